@@ -481,9 +481,13 @@ std::string Extension(const std::string& APath) {
 TCapture::TCapture() = default;
 TCapture::~TCapture() = default;
 
+void TCapture::CheckSamples(int64_t from, int64_t count) const {
+  if (from < 0 || count < 0 || from + count > SampleCount) throw std::out_of_range("samples outside the capture");
+}
+
 const uint8_t* TCapture::Frames(int64_t from, int64_t count) const {
   if (from != FPartFrom || count != FPartCount) {
-    if (from < 0 || count < 0 || from + count > SampleCount) throw std::out_of_range("samples outside the capture");
+    CheckSamples(from, count);
     FPartFrom = -1;
     FPart.resize(size_t(count * FrameSize));
     Source->Read(from, count, FPart.data());
@@ -504,11 +508,19 @@ std::unique_ptr<TCapture> TCapture::AnotherReader() const {
 
 void TCapture::LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const {
   if (count <= 0) return;
-  const uint8_t* unit = Frames(from, count) + channel / 8;
   // A mask keeps the test in bytes, so that the loop vectorises at full byte width; a shift by a
   // variable count would widen every byte to 32 bits first.
   const uint8_t mask = uint8_t(1u << (channel % 8));
   const uint8_t flip = invert ? 1 : 0;
+  if (FrameSize == 1 && ChannelCount == 1) {
+    // The frames of a capture of one channel are its samples' bytes: they are read in place,
+    // which spares the part a copy through memory of its own.
+    CheckSamples(from, count);
+    Source->Read(from, count, out);
+    for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(uint8_t((out[i] & mask) != 0) ^ flip);
+    return;
+  }
+  const uint8_t* unit = Frames(from, count) + channel / 8;
   if (FrameSize == 1) {
     for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(uint8_t((unit[i] & mask) != 0) ^ flip);
     return;

@@ -57,6 +57,8 @@ class TCapture {
   TAnalogFormat AnalogFormat;
 
  private:
+  // Raises std::out_of_range unless [from, from + count) lies in the capture.
+  void CheckSamples(int64_t from, int64_t count) const;
   const uint8_t* Frames(int64_t from, int64_t count) const;
   mutable std::vector<uint8_t> FPart;
   mutable int64_t FPartFrom = -1, FPartCount = 0;

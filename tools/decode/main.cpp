@@ -30,7 +30,9 @@ constexpr int kExitFailure = 1, kExitUsage = 2;
 constexpr int64_t kLongestPart = int64_t(1) << 30;
 // Without --chunk the capture streams through the chain in parts of this many samples, so that
 // memory stays bounded and the parts stay in the caches; the chains give what one record gives.
-constexpr int64_t kStreamPart = int64_t(1) << 17;
+// Every part costs its handoffs between the stages' threads; a logic sample takes a byte, an
+// analog one four, so logic parts take twice the samples of analog ones at half their bytes.
+constexpr int64_t kAnalogStreamPart = int64_t(1) << 17, kLogicStreamPart = int64_t(1) << 18;
 constexpr int kReadersWithProcessorsToSpare = 3;
 // The level search's second stretch; a longer one would hold more than the stream's memory.
 constexpr int64_t kLongestLeadingStretch = kLevelSearchFirstStretch * kLevelSearchStretchGrowth;
@@ -239,7 +241,8 @@ int Run(const TArguments& args) {
   // either stage of most chains spends on it: with processors to spare, three readers keep the
   // chain from waiting for parts.
   std::vector<std::unique_ptr<TCapture>> otherReaders;
-  const int readers = ProcessorsToRunOn() >= 4 ? kReadersWithProcessorsToSpare : 1;
+  stages.Processors = ProcessorsToRunOn();
+  const int readers = stages.Processors >= 4 ? kReadersWithProcessorsToSpare : 1;
   for (int k = 1; k < readers; ++k) {
     std::unique_ptr<TCapture> other = capture->AnotherReader();
     if (!other) break;
@@ -249,7 +252,8 @@ int Run(const TArguments& args) {
   TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
   stages.Print = [&printer](const TKXDataPtr& result) { printer.Print(result); };
   const int64_t total = capture->SampleCount;
-  const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : kStreamPart, kLongestPart);
+  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : kLogicStreamPart;
+  const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : streamPart, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {
     StreamParts(total, part, stages);

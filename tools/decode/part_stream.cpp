@@ -3,6 +3,8 @@
 #include "data/data_flags.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -17,29 +19,46 @@ namespace {
 // one slow part of either neighbour, few enough that memory stays a few parts' worth.
 constexpr size_t kReadAhead = 2, kPrintBehind = 4;
 
+// A stage that finds its handoff empty or full spins this long before it sleeps, where every
+// thread of the stream has a processor of its own: a sleep and its wake-up cost tens of
+// microseconds on a busy or virtual machine, about what a stage spends on a part.
+constexpr auto kSpinBeforeSleeping = std::chrono::microseconds(50);
+
+void PauseProcessor() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
 // Items handed from one stage to the next, at most a depth of them waiting. The producer ends it
 // when it has no more; the consumer closes it when it stops early, which lets a waiting producer go.
 template <class T>
 class THandoff {
  public:
-  explicit THandoff(size_t ADepth) : FDepth(ADepth) {}
+  THandoff(size_t ADepth, bool ASpin) : FDepth(ADepth), FSpin(ASpin) {}
 
   // False once the consumer has closed the handoff.
   bool Put(T&& AItem) {
+    SpinUntil([&] { return FCount.load(std::memory_order_acquire) < FDepth || FClosed.load(std::memory_order_acquire); });
     std::unique_lock lock(FMutex);
     FSpace.wait(lock, [&] { return FItems.size() < FDepth || FClosed; });
     if (FClosed) return false;
     FItems.push_back(std::move(AItem));
+    FCount.store(FItems.size(), std::memory_order_release);
     FReady.notify_one();
     return true;
   }
   // False once the producer has ended and every item is taken.
   bool Take(T& AItem) {
+    SpinUntil([&] { return FCount.load(std::memory_order_acquire) > 0 || FEnded.load(std::memory_order_acquire); });
     std::unique_lock lock(FMutex);
     FReady.wait(lock, [&] { return !FItems.empty() || FEnded; });
     if (FItems.empty()) return false;
     AItem = std::move(FItems.front());
     FItems.pop_front();
+    FCount.store(FItems.size(), std::memory_order_release);
     FSpace.notify_one();
     return true;
   }
@@ -55,16 +74,30 @@ class THandoff {
       const std::lock_guard lock(FMutex);
       FClosed = true;
       dropped.swap(FItems);
+      FCount.store(0, std::memory_order_release);
       FSpace.notify_all();
     }
   }
 
  private:
+  // Returns when ADone holds or the spin is over; the caller then waits under the lock as ever.
+  template <class TDone>
+  void SpinUntil(TDone ADone) const {
+    if (!FSpin || ADone()) return;
+    const auto until = std::chrono::steady_clock::now() + kSpinBeforeSleeping;
+    do {
+      for (int i = 0; i < 16; ++i) PauseProcessor();
+    } while (!ADone() && std::chrono::steady_clock::now() < until);
+  }
+
   const size_t FDepth;
+  const bool FSpin;
   std::mutex FMutex;
   std::condition_variable FSpace, FReady;
   std::deque<T> FItems;
-  bool FEnded = false, FClosed = false;
+  // What the spin reads without the lock; written under it.
+  std::atomic<size_t> FCount{0};
+  std::atomic<bool> FEnded{false}, FClosed{false};
 };
 
 struct TReadPart {
@@ -135,8 +168,8 @@ void PrintParts(const TPartStages& AStages, THandoff<TPartSets>& AIn, TSpentResu
 // ends its handoff after its last part or its failure, which comes first in the stream.
 class TReadParts {
  public:
-  explicit TReadParts(size_t AReaders) {
-    for (size_t k = 0; k < AReaders; ++k) FHandoffs.emplace_back(kReadAhead);
+  TReadParts(size_t AReaders, bool ASpin) {
+    for (size_t k = 0; k < AReaders; ++k) FHandoffs.emplace_back(kReadAhead, ASpin);
   }
   THandoff<TReadPart>& Reader(size_t k) { return FHandoffs[k]; }
   bool Take(TReadPart& APart) { return FHandoffs[FNext++ % FHandoffs.size()].Take(APart); }
@@ -182,10 +215,13 @@ void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
   }
   const int64_t parts = (ATotal + APart - 1) / APart;
   const size_t readers = size_t(std::min<int64_t>(int64_t(AStages.Reads.size()), parts));
-  TReadParts read(readers);
+  // The readers, the first stage's steps, the printer and this thread, which decodes.
+  const size_t stageThreads = readers + AStages.Prepare.size() + 2;
+  const bool spin = stageThreads <= size_t(std::max(AStages.Processors, 1));
+  TReadParts read(readers, spin);
   std::deque<THandoff<TReadPart>> prepared;
-  for (size_t k = 0; k < AStages.Prepare.size(); ++k) prepared.emplace_back(kReadAhead);
-  THandoff<TPartSets> toPrint(kPrintBehind);
+  for (size_t k = 0; k < AStages.Prepare.size(); ++k) prepared.emplace_back(kReadAhead, spin);
+  THandoff<TPartSets> toPrint(kPrintBehind, spin);
   TSpentResults spent;
   std::exception_ptr decodeFailure, printFailure;
   std::vector<std::thread> threads;

@@ -26,6 +26,8 @@ struct TPartStages {
   // The chain's results of one part's lines (after Prepare).
   std::function<TPartSets(const TPartSets& ALines)> Decode;
   std::function<void(const TKXDataPtr& AResult)> Print;
+  // The processors the stream may run on.
+  int32_t Processors = 1;
 };
 
 // Streams ATotal samples in parts of APart (above 0) through the stages. A failure of any stage

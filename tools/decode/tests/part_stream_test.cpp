@@ -13,12 +13,14 @@
 
 namespace {
 
-// How a stream is run: by how many readers, and in how many steps of a preparing stage.
+// How a stream is run: by how many readers, in how many steps of a preparing stage, and on how
+// many processors (with one for each thread, a stage that waits spins before it sleeps).
 struct TStreamShape {
   size_t Readers = 1;
   size_t PrepareSteps = 0;
+  int32_t Processors = 1;
 };
-const TStreamShape kShapes[] = {{1, 0}, {2, 0}, {3, 1}, {1, 1}, {3, 2}, {1, 3}};
+const TStreamShape kShapes[] = {{1, 0}, {2, 0}, {3, 1}, {1, 1}, {3, 2}, {1, 3}, {2, 0, 64}, {3, 1, 64}, {1, 3, 64}};
 
 // A stream whose parts are data sets made by the reading stage and passed on by the others; it
 // records each part's samples and flags as read, the order in which each step prepared the parts
@@ -62,6 +64,7 @@ struct TRecordedStream {
       return TPartSets{data};
     };
     s.Reads.assign(Shape.Readers, read);
+    s.Processors = Shape.Processors;
     PreparedParts.assign(Shape.PrepareSteps, {});
     for (size_t step = 0; step < Shape.PrepareSteps; ++step)
       s.Prepare.push_back([this, step](const TPartSets& lines) {
@@ -106,7 +109,8 @@ struct TRecordedStream {
 };
 
 std::string ShapeText(const TStreamShape& AShape) {
-  return std::to_string(AShape.Readers) + " readers, " + std::to_string(AShape.PrepareSteps) + " preparing steps";
+  return std::to_string(AShape.Readers) + " readers, " + std::to_string(AShape.PrepareSteps) + " preparing steps, " +
+         std::to_string(AShape.Processors) + " processors";
 }
 
 TEST(PartStream, PrintsEveryPartInOrderWithItsRangeAndFlags) {
