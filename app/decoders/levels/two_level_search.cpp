@@ -52,14 +52,36 @@ bool SampleExtent(const T* x, int64_t n, double& ALow, double& AHigh) {
   return lo <= hi;
 }
 
+// Integer samples spanning at most this many codes are counted code by code first.
+constexpr int64_t kMostCountedCodes = 4096;
+
 // Bin k holds the samples nearest to ALow + k x AWidth: the extent's ends are bin centres.
 template <class T>
-void CountSamples(const T* x, int64_t n, double ALow, double AWidth, std::vector<uint64_t>& ABins) {
+void CountSamples(const T* x, int64_t n, double ALow, double AHigh, double AWidth, std::vector<uint64_t>& ABins) {
   const double perBin = 1 / AWidth;
+  const auto binOf = [&](double v) { return std::min(size_t((v - ALow) * perBin + 0.5), ABins.size() - 1); };
+  if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
+    // A code's bin depends on the code alone: counting the codes in four interleaved tallies (so
+    // that runs of one code do not wait on one counter) and binning each code once gives the same
+    // bins without a floating-point step a sample, several times faster on logic lines.
+    const int64_t lowest = int64_t(ALow), codes = int64_t(AHigh) - lowest + 1;
+    if (codes <= kMostCountedCodes) {
+      std::vector<uint32_t> tally(size_t(4 * codes), 0);
+      int64_t i = 0;
+      for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) ++tally[size_t(k * codes + (int64_t(x[i + k]) - lowest))];
+      for (; i < n; ++i) ++tally[size_t(int64_t(x[i]) - lowest)];
+      for (int64_t c = 0; c < codes; ++c) {
+        const uint64_t count = uint64_t(tally[size_t(c)]) + tally[size_t(codes + c)] + tally[size_t(2 * codes + c)] +
+                               tally[size_t(3 * codes + c)];
+        if (count > 0) ABins[binOf(double(lowest + c))] += count;
+      }
+      return;
+    }
+  }
   for (int64_t i = 0; i < n; ++i) {
     if (!Counted(x[i])) continue;
-    const double at = (double(x[i]) - ALow) * perBin + 0.5;
-    ++ABins[std::min(size_t(at), ABins.size() - 1)];
+    ++ABins[binOf(double(x[i]))];
   }
 }
 
@@ -122,7 +144,7 @@ bool SearchLevels(const T* x, int64_t n, TTwoLevels& ALevels) {
   const double width = (hi - lo) / (kBins - 1);
   if (!(width > 0) || !std::isfinite(width)) return false;
   std::vector<uint64_t> bins(kBins, 0);
-  CountSamples(x, n, lo, width, bins);
+  CountSamples(x, n, lo, hi, width, bins);
   TCluster low, high;
   if (!SplitClusters(bins, low, high) || !Measurable(low) || !Measurable(high)) return false;
   const double noise = std::max(low.Spread, high.Spread);

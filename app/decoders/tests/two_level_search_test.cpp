@@ -79,6 +79,48 @@ TEST(TwoLevelSearch, NoTwoLevelsInNoiseAloneOrAConstantLine) {
   EXPECT_FALSE(FindTwoLevels(nullptr, *std::make_unique<TTwoLevels>()));
 }
 
+// Integer samples are counted code by code where they span few codes: the levels, the noise and
+// the extent are those of the same values as floating-point samples, for every integer type and
+// for a span too wide for the code count as well.
+template <class T>
+TKXDataPtr CodesOf(TKXVarType AType, const std::vector<double>& AValues) {
+  std::vector<T> codes;
+  for (double v : AValues) codes.push_back(T(v));
+  return SignalOf(AType, codes);
+}
+
+TEST(TwoLevelSearch, IntegerCodesGiveTheLevelsOfTheSameValuesAsFloats) {
+  struct TCase {
+    const char* Name;
+    TKXDataPtr (*Codes)(TKXVarType, const std::vector<double>&);
+    TKXVarType Type;
+    double Low, High, Noise;
+  };
+  const TCase cases[] = {
+      {"a logic line", CodesOf<uint8_t>, vtUInt8, 0, 1, 0},
+      {"8-bit codes", CodesOf<uint8_t>, vtUInt8, 40, 200, 6},
+      {"signed 8-bit codes", CodesOf<int8_t>, vtInt8, -100, 90, 4},
+      {"16-bit codes", CodesOf<int16_t>, vtInt16, -1000, 2000, 40},
+      {"16-bit codes too wide to count", CodesOf<int16_t>, vtInt16, -20000, 20000, 300},
+      {"32-bit codes", CodesOf<int32_t>, vtInt32, 100, 3000, 50},
+  };
+  for (const TCase& c : cases) {
+    std::vector<double> values;
+    for (double v : PulsedLine(c.Low, c.High, c.Noise)) values.push_back(std::round(v));
+    TTwoLevels asCodes, asFloats;
+    ASSERT_TRUE(FindTwoLevels(c.Codes(c.Type, values), asCodes)) << c.Name;
+    ASSERT_TRUE(FindTwoLevels(SignalOf(vtFloat64, values), asFloats)) << c.Name;
+    EXPECT_EQ(asCodes.Low, asFloats.Low) << c.Name;
+    EXPECT_EQ(asCodes.High, asFloats.High) << c.Name;
+    EXPECT_EQ(asCodes.Noise, asFloats.Noise) << c.Name;
+    EXPECT_EQ(asCodes.Extent.rLow, asFloats.Extent.rLow) << c.Name;
+    EXPECT_EQ(asCodes.Extent.rHigh, asFloats.Extent.rHigh) << c.Name;
+    EXPECT_EQ(asCodes.RestsLow, asFloats.RestsLow) << c.Name;
+    EXPECT_NEAR(asCodes.Low, c.Low, c.Noise + 1) << c.Name;
+    EXPECT_NEAR(asCodes.High, c.High, c.Noise + 1) << c.Name;
+  }
+}
+
 // A level with a few noisy samples cannot show its noise: a longer stretch of the record is
 // searched, here the whole of it.
 TEST(TwoLevelSearch, ALevelNeedsEnoughSamplesToMeasureItsNoise) {
