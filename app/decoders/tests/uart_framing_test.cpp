@@ -23,8 +23,6 @@ std::vector<TUartElement> FramedAt9600(const std::vector<TUartEvent>& events, co
 TUartEvent Word(uint16_t value, double gapBits = 1) { return TUartEvent{value, false, 0, gapBits, false}; }
 TUartEvent Break(double bits, double gapBits = 1) { return TUartEvent{0, true, bits, gapBits, false}; }
 
-uint16_t Flags(const std::vector<TUartElement>& elements, size_t i) { return i < elements.size() ? elements[i].Flags : 0xFFFF; }
-
 }  // namespace
 
 TEST(UartFraming, AByteCoversItsStartEdgeToTheEndOfItsStopBit) {
