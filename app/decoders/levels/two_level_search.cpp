@@ -10,6 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The histogram spans the samples' extent: its two ends are the lowest and highest sample, and a
@@ -52,6 +56,21 @@ bool SampleExtent(const T* x, int64_t n, double& ALow, double& AHigh) {
   return lo <= hi;
 }
 
+uint64_t SumOfBytes(const uint8_t* x, int64_t n) {
+  uint64_t sum = 0;
+  int64_t i = 0;
+#if defined(__x86_64__)
+  // Each step adds 16 bytes into two 64-bit lanes at once.
+  const __m128i zero = _mm_setzero_si128();
+  __m128i lanes = zero;
+  for (; i + 16 <= n; i += 16)
+    lanes = _mm_add_epi64(lanes, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), zero));
+  sum = uint64_t(_mm_cvtsi128_si64(lanes)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+#endif
+  for (; i < n; ++i) sum += x[i];
+  return sum;
+}
+
 // Integer samples spanning at most this many codes are counted code by code first.
 constexpr int64_t kMostCountedCodes = 4096;
 
@@ -65,6 +84,19 @@ void CountSamples(const T* x, int64_t n, double ALow, double AHigh, double AWidt
     // that runs of one code do not wait on one counter) and binning each code once gives the same
     // bins without a floating-point step a sample, several times faster on logic lines.
     const int64_t lowest = int64_t(ALow), codes = int64_t(AHigh) - lowest + 1;
+    if (codes == 2) {
+      // A logic line: the upper code's count is the sum of the samples' steps above the lower
+      // one, summed a vector of bytes at a time, where even interleaved tallies wait on their own
+      // stores.
+      uint64_t upper = 0;
+      if constexpr (std::is_same_v<T, uint8_t>)
+        upper = SumOfBytes(x, n) - uint64_t(n) * uint64_t(lowest);
+      else
+        for (int64_t i = 0; i < n; ++i) upper += uint64_t(int64_t(x[i]) - lowest);
+      ABins[binOf(double(lowest))] += uint64_t(n) - upper;
+      ABins[binOf(double(lowest + 1))] += upper;
+      return;
+    }
     if (codes <= kMostCountedCodes) {
       std::vector<uint32_t> tally(size_t(4 * codes), 0);
       int64_t i = 0;

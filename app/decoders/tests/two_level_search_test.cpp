@@ -98,6 +98,9 @@ TEST(TwoLevelSearch, IntegerCodesGiveTheLevelsOfTheSameValuesAsFloats) {
   };
   const TCase cases[] = {
       {"a logic line", CodesOf<uint8_t>, vtUInt8, 0, 1, 0},
+      // Pulsed down from the upper of two neighbouring codes: the line rests high.
+      {"two neighbouring 8-bit codes", CodesOf<uint8_t>, vtUInt8, 201, 200, 0},
+      {"a logic line in 16-bit codes", CodesOf<int16_t>, vtInt16, -1, 0, 0},
       {"8-bit codes", CodesOf<uint8_t>, vtUInt8, 40, 200, 6},
       {"signed 8-bit codes", CodesOf<int8_t>, vtInt8, -100, 90, 4},
       {"16-bit codes", CodesOf<int16_t>, vtInt16, -1000, 2000, 40},
@@ -106,7 +109,8 @@ TEST(TwoLevelSearch, IntegerCodesGiveTheLevelsOfTheSameValuesAsFloats) {
   };
   for (const TCase& c : cases) {
     std::vector<double> values;
-    for (double v : PulsedLine(c.Low, c.High, c.Noise)) values.push_back(std::round(v));
+    // A count that leaves a few samples over after whole blocks of 16.
+    for (double v : PulsedLine(c.Low, c.High, c.Noise, 20011)) values.push_back(std::round(v));
     TTwoLevels asCodes, asFloats;
     ASSERT_TRUE(FindTwoLevels(c.Codes(c.Type, values), asCodes)) << c.Name;
     ASSERT_TRUE(FindTwoLevels(SignalOf(vtFloat64, values), asFloats)) << c.Name;
