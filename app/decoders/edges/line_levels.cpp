@@ -49,20 +49,27 @@ bool FitThresholdsBetweenCodes(const TTwoLevels& ALevels, double& AMiddle, doubl
 }  // namespace
 
 bool DetectLineLevels(const TKXDataPtr& AInput, double& ALevel, double& AHysteresis, bool AExtentWithoutRange) {
+  if (!IsValidBounds(DeclaredFullRange(AInput)) && !AExtentWithoutRange) return false;
+  TTwoLevels levels;
+  return FindTwoLevels(AInput, levels) &&
+         LineLevelsOfTwoLevels(AInput, levels, ALevel, AHysteresis, AExtentWithoutRange);
+}
+
+bool LineLevelsOfTwoLevels(const TKXDataPtr& AInput, const TTwoLevels& ALevels, double& ALevel, double& AHysteresis,
+                           bool AExtentWithoutRange) {
   TBounds full = DeclaredFullRange(AInput);
   if (!IsValidBounds(full) && !AExtentWithoutRange) return false;
-  TTwoLevels levels;
-  if (!FindTwoLevels(AInput, levels)) return false;
   if (!IsValidBounds(full)) {
-    const double margin = (levels.Extent.rHigh - levels.Extent.rLow) * kExtentMargin;
-    full = {levels.Extent.rLow - margin, levels.Extent.rHigh + margin};
+    const double margin = (ALevels.Extent.rHigh - ALevels.Extent.rLow) * kExtentMargin;
+    full = {ALevels.Extent.rLow - margin, ALevels.Extent.rHigh + margin};
   }
-  const double distance = levels.High - levels.Low;
+  const double distance = ALevels.High - ALevels.Low;
   double hysteresis =
-      std::max(kLeastHysteresis * distance, std::min(kNoiseHysteresis * levels.Noise, kMostHysteresis * distance));
-  double middle = (levels.Low + levels.High) / 2;
-  if (levels.Code > 0 && !FitThresholdsBetweenCodes(levels, middle, hysteresis)) return false;
-  const double level = RoundInRange(full, {levels.Low, levels.High}, (middle - levels.Low) / distance, kLineLevelDigits);
+      std::max(kLeastHysteresis * distance, std::min(kNoiseHysteresis * ALevels.Noise, kMostHysteresis * distance));
+  double middle = (ALevels.Low + ALevels.High) / 2;
+  if (ALevels.Code > 0 && !FitThresholdsBetweenCodes(ALevels, middle, hysteresis)) return false;
+  const double level =
+      RoundInRange(full, {ALevels.Low, ALevels.High}, (middle - ALevels.Low) / distance, kLineLevelDigits);
   const double rounded = RoundRangeFraction(full, {0, hysteresis}, 1, kLineLevelDigits);
   if (!std::isfinite(level) || !std::isfinite(rounded)) return false;
   ALevel = level;

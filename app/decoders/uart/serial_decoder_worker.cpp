@@ -166,18 +166,24 @@ void TWorkerSerialDecoder::InvalidateCache() {
   FWorkerSectionToSerial->InvalidateCache();
 }
 
-void TWorkerSerialDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
+void TWorkerSerialDecoder::DetectLevelsOf(const TKXDataPtr& AInput, const TTwoLevels& ALevels) {
   double level = 0, hysteresis = 0;
-  if (!DetectLineLevels(AInput, level, hysteresis, true) || !(hysteresis >= 0)) return;
+  if (!LineLevelsOfTwoLevels(AInput, ALevels, level, hysteresis, true) || !(hysteresis >= 0)) return;
   ApplyLevels(level, hysteresis, Invert());
   FLevels.Settle();
 }
 
-void TWorkerSerialDecoder::DetectSenseOf(const TKXDataPtr& AInput) {
-  TTwoLevels levels;
-  if (!FindTwoLevels(AInput, levels)) return;
-  ApplyLevels(Level(), Hysteresis(), IsLogicLevelLine(levels));
+void TWorkerSerialDecoder::DetectSenseOf(const TTwoLevels& ALevels) {
+  ApplyLevels(Level(), Hysteresis(), IsLogicLevelLine(ALevels));
   FSense.Settle();
+}
+
+// The levels and the sense are both read from the line's two levels, found once.
+void TWorkerSerialDecoder::DetectFrom(const TKXDataPtr& AInput, bool ALevels, bool ASense) {
+  TTwoLevels found;
+  if (!FindTwoLevels(AInput, found)) return;
+  if (ALevels) DetectLevelsOf(AInput, found);
+  if (ASense) DetectSenseOf(found);
 }
 
 void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
@@ -198,20 +204,18 @@ bool TWorkerSerialDecoder::AwaitsLeadingSamples(int32_t ALine) const {
 
 void TWorkerSerialDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
   if (ALine != 0) return;
-  if (AwaitsLevelsOnly()) {
-    DetectLevelsOf(ALeading);
-    FLevels.AfterLeadingSamples(AWholeLine);
-  }
-  if (AwaitsSense()) {
-    DetectSenseOf(ALeading);
-    FSense.AfterLeadingSamples(AWholeLine);
-  }
+  const bool levels = AwaitsLevelsOnly(), sense = AwaitsSense();
+  if (!levels && !sense) return;
+  DetectFrom(ALeading, levels, sense);
+  if (levels) FLevels.AfterLeadingSamples(AWholeLine);
+  if (sense) FSense.AfterLeadingSamples(AWholeLine);
 }
 
 TKXDataPtr TWorkerSerialDecoder::FindRuns(const TKXDataPtr& AInput) {
-  if (AwaitsLevelsOnly()) DetectLevelsOf(AInput);
+  const bool levels = AwaitsLevelsOnly();
   // Read on the first part of a stream only: the runs of a later part continue in the sense in force.
-  if (AInput && AwaitsSense() && !(AInput->GetFlags() & kDataContinuation)) DetectSenseOf(AInput);
+  const bool sense = AInput && AwaitsSense() && !(AInput->GetFlags() & kDataContinuation);
+  if (levels || sense) DetectFrom(AInput, levels, sense);
   return FWorkerDetectLevels->Process(AInput);
 }
 

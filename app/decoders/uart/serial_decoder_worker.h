@@ -17,6 +17,7 @@
 #include <vector>
 
 class TWorkerDetectLevels;
+struct TTwoLevels;
 class TWorkerBitDuration;
 class TWorkerSectionToSerial;
 
@@ -89,8 +90,9 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   TKXDataPtr FrameRuns(TKXDataPtr ASections);
   void SetBaudrateInternal(double value);
   void ApplyLevels(double ALevel, double AHysteresis, bool AInvert);
-  void DetectLevelsOf(const TKXDataPtr& AInput);
-  void DetectSenseOf(const TKXDataPtr& AInput);
+  void DetectLevelsOf(const TKXDataPtr& AInput, const TTwoLevels& ALevels);
+  void DetectSenseOf(const TTwoLevels& ALevels);
+  void DetectFrom(const TKXDataPtr& AInput, bool ALevels, bool ASense);
   bool AwaitsLevelsOnly() const { return FAutoDetectLevels && !FLevels.Settled(); }
   bool AwaitsSense() const { return !FSenseChosen && !FSense.Settled(); }
   void TakeMeasuredBaudrate(double rate);
