@@ -80,9 +80,8 @@ void CountSamples(const T* x, int64_t n, double ALow, double AHigh, double AWidt
   const double perBin = 1 / AWidth;
   const auto binOf = [&](double v) { return std::min(size_t((v - ALow) * perBin + 0.5), ABins.size() - 1); };
   if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
-    // A code's bin depends on the code alone: counting the codes in four interleaved tallies (so
-    // that runs of one code do not wait on one counter) and binning each code once gives the same
-    // bins without a floating-point step a sample, several times faster on logic lines.
+    // A code's bin depends on the code alone: counting the codes and binning each code once gives
+    // the same bins without a floating-point step a sample.
     const int64_t lowest = int64_t(ALow), codes = int64_t(AHigh) - lowest + 1;
     if (codes == 2) {
       // A logic line: the upper code's count is the sum of the samples' steps above the lower
@@ -98,6 +97,7 @@ void CountSamples(const T* x, int64_t n, double ALow, double AHigh, double AWidt
       return;
     }
     if (codes <= kMostCountedCodes) {
+      // Four interleaved tallies, so that runs of one code do not wait on one counter.
       std::vector<uint32_t> tally(size_t(4 * codes), 0);
       int64_t i = 0;
       for (; i + 4 <= n; i += 4)
