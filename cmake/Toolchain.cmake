@@ -6,7 +6,8 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Aggregates are written naming only the fields that differ from their defaults.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 # Kernels state where a multiply and an add are fused; the compiler must not fuse others.
 add_compile_options(-ffp-contract=off)
 

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 namespace {
 constexpr uint32_t kTextFilterIIRName = 0x1002F1, kTextFilterIIRDescription = 0x1004F7, kTextResponse = 0x1001D7,
@@ -380,7 +379,7 @@ bool TIOFilterIIR::GetZPK(TIOFilterIIR_ZPK& ZPK) {
     CheckMathStatus(korvex_m_filter_iir_get_zpk(FState, &zeros, &zeroCount, &poles, &poleCount, &gain));
     const auto copy = [](const korvex_m_complex_f64* from, uint64_t count, std::vector<TFilterIIRComplex>& to) {
       to.resize(size_t(count));
-      if (count) std::memcpy(to.data(), from, size_t(count) * sizeof(TFilterIIRComplex));
+      for (size_t i = 0; i < to.size(); ++i) to[i] = {from[i].re, from[i].im};
     };
     copy(zeros, zeroCount, ZPK.z);
     copy(poles, poleCount, ZPK.p);
@@ -424,8 +423,9 @@ uint32_t TIOFilterIIR::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk,
   if (h.GetSize("FIIR") < sizeof(r) || !h.Read("FIIR", &r, sizeof(r))) return result;
   SetSampleRate(r.SampleRate);
   // Values beyond the enumerations load as the defaults.
-  const uint8_t response = uint8_t(r.Response), algorithm = uint8_t(r.Algorithm);
-  SetResponse(response <= KORVEX_M_FILTERTYPE_BAND_STOP ? response : KORVEX_M_FILTERTYPE_LOW_PASS);
+  const TFilterIIRResponse response = uint8_t(r.Response);
+  const uint8_t algorithm = uint8_t(r.Algorithm);
+  SetResponse(response <= KORVEX_M_FILTERTYPE_BAND_STOP ? response : TFilterIIRResponse(KORVEX_M_FILTERTYPE_LOW_PASS));
   SetAlgorithm(algorithm <= FilterIIRAlgorithm_Peak ? TFilterIIRAlgorithm(algorithm) : FilterIIRAlgorithm_Butterworth);
   SetOrder(uint8_t(r.Order));
   SetCutoffFrequency(r.CutoffFrequency);

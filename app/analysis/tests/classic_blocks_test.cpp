@@ -80,9 +80,9 @@ TEST(ClassicBlocks, SamplesPerClass) {
   for (size_t i = 0; i < x.size(); ++i) {
     EXPECT_EQ(sqrtBlock->Data()[i], roots[i]) << i;
     EXPECT_EQ(std::isnan(absBlock->Data()[i]), std::isnan(magnitudes[i])) << i;
-    if (!std::isnan(magnitudes[i])) EXPECT_EQ(absBlock->Data()[i], magnitudes[i]) << i;
+    if (!std::isnan(magnitudes[i])) { EXPECT_EQ(absBlock->Data()[i], magnitudes[i]) << i; }
     EXPECT_EQ(std::isnan(clipper->Data()[i]), std::isnan(clipped[i])) << i;
-    if (!std::isnan(clipped[i])) EXPECT_EQ(clipper->Data()[i], clipped[i]) << i;
+    if (!std::isnan(clipped[i])) { EXPECT_EQ(clipper->Data()[i], clipped[i]) << i; }
   }
   // -0 comes out of the absolute value as +0, bit for bit.
   EXPECT_EQ(std::bit_cast<uint64_t>(absBlock->Data()[5]), 0u);

@@ -120,7 +120,7 @@ TEST(LinearResampling, ZeroSamplesComeOutAsPlusZero) {
       const TLinearValues values = ResampledValues(Linear(R)->Process(in));
       ASSERT_FALSE(values.empty()) << R;
       for (size_t i = 0; i < values.size(); ++i)
-        if (values[i] == 0) EXPECT_FALSE(std::signbit(values[i])) << R << ' ' << type << ' ' << i;
+        if (values[i] == 0) { EXPECT_FALSE(std::signbit(values[i])) << R << ' ' << type << ' ' << i; }
     }
   }
 }

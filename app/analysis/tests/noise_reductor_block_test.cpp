@@ -104,8 +104,9 @@ TEST(NoiseReductor, ANoisyPeriodicRecordKeepsItsHarmonicsOnly) {
   double largest = 0;
   for (const auto& b : bins) largest = std::max(largest, std::hypot(b.re, b.im));
   for (size_t k = 1; k < bins.size(); ++k)
-    if (std::find(kept.begin(), kept.end(), int64_t(k)) == kept.end())
+    if (std::find(kept.begin(), kept.end(), int64_t(k)) == kept.end()) {
       EXPECT_LT(std::hypot(bins[k].re, bins[k].im), 1e-9 * largest) << k;
+    }
   double mean = 0;
   for (size_t i = 0; i < n; ++i) mean += noisy[i] / double(n);
   EXPECT_NEAR(bins[0].re, mean, 1e-9) << "the mean comes back";

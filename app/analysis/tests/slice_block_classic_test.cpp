@@ -66,7 +66,7 @@ TEST(ClassicSlice, CutsTheRangeOutOfTheRecord) {
     ASSERT_EQ(block->ConnectSource(source.get()), connect_result::Done) << c.what;
     const ComPtr<ISource> output = block->GetOutput(0);
     ASSERT_EQ(output->GetDataSize(), c.count) << c.what;
-    if (c.count > 0) EXPECT_EQ(block->Data().front(), double(c.first)) << c.what;
+    if (c.count > 0) { EXPECT_EQ(block->Data().front(), double(c.first)) << c.what; }
     EXPECT_EQ(output->GetPreSamples(), c.outputPre) << c.what;
     EXPECT_NEAR(output->GetStartVal(), c.outputStart, 1e-12) << c.what;
   }

@@ -77,7 +77,7 @@ TEST(I2CMessageHelpers, AcknowledgesComeFromTheAckArray) {
   for (const Case& c : cases) {
     const ComPtr<IArrayNew> acks = c.hasArray ? AckArray(c.acks) : ComPtr<IArrayNew>();
     TI2CMessage m{};
-    m.dwFlags = c.tenBit ? I2C_FLAG_TENBITADDRESS : 0;
+    m.dwFlags = c.tenBit ? uint32_t(I2C_FLAG_TENBITADDRESS) : 0u;
     m.Ack = acks.get();
     SCOPED_TRACE(testing::Message() << c.tenBit << " " << c.acks.size() << " " << c.hasArray);
     EXPECT_EQ(I2CMessageAddressAck(m), c.address);

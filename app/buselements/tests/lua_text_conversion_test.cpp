@@ -88,7 +88,7 @@ TEST(BytesToUtf8, TheScriptFunctionGivesWhatTheConversionGivesForLongTexts) {
       ASSERT_TRUE(result.Ok) << text.page << ": " << result.Error.toStdString();
       const QString expected = TreatControlCharacters(DecodeCodePage(text.bytes, text.page), flags);
       EXPECT_EQ(host.Output, expected) << "page " << text.page << " flags " << flags;
-      if (text.page != 65001 || text.bytes.endsWith(' ')) EXPECT_FALSE(expected.isEmpty()) << text.page;
+      if (text.page != 65001 || text.bytes.endsWith(' ')) { EXPECT_FALSE(expected.isEmpty()) << text.page; }
     }
 }
 

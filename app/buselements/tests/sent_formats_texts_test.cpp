@@ -18,7 +18,7 @@ TSENTMessage SENTFastFrame(std::vector<uint8_t> nibbles, uint8_t length = 0xFF) 
 
 TSENTMessage SENTEnhancedSerial(uint8_t id, uint16_t value, bool data16Bit) {
   TSENTMessage m{};
-  m.dwFlags = SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | (data16Bit ? SENT_FLAG_SERIAL_ENHANCED_CONFIG1 : 0);
+  m.dwFlags = SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | (data16Bit ? uint32_t(SENT_FLAG_SERIAL_ENHANCED_CONFIG1) : 0u);
   m.byID = id;
   m.byarData[0] = uint8_t(value);
   m.byarData[1] = uint8_t(value >> 8);

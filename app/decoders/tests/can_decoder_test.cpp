@@ -102,7 +102,7 @@ TEST(CanFrames, DecodeIdentifierDataCrcAndFlags) {
     EXPECT_EQ(std::memcmp(m.byarData, c.spec.Data, 8), 0) << std::hex << c.spec.Id;
     EXPECT_EQ(bool(m.bAcknowledged), c.spec.Fault != TCanFault::RecessiveAck);
     EXPECT_TRUE(m.bCRCDelimiter);
-    if (c.spec.Fault != TCanFault::WrongCrcBit) EXPECT_EQ(m.wCRC, CanFrameCrc(c.spec));
+    if (c.spec.Fault != TCanFault::WrongCrcBit) { EXPECT_EQ(m.wCRC, CanFrameCrc(c.spec)); }
   }
 }
 
@@ -201,10 +201,10 @@ TEST(CanDecoder, TheChainGivesWhatItsStagesGiveOneAfterTheOther) {
       ASSERT_EQ(ma.size(), mb.size());
       for (size_t i = 0; i < ma.size(); ++i) EXPECT_EQ(std::memcmp(&ma[i], &mb[i], sizeof(TCANMessage)), 0) << i;
       ASSERT_EQ(bool(a->GetBase()), bool(b->GetBase()));
-      if (a->GetBase()) EXPECT_EQ(Sections(a->GetBase()), Sections(b->GetBase()));
+      if (a->GetBase()) { EXPECT_EQ(Sections(a->GetBase()), Sections(b->GetBase())); }
       // Packing hands a single frame at index 0 on as the frame's own set, with the flags of a
       // whole record; the chain keeps the stream's flags there too.
-      if (mb.size() != 1 || b->GetArray()->GetLow() != 0) EXPECT_EQ(a->GetFlags(), b->GetFlags());
+      if (mb.size() != 1 || b->GetArray()->GetLow() != 0) { EXPECT_EQ(a->GetFlags(), b->GetFlags()); }
     }
   }
 }

@@ -106,7 +106,7 @@ TEST(DutyCycle, ReportsAStuckLevelOncePerPeriod) {
     const TDutyValues out =
         DutyCycleOf(*worker, CutRecord(SignalOf(vtFloat64, std::vector<double>(10000, c.Level), 1e-6), {}));
     EXPECT_EQ(out.Values, c.Values) << c.Name;
-    if (!c.Values.empty()) EXPECT_EQ(out.Bounds, Steps(0, 1000, 10)) << c.Name;
+    if (!c.Values.empty()) { EXPECT_EQ(out.Bounds, Steps(0, 1000, 10)) << c.Name; }
   }
 }
 

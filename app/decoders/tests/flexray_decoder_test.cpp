@@ -153,8 +153,9 @@ TEST(FlexRayFrames, FramesAndTheirFaults) {
     }
     EXPECT_EQ(frames, expected) << c.name;
     // A frame spans its frame start sequence up to the rising edge of its frame end sequence.
-    if (c.frames.size() == 1 && !(c.flags[0] & 0xE0) && sections.size() == 1)
+    if (c.frames.size() == 1 && !(c.flags[0] & 0xE0) && sections.size() == 1) {
       EXPECT_EQ(sections[0], (TSection64{capture.Frames[0].FirstSample, capture.Frames[0].LastSample + 1})) << c.name;
+    }
   }
 }
 

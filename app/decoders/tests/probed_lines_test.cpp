@@ -188,7 +188,7 @@ void ExpectLeadingSamplesSettleLevels(int32_t ALines) {
     static_cast<ILeadingSamples&>(*whole).TakeLeadingSamples(line, none, true);
     EXPECT_FALSE(static_cast<ILeadingSamples&>(*whole).AwaitsLeadingSamples(line)) << "line " << line;
     for (int32_t other = 0; other < ALines; ++other)
-      if (other != line) EXPECT_TRUE(leading.AwaitsLeadingSamples(other)) << "line " << other << " after " << line;
+      if (other != line) { EXPECT_TRUE(leading.AwaitsLeadingSamples(other)) << "line " << other << " after " << line; }
   }
   const auto off = NewData<TWorker>();
   off->SetAutoDetectLevels(false);

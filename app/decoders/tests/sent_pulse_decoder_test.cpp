@@ -129,7 +129,7 @@ TEST(SENTPulseDecoder, ClassifiesDataPulsesAtTheBorders) {
     const TSENTDecoded out = DecodedOf(FixedSENTWorker(false, false)->Process(line.Data()));
     ASSERT_FALSE(out.Messages.empty()) << c.Ticks;
     EXPECT_EQ(out.Messages[0].dwFlags, c.Flags) << c.Ticks;
-    if (c.FirstNibble >= 0) EXPECT_EQ(DataOf(out.Messages[0]), data) << c.Ticks;
+    if (c.FirstNibble >= 0) { EXPECT_EQ(DataOf(out.Messages[0]), data) << c.Ticks; }
     EXPECT_EQ(out.Messages.back().dwFlags, 0u) << c.Ticks;  // the next frame decodes again
   }
 }
@@ -277,7 +277,7 @@ TEST(SENTPulseDecoder, AssemblesEnhancedSerialMessagesInBothConfigurations) {
     const std::vector<TSENTMessage> serial =
         SerialMessagesOf(DecodedOf(FixedSENTWorker(false, false)->Process(line.Data())), &sections);
     ASSERT_EQ(serial.size(), 1u) << c.Config;
-    const uint32_t flags = SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | (c.Config ? SENT_FLAG_SERIAL_ENHANCED_CONFIG1 : 0);
+    const uint32_t flags = SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | (c.Config ? uint32_t(SENT_FLAG_SERIAL_ENHANCED_CONFIG1) : 0u);
     EXPECT_EQ(serial[0].dwFlags, flags);
     EXPECT_EQ(serial[0].byID, c.Id);
     EXPECT_EQ(serial[0].byDataLength, 2);

@@ -202,7 +202,7 @@ void TWorkerSectionToSerial::DecodeSegment(int64_t p0, int64_t p1, bool level, c
       k -= 1;
     } else {
       const int64_t breakMin = FMarkAfterBreakWidthMin != 0 ? int64_t(FBreakWidthMin) : int64_t(FBreakWidthMin) + 1;
-      const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (k < breakMin ? UART_ERR_TOOSHORT : 0));
+      const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (k < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
       k = 0;
       c.dPosition = 0;
       c.nPositionStart = p1;
@@ -221,8 +221,8 @@ void TWorkerSectionToSerial::DecodeSegment(int64_t p0, int64_t p1, bool level, c
     x -= 1;
   } else if (c.State == ssBreaked) {
     c.State = ssIdle;
-    AddElement(p0, p1, 0,
-               uint16_t(UART_FLAG_ISMARKAFTERBREAK | (k < int64_t(FMarkAfterBreakWidthMin) ? UART_ERR_TOOSHORT : 0)));
+    const uint32_t tooShort = k < int64_t(FMarkAfterBreakWidthMin) ? uint32_t(UART_ERR_TOOSHORT) : 0u;
+    AddElement(p0, p1, 0, uint16_t(UART_FLAG_ISMARKAFTERBREAK | tooShort));
     return;
   }
   if (k <= 0) return;

@@ -97,7 +97,7 @@ TEST(GeneratorStepSearch, AStepFinerThanTheDeviceLandsOnItsNextValue) {
     const std::optional<double> found = SearchAcceptedStep(
         c.old, c.requested, device.min, device.max, [&device](double v) { return device.Answer(v); });
     ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.what;
-    if (found) EXPECT_DOUBLE_EQ(device.Answer(*found), *c.expected) << c.what;
+    if (found) { EXPECT_DOUBLE_EQ(device.Answer(*found), *c.expected) << c.what; }
   }
 }
 

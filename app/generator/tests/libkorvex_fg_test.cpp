@@ -207,12 +207,13 @@ TEST_F(LibKorvexFGTest, AcceptedWritesAreWhatTheLibraryThenReports) {
     // What the signal type has: the library answers 0 or 0.5 for the rest, the model nothing.
     const TSettingMask readable = s.GetSupportsGet();
     const auto has = [&](TSettingIndex i) { return (readable & SettingBit(i)) != 0; };
-    if (has(fgs::Frequency))
+    if (has(fgs::Frequency)) {
       EXPECT_NEAR(korvex_hw_generator_get_frequency(h), s.GetFrequency(), 1e-6 * s.GetFrequency()) << w.what;
-    if (has(fgs::Amplitude)) EXPECT_NEAR(korvex_hw_generator_get_amplitude(h), s.GetAmplitude(), 1e-9) << w.what;
-    if (has(fgs::Offset)) EXPECT_NEAR(korvex_hw_generator_get_offset(h), s.GetOffset(), 1e-9) << w.what;
-    if (has(fgs::Symmetry)) EXPECT_NEAR(korvex_hw_generator_get_symmetry(h), s.GetSymmetry(), 1e-12) << w.what;
-    if (has(fgs::Phase)) EXPECT_NEAR(korvex_hw_generator_get_phase(h), s.GetPhase(), 1e-9) << w.what;
+    }
+    if (has(fgs::Amplitude)) { EXPECT_NEAR(korvex_hw_generator_get_amplitude(h), s.GetAmplitude(), 1e-9) << w.what; }
+    if (has(fgs::Offset)) { EXPECT_NEAR(korvex_hw_generator_get_offset(h), s.GetOffset(), 1e-9) << w.what; }
+    if (has(fgs::Symmetry)) { EXPECT_NEAR(korvex_hw_generator_get_symmetry(h), s.GetSymmetry(), 1e-12) << w.what; }
+    if (has(fgs::Phase)) { EXPECT_NEAR(korvex_hw_generator_get_phase(h), s.GetPhase(), 1e-9) << w.what; }
     EXPECT_EQ(korvex_hw_generator_get_output_enable(h), s.GetOutputOn()) << w.what;
     EXPECT_EQ(korvex_hw_generator_get_signal_type(h), 1u << s.GetSignalType()) << w.what;
     EXPECT_EQ(korvex_hw_generator_get_frequency_mode(h), 1u << s.GetMode()) << w.what;
@@ -276,7 +277,7 @@ TEST_F(LibKorvexFGTest, AnUpdateWritesInTheSafeOrder) {
       if (std::find(c.calls.begin(), c.calls.end(), call) != c.calls.end()) calls.push_back(call);
     EXPECT_EQ(calls, c.calls) << c.what;
     EXPECT_DOUBLE_EQ(s.GetPhase(), c.phaseAfter) << c.what;
-    if (c.phaseAfter < 0) EXPECT_DOUBLE_EQ(korvex_hw_generator_get_phase(generator->Handle()), 0.75);
+    if (c.phaseAfter < 0) { EXPECT_DOUBLE_EQ(korvex_hw_generator_get_phase(generator->Handle()), 0.75); }
   }
 }
 

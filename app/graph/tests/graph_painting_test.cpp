@@ -320,7 +320,7 @@ TEST_F(PaintFixture, BordersOfViewAndGraphFrameTheScalesAndThePlot) {
       for (int y = 0; y < image.height(); ++y) wrong += !inner.contains(x, y) && image.pixelColor(x, y) != ToQColor(own);
     EXPECT_EQ(wrong, 0) << "margin pixels not in the graph's colour";
     for (const QWidget* child : graph.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (child->isVisible()) EXPECT_TRUE(inner.contains(child->geometry())) << child->metaObject()->className();
+      if (child->isVisible()) { EXPECT_TRUE(inner.contains(child->geometry())) << child->metaObject()->className(); }
     const TRect r = graph.DrawRect();
     EXPECT_TRUE(inner.contains(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1))));
     EXPECT_NE(image.pixelColor(r.Left + 10, r.Top + 10), ToQColor(own));

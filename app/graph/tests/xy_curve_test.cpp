@@ -242,7 +242,7 @@ TThreeWays ThreeWays(const TXYRecord& ARecord, const TDrawScale (&AScales)[2], T
     if (bClip) painter.setClipRect(QRect(40, 30, 300, 200));
     DrawXY(painter, TRect{10, 5, 409, 294}, in, ColourTable(), ACovered ? &coverage : nullptr);
     painter.end();
-    if (ACovered) EXPECT_TRUE(FillCoverageAndClear(image, coverage, ToQColor(kPen).rgb()));
+    if (ACovered) { EXPECT_TRUE(FillCoverageAndClear(image, coverage, ToQColor(kPen).rgb())); }
     return image.convertToFormat(QImage::Format_RGB32);
   };
   return {draw(QImage::Format_ARGB32_Premultiplied, false), draw(QImage::Format_RGB32, false),

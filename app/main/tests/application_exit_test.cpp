@@ -48,7 +48,9 @@ TEST_P(ApplicationExit, EndsTheProgramAtOnceWithToolWindowsOpen) {
          process.waitForReadyRead(kStartupAllowanceMs))
     output += process.readAllStandardOutput();
   ASSERT_TRUE(output.contains("windows open")) << output.constData() << process.readAllStandardError().constData();
-  if (QByteArray(GetParam()) == "everything") EXPECT_TRUE(output.contains("generator buttons: 1")) << output.constData();
+  if (QByteArray(GetParam()) == "everything") {
+    EXPECT_TRUE(output.contains("generator buttons: 1")) << output.constData();
+  }
   QElapsedTimer clock;
   clock.start();
   const bool ended = process.waitForFinished(kExitWithinMs);

@@ -246,7 +246,7 @@ TEST_F(HelpCommands, TheStartupCheckSendsOnlyWhenSwitchedOnAndRunsOnce) {
     EXPECT_EQ(timer, nullptr);
     EXPECT_EQ(window.CheckForUpdatesTimer(), nullptr);
     EXPECT_EQ(requests.size(), enabled ? 1u : 0u);
-    if (enabled) EXPECT_EQ(requests[0].parameters["result_ignored"], false);
+    if (enabled) { EXPECT_EQ(requests[0].parameters["result_ignored"], false); }
     EXPECT_TRUE(traces.contains(enabled ? "AppStart.CheckForUpdates" : "AppStart.CheckForUpdatesNoNotify"));
     form.reset();
   }

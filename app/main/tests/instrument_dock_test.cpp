@@ -337,8 +337,9 @@ TEST_F(InstrumentDockTest, ACombinedInstrumentGroupsItsChannelsByMemberOrBySixWi
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(TabCaptions(tabs), c.captions);
     EXPECT_EQ(TCombinedLibrary::closed, c.closed);
-    if (c.item != 0)
+    if (c.item != 0) {
       EXPECT_EQ(Places(TabDock(tabs, 1)), TPlaces({{5, {0, 0}}, {6, {1, 1}}, {7, {0, 10000}}, {8, {1, 10001}}}));
+    }
     Hide(static_cast<IInstrument*>(demo.get()));
   }
 }

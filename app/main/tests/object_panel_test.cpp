@@ -220,7 +220,9 @@ TEST_F(ObjectPanel, TheGraphsBeginRightBesideThePanelOrItsBar) {
 
 TEST_F(ObjectPanel, TheOptionalClassesStayOutOfTheMenusByDefault) {
   for (const char* name : {"TIOLowPass", "TSinkI2CAnalyzer", "TSinkSerialAnalyzer"})
-    if (const TSignalClass* cls = FindCataloguedSignalClass(name)) EXPECT_TRUE(IsClassHiddenFromMenus(cls->ClassGUID)) << name;
+    if (const TSignalClass* cls = FindCataloguedSignalClass(name)) {
+      EXPECT_TRUE(IsClassHiddenFromMenus(cls->ClassGUID)) << name;
+    }
   // Ordinary classes are offered.
   EXPECT_FALSE(IsClassHiddenFromMenus(graph_test::TSink::kClassGUID));
 }
@@ -481,7 +483,7 @@ TEST_F(ObjectPanel, EveryEntryOfTheAddMenuMakesAShownObjectOfTheClassTheChannels
     EXPECT_TRUE(tree->FindNodeOf(added.get())) << caption.toStdString();
     // The whole menu's objects start unconnected.
     const ComPtr<ISink> addedSink = QueryAs<ISink>(added.get());
-    if (addedSink) EXPECT_EQ(addedSink->GetSourceCount(), 0) << caption.toStdString();
+    if (addedSink) { EXPECT_EQ(addedSink->GetSourceCount(), 0) << caption.toStdString(); }
     // The channel's menu offers sinks and processing objects; its entry makes the same class,
     // fed by the channel.
     QMenu channelMenu;

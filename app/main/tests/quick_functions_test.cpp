@@ -664,8 +664,9 @@ TEST_F(QuickFunctions, SerialAnalyzersLengthenBlockRecordsToTwentyWordsOfTheSlow
       const double rate = c.rates[i];
       if (rate == 0) continue;
       const auto analyzer = ComPtr<TIOSerialAnalyzer>(NewObject<TIOSerialAnalyzer>(nullptr));
-      if (c.onChannels)
+      if (c.onChannels) {
         ASSERT_EQ(analyzer->ConnectSource(QueryAs<ISource>(scope->GetChannel(i).get()).get()), connect_result::Done);
+      }
       analyzer->SerialWorker()->SetBaudrate(rate);
       analyzer->SerialWorker()->SetDataBitCount(c.parity == spNone ? 8 : 7);
       analyzer->SerialWorker()->SetParityKind(c.parity);
@@ -689,8 +690,9 @@ TEST_F(QuickFunctions, SerialAnalyzersLengthenBlockRecordsToTwentyWordsOfTheSlow
       EXPECT_LT(f, c.frequency);
       EXPECT_LE(f * twentyWords, longest);
       for (int32_t i = 0; i < next->GetSampleFrequencyCount(); ++i)
-        if (next->GetSampleFrequencies(i) > f && next->GetSampleFrequencies(i) < c.frequency)
+        if (next->GetSampleFrequencies(i) > f && next->GetSampleFrequencies(i) < c.frequency) {
           EXPECT_GT(next->GetSampleFrequencies(i) * twentyWords, longest) << next->GetSampleFrequencies(i);
+        }
     }
     // The shortest record that holds the twenty words.
     EXPECT_GE(double(next->GetDataSize()), f * twentyWords);

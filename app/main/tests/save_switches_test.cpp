@@ -270,7 +270,7 @@ TEST_F(SaveSwitches, EveryOccurrenceThatWritesNothingGoesToTheSkipReporter) {
     EXPECT_TRUE(reported.front().startsWith(c.args.front() + QStringLiteral(" \""))) << shown;
     EXPECT_TRUE(reported.front().contains(QString::fromLatin1(c.reason))) << shown;
     const QString file = c.args.back().section(u',', 0, 0);
-    if (!file.isEmpty()) EXPECT_TRUE(reported.front().contains(file)) << shown;
+    if (!file.isEmpty()) { EXPECT_TRUE(reported.front().contains(file)) << shown; }
   }
   EXPECT_EQ(QDir(Path("work/out")).entryList(QDir::Files), QStringList{});  // the recording format writes nothing
   EXPECT_EQ(recorded->calls.size(), 1u);

@@ -194,7 +194,7 @@ TEST_F(SettingsCommand, TheWindowKeepsItsBoundsAndTheINIIsWrittenAfterIt) {
     // A page that only groups others shows the links of its sub-pages.
     TSettingsPage* group = FirstGroupingPage(window.RootPage());
     EXPECT_NE(group, nullptr);
-    if (group) EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(group)), nullptr);
+    if (group) { EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(group)), nullptr); }
     EXPECT_NE(window.ShowPage(FindPage(window.RootPage(), "TAppUpdatesFrame")), nullptr);
     window.resize(640, 420);
     window.accept();  // OK

@@ -65,7 +65,7 @@ TEST(DetectEdges, UndefinedStartRecordsTheFirstDecisiveSample) {
     const auto w = Detector();
     const TEdges e = EdgesOf(w->Process(Part<double>(vtFloat64, c.x, 0, kDataFinal)));
     EXPECT_EQ(e.positions, c.positions);
-    if (!e.rising.empty()) EXPECT_EQ(e.rising[0], c.firstRising);
+    if (!e.rising.empty()) { EXPECT_EQ(e.rising[0], c.firstRising); }
   }
 }
 

@@ -121,7 +121,7 @@ TEST(AboutBox, ThePicturesCycleOneToSixAndBackDissolvingInTenPassesUntilTheBoxCl
 
 void TypeKeys(QWidget& target, const QString& keys) {
   for (const QChar c : keys) {
-    const int key = c == u'^' ? Qt::Key_Shift : c.toUpper().unicode();
+    const int key = c == u'^' ? int(Qt::Key_Shift) : int(c.toUpper().unicode());
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'^' ? QString() : QString(c));
     QCoreApplication::sendEvent(&target, &press);
   }
@@ -181,7 +181,7 @@ TEST(AboutBox, ShowsTheCompanyLineUnlessTheCopyrightNamesItAndTheCopyrightOnlyFo
     EXPECT_EQ(copyrightLine.height(), int32_t(copyright.count(u'\n') + 1) * box.ProductName->height());
     EXPECT_EQ(copyrightLine.width(), box.ProductName->width());
     const QWidget* aboveWebSite = c.companyShown ? static_cast<QWidget*>(box.CompanyName) : box.Copyright;
-    if (c.companyShown) EXPECT_EQ(box.CompanyName->y(), copyrightLine.bottom() + 1 + g);
+    if (c.companyShown) { EXPECT_EQ(box.CompanyName->y(), copyrightLine.bottom() + 1 + g); }
     EXPECT_EQ(box.WebSite->y(), aboveWebSite->geometry().bottom() + 1 + g);
     EXPECT_EQ(box.CompanyName->text(), c.company);
     EXPECT_EQ(box.Copyright->text(), copyright);

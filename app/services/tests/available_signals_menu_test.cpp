@@ -225,7 +225,7 @@ TEST_F(AvailableSignalsMenu, AClassRegisteredAfterTheMenuExistsIsOfferedAtOnceUn
                   "Old", signal_kind::Source, -1, {});
     TAvailableSignalsMenu menu(own, &window);
     QMenu* parent = Sub(menu.Popup(), c.parent);
-    if (parent) EXPECT_EQ(Entries(parent), c.before);
+    if (parent) { EXPECT_EQ(Entries(parent), c.before); }
     own.AddSignal(late, [this](const QUuid&) { return Keep(Block().get()); }, "Late", c.kind, -1, {});
     parent = Sub(menu.Popup(), c.parent);
     ASSERT_NE(parent, nullptr);

@@ -172,7 +172,7 @@ TEST_F(JSONRPCService, EveryKindOfAnswerGivesWhatTheFailureTableSays) {
     } else {
       EXPECT_EQ(answer.response, c.response) << c.name << ": " << answer.response.dump();
     }
-    if (std::string(c.name) == "slow answer") EXPECT_GE(ticks - ticksBefore, 10) << "the main thread went on";
+    if (std::string(c.name) == "slow answer") { EXPECT_GE(ticks - ticksBefore, 10) << "the main thread went on"; }
   }
   EXPECT_EQ(service->Requests().size(), std::size(cases));
 }

@@ -241,7 +241,7 @@ TEST_F(ScopeActionsTest, CouplingActionsPickVoltOrAmpere) {
         EXPECT_EQ(scope->next.writes[0].second, expected) << c.coupling;
       }
     }
-    if (c.toggleTrace) EXPECT_EQ(traces.back().value.toString(), QLatin1String(c.toggleTrace)) << c.coupling;
+    if (c.toggleTrace) { EXPECT_EQ(traces.back().value.toString(), QLatin1String(c.toggleTrace)) << c.coupling; }
   }
   scope->next.unreadable = 0;
   scope->GetNext()->Put(ss::Coupling, 8);

@@ -87,7 +87,9 @@ TEST(TSpTBXDock, ToolbarsOfARowTooNarrowForThemShareItWithoutOverlapping) {
     EXPECT_EQ(a->geometry().left(), 0);
     EXPECT_LE(a->geometry().right(), b->geometry().left() - 1) << "no overlap";
     // Within the dock while the minimums fit; past its right edge otherwise.
-    if (a->minimumSizeHint().width() + b->minimumSizeHint().width() <= width) EXPECT_LE(b->geometry().right(), width - 1);
+    if (a->minimumSizeHint().width() + b->minimumSizeHint().width() <= width) {
+      EXPECT_LE(b->geometry().right(), width - 1);
+    }
     EXPECT_GE(a->width(), a->minimumSizeHint().width());
     EXPECT_GE(b->width(), b->minimumSizeHint().width());
   }
@@ -164,7 +166,7 @@ TEST(TKxSpTBXToolbar, AlwaysLeftClickRunsItemsForEveryButtonButNeverADisabledOne
     QTest::mouseClick(bar->widgetForAction(item), c.button);
     EXPECT_EQ(runs, c.runs) << c.drag << c.always << int(c.button) << c.enabled;
     // The drag toolbar's handler hears the press once, with the button that was pressed.
-    if (c.drag) EXPECT_EQ(seen, std::vector<Qt::MouseButton>({c.button}));
+    if (c.drag) { EXPECT_EQ(seen, std::vector<Qt::MouseButton>({c.button})); }
   }
 }
 

@@ -141,7 +141,7 @@ TEST_F(ToolbarLayoutPage, SaveAsKeepsTheRegisteredNamesAndAsksBeforeOverwriting)
     presenter->OnDialog = [&c](QDialog& dialog) { return AnswerEditForm(dialog, c.name); };
     EXPECT_EQ(Page().SaveAs(), c.accepted) << qPrintable(c.name);
     const int questions = int(presenter->Messages.filter(c.name.isEmpty() ? "%" : c.name).size());
-    if (c.accepted) EXPECT_EQ(questions, c.questions) << qPrintable(c.name);
+    if (c.accepted) { EXPECT_EQ(questions, c.questions) << qPrintable(c.name); }
   }
   EXPECT_TRUE(SchemeNames().contains("Bench"));
   EXPECT_EQ(ReadToolbarLayout(ini, "Instrument", "Bench"), kDefault);

@@ -16,6 +16,9 @@ using TBinLanePairs = double __attribute__((vector_size(16)));
 using TBinLaneBits = uint64_t __attribute__((vector_size(64)));
 using TBinLaneBitHalves = uint64_t __attribute__((vector_size(32)));
 using TBinLaneBitPairs = uint64_t __attribute__((vector_size(16)));
+// The compiler notes that 64-byte lanes given by value would be passed differently with and
+// without AVX-512; the helpers that take or give them are all inlined, so none is ever passed.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 constexpr int64_t kBinLanes = 8;
 constexpr int64_t kBinVectors = 8;

@@ -161,7 +161,7 @@ TEST(IOJ1939, AddsTheParametersChosenFromTheDatabaseWithTheGroupsSeenOffered) {
     TJ1939SPNSelectFrame& frame = *form.J1939SPNSelectFrame1;
     preferred = frame.PreferredPGNs();
     form.show();
-    for (const TJ1939Pair pair : {TJ1939Pair{61444, 190}, TJ1939Pair{59904, 2540}, TJ1939Pair{65262, 0}}) {
+    for (const TJ1939Pair& pair : {TJ1939Pair{61444, 190}, TJ1939Pair{59904, 2540}, TJ1939Pair{65262, 0}}) {
       const auto& rows = frame.Model->Rows();
       const auto row = std::find_if(rows.begin(), rows.end(), [&](const TJ1939ChooserRow& r) { return r.PGN == pair.first && r.SPN == pair.second; });
       EXPECT_NE(row, rows.end()) << pair.first << "." << pair.second;

@@ -94,8 +94,9 @@ class FileSave : public ::testing::Test {
 TEST_F(FileSave, ReplacesTheTargetAtCommitOnly) {
   TFileSaveStream file(target_);
   file.WriteBuffer("new", 3);
-  if (!file.TemporaryFileName().isEmpty())
+  if (!file.TemporaryFileName().isEmpty()) {
     EXPECT_EQ(QFileInfo(file.TemporaryFileName()).absolutePath(), QFileInfo(target_).absolutePath());
+  }
   EXPECT_EQ(Contents(target_), "old contents");
   file.Commit();
   EXPECT_EQ(Contents(target_), "new");

@@ -69,7 +69,7 @@ TEST(SpeedButtonGlyphs, CellsAt96DotsPerInchAre16PixelsAndScaleOtherwise) {
     const int indexes[] = {22, 23};
     const QImage strip = GlyphFromImages(list, indexes);
     EXPECT_EQ(strip.size(), QSize(2 * size, size)) << ppi;
-    if (ppi == 96) EXPECT_EQ(size, 16);
+    if (ppi == 96) { EXPECT_EQ(size, 16); }
   }
 }
 

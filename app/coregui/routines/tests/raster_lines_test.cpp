@@ -51,7 +51,7 @@ void WriteLines(QPainter& APainter, bool ACovered, const std::function<void(cons
   const std::optional<TRasterLines> lines = TRasterLines::Of(APainter, ACovered ? &coverage : nullptr);
   ASSERT_TRUE(lines);
   AWrite(*lines);
-  if (ACovered) ASSERT_TRUE(FillCoverageAndClear(image, coverage, kPen.rgb()));
+  if (ACovered) { ASSERT_TRUE(FillCoverageAndClear(image, coverage, kPen.rgb())); }
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(PanelItem, ClicksAndContextMenusReportTheLabel) {
   Release(item.Label(1));
   Release(item.Panel());
   EXPECT_EQ(clicks, (QList<int>{1, -1}));
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 2));
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 2), item.Label(1)->mapToGlobal(QPoint(1, 2)));
   QCoreApplication::sendEvent(item.Label(1), &menu);
   ASSERT_EQ(popups.size(), 1);
   EXPECT_EQ(popups[0], QPoint(1, item.Label(1)->y() + 2));  // in the panel's coordinates

@@ -86,7 +86,7 @@ TEST(FillColumns, SparseDotsLeaveOtherColumnsEmptyWithoutFlags) {
       EXPECT_EQ(cols[c].Min, d.row);
       EXPECT_EQ(cols[c].Max, d.row);
     }
-    if (!dot) EXPECT_TRUE(cols.IsEmpty(c)) << c;
+    if (!dot) { EXPECT_TRUE(cols.IsEmpty(c)) << c; }
   }
 }
 

@@ -116,7 +116,7 @@ TEST(StandardMeasurements, ExtremesOfLongSignalsMatchTheSampleBySampleDefinition
     x = double(state >> 20) / 64;  // coarse values: the maximum repeats
   }
   v[100] = v[5000] = kNoValue;
-  for (const auto [lo, hi] : {std::pair<int64_t, int64_t>{0, 8999}, {1, 4096}, {3, 4098}, {4095, 4095}, {101, 8190}}) {
+  for (const auto& [lo, hi] : {std::pair<int64_t, int64_t>{0, 8999}, {1, 4096}, {3, 4098}, {4095, 4095}, {101, 8190}}) {
     double min = 0, max = 0;
     int64_t at = 0;
     ReferenceExtremes(v, lo, hi, min, max, at);

@@ -98,7 +98,7 @@ class InstrumentsDialogServersTest : public TLibraryServersTest {
     const QByteArray bytes = url.toUtf8();
     korvex_hw_handle handle = 0;
     ASSERT_TRUE(korvex_hw_network_servers_add(bytes.constData(), uint32_t(bytes.size()), &handle));
-    if (connect) EXPECT_TRUE(korvex_hw_server_connect(handle, false));
+    if (connect) { EXPECT_TRUE(korvex_hw_server_connect(handle, false)); }
     korvex_hw_object_close(handle);
   }
   // A location the user keeps, not connected automatically.
@@ -197,7 +197,7 @@ TEST_F(InstrumentsDialogServersTest, OKOpensTheTickedInstrumentsAndClosesTheUnti
   for (const TCase& c : opened) {
     TCustomDeviceListItem* item = InstrumentNode(dialog, c.Serial)->Data.DeviceItem;
     EXPECT_EQ(item->IsOpen(), c.Open) << c.Serial;
-    if (c.Open) EXPECT_EQ(State(dialog, InstrumentNode(dialog, c.Serial)), UIString(kOpenText)) << c.Serial;
+    if (c.Open) { EXPECT_EQ(State(dialog, InstrumentNode(dialog, c.Serial)), UIString(kOpenText)) << c.Serial; }
   }
   EXPECT_EQ(single.OpenRequests(), 1);
   EXPECT_EQ(shared.OpenRequests(), 1);
@@ -384,7 +384,7 @@ TEST_F(InstrumentsDialogServersTest, DeleteRemovesALocationUnlessItsInstrumentIs
     TInstrumentsDialog dialog(nullptr, false);
     TInstrumentNode* node = ServerNode(dialog, url);
     ASSERT_TRUE(node) << c.Name;
-    if (!c.Saved) ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name;
+    if (!c.Saved) { ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name; }
     if (c.OpenInstrument) {
       dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Checked);
       ASSERT_TRUE(dialog.ApplySelection()) << c.Name;

@@ -365,7 +365,7 @@ TEST_F(TStandaloneActionsFixture, TestsOfAMonitorFireForItsFirstInstrumentOrATem
     action->Test();
     ASSERT_EQ(sent.size(), 1) << c.title;
     EXPECT_EQ(sent[0].Body, QString::fromUtf8(c.body)) << c.title;
-    if (!c.withInstrument) EXPECT_TRUE(temporaryGone) << c.title << ": the temporary instrument ends with the test";
+    if (!c.withInstrument) { EXPECT_TRUE(temporaryGone) << c.title << ": the temporary instrument ends with the test"; }
   }
   EXPECT_EQ(instrument->measurements->GetMeasurementsCount(), 1) << "a test adds nothing to a real instrument";
 

@@ -19,7 +19,7 @@ TEST(TriggerSystemValues, TimeOutButtonsStepInDecades) {
   for (const TTimeOutStep& c : cases) {
     const std::optional<double> to = SteppedTimeOut(c.from, c.up);
     ASSERT_EQ(to.has_value(), c.to.has_value()) << c.from << (c.up ? " up" : " down");
-    if (to) EXPECT_NEAR(*to, *c.to, 1e-12) << c.from << (c.up ? " up" : " down");
+    if (to) { EXPECT_NEAR(*to, *c.to, 1e-12) << c.from << (c.up ? " up" : " down"); }
   }
   EXPECT_FALSE(TimeOutCanStepUp(10));
   EXPECT_TRUE(TimeOutCanStepUp(9.99));

@@ -274,7 +274,7 @@ TEST_P(LostData, AFileSizeLimitOfTheSystemDisconnectsWithoutLoss) {
       std::iota(expected.begin(), expected.end(), kCounterBase * s);
       EXPECT_EQ(recovered[size_t(s)], expected) << sc.Name() << " limit " << limit;
     }
-    if (limit == 0) EXPECT_EQ(WEXITSTATUS(status), 3) << sc.Name();
+    if (limit == 0) { EXPECT_EQ(WEXITSTATUS(status), 3) << sc.Name(); }
   }
 }
 

@@ -331,7 +331,7 @@ TEST_F(PravixImport, CursorsFollowTheSampleNumbersAndTheReadoutFillsTheValueTabl
   ASSERT_GE(graph.VCursorCount(), 2);
   EXPECT_DOUBLE_EQ(graph.GetVCursor(0)->Position(), 0.25);
   EXPECT_DOUBLE_EQ(graph.GetVCursor(1)->Position(), 0.999);
-  if (IValueCollection* table = graph.ValueCollection()) EXPECT_EQ(table->GetStdMeasurements(), Bit(smRMS));
+  if (IValueCollection* table = graph.ValueCollection()) { EXPECT_EQ(table->GetStdMeasurements(), Bit(smRMS)); }
 }
 
 TEST_F(PravixImport, AZeroViewGainGivesTheWholeView) {

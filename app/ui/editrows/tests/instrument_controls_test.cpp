@@ -292,7 +292,9 @@ TEST_F(DemoPanelTest, TheDemoInstrumentAndItsChannelsGetTheirPanelsAndTheChannel
   CreateObjectEditRows(static_cast<IInstrument*>(demo.get()), &instrumentRows);
   const QStringList names = RowNames(&instrumentRows);
   const qsizetype measurementTime = names.indexOf("MeasurementTime");
-  if (measurementTime >= 0 && names.contains("PreSamples")) EXPECT_EQ(names.indexOf("PreSamples"), measurementTime + 1);
+  if (measurementTime >= 0 && names.contains("PreSamples")) {
+    EXPECT_EQ(names.indexOf("PreSamples"), measurementTime + 1);
+  }
   EXPECT_TRUE(names.contains("TriggerProperties"));
 }
 

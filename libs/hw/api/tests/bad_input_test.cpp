@@ -370,8 +370,8 @@ TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
 // combination's behaviour over them (their modules never answer), takes
 // random calls as every other handle.
 TEST_F(ApiTest, RandomArgumentsOnACombinedHandleGiveAStatus) {
-  for (const CombinedFactory factory : {CombinedFactory(&HardwareOscilloscopeCombinedQV34::create),
-                                        CombinedFactory(&HardwareOscilloscopeCombinedWCMI::create)}) {
+  for (const CombinedFactory& factory : {CombinedFactory(&HardwareOscilloscopeCombinedQV34::create),
+                                         CombinedFactory(&HardwareOscilloscopeCombinedWCMI::create)}) {
     CombinedDeviceSupport support;
     support.isCableCombinable = [](const AbstractHardwareOscilloscope& h) { return h.getDeviceInfo().productId == 13; };
     support.cableFactory = factory;

@@ -165,7 +165,7 @@ TEST_F(C2BusTest, AReplyOnTheHundredthPollCountsAsMissing) {
     uint8_t id = 0xEE;
     const bool received = bus.receive(&id, 1, 100);
     EXPECT_EQ(received, held < 99);
-    if (received) EXPECT_EQ(id, 0x30);
+    if (received) { EXPECT_EQ(id, 0x30); }
     EXPECT_EQ(shortSleepCount().load(), received ? int64_t{held} + 1 : 100);
     // What was left waiting goes before the next script's reply.
     korvex_usb_sim_controller_option(kPath, KORVEX_USB_SIM_OPTION_C2_REPLY_POLLS, 0);

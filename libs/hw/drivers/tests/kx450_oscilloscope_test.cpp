@@ -234,7 +234,7 @@ TEST_F(Kx450Test, CapabilitiesFollowTheInfoBlock) {
     const ChannelInfo& channel = info.channels.at(0);
     EXPECT_EQ(channel.triggerKinds, c.kinds) << c.rate << " " << c.length;
     EXPECT_EQ(channel.bandwidths.front(), c.bandwidth);
-    if (c.kinds == 3) EXPECT_EQ(channel.triggerConditions[2] | channel.triggerConditions[3], 0u);
+    if (c.kinds == 3) { EXPECT_EQ(channel.triggerConditions[2] | channel.triggerConditions[3], 0u); }
     scope.reset();
     restartUsb();
   }

@@ -63,7 +63,7 @@ TEST_F(Qv3CreationTest, TheEepromNamesTheInstrumentAndDecidesTheGenerator) {
     EXPECT_EQ(info.nameSuffix, c.suffix);
     EXPECT_EQ(info.serialNumber, c.serial);
     EXPECT_EQ(hardware.generator != nullptr, c.generator);
-    if (hardware.generator) EXPECT_EQ(hardware.generator->getDeviceInfo().name, c.name);
+    if (hardware.generator) { EXPECT_EQ(hardware.generator->getDeviceInfo().name, c.name); }
   }
 }
 

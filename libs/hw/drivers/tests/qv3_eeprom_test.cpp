@@ -64,7 +64,7 @@ TEST(Qv3Eeprom, SerialNumbersOfTheLmsBatchHaveNoGenerator) {
     EXPECT_EQ(hasGenerator(bytes), generator) << serial;
     DeviceInfo info;
     readQV3DeviceInfo(bytes, info);
-    if (!generator) EXPECT_EQ(info.name, "LMS5000") << serial;
+    if (!generator) { EXPECT_EQ(info.name, "LMS5000") << serial; }
   }
 }
 

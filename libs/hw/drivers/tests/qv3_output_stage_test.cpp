@@ -74,7 +74,7 @@ TEST(Qv3OutputStage, RelayTransitions) {
 
 TEST(Qv3OutputStage, BrokenCalibrationsStayInsideTheLadders) {
   QV3OutputCalibration erased;
-  std::memset(&erased, 0xFF, sizeof erased);
+  std::memset(static_cast<void*>(&erased), 0xFF, sizeof erased);  // an erased memory's bytes
   QV3OutputCalibration zeroed;
   QV3OutputCalibration negative = handCalibration();
   negative.gain = {-30000, -3000, -300};

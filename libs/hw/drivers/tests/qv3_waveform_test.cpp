@@ -56,7 +56,7 @@ TEST(Qv3Waveform, SquareHighPartStaysInsideTheMemory) {
     ASSERT_EQ(samples.size(), 1024u);
     EXPECT_EQ(std::count(samples.begin(), samples.end(), 0xFFFF), static_cast<long>(high)) << g;
     EXPECT_EQ(std::count(samples.begin(), samples.end(), 0x0001), static_cast<long>(1024 - high)) << g;
-    if (high > 0 && high < 1024) EXPECT_EQ(samples[high - 1], 0xFFFF);
+    if (high > 0 && high < 1024) { EXPECT_EQ(samples[high - 1], 0xFFFF); }
   }
 }
 

@@ -80,7 +80,7 @@ TEST_F(Qv5GeneratorTest, StartTableByModeAndInputs) {
       // Only an armed burst event is switched off again.
       const auto all = commandsWithCode(before, 0x41);
       EXPECT_EQ(all.size(), burst && !input ? 2u : 0u);
-      if (all.size() == 2) EXPECT_EQ(all[1][1], 0);
+      if (all.size() == 2) { EXPECT_EQ(all[1][1], 0); }
     }
 }
 
