@@ -60,7 +60,7 @@ TKXDataPtr HeldToLength(const TKXDataPtr& data, int64_t length, int64_t count) {
 }  // namespace
 
 TValidFGKXData::TValidFGKXData(QString path, TTriggerOutputClass outputClass)
-    : TValidFG(std::move(path), outputClass), FDataTypesAllowed(uint32_t(1) << vtFloat32) {}
+    : TValidFG(std::move(path), outputClass) {}
 
 TValidFGKXData::~TValidFGKXData() = default;
 

@@ -44,7 +44,6 @@ class TValidFGKXData : public TValidFG, public virtual IAWG, public virtual IAwg
   // The data last passed to SetData, held counted: a freed set whose address is reused for new
   // data must not pass for the same data.
   TKXDataPtr FDataLast;
-  uint32_t FDataTypesAllowed = 0;
   int64_t FDataSize = 0;
   TKXDataPtr FDataArbitrary;
   bool FInternalDataAboutToBeUsed = false;

@@ -70,7 +70,7 @@ class TCoupledScale : public TSourceSinkScale {
   TIOLogPreset GetLogarithmicPreset() const;
   QString GetUnit() const override;
   // The full range from the lines' sources, unless the range is fixed.
-  void UpdateRange();
+  void UpdateRange() override;
   void SetBlinking(bool value) override;
   // Sets the visible window; while a drag runs, snaps an end of the full range or the ticks to
   // round positions (not with Ctrl held). A window under 2^-16 wide is widened about its centre.

@@ -187,7 +187,7 @@ const bool kBusBenchmarksRegistered = [] {
     const std::string name = kBusBenchCases[c].Name;
     for (const auto& [way, part] : {std::pair<std::string, int64_t>{"whole", INT64_MAX}, {"parts", kBusBenchPart}})
       benchmark::RegisterBenchmark(("BM_BusChain/" + name + "/" + way).c_str(),
-                                   [c, way, part](benchmark::State& s) { BusChain(s, c, part, way); })
+                                   [c, way = way, part = part](benchmark::State& s) { BusChain(s, c, part, way); })
           ->Unit(benchmark::kMillisecond);
     if (sigrok)
       benchmark::RegisterBenchmark(("BM_BusSigrokCli/" + name).c_str(), [c](benchmark::State& s) { BusSigrokCli(s, c); })

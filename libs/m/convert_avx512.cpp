@@ -1,12 +1,15 @@
 // AVX-512 conversions. Whole blocks of 16 u8 or 8 u16 samples use a separate
 // multiply and add; the samples after the last whole block are fused, and
 // callers compare results across levels, so that split must stay as it is.
+#if defined(__GNUC__) && !defined(__clang__)
 // GCC 12's AVX-512 widening intrinsics start from an undefined register and
 // trip its own maybe-uninitialized check.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 // This file is compiled with FMA available; GCC would otherwise fuse the
-// separate multiply and add of the whole blocks.
+// separate multiply and add of the whole blocks (clang keeps the build's
+// -ffp-contract=off).
 #pragma GCC optimize("fp-contract=off")
+#endif
 #include <immintrin.h>
 
 #include <type_traits>

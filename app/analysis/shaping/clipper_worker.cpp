@@ -344,7 +344,7 @@ bool ClipRawInOnePass(TClipJob& job) {
 }  // namespace
 
 const TPublishedClass* TWorkerClipper::PublishedClass() const {
-  static const TPublishedClass cls = [this] {
+  static const TPublishedClass cls = [] {
     using T = TWorkerClipper;
     TPublishedClass c(QStringLiteral("TWorkerClipper"));
     c.Publish<T>()

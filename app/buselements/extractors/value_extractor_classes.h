@@ -8,7 +8,7 @@
 #include <vector>
 
 struct TKxElementTypeInfo;
-class TSignalClass;
+struct TSignalClass;
 
 using TSupportsInputElementType = bool (*)(const TKxElementTypeInfo* AInputElementTypeInfo);
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 // What a proxy with sub-objects owns: one object per sub-object class, reading its record.
-class TRecordSubObject : public TPublishedObject {
+class TRecordSubObject final : public TPublishedObject {
  public:
   TRecordSubObject(const TCustomElementProxy& owner, const TPublishedClass& cls) : FOwner(owner), FClass(cls) {}
   const TPublishedClass* PublishedClass() const override { return &FClass; }

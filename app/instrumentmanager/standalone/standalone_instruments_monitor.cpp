@@ -365,7 +365,7 @@ void TStandaloneInstrumentsMonitor::FireEvent(TStandaloneInstrument*, TStandalon
 }
 
 ComPtr<IInterface> TStandaloneInstrumentsMonitor::GetTestContext(TEventActionStandaloneInstruments* action) {
-  return MonitorTestContext(this, action, [this] {
+  return MonitorTestContext(this, action, [] {
     ComPtr<TStandaloneInstrument> instrument(NewObject<TStandaloneInstrument>(nullptr));
     return ComPtr<IStandaloneInstrument>(static_cast<IStandaloneInstrument*>(instrument.get()));
   });

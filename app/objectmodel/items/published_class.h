@@ -162,10 +162,12 @@ class TPublisher {
     if constexpr (!std::is_null_pointer_v<Set>) {
       p.Set = [set, kind](TPublishedObject& o, const QVariant& in) {
         V v{};
-        if constexpr (std::is_enum_v<V>)
+        if constexpr (std::is_enum_v<V>) {
           v = static_cast<V>(published_detail::EnumOrdinalFromVariant(in, kind));
-        else
+        } else {
+          static_cast<void>(kind);  // only an enumeration reads its names from the type information
           published_detail::FromVariant(in, v);
+        }
         std::invoke(set, static_cast<T&>(o), v);
       };
     }

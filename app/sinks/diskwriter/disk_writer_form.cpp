@@ -276,7 +276,7 @@ ComPtr<IKxProperty> TDiskWriterForm::WriterProperty(const char* name) const {
 
 void TDiskWriterForm::BindItemActions() {
   // The boxes show and change the writer's items; the box's own click is not passed on twice.
-  const auto bind = [this](QCheckBox* box, TKxPropertyAction* action) {
+  const auto bind = [](QCheckBox* box, TKxPropertyAction* action) {
     if (action) new TKXCheckBoxActionLink(box, action);
   };
   const auto boolean = [this](const char* name) -> TKxPropertyAction* {

@@ -39,7 +39,7 @@ AbstractHardwareOscilloscopeCombined::AbstractHardwareOscilloscopeCombined(std::
 
 AbstractHardwareOscilloscopeCombined::~AbstractHardwareOscilloscopeCombined() {
   disconnectMembers();
-  forEachClaimedMember([this](AbstractHardwareOscilloscope& member) {
+  forEachClaimedMember([](AbstractHardwareOscilloscope& member) {
     member.setCombinedBy(nullptr);
     try {
       member.setCombineMode(kCombineModeNone);

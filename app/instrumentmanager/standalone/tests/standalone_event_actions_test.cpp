@@ -47,7 +47,7 @@ class TActionsInstrumentStandIn : public TKxObjectEx,
   }
 
   const TPublishedClass* PublishedClass() const override {
-    static const TPublishedClass cls = [this] {
+    static const TPublishedClass cls = [] {
       using T = TActionsInstrumentStandIn;
       TPublishedClass c(QStringLiteral("TActionsInstrumentStandIn"));
       c.Publish<T>()

@@ -45,7 +45,7 @@ const QString kWatchedSecondName = QStringLiteral("2023-11-05T13:15:31Z_000002.k
 const QString kWatchedThirdName = QStringLiteral("2023-11-05T13:15:32Z_000003.kxs");
 
 // The monitor's side as the tests play it: one folder, the pools, and a record of the events.
-class TTestStandaloneHost : public TStandaloneInstrumentHost {
+class TTestStandaloneHost final : public TStandaloneInstrumentHost {
  public:
   explicit TTestStandaloneHost(QString folder) : folder(std::move(folder)) {}
   TStandaloneTaskPools& TaskPools() override { return pools; }

@@ -48,7 +48,8 @@ class LoadTemplateFormTest : public ::testing::Test {
     return form.Columns().at(column).at(row);
   }
   static TUserControl* SelectedTile(const TLoadMeasurementTemplateForm& form, size_t column) {
-    for (TUserControl* tile : form.Columns().at(column))
+    const auto columns = form.Columns();
+    for (TUserControl* tile : columns.at(column))
       if (tile->Selected()) return tile;
     return nullptr;
   }
