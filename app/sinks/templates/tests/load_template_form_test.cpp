@@ -47,12 +47,6 @@ class LoadTemplateFormTest : public ::testing::Test {
   static TUserControl* Tile(const TLoadMeasurementTemplateForm& form, size_t column, size_t row) {
     return form.Columns().at(column).at(row);
   }
-  static TUserControl* SelectedTile(const TLoadMeasurementTemplateForm& form, size_t column) {
-    const auto columns = form.Columns();
-    for (TUserControl* tile : columns.at(column))
-      if (tile->Selected()) return tile;
-    return nullptr;
-  }
   static void Key(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
