@@ -19,10 +19,14 @@ constexpr uint32_t kCutOff = CAN_ERR_INVALID | CAN_ERR_SIZE | CAN_ERR_CRC;  // 0
 
 const TKxRecordInfo* CanRecordInfo() { return GetBusMessageRecordInfo(TypeInfoOf<TCANMessage>()); }
 
+// Bit i of a frame of L bits, true where recessive. A frame cut short by a damaged line may end
+// inside its control field: past its last bit the line is taken as idle, which is recessive.
+bool Recessive(const int16_t* p, int64_t L, int64_t i) { return i >= L || p[i] != 0; }
+
 // The bits from pos on, most significant first.
-uint32_t FieldValue(const int16_t* p, int64_t pos, int count) {
+uint32_t FieldValue(const int16_t* p, int64_t L, int64_t pos, int count) {
   uint32_t v = 0;
-  for (int i = 0; i < count; ++i) v = (v << 1) | (p[pos + i] != 0 ? 1u : 0u);
+  for (int i = 0; i < count; ++i) v = (v << 1) | (Recessive(p, L, pos + i) ? 1u : 0u);
   return v;
 }
 
@@ -51,7 +55,7 @@ TCANMessage DecodeCanFrame(const int16_t* p, int64_t L) {
     m.dwFlags = kCutOff;
     return m;
   }
-  const auto recessive = [p](int64_t i) { return p[i] != 0; };
+  const auto recessive = [p, L](int64_t i) { return Recessive(p, L, i); };
   if (recessive(0)) m.dwFlags |= CAN_ERR_START;
   const bool extended = recessive(13);
   m.bIDE = extended ? 0xFFFF : 0;
@@ -69,7 +73,7 @@ TCANMessage DecodeCanFrame(const int16_t* p, int64_t L) {
   m.bR1 = extended && recessive(33) ? 0xFFFF : 0;
   if (m.bR0) m.dwFlags |= CAN_ERR_R0;
   if (m.bR1) m.dwFlags |= CAN_ERR_R1;
-  m.wDLC = uint16_t(FieldValue(p, extended ? 35 : 15, 4));
+  m.wDLC = uint16_t(FieldValue(p, L, extended ? 35 : 15, 4));
   // A length code above 8 is sent with 8 data bytes: decoded as such, with a notice.
   if (m.wDLC > 8) m.dwFlags |= CAN_ERR_DLC;
   const int64_t bytes = remote ? 0 : std::min<int64_t>(m.wDLC, 8);
@@ -80,12 +84,12 @@ TCANMessage DecodeCanFrame(const int16_t* p, int64_t L) {
     m.dwFlags |= kCutOff;
     return m;
   }
-  for (int64_t k = 0; k < bytes; ++k, pos += 8) m.byarData[k] = uint8_t(FieldValue(p, pos, 8));
+  for (int64_t k = 0; k < bytes; ++k, pos += 8) m.byarData[k] = uint8_t(FieldValue(p, L, pos, 8));
   if (L <= pos + 15) {
     m.dwFlags |= kCutOff;
     return m;
   }
-  m.wCRC = uint16_t(FieldValue(p, pos, 15));
+  m.wCRC = uint16_t(FieldValue(p, L, pos, 15));
   pos += 15;
   m.bCRCDelimiter = recessive(pos) ? 0xFFFF : 0;
   if (!m.bCRCDelimiter) m.dwFlags |= CAN_ERR_CRCDELIM;

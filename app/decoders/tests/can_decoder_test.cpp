@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -115,6 +116,24 @@ TEST(CanFrames, ShortAndCutFramesAreFlagged) {
   std::vector<int16_t> cut = DestuffedWireBits(TCanFrameSpec{0x55, false, false, 8, {}});
   cut.resize(50);
   EXPECT_EQ(DecodeCanFrame(cut.data(), 50).dwFlags & 0xC080u, 0xC080u);
+}
+
+// A damaged line can end an extended frame's bits inside its control field: what lies after its
+// last bit is no part of it, whatever the memory there holds.
+TEST(CanFrames, AnExtendedFrameEndingInItsControlFieldReadsNothingBeyondItsBits) {
+  for (const int64_t length : {34, 35, 38}) {
+    std::vector<int16_t> dominantAfter(40, 0), recessiveAfter(40, 1);
+    for (std::vector<int16_t>* bits : {&dominantAfter, &recessiveAfter}) {
+      std::fill_n(bits->begin(), length, int16_t(1));
+      (*bits)[0] = 0;           // start of frame
+      (*bits)[length - 1] = 0;  // the frame's last dominant bit
+    }
+    const TCANMessage a = DecodeCanFrame(dominantAfter.data(), length);
+    const TCANMessage b = DecodeCanFrame(recessiveAfter.data(), length);
+    EXPECT_TRUE(a.bIDE) << length;
+    EXPECT_EQ(a.dwFlags & 0xC080u, 0xC080u) << length;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << length;
+  }
 }
 
 std::vector<TCANMessage> DecodeBus(const TKXDataPtr& signal, const std::vector<int64_t>& cuts,

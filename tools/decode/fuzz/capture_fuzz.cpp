@@ -1,18 +1,24 @@
-// Arbitrary bytes as the capture files lumetra-decode reads. The first byte tells the format: 0
-// raw binary (the second byte gives its channels), 1 a value change dump, 2 a sigrok session,
-// anything else WAV; the rest is the file. Each channel's first samples are then read in parts,
-// from the capture and from a second reader of its own, as the tool's readers take them.
+// Arbitrary bytes as the capture files lumetra-decode reads. The first byte's two low bits tell
+// the format: 0 raw binary (the second byte gives its channels), 1 a value change dump, 2 a sigrok
+// session, 3 WAV; the rest is the file. Each channel's first samples are then read in parts, from
+// the capture and from a second reader of its own, as the tool's readers take them, and the
+// first byte's other bits may name a decoder of one line, which then decodes a logic capture's
+// first channel part by part.
 
 #include "capture_data.h"
 #include "capture_file.h"
+#include "decoder_chains.h"
 #include "fuzz_scratch_file.h"
 #include "fuzz_tolerate.h"
+
+#include "data/data_flags.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -25,7 +31,7 @@ constexpr int64_t kPart = 4099;
 constexpr int32_t kChannelsRead = 4;
 
 std::string FormatOf(const uint8_t* data, size_t size) {
-  switch (size > 0 ? data[0] : 0) {
+  switch (size > 0 ? data[0] & 3 : 0) {
     case 0: return "binary:numchannels=" + std::to_string(size > 1 ? data[1] % 65 : 1) + ":samplerate=1e6";
     case 1: return "vcd";
     case 2: return "srzip";
@@ -33,12 +39,38 @@ std::string FormatOf(const uint8_t* data, size_t size) {
   }
 }
 
+struct TFuzzedChain {
+  const char* Name;
+  TDecoderOptions Options;
+};
+// Decoders of one line that take their levels from the logic samples as they are.
+const TFuzzedChain kChains[] = {
+    {"uart", {{"auto_baud", "yes"}}}, {"can", {{"bitrate", "125000"}}}, {"lin", {}}, {"dmx512", {}},
+    {"flexray", {{"bitrate", "100000"}}}, {"sent", {}}, {"pwm", {}},
+};
+
 void ReadParts(const TCapture& capture) {
   const TKXDataPtr axis = CaptureTimeAxis(capture);
   const int64_t count = std::min(capture.SampleCount, kSamplesRead);
   for (int32_t channel = 0; channel < std::min(capture.ChannelCount, kChannelsRead); ++channel)
     for (int64_t from = 0; from < count; from += kPart)
       CapturePart(capture, channel, channel % 2 == 1, axis, from, std::min(kPart, count - from), 0);
+}
+
+void Decode(const TCapture& capture, const TFuzzedChain& fuzzed) {
+  if (capture.Analog || capture.ChannelCount < 1) return;
+  TChainSetup setup;
+  setup.LogicInput = true;
+  setup.Options = fuzzed.Options;
+  const TDecoderChain* chain = FindDecoderChain(fuzzed.Name);
+  const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
+  const TKXDataPtr axis = CaptureTimeAxis(capture);
+  const int64_t count = std::min(capture.SampleCount, kSamplesRead);
+  for (int64_t from = 0; from < count; from += kPart) {
+    const int64_t part = std::min(kPart, count - from);
+    const uint32_t flags = (from > 0 ? kDataContinuation : 0) | (from + part >= count ? kDataFinal : 0);
+    worker->Process(CapturePart(capture, 0, chain->InvertLogicByDefault, axis, from, part, flags));
+  }
 }
 
 }  // namespace
@@ -51,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::unique_ptr<TCapture> capture = ReadCapture(format, path.toStdString());
     ReadParts(*capture);
     if (const std::unique_ptr<TCapture> other = capture->AnotherReader()) ReadParts(*other);
+    const size_t chain = size > 0 ? size_t(data[0] >> 2) : 0;
+    if (chain >= 1 && chain <= std::size(kChains)) Decode(*capture, kChains[chain - 1]);
   });
   return 0;
 }
