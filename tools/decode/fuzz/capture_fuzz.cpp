@@ -1,9 +1,10 @@
 // Arbitrary bytes as the capture files lumetra-decode reads. The first byte's two low bits tell
 // the format: 0 raw binary (the second byte gives its channels), 1 a value change dump, 2 a sigrok
 // session, 3 WAV; the rest is the file. Each channel's first samples are then read in parts, from
-// the capture and from a second reader of its own, as the tool's readers take them, and the
-// first byte's other bits may name a decoder of one line, which then decodes a logic capture's
-// first channel part by part.
+// the capture and from a second reader of its own, as the tool's readers take them. The first
+// byte's next four bits may name a decoder, which then decodes a logic capture's first channels
+// part by part; its top bit has a decoder in two stages run them one after the other, as the
+// tool runs them on its threads, instead of in one step.
 
 #include "capture_data.h"
 #include "capture_file.h"
@@ -12,12 +13,14 @@
 #include "fuzz_tolerate.h"
 
 #include "data/data_flags.h"
+#include "workers/staged_decoder.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -43,10 +46,10 @@ struct TFuzzedChain {
   const char* Name;
   TDecoderOptions Options;
 };
-// Decoders of one line that take their levels from the logic samples as they are.
+// Decoders of one line and of two, which take their levels from the logic samples as they are.
 const TFuzzedChain kChains[] = {
     {"uart", {{"auto_baud", "yes"}}}, {"can", {{"bitrate", "125000"}}}, {"lin", {}}, {"dmx512", {}},
-    {"flexray", {{"bitrate", "100000"}}}, {"sent", {}}, {"pwm", {}},
+    {"flexray", {{"bitrate", "100000"}}}, {"sent", {}}, {"pwm", {}}, {"i2c", {}}, {"spi", {}}, {"encoder", {}},
 };
 
 void ReadParts(const TCapture& capture) {
@@ -57,19 +60,43 @@ void ReadParts(const TCapture& capture) {
       CapturePart(capture, channel, channel % 2 == 1, axis, from, std::min(kPart, count - from), 0);
 }
 
-void Decode(const TCapture& capture, const TFuzzedChain& fuzzed) {
-  if (capture.Analog || capture.ChannelCount < 1) return;
+// A part's lines through a worker, in one step or in its two stages.
+template <class TWorker, class TIn>
+std::function<void(const TKXDataList&)> Through(const ComPtr<TWorker>& AWorker, bool AStaged, TIn AInput) {
+  IStagedDecoder* const staged = AStaged ? dynamic_cast<IStagedDecoder*>(AWorker.get()) : nullptr;
+  if (!staged) return [AWorker, AInput](const TKXDataList& lines) { AWorker->Process(AInput(lines)); };
+  return [AWorker, staged](const TKXDataList& lines) {
+    TKXDataList prepared = lines;
+    for (int32_t step = 0; step < staged->PrepareStepCount(); ++step) prepared = staged->PrepareStep(step, prepared);
+    staged->DecodePrepared(prepared);
+  };
+}
+
+void Decode(const TCapture& capture, const TFuzzedChain& fuzzed, bool staged) {
+  const TDecoderChain* chain = FindDecoderChain(fuzzed.Name);
+  const int32_t lines = chain->Create ? 1 : 2;
+  if (capture.Analog || capture.ChannelCount < lines) return;
   TChainSetup setup;
   setup.LogicInput = true;
   setup.Options = fuzzed.Options;
-  const TDecoderChain* chain = FindDecoderChain(fuzzed.Name);
-  const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
+  std::function<void(const TKXDataList&)> decode;
+  if (chain->Create)
+    decode = Through(chain->Create(setup), staged, [](const TKXDataList& l) { return l[0]; });
+  else if (chain->CreateTwoLines)
+    decode = Through(chain->CreateTwoLines(setup), staged, [](const TKXDataList& l) { return l; });
+  else
+    decode = chain->CreateLines(setup);
+  // As the tool takes them: a single line in the tool's polarity, two or more as they are.
+  const bool invert = chain->Create && chain->InvertLogicByDefault;
   const TKXDataPtr axis = CaptureTimeAxis(capture);
   const int64_t count = std::min(capture.SampleCount, kSamplesRead);
   for (int64_t from = 0; from < count; from += kPart) {
     const int64_t part = std::min(kPart, count - from);
     const uint32_t flags = (from > 0 ? kDataContinuation : 0) | (from + part >= count ? kDataFinal : 0);
-    worker->Process(CapturePart(capture, 0, chain->InvertLogicByDefault, axis, from, part, flags));
+    TKXDataList parts;
+    for (int32_t line = 0; line < lines; ++line)
+      parts.push_back(CapturePart(capture, line, invert, axis, from, part, flags));
+    decode(parts);
   }
 }
 
@@ -83,8 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::unique_ptr<TCapture> capture = ReadCapture(format, path.toStdString());
     ReadParts(*capture);
     if (const std::unique_ptr<TCapture> other = capture->AnotherReader()) ReadParts(*other);
-    const size_t chain = size > 0 ? size_t(data[0] >> 2) : 0;
-    if (chain >= 1 && chain <= std::size(kChains)) Decode(*capture, kChains[chain - 1]);
+    const size_t chain = size > 0 ? size_t((data[0] >> 2) & 15) : 0;
+    if (chain >= 1 && chain <= std::size(kChains)) Decode(*capture, kChains[chain - 1], size > 0 && (data[0] & 0x80));
   });
   return 0;
 }
