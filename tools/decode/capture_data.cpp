@@ -2,6 +2,9 @@
 
 #include "capture_file.h"
 
+#include "decoders/levels/two_level_search.h"
+#include "workers/leading_samples.h"
+
 #include "arrays/kx_array.h"
 #include "data/array_services.h"
 #include "data/data_crop.h"
@@ -21,6 +24,8 @@ TKXDataPtr CaptureTimeAxis(const TCapture& ACapture) {
 namespace {
 
 constexpr int64_t kLeadingPiece = int64_t(1) << 17;
+// The level search's second stretch; a longer one would hold more than the stream's memory.
+constexpr int64_t kLongestLeadingStretch = kLevelSearchFirstStretch * kLevelSearchStretchGrowth;
 
 // The channel's samples read APiece frames at a time.
 TKXDataPtr ReadSamples(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
@@ -65,4 +70,20 @@ TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert,
 TKXDataPtr CaptureLeadingSamples(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
                                  int64_t ACount, uint32_t AFlags) {
   return ReadSamples(ACapture, AChannel, AInvert, AAxis, 0, ACount, AFlags, kLeadingPiece);
+}
+
+void GiveLeadingSamples(ILeadingSamples& ADecoder, const TCapture& ACapture, const std::vector<int32_t>& AChannels,
+                        bool AInvert, const TKXDataPtr& AAxis) {
+  const int64_t total = ACapture.SampleCount;
+  if (total <= 0) return;
+  for (int32_t line = 0; line < int32_t(AChannels.size()); ++line)
+    for (int64_t stretch = kLevelSearchFirstStretch; ADecoder.AwaitsLeadingSamples(line);
+         stretch *= kLevelSearchStretchGrowth) {
+      const int64_t count = std::min(stretch, total);
+      const bool whole = count == total;
+      ADecoder.TakeLeadingSamples(
+          line, CaptureLeadingSamples(ACapture, AChannels[size_t(line)], AInvert, AAxis, count, whole ? kDataFinal : 0),
+          whole);
+      if (whole || stretch >= kLongestLeadingStretch) break;
+    }
 }

@@ -4,6 +4,10 @@
 
 #include "data/kx_data.h"
 
+#include <cstdint>
+#include <vector>
+
+class ILeadingSamples;
 class TCapture;
 
 TKXDataPtr CaptureTimeAxis(const TCapture& ACapture);
@@ -15,3 +19,9 @@ TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert,
 // stream's size, so that a long stretch holds no more of the file's frames than a part does.
 TKXDataPtr CaptureLeadingSamples(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
                                  int64_t ACount, uint32_t AFlags);
+// Gives a decoder that finds its levels (and a UART its sense) from the samples each line's
+// leading stretch, line i being channel AChannels[i]: the stretch the whole record's level search
+// looks at, and a longer one where the first shows none, so that a stream in parts switches at
+// the levels the whole record does.
+void GiveLeadingSamples(ILeadingSamples& ADecoder, const TCapture& ACapture, const std::vector<int32_t>& AChannels,
+                        bool AInvert, const TKXDataPtr& AAxis);

@@ -8,7 +8,6 @@
 #include "element_printer.h"
 #include "part_stream.h"
 
-#include "decoders/levels/two_level_search.h"
 #include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 
@@ -34,8 +33,6 @@ constexpr int64_t kLongestPart = int64_t(1) << 30;
 // analog one four, so logic parts take twice the samples of analog ones at half their bytes.
 constexpr int64_t kAnalogStreamPart = int64_t(1) << 17, kLogicStreamPart = int64_t(1) << 18;
 constexpr int kReadersWithProcessorsToSpare = 3;
-// The level search's second stretch; a longer one would hold more than the stream's memory.
-constexpr int64_t kLongestLeadingStretch = kLevelSearchFirstStretch * kLevelSearchStretchGrowth;
 
 // The processors this process may run on.
 int ProcessorsToRunOn() {
@@ -53,25 +50,6 @@ void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
   for (int32_t step = 0; step < staged->PrepareStepCount(); ++step)
     AStages.Prepare.push_back([AWorker, staged, step](const TPartSets& in) { return staged->PrepareStep(step, in); });
   AStages.Decode = [AWorker, staged](const TPartSets& prepared) { return TPartSets{staged->DecodePrepared(prepared)}; };
-}
-
-// A decoder that finds its levels (and a UART its sense) from the samples takes each line's from
-// the leading stretch that the whole record's level search looks at (a longer one where the
-// first shows none): a stream in parts then switches at the levels the whole record does.
-void GiveLeadingSamples(ILeadingSamples& ADecoder, const TCapture& ACapture, const std::vector<int32_t>& AChannels,
-                       bool AInvert, const TKXDataPtr& AAxis) {
-  const int64_t total = ACapture.SampleCount;
-  if (total <= 0) return;
-  for (int32_t line = 0; line < int32_t(AChannels.size()); ++line)
-    for (int64_t stretch = kLevelSearchFirstStretch; ADecoder.AwaitsLeadingSamples(line);
-         stretch *= kLevelSearchStretchGrowth) {
-      const int64_t count = std::min(stretch, total);
-      const bool whole = count == total;
-      ADecoder.TakeLeadingSamples(
-          line, CaptureLeadingSamples(ACapture, AChannels[size_t(line)], AInvert, AAxis, count, whole ? kDataFinal : 0),
-          whole);
-      if (whole || stretch >= kLongestLeadingStretch) break;
-    }
 }
 
 template <class TWorker>

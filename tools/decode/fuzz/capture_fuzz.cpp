@@ -2,9 +2,10 @@
 // the format: 0 raw binary (the second byte gives its channels), 1 a value change dump, 2 a sigrok
 // session, 3 WAV; the rest is the file. Each channel's first samples are then read in parts, from
 // the capture and from a second reader of its own, as the tool's readers take them. The first
-// byte's next four bits may name a decoder, which then decodes a logic capture's first channels
-// part by part; its top bit has a decoder in two stages run them one after the other, as the
-// tool runs them on its threads, instead of in one step.
+// byte's next four bits may name a decoder, which then decodes the capture's first channels part
+// by part, an analog capture's after finding its levels from the leading samples as the tool
+// does; its top bit has a decoder in two stages run them one after the other, as the tool runs
+// them on its threads, instead of in one step.
 
 #include "capture_data.h"
 #include "capture_file.h"
@@ -13,6 +14,7 @@
 #include "fuzz_tolerate.h"
 
 #include "data/data_flags.h"
+#include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 
 #include <QString>
@@ -24,6 +26,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +49,7 @@ struct TFuzzedChain {
   const char* Name;
   TDecoderOptions Options;
 };
-// Decoders of one line and of two, which take their levels from the logic samples as they are.
+// Decoders of one line and of two or three.
 const TFuzzedChain kChains[] = {
     {"uart", {{"auto_baud", "yes"}}}, {"can", {{"bitrate", "125000"}}}, {"lin", {}}, {"dmx512", {}},
     {"flexray", {{"bitrate", "100000"}}}, {"sent", {}}, {"pwm", {}}, {"i2c", {}}, {"spi", {}}, {"encoder", {}},
@@ -75,27 +78,41 @@ std::function<void(const TKXDataList&)> Through(const ComPtr<TWorker>& AWorker, 
 void Decode(const TCapture& capture, const TFuzzedChain& fuzzed, bool staged) {
   const TDecoderChain* chain = FindDecoderChain(fuzzed.Name);
   const int32_t lines = chain->Create ? 1 : 2;
-  if (capture.Analog || capture.ChannelCount < lines) return;
-  TChainSetup setup;
-  setup.LogicInput = true;
-  setup.Options = fuzzed.Options;
-  std::function<void(const TKXDataList&)> decode;
-  if (chain->Create)
-    decode = Through(chain->Create(setup), staged, [](const TKXDataList& l) { return l[0]; });
-  else if (chain->CreateTwoLines)
-    decode = Through(chain->CreateTwoLines(setup), staged, [](const TKXDataList& l) { return l; });
-  else
-    decode = chain->CreateLines(setup);
-  // As the tool takes them: a single line in the tool's polarity, two or more as they are.
-  const bool invert = chain->Create && chain->InvertLogicByDefault;
+  if (capture.ChannelCount < lines) return;
+  // As the tool takes them: a single logic line in the tool's polarity, analog ones and two or
+  // more as they are.
+  const bool invert = chain->Create && chain->InvertLogicByDefault && !capture.Analog;
   const TKXDataPtr axis = CaptureTimeAxis(capture);
+  const std::vector<int32_t> channels = lines == 1 ? std::vector<int32_t>{0} : std::vector<int32_t>{0, 1};
+  TChainSetup setup;
+  setup.LogicInput = !capture.Analog;
+  setup.Options = fuzzed.Options;
+  if (capture.Analog)
+    setup.GiveLeadingSamples = [&](ILeadingSamples& ADecoder) {
+      GiveLeadingSamples(ADecoder, capture, channels, invert, axis);
+    };
+  const auto leading = [&](IInterface* worker) {
+    if (auto* decoder = dynamic_cast<ILeadingSamples*>(worker); decoder && setup.GiveLeadingSamples)
+      setup.GiveLeadingSamples(*decoder);
+  };
+  std::function<void(const TKXDataList&)> decode;
+  if (chain->Create) {
+    const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
+    leading(worker.get());
+    decode = Through(worker, staged, [](const TKXDataList& l) { return l[0]; });
+  } else if (chain->CreateTwoLines) {
+    const ComPtr<TKXDataWorkerMISO> worker = chain->CreateTwoLines(setup);
+    leading(worker.get());
+    decode = Through(worker, staged, [](const TKXDataList& l) { return l; });
+  } else {
+    decode = chain->CreateLines(setup);
+  }
   const int64_t count = std::min(capture.SampleCount, kSamplesRead);
   for (int64_t from = 0; from < count; from += kPart) {
     const int64_t part = std::min(kPart, count - from);
     const uint32_t flags = (from > 0 ? kDataContinuation : 0) | (from + part >= count ? kDataFinal : 0);
     TKXDataList parts;
-    for (int32_t line = 0; line < lines; ++line)
-      parts.push_back(CapturePart(capture, line, invert, axis, from, part, flags));
+    for (const int32_t line : channels) parts.push_back(CapturePart(capture, line, invert, axis, from, part, flags));
     decode(parts);
   }
 }
