@@ -13,6 +13,7 @@
 #include "arrays/array_interfaces.h"
 #include "arrays/bus_flags.h"
 #include "arrays/uart_message.h"
+#include "workers/leading_samples.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -131,4 +132,9 @@ const TDecoderChain* FindDecoderChain(const std::string& AName) {
   for (const TDecoderChain& chain : kChains)
     if (AName == chain.Name) return &chain;
   return nullptr;
+}
+
+void GiveLeadingSamplesTo(IInterface* AWorker, const TChainSetup& ASetup) {
+  ILeadingSamples* const leading = dynamic_cast<ILeadingSamples*>(AWorker);
+  if (leading && ASetup.GiveLeadingSamples) ASetup.GiveLeadingSamples(*leading);
 }

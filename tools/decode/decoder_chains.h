@@ -51,3 +51,7 @@ struct TDecoderChain {
 };
 
 const TDecoderChain* FindDecoderChain(const std::string& AName);
+
+// Hands a worker the leading samples of its lines where it finds its levels from them and the
+// set-up gives them.
+void GiveLeadingSamplesTo(IInterface* AWorker, const TChainSetup& ASetup);

@@ -52,12 +52,6 @@ void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
   AStages.Decode = [AWorker, staged](const TPartSets& prepared) { return TPartSets{staged->DecodePrepared(prepared)}; };
 }
 
-template <class TWorker>
-void GiveLeadingSamplesTo(const ComPtr<TWorker>& AWorker, const TChainSetup& ASetup) {
-  ILeadingSamples* const leading = dynamic_cast<ILeadingSamples*>(AWorker.get());
-  if (leading && ASetup.GiveLeadingSamples) ASetup.GiveLeadingSamples(*leading);
-}
-
 const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
     "                      [--chunk N] [--json] [--time] [--stats]\n"
@@ -195,12 +189,12 @@ int Run(const TArguments& args) {
       stages.Decode = chain->CreateLines(setup);
     } else if (chain->CreateTwoLines) {
       const ComPtr<TKXDataWorkerMISO> worker = chain->CreateTwoLines(setup);
-      GiveLeadingSamplesTo(worker, setup);
+      GiveLeadingSamplesTo(worker.get(), setup);
       stages.Decode = [worker](const TPartSets& parts) { return TPartSets{worker->Process(parts)}; };
       TakeStages(worker, stages);
     } else {
       const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
-      GiveLeadingSamplesTo(worker, setup);
+      GiveLeadingSamplesTo(worker.get(), setup);
       stages.Decode = [worker](const TPartSets& parts) { return TPartSets{worker->Process(parts[0])}; };
       TakeStages(worker, stages);
     }

@@ -91,18 +91,14 @@ void Decode(const TCapture& capture, const TFuzzedChain& fuzzed, bool staged) {
     setup.GiveLeadingSamples = [&](ILeadingSamples& ADecoder) {
       GiveLeadingSamples(ADecoder, capture, channels, invert, axis);
     };
-  const auto leading = [&](IInterface* worker) {
-    if (auto* decoder = dynamic_cast<ILeadingSamples*>(worker); decoder && setup.GiveLeadingSamples)
-      setup.GiveLeadingSamples(*decoder);
-  };
   std::function<void(const TKXDataList&)> decode;
   if (chain->Create) {
     const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
-    leading(worker.get());
+    GiveLeadingSamplesTo(worker.get(), setup);
     decode = Through(worker, staged, [](const TKXDataList& l) { return l[0]; });
   } else if (chain->CreateTwoLines) {
     const ComPtr<TKXDataWorkerMISO> worker = chain->CreateTwoLines(setup);
-    leading(worker.get());
+    GiveLeadingSamplesTo(worker.get(), setup);
     decode = Through(worker, staged, [](const TKXDataList& l) { return l; });
   } else {
     decode = chain->CreateLines(setup);
