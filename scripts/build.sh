@@ -16,7 +16,12 @@ jobs="${LUMETRA_JOBS:-$(nproc)}"
 # build folder keeps the generator it was made with.
 generator=()
 if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
-cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="${LUMETRA_BUILD_TYPE:-Release}" "${options[@]}" \
+# LUMETRA_WARNINGS_AS_ERRORS=1 (set by CI) stops the build at a warning; said on every configure,
+# so that a folder once built by CI builds as the user asks the next time.
+werror=OFF
+[[ "${LUMETRA_WARNINGS_AS_ERRORS:-0}" == 1 ]] && werror=ON
+cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="${LUMETRA_BUILD_TYPE:-Release}" \
+  -DLUMETRA_WARNINGS_AS_ERRORS="$werror" "${options[@]}" \
   > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 ((configure_only)) && exit 0
 cmake --build "$dir" -j "$jobs" "${targets[@]}"

@@ -14,7 +14,10 @@ check_make() {
   local dir="$root/out/ci-make"
   rm -rf "$dir"
   mkdir -p "$dir"
+  local werror=OFF
+  [[ "${LUMETRA_WARNINGS_AS_ERRORS:-0}" == 1 ]] && werror=ON
   cmake -S "$root" -B "$dir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DLUMETRA_BUILD_TESTS=OFF \
+    -DLUMETRA_WARNINGS_AS_ERRORS="$werror" \
     -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF > "$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j "${LUMETRA_JOBS:-$(nproc)}" --target lumetra-parameter-database lumetra-texts \
