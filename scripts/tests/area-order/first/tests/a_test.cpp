@@ -1,0 +1,2 @@
+// A test may put its area together with later ones.
+#include "second/b.h"
