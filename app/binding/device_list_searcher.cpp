@@ -3,6 +3,7 @@
 #include "binding/deferred_item_free.h"
 #include "binding/device_locations.h"
 #include "binding/hidden_requests.h"
+#include "binding/libkorvex_api.h"
 #include "binding/libkorvex_demo_generator.h"
 #include "binding/libkorvex_generator_creator.h"
 #include "binding/libkorvex_hw.h"
@@ -56,21 +57,21 @@ uint32_t TDeviceListItemLibKorvex::DeviceType() const {
 }
 
 bool TDeviceListItemLibKorvex::QueryCanOpen() const {
-  const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(Number);
+  const korvex_hw_handle item = LibKorvex().devicelist_get_item_by_serial_number(Number);
   if (item == 0) return false;
   const uint32_t type = DeviceType();
-  const bool result = type != 0 && korvex_hw_devicelistitem_can_open(item, type);
-  korvex_hw_object_close(item);
+  const bool result = type != 0 && LibKorvex().devicelistitem_can_open(item, type);
+  LibKorvex().object_close(item);
   return result;
 }
 
 QString TDeviceListItemLibKorvex::OpenedBy() const {
   const uint32_t type = DeviceType();
   if (type == 0) return QString();
-  const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(Number);
+  const korvex_hw_handle item = LibKorvex().devicelist_get_item_by_serial_number(Number);
   if (item == 0) return QString();
   const QString holder = KorvexHwDeviceListItemOpenedBy(item, type);
-  korvex_hw_object_close(item);
+  LibKorvex().object_close(item);
   return holder;
 }
 
@@ -114,20 +115,20 @@ void TDeviceListItemLibKorvex::DoClosing() {
 TDeviceListItemLibKorvex* CreateLibKorvexDeviceListItem(uint32_t serialNumber, TDeviceKind kind, QString path) {
   if (path.isEmpty()) path = TDeviceListItemSearcherLibKorvex::GetItemPath(serialNumber, kind);
   auto* result = new TDeviceListItemLibKorvex(DeviceClassOf(kind), path);
-  const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(serialNumber);
+  const korvex_hw_handle item = LibKorvex().devicelist_get_item_by_serial_number(serialNumber);
   if (item == 0) return result;
   result->Name = KorvexHwDeviceListItemGetName(item);
   result->NameShort = KorvexHwDeviceListItemGetNameShort(item);
   result->Number = serialNumber;
-  result->ID = korvex_hw_devicelistitem_get_product_id(item) & 0xFF;
+  result->ID = LibKorvex().devicelistitem_get_product_id(item) & 0xFF;
   result->Kinds = DeviceKindBit(kind);
-  result->IsDemo = korvex_hw_devicelistitem_is_demo(item);
-  if (korvex_hw_devicelistitem_has_server(item))
+  result->IsDemo = LibKorvex().devicelistitem_is_demo(item);
+  if (LibKorvex().devicelistitem_has_server(item))
     result->Location = ComPtr<IDeviceLocation>(
-        static_cast<IDeviceLocation*>(GetLibKorvexDeviceLocationServer(korvex_hw_devicelistitem_get_server(item), true).get()));
+        static_cast<IDeviceLocation*>(GetLibKorvexDeviceLocationServer(LibKorvex().devicelistitem_get_server(item), true).get()));
   else
     result->Location = DeviceLocationLocal();
-  korvex_hw_object_close(item);
+  LibKorvex().object_close(item);
   return result;
 }
 
@@ -139,15 +140,15 @@ TDeviceListItemSearcherLibKorvex::TDeviceListItemSearcherLibKorvex(TCustomDevice
       FCallbackWindow(std::make_unique<TWindowHandle>(FWindow->Handle())) {
   HiddenSetFX3ForceUSB2(ReadFX3ForceUSB2());
   SetAddedCallback(true);
-  korvex_hw_devicelist_set_callback_device_removed(DeviceListCallback<kMsgRemoved>, FCallbackWindow.get());
-  korvex_hw_devicelist_set_callback_device_can_open_changed(DeviceListCallback<kMsgCanOpenChanged>,
-                                                            FCallbackWindow.get());
+  LibKorvex().devicelist_set_callback_device_removed(DeviceListCallback<kMsgRemoved>, FCallbackWindow.get());
+  LibKorvex().devicelist_set_callback_device_can_open_changed(DeviceListCallback<kMsgCanOpenChanged>,
+                                                              FCallbackWindow.get());
   if (TInstrumentsSettings* settings = InstrumentsSettings()) {
     settings->OnSearchInstrumentsInLocalNetworkChanged = [](TInstrumentsSettings* sender) {
-      korvex_hw_network_set_auto_detect_enabled(sender->SearchInstrumentsInLocalNetwork());
+      LibKorvex().network_set_auto_detect_enabled(sender->SearchInstrumentsInLocalNetwork());
     };
     settings->OnSearchInstrumentsInLocalNetworkChanged(settings);
-    korvex_hw_devicelist_set_usb_hotplug_detect_enabled(!settings->CloseUnusedDevices());
+    LibKorvex().devicelist_set_usb_hotplug_detect_enabled(!settings->CloseUnusedDevices());
   }
 }
 
@@ -155,14 +156,14 @@ TDeviceListItemSearcherLibKorvex::~TDeviceListItemSearcherLibKorvex() {
   if (TInstrumentsSettings* settings = InstrumentsSettings()) settings->OnSearchInstrumentsInLocalNetworkChanged = nullptr;
   // The library waits for running callbacks: the user data may go afterwards.
   SetAddedCallback(false);
-  korvex_hw_devicelist_set_callback_device_removed(nullptr, FCallbackWindow.get());
-  korvex_hw_devicelist_set_callback_device_can_open_changed(nullptr, FCallbackWindow.get());
+  LibKorvex().devicelist_set_callback_device_removed(nullptr, FCallbackWindow.get());
+  LibKorvex().devicelist_set_callback_device_can_open_changed(nullptr, FCallbackWindow.get());
   FCallbackWindow.reset();
   FWindow.reset();
 }
 
 void TDeviceListItemSearcherLibKorvex::SetAddedCallback(bool on) {
-  korvex_hw_devicelist_set_callback_device_added(on ? DeviceListCallback<kMsgAdded> : nullptr, FCallbackWindow.get());
+  LibKorvex().devicelist_set_callback_device_added(on ? DeviceListCallback<kMsgAdded> : nullptr, FCallbackWindow.get());
 }
 
 QString TDeviceListItemSearcherLibKorvex::GetItemPath(uint32_t serialNumber, TDeviceKind kind) {
@@ -231,7 +232,7 @@ void TDeviceListItemSearcherLibKorvex::DeviceKindCanOpenChanged(uint32_t serialN
 void TDeviceListItemSearcherLibKorvex::Update(bool direct) {
   if (!direct) {
     NetworkLocations().Load();
-    korvex_hw_devicelist_update();
+    LibKorvex().devicelist_update();
     return;
   }
   SetAddedCallback(false);
@@ -240,7 +241,7 @@ void TDeviceListItemSearcherLibKorvex::Update(bool direct) {
     ~TReattach() { searcher->SetAddedCallback(true); }
   } reattach{this};
   NetworkLocations().Load();
-  korvex_hw_devicelist_update();
+  LibKorvex().devicelist_update();
   UpdateDirect();
 }
 

@@ -39,7 +39,75 @@
   X(server_get_version) X(server_get_ip_address) X(server_get_ip_port)                      \
   X(oscilloscope_get_data) X(oscilloscope_get_data_raw) X(oscilloscope_channel_get_data_raw_type)            \
   X(oscilloscope_set_sample_rate) X(oscilloscope_channel_trigger_set_level)                  \
+  LIBKORVEX_API_INSTRUMENT_LIST_FUNCTIONS(X) LIBKORVEX_API_OSCILLOSCOPE_FUNCTIONS(X)          \
+  LIBKORVEX_API_OSCILLOSCOPE_CHANNEL_FUNCTIONS(X) LIBKORVEX_API_DEMO_CHANNEL_FUNCTIONS(X)     \
   LIBKORVEX_API_GENERATOR_FUNCTIONS(X)
+
+// What the instrument list and the instruments dialog ask: list items and their updates,
+// demo instruments, network servers and a device's presence.
+#define LIBKORVEX_API_INSTRUMENT_LIST_FUNCTIONS(X)                                                \
+  X(devicelist_update) X(devicelist_set_usb_hotplug_detect_enabled)                              \
+  X(devicelist_set_callback_device_added) X(devicelist_set_callback_device_removed)              \
+  X(devicelist_set_callback_device_can_open_changed)                                             \
+  X(devicelist_create_demo_device) X(devicelist_get_demo_device_info)                            \
+  X(devicelistitem_can_open) X(devicelistitem_open_oscilloscope) X(devicelistitem_get_product_id) \
+  X(devicelistitem_get_calibration_date) X(devicelistitem_is_demo) X(devicelistitem_has_server)  \
+  X(devicelistitem_get_server)                                                                   \
+  X(network_set_auto_detect_enabled) X(network_servers_get_count) X(network_servers_get_by_index) \
+  X(network_servers_set_callback_added)                                                          \
+  X(device_get_ip_port) X(object_is_removed)
+
+// What an oscilloscope asks of the library: its capabilities, the settings of a measurement
+// and their verifiers, the measurement's course and the probe connection test.
+#define LIBKORVEX_API_OSCILLOSCOPE_FUNCTIONS(X)                                                        \
+  X(oscilloscope_get_channel_count) X(oscilloscope_is_demo) X(oscilloscope_get_measure_modes)         \
+  X(oscilloscope_is_resolution_enhanced_ex) X(oscilloscope_get_clock_sources)                        \
+  X(oscilloscope_get_clock_outputs) X(oscilloscope_has_probelink) X(oscilloscope_has_presamples_valid_ex) \
+  X(oscilloscope_get_record_length_max_ex) X(oscilloscope_trigger_input_is_available_ex)             \
+  X(oscilloscope_trigger_input_get_kinds_ex)                                                         \
+  X(oscilloscope_set_measure_mode) X(oscilloscope_set_resolution) X(oscilloscope_set_record_length)  \
+  X(oscilloscope_set_clock_source) X(oscilloscope_set_clock_source_frequency)                        \
+  X(oscilloscope_set_clock_output) X(oscilloscope_set_clock_output_frequency)                        \
+  X(oscilloscope_set_pre_sample_ratio) X(oscilloscope_trigger_set_timeout) X(oscilloscope_trigger_set_delay) \
+  X(oscilloscope_verify_sample_rate_ex) X(oscilloscope_verify_sample_rates_ex)                       \
+  X(oscilloscope_verify_record_length_ex) X(oscilloscope_trigger_verify_timeout_ex)                  \
+  X(oscilloscope_trigger_verify_delay_ex)                                                            \
+  X(oscilloscope_start) X(oscilloscope_stop) X(oscilloscope_force_trigger) X(oscilloscope_is_triggered) \
+  X(oscilloscope_is_data_ready) X(oscilloscope_get_valid_pre_sample_count)                           \
+  X(oscilloscope_start_probelink_ex) X(oscilloscope_get_probelink_data) X(do_adc_spur_compensation)
+
+// What a channel of an oscilloscope asks: its capabilities, its settings and those of its
+// trigger, and the value range of its samples.
+#define LIBKORVEX_API_OSCILLOSCOPE_CHANNEL_FUNCTIONS(X)                                                    \
+  X(oscilloscope_channel_is_available_ex) X(oscilloscope_channel_get_couplings)                           \
+  X(oscilloscope_channel_get_connector_type) X(oscilloscope_channel_is_differential)                      \
+  X(oscilloscope_channel_is_range_max_reachable) X(oscilloscope_channel_has_probelink)                    \
+  X(oscilloscope_channel_has_earthlock) X(oscilloscope_channel_get_earthlock_threshold_min)               \
+  X(oscilloscope_channel_get_earthlock_threshold_max) X(oscilloscope_channel_has_trigger_ex)              \
+  X(oscilloscope_channel_trigger_is_available_ex) X(oscilloscope_channel_trigger_get_kinds_ex)            \
+  X(oscilloscope_channel_trigger_get_conditions_ex) X(oscilloscope_channel_trigger_get_level_modes)       \
+  X(oscilloscope_channel_set_enabled) X(oscilloscope_channel_set_coupling) X(oscilloscope_channel_set_range) \
+  X(oscilloscope_channel_get_range) X(oscilloscope_channel_set_auto_ranging)                              \
+  X(oscilloscope_channel_set_bandwidth) X(oscilloscope_channel_set_earthlock_enabled)                     \
+  X(oscilloscope_channel_set_earthlock_threshold) X(oscilloscope_channel_verify_earthlock_threshold)      \
+  X(oscilloscope_channel_trigger_set_enabled) X(oscilloscope_channel_trigger_set_kind)                    \
+  X(oscilloscope_channel_trigger_set_level_mode) X(oscilloscope_channel_trigger_set_hysteresis)           \
+  X(oscilloscope_channel_trigger_set_condition) X(oscilloscope_channel_trigger_set_time)                  \
+  X(oscilloscope_channel_trigger_verify_time_ex)                                                          \
+  X(oscilloscope_channel_get_data_raw_value_range) X(oscilloscope_channel_get_data_value_range)
+
+// The signal a demo instrument's channel makes in place of a measured one.
+#define LIBKORVEX_API_DEMO_CHANNEL_FUNCTIONS(X)                                                         \
+  X(oscilloscope_channel_demo_get_signal) X(oscilloscope_channel_demo_set_signal)                      \
+  X(oscilloscope_channel_demo_has_amplitude) X(oscilloscope_channel_demo_get_amplitude)                \
+  X(oscilloscope_channel_demo_set_amplitude) X(oscilloscope_channel_demo_has_frequency)                \
+  X(oscilloscope_channel_demo_get_frequency) X(oscilloscope_channel_demo_set_frequency)                \
+  X(oscilloscope_channel_demo_has_offset) X(oscilloscope_channel_demo_get_offset)                      \
+  X(oscilloscope_channel_demo_set_offset) X(oscilloscope_channel_demo_has_symmetry)                    \
+  X(oscilloscope_channel_demo_get_symmetry) X(oscilloscope_channel_demo_set_symmetry)                  \
+  X(oscilloscope_channel_demo_has_phase) X(oscilloscope_channel_demo_get_phase)                        \
+  X(oscilloscope_channel_demo_set_phase) X(oscilloscope_channel_demo_has_noise_enabled)                \
+  X(oscilloscope_channel_demo_get_noise_enabled) X(oscilloscope_channel_demo_set_noise_enabled)
 
 // What a generator asks of the library: its capabilities, the verifiers, the setters in the
 // order of an update, and the trigger inputs.

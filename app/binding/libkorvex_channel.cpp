@@ -1,5 +1,6 @@
 #include "binding/libkorvex_channel.h"
 
+#include "binding/libkorvex_api.h"
 #include "binding/libkorvex_hw.h"
 
 TLibKorvexChannel::TLibKorvexChannel(TLibKorvexHW* owner, int32_t nChan) : TValidChannelKXData(owner, nChan) {}
@@ -15,14 +16,14 @@ QString TLibKorvexChannel::GetName(int32_t nDepth, TNameFlags options) {
 }
 
 bool TLibKorvexChannel::GetIsRangeMaxReachable() {
-  return korvex_hw_oscilloscope_channel_is_range_max_reachable(GetDeviceHandle(), uint16_t(GetChannelNr()));
+  return LibKorvex().oscilloscope_channel_is_range_max_reachable(GetDeviceHandle(), uint16_t(GetChannelNr()));
 }
 
 void TLibKorvexChannel::GetDataRawValueRange(TSettingsGroupEx, int64_t* AMin, int64_t* AZero, int64_t* AMax) {
   int64_t min = 0;
   uint64_t zero = 0, max = 0;
-  korvex_hw_oscilloscope_channel_get_data_raw_value_range(GetDeviceHandle(), uint16_t(GetChannelNr()), &min, &zero,
-                                                          &max);
+  LibKorvex().oscilloscope_channel_get_data_raw_value_range(GetDeviceHandle(), uint16_t(GetChannelNr()), &min, &zero,
+                                                            &max);
   if (AMin) *AMin = min;
   if (AZero) *AZero = int64_t(zero);
   if (AMax) *AMax = int64_t(max);

@@ -1,6 +1,7 @@
 // The simulated signal of a library demo channel: its properties, items and stored form.
 #include "binding/libkorvex_channel.h"
 
+#include "binding/libkorvex_api.h"
 #include "binding/libkorvex_hw.h"
 #include "core/iff/iff_helper.h"
 #include "instruments/settings_table.h"
@@ -45,49 +46,49 @@ QString TLibKorvexChannel::DemoItemName(const char* property) {
   return ItemPathToString(QLatin1String(property), {kDemoPathElement});
 }
 
-bool TLibKorvexChannel::IsDemo() const { return korvex_hw_oscilloscope_is_demo(GetDeviceHandle()); }
+bool TLibKorvexChannel::IsDemo() const { return LibKorvex().oscilloscope_is_demo(GetDeviceHandle()); }
 bool TLibKorvexChannel::DemoHasAmplitude() const {
-  return korvex_hw_oscilloscope_channel_demo_has_amplitude(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_has_amplitude(GetDeviceHandle(), ChannelIndex());
 }
 bool TLibKorvexChannel::DemoHasFrequency() const {
-  return korvex_hw_oscilloscope_channel_demo_has_frequency(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_has_frequency(GetDeviceHandle(), ChannelIndex());
 }
 bool TLibKorvexChannel::DemoHasOffset() const {
-  return korvex_hw_oscilloscope_channel_demo_has_offset(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_has_offset(GetDeviceHandle(), ChannelIndex());
 }
 bool TLibKorvexChannel::DemoHasSymmetry() const {
-  return korvex_hw_oscilloscope_channel_demo_has_symmetry(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_has_symmetry(GetDeviceHandle(), ChannelIndex());
 }
 bool TLibKorvexChannel::DemoHasPhase() const {
-  return korvex_hw_oscilloscope_channel_demo_has_phase(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_has_phase(GetDeviceHandle(), ChannelIndex());
 }
 bool TLibKorvexChannel::DemoHasNoiseEnabled() const {
-  return korvex_hw_oscilloscope_channel_demo_has_noise_enabled(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_has_noise_enabled(GetDeviceHandle(), ChannelIndex());
 }
 
 TLibKorvexHWDemoSignal TLibKorvexChannel::LibraryDemoSignal() const {
-  return DemoSignalFromLibrary(korvex_hw_oscilloscope_channel_demo_get_signal(GetDeviceHandle(), ChannelIndex()));
+  return DemoSignalFromLibrary(LibKorvex().oscilloscope_channel_demo_get_signal(GetDeviceHandle(), ChannelIndex()));
 }
 TLibKorvexHWDemoSignal TLibKorvexChannel::DemoSignal() const {
   return FFollowsGenerator ? hwdsDemoGenerator : LibraryDemoSignal();
 }
 double TLibKorvexChannel::DemoAmplitude() const {
-  return korvex_hw_oscilloscope_channel_demo_get_amplitude(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_get_amplitude(GetDeviceHandle(), ChannelIndex());
 }
 double TLibKorvexChannel::DemoFrequency() const {
-  return korvex_hw_oscilloscope_channel_demo_get_frequency(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_get_frequency(GetDeviceHandle(), ChannelIndex());
 }
 double TLibKorvexChannel::DemoOffset() const {
-  return korvex_hw_oscilloscope_channel_demo_get_offset(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_get_offset(GetDeviceHandle(), ChannelIndex());
 }
 double TLibKorvexChannel::DemoSymmetry() const {
-  return korvex_hw_oscilloscope_channel_demo_get_symmetry(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_get_symmetry(GetDeviceHandle(), ChannelIndex());
 }
 double TLibKorvexChannel::DemoPhase() const {
-  return korvex_hw_oscilloscope_channel_demo_get_phase(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_get_phase(GetDeviceHandle(), ChannelIndex());
 }
 bool TLibKorvexChannel::DemoNoiseEnabled() const {
-  return korvex_hw_oscilloscope_channel_demo_get_noise_enabled(GetDeviceHandle(), ChannelIndex());
+  return LibKorvex().oscilloscope_channel_demo_get_noise_enabled(GetDeviceHandle(), ChannelIndex());
 }
 
 void TLibKorvexChannel::SetDemoValue(const char* property, double old, double now) {
@@ -107,7 +108,7 @@ void TLibKorvexChannel::SetDemoSignal(TLibKorvexHWDemoSignal value) {
 void TLibKorvexChannel::SetLibraryDemoSignal(TLibKorvexHWDemoSignal value) {
   const TLibKorvexHWDemoSignal old = LibraryDemoSignal();
   const TLibKorvexHWDemoSignal now = DemoSignalFromLibrary(
-      korvex_hw_oscilloscope_channel_demo_set_signal(GetDeviceHandle(), ChannelIndex(), DemoSignalToLibrary(value)));
+      LibKorvex().oscilloscope_channel_demo_set_signal(GetDeviceHandle(), ChannelIndex(), DemoSignalToLibrary(value)));
   if (now == old) return;
   InterfaceItems()->Changed(DemoItemName("DemoSignal"));
   // Another signal offers other parameters.
@@ -177,29 +178,29 @@ void TLibKorvexChannel::ApplyGeneratorSettings(IFGSettings& settings) {
 void TLibKorvexChannel::SetDemoAmplitude(double value) {
   const double old = DemoAmplitude();
   SetDemoValue("DemoAmplitude", old,
-               korvex_hw_oscilloscope_channel_demo_set_amplitude(GetDeviceHandle(), ChannelIndex(), value));
+               LibKorvex().oscilloscope_channel_demo_set_amplitude(GetDeviceHandle(), ChannelIndex(), value));
 }
 void TLibKorvexChannel::SetDemoFrequency(double value) {
   const double old = DemoFrequency();
   SetDemoValue("DemoFrequency", old,
-               korvex_hw_oscilloscope_channel_demo_set_frequency(GetDeviceHandle(), ChannelIndex(), value));
+               LibKorvex().oscilloscope_channel_demo_set_frequency(GetDeviceHandle(), ChannelIndex(), value));
 }
 void TLibKorvexChannel::SetDemoOffset(double value) {
   const double old = DemoOffset();
-  SetDemoValue("DemoOffset", old, korvex_hw_oscilloscope_channel_demo_set_offset(GetDeviceHandle(), ChannelIndex(), value));
+  SetDemoValue("DemoOffset", old, LibKorvex().oscilloscope_channel_demo_set_offset(GetDeviceHandle(), ChannelIndex(), value));
 }
 void TLibKorvexChannel::SetDemoSymmetry(double value) {
   const double old = DemoSymmetry();
   SetDemoValue("DemoSymmetry", old,
-               korvex_hw_oscilloscope_channel_demo_set_symmetry(GetDeviceHandle(), ChannelIndex(), value));
+               LibKorvex().oscilloscope_channel_demo_set_symmetry(GetDeviceHandle(), ChannelIndex(), value));
 }
 void TLibKorvexChannel::SetDemoPhase(double value) {
   const double old = DemoPhase();
-  SetDemoValue("DemoPhase", old, korvex_hw_oscilloscope_channel_demo_set_phase(GetDeviceHandle(), ChannelIndex(), value));
+  SetDemoValue("DemoPhase", old, LibKorvex().oscilloscope_channel_demo_set_phase(GetDeviceHandle(), ChannelIndex(), value));
 }
 void TLibKorvexChannel::SetDemoNoiseEnabled(bool value) {
   const bool old = DemoNoiseEnabled();
-  const bool now = korvex_hw_oscilloscope_channel_demo_set_noise_enabled(GetDeviceHandle(), ChannelIndex(), value);
+  const bool now = LibKorvex().oscilloscope_channel_demo_set_noise_enabled(GetDeviceHandle(), ChannelIndex(), value);
   if (now != old) InterfaceItems()->Changed(DemoItemName("DemoNoiseEnabled"));
 }
 

@@ -112,7 +112,7 @@ void TLibKorvexHW::CreateObjects() {
   } else {
     auto combi = std::make_unique<TLibKorvexBatteryCombi>();
     for (const TSubDeviceInfo& member : SubDeviceInfo())
-      if (korvex_hw_device_has_battery_ex(FDeviceHandle, member.SerialNumber))
+      if (LibKorvex().device_has_battery_ex(FDeviceHandle, member.SerialNumber))
         combi->Add(std::make_unique<TLibKorvexBatteryEx>(FDeviceHandle, member.SerialNumber));
     FBattery = std::move(combi);
   }
@@ -127,7 +127,7 @@ void TLibKorvexHW::CreateObjects() {
 void TLibKorvexHW::ReadCalibrationDate() {
   FCalDate = 0;
   try {
-    const QDateTime date = KorvexHwDateToDateTime(korvex_hw_device_get_calibration_date(FDeviceHandle));
+    const QDateTime date = KorvexHwDateToDateTime(LibKorvex().device_get_calibration_date(FDeviceHandle));
     if (!date.isNull()) FCalDate = double(QDate(1899, 12, 30).daysTo(date.date()));
   } catch (const std::exception&) {
   }
@@ -137,8 +137,8 @@ void TLibKorvexHW::FillDeviceRecord() {
   TDeviceInstrument& record = DeviceRecord();
   record.DeviceBase.Base = {uint32_t(sizeof(TDeviceInstrument)), 0, 1};
   record.DeviceBase.GUID = kClassGUID;
-  record.DeviceBase.dwKind = korvex_hw_device_get_product_id(FDeviceHandle);
-  record.DeviceBase.dwSerialNumber = korvex_hw_device_get_serial_number(FDeviceHandle);
+  record.DeviceBase.dwKind = LibKorvex().device_get_product_id(FDeviceHandle);
+  record.DeviceBase.dwSerialNumber = LibKorvex().device_get_serial_number(FDeviceHandle);
   Utf8ToFixedBuffer(KorvexHwDeviceGetName(FDeviceHandle), record.DeviceBase.sName, sizeof(record.DeviceBase.sName));
   Utf8ToFixedBuffer(KorvexHwDeviceGetNameShort(FDeviceHandle), record.DeviceBase.sNameShort,
                     sizeof(record.DeviceBase.sNameShort));
@@ -146,7 +146,7 @@ void TLibKorvexHW::FillDeviceRecord() {
 }
 
 void TLibKorvexHW::ReadMembers() {
-  const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(GetNumber());
+  const korvex_hw_handle item = LibKorvex().devicelist_get_item_by_serial_number(GetNumber());
   if (item == 0) return;
   const QList<uint32_t> serials = KorvexHwDeviceListItemGetContainedSerialNumbers(item);
   if (!serials.isEmpty()) {
@@ -168,7 +168,7 @@ void TLibKorvexHW::ReadMembers() {
         input->SetName(TriggerInputIDToText(input->GetID(), members, false));
       }
   }
-  korvex_hw_object_close(item);
+  LibKorvex().object_close(item);
 }
 
 const TPublishedClass* TLibKorvexHW::PublishedClass() const {
@@ -227,19 +227,19 @@ void TLibKorvexHW::BeforeDestruction() {
   FWindow.reset();
   FBattery.reset();
   FADCSpurCompensationHookObj = nullptr;
-  if (FIsOwnDeviceHandle && FDeviceHandle) korvex_hw_object_close(FDeviceHandle);
+  if (FIsOwnDeviceHandle && FDeviceHandle) LibKorvex().object_close(FDeviceHandle);
   // Devices that cannot be removed refuse; that is no fault.
-  if (const uint32_t serial = DeviceInfo().DeviceBase.dwSerialNumber) korvex_hw_devicelist_remove_device(serial, false);
+  if (const uint32_t serial = DeviceInfo().DeviceBase.dwSerialNumber) LibKorvex().devicelist_remove_device(serial, false);
   TValidHWKXData::BeforeDestruction();
 }
 
 void TLibKorvexHW::SetEventCallback(bool on) {
   if (on) {
     if (!FCallbackWindow) FCallbackWindow = std::make_unique<TWindowHandle>(FWindow->Handle());
-    korvex_hw_object_set_event_callback(FDeviceHandle, DeviceEventCallback, FCallbackWindow.get());
+    LibKorvex().object_set_event_callback(FDeviceHandle, DeviceEventCallback, FCallbackWindow.get());
   } else if (FCallbackWindow) {
     // The library waits for a running call before it returns: the user data is free then.
-    if (FDeviceHandle) korvex_hw_object_set_event_callback(FDeviceHandle, nullptr, FCallbackWindow.get());
+    if (FDeviceHandle) LibKorvex().object_set_event_callback(FDeviceHandle, nullptr, FCallbackWindow.get());
     FCallbackWindow.reset();
   }
 }
@@ -326,7 +326,7 @@ void TLibKorvexHW::HandleEvent(uint32_t event, uint32_t value) {
 }
 
 void TLibKorvexHW::DataReady() {
-  if (!(GetIsConnected() && korvex_hw_oscilloscope_is_data_ready(FDeviceHandle) && MeasurementsPending())) {
+  if (!(GetIsConnected() && LibKorvex().oscilloscope_is_data_ready(FDeviceHandle) && MeasurementsPending())) {
     FStarted = false;
     return;
   }
@@ -375,16 +375,16 @@ void TLibKorvexHW::DoStart() {
   if (FDenySetting) return;
   FGetChannelDataFromDeviceAsyncPending = 0;
   FAsynchronousDataLowIndexStream = 0;
-  FStarted = korvex_hw_oscilloscope_start(FDeviceHandle);
+  FStarted = LibKorvex().oscilloscope_start(FDeviceHandle);
   if (!FStarted) StartFailed();
 }
 
 void TLibKorvexHW::StartFailed() {
-  const int32_t status = int16_t(korvex_hw_get_last_status());
-  bool removed = korvex_hw_object_is_removed(FDeviceHandle);
+  const int32_t status = int16_t(LibKorvex().get_last_status());
+  bool removed = LibKorvex().object_is_removed(FDeviceHandle);
   for (int32_t i = 0; i < kStartFailedPolls && !removed; ++i) {
     std::this_thread::sleep_for(kStartFailedPollInterval);
-    removed = korvex_hw_object_is_removed(FDeviceHandle);
+    removed = LibKorvex().object_is_removed(FDeviceHandle);
   }
   if (FAutoReconnect && status == kInvalidHandleStatus) {
     Disconnect();
@@ -403,21 +403,21 @@ void TLibKorvexHW::StartFailed() {
 
 bool TLibKorvexHW::Stop() {
   bool result;
-  if (GetIsConnected() && !FDenySetting && korvex_hw_oscilloscope_stop(FDeviceHandle)) result = TValidHWKXData::Stop();
+  if (GetIsConnected() && !FDenySetting && LibKorvex().oscilloscope_stop(FDeviceHandle)) result = TValidHWKXData::Stop();
   else result = DoStop();
   FStarted = false;
   return result;
 }
 
 void TLibKorvexHW::ForceTrigger() {
-  if (!FDenySetting && GetIsConnected()) korvex_hw_oscilloscope_force_trigger(FDeviceHandle);
+  if (!FDenySetting && GetIsConnected()) LibKorvex().oscilloscope_force_trigger(FDeviceHandle);
 }
 
-bool TLibKorvexHW::IsTriggered() { return GetIsConnected() && korvex_hw_oscilloscope_is_triggered(FDeviceHandle); }
+bool TLibKorvexHW::IsTriggered() { return GetIsConnected() && LibKorvex().oscilloscope_is_triggered(FDeviceHandle); }
 
 int64_t TLibKorvexHW::GetValidPreSampleCount() {
   if (!GetIsConnected()) return 0;
-  const uint64_t count = korvex_hw_oscilloscope_get_valid_pre_sample_count(FDeviceHandle);
+  const uint64_t count = LibKorvex().oscilloscope_get_valid_pre_sample_count(FDeviceHandle);
   return count > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(count);
 }
 
@@ -449,8 +449,8 @@ void TLibKorvexHW::DoConnectionTest() {
   const int32_t channels = Table().ChannelCount();
   std::vector<uint8_t> flags(static_cast<size_t>(channels));
   for (int32_t c = 0; c < channels; ++c) flags[size_t(c)] = ConnectionTestAllChannels() || IsChannelAvailableNow(c, true);
-  FStarted = korvex_hw_oscilloscope_start_probelink_ex(FDeviceHandle, reinterpret_cast<const bool*>(flags.data()),
-                                                       uint16_t(channels));
+  FStarted = LibKorvex().oscilloscope_start_probelink_ex(FDeviceHandle, reinterpret_cast<const bool*>(flags.data()),
+                                                         uint16_t(channels));
 }
 
 void TLibKorvexHW::GetConnectionTestResults(std::vector<TTriState>& results) {
@@ -459,7 +459,7 @@ void TLibKorvexHW::GetConnectionTestResults(std::vector<TTriState>& results) {
     return;
   }
   std::vector<uint8_t> bytes(results.size());
-  const uint16_t copied = korvex_hw_oscilloscope_get_probelink_data(
+  const uint16_t copied = LibKorvex().oscilloscope_get_probelink_data(
       FDeviceHandle, bytes.data(), uint16_t(std::min<size_t>(bytes.size(), UINT16_MAX)));
   // 1 and 2 are the two results; anything else is none.
   for (size_t i = 0; i < std::min<size_t>(copied, results.size()); ++i)
@@ -486,10 +486,10 @@ void TLibKorvexHW::Disconnect() {
   FNumMeasurementsOnReconnect = Value(htHW, sgCur, 3, -1);
   SetSetting4(0);
   SetEventCallback(false);
-  korvex_hw_object_close(FDeviceHandle);
+  LibKorvex().object_close(FDeviceHandle);
   FDeviceHandle = 0;
   SetHandleOfParts(0);
-  if (const uint32_t serial = DeviceInfo().DeviceBase.dwSerialNumber) korvex_hw_devicelist_remove_device(serial, false);
+  if (const uint32_t serial = DeviceInfo().DeviceBase.dwSerialNumber) LibKorvex().devicelist_remove_device(serial, false);
   const int32_t objects = Table().ChannelCount() + Table().TriggerInputCount() + 1;
   FSupportsSetOnReconnect.assign(size_t(objects), {});
   for (int32_t o = 0; o < objects; ++o) {
@@ -534,7 +534,7 @@ void TLibKorvexHW::SetAutoReconnect(bool value) {
 
 uint32_t TLibKorvexHW::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TValidHWKXData::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
-  if (const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(GetNumber())) {
+  if (const korvex_hw_handle item = LibKorvex().devicelist_get_item_by_serial_number(GetNumber())) {
     for (uint32_t serial : KorvexHwDeviceListItemGetContainedSerialNumbers(item)) {
       TIFFHelper member(AIFF, AIFF->AddStdChunkIn(AChunk, "RIFF", "INST"));
       member.WriteDWORD("NUM ", serial);
@@ -544,11 +544,11 @@ uint32_t TLibKorvexHW::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, u
       const uint32_t id[2] = {LibKorvex().devicelistitemcombined_get_product_id(item, serial), 2};
       member.Write("DVID", id, sizeof(id));
     }
-    korvex_hw_object_close(item);
+    LibKorvex().object_close(item);
   }
   TIFFHelper h(AIFF, AChunk);
   h.WriteLongBool("ATRC", FAutoReconnect);
-  h.WriteLongBool("DEMO", GetIsConnected() && korvex_hw_oscilloscope_is_demo(FDeviceHandle));
+  h.WriteLongBool("DEMO", GetIsConnected() && LibKorvex().oscilloscope_is_demo(FDeviceHandle));
   return result;
 }
 

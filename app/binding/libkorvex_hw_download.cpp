@@ -147,8 +147,8 @@ void TLibKorvexHW::TakeChannelData(TDownloadList& list, uint64_t copied) {
       const double range = std::round(double(Value(htHW, sgCur, 8, int32_t(i))) / 4294967296.0 * 1e9) * 1e-9;
       int64_t min = 0;
       uint64_t zero = 0, max = 0;
-      korvex_hw_oscilloscope_channel_get_data_raw_value_range(FDeviceHandle, c, &min, &zero, &max);
-      if (korvex_hw_get_last_status() != 0) {
+      LibKorvex().oscilloscope_channel_get_data_raw_value_range(FDeviceHandle, c, &min, &zero, &max);
+      if (LibKorvex().get_last_status() != 0) {
         channel->SetNewData(nullptr, false);
         continue;
       }
@@ -164,13 +164,13 @@ void TLibKorvexHW::TakeChannelData(TDownloadList& list, uint64_t copied) {
       factory->SetMin(double(min));
       factory->SetMax(double(max));
       double top = double(max);
-      if (!korvex_hw_oscilloscope_channel_is_range_max_reachable(FDeviceHandle, c)) top += 1;
+      if (!LibKorvex().oscilloscope_channel_is_range_max_reachable(FDeviceHandle, c)) top += 1;
       const double span = top - double(zero);
       const double gain = span != 0 ? range / span : 1;
       data = ScaleData(factory->Build(), gain, -double(zero) * gain, channel->DownloadUnit());
     } else if (type == vtFloat32 || type == vtFloat64) {
       double min = 0, max = 0;
-      korvex_hw_oscilloscope_channel_get_data_value_range(FDeviceHandle, c, &min, &max);
+      LibKorvex().oscilloscope_channel_get_data_value_range(FDeviceHandle, c, &min, &max);
       factory->SetNumeric(true);
       factory->SetRanged(true);
       factory->SetUnit(channel->DownloadUnit());
@@ -193,7 +193,7 @@ void TLibKorvexHW::FollowAutoRanging(TLibKorvexChannel* channel, int32_t index) 
   constexpr TSettingIndex kRange = 8, kAutoRanging = 11;
   if (Value(htHW, sgCur, kAutoRanging, index) == 0) return;
   if (Value(htHW, sgNext, kAutoRanging, index) != 0) {
-    const double range = korvex_hw_oscilloscope_channel_get_range(FDeviceHandle, uint16_t(index));
+    const double range = LibKorvex().oscilloscope_channel_get_range(FDeviceHandle, uint16_t(index));
     if (std::isfinite(range) && range >= channel->AutoRangeMin() && range <= channel->AutoRangeMax()) {
       SetRangeChangeByAutoRanging(true);
       PutNextValue(kRange, index, int64_t(std::llround(range * 4294967296.0)));

@@ -61,7 +61,7 @@ std::vector<uint8_t> TLibKorvexHW::ChannelFlags(uint64_t mask) const {
 HRESULT TLibKorvexHW::StoreAppliedValue(THWTR kind, int32_t index, TSettingIndex setting, int64_t returned) {
   const int64_t sent = Value(kind, sgDevice, setting, index);
   if (returned == sent || (IsBooleanSetting(kind, setting) && (returned != 0) == (sent != 0))) return S_OK;
-  const int32_t status = korvex_hw_get_last_status();
+  const int32_t status = LibKorvex().get_last_status();
   if (IsLibKorvexError(status)) return HRESULT(int16_t(status));
   std::vector<int32_t> targets{index};
   if (index == -1 && IsInstrumentWide(kind, setting))
@@ -104,55 +104,55 @@ HRESULT TLibKorvexHW::ApplySettings(THWTR kind, TSettingMask mask, int32_t index
   const auto apply = [&](TSettingIndex s, int64_t returned) { result = StoreAppliedValue(kind, index, s, returned); };
   const int32_t channels = Table().ChannelCount();
   if (index == -1 && kind == htHW) {
-    if (has(5)) apply(5, korvex_hw_oscilloscope_set_measure_mode(h, uint32_t(dev(5))));
-    if (has(17)) apply(17, korvex_hw_oscilloscope_set_resolution(h, uint8_t(dev(17))));
+    if (has(5)) apply(5, LibKorvex().oscilloscope_set_measure_mode(h, uint32_t(dev(5))));
+    if (has(17)) apply(17, LibKorvex().oscilloscope_set_resolution(h, uint8_t(dev(17))));
     if (has(12)) apply(12, Scaled(LibKorvex().oscilloscope_set_sample_rate(h, double(dev(12)) / kFrequency), kFrequency));
     if (has(15)) {
-      const uint64_t length = korvex_hw_oscilloscope_set_record_length(h, uint64_t(std::max<int64_t>(dev(15), 0)));
+      const uint64_t length = LibKorvex().oscilloscope_set_record_length(h, uint64_t(std::max<int64_t>(dev(15), 0)));
       apply(15, int64_t(std::min<uint64_t>(length, uint64_t(INT64_MAX))));
     }
-    if (has(20)) apply(20, korvex_hw_oscilloscope_set_clock_source(h, uint32_t(dev(20))));
+    if (has(20)) apply(20, LibKorvex().oscilloscope_set_clock_source(h, uint32_t(dev(20))));
     if (has(26))
-      apply(26, Scaled(korvex_hw_oscilloscope_set_clock_source_frequency(h, double(dev(26)) / kFrequency), kFrequency));
-    if (has(23)) apply(23, korvex_hw_oscilloscope_set_clock_output(h, uint32_t(dev(23))));
+      apply(26, Scaled(LibKorvex().oscilloscope_set_clock_source_frequency(h, double(dev(26)) / kFrequency), kFrequency));
+    if (has(23)) apply(23, LibKorvex().oscilloscope_set_clock_output(h, uint32_t(dev(23))));
     if (has(27))
-      apply(27, Scaled(korvex_hw_oscilloscope_set_clock_output_frequency(h, double(dev(27)) / kFrequency), kFrequency));
+      apply(27, Scaled(LibKorvex().oscilloscope_set_clock_output_frequency(h, double(dev(27)) / kFrequency), kFrequency));
   } else if (index == -1) {
-    if (has(3)) apply(3, Scaled(korvex_hw_oscilloscope_set_pre_sample_ratio(h, double(dev(3)) / kFraction), kFraction));
-    if (has(5)) apply(5, Scaled(korvex_hw_oscilloscope_trigger_set_timeout(h, double(dev(5)) / kTimeOut), kTimeOut));
+    if (has(3)) apply(3, Scaled(LibKorvex().oscilloscope_set_pre_sample_ratio(h, double(dev(3)) / kFraction), kFraction));
+    if (has(5)) apply(5, Scaled(LibKorvex().oscilloscope_trigger_set_timeout(h, double(dev(5)) / kTimeOut), kTimeOut));
     if (has(14)) apply(14, Flag(SetLibKorvexPresamplesValid(h, dev(14) != 0)));
-    if (has(17)) apply(17, Scaled(korvex_hw_oscilloscope_trigger_set_delay(h, double(dev(17)) / kTime), kTime));
+    if (has(17)) apply(17, Scaled(LibKorvex().oscilloscope_trigger_set_delay(h, double(dev(17)) / kTime), kTime));
   } else if (index < channels && kind == htHW) {
     const uint16_t c = uint16_t(index);
-    if (has(6)) apply(6, Flag(korvex_hw_oscilloscope_channel_set_enabled(h, c, dev(6) != 0)));
-    if (has(7)) apply(7, int64_t(korvex_hw_oscilloscope_channel_set_coupling(h, c, uint64_t(dev(7)))));
-    if (has(8)) apply(8, Scaled(korvex_hw_oscilloscope_channel_set_range(h, c, double(dev(8)) / kRange), kRange));
+    if (has(6)) apply(6, Flag(LibKorvex().oscilloscope_channel_set_enabled(h, c, dev(6) != 0)));
+    if (has(7)) apply(7, int64_t(LibKorvex().oscilloscope_channel_set_coupling(h, c, uint64_t(dev(7)))));
+    if (has(8)) apply(8, Scaled(LibKorvex().oscilloscope_channel_set_range(h, c, double(dev(8)) / kRange), kRange));
     if (has(11) || (has(8) && dev(11) != 0))
-      apply(11, Flag(korvex_hw_oscilloscope_channel_set_auto_ranging(h, c, dev(11) != 0)));
-    if (has(28)) apply(28, Scaled(korvex_hw_oscilloscope_channel_set_bandwidth(h, c, double(dev(28)) / kFrequency), kFrequency));
-    if (has(29)) apply(29, Flag(korvex_hw_oscilloscope_channel_set_earthlock_enabled(h, c, dev(29) != 0)));
+      apply(11, Flag(LibKorvex().oscilloscope_channel_set_auto_ranging(h, c, dev(11) != 0)));
+    if (has(28)) apply(28, Scaled(LibKorvex().oscilloscope_channel_set_bandwidth(h, c, double(dev(28)) / kFrequency), kFrequency));
+    if (has(29)) apply(29, Flag(LibKorvex().oscilloscope_channel_set_earthlock_enabled(h, c, dev(29) != 0)));
     if (has(30))
-      apply(30, Scaled(korvex_hw_oscilloscope_channel_set_earthlock_threshold(h, c, double(dev(30)) / kFraction), kFraction));
+      apply(30, Scaled(LibKorvex().oscilloscope_channel_set_earthlock_threshold(h, c, double(dev(30)) / kFraction), kFraction));
   } else if (index < channels) {
     const uint16_t c = uint16_t(index);
-    if (has(2)) apply(2, Flag(korvex_hw_oscilloscope_channel_trigger_set_enabled(h, c, dev(2) != 0)));
-    if (has(9)) apply(9, int64_t(korvex_hw_oscilloscope_channel_trigger_set_kind(h, c, uint64_t(dev(9)))));
-    if (has(24)) apply(24, korvex_hw_oscilloscope_channel_trigger_set_level_mode(h, c, uint32_t(dev(24))));
+    if (has(2)) apply(2, Flag(LibKorvex().oscilloscope_channel_trigger_set_enabled(h, c, dev(2) != 0)));
+    if (has(9)) apply(9, int64_t(LibKorvex().oscilloscope_channel_trigger_set_kind(h, c, uint64_t(dev(9)))));
+    if (has(24)) apply(24, LibKorvex().oscilloscope_channel_trigger_set_level_mode(h, c, uint32_t(dev(24))));
     if (has(11)) apply(11, SetTriggerLevel(index, 0, dev(11)));
     if (has(12))
-      apply(12, Scaled(korvex_hw_oscilloscope_channel_trigger_set_hysteresis(h, c, 0, double(dev(12)) / kFraction), kFraction));
-    if (has(21)) apply(21, korvex_hw_oscilloscope_channel_trigger_set_condition(h, c, uint32_t(dev(21))));
+      apply(12, Scaled(LibKorvex().oscilloscope_channel_trigger_set_hysteresis(h, c, 0, double(dev(12)) / kFraction), kFraction));
+    if (has(21)) apply(21, LibKorvex().oscilloscope_channel_trigger_set_condition(h, c, uint32_t(dev(21))));
     if (has(16))
-      apply(16, Scaled(korvex_hw_oscilloscope_channel_trigger_set_time(h, c, 0, double(dev(16)) / kTime), kTime));
+      apply(16, Scaled(LibKorvex().oscilloscope_channel_trigger_set_time(h, c, 0, double(dev(16)) / kTime), kTime));
     if (has(19)) apply(19, SetTriggerLevel(index, 1, dev(19)));
     if (has(20))
-      apply(20, Scaled(korvex_hw_oscilloscope_channel_trigger_set_hysteresis(h, c, 1, double(dev(20)) / kFraction), kFraction));
+      apply(20, Scaled(LibKorvex().oscilloscope_channel_trigger_set_hysteresis(h, c, 1, double(dev(20)) / kFraction), kFraction));
     if (has(23))
-      apply(23, Scaled(korvex_hw_oscilloscope_channel_trigger_set_time(h, c, 1, double(dev(23)) / kTime), kTime));
+      apply(23, Scaled(LibKorvex().oscilloscope_channel_trigger_set_time(h, c, 1, double(dev(23)) / kTime), kTime));
   } else if (kind == htTR) {
     const uint16_t input = uint16_t(index - channels);
-    if (has(2)) apply(2, Flag(korvex_hw_device_trigger_input_set_enabled(h, input, dev(2) != 0)));
-    if (has(9)) apply(9, int64_t(korvex_hw_device_trigger_input_set_kind(h, input, uint64_t(dev(9)))));
+    if (has(2)) apply(2, Flag(LibKorvex().device_trigger_input_set_enabled(h, input, dev(2) != 0)));
+    if (has(9)) apply(9, int64_t(LibKorvex().device_trigger_input_set_kind(h, input, uint64_t(dev(9)))));
   }
   return result;
 }
@@ -165,8 +165,8 @@ HRESULT TLibKorvexHW::ApplyChangedSettings() {
   if (GetIsConnected() && !FDenySetting)
     for (int32_t i = 0; i < channels + t.TriggerInputCount(); ++i) {
       if (!(t.Changed(i, htTR, sgDevice) & SettingBit(2))) continue;
-      if (i < channels) korvex_hw_oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(i), false);
-      else korvex_hw_device_trigger_input_set_enabled(FDeviceHandle, uint16_t(i - channels), false);
+      if (i < channels) LibKorvex().oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(i), false);
+      else LibKorvex().device_trigger_input_set_enabled(FDeviceHandle, uint16_t(i - channels), false);
     }
   return TValidHWKXData::ApplyChangedSettings();
 }
@@ -174,8 +174,8 @@ HRESULT TLibKorvexHW::ApplyChangedSettings() {
 void TLibKorvexHW::ApplyAllSettings() {
   const int32_t channels = Table().ChannelCount(), inputs = Table().TriggerInputCount();
   for (int32_t c = 0; c < channels; ++c) ApplySettings(htHW, SettingBit(6), c);
-  for (int32_t c = 0; c < channels; ++c) korvex_hw_oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(c), false);
-  for (int32_t i = 0; i < inputs; ++i) korvex_hw_device_trigger_input_set_enabled(FDeviceHandle, uint16_t(i), false);
+  for (int32_t c = 0; c < channels; ++c) LibKorvex().oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(c), false);
+  for (int32_t i = 0; i < inputs; ++i) LibKorvex().device_trigger_input_set_enabled(FDeviceHandle, uint16_t(i), false);
   for (int32_t o = -1; o < channels + inputs; ++o) {
     ApplySettings(htHW, TSettingMask(Value(htHW, sgDevice, 1, o)) & ~SettingBit(6), o);
     ApplySettings(htTR, TSettingMask(Value(htTR, sgDevice, 1, o)), o);
@@ -183,7 +183,7 @@ void TLibKorvexHW::ApplyAllSettings() {
 }
 
 void TLibKorvexHW::ApplyDefaults(IInstrumentSettings* settings) {
-  const uint32_t product = korvex_hw_device_get_product_id(FDeviceHandle);
+  const uint32_t product = LibKorvex().device_get_product_id(FDeviceHandle);
   const TDefaults* defaults = nullptr;
   for (const TDefaults& d : kDefaults)
     if (std::find(d.products.begin(), d.products.end(), product) != d.products.end()) defaults = &d;
@@ -201,7 +201,7 @@ void TLibKorvexHW::ApplyDefaults(IInstrumentSettings* settings) {
     if (double(settings->GetDataSize()) > settings->GetSampleFrequency() / 2)
       settings->SetDataSize(TDataSize(std::floor(settings->GetSampleFrequency() / 2)));
   }
-  if (korvex_hw_device_get_ip_address(FDeviceHandle, nullptr, 0) != 0 &&
+  if (LibKorvex().device_get_ip_address(FDeviceHandle, nullptr, 0) != 0 &&
       settings->GetDataSize() > kNetworkRecordLengthMax)
     settings->SetDataSize(kNetworkRecordLengthMax);
 }
@@ -215,10 +215,10 @@ void TLibKorvexHW::VerifySampleFrequencies(QList<int64_t>& list, TMeasuringMode 
   for (qsizetype i = 0; i < list.size(); ++i)
     rates[size_t(i)] = list[i] > 0 ? double(list[i]) / kFrequency : 1 / kFrequency;
   const std::vector<uint8_t> flags = ChannelFlags(enabled);
-  korvex_hw_oscilloscope_verify_sample_rates_ex(FDeviceHandle, rates.data(), uint32_t(rates.size()), ModeBitOf(mode),
-                                                1u << std::clamp<int64_t>(resolutionMode, 0, 31), uint8_t(resolution),
-                                                reinterpret_cast<const bool*>(flags.data()),
-                                                uint16_t(Table().ChannelCount()));
+  LibKorvex().oscilloscope_verify_sample_rates_ex(FDeviceHandle, rates.data(), uint32_t(rates.size()), ModeBitOf(mode),
+                                                  1u << std::clamp<int64_t>(resolutionMode, 0, 31), uint8_t(resolution),
+                                                  reinterpret_cast<const bool*>(flags.data()),
+                                                  uint16_t(Table().ChannelCount()));
   for (qsizetype i = 0; i < list.size(); ++i) list[i] = std::max<int64_t>(Scaled(rates[size_t(i)], kFrequency), 1);
 }
 
@@ -230,7 +230,7 @@ HRESULT TLibKorvexHW::VerifyRecordLengthEx(int64_t& value, TMeasuringMode mode, 
     code = S_LIMITED;
   }
   const std::vector<uint8_t> flags = ChannelFlags(enabled);
-  const uint64_t verified = korvex_hw_oscilloscope_verify_record_length_ex(
+  const uint64_t verified = LibKorvex().oscilloscope_verify_record_length_ex(
       FDeviceHandle, uint64_t(value), ModeBitOf(mode), uint8_t(resolution), reinterpret_cast<const bool*>(flags.data()),
       uint16_t(Table().ChannelCount()));
   const int64_t length = int64_t(std::min<uint64_t>(verified, uint64_t(INT64_MAX)));
@@ -241,10 +241,10 @@ HRESULT TLibKorvexHW::VerifyRecordLengthEx(int64_t& value, TMeasuringMode mode, 
 
 HRESULT TLibKorvexHW::VerifyEarthlockThreshold(int32_t channel, int64_t& value) {
   if (!GetIsConnected()) return TValidHWKXData::VerifyEarthlockThreshold(channel, value);
-  value = Scaled(korvex_hw_oscilloscope_channel_verify_earthlock_threshold(FDeviceHandle, uint16_t(channel),
+  value = Scaled(LibKorvex().oscilloscope_channel_verify_earthlock_threshold(FDeviceHandle, uint16_t(channel),
                                                                             double(value) / kFraction),
                  kFraction);
-  switch (korvex_hw_get_last_status()) {
+  switch (LibKorvex().get_last_status()) {
     case 0: return kAccepted;
     case 1: return S_LIMITED;
     case 2: return kChanged;
@@ -256,10 +256,10 @@ bool TLibKorvexHW::IsChannelAvailable(int32_t channel, TMeasuringMode mode, int6
                                       int64_t resolution, uint64_t enabled) {
   if (!GetIsConnected()) return TValidHWKXData::IsChannelAvailable(channel, mode, sampleFrequency, resolution, enabled);
   const std::vector<uint8_t> flags = ChannelFlags(enabled);
-  return korvex_hw_oscilloscope_channel_is_available_ex(FDeviceHandle, uint16_t(channel), ModeBitOf(mode),
-                                                        double(sampleFrequency) / kFrequency, uint8_t(resolution),
-                                                        reinterpret_cast<const bool*>(flags.data()),
-                                                        uint16_t(Table().ChannelCount()));
+  return LibKorvex().oscilloscope_channel_is_available_ex(FDeviceHandle, uint16_t(channel), ModeBitOf(mode),
+                                                          double(sampleFrequency) / kFrequency, uint8_t(resolution),
+                                                          reinterpret_cast<const bool*>(flags.data()),
+                                                          uint16_t(Table().ChannelCount()));
 }
 
 bool TLibKorvexHW::IsChannelTriggerAvailable(int32_t index, TMeasuringMode mode, int64_t sampleFrequency,
@@ -268,10 +268,10 @@ bool TLibKorvexHW::IsChannelTriggerAvailable(int32_t index, TMeasuringMode mode,
     return TValidHWKXData::IsChannelTriggerAvailable(index, mode, sampleFrequency, resolution, enabled, triggerEnabled);
   const int32_t channels = Table().ChannelCount();
   if (index >= channels)
-    return korvex_hw_oscilloscope_trigger_input_is_available_ex(FDeviceHandle, uint16_t(index - channels),
-                                                                ModeBitOf(mode));
+    return LibKorvex().oscilloscope_trigger_input_is_available_ex(FDeviceHandle, uint16_t(index - channels),
+                                                                  ModeBitOf(mode));
   const std::vector<uint8_t> flags = ChannelFlags(enabled), triggers = ChannelFlags(uint64_t(triggerEnabled));
-  return korvex_hw_oscilloscope_channel_trigger_is_available_ex(
+  return LibKorvex().oscilloscope_channel_trigger_is_available_ex(
       FDeviceHandle, uint16_t(index), ModeBitOf(mode), double(sampleFrequency) / kFrequency, uint8_t(resolution),
       reinterpret_cast<const bool*>(flags.data()), reinterpret_cast<const bool*>(triggers.data()), uint16_t(channels));
 }
@@ -290,16 +290,16 @@ HRESULT StoreTime(int64_t& value, double answer, double scale) {
 HRESULT TLibKorvexHW::VerifyTriggerTimeoutEx(int64_t& value, TMeasuringMode mode, int64_t sampleFrequency) {
   if (!GetIsConnected()) return TValidHWKXData::VerifyTriggerTimeoutEx(value, mode, sampleFrequency);
   return StoreTime(value,
-                   korvex_hw_oscilloscope_trigger_verify_timeout_ex(FDeviceHandle, double(value) / kTimeOut,
-                                                                    ModeBitOf(mode), double(sampleFrequency) / kFrequency),
+                   LibKorvex().oscilloscope_trigger_verify_timeout_ex(FDeviceHandle, double(value) / kTimeOut,
+                                                                      ModeBitOf(mode), double(sampleFrequency) / kFrequency),
                    kTimeOut);
 }
 
 HRESULT TLibKorvexHW::VerifyTriggerDelayEx(int64_t& value, TMeasuringMode mode, int64_t sampleFrequency) {
   if (!GetIsConnected()) return TValidHWKXData::VerifyTriggerDelayEx(value, mode, sampleFrequency);
   return StoreTime(value,
-                   korvex_hw_oscilloscope_trigger_verify_delay_ex(FDeviceHandle, double(value) / kTime, ModeBitOf(mode),
-                                                                  double(sampleFrequency) / kFrequency),
+                   LibKorvex().oscilloscope_trigger_verify_delay_ex(FDeviceHandle, double(value) / kTime, ModeBitOf(mode),
+                                                                    double(sampleFrequency) / kFrequency),
                    kTime);
 }
 
@@ -308,7 +308,7 @@ HRESULT TLibKorvexHW::VerifyTriggerTimeEx(int32_t channel, int32_t which, int64_
   if (!GetIsConnected())
     return TValidHWKXData::VerifyTriggerTimeEx(channel, which, value, mode, sampleFrequency, kind, condition);
   return StoreTime(value,
-                   korvex_hw_oscilloscope_channel_trigger_verify_time_ex(
+                   LibKorvex().oscilloscope_channel_trigger_verify_time_ex(
                        FDeviceHandle, uint16_t(channel), uint32_t(which), double(value) / kTime, ModeBitOf(mode),
                        double(sampleFrequency) / kFrequency, uint64_t(kind), uint32_t(condition)),
                    kTime);

@@ -3,6 +3,7 @@
 #include "binding/device_list_item_unknown_origin.h"
 #include "binding/device_list_searcher.h"
 #include "binding/device_locations.h"
+#include "binding/libkorvex_api.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
 #include "instruments/demo_hw.h"
@@ -13,8 +14,6 @@
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_group.h"
 #include "signals/signal_registry.h"
-
-#include <libkorvex-hw/demo_devices.h>
 
 namespace {
 
@@ -30,7 +29,7 @@ TDeviceListItemSearcherLibKorvex* LibKorvexSearcher() {
 ComPtr<IInstrument> CreateLibraryDemo(uint32_t kind) {
   TDeviceListItemSearcherLibKorvex* searcher = LibKorvexSearcher();
   if (!searcher) return nullptr;
-  const uint32_t serial = korvex_hw_devicelist_create_demo_device(kind & 0xFF);
+  const uint32_t serial = LibKorvex().devicelist_create_demo_device(kind & 0xFF);
   if (serial == 0) return nullptr;
   ComPtr<IInstrument> instrument;
   for (const TDeviceKind deviceKind : {dkScope, dkGenerator}) {

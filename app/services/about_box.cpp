@@ -1,6 +1,7 @@
 #include "services/about_box.h"
 
 #include "arrays/lib_korvex_m.h"
+#include "binding/libkorvex_api.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/library_version_text.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -8,8 +9,6 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/routines/general_routines.h"
 #include "services/library_versions.h"
-
-#include <libkorvex-hw.h>
 
 #include <QFontInfo>
 #include <QFrame>
@@ -72,7 +71,7 @@ QImage StretchedPicture(const char* name, const QSize& size) {
 QStringList TAboutBox::VersionLines() {
   return {UIString(kVersion) + u' ' + GetFileVersionStr(),
           QStringLiteral("libkorvex-core ") + GetLibKorvexCoreVersionStr(),
-          QStringLiteral("libkorvex-hw ") + LibraryVersionText(korvex_hw_get_version()),
+          QStringLiteral("libkorvex-hw ") + LibraryVersionText(LibKorvex().get_version()),
           QStringLiteral("libkorvex-m ") + GetLibKorvexMVersion(),
           QStringLiteral("libkorvex-nw ") + GetLibKorvexNWVersionStr(),
           QStringLiteral("libkorvex-tp ") + GetLibKorvexTPVersionStr(),

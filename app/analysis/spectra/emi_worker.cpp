@@ -1,7 +1,5 @@
 #include "analysis/spectra/emi_worker.h"
 
-#include <libkorvex-hw.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +11,7 @@
 #include "arrays/array_convert.h"
 #include "arrays/kx_array.h"
 #include "arrays/view_interfaces.h"
+#include "binding/libkorvex_api.h"
 #include "data/data_crop.h"
 #include "data/data_factory.h"
 #include "data/data_queries.h"
@@ -183,8 +182,8 @@ TKXDataPtr TWorkerEMI::CompensatedSpurs(const TKXDataPtr& AInput) const {
     if (!ConvertRawSamples(source.As<const void>(), target.As<double>(), raw->GetElementType(), vtFloat64, count, gain,
                            offset))
       throw EKXDUnsupportedInputDataType(raw->GetElementType(), raw->GetRecordInfo());
-    korvex_hw_do_adc_spur_compensation(target.As<double>(), uint64_t(count), FADCSpurCompensationOffsetBranchCount,
-                                       FADCSpurCompensationGainBranchCount);
+    LibKorvex().do_adc_spur_compensation(target.As<double>(), uint64_t(count), FADCSpurCompensationOffsetBranchCount,
+                                         FADCSpurCompensationGainBranchCount);
   }
   const auto factory = CreateDataFactory(AInput);
   factory->SetArray(values);

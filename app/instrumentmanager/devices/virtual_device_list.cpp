@@ -109,9 +109,9 @@ QList<uint32_t> GetContainedSerialNumbers(TCustomDeviceListItem* item) {
       if (const ComPtr<IKXDevice> member = QueryAs<IKXDevice>(combined->GetInstrument(i).get()))
         numbers << member->GetNumber();
   } else if (dynamic_cast<TDeviceListItemLibKorvex*>(item)) {
-    if (const korvex_hw_handle entry = korvex_hw_devicelist_get_item_by_serial_number(item->Number)) {
+    if (const korvex_hw_handle entry = LibKorvex().devicelist_get_item_by_serial_number(item->Number)) {
       numbers = KorvexHwDeviceListItemGetContainedSerialNumbers(entry);
-      korvex_hw_object_close(entry);
+      LibKorvex().object_close(entry);
     }
   }
   return numbers;

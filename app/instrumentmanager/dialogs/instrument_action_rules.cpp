@@ -64,17 +64,17 @@ bool CanCombineAny(const TInstrumentNode& node) {
 bool CanSeparate(const TInstrumentNode& node) {
   TCustomDeviceListItem* item = node.Data.DeviceItem;
   if (!item) return false;
-  const korvex_hw_handle entry = korvex_hw_devicelist_get_item_by_serial_number(item->Number);
+  const korvex_hw_handle entry = LibKorvex().devicelist_get_item_by_serial_number(item->Number);
   if (!entry) return false;
   bool result = false;
   if (node.Data.Kind == nkDevice && item->ID == TVirtualDeviceList::kCombinedProductID && IsLibraryVirtualItem(item)) {
     const QList<uint32_t> parts = KorvexHwDeviceListItemGetContainedSerialNumbers(entry);
     if (!parts.isEmpty()) {
-      const uint32_t part = korvex_hw_devicelistitemcombined_get_product_id(entry, parts.front());
+      const uint32_t part = LibKorvex().devicelistitemcombined_get_product_id(entry, parts.front());
       result = (IsCombineSetA(part) && IsLocal(*item)) || (IsCombineSetB(part) && !IsLocal(*item));
     }
   }
-  korvex_hw_object_close(entry);
+  LibKorvex().object_close(entry);
   return result;
 }
 

@@ -81,7 +81,7 @@ void AddLibraryLines(IKXDevice* device, korvex_hw_handle h, QStringList& lines, 
     lines << indent + InfoText(kUSBVersion2TextID, "USB version 2") + QStringLiteral(": USB ") + BcdVersionToStr(usb);
   if (const QString address = KorvexHwDeviceGetIPAddress(h); !address.isEmpty())
     lines << indent + InfoLabel(kIPAddressTextID, "IP address") + address;
-  if (const uint16_t port = korvex_hw_device_get_ip_port(h)) lines << indent + InfoLabel(kIPPortTextID, "IP port") + QString::number(port);
+  if (const uint16_t port = LibKorvex().device_get_ip_port(h)) lines << indent + InfoLabel(kIPPortTextID, "IP port") + QString::number(port);
   if (extended) {
     if (const uint32_t build = HiddenGetFirmwareVersion(h))
       lines << indent + InfoLabel(kFirmwareBuildTextID, "Firmware build") + VersionWordToBuildStr(build);

@@ -60,10 +60,10 @@ QString ServerInfoText(ILibKorvexDeviceLocationServer& server, bool withName, co
 }
 
 QString DeviceCalibrationText(uint32_t serial, ILibKorvexDeviceLocationServer* server) {
-  const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(serial);
+  const korvex_hw_handle item = LibKorvex().devicelist_get_item_by_serial_number(serial);
   if (!item) return {};
   QString text;
-  if (const QString date = NodeCalibrationDate(korvex_hw_devicelistitem_get_calibration_date(item)); !date.isEmpty())
+  if (const QString date = NodeCalibrationDate(LibKorvex().devicelistitem_get_calibration_date(item)); !date.isEmpty())
     text += NodeLine(QStringLiteral("  "), kNodeCalibratedTextID, date);
   if (server) text += ServerInfoText(*server, false, QStringLiteral("  "));
   for (const uint32_t part : KorvexHwDeviceListItemGetContainedSerialNumbers(item)) {
@@ -72,7 +72,7 @@ QString DeviceCalibrationText(uint32_t serial, ILibKorvexDeviceLocationServer* s
     const QString date = NodeCalibrationDate(LibKorvex().devicelistitemcombined_get_calibration_date(item, part));
     if (!date.isEmpty()) text += NodeLine(QStringLiteral("    "), kNodeCalibratedTextID, date);
   }
-  korvex_hw_object_close(item);
+  LibKorvex().object_close(item);
   return text;
 }
 

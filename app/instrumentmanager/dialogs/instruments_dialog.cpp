@@ -127,9 +127,9 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
 
   FMessageWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) { return MessageWindowProc(message); });
   FMessageWindowsHandle = std::make_unique<TWindowHandle>(FMessageWindow->Handle());
-  korvex_hw_network_servers_set_callback_added(&InstrumentsDialogServerAdded, FMessageWindowsHandle.get());
-  for (uint32_t i = 0, count = korvex_hw_network_servers_get_count(); i < count; ++i)
-    if (const korvex_hw_handle handle = korvex_hw_network_servers_get_by_index(i))
+  LibKorvex().network_servers_set_callback_added(&InstrumentsDialogServerAdded, FMessageWindowsHandle.get());
+  for (uint32_t i = 0, count = LibKorvex().network_servers_get_count(); i < count; ++i)
+    if (const korvex_hw_handle handle = LibKorvex().network_servers_get_by_index(i))
       if (const ComPtr<ILibKorvexDeviceLocationServer> server = GetLibKorvexDeviceLocationServer(handle, true))
         FTreeModel->GetLocationNode(server.get(), true);
   UpdateWiFiNetworks(false);
@@ -148,7 +148,7 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
 TInstrumentsDialog::~TInstrumentsDialog() {
   if (FCloseUnusedDevices) LibKorvex().devicelist_remove_unused_devices();
   // The library waits for a running callback when it is cleared.
-  korvex_hw_network_servers_set_callback_added(nullptr, FMessageWindowsHandle.get());
+  LibKorvex().network_servers_set_callback_added(nullptr, FMessageWindowsHandle.get());
   FMessageWindowsHandle.reset();
   FMessageWindow.reset();
   FTreeModel->Follow(nullptr);
@@ -230,7 +230,7 @@ void TInstrumentsDialog::FillDemoList() {
   std::vector<std::pair<int32_t, QListWidgetItem*>> items;
   const int size = ScaleForDpi(64);
   TPNGImageList* images = TGlobalImageLists::GetImageList(size, size);
-  for (const korvex_hw_demo_info* info = korvex_hw_devicelist_get_demo_device_info(); info && info->product_id; ++info) {
+  for (const korvex_hw_demo_info* info = LibKorvex().devicelist_get_demo_device_info(); info && info->product_id; ++info) {
     auto* item = new QListWidgetItem(QString::fromUtf8(info->name ? info->name : ""));
     item->setData(Qt::UserRole, int(info->product_id));
     const TInstrumentModel* model = FindInstrumentModel(int32_t(info->product_id));
@@ -383,7 +383,7 @@ void TInstrumentsDialog::CreateDemoInstrument(uint32_t productID) {
   const TInstrumentModel* model = FindInstrumentModel(int32_t(productID));
   TUsageStatistics::TraceAction(QStringLiteral("InstrumentsDialog.CreateDemoInstrument"),
                                 model ? QString::fromLatin1(model->NameShort) : QString::number(productID));
-  korvex_hw_devicelist_create_demo_device(productID);
+  LibKorvex().devicelist_create_demo_device(productID);
 }
 
 void TInstrumentsDialog::btnOKClick() {

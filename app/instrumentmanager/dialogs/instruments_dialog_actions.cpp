@@ -79,10 +79,10 @@ void ShowError(const QString& text) { MessageDlgText(text, TMessageKind::Error, 
 korvex_hw_handle CombineHandle(TCustomDeviceListItem& item, bool& owned) {
   korvex_hw_handle handle = 0;
   owned = true;
-  if (const korvex_hw_handle entry = korvex_hw_devicelist_get_item_by_serial_number(item.Number)) {
-    if (korvex_hw_devicelistitem_can_open(entry, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE))
-      handle = korvex_hw_devicelistitem_open_oscilloscope(entry);
-    korvex_hw_object_close(entry);
+  if (const korvex_hw_handle entry = LibKorvex().devicelist_get_item_by_serial_number(item.Number)) {
+    if (LibKorvex().devicelistitem_can_open(entry, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE))
+      handle = LibKorvex().devicelistitem_open_oscilloscope(entry);
+    LibKorvex().object_close(entry);
   }
   if (handle) return handle;
   if (auto* virtualItem = dynamic_cast<TVirtualDeviceListItem*>(&item))
@@ -216,7 +216,7 @@ void TInstrumentsDialog::CombineExecute() {
   std::vector<korvex_hw_handle> handles, owned;
   QStringList names;
   const auto closeAll = [&owned] {
-    for (const korvex_hw_handle handle : owned) korvex_hw_object_close(handle);
+    for (const korvex_hw_handle handle : owned) LibKorvex().object_close(handle);
   };
   for (TInstrumentNode* node : SelectedNodes()) {
     if (!CanCombineLocal(*node) && !CanCombineNetwork(*node) && !CanCombineAny(*node)) return closeAll();
@@ -231,7 +231,7 @@ void TInstrumentsDialog::CombineExecute() {
     TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.CombineExecute"));
     if (!KorvexHwDeviceGetIPAddress(handles.front()).isEmpty())
       std::stable_sort(handles.begin(), handles.end(), [](korvex_hw_handle a, korvex_hw_handle b) {
-        return korvex_hw_device_get_serial_number(a) < korvex_hw_device_get_serial_number(b);
+        return LibKorvex().device_get_serial_number(a) < LibKorvex().device_get_serial_number(b);
       });
     LibKorvex().devicelist_create_combined_device(handles.data(), uint32_t(handles.size()));
     const auto status = int32_t(LibKorvex().get_last_status());
@@ -245,7 +245,7 @@ void TInstrumentsDialog::CombineExecute() {
         if (!LibKorvex().device_has_wireless_trigger_module(handle)) {
           anyMissing = true;
           ShowError(FormatText(ActionText(kModuleMissingTextID),
-                               {KorvexHwDeviceGetNameShort(handle), qint64(korvex_hw_device_get_serial_number(handle))}));
+                               {KorvexHwDeviceGetNameShort(handle), qint64(LibKorvex().device_get_serial_number(handle))}));
         }
       if (!anyMissing) ShowError(FormatText(ActionText(kModuleMissingTextID), {QStringLiteral("Unknown"), 0}));
     } else {
@@ -261,7 +261,7 @@ void TInstrumentsDialog::SeparateExecute() {
     if (!CanSeparate(*node)) continue;
     TCustomDeviceListItem* item = node->Data.DeviceItem;
     if (item->IsOpen()) item->Close();
-    else korvex_hw_devicelist_remove_device(item->Number, false);
+    else LibKorvex().devicelist_remove_device(item->Number, false);
   }
 }
 
@@ -337,7 +337,7 @@ void TInstrumentsDialog::EditExecute() {
       NetworkLocations().Save();
       const QByteArray url = location.toUtf8();
       if (const ComPtr<ILibKorvexDeviceLocationServer> moved = GetLibKorvexDeviceLocationServer(
-              korvex_hw_network_servers_get_by_url(url.constData(), 0xFFFFFFFFu), true))
+              LibKorvex().network_servers_get_by_url(url.constData(), 0xFFFFFFFFu), true))
         FTreeModel->SetNodeLocation(node, moved.get());
       else
         FTreeModel->Repaint(node);

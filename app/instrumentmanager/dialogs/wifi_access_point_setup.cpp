@@ -70,28 +70,28 @@ void ReadJoinKey(IWlanBackend& wlan, const QString& profile, TWipedKey& key, QWi
 korvex_hw_handle AccessPointServer() {
   const QByteArray url = InstrumentAccessPointServerURL().toUtf8();
   korvex_hw_handle handle = 0;
-  if (!korvex_hw_network_servers_add(url.constData(), 0xFFFFFFFFu, &handle))
-    handle = korvex_hw_network_servers_get_by_url(url.constData(), 0xFFFFFFFFu);
+  if (!LibKorvex().network_servers_add(url.constData(), 0xFFFFFFFFu, &handle))
+    handle = LibKorvex().network_servers_get_by_url(url.constData(), 0xFFFFFFFFu);
   return handle;
 }
 
 // Waits for a connection under way, then connects itself; the server's status at the end.
 uint32_t ConnectAccessPointServer(korvex_hw_handle server, IProgress* progress, const void* node) {
-  uint32_t status = korvex_hw_server_get_status(server);
+  uint32_t status = LibKorvex().server_get_status(server);
   if (status == KORVEX_HW_SERVER_STATUS_CONNECTED) return status;
   const ComPtr<IProgress> wait = NewChildProgress(progress);
   wait->SetMax(kServerWaitSteps);
   for (int32_t i = 0; i < kServerConnectingPolls && status == KORVEX_HW_SERVER_STATUS_CONNECTING; ++i) {
     wait->StepIt();
     std::this_thread::sleep_for(100ms);
-    status = korvex_hw_server_get_status(server);
+    status = LibKorvex().server_get_status(server);
   }
   if (status == KORVEX_HW_SERVER_STATUS_CONNECTED) return status;
-  for (int32_t attempt = 0; attempt < kServerConnectAttempts && !korvex_hw_server_connect(server, false); ++attempt) {
+  for (int32_t attempt = 0; attempt < kServerConnectAttempts && !LibKorvex().server_connect(server, false); ++attempt) {
     wait->StepIt();
     PostDebugLine(QString::asprintf("DeviceTreeChecked click after a try connect %p %d", node, int(status)));
   }
-  return korvex_hw_server_get_status(server);
+  return LibKorvex().server_get_status(server);
 }
 }  // namespace
 
@@ -118,7 +118,7 @@ void TInstrumentsDialog::SetupInstrumentOverAccessPoint(TInstrumentNode* node) {
   struct TServerHandle {
     korvex_hw_handle& Handle;
     ~TServerHandle() {
-      if (Handle) korvex_hw_object_close(Handle);
+      if (Handle) LibKorvex().object_close(Handle);
     }
   } serverHandle{server};
   try {
@@ -183,7 +183,7 @@ void TInstrumentsDialog::SetupInstrumentOverAccessPoint(TInstrumentNode* node) {
             key.Wipe();
             // The instrument comes back as a server on the computer's own network.
             if (FTreeModel->Contains(node)) FTreeModel->DeleteNode(node);
-            korvex_hw_server_disconnect(server, true);
+            LibKorvex().server_disconnect(server, true);
           }
         }
       }
