@@ -1,7 +1,8 @@
 #pragma once
 // The one table through which the application calls libkorvex-hw. Every entry points at the
 // library's own function; tests replace single entries where the library has no answer yet
-// and put them back with TLibKorvexApiOverride.
+// and put them back with TLibKorvexApiOverride. A library function the application needs gets
+// an entry here: tests/check_library_table.py fails on any call around the table.
 
 #include <libkorvex-hw.h>
 
