@@ -5,12 +5,15 @@
 
 #include "binding/libkorvex_api.h"
 #include "core/resources/app_config.h"
+#include "instruments/trigger_settings.h"
 #include "instruments/valid_hw_internal.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace valid_hw;
+namespace ss = scope_setting;
+namespace ts = trigger_setting;
 
 namespace {
 
@@ -21,13 +24,14 @@ constexpr HRESULT kAccepted = 0, kChanged = 1;
 constexpr int64_t kEndless = INT64_MAX;
 
 bool IsBooleanSetting(THWTR kind, TSettingIndex setting) {
-  return kind == htHW ? (setting == 6 || setting == 11 || setting == 29) : setting == 2;
+  return kind == htHW ? (setting == ss::Enabled || setting == ss::AutoRanging || setting == ss::EarthlockEnabled)
+                      : setting == ts::Used;
 }
 
 // Settings whose applied value holds for the instrument and every channel alike.
 bool IsInstrumentWide(THWTR kind, TSettingIndex setting) {
-  return kind == htHW ? (setting == 12 || setting == 15 || setting == 17)
-                      : (setting == 3 || setting == 4 || setting == 14);
+  return kind == htHW ? (setting == ss::SampleFrequency || setting == ss::DataSize || setting == ss::Resolution)
+                      : (setting == ts::PreSamples || setting == ts::Resolution || setting == ts::HoldOff);
 }
 
 // The library's answer in the store's fixed point; answers that are no number or beyond the
@@ -79,9 +83,9 @@ int64_t TLibKorvexHW::SetTriggerLevel(int32_t channel, int32_t k, int64_t value)
   const double relative = double(value) / kFraction;
   const uint16_t c = uint16_t(channel);
   double result;
-  if (Value(htTR, sgDevice, 24, channel) == kLevelAbsolute) {
-    const double range = double(Value(htHW, sgDevice, 8, channel)) / kRange;
-    if (Value(htHW, sgDevice, 7, channel) & 0xF) {
+  if (Value(htTR, sgDevice, ts::LevelMode, channel) == kLevelAbsolute) {
+    const double range = double(Value(htHW, sgDevice, ss::Range, channel)) / kRange;
+    if (Value(htHW, sgDevice, ss::Coupling, channel) & 0xF) {
       const double answer = LibKorvex().oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k),
                                                                             (relative - 0.5) * 2 * range);
       result = answer / (2 * range) + 0.5;
@@ -98,61 +102,74 @@ int64_t TLibKorvexHW::SetTriggerLevel(int32_t channel, int32_t k, int64_t value)
 HRESULT TLibKorvexHW::ApplySettings(THWTR kind, TSettingMask mask, int32_t index) {
   if (FDenySetting || !GetIsConnected()) return S_OK;
   const uint32_t h = FDeviceHandle;
+  TLibKorvexApi& api = LibKorvex();
   HRESULT result = S_OK;
   const auto has = [mask](TSettingIndex s) { return (mask >> s) & 1; };
   const auto dev = [&](TSettingIndex s) { return Value(kind, sgDevice, s, index); };
   const auto apply = [&](TSettingIndex s, int64_t returned) { result = StoreAppliedValue(kind, index, s, returned); };
+  // A changed setting goes to the library with its device value; the library's answer is stored.
+  const auto send = [&](TSettingIndex s, const auto& call) {
+    if (has(s)) apply(s, call(dev(s)));
+  };
+  // Fixed-point settings travel as the library's doubles, switches as its booleans.
+  const auto sendScaled = [&](TSettingIndex s, double scale, const auto& call) {
+    send(s, [&](int64_t value) { return Scaled(call(double(value) / scale), scale); });
+  };
+  const auto sendFlag = [&](TSettingIndex s, const auto& call) {
+    send(s, [&](int64_t value) { return Flag(call(value != 0)); });
+  };
   const int32_t channels = Table().ChannelCount();
   if (index == -1 && kind == htHW) {
-    if (has(5)) apply(5, LibKorvex().oscilloscope_set_measure_mode(h, uint32_t(dev(5))));
-    if (has(17)) apply(17, LibKorvex().oscilloscope_set_resolution(h, uint8_t(dev(17))));
-    if (has(12)) apply(12, Scaled(LibKorvex().oscilloscope_set_sample_rate(h, double(dev(12)) / kFrequency), kFrequency));
-    if (has(15)) {
-      const uint64_t length = LibKorvex().oscilloscope_set_record_length(h, uint64_t(std::max<int64_t>(dev(15), 0)));
-      apply(15, int64_t(std::min<uint64_t>(length, uint64_t(INT64_MAX))));
-    }
-    if (has(20)) apply(20, LibKorvex().oscilloscope_set_clock_source(h, uint32_t(dev(20))));
-    if (has(26))
-      apply(26, Scaled(LibKorvex().oscilloscope_set_clock_source_frequency(h, double(dev(26)) / kFrequency), kFrequency));
-    if (has(23)) apply(23, LibKorvex().oscilloscope_set_clock_output(h, uint32_t(dev(23))));
-    if (has(27))
-      apply(27, Scaled(LibKorvex().oscilloscope_set_clock_output_frequency(h, double(dev(27)) / kFrequency), kFrequency));
+    send(ss::Mode, [&](int64_t v) { return api.oscilloscope_set_measure_mode(h, uint32_t(v)); });
+    send(ss::Resolution, [&](int64_t v) { return api.oscilloscope_set_resolution(h, uint8_t(v)); });
+    sendScaled(ss::SampleFrequency, kFrequency, [&](double v) { return api.oscilloscope_set_sample_rate(h, v); });
+    send(ss::DataSize, [&](int64_t v) {
+      const uint64_t length = api.oscilloscope_set_record_length(h, uint64_t(std::max<int64_t>(v, 0)));
+      return int64_t(std::min<uint64_t>(length, uint64_t(INT64_MAX)));
+    });
+    send(ss::ClockSource, [&](int64_t v) { return api.oscilloscope_set_clock_source(h, uint32_t(v)); });
+    sendScaled(ss::ClockSourceFrequency, kFrequency,
+               [&](double v) { return api.oscilloscope_set_clock_source_frequency(h, v); });
+    send(ss::ClockOutput, [&](int64_t v) { return api.oscilloscope_set_clock_output(h, uint32_t(v)); });
+    sendScaled(ss::ClockOutputFrequency, kFrequency,
+               [&](double v) { return api.oscilloscope_set_clock_output_frequency(h, v); });
   } else if (index == -1) {
-    if (has(3)) apply(3, Scaled(LibKorvex().oscilloscope_set_pre_sample_ratio(h, double(dev(3)) / kFraction), kFraction));
-    if (has(5)) apply(5, Scaled(LibKorvex().oscilloscope_trigger_set_timeout(h, double(dev(5)) / kTimeOut), kTimeOut));
-    if (has(14)) apply(14, Flag(SetLibKorvexPresamplesValid(h, dev(14) != 0)));
-    if (has(17)) apply(17, Scaled(LibKorvex().oscilloscope_trigger_set_delay(h, double(dev(17)) / kTime), kTime));
+    sendScaled(ts::PreSamples, kFraction, [&](double v) { return api.oscilloscope_set_pre_sample_ratio(h, v); });
+    sendScaled(ts::TimeOut, kTimeOut, [&](double v) { return api.oscilloscope_trigger_set_timeout(h, v); });
+    sendFlag(ts::HoldOff, [&](bool on) { return SetLibKorvexPresamplesValid(h, on); });
+    sendScaled(ts::Delay, kTime, [&](double v) { return api.oscilloscope_trigger_set_delay(h, v); });
   } else if (index < channels && kind == htHW) {
     const uint16_t c = uint16_t(index);
-    if (has(6)) apply(6, Flag(LibKorvex().oscilloscope_channel_set_enabled(h, c, dev(6) != 0)));
-    if (has(7)) apply(7, int64_t(LibKorvex().oscilloscope_channel_set_coupling(h, c, uint64_t(dev(7)))));
-    if (has(8)) apply(8, Scaled(LibKorvex().oscilloscope_channel_set_range(h, c, double(dev(8)) / kRange), kRange));
-    if (has(11) || (has(8) && dev(11) != 0))
-      apply(11, Flag(LibKorvex().oscilloscope_channel_set_auto_ranging(h, c, dev(11) != 0)));
-    if (has(28)) apply(28, Scaled(LibKorvex().oscilloscope_channel_set_bandwidth(h, c, double(dev(28)) / kFrequency), kFrequency));
-    if (has(29)) apply(29, Flag(LibKorvex().oscilloscope_channel_set_earthlock_enabled(h, c, dev(29) != 0)));
-    if (has(30))
-      apply(30, Scaled(LibKorvex().oscilloscope_channel_set_earthlock_threshold(h, c, double(dev(30)) / kFraction), kFraction));
+    sendFlag(ss::Enabled, [&](bool on) { return api.oscilloscope_channel_set_enabled(h, c, on); });
+    send(ss::Coupling, [&](int64_t v) { return int64_t(api.oscilloscope_channel_set_coupling(h, c, uint64_t(v))); });
+    sendScaled(ss::Range, kRange, [&](double v) { return api.oscilloscope_channel_set_range(h, c, v); });
+    // A new range ends auto ranging in the library: a channel that ranges automatically asks again.
+    if (has(ss::AutoRanging) || (has(ss::Range) && dev(ss::AutoRanging) != 0))
+      apply(ss::AutoRanging, Flag(api.oscilloscope_channel_set_auto_ranging(h, c, dev(ss::AutoRanging) != 0)));
+    sendScaled(ss::Bandwidth, kFrequency, [&](double v) { return api.oscilloscope_channel_set_bandwidth(h, c, v); });
+    sendFlag(ss::EarthlockEnabled, [&](bool on) { return api.oscilloscope_channel_set_earthlock_enabled(h, c, on); });
+    sendScaled(ss::EarthlockThreshold, kFraction,
+               [&](double v) { return api.oscilloscope_channel_set_earthlock_threshold(h, c, v); });
   } else if (index < channels) {
     const uint16_t c = uint16_t(index);
-    if (has(2)) apply(2, Flag(LibKorvex().oscilloscope_channel_trigger_set_enabled(h, c, dev(2) != 0)));
-    if (has(9)) apply(9, int64_t(LibKorvex().oscilloscope_channel_trigger_set_kind(h, c, uint64_t(dev(9)))));
-    if (has(24)) apply(24, LibKorvex().oscilloscope_channel_trigger_set_level_mode(h, c, uint32_t(dev(24))));
-    if (has(11)) apply(11, SetTriggerLevel(index, 0, dev(11)));
-    if (has(12))
-      apply(12, Scaled(LibKorvex().oscilloscope_channel_trigger_set_hysteresis(h, c, 0, double(dev(12)) / kFraction), kFraction));
-    if (has(21)) apply(21, LibKorvex().oscilloscope_channel_trigger_set_condition(h, c, uint32_t(dev(21))));
-    if (has(16))
-      apply(16, Scaled(LibKorvex().oscilloscope_channel_trigger_set_time(h, c, 0, double(dev(16)) / kTime), kTime));
-    if (has(19)) apply(19, SetTriggerLevel(index, 1, dev(19)));
-    if (has(20))
-      apply(20, Scaled(LibKorvex().oscilloscope_channel_trigger_set_hysteresis(h, c, 1, double(dev(20)) / kFraction), kFraction));
-    if (has(23))
-      apply(23, Scaled(LibKorvex().oscilloscope_channel_trigger_set_time(h, c, 1, double(dev(23)) / kTime), kTime));
+    sendFlag(ts::Used, [&](bool on) { return api.oscilloscope_channel_trigger_set_enabled(h, c, on); });
+    send(ts::Kind, [&](int64_t v) { return int64_t(api.oscilloscope_channel_trigger_set_kind(h, c, uint64_t(v))); });
+    send(ts::LevelMode, [&](int64_t v) { return api.oscilloscope_channel_trigger_set_level_mode(h, c, uint32_t(v)); });
+    send(ts::Level, [&](int64_t v) { return SetTriggerLevel(index, 0, v); });
+    sendScaled(ts::Hysteresis, kFraction,
+               [&](double v) { return api.oscilloscope_channel_trigger_set_hysteresis(h, c, 0, v); });
+    send(ts::Condition, [&](int64_t v) { return api.oscilloscope_channel_trigger_set_condition(h, c, uint32_t(v)); });
+    sendScaled(ts::ConditionTime, kTime,
+               [&](double v) { return api.oscilloscope_channel_trigger_set_time(h, c, 0, v); });
+    send(ts::Level2, [&](int64_t v) { return SetTriggerLevel(index, 1, v); });
+    sendScaled(ts::Hysteresis2, kFraction,
+               [&](double v) { return api.oscilloscope_channel_trigger_set_hysteresis(h, c, 1, v); });
+    sendScaled(ts::ConditionTime2, kTime,
+               [&](double v) { return api.oscilloscope_channel_trigger_set_time(h, c, 1, v); });
   } else if (kind == htTR) {
     const uint16_t input = uint16_t(index - channels);
-    if (has(2)) apply(2, Flag(LibKorvex().device_trigger_input_set_enabled(h, input, dev(2) != 0)));
-    if (has(9)) apply(9, int64_t(LibKorvex().device_trigger_input_set_kind(h, input, uint64_t(dev(9)))));
+    sendFlag(ts::Used, [&](bool on) { return api.device_trigger_input_set_enabled(h, input, on); });
+    send(ts::Kind, [&](int64_t v) { return int64_t(api.device_trigger_input_set_kind(h, input, uint64_t(v))); });
   }
   return result;
 }
@@ -161,10 +178,11 @@ HRESULT TLibKorvexHW::ApplyChangedSettings() {
   TSettingsTable& t = Table();
   const int32_t channels = t.ChannelCount();
   for (int32_t c = 0; c < channels; ++c)
-    if (t.Changed(c, htHW, sgDevice) & SettingBit(6)) t.Changed(-1, htHW, sgDevice) |= SettingBit(12) | SettingBit(15);
+    if (t.Changed(c, htHW, sgDevice) & SettingBit(ss::Enabled))
+      t.Changed(-1, htHW, sgDevice) |= SettingBit(ss::SampleFrequency) | SettingBit(ss::DataSize);
   if (GetIsConnected() && !FDenySetting)
     for (int32_t i = 0; i < channels + t.TriggerInputCount(); ++i) {
-      if (!(t.Changed(i, htTR, sgDevice) & SettingBit(2))) continue;
+      if (!(t.Changed(i, htTR, sgDevice) & SettingBit(ts::Used))) continue;
       if (i < channels) LibKorvex().oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(i), false);
       else LibKorvex().device_trigger_input_set_enabled(FDeviceHandle, uint16_t(i - channels), false);
     }
@@ -173,12 +191,12 @@ HRESULT TLibKorvexHW::ApplyChangedSettings() {
 
 void TLibKorvexHW::ApplyAllSettings() {
   const int32_t channels = Table().ChannelCount(), inputs = Table().TriggerInputCount();
-  for (int32_t c = 0; c < channels; ++c) ApplySettings(htHW, SettingBit(6), c);
+  for (int32_t c = 0; c < channels; ++c) ApplySettings(htHW, SettingBit(ss::Enabled), c);
   for (int32_t c = 0; c < channels; ++c) LibKorvex().oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(c), false);
   for (int32_t i = 0; i < inputs; ++i) LibKorvex().device_trigger_input_set_enabled(FDeviceHandle, uint16_t(i), false);
   for (int32_t o = -1; o < channels + inputs; ++o) {
-    ApplySettings(htHW, TSettingMask(Value(htHW, sgDevice, 1, o)) & ~SettingBit(6), o);
-    ApplySettings(htTR, TSettingMask(Value(htTR, sgDevice, 1, o)), o);
+    ApplySettings(htHW, TSettingMask(Value(htHW, sgDevice, ss::SupportsSet, o)) & ~SettingBit(ss::Enabled), o);
+    ApplySettings(htTR, TSettingMask(Value(htTR, sgDevice, ss::SupportsSet, o)), o);
   }
 }
 
