@@ -49,6 +49,9 @@ enum : TSettingIndex {
 constexpr TSettingMask kCachable = 0xFAF3FD87;
 // The edge times are never stored.
 constexpr TSettingMask kSaveMask = 0x3FFFFFFF;
+// Change bits past the numbered settings: the waveform to send, and the arbitrary waveform held.
+constexpr TSettingMask kWaveformDataBit = TSettingMask(1) << 62;
+constexpr TSettingMask kArbitraryWaveformBit = TSettingMask(1) << 63;
 // The native-supports requests of generator settings (group 8 in bits 8..15), read and write.
 constexpr uint32_t kNativeSupportsGet = 2048;
 constexpr uint32_t kNativeSupportsSet = 2049;

@@ -44,7 +44,7 @@ void TLibKorvexFG::ApplyGeneratorSettings(TSettingMask c) {
   if (ChangedIn(c, fgs::Stop)) api.generator_stop(h);
   if (ChangedIn(c, fgs::OutputOn) && V(fgs::OutputOn) == 0)
     StoreBack(V(fgs::OutputOn), api.generator_set_output_enable(h, false), true);
-  if (c & (TSettingMask(1) << 62)) {
+  if (c & fgs::kWaveformDataBit) {
     const TKXDataPtr& data = Data();
     const ComPtr<IArrayNew> array = data ? data->GetArray() : nullptr;
     if (array && array->GetLength() > 0) {

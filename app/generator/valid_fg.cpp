@@ -23,7 +23,7 @@ constexpr uint32_t kGroupGenerator = 8, kGroupTrigger = 1;
 constexpr TSettingMask kInputReadable = 0x607, kInputWritable = 0x204;
 constexpr TSettingMask kStartStop = (TSettingMask(1) << fgs::Start) | (TSettingMask(1) << fgs::Stop);
 // The data change bits of the data-fed generator pass the gate with the generator's settings.
-constexpr TSettingMask kDataChangeBits = (TSettingMask(1) << 62) | (TSettingMask(1) << 63);
+constexpr TSettingMask kDataChangeBits = fgs::kWaveformDataBit | fgs::kArbitraryWaveformBit;
 
 int64_t LowestBitOf(int64_t mask) { return mask == 0 ? 0 : int64_t(1) << std::countr_zero(uint64_t(mask)); }
 

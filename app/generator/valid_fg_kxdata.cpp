@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint32_t kTextVoltageUnit = 0x001000A4;
 constexpr int64_t kSignalTypeArbitrary = int64_t(1) << gstArbitrary;
-constexpr TSettingMask kWaveformDataBit = TSettingMask(1) << 62, kArbitraryWaveformBit = TSettingMask(1) << 63;
 constexpr uint32_t kSingleCopyFlags = 5;
 
 // The samples of the data: the index range of an unbounded time base would count the whole axis.
@@ -81,7 +80,7 @@ void TValidFGKXData::SetDataArbitrary(const TKXDataPtr& Value) {
   if (V(fgs::SignalType) == kSignalTypeArbitrary) SetData(FDataArbitrary);
 }
 
-void TValidFGKXData::DataArbitraryChanged() { CurrentSettings()->Changed(kArbitraryWaveformBit); }
+void TValidFGKXData::DataArbitraryChanged() { CurrentSettings()->Changed(fgs::kArbitraryWaveformBit); }
 
 void TValidFGKXData::SetData(const TKXDataPtr& Value) {
   if (Value != FDataArbitrary && V(fgs::SignalType) != kSignalTypeArbitrary) FInternalDataAboutToBeUsed = true;
@@ -99,7 +98,7 @@ void TValidFGKXData::SetData(const TKXDataPtr& Value) {
   FDataLast = Value;
   FDataSize = size;
   FData = prepared;
-  CurrentSettings()->Changed(kWaveformDataBit);
+  CurrentSettings()->Changed(fgs::kWaveformDataBit);
 }
 
 void TValidFGKXData::SettingsChanging(TCustomSettings* sender) {
