@@ -149,7 +149,7 @@ Trigger::Levels HardwareOscilloscopeDemo::computeTriggerLevels(uint16_t channel)
     low = rmin;
     high = static_cast<double>(rawMax_[channel]);
   }
-  if (c.triggerKind == 4) b = a;
+  if (c.triggerKind == kTriggerKindEdge) b = a;
   if (!(b > a)) {
     std::swap(a, b);
     std::swap(h0, h1);

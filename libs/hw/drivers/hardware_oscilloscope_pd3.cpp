@@ -198,13 +198,15 @@ bool HardwareOscilloscopePD3::start(const OscilloscopeSettings& settings, bool c
     const auto code = [](double x) { return clippedCode(x * 65535, 65535); };
     uint32_t levelA = 0, levelB = 0;
     uint8_t kind = 0;
-    if (channel.triggerKind >= 0 && channel.triggerKind <= 3) {
+    if (channel.triggerKind >= kTriggerKindRising && channel.triggerKind <= kTriggerKindOutWindow) {
       const uint32_t l = code(channel.triggerLevels[0]);
       const uint32_t l2 = code(channel.triggerLevels[1]);
       const uint32_t h = code(channel.triggerHystereses[0]);
       kind = static_cast<uint8_t>(channel.triggerKind);
-      levelA = kind == 0 ? (l > h ? l - h : 0) : kind == 1 ? std::min<uint32_t>(l + h, 65535) : std::min(l, l2);
-      levelB = kind <= 1 ? l : std::max(l, l2);
+      levelA = kind == kTriggerKindRising    ? (l > h ? l - h : 0)
+               : kind == kTriggerKindFalling ? std::min<uint32_t>(l + h, 65535)
+                                             : std::min(l, l2);
+      levelB = kind <= kTriggerKindFalling ? l : std::max(l, l2);
     } else if (channel.enabled && channel.triggerEnabled) {
       throw std::runtime_error("Trigger kind not supported!");
     }

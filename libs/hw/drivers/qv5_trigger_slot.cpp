@@ -51,7 +51,7 @@ HardwareOscilloscopeQV5::TriggerSlot HardwareOscilloscopeQV5::triggerSlot(const 
   const int64_t hi = std::max(p, q);
   const bool fast = clockState_ == 0;
   const uint8_t e = fast ? 15 : 13;
-  const uint8_t w = channel.triggerKind == 3 ? (fast ? 7 : 5) : (fast ? 11 : 9);
+  const uint8_t w = channel.triggerKind == kTriggerKindOutWindow ? (fast ? 7 : 5) : (fast ? 11 : 9);
   const uint8_t u = fast ? 3 : 1;
   const int32_t condition = channel.triggerCondition;
   const double ticks = std::round(channel.triggerTimes[0] * sampleRate);
@@ -65,15 +65,15 @@ HardwareOscilloscopeQV5::TriggerSlot HardwareOscilloscopeQV5::triggerSlot(const 
   };
   Row row{};
   switch (channel.triggerKind) {
-    case 0:
+    case kTriggerKindRising:
       row = {e, 0x21, 0xF0, {p - h1, p - h1, p, p}, 0, 0, 0, 0};
       break;
-    case 1:
+    case kTriggerKindFalling:
       row = {e, 0x21, 0x0F, {p + h1, p + h1, p, p}, 0, 0, 0, 0};
       break;
-    case 2:
-    case 3: {
-      const bool inside = channel.triggerKind == 2;
+    case kTriggerKindInWindow:
+    case kTriggerKindOutWindow: {
+      const bool inside = channel.triggerKind == kTriggerKindInWindow;
       const uint8_t mask = inside ? 0x30 : 0xC0;
       if (condition == 2)
         row = {w,
@@ -90,10 +90,10 @@ HardwareOscilloscopeQV5::TriggerSlot HardwareOscilloscopeQV5::triggerSlot(const 
         row = {w, 0, mask, {lo, hi, lo, hi}, 0, 0, 0, 0};
       break;
     }
-    case 4:
+    case kTriggerKindEdge:
       row = {e, 0x21, 0x3C, {p - h2, p + h1, p, p}, 0, 0, 0, 0};
       break;
-    case 5:
+    case kTriggerKindEnterWindow:
       if (condition == 0)
         row = {e, 0x21, 0x24, {lo - h2, hi + h1, lo, hi}, 0, 0, 0, 0};
       else if (condition == 1)
@@ -103,7 +103,7 @@ HardwareOscilloscopeQV5::TriggerSlot HardwareOscilloscopeQV5::triggerSlot(const 
       else
         throw std::runtime_error("Should not happen!");
       break;
-    case 6:
+    case kTriggerKindExitWindow:
       if (condition == 0)
         row = {e, 0x21, 0x81, {lo + h2, hi - h1, lo, hi}, 0, 0, 0, 0};
       else if (condition == 1)
@@ -113,7 +113,7 @@ HardwareOscilloscopeQV5::TriggerSlot HardwareOscilloscopeQV5::triggerSlot(const 
       else
         throw std::runtime_error("Should not happen!");
       break;
-    case 7:
+    case kTriggerKindPulsePositive:
       if (condition == 1)
         row = {u, 1, 0x01, {p + h1, p, p, p + h1}, 2, 160, 65, t};
       else if (condition == 2)
@@ -121,7 +121,7 @@ HardwareOscilloscopeQV5::TriggerSlot HardwareOscilloscopeQV5::triggerSlot(const 
       else
         throw std::runtime_error("Should not happen!");
       break;
-    case 8:
+    case kTriggerKindPulseNegative:
       if (condition == 1)
         row = {u, 1, 0x20, {p - h1, p, p, p - h1}, 34, 4, 65, t};
       else if (condition == 2)

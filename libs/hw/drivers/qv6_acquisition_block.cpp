@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "hardware/settings_records.h"
+
 namespace korvex::hw {
 
 namespace {
@@ -199,51 +201,52 @@ std::array<uint8_t, 11> applyChannelTrigger(QV6AcquisitionBlock& block, const QV
   std::array<uint8_t, 3> codes{};
   uint16_t timeCode = 0;
   switch (kind) {
-    case 0: levels = {l1 - h1, l1 - h1, l1, l1}; codes = {13, 0xA0, 0x21}; break;
-    case 1: levels = {l1 + h1, l1 + h1, l1, l1}; codes = {13, 0x05, 0x21}; break;
-    case 2: levels = {lo, hi, lo, hi}; codes = {9, 0x20, 0x00}; timeCode = 0x0022; break;
-    case 3: levels = {lo, hi, lo, hi}; codes = {5, 0x80, 0x00}; timeCode = 0x0088; break;
-    case 4: levels = {l1 - h1, l1 + h1, l1, l1}; codes = {13, 0x24, 0x21}; break;
-    case 5: levels = {lo - h2, hi + h1, lo, hi}; codes = {13, 0x24, 0x21}; timeCode = 0x0089; break;
-    case 6: levels = {lo + h2, hi - h1, lo, hi}; codes = {13, 0x81, 0x33}; timeCode = 0x0022; break;
-    case 7: levels = {l1 + h1, l1, l1, l1 + h1}; codes = {1, 0x01, 0x01}; timeCode = 0x0288; break;
-    case 8: levels = {l1 - h1, l1, l1, l1 - h1}; codes = {1, 0x20, 0x01}; timeCode = 0x0204; break;
-    case 13: levels = {l1 - h1, l1 - h1, l1, l1}; codes = {1, 0x22, 0x01}; timeCode = 0x0288; break;
-    case 14: levels = {l1 + h1, l1 + h1, l1, l1}; codes = {1, 0x01, 0x01}; timeCode = 0x0204; break;
+    case kTriggerKindRising: levels = {l1 - h1, l1 - h1, l1, l1}; codes = {13, 0xA0, 0x21}; break;
+    case kTriggerKindFalling: levels = {l1 + h1, l1 + h1, l1, l1}; codes = {13, 0x05, 0x21}; break;
+    case kTriggerKindInWindow: levels = {lo, hi, lo, hi}; codes = {9, 0x20, 0x00}; timeCode = 0x0022; break;
+    case kTriggerKindOutWindow: levels = {lo, hi, lo, hi}; codes = {5, 0x80, 0x00}; timeCode = 0x0088; break;
+    case kTriggerKindEdge: levels = {l1 - h1, l1 + h1, l1, l1}; codes = {13, 0x24, 0x21}; break;
+    case kTriggerKindEnterWindow: levels = {lo - h2, hi + h1, lo, hi}; codes = {13, 0x24, 0x21}; timeCode = 0x0089; break;
+    case kTriggerKindExitWindow: levels = {lo + h2, hi - h1, lo, hi}; codes = {13, 0x81, 0x33}; timeCode = 0x0022; break;
+    case kTriggerKindPulsePositive: levels = {l1 + h1, l1, l1, l1 + h1}; codes = {1, 0x01, 0x01}; timeCode = 0x0288; break;
+    case kTriggerKindPulseNegative: levels = {l1 - h1, l1, l1, l1 - h1}; codes = {1, 0x20, 0x01}; timeCode = 0x0204; break;
+    case kTriggerKindPeriodRising: levels = {l1 - h1, l1 - h1, l1, l1}; codes = {1, 0x22, 0x01}; timeCode = 0x0288; break;
+    case kTriggerKindPeriodFalling: levels = {l1 + h1, l1 + h1, l1, l1}; codes = {1, 0x01, 0x01}; timeCode = 0x0204; break;
     default: throw std::runtime_error("Trigger kind not supported!");
   }
 
   const int32_t condition = trigger.condition == kNoCondition ? kNone : trigger.condition;
   const uint8_t cb = qv6CountBits(activeCount);
-  const bool window = kind == 2 || kind == 3 || kind == 5 || kind == 6;
+  const bool window = kind == kTriggerKindInWindow || kind == kTriggerKindOutWindow || kind == kTriggerKindEnterWindow ||
+                      kind == kTriggerKindExitWindow;
   const bool honoured = !window || trigger.channel == 0;
   uint8_t control60 = block[0x60];
   uint8_t control67 = block[0x67];
-  bool setsTimeCode = kind == 5 || kind == 6 || kind >= 7;
+  bool setsTimeCode = kind == kTriggerKindEnterWindow || kind == kTriggerKindExitWindow || kind >= kTriggerKindPulsePositive;
   if (honoured) {
     bool listed = condition == kNone && window;
     switch (kind) {
-      case 2:
-      case 3:
+      case kTriggerKindInWindow:
+      case kTriggerKindOutWindow:
         if (condition == kLonger) {
-          control60 |= kind == 2 ? 0x28 : 0x48;
+          control60 |= kind == kTriggerKindInWindow ? 0x28 : 0x48;
           setsTimeCode = listed = true;
         }
         break;
-      case 5:
-      case 6:
-        if (condition == kShorter) control60 |= kind == 5 ? 0x40 : 0x20;
-        if (condition == kLonger) control60 |= kind == 5 ? 0x48 : 0x28;
+      case kTriggerKindEnterWindow:
+      case kTriggerKindExitWindow:
+        if (condition == kShorter) control60 |= kind == kTriggerKindEnterWindow ? 0x40 : 0x20;
+        if (condition == kLonger) control60 |= kind == kTriggerKindEnterWindow ? 0x48 : 0x28;
         listed = listed || condition == kShorter || condition == kLonger;
         break;
-      case 7:
-      case 8:
+      case kTriggerKindPulsePositive:
+      case kTriggerKindPulseNegative:
         if (condition == kLonger || condition == kInside) control60 |= 0x08;
         if (condition == kOutside) control67 |= 0x08;
         listed = condition >= kShorter && condition <= kOutside;
         break;
-      case 13:
-      case 14:
+      case kTriggerKindPeriodRising:
+      case kTriggerKindPeriodFalling:
         if (condition == kShorter) control60 = 0x10;
         if (condition == kLonger) control60 = 0x18;
         if (condition == kInside) control67 = 0x10, control60 = 0x18;
@@ -253,11 +256,11 @@ std::array<uint8_t, 11> applyChannelTrigger(QV6AcquisitionBlock& block, const QV
       default: listed = true;  // edges take no condition
     }
     if (!listed) {
-      if (kind == 2) throw std::runtime_error("Should not happen! tkInsideWindow");
-      if (kind == 3) throw std::runtime_error("Should not happen! tkOutsideWindow");
+      if (kind == kTriggerKindInWindow) throw std::runtime_error("Should not happen! tkInsideWindow");
+      if (kind == kTriggerKindOutWindow) throw std::runtime_error("Should not happen! tkOutsideWindow");
       throw std::runtime_error("Should not happen!");
     }
-    if (condition != kNone && kind != 0 && kind != 1 && kind != 4) {
+    if (condition != kNone && kind != kTriggerKindRising && kind != kTriggerKindFalling && kind != kTriggerKindEdge) {
       block[0x33] = static_cast<uint8_t>(condition == kInside ? block[0x33] | 0x28 : (block[0x33] & ~0x08) | 0x20);
       if (window || condition == kShorter || condition == kLonger) {
         control60 |= cb;
@@ -271,9 +274,9 @@ std::array<uint8_t, 11> applyChannelTrigger(QV6AcquisitionBlock& block, const QV
   }
   if (setsTimeCode) {
     putU16(block, 0x61, timeCode);
-    if (kind >= 7) putU16(block, 0x68, timeCode);
+    if (kind >= kTriggerKindPulsePositive) putU16(block, 0x68, timeCode);
   }
-  if (kind >= 2 && kind != 4 && condition >= kShorter && condition <= kOutside) {
+  if (kind >= kTriggerKindInWindow && kind != kTriggerKindEdge && condition >= kShorter && condition <= kOutside) {
     putU32(block, 0x63, triggerTimeSamples(trigger.times[0], sampleRate));
     putU32(block, 0x6A, triggerTimeSamples(trigger.times[1], sampleRate));
   }

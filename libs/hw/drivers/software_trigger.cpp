@@ -188,20 +188,20 @@ std::unique_ptr<Trigger> create(const OscilloscopeChannelSettings& channel, doub
   const uint32_t t2 = toSampleCount(channel.triggerTimes[1], sampleRate);
   auto timed = [&](Kind kind, T a, T b) { return std::make_unique<Timed<T>>(kind, a, b, condition, t1, t2); };
   switch (channel.triggerKind) {
-    case 0: return std::make_unique<TwoLevels<T>>(Kind::RisingEdge, um, u);
-    case 1: return std::make_unique<TwoLevels<T>>(Kind::FallingEdge, up, u);
-    case 2: return std::make_unique<TwoLevels<T>>(Kind::InsideWindow, u, lo);
-    case 3: return std::make_unique<OutsideWindow<T>>(u, lo);
-    case 4:
-    case 5: return std::make_unique<FourLevels<T>>(Kind::EnterWindow, up, u, lm, lo);
-    case 6: return std::make_unique<FourLevels<T>>(Kind::ExitWindow, um, u, lp, lo);
-    case 7: return timed(Kind::PulseWidthPositive, up, u);
-    case 8: return timed(Kind::PulseWidthNegative, u, um);
-    case 10: return timed(Kind::RuntPulsePositive, u, lo);
-    case 11: return timed(Kind::RuntPulseNegative, u, lo);
-    case 12: return timed(Kind::RuntPulseEither, u, lo);
-    case 13: return timed(Kind::IntervalRising, u, um);
-    case 14: return timed(Kind::IntervalFalling, up, u);
+    case kTriggerKindRising: return std::make_unique<TwoLevels<T>>(Kind::RisingEdge, um, u);
+    case kTriggerKindFalling: return std::make_unique<TwoLevels<T>>(Kind::FallingEdge, up, u);
+    case kTriggerKindInWindow: return std::make_unique<TwoLevels<T>>(Kind::InsideWindow, u, lo);
+    case kTriggerKindOutWindow: return std::make_unique<OutsideWindow<T>>(u, lo);
+    case kTriggerKindEdge:
+    case kTriggerKindEnterWindow: return std::make_unique<FourLevels<T>>(Kind::EnterWindow, up, u, lm, lo);
+    case kTriggerKindExitWindow: return std::make_unique<FourLevels<T>>(Kind::ExitWindow, um, u, lp, lo);
+    case kTriggerKindPulsePositive: return timed(Kind::PulseWidthPositive, up, u);
+    case kTriggerKindPulseNegative: return timed(Kind::PulseWidthNegative, u, um);
+    case kTriggerKindRuntPulsePositive: return timed(Kind::RuntPulsePositive, u, lo);
+    case kTriggerKindRuntPulseNegative: return timed(Kind::RuntPulseNegative, u, lo);
+    case kTriggerKindRuntPulseEither: return timed(Kind::RuntPulseEither, u, lo);
+    case kTriggerKindPeriodRising: return timed(Kind::IntervalRising, u, um);
+    case kTriggerKindPeriodFalling: return timed(Kind::IntervalFalling, up, u);
     default: return nullptr;
   }
 }

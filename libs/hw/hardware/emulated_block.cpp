@@ -51,7 +51,8 @@ OscilloscopeInfo emulatedInfo(const OscilloscopeInfo& source) {
   for (ChannelInfo& channel : info.channels) {
     channel.triggerKinds &= kSoftwareTriggerKinds;
     for (size_t kind = 0; kind < channel.triggerConditions.size(); ++kind) {
-      channel.triggerConditions[kind] &= kind == 2 || kind == 3 ? kSoftwareWindowConditions : 0;
+      const bool window = kind == kTriggerKindInWindow || kind == kTriggerKindOutWindow;
+      channel.triggerConditions[kind] &= window ? kSoftwareWindowConditions : 0;
     }
   }
   return info;

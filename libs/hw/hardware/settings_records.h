@@ -23,8 +23,26 @@ struct TriggerOutputSettings {
   int32_t event = 0;  // bit number of the selected event
 };
 
-// "None" values of the channel trigger's kind and condition.
+// The trigger kinds by bit number, as the KORVEX_HW_TRIGGER_KIND_ bits of the library's
+// interface, and a kind past them: the trigger has none. Channel triggers know them all,
+// trigger inputs the two edges.
+constexpr int32_t kTriggerKindRising = 0;
+constexpr int32_t kTriggerKindFalling = 1;
+constexpr int32_t kTriggerKindInWindow = 2;
+constexpr int32_t kTriggerKindOutWindow = 3;
+constexpr int32_t kTriggerKindEdge = 4;  // rising or falling
+constexpr int32_t kTriggerKindEnterWindow = 5;
+constexpr int32_t kTriggerKindExitWindow = 6;
+constexpr int32_t kTriggerKindPulsePositive = 7;
+constexpr int32_t kTriggerKindPulseNegative = 8;
+constexpr int32_t kTriggerKindPulseWidthEither = 9;
+constexpr int32_t kTriggerKindRuntPulsePositive = 10;
+constexpr int32_t kTriggerKindRuntPulseNegative = 11;
+constexpr int32_t kTriggerKindRuntPulseEither = 12;
+constexpr int32_t kTriggerKindPeriodRising = 13;
+constexpr int32_t kTriggerKindPeriodFalling = 14;
 constexpr int32_t kTriggerKindNone = 15;
+// "None" value of the channel trigger's condition.
 constexpr int32_t kTriggerConditionNone = 5;
 // The five couplings, and a coupling number past them: the channel has none.
 constexpr int32_t kCouplingDcVolt = 0;
