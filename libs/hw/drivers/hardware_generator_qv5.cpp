@@ -162,7 +162,7 @@ void HardwareGeneratorQV5::start(const GeneratorSettings& settings) {
   for (size_t k = 0; k < std::min<size_t>(settings.triggerInputs.size(), 3); ++k)
     if (settings.triggerInputs[k].enabled) {
       enable |= static_cast<uint8_t>(1u << k);
-      if (settings.triggerInputs[k].kind == 0) kind |= static_cast<uint8_t>(1u << k);
+      if (settings.triggerInputs[k].kind == kTriggerKindRising) kind |= static_cast<uint8_t>(1u << k);
     }
   controller_->writeRegister8(kRegisterTriggerInputEnable, enable);
   controller_->writeRegister8(kRegisterTriggerInputKind, kind);

@@ -363,7 +363,7 @@ bool HardwareOscilloscopeQV3::measure(const OscilloscopeSettings& settings) {
     const auto& inputs = settings.triggerInputs;
     if (!inputs.empty() && inputs[0].enabled && !cable) {
       block[15] |= 0x04;
-      block[27] = inputs[0].kind == 1 ? 3 : 2;
+      block[27] = inputs[0].kind == kTriggerKindFalling ? 3 : 2;
     }
     for (size_t i = 1; i < 4 && i < inputs.size(); ++i)
       if (inputs[i].enabled) block[15] |= static_cast<uint8_t>(0x04 << i);

@@ -391,7 +391,7 @@ bool HardwareOscilloscopeQV4::measure(const OscilloscopeSettings& settings) {
       }
       if (!settings.triggerInputs.empty() && settings.triggerInputs[0].enabled) {
         block[23] |= 0x10;
-        if (settings.triggerInputs[0].kind == 1) block[44] = 1;
+        if (settings.triggerInputs[0].kind == kTriggerKindFalling) block[44] = 1;
       }
       if (cable) linkDelay_ = -static_cast<int32_t>(std::round(10 * sampleRate / 50e6));
     }

@@ -213,16 +213,16 @@ bool HardwareOscilloscopeQV5::arm(const OscilloscopeSettings& settings, uint32_t
   if (length > kRingMax || !(linkDelay < kRingMax)) throw std::out_of_range("ring");
   ringLength_ = computeQV5BufferSamples(static_cast<int32_t>(length), singleChannel_, static_cast<int32_t>(linkDelay));
 
-  uint8_t inputsEnabled = 0, inputsKind0 = 0;
+  uint8_t inputsEnabled = 0, inputsRising = 0;
   bool lowInputs = false, highInputs = false;
   for (size_t i = 0; i < settings.triggerInputs.size() && i < kInputBits.size(); ++i) {
     if (!settings.triggerInputs[i].enabled) continue;
     inputsEnabled |= kInputBits[i];
-    if (settings.triggerInputs[i].kind == 0) inputsKind0 |= kInputBits[i];
+    if (settings.triggerInputs[i].kind == kTriggerKindRising) inputsRising |= kInputBits[i];
     (i < 3 ? lowInputs : highInputs) = true;
   }
   fx.writeRegister8(68, inputsEnabled);
-  fx.writeRegister8(69, inputsKind0);
+  fx.writeRegister8(69, inputsRising);
   uint8_t outputs = 0;
   for (size_t i = 0; i < settings.triggerOutputs.size() && i < 3; ++i)
     if (settings.triggerOutputs[i].enabled)

@@ -265,7 +265,7 @@ bool HardwareOscilloscopeQV6::start(const OscilloscopeSettings& settings, bool c
     for (size_t k = 0; k < settings.triggerInputs.size() && k < 2; ++k)
       if (settings.triggerInputs[k].enabled) {
         acquisition[0x6E] |= static_cast<uint8_t>(1u << k);
-        if (settings.triggerInputs[k].kind == 0) acquisition[0x6E] |= static_cast<uint8_t>(0x10u << k);
+        if (settings.triggerInputs[k].kind == kTriggerKindRising) acquisition[0x6E] |= static_cast<uint8_t>(0x10u << k);
         triggerInputKinds_[k] = settings.triggerInputs[k].kind;
       }
     acquisition[0x6F] = getCombineOption4() ? 1 : 0;
