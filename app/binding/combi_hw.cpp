@@ -282,7 +282,7 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
     ReleaseOwnSettings();
   };
   try {
-    // 3, 4: the new member measures with the combination's settings.
+    // The new member measures with the combination's settings.
     if (!FMembers.empty()) {
       for (int32_t plane = 0; plane < 2; ++plane)
         if (!TakeOverSettings(instrument.get(), plane)) {
@@ -291,9 +291,10 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
         }
       TakeOverTriggerSettings(instrument.get());
     }
-    // 5: it is measured through the combination from now on.
+    // It is measured through the combination from now on.
     if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(instrument.get())) hide->HideNotify();
-    // 6, 7.
+    // Demo members share the first member's coupler; a member without a data-OK input turns the
+    // combination to master and slaves, and only equal members use that input.
     if (const ComPtr<IDemoInstrument> demo = QueryAs<IDemoInstrument>(instrument.get())) {
       ComPtr<IDemoCoupler> coupler;
       if (!FMembers.empty())
@@ -306,13 +307,13 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
       if (!coupling->GetHasDataOKIn()) SetCooperationMode(cmMasterSlave);
       coupling->SetUseDataOKIn(FCooperationMode == cmEqual);
     }
-    // 8.
+    // The channels hold their announcements until the member has joined.
     for (uint32_t i = 0; i < GetChannelCount(); ++i)
       if (TCustomChannel* channel = ChannelObject(int32_t(i))) {
         channel->HoldAllChanges(false);
         heldChannels.push_back(channel);
       }
-    // 9.
+    // Members are ordered by their numbers.
     const uint32_t number = NumberOf(instrument.get());
     int32_t position = int32_t(FMembers.size());
     for (size_t i = 0; i < FMembers.size(); ++i)
@@ -321,7 +322,7 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
         break;
       }
     const int32_t firstChannel = FirstChannelOf(position);
-    // 10.
+    // A member of an I2C chain gets its coupler at its place.
     if (FType == ctI2CCoupler) {
       std::unique_ptr<TI2CCoupler> coupler;
       if (const ComPtr<II2CHost> host = QueryAs<II2CHost>(instrument.get())) {
@@ -333,7 +334,7 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
       }
       FCouplers.insert(FCouplers.begin() + position, std::move(coupler));
     }
-    // 11: a new master; the old one waits for the new master's trigger.
+    // A new master: the old one waits for the new master's trigger.
     if (!FMembers.empty() && position == FMasterIndex) {
       const ComPtr<IInstrumentTrigger> oldMaster = QueryAs<IInstrumentTrigger>(FMembers[size_t(FMasterIndex)].instrument.get());
       if (oldMaster) {
@@ -343,7 +344,7 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
         if (FCooperationMode == cmMasterSlave) oldMaster->GetNextSettings()->SetSourceOR(kOnlyExternalSource);
       }
     }
-    // 12.
+    // The member's instrument and trigger settings, current and next.
     TMember member;
     member.instrument = instrument;
     for (int32_t plane = 0; plane < 2; ++plane) {
@@ -352,7 +353,7 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
     }
     const ComPtr<ISettings> nextTrigger = member.settings[kTrigger][1];
     const bool isMaster = position == FMasterIndex;
-    // 16: the members behind move up by the new member's channels.
+    // The members behind move up by the new member's channels.
     const int32_t newChannels = int32_t(instrument->GetChannelCount());
     for (size_t i = size_t(position); i < FMembers.size(); ++i)
       for (int32_t plane = 0; plane < 2; ++plane) {
@@ -370,7 +371,8 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
       if (!combinedHasSpecial) member.trMask[plane] |= TSettingMask(sources) & (TSettingMask(7) << 58);
     }
     FMembers.insert(FMembers.begin() + position, member);
-    // 13, 14.
+    // The member's trigger listens to the external line as well; a member that is not the master
+    // never times out.
     if (nextTrigger) {
       nextTrigger->Put(ts::SourceAND, 0);
       const int64_t own = (isMaster || FCooperationMode == cmEqual) ? Get(nextTrigger, ts::SourceOR) : 0;
@@ -382,14 +384,15 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
         trigger->GetCurrentSettings()->SetTimeOut(-1);
         trigger->GetNextSettings()->SetTimeOut(-1);
       }
-    // 15.
+    // The combination keeps the member, follows its events and, where it has none yet, its
+    // connection test.
     FInstrumentRefs->Add(instrument.get());
     AddHandlers(member);
     if (!FSubInstrumentConnectionTest) RememberConnectionTest();
-    // 17.
+    // Its channels join the combination's after those of the members before it.
     AddWrappers(instrument.get(), firstChannel);
     UpdateChannelCount();
-    // 18.
+    // The combined settings are merged anew; the name follows a changed channel count.
     MergeAll(kAllButCountAndData);
     RaiseNameChangeWhenDigitsChanged(countBefore);
   } catch (...) {
@@ -398,7 +401,7 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
   }
   releaseAll();
   ChannelListChanged();
-  // 21.
+  // An I2C chain is rebuilt once no bulk update holds it.
   if (FHoldUpdateCount == 0 && FType == ctI2CCoupler) UpdateCouplerChain();
 }
 

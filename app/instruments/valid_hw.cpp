@@ -35,32 +35,33 @@ void TValidHW::AfterConstruction() {
 }
 
 void TValidHW::BuildFromDescription() {
-  // 1. The description replaces the instrument's names.
+  // The description replaces the instrument's names.
   SetName(QString());
   SetNameShort(QString());
   LoadDescription(FDescriptionText);
   SetName(DescriptionName());
   SetNameShort(DescriptionNameShort());
-  // 2.
+  // A fresh start state: block mode, no interval, no start pending.
   FInterval = 0;
   FInitState = 0;
   FMode = mmBlock;
   FNewStart = FStartNext = false;
   SetRangeChangeByAutoRanging(false);
-  // 3.
+  // An instrument that cannot keep an interval itself is started again by a timer.
   if (!FCanHandleInterval) {
     FStartTimer = std::make_unique<TKxTimerOneShot>();
     FStartTimer->SetEnabled(false);
     FStartTimer->SetOnTimer([this] { StartTimerElapsed(); });
   }
-  // 4.
+  // The settings table, the limits and the start mode of the description, and the instrument's
+  // own values.
   const int32_t channels = ChannelCount(), inputs = TriggerInputCount();
   FTable = std::make_unique<TSettingsTable>(channels, inputs);
   FChannelTriggerSettings.assign(size_t(channels), {});
   ReadLimits();
   FMode = StartMeasuringMode();
   InitValues(-1);
-  // 5.
+  // The connection test, where the instrument has one.
   if (FLimits.bHasConnectionTest) {
     FConnectionTest = NewObject<TConTestIns>(
         OwnUnknown(), [this](TSettingIndex s, int64_t n) { return PutConnectionTest(s, n); },
@@ -69,18 +70,17 @@ void TValidHW::BuildFromDescription() {
     FConnectionTest->SetCachable(0x17);
     FConnectionTest->OnChanging = [this](TCustomSettings* sender) { ConnectionTestChanging(sender); };
   }
-  // 6.
+  // The channels, each with its values before its object.
   for (int32_t i = 0; i < channels; ++i) {
     ChannelCreating(i);
     InitValues(i);
     TValidChannel* channel = FChannelFactory ? FChannelFactory(this, i) : NewObject<TValidChannel>(this, i);
     FChannels.emplace_back(static_cast<IChannel*>(channel));
   }
-  // 7.
+  // The trigger inputs' values, then their objects with the description's IDs.
   for (int32_t k = 0; k < inputs; ++k) InitValues(channels + k);
   CreateTriggerInputs(inputs);
   for (int32_t k = 0; k < inputs; ++k) TriggerInputs()->GetInputObject(k)->SetID(FTriggerInputLimits[k].dwID);
-  // 8.
   CreateValidTriggerOutputs();
 }
 
@@ -131,7 +131,7 @@ void TValidHW::InitValues(int32_t index) {
 
   for (TSettingsGroupEx level : {sgCur, sgNext}) {
     auto set = [&](THWTR kind, TSettingIndex s, int64_t v) { t.SetStackValue(kind, level, s, index, v); };
-    // 1. - 2.
+    // The channel count; a channel's couplings and ranges, the instrument's mode.
     set(htHW, kChannelCountSetting, channels);
     if (c) {
       set(htHW, ss::Couplings, c->dwCouplings);
@@ -144,7 +144,7 @@ void TValidHW::InitValues(int32_t index) {
     } else if (instrument) {
       set(htHW, ss::Mode, ModeBit(mode));
     }
-    // 3. - 4.
+    // The resolution; the instrument's resolution mode and clocks.
     set(htHW, ss::Resolution, DefaultResolution());
     if (instrument) {
       set(htHW, ss::ResolutionCount, l.byarResolutions.size());
@@ -154,7 +154,7 @@ void TValidHW::InitValues(int32_t index) {
       if (l.nClockOutputs) set(htHW, ss::ClockOutput, LowestBit(l.nClockOutputs));
     }
     set(htHW, ss::FixedBaseSettings, 3);
-    // 5.
+    // A channel follows the instrument's sample frequency; the instrument starts at its highest.
     if (c) {
       set(htHW, ss::SampleFrequency, t.Value(htHW, level, ss::SampleFrequency, -1));
     } else if (instrument) {
@@ -176,14 +176,14 @@ void TValidHW::InitValues(int32_t index) {
         FModeSettingsStackBlock.append({-1, htHW, ss::SampleFrequency, stream});
       }
     }
-    // 6.
+    // The record length, within the mode's maximum.
     if (!input) {
       const int64_t max = std::max<int64_t>(l.nDataSizeMax[mode], 1);
       set(htHW, ss::DataSize, std::clamp<int64_t>(5000, 1, max));
       set(htHW, ss::DataSizeMax, max);
     }
     if (instrument) UpdateMeasurementTime(level);
-    // 7. - 8.
+    // The trigger's resolution, time-out, sources and kinds.
     set(htTR, ts::Resolution, DefaultResolution());
     set(htTR, ts::TimeOut, kDefaultTimeOut);
     set(htTR, ts::Sources, l.narTriggerSources[mode]);
@@ -193,7 +193,7 @@ void TValidHW::InitValues(int32_t index) {
                           : (external >= 0 && external < FTriggerInputLimits.size() ? FTriggerInputLimits[external].narTriggerKinds[mode] : 0);
     set(htTR, ts::Kinds, kinds);
     if (c) set(htTR, ts::LevelMode, (c->nTriggerLevelModes & kLevelAbsolute) ? kLevelAbsolute : kLevelRelative);
-    // 9. - 10.
+    // The first kind, and the default levels, hystereses and condition times.
     if (kinds) set(htTR, ts::Kind, LowestBit(kinds));
     set(htTR, ts::Level, FractionToSetting(0.5));
     set(htTR, ts::Hysteresis, FractionToSetting(0.05));
@@ -202,13 +202,13 @@ void TValidHW::InitValues(int32_t index) {
     set(htTR, ts::HysteresesSymmetrical, 1);
     set(htTR, ts::ConditionTime, SecondsToTime(1e-3));
     set(htTR, ts::ConditionTime2, SecondsToTime(2e-3));
-    // 11.
+    // The first kind's conditions.
     if (kinds && (c || in)) {
       const int64_t conditions = c ? c->nararTriggerConditions[mode][LowestBitNumber(kinds)] : 0;
       if (c) set(htTR, ts::Conditions, conditions);
       set(htTR, ts::Condition, conditions ? LowestBit(conditions) : kConditionNone);
     }
-    // 12.
+    // Hold-off and delay.
     set(htTR, ts::HoldOff, -1);
     set(htTR, ts::HoldOffMax, l.narTriggerHoldOffMax[mode]);
     if (instrument) {
@@ -219,7 +219,7 @@ void TValidHW::InitValues(int32_t index) {
     }
   }
 
-  // 4. The masks.
+  // The native read and write masks, narrowed to the chosen trigger kind.
   for (TSettingsGroupEx level : {sgCur, sgNext}) {
     const TSettingsGroup group = TSettingsGroup(level);
     TSettingsMasks hw, tr;
@@ -251,7 +251,7 @@ void TValidHW::InitValues(int32_t index) {
   }
   if (c) FChannelTriggerSettings[size_t(index)] = TriggerMemoryPairs(c->dwCouplings, c->narTriggerKinds[mmBlock]);
 
-  // 5. The first start sends every setting; nothing is announced of the initial values.
+  // The first start sends every setting; nothing is announced of the initial values.
   for (THWTR kind : {htHW, htTR}) {
     for (TSettingsGroupEx level : {sgCur, sgNext, sgDevice}) t.Changed(index, kind, level) = 0;
     const TSettingMask extra = kind == htHW ? 0x29000 : 0x4018;

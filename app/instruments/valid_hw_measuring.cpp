@@ -235,14 +235,15 @@ void TValidHW::MeasurementCompleted() {
   TSettingsTable& t = *FTable;
   const int32_t channels = t.ChannelCount(), inputs = t.TriggerInputCount();
   const bool block = DeviceModeIsBlock();
-  // 1. - 2.
+  // A new measurement, unless the asynchronous block download began it with its data; a fresh
+  // start announces its count with the data.
   if (!(FAsynchronousDataDownload && block)) NewMeasurement();
   TSettingMask newFlags = kNewDataBit;
   if (FNewStart) {
     FNewStart = false;
     newFlags |= SettingBit(ss::MeasurementCount);
   }
-  // 3.
+  // The series counts down; a start that came during the series begins it again.
   bool endOfSeries = false;
   int64_t count = Value(htHW, sgCur, ss::MeasurementCount, -1);
   if (count >= 1) {
@@ -261,9 +262,9 @@ void TValidHW::MeasurementCompleted() {
       endOfSeries = true;
     }
   }
-  // 4.
+  // Another start follows while the series or the connection test goes on.
   FStartPending = count != 0 || FConnectionTestInterval > 0;
-  // 5. - 7.
+  // The device's settings become the current ones, announced while every change is held.
   THeldChanges holds;
   holds.Hold(CurrentSettings());
   holds.Hold(NextSettings());
@@ -320,7 +321,7 @@ void TValidHW::MeasurementCompleted() {
   }
   TakeData();
   holds.ReleaseAll();
-  // 8. - 9.
+  // A finished series stops; a pending start is scheduled.
   if (endOfSeries) Stop();
   if (FStartPending) ScheduleStart();
 }
