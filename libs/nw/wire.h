@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "libkorvex-nw.h"
+#include "little_endian.h"
 
 namespace korvex::nw {
 
@@ -49,10 +50,6 @@ inline void put16(uint8_t* p, uint16_t v) {
 inline void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
-inline uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 }  // namespace detail
 
 inline std::array<uint8_t, kHeaderSize> encodeHeader(const FrameHeader& h) {
@@ -67,8 +64,7 @@ inline std::array<uint8_t, kHeaderSize> encodeHeader(const FrameHeader& h) {
 // Empty for a header that breaks the framing rules.
 inline std::optional<FrameHeader> decodeHeader(const uint8_t* b) {
   if (b[0] != 'K' || b[1] != 'X' || b[2] != 'N' || b[3] != 'W' || b[4] != 1) return std::nullopt;
-  FrameHeader h{b[5], detail::get16(&b[6]), detail::get32(&b[8]), detail::get32(&b[12]),
-                detail::get32(&b[16])};
+  FrameHeader h{b[5], readLe16(&b[6]), readLe32(&b[8]), readLe32(&b[12]), readLe32(&b[16])};
   if ((h.flags & ~(kFlagError | kFlagEmpty)) != 0) return std::nullopt;
   if ((h.flags & kFlagEmpty) != 0 && h.length != 0) return std::nullopt;
   if (h.length > KORVEX_NW_MAX_PAYLOAD) return std::nullopt;
@@ -99,8 +95,8 @@ inline std::optional<Announcement> decodeAnnouncement(const uint8_t* b, std::siz
   if (size < kFixed + 2 || b[0] != 'K' || b[1] != 'X' || b[2] != 'D' || b[3] != 'A' || b[4] != 1)
     return std::nullopt;
   Announcement a;
-  a.kind = detail::get32(&b[5]);
-  a.port = detail::get16(&b[9]);
+  a.kind = readLe32(&b[5]);
+  a.port = readLe16(&b[9]);
   std::size_t at = kFixed;
   for (std::string* text : {&a.service, &a.host}) {
     if (at >= size) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "little_endian.h"
 #include "status.h"
 #include "stream_buffer_ring.h"
 
@@ -18,7 +19,7 @@ constexpr size_t kEventPipeReadSize = 1024;
 std::atomic<uint64_t> g_deviceCounter{0};
 
 uint16_t word(const std::array<uint8_t, 18>& bytes, size_t offset) {
-  return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+  return readLe16(bytes.data() + offset);
 }
 
 int32_t statusOf(TransferStatus status) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "libkorvex-usb.h"
+#include "little_endian.h"
 #include "loader_support.h"
 
 using namespace korvex::usb;
@@ -27,7 +28,7 @@ std::atomic<std::chrono::milliseconds::rep> g_busyLimitMs{kDefaultBusyLimit.coun
 struct DfuStatus {
   uint8_t bytes[6];
   uint8_t status() const { return bytes[0]; }
-  unsigned pollTimeoutMs() const { return bytes[1] | bytes[2] << 8 | bytes[3] << 16; }
+  unsigned pollTimeoutMs() const { return korvex::readLittleEndian<uint32_t>(bytes + 1, 3); }
   uint8_t state() const { return bytes[4]; }
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "libkorvex-usb.h"
+#include "little_endian.h"
 #include "loader_support.h"
 
 using namespace korvex::usb;
@@ -26,7 +27,6 @@ void putBigEndian(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
-uint32_t littleEndian(const uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24; }
 uint32_t bigEndian(const uint8_t* at) { return uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3]; }
 
 bool sendCommand(AbstractDevice& device, uint16_t type, uint32_t address, uint32_t count) {
@@ -82,8 +82,8 @@ bool jump(AbstractDevice& device, uint32_t address) {
 }
 
 bool loadFirstStage(AbstractDevice& device, const uint8_t* image, uint64_t length) {
-  if (length < 24 || image[0] != 0xD1 || littleEndian(image + 12) != 0) return false;
-  const uint32_t address = littleEndian(image + 20);
+  if (length < 24 || image[0] != 0xD1 || korvex::readLe32(image + 12) != 0) return false;
+  const uint32_t address = korvex::readLe32(image + 20);
   return loadImage(device, address, image, length) && jump(device, address);
 }
 

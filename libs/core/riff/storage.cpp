@@ -4,6 +4,7 @@
 #include <array>
 
 #include "chunk_parse.h"
+#include "little_endian.h"
 #include "riff_error.h"
 
 namespace RIFF {
@@ -28,7 +29,7 @@ void copyBytes(const Object& source, int64_t from, Object& destination, int64_t 
 uint32_t Object::readU32(int64_t position) const {
   uint8_t bytes[4];
   read(position, bytes, 4);
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+  return korvex::readLe32(bytes);
 }
 
 void Object::writeU32(int64_t position, uint32_t value) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "hardware/hardware_root.h"
+#include "little_endian.h"
 
 namespace korvex::hw::wireless {
 namespace {
@@ -60,7 +61,7 @@ bool writeValue(AbstractHardware& hardware, uint8_t address, uint8_t reg, uint32
 uint32_t readMcu(AbstractHardware& hardware, uint8_t address, uint8_t reg) {
   uint8_t bytes[4] = {};
   if (!readBytes(hardware, address, reg, bytes, 4)) throw std::runtime_error("Failed to read MCU register");
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+  return readLe32(bytes);
 }
 
 void writeMcu(AbstractHardware& hardware, uint8_t address, uint8_t reg, uint32_t value) {

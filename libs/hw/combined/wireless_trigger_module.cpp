@@ -4,6 +4,7 @@
 
 #include "combined/wireless_module_bus.h"
 #include "hardware/hardware_root.h"
+#include "little_endian.h"
 
 namespace korvex::hw {
 namespace {
@@ -114,15 +115,13 @@ uint32_t WirelessTriggerModule::readClockCount() {
   std::lock_guard lock(lock_);
   uint8_t bytes[4] = {};
   wireless::readFpga(*hardware_, kFpgaClockCount, bytes, 4);
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+  return readLe32(bytes);
 }
 
 std::pair<uint32_t, uint8_t> WirelessTriggerModule::readTiming(uint8_t reg) {
   uint8_t bytes[5] = {};
   wireless::readFpga(*hardware_, reg, bytes, 5);
-  const uint32_t ticks =
-      uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-  return {ticks, bytes[4]};
+  return {readLe32(bytes), bytes[4]};
 }
 
 bool WirelessTriggerModule::isTriggerTimingValid() {

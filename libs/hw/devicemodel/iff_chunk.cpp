@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "little_endian.h"
+
 namespace korvex::hw {
 namespace {
 
@@ -14,10 +16,6 @@ namespace {
 constexpr unsigned kMaxDepth = 64;
 constexpr uint32_t kHeaderSize = 8;
 constexpr uint32_t kListHeaderSize = 12;
-
-uint32_t readLe32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 void writeLe32(uint8_t* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));

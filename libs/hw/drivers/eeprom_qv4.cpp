@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "devicemodel/crc32_mpeg2.h"
+#include "little_endian.h"
 #include "usb/abstract_fx.h"
 #include "usb/authentication_settings.h"
 #include "usb/eeprom_cipher.h"
@@ -15,10 +16,6 @@ constexpr size_t kHeaderSize = 10;
 // The CRC and a reserved word between the child table and the enciphered part.
 constexpr size_t kCheckSize = 8;
 constexpr uint32_t kEepromWindow = 4096;
-
-uint32_t le32(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
 
 }  // namespace
 
@@ -37,7 +34,7 @@ EepromQV4::EepromQV4(AbstractFX& controller) {
 bool EepromQV4::readCopy(AbstractFX& controller, uint32_t address) {
   uint8_t header[kHeaderSize] = {};
   if (!controller.readEeprom(address, header, sizeof header)) return false;
-  const uint32_t size = le32(header);
+  const uint32_t size = readLe32(header);
   if (size <= 9 || size >= kEepromWindow - address || header[8] != 0) return false;
   const size_t tableEnd = kHeaderSize + 4 * size_t{header[9]};
   // A node too small for its child table and check words has nothing to check.
@@ -46,7 +43,7 @@ bool EepromQV4::readCopy(AbstractFX& controller, uint32_t address) {
   if (!controller.readEeprom(address, node.data(), node.size())) return false;
   uint8_t* enciphered = node.data() + tableEnd + kCheckSize;
   const size_t length = size - tableEnd - kCheckSize;
-  if (crc32Mpeg2(enciphered, length) != le32(node.data() + tableEnd)) return false;
+  if (crc32Mpeg2(enciphered, length) != readLe32(node.data() + tableEnd)) return false;
   const std::string phrase = getAuthenticationSettings().eepromPassPhrase;
   if (!decipherEepromBlock(phrase.c_str(), enciphered, length, enciphered, nullptr)) return false;
   buffer_ = std::move(node);
@@ -58,7 +55,7 @@ bool EepromQV4::readCopy(AbstractFX& controller, uint32_t address) {
 EepromQV4::Node EepromQV4::nodeAt(size_t offset, size_t end) const {
   if (offset > end || end - offset < kHeaderSize) throw std::runtime_error("Chunk outside its parent");
   const uint8_t* header = buffer_.data() + offset;
-  Node node{offset, le32(header), le32(header + 4), header[8] != 0, header[9]};
+  Node node{offset, readLe32(header), readLe32(header + 4), header[8] != 0, header[9]};
   if (node.size < kHeaderSize + 4 * size_t{node.childCount} || node.size > end - offset)
     throw std::runtime_error("Chunk outside its parent");
   return node;
@@ -67,7 +64,7 @@ EepromQV4::Node EepromQV4::nodeAt(size_t offset, size_t end) const {
 bool EepromQV4::findChild(const Node& parent, uint32_t id, size_t& position, Node& child) const {
   if (parent.childCount == 0) return false;
   const size_t end = parent.offset + parent.size;
-  size_t at = parent.offset + le32(buffer_.data() + parent.offset + kHeaderSize);
+  size_t at = parent.offset + readLe32(buffer_.data() + parent.offset + kHeaderSize);
   for (size_t index = 0; index < parent.childCount; ++index) {
     const Node node = nodeAt(at, end);
     if (index >= position && node.id == id) {

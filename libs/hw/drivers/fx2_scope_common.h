@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hardware/settings_records.h"
+#include "little_endian.h"
 #include "usb/abstract_fx.h"
 
 namespace korvex::hw::fx2scope {
@@ -89,11 +90,6 @@ inline void putLe32(uint8_t* at, uint32_t value) {
 constexpr uint32_t fourCc(const char (&text)[5]) {
   return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
          uint32_t(uint8_t(text[3])) << 24;
-}
-
-inline uint16_t le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-inline uint32_t le32(const uint8_t* at) {
-  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
 }  // namespace korvex::hw::fx2scope

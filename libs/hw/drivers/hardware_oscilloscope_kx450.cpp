@@ -27,7 +27,7 @@ size_t rangeGroup(size_t rangeIndex) { return rangeIndex >= 6 ? 1 : 0; }
 const IffChunk& required(const IffChunk& parent, const char (&id)[5]) { return parent.getChunk(fourCc(id)); }
 const IffChunk* optional(const IffChunk& parent, const char (&id)[5]) { return parent.findChunk(fourCc(id)); }
 
-uint32_t firstWord(const IffChunk& item) { return item.getSize() >= 4 ? le32(item.getData()) : 0; }
+uint32_t firstWord(const IffChunk& item) { return item.getSize() >= 4 ? readLe32(item.getData()) : 0; }
 
 const IffChunk& sized(const IffChunk& parent, const char (&id)[5], uint32_t size, const char* error) {
   const IffChunk* item = optional(parent, id);
@@ -36,7 +36,7 @@ const IffChunk& sized(const IffChunk& parent, const char (&id)[5], uint32_t size
 }
 
 void codesOf(const IffChunk& item, std::array<int16_t, 4>& codes) {
-  for (size_t i = 0; i < codes.size(); ++i) codes[i] = static_cast<int16_t>(le16(item.getData() + 2 * i));
+  for (size_t i = 0; i < codes.size(); ++i) codes[i] = static_cast<int16_t>(readLe16(item.getData() + 2 * i));
 }
 
 uint16_t clampedRound(double x, int64_t lo, int64_t hi) {
@@ -68,24 +68,24 @@ void HardwareOscilloscopeKX450::parseInfoBlock(const IffChunk& root) {
   device.calibrationDate = firstWord(required(root, "CALD"));
   device.serialNumber = firstWord(required(root, "ESN "));
   const IffChunk* evid = optional(root, "EVID");
-  device.identificationWord = evid != nullptr && evid->getSize() >= 4 ? le32(evid->getData()) : 2;
+  device.identificationWord = evid != nullptr && evid->getSize() >= 4 ? readLe32(evid->getData()) : 2;
   const IffChunk* model = optional(root, "MDLN");
   if (model == nullptr || model->getSize() == 0) throw std::runtime_error("Invalid model name");
   modelText_.assign(reinterpret_cast<const char*>(model->getData()), model->getSize());
-  const uint32_t pcb = le32(sized(root, "PCBV", 4, "Invalid pcbVersion").getData());
+  const uint32_t pcb = readLe32(sized(root, "PCBV", 4, "Invalid pcbVersion").getData());
   if (pcb == 0) throw std::runtime_error("Invalid pcbVersion");
   device.pcbVersion = {static_cast<uint16_t>(pcb >> 16), static_cast<uint16_t>(pcb)};
 
   const IffChunk* scope = root.findList(IffChunk::kRiff, fourCc("ESCP"));
   if (scope == nullptr) throw std::runtime_error("Invalid scope");
   std::memcpy(&maxSampleRate_, sized(*scope, "ESFM", 8, "Invalid max sample rate").getData(), 8);
-  maxRecordLength_ = le32(sized(*scope, "RLMB", 4, "Invalid max record length").getData());
+  maxRecordLength_ = readLe32(sized(*scope, "RLMB", 4, "Invalid max record length").getData());
   for (uint32_t i = 0; i < scope->getChildCount(); ++i) {
     const IffChunk* channel = scope->getChild(i);
     if (channel->getType() != IffChunk::kRiff || channel->getId() != fourCc("ECHN")) continue;
     const IffChunk* number = optional(*channel, "NUM ");
-    if (number != nullptr && number->getSize() >= 4 && le32(number->getData()) != 0)
-      throw std::runtime_error("Invalid channel number: " + std::to_string(le32(number->getData())));
+    if (number != nullptr && number->getSize() >= 4 && readLe32(number->getData()) != 0)
+      throw std::runtime_error("Invalid channel number: " + std::to_string(readLe32(number->getData())));
     codesOf(sized(*channel, "EDMI", 8, "Invalid data min"), dataMin_);
     codesOf(sized(*channel, "EDMA", 8, "Invalid data max"), dataMax_);
   }

@@ -30,7 +30,7 @@ uint8_t down(unsigned high) { return static_cast<uint8_t>(high == 0 ? 0 : high =
 const IffChunk* chunk(const IffChunk& parent, const char (&id)[5]) { return parent.findChunk(fourCc(id)); }
 
 uint32_t u32Of(const IffChunk* item, uint32_t fallback) {
-  return item != nullptr && item->getSize() >= 4 ? le32(item->getData()) : fallback;
+  return item != nullptr && item->getSize() >= 4 ? readLe32(item->getData()) : fallback;
 }
 
 double f64Of(const IffChunk* item, double fallback) {
@@ -42,7 +42,7 @@ double f64Of(const IffChunk* item, double fallback) {
 
 void tableOf(const IffChunk* item, std::array<uint16_t, 12>& table, const char* error) {
   if (item == nullptr || item->getSize() != 24) throw std::runtime_error(error);
-  for (size_t i = 0; i < 12; ++i) table[i] = le16(item->getData() + 2 * i);
+  for (size_t i = 0; i < 12; ++i) table[i] = readLe16(item->getData() + 2 * i);
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ void HardwareOscilloscopePD3::readCalibration(const IffChunk& root, uint16_t usb
     modelText_.assign(text, strnlen(text, model->getSize()));
     if (modelText_.empty()) throw std::runtime_error("Invalid model name");
     const IffChunk* pcb = chunk(root, "PCBV");
-    if (pcb == nullptr || pcb->getSize() != 4 || le32(pcb->getData()) == 0) throw std::runtime_error("Invalid pcbVersion");
-    const uint32_t version = le32(pcb->getData());
+    if (pcb == nullptr || pcb->getSize() != 4 || readLe32(pcb->getData()) == 0) throw std::runtime_error("Invalid pcbVersion");
+    const uint32_t version = readLe32(pcb->getData());
     device.pcbVersion = {static_cast<uint16_t>(version >> 16), static_cast<uint16_t>(version)};
   }
   if (!older && !newer) return;

@@ -38,7 +38,7 @@ constexpr size_t kOhm = 671;
 constexpr size_t kOhmLayout = 719;
 
 void readTable(const std::vector<uint8_t>& image, size_t at, std::array<uint16_t, 12>& table) {
-  for (size_t i = 0; i < table.size(); ++i) table[i] = le16(image.data() + at + 2 * i);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = readLe16(image.data() + at + 2 * i);
 }
 
 const char* imageOfResolution(uint8_t resolution) {
@@ -89,20 +89,20 @@ void HardwareOscilloscopeQV3::readCalibration(const std::vector<uint8_t>& image)
   std::memcpy(&rate, image.data() + kQV3SampleRateMaxOffset, sizeof rate);
   sampleRateMax_ = rate;
   ohmKind_ = image[kOhmLayout];
-  if (ohmKind_ != 2 && le16(image.data() + kOhm + 4) != 0xFFFF) ohmKind_ = 1;
+  if (ohmKind_ != 2 && readLe16(image.data() + kOhm + 4) != 0xFFFF) ohmKind_ = 1;
   if (ohmKind_ != 1 && ohmKind_ != 2) ohmKind_ = 0;
   for (size_t c = 0; c < 2 && ohmKind_ != 0; ++c) {
     const uint8_t* d = image.data() + kOhm + 16 * c;
     OhmCalibration& ohm = ohmCalibration_[c];
-    ohm.valueA = le32(d);
-    ohm.parallelResistance = le32(d + 8);
+    ohm.valueA = readLe32(d);
+    ohm.parallelResistance = readLe32(d + 8);
     if (ohmKind_ == 1) {
-      ohm.valueB = le16(d + 4) / 10.0;
-      ohm.sourceVoltage = le16(d + 12) / 1000.0;
+      ohm.valueB = readLe16(d + 4) / 10.0;
+      ohm.sourceVoltage = readLe16(d + 12) / 1000.0;
       ohm.referenceHigh = ohm.valueA;
     } else {
-      ohm.valueB = le32(d + 4);
-      ohm.sourceVoltage = le32(d + 12) / 10000.0;
+      ohm.valueB = readLe32(d + 4);
+      ohm.sourceVoltage = readLe32(d + 12) / 10000.0;
       ohm.referenceLow = ohm.valueA;
       ohm.referenceHigh = ohm.valueB;
     }

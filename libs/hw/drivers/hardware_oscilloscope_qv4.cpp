@@ -95,17 +95,17 @@ void HardwareOscilloscopeQV4::readCalibration(const EepromQV4& eeprom) {
     if (eeprom.findChild(root, 2, position, node)) {
       if (eeprom.dataSize(node) < 18) throw std::runtime_error("Short instrument record");
       const uint8_t* d = eeprom.data(node);
-      variant_ = le16(d + 2) == 0 ? 2 : le16(d + 2);
+      variant_ = readLe16(d + 2) == 0 ? 2 : readLe16(d + 2);
       DeviceInfo& device = getDeviceInfo();
-      device.serialNumber = le32(d + 4);
+      device.serialNumber = readLe32(d + 4);
       device.pcbVersion = {static_cast<uint16_t>(d[12] + 1), 0};
-      device.calibrationDate = uint32_t{le16(d + 13)} << 16 | uint32_t{d[15]} << 8 | d[17];
+      device.calibrationDate = uint32_t{readLe16(d + 13)} << 16 | uint32_t{d[15]} << 8 | d[17];
     }
     position = 0;
     if (eeprom.findChild(root, 3, position, node)) {
       if (eeprom.dataSize(node) < 8) throw std::runtime_error("Short sample rate");
       const uint8_t* d = eeprom.data(node);
-      const uint64_t raw = uint64_t{le32(d)} | uint64_t{le32(d + 4)} << 32;
+      const uint64_t raw = uint64_t{readLe32(d)} | uint64_t{readLe32(d + 4)} << 32;
       sampleRateMax_ = std::ldexp(static_cast<double>(raw), -24);
       ohmAvailable_ = true;
     }
@@ -127,7 +127,7 @@ void HardwareOscilloscopeQV4::readChannel(const EepromQV4& eeprom, const EepromQ
     const uint8_t* d = eeprom.data(child);
     const size_t size = eeprom.dataSize(child);
     if (size < 12) throw std::runtime_error("Short offset record");
-    const uint16_t count = le16(d);
+    const uint16_t count = readLe16(d);
     if (count < 3) throw std::runtime_error("Invalid offset count");
     const size_t used = count < 13 ? count - 3u : 9u;
     const uint8_t offsetType = d[4];
@@ -138,15 +138,15 @@ void HardwareOscilloscopeQV4::readChannel(const EepromQV4& eeprom, const EepromQ
       throw std::runtime_error("Short offset record");
     offsetType_ = offsetType;
     for (size_t i = 0; i < used; ++i) {
-      offsetTable_[channel][i] = offsetType == 1 ? d[9 + i] : le16(d + 12 + 2 * i);
-      gainTable_[channel][i] = gainCorrection(le16(d + gainsAt + 2 * i));
+      offsetTable_[channel][i] = offsetType == 1 ? d[9 + i] : readLe16(d + 12 + 2 * i);
+      gainTable_[channel][i] = gainCorrection(readLe16(d + gainsAt + 2 * i));
     }
   }
   position = 0;
   if (eeprom.findChild(node, 7, position, child)) {
     if (eeprom.dataSize(child) < 16) throw std::runtime_error("Short resistance record");
     const uint8_t* d = eeprom.data(child);
-    ohmCalibration_[channel] = {le32(d + 12) / 65536.0, le32(d) / 256.0, le32(d + 4) / 256.0, le32(d + 8) / 256.0};
+    ohmCalibration_[channel] = {readLe32(d + 12) / 65536.0, readLe32(d) / 256.0, readLe32(d + 4) / 256.0, readLe32(d + 8) / 256.0};
   } else {
     ohmAvailable_ = false;
   }

@@ -35,7 +35,7 @@ constexpr Variant kDefaultVariant{0, "Tavrin QV3", "QV3", 2};
 
 uint32_t serialOf(const std::vector<uint8_t>& image) {
   if (image.size() < kSerialNumber + 4) throw std::out_of_range("QV3 EEPROM image too short");
-  return fx2scope::le32(image.data() + kSerialNumber);
+  return readLe32(image.data() + kSerialNumber);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void readQV3DeviceInfo(const std::vector<uint8_t>& image, DeviceInfo& info) {
     if (candidate.code == code) variant = &candidate;
   info.serialNumber = serialOf(image);
   info.identificationWord = variant->family;
-  info.calibrationDate = uint32_t{fx2scope::le16(image.data() + kCalibrationYear)} << 16 |
+  info.calibrationDate = uint32_t{readLe16(image.data() + kCalibrationYear)} << 16 |
                          uint32_t{image[kCalibrationMonth]} << 8 | image[kCalibrationDay];
   // Minor 0, revision 1.
   info.pcbVersion = {image[kPcbMajor], 1};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "little_endian.h"
+
 namespace korvex::hw {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr int kSignalTypeDc = 3;
 
 uint16_t word(const std::vector<uint8_t>& image, size_t at) {
   if (at + 2 > image.size()) throw std::out_of_range("QV3 EEPROM image too short");
-  return static_cast<uint16_t>(image[at] | image[at + 1] << 8);
+  return readLe16(image.data() + at);
 }
 
 // Segment of a ladder position: 16 positions each, the last segment counting as 14.

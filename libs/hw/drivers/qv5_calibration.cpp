@@ -60,10 +60,10 @@ void readIdentity(const IffChunk& root, QV5Calibration& c) {
     c.modelName.assign(text, strnlen(text, model->getSize()));
   }
   if (const IffChunk* pcb = root.findChunk(id("PCBV")); pcb != nullptr && pcb->getSize() == 4)
-    c.pcbVersion = le32(pcb->getData());
+    c.pcbVersion = readLe32(pcb->getData());
   if (const IffChunk* warranty = atLeast(root, id("EWAR"), 1)) c.warranty = warranty->getData()[0];
   if (const IffChunk* temperature = atLeast(root, id("ETMP"), 2))
-    c.referenceTemperature = static_cast<int16_t>(le16(temperature->getData()));
+    c.referenceTemperature = static_cast<int16_t>(readLe16(temperature->getData()));
 }
 
 void readLimits(const IffChunk& scope, QV5Calibration& c) {
@@ -80,7 +80,7 @@ void readLimits(const IffChunk& scope, QV5Calibration& c) {
     }
   }
   if (const IffChunk* memory = atLeast(scope, id("RLMB"), 4)) {
-    c.memorySamples = le32(memory->getData());
+    c.memorySamples = readLe32(memory->getData());
     if (c.memorySamples == 0 || c.memorySamples > kMemorySamplesMax) throw std::runtime_error("Invalid memory size");
   }
   if (const IffChunk* stream = atLeast(scope, id("DRMS"), 8)) {
@@ -91,9 +91,9 @@ void readLimits(const IffChunk& scope, QV5Calibration& c) {
   if (steps == nullptr) throw std::runtime_error("Invalid size");
   std::memcpy(c.coarseGainSteps.data(), steps, 4);
   if (const uint8_t* minimum = exact(scope, id("EDMI"), 6))
-    for (size_t i = 0; i < 3; ++i) c.rawMinimum[i] = le16(minimum + 2 * i);
+    for (size_t i = 0; i < 3; ++i) c.rawMinimum[i] = readLe16(minimum + 2 * i);
   if (const uint8_t* maximum = exact(scope, id("EDMA"), 6))
-    for (size_t i = 0; i < 3; ++i) c.rawMaximum[i] = le16(maximum + 2 * i);
+    for (size_t i = 0; i < 3; ++i) c.rawMaximum[i] = readLe16(maximum + 2 * i);
   for (size_t i = 0; i < 3; ++i)
     if (!(c.rawMinimum[i] < kZeroCodes[i + 1] && kZeroCodes[i + 1] < c.rawMaximum[i]))
       throw std::runtime_error("Invalid raw codes");
@@ -102,7 +102,7 @@ void readLimits(const IffChunk& scope, QV5Calibration& c) {
 // Answers whether the entry carried resistance data.
 bool readChannel(const IffChunk& entry, QV5Calibration& c) {
   const IffChunk* numberChunk = atLeast(entry, id("NUM "), 4);
-  const uint32_t number = numberChunk != nullptr ? le32(numberChunk->getData()) : kNumberFirst;
+  const uint32_t number = numberChunk != nullptr ? readLe32(numberChunk->getData()) : kNumberFirst;
   if (number == kNumberThird) {
     const uint8_t* block = exact(entry, id("CHCD"), 626);
     if (block == nullptr) throw std::runtime_error("Invalid size");
@@ -116,12 +116,12 @@ bool readChannel(const IffChunk& entry, QV5Calibration& c) {
   QV5ChannelCalibration& channel = c.channels[number];
   if (const uint8_t* trims = exact(entry, id("EBGD"), 36)) std::memcpy(channel.trimsState1.data(), trims, 36);
   if (const uint8_t* words = exact(entry, id("EBGQ"), 18))
-    for (size_t i = 0; i < 9; ++i) channel.ebgq[i] = le16(words + 2 * i);
+    for (size_t i = 0; i < 9; ++i) channel.ebgq[i] = readLe16(words + 2 * i);
   if (const uint8_t* trims = exact(entry, id("BGQP"), 18)) std::memcpy(channel.trimsState3.data(), trims, 18);
   if (const uint8_t* offsets = exact(entry, id("EOFF"), 72))
     for (size_t state = 0; state < 4; ++state)
       for (size_t range = 0; range < 9; ++range)
-        channel.offsets[state][range] = le16(offsets + 2 * (9 * state + range));
+        channel.offsets[state][range] = readLe16(offsets + 2 * (9 * state + range));
   if (const IffChunk* coefficients = entry.findChunk(id("EETC"));
       coefficients != nullptr && coefficients->getSize() == 32)
     for (size_t state = 0; state < 4; ++state) {
@@ -168,8 +168,8 @@ QV5Calibration readQV5Calibration(const IffChunk& root) {
     if (extra == nullptr || extra->getSize() != 10) {
       c.resistanceKind = kQV5ResistanceNone;
     } else {
-      c.ohm3Value = uint64_t{le32(extra->getData())} | uint64_t{le32(extra->getData() + 4)} << 32;
-      c.ohm3Word = le16(extra->getData() + 8);
+      c.ohm3Value = uint64_t{readLe32(extra->getData())} | uint64_t{readLe32(extra->getData() + 4)} << 32;
+      c.ohm3Word = readLe16(extra->getData() + 8);
     }
   }
   for (const QV5ChannelCalibration& channel : c.channels)

@@ -194,7 +194,7 @@ void HardwareOscilloscopeQV5::setThirdChannel(const OscilloscopeSettings& settin
     pairAt = 46 + 66 * m + 2 * range;
   }
   const auto& block = calibration_.thirdChannel;
-  const uint32_t word = le32(block.data() + wordAt);
+  const uint32_t word = readLe32(block.data() + wordAt);
   const uint8_t high = block[pairAt];
   const uint8_t low = block[pairAt + 1];
   if (!third_.gainKnown || third_.gain != word || third_.offsetHigh != high || third_.offsetLow != low) {

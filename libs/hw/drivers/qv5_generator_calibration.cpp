@@ -7,6 +7,7 @@
 
 #include "devicemodel/hardware_exceptions.h"
 #include "devicemodel/iff_chunk.h"
+#include "little_endian.h"
 
 namespace korvex::hw {
 
@@ -46,7 +47,7 @@ const uint8_t* atLeast(const IffChunk& parent, const char (&name)[5], uint32_t s
 // Stored as the DAC's 16-bit word; the code is its upper 12 bits.
 template <size_t N>
 void codesAt(const uint8_t* at, std::array<int32_t, N>& codes) {
-  for (size_t i = 0; i < N; ++i) codes[i] = (at[2 * i] | at[2 * i + 1] << 8) >> 4;
+  for (size_t i = 0; i < N; ++i) codes[i] = readLe16(at + 2 * i) >> 4;
 }
 
 template <size_t N>
@@ -72,7 +73,7 @@ QV5GeneratorCalibration readTree(const IffChunk& root) {
   c.compensationPerRange = fine->getSize() == 96;
   c.fineOffsetCodes.resize(fine->getSize() / 2);
   for (size_t i = 0; i < c.fineOffsetCodes.size(); ++i)
-    c.fineOffsetCodes[i] = (fine->getData()[2 * i] | fine->getData()[2 * i + 1] << 8) >> 4;
+    c.fineOffsetCodes[i] = readLe16(fine->getData() + 2 * i) >> 4;
   codesAt(required(generator, "EOFF", 50), c.offsetCodes);
   codesAt(required(generator, "EGAI", 72), c.gainCodes);
   if (const uint8_t* points = exact(generator, "EGAR", 288)) {
@@ -87,8 +88,7 @@ QV5GeneratorCalibration readTree(const IffChunk& root) {
   if (const uint8_t* corners = exact(generator, "CFRQ", 24)) doublesAt(corners, c.cornerFrequencies);
   if (const uint8_t* rate = atLeast(generator, "ESFM", 8)) c.sampleFrequencyMax = doubleAt(rate);
   if (const uint8_t* rate = atLeast(generator, "ESIF", 8)) c.signalFrequencyMax = doubleAt(rate);
-  if (const uint8_t* size = atLeast(generator, "EDLM", 4))
-    c.memorySizeMax = uint32_t(size[0]) | uint32_t(size[1]) << 8 | uint32_t(size[2]) << 16 | uint32_t(size[3]) << 24;
+  if (const uint8_t* size = atLeast(generator, "EDLM", 4)) c.memorySizeMax = readLe32(size);
   // Limits that would make every frequency or table length unusable.
   if (!std::isfinite(c.sampleFrequencyMax) || !std::isfinite(c.signalFrequencyMax) || c.memorySizeMax == 0)
     throw std::runtime_error("Invalid value");

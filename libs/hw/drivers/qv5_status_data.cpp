@@ -54,7 +54,7 @@ bool payloadSerial(const uint8_t* payload, size_t length, uint32_t& serial) {
   if (!tree) return false;
   const IffChunk* identity = tree->findChunk(0x54444945);  // "EIDT"
   if (identity == nullptr || identity->getSize() < 8) return false;
-  serial = le32(identity->getData() + 4);
+  serial = readLe32(identity->getData() + 4);
   return true;
 }
 
@@ -460,7 +460,7 @@ uint32_t HardwareOscilloscopeQV5::objectIo(uint32_t code, const void* input, uin
       case kIoWriteInfoBlock: {
         if (!io::inputExactly(input, inputSize, 1 + kInfoBlockData + 4)) return kIoBadArguments;
         if (!io::outputNone(output, outputSize)) return kIoBadOutput;
-        const uint32_t length = le32(bytes + 1 + kInfoBlockData);
+        const uint32_t length = readLe32(bytes + 1 + kInfoBlockData);
         // The length may not reach past the data it describes.
         if (length > kInfoBlockData) return kIoBadArguments;
         if ((bytes[0] & 1) == 0 && getDeviceInfo().serialNumber != kPlaceholderSerialNumber) return kIoNotAvailable;

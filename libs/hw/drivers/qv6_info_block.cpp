@@ -16,7 +16,6 @@ namespace {
 constexpr uint64_t kCouplingOhmBit = 1u << 4;
 
 using fx2scope::fourCc;
-using fx2scope::le32;
 
 double f64At(const uint8_t* at) {
   double value = 0;
@@ -28,7 +27,7 @@ const IffChunk* optional(const IffChunk& parent, const char (&id)[5]) { return p
 const IffChunk& required(const IffChunk& parent, const char (&id)[5]) { return parent.getChunk(fourCc(id)); }
 
 uint32_t u32Or(const IffChunk* chunk, uint32_t fallback) {
-  return chunk != nullptr && chunk->getSize() >= 4 ? le32(chunk->getData()) : fallback;
+  return chunk != nullptr && chunk->getSize() >= 4 ? readLe32(chunk->getData()) : fallback;
 }
 
 bool flagOf(const IffChunk* chunk) { return chunk != nullptr && chunk->getSize() > 0 && chunk->getData()[0] != 0; }
@@ -61,7 +60,7 @@ void HardwareOscilloscopeQV6::parseInfoBlock(const IffChunk* root) {
       device.nameSuffix.assign(text, strnlen(text, model->getSize()));
     }
     if (const IffChunk* pcb = optional(*root, "PCBV"); pcb != nullptr && pcb->getSize() == 4) {
-      const uint32_t version = le32(pcb->getData());
+      const uint32_t version = readLe32(pcb->getData());
       device.pcbVersion = {static_cast<uint16_t>(version >> 16), static_cast<uint16_t>(version)};
     }
     if (device.pcbVersion[0] == 0 && device.pcbVersion[1] == 0) throw std::runtime_error("Invalid pcbVersion");

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "little_endian.h"
+
 namespace korvex::hw {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr uint8_t kPointDifferential[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 
 constexpr size_t kFactorOffsets[] = {0, 4, 8, 32, 36, 40, 44};
 
 uint16_t u16At(const QV6OhmRecord& record, size_t at) {
-  return static_cast<uint16_t>(record[at] | record[at + 1] << 8);
+  return readLe16(record.data() + at);
 }
 
 float interpolate(QV6OhmPoint first, QV6OhmPoint second, uint16_t w) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "little_endian.h"
+
 namespace korvex::hw {
 
 namespace {
@@ -11,13 +13,6 @@ namespace {
 // a record's head: 4 unused bytes and its data length (32 bits).
 constexpr uint32_t kHeadSize = 8;
 constexpr uint32_t kRecordHeadSize = 8;
-
-template <typename T>
-T littleEndianAt(const uint8_t* bytes) {
-  T value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) value = T(value | T(bytes[i]) << (8 * i));
-  return value;
-}
 
 }  // namespace
 
@@ -45,9 +40,9 @@ uint32_t BlockDataPlacement::next(const uint8_t* kept, uint32_t keptSize, uint32
         stage_ = Stage::Head;
         return kHeadSize;
       case Stage::Head:
-        limit_ = std::min(littleEndianAt<uint32_t>(kept), length_);
+        limit_ = std::min(readLittleEndian<uint32_t>(kept), length_);
         delivered_ = limit_;
-        records_ = uint16_t(std::min<std::size_t>(littleEndianAt<uint16_t>(kept + 4), sampleSizes_.size()));
+        records_ = uint16_t(std::min<std::size_t>(readLittleEndian<uint16_t>(kept + 4), sampleSizes_.size()));
         stage_ = Stage::NextRecord;
         continue;
       case Stage::NextRecord:
@@ -60,7 +55,7 @@ uint32_t BlockDataPlacement::next(const uint8_t* kept, uint32_t keptSize, uint32
         stage_ = Stage::RecordHead;
         return kRecordHeadSize;
       case Stage::RecordHead: {
-        const uint32_t length = littleEndianAt<uint32_t>(kept + recordHeadAt_ + 4);
+        const uint32_t length = readLittleEndian<uint32_t>(kept + recordHeadAt_ + 4);
         if (length > remaining) return cutShort();
         const uint64_t size = sampleSizes_[record_];
         void* buffer = buffers_[record_];

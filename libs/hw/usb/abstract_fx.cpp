@@ -5,17 +5,12 @@
 #include <vector>
 
 #include "devicemodel/hardware_exceptions.h"
+#include "little_endian.h"
 #include "usb/fx2_protocol.h"
 
 namespace korvex::hw {
 
 namespace {
-
-uint32_t littleEndian(const uint8_t* bytes, size_t count) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < count; ++i) value |= uint32_t(bytes[i]) << (8 * i);
-  return value;
-}
 
 void putLittleEndian(uint8_t* at, uint32_t value, size_t count) {
   for (size_t i = 0; i < count; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -235,19 +230,19 @@ uint8_t AbstractFX::readRegister8(uint16_t address) {
 uint16_t AbstractFX::readRegister16(uint16_t address) {
   uint8_t bytes[2] = {};
   readRegisters(address, bytes, 2);
-  return static_cast<uint16_t>(littleEndian(bytes, 2));
+  return readLe16(bytes);
 }
 
 uint32_t AbstractFX::readRegister24(uint16_t address) {
   uint8_t bytes[3] = {};
   readRegisters(address, bytes, 3);
-  return littleEndian(bytes, 3);
+  return readLittleEndian<uint32_t>(bytes, 3);
 }
 
 uint32_t AbstractFX::readRegister32(uint16_t address) {
   uint8_t bytes[4] = {};
   readRegisters(address, bytes, 4);
-  return littleEndian(bytes, 4);
+  return readLe32(bytes);
 }
 
 void AbstractFX::writeRegister8(uint16_t address, uint8_t value) { writeRegisters(address, &value, 1); }
@@ -279,7 +274,7 @@ uint16_t AbstractFX::i2cRead16BigEndian(uint16_t bus) {
 uint16_t AbstractFX::i2cRead16(uint16_t bus) {
   uint8_t bytes[2] = {};
   i2cRead(bus, bytes, 2, true);
-  return static_cast<uint16_t>(littleEndian(bytes, 2));
+  return readLe16(bytes);
 }
 
 void AbstractFX::i2cWrite1(uint16_t bus, uint8_t value) { i2cWrite(bus, &value, 1, true); }
@@ -340,13 +335,13 @@ uint16_t AbstractFX::i2cReadRegister16BigEndian(uint16_t bus, uint8_t reg) {
 uint16_t AbstractFX::i2cReadRegister16(uint16_t bus, uint8_t reg) {
   uint8_t bytes[2] = {};
   i2cWriteRead(bus, &reg, 1, bytes, 2);
-  return static_cast<uint16_t>(littleEndian(bytes, 2));
+  return readLe16(bytes);
 }
 
 uint32_t AbstractFX::i2cReadRegister32(uint16_t bus, uint8_t reg) {
   uint8_t bytes[4] = {};
   i2cWriteRead(bus, &reg, 1, bytes, 4);
-  return littleEndian(bytes, 4);
+  return readLe32(bytes);
 }
 
 }  // namespace korvex::hw

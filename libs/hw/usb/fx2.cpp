@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devicemodel/hardware_exceptions.h"
+#include "little_endian.h"
 #include "usb/fx2_protocol.h"
 #include "usb/usb_vendor.h"
 
@@ -53,7 +54,7 @@ FX2::FX2(std::shared_ptr<USBIO> device) : AbstractFX(std::move(device)) {
   reset();
   uint8_t info[kInfoSize] = {};
   if (!getInfo(info)) throw EInitializationErrorFX2GetInfoFailed("FX2 getInfo failed");
-  auto word = [&](size_t at) { return static_cast<uint16_t>(info[at] | info[at + 1] << 8); };
+  auto word = [&](size_t at) { return readLe16(info + at); };
   firmwareVersion_ = Version(word(9), word(7), word(5), word(3));
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "devicemodel/hardware_exceptions.h"
+#include "little_endian.h"
 #include "usb/usb_vendor.h"
 
 namespace korvex::hw {
@@ -46,12 +47,6 @@ constexpr uint32_t kEepromI2cClock = 400000;
 constexpr size_t kFirstBlockSize = 128;
 constexpr size_t kSecondBlockSize = 32;
 
-uint32_t readLe(const uint8_t* at, size_t bytes) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < bytes; ++i) value |= uint32_t(at[i]) << (8 * i);
-  return value;
-}
-
 void writeLe(uint8_t* at, uint32_t value, size_t bytes) {
   for (size_t i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -80,14 +75,14 @@ uint16_t layoutDataOffset(uint16_t dataSize) {
 
 EepromLayoutHeader EepromLayoutHeader::read(const uint8_t* b) {
   EepromLayoutHeader h;
-  h.headerSize = static_cast<uint16_t>(readLe(b, 2));
-  h.reserved = static_cast<uint16_t>(readLe(b + 2, 2));
-  h.eepromSize = readLe(b + 4, 4);
-  h.dataOffset = static_cast<uint16_t>(readLe(b + 8, 2));
-  h.dataSize = static_cast<uint16_t>(readLe(b + 10, 2));
+  h.headerSize = readLe16(b);
+  h.reserved = readLe16(b + 2);
+  h.eepromSize = readLe32(b + 4);
+  h.dataOffset = readLe16(b + 8);
+  h.dataSize = readLe16(b + 10);
   std::memcpy(h.signature.data(), b + 12, h.signature.size());
-  h.secondOffset = static_cast<uint16_t>(readLe(b + 76, 2));
-  h.secondSize = static_cast<uint16_t>(readLe(b + 78, 2));
+  h.secondOffset = readLe16(b + 76);
+  h.secondSize = readLe16(b + 78);
   return h;
 }
 
@@ -154,14 +149,14 @@ Version FX3::readVersion() {
   uint8_t words[8] = {};
   std::lock_guard lock(mutex_);
   device_->controlReadVendor(kReadVersion, 0, 0, words, sizeof words);
-  auto word = [&](size_t i) { return static_cast<uint16_t>(readLe(words + 2 * i, 2)); };
+  auto word = [&](size_t i) { return readLe16(words + 2 * i); };
   return Version(word(3), word(2), word(1), word(0));
 }
 
 double FX3::getI2cClock() {
   uint8_t bytes[4] = {};
   device_->controlReadVendor(kGetI2cClock, 0, 0, bytes, sizeof bytes);
-  return readLe(bytes, 4);
+  return readLe32(bytes);
 }
 
 void FX3::setI2cClock(double hertz) {
@@ -286,7 +281,7 @@ void FX3::i2cWrite(uint16_t busAddress, const uint8_t* data, size_t length, bool
   } catch (const std::exception&) {
     throw I2CUnknownError("I2C unknown error");
   }
-  if (readLe(status, 4) != 0) throw I2CUnknownError("I2C unknown error");
+  if (readLe32(status) != 0) throw I2CUnknownError("I2C unknown error");
 }
 
 void FX3::i2cWriteRead(uint16_t busAddress, const uint8_t* data, size_t length, uint8_t* buffer, size_t bufferLength) {

@@ -10,6 +10,7 @@
 #include "devicemodel/crc32_mpeg2.h"
 #include "hardware/hardware_root.h"
 #include "libkorvex-core.h"
+#include "little_endian.h"
 #include "usb/authentication_settings.h"
 #include "usb/fx2.h"
 #include "usb/fx3.h"
@@ -23,7 +24,6 @@ constexpr size_t kHeaderSize = 8;
 constexpr size_t kDigestSize = 32;
 constexpr size_t kSignatureSize = 64;
 
-uint32_t readLe32(const uint8_t* at) { return uint32_t(at[0]) | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24; }
 
 void writeLe32(uint8_t* at, uint32_t value) {
   for (size_t i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -137,9 +137,9 @@ void assignUsbVersionInfo(AbstractHardware& hardware, const IffChunk* record) {
   if (record == nullptr || record->getSize() < kRecordMin) return;
   const uint8_t* r = record->getData();
   DeviceInfo& info = hardware.getDeviceInfo();
-  info.productId = static_cast<uint32_t>(r[2] | r[3] << 8);
+  info.productId = readLe16(r + 2);
   info.serialNumber = readLe32(r + 4);
-  info.pcbVersion[0] = static_cast<uint16_t>(r[14] | r[15] << 8);
+  info.pcbVersion[0] = readLe16(r + 14);
   info.pcbVersion[1] = static_cast<uint16_t>(r[16] << 8 | r[18]);
 }
 

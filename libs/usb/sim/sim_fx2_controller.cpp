@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "little_endian.h"
 #include "sim_device.h"
 #include "sim_qv5_board.h"
 #include "sim_ring_copy.h"
@@ -29,7 +30,7 @@ uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  return at + 3 < b.size() ? uint32_t(b[at + 3]) << 24 | b[at + 2] << 16 | b[at + 1] << 8 | b[at] : 0;
+  return at + 3 < b.size() ? readLe32(b.data() + at) : 0;
 }
 
 void pushBigEndian(std::vector<uint8_t>& out, uint16_t value) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "little_endian.h"
 #include "sim_device.h"
 #include "usb_sim_controller.h"
 
@@ -20,10 +21,9 @@ void putLe(uint8_t* at, uint32_t value, size_t bytes) {
   for (size_t i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// A short request gives the bytes it has.
 uint32_t getLe32(const uint8_t* at, size_t length) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < std::min<size_t>(4, length); ++i) value |= uint32_t(at[i]) << (8 * i);
-  return value;
+  return readLittleEndian<uint32_t>(at, std::min<size_t>(4, length));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sim_link_expander.h"
 
+#include "little_endian.h"
 #include "sim_controller.h"
 
 namespace korvex::usb::sim {
@@ -8,7 +9,7 @@ namespace {
 
 uint16_t word(const SimI2cDevice& device, uint8_t reg) {
   if (device.memory.size() < size_t{reg} + 2) return 0;
-  return static_cast<uint16_t>(device.memory[reg] | device.memory[reg + 1] << 8);
+  return readLe16(device.memory.data() + reg);
 }
 
 std::optional<bool> drivenLevel(const SimLinkExpander& expander, const SimI2cDevice& device, uint8_t line) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "little_endian.h"
 #include "sim_controller.h"
 
 namespace korvex::usb::sim {
@@ -57,7 +58,7 @@ uint8_t wirelessModuleWrite(SimController& controller, uint8_t address, const ui
   module.pointer[address - SimWirelessModule::kMcuMain] = reg;
   if (address == SimWirelessModule::kFpga || length < 5) return 0;
   ++module.transfers[{address, reg}];
-  const uint32_t value = uint32_t{data[1]} | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16 | uint32_t{data[4]} << 24;
+  const uint32_t value = readLe32(data + 1);
   module.mcu[address - SimWirelessModule::kMcuMain][reg] = value;
   command(module, address, reg, value);
   return 0;

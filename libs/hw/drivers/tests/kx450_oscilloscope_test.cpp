@@ -340,15 +340,15 @@ TEST_F(Kx450Test, StartParametersInTheStartCommand) {
   Bytes block = lastStart();
   ASSERT_EQ(block.size(), 29u);
   EXPECT_EQ(block[10], 3);
-  EXPECT_EQ(fx2scope::le16(&block[11]), 3750);
-  EXPECT_EQ(int16_t(fx2scope::le16(&block[13])), -7500);
-  EXPECT_EQ(fx2scope::le16(&block[15]), 0);    // NaN: the midpoint
-  EXPECT_EQ(fx2scope::le16(&block[17]), 188);  // 187.5 away from zero
-  EXPECT_EQ(fx2scope::le16(&block[19]), 2500);
-  EXPECT_EQ(fx2scope::le16(&block[21]), 7);
-  EXPECT_EQ(fx2scope::le16(&block[23]), 1);    // a zero duration2 still sends 1
-  EXPECT_EQ(fx2scope::le16(&block[25]), 125);
-  EXPECT_EQ(fx2scope::le16(&block[27]), 32767);  // rate 0: the slowest
+  EXPECT_EQ(readLe16(&block[11]), 3750);
+  EXPECT_EQ(int16_t(readLe16(&block[13])), -7500);
+  EXPECT_EQ(readLe16(&block[15]), 0);    // NaN: the midpoint
+  EXPECT_EQ(readLe16(&block[17]), 188);  // 187.5 away from zero
+  EXPECT_EQ(readLe16(&block[19]), 2500);
+  EXPECT_EQ(readLe16(&block[21]), 7);
+  EXPECT_EQ(readLe16(&block[23]), 1);    // a zero duration2 still sends 1
+  EXPECT_EQ(readLe16(&block[25]), 125);
+  EXPECT_EQ(readLe16(&block[27]), 32767);  // rate 0: the slowest
 
   StartParameters odd = p;
   odd.duration1 = -1;
@@ -358,10 +358,10 @@ TEST_F(Kx450Test, StartParametersInTheStartCommand) {
   ASSERT_EQ(io(kKX450SetStartParameters, &odd, sizeof odd), kIoDone);
   ASSERT_TRUE(restart(kx450Settings()));
   block = lastStart();
-  EXPECT_EQ(fx2scope::le16(&block[19]), 0);
-  EXPECT_EQ(fx2scope::le16(&block[23]), 65535);
-  EXPECT_EQ(fx2scope::le16(&block[25]), 1);
-  EXPECT_EQ(fx2scope::le16(&block[27]), 1);
+  EXPECT_EQ(readLe16(&block[19]), 0);
+  EXPECT_EQ(readLe16(&block[23]), 65535);
+  EXPECT_EQ(readLe16(&block[25]), 1);
+  EXPECT_EQ(readLe16(&block[27]), 1);
 
   ASSERT_EQ(io(kKX450ClearStartParameters, nullptr, 0), kIoDone);
   ASSERT_TRUE(restart(kx450Settings()));
@@ -425,7 +425,7 @@ TEST_F(Kx450Test, SettingsThatBypassTheVerifier) {
   EXPECT_TRUE(commandsWithCode(first, 0x05).empty());
   // A rate that is not a number asks for the slowest clock.
   ASSERT_TRUE(scope->start(kx450Settings(std::numeric_limits<double>::quiet_NaN()), false));
-  EXPECT_EQ(fx2scope::le32(lastStart().data() + 5), 4294967293u);
+  EXPECT_EQ(readLe32(lastStart().data() + 5), 4294967293u);
 }
 
 TEST_F(Kx450Test, CreationFailures) {

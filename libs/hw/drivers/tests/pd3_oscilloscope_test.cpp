@@ -174,12 +174,12 @@ TEST_F(Pd3Test, StartBlocks) {
   fast.channels[0].triggerHystereses = {0.7, 0.7};
   ASSERT_TRUE(scope->start(fast, false));
   Bytes block = lastStart();
-  EXPECT_EQ(fx2scope::le32(block.data() + 2), 0u);
-  EXPECT_EQ(fx2scope::le32(block.data() + 10), 500u - 4);
+  EXPECT_EQ(readLe32(block.data() + 2), 0u);
+  EXPECT_EQ(readLe32(block.data() + 10), 500u - 4);
   EXPECT_EQ(block[1], 0x08);
   EXPECT_EQ(block[20], 3);
   EXPECT_EQ(block[26], 34);
-  EXPECT_EQ(fx2scope::le16(block.data() + 22), 0);  // hysteresis above the level
+  EXPECT_EQ(readLe16(block.data() + 22), 0);  // hysteresis above the level
 }
 
 TEST_F(Pd3Test, ConfigureOnlyArmsNothing) {

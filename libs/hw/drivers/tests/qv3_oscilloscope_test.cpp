@@ -145,7 +145,7 @@ TEST_F(Qv3Test, ResistanceWordsAndDacIndexesOfBothLayouts) {
       // A word or DAC value the previous range shares is not sent again.
       const auto words0 = commandsWithCode(first, 0xF0);
       if (!words0.empty()) {
-        EXPECT_EQ(fx2scope::le16(words0[0].data() + 2), words[ohm.layout - 1][range]) << range;
+        EXPECT_EQ(readLe16(words0[0].data() + 2), words[ohm.layout - 1][range]) << range;
       }
       for (const Bytes& dac : commandsWithCode(first, 0xF1)) {
         if (dac[2] == 0x00) {  // the gain command: the low byte of entry index + 3
@@ -172,7 +172,7 @@ TEST_F(Qv3Test, ProbelinkFrontEndOfEachLayout) {
     ASSERT_TRUE(scope->start(settings, false));
     const auto words = commandsWithCode(first, 0xF0);
     ASSERT_EQ(words.size(), 1u);
-    EXPECT_EQ(fx2scope::le16(words[0].data() + 2), c.word);
+    EXPECT_EQ(readLe16(words[0].data() + 2), c.word);
     EXPECT_EQ(commandsWithCode(first, 0xF1).at(0)[7], c.gainLow);
     // Data ready evaluates the test once; a result byte per channel.
     setSpace(KORVEX_USB_SIM_SPACE_REGISTERS, 3, {0, 0, 0, 0});
@@ -232,8 +232,8 @@ TEST_F(Qv3Test, StartBlocks) {
          s.channels[1].triggerLevels = {0.7, 0.3};
        },
        [](const Bytes& b) {
-         EXPECT_EQ(fx2scope::le16(b.data() + 22), 19661);
-         EXPECT_EQ(fx2scope::le16(b.data() + 24), 45875);
+         EXPECT_EQ(readLe16(b.data() + 22), 19661);
+         EXPECT_EQ(readLe16(b.data() + 24), 45875);
          EXPECT_EQ(b[26], 5);
          EXPECT_EQ(b[15] & 0x03, 0x03);
        }},
@@ -243,11 +243,11 @@ TEST_F(Qv3Test, StartBlocks) {
          EXPECT_EQ(b[27], 3);
        }},
       {"pre-sample ratio 1", [](OscilloscopeSettings& s) { s.preSampleRatio = 1; },
-       [](const Bytes& b) { EXPECT_EQ(fx2scope::le32(b.data() + 4), 1u); }},
+       [](const Bytes& b) { EXPECT_EQ(readLe32(b.data() + 4), 1u); }},
       {"Probelink", [](OscilloscopeSettings& s) { s.probelinkTest = true; },
        [](const Bytes& b) {
          EXPECT_EQ(b[1], 0x08);
-         EXPECT_EQ(fx2scope::le32(b.data() + 4), 1000u);
+         EXPECT_EQ(readLe32(b.data() + 4), 1000u);
          EXPECT_EQ(b[14], 0);
          EXPECT_EQ(b[15], 0x80);
          EXPECT_EQ(b[31], 22);
@@ -291,11 +291,11 @@ TEST_F(Qv3Test, StreamAtEightBitsWith512BytePackets) {
   EXPECT_EQ(generator->reapplied, 1);
   const Bytes block = lastStart();
   EXPECT_EQ(block[1], 0x01);
-  EXPECT_EQ(fx2scope::le32(block.data() + 4), 0u);
+  EXPECT_EQ(readLe32(block.data() + 4), 0u);
   EXPECT_EQ(block[8], 8);
   EXPECT_EQ(block[14], 2);
   EXPECT_EQ(block[15], 0x80);
-  EXPECT_EQ(fx2scope::le16(block.data() + 28), 255);
+  EXPECT_EQ(readLe16(block.data() + 28), 255);
   EXPECT_EQ(block[31], 43);
   EXPECT_EQ(scope->stop(), 1u);
 }
@@ -447,7 +447,7 @@ TEST_F(Qv3Test, ResistanceFromKnownResistors) {
   settings.channels[0].rangeIndex = 4;
   settings.channels[0].triggerLevels = {std::nan(""), 0.5};
   ASSERT_TRUE(scope->start(settings, false));
-  EXPECT_EQ(fx2scope::le16(lastStart().data() + 17), 0);
+  EXPECT_EQ(readLe16(lastStart().data() + 17), 0);
   std::vector<float> samples(64);
   auto* words = reinterpret_cast<uint16_t*>(samples.data());
   for (size_t i = 0; i < 64; ++i) words[i] = static_cast<uint16_t>(i * 1021 << 4);

@@ -240,7 +240,7 @@ TEST_F(Qv4Test, BlockStartWithPreSamplesAndARisingEdge) {
   block = lastStartBlock();
   EXPECT_EQ(block[1], 0x0A);
   EXPECT_EQ(block[2], 0x21);
-  EXPECT_EQ(fx2scope::le32(block.data() + 16), computeTimeoutSamples(0.01, 1e6));
+  EXPECT_EQ(readLe32(block.data() + 16), computeTimeoutSamples(0.01, 1e6));
   EXPECT_EQ(block[23], 0x11);
   EXPECT_EQ(block[44], 1);
 }
@@ -269,7 +269,7 @@ TEST_F(Qv4Test, StreamBlocksListTheByteLanesOfTheEnabledChannels) {
     const std::vector<uint8_t> block = lastStartBlock();
     EXPECT_EQ(block[1], 0x01);
     EXPECT_EQ(block[2], 0x07);
-    EXPECT_EQ(fx2scope::le16(block.data() + 20), 512);
+    EXPECT_EQ(readLe16(block.data() + 20), 512);
     EXPECT_EQ(std::vector<uint8_t>(block.begin() + 45, block.begin() + 49), c.lanes);
     EXPECT_EQ(block[49], c.last);
     EXPECT_EQ(scope->stop(), 1u);
@@ -286,7 +286,7 @@ TEST_F(Qv4Test, CombineModeOneShiftsTheTriggerAddressOnlyWhenTheLinkTriggered) {
   ASSERT_TRUE(scope->start(settings, false));
   const std::vector<uint8_t> block = lastStartBlock();
   EXPECT_EQ(block[1], 0x12);
-  EXPECT_EQ(fx2scope::le32(block.data() + 12), 250 + 20 + 7);
+  EXPECT_EQ(readLe32(block.data() + 12), 250 + 20 + 7);
   // linkDelay -10 at 50 MHz.
   for (const uint8_t status : {uint8_t{0x00}, uint8_t{0x10}}) {
     setSpace(KORVEX_USB_SIM_SPACE_REGISTERS, 2, {status});
@@ -468,7 +468,7 @@ TEST_F(Qv4Test, ResistanceSamplesStayWithinTheRange) {
   settings.channels[0].rangeIndex = 2;
   settings.channels[0].triggerLevels = {std::nan(""), 0.5};
   ASSERT_TRUE(scope->start(settings, false));
-  EXPECT_EQ(fx2scope::le16(lastStartBlock().data() + 24), 0);  // a NaN level is sent as 0
+  EXPECT_EQ(readLe16(lastStartBlock().data() + 24), 0);  // a NaN level is sent as 0
   setSpace(KORVEX_USB_SIM_SPACE_REGISTERS, 3, {0, 0, 0, 0});
   scope->eventDataReady();
   std::vector<uint8_t> ring(2048);

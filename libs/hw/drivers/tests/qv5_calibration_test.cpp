@@ -156,9 +156,9 @@ TEST(Qv5ClockListTest, OffsetBlockForBothSignsSaturates) {
   const std::vector<uint8_t> block = qv5ClockOffsetBlock(-0.5);  // w = 1e8 / 50
   ASSERT_EQ(block.size(), 23u);
   EXPECT_EQ(block[0], 123);
-  EXPECT_EQ(fx2scope::le32(block.data() + 1), 2000000u);
+  EXPECT_EQ(readLe32(block.data() + 1), 2000000u);
   EXPECT_EQ(block[14], 1);
-  EXPECT_EQ(fx2scope::le32(block.data() + 15), 40000000u);
+  EXPECT_EQ(readLe32(block.data() + 15), 40000000u);
   EXPECT_EQ(qv5ClockOffsetBlock(0.5), block);
   const std::vector<uint8_t> tiny = qv5ClockOffsetBlock(1e-300);
   EXPECT_EQ(tiny[7], 0xFF);

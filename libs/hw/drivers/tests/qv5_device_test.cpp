@@ -51,7 +51,7 @@ TEST_F(Qv5Test, ABlockThroughTheDeviceObjectStartsAtThePreSamples) {
     EXPECT_EQ(b[k], (at + 200) & 0xFFF) << k;
   }
   const Bytes block = lastStart();
-  EXPECT_EQ(fx2scope::le32(block.data() + 2), 99u);
+  EXPECT_EQ(readLe32(block.data() + 2), 99u);
   device.reset();
 }
 

@@ -11,8 +11,6 @@
 namespace korvex::hw::usb_testing {
 namespace {
 
-using fx2scope::le16;
-using fx2scope::le32;
 
 class Qv5StartTest : public Qv5Test {
  protected:
@@ -53,9 +51,9 @@ TEST_F(Qv5StartTest, ClockStateDividerAndRegistersByRateAndResolution) {
     ASSERT_EQ(block.size(), 63u);
     EXPECT_EQ(block[62] & 3, c.state);
     EXPECT_EQ(scope->clockState(), c.state);
-    EXPECT_EQ(le32(block.data() + 2), c.dividerField);
+    EXPECT_EQ(readLe32(block.data() + 2), c.dividerField);
     EXPECT_EQ(block[53], c.decimation);
-    EXPECT_EQ(le32(block.data() + 54), c.decimation == 3 ? 0x88442211u : 0xFFu);
+    EXPECT_EQ(readLe32(block.data() + 54), c.decimation == 3 ? 0x88442211u : 0xFFu);
     EXPECT_EQ(lastRegister(first, 109), c.register109);
     // Register 4 is written only with a new clock.
     if (const auto r4 = lastRegister(first, 4)) {
@@ -184,10 +182,10 @@ TEST_F(Qv5StartTest, TriggerSlotTable) {
     EXPECT_EQ(slot[0], c.a);
     EXPECT_EQ(slot[1], c.b);
     EXPECT_EQ(slot[2], c.mask);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(le16(slot + 3 + 2 * i), c.levels[i]) << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(readLe16(slot + 3 + 2 * i), c.levels[i]) << i;
     EXPECT_EQ(slot[11], c.pulse);
     EXPECT_EQ(slot[12], c.option);
-    EXPECT_EQ(le32(slot + 13), c.count);
+    EXPECT_EQ(readLe32(slot + 13), c.count);
     EXPECT_EQ(lastRegister(first, 112), c.conditionByte);
   }
   OscilloscopeSettings settings = qv5Settings();
@@ -208,14 +206,14 @@ TEST_F(Qv5StartTest, StartBlockFields) {
   const Bytes block = lastStart();
   EXPECT_EQ(block[0], 5);
   EXPECT_EQ(block[1], 0x02);
-  EXPECT_EQ(le32(block.data() + 6), 2500u - 1000 + 24);
-  EXPECT_EQ(le32(block.data() + 10), 10000u - 2500 + 1000 + 29);
+  EXPECT_EQ(readLe32(block.data() + 6), 2500u - 1000 + 24);
+  EXPECT_EQ(readLe32(block.data() + 10), 10000u - 2500 + 1000 + 29);
   EXPECT_EQ(block[18], 0x40);
   // Channel 1 rises at 0.5 in slot 1; slot 2 holds no trigger.
   EXPECT_EQ(block[19], 13);
-  EXPECT_EQ(le16(block.data() + 22), 32768u - 3277);
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(le16(block.data() + 39 + 2 * i), 0xFFFF);
-  EXPECT_EQ(le32(block.data() + 58), 0x76543210u);
+  EXPECT_EQ(readLe16(block.data() + 22), 32768u - 3277);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(readLe16(block.data() + 39 + 2 * i), 0xFFFF);
+  EXPECT_EQ(readLe32(block.data() + 58), 0x76543210u);
   EXPECT_EQ(block[62], 3 | 3 << 2);
   EXPECT_EQ(lastRegister(first, 68), 64u);
   EXPECT_EQ(lastRegister(first, 69), 64u);
@@ -339,8 +337,8 @@ TEST_F(Qv5StartTest, ProbelinkStartUsesItsOwnRecord) {
   const uint64_t first = started(settings);
   const Bytes block = lastStart();
   EXPECT_EQ(block[62] & 3, 3);
-  EXPECT_EQ(le32(block.data() + 2), 9u);  // 10 MS/s
-  EXPECT_EQ(le32(block.data() + 10), 1000u + 20);
+  EXPECT_EQ(readLe32(block.data() + 2), 9u);  // 10 MS/s
+  EXPECT_EQ(readLe32(block.data() + 10), 1000u + 20);
   EXPECT_EQ(block[62] & 0x10, 0);  // 12 bits
   EXPECT_EQ(i2cWrites(first, 0x21), (std::vector<Bytes>{{2, 37}}));
   EXPECT_EQ(lastRegister(first, 97), 2u);
@@ -365,7 +363,7 @@ TEST_F(Qv5StartTest, StreamStartAndSegmentedStop) {
   uint64_t first = started(stream);
   const Bytes block = lastStart();
   EXPECT_EQ(block[1] & 0x03, 0x01);
-  EXPECT_EQ(fx2scope::le16(block.data() + 16), 512u);
+  EXPECT_EQ(readLe16(block.data() + 16), 512u);
   EXPECT_EQ(lastRegister(first, 93), 0x4000000u / 4);
   EXPECT_EQ(lastRegister(first, 123), 1u);
   EXPECT_EQ(lastRegister(first, 127), 0u);

@@ -13,7 +13,6 @@
 namespace korvex::hw::usb_testing {
 namespace {
 
-using fx2scope::le32;
 
 constexpr uint32_t kAddressWrap(uint32_t words) { return 1u << 26 | words; }
 
@@ -290,7 +289,7 @@ TEST_F(Qv5StatusTest, BatchesFollowTheQueueAndAFailedReadChangesNothing) {
   for (int s = 0; s < 9; ++s) read(0, 0, 16, 16);
   for (const Bytes& block : commandsSince(first)) {
     if (block[0] == 0x03)
-      reads.emplace_back(le32(block.data() + 2), le32(block.data() + 6));
+      reads.emplace_back(readLe32(block.data() + 2), readLe32(block.data() + 6));
     else
       EXPECT_EQ(block, Bytes{0xF6});
   }
