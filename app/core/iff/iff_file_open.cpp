@@ -1,6 +1,7 @@
 #include "core/iff/iff_file_open.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -29,8 +30,6 @@ struct EncipheredBody {
   std::array<uint8_t, kProbeSize> head{};  // the deciphered first bytes
 };
 
-uint32_t LittleEndian32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
-
 // Steps over the top-level chunks after the file header up to the first "DATA" chunk and tries
 // the keys on its first bytes. Chunks are stepped over by their stored size, without pad bytes.
 EncipheredBody ScanEncipheredFile(TStream& file) {
@@ -39,7 +38,7 @@ EncipheredBody ScanEncipheredFile(TStream& file) {
   while (file.Position() < size - 8) {
     uint8_t header[8];
     if (file.Read(header, 8) != 8) break;
-    const uint32_t dataSize = LittleEndian32(header + 4);
+    const uint32_t dataSize = qFromLittleEndian<uint32_t>(header + 4);
     if (TFourChars::FromBytes(reinterpret_cast<const char*>(header)) == iffid::DATA) {
       if (file.Position() < size - kProbeSize) {
         std::array<uint8_t, kProbeSize> raw;
