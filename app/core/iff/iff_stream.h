@@ -2,6 +2,12 @@
 // The chunk file reader and editor: an in-memory index of the chunks of a seekable byte stream,
 // edited in place so that enclosing sizes and indexed positions stay correct and free "JUNK"
 // space absorbs growth and shrinkage.
+//
+// libkorvex-core has a chunk reader and writer as well, for programs that use its C interface;
+// the application keeps this one because its files need what that one does not do: FORM and CAT
+// containers beside RIFF and LIST, any of the application's streams (files, memory blocks,
+// deciphered contents) rather than a path or a buffer, searches by ID lists and paths, appends
+// whose data is streamed in once, and sizes read no further than the stream holds.
 
 #include "core/iff/chunk_item.h"
 #include "core/objects/interfaced_object.h"

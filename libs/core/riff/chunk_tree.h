@@ -1,3 +1,9 @@
+// The chunk files of the library's C interface: RIFF and LIST groups over a file, a caller's
+// buffer or a cache of the library's own, parsed whole and edited in place, with "JUNK" chunks
+// reused as free space; callers hold chunks by handle. The application has a chunk stream of its
+// own (app/core/iff/iff_stream.h) and does not use this one: its files hold FORM and CAT
+// containers too, live on the application's own streams, and are searched by ID lists and paths
+// and written by streamed appends, none of which a handle interface for other programs needs.
 #ifndef KORVEX_CORE_RIFF_CHUNK_TREE_H
 #define KORVEX_CORE_RIFF_CHUNK_TREE_H
 
