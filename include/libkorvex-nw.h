@@ -114,8 +114,9 @@ typedef void (*korvex_nw_discovery_client_callback)(
  * fini closes every connection and discovery client and stops them; a fini
  * without an init is ignored. Calls other than these, the version and the
  * status texts answer KORVEX_NW_ERROR_UNSUCCESSFUL while the library is not
- * running. */
-KORVEX_EXPORT void korvex_nw_init(void);
+ * running. An init whose threads cannot start answers
+ * KORVEX_NW_ERROR_UNSUCCESSFUL and takes no use: no fini belongs to it. */
+KORVEX_EXPORT korvex_nw_status korvex_nw_init(void);
 KORVEX_EXPORT void korvex_nw_fini(void);
 KORVEX_EXPORT bool korvex_nw_is_initialized(void);
 /* Needs no init; the record is static and never changes. */

@@ -46,9 +46,19 @@ std::shared_ptr<Runtime> runtime() {
 
 using namespace korvex::nw;
 
-extern "C" KORVEX_EXPORT void korvex_nw_init(void) {
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_init(void) {
   std::lock_guard lock(gLifecycle);
-  if (gUseCount++ == 0) gRuntime().runtime = std::make_shared<Runtime>();
+  if (gUseCount == 0) {
+    // Threads that cannot start (the process's thread limit, no memory for a stack) leave the
+    // library stopped and take no use.
+    try {
+      gRuntime().runtime = std::make_shared<Runtime>();
+    } catch (...) {
+      return KORVEX_NW_ERROR_UNSUCCESSFUL;
+    }
+  }
+  ++gUseCount;
+  return KORVEX_NW_OK;
 }
 
 extern "C" KORVEX_EXPORT void korvex_nw_fini(void) {

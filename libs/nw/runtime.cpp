@@ -6,7 +6,15 @@ namespace korvex::nw {
 
 Runtime::Runtime() : work_(io_.get_executor()) {
   ioThread_ = std::thread([this] { io_.run(); });
-  callbackThread_ = std::thread([this] { runCallbacks(); });
+  try {
+    callbackThread_ = std::thread([this] { runCallbacks(); });
+  } catch (...) {
+    // The socket thread runs already: it must end before the members it runs on go, and a
+    // thread still joinable when it is destroyed would end the process.
+    work_.reset();
+    ioThread_.join();
+    throw;
+  }
 }
 
 Runtime::~Runtime() { stop(); }

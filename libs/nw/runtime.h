@@ -28,6 +28,8 @@ class Closable {
 
 class Runtime {
  public:
+  // Starts both threads; raises std::system_error when either cannot start, with neither left
+  // running.
   Runtime();
   ~Runtime();
   Runtime(const Runtime&) = delete;
