@@ -26,7 +26,7 @@ namespace korvex::hw {
 SiblingLibraries::SiblingLibraries() {
   korvex_core_init();
   usbStarted_ = korvex_usb_init();
-  korvex_nw_init();
+  networkStarted_ = korvex_nw_init() == KORVEX_NW_OK;
   korvex_m_init();
   korvex_tp_init();
 }
@@ -34,8 +34,8 @@ SiblingLibraries::SiblingLibraries() {
 SiblingLibraries::~SiblingLibraries() {
   korvex_tp_fini();
   korvex_m_fini();
-  korvex_nw_fini();
   // A failed start took no use; giving one back would end another client's.
+  if (networkStarted_) korvex_nw_fini();
   if (usbStarted_) korvex_usb_fini();
   korvex_core_fini();
 }

@@ -33,6 +33,7 @@ class SiblingLibraries {
 
  private:
   bool usbStarted_ = false;
+  bool networkStarted_ = false;
 };
 
 // Each added server goes to the application's callback with a handle that
