@@ -18,16 +18,32 @@ const char* KindLabel(TMessageKind kind) {
   }
 }
 
+const char* AnswerLabel(int32_t answer) {
+  switch (answer) {
+    case mrNo: return "No";
+    case mrCancel: return "Cancel";
+    default: return "OK";
+  }
+}
+
+int32_t Answer(TMsgDlgButtons buttons) {
+  if (HasButton(buttons, mbNo)) return mrNo;
+  if (HasButton(buttons, mbCancel)) return mrCancel;
+  return mrOk;
+}
+
 }  // namespace
 
 int32_t TConsolePresenter::ShowMessage(TMessageRequest& request) {
-  std::fprintf(stderr, "%s: %s\n", KindLabel(request.Kind), qPrintable(request.Text));
+  const int32_t answer = Answer(request.Buttons);
+  // A script's reader learns what was decided in the user's place.
+  const bool choice = HasButton(request.Buttons, mbNo) || HasButton(request.Buttons, mbCancel);
+  std::fprintf(stderr, "%s: %s%s%s\n", KindLabel(request.Kind), qPrintable(request.Text),
+               choice ? "\nAnswered without a user: " : "", choice ? AnswerLabel(answer) : "");
   std::fflush(stderr);
   if (request.Kind == TMessageKind::Error) MarkConsoleRunFailed();
   request.Checked = false;
-  if (HasButton(request.Buttons, mbNo)) return mrNo;
-  if (HasButton(request.Buttons, mbCancel)) return mrCancel;
-  return mrOk;
+  return answer;
 }
 
 bool TConsolePresenter::ExecuteDialog(QDialog& /*dialog*/) { return false; }

@@ -1,7 +1,8 @@
 #pragma once
 // The dialog presenter of console runs: nothing waits for a user. Messages go to the standard
-// error stream; a question takes No or Cancel when offered, else OK (remembered answers are
-// applied before a message reaches the presenter); dialogs are cancelled. An error message marks
+// error stream; a question takes No or Cancel when offered, else OK, and says so beneath its text
+// (remembered answers are applied before a message reaches the presenter): asked whether to
+// overwrite, a console run keeps what exists. Dialogs are cancelled. An error message marks
 // the run as failed, so the program exits with 1.
 
 #include "coregui/uibase/dialog_presenter.h"

@@ -1,4 +1,5 @@
 #include "main/console_presenter.h"
+#include "main/tests/console_run_fixture.h"
 
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_ids.h"
@@ -7,11 +8,8 @@
 #include "signals/settings/instrument_interfaces.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -38,32 +36,9 @@ TEST(ConsolePresenter, AnswersWithoutAUserAndFailsTheRunOnErrors) {
   ResetConsoleRunFailed();
 }
 
-struct ConsoleRun {
-  int exitCode = -1;
-  QByteArray errors;
-  qint64 milliseconds = 0;
-};
-
 class ConsoleRunTest : public ::testing::Test {
  protected:
-  ConsoleRun Run(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
-      environment.insert(QString::fromLatin1(variable), dir.filePath(QString::fromLatin1(variable)));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the program needs no display of its own accord
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(dir.path());
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral(LUMETRA_EXECUTABLE), QStringList{QStringLiteral("-console")} + arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    ConsoleRun run;
-    run.milliseconds = clock.elapsed();
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.errors = process.readAllStandardError();
-    return run;
-  }
+  ConsoleRun Run(const QStringList& arguments) { return RunConsole(dir, arguments); }
   QTemporaryDir dir;
 };
 

@@ -66,7 +66,7 @@ class TSaveSession {
     while (!remaining.isEmpty()) {
       BuildTypes();
       TypeChange();
-      const bool chosen = Presenter() ? Presenter()(FDialog) : FDialog.exec() == QDialog::Accepted;
+      const bool chosen = Presenter() ? Presenter()(FDialog) : DialogPresenter().ExecuteDialog(FDialog);
       if (!chosen || FDialog.selectedFiles().isEmpty()) break;
       TypeChange();
       TCustomDataFileFormat* format = CurrentFormat();

@@ -27,7 +27,7 @@ class TSaveDataDialog : public QFileDialog {
 };
 
 // Shows the dialog; true when the user chose a file. Tests install one that sets the file name
-// and type and answers at once. The default runs the dialog modally.
+// and type and answers at once. Without one the dialog goes to the dialog presenter.
 using TSaveDataDialogPresenter = std::function<bool(TSaveDataDialog& dialog)>;
 TSaveDataDialogPresenter SetSaveDataDialogPresenter(TSaveDataDialogPresenter presenter);
 

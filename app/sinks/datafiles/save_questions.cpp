@@ -1,28 +1,24 @@
 #include "sinks/datafiles/save_questions.h"
 
 #include "core/resources/app_ini.h"
+#include "coregui/uibase/dialog_presenter.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QMessageBox>
+#include <utility>
 
 namespace {
 
 const QString kAnswers = QStringLiteral("Answers");
-constexpr int32_t kYes = 6, kNo = 7;
 
 TSaveQuestionPresenter& QuestionPresenter() {
   static TSaveQuestionPresenter presenter;
   return presenter;
 }
 
-bool ShowBox(const QString& text, bool& remember) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::Yes | QMessageBox::No);
-  auto* keep = new QCheckBox(QApplication::translate("SaveQuestions", "Do not ask again"), &box);
-  box.setCheckBox(keep);
-  const bool yes = box.exec() == QMessageBox::Yes;
-  remember = keep->isChecked();
+bool AskPresenter(const QString& text, bool offerToRemember, bool& remember) {
+  TMessageRequest request{text, TMessageKind::Confirmation, Buttons({mbYes, mbNo})};
+  request.WithCheckBox = offerToRemember;
+  const bool yes = DialogPresenter().ShowMessage(request) == mrYes;
+  remember = offerToRemember && request.Checked;
   return yes;
 }
 
@@ -36,17 +32,18 @@ bool AskSaveQuestion(const QString& text, const QString& rememberKey) {
   if (!rememberKey.isEmpty()) {
     try {
       const int32_t stored = TAppIniAccess()->ReadInteger(kAnswers, rememberKey, 0);
-      if (stored == kYes || stored == kNo) return stored == kYes;
+      if (stored == mrYes || stored == mrNo) return stored == mrYes;
     } catch (...) {
       // Without the settings file nothing is remembered.
     }
   }
   bool remember = false;
-  const bool yes = QuestionPresenter() ? QuestionPresenter()(text, remember) : ShowBox(text, remember);
+  const bool yes = QuestionPresenter() ? QuestionPresenter()(text, remember)
+                                       : AskPresenter(text, !rememberKey.isEmpty(), remember);
   if (remember && !rememberKey.isEmpty()) {
     try {
       TAppIniAccess ini;
-      ini->WriteInteger(kAnswers, rememberKey, yes ? kYes : kNo);
+      ini->WriteInteger(kAnswers, rememberKey, yes ? mrYes : mrNo);
       ini->UpdateFile();
     } catch (...) {
       // The answer still counts for this question.
