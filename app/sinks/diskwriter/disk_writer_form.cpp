@@ -41,7 +41,7 @@ constexpr uint32_t kTextFileNameStart = 1049007, kTextFormat = 1049130, kTextFil
                    kTextStoreOneOfN = 1049277, kTextStoreMax = 1050176, kTextDeleteOnMax = 1050177,
                    kTextResetStoreMax = 1050175, kTextCloseFiles = 1049126, kTextShowFolder = 1050202,
                    kTextExample = 1048953, kTextSignalSource = 1048637, kTextEnterAValue = 1049122,
-                   kTextMain = 1049069;
+                   kTextMain = 1049069, kTextStopped = 0x001004F2;
 
 QString Caption(uint32_t id) { return UIString(id) + QLatin1Char(':'); }
 
@@ -97,6 +97,11 @@ void TDiskWriterForm::Build() {
   auto* grid = new QGridLayout(tsMain);
   QWidget* parent = tsMain;
   int row = 0;
+  lblStopped = new QLabel(parent);
+  lblStopped->setWordWrap(true);
+  lblStopped->setStyleSheet(QStringLiteral("color: #c00000;"));
+  lblStopped->hide();
+  grid->addWidget(lblStopped, row++, 0, 1, 3);
   grid->addWidget(new QLabel(Caption(kTextFileNameStart), parent), row++, 0, 1, 3);
   edtFileName = new QLineEdit(parent);
   btSelectFile = new QToolButton(parent);
@@ -171,7 +176,11 @@ void TDiskWriterForm::Build() {
 void TDiskWriterForm::Fill() {
   if (!FDiskWriter) return;
   FFilling = true;
-  setWindowTitle(FDiskWriter->GetName(1, TNameFlags(nfAliasIfAvailable | nfShort)));
+  const QString caption = FDiskWriter->GetName(1, TNameFlags(nfAliasIfAvailable | nfShort));
+  const bool stopped = !FDiskWriter->StopReason().isEmpty();
+  setWindowTitle(stopped ? caption + QStringLiteral(" \u2013 ") + UIString(kTextStopped) : caption);
+  lblStopped->setText(FDiskWriter->StopText());
+  lblStopped->setVisible(stopped);
   cbFormat->clear();
   for (int32_t i = 0; i < FDiskWriter->FormatCount(); ++i) cbFormat->addItem(FDiskWriter->FormatClass(i).Format());
   cbFormat->setCurrentIndex(FDiskWriter->FormatIndex());

@@ -44,6 +44,8 @@ class TDiskWriterForm : public TOwnDialog {
   QTabWidget* pcOptions = nullptr;
   QWidget* tsMain = nullptr;
   QWidget* tsExtra = nullptr;
+  // Why the writer stopped, while it has.
+  QLabel* lblStopped = nullptr;
   QLineEdit* edtFileName = nullptr;
   QToolButton* btSelectFile = nullptr;
   QToolButton* btnShowFolder = nullptr;

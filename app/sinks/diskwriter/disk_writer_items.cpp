@@ -77,7 +77,8 @@ void TSinkDiskWriter::CreateObjects() {
     format->AddAttributeValueAliases(indexes, names);
   }
   add("ShowControlWindow", text::ShowControlWindow, kCategoryWindow);
-  add("UseTemporaryFile", text::UseTemporaryFile);
+  // The two settings that the writer's own record leaves out are kept as stored properties.
+  if (TKxPropertyObject* temporary = add("UseTemporaryFile", text::UseTemporaryFile)) temporary->AddAttributeIsStored(true);
   add("AllSourcesInOne", text::AllSourcesInOne);
   add("AllChunksInOne", text::AllChunksInOne);
   if (TKxPropertyObject* limit = add("UserFileSizeLimit", text::UserFileSizeLimit)) {
@@ -88,6 +89,7 @@ void TSinkDiskWriter::CreateObjects() {
   if (TKxPropertyObject* thinning = add("StoreOneOfN", text::StoreOneOfN)) {
     thinning->AddAttributeIntMin(1);
     thinning->AddAttributeIntMax(kStoreOneOfNMax);
+    thinning->AddAttributeIsStored(true);
   }
   add("StoreMax", text::StoreMax);
   add("CloseFiles", text::CloseFiles);

@@ -1,11 +1,15 @@
 #include "sinks/diskwriter/disk_writer_sink.h"
 
 #include "core/platform/message_queue.h"
+#include "core/resources/kx_strings.h"
+#include "core/tasks/string_poster.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/value_texts.h"
+#include "sinks/datafiles/id_texts.h"
 #include "sinks/diskwriter/volume_info.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +20,11 @@ namespace {
 constexpr uint32_t kTextName = 1049129;
 constexpr uint32_t kTextDescription = 1049592;
 constexpr uint32_t kTextWasDisconnected = 1049302;
+constexpr uint32_t kTextStoppedWriting = 0x00180270;
+constexpr uint32_t kTextTooLittleSpace = 0x00180272;
+constexpr uint32_t kTextFolderUnreachable = 0x00180273;
+constexpr uint32_t kTextDeliveredBeforeOthers = 0x00180274;
+constexpr uint32_t kTextNotWritten = 0x00180275;
 constexpr int32_t kImageIndex = 366;
 constexpr uint32_t kAllSampleTypes = 0x801FFFFF;
 constexpr uint32_t kCsvFileTypeID = 4;
@@ -369,6 +378,12 @@ void TSinkDiskWriter::SourceConnected() {
     FNextFileNumbers.push_back(0);
   }
   FStreamFormat->SourceAdded(i);
+  // A source connected again lets a stopped writer write again.
+  if (!FStopReason.isEmpty()) {
+    FStopReason.clear();
+    FStopNotice.Hide();
+    DoChange();
+  }
   if (!FBaseFileNameValid) {
     ShowModalControlWindow();
     if (!FBaseFileNameValid) AutoDisconnectSources();
@@ -402,11 +417,26 @@ void TSinkDiskWriter::FinishAndClose(int32_t t) {
   if (FStreamFormat->IsFileOpen(t) && !FStreamFormat->AllChunksInOne()) FStreamFormat->CloseFile(t);
 }
 
-void TSinkDiskWriter::FailTarget(int32_t t, ISource* source) {
+QString TSinkDiskWriter::OpenFailure(int32_t t) {
+  const QString folder = QFileInfo(FBaseFileName).absolutePath();
+  if (!QFileInfo(folder).isDir()) return FormatIDText(kTextFolderUnreachable, {QDir::toNativeSeparators(folder)});
+  if (!FStreamFormat->HasDiskSpace(t)) return FormatIDText(kTextTooLittleSpace, {QDir::toNativeSeparators(folder)});
+  return FStreamFormat->TakeFailure(t);
+}
+
+void TSinkDiskWriter::Stop(int32_t t, ISource* source, QString reason) {
+  FStopReason = reason.isEmpty() ? UIString(kTextNotWritten) : std::move(reason);
+  PostDebugLine(StopText());
   if (t < 0)
     AutoDisconnectSources();
   else
     AutoDisconnectSource(source);
+  DoChange();
+}
+
+QString TSinkDiskWriter::StopText() {
+  if (FStopReason.isEmpty()) return {};
+  return FormatIDText(kTextStoppedWriting, {GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)), FStopReason});
 }
 
 void TSinkDiskWriter::SourceChanged(ISource* source, uint32_t AChanges) {
@@ -424,7 +454,7 @@ void TSinkDiskWriter::SourceChanged(ISource* source, uint32_t AChanges) {
       FStreamFormat->FinishChunk(-1);
       FStreamFormat->CloseFile(-1);
     }
-    AutoDisconnectSource(source);
+    Stop(n, source, UIString(kTextDeliveredBeforeOthers));
     return;
   }
   if (FStoreOneOfN > 1 && (AChanges & kNewData)) {
@@ -459,7 +489,7 @@ void TSinkDiskWriter::SourceChanged(ISource* source, uint32_t AChanges) {
   }
   if (append && FStreamFormat->IsChunkOpen(t) && FStreamFormat->CanAppend(t)) {
     if (!FStreamFormat->AppendData(t)) {
-      FailTarget(t, source);
+      Stop(t, source, FStreamFormat->TakeFailure(t));
       return;
     }
   } else {
@@ -473,11 +503,11 @@ void TSinkDiskWriter::SourceChanged(ISource* source, uint32_t AChanges) {
     }
     if (FStreamFormat->IsFileOpen(t)) {
       if (!StartNextChunk(t)) {
-        FailTarget(t, source);
+        Stop(t, source, FStreamFormat->TakeFailure(t));
         return;
       }
     } else if (!limitReached) {
-      FailTarget(t, source);
+      Stop(t, source, OpenFailure(t));
       return;
     }
   }
@@ -505,8 +535,15 @@ bool TSinkDiskWriter::AutoDisconnectSources() {
 intptr_t TSinkDiskWriter::HandleMessage(const TMessage& message) {
   if (message.Msg != kMessageDisconnected) return 0;
   try {
-    MessageDlgIDs({kTextWasDisconnected}, TMessageKind::Information, Buttons({mbOK}), 0,
-                  {GetName(0, TNameFlags(nfAliasIfAvailable | nfShort))}, true);
+    const QString name = GetName(0, TNameFlags(nfAliasIfAvailable | nfShort));
+    if (FStopReason.isEmpty()) {
+      MessageDlgIDs({kTextWasDisconnected}, TMessageKind::Information, Buttons({mbOK}), 0, {name}, true);
+    } else {
+      // A box whose answer was remembered stays away; the status bar still tells.
+      FStopNotice.Show(StopText());
+      MessageDlgIDs({kTextWasDisconnected, kTextStoppedWriting}, TMessageKind::Warning, Buttons({mbOK}), 0,
+                    {name, name, FStopReason}, true);
+    }
   } catch (...) {
     // A message that cannot be shown must not stop the queue.
   }

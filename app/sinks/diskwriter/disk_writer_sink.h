@@ -3,11 +3,14 @@
 // measurement runs. It decides for each change of a source whether the data opens a new file,
 // starts a new chunk (record), continues the open chunk or closes the file, by its naming,
 // splitting, thinning and storing rules; its stream format does the writing. A failure
-// disconnects the sources concerned and tells the user once, after the change notice returned.
+// disconnects the sources concerned and stops the writer with its reason, which the control
+// window, its caption, the main window's status bar and the debug log show until a source is
+// connected again; a message tells the user once, after the change notice returned.
 
 #include "signals/custom_sink.h"
 #include "signals/signal_interfaces.h"
 #include "sinks/datafiles/file_routines.h"
+#include "sinks/diskwriter/status_bar_notice.h"
 #include "sinks/diskwriter/stream_format.h"
 
 #include <QPointer>
@@ -81,6 +84,11 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
                            double ADateTime) const;
   virtual QString GetSourceFileName(int32_t AIndex);
 
+  // Why the writer stopped writing; empty while it writes or waits for data.
+  const QString& StopReason() const { return FStopReason; }
+  // "<writer> stopped writing: <reason>"; empty while the writer has not stopped.
+  QString StopText();
+
   bool AutoDisconnectSource(ISource* ASource);
   bool AutoDisconnectSources();
   void CloseFiles();
@@ -115,7 +123,10 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   bool OpenNextFile(int32_t t);
   bool StartNextChunk(int32_t t);
   bool StoreLimitReached(int32_t m);
-  void FailTarget(int32_t t, ISource* source);
+  // Disconnects the target's sources and stops with the reason (a general one when empty).
+  void Stop(int32_t t, ISource* source, QString reason);
+  // Why no file could be opened for the target although the limit allows one.
+  QString OpenFailure(int32_t t);
   void FinishAndClose(int32_t t);
   void SkipFileNumber(int32_t i);
   void UpdateFileSizeLimit();
@@ -151,6 +162,8 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   bool FAllChunksInOne = false;
   std::vector<uint32_t> FStdUserFileSizeLimits;
   bool FDisconnectionMessagePending = false;
+  QString FStopReason;
+  TStatusBarNotice FStopNotice;
   QPointer<QObject> FDiskWriterForm;
   bool FControlWindowAlwaysOnTop = true;
   QRect FControlWindowLocation;

@@ -109,6 +109,9 @@ bool TStreamFile::WriteBlock(const std::function<bool()>& write) {
     FBlock->Flush();
     ok = write();
     if (ok) FBlock->Flush();
+  } catch (const std::exception& e) {
+    FError = QString::fromUtf8(e.what());
+    ok = false;
   } catch (...) {
     ok = false;
   }

@@ -52,6 +52,9 @@ class TStreamFile {
   void KeepWord(int64_t position);
   // Once a block failed the file takes no further block.
   bool Failed() const { return FFailed; }
+  // Why the failed block failed, as the file system said it; empty when it gave no reason or
+  // the reason was taken already.
+  QString TakeError() { return std::exchange(FError, QString()); }
 
   // Closes the file and deletes it.
   void Discard();
@@ -70,6 +73,7 @@ class TStreamFile {
   int FReserveHandle = -1;
   bool FInBlock = false;
   bool FFailed = false;
+  QString FError;
   int64_t FBlockStart = 0;
   std::vector<std::pair<int64_t, uint32_t>> FKeptWords;
 };

@@ -3,6 +3,8 @@
 #include "sinks/diskwriter/disk_writer_sink.h"
 #include "sinks/diskwriter/stream_file.h"
 
+#include <utility>
+
 std::vector<TStreamFormatClass>& StreamFormatClasses() {
   static std::vector<TStreamFormatClass> classes;
   return classes;
@@ -85,6 +87,7 @@ void TCustomStreamFormat::CloseFile(int32_t AIndex) {
   const auto close = [this](int32_t slot) {
     if (slot >= SlotCount() || !FFiles[size_t(slot)]) return;
     std::unique_ptr<TStreamFile> file = std::move(FFiles[size_t(slot)]);
+    KeepFailure(*file);
     try {
       file->Close();
     } catch (...) {
@@ -101,7 +104,17 @@ void TCustomStreamFormat::DiscardFile(int32_t AIndex) {
   const int32_t slot = Slot(AIndex);
   if (slot >= SlotCount() || !FFiles[size_t(slot)]) return;
   std::unique_ptr<TStreamFile> file = std::move(FFiles[size_t(slot)]);
+  KeepFailure(*file);
   file->Discard();
+}
+
+void TCustomStreamFormat::KeepFailure(TStreamFile& file) {
+  if (QString failure = file.TakeError(); !failure.isEmpty()) FFailure = std::move(failure);
+}
+
+QString TCustomStreamFormat::TakeFailure(int32_t AIndex) {
+  if (TStreamFile* file = File(AIndex)) KeepFailure(*file);
+  return std::exchange(FFailure, QString());
 }
 
 bool TCustomStreamFormat::CreateFile(int32_t AIndex, const QString& wsFileName) {
@@ -110,6 +123,9 @@ bool TCustomStreamFormat::CreateFile(int32_t AIndex, const QString& wsFileName) 
   try {
     FFiles[size_t(slot)] = std::make_unique<TStreamFile>(wsFileName, GetUseTemporaryFile());
     return true;
+  } catch (const std::exception& e) {
+    FFailure = QString::fromUtf8(e.what());
+    return false;
   } catch (...) {
     return false;
   }

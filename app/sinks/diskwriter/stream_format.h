@@ -51,6 +51,10 @@ class TCustomStreamFormat {
   virtual void FinishChunk(int32_t AIndex) {}
   virtual bool IsChunkOpen(int32_t AIndex) const = 0;
   virtual bool CanAppend(int32_t AIndex) { return FitsInFile(AIndex); }
+  // Why the last file operation that failed failed, as the file system said it (creating the
+  // file, or its last block, also of a file given up since); empty when it gave no reason. The
+  // reason is taken: the next call answers only a newer failure.
+  QString TakeFailure(int32_t AIndex);
   // The format's own chunk beneath the writer's chunk; false when nothing was read or written.
   virtual bool LoadOptions(TIFFStream* AStream, PChunkItem AChunk) { return false; }
   virtual bool SaveOptions(TIFFStream* AStream, PChunkItem AChunk) { return false; }
@@ -103,7 +107,11 @@ class TCustomStreamFormat {
   bool FNeedSyncSources = true;
 
  private:
+  // Keeps the reason of a file that failed before the file goes.
+  void KeepFailure(TStreamFile& file);
+
   std::vector<std::unique_ptr<TStreamFile>> FFiles;
+  QString FFailure;
   QPointer<QWidget> FOptionFrame;
   bool FInitializingOptionsFrame = false;
 };

@@ -317,14 +317,21 @@ class StreamSettings : public StreamFormats {
 
 TEST_F(StreamSettings, RoundTripTheSettingsRecord) {
   auto w = Writer(1);
+  w->SetAllSourcesInOne(true);
   w->SetAllChunksInOne(true);
+  // The two settings beside the record, kept as stored properties.
+  w->SetStoreOneOfN(10);
+  w->SetUseTemporaryFile(true);
   w->SetUserFileSizeLimit(123456);
   w->SetFileNameOptions(FileNameOptionBit(fnoDateTime));
   w->SetStoreMax(7);
   w->SetDeleteOnMaxStored(true);
   auto loaded = Reload(*w, [](TIFFHelper&) {});
   EXPECT_EQ(loaded->StreamFormat()->Extension(), QLatin1String("mat"));
+  EXPECT_TRUE(loaded->AllSourcesInOneSetting());
   EXPECT_TRUE(loaded->AllChunksInOneSetting());
+  EXPECT_EQ(loaded->StoreOneOfN(), 10u);
+  EXPECT_TRUE(loaded->UseTemporaryFile());
   EXPECT_EQ(loaded->UserFileSizeLimit(), 123456);
   EXPECT_EQ(loaded->FileNameOptions(), FileNameOptionBit(fnoDateTime));
   EXPECT_EQ(loaded->StoreMax(), 7u);

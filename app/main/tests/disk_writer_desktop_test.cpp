@@ -1,0 +1,123 @@
+// Desktops with a disk writer: every setting of the writer comes back when the desktop is opened
+// again, and a console run converts such a desktop without waiting for anyone: nobody can answer a
+// question there, and the files the writer wrote before stay as they are.
+
+#include "main/tests/console_run_fixture.h"
+#include "main/tests/loading_fixture.h"
+
+#include "core/iff/iff_stream.h"
+#include "main/desktop_loading.h"
+#include "main/desktop_parts.h"
+#include "main/desktop_writer.h"
+#include "main/graph_sink_proxy.h"
+#include "signals/signal_registry.h"
+#include "sinks/diskwriter/csv_stream_format.h"
+#include "sinks/diskwriter/disk_writer_sink.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+class DiskWriterDesktopTest : public LoadingTest {
+ protected:
+  void SetUp() override {
+    LoadingTest::SetUp();
+    InstallGraphSinkProxy();
+    InstallDesktopParts();
+    AvailableSignals().AddLocalSignal(SignalClassOf<TSinkDiskWriter>(), "Disk writer", signal_kind::Sink, 0);
+  }
+  void TearDown() override {
+    DesktopLoadingHooks() = TDesktopLoadingHooks{};
+    LoadingTest::TearDown();
+  }
+  // A desktop of a demo instrument whose first channel feeds a disk writer named base.
+  QString WriteDesktop(const QString& name, const QString& base,
+                       const std::function<void(TSinkDiskWriter&)>& configure = {}) {
+    const ComPtr<IInstrument> scope = CreateDemoScope(2);
+    const ComPtr<TSinkDiskWriter> writer(NewObject<TSinkDiskWriter>(nullptr));
+    writer->SetAlias(QStringLiteral("recorder"));
+    writer->SetBaseFileName(base);
+    if (configure) configure(*writer);
+    EXPECT_EQ(writer->ConnectSource(QueryAs<ISource>(scope->GetChannel(0).get()).get()), connect_result::Done);
+    ActiveSignals().Add(writer.get());
+    const QString path = run.filePath(name);
+    SaveDesktopToFile(*form, path, QString(), 0, false);
+    ClearWorkspace(*form);
+    writer->HideNotify();
+    GetDeviceList().Items().Clear();
+    return path;
+  }
+  static ComPtr<TSinkDiskWriter> LoadedWriter() {
+    for (int32_t i = 0; i < ActiveSignals().Count(); ++i)
+      if (auto* writer = dynamic_cast<TSinkDiskWriter*>(ActiveSignals().GetSignal(i).get())) return ComPtr<TSinkDiskWriter>(writer);
+    return {};
+  }
+  static QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QTemporaryDir run;
+};
+
+TEST_F(DiskWriterDesktopTest, EverySettingOfTheWriterComesBack) {
+  const QString base = run.filePath(QStringLiteral("rec"));
+  TCSVColumns columns;
+  columns.ColumnSeparator = u',';
+  columns.StoreSampleNumber = true;
+  TCSVNumbers numbers;
+  numbers.Precision = 5;
+  const QString desk = WriteDesktop(QStringLiteral("desk.kxs"), base, [&](TSinkDiskWriter& w) {
+    w.SetStoreOneOfN(10);
+    w.SetUseTemporaryFile(true);
+    w.SetAllSourcesInOne(true);
+    w.SetUserFileSizeLimit(1000000);
+    w.SetFileNameOptions(FileNameOptionBit(fnoNumber) | FileNameOptionBit(fnoDateTime));
+    w.SetStoreMax(7);
+    w.SetDeleteOnMaxStored(true);
+    auto* csv = dynamic_cast<TCSVStreamFormat*>(w.StreamFormat());
+    ASSERT_NE(csv, nullptr);
+    csv->SetColumns(columns);
+    csv->SetNumbers(numbers);
+  });
+  ASSERT_TRUE(Load(desk, QStringLiteral("d")));
+  const ComPtr<TSinkDiskWriter> w = LoadedWriter();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->BaseFileName(), base);
+  EXPECT_EQ(w->GetSourceCount(), 1);
+  EXPECT_EQ(w->StoreOneOfN(), 10u);
+  EXPECT_TRUE(w->UseTemporaryFile());
+  EXPECT_TRUE(w->AllSourcesInOneSetting());
+  EXPECT_EQ(w->UserFileSizeLimit(), 1000000);
+  EXPECT_EQ(w->FileNameOptions(), FileNameOptionBit(fnoNumber) | FileNameOptionBit(fnoDateTime));
+  EXPECT_EQ(w->StoreMax(), 7u);
+  EXPECT_TRUE(w->DeleteOnMaxStored());
+  auto* csv = dynamic_cast<TCSVStreamFormat*>(w->StreamFormat());
+  ASSERT_NE(csv, nullptr);
+  EXPECT_EQ(csv->Columns().ColumnSeparator, u',');
+  EXPECT_TRUE(csv->Columns().StoreSampleNumber);
+  EXPECT_EQ(csv->Numbers().Precision, 5);
+}
+
+TEST_F(DiskWriterDesktopTest, AConsoleRunOfAWriterWhoseFirstFileExistsNeitherWaitsNorTouchesTheFile) {
+  const QString base = run.filePath(QStringLiteral("rec"));
+  const QString desk = WriteDesktop(QStringLiteral("desk.kxs"), base);
+  const QString first = base + QStringLiteral("_01_000.csv");
+  {
+    QFile file(first);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("recorded before\r\n");
+  }
+  const ConsoleRun conversion = RunConsole(run, {"-d", desk, "-SaveAll", "copy"}, 30000);
+  EXPECT_EQ(conversion.exitCode, 0) << conversion.errors.constData();
+  // The question was put and answered without a user, keeping the file; the writer, left without
+  // a name, says that it let its source go.
+  EXPECT_TRUE(conversion.errors.contains("rec\" exists already")) << conversion.errors.constData();
+  EXPECT_TRUE(conversion.errors.contains("Answered without a user: No")) << conversion.errors.constData();
+  EXPECT_TRUE(conversion.errors.contains("recorder was disconnected")) << conversion.errors.constData();
+  EXPECT_EQ(Read(first), QByteArray("recorded before\r\n"));
+  EXPECT_TRUE(QFileInfo::exists(run.filePath(QStringLiteral("copy.kxs"))));
+}
+
+}  // namespace

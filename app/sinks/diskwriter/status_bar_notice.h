@@ -1,0 +1,25 @@
+#pragma once
+// A line of its own at the right of the main window's status bar, which stays until it is taken
+// away (the hints that pass through the status bar do not replace it). Without a main window
+// nothing is shown.
+
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+
+class TStatusBarNotice {
+ public:
+  TStatusBarNotice() = default;
+  ~TStatusBarNotice();
+  TStatusBarNotice(const TStatusBarNotice&) = delete;
+  TStatusBarNotice& operator=(const TStatusBarNotice&) = delete;
+
+  void Show(const QString& text);
+  void Hide();
+  // The text shown now; empty while nothing is shown.
+  QString Text() const;
+
+ private:
+  QPointer<QLabel> FLabel;
+};
