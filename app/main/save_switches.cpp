@@ -87,7 +87,10 @@ QString SaveAsData(IInterface* object, const QString& file, const QString& exten
   TCustomDataFileFormat* format = DataFileFormats().GetFormatFromExtension(extension);
   if (!format) return QStringLiteral("no save-data format writes \".%1\" files").arg(extension);
   const TInterfaceList objects = SingleObjectList(object);
-  if (!format->CanSaveObjectData(objects)) return format->Description() + QStringLiteral(" cannot hold this object's data");
+  if (!format->CanSaveObjectData(objects)) {
+    const QString why = format->WhyCannotSave(objects);
+    return format->Description() + QStringLiteral(" cannot hold this object's data") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+  }
   TMemIniFile options{QString()};
   options.SetText(u'[' + format->Description() + QStringLiteral("]\n") + sub.ReadSectionValues(kSection).join(u'\n'));
   const QString failure = SaveObjectDataFailure(*format, objects, file, &options);

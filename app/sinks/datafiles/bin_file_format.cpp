@@ -39,6 +39,10 @@ bool TBINFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
   return AlignedSourcesWithData(AObjectList, 0);
 }
 
+QString TBINFileFormat::WhyCannotSave(const TInterfaceList& AObjectList) {
+  return WhyNotAlignedSourcesWithData(AObjectList, 0);
+}
+
 uint32_t TBINFileFormat::OutputType(TMemIniFile* Options) const {
   if (!Options) return FDefaultOutType;
   const uint32_t type = StrToDataType(Options->ReadString(GetOptionsSection(), kDataTypeKey, QString()));

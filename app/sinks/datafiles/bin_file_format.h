@@ -11,6 +11,7 @@ class TBINFileFormat : public TCustomDataFileFormat {
   void LoadSaveOptions(TMemIniFile* Options) override;
   void StoreSaveOptions(TMemIniFile* Options) override;
   bool CanSaveObjectData(const TInterfaceList& AObjectList) override;
+  QString WhyCannotSave(const TInterfaceList& AObjectList) override;
   bool SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options) override;
 
   // The type flag named by "DataType" of the format's section; UINT16 when missing or unknown.

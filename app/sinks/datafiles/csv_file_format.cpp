@@ -84,6 +84,10 @@ bool TASCIIFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
   return AlignedSourcesWithData(AObjectList, kMaxSources);
 }
 
+QString TASCIIFileFormat::WhyCannotSave(const TInterfaceList& AObjectList) {
+  return WhyNotAlignedSourcesWithData(AObjectList, kMaxSources);
+}
+
 void TASCIIFileFormat::ReadOptions(TMemIniFile* Options, TCSVColumns& columns, TCSVNumbers& numbers) const {
   columns = TCSVColumns{};
   numbers = TCSVNumbers{};

@@ -14,6 +14,7 @@ class TASCIIFileFormat : public TCustomDataFileFormat {
   // The base column's caption follows the first source's domain.
   void InitSaveOptionsFrame(const TInterfaceList& AObjectList) override;
   bool CanSaveObjectData(const TInterfaceList& AObjectList) override;
+  QString WhyCannotSave(const TInterfaceList& AObjectList) override;
   bool SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options) override;
 
   // The options of the format's section; without an INI the defaults, with the locale's

@@ -68,9 +68,10 @@ bool WriteASCIIHeader(TStream& stream, const TInterfaceList& sources, const TCSV
     const bool time = !first || first->GetDomain() == dmTime;
     TLineWriter out(stream);
     out.Line(QStringLiteral("ASCII data file created with Korvex Lumetra software. %1.").arg(QLatin1String(kMakerWebAddress)));
+    // The time of day with its milliseconds as a time ("14:07:09.042"), which readers of CSV
+    // files take as one.
     const double stamp = CommonDateTime(sources);
-    out.Line(stamp > 0 ? DateValueToDateTime(stamp).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss zzz")) + QLatin1Char('m')
-                       : QString());
+    out.Line(stamp > 0 ? DateValueToDateTime(stamp).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : QString());
     for (int line = 3; line <= 7; ++line) out.Line(QString());
     const QChar sep = columns.ColumnSeparator;
     QStringList names, units;

@@ -24,7 +24,8 @@ struct TCSVNumbers {
   int32_t Digits = 0;
 };
 
-// The nine header lines: title, common time stamp, five empty lines, column names and units.
+// The nine header lines: title, common time stamp ("2024-03-05 14:07:09.042"), five empty lines,
+// column names and units.
 // False when writing failed.
 bool WriteASCIIHeader(TStream& stream, const TInterfaceList& sources, const TCSVColumns& columns);
 // Count rows from sample FirstSample of every source; row r carries the sample number

@@ -27,6 +27,8 @@ QWidget* TCustomDataFileFormat::CreateSaveOptionsFrame() { return FSaveOptionsFr
 void TCustomDataFileFormat::LoadSaveOptions(TMemIniFile*) {}
 void TCustomDataFileFormat::StoreSaveOptions(TMemIniFile*) {}
 bool TCustomDataFileFormat::CanSaveObjectData(const TInterfaceList&) { return true; }
+
+QString TCustomDataFileFormat::WhyCannotSave(const TInterfaceList&) { return {}; }
 bool TCustomDataFileFormat::SaveObjectData(const TInterfaceList&, const QString&, TMemIniFile*) { return true; }
 void TCustomDataFileFormat::InitSaveOptionsFrame(const TInterfaceList&) {}
 

@@ -35,6 +35,9 @@ class TCustomDataFileFormat {
   virtual void StoreSaveOptions(TMemIniFile* Options);
   QString GetOptionsSection() const { return FDescription; }
   virtual bool CanSaveObjectData(const TInterfaceList& AObjectList);
+  // Why CanSaveObjectData refuses the objects, for the user; empty when the format can save them
+  // or gives no reason.
+  virtual QString WhyCannotSave(const TInterfaceList& AObjectList);
   // Options may be nil: the format's defaults apply.
   virtual bool SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options);
   virtual void InitSaveOptionsFrame(const TInterfaceList& AObjectList);

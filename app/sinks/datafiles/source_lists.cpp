@@ -7,11 +7,21 @@ TInterfaceList ExpandedSources(const TInterfaceList& objects) {
 }
 
 bool AlignedSourcesWithData(const TInterfaceList& objects, int32_t maxSources) {
-  if (!AllAreSources(objects)) return false;
+  return WhyNotAlignedSourcesWithData(objects, maxSources).isEmpty();
+}
+
+QString WhyNotAlignedSourcesWithData(const TInterfaceList& objects, int32_t maxSources) {
+  if (!AllAreSources(objects)) return QStringLiteral("it holds no signal data");
   const TInterfaceList sources = ExpandedSources(objects);
-  if (sources.isEmpty() || (maxSources > 0 && sources.size() > maxSources)) return false;
+  if (sources.isEmpty()) return QStringLiteral("it has no outputs");
+  if (maxSources > 0 && sources.size() > maxSources)
+    return QStringLiteral("its %1 signals are more than the %2 one file holds").arg(sources.size()).arg(maxSources);
   const ComPtr<ISource> first = SourceAt(sources, 0);
-  return first && first->GetDataSize() > 0 && SourcesShareTimeBase(sources);
+  if (!first || first->GetDataSize() <= 0) return QStringLiteral("its first signal holds no samples");
+  if (!SourcesShareTimeBase(sources))
+    return QStringLiteral("its %1 signals differ in domain, length, start or sample rate, so they cannot stand side by "
+                          "side; save one of them").arg(sources.size());
+  return {};
 }
 
 ComPtr<ISource> SourceAt(const TInterfaceList& sources, qsizetype index) {

@@ -9,4 +9,6 @@ TInterfaceList ExpandedSources(const TInterfaceList& objects);
 // Every entry a source or source container, 1 to maxSources sources (0: no limit), the first
 // holding samples, all on one time base.
 bool AlignedSourcesWithData(const TInterfaceList& objects, int32_t maxSources);
+// Why the objects are not such sources, for the user; empty when they are.
+QString WhyNotAlignedSourcesWithData(const TInterfaceList& objects, int32_t maxSources);
 ComPtr<ISource> SourceAt(const TInterfaceList& sources, qsizetype index);

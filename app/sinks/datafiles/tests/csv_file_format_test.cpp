@@ -94,7 +94,7 @@ TEST_F(CSVSave, TimeStampOnlyWhenTheSourcesAgree) {
   const auto a = BufferSource<double>({1}, dtFloat64), b = BufferSource<double>({1}, dtFloat64),
              c = BufferSource<double>({1}, dtFloat64);
   c->SetDateTime(date);
-  EXPECT_EQ(Save(ListOf(a, b, c), QString())[1], QStringLiteral("2024-03-05 14:07:09 042m"));
+  EXPECT_EQ(Save(ListOf(a, b, c), QString())[1], QStringLiteral("2024-03-05 14:07:09.042"));
   b->SetDateTime(date + 1);
   EXPECT_EQ(Save(ListOf(a, b, c), QString())[1], QString());
 }

@@ -5,6 +5,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
+#include "sinks/datafiles/date_values.h"
 #include "sinks/diskwriter/bin_stream_format.h"
 #include "sinks/diskwriter/csv_stream_format.h"
 #include "sinks/diskwriter/tests/disk_writer_fixture.h"
@@ -55,6 +56,26 @@ TEST_F(StreamFormats, CsvNumbersContinuedBlocksOn) {
     EXPECT_NEAR(cells[1].toDouble(), 1 + (i - 3) * 0.001, 1e-12);
     EXPECT_EQ(cells[2].toDouble(), i);
   }
+}
+
+// A source whose every data set carries one time stamp with milliseconds, as an instrument's
+// record does.
+class TRecordTimeSource : public TBufferSource {
+ public:
+  using TBufferSource::TBufferSource;
+  double GetNewDateTime() override { return DateTimeToDateValue(QDateTime(QDate(2027, 1, 1), QTime(14, 30, 14, 859))); }
+};
+
+TEST_F(StreamFormats, CsvStampsARecordWithItsTimeOfDay) {
+  auto w = Writer(4);
+  auto a = made(ComPtr<TRecordTimeSource>(NewObject<TRecordTimeSource>(nullptr)));
+  a->SetDataTypeSI(0x800);
+  a->SetMinMaxVal(-32768, 32767, true);
+  w->ConnectSource(a.get());
+  Block({a.get()}, 4, kRecord);
+  const QStringList lines = QString::fromUtf8(target.Read(QStringLiteral("meas_01_000.csv"))).split(QStringLiteral("\r\n"));
+  ASSERT_GT(lines.size(), 1);
+  EXPECT_EQ(lines[1], QStringLiteral("2027-01-01 14:30:14.859"));
 }
 
 TEST_F(StreamFormats, CsvBaseStepFallsBackToOneWithoutAFrequency) {

@@ -1,5 +1,6 @@
 """Reads the files of write_sample_files with readers that share no code with the writers."""
 import csv
+import datetime
 import json
 import math
 import struct
@@ -28,7 +29,10 @@ def close(values, expected, tolerance, what):
 
 
 with open(f"{folder}/data.csv", encoding="utf-8-sig", newline="") as f:
-    rows = list(csv.reader(f, delimiter=";"))[7:]
+    rows = list(csv.reader(f, delimiter=";"))
+# The common time stamp of the sources is a date and a time of day with its milliseconds.
+assert datetime.datetime.strptime(rows[1][0], "%Y-%m-%d %H:%M:%S.%f") == datetime.datetime(2024, 3, 5, 12), rows[1]
+rows = rows[7:]
 assert rows[0][0] == "Relative time" and rows[1] == ["s", "V", "V"], rows[:2]
 close([float(r[1]) for r in rows[2:]], sine, 1e-9, "csv sine")
 close([float(r[0]) for r in rows[2:]], [i / 44100 for i in range(1000)], 1e-12, "csv time")
