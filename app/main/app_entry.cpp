@@ -17,6 +17,7 @@
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instruments/probe_presets.h"
 #include "main/builtin_layouts.h"
+#include "main/console_messages.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
 #include "main/generator_arrival.h"
@@ -142,8 +143,11 @@ int RunLumetra(int argc, char** argv) {
   QStringList rawArguments;
   for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
   const bool console = HasConsoleSwitch(rawArguments);
-  // A console run needs no display.
-  if (console) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A console run needs no display, and its standard error stream is for its user.
+  if (console) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    InstallConsoleMessageFilter();
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumetra"));
   SetConsoleMode(console);

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr uint32_t kManualDocument = 0x10016F, kQuickReferenceDocument = 0x100170, kHelpDocument = 0x100171;
-constexpr uint32_t kDoesNotExist = 0x100161, kShowOnlineHelp = 0x1006C3;
+constexpr uint32_t kTextDoesNotExist = 0x100161, kShowOnlineHelp = 0x1006C3;
 constexpr int32_t kHelpContextHelp = 37, kHelpContextHotkeys = 46;
 constexpr uint16_t kEnglishUS = 1033, kDutch = 1043;
 const QString kHelpSection = QStringLiteral("Help");
@@ -40,7 +40,7 @@ const QString kDefaultOnlineHelpAddress = QStringLiteral("https://www.korvex.exa
 void OpenManual(uint32_t document) {
   const QString path = GetDocumentFileName(document);
   if (path.isEmpty())
-    ShowErrorMessage(UIString(document) + u' ' + UIString(kDoesNotExist));
+    ShowErrorMessage(UIString(document) + u' ' + UIString(kTextDoesNotExist));
   else
     OpenDocument(path);
 }

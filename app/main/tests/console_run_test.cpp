@@ -1,3 +1,4 @@
+#include "main/console_messages.h"
 #include "main/console_presenter.h"
 #include "main/tests/console_run_fixture.h"
 
@@ -34,6 +35,23 @@ TEST(ConsolePresenter, AnswersWithoutAUserAndFailsTheRunOnErrors) {
   EXPECT_EQ(presenter.ShowMessage(error), mrOk);
   EXPECT_TRUE(ConsoleRunFailed());
   ResetConsoleRunFailed();
+}
+
+TEST(ConsoleMessages, QtsNoticesAboutTheMissingDisplayAreToldApart) {
+  const struct {
+    const char* text;
+    bool notice;
+  } cases[] = {
+      {"This plugin does not support propagateSizeHints()", true},
+      {"This plugin does not support raise()", true},
+      {"QPainter::begin: Paint device returned engine == 0, type: 1", true},
+      {"QPainter::setPen: Painter not active", true},
+      {"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'", true},
+      {"Stored data of channel 1 not loaded: Stream read error", false},
+      {"Demo measurement failed", false},
+      {"The plugin does not support raise()", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsQtDisplayNotice(QString::fromLatin1(c.text)), c.notice) << c.text;
 }
 
 class ConsoleRunTest : public ::testing::Test {

@@ -120,4 +120,16 @@ TEST_F(DiskWriterDesktopTest, AConsoleRunOfAWriterWhoseFirstFileExistsNeitherWai
   EXPECT_TRUE(QFileInfo::exists(run.filePath(QStringLiteral("copy.kxs"))));
 }
 
+// The writer's window was open when the desktop was saved: a console run opens it too, without
+// a display, and Qt's notices about that stay off the standard error stream.
+TEST_F(DiskWriterDesktopTest, AConsoleRunWritesOnlyItsOwnMessagesWhereItsWindowsCannotShow) {
+  const QString desk = WriteDesktop(QStringLiteral("desk.kxs"), run.filePath(QStringLiteral("rec")),
+                                    [](TSinkDiskWriter& w) { w.ShowControlWindow(); });
+  const ConsoleRun conversion = RunConsole(run, {"-d", desk, "-SaveAll", "copy"}, 30000);
+  EXPECT_EQ(conversion.exitCode, 0) << conversion.errors.constData();
+  for (const char* notice : {"This plugin does not support", "QPainter", "QWidget::"})
+    EXPECT_FALSE(conversion.errors.contains(notice)) << conversion.errors.constData();
+  EXPECT_TRUE(conversion.errors.contains("demo instrument")) << conversion.errors.constData();
+}
+
 }  // namespace
