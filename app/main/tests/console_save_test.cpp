@@ -7,7 +7,7 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "main/desktop_writer.h"
-#include "signals/processing_class_guids.h"
+#include "decoders/uart/serial_analyzer_block.h"
 #include "signals/source_sink.h"
 #include "signals/signal_registry.h"
 
@@ -21,7 +21,7 @@ class ConsoleSaveTest : public LoadingTest {
  protected:
   void SetUp() override {
     LoadingTest::SetUp();
-    TransferRegisteredSignals();  // the decoder, as the program's start lists it
+    AvailableSignals().AddLocalSignal(SignalClassOf<TIOSerialAnalyzer>(), "Serial analyzer", signal_kind::InputOutput, 0);
   }
   // A desktop of a demo instrument that measured one record, kept when it loads; a decoder on its
   // first channel when asked for.
@@ -33,7 +33,7 @@ class ConsoleSaveTest : public LoadingTest {
     EXPECT_TRUE(form->View()->GetGraph(0)->AddSource(channel.get()));
     ComPtr<ISink> decoder;
     if (withDecoder) {
-      decoder = QueryAs<ISink>(AvailableSignals().CreateSignal(class_guids::IOSerialAnalyzer).get());
+      decoder = QueryAs<ISink>(AvailableSignals().CreateSignal(TIOSerialAnalyzer::kClassGUID).get());
       EXPECT_TRUE(decoder);
       if (decoder) {
         EXPECT_EQ(decoder->ConnectSource(channel.get()), connect_result::Done);
