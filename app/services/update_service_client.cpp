@@ -3,6 +3,7 @@
 #include "core/objects/exception.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/system_id.h"
+#include "core/routines/bounded_json.h"
 #include "core/tasks/kx_task.h"
 #include "core/tasks/task_system.h"
 #include "coregui/uibase/json_services.h"
@@ -28,27 +29,8 @@ std::atomic<int64_t>& RequestIds() {
 
 // An answer larger than this is no answer of the service.
 constexpr qsizetype kMaxAnswerBytes = 16 << 20;
-// Nor is one nested deeper than this: reading, copying and printing JSON recurse per level, and
-// an answer of a few hundred bytes could otherwise exhaust a worker's stack.
+// Nor is one nested deeper than this.
 constexpr int kMaxAnswerDepth = 256;
-
-struct TAnswerTooDeep {};
-
-// The answer parsed, or a discarded value when it is no JSON or nested too deep.
-json ParseAnswer(const QByteArray& body) {
-  const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
-    // depth counts the containers around the one that starts.
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxAnswerDepth)
-      throw TAnswerTooDeep{};
-    return true;
-  };
-  try {
-    return json::parse(body.constData(), body.constData() + body.size(), limitDepth, false);
-  } catch (const TAnswerTooDeep&) {
-    return json(json::value_t::discarded);
-  }
-}
 
 struct TTransfer {
   QByteArray answer;
@@ -253,7 +235,7 @@ QByteArray BuildJSONRPCRequest(const QString& method, const ordered_json* params
 
 bool ReadJSONRPCResponse(const QByteArray& body, int64_t id, json& response) {
   response = nullptr;
-  json message = ParseAnswer(body);
+  json message = ParseBoundedJSON(body.constData(), body.constData() + body.size(), kMaxAnswerDepth);
   if (!message.is_discarded()) {
     if (!message.is_object()) return false;
     const auto version = message.find("jsonrpc");

@@ -1,5 +1,7 @@
 #include "instrumentmanager/dialogs/firmware_package.h"
 
+#include "core/routines/bounded_json.h"
+
 #include <QList>
 #include <QStringView>
 
@@ -13,6 +15,8 @@ namespace {
 
 constexpr uint64_t kMaxPackageMembers = 1000;
 constexpr uint64_t kMaxManifestSize = 64 * 1024;
+// A manifest is two levels deep; a deeper one is no maker's.
+constexpr int kMaxManifestDepth = 16;
 const char* const kManifestName = "info.json";
 
 [[noreturn]] void FirmwareFails(const char* text) { throw EFirmwareError(QString::fromLatin1(text)); }
@@ -56,6 +60,9 @@ uint16_t ManifestIdentifier(const nlohmann::json& object, const char* key) {
   const nlohmann::json& value = ManifestValue(object, key);
   if (value.is_string()) return uint16_t(ManifestTextToUInt64(value.get<std::string>()));
   if (value.is_number_unsigned()) return uint16_t(value.get<uint64_t>());
+  // An array or object is named by its kind, not printed level by level into the message.
+  if (value.is_array()) throw EConvertError(QStringLiteral("An array is not a valid integer value"));
+  if (value.is_object()) throw EConvertError(QStringLiteral("An object is not a valid integer value"));
   throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(QString::fromStdString(value.dump())));
 }
 
@@ -128,7 +135,8 @@ bool IsPlainMemberName(const QString& name) {
 }  // namespace
 
 QString ValidateFirmwareManifest(const QByteArray& manifest, uint16_t idVendor, uint16_t idProduct) {
-  const nlohmann::json json = nlohmann::json::parse(manifest.begin(), manifest.end(), nullptr, false);
+  const nlohmann::json json =
+      ParseBoundedJSON(manifest.constData(), manifest.constData() + manifest.size(), kMaxManifestDepth);
   if (!json.is_object()) FirmwareFails("Invalid JSON");
   const nlohmann::json& version = ManifestValue(json, "version");
   if (!version.is_number_integer() || version.get<int64_t>() != 1) FirmwareFails("Invalid Version");

@@ -78,6 +78,7 @@ TEST_F(FirmwarePackages, AHostilePackageIsRefusedBeforeTheDeviceIsTouched) {
       {"vendor-beyond-64-bits.kxf", "'1.8446744073709552e+19' is not a valid integer value"},
       {"vendor-text-beyond-64-bits.kxf", "'18446744073709551616' is not a valid integer value"},
       {"vendor-text-with-more.kxf", "'0x0E36 ' is not a valid integer value"},
+      {"vendor-nested-deep.kxf", "Invalid JSON"},
       {"name-case.kxf", "Invalid Image"},
       {"parent-path.kxf", "Invalid Image"},
       {"absolute-path.kxf", "Invalid Image"},
@@ -121,6 +122,12 @@ TEST(FirmwareManifest, ChecksItsRulesInOrder) {
       {R"({"version": 1, "idVendor": -1, "idProduct": "0x1002", "images": {"name": "a.img"}})", "'-1' is not a valid integer value"},
       {R"({"version": 1, "idVendor": "", "idProduct": "0x1002", "images": {"name": "a.img"}})", "'' is not a valid integer value"},
       {R"({"version": 1, "idVendor": "0x", "idProduct": "0x1002", "images": {"name": "a.img"}})", "'0x' is not a valid integer value"},
+      {R"({"version": 1, "idVendor": true, "idProduct": "0x1002", "images": {"name": "a.img"}})", "'true' is not a valid integer value"},
+      // Containers are named, not printed.
+      {R"({"version": 1, "idVendor": [3638], "idProduct": "0x1002", "images": {"name": "a.img"}})", "An array is not a valid integer value"},
+      {R"({"version": 1, "idVendor": "0x0E36", "idProduct": {"id": 4098}, "images": {"name": "a.img"}})", "An object is not a valid integer value"},
+      // Nesting a manifest may hold.
+      {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x1002", "images": {"name": "a.img", "parts": [[[{"a": [1]}]]]}})", nullptr},
       {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x10000000000001002", "images": {"name": "a.img"}})",
        "'0x10000000000001002' is not a valid integer value"},
       {R"("text")", "Invalid JSON"},

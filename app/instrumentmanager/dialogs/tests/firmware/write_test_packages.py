@@ -69,6 +69,8 @@ write("vendor-beyond-64-bits.kxf",
 write("vendor-text-beyond-64-bits.kxf",
       [("info.json", manifest(vendor='"18446744073709551616"')), ("fw.img", fw)])
 write("vendor-text-with-more.kxf", [("info.json", manifest(vendor='"0x0E36 "')), ("fw.img", fw)])
+# The identifier nested 32,000 arrays deep, within the size a manifest may have.
+write("vendor-nested-deep.kxf", [("info.json", manifest(vendor="[" * 32000 + "]" * 32000)), ("fw.img", fw)])
 write("manifest-70k.kxf", [("info.json", manifest() + b" " * (70 * 1024)), ("fw.img", fw)])
 write("many-members.kxf",
       [("info.json", manifest()), ("fw.img", fw)] + [("m%04d" % i, b"") for i in range(1998)])
