@@ -105,7 +105,26 @@ void EnableLayoutAlign(QWidget* AControl) {
 
 }  // namespace
 
-int64_t LayoutControlID(const QWidget* AControl) { return int64_t(reinterpret_cast<quintptr>(AControl)); }
+namespace {
+
+// Counts the view and its layout controls in the order a save writes them, up to the one wanted.
+bool CountUpTo(const QWidget* control, const QWidget* wanted, int64_t& count) {
+  ++count;
+  if (control == wanted) return true;
+  for (const QWidget* child : DirectChildren(control))
+    if (!LayoutClassOf(child).isNull() && CountUpTo(child, wanted, count)) return true;
+  return false;
+}
+
+}  // namespace
+
+// A number, not the control's address, so that one layout saves the same identifiers every time.
+int64_t LayoutControlID(const QWidget* AControl) {
+  const QWidget* view = AControl;
+  while (view && !qobject_cast<const TDXView*>(view)) view = view->parentWidget();
+  int64_t count = 0;
+  return view && CountUpTo(view, AControl, count) ? count : 0;
+}
 
 void AddControlID(int64_t ID, QWidget* AControl, TTagObjectDynArray& AControlIDs) {
   AControlIDs.push_back({ID, AControl});

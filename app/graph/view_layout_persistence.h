@@ -25,7 +25,10 @@ struct TTagObject {
 };
 using TTagObjectDynArray = std::vector<TTagObject>;
 
-// The identifier a control is saved under: non-zero and unique while the control lives.
+// The identifier a control is saved under: its place among the view and the view's panels and
+// splitters in the order they are saved, from 1 for the view; 0 for a control outside a view's
+// layout. Loading takes any non-zero identifiers that are unique in one desktop, as older files
+// hold the controls' addresses.
 int64_t LayoutControlID(const QWidget* AControl);
 void AddControlID(int64_t ID, QWidget* AControl, TTagObjectDynArray& AControlIDs);
 // The first control added with the identifier; null when none was.

@@ -53,6 +53,21 @@ struct TDesktop {
   }
 };
 
+// The "CID " of the layout's containers in file order, then the graphs' "PCID".
+std::vector<int64_t> SavedIdentifiers(const TDesktop& desktop) {
+  std::vector<int64_t> ids;
+  const auto walk = [&](const auto& self, PChunkItem chunk) -> void {
+    ids.push_back(TIFFHelper(desktop.iff.get(), chunk).ReadInt64("CID ", 0));
+    for (int32_t i = 0; i < desktop.iff->GetChildCount(chunk); ++i) {
+      const PChunkItem child = desktop.iff->GetChunk(chunk, i);
+      if (child->sID == iffid::RIFF && child->sTypeID == TFourChars("CNTR")) self(self, child);
+    }
+  };
+  walk(walk, desktop.layout);
+  for (const PChunkItem graph : desktop.graphs) ids.push_back(TIFFHelper(desktop.iff.get(), graph).ReadInt64("PCID", 0));
+  return ids;
+}
+
 struct ViewLayout : ::testing::Test {
   QWidget window;
   TDXView& view = *new TDXView(&window);
@@ -113,6 +128,43 @@ TEST_F(ViewLayout, TwoGraphsSideBySideComeBackScaledToTheScreen) {
   const auto splitters = restored->findChildren<TGraphSplitter*>(Qt::FindDirectChildrenOnly);
   ASSERT_EQ(splitters.size(), 1);
   EXPECT_EQ(splitters[0]->geometry(), QRect(600, 0, 5, 450)) << "3 pixels at 96 are 5 at 144";
+}
+
+// So that two saves of one desktop compare equal.
+TEST_F(ViewLayout, ALayoutLoadedAndSavedAgainKeepsItsIdentifiers) {
+  view.CreateEmptyGraph(-1);
+  view.CreateEmptyGraph(-1);
+  TDesktop first;
+  first.Save(view);
+  other.resize(view.size());
+  std::vector<TDXGraph*> homeless;
+  first.Load(other, homeless);
+  ASSERT_TRUE(homeless.empty());
+  TDesktop second;
+  second.Save(other);
+  const std::vector<int64_t> ids = SavedIdentifiers(first);
+  EXPECT_EQ(SavedIdentifiers(second), ids);
+  // The view, the outer panel, its splitter, the inner panel and its splitter, counted in order.
+  EXPECT_EQ(std::vector<int64_t>(ids.begin(), ids.begin() + 5), (std::vector<int64_t>{1, 2, 3, 4, 5}));
+}
+
+// Older files name their controls by address.
+TEST_F(ViewLayout, AddressesAsIdentifiersStillPutTheGraphsIntoTheirPanel) {
+  view.CreateEmptyGraph(-1);
+  TDesktop desktop;
+  desktop.Save(view);
+  constexpr int64_t kAddress = 0x7F3A12345670;
+  const PChunkItem panel = desktop.iff->FindStdChunkIn(desktop.layout, {"RIFF", "CNTR"}, 1);
+  TIFFHelper(desktop.iff.get(), desktop.layout).WriteInt64("CID ", kAddress - 0x40);
+  TIFFHelper(desktop.iff.get(), panel).WriteInt64("CID ", kAddress);
+  TIFFHelper(desktop.iff.get(), desktop.iff->FindStdChunkIn(panel, {"RIFF", "CNTR"}, 1)).WriteInt64("CID ", kAddress + 0x40);
+  for (const PChunkItem graph : desktop.graphs) TIFFHelper(desktop.iff.get(), graph).WriteInt64("PCID", kAddress);
+  std::vector<TDXGraph*> homeless;
+  desktop.Load(other, homeless);
+  EXPECT_TRUE(homeless.empty());
+  ASSERT_EQ(other.GraphCount(), 2);
+  EXPECT_TRUE(qobject_cast<TPanelWithSmartResize*>(other.GetGraph(0)->parentWidget()));
+  EXPECT_EQ(other.GetGraph(1)->parentWidget(), other.GetGraph(0)->parentWidget());
 }
 
 TEST_F(ViewLayout, AnUnknownClassIsSkippedWithEverythingBelowIt) {
