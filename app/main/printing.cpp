@@ -9,11 +9,15 @@
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_view.h"
 #include "graph/event_guard.h"
+#include "main/desktop_file_info.h"
 #include "main/form_part.h"
 #include "main/main_form.h"
 #include "services/page_setup.h"
 #include "services/preview_form.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
@@ -76,6 +80,20 @@ void DrawPreviewPages(TLMSMainForm& form, TPrintingState& state, QPrinter& print
   const TRect pageRect = PrintableRect(printer.width(), printer.height(), printer.logicalDpiX(),
                                        printer.logicalDpiY(), setup);
   PrintGraphPages(*form.View(), *NewTarget(state, printer, pageRect), 1, form.View()->GraphCount());
+}
+
+// A print to file goes beside the desktop, named after it; Qt's dialog would propose the home
+// folder. A file the user chose before is kept, and so is the dialog's own proposal without a
+// desktop file or for a measurement template, which lives among the program's files.
+void ProposeFileBesideDesktop(TLMSMainForm& form, QPrintDialog& dialog, const QPrinter& printer) {
+  const TKXFileInfo& desktop = DesktopFileInfo(form);
+  if (!printer.outputFileName().isEmpty() || desktop.wsFileName.isEmpty() || desktop.bIsHiddenFile) return;
+  // The dialog fills its file field from the printer only when the printer has a file, and
+  // setting one would turn the printer from the default one to the PDF writer.
+  auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (!field) return;
+  const QFileInfo file(desktop.wsFileName);
+  field->setText(QDir::toNativeSeparators(file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".pdf"))));
 }
 
 void RedrawPreview(TPrintingState& state) {
@@ -170,6 +188,7 @@ void PrintGraphs(TLMSMainForm& form, int32_t tag) {
   int32_t fromPage = 1, toPage = view.GraphCount();
   if (tag == 1) {
     QPrintDialog dialog(&printer, &form);
+    ProposeFileBesideDesktop(form, dialog, printer);
     if (toPage >= 1) {
       dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
       dialog.setMinMax(1, toPage);

@@ -16,6 +16,7 @@
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
 #include "graph/scale_settings.h"
+#include "main/desktop_file_info.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
@@ -23,6 +24,8 @@
 #include "services/page_setup.h"
 #include "services/preview_form.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -194,6 +197,24 @@ TEST_F(Printing, ThePrintDialogsPageRangePrintsThoseGraphsAndCancelPrintsNothing
   Trigger("FAcPrintDialog");
   EXPECT_EQ(run.begins, 0);
   EXPECT_TRUE(run.graphs.empty());
+}
+
+TEST_F(Printing, ThePrintDialogProposesAFileBesideTheDesktopNamedAfterIt) {
+  QPrinter& printer = MainPrinter(*form);
+  printer.setOutputFileName(QString());
+  QDir().mkpath(Path("desks"));
+  DesktopFileInfo(*form).wsFileName = Path("desks/bench.kxs");
+  QString proposed;
+  presenter->OnDialog = [&proposed](QDialog& dialog) {
+    if (const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) proposed = field->text();
+    return false;
+  };
+  Trigger("FAcPrintDialog");
+  EXPECT_EQ(proposed, Path("desks/bench.pdf"));
+  // A file chosen before stays the proposal.
+  printer.setOutputFileName(Path("tmp/chosen.pdf"));
+  Trigger("FAcPrintDialog");
+  EXPECT_EQ(proposed, Path("tmp/chosen.pdf"));
 }
 
 TEST_F(Printing, AToPageBeforeTheFromPageGivesAnEmptyJob) {
