@@ -59,7 +59,8 @@ struct TObjectPanelAccess {
 namespace {
 
 constexpr uint32_t kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B, kHintMoreCommands = 0x10027B,
-                   kHintDragOntoInstrument = 0x10027F, kHintDoubleClickToEdit = 0x100279, kHintDragOntoGraph = 0x10027A;
+                   kHintDragOntoInstrument = 0x10027F, kHintDoubleClickToEdit = 0x100279, kHintDragOntoGraph = 0x10027A,
+                   kHintDoubleClickToAddOrRemove = 0x180260;
 constexpr int32_t kDeviceKindInstrument = 1, kDeviceKindGenerator = 2;
 const QPoint kKeyboardPoint(-1, -1);
 
@@ -531,7 +532,8 @@ void SignalTreeMouseMove(TLMSMainForm& form, int32_t x, int32_t y) {
   else if (QueryAs<IFunctionGenerator>(object.get()))
     tree->setToolTip(LetteredList({UIString(kHintDragOntoInstrument), UIString(kHintDoubleClickToEdit)}));
   else if (QueryAs<ISourceContainer>(object.get()) || QueryAs<ISource>(object.get()))
-    tree->setToolTip(LetteredList({UIString(kHintDragOntoGraph), UIString(kHintDoubleClickToEdit)}));
+    // A double click on signals takes them to or from the active graph (SignalTreeDblClick).
+    tree->setToolTip(LetteredList({UIString(kHintDragOntoGraph), UIString(kHintDoubleClickToAddOrRemove)}));
   else if (QueryAs<ISink>(object.get()))
     tree->setToolTip(UIString(kHintDoubleClickToEdit));
 }

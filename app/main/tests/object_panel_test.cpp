@@ -402,7 +402,7 @@ TEST_F(ObjectPanel, HoveringSetsTheHintOnlyWhenTheNodeChanges) {
   tree->doItemsLayout();
   const QPoint onSource = tree->NodeRect(tree->FindNodeOf(source.get())).center();
   SignalTreeMouseMove(*form, onSource.x(), onSource.y());
-  EXPECT_EQ(tree->toolTip(), LetteredList({UIString(0x10027A), UIString(0x100279)}));
+  EXPECT_EQ(tree->toolTip(), LetteredList({UIString(0x10027A), UIString(0x180260)}));
   tree->setToolTip("unchanged");
   SignalTreeMouseMove(*form, onSource.x(), onSource.y());
   EXPECT_EQ(tree->toolTip(), "unchanged");
