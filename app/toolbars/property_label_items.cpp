@@ -7,6 +7,8 @@
 #include "signals/settings/scope_settings.h"
 #include "toolbars/followed_settings.h"
 
+#include <utility>
+
 namespace {
 
 constexpr uint32_t kTextBandwidth = 0x100425;
@@ -18,23 +20,26 @@ constexpr uint32_t kTextSignal = 0x100011;
 constexpr int kImageBandwidth = 104;
 constexpr int kMinWidthBandwidth = 90;
 
-ComPtr<IKxProperty> ChannelProperty(IInterface* channel, const QString& propertyID) {
+ComPtr<IKxProperty> ChannelProperty(IInterface* channel, const QStringList& propertyIDs) {
   const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(channel);
   if (!items) return nullptr;
-  return QueryAs<IKxProperty>(FindInterfaceItemOrByPropertyName(items.get(), propertyID).get());
+  for (const QString& propertyID : propertyIDs)
+    if (ComPtr<IKxProperty> property = QueryAs<IKxProperty>(FindInterfaceItemOrByPropertyName(items.get(), propertyID).get()))
+      return property;
+  return nullptr;
 }
 
 }  // namespace
 
-TKxPropertyToolbarLabelItemScope::TKxPropertyToolbarLabelItemScope(const QString& propertyID, QObject* owner)
-    : TKxPropertyTBItemShortCaption(owner), FPropertyID(propertyID) {}
+TKxPropertyToolbarLabelItemScope::TKxPropertyToolbarLabelItemScope(QStringList propertyIDs, QObject* owner)
+    : TKxPropertyTBItemShortCaption(owner), FPropertyIDs(std::move(propertyIDs)) {}
 
 TKxPropertyToolbarLabelItemScope::~TKxPropertyToolbarLabelItemScope() = default;
 
 ComPtr<IScopeHW> TKxPropertyToolbarLabelItemScope::ScopeHW() const { return QueryAs<IScopeHW>(Object().get()); }
 
 bool TKxPropertyToolbarLabelItemScope::Supports(IInterface* object) {
-  return ChannelProperty(object, FPropertyID) != nullptr;
+  return ChannelProperty(object, FPropertyIDs) != nullptr;
 }
 
 void TKxPropertyToolbarLabelItemScope::Bind(IInterface* object) {
@@ -47,16 +52,16 @@ void TKxPropertyToolbarLabelItemScope::SetScopeHW(IScopeHW* value) {
   const QString className = QString::fromLatin1(metaObject()->className());
   if (!QueryAs<IKxInterfaceItemList>(value))
     throw Exception(FormatText(QStringLiteral("%s: Scope/Channel should have properties."), {className}));
-  const ComPtr<IKxProperty> property = ChannelProperty(value, FPropertyID);
+  const ComPtr<IKxProperty> property = ChannelProperty(value, FPropertyIDs);
   if (!property)
     throw Exception(
-        FormatText(QStringLiteral("%s: Scope/Channel does not have property %s."), {className, FPropertyID}));
+        FormatText(QStringLiteral("%s: Scope/Channel does not have property %s."), {className, FPropertyIDs.first()}));
   SetKxProperty(property.get());
   TracePrefix = ActionTracePrefix(value->GetNext().get());
 }
 
 TKxPropertyToolbarLabelItemBandwidth::TKxPropertyToolbarLabelItemBandwidth(QObject* owner)
-    : TKxPropertyToolbarLabelItemScope(QStringLiteral("Bandwidth"), owner) {
+    : TKxPropertyToolbarLabelItemScope({QStringLiteral("Bandwidth")}, owner) {
   setText(UIString(kTextBandwidth) + QStringLiteral(": 100 MHz"));
   SetAlignment(TTBItemAlignment::taLeftJustify);
   SetShortCaption(false);
@@ -66,7 +71,7 @@ TKxPropertyToolbarLabelItemBandwidth::TKxPropertyToolbarLabelItemBandwidth(QObje
 }
 
 TKxPropertyToolbarLabelItemProbe::TKxPropertyToolbarLabelItemProbe(QObject* owner)
-    : TKxPropertyToolbarLabelItemScope(QStringLiteral("Probe"), owner) {
+    : TKxPropertyToolbarLabelItemScope({QStringLiteral("Probe")}, owner) {
   setText(UIString(kTextProbe) + QStringLiteral(": ") + UIString(kTextNone));
   SetDisplayMode(TTBItemDisplayMode::nbdmImageAndText);
   SetShortCaption(false);
@@ -74,15 +79,17 @@ TKxPropertyToolbarLabelItemProbe::TKxPropertyToolbarLabelItemProbe(QObject* owne
 }
 
 TKxPropertyToolbarLabelItemProbeGain::TKxPropertyToolbarLabelItemProbeGain(QObject* owner)
-    : TKxPropertyToolbarLabelItemScope(QStringLiteral("ProbeGain"), owner) {
+    : TKxPropertyToolbarLabelItemScope({QStringLiteral("ProbeGain")}, owner) {
   setText(UIString(kTextProbeGain) + QStringLiteral(": 1x"));
   SetShortCaption(false);
   SetSeperateLines(true);
 }
 
-// Named after the demo group's text ID, as the demo channel publishes it.
+// Named after the demo group's text ID: the application's demo channel publishes its signal type
+// and source as "DemoSignalTypeAndSource", a demo channel of the hardware library as "DemoSignal".
 TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo::TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo(QObject* owner)
-    : TKxPropertyToolbarLabelItemScope(QStringLiteral("1048678.DemoSignalTypeAndSource"), owner) {
+    : TKxPropertyToolbarLabelItemScope(
+          {QStringLiteral("1048678.DemoSignalTypeAndSource"), QStringLiteral("1048678.DemoSignal")}, owner) {
   DisplayName = UIString(kTextDemoGroup);
   setText(DisplayName + QStringLiteral(": ") + UIString(kTextSignal));
   SetShortCaption(false);

@@ -1,10 +1,12 @@
 #pragma once
 // Channel properties shown on the channel toolbar as labelled items with their value: bandwidth,
-// probe, probe gain and the demo channel's signal type and source. Each item finds its property
+// probe, probe gain and a demo channel's signal type and source. Each item finds its property
 // on the channel by name and exists only for channels that have it.
 
 #include "coregui/uibase/property_toolbar_item.h"
 #include "toolbars/instrument_items.h"
+
+#include <QStringList>
 
 class IScopeHW;
 
@@ -12,11 +14,11 @@ class TKxPropertyToolbarLabelItemScope : public TKxPropertyTBItemShortCaption, p
   Q_OBJECT
 
  public:
-  // propertyID: the name of the interface item the item shows.
-  TKxPropertyToolbarLabelItemScope(const QString& propertyID, QObject* owner = nullptr);
+  // propertyIDs: the names under which channels publish the interface item the item shows; a
+  // channel's first one that it has counts.
+  TKxPropertyToolbarLabelItemScope(QStringList propertyIDs, QObject* owner = nullptr);
   ~TKxPropertyToolbarLabelItemScope() override;
 
-  const QString& PropertyID() const { return FPropertyID; }
   // Null before binding and once the channel has gone.
   ComPtr<IScopeHW> ScopeHW() const;
   // Raises for a channel without the property, and when a bound item is set back to none.
@@ -26,7 +28,7 @@ class TKxPropertyToolbarLabelItemScope : public TKxPropertyTBItemShortCaption, p
   void Bind(IInterface* object) override;
 
  private:
-  QString FPropertyID;
+  QStringList FPropertyIDs;
 };
 
 class TKxPropertyToolbarLabelItemBandwidth : public TKxPropertyToolbarLabelItemScope {

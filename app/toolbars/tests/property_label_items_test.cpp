@@ -1,6 +1,7 @@
 // The property label items: which channels they exist for, the demo item on the application's
-// demo channel (published without the group prefix), binding once, the errors of channels
-// without the property, and their place in the channel item registry.
+// demo channel (published without the group prefix) and on the hardware library's, binding once,
+// the errors of channels without the property, and their place in the channel item registry.
+#include "binding/tests/libkorvex_hw_fixture.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "instruments/demo_hw.h"
@@ -15,6 +16,7 @@
 #include "toolbars/toolbar_item_classes.h"
 #include "toolbars/toolbar_items.h"
 
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -99,6 +101,27 @@ TEST_F(PropertyLabelItemsTest, TheDemoChannelGetsItsLabelsInRegistrationOrderAft
   // Traced as the channel's actions are.
   EXPECT_TRUE(demoItem->TracePrefix.startsWith("InstrumentToolbar."));
   EXPECT_EQ(demoItem->TracePrefix, ActionTracePrefix(demoItem->ScopeHW()->GetNext().get()));
+}
+
+// A QV3 of the library's demo devices: its toolbar shows the demo signal as the first demo's does.
+TEST_F(PropertyLabelItemsTest, TheLibrarysDemoChannelGetsTheDemoSignalItem) {
+  TLibKorvexDemos library;
+  const ComPtr<TLibKorvexHW> qv3 =
+      TLibKorvexHW::CreateFromPath(QStringLiteral("/LibKorvex/Scp%1").arg(library.CreateDemo(kDemoQV3)));
+  ASSERT_TRUE(qv3);
+  RegisterToolbarClasses();
+  {
+    TTBItemContainer pool(nullptr);
+    CreateChannelToolbarItems(pool, qv3->LibKorvexChannel(0));
+    const QStringList names = toolbartest::Names(pool);
+    const int index = names.indexOf(QRegularExpression("^Ch[0-9]+_TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo$"));
+    ASSERT_GE(index, 0) << names.join(",").toStdString();
+    auto* item = dynamic_cast<TKxPropertyToolbarLabelItemScope*>(pool.Item(index));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->KxProperty());
+    EXPECT_EQ(item->KxProperty()->GetItemName(), TLibKorvexChannel::DemoItemName("DemoSignal"));
+  }
+  qv3->HideNotify();
 }
 
 TEST_F(PropertyLabelItemsTest, ItemsExistOnlyForChannelsWithTheirProperty) {
