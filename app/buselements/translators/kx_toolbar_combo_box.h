@@ -1,7 +1,8 @@
 #pragma once
 // The combo box that toolbars hold: it tells its owner when it can take items (once, before
 // the first showing) and whenever its window is made anew (its first showing, and the first
-// showing after each change of its parent), and it sizes its drop-down list to its widest item.
+// showing after each change of its parent), it sizes its drop-down list to its widest item, and
+// it opens the list upwards where there is no room for it below.
 
 #include <QComboBox>
 
@@ -24,6 +25,8 @@ class TKxSpTBXComboBox : public QComboBox {
   void showPopup() override;
 
  private:
+  void KeepPopupInFreeArea();
+
   bool FWindowCreated = false;
   bool FShownInThisParent = false;
   int FAutoDropDownWidthRightMargin = 0;

@@ -1,6 +1,6 @@
 // The generator window on the demo generator: its first bounds and the stored ones, the letter
 // keys, the drag rule, the colour schemes shared by all windows, the toolbars fed from one pool,
-// and closing with the generator.
+// the mode list at the screen's bottom, and closing with the generator.
 #include "generator/awg_form.h"
 
 #include "core/resources/app_ini.h"
@@ -22,7 +22,10 @@
 #include "toolbars/toolbar_items.h"
 #include "ui/generator_display_settings.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,6 +112,32 @@ TEST_F(AWGFormTest, ALetterKeyWithoutModifierOpensItsValueDialog) {
   QTest::keyClick(form.get(), Qt::Key_A);
   SetUserDefinedValueEditor(previous);
   EXPECT_EQ(opened, (QStringList{"Frequency", "Amplitude"}));
+}
+
+// Placed at the screen's bottom, the burst mode list opens above its box; with room below it
+// stays where the style puts it, on the box.
+TEST_F(AWGFormTest, TheModeListOpensUpwardsWhereThereIsNoRoomBelow) {
+  auto form = OpenWindow(generator.get());
+  form->show();
+  QApplication::processEvents();
+  const QRect screen = form->screen()->availableGeometry();
+  auto* box = form->BottomToolbar()->findChild<QComboBox*>();
+  ASSERT_TRUE(box && box->isVisible() && box->count() > 1);
+  for (const bool low : {true, false}) {
+    SCOPED_TRACE(low ? "low" : "high");
+    form->move(screen.left(), low ? screen.bottom() - form->frameGeometry().height() + 1 : screen.top());
+    QApplication::processEvents();
+    box->showPopup();
+    const QRect list = box->view()->window()->geometry();
+    const int boxTop = box->mapToGlobal(QPoint(0, 0)).y();
+    if (low) {
+      EXPECT_LT(list.bottom(), boxTop);
+      EXPECT_GE(list.top(), screen.top());
+    } else {
+      EXPECT_GE(list.bottom(), boxTop + box->height());
+    }
+    box->hidePopup();
+  }
 }
 
 TEST_F(AWGFormTest, OnlyOneTimeDomainSourceIsAcceptedAsWaveform) {
