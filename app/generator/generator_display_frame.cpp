@@ -59,6 +59,8 @@ TGeneratorDisplayFrame::TGeneratorDisplayFrame(QWidget* parent)
   viewLayout->addWidget(FProperties);
 
   FProperties->setFixedWidth(kDisplayColumnWidth);
+  // The rows' tags take the Tab focus; the column itself shows none.
+  FProperties->setFocusPolicy(Qt::NoFocus);
   FProperties->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FProperties->setFrameStyle(QFrame::NoFrame);
   FProperties->setWidgetResizable(true);

@@ -1,6 +1,7 @@
 // The generator window on the demo generator: its first bounds and the stored ones, the letter
-// keys, the drag rule, the colour schemes shared by all windows, the toolbars fed from one pool,
-// the mode list at the screen's bottom, and closing with the generator.
+// keys, the keyboard focus on the value rows, the drag rule, the colour schemes shared by all
+// windows, the toolbars fed from one pool, the mode list at the screen's bottom, and closing with
+// the generator.
 #include "generator/awg_form.h"
 
 #include "core/resources/app_ini.h"
@@ -14,6 +15,8 @@
 #include "coregui/uibase/settings_window_presenter.h"
 #include "generator/demo_fg.h"
 #include "generator/generator_display_frame.h"
+#include "generator/generator_property_row_connected.h"
+#include "generator/round_label.h"
 #include "generator/tests/test_application.h"
 #include "generator/tests/test_valid_generator.h"
 #include "scheme/source_signal_generator.h"
@@ -112,6 +115,43 @@ TEST_F(AWGFormTest, ALetterKeyWithoutModifierOpensItsValueDialog) {
   QTest::keyClick(form.get(), Qt::Key_A);
   SetUserDefinedValueEditor(previous);
   EXPECT_EQ(opened, (QStringList{"Frequency", "Amplitude"}));
+}
+
+// The window opens with the focus on its first value row's tag, Tab goes from row to row and
+// round again, the focused tag shows its outline, and Return opens the row's value dialog.
+TEST_F(AWGFormTest, TheKeyboardFocusGoesFromValueRowToValueRowAndShows) {
+  QStringList opened;
+  const TUserDefinedValueEditor previous = SetUserDefinedValueEditor([&opened](IKxProperty* property, QWidget*) {
+    opened << property->GetItemName();
+    return false;
+  });
+  auto form = OpenWindow(generator.get());
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  QApplication::processEvents();
+  QStringList rows, items;
+  for (TGeneratorPropertyRowConnected* row : form->Display()->Rows())
+    if (row->isVisible()) {
+      rows << row->Description();
+      items << row->KxProperty()->GetItemName();
+    }
+  ASSERT_GE(rows.size(), 2);
+  const auto focusedTag = [] { return qobject_cast<TRoundLabel*>(QApplication::focusWidget()); };
+  QStringList visited;
+  for (int i = 0; i <= rows.size(); ++i) {
+    if (i > 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << (focusedTag() ? focusedTag()->Caption() : QStringLiteral("(no row)"));
+  }
+  EXPECT_EQ(visited, rows + QStringList{rows.front()});
+
+  TRoundLabel* first = focusedTag();
+  ASSERT_TRUE(first);
+  const QImage focused = first->grab().toImage();
+  QTest::keyClick(first, Qt::Key_Tab);
+  EXPECT_NE(first->grab().toImage(), focused) << "the outline goes with the focus";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  SetUserDefinedValueEditor(previous);
+  EXPECT_EQ(opened, QStringList{items[1]});
 }
 
 // Placed at the screen's bottom, the burst mode list opens above its box; with room below it
