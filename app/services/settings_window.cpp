@@ -227,8 +227,22 @@ void TSettingsWindow::ActivateItem(QTreeWidgetItem* item) {
     if (FActiveFrame) {
       if (transfer) FActiveFrame->Load(transfer.get());
       FHelpContext = FActiveFrame->HelpContext();
+      PutButtonsAfterActiveFrameInTabOrder();
     }
   });
+}
+
+// Frames are made after the buttons, when their page is first shown, so their controls would
+// follow the buttons in the focus chain; so would controls a frame adds later.
+void TSettingsWindow::PutButtonsAfterActiveFrameInTabOrder() {
+  QWidget* last = nullptr;
+  for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain())
+    if (FActiveFrame->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus)) last = widget;
+  if (!last) return;
+  for (QWidget* button : {FResetButton, FOkButton, FCancelButton, FApplyButton}) {
+    setTabOrder(last, button);
+    last = button;
+  }
 }
 
 TSettingsFrame* TSettingsWindow::CreatePageFrame(TSettingsPage* page, QTreeWidgetItem* item, bool links) {
@@ -239,6 +253,8 @@ TSettingsFrame* TSettingsWindow::CreatePageFrame(TSettingsPage* page, QTreeWidge
     frame.reset(link);
   }
   frame->setParent(FFrameArea);
+  // The page scrolls, but it is no Tab stop of its own: Tab goes to its controls.
+  frame->setFocusPolicy(Qt::NoFocus);
   FFrameArea->layout()->addWidget(frame.get());
   QString name = SettingsFrameClassName(frame.get());
   if (name.isEmpty()) name = QString::fromLatin1(frame->metaObject()->className());

@@ -94,6 +94,8 @@ class TSettingsWindow : public QDialog {
   // The frame of the page's class; the link frame for a page without one, or with links set.
   TSettingsFrame* CreatePageFrame(TSettingsPage* page, QTreeWidgetItem* item, bool links = false);
   void DropFrames();
+  // Tab reaches the active frame's controls before the buttons below them.
+  void PutButtonsAfterActiveFrameInTabOrder();
   // The frames the buttons act on: every frame made, or the active one alone.
   std::vector<TSettingsFrame*> ButtonFrames() const;
   void FrameCanApplyChanged(TSettingsFrame* frame);

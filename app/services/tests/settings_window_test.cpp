@@ -13,12 +13,16 @@
 #include "services/linked_settings_frame.h"
 #include "services/settings_page.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +31,18 @@
 
 namespace {
 
-// Counts what the window does to it; it loads and saves "Stand-in"/"Shared".
+// Counts what the window does to it; it loads and saves "Stand-in"/"Shared", and it has two
+// fields for the keyboard to reach.
 class TStandInFrame : public TSettingsFrame {
  public:
+  TStandInFrame() {
+    auto* layout = new QVBoxLayout(this);
+    for (const char* name : {"field1", "field2"}) {
+      auto* field = new QLineEdit(this);
+      field->setObjectName(QString::fromLatin1(name));
+      layout->addWidget(field);
+    }
+  }
   void Apply() override {
     ++applied;
     if (failApply) throw Exception(QStringLiteral("cannot apply"));
@@ -173,6 +186,30 @@ TEST_F(SettingsWindow, PagesWithoutABuiltFrameShowLinksToTheirSubPages) {
   auto* none = qobject_cast<TLinkedSettingsFrame*>(window->ShowPage(missing));
   ASSERT_NE(none, nullptr);
   EXPECT_TRUE(none->Links().empty());
+}
+
+// Where the Tab key takes the focus, press by press, from the page tree once round.
+QStringList TabStops(TSettingsWindow& window) {
+  QApplication::setActiveWindow(&window);
+  window.PageTree()->setFocus();
+  QStringList stops;
+  for (int i = 0; i < 6; ++i) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    stops << QApplication::focusWidget()->objectName();
+  }
+  return stops;
+}
+
+TEST_F(SettingsWindow, TabVisitsThePagesFieldsBeforeTheButtons) {
+  auto window = Window();
+  window->show();
+  // Apply is disabled: Tab passes it by.
+  const QStringList round = {"field1", "field2", "btResetFrame", "btOK", "btCancel", "PageTree"};
+  EXPECT_EQ(TabStops(*window), round);
+  // A page shown later has its frame made after the first.
+  window->ShowPage(b);
+  EXPECT_EQ(TabStops(*window), round);
 }
 
 // Which frames OK, Apply and Cancel reach after visiting pages, in each save mode.
