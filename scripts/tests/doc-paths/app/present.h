@@ -1,0 +1,1 @@
+// A file the document names and the tree holds.
