@@ -213,7 +213,11 @@ void HardwareOscilloscopeDemo::runBlock() {
     current_.channels[n].triggerEnabled = canTrigger(n);
     anyCan = anyCan || current_.channels[n].triggerEnabled;
   }
-  uint64_t elapsed = current_.presamplesValid ? pre : 0;
+  // The simulated signal has run since long before the start, so every pre-sample is the
+  // signal's, with pre-samples valid on or off: the search begins once they are all there. An
+  // early trigger would otherwise leave part of them unmeasured, and the device reads those as
+  // raw zero: a step to 0 V that the signal does not have.
+  uint64_t elapsed = pre;
   std::vector<uint64_t> startPositions;
   for (const auto& g : generators_) startPositions.push_back(g->getPosition());
 
@@ -224,7 +228,7 @@ void HardwareOscilloscopeDemo::runBlock() {
   const bool immediate =
       std::fabs(t) < 1e-12 || (!anyCan && !anyInput && t < 0 && t != -1 && !std::isinf(t));
   if (immediate) {
-    validPre = current_.presamplesValid ? pre : 0;
+    validPre = pre;
     std::lock_guard lock(stateLock_);
     validPreSamples_ = validPre;
   } else {

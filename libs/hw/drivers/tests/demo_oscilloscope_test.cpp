@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -139,13 +140,52 @@ TEST_F(DemoOscilloscopeTest, MeasuresATriggeredBlockOfTheSignalThatWasSet) {
 TEST_F(DemoOscilloscopeTest, TimeoutZeroDeliversAtOnceWithoutTrigger) {
   OscilloscopeSettings s = blockSettings();
   s.preSampleRatio = 0.25;
-  s.presamplesValid = false;
-  ASSERT_TRUE(measure(s));
-  EXPECT_EQ(hardware->getValidPreSampleCount(), 0u);
-  s.presamplesValid = true;
-  ASSERT_TRUE(measure(s));
-  EXPECT_EQ(hardware->getValidPreSampleCount(), 250u);
+  for (const bool presamplesValid : {false, true}) {
+    s.presamplesValid = presamplesValid;
+    ASSERT_TRUE(measure(s));
+    EXPECT_EQ(hardware->getValidPreSampleCount(), 250u) << presamplesValid;
+  }
   EXPECT_EQ(count(Event::Triggered), 0);
+}
+
+// A trigger soon after the start, or none at all, still gives a record of nothing but the
+// signal: a square between a quarter and three quarters of the range never reads 0 V.
+TEST_F(DemoOscilloscopeTest, EveryPreSampleIsTheSignalsWhenTheTriggerComesEarly) {
+  DemoSignalGenerator& signal = hardware->signalGenerator(0);
+  const double range = hardware->getInfo().channels[0].ranges[0][0];
+  signal.setSignalType(hwdsSquare);
+  signal.setFrequency(10000);  // 100 samples a period, far fewer than the pre-samples
+  signal.setAmplitude(range / 4);
+  signal.setOffset(range / 2);
+  signal.setNoiseEnabled(false);
+  constexpr uint16_t kLow = 2048 + 512, kHigh = 2048 + 1536;
+
+  struct Case {
+    const char* what;
+    bool presamplesValid;
+    double timeout;
+  };
+  const Case kCases[] = {{"early trigger", false, 1},
+                         {"early trigger, pre-samples valid", true, 1},
+                         {"no trigger", false, 0}};
+  for (const Case& c : kCases) {
+    OscilloscopeSettings s = blockSettings();
+    s.preSampleRatio = 0.5;
+    s.presamplesValid = c.presamplesValid;
+    s.triggerTimeout = c.timeout;
+    s.channels[0].triggerEnabled = true;
+    s.channels[0].triggerLevels = {0.75, 0};  // halfway between the two levels
+    s.channels[0].triggerHystereses = {0.05, 0};
+    ASSERT_TRUE(measure(s)) << c.what;
+    EXPECT_EQ(hardware->getValidPreSampleCount(), 500u) << c.what;
+    std::vector<uint16_t> data(1000, 0);
+    void* buffers[2] = {data.data(), nullptr};
+    ASSERT_EQ(hardware->getData(buffers, 2, 0, 1000), 1000u);
+    const auto foreign =
+        std::find_if(data.begin(), data.end(), [](uint16_t v) { return v != kLow && v != kHigh; });
+    EXPECT_TRUE(foreign == data.end()) << c.what << ": sample " << (foreign - data.begin()) << " reads " << *foreign;
+    if (c.timeout > 0) EXPECT_EQ(data[500], kHigh) << c.what << ": the record's trigger point";
+  }
 }
 
 TEST_F(DemoOscilloscopeTest, AChannelThatCannotReachItsLevelTimesOutOrWaitsForForce) {
