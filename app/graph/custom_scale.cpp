@@ -161,9 +161,12 @@ QString TCustomScale::LabelText(double Position) const {
   if (format == tfDateTime && FDateTime <= 0) format = tfTime;
 
   const TBounds& b = Bounds();
-  const double value =
-      format == tfDegrees ? FOnGetAngleAt(b.rLow + Position * (b.rHigh - b.rLow)) : ValueAtPos(Position);
   const double u = ScaleValueUncertainty();
+  double value = format == tfDegrees ? FOnGetAngleAt(b.rLow + Position * (b.rHigh - b.rLow)) : ValueAtPos(Position);
+  // Less than half a pixel from zero is zero: the grid's arithmetic leaves a residue there that
+  // the label would otherwise write out in full ("4 µs" for the trigger moment on an axis of
+  // hours).
+  if (format != tfDegrees && !MapsLogarithmically() && std::fabs(value) < u) value = 0;
   auto engineering = [&] {
     if (MapsLogarithmically() && Position != 0 && Position != 1) return FloatToEngString(value, 3, 0, 0);
     return FloatToEngStringRange(value, u, FBeforeDot, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
@@ -100,6 +101,38 @@ TEST(CustomScale, LabelTextsByFormat) {
   EXPECT_EQ(scale.LabelText(0.3), ValueWithUnitToUIString(QStringLiteral("180"), UnitDegree));
   scale.SetAngleStepSize(22.5);
   EXPECT_EQ(scale.LabelText(0.3), ValueWithUnitToUIString(QStringLiteral("180.0"), UnitDegree));
+}
+
+// The trigger moment on time axes as records of 999.998 s/div and 2.083 ms/div with 20 %
+// pre-samples span them, where the grid's line at zero lands a hair beside it.
+TEST(CustomScale, ALabelWithinHalfAPixelOfZeroReadsZero) {
+  struct Case {
+    const char* what;
+    double min, max, residue;
+  };
+  const Case kCases[] = {{"999.998 s/div", -1999.996, 7999.984, 4e-6},
+                         {"2.083 ms/div", -4.1666e-3, 16.6664e-3, 80e-9},
+                         {"2.083 ms/div, below zero", -4.1666e-3, 16.6664e-3, -80e-9}};
+  const std::string zero = ValueWithUnitToUIString(QStringLiteral("0"), UnitSecond).toStdString();
+  for (const Case& c : kCases) {
+    TCustomScale scale;
+    scale.resize(30, 1270);
+    scale.SetUnit_(UnitSecond);
+    scale.SetTextFormat(tfTime);
+    scale.SetMinMaxVal(c.min, c.max);
+    const auto at = [&](double value) {
+      return scale.LabelText((value - c.min) / (c.max - c.min)).toStdString();
+    };
+    EXPECT_EQ(at(c.residue), zero) << c.what;
+    // A pixel away from zero is a value of its own.
+    EXPECT_NE(at(2 * scale.ScaleValueUncertainty()), zero) << c.what;
+  }
+  // Volts alike.
+  TCustomScale volts;
+  volts.resize(30, 100);
+  volts.SetTextFormat(tfScaled);
+  EXPECT_EQ(volts.LabelText(0.5 + 1e-9).toStdString(),
+            ValueWithUnitToUIString(QStringLiteral("0"), UnitVolt).toStdString());
 }
 
 // A memory chunk file with one scale saved into it.
