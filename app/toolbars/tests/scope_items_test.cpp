@@ -212,6 +212,35 @@ TEST_F(ScopeItemsTest, LabelsShowTheirSettingsAndDashWhenUnreadable) {
   }
 }
 
+// A record holds whole samples: the time bases that the 1-2-5 steps chose come out a fraction of
+// a sample short of their step, as at the demo's clock of 50 MHz divided down. The labels show
+// the step; a record further off than one sample shows its own time.
+TEST_F(ScopeItemsTest, TimeLabelsShowTheStepThatTheRecordRoundedOff) {
+  struct TCase {
+    double hertz;
+    int64_t length;
+    QString timePerDiv, measurementTime;
+  } cases[] = {
+      {48828.125, 97656, "200\nms/div", "2\ns"},  // 199.999 ms/div by the record
+      {19531.25, 97656, "500\nms/div", "5\ns"},
+      {9765.625, 97656, "1\ns/div", "10\ns"},
+      {10.00002, 100000, "1\nks/div", "10\nks"},  // 999.998 s/div by the record
+      {1e6, 1999990, "199.999\nms/div", "2\ns"},  // ten samples short
+  };
+  for (const TCase& c : cases) {
+    scope = ComPtr<TFakeScope>(NewObject<TFakeScope>());
+    scope->next.values[ss::SampleFrequency] = HertzToSetting(c.hertz);
+    scope->next.values[ss::DataSize] = c.length;
+    EXPECT_EQ(Bound<TItemScopeLabelTimePerDiv>()->text(), c.timePerDiv) << c.hertz;
+    EXPECT_EQ(Bound<TItemScopeLabelMeasurementTime>()->text(), c.measurementTime) << c.hertz;
+  }
+  // A measurement-time setting rounded the same way, beside a readable sample frequency.
+  scope = ComPtr<TFakeScope>(NewObject<TFakeScope>());
+  scope->next.values[ss::SampleFrequency] = HertzToSetting(48828.125);
+  scope->next.values[ss::MeasurementTime] = SecondsToSetting(97656 / 48828.125);
+  EXPECT_EQ(Bound<TItemScopeLabelTimePerDiv>()->text(), "200\nms/div");
+}
+
 TEST_F(ScopeItemsTest, RangeLabelsFollowACouplingChange) {
   scope->next.values[ss::Range] = RangeToSetting(80);
   scope->next.values[ss::Coupling] = 1;
