@@ -219,9 +219,10 @@ const TPublishedClass* TLibKorvexChannel::PublishedClass() const {
         .Property("DemoFrequency", [](const T& s) { return s.DemoFrequency(); },
                   [](T& s, double v) { s.SetDemoFrequency(v); })
         .Property("DemoOffset", [](const T& s) { return s.DemoOffset(); }, [](T& s, double v) { s.SetDemoOffset(v); })
-        .Property("DemoSymmetry", [](const T& s) { return s.DemoSymmetry(); },
+        .Property("DemoSymmetry", TypeInfoPercentage(), [](const T& s) { return s.DemoSymmetry(); },
                   [](T& s, double v) { s.SetDemoSymmetry(v); })
-        .Property("DemoPhase", [](const T& s) { return s.DemoPhase(); }, [](T& s, double v) { s.SetDemoPhase(v); })
+        .Property("DemoPhase", TypeInfoAngle(), [](const T& s) { return s.DemoPhase(); },
+                  [](T& s, double v) { s.SetDemoPhase(v); })
         .Property("DemoNoiseEnabled", [](const T& s) { return s.DemoNoiseEnabled(); },
                   [](T& s, bool v) { s.SetDemoNoiseEnabled(v); });
     return c;

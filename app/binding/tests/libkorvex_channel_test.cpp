@@ -6,10 +6,15 @@
 #include "core/routines/stream_types.h"
 #include "objectmodel/items/interface_item.h"
 #include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/property_attributes.h"
+#include "objectmodel/items/property_texts.h"
+#include "objectmodel/values/unit_constants.h"
+#include "objectmodel/values/units.h"
 
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -58,6 +63,21 @@ TEST_F(LibKorvexChannelTest, DemoSignalsGoToTheLibraryAndShowTheirParameters) {
   channel->SetDemoSignal(hwdsSine);
   EXPECT_TRUE(Visible(channel, "DemoFrequency"));
   EXPECT_TRUE(Visible(channel, "DemoAmplitude"));
+}
+
+// The symmetry is a share of the period and the phase an angle, as the channel's menu shows them.
+TEST_F(LibKorvexChannelTest, TheDemoSymmetryReadsAsAPercentageAndThePhaseAsAnAngle) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  TLibKorvexChannel* channel = Channel(scope, 0);
+  channel->SetDemoSignal(hwdsSquare);
+  channel->SetDemoSymmetry(0.5);
+  channel->SetDemoPhase(0.25);
+  const auto shown = [&](const char* name) {
+    const ComPtr<IKxProperty> property = GetPropertyByName(channel->InterfaceItems(), TLibKorvexChannel::DemoItemName(name));
+    return property ? PropertyToUIString(property.get(), kPropertyTextUseDecimalCount).toStdString() : std::string();
+  };
+  EXPECT_EQ(shown("DemoSymmetry"), ValueWithUnitToUIString(QStringLiteral("50 "), UnitPercent).toStdString());
+  EXPECT_EQ(shown("DemoPhase"), ValueWithUnitToUIString(QStringLiteral("90 "), UnitDegree).toStdString());
 }
 
 TEST_F(LibKorvexChannelTest, TheNameOfAMembersChannelCarriesItsPostfix) {
