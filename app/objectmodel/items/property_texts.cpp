@@ -11,6 +11,7 @@
 #include "objectmodel/items/property_scaling.h"
 #include "objectmodel/items/property_values.h"
 #include "objectmodel/items/range_variant.h"
+#include "objectmodel/values/decimal_digits.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/number_format.h"
 #include "objectmodel/values/number_texts.h"
@@ -57,10 +58,13 @@ QString NumberText(IKxProperty* property, uint32_t flags, QString& unit, bool& f
   }
   const double v = AttributeValueToDouble(GetPropertyValueScaled(property));
   unit = PropertyUnit(property);
-  if (!PropertyUnitPrefixAllowed(property)) return FloatToGeneralString(v, 8) + u' ';
   int32_t decimals = 0;
-  if ((flags & kPropertyTextUseDecimalCount) && TryGetPropertyDecimalCount(property, decimals))
-    return FloatToEngOrBinaryString(v, 6, decimals, kEngDecimalsInBaseUnit);
+  const bool withDecimalCount = (flags & kPropertyTextUseDecimalCount) && TryGetPropertyDecimalCount(property, decimals);
+  // A unit without prefixes (a percentage) keeps the digits of general format, cut at the item's
+  // decimals where the caller asks for them.
+  if (!PropertyUnitPrefixAllowed(property))
+    return FloatToGeneralString(withDecimalCount ? RoundToDecimals(v, decimals) : v, 8) + u' ';
+  if (withDecimalCount) return FloatToEngOrBinaryString(v, 6, decimals, kEngDecimalsInBaseUnit);
   return FloatToEngOrBinaryString(v, 6, 3, 0);
 }
 
@@ -159,7 +163,9 @@ QString PropertyToUIString(IKxProperty* property, uint32_t flags) {
   }
   QString text, unit;
   bool fromUserInput = false;
-  PropertyValueToTextAndUnit(property, flags & kPropertyTextPasswordInClear, text, unit, fromUserInput);
+  // Menus and toolbar items ask for the item's decimal count; the display text honours it too.
+  PropertyValueToTextAndUnit(property, flags & (kPropertyTextPasswordInClear | kPropertyTextUseDecimalCount), text,
+                             unit, fromUserInput);
   QString result = ValueWithUnitToUIString(text, unit) + PropertyValuePostfix(property);
   if (!fromUserInput && !VarIsEmpty(value) && PropertyIsNumeric(property)) result += AlternativeTexts(property, value);
   return result;

@@ -7,6 +7,7 @@
 #include "objectmodel/items/range_variant.h"
 #include "objectmodel/items/tests/property_fixture.h"
 #include "objectmodel/values/number_texts.h"
+#include "objectmodel/values/units.h"
 
 namespace {
 
@@ -188,6 +189,23 @@ TEST_F(PropertyTexts, DecorationsAndGeneralFormat) {
   // Without unit prefixes (percentages) the value shows in general format.
   target->level = 0.125;
   EXPECT_EQ(PropertyValueToText(P("Level"), 0), "12.5 ");
+}
+
+// A menu caption shows a trigger hysteresis with the two decimals its item carries, however many
+// the automatic set-up gave it; its alternative unit keeps its own digits.
+TEST_F(PropertyTexts, MenusShowAPercentageWithTheDecimalsOfItsItem) {
+  TKxPropertyObject* item = Item("Level");
+  item->AddAttributeIntDecimalCount(2);
+  item->AddAttributeAlternativeRanges({8}, {0}, {"V"});
+  target->level = 0.29155273;
+  EXPECT_EQ(PropertyToUIString(P(item), kPropertyTextUseDecimalCount),
+            ValueWithUnitToUIString("29.16 ", UnitPercent) + " | 2.332 V");
+  target->level = 0.05;
+  EXPECT_EQ(PropertyToUIString(P(item), kPropertyTextUseDecimalCount),
+            ValueWithUnitToUIString("5 ", UnitPercent) + " | 400 mV");
+  // Without the flag the value shows all its digits.
+  target->level = 0.29155273;
+  EXPECT_EQ(PropertyToUIString(P(item), 0), ValueWithUnitToUIString("29.155273 ", UnitPercent) + " | 2.332 V");
 }
 
 TEST_F(PropertyTexts, ValueTextsWithASeparateUnit) {
