@@ -2,13 +2,11 @@
 
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
-#include "objectmodel/routines/value_stepping.h"
 #include "objectmodel/values/number_texts.h"
 #include "signals/settings/coupling_units.h"
 #include "signals/settings/scope_settings.h"
 #include "signals/settings/setting_encodings.h"
-
-#include <cmath>
+#include "signals/settings/time_base.h"
 
 namespace ss = scope_setting;
 
@@ -24,14 +22,6 @@ constexpr int64_t kLabelBlockMode = 2;
 constexpr int64_t kLabelOhmCoupling = 16;
 
 QString SerialSample(uint32_t nameID) { return UIString(nameID) + QStringLiteral("(12620)"); }
-
-// A record holds whole samples, so a time base chosen in the 1-2-5 steps comes out a hair off its
-// step: 200 ms/div at 48.828125 kHz would be 97656.25 samples, and 97656 of them read as
-// 199.999 ms/div. A value within one sample's share of a 1-2-5 value is shown as that value.
-double StepOfRecord(double value, double sampleShare) {
-  const double step = RoundTo125(value);
-  return std::fabs(step - value) < sampleShare ? step : value;
-}
 
 }  // namespace
 
@@ -148,18 +138,16 @@ QString TCustomItemScopeLabelMeasurementTime::ValueText() const {
   int64_t time = 0, frequency = 0, length = 0;
   const bool hasFrequency = Next().Read(ss::SampleFrequency, frequency);
   const double hertz = hasFrequency ? SettingToHertz(frequency) : 0;
-  // One sample's share of the value; nothing without a sample frequency.
-  const double sampleShare = hertz > 0 ? 1 / (FDivisionCountHorizontal * hertz) : 0;
-  double value = 0;
+  double seconds = 0;
   if (Next().Read(ss::MeasurementTime, time)) {
-    value = SettingToSeconds(time) / FDivisionCountHorizontal;
+    seconds = SettingToSeconds(time);
   } else if (hasFrequency && Next().Read(ss::DataSize, length)) {
     if (hertz == 0) return UnreadableText();
-    value = double(length) / (FDivisionCountHorizontal * hertz);
+    seconds = double(length) / hertz;
   } else {
     return UnreadableText();
   }
-  return EngText(StepOfRecord(value, sampleShare)) + FUnitString;
+  return EngText(RecordTimeAsChosen(seconds, hertz) / FDivisionCountHorizontal) + FUnitString;
 }
 
 TItemScopeLabelMeasurementTime::TItemScopeLabelMeasurementTime(QObject* owner)

@@ -118,7 +118,7 @@ void TimePerDivChange(TIMenuItem* item) {
   double timePerDiv = 1e-5;
   if (ReadSetting(next.get(), ss::DataSize, size) && ReadSetting(next.get(), ss::SampleFrequency, frequency) &&
       frequency > 0)
-    timePerDiv = double(size) / (RawToHertz(frequency) * 10);
+    timePerDiv = RecordTimeAsChosen(double(size) / RawToHertz(frequency), RawToHertz(frequency)) / 10;
   if (EditFloatDialog(UIString(kTimePerDivText), 1e-9, 1e7, timePerDiv))
     ApplyTimePerDiv(scope.get(), timePerDiv, kTimeBaseSettings);
 }

@@ -25,28 +25,30 @@ std::optional<int64_t> ReadCurrent(ISettings& settings, TSettingIndex setting, i
   return n;
 }
 
-// The next 1-2-5 time per division, exact in double precision. Step125 keeps the decade in
-// single precision (200 µs comes out as 2.0000001e-4 s), and an instrument whose sample clock is
-// divided down takes a frequency a hair below a rate it has to the next rate down: the step
-// would land on a neighbour of the wanted one, or not move at all.
-double StepTimePerDiv125(double seconds, bool up) {
-  const double stepped = Step125(seconds, up);
-  if (!(stepped > 0) || !std::isfinite(stepped)) return stepped;
-  const int exponent = int(std::floor(std::log10(stepped)));
+// The 1-2-5 value nearest to a value of the series that the stepping routines gave, exact in
+// double precision: they keep the decade in single precision (200 µs comes out as 2.0000001e-4 s).
+double Exact125(double value) {
+  if (!(value > 0) || !std::isfinite(value)) return value;
+  const int exponent = int(std::floor(std::log10(value)));
   // Whole powers of ten are exact; dividing by one rounds the quotient once.
   const double decade = std::pow(10.0, std::abs(exponent));
   const auto scaled = [&](double mantissa) { return exponent < 0 ? mantissa / decade : mantissa * decade; };
-  double best = stepped;
+  double best = value;
   double distance = std::numeric_limits<double>::infinity();
   for (const double mantissa : {1.0, 2.0, 5.0, 10.0}) {
     const double candidate = scaled(mantissa);
-    if (const double d = std::fabs(candidate - stepped); d < distance) {
+    if (const double d = std::fabs(candidate - value); d < distance) {
       distance = d;
       best = candidate;
     }
   }
   return best;
 }
+
+// The next 1-2-5 time per division, exact: an instrument whose sample clock is divided down
+// takes a frequency a hair below a rate it has to the next rate down, so a step from an inexact
+// value would land on a neighbour of the wanted one, or not move at all.
+double StepTimePerDiv125(double seconds, bool up) { return Exact125(Step125(seconds, up)); }
 
 struct THeldChanges {
   explicit THeldChanges(ISettings& s) : settings(s) { settings.HoldChanges(); }
@@ -116,4 +118,10 @@ void StepTimePerDivision(IScopeHW* instrument, bool up) {
   } catch (...) {
     // A record length and sample frequency that give no usable time leave the time base as it is.
   }
+}
+
+double RecordTimeAsChosen(double seconds, double hertz) {
+  if (!(hertz > 0)) return seconds;
+  const double step = Exact125(RoundTo125(seconds));
+  return std::fabs(step - seconds) < 1 / hertz ? step : seconds;
 }

@@ -15,3 +15,8 @@ inline void ApplyMeasurementTime(IScopeHW* instrument, double measurementTime, T
 // read. Errors on the way pass on, except when the time came from record length and sample
 // frequency.
 void StepTimePerDivision(IScopeHW* instrument, bool up);
+// A record holds whole samples, so the measurement time of a time base chosen in the 1-2-5 steps
+// comes out a hair off its step: 200 ms/div at 48.828125 kHz would be 97656.25 samples, and the
+// 97656 of them last 1.99999 s. A time within one sample of a 1-2-5 value is that value; without
+// a sample frequency (hertz not above 0) it stays as it is.
+double RecordTimeAsChosen(double seconds, double hertz);

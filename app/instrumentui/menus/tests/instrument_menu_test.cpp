@@ -1,5 +1,6 @@
 #include "instrumentui/instrument_menus.h"
 
+#include "coregui/tests/scripted_dialog_presenter.h"
 #include "instrumentui/menus/setting_handlers.h"
 #include "instrumentui/menus/setting_list.h"
 #include "instrumentui/menus/tests/menu_test_hw.h"
@@ -97,6 +98,27 @@ TEST_F(InstrumentMenu, TimesAtOneGigahertzFollowOneTwoFiveAndCheckTheCurrentTime
   // The tag of 1 us: mantissa 1, exponent -6 as 16 bits.
   EXPECT_EQ(DecimalTag(1, -6), (int64_t(1) << 16) | 0xFFFA);
   EXPECT_DOUBLE_EQ(DecimalTagValue((int64_t(1) << 16) | 0xFFFA), 1e-6);
+}
+
+// The entry for a time of one's own starts from the time per division the user chose, not from
+// the 199.99936 ms/div that the record's whole samples at 48.828125 kHz come to.
+TEST_F(InstrumentMenu, AUserDefinedTimePerDivisionStartsFromTheStepTheRecordRoundedOff) {
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({12, 13, 14, 15, 16}), 0);
+  hw->lists[{-1, ss::SampleFrequencies}] = {int64_t(48828.125 * kHertzRaw)};
+  hw->SetNext(-1, ss::DataSizeMax, 1 << 20);
+  hw->SetNext(-1, ss::SampleFrequency, int64_t(48828.125 * kHertzRaw));
+  hw->SetNext(-1, ss::DataSize, 97656);
+  BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 12, false);
+  TScopedDialogPresenter presenter;
+  QString offered;
+  presenter->OnDialog = [&offered](QDialog& dialog) {
+    offered = dynamic_cast<TEditForm&>(dialog).Edit->text();
+    return false;
+  };
+  TIMenuItem* own = ItemWithTag(&menu, -1);
+  ASSERT_TRUE(own);
+  own->trigger();
+  EXPECT_EQ(offered.toStdString(), "0.2");
 }
 
 TEST_F(InstrumentMenu, RangesPerDivisionAreAnEighthWithOhmAndAQuarterOtherwise) {
