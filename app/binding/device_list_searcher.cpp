@@ -153,6 +153,8 @@ TDeviceListItemSearcherLibKorvex::TDeviceListItemSearcherLibKorvex(TCustomDevice
 }
 
 TDeviceListItemSearcherLibKorvex::~TDeviceListItemSearcherLibKorvex() {
+  // The library's update may still run on its thread: it ends before the library uses go.
+  AbandonBackgroundSearch();
   if (TInstrumentsSettings* settings = InstrumentsSettings()) settings->OnSearchInstrumentsInLocalNetworkChanged = nullptr;
   // The library waits for running callbacks: the user data may go afterwards.
   SetAddedCallback(false);
@@ -235,13 +237,24 @@ void TDeviceListItemSearcherLibKorvex::Update(bool direct) {
     LibKorvex().devicelist_update();
     return;
   }
+  TCustomDeviceListItemSearcher::Update(true);
+}
+
+// A direct search reads the library's whole list at its end, so the added callbacks, which would
+// announce the same devices once more, wait until then.
+void TDeviceListItemSearcherLibKorvex::BeginSearch() {
+  NetworkLocations().Load();
   SetAddedCallback(false);
+}
+
+// The library's update waits for network instruments to answer, about a second.
+std::function<void()> TDeviceListItemSearcherLibKorvex::SearchWork() { return [] { LibKorvex().devicelist_update(); }; }
+
+void TDeviceListItemSearcherLibKorvex::EndSearch() {
   struct TReattach {
     TDeviceListItemSearcherLibKorvex* searcher;
     ~TReattach() { searcher->SetAddedCallback(true); }
   } reattach{this};
-  NetworkLocations().Load();
-  LibKorvex().devicelist_update();
   UpdateDirect();
 }
 

@@ -53,6 +53,11 @@ class TDeviceListItemSearcherLibKorvex : public TCustomDeviceListItemSearcher {
   TWindowHandle WindowHandle() const { return FWindow->Handle(); }
   intptr_t WndProc(const TMessage& message);
 
+ protected:
+  void BeginSearch() override;
+  std::function<void()> SearchWork() override;
+  void EndSearch() override;
+
  private:
   void ForEachKind(uint32_t types, uint32_t serialNumber, void (TDeviceListItemSearcherLibKorvex::*handler)(uint32_t, TDeviceKind));
   void DeviceKindAdded(uint32_t serialNumber, TDeviceKind kind);

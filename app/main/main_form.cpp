@@ -50,6 +50,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,8 @@ constexpr int32_t kStateNormal = 0, kStateMinimized = 1, kStateMaximized = 2;
 constexpr const char* kFilterKeys[4] = {"Last signals file type", "Last instruments file type",
                                         "Last generators file type", "Last other file type"};
 constexpr uint32_t kProductName = 1048578;
+// How long the start-up waits for the window's first paint before it begins without it.
+constexpr int kStartupPaintWaitMs = 2000;
 
 // The graph as an object class of its own: creating one adds an empty graph to the view.
 const QUuid kGraphClassGUID = KxGuid("{A1A7098B-5763-4B17-ABB5-1E7A2063A338}");
@@ -136,6 +139,8 @@ void TLMSMainForm::FormCreate() {
     if (!IsConsoleMode() && params.IndexOfSwitch(QStringLiteral("MWS")) < 0) {
       IniReadFormBounds(*ini, kGeneral, this);
       FWindowStateInitial = WindowStateOf(ini->ReadInteger(kGeneral, QStringLiteral("State"), kStateMaximized));
+      // Shown in its state from the first paint on, not laid out small first and then maximized.
+      setWindowState(FWindowStateInitial);
     }
     FMRUList->SetMaxItems(std::clamp(ini->ReadInteger(kRecentFiles, QStringLiteral("Count"), 5), 0, kMaxRecentFiles));
     FMRUList->LoadFromIni(*ini, kRecentFiles);
@@ -298,15 +303,38 @@ void TLMSMainForm::RegisterGraphClass() {
 
 void TLMSMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!FActivated) QTimer::singleShot(0, this, [this] { FormActivate(); });
+  if (FActivated) return;
+  if (QWindow* window = windowHandle(); window && !FPainted) window->installEventFilter(this);
+  QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+bool TLMSMainForm::eventFilter(QObject* watched, QEvent* event) {
+  QWindow* window = windowHandle();
+  if (watched == window && event->type() == QEvent::Expose && window->isExposed() && !FPainted) {
+    FPainted = true;
+    window->removeEventFilter(this);
+    // The window paints as this exposure is handled; the message comes after it.
+    if (FActivated) PostStartupOnce();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TLMSMainForm::FormActivate() {
   if (FActivated) return;
   if (!IsConsoleMode()) setWindowState(FWindowStateInitial);
   FActivated = true;
-  PostStartupMessage(false);
+  // What the start-up does takes time (the search for instruments alone waits a second): it
+  // begins once the window has been painted. A console run and a minimized window paint nothing,
+  // and a window that no exposure reaches (hidden behind others) starts after a while all the same.
+  if (IsConsoleMode() || FPainted || isMinimized()) PostStartupOnce();
+  else QTimer::singleShot(kStartupPaintWaitMs, this, [this] { PostStartupOnce(); });
   if (!IsLibKorvexVersionSupported()) ShowLibKorvexVersionWarning();
+}
+
+void TLMSMainForm::PostStartupOnce() {
+  if (FStartupPosted) return;
+  FStartupPosted = true;
+  PostStartupMessage(false);
 }
 
 void TLMSMainForm::closeEvent(QCloseEvent* event) {

@@ -112,6 +112,8 @@ class TLMSMainForm : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Sees the window's first exposure, after which the start-up may begin.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -119,6 +121,8 @@ class TLMSMainForm : public QMainWindow {
   // Construction (main_form.cpp).
   void FormCreate();
   void FormActivate();
+  // Posts message 1223 once, when the window is active and has been painted.
+  void PostStartupOnce();
   void FormDestroy();
   void BuildComponents();
   void BuildSidePanel();
@@ -167,6 +171,8 @@ class TLMSMainForm : public QMainWindow {
   TMessageWindow FMessages;
   double FAppStartTime = 0;
   bool FActivated = false;
+  bool FPainted = false;
+  bool FStartupPosted = false;
   bool FInitializing = false;
   bool FParamsInStartupUpdate = false;
   bool FClosing = false;

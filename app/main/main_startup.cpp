@@ -103,8 +103,13 @@ void TLMSMainForm::PostStartupMessage(bool second) {
   }
   // A main window starts with the switches as the settings file holds them now.
   InstrumentsSettings()->Load();
-  if (!InstrumentsSettings()->CloseUnusedDevices() && !IsConsoleMode()) GetDeviceList().Update(true);
-  PostMessage(Handle(), kMsgDeferredStartup);
+  if (InstrumentsSettings()->CloseUnusedDevices() || IsConsoleMode()) {
+    PostMessage(Handle(), kMsgDeferredStartup);
+    return;
+  }
+  // The search waits for network instruments to answer: the window answers meanwhile, and the
+  // deferred start-up follows once the instruments found are in the list.
+  GetDeviceList().UpdateInBackground([window = Handle()] { PostMessage(window, kMsgDeferredStartup); });
 }
 
 QTimer* TLMSMainForm::CheckForUpdatesTimer() const { return FCheckForUpdatesTimer; }

@@ -15,6 +15,7 @@
 #include "main/standalone_monitor_lock.h"
 #include "services/app_settings.h"
 #include "services/recent_files.h"
+#include "signals/devices/device_list.h"
 #include "signals/signal_registry.h"
 #include "sinks/templates/load_template_form.h"
 #include "sinks/templates/quick_setup_index.h"
@@ -23,10 +24,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QExposeEvent>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -260,6 +266,75 @@ TEST_F(MainFormTest, AFailingStartupStillTakesLaterParameterSets) {
   params.ReceiveParams("-title\r\nlater");
   EXPECT_EQ(params.BufferedSetCount(), 0);
   EXPECT_EQ(params.IndexOfSwitch("title"), 1);
+}
+
+// A searcher whose search takes a while, as the hardware library's does while it waits for
+// network instruments to answer; it notes how far the main window was when the search began and
+// ended, and how often the event loop ran meanwhile.
+class TSlowSearcher : public TCustomDeviceListItemSearcher {
+ public:
+  TSlowSearcher(TLMSMainForm& form, const int& ticks)
+      : TCustomDeviceListItemSearcher(&GetDeviceList()), FForm(form), FTicks(ticks) {}
+  bool began = false, ended = false, initializingAtEnd = false;
+  int ticksAtBegin = 0, ticksAtEnd = 0;
+
+ protected:
+  void BeginSearch() override {
+    began = true;
+    ticksAtBegin = FTicks;
+  }
+  std::function<void()> SearchWork() override {
+    return [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+  }
+  void EndSearch() override {
+    ended = true;
+    ticksAtEnd = FTicks;
+    initializingAtEnd = FForm.Initializing();
+  }
+
+ private:
+  TLMSMainForm& FForm;
+  const int& FTicks;
+};
+
+// Holds a window's exposures back, as an X server does until it has mapped the window.
+class TExposureHold : public QObject {
+ public:
+  bool holding = true;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override { return holding && event->type() == QEvent::Expose; }
+};
+
+TEST_F(MainFormTest, TheWindowIsPaintedBeforeTheSearchForInstrumentsAndAnswersDuringIt) {
+  WriteIni("[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
+           "[Instruments]\nDo not show instruments dialog at startup=1\n");
+  Create();
+  int ticks = 0;
+  QTimer loop;
+  QObject::connect(&loop, &QTimer::timeout, [&ticks] { ++ticks; });
+  loop.start(10);
+  auto* searcher = new TSlowSearcher(*form, ticks);
+  GetDeviceList().Searchers().Add(searcher);
+  form->show();
+  TExposureHold hold;
+  form->windowHandle()->installEventFilter(&hold);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(form->Activated());
+  EXPECT_FALSE(searcher->began) << "the search began before the window was painted";
+  // The window is exposed now and paints.
+  hold.holding = false;
+  QExposeEvent exposure(QRegion(QRect(QPoint(), form->size())));
+  QCoreApplication::sendEvent(form->windowHandle(), &exposure);
+  RunStartup();
+  EXPECT_TRUE(searcher->began);
+  EXPECT_TRUE(searcher->ended);
+  EXPECT_GE(searcher->ticksAtEnd - searcher->ticksAtBegin, 5) << "the event loop stood still during the search";
+  EXPECT_TRUE(searcher->initializingAtEnd) << "the deferred start-up ran before the search ended";
+  EXPECT_FALSE(form->Initializing());
+  delete searcher;
 }
 
 TEST_F(MainFormTest, TheTemplateWindowOpensAtStartupOnlyWhenQuickSetupAndItsSettingAndFolderAllowIt) {

@@ -1,8 +1,13 @@
 #include "signals/devices/device_list.h"
 
+#include "core/platform/message_queue.h"
+
 #include <QDebug>
 
 #include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 TCustomDeviceListItem::TCustomDeviceListItem()
     : FDeviceRef(new TObjectRef(nullptr, true), [](TObjectRef* ref) { ref->Free(); }) {
@@ -94,6 +99,74 @@ std::vector<ComPtr<IInterface>> TCustomDeviceList::GetOpenDevices(TDeviceKinds k
   return devices;
 }
 
+// The thread of one background search and the window through which its end reaches the main
+// thread.
+struct TCustomDeviceListItemSearcher::TBackgroundSearch {
+  static constexpr uint32_t kMsgSearched = kWmUser + 1;
+
+  explicit TBackgroundSearch(TCustomDeviceListItemSearcher& searcher)
+      : window([&searcher](const TMessage& message) {
+          if (message.Msg == kMsgSearched) searcher.SearchEnded();
+          return intptr_t(0);
+        }) {}
+  ~TBackgroundSearch() {
+    if (thread.joinable()) thread.join();
+  }
+
+  TMessageWindow window;
+  std::thread thread;
+  std::vector<std::function<void()>> done;
+};
+
+TCustomDeviceListItemSearcher::TCustomDeviceListItemSearcher(TCustomDeviceList* deviceList)
+    : FDeviceList(deviceList) {}
+
+TCustomDeviceListItemSearcher::~TCustomDeviceListItemSearcher() { AbandonBackgroundSearch(); }
+
+void TCustomDeviceListItemSearcher::AbandonBackgroundSearch() { FSearch.reset(); }
+
+void TCustomDeviceListItemSearcher::Update(bool direct) {
+  if (!direct) return;
+  BeginSearch();
+  if (const std::function<void()> work = SearchWork()) work();
+  EndSearch();
+}
+
+void TCustomDeviceListItemSearcher::UpdateInBackground(std::function<void()> done) {
+  if (!FSearch) FSearch = std::make_unique<TBackgroundSearch>(*this);
+  FSearch->done.push_back(std::move(done));
+  if (FSearch->thread.joinable()) return;  // the running search answers this call too
+  BeginSearch();
+  std::function<void()> search = [work = SearchWork(), window = FSearch->window.Handle()] {
+    try {
+      if (work) work();
+    } catch (const std::exception& e) {
+      qWarning("The search for devices failed: %s", e.what());
+    } catch (...) {
+      qWarning("The search for devices failed");
+    }
+    PostMessage(window, TBackgroundSearch::kMsgSearched);
+  };
+  try {
+    FSearch->thread = std::thread(search);
+  } catch (const std::system_error&) {
+    search();  // no thread to spare: the search holds the main thread up as a direct one does
+  }
+}
+
+void TCustomDeviceListItemSearcher::SearchEnded() {
+  if (FSearch->thread.joinable()) FSearch->thread.join();
+  const std::vector<std::function<void()>> done = std::exchange(FSearch->done, {});
+  // Whoever waits for the search hears of its end also when taking in the devices failed.
+  try {
+    EndSearch();
+  } catch (const std::exception& e) {
+    qWarning("Taking in the devices found failed: %s", e.what());
+  }
+  for (const std::function<void()>& callback : done)
+    if (callback) callback();
+}
+
 void TCustomDeviceListItemSearcher::AddItem(TCustomDeviceListItem* item) {
   FDeviceList->Items().Add(item);
   FItems.Add(item);
@@ -107,6 +180,20 @@ TDeviceList::~TDeviceList() {
 
 void TDeviceList::Update(bool direct) {
   for (int32_t i = 0; i < FSearchers.Count(); ++i) FSearchers.Item(i)->Update(direct);
+}
+
+void TDeviceList::UpdateInBackground(std::function<void()> done) {
+  const int32_t count = FSearchers.Count();
+  if (count == 0) {
+    if (done) done();
+    return;
+  }
+  auto remaining = std::make_shared<int32_t>(count);
+  auto last = std::make_shared<std::function<void()>>(std::move(done));
+  for (int32_t i = 0; i < count; ++i)
+    FSearchers.Item(i)->UpdateInBackground([remaining, last] {
+      if (--*remaining == 0 && *last) (*last)();
+    });
 }
 
 TDeviceList& GetDeviceList() {

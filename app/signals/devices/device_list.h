@@ -161,15 +161,41 @@ class TDeviceList;
 // Finds devices of one kind of connection and adds an item for each to the device list.
 class TCustomDeviceListItemSearcher : public TComponent {
  public:
-  explicit TCustomDeviceListItemSearcher(TCustomDeviceList* deviceList) : FDeviceList(deviceList) {}
-  virtual void Update(bool /*direct*/) {}
+  explicit TCustomDeviceListItemSearcher(TCustomDeviceList* deviceList);
+  // A background search still running is abandoned.
+  ~TCustomDeviceListItemSearcher() override;
+  // Direct: the devices found are in the list on return; the base runs the search's three steps
+  // below in turn. Otherwise the searcher reports what it finds as it comes.
+  virtual void Update(bool direct);
+  // The direct search without holding up the main thread: its slow step runs on a thread of its
+  // own while the event loop goes on, and done runs on the main thread once the devices found
+  // are in the list. A call while a search runs waits for that search. A searcher that goes
+  // during its search drops the callbacks.
+  void UpdateInBackground(std::function<void()> done);
   void AddItem(TCustomDeviceListItem* item);
   TComponentListEx<TCustomDeviceListItem>& Items() { return FItems; }
   TCustomDeviceList* DeviceList() const { return FDeviceList; }
 
+ protected:
+  // Main thread, before the search.
+  virtual void BeginSearch() {}
+  // The slow step; it may run on any thread and touches no object of the application. None
+  // when the searcher has nothing slow to do.
+  virtual std::function<void()> SearchWork() { return {}; }
+  // Main thread, after the search: takes what it found into the list.
+  virtual void EndSearch() {}
+  // Waits for a background search's thread and drops its callbacks; for a destructor whose
+  // searcher's search needs what it is about to free.
+  void AbandonBackgroundSearch();
+
  private:
+  struct TBackgroundSearch;
+  // Main thread, when the background search's thread is done.
+  void SearchEnded();
+
   TCustomDeviceList* FDeviceList;
   TComponentListEx<TCustomDeviceListItem> FItems{false};
+  std::unique_ptr<TBackgroundSearch> FSearch;
 };
 
 class TDeviceList : public TCustomDeviceList {
@@ -177,6 +203,8 @@ class TDeviceList : public TCustomDeviceList {
   ~TDeviceList() override;
   // Every searcher in list order.
   void Update(bool direct) override;
+  // Every searcher's background search at once; done runs on the main thread when all are over.
+  void UpdateInBackground(std::function<void()> done);
   TComponentListEx<TCustomDeviceListItemSearcher>& Searchers() { return FSearchers; }
 
  private:

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -194,6 +201,84 @@ TEST(DeviceList, SearchersFillTheListAndUpdateInOrder) {
   EXPECT_EQ(first->Items().Count(), 1);
   list.Items().Delete(0);  // the searcher's own list follows
   EXPECT_EQ(first->Items().Count(), 0);
+}
+
+// A searcher whose slow step sleeps, as the hardware library's waits for network instruments; its
+// end adds the device it found.
+class SlowSearcher : public TCustomDeviceListItemSearcher {
+ public:
+  using TCustomDeviceListItemSearcher::TCustomDeviceListItemSearcher;
+  int begun = 0, ended = 0;
+  // Shared with the search's thread, which touches nothing of the searcher itself.
+  std::shared_ptr<std::atomic<bool>> searching = std::make_shared<std::atomic<bool>>(false);
+
+ protected:
+  void BeginSearch() override { ++begun; }
+  std::function<void()> SearchWork() override {
+    return [searching = searching] {
+      *searching = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      *searching = false;
+    };
+  }
+  void EndSearch() override {
+    ++ended;
+    auto* item = new FakeItem;
+    item->Name = "found";
+    AddItem(item);
+  }
+};
+
+class BackgroundSearch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "device_list_test";
+      static char* argv[] = {name, nullptr};
+      static QCoreApplication app(argc, argv);
+    }
+  }
+  template <class F>
+  static void PumpUntil(F done, int milliseconds = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+};
+
+TEST_F(BackgroundSearch, TheLoopRunsWhileItSearchesAndEveryCallerHearsOfItsEndOnce) {
+  TDeviceList list;
+  auto* searcher = new SlowSearcher(&list);
+  list.Searchers().Add(searcher);
+  std::vector<int> itemsAtDone;
+  list.UpdateInBackground([&] { itemsAtDone.push_back(list.Items().Count()); });
+  EXPECT_TRUE(itemsAtDone.empty());  // nothing waited for the search
+  // A second call during the search waits for the same search.
+  searcher->UpdateInBackground([&] { itemsAtDone.push_back(list.Items().Count()); });
+  PumpUntil([&] { return itemsAtDone.size() == 2; });
+  EXPECT_EQ(itemsAtDone, (std::vector<int>{1, 1}));  // each after the found device was taken in
+  EXPECT_EQ(searcher->begun, 1);
+  EXPECT_EQ(searcher->ended, 1);
+  // A direct update runs the same three steps at once.
+  list.Update(true);
+  EXPECT_EQ(searcher->ended, 2);
+}
+
+TEST_F(BackgroundSearch, ASearcherThatGoesDuringItsSearchWaitsForItAndCallsNobody) {
+  TDeviceList list;
+  auto* searcher = new SlowSearcher(&list);
+  list.Searchers().Add(searcher);
+  bool called = false;
+  list.UpdateInBackground([&] { called = true; });
+  PumpUntil([&] { return searcher->searching->load(); });
+  delete searcher;
+  PumpUntil([] { return false; }, 200);  // a message from the search would be delivered by now
+  EXPECT_FALSE(called);
+  EXPECT_EQ(list.Searchers().Count(), 0);
+  // Without searchers the update is over at once.
+  list.UpdateInBackground([&] { called = true; });
+  EXPECT_TRUE(called);
 }
 
 }  // namespace
