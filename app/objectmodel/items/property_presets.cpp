@@ -43,8 +43,9 @@ void TKxPropertyUIValues::AppendToCaption(const QString& text) {
   if (!text.isEmpty()) FCaption += kRightAlign + QStringLiteral("(") + text + QStringLiteral(")");
 }
 
+// The value as the menus and toolbar items show it when it changes: with the item's decimals.
 void TKxPropertyUIValues::AppendCurrentValue(IKxProperty* property) {
-  if (!VarIsEmpty(property->GetValue())) AppendToCaption(PropertyToUIString(property, 0));
+  if (!VarIsEmpty(property->GetValue())) AppendToCaption(PropertyToUIString(property, kPropertyTextUseDecimalCount));
 }
 
 TKxPropertyUIValues::TKxPropertyUIValues(IKxProperty* property) {

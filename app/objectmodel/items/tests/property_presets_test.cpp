@@ -105,6 +105,19 @@ TEST_F(PropertyPresets, AliasesAndAlternativeUnitsInCaptions) {
   EXPECT_FALSE(list.Items(1).Alignment());
 }
 
+// A menu entry's caption is built from the preset list: the hysteresis that the automatic set-up
+// left at 17.53418 % shows the two decimals of its item there too.
+TEST_F(PropertyPresets, TheCaptionShowsTheValueWithTheDecimalsOfItsItem) {
+  TKxPropertyObject* item = Item("Level");
+  item->AddAttributeAllowedSet(QList<double>{0.5, 0.25, 0.05});
+  item->AddAttributeIntDecimalCount(2);
+  item->AddAttributeAlternativeRanges({16}, {0}, {"V"});
+  target->level = 0.1753418;
+  const TKxPropertyUIValues list(P(item));
+  EXPECT_EQ(list.Caption(), QString("Level") + QChar(8) + "(" + ValueWithUnitToUIString("17.53 ", UnitPercent) +
+                                " | 2.805 V)");
+}
+
 TEST_F(PropertyPresets, EnumerationsAndSets) {
   target->trigger = TTestMode::tmContinuous;
   Item("Trigger")->AddAttributeInterface("s", ComPtr<ISet>(NewObject<TCardinalSet>(0b110)).get());
