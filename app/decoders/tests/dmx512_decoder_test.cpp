@@ -11,6 +11,8 @@
 #include "arrays/bus_flags.h"
 #include "arrays/element_block.h"
 
+#include "uart_bus_capture_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -148,6 +150,16 @@ TEST(DMX512Decoder, DecodesADMX512LineWithTheFixedLineFormat) {
   for (uint8_t v : capture.Samples) volts.push_back(v ? 2.0 : -2.0);
   EXPECT_EQ(DMX512PacketsOf(worker->Process(SignalOf(vtFloat64, volts, 0.25e-6))),
             (std::vector<TDMX512Packet>{{0, {0x10, 0x20, 0x30}, 0}}));
+}
+
+TEST(DMX512Decoder, TwoSamplesABitAtFiveHundredKilohertz) {
+  const std::vector<uint8_t> values{0x00, 0x55, 0xFF, 0xAA, 0x80, 0x01, 0x7E};
+  const TDmx512Capture capture = GenerateDmx512Capture({{0, values}, {0x17, {0x55, 0x00}}}, 500e3);
+  std::vector<double> volts;
+  for (uint8_t v : capture.Samples) volts.push_back(v ? 2.0 : -2.0);
+  const auto worker = NewData<TWorkerDMX512Decoder>();
+  const std::vector<TDMX512Packet> expected{{0, values, 0}, {0x17, {0x55, 0x00}, 0}};
+  EXPECT_EQ(DMX512PacketsOf(worker->Process(SignalOf(vtFloat64, volts, 2e-6))), expected);
 }
 
 TEST(DMX512DecoderBlock, DefaultsAndTheSERDChunkWithoutBaudRate) {

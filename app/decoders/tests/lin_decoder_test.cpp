@@ -12,6 +12,8 @@
 #include "arrays/bus_flags.h"
 #include "signals/signal_registry.h"
 
+#include "uart_bus_capture_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -192,6 +194,23 @@ TEST(LINDecoder, DecodesALINLineWithTheSerialDecoderSetUpForLIN) {
   decoder->SetBaudrate(19200);
   EXPECT_EQ(LINFramesOf(decoder->Process(UartLineSignal(capture, 1e-6, 12.0))),
             (std::vector<TLINFrame>{{0xC1, {1, 2}, 0x3B, LIN_FLAG_CHECKSUM_V1_INVALID}}));
+}
+
+TEST(LINDecoder, TwoAndAHalfSamplesABit) {
+  // 19200 Bd at 48 kS/s: bits of two and three samples in turn.
+  std::vector<TLinFrameSpec> frames{{0x01, {0x00, 0x55, 0xFF, 0x80}}, {0x2A, {0xAA, 0x0F, 0xF0, 0x01, 0x7E}}};
+  const TLinCapture capture = GenerateLinCapture(frames, 2.5);
+  const auto decoder = NewData<TWorkerLINDecoder>();
+  decoder->SetBaudrate(19200);
+  std::vector<TLINFrame> expected;
+  for (TLinFrameSpec& f : frames) {
+    const uint8_t enhanced = LinChecksumOf(f);
+    f.Enhanced = false;
+    const uint32_t flags = LinChecksumOf(f) == enhanced ? 0u : LIN_FLAG_CHECKSUM_V1_INVALID;
+    expected.push_back({LinProtectedIdOf(f.Id), f.Data, enhanced, flags});
+  }
+  const TKXDataPtr line = UartLineSignal(TUartCapture{capture.Samples, {}}, 1 / 48e3, 12.0);
+  EXPECT_EQ(LINFramesOf(decoder->Process(line)), expected);
 }
 
 TEST(LINDecoderBlock, DefaultsItemsAndTheSERDChunk) {

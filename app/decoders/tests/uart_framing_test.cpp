@@ -23,6 +23,29 @@ std::vector<TUartElement> FramedAt9600(const std::vector<TUartEvent>& events, co
 TUartEvent Word(uint16_t value, double gapBits = 1) { return TUartEvent{value, false, 0, gapBits, false}; }
 TUartEvent Break(double bits, double gapBits = 1) { return TUartEvent{0, true, bits, gapBits, false}; }
 
+// A line of (level, samples) runs, one sample a microsecond.
+std::vector<uint8_t> LineOfRuns(const std::vector<std::pair<int, int>>& runs) {
+  std::vector<uint8_t> samples;
+  for (const auto& [level, count] : runs) samples.insert(samples.end(), size_t(count), uint8_t(level));
+  return samples;
+}
+
+// The elements of ALine framed at ABaud, as one record and, when ACuts is given, as parts cut
+// there.
+std::vector<TUartElement> FramedLine(const std::vector<uint8_t>& ALine, double ABaud,
+                                     const std::vector<int64_t>& ACuts = {}) {
+  const TKXDataPtr signal = UartLineSignal(TUartCapture{ALine, {}});
+  const auto levels = NewData<TWorkerDetectLevels>();
+  levels->SetActiveLevel(0.8);
+  levels->SetInactiveLevel(2.0);
+  const auto worker = NewData<TWorkerSectionToSerial>();
+  worker->SetBaudrate(ABaud);
+  std::vector<TUartElement> elements;
+  for (const TKXDataPtr& part : CutRecord(signal, ACuts))
+    for (const TUartElement& e : UartElements(worker->Process(levels->Process(part)))) elements.push_back(e);
+  return elements;
+}
+
 }  // namespace
 
 TEST(UartFraming, AByteCoversItsStartEdgeToTheEndOfItsStopBit) {
@@ -121,8 +144,9 @@ TEST(UartFraming, EveryFormatDecodesWithTransmittersTwoPercentOff) {
         for (const double error : {-0.02, 0.0, 0.02}) {
           SCOPED_TRACE(testing::Message() << bits << " bits, parity " << int(kind) << ", stop " << stopBits
                                           << ", error " << error);
+          // Back to back after a bit of mark: a record that begins at space shows no start edge.
           std::vector<TUartEvent> events;
-          for (uint16_t v : values) events.push_back(Word(v, 0));
+          for (uint16_t v : values) events.push_back(Word(v, events.empty() ? 1 : 0));
           const TUartFormat format{bits, parity, stopBits, false};
           const TUartCapture capture = GenerateUartCapture(events, format, kFramingBitSamples, error);
           const auto worker = NewData<TWorkerSectionToSerial>();
@@ -192,4 +216,105 @@ TEST(UartFraming, InputOtherThanSectionsOnALinearBaseGivesNoOutput) {
   EXPECT_FALSE(worker->Process(SignalOf(vtFloat64, std::vector<double>{1, 0, 1})));
   EXPECT_FALSE(worker->Process(SectionData({{1, 2}}, nullptr)));
   EXPECT_FALSE(TWorkerSectionToSerial::Perform(SectionData({{1, 2}}, LinearBase()), 0, 8, 0, 1, spNone, sbOne, false));
+}
+
+TEST(UartFraming, ARunOfSpaceCountsEveryOneOfItsSamples) {
+  // 0x58 at four samples a bit with a three-sample bit, as an asynchronous capture has them: the
+  // last space run, four samples, is bit 7.
+  const std::vector<uint8_t> line = LineOfRuns({{1, 48}, {0, 16}, {1, 8}, {0, 4}, {1, 3}, {0, 4}, {1, 44}});
+  ASSERT_EQ(line.size(), 127u);
+  const std::vector<TUartElement> elements = FramedLine(line, 250000);
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_EQ(elements[0].Data, 0x8058);
+  EXPECT_EQ(elements[0].Flags, 0);
+  EXPECT_EQ(elements[0].Begin, 48);
+}
+
+TEST(UartFraming, TwoToFourSamplesABitAtEveryPhase) {
+  const std::vector<uint16_t> values{0x00, 0x55, 0xFF, 0xAA, 0x01, 0x80, 0x7E, 0xC3, 0x0F, 0xF0};
+  // Gaps of fractions of a bit put every word at another phase of the samples.
+  const double gaps[] = {0, 0.3, 1.55, 0.8, 2.25};
+  for (const double samplesPerBit : {2.0, 2.5, 3.0, 4.0})
+    for (const double lead : {1.0, 1.25, 1.5, 1.75}) {
+      SCOPED_TRACE(testing::Message() << samplesPerBit << " samples a bit, " << lead << " bits before the first");
+      std::vector<TUartEvent> events;
+      for (size_t i = 0; i < values.size(); ++i) events.push_back(Word(values[i], i == 0 ? lead : gaps[i % 5]));
+      const TUartCapture capture = GenerateUartCapture(events, {}, samplesPerBit);
+      const std::vector<TUartElement> elements = FramedLine(capture.Samples, 1e6 / samplesPerBit);
+      ASSERT_EQ(elements.size(), values.size());
+      for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(elements[i].Data, 0x8000 | values[i]) << i;
+        EXPECT_EQ(elements[i].Flags, 0) << i;
+        EXPECT_EQ(elements[i].Begin, capture.Words[i].FirstSample) << i;
+      }
+    }
+}
+
+TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstLongMark) {
+  // "$GP" back to back, 13 bits of mark, "OK": cut inside the first data bit of "$" (a 0), inside
+  // the space of "P" and in a break, the record shows no start edge of the word it begins in, and a
+  // mark inside a word is shorter than its eight data bits.
+  const double spb = 8;
+  const TUartCapture text =
+      GenerateUartCapture({Word('$'), Word('G', 0), Word('P', 0), Word('O', 12), Word('K', 0)}, {}, spb);
+  const TUartCapture withBreak = GenerateUartCapture({Break(15), Word('A', 3), Word('B', 0)}, {}, spb);
+  struct Case {
+    const char* name;
+    const TUartCapture& capture;
+    int64_t from;
+    std::vector<TUartElement> elements;
+  };
+  const std::vector<TUartElement> ok{{0x8000 | 'O', 0, text.Words[3].FirstSample, 0},
+                                     {0x8000 | 'K', 0, text.Words[4].FirstSample, 0}};
+  const std::vector<Case> cases{
+      {"in a data bit", text, text.Words[0].FirstSample + int64_t(1.5 * spb), ok},
+      {"in a start bit", text, text.Words[2].FirstSample + 2, ok},
+      {"in a break",
+       withBreak,
+       withBreak.Words[0].FirstSample + 3,
+       {{0, UART_FLAG_ISBREAK, 0, 0},
+        {0, UART_FLAG_ISMARKAFTERBREAK, 0, 0},
+        {0x8000 | 'A', 0, 0, 0},
+        {0x8000 | 'B', 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> line(c.capture.Samples.begin() + c.from, c.capture.Samples.end());
+    ASSERT_EQ(line[0], 0);
+    const std::vector<TUartElement> whole = FramedLine(line, 1e6 / spb);
+    ASSERT_EQ(whole.size(), c.elements.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(whole[i].Data, c.elements[i].Data) << i;
+      EXPECT_EQ(whole[i].Flags, c.elements[i].Flags) << i;
+      if (c.elements[i].Begin) {
+        EXPECT_EQ(whole[i].Begin, c.elements[i].Begin - c.from) << i;
+      }
+    }
+    // The same from parts of a stream, cut inside the first words and their marks.
+    for (const int64_t cut : {int64_t(5), int64_t(3 * spb), int64_t(25 * spb), int64_t(31 * spb)}) {
+      EXPECT_EQ(FramedLine(line, 1e6 / spb, {cut}), whole) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(UartFraming, ToggleFasterThanTheBaudRateStartsNoWordAndSpaceOfAFrameIsABreak) {
+  // A 200 kHz square wave on a 115200 Bd line at 1 MS/s, then space for 46 bits: no word, one
+  // break.
+  std::vector<std::pair<int, int>> runs{{1, 20}};
+  for (int i = 0; i < 60; ++i) runs.insert(runs.end(), {{0, 2}, {1, 3}});
+  runs.insert(runs.end(), {{0, 400}, {1, 200}});
+  EXPECT_EQ(FramedLine(LineOfRuns(runs), 115200),
+            (std::vector<TUartElement>{{0, UART_FLAG_ISBREAK, 320, 719}, {0, UART_FLAG_ISMARKAFTERBREAK, 719, 919}}));
+  // A word whose line stays at space for 30 bits from its fifth data bit on: the word with its
+  // stop-bit error, then the rest of the space as a break.
+  const std::vector<TUartElement> elements =
+      FramedLine(LineOfRuns({{1, 80}, {0, 8}, {1, 32}, {0, 240}, {1, 80}}), 125000);
+  ASSERT_EQ(elements.size(), 3u);
+  EXPECT_EQ(elements[0].Data, 0x800F);
+  EXPECT_EQ(elements[0].Flags, UART_ERR_STOPBIT);
+  EXPECT_EQ(elements[0].Begin, 80);
+  EXPECT_EQ(elements[1].Flags, UART_FLAG_ISBREAK);
+  EXPECT_EQ(elements[1].Begin, elements[0].End + 1);
+  EXPECT_EQ(elements[1].End, 359);
+  EXPECT_EQ(elements[2].Flags, UART_FLAG_ISMARKAFTERBREAK);
 }

@@ -16,7 +16,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -41,31 +40,35 @@ bool ParityPasses(TSerialParityKind kind, uint16_t data, int32_t bits, bool bit)
   }
 }
 
-// The segment that reaches the end of a part that the stream continues is held back: the line
-// keeps its level past the cut, so the segment is decoded with the part in which it ends, as it
-// would be in the whole record.
-template <class TSection, class TCarry>
+// The segments between the section edges, in order. A section holds the samples of its run, so the
+// line changes at its begin and one sample after its end: the bit grid counts between those
+// changes, and a part's end is the change after its last sample. The segment that reaches the end
+// of a part that the stream continues is held back: the line keeps its level past the cut, so the
+// segment is decoded with the part in which it ends, as it would be in the whole record.
+template <class TSegment, class TSection, class TCarry, class TOnSegment>
 void ForEachSegment(const TSection* sections, int64_t n, int64_t baseLow, int64_t baseHigh, bool invert,
-                    bool holdTrailing, TCarry& carry,
-                    const std::function<void(int64_t, int64_t, bool)>& segment) {
+                    bool holdTrailing, TCarry& carry, TOnSegment&& segment) {
   const auto edge = [sections](int64_t i) { return int64_t(i & 1 ? sections[i >> 1].nEnd : sections[i >> 1].nBegin); };
+  const auto change = [&edge](int64_t i) { return i & 1 ? edge(i) + 1 : edge(i); };
   const bool carried = carry.Held;
-  int64_t from = carried ? carry.Begin : baseLow;
+  int64_t from = carried ? carry.Begin : baseLow, enter = carried ? carry.Enter : baseLow;
   bool level = carried ? carry.Level : !invert;
   carry.Held = false;
   const int64_t edges = 2 * n;
-  if (edges > 0 && (carried || edge(0) != baseLow)) segment(from, edge(0), level);
-  for (int64_t i = 0; i + 1 < edges; ++i) segment(edge(i), edge(i + 1), (i & 1) ? !invert : invert);
+  if (edges > 0 && (carried || edge(0) != baseLow)) segment(TSegment{from, edge(0), enter, edge(0), level});
+  for (int64_t i = 0; i + 1 < edges; ++i)
+    segment(TSegment{edge(i), edge(i + 1), change(i), change(i + 1), (i & 1) ? !invert : invert});
   if (edges > 0) {
     from = edge(edges - 1);
+    enter = from + 1;
     level = !invert;
     if (from == baseHigh) return;
   }
   if (holdTrailing) {
-    carry = TCarry{true, from, level};
+    carry = TCarry{true, from, enter, level};
     return;
   }
-  segment(from, baseHigh, level);
+  segment(TSegment{from, baseHigh, enter, baseHigh + 1, level});
 }
 
 }  // namespace
@@ -75,6 +78,17 @@ struct TWorkerSectionToSerial::TFrameGrid {
   double SamplesPerBit;
   int64_t FrameBits;
   double StopLength;
+  // A falling edge inside a word ends a mark of at most its data, parity and address bits less one:
+  // a mark as long as all of them ends at a start edge.
+  int64_t MarkBeforeStartEdge;
+};
+
+// One level of the line between two section edges: P0 and P1 bound it as the sections give them (a
+// run's own first and last sample, a gap's neighbouring runs' end and begin), Enter and Leave are
+// the samples at which the line changed into it and out of it.
+struct TWorkerSectionToSerial::TLineSegment {
+  int64_t P0, P1, Enter, Leave;
+  bool Level;
 };
 
 TKXDataPtr TWorkerSectionToSerial::Perform(const TKXDataPtr& AInput, double dBaudRate, uint8_t byDataBitCount,
@@ -182,47 +196,60 @@ void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags) {
   FCache.State = ssIdle;
 }
 
-void TWorkerSectionToSerial::DecodeSegment(int64_t p0, int64_t p1, bool level, const TFrameGrid& grid) {
+void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, int64_t bits, const TFrameGrid& grid) {
   TCacheSectionToSerial& c = FCache;
+  const int64_t breakMin = FMarkAfterBreakWidthMin != 0 ? int64_t(FBreakWidthMin) : int64_t(FBreakWidthMin) + 1;
+  const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (bits < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
+  // A break keeps the line at space for longer than any word: the line rises from it in step.
+  c.bAwaitingMark = false;
+  c.dPosition = 0;
+  c.nPositionStart = seg.Leave;
+  if (FMarkAfterBreakWidthMin != 0) {
+    AddElement(begin, seg.P1, 0, flags);
+    c.State = ssBreaked;
+    return;
+  }
+  // The break's last bit period is the start bit of the word that follows it.
+  const int64_t q = seg.Leave - int64_t(std::floor(grid.SamplesPerBit));
+  AddElement(begin, q - 1, 0, flags);
+  FElementBegin = q;
+  c.State = ssStarted;
+  OpenWord();
+}
+
+void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid) {
+  TCacheSectionToSerial& c = FCache;
+  const bool level = seg.Level;
   if (c.State == ssIdle) {
     c.dPosition = 0;
-    c.nPositionStart = p0;
+    c.nPositionStart = seg.Enter;
   }
-  double x = (double(p1 - c.nPositionStart) - c.dPosition) * grid.BitsPerSample;
+  double x = (double(seg.Leave - c.nPositionStart) - c.dPosition) * grid.BitsPerSample;
   int64_t k = RoundToEven(x);
   c.dPosition += double(k) * grid.SamplesPerBit;
 
   if (c.State == ssIdle) {
     if (level) {
-      if (FIdleWidthMin != 0 && k > int64_t(FIdleWidthMin)) AddElement(p0, p1, 0, UART_FLAG_ISIDLE);
+      if (FIdleWidthMin != 0 && k > int64_t(FIdleWidthMin)) AddElement(seg.P0, seg.P1, 0, UART_FLAG_ISIDLE);
+      if (k >= grid.MarkBeforeStartEdge) c.bAwaitingMark = false;
       return;
     }
-    FElementBegin = p0;
-    if (k < grid.FrameBits) {
-      k -= 1;
-    } else {
-      const int64_t breakMin = FMarkAfterBreakWidthMin != 0 ? int64_t(FBreakWidthMin) : int64_t(FBreakWidthMin) + 1;
-      const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (k < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
-      k = 0;
-      c.dPosition = 0;
-      c.nPositionStart = p1;
-      if (FMarkAfterBreakWidthMin != 0) {
-        AddElement(FElementBegin, p1, 0, flags);
-        c.State = ssBreaked;
-        return;
-      }
-      // The break's last bit period is the start bit of the word that follows it.
-      const int64_t q = p1 - int64_t(std::floor(grid.SamplesPerBit));
-      AddElement(FElementBegin, q - 1, 0, flags);
-      FElementBegin = q;
+    if (k >= grid.FrameBits) {
+      TakeBreak(seg.P0, seg, k, grid);
+      return;
     }
+    // Space of half a bit or less is no start bit, nor is a falling edge that may lie inside a word
+    // the record began in: both leave the line idle.
+    if (k == 0 || c.bAwaitingMark) return;
+    FElementBegin = seg.P0;
+    k -= 1;
     c.State = ssStarted;
     OpenWord();
     x -= 1;
   } else if (c.State == ssBreaked) {
     c.State = ssIdle;
     const uint32_t tooShort = k < int64_t(FMarkAfterBreakWidthMin) ? uint32_t(UART_ERR_TOOSHORT) : 0u;
-    AddElement(p0, p1, 0, uint16_t(UART_FLAG_ISMARKAFTERBREAK | tooShort));
+    AddElement(seg.P0, seg.P1, 0, uint16_t(UART_FLAG_ISMARKAFTERBREAK | tooShort));
     return;
   }
   if (k <= 0) return;
@@ -259,10 +286,13 @@ void TWorkerSectionToSerial::DecodeSegment(int64_t p0, int64_t p1, bool level, c
   // The mark measured against the stop length to the nearest half bit: whole bits alone would
   // fail every other word with 1.5 stop bits that the next start bit follows at once.
   if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength)) flags |= UART_ERR_STOPBIT;
-  const int64_t end = std::min(p1, p1 - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
+  const int64_t end = std::min(seg.P1, seg.Leave - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
   CloseWord(end, flags);
-  if (level && FIdleWidthMin != 0 && k - int64_t(std::ceil(grid.StopLength)) > int64_t(FIdleWidthMin))
-    AddElement(end + 1, p1, 0, UART_FLAG_ISIDLE);
+  const int64_t restBits = k - int64_t(std::ceil(grid.StopLength));
+  if (level && FIdleWidthMin != 0 && restBits > int64_t(FIdleWidthMin))
+    AddElement(end + 1, seg.P1, 0, UART_FLAG_ISIDLE);
+  // Space that goes on for a frame past a word's stop position is a break, however the word began.
+  if (!level && restBits >= grid.FrameBits) TakeBreak(end + 1, seg, restBits, grid);
 }
 
 void TWorkerSectionToSerial::DoProcess() {
@@ -301,6 +331,9 @@ void TWorkerSectionToSerial::DoProcess() {
     FCache.bParityChecked = false;
     FCache.multidropChecked = false;
     FCache.nBitCount = 0;
+    // The runs are space (logical 0) unless inverted.
+    const bool inRunAtStart = n > 0 && ReadSectionItem(sections.get(), sections->GetLow()).nBegin <= baseLow;
+    FCache.bAwaitingMark = inRunAtStart != FInvert;
   }
   // The output starts at the word under way, else at a segment held back from the last part (the
   // mark after a break), else at this part.
@@ -310,17 +343,17 @@ void TWorkerSectionToSerial::DoProcess() {
     FCache.nBegin = FCarry.Held ? std::min(FCarry.Begin, baseLow) : baseLow;
 
   const double bitsPerSample = linear->GetDelta() * FBaudrate;
-  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample,
-                        int64_t(FDataBitCount) + 2 + (FParityKind != spNone ? 1 : 0) + (FMultidrop ? 1 : 0),
-                        kSerialStopBitLengths[FStopBitKind]};
-  const auto segment = [this, &grid](int64_t p0, int64_t p1, bool level) { DecodeSegment(p0, p1, level, grid); };
+  const int64_t markBeforeStartEdge = int64_t(FDataBitCount) + (FParityKind != spNone ? 1 : 0) + (FMultidrop ? 1 : 0);
+  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample, markBeforeStartEdge + 2, kSerialStopBitLengths[FStopBitKind],
+                        markBeforeStartEdge};
+  const auto segment = [this, &grid](const TLineSegment& seg) { DecodeSegment(seg, grid); };
   {
     const data_arrays::TArrayData raw(n > 0 ? sections.get() : nullptr);
     const bool holdTrailing = !(inFlags & kDataFinal);
     if (is32)
-      ForEachSegment(raw.As<TSection32>(), n, baseLow, baseHigh, FInvert, holdTrailing, FCarry, segment);
+      ForEachSegment<TLineSegment>(raw.As<TSection32>(), n, baseLow, baseHigh, FInvert, holdTrailing, FCarry, segment);
     else
-      ForEachSegment(raw.As<TSection64>(), n, baseLow, baseHigh, FInvert, holdTrailing, FCarry, segment);
+      ForEachSegment<TLineSegment>(raw.As<TSection64>(), n, baseLow, baseHigh, FInvert, holdTrailing, FCarry, segment);
   }
 
   FCache.bValid = !(inFlags & kDataFinal);

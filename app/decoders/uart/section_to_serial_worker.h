@@ -25,6 +25,9 @@ struct TCacheSectionToSerial {
   int64_t nBegin = 0;  // first sample not yet covered by output; the open word's begin
   double dPosition = 0;
   int64_t nPositionStart = 0;
+  // The record began at space, inside a word or a break whose start edge it does not show: no
+  // falling edge is a start edge until a mark too long to lie inside a word, or a break.
+  bool bAwaitingMark = false;
 };
 
 class TWorkerSectionToSerial : public TKXDataWorkerSISO {
@@ -68,12 +71,15 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
 
  private:
   struct TFrameGrid;
+  struct TLineSegment;
   struct TSegmentCarry {
     bool Held = false;  // the segment that reached the end of the last part
     int64_t Begin = 0;
+    int64_t Enter = 0;
     bool Level = false;
   };
-  void DecodeSegment(int64_t p0, int64_t p1, bool level, const TFrameGrid& grid);
+  void DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid);
+  void TakeBreak(int64_t begin, const TLineSegment& seg, int64_t bits, const TFrameGrid& grid);
   void AddElement(int64_t begin, int64_t end, uint16_t data, uint16_t flags);
   void OpenWord();
   void CloseWord(int64_t end, uint16_t flags);
