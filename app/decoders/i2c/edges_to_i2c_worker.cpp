@@ -250,7 +250,9 @@ void TWorkerEdgesToI2C::DoProcess() {
         const int64_t p = clockHigh[j];
         const bool d = sdaLevels[p] != 0;
         const bool wasS = p > 0 ? scl[p - 1] != 0 : prevS, wasD = p > 0 ? sdaLevels[p - 1] != 0 : prevD;
-        const bool start = wasD && !d, stop = !wasD && d, rising = !wasS;
+        // A condition is an SDA change while SCL stays high: one in the sample in which SCL rises
+        // is a data bit's set-up, seen late at few samples per clock.
+        const bool start = wasS && wasD && !d, stop = wasS && !wasD && d, rising = !wasS;
         const int64_t at = int64_t(positionAt[p]);
         if (rising) {
           if (previousBit != kNoPreviousBit) {
@@ -300,6 +302,9 @@ void TWorkerEdgesToI2C::DoProcess() {
     X = covered.nEnd;
   else
     X = L > 0 ? ReadSectionItem(positions.get(), positions->GetHigh()).nBegin : c.nBegin - 1;
+  // A transfer the record ends in is given as far as it goes, without the STOP it lacks: its
+  // complete bytes were sent and acknowledged or not. One without a complete byte shows nothing.
+  if (final && !c.bIdle && !c.barAck.empty() && X >= c.nMessageBegin) finishMessage(X, false);
   if (X < c.nBegin) {
     GetOutput(0).reset();
     return;

@@ -272,4 +272,51 @@ TEST(I2CEngine, AMessageCutByPartsIsOutputOnceAndComplete) {
   EXPECT_EQ(DecodeI2C(lines, {7, 31, 32, 90, 150, 151, 152}), whole);
 }
 
+TEST(I2CEngine, ATransferTheRecordEndsInIsGivenWithoutItsStop) {
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x12, true), lines.Stop();
+  lines.Hold(4), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x34, true), lines.Byte(0x56, false);
+  for (int k = 0; k < 3; ++k) lines.Bit(true);  // a byte the record cuts
+  lines.Hold(40);
+  const int64_t last = int64_t(lines.Sda.size()) - 1;
+  const int64_t n = last + 1;
+  for (const std::vector<int64_t>& cuts : std::vector<std::vector<int64_t>>{{}, {lines.Starts[1] + 20}, {n - 5}}) {
+    const auto m = DecodeI2C(lines, cuts);
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[1].Address, 0x50);
+    EXPECT_EQ(m[1].Flags, 0u);
+    EXPECT_EQ(m[1].Data, (std::vector<uint8_t>{0x34, 0x56}));
+    EXPECT_EQ(m[1].Ack, Acks({true, true, false}));
+    EXPECT_EQ(m[1].Range, (TSection64{lines.Starts[1], last}));
+  }
+  // A START the record ends after, before a byte is complete, is no transfer.
+  TI2CLines opened;
+  opened.Hold(10), opened.Start(), opened.Bit(true), opened.Bit(false), opened.Hold(20);
+  EXPECT_TRUE(DecodeI2C(opened).empty());
+}
+
+TEST(I2CEngine, DataSetUpInTheSampleInWhichTheClockRisesIsNoCondition) {
+  // 100 kHz sampled at 200 kHz: SCL high and low one sample each, so SDA takes each bit's value
+  // in the sample in which SCL rises. Only the START and the STOP change SDA while SCL stays high.
+  TI2CLines lines;
+  const auto sample = [&lines](bool scl, bool sda) {
+    lines.Scl.push_back(scl ? 3.3 : 0);
+    lines.Sda.push_back(sda ? 3.3 : 0);
+  };
+  for (int k = 0; k < 4; ++k) sample(true, true);
+  sample(true, false);  // START
+  for (const uint8_t b : {uint8_t(0xA0), uint8_t(0x00), uint8_t(0x0F), uint8_t(0x55)})
+    for (int bit = 8; bit >= 0; --bit) {
+      sample(false, lines.Sda.back() > 1);
+      sample(true, bit > 0 && ((b >> (bit - 1)) & 1));  // the ninth bit: the slave's acknowledge
+    }
+  sample(false, false), sample(true, false), sample(true, true), sample(true, true);  // STOP
+  const auto m = DecodeI2C(lines);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].Address, 0x50);
+  EXPECT_EQ(m[0].Flags, uint32_t(I2C_FLAG_STOP));
+  EXPECT_EQ(m[0].Data, (std::vector<uint8_t>{0x00, 0x0F, 0x55}));
+  EXPECT_EQ(m[0].Ack, Acks({true, true, true, true}));
+}
+
 }  // namespace
