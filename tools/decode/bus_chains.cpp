@@ -15,13 +15,15 @@ namespace {
 
 // Levels of a bus decoder over a UART line: logic samples at fixed levels, analog ones as the
 // options or the decoder's defaults say. The tool inverts logic samples (idle high, as the receive
-// pin gives them), so that a 1 is a logical 0 as on the UART chain.
+// pin gives them), so that a 1 is a logical 0 as on the UART chain. Option invert reads as on the
+// UART chain for both: yes (the default) an idle-high line, no an idle-low one; the decoder's own
+// Invert is the reverse, true for a line that idles low.
 void SetBusLineLevels(TWorkerUARTBusDecoder& w, const TChainSetup& ASetup) {
   const TDecoderOptions& o = ASetup.Options;
   const double level = OptionNumber(o, "level", ASetup.LogicInput ? kLogicLevel : w.Level());
   const double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w.Hysteresis());
   if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
-  const bool invert = ASetup.LogicInput || OptionFlag(o, "invert", w.Invert());
+  const bool invert = ASetup.LogicInput || !OptionFlag(o, "invert", !w.Invert());
   const bool autoLevels = OptionFlag(o, "auto_levels", !ASetup.LogicInput && w.AutoDetectLevels());
   w.SetLevels(level, hysteresis, invert);
   w.SetAutoDetectLevels(autoLevels);

@@ -12,7 +12,7 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from decode_tests import SKIP, run  # noqa: E402
+from decode_tests import SKIP, run, write_wav_line  # noqa: E402
 
 
 def generate(gen, work, name, *args):
@@ -73,6 +73,19 @@ def lin(tool, gen, work):
                                (":auto_baud=yes", ())):
             check_lin(decode(tool, base + ".bin", LIN_RATE, "lin:rx=0" + options, extra), truth,
                       f"lin case {n} {options} {extra}")
+    # The same line as a sound file of a 12 V bus, and inverted: invert reads as on a logic capture,
+    # yes (the default) an idle-high line, no an idle-low one.
+    with open(base + ".bin", "rb") as f:
+        samples = f.read()
+    write_wav_line(base + ".wav", samples, LIN_RATE, 12, 16, 0, 3)
+    write_wav_line(base + "-low.wav", bytes(1 - s for s in samples), LIN_RATE, 12, 16, 0, 3)
+    for path, options, frames in ((base + ".wav", "", truth), (base + ".wav", ":invert=yes", truth),
+                                  (base + ".wav", ":invert=no", []), (base + "-low.wav", ":invert=no", truth)):
+        lines = run([tool, "-I", "wav:scale=16", "-i", path, "-P", "lin:rx=0:baudrate=%d" % baud + options,
+                     "--json"]).stdout.splitlines()
+        valid = [o for o in map(json.loads, lines) if not set(o["flags"]) - {"classic-checksum-invalid",
+                                                                              "enhanced-checksum-invalid"}]
+        check_lin(valid, frames, f"lin {os.path.basename(path)}{options}")
     return 0
 
 
