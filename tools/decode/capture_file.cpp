@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -148,42 +149,82 @@ class TChangeFrames : public TCapture::TFrameSource {
   std::vector<uint8_t> FStates;
 };
 
+// The words of a dump, separated by white space, and the line each stands on.
+class TVcdWords {
+ public:
+  explicit TVcdWords(std::istream& AIn) : FIn(*AIn.rdbuf()) {}
+  bool Next(std::string& AWord) {
+    AWord.clear();
+    int ch = FIn.sgetc();
+    for (; ch != EOF && std::isspace(ch); ch = FIn.snextc())
+      if (ch == '\n') ++FLine;
+    if (ch == EOF) return false;
+    FWordLine = FLine;
+    for (; ch != EOF && !std::isspace(ch); ch = FIn.snextc()) AWord.push_back(char(ch));
+    return true;
+  }
+  // The rest of the current line.
+  void SkipLine() {
+    int ch = FIn.sbumpc();
+    while (ch != EOF && ch != '\n') ch = FIn.sbumpc();
+    ++FLine;
+  }
+  // The line of the last word read.
+  int64_t Line() const { return FWordLine; }
+
+ private:
+  std::streambuf& FIn;
+  int64_t FLine = 1, FWordLine = 1;
+};
+
 void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
   TakeOptions(AOptions, {});
-  std::ifstream in(APath);
-  if (!in) Fail(APath, "cannot be opened");
+  std::ifstream file(APath);
+  if (!file) Fail(APath, "cannot be opened");
+  TVcdWords in(file);
+  const auto failAt = [&](const std::string& AWhat) {
+    Fail(APath, "line " + std::to_string(in.Line()) + ": " + AWhat);
+  };
   std::map<std::string, int32_t> ids;
   double timescale = 0;
   std::string token;
+  const auto word = [&](std::string& AWord) {
+    if (!in.Next(AWord)) Fail(APath, "ends inside " + token);
+  };
   const auto skipToEnd = [&](const std::string& keyword) {
     std::string t;
-    while (in >> t)
+    while (in.Next(t))
       if (t == "$end") return;
     Fail(APath, keyword + " without $end");
   };
   bool definitions = false;
-  while (!definitions && in >> token) {
+  while (!definitions && in.Next(token)) {
     if (token == "META") {
       // sigrok-cli 0.7.2 puts a line of its own before the header ("META samplerate: ...").
-      std::getline(in, token);
+      in.SkipLine();
     } else if (token == "$timescale") {
       std::string number, unit, end;
-      in >> number;
+      word(number);
       // "100ns" or "100 ns".
       size_t digits = 0;
       while (digits < number.size() && std::isdigit(uint8_t(number[digits]))) ++digits;
       unit = number.substr(digits);
       number = number.substr(0, digits);
-      if (unit.empty()) in >> unit;
-      in >> end;
+      if (unit.empty()) word(unit);
+      word(end);
       static const std::map<std::string, double> kUnits{{"s", 1},     {"ms", 1e-3},  {"us", 1e-6},
                                                         {"ns", 1e-9}, {"ps", 1e-12}, {"fs", 1e-15}};
-      if (number.empty() || !kUnits.count(unit) || end != "$end") Fail(APath, "malformed $timescale");
-      timescale = std::stod(number) * kUnits.at(unit);
+      if (number.empty() || !kUnits.count(unit) || end != "$end") failAt("malformed $timescale");
+      // Digits beyond a double's range give no sample rate.
+      const double count = std::strtod(number.c_str(), nullptr);
+      timescale = count * kUnits.at(unit);
+      if (!std::isfinite(count) || !(timescale > 0) || !std::isfinite(1 / timescale))
+        failAt("the $timescale " + (number.size() > 24 ? number.substr(0, 12) + "..." : number) + " " + unit +
+               " gives no sample rate");
     } else if (token == "$var") {
       std::string type, width, id, name;
-      in >> type >> width >> id >> name;
-      if (width != "1") Fail(APath, "only one-bit variables are supported, not width " + width);
+      word(type), word(width), word(id), word(name);
+      if (width != "1") failAt("only one-bit variables are supported, not width " + width);
       if (!ids.count(id)) {
         const int32_t next = int32_t(ids.size());
         ids[id] = next;
@@ -196,7 +237,7 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
       skipToEnd(token);
       definitions = true;
     } else {
-      Fail(APath, "unknown syntax in the header: " + token);
+      failAt("unknown syntax in the header: " + token);
     }
   }
   if (!definitions) Fail(APath, "has no $enddefinitions");
@@ -209,33 +250,34 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   std::vector<uint8_t> state(size_t(c.FrameSize), 0);
   int64_t time = 0;
   const auto fillTo = [&](int64_t t) {
-    if (t < time) Fail(APath, "time runs backwards at #" + std::to_string(t));
-    if (t > (int64_t(1) << 34)) Fail(APath, "too long");
+    if (t < time) failAt("time runs backwards at #" + std::to_string(t));
+    if (t > (int64_t(1) << 34)) failAt("too long");
     if (t > time) changes->Add(time, state);
     time = t;
   };
-  while (in >> token) {
+  while (in.Next(token)) {
     if (token[0] == '#') {
+      int64_t t = 0;
       try {
         size_t used = 0;
-        const long long t = std::stoll(token.substr(1), &used);
+        t = std::stoll(token.substr(1), &used);
         if (used + 1 != token.size()) throw std::invalid_argument(token);
-        fillTo(t);
       } catch (const std::logic_error&) {
-        Fail(APath, "malformed time " + token);
+        failAt("malformed time " + token);
       }
+      fillTo(t);
     } else if (token == "$dumpvars" || token == "$end" || token == "$dumpall" || token == "$dumpon" ||
                token == "$dumpoff") {
     } else if (token == "$comment") {
       skipToEnd(token);
     } else if (std::strchr("01xXzZ", token[0]) && token.size() > 1) {
       const auto id = ids.find(token.substr(1));
-      if (id == ids.end()) Fail(APath, "change of an undeclared variable: " + token);
+      if (id == ids.end()) failAt("change of an undeclared variable: " + token);
       const int32_t bit = id->second;
       uint8_t& unit = state[size_t(bit / 8)];
       unit = uint8_t(token[0] == '1' ? unit | (1 << (bit % 8)) : unit & ~(1 << (bit % 8)));
     } else {
-      Fail(APath, "unknown syntax: " + token);
+      failAt("unknown syntax: " + token);
     }
   }
   c.SampleCount = time;
@@ -281,6 +323,7 @@ class TZipFrames : public TCapture::TFrameSource {
     FTotal += ASize;
   }
   int64_t Total() const { return FTotal; }
+  size_t Members() const { return FMembers.size(); }
   void SetFrameSize(int32_t AFrameSize) { FFrameSize = AFrameSize; }
 
   void Read(int64_t from, int64_t count, uint8_t* out) override {
@@ -355,6 +398,22 @@ double ParseSigrokRate(const std::string& APath, std::string text) {
   return value * kUnits.at(unit);
 }
 
+// Blanks and tabs around a metadata line, key or value, which the format's readers drop.
+std::string Trimmed(const std::string& AText) {
+  const size_t first = AText.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return AText.substr(first, AText.find_last_not_of(" \t\r") - first + 1);
+}
+
+// A whole number of metadata, ADefault where the key is missing; -1 where it is no number.
+int64_t MetadataCount(const std::map<std::string, std::string>& ADevice, const std::string& AKey, int64_t ADefault) {
+  const auto it = ADevice.find(AKey);
+  if (it == ADevice.end()) return ADefault;
+  const std::string& text = it->second;
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoll(text);
+}
+
 void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
   TakeOptions(AOptions, {});
   auto zip = std::make_unique<TZipFrames>(APath);
@@ -364,22 +423,26 @@ void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOpt
   std::stringstream lines(std::string(metadata.begin(), metadata.end()));
   std::string line, section;
   while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = Trimmed(line);
     if (line.empty()) continue;
     if (line.front() == '[') {
       section = line;
     } else if (section == "[device 1]") {
+      // Older sessions write "samplerate = 1 MHz".
       const size_t eq = line.find('=');
-      if (eq != std::string::npos) device[line.substr(0, eq)] = line.substr(eq + 1);
+      if (eq != std::string::npos) device[Trimmed(line.substr(0, eq))] = Trimmed(line.substr(eq + 1));
     }
   }
   if (!device.count("samplerate")) Fail(APath, "metadata without samplerate");
   c.SampleRate = ParseSigrokRate(APath, device["samplerate"]);
   CheckRate(APath, c.SampleRate);
-  c.ChannelCount = device.count("total probes") ? std::atoi(device["total probes"].c_str()) : 0;
-  if (c.ChannelCount < 1 || c.ChannelCount > 64) Fail(APath, "metadata needs 1 to 64 logic probes");
-  c.FrameSize = device.count("unitsize") ? std::atoi(device["unitsize"].c_str()) : 1;
-  if (c.FrameSize < (c.ChannelCount + 7) / 8 || c.FrameSize > 8) Fail(APath, "metadata has a wrong unitsize");
+  const int64_t probes = MetadataCount(device, "total probes", 0);
+  if (probes < 1) Fail(APath, "metadata needs 1 to 64 logic probes");
+  const int64_t unitSize = MetadataCount(device, "unitsize", 1);
+  if (unitSize < 1 || unitSize > 8) Fail(APath, "metadata has a wrong unitsize");
+  c.FrameSize = int32_t(unitSize);
+  // Some analysers declare more probes than their unit holds: the data hold the unit's channels.
+  c.ChannelCount = int32_t(std::min<int64_t>(probes, 8 * unitSize));
   const std::string file = device.count("capturefile") ? device["capturefile"] : "logic-1";
   if (const int64_t size = zip->MemberSize(file); size >= 0)
     zip->AddMember(file, size);
@@ -390,6 +453,7 @@ void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOpt
       if (partSize < 0) break;
       zip->AddMember(name, partSize);
     }
+  if (zip->Members() == 0) Fail(APath, "has no logic data (no member \"" + file + "\" or \"" + file + "-1\")");
   zip->SetFrameSize(c.FrameSize);
   c.SampleCount = zip->Total() / c.FrameSize;
   c.Source = std::move(zip);

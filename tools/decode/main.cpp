@@ -55,6 +55,7 @@ void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
 const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
     "                      [--chunk N] [--json] [--time] [--stats]\n"
+    "       lumetra-decode -h|--help\n"
     "formats: binary:numchannels=N:samplerate=F, vcd, srzip (.sr), wav[:scale=S]\n"
     "decoders: can:can_rx=N:bitrate=R[:level=L:hysteresis=H:auto_levels=0|1"
     ":polarity=dominant-low|dominant-high]\n"
@@ -72,13 +73,20 @@ const char* const kUsage =
     "          evpilot:rx=N (analog captures in volts, e.g. -I wav:scale=12)\n"
     "          encoder:a=N:b=M[:z=K:home=J:zero_mode=off|zero|zero-once|zero-once-after-home:ppr=P:step=S"
     ":offset=O:level=L:hysteresis=H:auto_levels=0|1]\n"
-    "          SPI has no chip select: words start at the first sampled bit of the capture.\n";
+    "          SPI has no chip select: words start at the first sampled bit of the capture.\n"
+    "invert:   uart, lin, dmx512: yes (the default) reads a line that idles high, as a receive pin or a\n"
+    "          logic-level UART gives it; no one that idles low, as RS-232 levels do\n"
+    "          flexray: no (the default) reads the receive pin as it is, or on an analog capture 0 bits\n"
+    "          at a negative bus voltage; yes reads the inverted pin, or 0 bits at a positive voltage\n"
+    "polarity: can: dominant-low, a logic capture's default, reads the dominant state at the line's low\n"
+    "          level, as the receive pin gives it; dominant-high, an analog capture's default, at its high\n"
+    "          level, as the bus's differential voltage gives it\n";
 
 struct TArguments {
   std::string Format, Path, Decoder;
   TDecoderOptions Options;
   int64_t Chunk = 0;
-  bool Json = false, Time = false, Stats = false;
+  bool Json = false, Time = false, Stats = false, Help = false;
 };
 
 class EUsage : public std::invalid_argument {
@@ -95,7 +103,10 @@ TArguments ParseArguments(int argc, char** argv) {
       if (i + 1 >= argc) throw EUsage(arg + " needs a value");
       return std::string(argv[++i]);
     };
-    if (arg == "-I" || arg == "--input-format") {
+    if (arg == "-h" || arg == "--help") {
+      a.Help = true;
+      return a;
+    } else if (arg == "-I" || arg == "--input-format") {
       a.Format = value();
     } else if (arg == "-i" || arg == "--input-file") {
       a.Path = value();
@@ -251,7 +262,12 @@ int Main(int argc, char** argv) {
   // No application object: the chains need no event loop, and Qt's start-up would cost more
   // than a short capture's decoding.
   try {
-    return Run(ParseArguments(argc, argv));
+    const TArguments args = ParseArguments(argc, argv);
+    if (args.Help) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    return Run(args);
   } catch (const EUsage& e) {
     std::fprintf(stderr, "lumetra-decode: %s\n%s", e.what(), kUsage);
     return kExitUsage;

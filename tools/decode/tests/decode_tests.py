@@ -74,12 +74,15 @@ def write_vcd(path, samples, rate):
         f.write("#%d\n" % len(samples))
 
 
-def write_srzip(path, samples, rate):
+def write_srzip(path, samples, rate, probes=1, eq="=", logic=True):
+    # Older sessions write blanks around the equals sign.
     with zipfile.ZipFile(path, "w") as z:
         z.writestr("version", "2")
-        z.writestr("metadata", "[global]\nsigrok version=0.5.2\n\n[device 1]\ncapturefile=logic-1\n"
-                   "total probes=1\nsamplerate=%d MHz\ntotal analog=0\nprobe1=0\nunitsize=1\n" % (rate // 1000000))
-        z.writestr("logic-1-1", bytes(samples))
+        z.writestr("metadata", ("[global]\nsigrok version=0.5.2\n\n[device 1]\ncapturefile=logic-1\n"
+                                "total probes=%d\nsamplerate=%d MHz\ntotal analog=0\nprobe1=0\nunitsize=1\n"
+                                % (probes, rate // 1000000)).replace("=", eq))
+        if logic:
+            z.writestr("logic-1-1", bytes(samples))
 
 
 def write_wav_pcm16(path, samples, rate):
@@ -119,6 +122,14 @@ def formats(tool, gen, work):
     check_truth(decode(tool, base + ".vcd", "", "can_rx=0:bitrate=500000"), truth, spb, "vcd")
     write_srzip(base + ".sr", bits, rate)
     check_truth(decode(tool, base + ".sr", "", "can_rx=0:bitrate=500000"), truth, spb, "srzip")
+    write_srzip(base + "-blanks.sr", bits, rate, eq=" = ")
+    check_truth(decode(tool, base + "-blanks.sr", "", "can_rx=0:bitrate=500000"), truth, spb, "srzip with blanks")
+    # More probes declared than a unit of one byte holds: its eight channels, the bus on channel 3.
+    write_srzip(base + "-32.sr", [0x07 | (b << 3) for b in bits], rate, probes=32)
+    check_truth(decode(tool, base + "-32.sr", "", "can_rx=3:bitrate=500000"), truth, spb, "srzip of 32 probes")
+    done = run([tool, "-i", base + "-32.sr", "-P", "can:can_rx=8"], expect=1)
+    if "channel 8 does not exist (8 channels)" not in done.stderr:
+        raise AssertionError(f"channel 8 of a session of one byte's units: {done.stderr!r}")
     if shutil.which("sigrok-cli"):
         run(["sigrok-cli", "-I", "binary:numchannels=1:samplerate=%d" % rate, "-i", base + ".bin", "-O", "srzip",
              "-o", base + "-sigrok.sr"])
@@ -174,6 +185,19 @@ def errors(tool, gen, work):
         z.writestr("logic-1-1", b"\x01\x00")
     fails(1, ["-i", nometa, "-P", can], "metadata")
     fails(1, ["-i", write("notzip.sr", b"PK not really"), "-P", can], "zip")
+    nologic = os.path.join(work, "nologic.sr")
+    write_srzip(nologic, b"", 10000000, logic=False)
+    fails(1, ["-i", nologic, "-P", can], "nologic.sr: has no logic data")
+    timescale = write("timescale.vcd", b"$date today $end\n$timescale " + b"1" * 400 +
+                      b" ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 1!\n#5\n")
+    fails(1, ["-i", timescale, "-P", can], "timescale.vcd: line 2: the $timescale 111111111111... ns gives no")
+    fails(1, ["-i", write("late.vcd", b"$timescale 1 ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n"
+                          b"#0 1!\n#5\n#3\n"), "-P", can], "late.vcd: line 6: time runs backwards")
+    helped = run([tool, "--help"])
+    for text in ("usage: lumetra-decode", "uart, lin, dmx512: yes (the default) reads a line that idles high",
+                 "flexray: no (the default) reads the receive pin as it is"):
+        if text not in helped.stdout:
+            raise AssertionError(f"--help lacks {text!r}")
     fails(1, ["-I", "binary:numchannels=1:samplerate=0", "-i", base + ".bin", "-P", can], "sample rate")
     fails(1, ["-I", binary, "-i", base + ".bin", "-P", "can:can_rx=1"], "channel 1 does not exist")
     fails(1, ["-I", binary, "-i", os.path.join(work, "missing.bin"), "-P", can], "missing.bin")
