@@ -143,6 +143,10 @@ def dmx512(tool, gen, work):
         for extra in ((), ("--chunk", "5000")):
             check_dmx512(decode(tool, base + ".bin", DMX512_RATE, "dmx512:rx=0", extra), truth,
                          f"dmx512 case {n} {extra}")
+    # Two samples a bit.
+    base, truth = generate(gen, work, "dmx512-500k", "dmx512", 500000, 29, 12, 0)
+    for extra in ((), ("--chunk", "777")):
+        check_dmx512(decode(tool, base + ".bin", 500000, "dmx512:rx=0", extra), truth, f"dmx512 at 500 kHz {extra}")
     return 0
 
 

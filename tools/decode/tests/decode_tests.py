@@ -6,6 +6,7 @@ decoding, every error path, and the frames beside sigrok-cli's. Standard library
 """
 
 import json
+import math
 import os
 import random
 import re
@@ -389,7 +390,61 @@ def uart(tool, gen, work):
             raise AssertionError(f"uart case {n}: the automatic baud rate decodes other words")
         if n in (0, 4):
             uart_wav(tool, base, rate, uart_options(baud, bits, parity, stop, order))
+    uart_lines(tool, gen, work)
     return 0
+
+
+def uart_line(work, name, runs):
+    # A line of (level, samples) runs.
+    path = os.path.join(work, name + ".bin")
+    with open(path, "wb") as f:
+        f.write(b"".join(bytes([level]) * count for level, count in runs))
+    return path
+
+
+def uart_lines(tool, gen, work):
+    # A run of space counts every one of its samples: 0x58 at four samples a bit with a bit of three.
+    path = uart_line(work, "uart-0x58", [(1, 48), (0, 16), (1, 8), (0, 4), (1, 3), (0, 4), (1, 44)])
+    words = [(o["data"], o["flags"]) for o in decode_uart(tool, path, 460800, "baudrate=115200")]
+    if words != [("0x58", [])]:
+        raise AssertionError(f"0x58 at four samples a bit reads {words}")
+    # Two to four samples a bit at the phases of random gaps.
+    for n, spb in enumerate((2, 2.5, 3, 4)):
+        rate = int(115200 * spb)
+        base, truth = generate_uart(gen, work, "uart-few-%d" % n, rate, 115200, 80 + n, int(300 * spb * 12))
+        for extra in ((), ("--chunk", "777")):
+            ours = decode_uart(tool, base + ".bin", rate, "baudrate=115200", extra)
+            if [(int(o["data"], 16), o["flags"]) for o in ours] != [(t["value"], []) for t in truth] or \
+                    any(abs(o["first"] - t["first"]) > 1 for o, t in zip(ours, truth)):
+                raise AssertionError(f"uart at {spb} samples a bit {extra}: {len(ours)} words unlike the "
+                                     f"{len(truth)} sent")
+    # A 200 kHz square wave on a 115200 Bd line starts no word; the space after it is one break.
+    runs = [(1, 20)] + [(0, 2), (1, 3)] * 60 + [(0, 29000), (1, 200)]
+    path = uart_line(work, "uart-toggle", runs)
+    for extra in ((), ("--chunk", "1000")):
+        got = [(o["first"], o["last"], o["flags"]) for o in decode_uart(tool, path, 1000000, "baudrate=115200", extra)]
+        if got != [(320, 29319, ["break"]), (29319, 29519, ["mark-after-break"])]:
+            raise AssertionError(f"a square wave and a break {extra}: {got}")
+    # A record that begins at space inside a word gives no word until a mark too long to lie inside
+    # one, eight bits: from there on every word as sent.
+    base, truth = generate_uart(gen, work, "uart-cut", 1000000, 115200, 90, 60000, gap=6)
+    with open(base + ".bin", "rb") as f:
+        samples = f.read()
+    spb = 1000000 / 115200
+    for word in truth[3:8]:
+        for bit in range(1, 9):
+            at = word["first"] + int(bit * spb + spb / 2)
+            if samples[at] != 0:
+                continue
+            cut = samples[at:]
+            with open(base + "-cut.bin", "wb") as f:
+                f.write(cut)
+            mark = re.search(b"\x01{%d,}" % math.ceil(7.5 * spb), cut).end()
+            sent = [(t["first"] - at, "0x%02X" % t["value"], []) for t in truth if t["first"] - at >= mark]
+            for extra in ((), ("--chunk", "100")):
+                ours = decode_uart(tool, base + "-cut.bin", 1000000, "baudrate=115200", extra)
+                if [(o["first"], o["data"], o["flags"]) for o in ours] != sent:
+                    raise AssertionError(f"a record cut inside a word at {at} {extra}: {ours[:3]} for {sent[:3]}")
 
 
 UART_ANNOTATION = re.compile(r"^(\d+)-(\d+) uart-1: (.*)$")

@@ -91,6 +91,35 @@ def test_i2c(tool, gen, work):
                 parts = decode(tool, base + ".bin", rate, "i2c:scl=0:sda=1", ["--chunk", str(chunk)])
                 if parts != whole:
                     raise AssertionError(f"{name}: parts of {chunk} samples decode otherwise than the whole")
+    # A record that ends before the last STOP gives that transfer without it, up to its last sample.
+    base, truth = generate_i2c(gen, work, "i2c-cut", 1e6, 100e3, 7, 20000, False)
+    with open(base + ".bin", "rb") as f:
+        samples = f.read()
+    cut = truth[-1]["last"]
+    while truth[-1]["stop"] is False:
+        truth.pop()
+        cut = truth[-1]["last"]
+    with open(base + "-cut.bin", "wb") as f:
+        f.write(samples[:cut])
+    truth[-1] = dict(truth[-1], stop=False, last=cut - 1)
+    for extra in ((), ("--chunk", "1000")):
+        check_i2c_truth([i2c_of_tool(m) for m in decode(tool, base + "-cut.bin", 1e6, "i2c:scl=0:sda=1", extra)],
+                        truth, f"i2c cut before its last STOP {extra}")
+    # 100 kHz sampled at 200 kHz: SDA takes each bit's value in the sample in which SCL rises, which
+    # is no START or STOP.
+    line = [3, 3, 3, 1]
+    for byte in (0xA0, 0x00, 0x0F, 0x55):
+        for bit in range(8, -1, -1):
+            sda = bit > 0 and (byte >> (bit - 1)) & 1
+            line += [line[-1] & 2, 1 | (2 if sda else 0)]
+    line += [0, 1, 3, 3]
+    with open(os.path.join(work, "i2c-two-samples.bin"), "wb") as f:
+        f.write(bytes(line))
+    got = [i2c_of_tool(m) for m in decode(tool, os.path.join(work, "i2c-two-samples.bin"), 2e5, "i2c:scl=0:sda=1")]
+    want = [{"address": 0x50, "read": False, "ten_bit": False, "data": [0x00, 0x0F, 0x55], "acks": [1, 1, 1, 1],
+             "stop": True, "first": 3, "last": len(line) - 2}]
+    if got != want:
+        raise AssertionError(f"i2c at two samples a clock: {got}")
     # The lines swapped by the channel options give other messages; a missing channel is an error.
     base, truth = generate_i2c(gen, work, "i2c-swapped", 1e6, 100e3, 5, 20000, False)
     swapped = decode(tool, base + ".bin", 1e6, "i2c:scl=1:sda=0")
