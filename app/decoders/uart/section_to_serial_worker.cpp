@@ -78,6 +78,7 @@ struct TWorkerSectionToSerial::TFrameGrid {
   double SamplesPerBit;
   int64_t FrameBits;
   double StopLength;
+  int64_t WholeStopBits;  // the stop length rounded up
   // A falling edge inside a word ends a mark of at most its data, parity and address bits less one:
   // a mark as long as all of them ends at a start edge.
   int64_t MarkBeforeStartEdge;
@@ -200,7 +201,7 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
   TCacheSectionToSerial& c = FCache;
   const int64_t breakMin = FMarkAfterBreakWidthMin != 0 ? int64_t(FBreakWidthMin) : int64_t(FBreakWidthMin) + 1;
   const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (bits < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
-  // A break keeps the line at space for longer than any word: the line rises from it in step.
+  // The falling edge after a break is a start edge, wherever the record began.
   c.bAwaitingMark = false;
   c.dPosition = 0;
   c.nPositionStart = seg.Leave;
@@ -288,7 +289,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength)) flags |= UART_ERR_STOPBIT;
   const int64_t end = std::min(seg.P1, seg.Leave - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
   CloseWord(end, flags);
-  const int64_t restBits = k - int64_t(std::ceil(grid.StopLength));
+  const int64_t restBits = k - grid.WholeStopBits;
   if (level && FIdleWidthMin != 0 && restBits > int64_t(FIdleWidthMin))
     AddElement(end + 1, seg.P1, 0, UART_FLAG_ISIDLE);
   // Space that goes on for a frame past a word's stop position is a break, however the word began.
@@ -344,8 +345,9 @@ void TWorkerSectionToSerial::DoProcess() {
 
   const double bitsPerSample = linear->GetDelta() * FBaudrate;
   const int64_t markBeforeStartEdge = int64_t(FDataBitCount) + (FParityKind != spNone ? 1 : 0) + (FMultidrop ? 1 : 0);
-  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample, markBeforeStartEdge + 2, kSerialStopBitLengths[FStopBitKind],
-                        markBeforeStartEdge};
+  const double stopLength = kSerialStopBitLengths[FStopBitKind];
+  const int64_t frameBits = markBeforeStartEdge + 2, wholeStopBits = int64_t(std::ceil(stopLength));
+  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample, frameBits, stopLength, wholeStopBits, markBeforeStartEdge};
   const auto segment = [this, &grid](const TLineSegment& seg) { DecodeSegment(seg, grid); };
   {
     const data_arrays::TArrayData raw(n > 0 ? sections.get() : nullptr);
