@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "drivers/qv3_waveform.h"
+#include "drivers/qv3/qv3_waveform.h"
 #include "libkorvex-m.h"
 #include "libkorvex-usb.h"
 #include "simulated_fx2_controller.h"

@@ -11,7 +11,7 @@
 
 #include "chunk_id.h"
 #include "devicemodel/iff_chunk.h"
-#include "drivers/hardware_oscilloscope_qv5.h"
+#include "drivers/qv5/hardware_oscilloscope_qv5.h"
 #include "libkorvex-m.h"
 #include "libkorvex-tp.h"
 #include "libkorvex-usb.h"

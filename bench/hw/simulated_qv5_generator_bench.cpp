@@ -10,8 +10,8 @@
 
 #include "chunk_id.h"
 #include "devicemodel/iff_chunk.h"
-#include "drivers/hardware_generator_qv5.h"
-#include "drivers/qv5_waveform.h"
+#include "drivers/qv5/hardware_generator_qv5.h"
+#include "drivers/qv5/qv5_waveform.h"
 #include "hardware/hardware_sleep.h"
 #include "libkorvex-m.h"
 #include "libkorvex-usb.h"

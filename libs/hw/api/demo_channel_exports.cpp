@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "api/oscilloscope_channel_frame.h"
-#include "drivers/hardware_oscilloscope_demo.h"
+#include "drivers/demo/hardware_oscilloscope_demo.h"
 #include "hardware/verifiers/same_value.h"
 
 namespace korvex::hw {

@@ -4,7 +4,7 @@
 
 #include "api/export_frame.h"
 #include "devicemodel/device_list.h"
-#include "drivers/demo_devices.h"
+#include "drivers/demo/demo_devices.h"
 
 namespace korvex::hw {
 namespace {

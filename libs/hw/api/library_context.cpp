@@ -9,7 +9,7 @@
 #include "devicemodel/device_list.h"
 #include "devicemodel/device_list_callbacks.h"
 #include "devicemodel/handle_list.h"
-#include "drivers/demo_devices.h"
+#include "drivers/demo/demo_devices.h"
 #include "libkorvex-core.h"
 #include "libkorvex-m.h"
 #include "libkorvex-nw.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "drivers/hardware_oscilloscope_qv3.h"
-#include "drivers/hardware_oscilloscope_qv4.h"
+#include "drivers/qv3/hardware_oscilloscope_qv3.h"
+#include "drivers/qv4/hardware_oscilloscope_qv4.h"
 
 namespace korvex::hw {
 

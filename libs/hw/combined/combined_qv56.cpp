@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "devicemodel/hardware_exceptions.h"
-#include "drivers/hardware_oscilloscope_qv5.h"
-#include "drivers/hardware_oscilloscope_qv6.h"
+#include "drivers/qv5/hardware_oscilloscope_qv5.h"
+#include "drivers/qv6/hardware_oscilloscope_qv6.h"
 #include "hardware/verifiers/same_value.h"
 
 namespace korvex::hw {

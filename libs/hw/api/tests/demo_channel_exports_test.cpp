@@ -7,7 +7,7 @@
 #include "api/tests/api_fixture.h"
 #include "api/tests/bad_input_calls.h"
 #include "api/tests/test_values.h"
-#include "drivers/demo_devices.h"
+#include "drivers/demo/demo_devices.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::testing {

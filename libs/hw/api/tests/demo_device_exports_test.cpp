@@ -4,7 +4,7 @@
 #include <string>
 
 #include "api/tests/api_fixture.h"
-#include "drivers/demo_devices.h"
+#include "drivers/demo/demo_devices.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::testing {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/tests/api_fixture.h"
-#include "drivers/demo_devices.h"
+#include "drivers/demo/demo_devices.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::testing {

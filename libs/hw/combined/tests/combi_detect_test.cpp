@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/combi_detect_cmi_qv6.h"
+#include "drivers/qv6/combi_detect_cmi_qv6.h"
 #include "hardware/combi_detect_cmi_qv5.h"
 #include "usb/fx2.h"
 #include "usb/fx3.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "devicemodel/hardware_exceptions.h"
-#include "drivers/busybee_update.h"
-#include "drivers/c2_programmer.h"
+#include "drivers/qv6/busybee_update.h"
+#include "drivers/qv6/c2_programmer.h"
 #include "drivers/tests/qv6_board_fixture.h"
 #include "hardware/model_tables.h"
 

@@ -1,4 +1,4 @@
-#include "drivers/demo_devices.h"
+#include "drivers/demo/demo_devices.h"
 
 #include <gtest/gtest.h>
 

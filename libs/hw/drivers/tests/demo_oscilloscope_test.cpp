@@ -13,7 +13,7 @@
 #include "devicemodel/oscilloscope.h"
 #include "devicemodel/oscilloscope_channel.h"
 #include "devicemodel/tests/oscilloscope_fixture.h"
-#include "drivers/demo_devices.h"
+#include "drivers/demo/demo_devices.h"
 #include "drivers/tests/math_libraries.h"
 #include "hardware/verifiers/qv4_pd3_verifier.h"
 

@@ -1,4 +1,4 @@
-#include "drivers/demo_signal_generator.h"
+#include "drivers/demo/demo_signal_generator.h"
 #include "drivers/tests/math_libraries.h"
 
 #include <gtest/gtest.h>

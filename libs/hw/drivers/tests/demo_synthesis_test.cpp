@@ -1,4 +1,4 @@
-#include "drivers/demo_synthesis.h"
+#include "drivers/demo/demo_synthesis.h"
 
 #include <gtest/gtest.h>
 

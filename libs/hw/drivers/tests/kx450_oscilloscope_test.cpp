@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "drivers/fx2_oscilloscope_models.h"
-#include "drivers/fx2_scope_common.h"
-#include "drivers/hardware_oscilloscope_kx450.h"
+#include "drivers/common/fx2_oscilloscope_models.h"
+#include "drivers/common/fx2_scope_common.h"
+#include "drivers/kx450/hardware_oscilloscope_kx450.h"
 #include "drivers/tests/fx2_scope_fixture.h"
 #include "drivers/tests/kx450_info_tree.h"
 #include "hardware/verifiers/kx450_verifier.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "drivers/fx2_oscilloscope_models.h"
-#include "drivers/fx2_scope_common.h"
-#include "drivers/hardware_oscilloscope_pd3.h"
+#include "drivers/common/fx2_oscilloscope_models.h"
+#include "drivers/common/fx2_scope_common.h"
+#include "drivers/pd3/hardware_oscilloscope_pd3.h"
 #include "drivers/tests/fx2_scope_fixture.h"
 #include "drivers/tests/pd3_info_tree.h"
 #include "hardware/verifiers/qv4_pd3_verifier.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "devicemodel/hardware_exceptions.h"
-#include "drivers/fx2_oscilloscope_models.h"
+#include "drivers/common/fx2_oscilloscope_models.h"
 #include "drivers/tests/qv3_eeprom_image.h"
 #include "hardware/generator_hardware.h"
 #include "hardware/oscilloscope_hardware.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "drivers/qv3_eeprom.h"
+#include "drivers/qv3/qv3_eeprom.h"
 #include "drivers/tests/fx2_scope_fixture.h"
 #include "hardware/settings_records.h"
 

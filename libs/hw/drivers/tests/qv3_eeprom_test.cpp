@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "drivers/qv3_eeprom.h"
+#include "drivers/qv3/qv3_eeprom.h"
 #include "hardware/hardware_root.h"
 
 namespace korvex::hw {

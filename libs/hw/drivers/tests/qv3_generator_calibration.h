@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "drivers/qv3_output_stage.h"
+#include "drivers/qv3/qv3_output_stage.h"
 
 namespace korvex::hw::usb_testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "drivers/hardware_generator_qv3.h"
+#include "drivers/qv3/hardware_generator_qv3.h"
 #include "drivers/tests/qv3_eeprom_image.h"
 #include "drivers/tests/qv3_generator_calibration.h"
 #include "hardware/verifiers/qv3_generator_clock.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "drivers/fx2_scope_common.h"
-#include "drivers/hardware_oscilloscope_qv3.h"
-#include "drivers/qv3_eeprom.h"
+#include "drivers/common/fx2_scope_common.h"
+#include "drivers/qv3/hardware_oscilloscope_qv3.h"
+#include "drivers/qv3/qv3_eeprom.h"
 #include "drivers/tests/fx2_scope_fixture.h"
 #include "drivers/tests/qv3_eeprom_image.h"
 #include "hardware/verifiers/qv3_sample_clock.h"

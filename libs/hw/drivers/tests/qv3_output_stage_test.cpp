@@ -1,4 +1,4 @@
-#include "drivers/qv3_output_stage.h"
+#include "drivers/qv3/qv3_output_stage.h"
 
 #include <gtest/gtest.h>
 

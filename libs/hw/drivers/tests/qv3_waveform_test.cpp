@@ -1,4 +1,4 @@
-#include "drivers/qv3_waveform.h"
+#include "drivers/qv3/qv3_waveform.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <thread>
 
-#include "drivers/eeprom_qv4.h"
-#include "drivers/fx2_scope_common.h"
-#include "drivers/fx2_oscilloscope_models.h"
-#include "drivers/hardware_oscilloscope_qv4.h"
+#include "drivers/common/fx2_scope_common.h"
+#include "drivers/common/fx2_oscilloscope_models.h"
+#include "drivers/qv4/eeprom_qv4.h"
+#include "drivers/qv4/hardware_oscilloscope_qv4.h"
 #include "drivers/tests/fx2_scope_fixture.h"
 #include "drivers/tests/qv4_eeprom_tree.h"
 #include "hardware/verifiers/qv4_pd3_verifier.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "devicemodel/hardware_exceptions.h"
-#include "drivers/qv5_clock.h"
+#include "drivers/qv5/qv5_clock.h"
 #include "drivers/tests/qv5_fixture.h"
 #include "hardware/verifiers/qv5_verifier.h"
 

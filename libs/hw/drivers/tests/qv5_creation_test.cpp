@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "devicemodel/hardware_exceptions.h"
-#include "drivers/qv5_instrument.h"
+#include "drivers/qv5/qv5_instrument.h"
 #include "drivers/tests/qv5_generator_fixture.h"
 #include "hardware/generator_hardware.h"
 #include "hardware/oscilloscope_hardware.h"

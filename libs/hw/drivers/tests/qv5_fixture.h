@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "devicemodel/iff_chunk.h"
-#include "drivers/fx2_scope_common.h"
-#include "drivers/hardware_oscilloscope_qv5.h"
+#include "drivers/common/fx2_scope_common.h"
+#include "drivers/qv5/hardware_oscilloscope_qv5.h"
 #include "drivers/tests/pd3_info_tree.h"
 
 namespace korvex::hw::usb_testing {

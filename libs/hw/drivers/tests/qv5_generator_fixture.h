@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "drivers/hardware_generator_qv5.h"
+#include "drivers/qv5/hardware_generator_qv5.h"
 #include "drivers/tests/qv5_fixture.h"
 
 namespace korvex::hw::usb_testing {

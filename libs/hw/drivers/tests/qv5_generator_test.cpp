@@ -7,7 +7,7 @@
 #include <limits>
 #include <thread>
 
-#include "drivers/qv5_waveform.h"
+#include "drivers/qv5/qv5_waveform.h"
 #include "drivers/tests/qv5_generator_fixture.h"
 
 namespace korvex::hw::usb_testing {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "drivers/qv6_acquisition_block.h"
+#include "drivers/qv6/qv6_acquisition_block.h"
 
 namespace korvex::hw {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "drivers/hardware_oscilloscope_qv6.h"
-#include "drivers/qv6_models.h"
+#include "drivers/qv6/hardware_oscilloscope_qv6.h"
+#include "drivers/qv6/qv6_models.h"
 #include "drivers/tests/qv6_board_fixture.h"
 #include "drivers/tests/qv6_info_tree.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "drivers/combi_detect_cmi_qv6.h"
+#include "drivers/qv6/combi_detect_cmi_qv6.h"
 #include "drivers/tests/qv6_driver_fixture.h"
 
 namespace korvex::hw::usb_testing {

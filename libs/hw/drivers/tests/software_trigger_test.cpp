@@ -1,4 +1,4 @@
-#include "drivers/software_trigger.h"
+#include "drivers/demo/software_trigger.h"
 
 #include <gtest/gtest.h>
 
