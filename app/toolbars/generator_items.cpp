@@ -1,10 +1,10 @@
 #include "toolbars/generator_items.h"
 
-#include "buselements/translators/kx_toolbar_combo_box.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
+#include "coregui/uibase/kx_toolbar_combo_box.h"
 #include "coregui/uibase/usage_trace.h"
 #include "toolbars/toolbar_items.h"
 

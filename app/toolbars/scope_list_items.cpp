@@ -1,10 +1,10 @@
 #include "toolbars/scope_list_items.h"
 
-#include "buselements/translators/kx_toolbar_combo_box.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
+#include "coregui/uibase/kx_toolbar_combo_box.h"
 #include "signals/settings/scope_settings.h"
 #include "signals/settings/setting_encodings.h"
 #include "toolbars/scope_label_items.h"

@@ -14,7 +14,7 @@
 #include "buselements/lua/lua_filter_state.h"
 #include "core/objects/exception.h"
 #include "buselements/lua/data_grid_lua_row.h"
-#include "buselements/translators/kx_toolbar_combo_box.h"
+#include "coregui/uibase/kx_toolbar_combo_box.h"
 #include "core/iff/iff_stream.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"

@@ -2,7 +2,7 @@
 #include "buselements/datagrid/data_grid_frame.h"
 #include "buselements/datagrid/data_grid_model.h"
 #include "buselements/element_classes.h"
-#include "buselements/translators/kx_toolbar_combo_box.h"
+#include "coregui/uibase/kx_toolbar_combo_box.h"
 #include "buselements/translators/standard_element_translators.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"

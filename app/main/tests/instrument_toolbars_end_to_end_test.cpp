@@ -3,7 +3,7 @@
 // each change reaches the next measurement, the labels and what the window shows.
 #include "main/tests/arrival_fixture.h"
 #include "core/resources/app_ini.h"
-#include "buselements/translators/kx_toolbar_combo_box.h"
+#include "coregui/uibase/kx_toolbar_combo_box.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "instruments/demo_hw.h"

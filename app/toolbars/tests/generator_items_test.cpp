@@ -2,9 +2,9 @@
 // generator, the trace of a choice and the rebuild when the offered modes change.
 #include "toolbars/generator_items.h"
 
-#include "buselements/translators/kx_toolbar_combo_box.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/kx_image_list.h"
+#include "coregui/uibase/kx_toolbar_combo_box.h"
 #include "coregui/uibase/usage_trace.h"
 #include "generator/demo_fg.h"
 #include "generator/tests/test_valid_generator.h"

@@ -3,7 +3,7 @@
 // changes, and the up/down steps.
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
-#include "buselements/translators/kx_toolbar_combo_box.h"
+#include "coregui/uibase/kx_toolbar_combo_box.h"
 #include "coregui/objects/image_list.h"
 #include "instruments/demo_hw.h"
 #include "objectmodel/values/unit_constants.h"

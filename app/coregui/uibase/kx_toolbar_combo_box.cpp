@@ -1,4 +1,4 @@
-#include "buselements/translators/kx_toolbar_combo_box.h"
+#include "coregui/uibase/kx_toolbar_combo_box.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
