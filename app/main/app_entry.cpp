@@ -35,7 +35,7 @@
 #include "services/appearance_scheme_loading.h"
 #include "services/debug_log.h"
 #include "services/library_versions.h"
-#include "services/services_settings_frames.h"
+#include "services/settingspages/services_settings_frames.h"
 #include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"

@@ -29,7 +29,7 @@
 #include "main/stray_params.h"
 #include "objectmodel/routines/general_routines.h"
 #include "services/app_settings.h"
-#include "services/settings_window.h"
+#include "services/settingspages/settings_window.h"
 #include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
 #include "signals/storage/key_ciphers.h"

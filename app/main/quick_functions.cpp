@@ -20,7 +20,7 @@
 #include "main/quick_objects.h"
 #include "main/quick_transient.h"
 #include "objectmodel/routines/general_routines.h"
-#include "services/quick_functions_frame.h"
+#include "services/settingspages/quick_functions_frame.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"

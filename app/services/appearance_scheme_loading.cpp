@@ -8,7 +8,7 @@
 #include "graph/values/value_collection.h"
 #include "instruments/custom_hw.h"
 #include "scheme/named_graph_schemes.h"
-#include "services/meter_appearance_frames.h"
+#include "services/settingspages/meter_appearance_frames.h"
 #include "services/std_measurements_ini.h"
 #include "signals/routines/color_pool.h"
 #include "sinks/meters/meter_settings.h"

@@ -9,7 +9,7 @@
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/settings_command.h"
-#include "services/settings_page.h"
+#include "services/settingspages/settings_page.h"
 
 #include <QMenu>
 #include <QToolBar>

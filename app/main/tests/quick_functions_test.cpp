@@ -36,7 +36,7 @@
 #include "core/objects/common_interfaces.h"
 #include "core/objects/object_references.h"
 #include "services/app_settings.h"
-#include "services/quick_functions_frame.h"
+#include "services/settingspages/quick_functions_frame.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/decoder_interfaces.h"
 #include "signals/processing_class_guids.h"

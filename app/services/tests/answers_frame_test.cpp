@@ -1,14 +1,14 @@
 // The page of remembered answers against an INI fixture: the rows it shows, including lines it
 // cannot read, and removals that reach the INI only when the page is saved.
 
-#include "services/answers_frame.h"
+#include "services/settingspages/answers_frame.h"
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
-#include "services/settings_page.h"
-#include "services/settings_window.h"
+#include "services/settingspages/settings_page.h"
+#include "services/settingspages/settings_window.h"
 #include "coregui/uibase/settings_frame_registry.h"
-#include "services/services_settings_frames.h"
+#include "services/settingspages/services_settings_frames.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

@@ -1,7 +1,7 @@
 // The application's general settings page against INI fixtures: what it stores, what it applies
 // at once and what Cancel undoes.
 
-#include "services/app_general_frame.h"
+#include "services/settingspages/app_general_frame.h"
 
 #include "core/resources/mem_ini_file.h"
 #include "coregui/tests/scripted_dialog_presenter.h"

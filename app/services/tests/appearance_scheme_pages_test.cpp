@@ -2,8 +2,8 @@
 // schemes, editing through the unsaved copy, Save as and Delete with their INI keys, a page saved
 // after its list is gone, damaged stored schemes, and the previews and live settings.
 
-#include "services/graph_appearance_frame.h"
-#include "services/meter_appearance_frames.h"
+#include "services/settingspages/graph_appearance_frame.h"
+#include "services/settingspages/meter_appearance_frames.h"
 
 #include "analysis/tests/unit_texts_for_tests.h"
 #include "core/resources/mem_ini_file.h"
@@ -22,7 +22,7 @@
 #include "instruments/custom_hw.h"
 #include "scheme/io_signal_generator.h"
 #include "scheme/named_graph_schemes.h"
-#include "services/color_button.h"
+#include "services/settingspages/color_button.h"
 #include "services/tests/scoped_ui_texts.h"
 #include "sinks/meters/meter_settings.h"
 #include "sinks/meters/sink_meter.h"

@@ -2,7 +2,7 @@
 // moving, adding and removing colours on the unsaved copy or in place, validity of an empty
 // list, the INI keys written and the lists the pages apply.
 
-#include "services/color_list_frames.h"
+#include "services/settingspages/color_list_frames.h"
 
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"

@@ -2,7 +2,7 @@
 // options at once, Cancel gives back the loaded values, and an icon-size text that is no size
 // leaves the state to the check boxes.
 
-#include "services/graph_general_frame.h"
+#include "services/settingspages/graph_general_frame.h"
 
 #include "core/resources/mem_ini_file.h"
 #include "graph/base_scales.h"

@@ -1,6 +1,6 @@
 // The image appearance page inside the graph image save dialog, against the shared INI store.
 
-#include "services/graph_image_save_page.h"
+#include "services/settingspages/graph_image_save_page.h"
 
 #include "core/resources/tests/app_environment.h"
 #include "graph/dx_graph.h"
@@ -9,7 +9,7 @@
 #include "scheme/graph_image_appearance.h"
 #include "scheme/graph_image_save_dialog.h"
 #include "scheme/named_graph_schemes.h"
-#include "services/graph_appearance_frame.h"
+#include "services/settingspages/graph_appearance_frame.h"
 
 #include <QFile>
 

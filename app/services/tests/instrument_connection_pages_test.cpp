@@ -1,8 +1,8 @@
 // The USB and network instrument pages: the USB option reaches the hardware library on Apply and
 // Cancel, and the location list changes only when the page is saved.
 
-#include "services/network_devices_frame.h"
-#include "services/usb_instruments_frame.h"
+#include "services/settingspages/network_devices_frame.h"
+#include "services/settingspages/usb_instruments_frame.h"
 
 #include "binding/network_locations.h"
 #include "core/resources/mem_ini_file.h"

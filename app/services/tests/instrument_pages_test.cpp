@@ -5,9 +5,9 @@
 #include "binding/auto_setup.h"
 #include "binding/auto_setup_ini.h"
 #include "core/resources/mem_ini_file.h"
-#include "services/instrument_auto_setup_frame.h"
-#include "services/instrument_loading_frame.h"
-#include "services/quick_functions_frame.h"
+#include "services/settingspages/instrument_auto_setup_frame.h"
+#include "services/settingspages/instrument_loading_frame.h"
+#include "services/settingspages/quick_functions_frame.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

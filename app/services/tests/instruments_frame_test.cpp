@@ -1,7 +1,7 @@
 // The instruments settings page: the auto-open count's list and typed numbers, and that only
 // saving the page reaches the application's live instruments settings.
 
-#include "services/instruments_frame.h"
+#include "services/settingspages/instruments_frame.h"
 
 #include "core/resources/instruments_settings.h"
 #include "core/resources/mem_ini_file.h"

@@ -2,15 +2,15 @@
 // configparser, with the colour lists decoded from their "$BBGGRR" texts by Python too: readers
 // that share nothing with the INI store.
 
-#include "services/settings_window.h"
+#include "services/settingspages/settings_window.h"
 
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
-#include "services/color_list_frames.h"
-#include "services/graph_appearance_frame.h"
-#include "services/services_settings_frames.h"
-#include "services/settings_page.h"
-#include "services/std_measurements_frames.h"
+#include "services/settingspages/color_list_frames.h"
+#include "services/settingspages/graph_appearance_frame.h"
+#include "services/settingspages/services_settings_frames.h"
+#include "services/settingspages/settings_page.h"
+#include "services/settingspages/std_measurements_frames.h"
 
 #include <QComboBox>
 #include <QProcess>

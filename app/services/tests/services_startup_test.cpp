@@ -1,7 +1,7 @@
 // What the services take from the settings at start-up, against one INI fixture, and that every
 // page of the area is registered under its class name.
 
-#include "services/services_settings_frames.h"
+#include "services/settingspages/services_settings_frames.h"
 
 #include "binding/auto_setup.h"
 #include "core/resources/mem_ini_file.h"
@@ -11,7 +11,7 @@
 #include "coregui/uibase/settings_frame.h"
 #include "generator/sweep_limits.h"
 #include "graph/graph_general_options.h"
-#include "services/quick_functions_frame.h"
+#include "services/settingspages/quick_functions_frame.h"
 
 #include <gtest/gtest.h>
 

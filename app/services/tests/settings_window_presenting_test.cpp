@@ -1,14 +1,14 @@
 // The settings window shown for another window's request: the page tree from the request's rows,
 // the bounds kept in the request's section, and the asking window's apply handler.
 
-#include "services/settings_window_presenting.h"
+#include "services/settingspages/settings_window_presenting.h"
 
 #include "core/resources/mem_ini_file.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/settings_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
 #include "coregui/uibase/settings_window_presenter.h"
-#include "services/settings_page.h"
+#include "services/settingspages/settings_page.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

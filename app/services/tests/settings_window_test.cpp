@@ -2,7 +2,7 @@
 // pages without a built class, what OK, Apply, Cancel and Reset do to the frames made, and the
 // first-run question.
 
-#include "services/settings_window.h"
+#include "services/settingspages/settings_window.h"
 
 #include "core/objects/exception.h"
 #include "core/resources/mem_ini_file.h"
@@ -10,8 +10,8 @@
 #include "coregui/uibase/settings_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
 #include "services/app_updates_frame.h"
-#include "services/linked_settings_frame.h"
-#include "services/settings_page.h"
+#include "services/settingspages/linked_settings_frame.h"
+#include "services/settingspages/settings_page.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,17 +1,17 @@
 // The keys the settings pages write on OK, read back from the file by Python's configparser: a
 // reader that shares nothing with the INI store.
 
-#include "services/settings_window.h"
+#include "services/settingspages/settings_window.h"
 
 #include "core/resources/mem_ini_file.h"
-#include "services/app_general_frame.h"
+#include "services/settingspages/app_general_frame.h"
 #include "binding/network_locations.h"
 #include "core/resources/instruments_settings.h"
-#include "services/network_devices_frame.h"
-#include "services/usb_instruments_frame.h"
+#include "services/settingspages/network_devices_frame.h"
+#include "services/settingspages/usb_instruments_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
-#include "services/services_settings_frames.h"
-#include "services/settings_page.h"
+#include "services/settingspages/services_settings_frames.h"
+#include "services/settingspages/settings_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>

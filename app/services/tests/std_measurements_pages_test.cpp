@@ -1,7 +1,7 @@
 // The cursor window and measurement pages against INI fixtures: the rows offered, the defaults,
 // Reset, checks undone, the keys written and the defaults given on Apply and Cancel.
 
-#include "services/std_measurements_frames.h"
+#include "services/settingspages/std_measurements_frames.h"
 
 #include "core/resources/mem_ini_file.h"
 #include "graph/values/std_measurements.h"

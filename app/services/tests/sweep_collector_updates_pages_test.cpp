@@ -3,8 +3,8 @@
 // page switches nothing on unasked while Apply starts and stops the statistics at once.
 
 #include "services/app_updates_frame.h"
-#include "services/data_collector_frame.h"
-#include "services/generator_sweep_frame.h"
+#include "services/settingspages/data_collector_frame.h"
+#include "services/settingspages/generator_sweep_frame.h"
 
 #include "core/resources/data_collector_folder.h"
 #include "core/resources/mem_ini_file.h"

@@ -1,7 +1,7 @@
-#include "services/quick_functions_frame.h"
+#include "services/settingspages/quick_functions_frame.h"
 
 #include "core/resources/mem_ini_file.h"
-#include "services/settings_page_captions.h"
+#include "services/settingspages/settings_page_captions.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "services/graph_appearance_frame.h"
+#include "services/settingspages/graph_appearance_frame.h"
 
 #include "core/objects/common_interfaces.h"
 #include "core/objects/interfaced_object.h"

@@ -3,7 +3,7 @@
 // by which every window of the program shows it: bounds from and back to the INI, the window's
 // apply handler, and the page tree.
 
-#include "services/settings_window.h"
+#include "services/settingspages/settings_window.h"
 
 #include <QString>
 

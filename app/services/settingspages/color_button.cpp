@@ -1,4 +1,4 @@
-#include "services/color_button.h"
+#include "services/settingspages/color_button.h"
 
 #include "coregui/uibase/color_dialog.h"
 

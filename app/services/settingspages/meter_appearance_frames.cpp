@@ -1,4 +1,4 @@
-#include "services/meter_appearance_frames.h"
+#include "services/settingspages/meter_appearance_frames.h"
 
 #include "core/objects/common_interfaces.h"
 #include "core/objects/interfaced_object.h"

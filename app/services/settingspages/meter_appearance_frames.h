@@ -4,7 +4,7 @@
 // each shown on a live preview and given to the settings in force on Apply.
 
 #include "core/objects/interfaces.h"
-#include "services/appearance_schemes_frame.h"
+#include "services/settingspages/appearance_schemes_frame.h"
 
 class TGeneratorDisplayFrame;
 class TIOSignalGenerator;

@@ -1,4 +1,4 @@
-#include "services/usb_instruments_frame.h"
+#include "services/settingspages/usb_instruments_frame.h"
 
 #include "binding/hidden_requests.h"
 #include "core/resources/kx_strings.h"

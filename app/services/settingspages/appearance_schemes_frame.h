@@ -5,7 +5,7 @@
 // a user scheme in place: they go to the unsaved scheme, which first copies the selected one.
 
 #include "coregui/routines/colour_routines.h"
-#include "services/schemes_frame.h"
+#include "services/settingspages/schemes_frame.h"
 
 #include <QVector>
 

@@ -1,4 +1,4 @@
-#include "services/network_devices_frame.h"
+#include "services/settingspages/network_devices_frame.h"
 
 #include "binding/network_locations.h"
 #include "core/resources/kx_strings.h"

@@ -1,10 +1,10 @@
-#include "services/appearance_schemes_frame.h"
+#include "services/settingspages/appearance_schemes_frame.h"
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "coregui/routines/widget_routines.h"
 #include "coregui/uibase/scheme_ini.h"
-#include "services/color_button.h"
+#include "services/settingspages/color_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "services/data_collector_frame.h"
+#include "services/settingspages/data_collector_frame.h"
 
 #include "core/resources/data_collector_folder.h"
 #include "core/resources/mem_ini_file.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/uibase/dialog_presenter.h"
-#include "services/settings_page_captions.h"
+#include "services/settingspages/settings_page_captions.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "services/settings_window.h"
+#include "services/settingspages/settings_window.h"
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
@@ -9,8 +9,8 @@
 #include "coregui/uibase/settings_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
 #include "services/app_updates_frame.h"
-#include "services/linked_settings_frame.h"
-#include "services/settings_page.h"
+#include "services/settingspages/linked_settings_frame.h"
+#include "services/settingspages/settings_page.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 
 #include "coregui/uibase/settings_frame_values.h"
 #include "core/objects/interfaces.h"
-#include "services/appearance_schemes_frame.h"
+#include "services/settingspages/appearance_schemes_frame.h"
 
 class QFrame;
 class TDXGraph;

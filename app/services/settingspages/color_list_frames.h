@@ -5,7 +5,7 @@
 // Edits of a standard list go to the unsaved list; user lists change in place.
 
 #include "coregui/routines/colour_routines.h"
-#include "services/schemes_frame.h"
+#include "services/settingspages/schemes_frame.h"
 
 #include <QImage>
 

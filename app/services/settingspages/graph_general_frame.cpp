@@ -1,10 +1,10 @@
-#include "services/graph_general_frame.h"
+#include "services/settingspages/graph_general_frame.h"
 
 #include "core/resources/mem_ini_file.h"
 #include "graph/base_scales.h"
 #include "graph/graph_general_options.h"
-#include "services/app_general_frame.h"
-#include "services/settings_page_captions.h"
+#include "services/settingspages/app_general_frame.h"
+#include "services/settingspages/settings_page_captions.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "services/generator_sweep_frame.h"
+#include "services/settingspages/generator_sweep_frame.h"
 
 #include "core/resources/mem_ini_file.h"
 #include "generator/sweep_limits.h"
 #include "objectmodel/values/expression_front_ends.h"
-#include "services/settings_page_captions.h"
+#include "services/settingspages/settings_page_captions.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

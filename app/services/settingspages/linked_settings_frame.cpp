@@ -1,7 +1,7 @@
-#include "services/linked_settings_frame.h"
+#include "services/settingspages/linked_settings_frame.h"
 
 #include "coregui/uibase/dpi_scaling.h"
-#include "services/settings_page.h"
+#include "services/settingspages/settings_page.h"
 
 #include <QLabel>
 #include <QTreeWidget>

@@ -1,4 +1,4 @@
-#include "services/answers_frame.h"
+#include "services/settingspages/answers_frame.h"
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"

@@ -1,11 +1,11 @@
-#include "services/app_general_frame.h"
+#include "services/settingspages/app_general_frame.h"
 
 #include "core/resources/app_folders.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/uibase/dialog_presenter.h"
-#include "services/settings_page_captions.h"
+#include "services/settingspages/settings_page_captions.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "services/instrument_auto_setup_frame.h"
+#include "services/settingspages/instrument_auto_setup_frame.h"
 
 #include "binding/auto_setup.h"
 #include "core/resources/mem_ini_file.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/number_texts.h"
-#include "services/settings_page_captions.h"
+#include "services/settingspages/settings_page_captions.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "services/settings_page.h"
+#include "services/settingspages/settings_page.h"
 
 TSettingsPage::TSettingsPage(QString caption, QString frameClass)
     : FCaption(std::move(caption)), FFrameClass(std::move(frameClass)) {}

@@ -1,10 +1,10 @@
-#include "services/graph_image_save_page.h"
+#include "services/settingspages/graph_image_save_page.h"
 
 #include "core/resources/app_ini.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "scheme/graph_image_appearance.h"
-#include "services/graph_appearance_frame.h"
+#include "services/settingspages/graph_appearance_frame.h"
 
 #include <QVBoxLayout>
 

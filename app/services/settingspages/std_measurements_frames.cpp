@@ -1,4 +1,4 @@
-#include "services/std_measurements_frames.h"
+#include "services/settingspages/std_measurements_frames.h"
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"

@@ -1,4 +1,4 @@
-#include "services/schemes_frame.h"
+#include "services/settingspages/schemes_frame.h"
 
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/dialog_presenter.h"

@@ -1,10 +1,10 @@
-#include "services/settings_window_presenting.h"
+#include "services/settingspages/settings_window_presenting.h"
 
 #include "core/resources/mem_ini_file.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/form_placement.h"
 #include "coregui/uibase/settings_window_presenter.h"
-#include "services/settings_page.h"
+#include "services/settingspages/settings_page.h"
 
 #include <vector>
 

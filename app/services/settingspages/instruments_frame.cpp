@@ -1,8 +1,8 @@
-#include "services/instruments_frame.h"
+#include "services/settingspages/instruments_frame.h"
 
 #include "core/resources/instruments_settings.h"
 #include "core/resources/mem_ini_file.h"
-#include "services/settings_page_captions.h"
+#include "services/settingspages/settings_page_captions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
