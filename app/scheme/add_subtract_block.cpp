@@ -2,7 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "objectmodel/values/units.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "scheme/math_input_alignment.h"
 #include "signals/outputs.h"
 #include "signals/signal.h"

@@ -7,7 +7,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/sample_conversion.h"
 #include "objectmodel/items/property_object.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "scheme/data_collector_recording.h"
 #include "signals/outputs.h"
 #include "signals/save_options.h"

@@ -1,6 +1,6 @@
 #include "scheme/math_input_alignment.h"
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/source_sink.h"
 
 

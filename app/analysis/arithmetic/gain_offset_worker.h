@@ -3,7 +3,7 @@
 // so that no sample is copied. The input offset can be neutralised (minus the mean) on the
 // coming computations; on spectra the gain can turn into 1 / bin width, giving a density.
 
-#include "processing/classic/gain_offset.h"
+#include "processing/selfcomputing/gain_offset.h"
 #include "workers/worker_base.h"
 
 class TWorkerGainOffset : public TKXDataWorkerSISO {

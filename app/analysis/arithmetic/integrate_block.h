@@ -3,7 +3,7 @@
 // distance, continued across the parts of a stream. A pole frequency above 0 makes the sum leak,
 // so that a DC offset does not run away; spectra integrate over their bins without one.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_interfaces.h"
 
 class TIOIntegrate : public TBufferedMIMO, public virtual IIntegrate {

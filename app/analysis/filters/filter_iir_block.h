@@ -4,7 +4,7 @@
 // library. The design is kept until a setting changes; the delay lines continue across blocks
 // that continue one another and start settled on the first sample of any other block.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/events/multicast_event.h"
 #include "signals/signal_interfaces.h"
 

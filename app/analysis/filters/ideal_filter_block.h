@@ -5,7 +5,7 @@
 // buffers of the same alignment class.
 
 #include "analysis/spectra/kept_dft_plan.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_interfaces.h"
 
 #include <memory>

@@ -9,8 +9,8 @@
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/text_format.h"
 #include "objectmodel/values/unit_constants.h"
-#include "processing/classic/classic_block.h"
 #include "processing/processing_block_constants.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/outputs.h"
 #include "workers/bridges/value_range.h"
 

@@ -4,7 +4,7 @@
 // or size changes, shows the count as its status and keeps the buffer the size of the records.
 // Descendants fold one record in through NewData, called after the record is counted.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 
 class TCustomSaverMIMO : public TBufferedMIMO {
  public:

@@ -7,8 +7,8 @@
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/type_info.h"
 #include "objectmodel/values/unit_constants.h"
-#include "processing/classic/classic_block.h"
 #include "processing/resampling/constant_resampling.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal.h"
 #include "workers/bridges/data_outputs.h"
 

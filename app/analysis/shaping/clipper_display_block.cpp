@@ -2,7 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "objectmodel/items/range_variant.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/outputs.h"
 
 namespace ioClipper {

@@ -1,6 +1,6 @@
 #include "analysis/shaping/comparator_block.h"
 
-#include "analysis/classic/sample_map.h"
+#include "analysis/pointwise/sample_map.h"
 #include "core/iff/iff_helper.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"

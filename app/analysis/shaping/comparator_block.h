@@ -4,7 +4,7 @@
 // 0. A sample equal to the reference counts as higher; NaN fails both comparisons.
 
 #include "analysis/shaping/shaping_types.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 
 class TIOComparator : public TBufferedMIMO {
  public:

@@ -1,6 +1,6 @@
 #include "analysis/shaping/deskew_block.h"
 
-#include "analysis/classic/sample_map.h"
+#include "analysis/pointwise/sample_map.h"
 #include "core/iff/iff_helper.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"

@@ -4,7 +4,7 @@
 // value moves, later for a positive skew.
 
 #include "analysis/shaping/shaping_types.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 
 class TIODeskew : public TBufferedMIMO {
  public:

@@ -4,7 +4,7 @@
 // is selected in the main window.
 
 #include "core/objects/shared_records.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 
 #include <QPointer>
 

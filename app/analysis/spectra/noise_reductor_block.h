@@ -6,7 +6,7 @@
 
 #include "analysis/spectra/kept_dft_plan.h"
 #include "analysis/spectra/kept_length_transforms.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 
 #include <vector>
 

@@ -7,10 +7,10 @@
 #include "coregui/uibase/usage_trace.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
-#include "processing/classic/windowed_spectrum_settings.h"
 #include "processing/fourier/windows.h"
 #include "processing/processing_block_constants.h"
 #include "processing/processing_registration.h"
+#include "processing/selfcomputing/windowed_spectrum_settings.h"
 #include "signals/outputs.h"
 
 #include "libkorvex-m.h"

@@ -5,7 +5,7 @@
 
 #include "analysis/spectra/kept_dft_plan.h"
 #include "graph/values/std_measurements.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_enums.h"
 
 #include <vector>

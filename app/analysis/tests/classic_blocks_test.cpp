@@ -1,6 +1,6 @@
-#include "analysis/classic/abs_block.h"
-#include "analysis/classic/clipper_block.h"
-#include "analysis/classic/sqrt_block.h"
+#include "analysis/pointwise/abs_block.h"
+#include "analysis/pointwise/clipper_block.h"
+#include "analysis/pointwise/sqrt_block.h"
 
 #include "objectmodel/items/range_variant.h"
 #include "analysis/tests/unit_texts_for_tests.h"

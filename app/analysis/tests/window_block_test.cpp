@@ -1,4 +1,4 @@
-#include "analysis/classic/window_block.h"
+#include "analysis/pointwise/window_block.h"
 
 #include "coregui/uibase/usage_trace.h"
 #include "processing/tests/chunk_round_trip.h"

@@ -1,11 +1,11 @@
 #include "processing/dialogs/crankshaft_angle_form.h"
 
-#include "processing/classic/gain_offset.h"
-#include "processing/classic/low_pass.h"
 #include "processing/dialogs/channel_sources.h"
 #include "processing/dialogs/dialog_pictures.h"
 #include "processing/dialogs/pulse_dialog_texts.h"
 #include "processing/pulse/crankshaft_angle_block.h"
+#include "processing/selfcomputing/gain_offset.h"
+#include "processing/selfcomputing/low_pass.h"
 
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"

@@ -3,8 +3,8 @@
 // cycle in percent at every input sample out, normal (active high) or inverted (active low),
 // with an automatic time-out. Phase and counts carry over continuation blocks.
 
-#include "processing/classic/classic_block.h"
 #include "processing/pulse/duty_cycle_tracker.h"
+#include "processing/selfcomputing/classic_block.h"
 
 class TIODutyCycle;
 

@@ -3,8 +3,8 @@
 // RPM at every input sample out. Levels may be detected automatically once per data set or
 // stream; the tracker's lock and RPM value carry over continuation blocks.
 
-#include "processing/classic/classic_block.h"
 #include "processing/pulse/rpm_tracker.h"
+#include "processing/selfcomputing/classic_block.h"
 
 class TIORPM;
 

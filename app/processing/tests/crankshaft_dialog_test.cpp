@@ -1,8 +1,8 @@
 #include "processing/dialogs/crankshaft_angle_form.h"
 
-#include "processing/classic/gain_offset.h"
-#include "processing/classic/low_pass.h"
 #include "processing/pulse/crankshaft_angle_block.h"
+#include "processing/selfcomputing/gain_offset.h"
+#include "processing/selfcomputing/low_pass.h"
 
 #include "core/resources/tests/app_environment.h"
 #include "graph/tool_graph.h"

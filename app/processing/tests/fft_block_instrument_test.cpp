@@ -1,6 +1,6 @@
 // The spectrum of a library oscilloscope's channel: the demo instrument measures a noise-free
 // sine on one bin, and the block shows what FFTW gives for the channel's own samples.
-#include "processing/classic/fft_block.h"
+#include "processing/selfcomputing/fft_block.h"
 
 #include "binding/device_list_searcher.h"
 #include "binding/tests/libkorvex_hw_fixture.h"

@@ -1,4 +1,4 @@
-#include "processing/classic/fft_block.h"
+#include "processing/selfcomputing/fft_block.h"
 
 #include "coregui/uibase/dialog_presenter.h"
 #include "core/resources/kx_strings.h"

@@ -1,4 +1,4 @@
-#include "processing/classic/gain_offset.h"
+#include "processing/selfcomputing/gain_offset.h"
 
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "objectmodel/values/units.h"

@@ -1,4 +1,4 @@
-#include "processing/classic/log_block.h"
+#include "processing/selfcomputing/log_block.h"
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_table.h"

@@ -1,4 +1,4 @@
-#include "processing/classic/low_pass.h"
+#include "processing/selfcomputing/low_pass.h"
 
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"

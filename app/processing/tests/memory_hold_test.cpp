@@ -1,4 +1,4 @@
-#include "processing/classic/memory_hold.h"
+#include "processing/selfcomputing/memory_hold.h"
 
 #include "core/routines/raw_data_types.h"
 #include "processing/processing_registration.h"

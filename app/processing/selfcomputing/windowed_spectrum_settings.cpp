@@ -1,4 +1,4 @@
-#include "processing/classic/windowed_spectrum_settings.h"
+#include "processing/selfcomputing/windowed_spectrum_settings.h"
 
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"

@@ -2,7 +2,7 @@
 // The square root of a signal: positive samples give their root, all others (NaN too) 0; the
 // unit is the root of the source's unit.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 
 class TIOSqrt : public TBufferedMIMO {
  public:

@@ -2,7 +2,7 @@
 // The sample-by-sample step of the classic blocks: the output buffer takes f of each source
 // sample over the length both have; the rest of the buffer keeps what it held.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 
 #include <algorithm>
 

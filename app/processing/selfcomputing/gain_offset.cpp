@@ -1,4 +1,4 @@
-#include "processing/classic/gain_offset.h"
+#include "processing/selfcomputing/gain_offset.h"
 
 #include "core/iff/iff_helper.h"
 #include "coregui/uibase/edit_float_dialog.h"

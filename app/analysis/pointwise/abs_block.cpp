@@ -1,6 +1,6 @@
-#include "analysis/classic/abs_block.h"
+#include "analysis/pointwise/abs_block.h"
 
-#include "analysis/classic/sample_map.h"
+#include "analysis/pointwise/sample_map.h"
 #include "signals/outputs.h"
 
 #include <cmath>

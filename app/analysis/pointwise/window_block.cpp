@@ -1,4 +1,4 @@
-#include "analysis/classic/window_block.h"
+#include "analysis/pointwise/window_block.h"
 
 #include "arrays/lib_korvex_m.h"
 #include "core/iff/iff_helper.h"

@@ -6,7 +6,7 @@
 // told.
 
 #include "graph/values/std_measurements.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_enums.h"
 #include "signals/signal_interfaces.h"
 

@@ -3,7 +3,7 @@
 // output range is the overlap of the source's range and the bounds.
 
 #include "core/objects/shared_records.h"
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_interfaces.h"
 
 class TIOClipper : public TBufferedMIMO, public virtual IClipper {

@@ -1,6 +1,6 @@
-#include "analysis/classic/sqrt_block.h"
+#include "analysis/pointwise/sqrt_block.h"
 
-#include "analysis/classic/sample_map.h"
+#include "analysis/pointwise/sample_map.h"
 #include "objectmodel/values/units.h"
 #include "signals/outputs.h"
 

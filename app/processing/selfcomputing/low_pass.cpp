@@ -1,4 +1,4 @@
-#include "processing/classic/low_pass.h"
+#include "processing/selfcomputing/low_pass.h"
 
 #include "core/iff/iff_helper.h"
 #include "objectmodel/items/control_state.h"

@@ -1,4 +1,4 @@
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 
 #include "processing/processing_block_constants.h"
 #include "signals/outputs.h"

@@ -1,4 +1,4 @@
-#include "processing/classic/fft_sample_loading.h"
+#include "processing/selfcomputing/fft_sample_loading.h"
 
 #include "signals/source_sink.h"
 

@@ -1,6 +1,6 @@
-#include "analysis/classic/clipper_block.h"
+#include "analysis/pointwise/clipper_block.h"
 
-#include "analysis/classic/sample_map.h"
+#include "analysis/pointwise/sample_map.h"
 #include "core/iff/iff_helper.h"
 #include "objectmodel/items/range_variant.h"
 #include "signals/outputs.h"

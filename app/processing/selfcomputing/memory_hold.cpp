@@ -1,4 +1,4 @@
-#include "processing/classic/memory_hold.h"
+#include "processing/selfcomputing/memory_hold.h"
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
@@ -6,8 +6,8 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
-#include "processing/classic/classic_block.h"
 #include "processing/processing_block_constants.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/active_signals.h"
 #include "signals/outputs.h"
 

@@ -3,7 +3,7 @@
 // -1000. Presets set base, gain, offset and unit for the usual decibel scales; editing base, gain
 // or offset by hand leaves the preset but keeps the values.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_enums.h"
 #include "signals/signal_interfaces.h"
 

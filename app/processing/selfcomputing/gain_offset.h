@@ -3,7 +3,7 @@
 // neutralised (minus the mean of the current data), once or on the next new data; on spectra the
 // gain can follow the bins per hertz, turning a spectrum into a spectral density.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_interfaces.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // Multiplies a time record by a window function, optionally normalised by the window's
 // amplitude correction. The window itself comes from the Fourier layer's window routine.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_enums.h"
 
 class TIOWindow : public TBufferedMIMO {

@@ -3,7 +3,7 @@
 // e = exp(-2 pi FilterFrequency / SampleFrequency). The last output value carries over to data
 // that continue a stream, so a stream is filtered without a jump between its parts.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_interfaces.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // The absolute value of a signal: each sample with its sign bit cleared, so -0 gives +0 and a
 // NaN stays NaN.
 
-#include "processing/classic/classic_block.h"
+#include "processing/selfcomputing/classic_block.h"
 #include "signals/signal_interfaces.h"
 
 class TIOABS : public TBufferedMIMO, public virtual IABS {
