@@ -47,7 +47,9 @@ _Static_assert(sizeof(korvex_tp_status) == 16, "korvex_tp_status is a 16-byte re
 
 /* Reference-counted start and stop. The first init takes one use of
  * libkorvex-core and creates the default pool with one worker per logical
- * processor, capped by the environment variable KORVEX_TP_DEFAULT_THREADS_MAX
+ * processor the process may run on (its affinity mask: all of them unless the
+ * process was started on fewer), capped by the environment variable
+ * KORVEX_TP_DEFAULT_THREADS_MAX
  * (0 means one worker; texts that are not a 32-bit number are ignored). If the
  * default pool cannot be created, init still counts the use: the library then
  * runs without a default pool until the last fini, and a later first init

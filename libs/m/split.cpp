@@ -1,29 +1,14 @@
 // Splitting a computation over the processors this process may run on.
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
 #include "frame.h"
 #include "libkorvex-tp.h"
+#include "processors_of_process.h"
 
 namespace korvex::m {
 namespace {
-
-// Asked at every call: the affinity mask can change while the process runs.
-uint64_t processors_available() {
-  for (int cpus = CPU_SETSIZE; cpus <= (1 << 16); cpus *= 2) {
-    cpu_set_t* set = CPU_ALLOC(cpus);
-    if (set == nullptr) break;
-    const size_t size = CPU_ALLOC_SIZE(cpus);
-    const bool ok = sched_getaffinity(0, size, set) == 0;
-    const int count = ok ? CPU_COUNT_S(size, set) : 0;
-    CPU_FREE(set);
-    if (ok) return count > 0 ? static_cast<uint64_t>(count) : 1;
-  }
-  return 1;
-}
 
 struct TaskRecord {
   uint64_t begin;
@@ -58,7 +43,8 @@ void finish(std::vector<TaskRecord>& records, std::vector<korvex_tp_task>& handl
 void split_over_processors(uint64_t n, const void* params, IndexRangeBody body, uint64_t least_per_task) {
   if (n == 0) return;
   const uint64_t shares = n / std::max<uint64_t>(least_per_task, 1);
-  const uint64_t chunks = shares > 1 ? std::min(shares, processors_available()) : 1;
+  // Asked at every call: the affinity mask can change while the process runs.
+  const uint64_t chunks = shares > 1 ? std::min<uint64_t>(shares, korvex::processors_of_process()) : 1;
   if (chunks == 1) {
     body(params, 0, n);
     return;

@@ -9,6 +9,7 @@
 #include "guarded.h"
 #include "libkorvex-core.h"
 #include "libkorvex-tp.h"
+#include "processors_of_process.h"
 #include "thread_pool.h"
 
 namespace korvex::tp {
@@ -21,9 +22,11 @@ std::mutex g_lifecycle;
 int64_t g_use_count = 0;
 std::atomic<korvex_tp_context_s*> g_default_pool{nullptr};
 
+// One worker per processor the process may run on: pinned to a few processors,
+// or in a container with a processor set, more workers would only take turns.
 korvex_tp_context_s* create_default_pool() {
   return guarded<korvex_tp_context_s*>(nullptr, [] {
-    return new korvex_tp_context_s(default_pool_size(korvex_core_cpu_get_count()));
+    return new korvex_tp_context_s(default_pool_size(korvex::processors_of_process()));
   });
 }
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "allowed_processors.h"
 #include "gate.h"
-#include "libkorvex-core.h"
 #include "libkorvex-tp.h"
 #include "thread_names.h"
 
@@ -29,7 +29,7 @@ korvex_tp_status read_status() {
   return status;
 }
 
-uint64_t processors() { return std::max<uint32_t>(korvex_core_cpu_get_count(), 1); }
+uint64_t processors() { return allowed_processors(); }
 
 // One init/fini cycle with the cap variable set (or unset): the last fini
 // destroys the default pool, so every cycle reads the variable afresh.
@@ -66,6 +66,28 @@ TEST_F(DefaultPool, SizeFollowsProcessorCountAndCap) {
     EXPECT_EQ(read_status().thread_count, static_cast<uint16_t>(c.workers)) << (c.text ? '"' + *c.text + '"' : "unset");
     korvex_tp_fini();
   }
+}
+
+// Started under taskset or in a container with a processor set, the pool has one
+// worker per processor it may use, not per processor of the machine; the cap
+// still lowers that count.
+TEST_F(DefaultPool, SizeFollowsTheProcessorsTheProcessMayUse) {
+  const int machine = static_cast<int>(processors());
+  for (const int allowed : {1, 2, machine - 1}) {
+    if (allowed < 1 || allowed > machine) continue;
+    NarrowedAffinity narrowed(allowed);
+    ASSERT_TRUE(narrowed.ok());
+    for (const std::optional<std::string>& cap : {std::optional<std::string>{}, std::optional<std::string>{"1"},
+                                                   std::optional<std::string>{std::to_string(machine)}}) {
+      init_with(cap);
+      const uint64_t workers = cap && *cap == "1" ? 1 : static_cast<uint64_t>(allowed);
+      EXPECT_EQ(read_status().thread_count, workers) << allowed << " processors, cap " << cap.value_or("unset");
+      korvex_tp_fini();
+    }
+  }
+  init_with(std::nullopt);
+  EXPECT_EQ(read_status().thread_count, static_cast<uint16_t>(machine)) << "the whole set again";
+  korvex_tp_fini();
 }
 
 TEST_F(DefaultPool, ExistsFromFirstInitToLastFini) {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "libkorvex-core.h"
+#include "allowed_processors.h"
 #include "libkorvex-tp.h"
 #include "thread_names.h"
 
@@ -60,7 +60,15 @@ bool sanitized() {
 #endif
 }
 
-TEST(PoolFailure, CreateGivesNullAndJoinsTheStartedWorkers) {
+// Each case runs in a freshly started child: a forked one would inherit the stacks of the
+// threads that earlier tests joined, which the C library keeps for new threads, so a pool of a
+// few workers would start without a new mapping under the cap.
+class PoolFailure : public testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(PoolFailure, CreateGivesNullAndJoinsTheStartedWorkers) {
   if (sanitized()) GTEST_SKIP() << "the sanitizer runtime needs address space of its own";
   EXPECT_EXIT(
       {
@@ -77,9 +85,9 @@ TEST(PoolFailure, CreateGivesNullAndJoinsTheStartedWorkers) {
       testing::ExitedWithCode(0), "");
 }
 
-TEST(PoolFailure, InitWithoutDefaultPoolLeavesTheLibraryUsableAndRetries) {
+TEST_F(PoolFailure, InitWithoutDefaultPoolLeavesTheLibraryUsableAndRetries) {
   if (sanitized()) GTEST_SKIP() << "the sanitizer runtime needs address space of its own";
-  if (korvex_core_cpu_get_count() < 2) GTEST_SKIP() << "needs a default pool of two workers";
+  if (allowed_processors() < 2) GTEST_SKIP() << "needs a default pool of two workers";
   EXPECT_EXIT(
       {
         unsetenv("KORVEX_TP_DEFAULT_THREADS_MAX");
@@ -94,7 +102,7 @@ TEST(PoolFailure, InitWithoutDefaultPoolLeavesTheLibraryUsableAndRetries) {
         korvex_tp_fini();
         korvex_tp_init();
         korvex_tp_get_status(&status, sizeof status);
-        check(status.thread_count == korvex_core_cpu_get_count(), "a new first init creates the pool");
+        check(status.thread_count == allowed_processors(), "a new first init creates the pool");
         korvex_tp_fini();
         std::exit(0);
       },
