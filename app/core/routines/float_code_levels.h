@@ -30,7 +30,7 @@ struct TFloatCodeGrid {
 bool MakeFloatCodeGrid(double min, double max, double low, double high, int32_t bits, bool unsignedCodes,
                        TFloatCodeGrid& grid);
 
-enum class TFloatCodeLevel { Generic, Sse42, Avx2 };
+enum class TFloatCodeLevel { Generic, Sse42, Avx2, Avx512 };
 
 // The highest level this processor runs.
 TFloatCodeLevel ProcessorFloatCodeLevel();
@@ -45,11 +45,14 @@ template <class F, class U>
 void FloatsToCodesSse42(const uint8_t* src, uint8_t* dst, int64_t count, const TFloatCodeGrid& grid);
 template <class F, class U>
 void FloatsToCodesAvx2(const uint8_t* src, uint8_t* dst, int64_t count, const TFloatCodeGrid& grid);
+template <class F, class U>
+void FloatsToCodesAvx512(const uint8_t* src, uint8_t* dst, int64_t count, const TFloatCodeGrid& grid);
 
 // The form of the current level; the generic one for a grid without a scale.
 template <class F, class U>
 void FloatsToCodesAtLevel(const uint8_t* src, uint8_t* dst, int64_t count, const TFloatCodeGrid& grid) {
   switch (grid.Scale > 0 ? FloatCodeLevel() : TFloatCodeLevel::Generic) {
+    case TFloatCodeLevel::Avx512: return FloatsToCodesAvx512<F, U>(src, dst, count, grid);
     case TFloatCodeLevel::Avx2: return FloatsToCodesAvx2<F, U>(src, dst, count, grid);
     case TFloatCodeLevel::Sse42: return FloatsToCodesSse42<F, U>(src, dst, count, grid);
     default: return FloatsToCodesGeneric<F, U>(src, dst, count, grid);

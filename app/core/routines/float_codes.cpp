@@ -35,12 +35,15 @@ bool MakeFloatCodeGrid(double min, double max, double low, double high, int32_t 
 namespace {
 
 TFloatCodeLevel DetectFloatCodeLevel() {
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512vl"))
+    return TFloatCodeLevel::Avx512;
   if (__builtin_cpu_supports("avx2")) return TFloatCodeLevel::Avx2;
   if (__builtin_cpu_supports("sse4.2")) return TFloatCodeLevel::Sse42;
   return TFloatCodeLevel::Generic;
 }
 
-std::atomic<TFloatCodeLevel> g_levelLimit{TFloatCodeLevel::Avx2};
+std::atomic<TFloatCodeLevel> g_levelLimit{TFloatCodeLevel::Avx512};
 
 }  // namespace
 

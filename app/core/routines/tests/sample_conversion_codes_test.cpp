@@ -164,12 +164,13 @@ std::vector<uint8_t> CodesTestRepeated(const std::vector<uint8_t>& one, size_t b
 // naming the level in its failures.
 template <class Check>
 void AtEveryCodeLevel(Check&& check) {
-  for (const TFloatCodeLevel level : {TFloatCodeLevel::Generic, TFloatCodeLevel::Sse42, TFloatCodeLevel::Avx2}) {
+  for (const TFloatCodeLevel level :
+       {TFloatCodeLevel::Generic, TFloatCodeLevel::Sse42, TFloatCodeLevel::Avx2, TFloatCodeLevel::Avx512}) {
     if (level > ProcessorFloatCodeLevel()) continue;
     LimitFloatCodeLevel(level);
     SCOPED_TRACE(testing::Message() << "level " << int(level));
     check();
-    LimitFloatCodeLevel(TFloatCodeLevel::Avx2);
+    LimitFloatCodeLevel(TFloatCodeLevel::Avx512);
     if (testing::Test::HasFatalFailure()) return;
   }
 }
