@@ -65,16 +65,17 @@ LSAN_OPTIONS="suppressions=$root/cmake/lsan_suppressions.txt" \
 echo "test.sh: sanitizer pass took $((SECONDS - pass_started)) s"
 
 # Locking under ThreadSanitizer: only the test binaries of the arrays, the task system, the
-# decoder tool and the hardware and USB libraries are built; of the first three only the threaded
-# tests run (the tool's with captures streamed through its reading, decoding and printing
-# threads), of the libraries' all (label "lib-threads": nearly every one drives a simulated
+# decoder tool, the math library and the hardware and USB libraries are built; of the first four
+# only the threaded tests run (the tool's with captures streamed through its reading, decoding and
+# printing threads, the math library's one-shot transforms sharing their kept plans), of the
+# hardware and USB libraries' all (label "lib-threads": nearly every one drives a simulated
 # instrument through the libraries' event, stream and timer threads).
 pass_started=$SECONDS
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
   -DLUMETRA_BUILD_EXAMPLES=OFF -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_TEST_PROCESSES=suite \
-  -- lumetra-arrays-tests lumetra-tasks-tests korvex-hw-tests korvex-usb-tests \
+  -- lumetra-arrays-tests lumetra-tasks-tests korvex-m-tests korvex-hw-tests korvex-usb-tests \
   lumetra-decode lumetra-decode-tests lumetra-capture-gen
 ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure \
-  -R ':(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest|PartStream)$|^lumetra-decode\.(chunked|errors|streamed)$'
+  -R ':(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest|PartStream|DftKeptPlans)$|^lumetra-decode\.(chunked|errors|streamed)$'
 ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure -L "^lib-threads$"
 echo "test.sh: thread-checker pass took $((SECONDS - pass_started)) s"

@@ -1,6 +1,8 @@
 // Real DFTs through the library's back ends against FFTW called directly with
 // the same planning flags. Plans are made outside the timed loop; the first
-// library execution (which makes the FFTW plan) is also outside it.
+// library execution (which makes the FFTW plan) is also outside it. The one-shot
+// calls and a plan made, run and destroyed each time are timed whole, on both
+// back ends: what a caller pays who transforms a record now and then.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -49,6 +51,7 @@ struct Fftw<double> {
   static Plan c2r(int n, Complex* in, double* out, unsigned flags) { return fftw_plan_dft_c2r_1d(n, in, out, flags); }
   static void execute(Plan p) { fftw_execute(p); }
   static void destroy(Plan p) { fftw_destroy_plan(p); }
+  static constexpr auto one_shot = korvex_m_dft_f64;
   static constexpr auto create = korvex_m_dft_plan_create_r2c_1d_f64;
   static constexpr auto run = korvex_m_dft_plan_execute_r2c_1d_f64;
   static constexpr auto icreate = korvex_m_idft_plan_create_c2r_1d_f64;
@@ -67,6 +70,7 @@ struct Fftw<float> {
   static Plan c2r(int n, Complex* in, float* out, unsigned flags) { return fftwf_plan_dft_c2r_1d(n, in, out, flags); }
   static void execute(Plan p) { fftwf_execute(p); }
   static void destroy(Plan p) { fftwf_destroy_plan(p); }
+  static constexpr auto one_shot = korvex_m_dft_f32;
   static constexpr auto create = korvex_m_dft_plan_create_r2c_1d_f32;
   static constexpr auto run = korvex_m_dft_plan_execute_r2c_1d_f32;
   static constexpr auto icreate = korvex_m_idft_plan_create_c2r_1d_f32;
@@ -169,6 +173,45 @@ void FftwInverse(benchmark::State& state) {
   set_counters(state, b.n);
 }
 
+// One call of korvex_m_dft_<t> without a plan. The built-in back end reuses the
+// plan it kept for the length; FFTW plans with FFTW_ESTIMATE every time, which
+// its own memory of earlier plans shortens.
+template <class T>
+void LibraryOneShot(benchmark::State& state) {
+  using F = Fftw<T>;
+  if (!choose_backend(state, F::kOption, static_cast<Backend>(state.range(1)))) return;
+  Buffers<T> b(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    if (F::one_shot(b.samples, b.n, b.cspectrum(), b.bins) != 0) {
+      state.SkipWithError("transform failed");
+      return;
+    }
+    benchmark::DoNotOptimize(b.spectrum);
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, b.n);
+}
+
+// A plan made, run once and destroyed: the set-up of a length never seen.
+template <class T>
+void LibraryPlanOnce(benchmark::State& state) {
+  using F = Fftw<T>;
+  if (!choose_backend(state, F::kOption, static_cast<Backend>(state.range(1)))) return;
+  Buffers<T> b(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    korvex_m_dft_plan* plan = nullptr;
+    if (F::create(b.samples, b.n, b.cspectrum(), b.bins, &plan) != 0 ||
+        F::run(plan, b.samples, b.n, b.cspectrum(), b.bins) != 0) {
+      state.SkipWithError("plan failed");
+      return;
+    }
+    korvex_m_dft_plan_destroy(plan);
+    benchmark::DoNotOptimize(b.spectrum);
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, b.n);
+}
+
 // Each length runs the built-in back end, the FFTW back end and FFTW
 // directly one after the other, so that the three see the same machine load.
 template <class T>
@@ -186,6 +229,17 @@ void register_lengths(const char* precision) {
     benchmark::RegisterBenchmark((p + "_forward_fftw").c_str(), LibraryForward<T>)->Args({n, kFftwThroughLibrary})->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((p + "_forward_fftw_direct").c_str(), FftwForward<T>)->Args({n})->Unit(benchmark::kMicrosecond);
   }
+  // Powers of two, primes, twice a prime, three times a prime, and a prime near 10^6.
+  for (int64_t n : {65536, 10007, 2 * 10007, 65537, 3 * 65537, 1000003})
+    for (const Backend backend : {kBuiltIn, kFftwThroughLibrary}) {
+      const std::string name = backend == kBuiltIn ? "builtin" : "fftw";
+      benchmark::RegisterBenchmark((p + "_one_shot_" + name).c_str(), LibraryOneShot<T>)
+          ->Args({n, backend})
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark((p + "_plan_once_" + name).c_str(), LibraryPlanOnce<T>)
+          ->Args({n, backend})
+          ->Unit(benchmark::kMicrosecond);
+    }
   for (int64_t n : lengths) {
     benchmark::RegisterBenchmark((p + "_inverse_builtin").c_str(), LibraryInverse<T>)->Args({n, kBuiltIn})->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((p + "_inverse_fftw").c_str(), LibraryInverse<T>)->Args({n, kFftwThroughLibrary})->Unit(benchmark::kMicrosecond);

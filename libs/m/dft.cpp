@@ -91,20 +91,29 @@ Plan& fitting_plan(korvex_m_dft_plan* handle, const void* src, uint64_t src_coun
   return *typed;
 }
 
-template <class T>
-int32_t dft(const T* src, uint64_t n, CComplex<T>* dst, uint64_t bins) {
+// A one-shot call runs a plan made for it on FFTW, which plans on the caller's
+// buffers, and a lent one on the built-in back end.
+template <class T, class Run>
+int32_t one_shot_r2c(const T* src, uint64_t n, CComplex<T>* dst, uint64_t bins, Run&& run) {
   return guarded_status([&] {
     require(src != nullptr && dst != nullptr, kNullptr);
-    return create_r2c<T>(src, n, as_complex<T>(dst), bins)->execute(src, n, as_complex<T>(dst), bins);
+    require_length(bins, n);
+    if (fftw_chosen<T>()) return run(*make_fftw_r2c<T>(n, src, as_complex<T>(dst)));
+    const auto plan = lend_builtin_r2c<T>(n);
+    return run(*plan);
   });
 }
 
 template <class T>
+int32_t dft(const T* src, uint64_t n, CComplex<T>* dst, uint64_t bins) {
+  return one_shot_r2c(src, n, dst, bins,
+                      [&](AbstractDFTR2C1D<T>& plan) { return plan.execute(src, n, as_complex<T>(dst), bins); });
+}
+
+template <class T>
 int32_t dft_divn(const T* src, uint64_t n, CComplex<T>* dst, uint64_t bins, bool single_sided) {
-  return guarded_status([&] {
-    require(src != nullptr && dst != nullptr, kNullptr);
-    return create_r2c<T>(src, n, as_complex<T>(dst), bins)
-        ->executeDivN(src, n, as_complex<T>(dst), bins, single_sided);
+  return one_shot_r2c(src, n, dst, bins, [&](AbstractDFTR2C1D<T>& plan) {
+    return plan.executeDivN(src, n, as_complex<T>(dst), bins, single_sided);
   });
 }
 
@@ -112,7 +121,11 @@ template <class T>
 int32_t idft(const CComplex<T>* src, uint64_t bins, T* dst, uint64_t n) {
   return guarded_status([&] {
     require(src != nullptr && dst != nullptr, kNullptr);
-    return create_c2r<T>(as_complex<T>(src), bins, dst, n)->execute(as_complex<T>(src), bins, dst, n);
+    require_length(bins, n);
+    if (fftw_chosen<T>())
+      return make_fftw_c2r<T>(n, as_complex<T>(src), dst)->execute(as_complex<T>(src), bins, dst, n);
+    const auto plan = lend_builtin_c2r<T>(n);
+    return plan->execute(as_complex<T>(src), bins, dst, n);
   });
 }
 

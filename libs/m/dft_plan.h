@@ -68,4 +68,35 @@ template <class T>
 std::unique_ptr<AbstractIDFTC2R1D<T>> make_fftw_c2r(uint64_t n, const std::complex<T>* input,
                                                     T* output);
 
+// A built-in plan lent to one one-shot transform. Plans go back to the few kept
+// for the lengths the one-shot calls were given last, so that a caller who
+// transforms records of one length again and again sets up one plan; a plan is
+// lent to one call at a time, and calls of one length on several threads at
+// once each get a plan of their own.
+template <class Plan>
+class LentPlan {
+ public:
+  LentPlan(std::unique_ptr<Plan> plan, uint64_t key, double bytes) noexcept
+      : plan_(std::move(plan)), key_(key), bytes_(bytes) {}
+  LentPlan(LentPlan&&) noexcept = default;
+  LentPlan(const LentPlan&) = delete;
+  LentPlan& operator=(const LentPlan&) = delete;
+  ~LentPlan();
+  Plan& operator*() const noexcept { return *plan_; }
+  Plan* operator->() const noexcept { return plan_.get(); }
+
+ private:
+  std::unique_ptr<Plan> plan_;
+  uint64_t key_;  // direction, precision, level and length
+  double bytes_;
+};
+
+// Construction failures throw StatusError, as make_builtin_* do.
+template <class T>
+LentPlan<AbstractDFTR2C1D<T>> lend_builtin_r2c(uint64_t n);
+template <class T>
+LentPlan<AbstractIDFTC2R1D<T>> lend_builtin_c2r(uint64_t n);
+// Frees the kept plans; the library's last fini calls it.
+void release_kept_plans() noexcept;
+
 }  // namespace korvex::m

@@ -3,26 +3,12 @@
 #include "fft_complex.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
+#include "fft_roots.h"
 
 namespace korvex::m::fft {
 namespace {
-
-constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
-
-// e^(-2 pi i t / n) for t < n, each from its own angle (no recurrence, so the
-// error does not grow along the table).
-void unit_roots(size_t n, std::vector<double>& re, std::vector<double>& im) {
-  re.resize(n);
-  im.resize(n);
-  for (size_t t = 0; t < n; ++t) {
-    const double angle = static_cast<double>(kTwoPi * static_cast<long double>(t) / static_cast<long double>(n));
-    re[t] = std::cos(angle);
-    im[t] = -std::sin(angle);
-  }
-}
 
 // The radices of n, largest butterflies first, then the odd primes rising (a
 // prime too large for a pass of its own is the last).
@@ -99,12 +85,13 @@ class Chirp {
         bi_(l_),
         buf_(4 * l_ * std::min(batch, kChirpGroup)),
         sub_(l_) {
-    for (size_t t = 0; t < n; ++t) {
-      // t^2 taken modulo 2n keeps the angle small and exact.
-      const uint64_t phase = (static_cast<uint64_t>(t) * t) % (2 * static_cast<uint64_t>(n));
-      const long double angle = kTwoPi * static_cast<long double>(phase) / (2.0L * static_cast<long double>(n));
-      cr_[t] = static_cast<T>(std::cos(static_cast<double>(angle)));
-      ci_[t] = static_cast<T>(-std::sin(static_cast<double>(angle)));
+    // c[t] is the root of order 2n at the exact phase t^2 modulo 2n, stepped by 2t + 1.
+    const uint64_t order = 2 * static_cast<uint64_t>(n);
+    const UnitRoots roots(order);
+    for (uint64_t t = 0, phase = 0; t < n; phase += 2 * t + 1, phase -= phase >= order ? order : 0, ++t) {
+      const std::complex<double> c = roots.at(phase);
+      cr_[t] = static_cast<T>(c.real());
+      ci_[t] = static_cast<T>(c.imag());
     }
     // The conjugate chirp at the cyclic offsets -n < t < n, transformed once;
     // the 1/L of the inverse transform is folded in.
@@ -184,8 +171,13 @@ ComplexFFT<T>::ComplexFFT(size_t n)
     chirp_ = std::make_unique<Chirp<T>>(n, 1);
     return;
   }
-  std::vector<double> root_re, root_im;
-  unit_roots(n, root_re, root_im);
+  const UnitRoots roots(n);
+  // The twiddles of every pass, (radix - 1) rows of m, made in place.
+  size_t twiddles = 0;
+  for (size_t i = 0, s = 1; i < radices.size() && radices[i] <= kLargestDirectRadix; s *= radices[i++])
+    twiddles += (radices[i] - 1) * (n / (s * radices[i]));
+  twr_.reserve(twiddles);
+  twi_.reserve(twiddles);
   size_t s = 1;
   for (size_t radix : radices) {
     const size_t m = n / (s * radix);
@@ -197,15 +189,17 @@ ComplexFFT<T>::ComplexFFT(size_t n)
     }
     // w^(p k) of the sub-length m * radix is the n-th root to the power p k s.
     for (size_t k = 1; k < radix; ++k)
-      for (size_t p = 0; p < m; ++p) {
-        const size_t t = (p * k * s) % n;
-        twr_.push_back(static_cast<T>(root_re[t]));
-        twi_.push_back(static_cast<T>(root_im[t]));
+      // The power p k s modulo n, stepped by k s: no division per twiddle.
+      for (size_t p = 0, t = 0, step = k * s % n; p < m; ++p, t = t + step >= n ? t + step - n : t + step) {
+        const std::complex<double> w = roots.at(t);
+        twr_.push_back(static_cast<T>(w.real()));
+        twi_.push_back(static_cast<T>(w.imag()));
       }
     if (std::find(std::begin(kFixedRadices), std::end(kFixedRadices), radix) == std::end(kFixedRadices))
       for (size_t t = 0; t < radix; ++t) {
-        rootr_.push_back(static_cast<T>(root_re[t * (n / radix)]));
-        rooti_.push_back(static_cast<T>(root_im[t * (n / radix)]));
+        const std::complex<double> w = roots.at(t * (n / radix));
+        rootr_.push_back(static_cast<T>(w.real()));
+        rooti_.push_back(static_cast<T>(w.imag()));
       }
     s *= radix;
   }
@@ -218,8 +212,8 @@ template <class T>
 double ComplexFFT<T>::footprint(size_t n) {
   const std::vector<size_t> radices = factor(n);
   if (whole_length_chirp(radices, n)) return Chirp<T>::footprint(n, 1);
-  // Twiddles of all passes (fewer than 2n) and the table of roots they come from.
-  const double passes = 4.0 * static_cast<double>(n) * sizeof(T) + 2.0 * static_cast<double>(n) * sizeof(double);
+  // Twiddles of all passes: fewer than 2n.
+  const double passes = 4.0 * static_cast<double>(n) * sizeof(T);
   const size_t last = radices.empty() ? 1 : radices.back();
   return last > kLargestDirectRadix ? passes + Chirp<T>::footprint(last, n / last) : passes;
 }

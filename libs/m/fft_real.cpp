@@ -3,28 +3,34 @@
 #include "fft_real.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 
+#include "fft_roots.h"
 #include "libkorvex-core.h"
 
 namespace korvex::m::fft {
 
 namespace {
 
+size_t complex_length_of(size_t n) { return n % 2 == 0 ? n / 2 : n; }
+
 // The complex length of a real transform of n samples; a plan that would not
 // fit into the machine's memory is refused before anything is allocated (the
 // zero-filled buffers would otherwise be committed page by page).
 template <class T>
 size_t complex_length(size_t n) {
-  const size_t half = n % 2 == 0 ? n / 2 : n;
-  const double bytes = 6.0 * static_cast<double>(half) * sizeof(T) + ComplexFFT<T>::footprint(half);
   const uint64_t physical = korvex_core_memory_get_physical_size();
-  if (physical != 0 && bytes > static_cast<double>(physical)) throw std::bad_alloc();
-  return half;
+  if (physical != 0 && RealFFT<T>::footprint(n) > static_cast<double>(physical)) throw std::bad_alloc();
+  return complex_length_of(n);
 }
 
 }  // namespace
+
+template <class T>
+double RealFFT<T>::footprint(size_t n) {
+  const size_t half = complex_length_of(n);
+  return 6.0 * static_cast<double>(half) * sizeof(T) + ComplexFFT<T>::footprint(half);
+}
 
 template <class T>
 RealFFT<T>::RealFFT(size_t n)
@@ -32,11 +38,11 @@ RealFFT<T>::RealFFT(size_t n)
   if (n % 2 != 0) return;
   wr_.resize(half_);
   wi_.resize(half_);
+  const UnitRoots roots(n);
   for (size_t k = 0; k < half_; ++k) {
-    const long double angle = 6.283185307179586476925286766559005768L * static_cast<long double>(k) /
-                              static_cast<long double>(n);
-    wr_[k] = static_cast<T>(std::cos(static_cast<double>(angle)));
-    wi_[k] = static_cast<T>(-std::sin(static_cast<double>(angle)));
+    const std::complex<double> w = roots.at(k);
+    wr_[k] = static_cast<T>(w.real());
+    wi_[k] = static_cast<T>(w.imag());
   }
 }
 

@@ -25,6 +25,9 @@ class RealFFT {
   // real (0, and n / 2 for even n) are not read.
   void inverse(const std::complex<T>* bins, T* x);
 
+  // Bytes a plan of n samples holds at most, its construction included.
+  static double footprint(size_t n);
+
  private:
   size_t n_, half_;          // half_: the complex length, n / 2 or n
   std::vector<T> wr_, wi_;   // e^(-2 pi i k / n), k < n / 2, for even n

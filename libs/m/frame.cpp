@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "dft_plan.h"
 #include "fftw_backend.h"
 #include "frame_internal.h"
 #include "libkorvex-core.h"
@@ -82,6 +83,7 @@ KORVEX_EXPORT void korvex_m_fini(void) {
     // the next init would no longer start the library.
     if (g_use_count.load() == 0) return;
     if (g_use_count.fetch_sub(1) != 1) return;
+    release_kept_plans();
     fftw_unload(FftwPrecision::Single);
     fftw_unload(FftwPrecision::Double);
     ipp_release();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <complex>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -435,6 +437,126 @@ TEST(DftPlanTest, ALengthTooLargeForTheMachineAnswersOutOfMemory) {
   EXPECT_EQ(plan, nullptr);
   EXPECT_EQ(korvex_m_dft_f64(x, n, X, n / 2 + 1), KORVEX_M_OUT_OF_MEMORY);
   korvex_m_fini();
+}
+
+// One-shot calls on the built-in back end run plans kept from the calls before.
+class DftKeptPlans : public korvex_m_test::MathLibrary {
+ protected:
+  // The same record through a plan made for it: the bits a one-shot call must give.
+  template <class T>
+  static std::vector<typename Api<T>::C> through_new_plan(const std::vector<T>& x, int divn) {
+    using A = Api<T>;
+    const size_t n = x.size();
+    std::vector<typename A::C> bins(n / 2 + 1);
+    korvex_m_dft_plan* plan = nullptr;
+    EXPECT_EQ(A::create(x.data(), n, bins.data(), bins.size(), &plan), 0);
+    EXPECT_EQ(divn < 0 ? A::execute(plan, x.data(), n, bins.data(), bins.size())
+                       : A::execute_divn(plan, x.data(), n, bins.data(), bins.size(), divn != 0),
+              0);
+    korvex_m_dft_plan_destroy(plan);
+    return bins;
+  }
+  template <class T>
+  static std::vector<T> inverse_through_new_plan(const std::vector<typename Api<T>::C>& bins, size_t n) {
+    using A = Api<T>;
+    std::vector<T> y(n);
+    korvex_m_dft_plan* plan = nullptr;
+    EXPECT_EQ(A::icreate(bins.data(), bins.size(), y.data(), n, &plan), 0);
+    EXPECT_EQ(A::iexecute(plan, bins.data(), bins.size(), y.data(), n), 0);
+    korvex_m_dft_plan_destroy(plan);
+    return y;
+  }
+  template <class V>
+  static bool same_bits(const std::vector<V>& a, const std::vector<V>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(V)) == 0;
+  }
+
+  // Every call shape of one precision on a record of n samples, each checked against new plans.
+  template <class T>
+  static void expect_one_shots_as_new_plans(size_t n) {
+    using A = Api<T>;
+    const auto samples = random_samples(n, static_cast<unsigned>(n));
+    const std::vector<T> x(samples.begin(), samples.end());
+    std::vector<typename A::C> bins(n / 2 + 1);
+    ASSERT_EQ(A::dft(x.data(), n, bins.data(), bins.size()), 0);
+    EXPECT_TRUE(same_bits(bins, through_new_plan(x, -1))) << "forward, N = " << n;
+    for (const int single_sided : {0, 1}) {
+      ASSERT_EQ(A::divn(x.data(), n, bins.data(), bins.size(), single_sided != 0), 0);
+      EXPECT_TRUE(same_bits(bins, through_new_plan(x, single_sided))) << "divn, N = " << n;
+    }
+    std::vector<T> y(n);
+    ASSERT_EQ(A::idft(bins.data(), bins.size(), y.data(), n), 0);
+    EXPECT_TRUE(same_bits(y, inverse_through_new_plan<T>(bins, n))) << "inverse, N = " << n;
+  }
+};
+
+TEST_F(DftKeptPlans, LongRecordsMatchNumpy) {
+  for (const auto& r : korvex_m_test::read_reference("dft_rfft_long.txt", "bins")) {
+    const auto n = static_cast<size_t>(r.number(0));
+    const auto x = korvex_m_test::table_signal(n);
+    std::vector<korvex_m_complex_f64> first(n / 2 + 1), again(n / 2 + 1);
+    ASSERT_EQ(korvex_m_dft_f64(x.data(), n, first.data(), first.size()), 0) << n;
+    // The second call runs the plan the first one kept, where it kept one.
+    ASSERT_EQ(korvex_m_dft_f64(x.data(), n, again.data(), again.size()), 0) << n;
+    EXPECT_TRUE(same_bits(first, again)) << "N = " << n;
+    const auto& v = r.design;
+    double peak = 0;
+    for (size_t i = 1; i + 2 < v.size(); i += 3)
+      peak = std::max(peak, std::hypot(std::stod(v[i + 1]), std::stod(v[i + 2])));
+    for (size_t i = 1; i + 2 < v.size(); i += 3) {
+      const auto k = static_cast<size_t>(std::stoull(v[i]));
+      const std::complex<double> expected(std::stod(v[i + 1]), std::stod(v[i + 2]));
+      EXPECT_LE(std::abs(std::complex<double>(first[k].re, first[k].im) - expected), 1e-13 * peak)
+          << "N = " << n << ", bin " << k;
+    }
+  }
+}
+
+// More lengths than are kept, in turn and again, so that calls find plans, miss
+// them and push others out; every result has the bits of a plan made for it.
+TEST_F(DftKeptPlans, EveryCallGivesTheBitsOfANewPlan) {
+  const size_t lengths[] = {384, 1000, 1024, 10007, 3 * 509, 2 * 10007, 7};
+  for (int round = 0; round < 2; ++round)
+    for (size_t n : lengths) {
+      expect_one_shots_as_new_plans<double>(n);
+      expect_one_shots_as_new_plans<float>(n);
+    }
+}
+
+// Threads of one length share its kept plan one at a time; threads of more
+// lengths than are kept push each other's out. Run under the thread checker.
+TEST_F(DftKeptPlans, ThreadsShareTheKeptPlans) {
+  const size_t lengths[] = {384, 1000, 4096, 10007, 3 * 509, 2 * 10007};
+  struct Expected {
+    std::vector<double> x;
+    std::vector<korvex_m_complex_f64> bins;
+    std::vector<double> back;
+  };
+  std::vector<Expected> expected;
+  for (size_t n : lengths) {
+    Expected e{random_samples(n, static_cast<unsigned>(n) + 3), {}, {}};
+    e.bins = through_new_plan(e.x, -1);
+    e.back = inverse_through_new_plan<double>(e.bins, n);
+    expected.push_back(std::move(e));
+  }
+  constexpr int kThreads = 6, kRounds = 20;
+  std::vector<int> mismatches(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        // Half the threads stay on one length, the others walk through all of them.
+        const Expected& e = expected[(t % 2 == 0 ? t / 2 : t + round) % expected.size()];
+        const size_t n = e.x.size();
+        std::vector<korvex_m_complex_f64> bins(n / 2 + 1);
+        std::vector<double> back(n);
+        if (korvex_m_dft_f64(e.x.data(), n, bins.data(), bins.size()) != 0 || !same_bits(bins, e.bins)) ++mismatches[t];
+        if (korvex_m_idft_f64(e.bins.data(), e.bins.size(), back.data(), n) != 0 || !same_bits(back, e.back))
+          ++mismatches[t];
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 class DftAlignmentTest : public ::testing::Test {
