@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,11 +21,30 @@ struct TFixedElements {
   void Copy(void* dst, int64_t j, const void* src, int64_t i) const {
     static_cast<T*>(dst)[j] = static_cast<const T*>(src)[i];
   }
+  // kCount copies of element i from output j on, in words of up to eight bytes: a run of small
+  // elements is one store.
+  template <int kCount>
+  void Repeat(void* dst, int64_t j, const void* src, int64_t i) const {
+    const T v = static_cast<const T*>(src)[i];
+    T* out = static_cast<T*>(dst) + j;
+    constexpr size_t kBytes = sizeof(T) * kCount;
+    if constexpr (kBytes <= sizeof(uint64_t) && (kBytes & (kBytes - 1)) == 0) {
+      const uint64_t word = uint64_t(v) * kSpread;
+      std::memcpy(out, &word, kBytes);
+    } else {
+      for (int m = 0; m < kCount; ++m) out[m] = v;
+    }
+  }
   void Fill(void* dst, int64_t from, int64_t to, const void* value) const {
     T v;
     std::memcpy(&v, value, sizeof(T));
     std::fill(static_cast<T*>(dst) + from, static_cast<T*>(dst) + to, v);
   }
+
+ private:
+  // Times an element, the word that holds it in every place: 0x0101..., 0x00010001..., ...
+  static constexpr uint64_t kSpread =
+      ~uint64_t{0} / (sizeof(T) == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * sizeof(T))) - 1);
 };
 
 // Any other element size, as byte blocks.
@@ -33,6 +57,10 @@ struct TBlockElements {
   void Fill(void* dst, int64_t from, int64_t to, const void* value) const {
     for (int64_t k = from; k < to; ++k) std::memcpy(static_cast<uint8_t*>(dst) + k * FSize, value, size_t(FSize));
   }
+  template <int kCount>
+  void Repeat(void* dst, int64_t j, const void* src, int64_t i) const {
+    Fill(dst, j, j + kCount, At(src, i));
+  }
   int32_t FSize;
 };
 
@@ -44,18 +72,80 @@ inline int64_t CeilInRange(double x) {
 
 // Sample i holds from output ceil((a + i) r) - c up to the next sample's start. Each sample
 // writes kRun outputs from its start, at least its whole run: the next sample overwrites the
-// excess. Returns where it stopped: the last kRun outputs, or what the capacity cut, are left to
+// excess. Returns where it stopped (in i and k, which the loop keeps in locals: the stores may
+// alias what the references name): the last kRun outputs, or what the capacity cut, are left to
 // the exact walk, which finishes every run it starts.
 template <int kRun, class E>
 void UniformUpRuns(const E& e, const void* src, void* dst, int64_t a, int64_t n, double r, int64_t c, int64_t total,
                    int64_t& i, int64_t& k) {
   // The next sample's index as a double counts exactly within 2^52.
   double next = double(a + i + 1);
-  for (; i < n && k + kRun <= total; ++i, next += 1) {
-    const void* value = e.At(src, i);
-    for (int m = 0; m < kRun; ++m) e.Copy(dst, k + m, value, 0);
-    k = CeilInRange(next * r) - c;
+  int64_t sample = i, start = k;
+  for (; sample < n && start + kRun <= total; ++sample, next += 1) {
+    e.template Repeat<kRun>(dst, start, src, sample);
+    start = CeilInRange(next * r) - c;
   }
+  i = sample;
+  k = start;
+}
+
+#if defined(__SSE2__)
+// ceil(x r) - c of the two next indexes in x, as 32-bit integers in the low lanes. From a >= 0 on
+// with r >= 1 each product is at least 1 and at least c - 1, and below 2^52: its difference from
+// the integer c is exact, and the ceiling of that the truncation, plus one where it lies below.
+inline __m128i RunStarts(__m128d x, __m128d r, __m128d c) {
+  const __m128d d = _mm_sub_pd(_mm_mul_pd(x, r), c);
+  const __m128i t = _mm_cvttpd_epi32(d);
+  const __m128i below = _mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(t), d));  // all ones: add one
+  return _mm_sub_epi32(t, _mm_shuffle_epi32(below, _MM_SHUFFLE(3, 3, 2, 0)));
+}
+
+// UniformUpRuns two samples a step, their run starts found side by side rather than each through
+// a round trip to an integer and back. A sample writes kStore >= kRun outputs, a whole number of
+// words: its excess lies before the next sample's last output, which that sample overwrites.
+template <int kRun, class E>
+void UniformUpRunPairs(const E& e, const void* src, void* dst, int64_t a, int64_t n, double r, int64_t c,
+                       int64_t total, int64_t& i, int64_t& k) {
+  constexpr int kStore = kRun == 3 ? 4 : kRun;
+  if (a < 0 || total > std::numeric_limits<int32_t>::max()) return;
+  const __m128d rv = _mm_set1_pd(r), cv = _mm_set1_pd(double(c)), two = _mm_set1_pd(2);
+  __m128d next = _mm_set_pd(double(a + i + 2), double(a + i + 1));
+  int64_t sample = i, start = k;
+  for (; sample + 2 <= n && start + 2 * kStore <= total; sample += 2, next = _mm_add_pd(next, two)) {
+    const __m128i starts = RunStarts(next, rv, cv);
+    const int64_t second = _mm_cvtsi128_si32(starts);
+    e.template Repeat<kStore>(dst, start, src, sample);
+    e.template Repeat<kStore>(dst, second, src, sample + 1);
+    start = _mm_cvtsi128_si32(_mm_shuffle_epi32(starts, 1));
+  }
+  i = sample;
+  k = start;
+}
+#else
+template <int kRun, class E>
+void UniformUpRunPairs(const E&, const void*, void*, int64_t, int64_t, double, int64_t, int64_t, int64_t&, int64_t&) {}
+#endif
+
+template <int kRun, class E>
+void UniformUp(const E& e, const void* src, void* dst, int64_t a, int64_t n, double r, int64_t c, int64_t total,
+               int64_t& i, int64_t& k) {
+  UniformUpRunPairs<kRun>(e, src, dst, a, n, r, c, total, i, k);
+  UniformUpRuns<kRun>(e, src, dst, a, n, r, c, total, i, k);
+}
+
+// Output j takes sample trunc((c + j) / r) - a, the end samples beyond either end. The picks rise
+// with j: the outputs before the first sample and after the last are found from either end, and
+// those between take their picks without a bound.
+template <class E>
+void UniformDownPicks(const E& e, const void* src, void* dst, int64_t a, int64_t n, double inv, int64_t c,
+                      int64_t total) {
+  const auto pick = [&](int64_t j) { return int64_t(double(c + j) * inv) - a; };
+  int64_t first = 0, last = total;
+  for (; first < total && pick(first) < 0; ++first) e.Copy(dst, first, src, 0);
+  for (; last > first && pick(last - 1) > n - 1; --last) e.Copy(dst, last - 1, src, n - 1);
+  // Each position converted on its own: a running double would chain every output to the
+  // latency of the addition before it.
+  for (int64_t j = first; j < last; ++j) e.Copy(dst, j, src, pick(j));
 }
 
 template <class E>
@@ -72,13 +162,13 @@ int64_t Uniform(const E& e, const void* src, void* dst, int64_t a, int64_t n, do
     // A rounded product can lengthen a run by one output; below 2^40 by less than 2^-12.
     const bool small = inRange && std::abs(double(c + total)) < 0x1p40 && std::abs(double(c)) < 0x1p40;
     if (small && r < 1.99) {
-      UniformUpRuns<2>(e, src, dst, a, n, r, c, total, i, k);
+      UniformUp<2>(e, src, dst, a, n, r, c, total, i, k);
     } else if (inRange && r <= 2) {
-      UniformUpRuns<3>(e, src, dst, a, n, r, c, total, i, k);
+      UniformUp<3>(e, src, dst, a, n, r, c, total, i, k);
     } else if (inRange && r <= 3) {
-      UniformUpRuns<4>(e, src, dst, a, n, r, c, total, i, k);
+      UniformUp<4>(e, src, dst, a, n, r, c, total, i, k);
     } else if (inRange && r <= 7) {
-      UniformUpRuns<8>(e, src, dst, a, n, r, c, total, i, k);
+      UniformUp<8>(e, src, dst, a, n, r, c, total, i, k);
     }
     for (; i < n && k < total; ++i) {
       const int64_t end = std::min(CeilToInt64(double(a + i + 1) * r) - c, total);
@@ -92,8 +182,7 @@ int64_t Uniform(const E& e, const void* src, void* dst, int64_t a, int64_t n, do
   const double inv = 1 / r;
   if (inRange && a >= 0 && c >= 0) {
     // Nothing negative: truncation is the floor.
-    for (int64_t j = 0; j < total; ++j)
-      e.Copy(dst, j, src, std::min<int64_t>(std::max<int64_t>(int64_t(double(c + j) * inv) - a, 0), n - 1));
+    UniformDownPicks(e, src, dst, a, n, inv, c, total);
     return total;
   }
   for (int64_t j = 0; j < total; ++j)

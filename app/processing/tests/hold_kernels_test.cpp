@@ -34,10 +34,11 @@ std::vector<uint8_t> HoldByDefinition(const std::vector<uint8_t>& src, int32_t s
 // Every element size the kernels copy by, ratios that round on either side of whole runs and far
 // starting indexes: the kernel writes what the definition writes, and nothing beyond it.
 TEST(HoldKernels, UniformInputFollowsTheDefinitionForEveryRatioAndStart) {
-  const double ratios[] = {1, 1.0000001, 1.5, 2, 2.0000003, 2.9999999, 3, 3.5, 6.999, 7, 7.5, 40,
+  const double ratios[] = {1, 1.0000001, 1.5, 1.9899999, 1.99, 2, 2.0000003, 2.9999999, 3, 3.5, 6.999, 7, 7.5, 40,
                            0.5, 0.37, 1.0 / 3, 0.9999999, 1 / 7.3};
-  const int64_t starts[] = {0, 1, -5, -1000003, 17, (int64_t(1) << 31) - 7, (int64_t(1) << 32) + 3};
-  const int64_t lengths[] = {0, 1, 2, 7, 301};
+  const int64_t starts[] = {0, 1, -5, -1000003, 17, (int64_t(1) << 31) - 7, (int64_t(1) << 32) + 3,
+                            (int64_t(1) << 40) - 1, (int64_t(1) << 51) - 301};
+  const int64_t lengths[] = {0, 1, 2, 3, 7, 301};
   for (const int32_t size : {1, 2, 4, 8, 3}) {
     std::vector<uint8_t> src(size_t(301 * size));
     for (size_t b = 0; b < src.size(); ++b) src[b] = uint8_t(b * 7 + b / 251);
