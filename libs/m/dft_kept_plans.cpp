@@ -79,9 +79,11 @@ class KeptPlans {
   double bytes_ = 0;
 };
 
+// Never destroyed: a caller's static object may run the last fini, which frees the plans, after
+// this library's statics are gone.
 KeptPlans& kept_plans() {
-  static KeptPlans plans;
-  return plans;
+  static KeptPlans* const plans = new KeptPlans;
+  return *plans;
 }
 
 template <class Plan, class T, class Make>

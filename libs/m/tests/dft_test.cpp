@@ -559,6 +559,23 @@ TEST_F(DftKeptPlans, ThreadsShareTheKeptPlans) {
   EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
+// A caller's static object that holds a use of the library returns it at exit, after the
+// library's own statics may be gone; the kept plans are freed then.
+TEST(DftKeptPlansAtExit, TheLastFiniMayRunFromAStaticDestructor) {
+  EXPECT_EXIT(
+      {
+        static struct Use {
+          Use() { korvex_m_init(); }
+          ~Use() { korvex_m_fini(); }
+        } use;
+        const std::vector<double> x(1000, 1.0);
+        std::vector<korvex_m_complex_f64> bins(501);
+        if (korvex_m_dft_f64(x.data(), x.size(), bins.data(), bins.size()) != 0) std::exit(1);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 class DftAlignmentTest : public ::testing::Test {
  protected:
   void SetUp() override { korvex_m_init(); }
