@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,33 @@ TEST(ResamplingMethodList, AClassListedAgainGainsCapabilitiesOnly) {
 // Sample and hold keeps a stream going past 2^31 and 2^32 output samples, as the other methods do.
 TEST(ConstantResampling, StreamsFarIntoTheirAxisSplitAsOneBlock) {
   ExpectFarStreamsMatchOneBlock<TWorkerResamplingMethodConstant>({2.0, 1.5, 0.4, 1 / 7.3});
+}
+
+// Long records take the output of an earlier record of their size once nobody holds it: what was
+// in it must not show through. A record after another one gives the samples that a new method
+// gives it, on each path (interpolating up and down, averaging with whole and split samples).
+template <class TMethod>
+void ExpectReusedOutputsLikeNewOnes(double R) {
+  constexpr int kSamples = 11 << 20;  // Float32 outputs of 17 MiB and more
+  std::vector<int16_t> first(kSamples), second(kSamples);
+  for (int i = 0; i < kSamples; ++i) first[size_t(i)] = int16_t(7 * i), second[size_t(i)] = int16_t(-3 * i + 11);
+  const TKXDataPtr axis = ResamplingAxis(1e-6);
+  const auto method = ResamplingMethodAt<TMethod>(R);
+  const void* earlier = method->Process(ResamplingInput(vtInt16, first, 0, axis))->GetArray()->GetDataPointer();
+  const TKXDataPtr reused = method->Process(ResamplingInput(vtInt16, second, 0, axis));
+  const TKXDataPtr fresh = ResamplingMethodAt<TMethod>(R)->Process(ResamplingInput(vtInt16, second, 0, axis));
+  const ComPtr<IArrayNew> a = reused->GetArray(), b = fresh->GetArray();
+  EXPECT_EQ(a->GetDataPointer(), earlier) << "R = " << R << ": the output of the record before";
+  ASSERT_EQ(a->GetElementType(), b->GetElementType()) << R;
+  ASSERT_EQ(a->GetLength(), b->GetLength()) << R;
+  EXPECT_EQ(std::memcmp(a->GetDataPointer(), b->GetDataPointer(), size_t(a->GetLength()) * size_t(a->GetElementSize())),
+            0)
+      << "R = " << R;
+}
+
+TEST(ResamplingMethods, ReusedOutputsGiveTheSamplesOfNewOnes) {
+  for (const double R : {2.0, 1.5, 0.75}) ExpectReusedOutputsLikeNewOnes<TWorkerResamplingMethodLinear>(R);
+  for (const double R : {0.5, 0.4}) ExpectReusedOutputsLikeNewOnes<TWorkerResamplingMethodAverage>(R);
 }
 
 TEST(ResamplingMethodList, TheAreaCataloguesTheMethodsItHolds) {

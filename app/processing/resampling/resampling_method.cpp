@@ -244,7 +244,7 @@ void TCustomWorkerResamplingMethod::DoProcess() {
       std::clamp<int64_t>(OutputCapacity(in->GetLow(), in->GetLength(), first, bool(positions), count), 1, count);
   ComPtr<IArrayNew> values =
       WritesEveryOutput(bool(positions)) && type < vtRecord
-          ? TKXArray::CreateUnset(type, int32_t(length), first)
+          ? FReusedOutputs.Take(type, int32_t(length), first)
           : TKXArray::CreateEx(type, type == in->GetElementType() ? in->GetRecordInfo() : nullptr, int32_t(length), first);
   const int64_t n = std::clamp<int64_t>(ResampleArray(in.get(), positions, values.get(), gain, offset), 0,
                                         values->GetLength());

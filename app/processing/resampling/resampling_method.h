@@ -9,6 +9,7 @@
 // value as output position k x ratio.
 
 #include "objectmodel/items/published_class.h"
+#include "processing/resampling/reused_outputs.h"
 #include "workers/worker_base.h"
 
 #include <cstdint>
@@ -89,6 +90,8 @@ class TCustomWorkerResamplingMethod : public TKXDataWorkerSISO,
   double FRatio = 1;
   double FOutputSampleFrequency = 1000000;
   TKXDataPtr FLinearBase;
+  // Outputs that a method writing every element fills again for later records of their size.
+  TReusedOutputs FReusedOutputs;
 };
 
 // Trunc(x), saturated beyond 64 bits; NaN gives 0.
