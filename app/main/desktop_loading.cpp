@@ -8,16 +8,20 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/view_layout_persistence.h"
 #include "instruments/model_product_ids.h"
 #include "main/desktop_device_matching.h"
+#include "main/desktop_writer.h"
 #include "main/device_settings_loading.h"
 #include "main/file_loading.h"
 #include "main/instrument_combination.h"
 #include "main/instrument_dock.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
+#include "main/object_panel.h"
 #include "main/stored_devices.h"
 #include "objectmodel/routines/desktop_routines.h"
+#include "scheme/object_scheme.h"
 #include "services/app_settings.h"
 #include "services/desktop_key_mapper.h"
 #include "services/hide_panel.h"
@@ -31,10 +35,14 @@
 #include "signals/signal_interfaces.h"
 #include "signals/signal_registry.h"
 #include "sinks/files/object_file_routines.h"
+#include "ui/attachments/object_attachments_io.h"
+#include "ui/objecteditform/object_edit_forms.h"
+
+#include <optional>
+#include <vector>
 
 namespace {
 
-constexpr int32_t kSchemeViewMode = 1;
 const TFourChars kWIND{"WIND"}, kSPPI{"SPPI"};
 constexpr int64_t kMaxWindowExtent = 32767;
 
@@ -102,18 +110,11 @@ void ApplySidePanel(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk) {
   if (helper.GetSize(iffid::TREE) >= 4 && form.HidePanel() &&
       (show == sotAlwaysSetFileOverrides || show == sotNeverSetFileOverrides))
     form.HidePanel()->SetMinimized(helper.ReadDWORD(iffid::TREE, 1) == 0);
-  int32_t treeWidth = 0, schemeWidth = 0;
-  const bool hasTree = helper.GetSize(iffid::TREW) >= 4, hasScheme = helper.GetSize(iffid::SCHW) >= 4;
-  if (hasTree) treeWidth = int32_t(helper.ReadDWORD(iffid::TREW, 0));
-  if (hasScheme) schemeWidth = int32_t(helper.ReadDWORD(iffid::SCHW, 0));
+  const auto width = [&helper](const TFourChars& id) {
+    return helper.GetSize(id) >= 4 ? std::optional(int32_t(helper.ReadDWORD(id, 0))) : std::nullopt;
+  };
   const int32_t mode = helper.GetSize(iffid::OVMO) >= 4 ? int32_t(helper.ReadDWORD(iffid::OVMO, 0)) : 0;
-  if (DesktopLoadingHooks().ApplySidePanel) {
-    DesktopLoadingHooks().ApplySidePanel(form, hasTree ? &treeWidth : nullptr, hasScheme ? &schemeWidth : nullptr,
-                                         mode);
-  } else if (form.HidePanel()) {
-    const bool scheme = mode == kSchemeViewMode;
-    if (scheme ? hasScheme : hasTree) form.HidePanel()->SetMaximizedSize(scheme ? schemeWidth : treeWidth);
-  }
+  ApplyObjectPanelLayout(form, mode == ovmScheme ? ovmScheme : ovmTree, width(iffid::TREW), width(iffid::SCHW));
 }
 
 // Pairs the stored instruments with the open ones; stops those left free.
@@ -219,26 +220,42 @@ void RebuildOlderGraphs(TDXView& view, TIFFStream* stream, const std::vector<PCh
   }
 }
 
-void RebuildGraphs(TDXView& view, TIFFStream* stream, PChunkItem desk, const std::vector<PChunkItem>& graphs) {
-  PChunkItem layout = stream->FindStdChunkIn(desk, {iffid::RIFF, iffid::VWLO}, 1);
-  if (layout && DesktopLoadingHooks().LoadViewLayout) {
-    DesktopLoadingHooks().LoadViewLayout(view, stream, layout, graphs);
-    return;
+// A laid-out desktop: the view's panels and splitters first; each stored graph then takes its
+// place among them, or a window of its own when its place is gone.
+void LoadViewLayout(TDXView& view, TIFFStream* stream, PChunkItem layout, const std::vector<PChunkItem>& graphs) {
+  while (view.GraphCount() > 0) view.DeleteGraph(view.GetGraph(view.GraphCount() - 1));
+  TTagObjectDynArray ids;
+  LoadLayoutControlsFromIFFStream(view, stream, layout, ids);
+  for (const PChunkItem chunk : graphs) {
+    TDXGraph* graph = view.CreateDXGraph();
+    LoadControlLayoutFromIFF(graph, stream, chunk, ids);
+    if (graph->parentWidget()) continue;
+    const QRect bounds = graph->geometry();
+    graph->MoveToOwnForm(&bounds);
   }
-  RebuildOlderGraphs(view, stream, graphs);
+  AfterLayoutLoaded(view);
+}
+
+void RebuildGraphs(TDXView& view, TIFFStream* stream, PChunkItem desk, const std::vector<PChunkItem>& graphs) {
+  if (PChunkItem layout = stream->FindStdChunkIn(desk, {iffid::RIFF, iffid::VWLO}, 1))
+    LoadViewLayout(view, stream, layout, graphs);
+  else
+    RebuildOlderGraphs(view, stream, graphs);
+}
+
+// The scheme shows the desktop's objects in their stored order, scrolled to its start by the load.
+void LoadObjectSchemeOrder(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, IObjectStorageKeyMapper& mapper) {
+  TObjectScheme* scheme = ObjectSchemeOf(form);
+  const PChunkItem layout = stream->FindStdChunkIn(desk, {iffid::RIFF, kSISC}, 1);
+  if (!scheme || !layout) return;
+  scheme->LoadFromIFFStream(stream, layout, mapper);
 }
 
 }  // namespace
 
-TDesktopLoadingHooks& DesktopLoadingHooks() {
-  static TDesktopLoadingHooks hooks;
-  return hooks;
-}
-
 void ReleaseGenerator(IInterface* device) {
   const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(device);
   if (!generator) return;
-  if (DesktopLoadingHooks().CloseGeneratorWindow) DesktopLoadingHooks().CloseGeneratorWindow(generator.get());
   if (const ComPtr<IFGSettings> settings = generator->GetCurrent()) settings->SetOutputOn(false);
 }
 
@@ -286,7 +303,7 @@ int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uin
           continue;
         }
         graph->DeleteLines();
-        if (DesktopLoadingHooks().LoadGraph) DesktopLoadingHooks().LoadGraph(*graph, stream, chunk, flags);
+        graph->LoadFromIFFStream(stream, chunk, flags);
         // The traces just loaded stand for the graph, as they did when it was saved: the
         // connections name them.
         const ComPtr<ISinkContainer> traces = graph->GetSinkContainer();
@@ -317,8 +334,11 @@ int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uin
   const ComPtr<TDesktopObjectStorageKeyMapper> mapper(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &loadToLive));
   RegisterInstrumentActionCompanions(form, mapper.get());
   if (form.View()) form.View()->RegisterObjects(mapper.get());
+  // The parts that name objects by storage key follow the companions.
   LoadCompanions(stream, desk, *mapper);
-  if (DesktopLoadingHooks().LoadKeyedParts) DesktopLoadingHooks().LoadKeyedParts(form, stream, desk, *mapper);
+  LoadObjectEditForms(stream, desk, mapper.get());
+  LoadObjectAttachments(stream, desk, mapper.get());
+  LoadObjectSchemeOrder(form, stream, desk, *mapper);
 
   const std::vector<ComPtr<IInstrument>> toStart = std::move(state.FInstrumentsToStartAfterLoadingDesktop);
   state.FInstrumentsToStartAfterLoadingDesktop.clear();

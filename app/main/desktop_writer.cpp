@@ -13,8 +13,10 @@
 #include "main/desktop_info_chunks.h"
 #include "main/instrument_dock.h"
 #include "main/main_form.h"
+#include "main/object_panel.h"
 #include "main/stored_devices.h"
 #include "objectmodel/values/text_format.h"
+#include "scheme/object_scheme.h"
 #include "services/desktop_key_mapper.h"
 #include "services/hide_panel.h"
 #include "signals/active_signals.h"
@@ -56,11 +58,6 @@ class TDesktopGroup {
 };
 
 }  // namespace
-
-TDesktopWritingHooks& DesktopWritingHooks() {
-  static TDesktopWritingHooks hooks;
-  return hooks;
-}
 
 int32_t SaveDesktopToIFFStream(TLMSMainForm& form, TIFFStream* stream, PChunkItem& parent, bool& first,
                                uint32_t saveOptions) {
@@ -125,8 +122,8 @@ int32_t SaveDesktopToIFFStream(TLMSMainForm& form, TIFFStream* stream, PChunkIte
   SaveCompanionObjects(stream, desk, *mapper);
   SaveObjectEditForms(stream, desk, mapper.get());
   SaveObjectAttachments(stream, desk, mapper.get());
-  PChunkItem scheme = stream->AddStdChunkIn(desk, iffid::RIFF, kSISC);
-  if (DesktopWritingHooks().SaveObjectScheme) DesktopWritingHooks().SaveObjectScheme(form, stream, scheme, *mapper);
+  PChunkItem schemeOrder = stream->AddStdChunkIn(desk, iffid::RIFF, kSISC);
+  if (TObjectScheme* scheme = ObjectSchemeOf(form)) scheme->SaveToIFFStream(stream, schemeOrder, *mapper);
 
   endUpdate.group = nullptr;
   group.EndUpdate();

@@ -10,25 +10,16 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
-class IObjectStorageKeyMapper;
 class TIFFStream;
 class TLMSMainForm;
 
-// The desktop's object scheme container.
+// The desktop's container of the object scheme's order.
 inline constexpr TFourChars kSISC{"SISC"};
 
 // Save options every object writer takes.
 inline constexpr uint32_t kSaveNoData = 0x1000;
 inline constexpr uint32_t kSaveWithGraph = 0x2000;
-
-// The object scheme's layout inside the desktop's "SISC" container; without it the container
-// stays empty.
-struct TDesktopWritingHooks {
-  std::function<void(TLMSMainForm&, TIFFStream*, PChunkItem scheme, IObjectStorageKeyMapper& mapper)> SaveObjectScheme;
-};
-TDesktopWritingHooks& DesktopWritingHooks();
 
 // Writes the desktop into parent; with first set, inside a new "DESK" container of parent, which
 // parent then names, and first is cleared. Always 0; errors of the object writers pass out.

@@ -5,7 +5,6 @@
 #include "instrumentmanager/standalone_monitor.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
-#include "main/desktop_parts.h"
 #include "main/dock_layout_commands.h"
 #include "main/dropped_files.h"
 #include "main/file_commands.h"
@@ -116,7 +115,6 @@ void InstallStandaloneMonitorHooks() {
 
 void InstallMainCommands() {
   InstallGraphSinkProxy();
-  InstallDesktopParts();
   FollowOpenedInstruments();
   InstallSettingsCommand();
   InstallHelpCommands();

@@ -9,7 +9,6 @@
 #include "graph/dx_view.h"
 #include "graph/event_guard.h"
 #include "graph/sink_line.h"
-#include "main/desktop_loading.h"
 #include "main/instrument_arrival.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -171,15 +170,6 @@ void MarkOptionalMenuClasses() {
 
 void InstallProcessHooks() {
   MarkOptionalMenuClasses();
-  // The loaded desktop's view first, then its widths, so that switching keeps none of the old.
-  DesktopLoadingHooks().ApplySidePanel = [](TLMSMainForm& form, const int32_t* treeWidth, const int32_t* schemeWidth,
-                                            int32_t viewMode) {
-    SetObjectViewMode(form, viewMode == ovmScheme ? ovmScheme : ovmTree);
-    if (treeWidth) TObjectPanelAccess::Width(form, ovmTree) = *treeWidth;
-    if (schemeWidth) TObjectPanelAccess::Width(form, ovmScheme) = *schemeWidth;
-    RestoreObjectPanelWidth(form);
-    UpdateObjectPanelVisibility(form);
-  };
   SetConnectedSignalAddedHook(ConnectedSignalAdded);
   // The window's parts that the panel and the object menus reach.
   TObjectPanelHooks& panel = ObjectPanelHooks();
@@ -246,6 +236,16 @@ void UpdateObjectPanelVisibility(TLMSMainForm& form) {
   if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) tree->setVisible(open && mode == ovmTree);
   if (TScrollbaredObjectScheme* scheme = TObjectPanelAccess::Scheme(form))
     scheme->setVisible(open && mode == ovmScheme);
+}
+
+void ApplyObjectPanelLayout(TLMSMainForm& form, TObjectViewMode mode, std::optional<int32_t> treeWidth,
+                            std::optional<int32_t> schemeWidth) {
+  // The view first, then the widths, so that switching keeps none of the old.
+  SetObjectViewMode(form, mode);
+  if (treeWidth) TObjectPanelAccess::Width(form, ovmTree) = *treeWidth;
+  if (schemeWidth) TObjectPanelAccess::Width(form, ovmScheme) = *schemeWidth;
+  RestoreObjectPanelWidth(form);
+  UpdateObjectPanelVisibility(form);
 }
 
 void SetObjectViewMode(TLMSMainForm& form, TObjectViewMode mode) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class IInterface;
 class ISignal;
@@ -35,6 +36,9 @@ TObjectPanelHooks& ObjectPanelHooks();
 void InstallObjectPanel(TLMSMainForm& form);
 
 void SetObjectViewMode(TLMSMainForm& form, TObjectViewMode mode);
+// A loaded desktop's side panel: its view, and the widths it holds for the tree and the scheme.
+void ApplyObjectPanelLayout(TLMSMainForm& form, TObjectViewMode mode, std::optional<int32_t> treeWidth,
+                            std::optional<int32_t> schemeWidth);
 TObjectViewMode GetObjectViewMode(const TLMSMainForm& form);
 // The side panel's width kept for a view.
 int32_t ObjectPanelDefaultWidth(const TLMSMainForm& form, TObjectViewMode mode);

@@ -11,8 +11,6 @@
 #include "buselements/j1939/io_j1939_value_extractor.h"
 #include "core/resources/mem_ini_file.h"
 #include "data/data_queries.h"
-#include "main/desktop_loading.h"
-#include "main/desktop_parts.h"
 #include "main/desktop_writer.h"
 #include "processing/tests/feeder_block.h"
 #include "signals/signal_registry.h"
@@ -108,7 +106,6 @@ class DesktopJ1939Test : public LoadingTest {
  protected:
   void SetUp() override {
     LoadingTest::SetUp();
-    InstallDesktopParts();
     RegisterBusElementClasses();
     TAvailableSignals& registry = AvailableSignals();
     registry.AddLocalSignal(SignalClassOf<TStoredCANFrames>(), "CAN frames", signal_kind::Source, 0);
@@ -116,10 +113,6 @@ class DesktopJ1939Test : public LoadingTest {
     registry.AddLocalSignal(SignalClassOf<TIOJ1939ValueExtractor>(), "J1939 value", signal_kind::InputOutput, 262);
     j1939ValueIndex = registry.SignalCount() - 1;
     registry.AddLocalSignal(SignalClassOf<TIOElementValueExtractor>(), "Element value", signal_kind::InputOutput, 277);
-  }
-  void TearDown() override {
-    DesktopLoadingHooks() = TDesktopLoadingHooks{};
-    LoadingTest::TearDown();
   }
   int32_t j1939ValueIndex = -1;
 };

@@ -6,7 +6,8 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "main/demo_device_info.h"
-#include "main/desktop_loading.h"
+#include "main/desktop_file_info.h"
+#include "main/desktop_writer.h"
 #include "main/device_settings_loading.h"
 #include "signals/connection_list.h"
 #include "signals/custom_sink.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -28,6 +30,15 @@ class TDeskSource : public TCustomSource {
   static constexpr const char* kClassName = "TDeskSource";
   explicit TDeskSource(IInterface* controller) : TCustomSource(controller) {}
   const TSignalClass& SignalClass() const override { return SignalClassOf<TDeskSource>(); }
+  // Called whenever a stored source is read, in the middle of its desktop's load.
+  static inline std::function<void()> OnLoad;
+
+ protected:
+  uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override {
+    const uint32_t result = TCustomSource::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+    if (OnLoad) OnLoad();
+    return result;
+  }
 };
 
 class TDeskSink : public TCustomSink {
@@ -48,16 +59,23 @@ class DesktopLoadingTest : public LoadingTest {
     AvailableSignals().AddLocalSignal(SignalClassOf<TDeskSink>(), "Desk sink", signal_kind::Sink, 0);
   }
   void TearDown() override {
-    DesktopLoadingHooks() = TDesktopLoadingHooks{};
+    TDeskSource::OnLoad = nullptr;
     LoadingTest::TearDown();
   }
-  // Two stored instruments of 2 and 4 channels, made as demo instruments and dropped again.
-  QString TwoInstrumentDesktop(const QString& name, bool running) {
+  // Two stored instruments of 2 and 4 channels, made as demo instruments and dropped again;
+  // withSource: a source object stored after them.
+  QString TwoInstrumentDesktop(const QString& name, bool running, bool withSource = false) {
     const ComPtr<IInstrument> a = CreateDemoScope(2), b = CreateDemoScope(4);
     if (running) a->RequestMeasurements(-1), b->RequestMeasurements(-1);
     const QString path = WriteDesktop(name, [&](TIFFStream* file, PChunkItem desk) {
       SaveInstrument(a.get(), file, desk);
       SaveInstrument(b.get(), file, desk);
+      if (!withSource) return;
+      const ComPtr<TDeskSource> source(NewObject<TDeskSource>(nullptr));
+      PChunkItem chunk = desk;
+      bool parent = true;
+      source->SaveToIFFStream(file, chunk, parent, 0);
+      source->Hide();
     });
     a->SetSetting4(0);
     b->SetSetting4(0);
@@ -91,12 +109,11 @@ TEST_F(DesktopLoadingTest, ADesktopWithoutInstrumentsStopsTheOpenOnes) {
 }
 
 TEST_F(DesktopLoadingTest, InstrumentsStartOnlyWhenTheWholeDesktopIsLoaded) {
-  const QString desktop = TwoInstrumentDesktop("running.kxs", true);
+  const QString desktop = TwoInstrumentDesktop("running.kxs", true, true);
   int waiting = -1;
   bool measuringMeanwhile = true;
-  DesktopLoadingHooks().LoadKeyedParts = [&](TLMSMainForm& f, TIFFStream*, PChunkItem,
-                                             TDesktopObjectStorageKeyMapper&) {
-    waiting = int(LoadState(f).FInstrumentsToStartAfterLoadingDesktop.size());
+  TDeskSource::OnLoad = [&] {
+    waiting = int(LoadState(*form).FInstrumentsToStartAfterLoadingDesktop.size());
     measuringMeanwhile = false;
     for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
       measuringMeanwhile = measuringMeanwhile || InstrumentIsMeasuring(instrument.get());
@@ -110,10 +127,8 @@ TEST_F(DesktopLoadingTest, InstrumentsStartOnlyWhenTheWholeDesktopIsLoaded) {
 }
 
 TEST_F(DesktopLoadingTest, AFailedDesktopLeavesNothingWaitingToStart) {
-  const QString desktop = TwoInstrumentDesktop("failing.kxs", true);
-  DesktopLoadingHooks().LoadKeyedParts = [](TLMSMainForm&, TIFFStream*, PChunkItem, TDesktopObjectStorageKeyMapper&) {
-    throw std::runtime_error("damaged");
-  };
+  const QString desktop = TwoInstrumentDesktop("failing.kxs", true, true);
+  TDeskSource::OnLoad = [] { throw std::runtime_error("damaged"); };
   EXPECT_FALSE(Load(desktop, QStringLiteral("d")));
   EXPECT_EQ(presenter->Messages.value(0), "damaged");
   EXPECT_FALSE(LoadState(*form).FLoadingDeskTop);
@@ -292,24 +307,19 @@ TEST_F(DesktopLoadingTest, ATruncatedDesktopIsReportedOrLoadedAsFarAsItGoes) {
   }
 }
 
-TEST_F(DesktopLoadingTest, ALaidOutDesktopLetsTheViewLoadItsLayoutFirst) {
-  int layouts = 0, graphsLoaded = 0;
-  DesktopLoadingHooks().LoadViewLayout = [&](TDXView& view, TIFFStream*, PChunkItem,
-                                             const std::vector<PChunkItem>& graphs) {
-    ++layouts;
-    EXPECT_EQ(graphs.size(), 2u);
-    view.CreateEmptyGraph(-1);
-  };
-  DesktopLoadingHooks().LoadGraph = [&](TDXGraph&, TIFFStream*, PChunkItem, uint32_t) { ++graphsLoaded; };
-  const QString desktop = WriteDesktop("layout.kxs", [](TIFFStream* file, PChunkItem desk) {
-    file->AddStdChunkIn(desk, iffid::RIFF, iffid::VWLO);
-    file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH);
-    file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH);
-  });
+TEST_F(DesktopLoadingTest, ALaidOutDesktopBuildsOneGraphPerStoredGraphInItsLayout) {
+  TDXView& view = *form->View();
+  ASSERT_TRUE(view.CreateEmptyGraph(-1));
+  view.GetGraph(1)->SetShowZeroH(true);
+  const QString desktop = Path("work/layout.kxs");
+  SaveDesktopToFile(*form, desktop, {}, 0, false);
+  ASSERT_TRUE(view.CreateEmptyGraph(-1));
+  view.GetGraph(1)->SetShowZeroH(false);
   EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
-  EXPECT_EQ(layouts, 1);
-  EXPECT_EQ(form->View()->GraphCount(), 2);
-  EXPECT_EQ(graphsLoaded, 2);
+  ASSERT_EQ(view.GraphCount(), 2);
+  EXPECT_EQ(view.GraphsInsideCount(), 2);
+  EXPECT_FALSE(view.GetGraph(0)->ShowZeroH());
+  EXPECT_TRUE(view.GetGraph(1)->ShowZeroH()) << "each graph takes its stored settings";
 }
 
 TEST_F(DesktopLoadingTest, TheWindowLearnsTheDesktopsDescriptionSaveOptionsAndTemplateSettings) {

@@ -19,8 +19,6 @@
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
 #include "main/desktop_file_info.h"
-#include "main/desktop_loading.h"
-#include "main/desktop_parts.h"
 #include "main/desktop_writer.h"
 #include "main/graph_sink_proxy.h"
 #include "main/object_panel.h"
@@ -105,13 +103,8 @@ class DesktopRoundTripTest : public LoadingTest {
   void SetUp() override {
     LoadingTest::SetUp();
     InstallGraphSinkProxy();
-    InstallDesktopParts();
     AvailableSignals().AddLocalSignal(SignalClassOf<TIOGainOffset>(), "Gain and offset", signal_kind::InputOutput, 0);
     AvailableSignals().AddLocalSignal(SignalClassOf<TSinkMeter>(), "Meter", signal_kind::Sink, 0);
-  }
-  void TearDown() override {
-    DesktopLoadingHooks() = TDesktopLoadingHooks{};
-    LoadingTest::TearDown();
   }
 };
 

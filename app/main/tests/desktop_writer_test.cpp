@@ -11,6 +11,8 @@
 #include "services/recent_files.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_writer.h"
+#include "main/object_panel.h"
+#include "scheme/object_scheme.h"
 #include "services/hide_panel.h"
 #include "signals/custom_source.h"
 #include "signals/signal_registry.h"
@@ -59,10 +61,6 @@ class DesktopWriterTest : public LoadingTest {
   void SetUp() override {
     LoadingTest::SetUp();
     AvailableSignals().AddLocalSignal(SignalClassOf<TWriterSource>(), "Writer source", signal_kind::Source, 0);
-  }
-  void TearDown() override {
-    DesktopWritingHooks() = TDesktopWritingHooks{};
-    LoadingTest::TearDown();
   }
   ComPtr<TWriterSource> LiveSource(int64_t samples) {
     const ComPtr<TWriterSource> source(NewObject<TWriterSource>(nullptr));
@@ -199,17 +197,17 @@ TEST_F(DesktopWriterTest, AFailureWhileWritingKeepsTheOldFileAndLeavesNoTemporar
   EXPECT_EQ(DesktopFileInfo(*form).wsDescription, "good");
 }
 
-TEST_F(DesktopWriterTest, ASchemeHookWritesIntoTheSchemeContainer) {
-  DesktopWritingHooks().SaveObjectScheme = [](TLMSMainForm&, TIFFStream* stream, PChunkItem scheme,
-                                              IObjectStorageKeyMapper&) {
-    TIFFHelper(stream, scheme).WriteDWORD(TFourChars("SOBJ"), 3);
-  };
+TEST_F(DesktopWriterTest, TheSchemesOrderOfItsObjectsGoesIntoTheSchemeContainer) {
+  const ComPtr<TWriterSource> source = LiveSource(10);
+  const TObjectScheme& scheme = *ObjectSchemeOf(*form);
+  ASSERT_GE(scheme.IndexOf(source.get()), 0);
   const QString path = Path("work/scheme.kxs");
   SaveDesktopToFile(*form, path, {}, 0, false);
   const ComPtr<TIFFStream> file = Read(path);
-  PChunkItem scheme = file->FindStdChunkIn(Desk(*file), {iffid::RIFF, TFourChars("SISC")});
-  ASSERT_TRUE(scheme);
-  EXPECT_EQ(ChildIDs(scheme), QStringList({"SOBJ"}));
+  PChunkItem container = file->FindStdChunkIn(Desk(*file), {iffid::RIFF, TFourChars("SISC")});
+  ASSERT_TRUE(container);
+  ASSERT_EQ(ChildIDs(container), QStringList({"RIFF OSHS"}));
+  EXPECT_EQ(ChildIDs(container->pDeeper), QStringList(scheme.GetObjectsCount(), QStringLiteral("RIFF OSH ")));
 }
 
 }  // namespace

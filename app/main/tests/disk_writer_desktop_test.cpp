@@ -6,8 +6,6 @@
 #include "main/tests/loading_fixture.h"
 
 #include "core/iff/iff_stream.h"
-#include "main/desktop_loading.h"
-#include "main/desktop_parts.h"
 #include "main/desktop_writer.h"
 #include "main/graph_sink_proxy.h"
 #include "signals/signal_registry.h"
@@ -25,12 +23,7 @@ class DiskWriterDesktopTest : public LoadingTest {
   void SetUp() override {
     LoadingTest::SetUp();
     InstallGraphSinkProxy();
-    InstallDesktopParts();
     AvailableSignals().AddLocalSignal(SignalClassOf<TSinkDiskWriter>(), "Disk writer", signal_kind::Sink, 0);
-  }
-  void TearDown() override {
-    DesktopLoadingHooks() = TDesktopLoadingHooks{};
-    LoadingTest::TearDown();
   }
   // A desktop of a demo instrument whose first channel feeds a disk writer named base.
   QString WriteDesktop(const QString& name, const QString& base,

@@ -18,7 +18,6 @@
 #include "graph/sink_line.h"
 #include "graph/dx_view.h"
 #include "instruments/demo_hw.h"
-#include "main/desktop_loading.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/object_menu.h"
@@ -228,12 +227,11 @@ TEST_F(ObjectPanel, TheOptionalClassesStayOutOfTheMenusByDefault) {
 }
 
 TEST_F(ObjectPanel, ALoadedDesktopSetsTheViewAndBothWidths) {
-  const int32_t tree = 180, scheme = 640;
-  DesktopLoadingHooks().ApplySidePanel(*form, &tree, &scheme, 1);
+  ApplyObjectPanelLayout(*form, ovmScheme, 180, 640);
   EXPECT_EQ(GetObjectViewMode(*form), ovmScheme);
   EXPECT_EQ(form->HidePanel()->MaximizedSize(), 640);
   EXPECT_EQ(ObjectPanelDefaultWidth(*form, ovmTree), 180);
-  DesktopLoadingHooks().ApplySidePanel(*form, nullptr, nullptr, 0);
+  ApplyObjectPanelLayout(*form, ovmTree, std::nullopt, std::nullopt);
   EXPECT_EQ(form->HidePanel()->MaximizedSize(), 180);
   EXPECT_EQ(ObjectPanelDefaultWidth(*form, ovmScheme), 640);
 }
