@@ -13,6 +13,8 @@
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_view.h"
 #include "graph/multi_language_text.h"
+#include "main/desktop_file_info.h"
+#include "main/desktop_info_chunks.h"
 #include "main/desktop_loading.h"
 #include "main/device_settings_loading.h"
 #include "main/file_kinds.h"
@@ -23,8 +25,8 @@
 #include "main/main_form_hooks.h"
 #include "main/recording_index_viewer.h"
 #include "main/stored_devices.h"
+#include "main/toolbar_schemes.h"
 #include "services/app_settings.h"
-#include "services/recent_files.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
 #include "signals/save_options.h"
@@ -36,6 +38,8 @@
 #include "sinks/legacy/pravix_import.h"
 
 #include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -97,28 +101,17 @@ QString DesktopDescription(TIFFStream* stream, PChunkItem desk) {
 // settings.
 void TakeDesktopInfo(TLMSMainForm& form, const QString& fileName, TIFFStream* stream, PChunkItem desk, bool isTemplate,
                      bool withInfoEx) {
-  TFileLoadingHooks& hooks = FileLoadingHooks();
   TIFFHelper helper(stream, desk);
   const uint32_t saveOptions = helper.GetSize(iffid::SAVO) >= 4 ? helper.ReadDWORD(iffid::SAVO, 0) : 0;
-  if (hooks.SetDesktopFileInfo)
-    hooks.SetDesktopFileInfo(form, fileName, DesktopDescription(stream, desk), saveOptions, isTemplate);
+  SetDesktopFileInfo(form, fileName, DesktopDescription(stream, desk), saveOptions, isTemplate);
   const QByteArray templateSettings = helper.ReadAnsiString(iffid::TINI, {});
-  if (!templateSettings.isEmpty() && hooks.ApplyTemplateSettings) hooks.ApplyTemplateSettings(form, templateSettings);
-  if (withInfoEx && hooks.LoadDesktopFileInfoEx) hooks.LoadDesktopFileInfoEx(form, stream, desk);
-}
-
-void AddToRecentFilesViaHook(TLMSMainForm& form, const QString& fileName) {
-  if (fileName.isEmpty() || IsConsoleMode()) return;
-  if (FileLoadingHooks().AddToRecentFiles)
-    FileLoadingHooks().AddToRecentFiles(form, fileName);
-  else
-    form.RecentFiles().Add(fileName);
+  if (!templateSettings.isEmpty()) ApplyTemplateToolbarLimits(form, QString::fromUtf8(templateSettings));
+  if (withInfoEx) LoadDesktopFileInfoEx(DesktopFileInfoEx(form), stream, desk);
 }
 
 void BeforeLoad(TLMSMainForm& form) {
-  TFileLoadingHooks& hooks = FileLoadingHooks();
-  if (hooks.ClearAskLoadIndex) hooks.ClearAskLoadIndex(form);
-  if (hooks.RestoreTemplateLimits) hooks.RestoreTemplateLimits(form);
+  DesktopFileInfoEx(form).bAskLoadIDX = false;
+  RestoreTemplateToolbarLimits(form);
 }
 
 QStringList LoadDialogFilters() {
@@ -171,11 +164,6 @@ TMainFormLoadState::~TMainFormLoadState() = default;
 TMainFormLoadState& LoadState(TLMSMainForm& form) {
   auto* state = form.findChild<TMainFormLoadState*>(QStringLiteral("MainFormLoadState"), Qt::FindDirectChildrenOnly);
   return state ? *state : *new TMainFormLoadState(form);
-}
-
-TFileLoadingHooks& FileLoadingHooks() {
-  static TFileLoadingHooks hooks;
-  return hooks;
 }
 
 bool IsLoadableNonChunkFile(const QString& fileName) {
@@ -276,7 +264,7 @@ int32_t LoadFile(TLMSMainForm& form, const QString& fileName, const QString& par
       if (result == kChunkNotLoadable) {
         ReportNotLoadable(form, fileName, params);
       } else if (!IsContainer(chunk, iffid::DESK)) {
-        AddToRecentFilesViaHook(form, fileName);
+        AddToRecentFiles(form, fileName);
       } else {
         TakeDesktopInfo(form, fileName, file.get(), chunk, isTemplate, true);
       }
@@ -340,7 +328,7 @@ void AcLoadExecute(TLMSMainForm& form) {
           ReportLoadFailure(form, UIString(kCannotOpenFile) + u' ' + fileName);
         } else if (chunk == file->Root()->pDeeper) {
           if (!IsContainer(chunk, iffid::DESK))
-            AddToRecentFilesViaHook(form, fileName);
+            AddToRecentFiles(form, fileName);
           else
             TakeDesktopInfo(form, fileName, file.get(), chunk, false, false);
         }

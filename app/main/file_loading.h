@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,32 +42,6 @@ class TMainFormLoadState : public QObject {
 };
 
 TMainFormLoadState& LoadState(TLMSMainForm& form);
-
-// What the loaders hand to the window commands and layouts around them; empty hooks are skipped
-// (AddToRecentFiles falls back to the window's recent-files list).
-struct TFileLoadingHooks {
-  // The loaded desktop's file name, description, save options and whether it is hidden (a
-  // template): title, recent files, reload.
-  std::function<void(TLMSMainForm&, const QString& fileName, const QString& description, uint32_t saveOptions,
-                     bool isHidden)>
-      SetDesktopFileInfo;
-  // The desktop's extra information (title, label, description, link, picture, flags), read
-  // from its "DESK" container, and its release before a legacy setting replaces it.
-  std::function<void(TLMSMainForm&, TIFFStream*, PChunkItem desk)> LoadDesktopFileInfoEx;
-  std::function<void(TLMSMainForm&)> ClearDesktopFileInfoEx;
-  std::function<void(TLMSMainForm&, const QString& fileName)> AddToRecentFiles;
-  // Forgets that a loaded desktop asked to open its recording index.
-  std::function<void(TLMSMainForm&)> ClearAskLoadIndex;
-  // The main toolbars' limits of a measurement template: restored before every load, applied
-  // from a desktop's "TINI" text.
-  std::function<void(TLMSMainForm&)> RestoreTemplateLimits;
-  std::function<void(TLMSMainForm&, const QByteArray& iniText)> ApplyTemplateSettings;
-  // Picks the instrument for a legacy setting of that many channels: its index among the open
-  // instruments, -1 when the user cancelled. Without it ChooseInstrument asks.
-  std::function<int32_t(TLMSMainForm&, int32_t channelCount)> ChooseInstrument;
-};
-
-TFileLoadingHooks& FileLoadingHooks();
 
 // Installs LoadFile as the main window's loader and the Load command of every new window.
 void InstallFileLoading();

@@ -4,6 +4,8 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "graph/dx_view.h"
+#include "main/desktop_file_info.h"
+#include "main/desktop_info_chunks.h"
 #include "main/device_settings_loading.h"
 #include "main/file_loading.h"
 #include "main/file_text_ids.h"
@@ -36,11 +38,6 @@ int32_t LegacyChannelCount(const QString& fileName) {
   return kDefaultLegacyChannels;
 }
 
-int32_t ChooseLegacyInstrument(TLMSMainForm& form, int32_t channelCount) {
-  if (FileLoadingHooks().ChooseInstrument) return FileLoadingHooks().ChooseInstrument(form, channelCount);
-  return ChooseInstrument(form, channelCount);
-}
-
 }  // namespace
 
 void LoadPravixFile(TLMSMainForm& form, const QString& fileName, const QString& params) {
@@ -52,13 +49,13 @@ void LoadPravixFile(TLMSMainForm& form, const QString& fileName, const QString& 
       TMainFormLoadState& state;
       ~TEndLoading() { state.FLoadingDeskTop = false; }
     } endLoading{state};
-    const int32_t index = ChooseLegacyInstrument(form, LegacyChannelCount(fileName));
+    const int32_t index = ChooseInstrument(form, LegacyChannelCount(fileName));
     const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
     if (index < 0 || size_t(index) >= instruments.size()) return;
     ClearWorkspace(form);
     ApplyPravixFile(instruments[size_t(index)].get(), fileName, form.View() ? form.View()->GetGraph(0) : nullptr);
-    if (FileLoadingHooks().SetDesktopFileInfo) FileLoadingHooks().SetDesktopFileInfo(form, fileName, {}, 0, false);
-    if (FileLoadingHooks().ClearDesktopFileInfoEx) FileLoadingHooks().ClearDesktopFileInfoEx(form);
+    SetDesktopFileInfo(form, fileName, {}, 0, false);
+    ClearDesktopFileInfoEx(DesktopFileInfoEx(form));
     return;
   }
   if (!p.isEmpty() && p[0] == u'g') {

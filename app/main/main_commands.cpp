@@ -131,19 +131,6 @@ void InstallMainCommands() {
     if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
   };
   InstallSaveSwitches();
-  // What the loaders hand over: the desktop's record, title, recent files and template limits.
-  TFileLoadingHooks& loading = FileLoadingHooks();
-  loading.SetDesktopFileInfo = SetDesktopFileInfo;
-  loading.AddToRecentFiles = AddToRecentFiles;
-  loading.LoadDesktopFileInfoEx = [](TLMSMainForm& form, TIFFStream* iff, PChunkItem desk) {
-    LoadDesktopFileInfoEx(DesktopFileInfoEx(form), iff, desk);
-  };
-  loading.ClearDesktopFileInfoEx = [](TLMSMainForm& form) { ClearDesktopFileInfoEx(DesktopFileInfoEx(form)); };
-  loading.ClearAskLoadIndex = [](TLMSMainForm& form) { DesktopFileInfoEx(form).bAskLoadIDX = false; };
-  loading.RestoreTemplateLimits = RestoreTemplateToolbarLimits;
-  loading.ApplyTemplateSettings = [](TLMSMainForm& form, const QByteArray& iniText) {
-    ApplyTemplateToolbarLimits(form, QString::fromUtf8(iniText));
-  };
 }
 
 void InstallMainCommandHandlers(TLMSMainForm& form) {

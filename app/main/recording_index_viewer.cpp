@@ -18,6 +18,7 @@
 #include "main/file_loading.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
+#include "main/toolbar_schemes.h"
 #include "objectmodel/values/text_format.h"
 #include "services/app_settings.h"
 #include "signals/active_signals.h"
@@ -214,7 +215,7 @@ void TRecordingIndexViewer::AcLoadIndexExecute() {
   dialog.setNameFilter(UIString(kIndexFilesText) + QStringLiteral(" (*.kxidx)"));
   dialog.setDefaultSuffix(QStringLiteral("kxidx"));
   if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return;
-  if (FileLoadingHooks().RestoreTemplateLimits) FileLoadingHooks().RestoreTemplateLimits(FForm);
+  RestoreTemplateToolbarLimits(FForm);
   TLoadingStatus status;
   LoadRecordingIndex(dialog.selectedFiles().first());
 }

@@ -48,7 +48,6 @@ TEST_F(DesktopCompanions, EveryDockedInstrumentsKeeperIsAskedWhenADesktopIsWritt
   ASSERT_TRUE(MainFormHooks().LoadFile(Form(), path, QStringLiteral("l"), false));
   EXPECT_FALSE(AskedRegisters().empty());
   for (ICompanionObjectsRegister* companions : AskedRegisters()) EXPECT_NE(companions, nullptr);
-  FileLoadingHooks() = TFileLoadingHooks{};
 }
 
 }  // namespace
@@ -79,7 +78,6 @@ TEST_F(DesktopCompanions, ADesktopKeepsTheAutoSetupAndTheConnectionTestWindowsPl
   window->FormState()->SetBoundsRect({});
   InstallFileLoading();
   ASSERT_TRUE(MainFormHooks().LoadFile(Form(), path, QStringLiteral("l"), false));
-  FileLoadingHooks() = TFileLoadingHooks{};
   autoSetup = DockedAction<TActionScopeAutoSetup>(Dock());
   window = DockedAction<TActionInstrumentConnectionTestWindow>(Dock());
   ASSERT_TRUE(autoSetup && window);

@@ -323,14 +323,8 @@ TEST_F(DesktopLoadingTest, ALaidOutDesktopBuildsOneGraphPerStoredGraphInItsLayou
 }
 
 TEST_F(DesktopLoadingTest, TheWindowLearnsTheDesktopsDescriptionSaveOptionsAndTemplateSettings) {
-  QStringList infos;
-  QByteArray templateSettings;
-  FileLoadingHooks().SetDesktopFileInfo = [&](TLMSMainForm&, const QString& file, const QString& description,
-                                              uint32_t options, bool hidden) {
-    infos << QStringLiteral("%1|%2|%3|%4").arg(QFileInfo(file).fileName(), description).arg(options).arg(hidden);
-  };
-  FileLoadingHooks().ApplyTemplateSettings = [&](TLMSMainForm&, const QByteArray& ini) { templateSettings = ini; };
-  auto fill = [](TIFFStream* file, PChunkItem desk) {
+  const QString toolbar = QString::fromLatin1(kMainToolbarNames[2]);
+  auto fill = [&toolbar](TIFFStream* file, PChunkItem desk) {
     PChunkItem description = file->AddStdChunkIn(desk, iffid::RIFF, iffid::DESC);
     const QString text = QStringLiteral("Bench");
     TFourChars english;
@@ -339,12 +333,21 @@ TEST_F(DesktopLoadingTest, TheWindowLearnsTheDesktopsDescriptionSaveOptionsAndTe
     file->WriteChunkIn(description, english, text.utf16(), uint32_t(text.size() * 2), false);
     TIFFHelper helper(file, desk);
     helper.WriteDWORD(iffid::SAVO, 7);
-    helper.WriteAnsiString(iffid::TINI, "[Desktop]\r\nAskLoadIDX=1\r\n");
+    helper.WriteAnsiString(iffid::TINI, "[Main toolbars]\r\n" + toolbar.toLatin1() + "=0\r\n");
   };
+  const auto info = [this] {
+    const TKXFileInfo& desktop = DesktopFileInfo(*form);
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(QFileInfo(desktop.wsFileName).fileName(), desktop.wsDescription)
+        .arg(desktop.dwSaveOptions)
+        .arg(desktop.bIsHiddenFile);
+  };
+  ASSERT_TRUE(form->ToolbarShown(2));
   EXPECT_TRUE(Load(WriteDesktop("bench.kxs", fill), QStringLiteral("d")));
+  EXPECT_EQ(info(), "bench.kxs|Bench|7|0");
+  EXPECT_FALSE(form->ToolbarShown(2)) << "the desktop's template settings hide the toolbar";
   EXPECT_TRUE(Load(WriteDesktop("bench.kxf", fill), QStringLiteral("l")));
-  EXPECT_EQ(infos, (QStringList{"bench.kxs|Bench|7|0", "bench.kxf|Bench|7|1"}));
-  EXPECT_EQ(templateSettings, "[Desktop]\r\nAskLoadIDX=1\r\n");
+  EXPECT_EQ(info(), "bench.kxf|Bench|7|1");
 }
 
 }  // namespace

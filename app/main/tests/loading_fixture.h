@@ -36,7 +36,6 @@ class LoadingTest : public AppEnvironmentTest {
     form.reset();
     QCoreApplication::processEvents();
     MainFormHooks() = TMainFormHooks{};
-    FileLoadingHooks() = TFileLoadingHooks{};
     AppEnvironmentTest::TearDown();
   }
   // The window's loader as the start-up and the command line call it.
