@@ -110,11 +110,6 @@ bool IsObjectForm(const TChunkItem* chunk) {
 
 }  // namespace
 
-TObjectFilesHooks& ObjectFilesHooks() {
-  static TObjectFilesHooks hooks;
-  return hooks;
-}
-
 int32_t SaveObjectsToIFF(const TInterfaceList& objects, TIFFStream* stream, PChunkItem& parent, bool& first,
                          uint32_t saveOptions, bool withConnections) {
   if (objects.isEmpty()) return 0;
@@ -236,10 +231,6 @@ void CopyObjects(const TInterfaceList& objects) {
   auto* mime = new QMimeData;
   mime->setData(QString::fromLatin1(kKXOMimeType), memory.Data());
   QGuiApplication::clipboard()->setMimeData(mime);
-}
-
-void CopySelectedObjects(TLMSMainForm& form) {
-  if (ObjectFilesHooks().SelectedObjects) CopyObjects(ObjectFilesHooks().SelectedObjects(form));
 }
 
 void PasteObjects(TLMSMainForm& form) {

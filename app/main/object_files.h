@@ -10,18 +10,11 @@
 #include <QList>
 
 #include <cstdint>
-#include <functional>
 
 class TIFFStream;
 class TLMSMainForm;
 
 using TInterfaceList = QList<ComPtr<IInterface>>;
-
-// The objects selected in the side panel's view (tree or scheme); filled by the panel.
-struct TObjectFilesHooks {
-  std::function<TInterfaceList(TLMSMainForm&)> SelectedObjects;
-};
-TObjectFilesHooks& ObjectFilesHooks();
 
 // One object by its own writer at parent; several inside a new "OBGP" container (with first set),
 // followed, when asked, by the connections among them. The single object's writer result, else 0.
@@ -37,7 +30,6 @@ void LoadObjectsCommand(TLMSMainForm& form, const TInterfaceList& objects);
 // Raises EFCreateError "Cannot create file" with the full name when the file cannot be created.
 void SaveObjectsCommand(TLMSMainForm& form, const TInterfaceList& objects);
 void CopyObjects(const TInterfaceList& objects);
-void CopySelectedObjects(TLMSMainForm& form);
 // New objects from the clipboard; nothing when it holds none of ours. A damaged content shows
 // the reader's error and adds nothing.
 void PasteObjects(TLMSMainForm& form);

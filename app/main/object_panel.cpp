@@ -11,7 +11,6 @@
 #include "graph/sink_line.h"
 #include "main/instrument_arrival.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/object_files.h"
 #include "main/object_menu.h"
 #include "main/quick_functions.h"
@@ -42,6 +41,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,7 +60,6 @@ namespace {
 constexpr uint32_t kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B, kHintMoreCommands = 0x10027B,
                    kHintDragOntoInstrument = 0x10027F, kHintDoubleClickToEdit = 0x100279, kHintDragOntoGraph = 0x10027A,
                    kHintDoubleClickToAddOrRemove = 0x180260;
-constexpr int32_t kDeviceKindInstrument = 1, kDeviceKindGenerator = 2;
 const QPoint kKeyboardPoint(-1, -1);
 
 // The per-window state of the panel, a child of the window.
@@ -171,14 +170,6 @@ void MarkOptionalMenuClasses() {
 void InstallProcessHooks() {
   MarkOptionalMenuClasses();
   SetConnectedSignalAddedHook(ConnectedSignalAdded);
-  // The window's parts that the panel and the object menus reach.
-  TObjectPanelHooks& panel = ObjectPanelHooks();
-  panel.FillOpenDeviceMenu = [](TLMSMainForm&, QMenu* menu, int32_t kind) { FillOpenDeviceMenu(menu, TDeviceKinds(kind)); };
-  panel.SetActiveInstrument = [](TLMSMainForm& form, IInterface* object) {
-    SetActiveInstrument(form, QueryAs<IInstrument>(object).get());
-  };
-  panel.PasteObjects = PasteObjects;
-  ObjectFilesHooks().SelectedObjects = [](TLMSMainForm& form) { return CurrentSelection(form); };
   TObjectMenuServices& services = ObjectMenuServices();
   services.CanCopyObjects = IsPlainObjectList;
   services.CanExportData = CanExportData;
@@ -200,11 +191,6 @@ void ConnectAction(TLMSMainForm& form, const char* name, std::function<void(QObj
 QPoint ToScreen(QWidget* widget, const QPoint& point) { return widget ? widget->mapToGlobal(point) : point; }
 
 }  // namespace
-
-TObjectPanelHooks& ObjectPanelHooks() {
-  static TObjectPanelHooks hooks;
-  return hooks;
-}
 
 TVTObjectTree* ObjectTreeOf(const TLMSMainForm& form) { return TObjectPanelAccess::Tree(form); }
 TObjectScheme* ObjectSchemeOf(const TLMSMainForm& form) { return SchemeOf(form); }
@@ -266,11 +252,10 @@ void PrepareAvailableSignalsMenu(TLMSMainForm& form) {
   TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(form);
   if (!menu) return;
   menu->OnSignalAdded = nullptr;
-  const auto& fill = ObjectPanelHooks().FillOpenDeviceMenu;
-  for (const auto& [sub, kind] : {std::pair{menu->OpenOscilloscope(), kDeviceKindInstrument},
-                                  std::pair{menu->OpenGenerator(), kDeviceKindGenerator}}) {
+  for (const auto& [sub, kind] : {std::pair{menu->OpenOscilloscope(), dkScope},
+                                  std::pair{menu->OpenGenerator(), dkGenerator}}) {
     sub->clear();
-    if (fill) fill(form, sub, kind);
+    FillOpenDeviceMenu(sub, DeviceKindBit(kind));
     sub->setEnabled(!sub->isEmpty());
   }
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();
@@ -315,11 +300,11 @@ void SignalTreeContextPopup(TLMSMainForm& form, const QPoint& mousePos, bool& ha
   }
   TTreeNode* node = nodes.first();
   if (nodes.size() == 1 && tree->IsCategoryNode(node)) {
-    const auto openDevices = [&](const char* trace, uint32_t caption, int32_t kind) {
+    const auto openDevices = [&](const char* trace, uint32_t caption, TDeviceKind kind) {
       TUsageStatistics::Trace(QString::fromLatin1(trace));
       tree->PopupMenu()->addSeparator();
       QMenu* sub = tree->PopupMenu()->addMenu(UIString(caption));
-      if (ObjectPanelHooks().FillOpenDeviceMenu) ObjectPanelHooks().FillOpenDeviceMenu(form, sub, kind);
+      FillOpenDeviceMenu(sub, DeviceKindBit(kind));
       sub->setEnabled(!sub->isEmpty());
       handled = false;
     };
@@ -328,9 +313,9 @@ void SignalTreeContextPopup(TLMSMainForm& form, const QPoint& mousePos, bool& ha
       menu->DropDown(point.x(), point.y(), kind);
     };
     if (node == tree->InstrumentNode())
-      openDevices("Instruments", kOpenInstrument, kDeviceKindInstrument);
+      openDevices("Instruments", kOpenInstrument, dkScope);
     else if (node == tree->GeneratorNode())
-      openDevices("Generators", kOpenGenerator, kDeviceKindGenerator);
+      openDevices("Generators", kOpenGenerator, dkGenerator);
     else if (node == tree->SourceNode())
       dropDown("Sources", TAvailableSignalsMenu::kSources);
     else if (node == tree->MIMONode())
@@ -470,7 +455,7 @@ void SignalTreeClick(TLMSMainForm& form) {
   if (nodes.size() != 1) return;
   const ComPtr<IInterface> object = tree->ObjectOf(nodes.first());
   if (QueryAs<IInstrument>(object.get())) {
-    if (ObjectPanelHooks().SetActiveInstrument) ObjectPanelHooks().SetActiveInstrument(form, object.get());
+    SetActiveInstrument(form, QueryAs<IInstrument>(object.get()).get());
   } else if (const ComPtr<IStandaloneMeasurements> measurements = QueryAs<IStandaloneMeasurements>(object.get())) {
     measurements->Select();
   } else if (nodes.first() == tree->SourceNode() || nodes.first() == tree->MIMONode() ||
@@ -503,9 +488,9 @@ void SignalTreeCopy(TLMSMainForm& form) {
 
 namespace {
 
-// Through the hook: the object files install the pasting.
+// Pasting reports what fails and goes on.
 void PasteIntoPanel(TLMSMainForm& form) {
-  if (ObjectPanelHooks().PasteObjects) ReportExceptions([&] { ObjectPanelHooks().PasteObjects(form); });
+  ReportExceptions([&] { PasteObjects(form); });
 }
 
 }  // namespace

@@ -9,27 +9,15 @@
 #include <QPoint>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class IInterface;
 class ISignal;
-class QMenu;
 class TAvailableSignalsMenu;
 class TLMSMainForm;
 class TObjectScheme;
 class TVTObjectTree;
 enum TObjectViewMode : uint8_t;
-
-// What the panel needs of the instrument parts built on the window.
-struct TObjectPanelHooks {
-  // Fills the menu with the instruments (kind 1) or generators (kind 2) that can be opened.
-  std::function<void(TLMSMainForm& form, QMenu* menu, int32_t kind)> FillOpenDeviceMenu;
-  std::function<void(TLMSMainForm& form, IInterface* instrument)> SetActiveInstrument;
-  // Pastes the clipboard's objects (the menu's Paste entry).
-  std::function<void(TLMSMainForm& form)> PasteObjects;
-};
-TObjectPanelHooks& ObjectPanelHooks();
 
 // Joins the panel to a new window: the tree and scheme handlers, the view and add-object
 // commands, the menu of creatable objects, the objects that join and leave.

@@ -3,6 +3,7 @@
 // the open-device menu and the combination of instruments.
 
 #include "main/tests/arrival_fixture.h"
+#include "main/tests/closed_device_item.h"
 
 #include "binding/combi_hw.h"
 #include "binding/libkorvex_api.h"
@@ -272,21 +273,11 @@ TEST_F(ArrivalTest, TheRecordingIndexIsOfferedAfterAStreamingRunOfADesktopThatAs
 }
 
 TEST_F(ArrivalTest, TheOpenDeviceMenuListsTheClosedDevicesOfTheKinds) {
-  class TItem : public TDeviceListItemPath {
-   public:
-    TItem(TDeviceKinds kinds, const QString& name, uint32_t number, bool canOpen)
-        : TDeviceListItemPath([](const QString&) { return ComPtr<IInterface>(CreateDemoScope(0).get()); }, QString()) {
-      Kinds = kinds;
-      Name = name;
-      Number = number;
-      SetCanOpen(canOpen);
-    }
-    void UpdateCanOpen() override {}
-  };
   const ComPtr<IInstrument> open = CreateDemoScope(1);
-  GetDeviceList().Items().Add(new TItem(DeviceKindBit(dkScope), "Scope A", 7, true));
-  GetDeviceList().Items().Add(new TItem(DeviceKindBit(dkGenerator), "Generator B", 8, true));
-  GetDeviceList().Items().Add(new TItem(DeviceKindBit(dkScope) | DeviceKindBit(dkGenerator), "Both C", 9, false));
+  GetDeviceList().Items().Add(new TClosedDeviceItem(DeviceKindBit(dkScope), "Scope A", 7, true));
+  GetDeviceList().Items().Add(new TClosedDeviceItem(DeviceKindBit(dkGenerator), "Generator B", 8, true));
+  GetDeviceList().Items().Add(
+      new TClosedDeviceItem(DeviceKindBit(dkScope) | DeviceKindBit(dkGenerator), "Both C", 9, false));
   QMenu scopes, none;
   FillOpenDeviceMenu(&scopes, DeviceKindBit(dkScope));
   QStringList captions;

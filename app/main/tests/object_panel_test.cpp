@@ -22,6 +22,8 @@
 #include "main/main_form_hooks.h"
 #include "main/object_menu.h"
 #include "main/param_strings.h"
+#include "main/quick_functions.h"
+#include "main/tests/closed_device_item.h"
 #include "objectmodel/routines/general_routines.h"
 #include "scheme/object_scheme.h"
 #include "scheme/scrollbared_object_scheme.h"
@@ -69,7 +71,6 @@ class ObjectPanel : public AppEnvironmentTest {
     for (auto& hw : demos) hw->HideNotify();
     demos.clear();
     SetConsoleMode(false);
-    ObjectPanelHooks() = TObjectPanelHooks{};
     AppEnvironmentTest::TearDown();
   }
   // Nothing but the window keeps a new object alive, as with the program's own classes.
@@ -258,14 +259,14 @@ TEST_F(ObjectPanel, TheInstrumentsNodeOffersTheInstrumentsToOpen) {
   EXPECT_EQ(sub->title(), UIString(0x10032A));
   EXPECT_FALSE(sub->isEnabled());
   tree->PopupMenu()->clear();
-  ObjectPanelHooks().FillOpenDeviceMenu = [](TLMSMainForm&, QMenu* menu, int32_t kind) {
-    if (kind != 1) return;
-    menu->addAction("Scope (1234)");
-    menu->addAction("Busy scope (5678)")->setEnabled(false);
-  };
+  GetDeviceList().Items().Add(new TClosedDeviceItem(DeviceKindBit(dkScope), "Scope", 1234, true));
+  GetDeviceList().Items().Add(new TClosedDeviceItem(DeviceKindBit(dkGenerator), "Generator", 4321, true));
+  GetDeviceList().Items().Add(new TClosedDeviceItem(DeviceKindBit(dkScope), "Busy scope", 5678, false));
   SignalTreeContextPopup(*form, QPoint(5, 5), handled);
   sub = tree->PopupMenu()->actions().last()->menu();
+  GetDeviceList().Items().Clear();
   ASSERT_EQ(sub->actions().size(), 2);
+  EXPECT_EQ(sub->actions()[0]->text(), "Scope (1234)");
   EXPECT_TRUE(sub->isEnabled());
   EXPECT_FALSE(sub->actions()[1]->isEnabled());
 }
@@ -510,12 +511,10 @@ TEST_F(ObjectPanel, EveryEntryOfTheAddMenuMakesAShownObjectOfTheClassTheChannels
 
 TEST_F(ObjectPanel, ClickingAnInstrumentMakesItActiveAndAKindNodeDropsItsMenu) {
   IInstrument* scope = Demo(1);
-  IInterface* activated = nullptr;
-  ObjectPanelHooks().SetActiveInstrument = [&](TLMSMainForm&, IInterface* instrument) { activated = instrument; };
   TVTObjectTree* tree = ObjectTreeOf(*form);
   tree->SelectNode(tree->FindNodeOf(scope));
   SignalTreeClick(*form);
-  EXPECT_EQ(activated, U(scope));
+  EXPECT_TRUE(SameObject(ActiveInstrument(*form).get(), scope));
   tree->SelectNode(tree->SinkNode());
   SignalTreeClick(*form);
   TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(*form);
