@@ -271,21 +271,6 @@ void InstallInstrumentArrival() {
     CreateCombinedInstruments(form, groups);
   };
   hooks.SetUpOpenInstruments = SetUpOpenInstruments;
-  // The instrument dock shows the instruments' toolbars and follows the window's active one.
-  hooks.AddInstrumentToolbars = [](TLMSMainForm& form, IInterface* device, int32_t) {
-    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device)) AddInstrumentToolbars(form, instrument.get());
-  };
-  hooks.ClearInstrumentToolbars = [](TLMSMainForm& form, IInterface* device) {
-    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device)) ClearInstrumentToolbars(form, instrument.get());
-  };
-  hooks.InstrumentDockActivated = [](TLMSMainForm& form, IInterface* device, bool active) {
-    const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device);
-    InstrumentDock(form).ShowActiveInstrument(active ? instrument.get() : nullptr);
-  };
-  InstrumentDockHooks().SetActiveInstrument = [](TLMSMainForm& form, IInstrument* instrument) {
-    SetActiveInstrument(form, instrument);
-  };
-  InstrumentDockHooks().ActiveInstrument = [](TLMSMainForm& form) { return ActiveInstrument(form); };
 }
 
 void ConnectInstrumentArrival(TLMSMainForm& form) {

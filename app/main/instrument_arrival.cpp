@@ -18,6 +18,7 @@
 #include "main/file_loading.h"
 #include "main/form_part.h"
 #include "main/generator_arrival.h"
+#include "main/instrument_dock.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/object_panel.h"
@@ -135,7 +136,7 @@ void AddInstrument(TLMSMainForm& form, IInstrument* instrument) {
   if (!instrument) return;
   DeviceAliaser().Add(instrument);
   AddToObjectPanel(form, instrument);
-  if (MainFormHooks().AddInstrumentToolbars) MainFormHooks().AddInstrumentToolbars(form, instrument, -1);
+  AddInstrumentToolbars(form, instrument);
 }
 
 void AddInstrumentToGraph(TLMSMainForm& form, IInstrument* instrument) {
@@ -161,8 +162,8 @@ void NotifyChannelsChanged(IInstrument* instrument) {
 }
 
 void ActiveInstrumentChanging(TLMSMainForm& form, IInstrument* previous, IInstrument* next) {
-  TMainFormHooks& hooks = MainFormHooks();
-  if (previous && hooks.InstrumentDockActivated) hooks.InstrumentDockActivated(form, previous, false);
+  // The previous instrument's dock page loses its shortcuts.
+  if (previous) InstrumentDock(form).ShowActiveInstrument(nullptr);
   ResetFirstMarkedChild(form, nullptr);
   Handlers(form).WatchActive(next);
   if (next) SetTreeColor(form, next, kTreeColorBlue);
@@ -171,7 +172,7 @@ void ActiveInstrumentChanging(TLMSMainForm& form, IInstrument* previous, IInstru
 
 void SelectActiveInstrumentTab(TLMSMainForm& form, IInstrument* active) {
   // The dock switches the page's shortcuts on and selects its tab when it shows one.
-  if (active && MainFormHooks().InstrumentDockActivated) MainFormHooks().InstrumentDockActivated(form, active, true);
+  if (active) InstrumentDock(form).ShowActiveInstrument(active);
 }
 
 bool ActiveInstrumentSettingsChanged(TLMSMainForm& form, ISettings*, uint64_t mask) {
@@ -199,9 +200,8 @@ bool InstrumentSettingsChanged(TLMSMainForm& form, ISettings* settings, uint64_t
   const ComPtr<IInstrument> instrument = ControllerInstrument(settings);
   if (mask & kInstrumentToolbarsChanged) {
     if (instrument) {
-      TMainFormHooks& hooks = MainFormHooks();
-      if (hooks.ClearInstrumentToolbars) hooks.ClearInstrumentToolbars(form, instrument.get());
-      if (hooks.AddInstrumentToolbars) hooks.AddInstrumentToolbars(form, instrument.get(), -1);
+      ClearInstrumentToolbars(form, instrument.get());
+      AddInstrumentToolbars(form, instrument.get());
     }
     return true;
   }

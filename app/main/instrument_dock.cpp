@@ -16,6 +16,7 @@
 #include "graph/dx_view.h"
 #include "main/main_form.h"
 #include "main/object_menu.h"
+#include "main/quick_functions.h"
 #include "main/quick_serial_records.h"
 #include "main/toolbar_item_menus.h"
 #include "objectmodel/routines/general_routines.h"
@@ -166,11 +167,6 @@ void GroupPlace(int32_t i, int32_t g, int32_t& row, int32_t& position) {
 
 }  // namespace
 
-TInstrumentDockHooks& InstrumentDockHooks() {
-  static TInstrumentDockHooks hooks;
-  return hooks;
-}
-
 TInstrumentDock::TInstrumentDock(TLMSMainForm& form)
     : QObject(&form),
       FForm(form),
@@ -225,20 +221,6 @@ int32_t TInstrumentDock::IndexOf(IInterface* instrument) const {
   return instrument ? FInstrumentReferences->IndexOf(instrument) : -1;
 }
 
-ComPtr<IInstrument> TInstrumentDock::ActiveInstrument() const {
-  if (InstrumentDockHooks().ActiveInstrument) return InstrumentDockHooks().ActiveInstrument(FForm);
-  return FActiveInstrument;
-}
-
-void TInstrumentDock::SetActiveInstrument(IInstrument* instrument) {
-  if (InstrumentDockHooks().SetActiveInstrument) {
-    InstrumentDockHooks().SetActiveInstrument(FForm, instrument);
-    return;
-  }
-  FActiveInstrument = instrument;
-  ShowActiveInstrument(instrument);
-}
-
 void TInstrumentDock::ShowActiveInstrument(IInstrument* instrument) {
   const int32_t active = IndexOf(instrument);
   for (int32_t i = 0; i < Count(); ++i) FActionLists[size_t(i)]->SetShortCutsEnabled(i == active);
@@ -291,7 +273,7 @@ int32_t TInstrumentDock::NewEntry(IInstrument* instrument, const QColor& dockCol
   }
   FTabs.push_back(tabs);
   auto* actions = new TOwnActionManager(nullptr);
-  actions->SetShortCutsEnabled(ActiveInstrument().get() == instrument);
+  actions->SetShortCutsEnabled(ActiveInstrument(FForm).get() == instrument);
   FActionLists.push_back(actions);
   return Count() - 1;
 }
@@ -488,7 +470,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
   dock->EndUpdate();
   FTabChangeAttached = true;
   FBuilding = false;
-  SetActiveInstrument(instrument);
+  SetActiveInstrument(FForm, instrument);
   UpdateInstrumentDockHeight();
   // A page that was not shown yet gets its toolbars' sizes only when it is laid out.
   QTimer::singleShot(0, this, &TInstrumentDock::UpdateInstrumentDockHeight);
@@ -528,7 +510,7 @@ void TInstrumentDock::UpdateInstrumentDockHeight() {
 
 void TInstrumentDock::InstrumentDockActiveTabChange(int32_t index) {
   if (index >= 0 && index < FInstrumentReferences->Count())
-    SetActiveInstrument(QueryAs<IInstrument>(FInstrumentReferences->Sources(index)).get());
+    SetActiveInstrument(FForm, QueryAs<IInstrument>(FInstrumentReferences->Sources(index)).get());
   UpdateInstrumentDockHeight();
 }
 
@@ -565,7 +547,7 @@ void TInstrumentDock::InstrumentReferenceHiding(IInterface* object) {
       for (int32_t k = int32_t(instrument->GetChannelCount()) - 1; k >= 0; --k)
         if (const ComPtr<IChannel> channel = instrument->GetChannel(k)) FChannelReferences->Remove(channel.get());
   }
-  const ComPtr<IInstrument> active = ActiveInstrument();
+  const ComPtr<IInstrument> active = ActiveInstrument(FForm);
   if (active && SameInterface(active.get(), object)) {
     ComPtr<IInstrument> next;
     for (const ComPtr<IInterface>& device : GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope)))
@@ -573,7 +555,7 @@ void TInstrumentDock::InstrumentReferenceHiding(IInterface* object) {
         next = QueryAs<IInstrument>(device);
         if (next) break;
       }
-    SetActiveInstrument(next.get());
+    SetActiveInstrument(FForm, next.get());
   }
   UpdateInstrumentDockHeight();
 }

@@ -13,8 +13,6 @@
 #include <QObject>
 
 #include <cstdint>
-
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,14 +29,6 @@ class TTBItemContainer;
 
 // The tag of a dock's quick-setup toolbar (the instrument toolbar has 0, channel n's n + 1).
 inline constexpr int32_t kQuickSetupToolbarTag = -1;
-
-// What the dock needs of the active-instrument handling of the window. Without hooks the dock
-// keeps the active instrument itself: its tab is selected and only its shortcuts work.
-struct TInstrumentDockHooks {
-  std::function<void(TLMSMainForm& form, IInstrument* instrument)> SetActiveInstrument;
-  std::function<ComPtr<IInstrument>(TLMSMainForm& form)> ActiveInstrument;
-};
-TInstrumentDockHooks& InstrumentDockHooks();
 
 class TInstrumentDock : public QObject {
   Q_OBJECT
@@ -74,12 +64,10 @@ class TInstrumentDock : public QObject {
   TPNGImageList& InstrumentToolbarImages();
 
   // The dock's own part of making an instrument active: its shortcuts on and every other
-  // instrument's off, its tab selected.
+  // instrument's off, its tab selected. Which instrument is active is the window's.
   void ShowActiveInstrument(IInstrument* instrument);
-  ComPtr<IInstrument> ActiveInstrument() const;
 
  private:
-  void SetActiveInstrument(IInstrument* instrument);
   void InstrumentDockActiveTabChange(int32_t index);
   void ChannelTabControlChanged(QTabWidget* tabs);
   void ClearDockContents(int32_t index);
@@ -98,7 +86,6 @@ class TInstrumentDock : public QObject {
   std::vector<TTBItemContainer*> FUserItems;
   std::vector<TOwnActionManager*> FActionLists;
   TPNGImageList* FInstrumentToolbarImages = nullptr;
-  ComPtr<IInstrument> FActiveInstrument;
   bool FTabChangeAttached = true;
   bool FBuilding = false;
 };

@@ -3,6 +3,7 @@
 #include "coregui/uibase/own_action_manager.h"
 #include "main/instrument_dock.h"
 #include "main/main_form.h"
+#include "main/quick_functions.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "toolbars/instrument_items.h"
 
@@ -35,7 +36,7 @@ QList<QAction*> InstrumentActions(TLMSMainForm& form, IInstrument* instrument) {
 void FillInstrumentMenu(TLMSMainForm& form, QMenu& menu) {
   for (QAction* action : menu.actions())
     if (IsInstrumentItem(action)) menu.removeAction(action);
-  const ComPtr<IInstrument> instrument = InstrumentDock(form).ActiveInstrument();
+  const ComPtr<IInstrument> instrument = ActiveInstrument(form);
   if (!instrument) return;
   QAction* first = menu.actions().value(0);
   for (QAction* action : InstrumentActions(form, instrument.get())) {

@@ -25,12 +25,6 @@ struct TMainFormHooks {
   std::function<void(TLMSMainForm& form, IInterface* instrument)> AddInstrument;
   // Combines the open instruments that belong together at start-up.
   std::function<void(TLMSMainForm& form)> CreateCombinedInstruments;
-  // The instrument dock: an instrument's page and toolbars (index -1 appends), their removal,
-  // and the page of the active instrument (its shortcuts on, its tab selected) or of one that
-  // stops being active (its shortcuts off).
-  std::function<void(TLMSMainForm& form, IInterface* instrument, int32_t index)> AddInstrumentToolbars;
-  std::function<void(TLMSMainForm& form, IInterface* instrument)> ClearInstrumentToolbars;
-  std::function<void(TLMSMainForm& form, IInterface* instrument, bool active)> InstrumentDockActivated;
   // The object scheme of the side panel takes an object.
   std::function<void(TLMSMainForm& form, IInterface* object)> AddToScheme;
   // Start-up without a desktop: channels into a graph, settings and initialisation files.

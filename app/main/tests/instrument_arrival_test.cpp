@@ -11,6 +11,7 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/own_action_manager.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/scale_container.h"
@@ -30,6 +31,8 @@
 #include "toolbars/toolbar_dock.h"
 
 #include <QMenu>
+#include <QPointer>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -184,21 +187,28 @@ TEST_F(ArrivalTest, TheActiveInstrumentAloneIsMarkedAndClosingTheLastDisablesThe
 }
 
 TEST_F(ArrivalTest, TheDockFollowsTheActiveInstrument) {
-  std::vector<std::pair<IInterface*, bool>> calls;
-  MainFormHooks().InstrumentDockActivated = [&](TLMSMainForm&, IInterface* instrument, bool active) {
-    calls.emplace_back(Identity(instrument), active);
-  };
   const ComPtr<IInstrument> first = CreateDemoScope(1);
   const ComPtr<IInstrument> second = CreateDemoScope(1);
+  TInstrumentDock& dock = InstrumentDock(*form);
+  ASSERT_EQ(dock.Count(), 2);
+  // The page of the active instrument is selected, and only its shortcuts work.
+  const auto shown = [&dock](IInstrument* active) {
+    const int32_t index = dock.IndexOf(active);
+    bool onlyItsShortcuts = true;
+    for (int32_t i = 0; i < dock.Count(); ++i)
+      onlyItsShortcuts = onlyItsShortcuts && dock.ActionList(i)->ShortCutsEnabled() == (i == index);
+    return index >= 0 && dock.TabControl()->currentIndex() == index && onlyItsShortcuts;
+  };
   SetActiveInstrument(*form, second.get());
-  calls.clear();
+  EXPECT_TRUE(shown(second.get()));
   SetActiveInstrument(*form, first.get());
-  SetActiveInstrument(*form, first.get());  // the same again still selects its tab
-  const std::vector<std::pair<IInterface*, bool>> expected = {
-      {Identity(second.get()), false}, {Identity(first.get()), true}, {Identity(first.get()), true}};
-  EXPECT_EQ(calls, expected);
-  // The instruments go away in the tear-down, after `calls`.
-  MainFormHooks().InstrumentDockActivated = nullptr;
+  EXPECT_TRUE(shown(first.get()));
+  {
+    const QSignalBlocker quiet(dock.TabControl());
+    dock.TabControl()->setCurrentIndex(dock.IndexOf(second.get()));
+  }
+  SetActiveInstrument(*form, first.get());
+  EXPECT_TRUE(shown(first.get())) << "the same again still selects its tab";
 }
 
 TEST_F(ArrivalTest, ASecondOpenInstrumentRefreshesBothAndClosingBackToOneRefreshesTheRest) {
@@ -219,23 +229,22 @@ TEST_F(ArrivalTest, ClosingAnInstrumentTracesItsRemovalAndDropsTheHandlers) {
   const QString name = InstrumentShortName(scope.get());
   DeviceListItemOf(scope.get())->Close();
   EXPECT_TRUE(traces.contains("InstrumentRemoval(" + name + ")"));
-  // A change after closing reaches no window.
-  int rebuilds = 0;
-  MainFormHooks().AddInstrumentToolbars = [&](TLMSMainForm&, IInterface*, int32_t) { ++rebuilds; };
+  // A change after closing reaches no window: no toolbars are built for it again.
   dynamic_cast<TCustomSettings*>(scope->GetInstrumentSettings().get())->Changed(kInstrumentToolbarsChanged);
-  EXPECT_EQ(rebuilds, 0);
+  EXPECT_EQ(InstrumentDock(*form).IndexOf(scope.get()), -1);
 }
 
 TEST_F(ArrivalTest, ASettingsChangeOfBitTwoRebuildsTheToolbars) {
-  std::vector<std::string> calls;
-  MainFormHooks().ClearInstrumentToolbars = [&](TLMSMainForm&, IInterface*) { calls.push_back("clear"); };
-  MainFormHooks().AddInstrumentToolbars = [&](TLMSMainForm&, IInterface*, int32_t index) {
-    calls.push_back("add " + std::to_string(index));
-  };
   const ComPtr<IInstrument> scope = CreateDemoScope(1);
-  EXPECT_EQ(calls, std::vector<std::string>{"add -1"});
+  TInstrumentDock& dock = InstrumentDock(*form);
+  ASSERT_EQ(dock.Count(), 1) << "an opened instrument gets its toolbars";
+  const QList<TKxSpTBXToolbar*> built = dock.Dock(0)->Toolbars();
+  ASSERT_FALSE(built.isEmpty());
+  const QList<QPointer<TKxSpTBXToolbar>> before(built.begin(), built.end());
   dynamic_cast<TCustomSettings*>(scope->GetInstrumentSettings().get())->Changed(kInstrumentToolbarsChanged);
-  EXPECT_EQ(calls, (std::vector<std::string>{"add -1", "clear", "add -1"}));
+  ASSERT_EQ(dock.Count(), 1) << "rebuilt in place";
+  for (const QPointer<TKxSpTBXToolbar>& toolbar : before) EXPECT_FALSE(toolbar) << "the old toolbars are gone";
+  EXPECT_EQ(dock.Dock(0)->Toolbars().size(), built.size());
   EXPECT_FALSE(InstrumentSettingsChanged(*form, scope->GetInstrumentSettings().get(), 0x8));
 }
 

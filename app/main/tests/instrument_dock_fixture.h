@@ -46,8 +46,6 @@ class InstrumentDockTest : public AppEnvironmentTest {
     RegisterStandIns();
   }
   void TearDown() override {
-    // The hooks a test set may hold its locals, gone by now.
-    InstrumentDockHooks() = TInstrumentDockHooks{};
     MainFormHooks() = TMainFormHooks{};
     ActiveSignals().Clear();
     GetDeviceList().Items().Clear();

@@ -12,6 +12,7 @@
 #include "coregui/routines/colour_routines.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "graph/dx_view.h"
+#include "main/quick_functions.h"
 #include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
 #include "toolbars/channel_images.h"
@@ -211,7 +212,7 @@ TEST_F(InstrumentDockTest, ASecondInstrumentShowsTheTabStripAndEveryListKeepsOne
   EXPECT_FALSE(Dock().ActionList(0)->ShortCutsEnabled());
   // Choosing a tab makes its instrument active.
   tabs->setCurrentIndex(0);
-  EXPECT_EQ(Dock().ActiveInstrument().get(), first.get());
+  EXPECT_EQ(ActiveInstrument(Form()).get(), first.get());
   EXPECT_TRUE(Dock().ActionList(0)->ShortCutsEnabled());
   EXPECT_FALSE(Dock().ActionList(1)->ShortCutsEnabled());
   // Building again adds no entry.
@@ -249,31 +250,22 @@ TEST_F(InstrumentDockTest, HidingTheOnlyInstrumentHidesTheTabControl) {
   EXPECT_TRUE(Dock().TabControl()->isHidden());
   EXPECT_EQ(Dock().InstrumentReferences().Count(), 0);
   EXPECT_EQ(Dock().ChannelReferences().Count(), 0);
-  EXPECT_EQ(Dock().ActiveInstrument(), nullptr);
+  EXPECT_EQ(ActiveInstrument(Form()), nullptr);
 }
 
 TEST_F(InstrumentDockTest, HidingTheActiveInstrumentMakesTheOtherOpenOneActive) {
-  std::vector<IInstrument*> activated;
-  ComPtr<IInstrument> active;
-  InstrumentDockHooks().SetActiveInstrument = [&](TLMSMainForm&, IInstrument* instrument) {
-    activated.push_back(instrument);
-    active = instrument;
-  };
-  InstrumentDockHooks().ActiveInstrument = [&](TLMSMainForm&) { return active; };
   const ComPtr<IInstrument> first = Docked(2);
   const ComPtr<IInstrument> second = Docked(4);
-  ASSERT_EQ(active.get(), second.get());
-  activated.clear();
+  ASSERT_EQ(ActiveInstrument(Form()).get(), second.get());
   Hide(second.get());
-  EXPECT_EQ(activated, std::vector<IInstrument*>({first.get()}));
+  EXPECT_EQ(ActiveInstrument(Form()).get(), first.get());
   EXPECT_EQ(Dock().Count(), 1);
   EXPECT_TRUE(Dock().TabControl()->tabBar()->isHidden());
   // Hiding one that is not active leaves the active one.
   const ComPtr<IInstrument> third = Docked(1);
-  active = first;
-  activated.clear();
+  SetActiveInstrument(Form(), first.get());
   Hide(third.get());
-  EXPECT_TRUE(activated.empty());
+  EXPECT_EQ(ActiveInstrument(Form()).get(), first.get());
   EXPECT_EQ(Dock().IndexOf(first.get()), 0);
 }
 
