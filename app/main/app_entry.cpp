@@ -20,11 +20,9 @@
 #include "main/console_messages.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
-#include "main/generator_arrival.h"
 #include "main/instance_handover.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/queued_frees.h"
 #include "main/remote_generator_settings.h"
@@ -83,7 +81,6 @@ void InitializeModules() {
   LoadAppearanceSettings();
   ReadToolbarIconSizes();
   InstallMainCommands();
-  InstallInstrumentArrival();
   InstallFileLoading();
   InitializeMainFormModule();
   InstallLibKorvexSearcher(GetDeviceList());

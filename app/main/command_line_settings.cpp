@@ -1,8 +1,8 @@
 #include "main/command_line_settings.h"
 
 #include "main/file_kinds.h"
+#include "main/file_loading.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/stored_devices.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -20,11 +20,6 @@ struct TParamsUpdate {
 };
 
 QString FullPath(const QString& name) { return QFileInfo(name).absoluteFilePath(); }
-
-bool Load(TLMSMainForm& form, const QString& file, const QString& sw) {
-  const auto& load = MainFormHooks().LoadFile;
-  return load && load(form, file, sw, false);
-}
 
 // The first "-l" file whose first container holds settings of the kind; it leaves the list.
 QString TakeListedSettingsFile(TAppParamStrings& params, TDeviceSettingsKind kind) {
@@ -61,7 +56,7 @@ bool ApplyCommandLineSettingsFile(TLMSMainForm& form, TDeviceSettingsKind kind, 
   }
   if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
   try {
-    return Load(form, file, letter + QString::number(index));
+    return LoadSwitchedFile(form, file, letter + QString::number(index), false);
   } catch (const std::exception&) {
     return false;
   }
@@ -77,7 +72,7 @@ void ApplyCommandLineSettingsFiles(TLMSMainForm& form) {
       const TParamsUpdate update(params);
       file = TakeListedSettingsFile(params, dskInstrument);
     }
-    if (!file.isEmpty()) Load(form, file, QStringLiteral("l"));
+    if (!file.isEmpty()) LoadSwitchedFile(form, file, QStringLiteral("l"), false);
   }
   const size_t generators = GetOpenFunctionGenerators().size();
   for (size_t i = 0; i < generators; ++i) ApplyCommandLineSettingsFile(form, dskGenerator, int32_t(i));

@@ -1,6 +1,5 @@
 #include "main/desktop_loading.h"
 
-#include "binding/combinable_instruments.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
@@ -89,8 +88,7 @@ void OfferToCombineInstruments(TLMSMainForm& form, const std::vector<TDemoDevice
   if (MessageDlgIDs({1049422, 1049423, 1049424}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, true, false,
                     QStringLiteral("\r\n")) != mrYes)
     return;
-  std::vector<TInstrumentList> groups = FindCombinableInstruments(CombiTypeBit(ctI2CCoupler));
-  CreateCombinedInstruments(form, groups);
+  CombineCoupledInstruments(form);
 }
 
 // Ends the desktop load on every path: nothing waits to be started by a load that failed.

@@ -7,7 +7,6 @@
 #include "main/file_text_ids.h"
 #include "main/file_loading.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "processing/shortcuts/drop_files.h"
 #include "signals/storage/key_ciphers.h"
 
@@ -30,7 +29,7 @@ void LoadDroppedFiles(TLMSMainForm& form, const QStringList& files) {
   FailedDataProtectionKinds() = 0;
   for (const QString& file : files) {
     if (!IsDroppableFile(file)) continue;
-    if (MainFormHooks().LoadFile) MainFormHooks().LoadFile(form, file, QStringLiteral("l"), false);
+    LoadSwitchedFile(form, file, QStringLiteral("l"), false);
     TUsageStatistics::Trace(QStringLiteral("MainForm.DropFile(.") + QFileInfo(file).suffix() + u')');
   }
   ShowUndecipheredDataWarning();

@@ -22,7 +22,6 @@
 #include "main/legacy_file_loading.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/recording_index_viewer.h"
 #include "main/stored_devices.h"
 #include "main/toolbar_schemes.h"
@@ -343,18 +342,19 @@ void AcLoadExecute(TLMSMainForm& form) {
   ShowUndecipheredDataWarning();
 }
 
+bool LoadSwitchedFile(TLMSMainForm& form, const QString& fileName, const QString& sw, bool autoSaved) {
+  TMainFormLoadState& state = LoadState(form);
+  state.FLoadFailureReported = false;
+  try {
+    LoadFile(form, fileName, sw, autoSaved ? tmNoTemplate : tmByExtension);
+  } catch (const std::exception& e) {
+    state.FLoadFailureReported = true;
+    ShowExceptionMessage(e);
+  }
+  return !state.FLoadFailureReported;
+}
+
 void InstallFileLoading() {
-  MainFormHooks().LoadFile = [](TLMSMainForm& form, const QString& fileName, const QString& sw, bool autoSaved) {
-    TMainFormLoadState& state = LoadState(form);
-    state.FLoadFailureReported = false;
-    try {
-      LoadFile(form, fileName, sw, autoSaved ? tmNoTemplate : tmByExtension);
-    } catch (const std::exception& e) {
-      state.FLoadFailureReported = true;
-      ShowExceptionMessage(e);
-    }
-    return !state.FLoadFailureReported;
-  };
   SetPravixSettingsImporter([](IInterface* instrument, const QString& fileName, TDXGraph* graph) {
     return ImportPravixFile(QueryAs<IInstrument>(instrument).get(), fileName, nullptr, graph);
   });

@@ -43,8 +43,12 @@ class TMainFormLoadState : public QObject {
 
 TMainFormLoadState& LoadState(TLMSMainForm& form);
 
-// Installs LoadFile as the main window's loader and the Load command of every new window.
+// Lets the legacy import of the sinks load Pravix settings into an instrument (once per process).
 void InstallFileLoading();
+// Loads a file named with a switch ("d", "l", "s0", ...) of the command line, a drop or the
+// recent files; false when it was not loaded, which the user has been told. autoSaved: the
+// auto-saved desktop, which is never a template.
+bool LoadSwitchedFile(TLMSMainForm& form, const QString& fileName, const QString& sw, bool autoSaved);
 // Connects the window's Load actions; called when the window is built.
 void ConnectFileLoadingActions(TLMSMainForm& form);
 

@@ -1,6 +1,5 @@
 #include "main/generator_arrival.h"
 
-#include "binding/combinable_instruments.h"
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_location.h"
 #include "core/objects/kx_object.h"
@@ -18,12 +17,8 @@
 #include "main/file_loading.h"
 #include "main/form_part.h"
 #include "main/instrument_arrival.h"
-#include "main/instrument_combination.h"
-#include "main/instrument_dock.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/object_panel.h"
-#include "main/quick_functions.h"
 #include "main/standalone_instruments.h"
 #include "main/stored_devices.h"
 #include "services/app_settings.h"
@@ -187,8 +182,8 @@ class TGeneratorArrival : public QObject {
 
 TGeneratorArrival& Arrival(TLMSMainForm& form) { return FormPart<TGeneratorArrival>(form); }
 
-// The deferred start-up without a desktop: graphs, settings files of the command line, else
-// initialisation files, and automatic starts of what was opened before the window was ready.
+}  // namespace
+
 void SetUpOpenInstruments(TLMSMainForm& form, const std::vector<ComPtr<IInterface>>& oscilloscopes) {
   for (const ComPtr<IInterface>& device : oscilloscopes)
     if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get()))
@@ -212,8 +207,6 @@ void SetUpOpenInstruments(TLMSMainForm& form, const std::vector<ComPtr<IInterfac
       }
   }
 }
-
-}  // namespace
 
 uint32_t ApplyInstrumentInitFile(IInstrument* instrument) {
   return ApplyInitFile(QStringLiteral("Instrument"), instrument);
@@ -256,22 +249,6 @@ void DeviceClosed(TLMSMainForm&, TCustomDeviceListItem*) {
 }
 
 std::vector<TKXAction*> GeneratorActions(TLMSMainForm& form) { return Arrival(form).Actions(); }
-
-void InstallInstrumentArrival() {
-  TMainFormHooks& hooks = MainFormHooks();
-  hooks.DeviceOpened = DeviceOpened;
-  hooks.DeviceClosing = DeviceClosing;
-  hooks.DeviceClosed = DeviceClosed;
-  hooks.AddInstrument = [previous = hooks.AddInstrument](TLMSMainForm& form, IInterface* device) {
-    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device)) AddInstrument(form, instrument.get());
-    if (previous) previous(form, device);
-  };
-  hooks.CreateCombinedInstruments = [](TLMSMainForm& form) {
-    std::vector<TInstrumentList> groups = FindCombinableInstruments(CombiTypeBit(ctI2CCoupler));
-    CreateCombinedInstruments(form, groups);
-  };
-  hooks.SetUpOpenInstruments = SetUpOpenInstruments;
-}
 
 void ConnectInstrumentArrival(TLMSMainForm& form) {
   Arrival(form).Connect();

@@ -35,11 +35,12 @@ void DeviceOpened(TLMSMainForm& form, TCustomDeviceListItem* item);
 void DeviceClosing(TLMSMainForm& form, TCustomDeviceListItem* item);
 void DeviceClosed(TLMSMainForm& form, TCustomDeviceListItem* item);
 
+// The deferred start-up without a desktop: graphs, settings files of the command line, else
+// initialisation files, and automatic starts of what was opened before the window was ready.
+void SetUpOpenInstruments(TLMSMainForm& form, const std::vector<ComPtr<IInterface>>& oscilloscopes);
+
 // The generator toolbar's actions, one per open generator, in opening order.
 std::vector<TKXAction*> GeneratorActions(TLMSMainForm& form);
 
-// Installs the window hooks of instrument and generator arrival and combination (once per
-// process, before the window).
-void InstallInstrumentArrival();
 // Joins a new window to the live objects, its graph area and the standalone monitor.
 void ConnectInstrumentArrival(TLMSMainForm& form);

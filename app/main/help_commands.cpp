@@ -13,7 +13,6 @@
 #include "instrumentmanager/dialogs/instrument_info_lines.h"
 #include "main/documents.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/object_menu.h"
 #include "main/update_offers.h"
 #include "services/about_box.h"
@@ -155,13 +154,11 @@ void AboutExecute() {
 void UpdateCheckResultAutomatic(const nlohmann::json& response) { ShowUpdateOffers(true, response.is_array(), response); }
 void UpdateCheckResultManual(const nlohmann::json& response) { ShowUpdateOffers(false, response.is_array(), response); }
 
+void SendAutomaticUpdateCheck() { SendCheckForUpdates(UpdateCheckResultAutomatic); }
+
 void InstallHelpCommands() {
   SetApplicationHelp(ApplicationHelp);
   InstallUpdateServiceClient();
-  // The start-up check calls this only while automatic checking is on.
-  MainFormHooks().CheckForUpdates = [](bool notify) {
-    if (notify) SendCheckForUpdates(UpdateCheckResultAutomatic);
-  };
 }
 
 void ConnectHelpCommands(TLMSMainForm& form) {

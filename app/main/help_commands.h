@@ -39,8 +39,11 @@ void AboutExecute();
 // then on, those of a manual check not.
 void UpdateCheckResultAutomatic(const nlohmann::json& response);
 void UpdateCheckResultManual(const nlohmann::json& response);
+// The check after start-up, whose offers can be ignored; the start-up sends it only while
+// automatic checking is on.
+void SendAutomaticUpdateCheck();
 
-// Process-wide: the help handler, the update service client and the start-up check's hook.
+// Process-wide: the help handler and the update service client.
 void InstallHelpCommands();
 // Joins the handlers to the window's actions and shows hints on its status bar.
 void ConnectHelpCommands(TLMSMainForm& form);

@@ -20,7 +20,6 @@
 #include "main/generator_arrival.h"
 #include "main/instrument_dock.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/object_panel.h"
 #include "main/quick_functions.h"
 #include "main/standalone_instruments.h"
@@ -104,8 +103,7 @@ void InstrumentOpened(TLMSMainForm& form, IInstrument* instrument) {
   TUsageStatistics::TraceAction(QStringLiteral("InstrumentArrival"), InstrumentShortName(instrument));
   Handlers(form).Watch(instrument);
   if (!form.Initializing()) {
-    AddInstrument(form, instrument);
-    if (!ActiveInstrument(form)) SetActiveInstrument(form, instrument);
+    JoinOpenInstrument(form, instrument);
     if (!LoadState(form).FLoadingDeskTop) {
       const uint32_t result = ApplyInstrumentInitFile(instrument);
       AddInstrumentToGraph(form, instrument);
@@ -137,6 +135,13 @@ void AddInstrument(TLMSMainForm& form, IInstrument* instrument) {
   DeviceAliaser().Add(instrument);
   AddToObjectPanel(form, instrument);
   AddInstrumentToolbars(form, instrument);
+}
+
+void JoinOpenInstrument(TLMSMainForm& form, IInterface* device) {
+  const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device);
+  if (!instrument) return;
+  AddInstrument(form, instrument.get());
+  if (!ActiveInstrument(form)) SetActiveInstrument(form, instrument.get());
 }
 
 void AddInstrumentToGraph(TLMSMainForm& form, IInstrument* instrument) {

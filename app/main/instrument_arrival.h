@@ -29,6 +29,9 @@ void InstrumentOpened(TLMSMainForm& form, IInstrument* instrument);
 void InstrumentClosing(TLMSMainForm& form, IInstrument* instrument);
 // Aliases, tree, scheme and the instrument's toolbars.
 void AddInstrument(TLMSMainForm& form, IInstrument* instrument);
+// An open device that is an instrument joins the window (AddInstrument) and becomes the active
+// instrument when there is none.
+void JoinOpenInstrument(TLMSMainForm& form, IInterface* device);
 // The first "Channels in graph" channels in an empty graph, while the view holds fewer than
 // "Instruments in graph" graphs; the lower half of the instrument's channels on left scales.
 void AddInstrumentToGraph(TLMSMainForm& form, IInstrument* instrument);

@@ -70,3 +70,8 @@ std::vector<ComPtr<IInstrument>> CreateCombinedInstruments(TLMSMainForm&, std::v
   }
   return combinations;
 }
+
+void CombineCoupledInstruments(TLMSMainForm& form) {
+  std::vector<TInstrumentList> groups = FindCombinableInstruments(CombiTypeBit(ctI2CCoupler));
+  CreateCombinedInstruments(form, groups);
+}

@@ -12,6 +12,9 @@ class TLMSMainForm;
 
 // The application-side combinations made; those of the library arrive as new devices instead.
 std::vector<ComPtr<IInstrument>> CreateCombinedInstruments(TLMSMainForm& form, std::vector<TInstrumentList>& groups);
+// Combines the open instruments that coupling boards join, as the start-up and a desktop of
+// coupled instruments ask.
+void CombineCoupledInstruments(TLMSMainForm& form);
 // True when every member is a library device and the library combined them; the new device is
 // then listed and opened.
 bool TryCombineInHardwareLibrary(const TInstrumentList& group);

@@ -3,8 +3,6 @@
 #include "core/objects/common_interfaces.h"
 #include "instrumentmanager/standalone/instrument_web_routines.h"
 #include "instrumentmanager/standalone_monitor.h"
-#include "main/desktop_file_info.h"
-#include "main/desktop_info_chunks.h"
 #include "main/dock_layout_commands.h"
 #include "main/dropped_files.h"
 #include "main/file_commands.h"
@@ -17,7 +15,6 @@
 #include "main/instrument_menu_items.h"
 #include "main/instruments_commands.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/measurement_tool_windows.h"
 #include "main/object_menu.h"
 #include "main/param_strings.h"
@@ -31,7 +28,6 @@
 #include "main/standalone_monitor_lock.h"
 #include "main/toolbar_schemes.h"
 #include "main/update_offers.h"
-#include "main/window_placement.h"
 #include "services/debug_log.h"
 
 #include <utility>
@@ -99,38 +95,31 @@ void InstallInstrumentWebCommands() {
 
 }  // namespace
 
-void InstallStandaloneMonitorHooks() {
-  TMainFormHooks& hooks = MainFormHooks();
-  hooks.LoadStandaloneMonitor = [](TLMSMainForm& form, const QString& fileName) {
-    TStandaloneMonitorHolder& holder = StandaloneMonitorHolder(form);
-    holder.Provide();
-    holder.Take(LoadStandaloneInstrumentsMonitor(fileName));
-  };
-  hooks.SaveStandaloneMonitor = [](TLMSMainForm& form, const QString& fileName) {
-    TStandaloneMonitorHolder& holder = StandaloneMonitorHolder(form);
-    holder.StopProviding();
-    SaveStandaloneInstrumentsMonitor(fileName, holder.monitor.get());
-  };
+void LoadStandaloneMonitor(TLMSMainForm& form, const QString& fileName) {
+  TStandaloneMonitorHolder& holder = StandaloneMonitorHolder(form);
+  holder.Provide();
+  holder.Take(LoadStandaloneInstrumentsMonitor(fileName));
+}
+
+void SaveStandaloneMonitor(TLMSMainForm& form, const QString& fileName) {
+  TStandaloneMonitorHolder& holder = StandaloneMonitorHolder(form);
+  holder.StopProviding();
+  SaveStandaloneInstrumentsMonitor(fileName, holder.monitor.get());
+}
+
+void ProcessRemainingSwitches(TLMSMainForm& form) {
+  // What the desktop and the files named with "l" held but could not decipher.
+  ShowUndecipheredDataWarning();
+  ApplyDescriptionSwitches(form, GetAppParamStrings());
+  if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
+  ProcessSaveSwitches(form);
 }
 
 void InstallMainCommands() {
   InstallGraphSinkProxy();
-  FollowOpenedInstruments();
   InstallSettingsCommand();
   InstallHelpCommands();
-  InstallStandaloneMonitorHooks();
   InstallInstrumentWebCommands();
-  TMainFormHooks& hooks = MainFormHooks();
-  hooks.ApplyPlacement = [](TLMSMainForm& form, const QString& placement) { SetWindowPlacement(form, placement); };
-  // The references come after whatever the earlier steps of the remaining parameters do.
-  hooks.ProcessRemainingParams = [previous = hooks.ProcessRemainingParams](TLMSMainForm& form) {
-    if (previous) previous(form);
-    // What the desktop and the files named with "l" held but could not decipher.
-    ShowUndecipheredDataWarning();
-    ApplyDescriptionSwitches(form, GetAppParamStrings());
-    if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
-  };
-  InstallSaveSwitches();
 }
 
 void InstallMainCommandHandlers(TLMSMainForm& form) {

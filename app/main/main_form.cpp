@@ -15,10 +15,10 @@
 #include "graph/dx_view.h"
 #include "instrumentmanager/devices/device_opener_notify.h"
 #include "main/file_loading.h"
+#include "main/generator_arrival.h"
 #include "main/instrument_dock.h"
 #include "main/main_commands.h"
 #include "main/file_commands.h"
-#include "main/main_form_hooks.h"
 #include "main/main_shortcuts.h"
 #include "main/object_list_sort.h"
 #include "main/object_panel.h"
@@ -86,11 +86,6 @@ Qt::WindowStates WindowStateOf(int32_t state) {
 }
 
 }  // namespace
-
-TMainFormHooks& MainFormHooks() {
-  static TMainFormHooks hooks;
-  return hooks;
-}
 
 TLMSMainForm::TLMSMainForm(QWidget* parent)
     : QMainWindow(parent), FMessages([this](const TMessage& message) { return HandleMessage(message); }) {
@@ -178,8 +173,8 @@ void TLMSMainForm::FormCreate() {
   InstallMainCommandHandlers(*this);
   // The first window to lock the monitor's file owns the standalone-instruments monitor; a
   // console run leaves it to the others.
-  if (!IsConsoleMode() && StandaloneMonitorLock(*this).Lock() && MainFormHooks().LoadStandaloneMonitor)
-    MainFormHooks().LoadStandaloneMonitor(*this, GetStandaloneMonitorFileName());
+  if (!IsConsoleMode() && StandaloneMonitorLock(*this).Lock())
+    LoadStandaloneMonitor(*this, GetStandaloneMonitorFileName());
   // The device list's opening and closing reach the parts that show instruments.
   GetDeviceList().OnDeviceOpened.Add(this, &TLMSMainForm::DeviceOpened);
   GetDeviceList().OnDeviceClosing.Add(this, &TLMSMainForm::DeviceClosing);
@@ -387,12 +382,6 @@ void TLMSMainForm::FormDestroy() {
   }
 }
 
-void TLMSMainForm::DeviceOpened(TCustomDeviceList*, TCustomDeviceListItem* item) {
-  if (MainFormHooks().DeviceOpened) MainFormHooks().DeviceOpened(*this, item);
-}
-void TLMSMainForm::DeviceClosing(TCustomDeviceList*, TCustomDeviceListItem* item) {
-  if (MainFormHooks().DeviceClosing) MainFormHooks().DeviceClosing(*this, item);
-}
-void TLMSMainForm::DeviceClosed(TCustomDeviceList*, TCustomDeviceListItem* item) {
-  if (MainFormHooks().DeviceClosed) MainFormHooks().DeviceClosed(*this, item);
-}
+void TLMSMainForm::DeviceOpened(TCustomDeviceList*, TCustomDeviceListItem* item) { ::DeviceOpened(*this, item); }
+void TLMSMainForm::DeviceClosing(TCustomDeviceList*, TCustomDeviceListItem* item) { ::DeviceClosing(*this, item); }
+void TLMSMainForm::DeviceClosed(TCustomDeviceList*, TCustomDeviceListItem* item) { ::DeviceClosed(*this, item); }

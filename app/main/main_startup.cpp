@@ -22,11 +22,16 @@
 #include "main/desktop_writer.h"
 #include "main/device_settings_loading.h"
 #include "main/file_kinds.h"
+#include "main/file_loading.h"
+#include "main/generator_arrival.h"
+#include "main/help_commands.h"
+#include "main/instrument_arrival.h"
+#include "main/instrument_combination.h"
 #include "main/main_commands.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/standalone_monitor_lock.h"
 #include "main/stray_params.h"
+#include "main/window_placement.h"
 #include "objectmodel/routines/general_routines.h"
 #include "services/app_settings.h"
 #include "services/settingspages/settings_window.h"
@@ -45,7 +50,6 @@
 namespace {
 
 constexpr uint32_t kFirstRunCaption = 1049482;
-constexpr uint32_t kCannotOpen = 1048967;
 constexpr int kCheckForUpdatesDelayMs = 30000;
 const QString kAutoSavedDesktop = QStringLiteral("AutoSaved.kxs");
 
@@ -149,11 +153,10 @@ void TLMSMainForm::EndParamsStartupUpdate() {
 
 void TLMSMainForm::RunDeferredStartup() {
   TAppParamStrings& params = GetAppParamStrings();
-  TMainFormHooks& hooks = MainFormHooks();
   FailedDataProtectionKinds() = 0;
   if (IsConsoleMode()) ReportStrayParams(params);
   ReportDesktopSwitches(CheckDesktopSwitches(params));
-  if (GetAutoCreateCombiInstruments() && hooks.CreateCombinedInstruments) hooks.CreateCombinedInstruments(*this);
+  if (GetAutoCreateCombiInstruments()) CombineCoupledInstruments(*this);
 
   bool autoSaved = false;
   bool haveDesktop = TakeDesktopFromParams(params, FDesktopToLoad);
@@ -203,13 +206,12 @@ void TLMSMainForm::RunDeferredStartup() {
 
   FInitializing = false;
   const std::vector<ComPtr<IInterface>> openNow = GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope));
-  if (hooks.AddInstrument)
-    for (const ComPtr<IInterface>& instrument : openNow) hooks.AddInstrument(*this, instrument.get());
+  for (const ComPtr<IInterface>& instrument : openNow) JoinOpenInstrument(*this, instrument.get());
   if (haveDesktop) {
     LoadFile(FDesktopToLoad, QStringLiteral("d"), autoSaved);
     FDesktopToLoad.clear();
   } else {
-    if (hooks.SetUpOpenInstruments) hooks.SetUpOpenInstruments(*this, openNow);
+    SetUpOpenInstruments(*this, openNow);
   }
   ProcessRemainingParams();
   EndParamsStartupUpdate();
@@ -232,7 +234,7 @@ void TLMSMainForm::ApplyPlacementSwitch() {
   if (index <= 0 || index + 1 >= params.Count()) return;
   const QString placement = params[index + 1];
   params.DeleteItems({index, index + 1});
-  if (MainFormHooks().ApplyPlacement) MainFormHooks().ApplyPlacement(*this, placement);
+  SetWindowPlacement(*this, placement);
 }
 
 void TLMSMainForm::ProcessNewParams() {
@@ -260,13 +262,11 @@ void TLMSMainForm::ProcessRemainingParams() {
     const QString resolved = ResolveParamFileName(file);
     LoadFile(resolved.isEmpty() ? file : resolved, QStringLiteral("l"), false);
   }
-  if (MainFormHooks().ProcessRemainingParams) MainFormHooks().ProcessRemainingParams(*this);
+  ProcessRemainingSwitches(*this);
 }
 
 bool TLMSMainForm::LoadFile(const QString& fileName, const QString& sw, bool autoSaved) {
-  if (MainFormHooks().LoadFile) return MainFormHooks().LoadFile(*this, fileName, sw, autoSaved);
-  ShowStartupError(UIString(kCannotOpen) + QStringLiteral(" \"") + fileName + u'"');
-  return false;
+  return LoadSwitchedFile(*this, fileName, sw, autoSaved);
 }
 
 void TLMSMainForm::ShowDemoInstrumentInfo() {
@@ -288,7 +288,7 @@ void TLMSMainForm::CheckForUpdatesTimerFired() {
   const bool notify = GetCheckForUpdatesEnabled();
   TUsageStatistics::Trace(notify ? QStringLiteral("AppStart.CheckForUpdates") : QStringLiteral("AppStart.CheckForUpdatesNoNotify"));
   // The request itself is the update service's, and it leaves the machine only when switched on.
-  if (notify && MainFormHooks().CheckForUpdates) MainFormHooks().CheckForUpdates(true);
+  if (notify) SendAutomaticUpdateCheck();
   if (FCheckForUpdatesTimer) FCheckForUpdatesTimer->deleteLater();
 }
 
@@ -306,9 +306,9 @@ void TLMSMainForm::ApplicationClosing() {
   }
   // Only the owner of the monitor writes its file; closing goes on when that fails.
   TStandaloneMonitorLock& monitorLock = StandaloneMonitorLock(*this);
-  if (monitorLock.Tried() && monitorLock.Lock() && MainFormHooks().SaveStandaloneMonitor) {
+  if (monitorLock.Tried() && monitorLock.Lock()) {
     try {
-      MainFormHooks().SaveStandaloneMonitor(*this, GetStandaloneMonitorFileName());
+      SaveStandaloneMonitor(*this, GetStandaloneMonitorFileName());
     } catch (const std::exception& e) {
       ShowExceptionMessage(e);
     }

@@ -14,7 +14,6 @@
 #include "main/form_part.h"
 #include "main/instrument_arrival.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/math_dialog.h"
 #include "main/quick_decoders.h"
 #include "main/quick_objects.h"
@@ -474,14 +473,4 @@ void SelectInstrument(TLMSMainForm& form, int32_t number) {
   if (number < 1 || number > int32_t(devices.size())) return;
   if (const auto instrument = QueryAs<IInstrument>(devices[size_t(number - 1)].get()))
     SetActiveInstrument(form, instrument.get());
-}
-
-void FollowOpenedInstruments() {
-  // The first instrument that joins the window becomes the active one.
-  TMainFormHooks& hooks = MainFormHooks();
-  hooks.AddInstrument = [previous = hooks.AddInstrument](TLMSMainForm& window, IInterface* opened) {
-    if (previous) previous(window, opened);
-    if (!ActiveInstrument(window))
-      if (const auto instrument = QueryAs<IInstrument>(opened)) SetActiveInstrument(window, instrument.get());
-  };
 }

@@ -68,5 +68,3 @@ void UpdateQuickFunctionsChecked(TLMSMainForm& form);
 
 // Joins the quick-function actions to the window.
 void InstallQuickFunctions(TLMSMainForm& form);
-// The first instrument that joins a window becomes its active one (installed once per process).
-void FollowOpenedInstruments();

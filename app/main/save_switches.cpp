@@ -13,7 +13,6 @@
 #include "main/file_text_ids.h"
 #include "main/graph_image_export.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/sub_params.h"
 #include "scheme/named_graph_schemes.h"
@@ -190,12 +189,4 @@ void ProcessSaveSwitches(TLMSMainForm& form) {
     ShowExceptionMessage(e);
   }
   ShowProtectedDataSaveWarning();
-}
-
-void InstallSaveSwitches() {
-  TMainFormHooks& hooks = MainFormHooks();
-  hooks.ProcessRemainingParams = [previous = hooks.ProcessRemainingParams](TLMSMainForm& form) {
-    if (previous) previous(form);
-    ProcessSaveSwitches(form);
-  };
 }

@@ -30,5 +30,3 @@ void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSav
 // and so is data that could not be protected while saving. A window's run skips occurrences
 // that write nothing in silence; a console run reports each as an error, which fails the run.
 void ProcessSaveSwitches(TLMSMainForm& form);
-// Runs the save switches as the last step of every parameter set.
-void InstallSaveSwitches();

@@ -22,7 +22,6 @@
 #include "main/form_part.h"
 #include "main/instrument_dock.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/object_panel.h"
 #include "main/stored_devices.h"
 #include "signals/active_signals.h"

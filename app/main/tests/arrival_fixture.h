@@ -12,7 +12,6 @@
 #include "main/file_loading.h"
 #include "main/generator_arrival.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/quick_functions.h"
 #include "main/stored_devices.h"
@@ -54,8 +53,6 @@ class ArrivalTest : public AppEnvironmentTest {
     TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant& value) {
       traces << (value.isValid() ? name + "(" + value.toString() + ")" : name);
     });
-    InstallInstrumentArrival();
-    FollowOpenedInstruments();
     form = std::make_unique<TLMSMainForm>();
     QElapsedTimer clock;
     clock.start();
@@ -68,7 +65,6 @@ class ArrivalTest : public AppEnvironmentTest {
     GetDeviceList().Items().Clear();
     form.reset();
     QCoreApplication::processEvents();
-    MainFormHooks() = TMainFormHooks{};
     TUsageStatistics::SetRecorder(nullptr);
     SetDialogPresenter(nullptr);
     SetConsoleMode(false);

@@ -44,8 +44,7 @@ TEST_F(DesktopCompanions, EveryDockedInstrumentsKeeperIsAskedWhenADesktopIsWritt
   EXPECT_EQ(AskedRegisters()[0], AskedRegisters()[1]);  // one mapper for the whole desktop
 
   AskedRegisters().clear();
-  InstallFileLoading();
-  ASSERT_TRUE(MainFormHooks().LoadFile(Form(), path, QStringLiteral("l"), false));
+  ASSERT_TRUE(LoadSwitchedFile(Form(), path, QStringLiteral("l"), false));
   EXPECT_FALSE(AskedRegisters().empty());
   for (ICompanionObjectsRegister* companions : AskedRegisters()) EXPECT_NE(companions, nullptr);
 }
@@ -76,8 +75,7 @@ TEST_F(DesktopCompanions, ADesktopKeepsTheAutoSetupAndTheConnectionTestWindowsPl
 
   autoSetup->AutoSetup().SetMeasureTimeMaxOnce(1);
   window->FormState()->SetBoundsRect({});
-  InstallFileLoading();
-  ASSERT_TRUE(MainFormHooks().LoadFile(Form(), path, QStringLiteral("l"), false));
+  ASSERT_TRUE(LoadSwitchedFile(Form(), path, QStringLiteral("l"), false));
   autoSetup = DockedAction<TActionScopeAutoSetup>(Dock());
   window = DockedAction<TActionInstrumentConnectionTestWindow>(Dock());
   ASSERT_TRUE(autoSetup && window);

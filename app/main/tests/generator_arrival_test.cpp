@@ -225,7 +225,6 @@ TEST_F(GeneratorArrival, AnInstrumentInitFileIsLoadedWhenTheInstrumentOpens) {
 
 TEST_F(GeneratorArrival, ASettingsFileOnTheCommandLineTakesThePlaceOfTheInitFileAtStartUp) {
   form.reset();
-  InstallFileLoading();  // settings files load through the window, as in the program
   // Two settings files of one instrument that differ in the sample frequency.
   const ComPtr<IInstrument> source = OpenDemo("QV3");
   ComPtr<IInstrumentSettings> next = source->GetNextInstrumentSettings();
@@ -257,7 +256,6 @@ TEST_F(GeneratorArrival, ASettingsFileOnTheCommandLineTakesThePlaceOfTheInitFile
 
 TEST_F(GeneratorArrival, WithNoInstrumentOpenACommandLineSettingsFileBringsItsOwn) {
   form.reset();
-  InstallFileLoading();  // settings files load through the window, as in the program
   const ComPtr<IInstrument> source = OpenDemo("QV3");
   const QString path = Path("work/scope.kxs");
   SaveSettingsFile(source.get(), path);

@@ -16,7 +16,6 @@
 #include "coregui/uibase/usage_trace.h"
 #include "main/documents.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/main_shortcuts.h"
 #include "main/param_strings.h"
 #include "main/stored_devices.h"
@@ -107,7 +106,6 @@ class HelpCommands : public AppEnvironmentTest {
     SetSystemIDSource({});
     SetApplicationHelp(nullptr);
     SetConsoleMode(false);
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
   TLMSMainForm& Form(bool console = true) {
@@ -256,8 +254,10 @@ TEST_F(HelpCommands, InstrumentInformationListsEveryOpenInstrumentUnderTheInform
   TLMSMainForm& window = Form();
   InstrumentsInfoExecute(window);
   EXPECT_EQ(presenter->Dialogs, 0);  // nothing to show
+  EXPECT_EQ(traces, QStringList({"MainMenu.Instruments.Info"}));
   CreateDemoScope(2);
   CreateDemoScope(1);
+  traces.clear();  // the window traces their arrival
   QString shown, caption;
   presenter->OnDialog = [&](QDialog& dialog) {
     shown = dialog.findChild<QPlainTextEdit*>()->toPlainText();
@@ -270,7 +270,7 @@ TEST_F(HelpCommands, InstrumentInformationListsEveryOpenInstrumentUnderTheInform
   ASSERT_EQ(blocks.size(), 2) << shown.toStdString();
   EXPECT_FALSE(blocks[0].isEmpty());
   EXPECT_FALSE(blocks[1].isEmpty());
-  EXPECT_EQ(traces, QStringList({"MainMenu.Instruments.Info", "MainMenu.Instruments.Info"}));
+  EXPECT_EQ(traces, QStringList({"MainMenu.Instruments.Info"}));
 }
 
 TEST_F(HelpCommands, AboutShowsTheAboutBoxModally) {

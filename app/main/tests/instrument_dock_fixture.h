@@ -11,7 +11,6 @@
 #include "main/builtin_layouts.h"
 #include "main/instrument_dock.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/toolbar_item_menus.h"
 #include "signals/active_signals.h"
@@ -46,7 +45,6 @@ class InstrumentDockTest : public AppEnvironmentTest {
     RegisterStandIns();
   }
   void TearDown() override {
-    MainFormHooks() = TMainFormHooks{};
     ActiveSignals().Clear();
     GetDeviceList().Items().Clear();
     form.reset();

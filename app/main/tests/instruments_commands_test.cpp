@@ -11,7 +11,6 @@
 #include "instrumentmanager/devices/device_opener_notify.h"
 #include "instrumentmanager/dialogs/instruments_dialog.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "services/app_settings.h"
 
@@ -39,7 +38,6 @@ class InstrumentsCommands : public AppEnvironmentTest {
   void TearDown() override {
     form.reset();
     SetConsoleMode(false);
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
   int32_t ManagerWindows() const { return int32_t(form->findChildren<TInstrumentsDialog*>().size()); }

@@ -9,7 +9,6 @@
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "main/file_loading.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/stored_devices.h"
 #include "signals/active_signals.h"
@@ -35,12 +34,11 @@ class LoadingTest : public AppEnvironmentTest {
     GetDeviceList().Items().Clear();
     form.reset();
     QCoreApplication::processEvents();
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
   // The window's loader as the start-up and the command line call it.
   bool Load(const QString& fileName, const QString& sw = QStringLiteral("l")) {
-    return MainFormHooks().LoadFile(*form, fileName, sw, false);
+    return LoadSwitchedFile(*form, fileName, sw, false);
   }
   void SetStartAfterLoad(const char* value) {
     TAppIniAccess ini;

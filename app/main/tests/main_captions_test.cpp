@@ -6,7 +6,6 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/settings_command.h"
 #include "services/settingspages/settings_page.h"
@@ -52,7 +51,6 @@ class MainCaptions : public AppEnvironmentTest {
   }
   void TearDown() override {
     form.reset();
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
 

@@ -6,19 +6,23 @@
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/sink_line.h"
 #include "main/desktop_file_info.h"
+#include "main/desktop_writer.h"
 #include "main/dropped_files.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/reference_switches.h"
 #include "main/standalone_monitor_lock.h"
+#include "main/stored_devices.h"
 #include "main/window_placement.h"
 #include "services/recent_files.h"
+#include "signals/devices/device_list.h"
+#include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_interfaces.h"
 #include "signals/tests/graph_test_objects.h"
 
@@ -129,15 +133,25 @@ class MainCommandsTest : public AppEnvironmentTest {
     InitAppParamStrings({Path("work/lumetra"), "-console"});
   }
   void TearDown() override {
+    TUsageStatistics::SetRecorder(nullptr);
+    // A legacy data file loads into a demo instrument made for it.
+    for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) instrument->SetSetting4(0);
+    GetDeviceList().Items().Clear();
     form.reset();
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
   TLMSMainForm& Create() {
     form = std::make_unique<TLMSMainForm>();
     return *form;
   }
+  // The files that a drop hands to the window's loader, by the extensions its traces name.
+  void RecordDroppedFiles() {
+    TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant&) {
+      if (name.startsWith("MainForm.DropFile")) dropped << name;
+    });
+  }
   std::unique_ptr<TLMSMainForm> form;
+  QStringList dropped;
 };
 
 TEST_F(MainCommandsTest, TheTitleAndRecentFilesFollowTheDesktopFile) {
@@ -170,26 +184,23 @@ TEST(DesktopCaption, SwitchesCCAndTitleOverrideTheFileName) {
 
 TEST_F(MainCommandsTest, DroppedFilesOfKnownKindsAreLoadedOthersSkipped) {
   TLMSMainForm& window = Create();
-  QStringList loaded;
-  MainFormHooks().LoadFile = [&](TLMSMainForm&, const QString& file, const QString& sw, bool) {
-    loaded << file + " " + sw;
-    return true;
-  };
   WriteFile(Path("work/a.DAT"), "data");
   WriteFile(Path("work/b.dat"), "data");
   WriteFile(Path("work/b.geg"), "x");
+  // A desktop, which a drop loads as the window's desktop.
   const QString settings = Path("work/s.") + UIString(1048585).toUpper();
+  SaveDesktopToFile(window, settings, QStringLiteral("dropped"), 0, false);
+  SetDesktopFileInfo(window, QString(), QString(), 0, false);
+  RecordDroppedFiles();
   LoadDroppedFiles(window, {Path("work/a.DAT"), Path("work/b.dat"), Path("work/notes.txt"), settings});
-  EXPECT_EQ(loaded, QStringList({Path("work/b.dat l"), settings + " l"}));
+  EXPECT_EQ(dropped, QStringList({"MainForm.DropFile(.dat)", "MainForm.DropFile(.KXS)"}));
+  EXPECT_EQ(DesktopFileInfo(window).wsFileName, settings);
+  EXPECT_EQ(DesktopFileInfo(window).wsDescription, "dropped");
 }
 
 TEST_F(MainCommandsTest, FilesDroppedOnTheWindowAreLoadedWithTheirLinksResolved) {
   TLMSMainForm& window = Create();
-  QStringList loaded;
-  MainFormHooks().LoadFile = [&](TLMSMainForm&, const QString& file, const QString&, bool) {
-    loaded << file;
-    return true;
-  };
+  RecordDroppedFiles();
   WriteFile(Path("work/b.dat"), "data");
   WriteFile(Path("work/b.geg"), "x");
   WriteFile(Path("work/b.desktop"),
@@ -201,7 +212,8 @@ TEST_F(MainCommandsTest, FilesDroppedOnTheWindowAreLoadedWithTheirLinksResolved)
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window, &drop);
-  EXPECT_EQ(loaded, QStringList{Path("work/b.dat")});
+  EXPECT_EQ(dropped, QStringList{"MainForm.DropFile(.dat)"}) << "the link's file, not the web address";
+  EXPECT_EQ(DesktopFileInfo(window).wsFileName, Path("work/b.dat")) << "loaded as a legacy setting";
 }
 
 TEST(StandaloneMonitorLock, OnlyOneHolderAtATimeAndTheFileStays) {

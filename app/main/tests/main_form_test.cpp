@@ -9,8 +9,9 @@
 #include "coregui/uibase/own_action_manager.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_view.h"
+#include "instrumentmanager/standalone/standalone_instruments_monitor.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "main/console_presenter.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/standalone_monitor_lock.h"
 #include "services/app_settings.h"
@@ -44,7 +45,6 @@ class MainFormTest : public AppEnvironmentTest {
   }
   void TearDown() override {
     form.reset();
-    MainFormHooks() = TMainFormHooks{};
     SetConsoleMode(false);
     ResetConsoleRunFailed();
     AppEnvironmentTest::TearDown();
@@ -256,9 +256,11 @@ TEST_F(MainFormTest, AConsoleRunWithAMissingDesktopFails) {
 
 TEST_F(MainFormTest, AFailingStartupStillTakesLaterParameterSets) {
   SetConsoleMode(true);
-  MainFormHooks().CreateCombinedInstruments = [](TLMSMainForm&) { throw std::runtime_error("combination failed"); };
+  // Without its settings the start-up asks the first run's question, which fails here.
+  presenter->OnDialog = [](QDialog&) -> bool { throw std::runtime_error("the question could not be asked"); };
   Create();
   RunStartup();
+  presenter->OnDialog = nullptr;
   EXPECT_FALSE(form->Initializing());
   EXPECT_TRUE(ConsoleRunFailed());
   TAppParamStrings& params = GetAppParamStrings();
@@ -389,8 +391,16 @@ TEST_F(MainFormTest, TheFirstWindowToLockTheMonitorFileLoadsAndSavesTheMonitor) 
   ASSERT_FALSE(monitorFile.isEmpty());
   QDir().mkpath(QFileInfo(monitorFile).absolutePath());
   QStringList calls;
-  MainFormHooks().LoadStandaloneMonitor = [&calls](TLMSMainForm&, const QString& file) { calls << "load " + file; };
-  MainFormHooks().SaveStandaloneMonitor = [&calls](TLMSMainForm&, const QString& file) { calls << "save " + file; };
+  bool saveFails = false;
+  SetStandaloneMonitorStorage({[&calls](const QString& file) {
+                                 calls << "load " + file;
+                                 return ComPtr<IStandaloneInstrumentsMonitor>(NewStandaloneInstrumentsMonitor().get());
+                               },
+                               [&](const QString& file, IStandaloneInstrumentsMonitor*) {
+                                 if (saveFails) throw std::runtime_error("disk full");
+                                 calls << "save " + file;
+                               },
+                               {}});
   Create();
   EXPECT_EQ(calls, QStringList({"load " + monitorFile}));
   // A second window while the first holds the lock runs without the monitor.
@@ -411,14 +421,13 @@ TEST_F(MainFormTest, TheFirstWindowToLockTheMonitorFileLoadsAndSavesTheMonitor) 
   // A failing save is reported, and closing goes on.
   form.reset();
   SetConsoleMode(false);
-  MainFormHooks().SaveStandaloneMonitor = [](TLMSMainForm&, const QString&) { throw std::runtime_error("disk full"); };
+  saveFails = true;
   Create();
   presenter->Messages.clear();
   form->ApplicationClosing();
   EXPECT_TRUE(presenter->Messages.join("\n").contains("disk full"));
   form.reset();
-  MainFormHooks().LoadStandaloneMonitor = nullptr;  // they hold the calls of this test
-  MainFormHooks().SaveStandaloneMonitor = nullptr;
+  SetStandaloneMonitorStorage({});  // it holds the calls of this test
 }
 
 TEST_F(MainFormTest, ClosingSavesIntoAnAutoFilesFolderClearedAwayDuringTheRun) {

@@ -8,7 +8,6 @@
 #include "coregui/resources/small_controls.h"
 #include "instruments/demo_hw.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/quick_functions.h"
 #include "processing/dialogs/duty_cycle_form.h"
@@ -45,7 +44,6 @@ class MeasurementToolWindows : public AppEnvironmentTest {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (demo) demo->HideNotify();
     SetConsoleMode(false);
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
   void MakeDemoActive() {

@@ -15,7 +15,6 @@
 #include "graph/sink_line.h"
 #include "instruments/demo_hw.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "services/app_settings.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -137,7 +136,6 @@ class ObjectMenu : public AppEnvironmentTest {
     for (auto& hw : demos) hw->HideNotify();
     demos.clear();
     SetConsoleMode(false);
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
   IInstrument* Demo(int channels) {

@@ -19,7 +19,6 @@
 #include "graph/dx_view.h"
 #include "instruments/demo_hw.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/object_menu.h"
 #include "main/param_strings.h"
 #include "main/quick_functions.h"

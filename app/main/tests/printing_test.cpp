@@ -18,7 +18,6 @@
 #include "graph/scale_settings.h"
 #include "main/desktop_file_info.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "services/app_settings.h"
 #include "services/page_setup.h"
@@ -96,7 +95,6 @@ class Printing : public AppEnvironmentTest {
   void TearDown() override {
     form.reset();
     SetConsoleMode(false);
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
   void Graphs(int32_t count) {

@@ -21,7 +21,6 @@
 #include "graph/sink_line.h"
 #include "instruments/demo_hw.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/math_dialog.h"
 #include "main/quick_decoders.h"
 #include "main/quick_serial_records.h"
@@ -200,7 +199,6 @@ class QuickFunctions : public AppEnvironmentTest {
     for (auto& hw : demos) hw->HideNotify();
     demos.clear();
     SetConsoleMode(false);
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
     ReadQuickFunctionsOptions(TMemIniFile(QString()));
   }

@@ -10,7 +10,6 @@
 #include "coregui/uibase/json_services.h"
 #include "coregui/uibase/usage_trace.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "services/app_settings.h"
 #include "services/tests/loopback_https_service.h"
@@ -43,7 +42,6 @@ class ServicePrivacy : public AppEnvironmentTest {
     SetSystemIDSource({});
     SetApplicationHelp(nullptr);
     SetConsoleMode(false);
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
 

@@ -26,7 +26,6 @@
 #include "instruments/control_default_settings.h"
 #include "instruments/control_interfaces.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/stored_devices.h"
 #include "services/app_settings.h"
@@ -84,7 +83,6 @@ class SettingsCommand : public AppEnvironmentTest {
     form.reset();
     QCoreApplication::processEvents();
     SetConsoleMode(false);
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
   // Registers a stand-in frame under the class name; setUp prepares each frame made.

@@ -347,7 +347,6 @@ TEST_F(ArrivalTest, TheWindowHoldingTheMonitorLockProvidesLoadsAndSavesTheMonito
          calls << "create";
          return ComPtr<IStandaloneInstrumentsMonitor>(made->Self());
        }});
-  InstallStandaloneMonitorHooks();
   const QString file = GetStandaloneMonitorFileName();
   EXPECT_FALSE(StandaloneInstrumentsMonitor(false)) << "a console window leaves the monitor to the others";
 
@@ -382,7 +381,6 @@ TEST_F(ArrivalTest, TheWindowHoldingTheMonitorLockProvidesLoadsAndSavesTheMonito
 
 TEST_F(ArrivalTest, TheWindowKeepsTheInstalledMonitorInItsFile) {
   InstallStandaloneInstrumentsMonitorStorage();
-  InstallStandaloneMonitorHooks();
   SetConsoleMode(false);
   const QString file = GetStandaloneMonitorFileName();
   auto window = std::make_unique<TLMSMainForm>();

@@ -11,7 +11,6 @@
 #include "instruments/custom_hw.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
-#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "services/app_settings.h"
 #include "services/appearance_scheme_loading.h"
@@ -39,7 +38,6 @@ class ToolbarSchemes : public AppEnvironmentTest {
   void TearDown() override {
     form.reset();
     SetConsoleMode(false);
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
   bool Shown(int32_t i) const { return form->ToolbarShown(i); }
