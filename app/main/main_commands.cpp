@@ -79,20 +79,6 @@ class TStandaloneMonitorHolder : public QObject {
 
 TStandaloneMonitorHolder& StandaloneMonitorHolder(TLMSMainForm& form) { return FormPart<TStandaloneMonitorHolder>(form); }
 
-// The object menu's web-interface entries and the measuring-mode switch reach the network
-// instruments through the instrument manager's web service client.
-void InstallInstrumentWebCommands() {
-  TObjectMenuServices& services = ObjectMenuServices();
-  services.InstrumentHasStandaloneSupport = InstrumentHasStandaloneSupport;
-  services.InstrumentHasWebUI = InstrumentHasWebUI;
-  services.GetInstrumentWebUIURL = [](IInterface* object) {
-    QString url;
-    GetInstrumentWebUIURL(object, url);
-    return url;
-  };
-  InstallStandaloneMeasuringModeRequest();
-}
-
 }  // namespace
 
 void LoadStandaloneMonitor(TLMSMainForm& form, const QString& fileName) {
@@ -119,7 +105,8 @@ void InstallMainCommands() {
   InstallGraphSinkProxy();
   InstallSettingsCommand();
   InstallHelpCommands();
-  InstallInstrumentWebCommands();
+  // The measuring-mode switch reaches the network instruments through the web service client.
+  InstallStandaloneMeasuringModeRequest();
 }
 
 void InstallMainCommandHandlers(TLMSMainForm& form) {

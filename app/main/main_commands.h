@@ -9,7 +9,8 @@ class TLMSMainForm;
 class TStandaloneMonitorLock;
 
 // The process-wide parts of these commands: the graphs' sink proxies, the settings window's
-// pages, the help and update services, the instruments' web interfaces (once, before the window).
+// pages, the help and update services and the measuring-mode switch of network instruments
+// (once, before the window).
 void InstallMainCommands();
 // Joins the commands to a new window.
 void InstallMainCommandHandlers(TLMSMainForm& form);

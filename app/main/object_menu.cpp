@@ -15,10 +15,13 @@
 #include "graph/save_data_hook.h"
 #include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
-#include "instrumentmanager/dialogs/info_form.h"
+#include "instrumentmanager/standalone/instrument_web_routines.h"
 #include "instruments/custom_channel.h"
+#include "main/form_part.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
+#include "main/object_files.h"
+#include "main/object_panel.h"
 #include "main/standalone_monitor_lock.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_list_routines.h"
@@ -86,15 +89,17 @@ bool TriggerSettingsSupportSet(ITrigger* trigger) {
   return settings && settings->GetSupportsSet() != 0;
 }
 
+void TakeStandaloneMonitor(TLMSMainForm& form, const TInterfaceList&) { EnsureStandaloneInstrumentsMonitor(form); }
+
 bool StandaloneCommandsAvailable(TLMSMainForm& form) {
   const QString monitor = GetStandaloneMonitorFileName();
   return monitor.isEmpty() || !QFile::exists(monitor) || StandaloneMonitorLock(form).Lock();
 }
 
 void OpenWebUI(IInterface* object, bool measuringPage) {
-  const auto& url = ObjectMenuServices().GetInstrumentWebUIURL;
-  const QString address = url ? url(object) : QString();
-  if (!address.isEmpty()) OpenURL(measuringPage ? address + QStringLiteral("/measuring") : address);
+  QString address;
+  if (GetInstrumentWebUIURL(object, address))
+    OpenURL(measuringPage ? address + QStringLiteral("/measuring") : address);
 }
 
 // Hands out categories downwards: the first number taken is the start value less one.
@@ -103,11 +108,6 @@ struct TCategoryCounter {
   TUICategory value;
 };
 
-TConnectedSignalAdded& ConnectedSignalAddedHook() {
-  static TConnectedSignalAdded hook;
-  return hook;
-}
-
 // Registered with the UI-item registry while the window lives.
 class TObjectMenuProvider : public QObject {
  public:
@@ -115,6 +115,8 @@ class TObjectMenuProvider : public QObject {
     AppUIItems().Add(this, &TObjectMenuProvider::Provide);
   }
   ~TObjectMenuProvider() override { AppUIItems().Remove(this, &TObjectMenuProvider::Provide); }
+
+  ITriggerPropertiesWindow* TriggerProperties = nullptr;
 
  private:
   void Provide(QObject*, const TInterfaceList& objects, ComPtr<IKxInterfaceItemList>& items) {
@@ -150,12 +152,9 @@ void SetEntryTracePrefixes(const QList<QAction*>& entries, const QString& prefix
 
 }  // namespace
 
-TObjectMenuServices& ObjectMenuServices() {
-  static TObjectMenuServices services;
-  return services;
+void SetTriggerPropertiesWindow(TLMSMainForm& form, ITriggerPropertiesWindow* window) {
+  FormPart<TObjectMenuProvider>(form).TriggerProperties = window;
 }
-
-void SetConnectedSignalAddedHook(TConnectedSignalAdded hook) { ConnectedSignalAddedHook() = std::move(hook); }
 
 int32_t ClassifyObjectList(const TInterfaceList& objects) {
   if (objects.isEmpty()) return 3;
@@ -186,7 +185,6 @@ bool GetObjectMenuName(IInterface* object, QString& name) {
 
 void GetObjectUIItems(TLMSMainForm& form, const TInterfaceList& objects, ComPtr<IKxInterfaceItemList>& items) {
   if (objects.isEmpty()) return;
-  const TObjectMenuServices& services = ObjectMenuServices();
   TCategoryCounter top{kDefaultCategory}, common{1600};
   ComPtr<IKxInterfaceItemList> result = items;
   const auto add = [&](const char* name, TUICategory category, const TInterfaceList& targets) {
@@ -201,8 +199,7 @@ void GetObjectUIItems(TLMSMainForm& form, const TInterfaceList& objects, ComPtr<
   const bool freeSignals = AllAreFreeSignals(objects);
   const int32_t kind = ClassifyObjectList(objects);
   const bool device = one && QueryAs<IKXDevice>(first);
-  const bool standalone =
-      device && services.InstrumentHasStandaloneSupport && services.InstrumentHasStandaloneSupport(first);
+  const bool standalone = device && InstrumentHasStandaloneSupport(first);
 
   if (one && QueryAs<IKXObject>(first) && ObjectHasEditForm(first)) {
     bool ownDefault = false;
@@ -234,9 +231,8 @@ void GetObjectUIItems(TLMSMainForm& form, const TInterfaceList& objects, ComPtr<
     item->SetGroupable(false);
     item->SetShowsDialog(true);
   }
-  if (services.CanCopyObjects && services.CanCopyObjects(objects))
-    add("CopyObjects", common.next(), objects)->SetGroupable(false);
-  if (!generatorAmong && services.CanExportData && services.CanExportData(objects)) {
+  if (IsPlainObjectList(objects)) add("CopyObjects", common.next(), objects)->SetGroupable(false);
+  if (!generatorAmong && CanExportData(objects)) {
     const auto item = add("ExportData", common.next(), objects);
     item->SetGroupable(false);
     item->SetShowsDialog(true);
@@ -254,14 +250,14 @@ void GetObjectUIItems(TLMSMainForm& form, const TInterfaceList& objects, ComPtr<
     add("1050095.DownloadSetfile!", common.next(), objects)->SetGroupable(false);
   }
   if (standalone) add("1050095.ToWebUI!", common.next(), objects);
-  if (device && !standalone && services.InstrumentHasWebUI && services.InstrumentHasWebUI(first))
+  if (device && !standalone && InstrumentHasWebUI(first))
     add("InstrumentToWebUI", common.next(), objects);
   if (one && !QueryAs<IKXDevice>(first) && QueryAs<IStandaloneInstrument>(first))
     add("InstrumentToWebUI", common.next(), objects);
   items = result;
 }
 
-void InstallObjectMenu(TLMSMainForm& form) { new TObjectMenuProvider(form); }
+void InstallObjectMenu(TLMSMainForm& form) { FormPart<TObjectMenuProvider>(form); }
 
 void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& objects, const QString& tracePrefix) {
   if (!menu) return;
@@ -298,7 +294,7 @@ void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& 
     }
     QPointer<TLMSMainForm> window(&form);
     BuildConnectMenu(index, menu, first, AvailableSignals(), [window](ISignal* created) {
-      if (window && ConnectedSignalAddedHook()) ConnectedSignalAddedHook()(*window, created);
+      if (window) ConnectedSignalAdded(*window, created);
     });
   }
 }
@@ -394,47 +390,24 @@ ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& i
          if (window.View()) SourcesToOrFromActiveGraph(*window.View(), selected);
        }},
       {"TriggerProperties", 0x100351,
-       [](TLMSMainForm&, const TInterfaceList& selected) {
+       [](TLMSMainForm& window, const TInterfaceList& selected) {
          const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(selected.first().get());
-         if (trigger && ObjectMenuServices().ShowTriggerProperties)
-           ObjectMenuServices().ShowTriggerProperties(trigger.get());
+         ITriggerPropertiesWindow* shown = FormPart<TObjectMenuProvider>(window).TriggerProperties;
+         if (trigger && shown) shown->ShowTriggerProperties(trigger.get());
        }},
-      {"LoadObjects", 0x1000B6,
-       [](TLMSMainForm& window, const TInterfaceList& selected) {
-         if (ObjectMenuServices().LoadObjects) ObjectMenuServices().LoadObjects(window, selected);
-       }},
-      {"SaveObjects", 0x1001E3,
-       [](TLMSMainForm& window, const TInterfaceList& selected) {
-         if (ObjectMenuServices().SaveObjects) ObjectMenuServices().SaveObjects(window, selected);
-       }},
-      {"CopyObjects", 0x1000EB,
-       [](TLMSMainForm& window, const TInterfaceList& selected) {
-         if (ObjectMenuServices().CopyObjects) ObjectMenuServices().CopyObjects(window, selected);
-       }},
+      {"LoadObjects", 0x1000B6, LoadObjectsCommand},
+      {"SaveObjects", 0x1001E3, SaveObjectsCommand},
+      {"CopyObjects", 0x1000EB, [](TLMSMainForm&, const TInterfaceList& selected) { CopyObjects(selected); }},
       {"ExportData", 0x1001C9, [](TLMSMainForm&, const TInterfaceList& selected) { ExportData(selected); }},
       {"InstrumentAddAutoDisk", 0x1000B8,
        [](TLMSMainForm&, const TInterfaceList& selected) { AddAutoDiskWriter(selected); }},
-      {"InstrumentShowInfo", 0x100148,
-       [](TLMSMainForm& window, const TInterfaceList& selected) {
-         const ComPtr<IKXDevice> device = QueryAs<IKXDevice>(selected.first().get());
-         const auto& info = ObjectMenuServices().InstrumentInfo;
-         if (device && info) ShowInstrumentInfo(&window, info(device.get()));
-       }},
-      {"1050095.Start!", 0x1005F0,
-       [](TLMSMainForm& window, const TInterfaceList& selected) {
-         EnsureStandaloneInstrumentsMonitor(window);
-         if (ObjectMenuServices().StartStandalone) ObjectMenuServices().StartStandalone(window, selected.first().get());
-       }},
-      {"1050095.UploadSetfile!", 0x1005F1,
-       [](TLMSMainForm& window, const TInterfaceList& selected) {
-         EnsureStandaloneInstrumentsMonitor(window);
-         if (ObjectMenuServices().UploadSetfile) ObjectMenuServices().UploadSetfile(window, selected.first().get());
-       }},
-      {"1050095.DownloadSetfile!", 0x1005F2,
-       [](TLMSMainForm& window, const TInterfaceList& selected) {
-         EnsureStandaloneInstrumentsMonitor(window);
-         if (ObjectMenuServices().DownloadSetfile) ObjectMenuServices().DownloadSetfile(window, selected.first().get());
-       }},
+      // No part of the program gives the window an instrument's information text to show.
+      {"InstrumentShowInfo", 0x100148, [](TLMSMainForm&, const TInterfaceList&) {}},
+      // The standalone commands take the monitor, which raises while another instance holds it;
+      // no part of the program starts the instrument or moves its settings file.
+      {"1050095.Start!", 0x1005F0, TakeStandaloneMonitor},
+      {"1050095.UploadSetfile!", 0x1005F1, TakeStandaloneMonitor},
+      {"1050095.DownloadSetfile!", 0x1005F2, TakeStandaloneMonitor},
       {"1050095.ToWebUI!", 0x1005F3,
        [](TLMSMainForm&, const TInterfaceList& selected) { OpenWebUI(selected.first().get(), true); }},
       // The measuring page for a monitored standalone instrument, the main page for an open one.

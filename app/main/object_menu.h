@@ -11,10 +11,8 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 class IInstrument;
-class ISignal;
 class ITrigger;
 class QMenu;
 class QObject;
@@ -24,27 +22,17 @@ class TDXView;
 class TKxActionExternal;
 class TLMSMainForm;
 
-// What the object commands need of the parts built on this window: object files and the
-// clipboard, the trigger properties window, the instrument manager's instrument services. An
-// empty member means the service is missing: its condition fails and its command is not offered
-// (no instrument reports standalone support or a web interface without them).
-struct TObjectMenuServices {
-  std::function<bool(const TInterfaceList& objects)> CanCopyObjects, CanExportData;
-  std::function<void(TLMSMainForm& form, const TInterfaceList& objects)> LoadObjects, SaveObjects, CopyObjects;
-  std::function<void(ITrigger* trigger)> ShowTriggerProperties;
-  std::function<bool(IInterface* instrument)> InstrumentHasStandaloneSupport, InstrumentHasWebUI;
-  // Empty when the instrument has none.
-  std::function<QString(IInterface* instrument)> GetInstrumentWebUIURL;
-  // The device's information lines, one text.
-  std::function<QString(IInterface* device)> InstrumentInfo;
-  std::function<void(TLMSMainForm& form, IInterface* instrument)> StartStandalone, UploadSetfile, DownloadSetfile;
-};
-TObjectMenuServices& ObjectMenuServices();
+// The window that the trigger properties command opens. No part of the program gives one to the
+// main window, whose command then opens nothing.
+class ITriggerPropertiesWindow {
+ public:
+  virtual void ShowTriggerProperties(ITrigger* trigger) = 0;
 
-// Called with each object created from a connect-new-object entry of an object menu; the object
-// panel places it next to what it is connected to.
-using TConnectedSignalAdded = std::function<void(TLMSMainForm& form, ISignal* object)>;
-void SetConnectedSignalAddedHook(TConnectedSignalAdded hook);
+ protected:
+  ~ITriggerPropertiesWindow() = default;
+};
+// The window keeps the pointer, not the object, until it is set again.
+void SetTriggerPropertiesWindow(TLMSMainForm& form, ITriggerPropertiesWindow* window);
 
 // 0 all signal objects, 1 all instruments, 2 all function generators, 3 empty or mixed.
 int32_t ClassifyObjectList(const TInterfaceList& objects);

@@ -101,10 +101,8 @@ TInterfaceList CurrentSelection(const TLMSMainForm& form) {
   return tree ? tree->GetSelectedObjects() : TInterfaceList();
 }
 
-void CopyIfPossible(TLMSMainForm& form, const TInterfaceList& objects) {
-  const TObjectMenuServices& services = ObjectMenuServices();
-  if (services.CanCopyObjects && services.CopyObjects && services.CanCopyObjects(objects))
-    services.CopyObjects(form, objects);
+void CopyIfPossible(const TInterfaceList& objects) {
+  if (IsPlainObjectList(objects)) CopyObjects(objects);
 }
 
 // The object's graph, when it is one of the view's trace lines.
@@ -165,20 +163,6 @@ void MarkOptionalMenuClasses() {
   for (const auto& [name, kind] : kOptional)
     if (const TSignalClass* cls = FindCataloguedSignalClass(QString::fromLatin1(name)))
       SetOptionalMenuClass(cls->ClassGUID, kind);
-}
-
-void InstallProcessHooks() {
-  MarkOptionalMenuClasses();
-  SetConnectedSignalAddedHook(ConnectedSignalAdded);
-  TObjectMenuServices& services = ObjectMenuServices();
-  services.CanCopyObjects = IsPlainObjectList;
-  services.CanExportData = CanExportData;
-  services.LoadObjects = LoadObjectsCommand;
-  services.SaveObjects = SaveObjectsCommand;
-  services.CopyObjects = [](TLMSMainForm&, const TInterfaceList& objects) { CopyObjects(objects); };
-  ObjectPopupMenuFiller() = [](TLMSMainForm& form, QMenu* menu, const TInterfaceList& objects) {
-    FillObjectPopupMenu(form, menu, objects, QString());
-  };
 }
 
 void ConnectAction(TLMSMainForm& form, const char* name, std::function<void(QObject* sender)> run) {
@@ -260,8 +244,7 @@ void PrepareAvailableSignalsMenu(TLMSMainForm& form) {
   }
   const QMimeData* clipboard = QApplication::clipboard()->mimeData();
   menu->PasteItem()->setEnabled(clipboard && clipboard->hasFormat(QString::fromLatin1(kKXOMimeType)));
-  const auto& canCopy = ObjectMenuServices().CanCopyObjects;
-  menu->CopyItem()->setEnabled(canCopy && canCopy(CurrentSelection(form)));
+  menu->CopyItem()->setEnabled(IsPlainObjectList(CurrentSelection(form)));
 }
 
 void AddSignalExecute(TLMSMainForm& form, QObject* sender) {
@@ -483,7 +466,7 @@ void SchemeDblClick(TLMSMainForm& form) {
 }
 
 void SignalTreeCopy(TLMSMainForm& form) {
-  if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) CopyIfPossible(form, tree->GetSelectedObjects());
+  if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) CopyIfPossible(tree->GetSelectedObjects());
 }
 
 namespace {
@@ -496,7 +479,7 @@ void PasteIntoPanel(TLMSMainForm& form) {
 }  // namespace
 
 void SchemeCopy(TLMSMainForm& form) {
-  if (TObjectScheme* scheme = SchemeOf(form)) CopyIfPossible(form, scheme->Selection());
+  if (TObjectScheme* scheme = SchemeOf(form)) CopyIfPossible(scheme->Selection());
 }
 
 void SignalTreeMouseMove(TLMSMainForm& form, int32_t x, int32_t y) {
@@ -524,7 +507,7 @@ void SignalTreeMouseMove(TLMSMainForm& form, int32_t x, int32_t y) {
 }
 
 void InstallObjectPanel(TLMSMainForm& form) {
-  InstallProcessHooks();
+  MarkOptionalMenuClasses();
   auto* panel = new TObjectPanel(form);
   InstallObjectMenu(form);
   FollowActiveObjects(form);
@@ -561,7 +544,7 @@ void InstallObjectPanel(TLMSMainForm& form) {
     };
   }
   QObject::connect(panel->Menu->CopyItem(), &QAction::triggered, &form,
-                   [window] { ReportExceptions([&] { CopyIfPossible(*window, CurrentSelection(*window)); }); });
+                   [window] { ReportExceptions([&] { CopyIfPossible(CurrentSelection(*window)); }); });
   QObject::connect(panel->Menu->PasteItem(), &QAction::triggered, &form, [window] { PasteIntoPanel(*window); });
   ConnectAction(form, "FAcSignalTreeView", [window](QObject*) {
     TUsageStatistics::Trace(QStringLiteral("SignalTreeView"));

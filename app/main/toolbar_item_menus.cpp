@@ -100,11 +100,6 @@ TItemScopeName* FirstScopeName(TDragToolBar* toolbar) {
 
 }  // namespace
 
-TFillObjectPopupMenu& ObjectPopupMenuFiller() {
-  static TFillObjectPopupMenu filler;
-  return filler;
-}
-
 TToolbarItemMenus::TToolbarItemMenus(TLMSMainForm& form)
     : QObject(&form), FForm(form), FInstrumentToolbarPopupMenu(new QMenu(&form)) {
   setObjectName(QStringLiteral("ToolbarItemMenus"));
@@ -128,7 +123,7 @@ void TToolbarItemMenus::FillItemMenu(QAction* item, int32_t part) {
       if (entry->triggerInputs) AddTriggerInputMenu(menu, object);
       break;
     case TMenuBuilder::Object:
-      if (ObjectPopupMenuFiller()) ObjectPopupMenuFiller()(FForm, menu, {ComPtr<IInterface>(object)});
+      FillObjectPopupMenu(FForm, menu, {ComPtr<IInterface>(object)}, QString());
       break;
     case TMenuBuilder::Timebase:
       if (const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(object))
@@ -159,8 +154,8 @@ bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::Mouse
   if (!name || !name->isEnabled()) return false;
   if (button == Qt::RightButton) {
     FInstrumentToolbarPopupMenu->clear();
-    if (const ComPtr<IInterface> object = name->Object(); object && ObjectPopupMenuFiller())
-      ObjectPopupMenuFiller()(FForm, FInstrumentToolbarPopupMenu, {object});
+    if (const ComPtr<IInterface> object = name->Object())
+      FillObjectPopupMenu(FForm, FInstrumentToolbarPopupMenu, {object}, QString());
     if (!FInstrumentToolbarPopupMenu->actions().isEmpty())
       FInstrumentToolbarPopupMenu->popup(FChannelToolbarMouseDownPosition);
   }

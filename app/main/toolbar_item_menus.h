@@ -5,12 +5,9 @@
 // item drags the channel to the object tree or scheme; a press released within the drag
 // distance is a click, which adds the channel to the active graph or removes it from there.
 
-#include "signals/signal_list_routines.h"
-
 #include <QObject>
 #include <QPoint>
 
-#include <functional>
 #include <memory>
 
 class QMenu;
@@ -19,11 +16,6 @@ class TDragToolBar;
 class TLMSMainForm;
 class TObjectDrag;
 class TTBItemContainer;
-
-// Fills a menu with the object menu of the objects, as the object tree shows it; installed by
-// the object menus. Without it the object menu stays empty.
-using TFillObjectPopupMenu = std::function<void(TLMSMainForm& form, QMenu* menu, const TInterfaceList& objects)>;
-TFillObjectPopupMenu& ObjectPopupMenuFiller();
 
 class TToolbarItemMenus : public QObject {
   Q_OBJECT

@@ -50,7 +50,6 @@ class InstrumentDockTest : public AppEnvironmentTest {
     form.reset();
     QCoreApplication::processEvents();
     ClearToolbarClasses();
-    ObjectPopupMenuFiller() = nullptr;
     AppEnvironmentTest::TearDown();
   }
 

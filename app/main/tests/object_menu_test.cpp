@@ -13,6 +13,8 @@
 #include "graph/save_data_hook.h"
 #include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
+#include "binding/device_list_item_unknown_origin.h"
+#include "instrumentmanager/dialogs/tests/fake_server_location.h"
 #include "instruments/demo_hw.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
@@ -28,6 +30,7 @@
 #include "objectmodel/items/interface_item_list.h"
 #include "signals/devices/custom_device.h"
 #include "signals/function_generator_interfaces.h"
+#include "signals/outputs.h"
 #include "signals/routines/app_ui_items.h"
 #include "signals/settings/trigger_interfaces.h"
 
@@ -130,17 +133,28 @@ class ObjectMenu : public AppEnvironmentTest {
     form->View()->resize(600, 400);
   }
   void TearDown() override {
-    ObjectMenuServices() = TObjectMenuServices{};
     SetObjectEditFormHooks({});
     form.reset();
     for (auto& hw : demos) hw->HideNotify();
     demos.clear();
+    GetDeviceList().Items().Clear();
     SetConsoleMode(false);
     AppEnvironmentTest::TearDown();
   }
   IInstrument* Demo(int channels) {
     demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=%1").arg(channels))));
     return static_cast<IInstrument*>(demos.back().get());
+  }
+  // A one-channel demo instrument listed as served by a network instrument server at 192.0.2.7
+  // that says what it offers.
+  IInstrument* ServedDemo(bool standalone, bool webUI) {
+    IInstrument* instrument = Demo(1);
+    const TFakeServerRef server = FakeServer(QStringLiteral("network://192.0.2.7"));
+    server->Address = 0xC0000207;
+    server->Standalone = standalone;
+    server->WebUI = webUI;
+    GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(ComPtr<IInterface>(instrument), server.Location));
+    return instrument;
   }
   static ComPtr<ISource> Channel(IInstrument* instrument, int32_t i) {
     return QueryAs<ISource>(instrument->GetChannel(i).get());
@@ -151,8 +165,6 @@ class ObjectMenu : public AppEnvironmentTest {
   }
   void OfferEverything() {
     SetObjectEditFormHooks({[](IInterface*) { return true; }, [](IInterface*, bool) {}, [](IInterface*) {}});
-    ObjectMenuServices().CanCopyObjects = [](const TInterfaceList&) { return true; };
-    ObjectMenuServices().CanExportData = [](const TInterfaceList&) { return true; };
   }
   std::unique_ptr<TLMSMainForm> form;
   std::vector<ComPtr<TDemoHW>> demos;
@@ -252,10 +264,11 @@ TEST_F(ObjectMenu, AProcessingObjectGetsTheWindowsCommandsInOrderWithTheirCatego
     EXPECT_EQ(offered[i].dialog, dialogs[i]) << offered[i].name.toStdString();
     EXPECT_EQ(offered[i].groupable, groupable[i]) << offered[i].name.toStdString();
   }
-  // Without an active graph's consent, or with export and copy refused, those commands go.
-  ObjectMenuServices() = TObjectMenuServices{};
+  // Without an active graph's consent, or with protected data, which no file may hold, those
+  // commands go.
   form->View()->SetSelectedGraph(nullptr);
-  EXPECT_EQ(Names(ItemsFor(selected)), QStringList({"ShowInterfaceItemEditForm", "LoadObjects", "SaveObjects"}));
+  block->GetOutputObj(0)->SetDataProtectionKind(1);
+  EXPECT_EQ(Names(ItemsFor(selected)), QStringList({"ShowInterfaceItemEditForm", "LoadObjects", "SaveObjects", "CopyObjects"}));
 }
 
 TEST_F(ObjectMenu, AnObjectsOwnDefaultItemMovesTheEditFormDown) {
@@ -282,7 +295,8 @@ TEST_F(ObjectMenu, TwoInstrumentsCanBeLoadedButNotSaved) {
   EXPECT_EQ(ClassifyObjectList(two), 1);
   const QStringList names = Names(ItemsFor(two));
   EXPECT_TRUE(names.contains("LoadObjects"));
-  for (const char* absent : {"SaveObjects", "ShowInterfaceItemEditForm", "InstrumentAddAutoDisk", "InstrumentShowInfo"})
+  for (const char* absent :
+       {"SaveObjects", "CopyObjects", "ShowInterfaceItemEditForm", "InstrumentAddAutoDisk", "InstrumentShowInfo"})
     EXPECT_FALSE(names.contains(absent)) << absent;
 }
 
@@ -295,7 +309,7 @@ TEST_F(ObjectMenu, AGeneratorIsLoadedSavedAndInformedButNotExported) {
   const QStringList names = Names(offered);
   for (const char* present : {"LoadObjects", "SaveObjects", "InstrumentShowInfo"})
     EXPECT_TRUE(names.contains(present)) << present;
-  for (const char* absent : {"SourcesFromToActiveGraph", "ExportData", "InstrumentAddAutoDisk"})
+  for (const char* absent : {"SourcesFromToActiveGraph", "CopyObjects", "ExportData", "InstrumentAddAutoDisk"})
     EXPECT_FALSE(names.contains(absent)) << absent;
   generator->HideNotify();
 }
@@ -338,8 +352,11 @@ TEST_F(ObjectMenu, AChannelTriggerOffersItsPropertiesWhenItsSettingsCanBeSet) {
   const ComPtr<IChannelTrigger> trigger = QueryAs<IChannelTrigger>(channel.get());
   ASSERT_TRUE(trigger);
   ASSERT_NE(trigger->GetCurrent()->GetNativeSupportsSet(), 0u);
-  ITrigger* shown = nullptr;
-  ObjectMenuServices().ShowTriggerProperties = [&](ITrigger* t) { shown = t; };
+  struct TShownTrigger : ITriggerPropertiesWindow {
+    void ShowTriggerProperties(ITrigger* trigger) override { shown = trigger; }
+    ITrigger* shown = nullptr;
+  } window;
+  SetTriggerPropertiesWindow(*form, &window);
   const std::vector<TOffered> offered = ItemsFor({channel});
   const auto item =
       std::find_if(offered.begin(), offered.end(), [](const TOffered& o) { return o.name == "TriggerProperties"; });
@@ -349,12 +366,12 @@ TEST_F(ObjectMenu, AChannelTriggerOffersItsPropertiesWhenItsSettingsCanBeSet) {
   EXPECT_FALSE(item->groupable);
   EXPECT_EQ(item->enabled, trigger->GetCurrent()->GetSupportsSet() != 0);
   NewObjectMenuItem(*form, "TriggerProperties", {channel})->Execute();
-  EXPECT_TRUE(SameObject(shown, trigger.get()));
+  EXPECT_TRUE(SameObject(window.shown, trigger.get()));
+  SetTriggerPropertiesWindow(*form, nullptr);
 }
 
 TEST_F(ObjectMenu, StandaloneCommandsNeedTheMonitorLock) {
-  const TInterfaceList one{QueryAs<IInterface>(Demo(1))};
-  ObjectMenuServices().InstrumentHasStandaloneSupport = [](IInterface*) { return true; };
+  const TInterfaceList one{QueryAs<IInterface>(ServedDemo(true, false))};
   const QStringList standalone = {"1050095.Start!", "1050095.UploadSetfile!", "1050095.DownloadSetfile!",
                                   "1050095.ToWebUI!"};
   std::vector<TOffered> offered = ItemsFor(one);
@@ -383,11 +400,8 @@ TEST_F(ObjectMenu, StandaloneCommandsNeedTheMonitorLock) {
 }
 
 TEST_F(ObjectMenu, WebInterfacesOpenTheirAddress) {
-  IInstrument* scope = Demo(1);
-  const TInterfaceList one{QueryAs<IInterface>(scope)};
-  EXPECT_FALSE(Names(ItemsFor(one)).contains("InstrumentToWebUI"));
-  ObjectMenuServices().InstrumentHasWebUI = [](IInterface*) { return true; };
-  ObjectMenuServices().GetInstrumentWebUIURL = [](IInterface*) { return QStringLiteral("http://192.0.2.7"); };
+  EXPECT_FALSE(Names(ItemsFor({QueryAs<IInterface>(ServedDemo(false, false))})).contains("InstrumentToWebUI"));
+  const TInterfaceList one{QueryAs<IInterface>(ServedDemo(false, true))};
   EXPECT_TRUE(Names(ItemsFor(one)).contains("InstrumentToWebUI"));
   QUrl opened;
   const TURLOpener previous = SetURLOpener([&](const QUrl& url) { opened = url; });
@@ -411,10 +425,7 @@ QAction* EntryOf(QMenu* menu, const QString& itemName) {
 }
 
 TEST_F(ObjectMenu, EntriesAreTracedUnderTheMenusPrefixAndTheObjectsNameAlsoInGroups) {
-  IInstrument* scope = Demo(1);
-  const TInterfaceList one{QueryAs<IInterface>(scope)};
-  ObjectMenuServices().InstrumentHasStandaloneSupport = [](IInterface*) { return true; };
-  ObjectMenuServices().GetInstrumentWebUIURL = [](IInterface*) { return QStringLiteral("http://192.0.2.7"); };
+  const TInterfaceList one{QueryAs<IInterface>(ServedDemo(true, true))};
   QMenu menu;
   FillObjectPopupMenu(*form, &menu, one, "ObjectScheme.PopupMenu.");
   QAction* info = EntryOf(&menu, "InstrumentShowInfo");

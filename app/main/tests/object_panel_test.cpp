@@ -36,7 +36,9 @@
 #include "signals/tests/graph_test_objects.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStandardItem>
@@ -414,21 +416,23 @@ TEST_F(ObjectPanel, HoveringSetsTheHintOnlyWhenTheNodeChanges) {
 
 TEST_F(ObjectPanel, CopyTakesTheSelectionWhenItCanBeCopied) {
   const ComPtr<IInterface> source = NewSource();
-  TInterfaceList copied;
-  ObjectMenuServices().CanCopyObjects = [](const TInterfaceList& objects) { return !objects.isEmpty(); };
-  ObjectMenuServices().CopyObjects = [&](TLMSMainForm&, const TInterfaceList& objects) { copied = objects; };
+  const QString format = QString::fromLatin1(kKXOMimeType);
+  const auto copied = [&format] {
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    return clipboard && clipboard->hasFormat(format) && !clipboard->data(format).isEmpty();
+  };
+  QApplication::clipboard()->clear();
   SchemeCopy(*form);
-  EXPECT_TRUE(copied.isEmpty());
+  EXPECT_FALSE(copied()) << "nothing selected";
   ObjectSchemeOf(*form)->SetSelected(source.get(), true);
   SchemeCopy(*form);
-  ASSERT_EQ(copied.size(), 1);
-  EXPECT_EQ(copied[0].get(), source.get());
+  EXPECT_TRUE(copied());
   PrepareAvailableSignalsMenu(*form);
   EXPECT_FALSE(AvailableSignalsMenuOf(*form)->CopyItem()->isEnabled());  // the tree's selection is empty
   SetObjectViewMode(*form, ovmScheme);
   PrepareAvailableSignalsMenu(*form);
   EXPECT_TRUE(AvailableSignalsMenuOf(*form)->CopyItem()->isEnabled());
-  ObjectMenuServices() = TObjectMenuServices{};
+  QApplication::clipboard()->clear();
 }
 
 TEST_F(ObjectPanel, TheAddCommandDropsDownTheWholeMenu) {

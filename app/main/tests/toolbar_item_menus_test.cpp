@@ -6,6 +6,7 @@
 #include "graph/dx_view.h"
 #include "graph/sink_line.h"
 #include "instrumentui/instrument_menus.h"
+#include "main/object_menu.h"
 #include "signals/object_drag.h"
 #include "signals/settings/trigger_interfaces.h"
 
@@ -114,9 +115,8 @@ TEST_F(ToolbarItemMenusTest, LabelClicksPanelLabelsAndTheKnobsRightClickOpenTheM
 }
 
 TEST_F(ToolbarItemMenusTest, ItemsWhoseBuilderGivesNothingShowNoMenu) {
-  // No object menu installed.
-  ObjectPopupMenuFiller() = nullptr;
-  for (const char* name : {"TItemScopeLabelName", "TItemScopePanelNameSerial"}) {
+  // The couplings item has a menu of its own, not one of the shared menu.
+  for (const char* name : {"Ch0_TItemScopeCouplings", "Ch1_TItemScopeCouplings"}) {
     EXPECT_FALSE(Menus().ShowItemMenu(PoolItem(name), 0)) << name;
     EXPECT_TRUE(Menus().PopupMenu()->actions().isEmpty()) << name;
     EXPECT_FALSE(Menus().PopupMenu()->isVisible()) << name;
@@ -124,11 +124,15 @@ TEST_F(ToolbarItemMenusTest, ItemsWhoseBuilderGivesNothingShowNoMenu) {
 }
 
 TEST_F(ToolbarItemMenusTest, ObjectMenusComeFromTheObjectMenuOfTheTree) {
-  ObjectPopupMenuFiller() = [](TLMSMainForm&, QMenu* menu, const TInterfaceList& objects) {
-    for (const ComPtr<IInterface>& object : objects) menu->addAction(QueryAs<IKXObject>(object)->GetName());
+  const auto treeMenu = [this](IInterface* object) {
+    QMenu menu;
+    FillObjectPopupMenu(Form(), &menu, {ComPtr<IInterface>(object)}, QString());
+    return Texts(menu.actions());
   };
-  EXPECT_EQ(Shown("TItemScopeLabelName"), QStringList({instrument->GetName()}));
-  EXPECT_EQ(Shown("TItemScopePanelNameSerial"), QStringList({instrument->GetName()}));
+  const QStringList instrumentMenu = treeMenu(instrument.get());
+  ASSERT_FALSE(instrumentMenu.isEmpty());
+  EXPECT_EQ(Shown("TItemScopeLabelName"), instrumentMenu);
+  EXPECT_EQ(Shown("TItemScopePanelNameSerial"), instrumentMenu);
   // A right click on the channel's name item shows the channel's object menu where it was pressed.
   TDragToolBar* bar = static_cast<TDragToolBar*>(ToolbarOfTag(Dock().Dock(0), 2));
   Form().show();
@@ -136,8 +140,9 @@ TEST_F(ToolbarItemMenusTest, ObjectMenusComeFromTheObjectMenuOfTheTree) {
   QWidget* name = bar->widgetForAction(bar->Items().Find("Ch1_TItemScopeName"));
   ASSERT_NE(name, nullptr);
   QTest::mouseClick(name, Qt::RightButton);
-  EXPECT_EQ(Texts(Menus().PopupMenu()->actions()),
-            QStringList({QueryAs<IKXObject>(instrument->GetChannel(1))->GetName()}));
+  const QStringList channelMenu = treeMenu(QueryAs<IInterface>(instrument->GetChannel(1).get()).get());
+  EXPECT_NE(channelMenu, instrumentMenu);
+  EXPECT_EQ(Texts(Menus().PopupMenu()->actions()), channelMenu);
   EXPECT_EQ(Menus().MouseDownPosition(), name->mapToGlobal(name->rect().center()));
 }
 
