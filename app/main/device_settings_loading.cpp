@@ -10,6 +10,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "instrumentmanager/dialogs/progress_form.h"
 #include "main/file_loading.h"
+#include "main/form_part.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
 #include "main/quick_functions.h"
@@ -68,6 +69,13 @@ TInterfaceList Candidates(TLMSMainForm& form, TDeviceSettingsKind kind, int32_t 
   if (index < loadable.size()) return {loadable[index]};
   return {};
 }
+
+// The window's part of the template set-up.
+class TTemplateDemoGeneratorHolder : public QObject {
+ public:
+  using QObject::QObject;
+  ITemplateDemoGenerator* generator = nullptr;
+};
 
 }  // namespace
 
@@ -188,20 +196,24 @@ void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender) {
   LoadFile(form, window.Filename(), QStringLiteral("l"), tmTemplate);
 }
 
-void SetupDemoGeneratorForTemplate() {
+void SetTemplateDemoGenerator(TLMSMainForm& form, ITemplateDemoGenerator* generator) {
+  FormPart<TTemplateDemoGeneratorHolder>(form).generator = generator;
+}
+
+void SetupDemoGeneratorForTemplate(TLMSMainForm& form) {
   const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
   const std::vector<ComPtr<IInterface>> generators = GetOpenFunctionGenerators();
   if (instruments.size() != 1 || generators.size() != 1) return;
   const ComPtr<IKxInterfaceItemList> channel = QueryAs<IKxInterfaceItemList>(instruments[0]->GetChannel(0).get());
   const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(generators[0].get());
   if (!channel || !generator || !QueryAs<IKxInterfaceItemList>(generator.get())) return;
-  const TDeviceSettingsHooks& hooks = DeviceSettingsHooks();
-  if (!hooks.OutputRange || !hooks.ApplyDemoSignal) return;
+  ITemplateDemoGenerator* setup = FormPart<TTemplateDemoGeneratorHolder>(form).generator;
+  if (!setup) return;
 
   const std::optional<double> amplitude = NumberOf(DemoProperty(channel.get(), "1048678.AmplitudeDemo"));
   const std::optional<double> offset = NumberOf(DemoProperty(channel.get(), "1048678.OffsetDemo"));
   if (!amplitude || !offset) return;
-  const std::optional<std::pair<double, double>> range = hooks.OutputRange(generator.get());
+  const std::optional<std::pair<double, double>> range = setup->OutputRange(generator.get());
   if (!range) return;
   const auto inside = [&range](double v) { return v >= range->first && v <= range->second; };
   if (!inside(*offset + *amplitude) || !inside(*offset - *amplitude)) return;
@@ -214,14 +226,10 @@ void SetupDemoGeneratorForTemplate() {
   signal.Frequency = NumberOf(DemoProperty(channel.get(), "1048678.FrequencyDemo"));
   signal.Symmetry = NumberOf(DemoProperty(channel.get(), "1048678.SymmetryDemo"));
   signal.Phase = NumberOf(DemoProperty(channel.get(), "1048678.PhaseDemo"));
-  hooks.ApplyDemoSignal(generator.get(), signal);
+  setup->ApplyDemoSignal(generator.get(), signal);
   if (const ComPtr<IKxProperty> source = DemoProperty(channel.get(), "1048678.DemoSignalSource")) {
     source->SetValue(1);
-    if (hooks.ShowGeneratorWindow) hooks.ShowGeneratorWindow(generator.get());
+    setup->ShowGeneratorWindow(generator.get());
   }
 }
 
-TDeviceSettingsHooks& DeviceSettingsHooks() {
-  static TDeviceSettingsHooks hooks;
-  return hooks;
-}

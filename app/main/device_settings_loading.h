@@ -6,7 +6,6 @@
 #include "core/iff/chunk_item.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -44,8 +43,6 @@ void StartInstrumentAfterLoad(TLMSMainForm& form, IInstrument* instrument);
 void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender);
 // The template window's "Show at startup" tick as last stored (on when never stored).
 bool TemplateWindowShowsAtStartup();
-// Lets the single open generator produce the signal the single demo instrument shows.
-void SetupDemoGeneratorForTemplate();
 
 // The signal the demo instrument shows, for the generator to produce.
 struct TTemplateDemoSignal {
@@ -55,13 +52,21 @@ struct TTemplateDemoSignal {
   std::optional<double> Frequency, Symmetry, Phase;
 };
 
-// What the function generator's part offers the template set-up.
-struct TDeviceSettingsHooks {
+// What the set-up asks of the function generator's part. No part of the program gives one to the
+// main window, which then leaves its generator as it is.
+class ITemplateDemoGenerator {
+ public:
   // The output value range of the generator's current settings; none when unknown.
-  std::function<std::optional<std::pair<double, double>>(IFunctionGenerator*)> OutputRange;
+  virtual std::optional<std::pair<double, double>> OutputRange(IFunctionGenerator* generator) = 0;
   // Inside one held update: burst and sweep off, the signal, output on, started.
-  std::function<void(IFunctionGenerator*, const TTemplateDemoSignal&)> ApplyDemoSignal;
-  // Shows a generator's control window.
-  std::function<void(IFunctionGenerator*)> ShowGeneratorWindow;
+  virtual void ApplyDemoSignal(IFunctionGenerator* generator, const TTemplateDemoSignal& signal) = 0;
+  // Shows the generator's control window.
+  virtual void ShowGeneratorWindow(IFunctionGenerator* generator) = 0;
+
+ protected:
+  ~ITemplateDemoGenerator() = default;
 };
-TDeviceSettingsHooks& DeviceSettingsHooks();
+// The window keeps the pointer, not the object, until it is set again.
+void SetTemplateDemoGenerator(TLMSMainForm& form, ITemplateDemoGenerator* generator);
+// Lets the single open generator produce the signal the single demo instrument shows.
+void SetupDemoGeneratorForTemplate(TLMSMainForm& form);

@@ -269,7 +269,7 @@ int32_t LoadFile(TLMSMainForm& form, const QString& fileName, const QString& par
       }
     }
     file = nullptr;
-    if (noGenerator) SetupDemoGeneratorForTemplate();
+    if (noGenerator) SetupDemoGeneratorForTemplate(form);
   } else if (IsLegacyFile(fileName)) {
     TTracePrefixGuard pravixPrefix(QStringLiteral("Pravix"));
     LoadPravixFile(form, fileName, params);

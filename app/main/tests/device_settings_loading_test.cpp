@@ -30,7 +30,6 @@ class TStubGenerator : public TFakeGenerator, public virtual IKxInterfaceItemLis
 class DeviceSettingsTest : public LoadingTest {
  protected:
   void TearDown() override {
-    DeviceSettingsHooks() = TDeviceSettingsHooks{};
     SetObjectSelectionForm(nullptr);
     LoadingTest::TearDown();
   }
@@ -92,12 +91,16 @@ TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorLetsTheGeneratorMakeTheDemoS
   const ComPtr<TStubGenerator> generator = OpenGenerator();
   DemoItem(demo.get(), "AmplitudeDemo")->SetValue(5.0);
   DemoItem(demo.get(), "OffsetDemo")->SetValue(1.0);
-  std::pair<double, double> range{-10, 10};
-  std::vector<TTemplateDemoSignal> applied;
-  int windows = 0;
-  DeviceSettingsHooks().OutputRange = [&](IFunctionGenerator*) { return std::optional(range); };
-  DeviceSettingsHooks().ApplyDemoSignal = [&](IFunctionGenerator*, const TTemplateDemoSignal& s) { applied.push_back(s); };
-  DeviceSettingsHooks().ShowGeneratorWindow = [&](IFunctionGenerator*) { ++windows; };
+  struct TRecordingSetup : ITemplateDemoGenerator {
+    std::optional<std::pair<double, double>> OutputRange(IFunctionGenerator*) override { return range; }
+    void ApplyDemoSignal(IFunctionGenerator*, const TTemplateDemoSignal& s) override { applied.push_back(s); }
+    void ShowGeneratorWindow(IFunctionGenerator*) override { ++windows; }
+    std::pair<double, double> range{-10, 10};
+    std::vector<TTemplateDemoSignal> applied;
+    int windows = 0;
+  } setup;
+  SetTemplateDemoGenerator(*form, &setup);
+  const std::vector<TTemplateDemoSignal>& applied = setup.applied;
 
   // Refused by the desktop loader ("s" finds no instrument container), still set up.
   EXPECT_FALSE(Load(WriteTemplate("first.kxf", false), QStringLiteral("s0")));
@@ -105,17 +108,17 @@ TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorLetsTheGeneratorMakeTheDemoS
   EXPECT_EQ(applied[0].Amplitude, 5);
   EXPECT_EQ(applied[0].Offset, 1);
   EXPECT_TRUE(applied[0].Frequency.has_value());
-  EXPECT_EQ(windows, 1) << "the demo instrument offers to follow the generator";
+  EXPECT_EQ(setup.windows, 1) << "the demo instrument offers to follow the generator";
 
-  range = {-5, 5};
+  setup.range = {-5, 5};
   EXPECT_TRUE(Load(WriteTemplate("second.kxf", false)));
   EXPECT_EQ(applied.size(), 1u) << "6 V lies outside -5 .. 5 V";
-  range = {-10, 10};
+  setup.range = {-10, 10};
   EXPECT_TRUE(Load(WriteTemplate("third.kxf", true)));
   EXPECT_EQ(applied.size(), 1u) << "the template brings its own generator settings";
 }
 
-// The hooks as a generator window would install them, over the generator's own settings.
+// The set-up as the generator's part would give it, over the generator's own settings.
 TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorSetsUpAValidatedGenerator) {
   const ComPtr<IInstrument> demo = CreateDemoScope(2);
   const ComPtr<TValidFG> generator(NewObject<TValidFG>(QStringLiteral("QV5")));
@@ -124,16 +127,20 @@ TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorSetsUpAValidatedGenerator) {
   DemoItem(demo.get(), "AmplitudeDemo")->SetValue(5.0);
   DemoItem(demo.get(), "OffsetDemo")->SetValue(1.0);
   DemoItem(demo.get(), "FrequencyDemo")->SetValue(250.0);
-  DeviceSettingsHooks().OutputRange = [](IFunctionGenerator* g) {
-    const ComPtr<IFGSettings> settings = g->GetCurrent();
-    return std::optional(std::pair(settings->GetOutputValueMin(), settings->GetOutputValueMax()));
-  };
-  DeviceSettingsHooks().ApplyDemoSignal = [](IFunctionGenerator* g, const TTemplateDemoSignal& s) {
-    const ComPtr<IFGSettings> settings = g->GetCurrent();
-    settings->SetAmplitude(s.Amplitude);
-    settings->SetOffset(s.Offset);
-    if (s.Frequency) settings->SetFrequency(*s.Frequency);
-  };
+  struct TSettingsSetup : ITemplateDemoGenerator {
+    std::optional<std::pair<double, double>> OutputRange(IFunctionGenerator* g) override {
+      const ComPtr<IFGSettings> settings = g->GetCurrent();
+      return std::pair(settings->GetOutputValueMin(), settings->GetOutputValueMax());
+    }
+    void ApplyDemoSignal(IFunctionGenerator* g, const TTemplateDemoSignal& s) override {
+      const ComPtr<IFGSettings> settings = g->GetCurrent();
+      settings->SetAmplitude(s.Amplitude);
+      settings->SetOffset(s.Offset);
+      if (s.Frequency) settings->SetFrequency(*s.Frequency);
+    }
+    void ShowGeneratorWindow(IFunctionGenerator*) override {}
+  } setup;
+  SetTemplateDemoGenerator(*form, &setup);
 
   EXPECT_TRUE(Load(WriteTemplate("validated.kxf", false)));
   const ComPtr<IFGSettings> settings = generator->GetCurrent();
