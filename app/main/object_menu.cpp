@@ -12,7 +12,6 @@
 #include "coregui/uibase/property_menu_items.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
-#include "graph/save_data_hook.h"
 #include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
 #include "instrumentmanager/standalone/instrument_web_routines.h"
@@ -37,6 +36,7 @@
 #include "signals/signal_list_routines.h"
 #include "signals/signal_registry.h"
 #include "signals/source_sink.h"
+#include "sinks/datafiles/data_file_formats.h"
 
 #include <QDialog>
 #include <QFile>
@@ -339,9 +339,7 @@ void SourcesToOrFromActiveGraph(TDXView& view, const TInterfaceList& objects) {
     }
 }
 
-void ExportData(const TInterfaceList& objects) {
-  if (const auto& save = SaveDataHook().SaveObjectData) save(objects, QString(), 0, QString());
-}
+void ExportData(const TInterfaceList& objects) { DataFileFormats().SaveObjectData(objects, QString(), 0, QString()); }
 
 bool AddAutoDiskWriter(const TInterfaceList& objects) {
   if (objects.isEmpty()) return false;

@@ -10,7 +10,6 @@
 #include "coregui/uibase/kx_action_external.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
-#include "graph/save_data_hook.h"
 #include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
 #include "binding/device_list_item_unknown_origin.h"
@@ -21,6 +20,8 @@
 #include "services/app_settings.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/tests/graph_test_objects.h"
+#include "sinks/datafiles/data_file_formats.h"
+#include "sinks/datafiles/save_data_dialog.h"
 
 #include "coregui/uibase/bound_menu_items.h"
 #include "coregui/uibase/link_opening.h"
@@ -215,19 +216,21 @@ TEST_F(ObjectMenu, SelectedSourcesGoToTheActiveGraphAndShownOnesLeaveIt) {
   EXPECT_FALSE(NewObjectMenuItem(*form, "NoSuchCommand", selected));
 }
 
-TEST_F(ObjectMenu, ExportHandsTheSelectionToTheSaveFormats) {
+TEST_F(ObjectMenu, ExportHandsTheSelectionToTheSaveFormatsWhichAskForTheFile) {
   TInterfaceList handed;
-  TSaveDataHook hook;
-  hook.SaveObjectData = [&](const TInterfaceList& objects, const QString& file, uint32_t type, const QString&) {
-    handed = objects;
-    return file.isEmpty() && type == 0;
-  };
-  InstallSaveDataHook(hook);
+  QString file;
+  TDataFileFormats::SetSaveDialogRunner(
+      [&](TDataFileFormats&, const TInterfaceList& objects, const QString& fileName, TMemIniFile&) {
+        handed = objects;
+        file = fileName;
+        return false;
+      });
   IInstrument* one = Demo(1);
   NewObjectMenuItem(*form, "ExportData", {QueryAs<IInterface>(one)})->Execute();
-  InstallSaveDataHook({});
+  TDataFileFormats::SetSaveDialogRunner(ExecuteSaveDialog);
   ASSERT_EQ(handed.size(), 1);
   EXPECT_TRUE(SameObject(handed[0].get(), one));
+  EXPECT_TRUE(file.isEmpty()) << "the user names the file";
 }
 
 TEST_F(ObjectMenu, InstrumentInformationShowsOnlyAText) {
