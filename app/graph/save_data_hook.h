@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <functional>
 
+// A hook: the sinks area fills it in at start-up (RegisterDataFileFormats, sinks/datafiles). The
+// graph's save-between-cursors command and its enabled state ask for the formats here, and the
+// graph, built before the sinks, cannot include them: the formats are written with the sinks.
 struct TSaveDataHook {
   std::function<bool(const TInterfaceList& objects)> CanSaveObjectData;
   // File type ID 0 asks the user for the file and format.

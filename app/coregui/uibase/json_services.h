@@ -20,6 +20,9 @@ using TJSONRPCRequestStarter =
 
 // Install (none removes) and return the one replaced.
 std::function<QString()> SetSystemIDSource(std::function<QString()> source);
+// A hook: the services area's update-service client fills it in at start-up
+// (InstallUpdateServiceClient). The sinks area's device report starts its requests here, and the
+// sinks, built before the services, cannot include that client.
 TJSONRPCRequestStarter SetJSONRPCRequestStarter(TJSONRPCRequestStarter starter);
 
 // Requests keep their members in the order added.

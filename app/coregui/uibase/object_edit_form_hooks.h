@@ -6,6 +6,9 @@
 
 #include <functional>
 
+// A hook: the user-interface area fills it in at start-up (ui/objecteditform). The graph area and
+// this area's edit command open and close the windows through it, and both are built before the
+// user-interface area that holds the windows.
 struct TObjectEditFormHooks {
   std::function<bool(IInterface* object)> HasEditForm;
   std::function<void(IInterface* object, bool restoreLocation)> Show;
