@@ -120,9 +120,9 @@ void TPravixScreen::ChannelScale(TSinkLine* ALine, int AScale, size_t ASlot) {
 void TPravixScreen::Reference(size_t AFirstSlot, size_t ACount) {
   ComPtr<ISourceContainer> copy;
   // A trace that cannot be copied has no reference; the channels' samples still load.
-  if (PravixScreenHooks().CreateRef && G.LineCount() > 0) {
+  if (G.LineCount() > 0) {
     try {
-      copy = PravixScreenHooks().CreateRef(G, G.LineCount() - 1);
+      copy = QueryAs<ISourceContainer>(G.CreateRef(G.LineCount() - 1).get());
     } catch (const Exception&) {
       copy = nullptr;
     }
@@ -188,7 +188,6 @@ void TPravixScreen::Comments() {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
   const QFontMetrics metrics(font);
-  const auto& hooks = PravixScreenHooks();
   for (int m = 1;; ++m) {
     const QString commentSection = QLatin1String(Device->CommentPrefix) + QString::number(m);
     if (!Ini.SectionExists(commentSection)) break;
@@ -211,16 +210,15 @@ void TPravixScreen::Comments() {
       x = int32_t(rw * box.Left / w0 + r.Left + bw / 2);
       y = int32_t(rh * box.Top / h0 + r.Top + bh / 2);
     }
-    if (!hooks.AddComment) continue;
-    const int32_t comment = hooks.AddComment(G, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), x, y, bw + 4, bh + 8);
+    TCustomComment* comment = G.AddComment(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), x, y, bw + 4, bh + 8);
     const int32_t edge = Ini.ReadInteger(commentSection, Key("Line start point"), 0) & 0xFF;
-    if (edge == 0 || !scalable || comment < 0 || !hooks.AddCommentLine) continue;
+    if (edge == 0 || !scalable || !comment) continue;
     const TPoint start = CommentAnchorPoint(box, edge);
     const int64_t ex = start.X + Ini.ReadInteger(commentSection, Key("Line width"), 0);
     const int64_t ey = start.Y + Ini.ReadInteger(commentSection, Key("Line height"), 0);
     double rx = 0, ry = 0;
     G.ScreenToRel(int32_t(rw * ex / w0), int32_t(rh * ey / h0), rx, ry);
-    hooks.AddCommentLine(G, comment, rx, ry);
+    G.AddCommentLine(comment, rx, ry);
   }
 }
 
@@ -273,22 +271,6 @@ TPoint CommentAnchorPoint(const TRect& ABox, int32_t AEdge) {
     case 4: return {midX, ABox.Bottom - 2};
     default: return {ABox.Left, ABox.Top};
   }
-}
-
-TPravixScreenHooks& PravixScreenHooks() {
-  static TPravixScreenHooks hooks{
-      .CreateRef = [](TDXGraph& AGraph, int32_t ALineIndex) {
-        return QueryAs<ISourceContainer>(AGraph.CreateRef(ALineIndex).get());
-      },
-      .AddComment = [](TDXGraph& AGraph, const QString& AText, int32_t X, int32_t Y, int32_t AWidth, int32_t AHeight) {
-        // A new comment is the last of the list.
-        return AGraph.AddComment(AText, X, Y, AWidth, AHeight) ? AGraph.CommentCount() - 1 : -1;
-      },
-      .AddCommentLine = [](TDXGraph& AGraph, int32_t AComment, double rX, double rY) {
-        if (TCustomComment* comment = AGraph.Comment(AComment)) AGraph.AddCommentLine(comment, rX, rY);
-      },
-  };
-  return hooks;
 }
 
 void ImportPravixScreen(TPravixImportState& AState, TDXGraph& AGraph) { TPravixScreen(AState, AGraph).Run(); }

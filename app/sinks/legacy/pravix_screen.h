@@ -1,17 +1,10 @@
 #pragma once
 // Pieces of the legacy screen import that stand on their own: the size and anchor of a comment
-// box, and what the graph offers for references and comments.
+// box.
 
-#include "core/objects/interfaces.h"
 #include "objectmodel/routines/rect_routines.h"
 
-#include <QString>
-#include <QStringList>
-
-#include <functional>
-
-class ISourceContainer;
-class TDXGraph;
+#include <cstdint>
 
 // The box of a comment of the lines' widest text width and text line height, before margins.
 // Shapes 0 and 2 widen by 1.2 and heighten by 1.2, shape 4 widens by 1.5 and heightens by 1.2.
@@ -21,15 +14,3 @@ TRect PravixCommentBox(int32_t ALeft, int32_t ATop, int32_t AWidestLine, int32_t
 // any other value the top-left corner).
 TPoint CommentAnchorPoint(const TRect& ABox, int32_t AEdge);
 
-// What the import asks of the graph for references and comments: the graph's own operations
-// unless replaced; unset parts are skipped. CreateRef returns the memory hold made from the trace
-// at a line index.
-struct TPravixScreenHooks {
-  std::function<ComPtr<ISourceContainer>(TDXGraph& AGraph, int32_t ALineIndex)> CreateRef;
-  // Returns a handle of the comment for AddCommentLine, or -1.
-  std::function<int32_t(TDXGraph& AGraph, const QString& AText, int32_t X, int32_t Y, int32_t AWidth,
-                        int32_t AHeight)>
-      AddComment;
-  std::function<void(TDXGraph& AGraph, int32_t AComment, double rX, double rY)> AddCommentLine;
-};
-TPravixScreenHooks& PravixScreenHooks();

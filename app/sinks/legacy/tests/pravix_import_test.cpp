@@ -8,6 +8,7 @@
 #include "core/resources/tests/app_environment.h"
 #include "coregui/uibase/app_status.h"
 #include "data/kx_data.h"
+#include "graph/comment.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/graph_cursors.h"
@@ -19,8 +20,11 @@
 #include "objectmodel/values/unit_constants.h"
 #include "processing/processing_registration.h"
 #include "processing/selfcomputing/gain_offset.h"
+#include "processing/selfcomputing/memory_hold.h"
 #include "signals/active_signals.h"
+#include "signals/custom_source.h"
 #include "signals/settings/trigger_interfaces.h"
+#include "signals/signal_registry.h"
 #include "signals/tests/buffer_source.h"
 #include "sinks/meters/sink_meter.h"
 
@@ -344,32 +348,31 @@ TEST_F(PravixImport, AZeroViewGainGivesTheWholeView) {
   EXPECT_DOUBLE_EQ(graph.ScrollBar().Max(), 1);
 }
 
-// The graph's references and comments come through the screen hooks; fakes record them here.
+// The graph's references and comments: the references' memory holds are registered, as the
+// program's start-up does.
 class PravixScreenImport : public PravixImport {
  protected:
-  void TearDown() override {
-    PravixScreenHooks() = TPravixScreenHooks();
-    references.clear();
-    PravixImport::TearDown();
+  // A sample of a source that holds 64-bit floats.
+  static double SampleValue(ISource* source, int64_t index) {
+    auto* own = dynamic_cast<TCustomSource*>(source);
+    EXPECT_TRUE(own && own->GetDataTypeSI() == dtFloat64);
+    return own && own->GetDataTypeSI() == dtFloat64 ? static_cast<const double*>(own->GetDataPointer())[index] : NAN;
   }
-  struct Comment {
-    QString text;
-    int32_t x, y;
-  };
-  std::vector<ComPtr<TBufferContainer>> references;
-  std::vector<int32_t> referencedLines;
-  std::vector<Comment> comments;
-  int pointerLines = 0;
+  void SetUp() override {
+    PravixImport::SetUp();
+    AvailableSignals().AddLocalSignal(SignalClassOf<TIOMemHold>(), "Memory hold", signal_kind::InputOutput, 0);
+  }
+  // The texts of the graph's comments, in order.
+  static QStringList CommentTexts(TDXGraph& graph) {
+    QStringList texts;
+    for (int32_t i = 0; i < graph.CommentCount(); ++i) texts << graph.Comment(i)->Caption();
+    return texts;
+  }
 };
 
 TEST_F(PravixScreenImport, OnlyTheChannelsTheReferenceModeNamesGetAReferenceWithItsSamples) {
   Demo();
   TDXGraph& graph = Graph();
-  PravixScreenHooks().CreateRef = [this](TDXGraph&, int32_t line) {
-    referencedLines.push_back(line);
-    references.push_back(Container({BufferSource<double>({0, 0, 0}, dtFloat64)}));
-    return ComPtr<ISourceContainer>(QueryAs<ISourceContainer>(references.back().get()));
-  };
   Write("M.GEG", "[Common]\nActive device=Oscilloscope\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n"
                  "ReferenceMode=Ref2\n[Horizontal]\nRecordLength=3\n[Ch1]\nShowChannel=1\nSensitivity=2\n"
                  "[Ch2]\nShowChannel=1\nSensitivity=2\n");
@@ -377,42 +380,37 @@ TEST_F(PravixScreenImport, OnlyTheChannelsTheReferenceModeNamesGetAReferenceWith
                                                  {32768, 32768, 32768, 16384},
                                                  {32768, 32768, 32768, 49152}}));
   EXPECT_EQ(Import(dat, &graph), 0u);
-  EXPECT_EQ(graph.LineCount(), 2);
-  EXPECT_EQ(referencedLines, std::vector<int32_t>{1}) << "only channel 2's trace is copied";
-  ASSERT_EQ(references.size(), 1u);
-  const auto& reference = references[0]->outputs[0];
+  ASSERT_EQ(graph.LineCount(), 3) << "the two channels' traces and one reference";
+  const ComPtr<ISource> reference = graph.GetLine(2)->GetSource(0);
+  const auto hold = QueryAs<IMIMO>(QueryAs<IContainedObject>(reference.get())->GetContainer().get());
+  ASSERT_TRUE(hold && hold->GetSourceCount() == 1);
+  EXPECT_TRUE(SameObject(hold->GetSource(0).get(), graph.GetLine(1)->GetSource(0).get()))
+      << "only channel 2's trace is copied";
   ASSERT_EQ(reference->GetDataSize(), 3);
-  const auto* samples = reinterpret_cast<const double*>(reference->bytes.data());
-  EXPECT_NEAR(samples[0], 1, 1e-6);
-  EXPECT_NEAR(samples[1], -1, 1e-6);
+  EXPECT_NEAR(SampleValue(reference.get(), 0), 1, 1e-6);
+  EXPECT_NEAR(SampleValue(reference.get(), 1), -1, 1e-6);
 }
 
 TEST_F(PravixScreenImport, CommentsWithoutTheOldScreenSizeGoToTheCornerWithoutPointerLines) {
   Demo();
   TDXGraph& graph = Graph();
-  PravixScreenHooks().AddComment = [this](TDXGraph&, const QString& text, int32_t x, int32_t y, int32_t, int32_t) {
-    comments.push_back({text, x, y});
-    return int32_t(comments.size()) - 1;
-  };
-  PravixScreenHooks().AddCommentLine = [this](TDXGraph&, int32_t, double, double) { ++pointerLines; };
   const QByteArray setup =
       "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n[Ch1]\nShowChannel=1\n"
       "[ScopeMemo 1]\nLine 1=xfirst\nLine 2=xsecond\nShape left=10\nShape top=20\nLine start point=3\n"
       "Line width=30\nLine height=5\n[ScopeMemo 2]\nShape=4\n[ScopeMemo 3]\nLine 1=_third\n";
   Import(Write("A.SET", setup + "[Oscilloscope]\nPrevious width=0\nPrevious height=300\n"), &graph);
-  ASSERT_EQ(comments.size(), 2u) << "a comment without lines adds none";
-  EXPECT_EQ(comments[0].text, "first\nsecond\n");
-  EXPECT_EQ(comments[0].x, -1);
-  EXPECT_EQ(comments[0].y, -1);
-  EXPECT_EQ(comments[1].text, "third\n");
-  EXPECT_EQ(pointerLines, 0);
+  ASSERT_EQ(CommentTexts(graph), QStringList({"first\nsecond\n", "third\n"})) << "a comment without lines adds none";
+  const QPoint corner = graph.Comment(0)->geometry().topLeft();
+  EXPECT_TRUE(graph.CommentLines(0).empty());
 
-  comments.clear();
+  for (int32_t i = graph.CommentCount() - 1; i >= 0; --i) graph.DeleteComment(graph.Comment(i));
   Import(Write("B.SET", setup + "[Oscilloscope]\nPrevious width=400\nPrevious height=300\n"), &graph);
-  ASSERT_EQ(comments.size(), 2u);
-  EXPECT_GE(comments[0].x, graph.DrawRect().Left);
-  EXPECT_GE(comments[0].y, graph.DrawRect().Top);
-  EXPECT_EQ(pointerLines, 1);
+  ASSERT_EQ(graph.CommentCount(), 2);
+  EXPECT_NE(graph.Comment(0)->geometry().topLeft(), corner) << "placed as on the old screen";
+  EXPECT_GE(graph.Comment(0)->geometry().left(), graph.DrawRect().Left);
+  EXPECT_GE(graph.Comment(0)->geometry().top(), graph.DrawRect().Top);
+  EXPECT_EQ(graph.CommentLines(0).size(), 1u);
+  EXPECT_TRUE(graph.CommentLines(1).empty());
 }
 
 TEST_F(PravixScreenImport, XYOnOneChannelMakesNoTrace) {
