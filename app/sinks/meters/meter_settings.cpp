@@ -73,24 +73,24 @@ void TMeterCaptionSettings::SetLabelBorderColor(TColor value) { Change(FLabelBor
 void TMeterCaptionSettings::SetLabelTextColor(TColor value) { Change(FLabelTextColor, value); }
 void TMeterCaptionSettings::SetUseShortName(bool value) { Change(FUseShortName, value); }
 
-TMeterSettings::TMeterSettings(bool forMeter) : FForMeter(forMeter) {
+TMeterSettings::TMeterSettings(IMeterSettingsOwner* meter) : FMeter(meter) {
   FCaptionSettings.OnChange = [this](TMeterCaptionSettings*) {
-    if (Hooks.CaptionSettingsChanged) Hooks.CaptionSettingsChanged();
+    if (FMeter) FMeter->CaptionSettingsChanged();
   };
   for (TCustomMeterDisplaySettings* settings :
        {static_cast<TCustomMeterDisplaySettings*>(&FSegmentDisplaySettings),
         static_cast<TCustomMeterDisplaySettings*>(&FGaugeDisplaySettings),
         static_cast<TCustomMeterDisplaySettings*>(&FTextDisplaySettings)}) {
     settings->OnChange = [this](TCustomMeterDisplaySettings* sender) {
-      if (!Hooks.DisplaySettingsChanged) return;
-      Hooks.DisplaySettingsChanged(sender == &FSegmentDisplaySettings ? 0u : sender == &FGaugeDisplaySettings ? 1u : 3u);
+      if (!FMeter) return;
+      FMeter->DisplaySettingsChanged(sender == &FSegmentDisplaySettings ? 0u : sender == &FGaugeDisplaySettings ? 1u : 3u);
     };
   }
-  if (FForMeter) MeterSettingsList().push_back(this);
+  if (FMeter) MeterSettingsList().push_back(this);
 }
 
 TMeterSettings::~TMeterSettings() {
-  if (!FForMeter) return;
+  if (!FMeter) return;
   auto& list = MeterSettingsList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -111,7 +111,7 @@ void TMeterSettings::SetBackGroundColor(TColor value) {
   FSegmentDisplaySettings.SetBackgroundColor(value);
   FGaugeDisplaySettings.SetBackgroundColor(value);
   FTextDisplaySettings.SetBackgroundColor(value);
-  if (Hooks.BackgroundColorChanged) Hooks.BackgroundColorChanged();
+  if (FMeter) FMeter->BackgroundColorChanged();
 }
 
 void TMeterSettings::SetDisplayColor(TColor value) {
@@ -133,7 +133,7 @@ void TMeterSettings::SetWarningColor(TColor value) {
 void TMeterSettings::SetScaleCaption(bool value) {
   if (value == FScaleCaption) return;
   FScaleCaption = value;
-  if (Hooks.ScaleCaptionChanged) Hooks.ScaleCaptionChanged();
+  if (FMeter) FMeter->ScaleCaptionChanged();
 }
 
 const TCustomMeterDisplaySettings& TMeterSettings::DisplaySettingsOf(uint32_t displayType) const {

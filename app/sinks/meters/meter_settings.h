@@ -52,6 +52,19 @@ class TMeterCaptionSettings : public QObject {
   bool FUseShortName = true;
 };
 
+// What a meter does when its own settings change.
+class IMeterSettingsOwner {
+ public:
+  virtual void BackgroundColorChanged() = 0;
+  virtual void ScaleCaptionChanged() = 0;
+  virtual void CaptionSettingsChanged() = 0;
+  // 0 segment, 1 gauge, 3 text.
+  virtual void DisplaySettingsChanged(uint32_t displayType) = 0;
+
+ protected:
+  ~IMeterSettingsOwner() = default;
+};
+
 class TMeterSettings : public QObject {
   Q_OBJECT
   Q_PROPERTY(int BackGroundColor READ BackGroundColor WRITE SetBackGroundColor)
@@ -60,16 +73,9 @@ class TMeterSettings : public QObject {
   Q_PROPERTY(bool ScaleCaption READ ScaleCaption WRITE SetScaleCaption)
 
  public:
-  // What a meter does when its settings change; unset for the process-wide objects.
-  struct THooks {
-    std::function<void()> BackgroundColorChanged;
-    std::function<void()> ScaleCaptionChanged;
-    std::function<void()> CaptionSettingsChanged;
-    std::function<void(uint32_t displayType)> DisplaySettingsChanged;
-  };
-
-  // A meter's own settings take part in the broadcast of the default.
-  explicit TMeterSettings(bool forMeter = false);
+  // A meter's own settings tell it of their changes and take part in the broadcast of the
+  // default; the process-wide ones have no meter.
+  explicit TMeterSettings(IMeterSettingsOwner* meter = nullptr);
   ~TMeterSettings() override;
   void Assign(const TMeterSettings& source);
 
@@ -93,8 +99,6 @@ class TMeterSettings : public QObject {
   // The display settings of a display type (segment for an unknown one).
   const TCustomMeterDisplaySettings& DisplaySettingsOf(uint32_t displayType) const;
 
-  THooks Hooks;
-
  private:
   TColor FBackGroundColor = RGBColor(0, 0, 0);
   TColor FDisplayColor = RGBColor(255, 255, 255);
@@ -104,7 +108,7 @@ class TMeterSettings : public QObject {
   TMeterDisplaySegmentSettings FSegmentDisplaySettings{nullptr};
   TMeterDisplayGaugeSettings FGaugeDisplaySettings{nullptr};
   TMeterDisplayTextSettings FTextDisplaySettings{nullptr};
-  bool FForMeter;
+  IMeterSettingsOwner* FMeter;
 };
 
 // The preset schemes in their order: "Night", "Arctic", "Ocean", "Forest", "Fog", "Bordeaux".

@@ -99,12 +99,8 @@ TSinkMeter::TSinkMeter(IInterface* controller) : TValueCollection(controller) {
   SetNameID(1049013);
   SetDescriptionID(kDescriptionTextID);
   SetHelpContext(kHelpContext);
-  FSettings = std::make_unique<TMeterSettings>(true);
+  FSettings = std::make_unique<TMeterSettings>(static_cast<IMeterSettingsOwner*>(this));
   FSettings->Assign(DefaultMeterSettings());
-  FSettings->Hooks.BackgroundColorChanged = [this] { ApplyBackgroundColor(); };
-  FSettings->Hooks.ScaleCaptionChanged = [this] { LayoutRows(); };
-  FSettings->Hooks.CaptionSettingsChanged = [this] { ApplyCaptionSettings(); };
-  FSettings->Hooks.DisplaySettingsChanged = [this](uint32_t type) { ApplyDisplaySettings(type); };
   SetEnabledDefault(false);
   SetUseSubRange(false);
   SetAllowedStdMeasurements(AllowedStdMeasurements() & ~(kCursorStdMeasurements | kLevelStdMeasurements));

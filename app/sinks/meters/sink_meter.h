@@ -19,16 +19,16 @@
 #include "sinks/meters/meter_column.h"
 #include "sinks/meters/meter_layout_storage.h"
 #include "sinks/meters/meter_log_files.h"
+#include "sinks/meters/meter_settings.h"
 
 class QAction;
 class QWidget;
 class TKXAction;
 class TObjectDrag;
-class TMeterSettings;
 class TMeterForm;
 class TOwnForm;
 
-class TSinkMeter : public TValueCollection {
+class TSinkMeter : public TValueCollection, private IMeterSettingsOwner {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{4AD8C86D-34A7-42FB-B57B-ABFF397F831D}");
   static constexpr const char* kClassName = "TSinkMeter";
@@ -136,6 +136,11 @@ class TSinkMeter : public TValueCollection {
   void ApplyBackgroundColor();
   void ApplyDisplaySettings(uint32_t displayType);
   void ApplyCaptionSettings();
+  // What its own settings tell the meter.
+  void BackgroundColorChanged() override { ApplyBackgroundColor(); }
+  void ScaleCaptionChanged() override { LayoutRows(); }
+  void CaptionSettingsChanged() override { ApplyCaptionSettings(); }
+  void DisplaySettingsChanged(uint32_t displayType) override { ApplyDisplaySettings(displayType); }
   std::vector<TCustomMeterDisplay*> DisplaysOf(int32_t row, int32_t source);
   void ShowDisplayValue(TCustomMeterDisplay* display, int32_t row, int32_t source);
   void DropMeasurementIfUnused(TStdMeasurement kind);

@@ -5,18 +5,19 @@
 
 namespace {
 
-struct Recorder {
+// A meter as far as its settings tell it of their changes.
+struct Recorder : IMeterSettingsOwner {
   int background = 0, caption = 0;
   std::vector<uint32_t> displays;
-  void Bind(TMeterSettings& s) {
-    s.Hooks.BackgroundColorChanged = [this] { ++background; };
-    s.Hooks.CaptionSettingsChanged = [this] { ++caption; };
-    s.Hooks.DisplaySettingsChanged = [this](uint32_t type) { displays.push_back(type); };
-  }
+  void BackgroundColorChanged() override { ++background; }
+  void ScaleCaptionChanged() override {}
+  void CaptionSettingsChanged() override { ++caption; }
+  void DisplaySettingsChanged(uint32_t type) override { displays.push_back(type); }
 };
 
 TEST(MeterSettingsTest, NewMeterSettingsAreTheNightDefaults) {
-  TMeterSettings settings(true);
+  Recorder meter;
+  TMeterSettings settings(&meter);
   settings.Assign(DefaultMeterSettings());
   EXPECT_EQ(settings.BackGroundColor(), 0x000000);
   EXPECT_EQ(settings.DisplayColor(), 0xFFFFFF);
@@ -52,10 +53,8 @@ TEST(MeterSettingsTest, SchemesSetWindowDisplaysAndCaptions) {
 }
 
 TEST(MeterSettingsTest, DefaultReachesEveryOpenMeterAtOnce) {
-  TMeterSettings first(true), second(true);
   Recorder a, b;
-  a.Bind(first);
-  b.Bind(second);
+  TMeterSettings first(&a), second(&b);
   SetDefaultMeterSettings(*MeterScheme(QStringLiteral("Arctic")));
   for (TMeterSettings* s : {&first, &second}) {
     EXPECT_EQ(s->BackGroundColor(), 0xFFFFFF);
