@@ -16,6 +16,7 @@
 #include "main/instruments_commands.h"
 #include "main/main_form.h"
 #include "main/measurement_tool_windows.h"
+#include "main/notification_host.h"
 #include "main/object_menu.h"
 #include "main/param_strings.h"
 #include "main/printing.h"
@@ -27,7 +28,6 @@
 #include "main/standalone_instruments.h"
 #include "main/standalone_monitor_lock.h"
 #include "main/toolbar_schemes.h"
-#include "main/update_offers.h"
 #include "services/debug_log.h"
 
 #include <utility>

@@ -1,17 +1,11 @@
 #pragma once
-// The update service's answer as the main window shows it: every offered update becomes a
+// The update service's answer as the user sees it: every offered update becomes a
 // notification bar with links to the download, to the change log and, for automatic checks, to
 // ignoring that update from then on. The ignored updates are keys (their "checksumMD5") of the
 // INI section "AutomaticCheckForUpdatesIgnored".
 
 #include <nlohmann/json_fwd.hpp>
 
-class QMainWindow;
-
 // Handles the answer of an update check (automatic or asked for by the user). A failed request
 // or an answer that is no array shows nothing; an element that cannot be read is skipped.
 void ShowUpdateOffers(bool automatic, bool succeeded, const nlohmann::json& result);
-
-// Makes the window the host of notification bars: each new bar stands above the ones before it,
-// at the very top of the window.
-void HostNotificationsOn(QMainWindow& window);

@@ -7,16 +7,16 @@
 #include "coregui/uibase/notification.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/text_format.h"
+#include "services/tests/scoped_ui_texts.h"
 
 #include <QCoreApplication>
-#include <QLayout>
-#include <QMainWindow>
 #include <QPointer>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +27,7 @@ class UpdateOffers : public AppEnvironmentTest {
  protected:
   void SetUp() override {
     AppEnvironmentTest::SetUp();
+    savedLanguages = std::exchange(LanguageChain, QList<uint16_t>{1033});
     saved = SetNotificationPresenter([this](TCustomNotification* bar) {
       bar->setParent(&host);
       // The empty notification that the presenter shows at once has no text.
@@ -37,6 +38,7 @@ class UpdateOffers : public AppEnvironmentTest {
   void TearDown() override {
     SetNotificationPresenter(saved);
     SetURLOpener(savedOpener);
+    LanguageChain = savedLanguages;
     AppEnvironmentTest::TearDown();
   }
   static QStringList Captions(const TNotification& bar) {
@@ -45,11 +47,18 @@ class UpdateOffers : public AppEnvironmentTest {
     return captions;
   }
 
+  // The offers' texts and the language of the names as the program's English table has them,
+  // whatever table the test binary loads.
+  const TScopedUITexts texts{{1049483, QStringLiteral("Version %s of %s is available.")},
+                             {1049484, QStringLiteral("Download")},
+                             {1049492, QStringLiteral("Skip this version")},
+                             {1049664, QStringLiteral("What's new")}};
   QWidget host;
   std::vector<QPointer<TNotification>> shown;
   QStringList opened;
   TNotificationPresenter saved;
   TURLOpener savedOpener;
+  QList<uint16_t> savedLanguages;
   const json answer = json::parse(R"([
     {"name": {"de": "Lumetra D", "en": "Lumetra"}, "version": "2.1", "checksumMD5": "aa11",
      "changelogurl": "https://example.com/log", "url": "https://example.com/get"},
@@ -124,27 +133,6 @@ TEST_F(UpdateOffers, LinksOtherThanWebAddressesAreNotOffered) {
   ShowUpdateOffers(false, true, offers);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->LinkCount(), 0);
-}
-
-TEST(NotificationHost, NewBarsStandAboveTheOlderOnesAtTheTopOfTheWindow) {
-  QMainWindow window;
-  HostNotificationsOn(window);
-  QWidget* host = window.menuWidget();
-  ASSERT_TRUE(host);
-  EXPECT_EQ(host->layout()->count(), 0) << "no empty bar when the window becomes the host";
-  auto* first = new TNotification;
-  first->Show();
-  auto* second = new TNotification;
-  second->Show();
-  EXPECT_EQ(first->parentWidget(), host);
-  EXPECT_EQ(host->layout()->indexOf(second), 0);
-  EXPECT_EQ(host->layout()->indexOf(first), 1);
-  EXPECT_EQ(host->layout()->count(), 2);
-  SetNotificationPresenter({});
-  QPointer<TNotification> homeless(new TNotification);
-  homeless->Show();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(homeless.isNull());
 }
 
 }  // namespace
