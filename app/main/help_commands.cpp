@@ -14,12 +14,12 @@
 #include "main/documents.h"
 #include "main/main_form.h"
 #include "main/object_menu.h"
-#include "main/update_offers.h"
 #include "services/about_box.h"
-#include "services/update_service_client.h"
+#include "services/updates/device_report.h"
+#include "services/updates/update_offers.h"
+#include "services/updates/update_service_client.h"
 #include "signals/devices/custom_device.h"
 #include "signals/devices/device_list.h"
-#include "sinks/templates/device_report.h"
 
 #include <QEvent>
 #include <QStatusBar>

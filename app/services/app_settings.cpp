@@ -2,7 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/mem_ini_file.h"
-#include "services/update_setting_keys.h"
+#include "services/updates/update_setting_keys.h"
 
 #include <QUuid>
 

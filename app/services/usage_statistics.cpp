@@ -2,10 +2,10 @@
 
 #include "core/resources/app_folders.h"
 #include "core/routines/file_save_stream.h"
-#include "coregui/uibase/json_services.h"
 #include "coregui/uibase/usage_trace.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/number_format.h"
+#include "services/updates/json_services.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 // numbered, timed line, and the waiting lines go to the update service in batches. Lines not yet
 // delivered stay in a cache file between runs; only a successful submission removes any.
 
-#include "services/update_service_client.h"
+#include "services/updates/update_service_client.h"
 
 #include <QString>
 #include <QStringList>

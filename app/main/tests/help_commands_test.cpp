@@ -9,7 +9,6 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/application_help.h"
-#include "coregui/uibase/json_services.h"
 #include "coregui/uibase/link_opening.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_action_manager.h"
@@ -21,6 +20,7 @@
 #include "main/stored_devices.h"
 #include "services/about_box.h"
 #include "services/app_settings.h"
+#include "services/updates/json_services.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 

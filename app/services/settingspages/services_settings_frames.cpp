@@ -6,7 +6,6 @@
 #include "coregui/objects/image_list_groups.h"
 #include "graph/graph_general_options.h"
 #include "services/app_settings.h"
-#include "services/app_updates_frame.h"
 #include "services/settingspages/answers_frame.h"
 #include "services/settingspages/app_general_frame.h"
 #include "services/settingspages/color_list_frames.h"
@@ -24,6 +23,7 @@
 #include "services/settingspages/settings_window_presenting.h"
 #include "services/settingspages/std_measurements_frames.h"
 #include "services/settingspages/usb_instruments_frame.h"
+#include "services/updates/app_updates_frame.h"
 
 void RegisterServicesSettingsFrames() {
   RegisterSettingsFrameClass(QStringLiteral("TAppGeneralFrame"), [] { return new TAppGeneralFrame; });

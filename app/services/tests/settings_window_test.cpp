@@ -9,9 +9,9 @@
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/settings_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
-#include "services/app_updates_frame.h"
 #include "services/settingspages/linked_settings_frame.h"
 #include "services/settingspages/settings_page.h"
+#include "services/updates/app_updates_frame.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 // limits take on Apply and at start-up, when the folder page lets Apply on, and that the update
 // page switches nothing on unasked while Apply starts and stops the statistics at once.
 
-#include "services/app_updates_frame.h"
 #include "services/settingspages/data_collector_frame.h"
 #include "services/settingspages/generator_sweep_frame.h"
+#include "services/updates/app_updates_frame.h"
 
 #include "core/resources/data_collector_folder.h"
 #include "core/resources/mem_ini_file.h"

@@ -1,13 +1,13 @@
-#include "main/update_offers.h"
+#include "services/updates/update_offers.h"
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/system_id.h"
-#include "coregui/uibase/json_services.h"
 #include "coregui/uibase/notification.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/text_format.h"
-#include "sinks/templates/device_report.h"
+#include "services/updates/device_report.h"
+#include "services/updates/json_services.h"
 
 #include <QUrl>
 

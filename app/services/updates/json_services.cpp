@@ -1,4 +1,4 @@
-#include "coregui/uibase/json_services.h"
+#include "services/updates/json_services.h"
 
 #include "core/objects/exception.h"
 #include "objectmodel/routines/general_routines.h"

@@ -1,6 +1,6 @@
 // The update service's JSON-RPC messages: the request text and the reading of answers.
 
-#include "services/update_service_client.h"
+#include "services/updates/update_service_client.h"
 
 #include "core/objects/exception.h"
 #include "core/resources/tests/app_environment.h"

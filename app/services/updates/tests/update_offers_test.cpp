@@ -1,4 +1,4 @@
-#include "main/update_offers.h"
+#include "services/updates/update_offers.h"
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"

@@ -1,4 +1,4 @@
-#include "services/tests/loopback_https_service.h"
+#include "services/updates/tests/loopback_https_service.h"
 
 #include <QFile>
 

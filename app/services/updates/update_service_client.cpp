@@ -1,4 +1,4 @@
-#include "services/update_service_client.h"
+#include "services/updates/update_service_client.h"
 
 #include "core/objects/exception.h"
 #include "core/resources/app_ini.h"
@@ -6,7 +6,7 @@
 #include "core/routines/bounded_json.h"
 #include "core/tasks/kx_task.h"
 #include "core/tasks/task_system.h"
-#include "coregui/uibase/json_services.h"
+#include "services/updates/json_services.h"
 
 #include <curl/curl.h>
 #include <zlib.h>

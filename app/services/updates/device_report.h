@@ -3,8 +3,8 @@
 // and every open instrument, sent as the parameters of "Lumetra.CheckForUpdates"; and the pick
 // of a text in the user's language out of the answer.
 
-#include "coregui/uibase/json_services.h"
 #include "core/objects/exception.h"
+#include "services/updates/json_services.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // The update service's client end to end against a loopback HTTPS service that Python serves and
 // reads: what travels, and what every kind of answer gives.
 
-#include "services/tests/loopback_https_service.h"
-#include "services/update_service_client.h"
+#include "services/updates/tests/loopback_https_service.h"
+#include "services/updates/update_service_client.h"
 #include "services/usage_statistics.h"
 
 #include "core/objects/exception.h"

@@ -1,4 +1,4 @@
-#include "sinks/templates/device_report.h"
+#include "services/updates/device_report.h"
 
 #include "binding/hidden_requests.h"
 #include "binding/libkorvex_objects.h"

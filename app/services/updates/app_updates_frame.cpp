@@ -1,10 +1,10 @@
-#include "services/app_updates_frame.h"
+#include "services/updates/app_updates_frame.h"
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "coregui/uibase/link_opening.h"
 #include "services/app_settings.h"
-#include "services/update_setting_keys.h"
+#include "services/updates/update_setting_keys.h"
 #include "services/usage_statistics.h"
 
 #include <QCheckBox>
