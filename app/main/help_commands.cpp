@@ -158,7 +158,7 @@ void SendAutomaticUpdateCheck() { SendCheckForUpdates(UpdateCheckResultAutomatic
 
 void InstallHelpCommands() {
   SetApplicationHelp(ApplicationHelp);
-  InstallUpdateServiceClient();
+  InitializeUpdateServiceClient();
 }
 
 void ConnectHelpCommands(TLMSMainForm& form) {

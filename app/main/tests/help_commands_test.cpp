@@ -6,11 +6,13 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/tasks/task_system.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/application_help.h"
 #include "coregui/uibase/link_opening.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/notification.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "coregui/uibase/usage_trace.h"
 #include "main/documents.h"
@@ -20,7 +22,8 @@
 #include "main/stored_devices.h"
 #include "services/about_box.h"
 #include "services/app_settings.h"
-#include "services/updates/json_services.h"
+#include "services/updates/tests/loopback_https_service.h"
+#include "services/updates/update_service_client.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 
@@ -59,12 +62,6 @@ class TAnsweringPresenter : public TScriptedDialogPresenter {
   }
 };
 
-struct TRequest {
-  QString method;
-  nlohmann::ordered_json parameters;
-  bool withHandler;
-};
-
 class HelpCommands : public AppEnvironmentTest {
  protected:
   void SetUp() override {
@@ -77,11 +74,7 @@ class HelpCommands : public AppEnvironmentTest {
     ASSERT_EQ(::flock(documentsLock, LOCK_EX), 0);
     InitAppParamStrings({Path("work/lumetra")});
     InstallHelpCommands();
-    SetSystemIDSource([] { return QStringLiteral("SYSTEM-1"); });
-    SetJSONRPCRequestStarter([this](const QString& method, nlohmann::ordered_json&& parameters,
-                                    TJSONResponseHandler handler) {
-      requests.push_back({method, std::move(parameters), bool(handler)});
-    });
+    WriteFile(Path("config/Lumetra/SystemID"), "SYSTEM-1\n");
     savedRecorder = TUsageStatistics::SetRecorder(
         [this](TUsageTraceKind, const QString& name, const QVariant& value) {
           traces << (value.isValid() ? name + '(' + value.toString() + ')' : name);
@@ -99,11 +92,11 @@ class HelpCommands : public AppEnvironmentTest {
     GetDeviceList().Items().Clear();
     form.reset();
     QCoreApplication::processEvents();
+    FinalizeTaskSystem();
+    service.reset();
     SetDocumentLauncher({});
     SetURLOpener(savedOpener);
     TUsageStatistics::SetRecorder(savedRecorder);
-    SetJSONRPCRequestStarter({});
-    SetSystemIDSource({});
     SetApplicationHelp(nullptr);
     SetConsoleMode(false);
     AppEnvironmentTest::TearDown();
@@ -124,11 +117,51 @@ class HelpCommands : public AppEnvironmentTest {
     WriteFile(ConfigIni(), text);
     FinalizeAppIni();
   }
+  // A fresh update service on the loopback, answering every request with one offer; the
+  // "CheckForUpdates" keys that name it. The requests run one after the other on the task
+  // system's single worker.
+  QByteArray Serve() {
+    FinalizeTaskSystem();
+    service = std::make_unique<TLoopbackHTTPSService>(nlohmann::json::array({{{"body", kAnswer}}}));
+    EXPECT_TRUE(service->Started()) << "python3 and openssl make the loopback service";
+    InitializeTaskSystem(1);
+    return "Service host=" + service->Host().toUtf8() + "\nService CA file=" + service->CertificateFile().toUtf8() + "\n";
+  }
+  // The update checks the service has seen: a request of its own, answered, comes after every
+  // request started before it.
+  std::vector<nlohmann::ordered_json> UpdateChecksSoFar() {
+    const auto answered = std::make_shared<bool>(false);
+    JSONRPCRequestAsync(QStringLiteral("Probe"), nlohmann::ordered_json::object(),
+                        [answered](bool, const nlohmann::json&) { *answered = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!*answered && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(*answered) << "the service answered";
+    std::vector<nlohmann::ordered_json> checks;
+    for (nlohmann::ordered_json request : service->Requests())
+      if (request["request"]["method"] != "Probe") checks.push_back(request);
+    return checks;
+  }
+  // The offer bars on the window, once the first has come.
+  static QList<TNotification*> OfferBars(TLMSMainForm& window) {
+    QElapsedTimer clock;
+    clock.start();
+    while (window.findChildren<TNotification*>().isEmpty() && clock.elapsed() < 30000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return window.findChildren<TNotification*>();
+  }
 
   TScopedDialogPresenter presenter;
   int documentsLock = -1;
   std::unique_ptr<TLMSMainForm> form;
-  std::vector<TRequest> requests;
+  std::unique_ptr<TLoopbackHTTPSService> service;
+  const nlohmann::json kAnswer = {
+      {"jsonrpc", "2.0"},
+      {"id", "$ID"},
+      {"result", nlohmann::json::array({{{"name", {{"en", "Lumetra"}}},
+                                         {"version", "9.9"},
+                                         {"checksumMD5", "cc33"},
+                                         {"url", "https://example.com/get"}}})}};
   QStringList traces, opened, launched, documents;
   TUsageTraceRecorder savedRecorder;
   TURLOpener savedOpener;
@@ -213,22 +246,27 @@ TEST_F(HelpCommands, AMissingManualIsReportedAndAPresentOneOpens) {
 }
 
 TEST_F(HelpCommands, TheManualCheckSendsTheReportAndExpectsTheResult) {
+  WriteIni("[CheckForUpdates]\n" + Serve());
   TLMSMainForm& window = Form();
   window.FindAction("FAcCheckForUpdates")->trigger();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].method, "Lumetra.CheckForUpdates");
-  EXPECT_EQ(requests[0].parameters["result_ignored"], false);
-  EXPECT_TRUE(requests[0].withHandler);
   EXPECT_EQ(traces, QStringList({"MainMenu.Help.CheckForUpdates"}));
+  // The offer reaches the window: the check handled its answer, as a manual one, without ignoring.
+  const QList<TNotification*> bars = OfferBars(window);
+  ASSERT_EQ(bars.size(), 1);
+  ASSERT_EQ(bars[0]->LinkCount(), 1);
+  EXPECT_EQ(bars[0]->LinkCaption(0), UIString(1049484));
+  std::vector<nlohmann::ordered_json> requests = UpdateChecksSoFar();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0]["request"]["method"], "Lumetra.CheckForUpdates");
+  EXPECT_EQ(requests[0]["request"]["params"]["result_ignored"], false);
 }
 
 // The start-up check runs once, 30 s after the deferred start-up; only a switched-on check sends.
 TEST_F(HelpCommands, TheStartupCheckSendsOnlyWhenSwitchedOnAndRunsOnce) {
   for (const bool enabled : {true, false}) {
-    requests.clear();
     traces.clear();
-    WriteIni(QByteArray("[CheckForUpdates]\nEnabled=") + (enabled ? "1" : "0") +
-             "\n[UsageStatistics]\nEnabled=0\n[Instruments]\nDo not show instruments dialog at startup=1\n");
+    WriteIni(QByteArray("[CheckForUpdates]\nEnabled=") + (enabled ? "1" : "0") + "\n" + Serve() +
+             "[UsageStatistics]\nEnabled=0\n[Instruments]\nDo not show instruments dialog at startup=1\n");
     TLMSMainForm& window = Form(false);
     window.show();
     QElapsedTimer clock;
@@ -238,13 +276,14 @@ TEST_F(HelpCommands, TheStartupCheckSendsOnlyWhenSwitchedOnAndRunsOnce) {
     QPointer<QTimer> timer = window.CheckForUpdatesTimer();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 30000);
-    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(UpdateChecksSoFar().empty());
     timer->start(0);
     while (timer && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(timer, nullptr);
     EXPECT_EQ(window.CheckForUpdatesTimer(), nullptr);
+    std::vector<nlohmann::ordered_json> requests = UpdateChecksSoFar();
     EXPECT_EQ(requests.size(), enabled ? 1u : 0u);
-    if (enabled) { EXPECT_EQ(requests[0].parameters["result_ignored"], false); }
+    if (enabled) { EXPECT_EQ(requests[0]["request"]["params"]["result_ignored"], false); }
     EXPECT_TRUE(traces.contains(enabled ? "AppStart.CheckForUpdates" : "AppStart.CheckForUpdatesNoNotify"));
     form.reset();
   }

@@ -11,7 +11,6 @@
 #include "main/main_form.h"
 #include "main/param_strings.h"
 #include "services/app_settings.h"
-#include "services/updates/json_services.h"
 #include "services/updates/tests/loopback_https_service.h"
 #include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
@@ -38,8 +37,6 @@ class ServicePrivacy : public AppEnvironmentTest {
     FinalizeTaskSystem();
     GetDeviceList().Items().Clear();
     QCoreApplication::processEvents();
-    SetJSONRPCRequestStarter({});
-    SetSystemIDSource({});
     SetApplicationHelp(nullptr);
     SetConsoleMode(false);
     AppEnvironmentTest::TearDown();
@@ -59,7 +56,7 @@ class ServicePrivacy : public AppEnvironmentTest {
     FinalizeAppIni();
     InitAppParamStrings({Path("work/lumetra")});
     InstallHelpCommands();
-    SetSystemIDSource([] { return QStringLiteral("SYSTEM-1"); });
+    WriteFile(Path("config/Lumetra/SystemID"), "SYSTEM-1\n");
     SetConsoleMode(false);
     auto window = std::make_unique<TLMSMainForm>();
     window->show();

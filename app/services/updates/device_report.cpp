@@ -7,6 +7,7 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "objectmodel/values/value_texts.h"
+#include "services/updates/update_service_client.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/combi_instrument_interfaces.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -130,7 +131,8 @@ void GetDeviceInfoJSON(TJSONResponseHandler AOnResponse) {
   }
   // Nothing leaves the machine without the user's consent: only an asked-for check sends.
   if (!AOnResponse) return;
-  StartJSONRPCRequest(QStringLiteral("Lumetra.CheckForUpdates"), std::move(report), std::move(AOnResponse));
+  JSONRPCRequestAsync(QStringLiteral("Lumetra.CheckForUpdates"), std::move(report),
+                      [onResponse = std::move(AOnResponse)](bool, const json& response) { onResponse(response); });
 }
 
 const QStringList& BuildLanguageCodes() {

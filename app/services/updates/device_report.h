@@ -15,9 +15,10 @@ class EJSONException : public Exception {
   using Exception::Exception;
 };
 
-// Builds the report and, only with a response handler (the user asked for the check), starts
-// the request; without one nothing leaves the machine. A report without a system identifier is
-// dropped.
+// Builds the report and, only with a response handler (the user asked for the check), sends it to
+// the update service (JSONRPCRequestAsync); without one nothing leaves the machine. The handler
+// runs on the main thread with the result, or with the error value of a failed request. A report
+// without a system identifier is dropped.
 void GetDeviceInfoJSON(TJSONResponseHandler AOnResponse);
 // The report itself, "result_ignored" true when no response handler is given. Raises
 // "Invalid system id" without a system identifier.

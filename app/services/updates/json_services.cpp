@@ -1,6 +1,7 @@
 #include "services/updates/json_services.h"
 
 #include "core/objects/exception.h"
+#include "core/resources/system_id.h"
 #include "objectmodel/routines/general_routines.h"
 
 #include <libkorvex-core.h>
@@ -20,16 +21,6 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 namespace {
-
-std::function<QString()>& SystemIDSource() {
-  static std::function<QString()> source;
-  return source;
-}
-
-TJSONRPCRequestStarter& RequestStarter() {
-  static TJSONRPCRequestStarter starter;
-  return starter;
-}
 
 // Bytes of a "/proc/meminfo" line such as "MemTotal:  16314384 kB"; none when absent.
 std::optional<uint64_t> MemInfoBytes(const QByteArray& meminfo, const char* key) {
@@ -64,18 +55,8 @@ TProcessorCodes ProcessorCodes(const QString& architecture) {
 
 }  // namespace
 
-std::function<QString()> SetSystemIDSource(std::function<QString()> source) {
-  std::swap(SystemIDSource(), source);
-  return source;
-}
-
-TJSONRPCRequestStarter SetJSONRPCRequestStarter(TJSONRPCRequestStarter starter) {
-  std::swap(RequestStarter(), starter);
-  return starter;
-}
-
 void AddSystemID(ordered_json& object) {
-  const QString id = SystemIDSource() ? SystemIDSource()() : QString();
+  const QString id = GetSystemID();
   if (id.isEmpty()) throw Exception(QStringLiteral("Invalid system id"));
   object["id"] = id.toStdString();
 }
@@ -173,10 +154,6 @@ void AddSystemInfoFrom(ordered_json& object, const QByteArray& cpuinfo, const QB
   }
   system["screen"] = {{"desktop", {{"width", desktop.width()}, {"height", desktop.height()}}}, {"monitors", monitors}};
   object["system"] = std::move(system);
-}
-
-void StartJSONRPCRequest(const QString& method, ordered_json&& parameters, TJSONResponseHandler onResponse) {
-  if (RequestStarter()) RequestStarter()(method, std::move(parameters), std::move(onResponse));
 }
 
 namespace {

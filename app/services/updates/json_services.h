@@ -1,8 +1,7 @@
 #pragma once
-// What the update check needs of the application services: members of the device report,
-// reading texts out of JSON answers, and starting a JSON-RPC request to the update service.
-// The services install the system identifier and the request starter; until then the report
-// has no identifier and no request leaves the machine.
+// The members of the update check's device report (the system identifier, the application's
+// version, the computer) and the reading of texts out of JSON answers. The usage statistics take
+// the application's version from here too.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,20 +12,12 @@
 
 #include <functional>
 
+// The handler of an update check's answer.
 using TJSONResponseHandler = std::function<void(const nlohmann::json& response)>;
-// Starts a request in the background; the parameters belong to the request from then on.
-using TJSONRPCRequestStarter =
-    std::function<void(const QString& method, nlohmann::ordered_json&& parameters, TJSONResponseHandler onResponse)>;
-
-// Install (none removes) and return the one replaced.
-std::function<QString()> SetSystemIDSource(std::function<QString()> source);
-// A hook: the services area's update-service client fills it in at start-up
-// (InstallUpdateServiceClient). The sinks area's device report starts its requests here, and the
-// sinks, built before the services, cannot include that client.
-TJSONRPCRequestStarter SetJSONRPCRequestStarter(TJSONRPCRequestStarter starter);
 
 // Requests keep their members in the order added.
-// Adds "id"; raises Exception "Invalid system id" when the system has none.
+// Adds "id", the system identifier (core/resources/system_id.h); raises Exception "Invalid system
+// id" when the system has none.
 void AddSystemID(nlohmann::ordered_json& object);
 // Adds "appVersion": the application's file version.
 void AddAppVersion(nlohmann::ordered_json& object);
@@ -46,8 +37,6 @@ struct TProcessorLevel {
   uint32_t revision = 0;
 };
 TProcessorLevel ReadProcessorLevel(const QByteArray& cpuinfo);
-// Hands the request to the installed starter; without one nothing is sent.
-void StartJSONRPCRequest(const QString& method, nlohmann::ordered_json&& parameters, TJSONResponseHandler onResponse);
 // True when the member at the dotted path exists and is a text, number or Boolean.
 bool TryGetJSONString(const nlohmann::json& value, const QString& path, QString& text);
 // True when the member at the dotted path is an integer that fits 64 signed bits.

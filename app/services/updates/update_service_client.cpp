@@ -2,11 +2,9 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/app_ini.h"
-#include "core/resources/system_id.h"
 #include "core/routines/bounded_json.h"
 #include "core/tasks/kx_task.h"
 #include "core/tasks/task_system.h"
-#include "services/updates/json_services.h"
 
 #include <curl/curl.h>
 #include <zlib.h>
@@ -284,13 +282,7 @@ void JSONRPCRequestAsync(const QString& method, ordered_json&& params, TJSONRPCR
   (new TJSONRPCRequestTask(method, std::move(params), std::move(handler)))->Start();
 }
 
-void InstallUpdateServiceClient() {
+void InitializeUpdateServiceClient() {
   // Before any request thread: the library's global state is set up once.
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  SetSystemIDSource(GetSystemID);
-  SetJSONRPCRequestStarter([](const QString& method, ordered_json&& parameters, TJSONResponseHandler onResponse) {
-    TJSONRPCResponseHandler handler;
-    if (onResponse) handler = [onResponse](bool, const json& response) { onResponse(response); };
-    JSONRPCRequestAsync(method, std::move(parameters), std::move(handler));
-  });
 }

@@ -47,6 +47,5 @@ bool JSONRPCRequest(const QString& method, const nlohmann::ordered_json* params,
 // thread once per request, with false and null where the call raised.
 void JSONRPCRequestAsync(const QString& method, nlohmann::ordered_json&& params, TJSONRPCResponseHandler handler);
 
-// Makes the update check's report carry the system identifier and its requests go to the
-// update service. Requests still leave only when the update check sends them.
-void InstallUpdateServiceClient();
+// Sets up the network library for the requests: once at start-up, before the first request.
+void InitializeUpdateServiceClient();

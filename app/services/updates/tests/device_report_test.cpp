@@ -3,7 +3,9 @@
 #include "binding/libkorvex_api.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/tasks/task_system.h"
 #include "instruments/demo_hw.h"
+#include "services/updates/tests/loopback_https_service.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/combi_instrument_interfaces.h"
 #include "signals/signal_interfaces.h"
@@ -11,6 +13,8 @@
 #include <libkorvex-core.h>
 #include <nlohmann/json.hpp>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using nlohmann::json;
@@ -102,47 +107,66 @@ struct TFakeCombinedItem {
   }
 };
 
-struct TCapturedRequest {
-  QString method;
-  nlohmann::ordered_json parameters;
-};
-
+// The update service on the loopback answers every request with no offers. The requests run one
+// after the other on the task system's single worker: by the answer to one, every request
+// started before it has reached the service.
 class DeviceReportTest : public AppEnvironmentTest {
  protected:
   void SetUp() override {
     AppEnvironmentTest::SetUp();
-    savedID = SetSystemIDSource([] { return QStringLiteral("0123-ABCD"); });
-    savedStarter = SetJSONRPCRequestStarter([this](const QString& method, nlohmann::ordered_json&& parameters, TJSONResponseHandler) {
-      requests.push_back({method, std::move(parameters)});
-    });
+    WriteFile(SystemIDFile(), "0123-ABCD\n");
   }
   void TearDown() override {
-    SetSystemIDSource(savedID);
-    SetJSONRPCRequestStarter(savedStarter);
+    FinalizeTaskSystem();
+    service.reset();
     AppEnvironmentTest::TearDown();
   }
-  std::vector<TCapturedRequest> requests;
-  std::function<QString()> savedID;
-  TJSONRPCRequestStarter savedStarter;
+  QString SystemIDFile() const { return Path("config/Lumetra/SystemID"); }
+  void Serve() {
+    service = std::make_unique<TLoopbackHTTPSService>(
+        json::array({{{"body", {{"jsonrpc", "2.0"}, {"id", "$ID"}, {"result", json::array()}}}}}));
+    ASSERT_TRUE(service->Started()) << "python3 and openssl make the loopback service";
+    WriteFile(ConfigIni(), QStringLiteral("[CheckForUpdates]\nService host=%1\nService CA file=%2\n")
+                               .arg(service->Host(), service->CertificateFile())
+                               .toUtf8());
+    FinalizeAppIni();
+    InitializeTaskSystem(1);
+  }
+  static TJSONResponseHandler Noting(const std::shared_ptr<bool>& answered) {
+    return [answered](const json&) { *answered = true; };
+  }
+  // Waits for the answer that Noting notes; the requests the service saw by then, as Python read
+  // them.
+  std::vector<nlohmann::ordered_json> RequestsBy(const std::shared_ptr<bool>& answered) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!*answered && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(*answered) << "the service answered";
+    return service->Requests();
+  }
+  std::unique_ptr<TLoopbackHTTPSService> service;
 };
 
 }  // namespace
 
 TEST_F(DeviceReportTest, AnAskedForCheckSendsTheReportWithTheOpenInstruments) {
+  Serve();
   ComPtr<TDemoHW> hw(NewObject<TDemoHW>(QStringLiteral("QV5")));
   auto* item = new TDeviceListItemPath([&](const QString&) { return ComPtr<IInterface>(hw->OwnUnknown()); }, "");
   item->Kinds = DeviceKindBit(dkScope);
   GetDeviceList().Items().Add(item);
   item->Open();
-  GetDeviceInfoJSON([](const json&) {});
+  const auto answered = std::make_shared<bool>(false);
+  GetDeviceInfoJSON(Noting(answered));
   const uint32_t kind = hw->GetKind();
   const uint32_t serial = hw->GetNumber();
   GetDeviceList().Items().Remove(item);
   hw->HideNotify();
 
+  std::vector<nlohmann::ordered_json> requests = RequestsBy(answered);
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].method, "Lumetra.CheckForUpdates");
-  const nlohmann::ordered_json& report = requests[0].parameters;
+  EXPECT_EQ(requests[0]["request"]["method"], "Lumetra.CheckForUpdates");
+  const nlohmann::ordered_json& report = requests[0]["request"]["params"];
   EXPECT_EQ(report["id"], "0123-ABCD");
   EXPECT_FALSE(report.contains("windows"));
   EXPECT_EQ(report["result_ignored"], false);
@@ -176,16 +200,25 @@ TEST_F(DeviceReportTest, AnAskedForCheckSendsTheReportWithTheOpenInstruments) {
 }
 
 TEST_F(DeviceReportTest, NothingLeavesWithoutConsentOrWithoutASystemIdentifier) {
+  Serve();
   GetDeviceInfoJSON(nullptr);
-  EXPECT_TRUE(requests.empty());
   const nlohmann::ordered_json report = BuildDeviceReport(true);
   EXPECT_EQ(report["result_ignored"], true);
   EXPECT_FALSE(report.contains("devices"));
 
-  SetSystemIDSource({});
-  GetDeviceInfoJSON([](const json&) {});
-  EXPECT_TRUE(requests.empty());
+  ASSERT_TRUE(QFile::remove(SystemIDFile()));
+  const auto dropped = std::make_shared<bool>(false);
+  GetDeviceInfoJSON(Noting(dropped));
   EXPECT_THROW(BuildDeviceReport(false), Exception);
+
+  // A check that goes: by its answer, any request of the two before would have arrived too.
+  WriteFile(SystemIDFile(), "0123-ABCD\n");
+  const auto answered = std::make_shared<bool>(false);
+  GetDeviceInfoJSON(Noting(answered));
+  std::vector<nlohmann::ordered_json> requests = RequestsBy(answered);
+  EXPECT_FALSE(*dropped);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0]["request"]["params"]["result_ignored"], false);
 }
 
 TEST_F(DeviceReportTest, LocalizedValuesFollowTheLanguageList) {

@@ -62,7 +62,7 @@ class JSONRPCService : public AppEnvironmentTest {
                                .arg(served.Host(), trusted)
                                .toUtf8());
     FinalizeAppIni();
-    InstallUpdateServiceClient();
+    InitializeUpdateServiceClient();
   }
   static ServiceAnswer Ask(const QString& method, ordered_json params) {
     ServiceAnswer answer;

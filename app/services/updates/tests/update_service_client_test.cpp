@@ -141,7 +141,7 @@ TEST_F(UpdateServiceEndpoint, AServiceThatCannotBeReachedAnswersWithAnErrorOnThe
   // Port 1 of this machine: the connection is refused without anything leaving it.
   WriteFile(ConfigIni(), "[CheckForUpdates]\nService host=127.0.0.1:1\n");
   FinalizeAppIni();
-  InstallUpdateServiceClient();
+  InitializeUpdateServiceClient();
   bool answered = false, success = true;
   json error;
   QThread* handlerThread = nullptr;
@@ -178,7 +178,7 @@ TEST_F(UpdateServiceEndpoint, ShutDownAbortsARunningTransfer) {
   ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
   WriteFile(ConfigIni(), QStringLiteral("[CheckForUpdates]\nService host=127.0.0.1:%1\n").arg(ntohs(address.sin_port)).toUtf8());
   FinalizeAppIni();
-  InstallUpdateServiceClient();
+  InitializeUpdateServiceClient();
   bool answered = false;
   JSONRPCRequestAsync(QStringLiteral("GetOffers"), ordered_json::object(), [&](bool, const json&) { answered = true; });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
