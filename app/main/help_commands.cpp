@@ -15,16 +15,12 @@
 #include "main/main_form.h"
 #include "main/object_menu.h"
 #include "services/about_box.h"
-#include "services/updates/device_report.h"
-#include "services/updates/update_offers.h"
-#include "services/updates/update_service_client.h"
+#include "services/updates/update_check.h"
 #include "signals/devices/custom_device.h"
 #include "signals/devices/device_list.h"
 
 #include <QEvent>
 #include <QStatusBar>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -43,8 +39,6 @@ void OpenManual(uint32_t document) {
   else
     OpenDocument(path);
 }
-
-void SendCheckForUpdates(TJSONResponseHandler handler) { GetDeviceInfoJSON(std::move(handler)); }
 
 // The application's hint goes to the status bar, so the window leaves out Qt's own showing of
 // status tips there, which would show the whole hint.
@@ -141,7 +135,7 @@ void HotkeysExecute() {
 
 void CheckForUpdatesExecute() {
   TUsageStatistics::Trace(QStringLiteral("MainMenu.Help.CheckForUpdates"));
-  SendCheckForUpdates(UpdateCheckResultManual);
+  SendManualUpdateCheck();
 }
 
 void AboutExecute() {
@@ -150,16 +144,7 @@ void AboutExecute() {
   DialogPresenter().ExecuteDialog(box);
 }
 
-// A successful check answers with the array of offers; a failure answers with an error value.
-void UpdateCheckResultAutomatic(const nlohmann::json& response) { ShowUpdateOffers(true, response.is_array(), response); }
-void UpdateCheckResultManual(const nlohmann::json& response) { ShowUpdateOffers(false, response.is_array(), response); }
-
-void SendAutomaticUpdateCheck() { SendCheckForUpdates(UpdateCheckResultAutomatic); }
-
-void InstallHelpCommands() {
-  SetApplicationHelp(ApplicationHelp);
-  InitializeUpdateServiceClient();
-}
+void InstallHelpCommands() { SetApplicationHelp(ApplicationHelp); }
 
 void ConnectHelpCommands(TLMSMainForm& form) {
   Connect(form, "FAcInstrumentsInfo", [&form] { InstrumentsInfoExecute(form); });

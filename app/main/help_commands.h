@@ -1,9 +1,7 @@
 #pragma once
-// The Help menu's and the instrument-information commands, the application's help and hint
-// handlers and the update check: the manual check the user asks for, and the one after start-up,
-// which sends only while "CheckForUpdates"/"Enabled" is on.
-
-#include <nlohmann/json_fwd.hpp>
+// The Help menu's and the instrument-information commands and the application's help and hint
+// handlers. "Check for updates" sends the update check the user asks for
+// (services/updates/update_check.h).
 
 #include <QString>
 
@@ -35,15 +33,7 @@ void HotkeysExecute();
 void CheckForUpdatesExecute();
 void AboutExecute();
 
-// The handlers of the update check's answer: offers of an automatic check can be ignored from
-// then on, those of a manual check not.
-void UpdateCheckResultAutomatic(const nlohmann::json& response);
-void UpdateCheckResultManual(const nlohmann::json& response);
-// The check after start-up, whose offers can be ignored; the start-up sends it only while
-// automatic checking is on.
-void SendAutomaticUpdateCheck();
-
-// Process-wide: the help handler and the update service client.
+// Process-wide: the help handler.
 void InstallHelpCommands();
 // Joins the handlers to the window's actions and shows hints on its status bar.
 void ConnectHelpCommands(TLMSMainForm& form);

@@ -161,7 +161,6 @@ class TLMSMainForm : public QMainWindow {
   bool LoadFile(const QString& fileName, const QString& sw, bool autoSaved);
   void ShowDemoInstrumentInfo();
   void OfferRecordingIndex();
-  void CheckForUpdatesTimerFired();
 
  public:
   // The main actions by their field names ("FAcLoad"), for the parts that extend the window.

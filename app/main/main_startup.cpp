@@ -24,7 +24,6 @@
 #include "main/file_kinds.h"
 #include "main/file_loading.h"
 #include "main/generator_arrival.h"
-#include "main/help_commands.h"
 #include "main/instrument_arrival.h"
 #include "main/instrument_combination.h"
 #include "main/main_commands.h"
@@ -35,6 +34,7 @@
 #include "objectmodel/routines/general_routines.h"
 #include "services/app_settings.h"
 #include "services/settingspages/settings_window.h"
+#include "services/updates/update_check.h"
 #include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
 #include "signals/storage/key_ciphers.h"
@@ -50,7 +50,6 @@
 namespace {
 
 constexpr uint32_t kFirstRunCaption = 1049482;
-constexpr int kCheckForUpdatesDelayMs = 30000;
 const QString kAutoSavedDesktop = QStringLiteral("AutoSaved.kxs");
 
 QString AutoFilesPath(const QString& name) {
@@ -186,12 +185,7 @@ void TLMSMainForm::RunDeferredStartup() {
     TTracePrefixGuard prefix(QStringLiteral("AppStart"));
     FDeviceOpenerNotify = std::make_unique<TDeviceOpenerNotify>(VirtualDeviceList());
     if (!IsConsoleMode()) FDeviceOpenerNotify->OpenAllAllowed();
-    if (!IsConsoleMode()) {
-      FCheckForUpdatesTimer = new QTimer(this);
-      FCheckForUpdatesTimer->setSingleShot(true);
-      connect(FCheckForUpdatesTimer, &QTimer::timeout, this, &TLMSMainForm::CheckForUpdatesTimerFired);
-      FCheckForUpdatesTimer->start(kCheckForUpdatesDelayMs);
-    }
+    if (!IsConsoleMode()) FCheckForUpdatesTimer = StartAutomaticUpdateCheck(this);
     if (!haveDesktop && GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope) | DeviceKindBit(dkGenerator)).empty() &&
         !InstrumentsSettings()->DoNotShowInstrumentsDialogAtStartup() && !IsConsoleMode()) {
       TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog"));
@@ -282,14 +276,6 @@ void TLMSMainForm::OfferRecordingIndex() {
   if (largest <= 1) return;
   if (MessageDlgIDs({1049726}, TMessageKind::Information, Buttons({mbYes, mbNo})) == mrYes)
     LoadFile(FFilenameAskLoadIDX, QStringLiteral("l"), false);
-}
-
-void TLMSMainForm::CheckForUpdatesTimerFired() {
-  const bool notify = GetCheckForUpdatesEnabled();
-  TUsageStatistics::Trace(notify ? QStringLiteral("AppStart.CheckForUpdates") : QStringLiteral("AppStart.CheckForUpdatesNoNotify"));
-  // The request itself is the update service's, and it leaves the machine only when switched on.
-  if (notify) SendAutomaticUpdateCheck();
-  if (FCheckForUpdatesTimer) FCheckForUpdatesTimer->deleteLater();
 }
 
 void TLMSMainForm::ApplicationClosing() {
