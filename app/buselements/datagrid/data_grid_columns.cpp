@@ -197,7 +197,7 @@ QString TDataGridRows::CellText(int64_t position, int32_t column) const {
 QString TDataGridRows::CellTextOfStored(uint32_t storeIndex, int32_t column) const {
   if (column < 0 || column >= ColumnCount()) return {};
   const TColumnFunction& function = FColumns[size_t(column)];
-  const TGridRowData& d = FRows[storeIndex].Data;
+  const TGridRowData d = DataOf(FRows[storeIndex]);
   if (function.nTranslatorIndex < 0) {
     switch (function.nFieldIndex) {
       case icRow: {
@@ -248,28 +248,26 @@ int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, i
     if (column >= ColumnCount()) return 0;
     function = FColumns[size_t(column)];
   }
-  const TGridRowData& a = FRows[storeIndex1].Data;
-  const TGridRowData& b = FRows[storeIndex2].Data;
+  const TRow& r1 = FRows[storeIndex1];
+  const TRow& r2 = FRows[storeIndex2];
   if (function.nTranslatorIndex < 0) {
     switch (function.nFieldIndex) {
       case icSource: {
-        const TRow& r1 = FRows[storeIndex1];
-        const TRow& r2 = FRows[storeIndex2];
         // A row without elements has no source: it sorts first.
-        const bool has1 = r1.EntryCount > 0, has2 = r2.EntryCount > 0;
+        const bool has1 = EntryCount(r1) > 0, has2 = EntryCount(r2) > 0;
         if (!has1 || !has2) return CompareNumbers(int(has1), int(has2));
         const uint64_t s1 = SourceOfFirstEntry(r1), s2 = SourceOfFirstEntry(r2);
         if (s1 == s2) return 0;
         const int order = QString::localeAwareCompare(GetSourceName(s1), GetSourceName(s2));
         return (order > 0) - (order < 0);
       }
-      case icTimeStamp: return CompareNumbers(a.nTimeStamp, b.nTimeStamp);
-      case icBegin: return CompareWithTolerance(a.rBegin, b.rBegin);
-      case icEnd: return CompareWithTolerance(a.rEnd, b.rEnd);
-      case icDifference: return CompareWithTolerance(a.rEnd - a.rBegin, b.rEnd - b.rBegin);
-      case icOneDivDifference: return -CompareWithTolerance(a.rEnd - a.rBegin, b.rEnd - b.rBegin);
-      case icBeginTimeAbsolute: return CompareNumbers(AbsoluteTime(a, a.rBegin), AbsoluteTime(b, b.rBegin));
-      case icEndTimeAbsolute: return CompareNumbers(AbsoluteTime(a, a.rEnd), AbsoluteTime(b, b.rEnd));
+      case icTimeStamp: return CompareNumbers(DataOf(r1).nTimeStamp, DataOf(r2).nTimeStamp);
+      case icBegin: return CompareWithTolerance(r1.Begin, r2.Begin);
+      case icEnd: return CompareWithTolerance(r1.End, r2.End);
+      case icDifference: return CompareWithTolerance(r1.End - r1.Begin, r2.End - r2.Begin);
+      case icOneDivDifference: return -CompareWithTolerance(r1.End - r1.Begin, r2.End - r2.Begin);
+      case icBeginTimeAbsolute: return CompareNumbers(AbsoluteTime(DataOf(r1), r1.Begin), AbsoluteTime(DataOf(r2), r2.Begin));
+      case icEndTimeAbsolute: return CompareNumbers(AbsoluteTime(DataOf(r1), r1.End), AbsoluteTime(DataOf(r2), r2.End));
       default: return 0;  // the row number keeps the order
     }
   }

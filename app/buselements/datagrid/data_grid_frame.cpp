@@ -134,7 +134,7 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FModel = new TDataGridModel(FRows, this);
   FRows.Notices.RowsAboutToChange = [this] { FModel->BeginChange(); };
   FRows.Notices.RowsChanged = [this] { FModel->EndChange(); };
-  FRows.Notices.ColumnChanged = [this](int32_t) { FModel->Refresh(); };
+  FRows.Notices.ColumnChanged = [this](int32_t column) { FModel->ColumnChanged(column); };
   FFilter = std::make_unique<TDataGridFilter>(FRows);
   FFilter->RowText = [this](int64_t position, int32_t column) { return FilterRowText(position, column); };
   FFilter->PassBracket = [this](const std::function<void()>& pass) { FilterPass(pass); };
@@ -156,6 +156,10 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
 
   FTree = new QTableView(this);
   FTree->setModel(FModel);
+  // Rows a large grid's view hears of later scroll into view then.
+  connect(FModel, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (FAutoScroll) FTree->scrollToBottom();
+  });
   FTree->setItemDelegateForColumn(0, new TRowNumberDelegate(FTree));
   FTree->verticalHeader()->hide();
   FTree->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -288,16 +292,22 @@ void TDataGridFrame::FillModeSelector() {
 
 bool TDataGridFrame::Add(const TKXDataPtr& data, uint64_t sourceId) {
   const int64_t rowsBefore = FRows.RowCount();
-  FModel->BeginChange();
-  const bool added = FRows.Add(data, sourceId);
-  FFilter->FilterNodesFrom(rowsBefore);
-  FModel->EndChange();
-  UpdateColumns();
+  const int32_t columnsBefore = FRows.ColumnCount();
+  const uint64_t visibility = FFilter->VisibilityEpoch();
+  int64_t firstNew = rowsBefore;
+  const bool added = FRows.Add(data, sourceId, &firstNew);
+  FFilter->FilterNodesFrom(firstNew);
+  // A part costs what its rows cost: the view hears of them as inserted rows, unless the filter
+  // changed older rows too.
+  if (FFilter->VisibilityEpoch() != visibility) FModel->Refresh();
+  else FModel->RowsAppended();
+  if (Mode() == dgmCommonRows) FModel->CellsChanged();
+  if (FRows.ColumnCount() != columnsBefore) UpdateColumns();
   if (rowsBefore == 0 && FRows.RowCount() > 0) {
     // The first data: fit the columns, growing only; beyond 999 rows by the rows in view.
     FitColumns(FRows.RowCount() <= 999, true);
   }
-  if (FAutoScroll && FRows.RowCount() > rowsBefore) FTree->scrollToBottom();
+  if (FAutoScroll && FRows.RowCount() > firstNew) FTree->scrollToBottom();
   UpdateActions();
   return added;
 }
@@ -463,7 +473,8 @@ void TDataGridFrame::ShowSnippets() {
     const std::vector<int64_t> selected = SelectedGridRows();
     const int64_t position = !selected.empty() ? selected.front() : FRows.RowCount() > 0 ? 0 : -1;
     TDataGridLuaGridRow& row = FFilter->LuaRow();
-    if (position >= 0) row.SetRow(FRows.RowId(position), &FRows.RowData(position), FRows.SourceElements(position));
+    const TGridRowData data = position >= 0 ? FRows.RowData(position) : TGridRowData();
+    if (position >= 0) row.SetRow(FRows.RowId(position), &data, FRows.SourceElements(position));
     const TLuaCallResult result = FFilter->Lua().CallGlobal("filter_fill_snippets_tree", true);
     row.SetRow(0, nullptr, {});
     if (!result.Ok)
@@ -517,6 +528,7 @@ std::vector<int64_t> TDataGridFrame::SelectedGridRows() const {
 }
 
 void TDataGridFrame::CopyToClipboard() {
+  FModel->CatchUp();
   TGridExportCells cells{VisibleColumnsInDisplayOrder(), SelectedGridRows()};
   if (cells.Rows.empty())
     for (int r = 0; r < FModel->rowCount(); ++r) cells.Rows.push_back(FModel->GridRow(r));

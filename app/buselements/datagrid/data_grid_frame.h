@@ -130,5 +130,4 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   bool FSetGraphCursors = true;
   int32_t FSortColumn = -1;
   bool FSortDescending = false;
-  int32_t FColumnsBefore = 0;
 };

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <climits>
+
 namespace {
 
 Qt::Alignment AlignmentOf(TElementAlignment alignment) {
@@ -17,25 +19,25 @@ Qt::Alignment AlignmentOf(TElementAlignment alignment) {
 
 }  // namespace
 
-TDataGridModel::TDataGridModel(TDataGridRows& rows, QObject* parent) : QAbstractTableModel(parent), FRows(rows) {}
-
-int TDataGridModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
-  return int(FRowVisible ? int64_t(FVisible.size()) : std::min<int64_t>(FRows.RowCount(), INT32_MAX));
+TDataGridModel::TDataGridModel(TDataGridRows& rows, QObject* parent) : QAbstractTableModel(parent), FRows(rows) {
+  FCatchUpTimer.setSingleShot(true);
+  connect(&FCatchUpTimer, &QTimer::timeout, this, [this] { CatchUp(); });
+  RebuildVisible();
 }
 
-int TDataGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows.ColumnCount(); }
+int TDataGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FShownRows; }
+
+int TDataGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FShownColumns; }
 
 int64_t TDataGridModel::GridRow(int modelRow) const {
-  if (modelRow < 0) return -1;
-  if (FRowVisible) return size_t(modelRow) < FVisible.size() ? FVisible[size_t(modelRow)] : -1;
-  return modelRow < FRows.RowCount() ? modelRow : -1;
+  if (modelRow < 0 || modelRow >= FShownRows) return -1;
+  return FAllVisible ? modelRow : int64_t(FVisible[size_t(modelRow)]);
 }
 
 QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
   const int64_t row = GridRow(index.row());
   const int column = index.column();
-  if (row < 0 || column < 0 || column >= FRows.ColumnCount()) return {};
+  if (row < 0 || row >= FRows.RowCount() || column < 0 || column >= FShownColumns) return {};
   switch (role) {
     case Qt::DisplayRole: return FRows.CellText(row, column);
     case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(FRows.ColumnState(column).Alignment));
@@ -56,7 +58,7 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TDataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= FRows.ColumnCount()) return {};
+  if (orientation != Qt::Horizontal || section < 0 || section >= FShownColumns) return {};
   if (role == Qt::DisplayRole) return FRows.ColumnState(section).Caption;
   if (role == Qt::ToolTipRole) return FRows.ColumnState(section).Hint;
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
@@ -71,10 +73,28 @@ void TDataGridModel::SetRowVisibility(std::function<bool(TRowId, const TGridRowD
 }
 
 void TDataGridModel::RebuildVisible() {
+  FCatchUpTimer.stop();
+  FSinceCatchUp.start();
   FVisible.clear();
-  if (!FRowVisible) return;
-  for (int64_t r = 0; r < FRows.RowCount(); ++r)
-    if (FRowVisible(FRows.RowId(r), FRows.RowData(r))) FVisible.push_back(r);
+  FAllVisible = true;
+  FKnownRows = std::min<int64_t>(FRows.RowCount(), INT_MAX);
+  FShownColumns = FRows.ColumnCount();
+  if (FRowVisible) {
+    for (int64_t r = 0; r < FKnownRows; ++r) {
+      const bool shows = FRowVisible(FRows.RowId(r), FRows.RowData(r));
+      if (!shows && FAllVisible) {
+        FAllVisible = false;
+        for (int64_t before = 0; before < r; ++before) FVisible.push_back(uint32_t(before));
+      }
+      if (shows && !FAllVisible) FVisible.push_back(uint32_t(r));
+    }
+  }
+  FShownRows = FAllVisible ? int(FKnownRows) : int(FVisible.size());
+  // An index of every row is no index.
+  if (!FAllVisible && FVisible.size() == size_t(FKnownRows)) {
+    FVisible = {};
+    FAllVisible = true;
+  }
 }
 
 void TDataGridModel::BeginChange() {
@@ -90,4 +110,59 @@ void TDataGridModel::EndChange() {
 void TDataGridModel::Refresh() {
   BeginChange();
   EndChange();
+}
+
+void TDataGridModel::RowsAppended() {
+  // Inside a change the reset at its end takes them in.
+  if (FChangeDepth > 0) return;
+  if (FKnownRows >= kCatchUpRows && FSinceCatchUp.isValid() && FSinceCatchUp.elapsed() < kCatchUpInterval &&
+      FRows.ColumnCount() == FShownColumns) {
+    if (!FCatchUpTimer.isActive()) FCatchUpTimer.start(int(kCatchUpInterval - FSinceCatchUp.elapsed()));
+    return;
+  }
+  CatchUp();
+}
+
+void TDataGridModel::CatchUp() {
+  FCatchUpTimer.stop();
+  if (FChangeDepth > 0) return;
+  if (FRows.ColumnCount() != FShownColumns || FRows.RowCount() < FKnownRows) {
+    Refresh();
+    return;
+  }
+  FSinceCatchUp.start();
+  const int64_t known = std::min<int64_t>(FRows.RowCount(), INT_MAX);
+  if (known == FKnownRows) return;
+  std::vector<uint32_t> shown;
+  shown.reserve(size_t(known - FKnownRows));
+  for (int64_t r = FKnownRows; r < known; ++r)
+    if (!FRowVisible || FRowVisible(FRows.RowId(r), FRows.RowData(r))) shown.push_back(uint32_t(r));
+  AppendShown(shown, shown.size() == size_t(known - FKnownRows));
+  FKnownRows = known;
+}
+
+void TDataGridModel::AppendShown(const std::vector<uint32_t>& gridRows, bool allOfThem) {
+  if (FAllVisible && !allOfThem) {
+    // The first hidden row: from here on the model keeps the index.
+    FVisible.reserve(size_t(FShownRows) + gridRows.size());
+    for (int r = 0; r < FShownRows; ++r) FVisible.push_back(uint32_t(r));
+    FAllVisible = false;
+  }
+  if (gridRows.empty()) return;
+  beginInsertRows({}, FShownRows, FShownRows + int(gridRows.size()) - 1);
+  if (!FAllVisible) FVisible.insert(FVisible.end(), gridRows.begin(), gridRows.end());
+  FShownRows += int(gridRows.size());
+  endInsertRows();
+}
+
+void TDataGridModel::CellsChanged() {
+  if (FChangeDepth > 0 || FShownRows == 0 || FShownColumns == 0) return;
+  emit dataChanged(index(0, 0), index(FShownRows - 1, FShownColumns - 1));
+}
+
+void TDataGridModel::ColumnChanged(int column) {
+  // A column the views have not heard of yet comes with the next reset.
+  if (FChangeDepth > 0 || column < 0 || column >= FShownColumns) return;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+  if (FShownRows > 0) emit dataChanged(index(0, column), index(FShownRows - 1, column));
 }

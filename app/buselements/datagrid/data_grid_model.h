@@ -2,10 +2,18 @@
 // The grid's rows as a table model: cell texts, fonts and colours are made from the row each
 // time they are asked, nothing per cell is kept. Rows that a filter hides leave the model
 // through an index of the visible rows; the row-number column still counts every row.
+//
+// The model shows the rows and columns it last told its views of: rows the grid appends reach
+// the views only through RowsAppended (as inserted rows, asking only them whether they show) or
+// a reset, so a view never meets rows it has not heard of. A table view walks all its rows
+// after every insertion (its header's positions), so once it holds many rows it hears of new
+// ones at most ten times a second, as a stream's display needs no more.
 
 #include "buselements/datagrid/grid_row_types.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -29,12 +37,34 @@ class TDataGridModel : public QAbstractTableModel {
   void Refresh();
   void BeginChange();
   void EndChange();
+  // The grid appended rows at the end of its order and changed nothing else of the rows the
+  // model shows; new columns make it a reset.
+  void RowsAppended();
+  // Hands the appended rows that wait on to the views now.
+  void CatchUp();
+  // Beyond this many rows the views hear of appended rows at most every kCatchUpInterval ms.
+  static constexpr int64_t kCatchUpRows = 100000;
+  static constexpr int kCatchUpInterval = 100;
+  // The cells of shown rows changed (rows merged into).
+  void CellsChanged();
+  // A column's caption, hint, unit or visibility changed.
+  void ColumnChanged(int column);
 
  private:
   void RebuildVisible();
+  // New model rows at the end for the grid rows from FKnownRows that show (all of them or not).
+  void AppendShown(const std::vector<uint32_t>& gridRows, bool allOfThem);
 
   TDataGridRows& FRows;
   std::function<bool(TRowId, const TGridRowData&)> FRowVisible;
-  std::vector<int64_t> FVisible;  // grid rows of the model rows while a visibility test is set
+  // Grid rows of the model rows once a row is hidden; while every row shows, model row and
+  // grid row are one and nothing is kept per row.
+  std::vector<uint32_t> FVisible;
+  bool FAllVisible = true;
+  int64_t FKnownRows = 0;  // the grid rows the model has looked at
+  int FShownRows = 0;
+  int FShownColumns = 0;
   int FChangeDepth = 0;
+  QElapsedTimer FSinceCatchUp;
+  QTimer FCatchUpTimer;
 };

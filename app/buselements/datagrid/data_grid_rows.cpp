@@ -41,9 +41,12 @@ struct TDataGridRows::TDataSlot {
   TKXDataPtr Records;
   ComPtr<IKXDataScaled> Scaler;
   ComPtr<IArrayNewAccessor> Accessor;
+  const uint8_t* FirstElement = nullptr;  // held by Accessor
+  int64_t ElementSize = 0;
   TKXVarType ElementType = vtUndefined;
   const TKxElementTypeInfo* TypeInfo = nullptr;
   uint64_t SourceId = 0;
+  int64_t TimeStamp = 0;  // of every row the data set made
   std::vector<int32_t> TranslatorIndexes;
   int64_t EntryCount = 0;
 };
@@ -56,7 +59,7 @@ class TDataGridRows::TAddRun {
   uint32_t Slot = 0;
   int64_t Rows = 0;
   bool Aborted = false;
-  const void* Element = nullptr;
+  uint32_t Element = 0;  // the place of the present row's element in the array
   TEscapePoll EscapePoll;
 };
 
@@ -77,8 +80,9 @@ void TDataGridRows::SetBase(const QString& unit, TBaseType type) {
   FBaseType = type;
 }
 
-bool TDataGridRows::Add(const TKXDataPtr& data, uint64_t sourceId) {
+bool TDataGridRows::Add(const TKXDataPtr& data, uint64_t sourceId, int64_t* firstNew) {
   if (!FCollect) ClearRange(sourceId, 0, -kWholeRange, kWholeRange);
+  if (firstNew) *firstNew = RowCount();
   return AddNestedData(data, sourceId);
 }
 
@@ -156,31 +160,30 @@ bool TDataGridRows::AddPlainData(TKXDataPtr data, uint64_t sourceId) {
   }
 
   const int64_t low = array->GetLow(), high = array->GetHigh();
+  // A row finds its element by a 32-bit place in the array, as the order finds the row.
+  if (high >= low && high - low >= int64_t(UINT32_MAX)) return false;
   if (high >= low) {
-    if (Notices.RowsAboutToChange) Notices.RowsAboutToChange();
     // Room for every row at once, growing geometrically so that many small adds stay linear.
-    const size_t needed = FRows.size() + size_t(high - low + 1);
-    if (needed > FRows.capacity()) {
-      FRows.reserve(std::max(needed, 2 * FRows.capacity()));
-      FOrder.reserve(FRows.capacity());
-    }
+    const size_t needed = FOrder.size() + size_t(high - low + 1);
+    if (needed > FOrder.capacity()) FOrder.reserve(std::max(needed, 2 * FOrder.capacity()));
     const uint32_t slotIndex = NewSlot();
     TDataSlot& slot = FSlots[slotIndex];
     slot.Records = data;
     slot.Scaler = scaler;
     slot.Accessor = array->GetAccessor();
+    slot.FirstElement = static_cast<const uint8_t*>(slot.Accessor->GetDataPointer());
+    slot.ElementSize = array->GetElementSize();
     slot.ElementType = array->GetElementType();
     slot.TypeInfo = array->GetElementTypeInfo();
     slot.SourceId = sourceId;
+    slot.TimeStamp = GetChainTimeStamp(data);
     slot.TranslatorIndexes = indexes;
 
     TAddRun run;
     run.SourceId = sourceId;
-    run.TimeStamp = GetChainTimeStamp(data);
+    run.TimeStamp = slot.TimeStamp;
     run.Slot = slotIndex;
-    const auto* first = static_cast<const uint8_t*>(slot.Accessor->GetDataPointer());
-    const int64_t elementSize = array->GetElementSize();
-    auto elementAt = [&](int64_t i) { return first + (i - low) * elementSize; };
+    auto elementAt = [&](int64_t i) { return uint32_t(i - low); };
 
     double start = 0, delta = 1;
     if (linearRoot) {
@@ -253,7 +256,6 @@ bool TDataGridRows::AddPlainData(TKXDataPtr data, uint64_t sourceId) {
       FSlots[slotIndex] = TDataSlot();
       FFreeSlots.push_back(slotIndex);
     }
-    if (Notices.RowsChanged) Notices.RowsChanged();
   }
 
   const QString dataUnit = scaler ? scaler->GetUnit() : GetDataUnit(data);
@@ -274,26 +276,91 @@ void TDataGridRows::AddRow(TAddRun& run, double begin, double end) {
   }
   int64_t target = FMode == dgmCommonRows ? FindCommonRow(run.TimeStamp, begin, end) : -1;
   if (target >= 0) {
-    FRows[size_t(target)].Data.uSourceId = 0;
+    FRows[size_t(target)].Flags |= rfMerged;
   } else {
     TRow row;
     row.Id = FNextRowId++;
-    row.Data = {run.SourceId, run.TimeStamp, begin, end};
-    FRows.push_back(std::move(row));
+    row.Begin = begin;
+    row.End = end;
+    FRows.push_back(row);
     target = int64_t(FRows.size()) - 1;
     FOrder.push_back(uint32_t(target));
+    // Its entry gives it its source and time stamp before the index reads them.
+    AppendRowEntry(FRows[size_t(target)], {run.Slot, run.Element, true, true});
     if (FMode == dgmCommonRows) EnterCommonRow(uint32_t(target));
+    return;
   }
-  AppendRowEntry(FRows[size_t(target)], {run.Element, run.Slot, true, true});
+  AppendRowEntry(FRows[size_t(target)], {run.Slot, run.Element, true, true});
 }
 
 void TDataGridRows::AppendRowEntry(TRow& row, const TRowEntry& entry) {
-  if (row.EntryCount == 0)
-    row.First = entry;
-  else
-    row.More.push_back(entry);
-  ++row.EntryCount;
+  if (!(row.Flags & rfHasFirst)) {
+    row.Flags |= rfHasFirst;
+    SetEntry(row, 0, entry);
+  } else {
+    if (row.More == kNoMoreEntries) {
+      if (!FFreeMoreEntries.empty()) {
+        row.More = FFreeMoreEntries.back();
+        FFreeMoreEntries.pop_back();
+      } else {
+        row.More = uint32_t(FMoreEntries.size());
+        FMoreEntries.emplace_back();
+      }
+    }
+    FMoreEntries[row.More].push_back(entry);
+  }
   ++FSlots[entry.Slot].EntryCount;
+}
+
+TGridRowData TDataGridRows::DataOf(const TRow& row) const {
+  if (!(row.Flags & rfHasFirst)) return {0, 0, row.Begin, row.End};
+  const TDataSlot& slot = FSlots[row.FirstSlot];
+  return {row.Flags & rfMerged ? 0 : slot.SourceId, slot.TimeStamp, row.Begin, row.End};
+}
+
+uint32_t TDataGridRows::EntryCount(const TRow& row) const {
+  if (!(row.Flags & rfHasFirst)) return 0;
+  return 1 + (row.More == kNoMoreEntries ? 0 : uint32_t(FMoreEntries[row.More].size()));
+}
+
+TDataGridRows::TRowEntry TDataGridRows::Entry(const TRow& row, uint32_t index) const {
+  if (index > 0) return FMoreEntries[row.More][index - 1];
+  return {row.FirstSlot, row.FirstElement, bool(row.Flags & rfFirstHasElements), bool(row.Flags & rfFirstListed)};
+}
+
+void TDataGridRows::SetEntry(TRow& row, uint32_t index, const TRowEntry& entry) {
+  if (index > 0) {
+    FMoreEntries[row.More][index - 1] = entry;
+    return;
+  }
+  row.FirstSlot = entry.Slot;
+  row.FirstElement = entry.Element;
+  row.Flags = uint8_t((row.Flags & ~(rfFirstHasElements | rfFirstListed)) | (entry.HasElements ? rfFirstHasElements : 0) |
+                      (entry.Listed ? rfFirstListed : 0));
+}
+
+template <class Keep>
+void TDataGridRows::KeepEntries(TRow& row, const Keep& keep) {
+  const uint32_t count = EntryCount(row);
+  uint32_t kept = 0;
+  for (uint32_t e = 0; e < count; ++e) {
+    const TRowEntry entry = Entry(row, e);
+    if (keep(entry)) SetEntry(row, kept++, entry);
+  }
+  if (kept == count) return;
+  if (kept == 0) row.Flags &= uint8_t(~(rfHasFirst | rfFirstHasElements | rfFirstListed));
+  if (row.More == kNoMoreEntries) return;
+  std::vector<TRowEntry>& more = FMoreEntries[row.More];
+  more.resize(kept > 1 ? kept - 1 : 0);
+  if (more.empty()) {
+    std::vector<TRowEntry>().swap(more);
+    FFreeMoreEntries.push_back(row.More);
+    row.More = kNoMoreEntries;
+  }
+}
+
+const void* TDataGridRows::ElementAt(const TDataSlot& slot, uint32_t element) {
+  return slot.FirstElement + int64_t(element) * slot.ElementSize;
 }
 
 void TDataGridRows::IndexCommonRows() {
@@ -301,19 +368,19 @@ void TDataGridRows::IndexCommonRows() {
     // Rows appended beyond every earlier position go in now.
     FCommonRows.Reserve(FCommonRows.Size() + (FRows.size() - FCommonPendingFrom));
     for (size_t r = FCommonPendingFrom; r < FRows.size(); ++r)
-      if (FRows[r].FirstOfKey) FCommonRows.InsertIfAbsent(CommonKeyOf()(uint32_t(r)), uint32_t(r), CommonKeyOf());
+      if (FRows[r].Flags & rfFirstOfKey) FCommonRows.InsertIfAbsent(CommonKeyOf()(uint32_t(r)), uint32_t(r), CommonKeyOf());
     FCommonPendingFrom = FRows.size();
     return;
   }
   FCommonRows.Clear();
   FCommonRows.Reserve(FOrder.size());
   FCommonMaxBegin = -std::numeric_limits<double>::infinity();
-  for (TRow& row : FRows) row.FirstOfKey = false;
+  for (size_t r = 0; r < FRows.size(); ++r) FRows[r].Flags &= uint8_t(~rfFirstOfKey);
   for (uint32_t index : FOrder) {
-    const TGridRowData& d = FRows[index].Data;
-    if (std::isnan(d.rBegin) || std::isnan(d.rEnd)) continue;
-    FRows[index].FirstOfKey = FCommonRows.InsertIfAbsent(CommonKeyOf()(index), index, CommonKeyOf());
-    FCommonMaxBegin = std::max(FCommonMaxBegin, d.rBegin);
+    const TRow& row = FRows[index];
+    if (std::isnan(row.Begin) || std::isnan(row.End)) continue;
+    if (FCommonRows.InsertIfAbsent(CommonKeyOf()(index), index, CommonKeyOf())) FRows[index].Flags |= rfFirstOfKey;
+    FCommonMaxBegin = std::max(FCommonMaxBegin, row.Begin);
   }
   FCommonPendingFrom = FRows.size();
   FCommonRowsValid = true;
@@ -326,7 +393,7 @@ int64_t TDataGridRows::FindCommonRow(int64_t timeStamp, double begin, double end
   if (begin > FCommonMaxBegin) return -1;
   const TCommonRowIndex::TKey key{timeStamp, PositionBits(begin), PositionBits(end)};
   uint32_t found = FCommonHint;
-  if (!(found < FRows.size() && FRows[found].FirstOfKey && CommonKeyOf()(found) == key)) {
+  if (!(found < FRows.size() && (FRows[found].Flags & rfFirstOfKey) && CommonKeyOf()(found) == key)) {
     IndexCommonRows();
     found = FCommonRows.Find(key, CommonKeyOf());
   }
@@ -341,16 +408,16 @@ void TDataGridRows::EnterCommonRow(uint32_t row) {
     IndexCommonRows();  // the new row is among the rows it indexes
     return;
   }
-  const TGridRowData& d = FRows[row].Data;
-  if (std::isnan(d.rBegin) || std::isnan(d.rEnd)) return;
-  if (d.rBegin > FCommonMaxBegin) {
+  TRow& added = FRows[row];
+  if (std::isnan(added.Begin) || std::isnan(added.End)) return;
+  if (added.Begin > FCommonMaxBegin) {
     // Unique so far; it joins the index only when a lookup needs it.
-    FRows[row].FirstOfKey = true;
-    FCommonMaxBegin = d.rBegin;
+    added.Flags |= rfFirstOfKey;
+    FCommonMaxBegin = added.Begin;
     return;
   }
   IndexCommonRows();
-  FRows[row].FirstOfKey = FCommonRows.InsertIfAbsent(CommonKeyOf()(row), row, CommonKeyOf());
+  if (FCommonRows.InsertIfAbsent(CommonKeyOf()(row), row, CommonKeyOf())) FRows[row].Flags |= rfFirstOfKey;
   FCommonPendingFrom = FRows.size();
 }
 
@@ -373,13 +440,15 @@ void TDataGridRows::ReleaseEntry(const TRowEntry& entry) {
 }
 
 uint64_t TDataGridRows::SourceOfFirstEntry(const TRow& row) const {
-  return row.EntryCount > 0 ? FSlots[row.First.Slot].SourceId : 0;
+  return row.Flags & rfHasFirst ? FSlots[row.FirstSlot].SourceId : 0;
 }
 
 int32_t TDataGridRows::ElementCount(const TRow& row) const {
   int32_t count = 0;
-  for (uint32_t e = 0; e < row.EntryCount; ++e)
-    if (row.Entry(e).HasElements) count += int32_t(FSlots[row.Entry(e).Slot].TranslatorIndexes.size());
+  for (uint32_t e = 0, entries = EntryCount(row); e < entries; ++e) {
+    const TRowEntry entry = Entry(row, e);
+    if (entry.HasElements) count += int32_t(FSlots[entry.Slot].TranslatorIndexes.size());
+  }
   return count;
 }
 
@@ -391,14 +460,19 @@ void TDataGridRows::RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow
     if (removesRow(FRows[i])) {
       if (!any && Notices.RowsAboutToChange) Notices.RowsAboutToChange();
       any = true;
-      for (uint32_t e = 0; e < FRows[i].EntryCount; ++e) ReleaseEntry(FRows[i].Entry(e));
+      for (uint32_t e = 0, entries = EntryCount(FRows[i]); e < entries; ++e) ReleaseEntry(Entry(FRows[i], e));
+      KeepEntries(FRows[i], [](const TRowEntry&) { return false; });
       continue;
     }
     if (kept != i) FRows[kept] = std::move(FRows[i]);
     newIndex[i] = uint32_t(kept++);
   }
   if (!any) return;
-  FRows.resize(kept);
+  FRows.truncate(kept);
+  if (FRows.empty()) {
+    FMoreEntries = {};
+    FFreeMoreEntries = {};
+  }
   std::vector<uint32_t> order;
   order.reserve(kept);
   for (uint32_t index : FOrder)
@@ -412,7 +486,7 @@ void TDataGridRows::AddEmptyLine() {
   if (Notices.RowsAboutToChange) Notices.RowsAboutToChange();
   TRow row;
   row.Id = FNextRowId++;
-  FRows.push_back(std::move(row));
+  FRows.push_back(row);
   FOrder.push_back(uint32_t(FRows.size() - 1));
   ForgetCommonRows();
   if (Notices.RowsChanged) Notices.RowsChanged();
@@ -420,13 +494,16 @@ void TDataGridRows::AddEmptyLine() {
 
 void TDataGridRows::ClearRange(uint64_t sourceId, int64_t timeStamp, double begin, double end) {
   RemoveRowsWhere([&](TRow& row) {
-    const TGridRowData& d = row.Data;
+    const TGridRowData d = DataOf(row);
     const bool affected = (sourceId == 0 || d.uSourceId == 0 || d.uSourceId == sourceId) &&
                           (timeStamp == 0 || timeStamp == d.nTimeStamp) && end >= d.rBegin && begin <= d.rEnd;
     if (!affected) return false;
-    for (uint32_t e = 0; e < row.EntryCount; ++e) {
-      TRowEntry& entry = row.Entry(e);
-      if (sourceId == 0 || FSlots[entry.Slot].SourceId == sourceId) entry.HasElements = false;
+    for (uint32_t e = 0, entries = EntryCount(row); e < entries; ++e) {
+      TRowEntry entry = Entry(row, e);
+      if (sourceId == 0 || FSlots[entry.Slot].SourceId == sourceId) {
+        entry.HasElements = false;
+        SetEntry(row, e, entry);
+      }
     }
     return ElementCount(row) == 0;
   });
@@ -490,21 +567,21 @@ void TDataGridRows::RemoveSource(uint64_t sourceId) {
   UpdateTranslatorColumns();
   FSourceColors.remove(sourceId);
   // The source's entries leave every row; its elements stay until their rows go.
-  for (TRow& row : FRows) {
-    uint32_t kept = 0;
-    for (uint32_t e = 0; e < row.EntryCount; ++e) {
-      TRowEntry entry = row.Entry(e);
-      if (FSlots[entry.Slot].SourceId == sourceId) entry.Listed = false;
-      if (!entry.Listed && !entry.HasElements) {
-        ReleaseEntry(entry);
-        continue;
+  for (size_t r = 0; r < FRows.size(); ++r) {
+    TRow& row = FRows[r];
+    const uint32_t entries = EntryCount(row);
+    for (uint32_t e = 0; e < entries; ++e) {
+      TRowEntry entry = Entry(row, e);
+      if (entry.Listed && FSlots[entry.Slot].SourceId == sourceId) {
+        entry.Listed = false;
+        SetEntry(row, e, entry);
       }
-      row.Entry(kept++) = entry;
     }
-    if (kept != row.EntryCount) {
-      row.More.resize(kept > 0 ? kept - 1 : 0);
-      row.EntryCount = kept;
-    }
+    KeepEntries(row, [&](const TRowEntry& entry) {
+      if (entry.Listed || entry.HasElements) return true;
+      ReleaseEntry(entry);
+      return false;
+    });
   }
   if (Notices.SourceRemoved) Notices.SourceRemoved(sourceId);
   if (!FCollect) ClearRange(sourceId, 0, -kWholeRange, kWholeRange);
@@ -514,10 +591,19 @@ uint32_t TDataGridRows::GetSourceColor(uint64_t sourceId) const { return FSource
 
 void TDataGridRows::SetSourceColor(uint64_t sourceId, uint32_t color) { FSourceColors.insert(sourceId, color); }
 
-const TGridRowData* TDataGridRows::RowDataById(TRowId id) const {
-  const auto row =
-      std::lower_bound(FRows.begin(), FRows.end(), id, [](const TRow& r, TRowId wanted) { return r.Id < wanted; });
-  return row != FRows.end() && row->Id == id ? &row->Data : nullptr;
+bool TDataGridRows::HasRow(TRowId id) const {
+  // Ids grow with the store index.
+  size_t first = 0, count = FRows.size();
+  while (count > 0) {
+    const size_t half = count / 2;
+    if (FRows[first + half].Id < id) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return first < FRows.size() && FRows[first].Id == id;
 }
 
 bool TDataGridRows::ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
@@ -528,17 +614,23 @@ bool TDataGridRows::ElementOf(int64_t position, int32_t translatorIndex, TElemen
 bool TDataGridRows::ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
                                     IKXDataScaled** scaler) const {
   const TRow& row = FRows[storeIndex];
-  for (uint32_t e = 0; e < row.EntryCount; ++e) {
-    const TRowEntry& entry = row.Entry(e);
-    if (!entry.HasElements) continue;
+  if (!(row.Flags & rfHasFirst)) return false;
+  const auto found = [&](const TRowEntry& entry) {
+    if (!entry.HasElements) return false;
     const TDataSlot& slot = FSlots[entry.Slot];
     for (int32_t index : slot.TranslatorIndexes)
       if (index == translatorIndex) {
-        element = {entry.Element, slot.ElementType, slot.TypeInfo};
+        element = {ElementAt(slot, entry.Element), slot.ElementType, slot.TypeInfo};
         if (scaler) *scaler = slot.Scaler.get();
         return true;
       }
-  }
+    return false;
+  };
+  // Sorting and painting ask every row: most have one entry, inside the row.
+  if (found({row.FirstSlot, row.FirstElement, bool(row.Flags & rfFirstHasElements), false})) return true;
+  if (row.More == kNoMoreEntries) return false;
+  for (const TRowEntry& entry : FMoreEntries[row.More])
+    if (found(entry)) return true;
   return false;
 }
 
@@ -548,13 +640,20 @@ std::vector<TGridRowSourceElement> TDataGridRows::SourceElements(int64_t positio
   return elements;
 }
 
-void TDataGridRows::SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements) const {
+TGridRowData TDataGridRows::SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements) const {
   const TRow& row = FRows[FOrder[size_t(position)]];
   elements.clear();
-  for (uint32_t e = 0; e < row.EntryCount; ++e) {
-    const TRowEntry& entry = row.Entry(e);
-    if (entry.Listed) elements.push_back({FSlots[entry.Slot].SourceId, FSlots[entry.Slot].TypeInfo, entry.Element});
-  }
+  if (!(row.Flags & rfHasFirst)) return DataOf(row);
+  // A Lua pass asks every row: the first entry, inside the row, gives the row's data as well.
+  const TDataSlot& first = FSlots[row.FirstSlot];
+  if (row.Flags & rfFirstListed) elements.push_back({first.SourceId, first.TypeInfo, ElementAt(first, row.FirstElement)});
+  if (row.More != kNoMoreEntries)
+    for (const TRowEntry& entry : FMoreEntries[row.More])
+      if (entry.Listed) {
+        const TDataSlot& slot = FSlots[entry.Slot];
+        elements.push_back({slot.SourceId, slot.TypeInfo, ElementAt(slot, entry.Element)});
+      }
+  return {row.Flags & rfMerged ? 0 : first.SourceId, first.TimeStamp, row.Begin, row.End};
 }
 
 void TDataGridRows::SetOrder(std::vector<uint32_t> order) {
@@ -567,7 +666,8 @@ void TDataGridRows::SetOrder(std::vector<uint32_t> order) {
 
 int64_t TDataGridRows::BytesHeld() const {
   int64_t bytes = int64_t(FRows.capacity() * sizeof(TRow) + FOrder.capacity() * sizeof(uint32_t));
-  for (const TRow& row : FRows) bytes += int64_t(row.More.capacity() * sizeof(TRowEntry));
+  bytes += int64_t(FMoreEntries.capacity() * sizeof(std::vector<TRowEntry>) + FFreeMoreEntries.capacity() * sizeof(uint32_t));
+  for (const std::vector<TRowEntry>& more : FMoreEntries) bytes += int64_t(more.capacity() * sizeof(TRowEntry));
   bytes += int64_t(FSlots.capacity() * sizeof(TDataSlot));
   bytes += int64_t(FCommonRows.BytesHeld());
   return bytes;

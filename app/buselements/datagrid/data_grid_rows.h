@@ -4,10 +4,13 @@
 // translator column, kept apart or merged by mode. Everything the grid's view, its commands,
 // filters and scripts read of rows, sources and translators is here, without widgets.
 //
-// A row holds its position and, per contributing data set, the element's address and the data
-// set's slot in a table of the grid; the data set, its scaler and its one data-pointer hold live
-// once per data set there and go with the last row that uses them.
+// A row holds its position and, per contributing data set, the data set's slot in a table of the
+// grid and the element's place in the data set's array; the data set, its scaler, its one
+// data-pointer hold, its source and time stamp live once per data set there and go with the
+// last row that uses them. A stream's grid holds rows for hours, so a row is kept small: its
+// first entry lies inside it, the further entries of merged rows beside it.
 
+#include "buselements/datagrid/chunked_vector.h"
 #include "buselements/datagrid/common_row_index.h"
 #include "buselements/datagrid/grid_row_types.h"
 #include "buselements/translators/custom_element_translator.h"
@@ -60,7 +63,9 @@ class TDataGridRows {
 
   // The rows of a data set of a source; False when it was refused (no source id, array or
   // base, or a base unit other than the grid's). Escape stops a long add; the rows so far stay.
-  bool Add(const TKXDataPtr& data, uint64_t sourceId);
+  // The new rows are appended to the present order from *firstNew on (without collecting, the
+  // source's old rows went first); rows merged into are not among them.
+  bool Add(const TKXDataPtr& data, uint64_t sourceId, int64_t* firstNew = nullptr);
   void AddEmptyLine();
   // Removes the source's elements (every element for source 0) of the rows that overlap
   // begin..end (and have the time stamp unless it is 0); rows left without elements go.
@@ -126,21 +131,22 @@ class TDataGridRows {
 
   // Rows in their present order.
   int64_t RowCount() const { return int64_t(FOrder.size()); }
-  // Inline: filters read them on every row.
-  const TGridRowData& RowData(int64_t position) const { return FRows[FOrder[size_t(position)]].Data; }
+  TGridRowData RowData(int64_t position) const { return DataOf(FRows[FOrder[size_t(position)]]); }
+  // Inline: filters read it on every row.
   TRowId RowId(int64_t position) const { return FRows[FOrder[size_t(position)]].Id; }
-  // None for a row that is gone.
-  const TGridRowData* RowDataById(TRowId id) const;
+  // False for a row that is gone.
+  bool HasRow(TRowId id) const;
   // The row's element of that translator, when it has one.
   bool ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
                  IKXDataScaled** scaler = nullptr) const;
   std::vector<TGridRowSourceElement> SourceElements(int64_t position) const;
-  // The same into a list kept by the caller, so that a pass over all rows allocates nothing.
-  void SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements) const;
+  // The same into a list kept by the caller, so that a pass over all rows allocates nothing;
+  // the row's data with them.
+  TGridRowData SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements) const;
   // The present order: row store indexes. A new order must be a permutation of it.
   const std::vector<uint32_t>& Order() const { return FOrder; }
   void SetOrder(std::vector<uint32_t> order);
-  const TGridRowData& StoredRowData(uint32_t storeIndex) const { return FRows[storeIndex].Data; }
+  TGridRowData StoredRowData(uint32_t storeIndex) const { return DataOf(FRows[storeIndex]); }
 
   // Asked at every 1024th row of an add; True stops it. Unset: the Escape key.
   std::function<bool()> AbortCheck;
@@ -151,24 +157,37 @@ class TDataGridRows {
 
  private:
   struct TRowEntry {
-    const void* Element = nullptr;
     uint32_t Slot = 0;
+    uint32_t Element = 0;      // the element's place in its data set's array
     bool HasElements = false;  // its elements serve the translator columns
     bool Listed = false;       // it is one of the row's source entries
   };
+  enum TRowFlag : uint8_t {
+    rfHasFirst = 1,          // the row has entries; the first lies in the row
+    rfFirstHasElements = 2,  // of the first entry
+    rfFirstListed = 4,
+    rfFirstOfKey = 8,  // the merge target of its position (the common-row index holds it)
+    rfMerged = 16,     // several data sets met in the row: it has no source of its own
+  };
+  static constexpr uint32_t kNoMoreEntries = UINT32_MAX;
   struct TRow {
     TRowId Id = 0;
-    TGridRowData Data;
-    uint32_t EntryCount = 0;
-    bool FirstOfKey = false;  // the merge target of its position (the common-row index holds it)
-    TRowEntry First;
-    std::vector<TRowEntry> More;
-    TRowEntry& Entry(uint32_t i) { return i == 0 ? First : More[i - 1]; }
-    const TRowEntry& Entry(uint32_t i) const { return i == 0 ? First : More[i - 1]; }
+    double Begin = 0, End = 0;
+    uint32_t FirstSlot = 0, FirstElement = 0;
+    uint32_t More = kNoMoreEntries;  // the further entries, in FMoreEntries
+    uint8_t Flags = 0;
   };
   struct TDataSlot;
   class TAddRun;
 
+  TGridRowData DataOf(const TRow& row) const;
+  uint32_t EntryCount(const TRow& row) const;
+  TRowEntry Entry(const TRow& row, uint32_t index) const;
+  void SetEntry(TRow& row, uint32_t index, const TRowEntry& entry);
+  // Keeps the entries for which keep(entry) holds, in their order.
+  template <class Keep>
+  void KeepEntries(TRow& row, const Keep& keep);
+  static const void* ElementAt(const TDataSlot& slot, uint32_t element);
   bool AddNestedData(const TKXDataPtr& data, uint64_t sourceId);
   bool AddPlainData(TKXDataPtr data, uint64_t sourceId);
   void AddRow(TAddRun& run, double begin, double end);
@@ -189,7 +208,7 @@ class TDataGridRows {
   // A stored row's exact position.
   auto CommonKeyOf() const {
     return [this](uint32_t row) {
-      const TGridRowData& d = FRows[row].Data;
+      const TGridRowData d = DataOf(FRows[row]);
       return TCommonRowIndex::TKey{d.nTimeStamp, std::bit_cast<uint64_t>(d.rBegin == 0 ? 0.0 : d.rBegin),
                                    std::bit_cast<uint64_t>(d.rEnd == 0 ? 0.0 : d.rEnd)};
     };
@@ -207,11 +226,14 @@ class TDataGridRows {
   bool FCollect = true;
 
   // Rows in id order (ids only grow, removal keeps the order), and their present order.
-  std::vector<TRow> FRows;
+  TChunkedVector<TRow> FRows;
   std::vector<uint32_t> FOrder;
   TRowId FNextRowId = 1;
   std::vector<TDataSlot> FSlots;
   std::vector<uint32_t> FFreeSlots;
+  // The entries of rows beyond their first (merged rows only), and the lists free for reuse.
+  std::vector<std::vector<TRowEntry>> FMoreEntries;
+  std::vector<uint32_t> FFreeMoreEntries;
   // dgmCommonRows: (time stamp, begin, end) to the store index of the first row of the present
   // order with them; rebuilt after rows went or were reordered.
   TCommonRowIndex FCommonRows;  // NaN positions never merge and have no key

@@ -155,4 +155,15 @@ TEST_F(DataGridFilterTest, NewRowsAreFilteredAsTheyArrive) {
   EXPECT_EQ(VisibleRows(), 6);
 }
 
+// Without collecting, a source's new rows take the place of its old ones, and they are filtered
+// as well as rows that come in beside the old ones.
+TEST_F(DataGridFilterTest, RowsThatReplaceTheirSourcesRowsAreFilteredToo) {
+  FFrame.SetCollect(false);
+  Apply(fmText, QStringLiteral("0x101"));
+  ASSERT_EQ(VisibleRows(), 1);
+  ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(8)), 1));
+  EXPECT_EQ(FFrame.Rows().RowCount(), 8);
+  EXPECT_EQ(VisibleRows(), 1);
+}
+
 }  // namespace

@@ -19,7 +19,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -130,6 +132,63 @@ TEST_F(DataGridFrameTest, ActionsFollowColumnsAndRows) {
   frame.Clear();
   EXPECT_EQ(frame.Model()->rowCount(), 0);
   EXPECT_EQ(frame.Model()->columnCount(), frame.Rows().ColumnCount());
+}
+
+// A stream's grid holds rows for hours: a part must reach the view as rows inserted at its end,
+// and only the part's rows are asked whether they show, whatever the grid holds already.
+TEST_F(DataGridFrameTest, APartReachesTheViewAsInsertedRowsAndOnlyItsRowsAreAsked) {
+  frame.show();
+  ASSERT_TRUE(frame.Add(FrameTestData(std::vector<double>(1000, 1.0)), 1));
+  int asked = 0;
+  frame.Model()->SetRowVisibility([&asked](TRowId, const TGridRowData& row) {
+    ++asked;
+    return row.rBegin != 501.0;
+  });
+  ASSERT_EQ(frame.Model()->rowCount(), 1000);
+  asked = 0;
+  int resets = 0;
+  std::vector<std::pair<int, int>> inserted;
+  QObject::connect(frame.Model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+  QObject::connect(frame.Model(), &QAbstractItemModel::rowsInserted,
+                   [&inserted](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); });
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetStart(500.0);
+  factory->SetDelta(0.5);
+  factory->SetUnit(QStringLiteral("s"));
+  std::vector<double> part(10, 2.0);
+  const auto data = NewData<TKXDataNumeric>();
+  data->SetArray(TKXArray::CreateOfRaw(vtFloat64, part.data(), int32_t(part.size()), 0));
+  data->SetBase(factory->Build());
+  data->SetUnit(QStringLiteral("V"));
+  ASSERT_TRUE(frame.Add(data, 1));
+  EXPECT_EQ(asked, 10);
+  EXPECT_EQ(resets, 0);
+  // The row at 501 s does not show.
+  EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{1000, 1008}}));
+  EXPECT_EQ(frame.Model()->rowCount(), 1009);
+  EXPECT_EQ(frame.Rows().CellText(frame.Model()->GridRow(1008), 3), frame.Rows().CellText(1009, 3));
+}
+
+// A table view walks all its rows after each insertion: a large grid's view hears of new rows
+// at most every kCatchUpInterval ms, all of them at once, and in time.
+TEST_F(DataGridFrameTest, ALargeGridsViewHearsOfNewRowsAtMostTenTimesASecond) {
+  frame.show();
+  const int held = int(TDataGridModel::kCatchUpRows);
+  ASSERT_TRUE(frame.Add(FrameTestData(std::vector<double>(size_t(held), 1.0)), 1));
+  QElapsedTimer sinceCatchUp;
+  sinceCatchUp.start();
+  ASSERT_EQ(frame.Model()->rowCount(), held);
+  int insertions = 0;
+  QObject::connect(frame.Model(), &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
+  ASSERT_TRUE(frame.Add(FrameTestData({2, 3}), 1));
+  ASSERT_TRUE(frame.Add(FrameTestData({4, 5}), 1));
+  if (sinceCatchUp.elapsed() < TDataGridModel::kCatchUpInterval / 2) EXPECT_EQ(frame.Model()->rowCount(), held);
+  QElapsedTimer waited;
+  waited.start();
+  while (frame.Model()->rowCount() < held + 4 && waited.elapsed() < 5000) QCoreApplication::processEvents();
+  EXPECT_EQ(frame.Model()->rowCount(), held + 4);
+  EXPECT_EQ(insertions, 1);
+  EXPECT_EQ(frame.Model()->GridRow(held + 3), held + 3);
 }
 
 TEST_F(DataGridFrameTest, TheHeaderMenuTogglesColumns) {

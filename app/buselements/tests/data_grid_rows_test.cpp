@@ -116,6 +116,26 @@ TEST_F(DataGridRowsTest, SectionsOnALinearBaseGiveRowsInSeconds) {
   EXPECT_EQ(dynamic_cast<TElementTranslatorNumeric*>(rows.TranslatorObject(0))->Unit_(), QStringLiteral("V"));
 }
 
+// A stream's grid keeps every row for hours: a row holds its position and where its element
+// lies, and what all rows of a part share (source, time stamp, data set) is kept once per part.
+TEST_F(DataGridRowsTest, ARowOfAStreamTakesLittleMoreThanItsPosition) {
+  constexpr int kParts = 64, kPartRows = 64;
+  const TKXDataPtr base = SecondsBase(0, 1e-6);
+  for (int p = 0; p < kParts; ++p) {
+    std::vector<TSection64> sections(kPartRows);
+    for (int i = 0; i < kPartRows; ++i) sections[size_t(i)] = {int64_t(p * kPartRows + i) * 10, int64_t(p * kPartRows + i) * 10 + 9};
+    const int64_t first = int64_t(p) * kPartRows;
+    ASSERT_TRUE(rows.Add(GridData(GridArrayOf(vtFloat32, std::vector<float>(kPartRows, 1.0f), first),
+                                  Positions(vtSection64, sections, base, first)),
+                         1));
+  }
+  ASSERT_EQ(rows.RowCount(), kParts * kPartRows);
+  EXPECT_LE(rows.BytesHeld(), 48 * rows.RowCount());
+  EXPECT_EQ(rows.RowData(kPartRows + 1).rBegin, double((kPartRows + 1) * 10) * 1e-6);
+  EXPECT_EQ(rows.RowData(kPartRows + 1).uSourceId, 1u);
+  EXPECT_EQ(FirstColumnValues(rows).back(), 1.0);
+}
+
 TEST_F(DataGridRowsTest, IndexesOnAContinuousBaseEndWhereTheNextBeginsAndTheLastIsAPoint) {
   const TKXDataPtr indexes = Positions(vtIndex64, std::vector<TIndex64>{{2}, {5}, {9}}, SecondsBase(0, 1), 0, kDataContinuous);
   ASSERT_TRUE(rows.Add(GridData(GridArrayOf(vtUInt8, std::vector<uint8_t>{1, 2, 3}), indexes), 3));
@@ -247,8 +267,8 @@ TEST_F(DataGridRowsTest, ClearRangeRemovesOneSourcesElementsAndKeepsSourceEntrie
   EXPECT_TRUE(std::isnan(FirstColumnValues(rows, 0)[0]));
   EXPECT_EQ(rows.RowData(1).rBegin, 3);
   EXPECT_EQ(rows.RowId(1), lastId);
-  EXPECT_EQ(rows.RowDataById(lastId), &rows.RowData(1));
-  EXPECT_EQ(rows.RowDataById(lastId - 1), nullptr);
+  EXPECT_TRUE(rows.HasRow(lastId));
+  EXPECT_FALSE(rows.HasRow(lastId - 1));
   rows.ClearRange(0, 0, -1e300, 1e300);
   EXPECT_EQ(rows.RowCount(), 0);
 }

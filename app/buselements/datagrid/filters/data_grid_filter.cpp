@@ -38,11 +38,13 @@ void TDataGridFilter::ClearErrors() {
 }
 
 void TDataGridFilter::FilterNodesReset() {
+  ++FVisibilityEpoch;
   if (PassBracket) PassBracket([this] { FHidden.clear(); });
   else FHidden.clear();
 }
 
 void TDataGridFilter::FilterNodes() {
+  ++FVisibilityEpoch;
   if (PassBracket) PassBracket([this] { FilterNodesFrom(0); });
   else FilterNodesFrom(0);
 }
@@ -76,7 +78,9 @@ void TDataGridFilter::UpdateFiltering() {
 }
 
 void TDataGridFilter::FilterNodesFrom(int64_t first) {
-  if (!FEnabled || !FValid || FMode == fmOff) return;
+  if (!FEnabled || !FValid || FMode == fmOff || first >= FRows.RowCount()) return;
+  // Ids grow: the rows from first on have this id or a later one.
+  FPassFirstId = FRows.RowId(first);
   for (int64_t position = first; position < FRows.RowCount(); ++position) {
     if (position > first && (position - first) % kFilterAbortCheckInterval == 0 && AbortCheck && AbortCheck()) {
       StopPass(UIString(kFilterStoppedByEscapeID));
@@ -87,12 +91,14 @@ void TDataGridFilter::FilterNodesFrom(int64_t first) {
   // Between rows the row object keeps the last row; scripts never run there. Outside the pass
   // it names none.
   if (FMode == fmLuaExpression) FLuaRow->SetRow(0, nullptr, {});
+  FPassFirstId = kNoPass;
 }
 
 void TDataGridFilter::StopPass(const QString& reason) {
   FEvalError = reason;
   FValid = false;
   // Inside the pass's bracket already.
+  ++FVisibilityEpoch;
   FHidden.clear();
 }
 
@@ -126,8 +132,8 @@ bool TDataGridFilter::FilterNode(int64_t position) {
       return true;
     }
     case fmLuaExpression: {
-      FRows.SourceElements(position, FRowElements);
-      FLuaRow->SwapRow(id, &FRows.RowData(position), FRowElements);
+      FRowData = FRows.SourceElements(position, FRowElements);
+      FLuaRow->SwapRow(id, &FRowData, FRowElements);
       const TLuaCallResult result = FLua->EvaluateFilter();
       if (result.LimitHit) {
         StopPass(result.Error);
@@ -149,6 +155,7 @@ bool TDataGridFilter::FilterNode(int64_t position) {
 void TDataGridFilter::RowsCleared() {
   FLua->ResetFilteringState();
   KxLua_invalidatehandles(FLua->L(), &kRowIdHandleType);
+  ++FVisibilityEpoch;
   FHidden.clear();
 }
 
@@ -161,7 +168,10 @@ void TDataGridFilter::ClearOutput() {
 }
 
 void TDataGridFilter::SetRowVisible(TRowId row, bool visible) {
-  if (FRows.RowDataById(row) != nullptr) SetVisible(row, visible);
+  if (!FRows.HasRow(row)) return;
+  // The rows a pass meets reach the view with it; another row's change changes the shown rows.
+  if (FPassFirstId == kNoPass || row < FPassFirstId) ++FVisibilityEpoch;
+  SetVisible(row, visible);
 }
 
 bool TDataGridFilter::RowIsFirst(TRowId row) { return FRows.RowCount() > 0 && FRows.RowId(0) == row; }

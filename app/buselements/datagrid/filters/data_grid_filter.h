@@ -56,6 +56,9 @@ class TDataGridFilter final : public IKxLuaGridHost {
   std::function<void(const std::function<void()>& pass)> PassBracket;
   void FilterNodesReset();
   bool IsRowVisible(TRowId id) const { return id >= FHidden.size() || !FHidden[id]; }
+  // Counts the changes of visibility beyond the rows a pass from a position met: a full pass,
+  // every row made visible, a script's choice for any row.
+  uint64_t VisibilityEpoch() const { return FVisibilityEpoch; }
 
   bool Valid() const { return FValid; }
   const QString& SyntaxError() const { return FSyntaxError; }
@@ -117,6 +120,10 @@ class TDataGridFilter final : public IKxLuaGridHost {
   bool FValid = false;
   QString FSyntaxError, FEvalError;
   std::vector<bool> FHidden;  // by row id; ids are never given twice
+  uint64_t FVisibilityEpoch = 0;
+  static constexpr TRowId kNoPass = 0;  // row ids start at 1
+  TRowId FPassFirstId = kNoPass;  // of the first row the running pass meets
+  TGridRowData FRowData;  // of the row a Lua filter reads
   std::unique_ptr<TPcreRowMatcher> FRegEx;
   std::unique_ptr<TLuaFilterState> FLua;
   std::unique_ptr<TDataGridLuaGridRow> FLuaRow;
