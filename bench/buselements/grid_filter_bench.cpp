@@ -1,7 +1,8 @@
 // The grid's filters over a million CAN rows, each beside its peer: a Lua filter's full pass
 // against the bare cost of one Lua call per row in the same state and limits and against the
 // same predicate in C++; the regular-expression match against QRegularExpression (the same
-// engine) on the same row texts.
+// engine) on the same row texts. An ordinary filter over a million UART characters shows what
+// the limits of a call cost it.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,6 @@
 
 #include "arrays/host_types.h"
 #include "arrays/kx_array.h"
-#include "buselements/bus_element_registration.h"
 #include "buselements/datagrid/data_grid_rows.h"
 #include "buselements/datagrid/filters/data_grid_filter.h"
 #include "buselements/datagrid/filters/pcre_row_matcher.h"
@@ -19,6 +19,7 @@
 #include "buselements/lua/data_grid_lua_row.h"
 #include "buselements/lua/lua_filter_state.h"
 #include "data/data_factory.h"
+#include "grid_bench_registry.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ std::vector<TCANMessage>& CANFrames() {
   return frames;
 }
 
-TKXDataPtr CANRecords() {
+// A million records of one type on sections of a microsecond time base.
+template <class TRecord>
+TKXDataPtr RecordRows(const std::vector<TRecord>& records) {
   const auto factory = CreateDataFactory(nullptr);
   factory->SetDelta(1e-6);
   factory->SetUnit(QStringLiteral("s"));
@@ -45,36 +48,38 @@ TKXDataPtr CANRecords() {
   const auto base = NewData<TKXCustomData>();
   base->SetArray(TKXArray::CreateOfRaw(vtSection64, sections.data(), kFilterRows, 0));
   base->SetBase(factory->Build());
-  ComPtr<IArrayNew> array = TKXArray::CreateEx(vtRecord, TypeInfoOf<TCANMessage>()->record, kFilterRows, 0);
-  std::memcpy(array->GetDataPointer(), CANFrames().data(), CANFrames().size() * sizeof(TCANMessage));
+  ComPtr<IArrayNew> array = TKXArray::CreateEx(vtRecord, TypeInfoOf<TRecord>()->record, kFilterRows, 0);
+  std::memcpy(array->GetDataPointer(), records.data(), records.size() * sizeof(TRecord));
   const auto data = NewData<TKXCustomData>();
   data->SetArray(array);
   data->SetBase(base);
   return data;
 }
 
-void RegisterProxies() {
-  RegisterBusElementClasses();
-  if (!ElementProxyClasses().isEmpty()) return;
-  for (const char* name : {"TElementProxyCAN", "TElementProxyJ1939", "TElementProxyCANopen"})
-    ElementProxyClasses().append(FindCataloguedElementProxyClass(QString::fromLatin1(name)));
-}
-
 struct TFilteredGrid {
   TDataGridRows Rows;
   TDataGridFilter Filter{Rows};
-  TFilteredGrid() {
-    RegisterProxies();
+  explicit TFilteredGrid(const TKXDataPtr& records) {
+    RegisterGridBenchProxies();
     Rows.AbortCheck = [] { return false; };
     Rows.SetSourceName(1, QStringLiteral("A"));
     Filter.LuaRow().AddSource(1, QStringLiteral("A"));
-    Rows.Add(CANRecords(), 1);
+    Rows.Add(records, 1);
     Filter.SetEnabled(true);
   }
 };
 
 TFilteredGrid& Grid() {
-  static auto* grid = new TFilteredGrid;
+  static auto* grid = new TFilteredGrid(RecordRows(CANFrames()));
+  return *grid;
+}
+
+TFilteredGrid& UARTGrid() {
+  static auto* grid = [] {
+    std::vector<TUARTMessage> characters(static_cast<size_t>(kFilterRows));
+    for (int32_t i = 0; i < kFilterRows; ++i) characters[size_t(i)] = {uint16_t(0x8000 | (0x20 + i % 0x5F)), 0};
+    return new TFilteredGrid(RecordRows(characters));
+  }();
   return *grid;
 }
 
@@ -88,6 +93,19 @@ void BM_LuaFilterFullPass(benchmark::State& state) {
   state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LuaFilterFullPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Ordinary work: the call's limits and its look at Escape must cost it next to nothing.
+void BM_LuaFilterOrdinaryUARTPass(benchmark::State& state) {
+  TFilteredGrid& grid = UARTGrid();
+  grid.Filter.SetMode(fmLuaExpression);
+  grid.Filter.SetText(QStringLiteral("return UART.Data < 0x40"));
+  grid.Filter.UpdateFiltering();
+  if (!grid.Filter.Valid() || grid.Rows.RowCount() != kFilterRows) state.SkipWithError("the filter or the rows are not there");
+  for (auto _ : state) grid.Filter.FilterNodes();
+  if (!grid.Filter.EvalError().isEmpty()) state.SkipWithError("the filter failed");
+  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LuaFilterOrdinaryUARTPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: one protected Lua call per row in the same state, hook and ceilings.
 void BM_LuaBareCallPerRow(benchmark::State& state) {

@@ -49,6 +49,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,6 +68,19 @@ constexpr uint32_t kResetID = 0x100184, kClearID = 0x1000D7, kExportID = 0x1001C
 constexpr int kModeImages[3] = {13, 11, 12};
 // Days between 1899-12-30, the scales' date origin, and 1970-01-01.
 constexpr double kUnixEpochDays = 25569.0;
+
+// A long operation of the grid: its looks at Escape let events through, and what they bring
+// waits until it ended.
+class TOperation {
+ public:
+  explicit TOperation(int& depth) : FDepth(depth) { ++FDepth; }
+  ~TOperation() { --FDepth; }
+  TOperation(const TOperation&) = delete;
+  TOperation& operator=(const TOperation&) = delete;
+
+ private:
+  int& FDepth;
+};
 
 // Column 0 looks like a row header; its text is bold in selected rows.
 class TRowNumberDelegate : public QStyledItemDelegate {
@@ -132,6 +146,9 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FToolImages->SetListID(MainImageSet());
 
   FModel = new TDataGridModel(FRows, this);
+  FDeferredTimer = new QTimer(this);
+  FDeferredTimer->setSingleShot(true);
+  connect(FDeferredTimer, &QTimer::timeout, this, [this] { RunDeferred(); });
   FRows.Notices.RowsAboutToChange = [this] { FModel->BeginChange(); };
   FRows.Notices.RowsChanged = [this] { FModel->EndChange(); };
   FRows.Notices.ColumnChanged = [this](int32_t column) { FModel->ColumnChanged(column); };
@@ -290,7 +307,45 @@ void TDataGridFrame::FillModeSelector() {
   FCbMode->setEnabled(FRows.ColumnCount() == 0);
 }
 
+bool TDataGridFrame::Busy() const { return FOperationDepth > 0 || FFilter->Lua().Running(); }
+
+bool TDataGridFrame::Deferred(std::function<void()> call) {
+  if (!Busy() && FDeferred.empty()) return false;
+  FDeferred.push_back(std::move(call));
+  if (!FDeferredTimer->isActive()) FDeferredTimer->start(0);
+  return true;
+}
+
+void TDataGridFrame::RunDeferred() {
+  while (!FDeferred.empty()) {
+    // Asked again at the operation's next look at Escape, or when it ended.
+    if (Busy()) {
+      FDeferredTimer->start(0);
+      return;
+    }
+    const std::function<void()> call = std::move(FDeferred.front());
+    FDeferred.pop_front();
+    call();
+  }
+}
+
 bool TDataGridFrame::Add(const TKXDataPtr& data, uint64_t sourceId) {
+  if (Deferred([this, data, sourceId] { AddNow(data, sourceId); })) return true;
+  return AddNow(data, sourceId);
+}
+
+void TDataGridFrame::SetSourceName(uint64_t sourceId, const QString& name) {
+  const auto rename = [this, sourceId, name] { FRows.SetSourceName(sourceId, name); };
+  if (!Deferred(rename)) rename();
+}
+
+void TDataGridFrame::SetSourceColor(uint64_t sourceId, uint32_t color) {
+  const auto colour = [this, sourceId, color] { FRows.SetSourceColor(sourceId, color); };
+  if (!Deferred(colour)) colour();
+}
+
+bool TDataGridFrame::AddNow(const TKXDataPtr& data, uint64_t sourceId) {
+  const TOperation operation(FOperationDepth);
   const int64_t rowsBefore = FRows.RowCount();
   const int32_t columnsBefore = FRows.ColumnCount();
   const uint64_t visibility = FFilter->VisibilityEpoch();
@@ -313,8 +368,11 @@ bool TDataGridFrame::Add(const TKXDataPtr& data, uint64_t sourceId) {
 }
 
 void TDataGridFrame::ChangeSourceId(uint64_t oldId, uint64_t newId) {
-  FRows.ChangeSourceId(oldId, newId);
-  FModel->Refresh();
+  const auto change = [this, oldId, newId] {
+    FRows.ChangeSourceId(oldId, newId);
+    FModel->Refresh();
+  };
+  if (!Deferred(change)) change();
 }
 
 void TDataGridFrame::UpdateColumns() {
@@ -397,6 +455,7 @@ void TDataGridFrame::SetSetGraphCursors(bool value) {
 }
 
 void TDataGridFrame::Reset() {
+  RunDeferred();  // what came before goes first
   FRows.Reset();
   FModel->Refresh();
   FSortColumn = -1;
@@ -406,6 +465,7 @@ void TDataGridFrame::Reset() {
 }
 
 void TDataGridFrame::Clear() {
+  RunDeferred();
   FRows.Clear();
   UpdateActions();
 }
@@ -424,6 +484,7 @@ void TDataGridFrame::SortBy(int32_t column, bool descending) {
   FSortColumn = column;
   FSortDescending = descending;
   FTree->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  const TOperation operation(FOperationDepth);
   if (column >= 0) SortDataGridRows(FRows, column, descending, nullptr);
 }
 
@@ -499,6 +560,7 @@ void TDataGridFrame::PlaceSnippetsForm() {
 
 // Lua filters meet the rows in time order.
 void TDataGridFrame::FilterPass(const std::function<void()>& pass) {
+  const TOperation operation(FOperationDepth);
   // A Lua filter may count or compare rows: it meets them in time order.
   constexpr int32_t kAbsoluteBeginPseudoColumn = 1000000 + icBeginTimeAbsolute;
   const int32_t sortColumn = FSortColumn;
@@ -559,6 +621,7 @@ void TDataGridFrame::ExportData() {
 void TDataGridFrame::AutoSizeColumns() { FitColumns(true, false); }
 
 void TDataGridFrame::FitColumns(bool allRows, bool growOnly) {
+  const TOperation operation(FOperationDepth);
   TEscapePoll escape;
   const QFontMetrics metrics(FTree->font());
   for (int32_t c = 0; c < FRows.ColumnCount(); ++c) {

@@ -9,12 +9,14 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
 class QAction;
 class QMenu;
 class QTableView;
+class QTimer;
 class QToolBar;
 class TDataGridModel;
 class TIFFStream;
@@ -54,10 +56,13 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   // The text filters read of a row: one column's text, or every visible column's joined by "|".
   QString FilterRowText(int64_t position, int32_t column) const;
 
-  // False when the data set was refused.
+  // False when the data set was refused. While a long operation of the grid (adding, filtering,
+  // sorting, fitting columns, a Lua script) looks at Escape, which lets events through, data and
+  // source changes that arrive wait until it ended, in their order: the operation works on the
+  // rows they would change. A data set that waits counts as taken.
   bool Add(const TKXDataPtr& data, uint64_t sourceId);
-  void SetSourceName(uint64_t sourceId, const QString& name) { FRows.SetSourceName(sourceId, name); }
-  void SetSourceColor(uint64_t sourceId, uint32_t color) { FRows.SetSourceColor(sourceId, color); }
+  void SetSourceName(uint64_t sourceId, const QString& name);
+  void SetSourceColor(uint64_t sourceId, uint32_t color);
   void ChangeSourceId(uint64_t oldId, uint64_t newId);
   const QString& BaseUnit() const { return FRows.BaseUnit(); }
   void AddSourceObject(IKXObject* object);
@@ -103,6 +108,11 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   void ShowError(const QString& text);
   void PlaceSnippetsForm();
   void FilterPass(const std::function<void()>& pass);
+  bool AddNow(const TKXDataPtr& data, uint64_t sourceId);
+  bool Busy() const;
+  // True when the call must wait for the running operation (or for calls that wait already).
+  bool Deferred(std::function<void()> call);
+  void RunDeferred();
   void ApplyDisplayOrder(const std::vector<int32_t>& order);
   std::vector<int32_t> DisplayOrder() const;
   struct TSelectedCells;
@@ -130,4 +140,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   bool FSetGraphCursors = true;
   int32_t FSortColumn = -1;
   bool FSortDescending = false;
+  int FOperationDepth = 0;
+  std::deque<std::function<void()>> FDeferred;
+  QTimer* FDeferredTimer = nullptr;
 };

@@ -17,6 +17,11 @@ class TUserInputBlocker : public QObject {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
         return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape;
+      // Closing a window would free the grid whose operation asks: refused, as the window
+      // manager's request would be by a window that says no.
+      case QEvent::Close:
+        event->ignore();
+        return true;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -23,6 +24,14 @@ constexpr uint32_t kCallStoppedID = 0x100A42;
 constexpr const char* kScriptModuleName = "Korvex";
 
 int DiscardPrintArguments(lua_State*) { return 0; }
+
+// A few milliseconds fine and a few nanoseconds to read: a script that runs on reads it at every
+// call it makes.
+int64_t CoarseMonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // The libraries filters may use; io, os, debug, package and coroutine are never opened.
 void OpenSafeLibraries(lua_State* L) {
@@ -62,7 +71,7 @@ TLuaFilterState::TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFold
   FL = lua_newstate(&Allocate, this);
   if (FL == nullptr) throw Exception(QStringLiteral("Lua: not enough memory"));
   *static_cast<TLuaFilterState**>(lua_getextraspace(FL)) = this;
-  lua_sethook(FL, &CountHook, LUA_MASKCOUNT, kHookInterval);
+  ArmFirstCheck();
   lua_pushcfunction(FL, &Setup);
   if (lua_pcall(FL, 0, 0, 0) != LUA_OK) {
     const QString message = KxLua_tostring(FL, -1);
@@ -126,9 +135,13 @@ int TLuaFilterState::Setup(lua_State* L) {
   lua_register(L, "require", &OwnRequire);
   RegisterLuaGridFunctions(L);
   OpenKxLuaGlobals(L);
-  const QByteArray folder = LuaFilterStateOf(L)->FModuleFolder.toUtf8();
+  TLuaFilterState* self = LuaFilterStateOf(L);
+  const QByteArray folder = self->FModuleFolder.toUtf8();
   lua_pushfstring(L, "%s/?;%s/?.lua", folder.constData(), folder.constData());
   lua_setglobal(L, "LUA_PATH");
+  // Made now: raising it allocates nothing when allocations are refused.
+  KxLua_pushstring(L, UIString(kCallStoppedID));
+  self->FStopMessageRef = luaL_ref(L, LUA_REGISTRYINDEX);
   return 0;
 }
 
@@ -148,9 +161,18 @@ void* TLuaFilterState::Allocate(void* ud, void* ptr, std::size_t osize, std::siz
     self->FMemoryInUse -= oldSize;
     return nullptr;
   }
-  if (nsize > oldSize && nsize - oldSize > self->FMemoryLimit - self->FMemoryInUse) {
-    self->FMemoryRefused = true;
-    return nullptr;
+  if (nsize > oldSize) {
+    // What a call is handed out is work it did; a call that is over stays over. Lua then
+    // raises its memory error, which ends the call as a ceiling does.
+    if (self->FCallDepth > 0) {
+      self->FAllocatedBytes += int64_t(nsize - oldSize);
+      if (self->FStop == stNone && self->WorkDone() > kInstructionLimit) self->FStop = stLimit;
+      if (self->FStop != stNone) return nullptr;
+    }
+    if (nsize - oldSize > self->FMemoryLimit - self->FMemoryInUse) {
+      self->FMemoryRefused = true;
+      return nullptr;
+    }
   }
   void* block = std::realloc(ptr, nsize);
   if (block == nullptr) {
@@ -162,19 +184,71 @@ void* TLuaFilterState::Allocate(void* ud, void* ptr, std::size_t osize, std::siz
   return block;
 }
 
-void TLuaFilterState::CountHook(lua_State* L, lua_Debug*) { LuaFilterStateOf(L)->Charge(L, kHookInterval); }
+// An ordinary filter ends before its first check and pays no hook. A call that runs on is
+// checked every kHookInterval instructions and at every call it makes, Lua's or C's: a loop of
+// built-in calls runs few instructions.
+void TLuaFilterState::ArmFirstCheck() {
+  lua_sethook(FL, &CountHook, LUA_MASKCOUNT, kFirstCheckAfter);
+  FHookInterval = kFirstCheckAfter;
+}
+
+void TLuaFilterState::CountHook(lua_State* L, lua_Debug* ar) {
+  TLuaFilterState* self = LuaFilterStateOf(L);
+  if (self->FCallDepth == 0) return;
+  if (ar->event == LUA_HOOKCOUNT) self->FInstructions += self->FHookInterval;
+  if (self->FHookInterval != kHookInterval) {
+    lua_sethook(L, &CountHook, LUA_MASKCOUNT | LUA_MASKCALL, kHookInterval);
+    self->FHookInterval = kHookInterval;
+  }
+  self->CheckStop(L);
+}
 
 void TLuaFilterState::Charge(lua_State* L, int64_t instructions) {
   FInstructions += instructions;
-  if (FInstructions <= kInstructionLimit) return;
-  KxLua_pushstring(L, UIString(kCallStoppedID));
-  lua_error(L);
+  if (FCallDepth > 0) CheckStop(L);
 }
 
 void ChargeLuaWork(lua_State* L, int64_t instructions) { LuaFilterStateOf(L)->Charge(L, instructions); }
 
+int64_t TLuaFilterState::WorkDone() const { return FInstructions + FAllocatedBytes / kLuaBytesPerInstruction; }
+
+void TLuaFilterState::CheckStop(lua_State* L) {
+  if (FStop == stNone && WorkDone() > kInstructionLimit) FStop = stLimit;
+  if (FStop == stNone && !FPolling) {
+    const int64_t now = CoarseMonotonicNs();
+    if (FDeadline == 0) {
+      FDeadline = now + kTimeLimitNs;
+      FNextStopPoll = now + kStopPollNs;
+    } else if (now >= FDeadline) {
+      FStop = stLimit;
+    } else if (now >= FNextStopPoll && StopCheck) {
+      FNextStopPoll = now + kStopPollNs;
+      bool stop = true;
+      FPolling = true;
+      // Nothing may unwind through Lua's frames; a check that fails stops.
+      try {
+        stop = StopCheck();
+      } catch (...) {
+      }
+      FPolling = false;
+      if (stop) FStop = stStopRequest;
+    }
+  }
+  if (FStop != stNone) RaiseStop(L);
+}
+
+void TLuaFilterState::RaiseStop(lua_State* L) {
+  // Whatever the error value, the call's result tells the stop's own message.
+  if (lua_checkstack(L, 1)) lua_rawgeti(L, LUA_REGISTRYINDEX, FStopMessageRef);
+  lua_error(L);
+}
+
+QString TLuaFilterState::StopMessage() const {
+  return FStop == stStopRequest && !StopCheckMessage.isEmpty() ? StopCheckMessage : UIString(kCallStoppedID);
+}
+
 bool TLuaFilterState::CeilingHit(int status) const {
-  return FInstructions > kInstructionLimit || status == LUA_ERRMEM || FMemoryRefused;
+  return FStop != stNone || status == LUA_ERRMEM || FMemoryRefused;
 }
 
 // A filter's pcall and xpcall catch its own errors, never the ceilings.
@@ -272,18 +346,30 @@ void TLuaFilterState::SetReadOnly(const char* key) {
 }
 
 TLuaCallResult TLuaFilterState::ProtectedCall(int nargs, int nresults) {
+  TLuaCallResult result;
+  // A stop check that reached back into the state: nothing of it runs.
+  if (FPolling) {
+    lua_pop(FL, nargs + 1);
+    result.LimitHit = true;
+    result.Error = UIString(kCallStoppedID);
+    return result;
+  }
   if (FCallDepth == 0) {
     FInstructions = 0;
+    FAllocatedBytes = 0;
     FMemoryRefused = false;
+    FStop = stNone;
+    FDeadline = 0;
+    ArmFirstCheck();  // its count starts anew
   }
   ++FCallDepth;
   const int status = lua_pcall(FL, nargs, nresults, 0);
   --FCallDepth;
-  TLuaCallResult result;
   result.Ok = status == LUA_OK;
   if (result.Ok) return result;
   result.LimitHit = CeilingHit(status);
-  result.Error = lua_type(FL, -1) == LUA_TSTRING ? KxLua_tostring(FL, -1) : QString::fromUtf8(luaL_typename(FL, -1));
+  if (result.LimitHit) result.Error = StopMessage();
+  else result.Error = lua_type(FL, -1) == LUA_TSTRING ? KxLua_tostring(FL, -1) : QString::fromUtf8(luaL_typename(FL, -1));
   lua_pop(FL, 1);
   if (result.LimitHit) lua_gc(FL, LUA_GCCOLLECT, 0);
   return result;

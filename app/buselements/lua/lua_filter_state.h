@@ -1,8 +1,15 @@
 #pragma once
 // One grid's Lua state, hardened for filters that come from files and other users' settings:
-// only the base, string, table, math and utf8 libraries, a memory ceiling, an instruction
-// ceiling for every call, the program's own module loader, and filters compiled into the
+// only the base, string, table, math and utf8 libraries, a memory ceiling, a work ceiling and a
+// deadline for every call, the program's own module loader, and filters compiled into the
 // module's SANDBOX without running a line of them.
+//
+// The work of a call counts its Lua instructions, what the program's C functions charge, and
+// the bytes the state hands out (one instruction per kLuaBytesPerInstruction), so built-in work
+// that grows with its operands (concatenation, case changes, format, pack, concat, the stack of
+// unpack) is bounded by the ceiling; work that allocates nothing (comparing long strings,
+// utf8.len, sort) by the deadline, which a call that runs on checks at every call it makes and
+// every kHookInterval instructions, as it asks for the user's stop request.
 
 #include "buselements/lua/lua_object_tables.h"
 
@@ -10,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 struct lua_State;
 class IKxLuaGridHost;
@@ -18,7 +26,7 @@ class IKxLuaGridHost;
 struct TLuaCallResult {
   bool Ok = false;
   bool Truthy = false;   // the first result, by Lua's rules
-  bool LimitHit = false;  // the instruction or memory ceiling ended the call
+  bool LimitHit = false;  // a ceiling, the deadline or the stop request ended the call
   QString Error;
 };
 
@@ -26,7 +34,12 @@ class TLuaFilterState {
  public:
   static constexpr std::size_t kDefaultMemoryLimit = std::size_t(64) << 20;
   static constexpr int64_t kInstructionLimit = 10'000'000;
-  static constexpr int kHookInterval = 10'000;
+  // Instructions before a call's first check, and between two checks after it.
+  static constexpr int kFirstCheckAfter = 16;
+  static constexpr int kHookInterval = 128;
+  static constexpr int64_t kTimeLimitNs = 500'000'000;
+  // How often a running call asks StopCheck, and not before it ran that long.
+  static constexpr int64_t kStopPollNs = 100'000'000;
 
   // moduleFolder: where "Korvex.lua" is looked for; empty: the folder of the executable.
   explicit TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFolder = {},
@@ -55,6 +68,12 @@ class TLuaFilterState {
   // Calls the function on top of the stack with nargs arguments below it, within the limits;
   // leaves nresults values on success and nothing on failure.
   TLuaCallResult ProtectedCall(int nargs, int nresults);
+  // A call into the state runs; whatever changes what scripts read must wait until it ended.
+  bool Running() const { return FCallDepth > 0; }
+  // Asked while a call runs (see kStopPollNs); true ends it with StopCheckMessage. It must not
+  // call into this state.
+  std::function<bool()> StopCheck;
+  QString StopCheckMessage;
 
   friend TLuaFilterState* LuaFilterStateOf(lua_State* L);
   // The program objects scripts read, by id.
@@ -71,9 +90,16 @@ class TLuaFilterState {
 
  private:
   static void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
+  void ArmFirstCheck();
   static void CountHook(lua_State* L, struct lua_Debug* ar);
   friend void ChargeLuaWork(lua_State* L, int64_t instructions);
   void Charge(lua_State* L, int64_t instructions);
+  enum TStop : uint8_t { stNone, stLimit, stStopRequest };
+  int64_t WorkDone() const;
+  // Raises the stop's Lua error when a limit or the stop request ended the call.
+  void CheckStop(lua_State* L);
+  void RaiseStop(lua_State* L);
+  QString StopMessage() const;
   static int SafePcall(lua_State* L);
   static int SafeXpcall(lua_State* L);
   static int OwnRequire(lua_State* L);
@@ -89,10 +115,17 @@ class TLuaFilterState {
   std::size_t FMemoryLimit;
   std::size_t FMemoryInUse = 0;
   uint64_t FAllocationCount = 0;
-  // Lua instructions and the C functions' work of the running call.
+  // The running call's Lua instructions with the C functions' work, and the bytes handed out.
   int64_t FInstructions = 0;
+  int64_t FAllocatedBytes = 0;
   int FCallDepth = 0;
   bool FMemoryRefused = false;
+  bool FPolling = false;  // StopCheck runs
+  TStop FStop = stNone;   // once set, the call ends: every further step and allocation fails
+  int FHookInterval = 0;  // instructions between two count hooks now
+  int64_t FDeadline = 0;  // on the coarse monotonic clock; 0 until the call's first check
+  int64_t FNextStopPoll = 0;
+  int FStopMessageRef = 0;
   lua_State* FL = nullptr;
   int FFilterRef = 0;
   int FReadOnlyRef = 0;

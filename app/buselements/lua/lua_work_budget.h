@@ -6,8 +6,9 @@
 
 struct lua_State;
 
-// Adds the work to the running call's count; beyond the ceiling it raises the ceiling's Lua
-// error, so callers keep no resource that only a C++ destructor would free.
+// Adds the work to the running call's count; beyond the ceiling, past the call's deadline or on
+// the user's stop request it raises the stop's Lua error, so callers keep no resource that only
+// a C++ destructor would free.
 void ChargeLuaWork(lua_State* L, int64_t instructions);
 
 // Copying or scanning this many bytes costs about one Lua instruction.

@@ -7,8 +7,11 @@
 #include "buselements/lua/lua_filter_state.h"
 #include "buselements/tests/can_grid_test_data.h"
 #include "buselements/tests/lua_row_test_support.h"
+#include "core/resources/kx_strings.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -164,6 +167,51 @@ TEST_F(DataGridFilterTest, RowsThatReplaceTheirSourcesRowsAreFilteredToo) {
   ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(8)), 1));
   EXPECT_EQ(FFrame.Rows().RowCount(), 8);
   EXPECT_EQ(VisibleRows(), 1);
+}
+
+// Built-in work on large operands ends as an endless loop does, whatever it is made of.
+TEST_F(DataGridFilterTest, AFilterOfHeavyBuiltInWorkEndsWithTheLimitAndEveryRowShows) {
+  for (const char* text : {"local s = string.rep('x', 1 << 24) while true do local t = s:upper() end",
+                           "local t = {} for i = 1, 1 << 12 do t[i] = i end while true do table.sort(t) end"}) {
+    Apply(fmLuaExpression, QString::fromLatin1(text));
+    EXPECT_FALSE(Filter().Valid()) << text;
+    EXPECT_EQ(Filter().EvalError(), UIString(0x100A42)) << text;
+    EXPECT_EQ(VisibleRows(), 8) << text;
+  }
+}
+
+// Sorting a small table in a loop: no ceiling ends it before the deadline, so Escape must.
+constexpr const char* kLongRunningFilter = "local t = {} for i = 1, 1 << 12 do t[i] = i end while true do table.sort(t) end";
+
+TEST_F(DataGridFilterTest, EscapeEndsAFilterThatRunsNotOnlyAPassBetweenRows) {
+  int asked = 0;
+  Filter().AbortCheck = [&asked] { return ++asked > 0; };
+  Apply(fmLuaExpression, QString::fromLatin1(kLongRunningFilter));
+  // Eight rows: the pass itself never asks, the running filter does.
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(Filter().Valid());
+  EXPECT_EQ(Filter().EvalError(), UIString(0x100A40));
+  EXPECT_EQ(VisibleRows(), 8);
+}
+
+// Looking at Escape lets events through: data that arrives then waits until the filter ended,
+// since the filter reads the rows it would change.
+TEST_F(DataGridFilterTest, DataThatArrivesWhileAFilterRunsWaitsForItsEnd) {
+  int64_t rowsWhileRunning = -1;
+  Filter().AbortCheck = [&] {
+    if (rowsWhileRunning < 0) {
+      EXPECT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(3)), 1));
+      rowsWhileRunning = FFrame.Rows().RowCount();
+    }
+    return false;
+  };
+  Apply(fmLuaExpression, QString::fromLatin1(kLongRunningFilter));
+  EXPECT_EQ(rowsWhileRunning, 8);
+  EXPECT_EQ(Filter().EvalError(), UIString(0x100A42));
+  EXPECT_EQ(FFrame.Rows().RowCount(), 8);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FFrame.Rows().RowCount(), 11);
+  EXPECT_EQ(VisibleRows(), 11);
 }
 
 }  // namespace

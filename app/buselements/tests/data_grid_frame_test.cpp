@@ -191,6 +191,26 @@ TEST_F(DataGridFrameTest, ALargeGridsViewHearsOfNewRowsAtMostTenTimesASecond) {
   EXPECT_EQ(frame.Model()->GridRow(held + 3), held + 3);
 }
 
+// A long add looks at Escape every 1024 rows and lets events through: a data set that arrives
+// then comes after the rows of the one being added, not between them.
+TEST_F(DataGridFrameTest, DataThatArrivesDuringALongAddFollowsItsRows) {
+  bool arrived = false;
+  frame.Rows().AbortCheck = [&] {
+    if (!arrived) {
+      arrived = true;
+      EXPECT_TRUE(frame.Add(FrameTestData({7, 8}), 2));
+    }
+    return false;
+  };
+  ASSERT_TRUE(frame.Add(FrameTestData(std::vector<double>(3000, 1.0)), 1));
+  ASSERT_TRUE(arrived);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frame.Rows().RowCount(), 3002);
+  for (int64_t r = 0; r < 3000; ++r) ASSERT_EQ(frame.Rows().RowData(r).uSourceId, 1u) << r;
+  EXPECT_EQ(frame.Rows().RowData(3000).uSourceId, 2u);
+  EXPECT_EQ(frame.Model()->rowCount(), 3002);
+}
+
 TEST_F(DataGridFrameTest, TheHeaderMenuTogglesColumns) {
   ASSERT_TRUE(frame.Add(FrameTestData({1}), 1));
   const QList<QAction*> items = frame.HeaderPopup()->actions();

@@ -7,9 +7,19 @@
 
 #include <lua.hpp>
 
+#include "core/resources/kx_strings.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -76,6 +86,75 @@ TEST(LuaSandbox, EndlessAndGreedyFiltersEndWithTheirFeedbackAndLeaveTheStateUsab
     const TLuaCallResult after = RunLuaFilter(state, QStringLiteral("1 + 1 == 2"));
     EXPECT_TRUE(after.Ok && after.Truthy) << "after " << c.text << ": " << after.Error.toStdString();
     EXPECT_LT(state.MemoryInUse(), TLuaFilterState::kDefaultMemoryLimit / 2) << c.text;
+  }
+}
+
+// Ends the test binary when a case runs far past its bound: a runaway case then fails at once
+// instead of holding the suite for hours.
+class TRunawayWatch {
+ public:
+  TRunawayWatch(std::chrono::seconds limit, std::string what) : FWhat(std::move(what)), FThread([this, limit] {
+    std::unique_lock<std::mutex> lock(FMutex);
+    if (!FDone.wait_for(lock, limit, [this] { return FFinished; })) {
+      std::fprintf(stderr, "still running after %lld s: %s\n", static_cast<long long>(limit.count()), FWhat.c_str());
+      std::abort();
+    }
+  }) {}
+  ~TRunawayWatch() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FFinished = true;
+    }
+    FDone.notify_one();
+    FThread.join();
+  }
+
+ private:
+  std::string FWhat;
+  std::mutex FMutex;
+  std::condition_variable FDone;
+  bool FFinished = false;
+  std::thread FThread;
+};
+
+// Built-in work the instruction count does not see: each step of it grows with its operands.
+// Every form ends with the limit's message well within its bound.
+TEST(LuaSandbox, BuiltInWorkOnLargeOperandsEndsWithinTheLimit) {
+  const char* const prefix = "local s = string.rep('x', 1 << 24) ";
+  const char* const forms[] = {
+      "while true do local t = s .. s end",
+      "while true do local t = s:upper() end",
+      "while true do local t = s:lower() end",
+      "while true do local t = s:reverse() end",
+      "while true do local t = s:sub(2) end",
+      "while true do local t = string.format('%s%s', s, s) end",
+      "while true do local t = string.pack('s4', s) end",
+      "while true do local n = utf8.len(s) end",
+      "local u = s:sub(1, -2) .. 'y' while true do local same = s == u end",
+      "local t = {} for i = 1, 1 << 19 do t[i] = (i * 7919) % 1000003 end while true do table.sort(t) end",
+      "local t = {} for i = 1, 1 << 20 do t[i] = 'x' end while true do local c = table.concat(t) end",
+      "local t = {} for i = 1, 900000 do t[i] = i end while true do local n = select('#', table.unpack(t)) end",
+      "while true do local n = select('#', s:byte(1, 900000)) end",
+  };
+  constexpr auto kBound = std::chrono::seconds(5);
+  TRecordingGridHost host;
+  TLuaFilterState state(&host);
+  for (const char* form : forms) {
+    const QString text = QString::fromLatin1(prefix) + QString::fromLatin1(form);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    TLuaCallResult result;
+    {
+      const TRunawayWatch watch(std::chrono::seconds(60), form);
+      result = RunLuaFilter(state, text);
+    }
+    EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(kBound).count()) << form;
+    EXPECT_FALSE(result.Ok) << form;
+    EXPECT_TRUE(result.LimitHit) << form;
+    EXPECT_EQ(result.Error, UIString(0x100A42)) << form;
+    const TLuaCallResult after = RunLuaFilter(state, QStringLiteral("#string.rep('y', 1000) == 1000"));
+    EXPECT_TRUE(after.Ok && after.Truthy) << "after " << form << ": " << after.Error.toStdString();
+    EXPECT_LT(state.MemoryInUse(), TLuaFilterState::kDefaultMemoryLimit / 2) << form;
   }
 }
 

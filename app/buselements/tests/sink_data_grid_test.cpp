@@ -1,6 +1,7 @@
 #include "arrays/kx_array.h"
 #include "buselements/bus_element_registration.h"
 #include "buselements/datagrid/data_grid_form.h"
+#include "buselements/datagrid/escape_poll.h"
 #include "buselements/datagrid/data_grid_frame.h"
 #include "buselements/datagrid/sink_data_grid.h"
 #include "buselements/datagrid/source_key.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QToolBar>
 
@@ -124,6 +126,22 @@ TEST_F(SinkDataGridTest, ClosingTheOwnWindowRemovesTheSink) {
   EXPECT_FALSE(grid->Frame());
   EXPECT_FALSE(grid->Form());
   EXPECT_EQ(grid->GetSourceCount(), 0);
+  QCoreApplication::processEvents();
+}
+
+// A long filter, sort or add lets events through to see Escape; a close request among them
+// would free the grid under it.
+TEST_F(SinkDataGridTest, ClosingTheWindowWhileTheGridLooksAtEscapeIsRefused) {
+  const ComPtr<TSinkDataGrid> grid = NewGrid();
+  ASSERT_TRUE(grid->Form());
+  QCoreApplication::postEvent(grid->Form(), new QCloseEvent);
+  TEscapePoll escape;
+  EXPECT_FALSE(escape());
+  EXPECT_TRUE(grid->Frame());
+  ASSERT_TRUE(grid->Form());
+  EXPECT_TRUE(grid->Form()->isVisible());
+  grid->Form()->close();
+  EXPECT_FALSE(grid->Frame());
   QCoreApplication::processEvents();
 }
 

@@ -19,6 +19,9 @@ constexpr int64_t kFilterAbortCheckInterval = 1024;
 TDataGridFilter::TDataGridFilter(TDataGridRows& rows, const QString& moduleFolder)
     : FRows(rows), FRegEx(std::make_unique<TPcreRowMatcher>()) {
   FLua = std::make_unique<TLuaFilterState>(this, moduleFolder);
+  // Escape ends a filter that runs long, not only a pass between rows.
+  FLua->StopCheck = [this] { return AbortCheck && AbortCheck(); };
+  FLua->StopCheckMessage = UIString(kFilterStoppedByEscapeID);
   FLuaRow = std::make_unique<TDataGridLuaGridRow>(*FLua);
 }
 
