@@ -37,6 +37,7 @@
 #include "signals/signal_registry.h"
 #include "signals/source_sink.h"
 #include "sinks/datafiles/data_file_formats.h"
+#include "ui/triggerforms/trigger_form_attachments.h"
 
 #include <QDialog>
 #include <QFile>
@@ -116,8 +117,6 @@ class TObjectMenuProvider : public QObject {
   }
   ~TObjectMenuProvider() override { AppUIItems().Remove(this, &TObjectMenuProvider::Provide); }
 
-  ITriggerPropertiesWindow* TriggerProperties = nullptr;
-
  private:
   void Provide(QObject*, const TInterfaceList& objects, ComPtr<IKxInterfaceItemList>& items) {
     GetObjectUIItems(FForm, objects, items);
@@ -151,10 +150,6 @@ void SetEntryTracePrefixes(const QList<QAction*>& entries, const QString& prefix
 }
 
 }  // namespace
-
-void SetTriggerPropertiesWindow(TLMSMainForm& form, ITriggerPropertiesWindow* window) {
-  FormPart<TObjectMenuProvider>(form).TriggerProperties = window;
-}
 
 int32_t ClassifyObjectList(const TInterfaceList& objects) {
   if (objects.isEmpty()) return 3;
@@ -388,10 +383,9 @@ ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& i
          if (window.View()) SourcesToOrFromActiveGraph(*window.View(), selected);
        }},
       {"TriggerProperties", 0x100351,
-       [](TLMSMainForm& window, const TInterfaceList& selected) {
-         const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(selected.first().get());
-         ITriggerPropertiesWindow* shown = FormPart<TObjectMenuProvider>(window).TriggerProperties;
-         if (trigger && shown) shown->ShowTriggerProperties(trigger.get());
+       [](TLMSMainForm&, const TInterfaceList& selected) {
+         if (const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(selected.first().get()))
+           ShowTriggerPropertiesForm(trigger.get(), false);
        }},
       {"LoadObjects", 0x1000B6, LoadObjectsCommand},
       {"SaveObjects", 0x1001E3, SaveObjectsCommand},

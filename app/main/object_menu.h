@@ -13,7 +13,6 @@
 #include <cstdint>
 
 class IInstrument;
-class ITrigger;
 class QMenu;
 class QObject;
 class QWidget;
@@ -21,18 +20,6 @@ class TDXGraph;
 class TDXView;
 class TKxActionExternal;
 class TLMSMainForm;
-
-// The window that the trigger properties command opens. No part of the program gives one to the
-// main window, whose command then opens nothing.
-class ITriggerPropertiesWindow {
- public:
-  virtual void ShowTriggerProperties(ITrigger* trigger) = 0;
-
- protected:
-  ~ITriggerPropertiesWindow() = default;
-};
-// The window keeps the pointer, not the object, until it is set again.
-void SetTriggerPropertiesWindow(TLMSMainForm& form, ITriggerPropertiesWindow* window);
 
 // 0 all signal objects, 1 all instruments, 2 all function generators, 3 empty or mixed.
 int32_t ClassifyObjectList(const TInterfaceList& objects);

@@ -34,6 +34,7 @@
 #include "signals/outputs.h"
 #include "signals/routines/app_ui_items.h"
 #include "signals/settings/trigger_interfaces.h"
+#include "ui/triggerforms/trigger_form_attachments.h"
 
 #include <QDir>
 #include <QMenu>
@@ -349,28 +350,27 @@ TEST_F(ObjectMenu, TriggerPropertiesAndInstrumentInformationCarryTheirOwnTexts) 
   EXPECT_TRUE(shown->dialog);
 }
 
-TEST_F(ObjectMenu, AChannelTriggerOffersItsPropertiesWhenItsSettingsCanBeSet) {
+// The command opens the window of the trigger: a channel's, or the instrument's trigger system.
+TEST_F(ObjectMenu, ATriggerOffersItsPropertiesWindowWhenItsSettingsCanBeSet) {
   IInstrument* scope = Demo(1);
-  const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
-  const ComPtr<IChannelTrigger> trigger = QueryAs<IChannelTrigger>(channel.get());
-  ASSERT_TRUE(trigger);
-  ASSERT_NE(trigger->GetCurrent()->GetNativeSupportsSet(), 0u);
-  struct TShownTrigger : ITriggerPropertiesWindow {
-    void ShowTriggerProperties(ITrigger* trigger) override { shown = trigger; }
-    ITrigger* shown = nullptr;
-  } window;
-  SetTriggerPropertiesWindow(*form, &window);
-  const std::vector<TOffered> offered = ItemsFor({channel});
-  const auto item =
-      std::find_if(offered.begin(), offered.end(), [](const TOffered& o) { return o.name == "TriggerProperties"; });
-  ASSERT_NE(item, offered.end());
-  EXPECT_EQ(item->category, 3200);
-  EXPECT_TRUE(item->dialog);
-  EXPECT_FALSE(item->groupable);
-  EXPECT_EQ(item->enabled, trigger->GetCurrent()->GetSupportsSet() != 0);
-  NewObjectMenuItem(*form, "TriggerProperties", {channel})->Execute();
-  EXPECT_TRUE(SameObject(window.shown, trigger.get()));
-  SetTriggerPropertiesWindow(*form, nullptr);
+  for (const ComPtr<IInterface>& object : {QueryAs<IInterface>(scope->GetChannel(0).get()), QueryAs<IInterface>(scope)}) {
+    const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(object.get());
+    ASSERT_TRUE(trigger);
+    ASSERT_NE(trigger->GetCurrent()->GetNativeSupportsSet(), 0u);
+    const std::vector<TOffered> offered = ItemsFor({object});
+    const auto item =
+        std::find_if(offered.begin(), offered.end(), [](const TOffered& o) { return o.name == "TriggerProperties"; });
+    ASSERT_NE(item, offered.end());
+    EXPECT_EQ(item->category, 3200);
+    EXPECT_TRUE(item->dialog);
+    EXPECT_FALSE(item->groupable);
+    EXPECT_EQ(item->enabled, trigger->GetCurrent()->GetSupportsSet() != 0);
+    NewObjectMenuItem(*form, "TriggerProperties", {object})->Execute();
+    const auto* window = TCustomObjectAttachment::TryGetFor<TFormAttachementTriggerProperties>(trigger.get());
+    ASSERT_TRUE(window && window->Form()) << "no trigger window";
+    EXPECT_TRUE(window->Form()->isVisible());
+    EXPECT_TRUE(CloseTriggerPropertiesForm(trigger.get()));
+  }
 }
 
 TEST_F(ObjectMenu, StandaloneCommandsNeedTheMonitorLock) {
