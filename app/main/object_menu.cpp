@@ -14,6 +14,8 @@
 #include "graph/dx_view.h"
 #include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
+#include "instrumentmanager/dialogs/info_form.h"
+#include "instrumentmanager/dialogs/instrument_info_lines.h"
 #include "instrumentmanager/standalone/instrument_web_routines.h"
 #include "instruments/custom_channel.h"
 #include "main/form_part.h"
@@ -393,8 +395,14 @@ ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& i
       {"ExportData", 0x1001C9, [](TLMSMainForm&, const TInterfaceList& selected) { ExportData(selected); }},
       {"InstrumentAddAutoDisk", 0x1000B8,
        [](TLMSMainForm&, const TInterfaceList& selected) { AddAutoDiskWriter(selected); }},
-      // No part of the program gives the window an instrument's information text to show.
-      {"InstrumentShowInfo", 0x100148, [](TLMSMainForm&, const TInterfaceList&) {}},
+      {"InstrumentShowInfo", 0x100148,
+       [](TLMSMainForm& window, const TInterfaceList& selected) {
+         const ComPtr<IKXDevice> device = QueryAs<IKXDevice>(selected.first().get());
+         if (!device) return;
+         QStringList lines;
+         AddInstrumentInfo(device.get(), lines);
+         ShowInstrumentInfo(&window, lines.join(u'\n'));
+       }},
       // The standalone commands take the monitor, which raises while another instance holds it;
       // no part of the program starts the instrument or moves its settings file.
       {"1050095.Start!", 0x1005F0, TakeStandaloneMonitor},

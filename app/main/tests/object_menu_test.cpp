@@ -7,6 +7,7 @@
 #include "core/resources/tests/app_environment.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "instrumentmanager/dialogs/info_form.h"
+#include "instrumentmanager/dialogs/instrument_info_lines.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -249,6 +250,22 @@ TEST_F(ObjectMenu, InstrumentInformationShowsOnlyAText) {
   EXPECT_EQ(shown, "Serial 1234\nFirmware 2");
 }
 
+TEST_F(ObjectMenu, TheInstrumentInformationCommandShowsTheInstrumentsLines) {
+  TScopedDialogPresenter presenter;
+  QString shown;
+  presenter->OnDialog = [&](QDialog& dialog) {
+    shown = dialog.findChild<QPlainTextEdit*>()->toPlainText();
+    return true;
+  };
+  IInstrument* scope = Demo(2);
+  QStringList lines;
+  AddInstrumentInfo(QueryAs<IKXDevice>(scope).get(), lines);
+  ASSERT_FALSE(lines.isEmpty());
+  NewObjectMenuItem(*form, "InstrumentShowInfo", {QueryAs<IInterface>(scope)})->Execute();
+  EXPECT_EQ(presenter->Dialogs, 1);
+  EXPECT_EQ(shown.toStdString(), lines.join(u'\n').toStdString());
+}
+
 TEST_F(ObjectMenu, AProcessingObjectGetsTheWindowsCommandsInOrderWithTheirCategories) {
   OfferEverything();
   IInstrument* scope = Demo(1);
@@ -428,6 +445,7 @@ QAction* EntryOf(QMenu* menu, const QString& itemName) {
 }
 
 TEST_F(ObjectMenu, EntriesAreTracedUnderTheMenusPrefixAndTheObjectsNameAlsoInGroups) {
+  TScopedDialogPresenter presenter;  // answers the information window
   const TInterfaceList one{QueryAs<IInterface>(ServedDemo(true, true))};
   QMenu menu;
   FillObjectPopupMenu(*form, &menu, one, "ObjectScheme.PopupMenu.");
