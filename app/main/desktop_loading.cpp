@@ -254,6 +254,7 @@ void LoadObjectSchemeOrder(TLMSMainForm& form, TIFFStream* stream, PChunkItem de
 void ReleaseGenerator(IInterface* device) {
   const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(device);
   if (!generator) return;
+  if (const auto window = QueryAs<IFunctionGeneratorControlForm>(generator.get())) window->CloseControlForm();
   if (const ComPtr<IFGSettings> settings = generator->GetCurrent()) settings->SetOutputOn(false);
 }
 

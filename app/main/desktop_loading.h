@@ -13,5 +13,5 @@ class TLMSMainForm;
 
 // Always 0; exceptions pass to the caller after the loading state is reset.
 int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uint32_t flags);
-// Switches the generator's output off.
+// Closes the generator's control window and switches its output off.
 void ReleaseGenerator(IInterface* generator);

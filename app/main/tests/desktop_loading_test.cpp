@@ -1,8 +1,12 @@
 #include "main/tests/loading_fixture.h"
 
+#include "binding/device_list_item_unknown_origin.h"
+#include "binding/device_locations.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_form.h"
+#include "generator/awg_form.h"
+#include "generator/valid_fg.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "main/demo_device_info.h"
@@ -106,6 +110,28 @@ TEST_F(DesktopLoadingTest, ADesktopWithoutInstrumentsStopsTheOpenOnes) {
   EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
   EXPECT_FALSE(InstrumentIsMeasuring(open.get()));
   EXPECT_EQ(GetOpenInstruments().size(), 1u);
+}
+
+// A generator that the desktop does not store is released: its window closes, its output goes off.
+TEST_F(DesktopLoadingTest, ADesktopWithoutGeneratorsReleasesTheOpenOnes) {
+  const ComPtr<TValidFG> generator(NewObject<TValidFG>(QStringLiteral("QV5")));
+  GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
+      ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
+  const auto windowShown = [&generator] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* window = qobject_cast<TAWGForm*>(widget); window && window->Generator() == generator.get())
+        return window->isVisible();
+    return false;
+  };
+  generator->GetCurrent()->SetOutputOn(true);
+  generator->ShowControlForm();
+  ASSERT_TRUE(windowShown());
+  ASSERT_TRUE(generator->GetCurrent()->GetOutputOn());
+  EXPECT_TRUE(Load(WriteDesktop("no generator.kxs", [](TIFFStream*, PChunkItem) {}), QStringLiteral("d")));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(windowShown());
+  EXPECT_FALSE(generator->GetCurrent()->GetOutputOn());
+  generator->HideNotify();
 }
 
 TEST_F(DesktopLoadingTest, InstrumentsStartOnlyWhenTheWholeDesktopIsLoaded) {
