@@ -184,7 +184,9 @@ TEST_F(DemoOscilloscopeTest, EveryPreSampleIsTheSignalsWhenTheTriggerComesEarly)
     const auto foreign =
         std::find_if(data.begin(), data.end(), [](uint16_t v) { return v != kLow && v != kHigh; });
     EXPECT_TRUE(foreign == data.end()) << c.what << ": sample " << (foreign - data.begin()) << " reads " << *foreign;
-    if (c.timeout > 0) EXPECT_EQ(data[500], kHigh) << c.what << ": the record's trigger point";
+    if (c.timeout > 0) {
+      EXPECT_EQ(data[500], kHigh) << c.what << ": the record's trigger point";
+    }
   }
 }
 
