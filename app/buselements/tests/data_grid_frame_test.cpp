@@ -182,7 +182,9 @@ TEST_F(DataGridFrameTest, ALargeGridsViewHearsOfNewRowsAtMostTenTimesASecond) {
   QObject::connect(frame.Model(), &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
   ASSERT_TRUE(frame.Add(FrameTestData({2, 3}), 1));
   ASSERT_TRUE(frame.Add(FrameTestData({4, 5}), 1));
-  if (sinceCatchUp.elapsed() < TDataGridModel::kCatchUpInterval / 2) EXPECT_EQ(frame.Model()->rowCount(), held);
+  if (sinceCatchUp.elapsed() < TDataGridModel::kCatchUpInterval / 2) {
+    EXPECT_EQ(frame.Model()->rowCount(), held);
+  }
   QElapsedTimer waited;
   waited.start();
   while (frame.Model()->rowCount() < held + 4 && waited.elapsed() < 5000) QCoreApplication::processEvents();
