@@ -178,7 +178,9 @@ function(lumetra_shared_precompiled_headers parts out)
   if(NOT TARGET ${owner})
     find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
     set(source ${PROJECT_BINARY_DIR}/precompiled/${owner}.cpp)
-    file(WRITE ${source} "// The unit that precompiles the common headers of ${owner}.\n")
+    # Written only when its content changes: a configure run, which editing a text makes, rebuilds
+    # nothing.
+    file(CONFIGURE OUTPUT ${source} CONTENT "// The unit that precompiles the common headers of ${owner}.\n")
     add_library(${owner} OBJECT ${source})
     target_link_libraries(${owner} PRIVATE ${parts})
     if(GTest::gtest IN_LIST parts)
