@@ -4,6 +4,7 @@
 #include "core/objects/exception.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "coregui/uibase/usage_trace.h"
 #include "instruments/instrument_ref.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kTextSetupKinds = 1048915, kTextMode = 1049450, kTextMaxOnce = 1050019,
-                   kTextMaxContinuous = 1050020, kTextSetAsDefault = 1050232, kTextDescription = 1050021;
 constexpr TUICategory kCategory = 5500;
 constexpr int32_t kImageIndex = 96, kHelpContext = 801;
 constexpr uint32_t kStableDataSets = 3, kMaxTries = 50;
@@ -53,8 +52,9 @@ struct TKindTypes {
   TKxTypeInfo kinds = TKxTypeInfo::Set("TSetupKinds", &kind);
   TKxTypeInfo mode = TKxTypeInfo::Enumeration("TSetupMode", {"smOff", "smContinuous", "smAutoStop"});
   TKindTypes() {
-    AddEnumItemStringIDs(&kind, {1048683, 1048684, 1050022, 1048690, 1048693, 1048696});
-    AddEnumItemStringIDs(&mode, {1048592, 1049352, 1050018});
+    AddEnumItemStringIDs(&kind, {KXID_SAMPLE_FREQUENCY, KXID_RECORD_LENGTH, KXID_RANGE_1005A6, KXID_TIME_OUT,
+                                 KXID_LEVEL, KXID_HYSTERESIS});
+    AddEnumItemStringIDs(&mode, {KXID_OFF, KXID_CONTINUOUS, KXID_AUTOMATIC_STOP});
   }
 };
 const TKindTypes& Types() {
@@ -197,7 +197,7 @@ TAutoSetup::TAutoSetup(IInterface* AController)
   FInstrumentRef->OnObjectRemoving = [this](TObjectRef*) { Stop(); };
   Instances().push_back(this);
   FImageIndex = kImageIndex;
-  SetDescriptionID(kTextDescription);
+  SetDescriptionID(KXID_SETS_UP_THE_INSTRUMENT_FOR);
   SetHelpContext(kHelpContext);
 }
 
@@ -233,9 +233,10 @@ void TAutoSetup::CreateObjects() {
     if (p) p->AddAttributeIsStored(true);
     return p;
   };
-  add("SetupKinds", kTextSetupKinds);
-  add("Mode", kTextMode);
-  for (auto [name, textId] : {std::pair{"MeasureTimeMaxOnce", kTextMaxOnce}, std::pair{"MeasureTimeMaxContinuous", kTextMaxContinuous}}) {
+  add("SetupKinds", KXID_AUTOMATIC_SETUP);
+  add("Mode", KXID_MODE_10036A);
+  for (auto [name, textId] : {std::pair{"MeasureTimeMaxOnce", KXID_MAXIMUM_MEASURING_TIME_ONCE},
+                              std::pair{"MeasureTimeMaxContinuous", KXID_MAXIMUM_MEASURING_TIME_CONTINUOUS}}) {
     if (TKxPropertyObject* p = add(name, textId)) {
       p->AddAttributeKxUnit(UnitSecond);
       p->AddAttributeFloatMin(0.1);
@@ -243,14 +244,14 @@ void TAutoSetup::CreateObjects() {
     }
     items->SetAdvanced(QLatin1String(name), true);
   }
-  items->RegisterInterfaceItem(this, "SetAsDefault", kTextSetAsDefault, kCategory);
+  items->RegisterInterfaceItem(this, "SetAsDefault", KXID_SET_AS_DEFAULT, kCategory);
   items->SetAdvanced(QStringLiteral("SetAsDefault"), true);
 }
 
 QString TAutoSetup::GetName(int32_t, TNameFlags) {
   const ComPtr<IInstrument> instrument = Instrument();
   const QString name = instrument ? instrument->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) : QStringLiteral("-");
-  return UIString(kTextSetupKinds) + QStringLiteral(": ") + name;
+  return UIString(KXID_AUTOMATIC_SETUP) + QStringLiteral(": ") + name;
 }
 
 ComPtr<IInstrument> TAutoSetup::Instrument() const { return FInstrumentRef->GetInstrument(); }

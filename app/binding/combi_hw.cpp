@@ -10,6 +10,7 @@
 #include "signals/i2c_interfaces.h"
 #include "core/iff/iff_helper.h"
 #include "core/objects/object_references.h"
+#include "core/resources/text_ids.h"
 #include "instruments/control_settings.h"
 #include "instruments/trigger_settings.h"
 #include "objectmodel/routines/general_routines.h"
@@ -25,7 +26,6 @@ namespace ts = trigger_setting;
 
 namespace {
 
-constexpr uint32_t kTextName = 1048621, kTextNameShort = 1048620;
 constexpr int32_t kCombiImageIndex = 345;
 const QUuid kDeviceGUID = KxGuid("{7620E2E4-4512-4A7A-8572-BEAC1D6FA1B6}");
 constexpr TSettingMask kTakeOverMask = 0x7ffffffffff299e0;
@@ -71,8 +71,8 @@ TCombiHW::TCombiHW(const QString& path)
   record.DeviceBase.GUID = kDeviceGUID;
   record.DeviceBase.dwKind = 2;
   record.DeviceBase.dwInterfaceType = 0;
-  SetNameID(kTextName);
-  SetNameShortID(kTextNameShort);
+  SetNameID(KXID_INSTRUMENT_GROUP);
+  SetNameShortID(KXID_GROUP);
   ResetCombinedValues();
 }
 

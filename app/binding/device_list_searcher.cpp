@@ -10,6 +10,7 @@
 #include "binding/libkorvex_objects.h"
 #include "binding/network_locations.h"
 #include "core/resources/instruments_settings.h"
+#include "core/resources/text_ids.h"
 #include "core/resources/usb_settings.h"
 #include "coregui/uibase/message_dialogs.h"
 
@@ -268,12 +269,17 @@ void TDeviceListItemSearcherLibKorvex::UpdateDirect() {
     const QString name = KorvexHwDeviceListItemGetName(item);
     if (status == 0) ForEachKind(types, LibKorvex().devicelistitem_get_serial_number(item),
                                  &TDeviceListItemSearcherLibKorvex::DeviceKindAdded);
-    else if (status == kStatusInvalidFirmware) ShowOnce({1049967}, {name});
-    else if (status == kStatusInvalidEeprom) ShowOnce({1049440, 1048961, 1049442}, {name});
-    else if (status == kStatusInitializationFailed) ShowOnce({1049714, 1048961, 1049442}, {name, QStringLiteral("0")});
-    else if (status == kStatusInvalidCombinedDevice) ShowOnce({1049657}, {});
+    else if (status == kStatusInvalidFirmware) ShowOnce({KXID_THE_FIRMWARE_OF_IS_NOT}, {name});
+    else if (status == kStatusInvalidEeprom)
+      ShowOnce({KXID_THE_EEPROM_OF_HOLDS_INVALID, KXID_THE_INSTRUMENT_S_MEMORY_HOLDS, KXID_PLEASE_CONTACT_THE_SUPPORT},
+               {name});
+    else if (status == kStatusInitializationFailed)
+      ShowOnce({KXID_THE_INSTRUMENT_COULD_NOT_BE, KXID_THE_INSTRUMENT_S_MEMORY_HOLDS, KXID_PLEASE_CONTACT_THE_SUPPORT},
+               {name, QStringLiteral("0")});
+    else if (status == kStatusInvalidCombinedDevice) ShowOnce({KXID_THE_COMBINED_DEVICE_IS_NOT}, {});
     else if (int32_t(status) < kStatusDriverBase)
-      ShowOnce({1049714, 1048961, 1049442}, {name, QString::number(-int32_t(status))});
+      ShowOnce({KXID_THE_INSTRUMENT_COULD_NOT_BE, KXID_THE_INSTRUMENT_S_MEMORY_HOLDS, KXID_PLEASE_CONTACT_THE_SUPPORT},
+               {name, QString::number(-int32_t(status))});
     LibKorvex().object_close(item);
   }
 }

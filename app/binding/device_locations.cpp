@@ -5,14 +5,13 @@
 #include "binding/libkorvex_routines.h"
 #include "core/platform/message_queue.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "objectmodel/values/value_texts.h"
 
 #include <vector>
 
 namespace {
-constexpr uint32_t kLocalTextID = 1048628;
-constexpr uint32_t kDemoTextID = 1049190;
 constexpr uint32_t kLocalhostFirst = (127u << 24) + 1;
 constexpr uint32_t kLocalhostLast = (127u << 24) + 16777214;
 
@@ -47,14 +46,14 @@ bool TCustomDeviceLocationNetwork::GetOwnInterface(const QUuid& iid, void** obj)
   return TCustomDeviceLocation::GetOwnInterface(iid, obj);
 }
 
-TDeviceLocationLocal::TDeviceLocationLocal() : TCustomDeviceLocation(UIString(kLocalTextID)) {}
+TDeviceLocationLocal::TDeviceLocationLocal() : TCustomDeviceLocation(UIString(KXID_LOCAL)) {}
 
 bool TDeviceLocationLocal::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IDeviceLocationLocal::IID) return Provide<IDeviceLocationLocal>(this, obj);
   return TCustomDeviceLocation::GetOwnInterface(iid, obj);
 }
 
-TDeviceLocationDemo::TDeviceLocationDemo() : TCustomDeviceLocation(UIString(kDemoTextID)) {}
+TDeviceLocationDemo::TDeviceLocationDemo() : TCustomDeviceLocation(UIString(KXID_INSTRUMENT_100266)) {}
 
 bool TDeviceLocationDemo::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IDeviceLocationDemo::IID) return Provide<IDeviceLocationDemo>(this, obj);

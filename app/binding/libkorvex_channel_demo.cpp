@@ -4,6 +4,7 @@
 #include "binding/libkorvex_api.h"
 #include "binding/libkorvex_hw.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "instruments/settings_table.h"
 #include "objectmodel/items/interface_item.h"
 #include "objectmodel/items/item_list_object.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kDemoPathElement = 1048678;
 constexpr TUICategory kCategory = 5500;
 constexpr uint32_t kStoredSize = 48, kLegacySize = 48, kLegacySizeWithSymmetry = 56;
 const TFourChars kFollowsGeneratorChunk{"HWDG"};
@@ -43,7 +43,7 @@ void WriteAt(uint8_t* bytes, size_t offset, T value) {
 }  // namespace
 
 QString TLibKorvexChannel::DemoItemName(const char* property) {
-  return ItemPathToString(QLatin1String(property), {kDemoPathElement});
+  return ItemPathToString(QLatin1String(property), {KXID_DEMO_SIGNAL});
 }
 
 bool TLibKorvexChannel::IsDemo() const { return LibKorvex().oscilloscope_is_demo(GetDeviceHandle()); }
@@ -242,41 +242,41 @@ void TLibKorvexChannel::RegisterDemoItems() {
     if (item) item->SetVisible(enabled);
     return item;
   };
-  property("DemoSignal", 1049047, true);
-  if (TKxPropertyObject* p = property("DemoFrequency", 1048835, DemoHasFrequency())) {
+  property("DemoSignal", KXID_DEMO_SIGNAL_1001D7, true);
+  if (TKxPropertyObject* p = property("DemoFrequency", KXID_FREQUENCY, DemoHasFrequency())) {
     p->AddAttributeFloatMin(0.01);
     p->AddAttributeFloatMax(5e8);
     p->AddAttributeKxUnit(UnitHertz);
     p->AddAttributeAllowedSet(QList<double>{1, 5, 10, 50, 100, 500, 1000, 5000, 10000, 50000, 100000, 500000, 1000000,
                                             5000000});
   }
-  if (TKxPropertyObject* p = property("DemoAmplitude", 1048832, DemoHasAmplitude())) {
+  if (TKxPropertyObject* p = property("DemoAmplitude", KXID_AMPLITUDE, DemoHasAmplitude())) {
     p->AddAttributeFloatMin(0);
     p->AddAttributeFloatMax(1000);
     p->AddAttributeKxUnit(UnitVolt);
     p->AddAttributeAllowedSet(QList<double>{0, 0.1, 0.5, 1, 5, 10, 50, 100});
   }
-  if (TKxPropertyObject* p = property("DemoOffset", 1048833, DemoHasOffset())) {
+  if (TKxPropertyObject* p = property("DemoOffset", KXID_OFFSET, DemoHasOffset())) {
     p->AddAttributeFloatMin(-1000);
     p->AddAttributeFloatMax(1000);
     p->AddAttributeKxUnit(UnitVolt);
     p->AddAttributeAllowedSet(QList<double>{0, 0.1, 0.2, 0.4, 0.5, 1, 2, 4, 5, 10, 20, 40, 50});
   }
-  if (TKxPropertyObject* p = property("DemoSymmetry", 1048830, DemoHasSymmetry())) {
+  if (TKxPropertyObject* p = property("DemoSymmetry", KXID_SYMMETRY, DemoHasSymmetry())) {
     QList<double> presets;
     for (int i = 0; i <= 10; ++i) presets << i / 10.0;
     p->AddAttributeAllowedSet(presets);
     p->AddAttributeControlStepAlgorithm(csaFixed);
     p->AddAttributeControlStepFloat(0.01);
   }
-  if (TKxPropertyObject* p = property("DemoPhase", 1048836, DemoHasPhase())) {
+  if (TKxPropertyObject* p = property("DemoPhase", KXID_PHASE, DemoHasPhase())) {
     QList<double> presets;
     for (int i = 0; i < 8; ++i) presets << i / 8.0;
     p->AddAttributeAllowedSet(presets);
     p->AddAttributeControlStepAlgorithm(csaFixed);
     p->AddAttributeControlStepFloat(1.0 / 72);
   }
-  property("DemoNoiseEnabled", 1050229, DemoHasNoiseEnabled());
+  property("DemoNoiseEnabled", KXID_NOISE_100675, DemoHasNoiseEnabled());
 }
 
 void TLibKorvexChannel::InitObjects() {

@@ -1,13 +1,12 @@
 #include "binding/libkorvex_demo_signals.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 #include <iterator>
 
 namespace {
-
-constexpr uint32_t kTextDemoGenerator = 0x00100033;
 
 constexpr uint32_t kCodes[] = {0,   1,   2,   3,   4,   5,   100, 101, 200,  201,  300,  301,  400,  401,  500, 501,
                                502, 700, 800, 900, 600, 601, 602, 1000, 1001, 1100, 1101, 1102, 1103, 1104, 1105};
@@ -28,14 +27,14 @@ struct TDemoSignalType {
   // The first six texts follow the user-interface language; the bus patterns keep their names.
   static QStringList Aliases(PTypeInfo) {
     QStringList texts;
-    for (uint32_t id : {1049072u, 1048593u, 1048594u, 1048595u, 1048596u, 1050228u}) texts << UIString(id);
+    for (uint32_t id : {KXID_NONE, KXID_SINE, KXID_TRIANGLE, KXID_SQUARE, KXID_DC, KXID_RUNT}) texts << UIString(id);
     texts << QString::fromUtf8("I\u00B2C SCL") << QString::fromUtf8("I\u00B2C SDA") << "UART 9600 8N1" << "UART 9600 7E2"
           << "RS232 9600 8N1" << "RS232 9600 8O1.5" << "RS485 9600 8N1" << "RS485 9600 8N1 Multidrop"
           << "CAN 250 kbit/s" << "CAN-H 250 kbit/s" << "CAN-L 250 kbit/s" << "DMX512" << "LIN 19200"
           << "EV-Charger control pilot" << "CAN FD 250 kbit/s" << "CAN FD-H 250 kbit/s" << "CAN FD-L 250 kbit/s"
           << "SENT, 3ms, serial messages" << "SENT, 20ms, pause, legacy CRC" << "FlexRay A 10Mbps"
           << "FlexRay A-H 10Mbps" << "FlexRay A-L 10Mbps" << "FlexRay B 10Mbps" << "FlexRay B-H 10Mbps"
-          << "FlexRay B-L 10Mbps" << UIString(kTextDemoGenerator);
+          << "FlexRay B-L 10Mbps" << UIString(KXID_DEMO_GENERATOR);
     return texts;
   }
 };

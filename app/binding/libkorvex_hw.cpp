@@ -13,6 +13,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/utf8_fixed_buffer.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instruments/trigger_texts.h"
@@ -28,11 +29,7 @@
 
 namespace {
 
-constexpr uint32_t kTextChannel = 1048672, kTextExternal = 1048717, kTextConnected = 1049255,
-                   kTextUnableToStart = 1049725, kTextAutoReconnect = 1050047,
-                   kTextRadioLinkFailed = 1050048;
 constexpr TUICategory kCategoryConnection = 5500, kCategoryFan = 3000;
-constexpr uint32_t kTextFanAlwaysOn = 1049864;
 constexpr uint32_t kExternalTriggerID = 3145984;
 constexpr uint32_t kProductsNamingExternalInput[] = {13, 15, 20};
 constexpr int32_t kRfFailuresPerMessage = 3;
@@ -102,7 +99,7 @@ void TLibKorvexHW::CreateObjects() {
       TriggerInputs())
     for (int32_t i = 0; i < TriggerInputs()->GetCount(); ++i)
       if (TTriggerInput* input = TriggerInputs()->GetInputObject(i); input->GetID() == kExternalTriggerID)
-        input->SetName(UIString(kTextExternal));
+        input->SetName(UIString(KXID_EXTERNAL));
   RegisterItems();
   if (TLibKorvexADCSpurCompensationHook::IsAvailable(FDeviceHandle))
     FADCSpurCompensationHookObj = ComPtr<TLibKorvexADCSpurCompensationHook>(
@@ -159,7 +156,7 @@ void TLibKorvexHW::ReadMembers() {
       const uint16_t count = LibKorvex().devicelistitemcombined_get_oscilloscope_channel_count(item, serial);
       for (uint16_t c = 1; c <= count; ++c, ++channel)
         if (TLibKorvexChannel* ch = LibKorvexChannel(channel))
-          ch->SetNamePostFix(name + "." + UIString(kTextChannel) + QString::number(c));
+          ch->SetNamePostFix(name + "." + UIString(KXID_CH) + QString::number(c));
     }
     SetSubDeviceInfo(members);
     if (TriggerInputs())
@@ -189,12 +186,12 @@ void TLibKorvexHW::RegisterItems() {
   bool forcedOn = false;
   if (ReadLibKorvexSetting(kLibKorvexForceFanOn, false) && HiddenGetForceFanOn(FDeviceHandle, forcedOn)) {
     TKxInterfaceItemObject* fan =
-        InterfaceItems()->RegisterInterfaceItem(this, "ForceFanOn", kTextFanAlwaysOn, kCategoryFan);
+        InterfaceItems()->RegisterInterfaceItem(this, "ForceFanOn", KXID_FAN_ALWAYS_ON, kCategoryFan);
     fan->SetGroupable(false);
     fan->SetShowsDialog(false);
   }
-  InterfaceItems()->RegisterInterfaceItem(this, "AutoReconnect", kTextAutoReconnect, kCategoryConnection);
-  InterfaceItems()->RegisterInterfaceItem(this, "IsConnected", kTextConnected, kCategoryConnection);
+  InterfaceItems()->RegisterInterfaceItem(this, "AutoReconnect", KXID_RECONNECT_AUTOMATICALLY, kCategoryConnection);
+  InterfaceItems()->RegisterInterfaceItem(this, "IsConnected", KXID_CONNECTED, kCategoryConnection);
   InterfaceItems()->SetVisible("IsConnected", false);
 }
 
@@ -342,7 +339,7 @@ void TLibKorvexHW::DataReady() {
 void TLibKorvexHW::RadioLinkFailure() {
   FStarted = false;
   if (++FConsecutiveRfFailures >= kRfFailuresPerMessage) {
-    MessageDlgIDs({kTextRadioLinkFailed}, TMessageKind::Error, Buttons({mbOK}));
+    MessageDlgIDs({KXID_THE_WIRELESS_CONNECTION_FAILED_THREE}, TMessageKind::Error, Buttons({mbOK}));
     FConsecutiveRfFailures = 0;
   }
   RestartIfActive();
@@ -395,7 +392,8 @@ void TLibKorvexHW::StartFailed() {
     if (Value(htHW, sgDevice, 6, c) == 0) continue;
     if (ReadLibKorvexSetting(kLibKorvexShowUnableToStartWithSettingsMessage, true)) {
       SetSetting4(0);
-      MessageDlgIDs({kTextUnableToStart}, TMessageKind::Error, Buttons({mbOK}), 0, {GetName(0, TNameFlags(0))});
+      MessageDlgIDs({KXID_THE_SETTING_COULD_NOT_BE}, TMessageKind::Error, Buttons({mbOK}), 0,
+                    {GetName(0, TNameFlags(0))});
     }
     return;
   }

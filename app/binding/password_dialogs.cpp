@@ -2,6 +2,7 @@
 
 #include "binding/password_manager.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
 #include "coregui/uibase/new_password_form.h"
@@ -12,13 +13,9 @@
 #include <QLineEdit>
 
 namespace {
-constexpr uint32_t kPasswordForTextID = 1049514;  // "Password for %s"
-constexpr uint32_t kPasswordTextID = 1048885;
-constexpr uint32_t kNewPasswordLabelTextID = 1049515;
-constexpr uint32_t kPasswordsDifferTextID = 1049516;
 
 QString PasswordCaption(const QString& caption) {
-  return caption.isEmpty() ? UIString(kPasswordTextID) : FormatText(UIString(kPasswordForTextID), {caption});
+  return caption.isEmpty() ? UIString(KXID_PASSWORD) : FormatText(UIString(KXID_PASSWORD_FOR), {caption});
 }
 }  // namespace
 
@@ -35,14 +32,14 @@ bool TPasswordProviderDialog::TryGetPassword(const QString&, const QString& capt
 bool TPasswordProviderDialog::TryGetNewPassword(const QString& caption, QString& password) {
   password.clear();
   TNewPasswordForm form;
-  const QString label = UIString(kNewPasswordLabelTextID) + u':';
+  const QString label = UIString(KXID_PASSWORD_1003AB) + u':';
   form.Label1->setText(label);
   form.Label2->setText(label);
   SetPasswordChar(form.Edit1);
   SetPasswordChar(form.Edit2);
   form.setWindowTitle(PasswordCaption(caption));
   form.OnValidateAllFields = [&form] {
-    return form.Edit1->text() == form.Edit2->text() ? QString() : UIString(kPasswordsDifferTextID);
+    return form.Edit1->text() == form.Edit2->text() ? QString() : UIString(KXID_THE_PASSWORDS_DIFFER);
   };
   const bool ok = DialogPresenter().ExecuteDialog(form);
   if (ok) password = form.Edit1->text();

@@ -4,6 +4,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/png_image_list.h"
@@ -34,9 +35,9 @@
 #include <cmath>
 
 const TGeneratorColorScheme kGeneratorColorSchemes[7] = {
-    {"Night", 0x00100414, 163}, {"Ocean", 0x00100416, 164}, {"Forest", 0x00100417, 161},
-    {"Bordeaux", 0x00100419, 159}, {"Fog", 0x00100418, 160}, {"Arctic", 0x00100415, 158},
-    {"LCD", 0x0010066A, 162}};
+    {"Night", KXID_COLOR_SCHEME_1, 163}, {"Ocean", KXID_COLOR_SCHEME_2, 164}, {"Forest", KXID_COLOR_SCHEME_3, 161},
+    {"Bordeaux", KXID_COLOR_SCHEME_4, 159}, {"Fog", KXID_COLOR_SCHEME_5, 160}, {"Arctic", KXID_COLOR_SCHEME_6, 158},
+    {"LCD", KXID_COLOR_SCHEME_LCD, 162}};
 
 namespace {
 
@@ -93,7 +94,7 @@ TAWGForm::TAWGForm(QWidget* owner)
   FActionList->AddAction(FAcAlwaysOnTop);
   FActionList->AddAction(FAcHelp);
 
-  FAcColorScheme->setText(UIString(0x00100410));
+  FAcColorScheme->setText(UIString(KXID_COLOR_SCHEME));
   FAcColorScheme->setObjectName(QStringLiteral("TActionColorScheme"));
   SetGeneratorActionImage(FAcColorScheme, 157);
   FAcColorScheme->setMenu(FColorSchemeMenu);
@@ -111,7 +112,7 @@ TAWGForm::TAWGForm(QWidget* owner)
     FAcColorSchemes[i] = scheme;
   }
 
-  FAcSettings->setText(UIString(0x0010015B) + QStringLiteral("..."));
+  FAcSettings->setText(UIString(KXID_SETTINGS_10015B) + QStringLiteral("..."));
   FAcSettings->setObjectName(QStringLiteral("TActionSettings"));
   SetGeneratorActionImage(FAcSettings, 197);
   connect(FAcSettings, &QAction::triggered, this, &TAWGForm::ShowSettings);
@@ -126,7 +127,7 @@ TAWGForm::TAWGForm(QWidget* owner)
   layout->addWidget(FDckBottom);
   FDckTop->SetBoundLines(true);
   FDckBottom->SetBoundLines(true);
-  setWindowTitle(UIString(0x0010003A));
+  setWindowTitle(UIString(KXID_GENERATOR));
   resize(682, 324 + 2 * 28);
 
   FDropFiles->SetTarget(this);

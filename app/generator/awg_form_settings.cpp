@@ -4,6 +4,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/settings_frame_values.h"
 #include "coregui/uibase/settings_window_presenter.h"
 #include "toolbars/generator_toolbar_frames.h"
@@ -15,13 +16,13 @@ void TAWGForm::ShowSettings() {
   request.owner = this;
   request.boundsSection = QStringLiteral("AWG settings window");
   request.pages = {
-      {0, UIString(0x0010015B), QString()},
-      {1, UIString(0x001000B6), QStringLiteral("TGeneratorLoadingFrame")},
-      {1, UIString(0x001001E2), QStringLiteral("TGeneratorAppearanceFrame")},
-      {1, UIString(0x00100292), QStringLiteral("TToolbarSizeGeneratorFrame")},
-      {2, UIString(0x00100113), QStringLiteral("TToolbarFrameGeneratorTop")},
-      {2, UIString(0x00100114), QStringLiteral("TToolbarFrameGeneratorBottom")},
-      {1, UIString(0x001002F9), QStringLiteral("TGeneratorSweepFrame")},
+      {0, UIString(KXID_SETTINGS_10015B), QString()},
+      {1, UIString(KXID_LOAD), QStringLiteral("TGeneratorLoadingFrame")},
+      {1, UIString(KXID_APPEARANCE), QStringLiteral("TGeneratorAppearanceFrame")},
+      {1, UIString(KXID_TOOLBAR_SIZE), QStringLiteral("TToolbarSizeGeneratorFrame")},
+      {2, UIString(KXID_TOP), QStringLiteral("TToolbarFrameGeneratorTop")},
+      {2, UIString(KXID_BOTTOM), QStringLiteral("TToolbarFrameGeneratorBottom")},
+      {1, UIString(KXID_SWEEP), QStringLiteral("TGeneratorSweepFrame")},
   };
   request.onFrameApply = [this](TSettingsFrame* frame) { FrameApplied(frame); };
   TAppIniAccess ini;

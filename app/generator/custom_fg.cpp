@@ -1,5 +1,6 @@
 #include "generator/custom_fg.h"
 
+#include "core/resources/text_ids.h"
 #include "generator/fg_fixed_point.h"
 #include "generator/generator_extension.h"
 #include "core/resources/kx_strings.h"
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kTextGeneratorName = 0x0010003A;
-constexpr uint32_t kTextGeneratorNameShort = 0x0010003B;
 constexpr int32_t kGeneratorHelpContext = 45;
 
 TGeneratorControlFormFactory& ControlFormFactory() {
@@ -27,8 +26,8 @@ TCustomFG::TCustomFG(IInterface* controller) : TCustomDevice(controller) {
       [this](uint32_t code) { return TSettingMask(GetNativeSupports(code)); });
   FCurrentSettings->SetCachable(fgs::kCachable);
   FCurrentSettings->SetDryRun([this](TSettingIndex s, int64_t& n) { return DryRunSettingCurrent(s, n); });
-  SetNameID(kTextGeneratorName);
-  SetNameShortID(kTextGeneratorNameShort);
+  SetNameID(KXID_GENERATOR);
+  SetNameShortID(KXID_GENERATOR_SHORT);
   SetHelpContext(kGeneratorHelpContext);
 }
 
@@ -114,7 +113,7 @@ void TCustomFG::SettingsChanging(TCustomSettings* sender) {
 }
 
 void TCustomFG::InitObjects() {
-  SetDescription(GetName() + QLatin1Char('\n') + UIString(kTextGeneratorName));
+  SetDescription(GetName() + QLatin1Char('\n') + UIString(KXID_GENERATOR));
   FCurrentSettings->FOutputValueMin = FCurrentSettings->GetOffsetMin();
   FCurrentSettings->FOutputValueMax = FCurrentSettings->GetOffsetMax();
   {

@@ -3,6 +3,7 @@
 #include "generator/custom_fg.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instruments/model_product_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
@@ -12,9 +13,6 @@
 namespace {
 
 constexpr TUICategory kCategoryAlias = 1800, kCategorySettings = 5500, kCategoryControlForm = 10000;
-constexpr uint32_t kTextAlias = 0x0010012D, kTextShowControlForm = 0x001000EC;
-constexpr uint32_t kTextUnitTime = 0x001000A2, kTextUnitFrequency = 0x001000A3, kTextUnitVoltage = 0x001000A4,
-                   kTextUnitSamples = 0x00100271;
 
 struct TGeneratorItem {
   const char* name;
@@ -24,25 +22,25 @@ struct TGeneratorItem {
 
 // In registration order; "Period" is added after "Frequency" for pulse generators.
 constexpr std::array kGeneratorItems{
-    TGeneratorItem{"OutputOn", fgs::OutputOn, 0x001002F8},
-    TGeneratorItem{"OutputInvert", fgs::OutputInvert, 0x00100367},
-    TGeneratorItem{"SignalType", fgs::SignalType, 0x001000FF},
-    TGeneratorItem{"Mode", fgs::Mode, 0x001002F3},
-    TGeneratorItem{"Frequency", fgs::Frequency, 0x00100103},
-    TGeneratorItem{"Period", fgs::Frequency, 0x00100366},
-    TGeneratorItem{"Width", fgs::Width, 0x00100240},
-    TGeneratorItem{"Amplitude", fgs::Amplitude, 0x00100100},
-    TGeneratorItem{"Offset", fgs::Offset, 0x00100101},
-    TGeneratorItem{"Symmetry", fgs::Symmetry, 0x001000FE},
-    TGeneratorItem{"Phase", fgs::Phase, 0x00100104},
-    TGeneratorItem{"LeadingEdgeTime", fgs::LeadingEdgeTime, 0x00100395},
-    TGeneratorItem{"TrailingEdgeTime", fgs::TrailingEdgeTime, 0x00100396},
-    TGeneratorItem{"DataSizeArbitrary", fgs::DataSizeArbitrary, 0x0010006D},
-    TGeneratorItem{"BurstMode", fgs::BurstMode, 0x0010036A},
-    TGeneratorItem{"BurstCount", fgs::BurstCount, 0x001002F6},
-    TGeneratorItem{"BurstSampleCount", fgs::BurstSampleCount, 0x0010035F},
-    TGeneratorItem{"Start", fgs::Start, 0x001000E6},
-    TGeneratorItem{"Stop", fgs::Stop, 0x001000E7},
+    TGeneratorItem{"OutputOn", fgs::OutputOn, KXID_GENERATOR_OUTPUT_ON},
+    TGeneratorItem{"OutputInvert", fgs::OutputInvert, KXID_GENERATOR_OUTPUT_INVERT},
+    TGeneratorItem{"SignalType", fgs::SignalType, KXID_SIGNAL_TYPE},
+    TGeneratorItem{"Mode", fgs::Mode, KXID_GENERATOR_MODE},
+    TGeneratorItem{"Frequency", fgs::Frequency, KXID_FREQUENCY},
+    TGeneratorItem{"Period", fgs::Frequency, KXID_PERIOD},
+    TGeneratorItem{"Width", fgs::Width, KXID_GENERATOR_PULSE_WIDTH},
+    TGeneratorItem{"Amplitude", fgs::Amplitude, KXID_AMPLITUDE},
+    TGeneratorItem{"Offset", fgs::Offset, KXID_OFFSET},
+    TGeneratorItem{"Symmetry", fgs::Symmetry, KXID_SYMMETRY},
+    TGeneratorItem{"Phase", fgs::Phase, KXID_PHASE},
+    TGeneratorItem{"LeadingEdgeTime", fgs::LeadingEdgeTime, KXID_LEADING_EDGE_TIME},
+    TGeneratorItem{"TrailingEdgeTime", fgs::TrailingEdgeTime, KXID_TRAILING_EDGE_TIME},
+    TGeneratorItem{"DataSizeArbitrary", fgs::DataSizeArbitrary, KXID_ARBITRARY_DATA_SIZE},
+    TGeneratorItem{"BurstMode", fgs::BurstMode, KXID_MODE_10036A},
+    TGeneratorItem{"BurstCount", fgs::BurstCount, KXID_COUNT},
+    TGeneratorItem{"BurstSampleCount", fgs::BurstSampleCount, KXID_BURST_SAMPLE_COUNT},
+    TGeneratorItem{"Start", fgs::Start, KXID_START},
+    TGeneratorItem{"Stop", fgs::Stop, KXID_STOP},
 };
 
 // Items whose visibility and enabling follow their own bit alone.
@@ -112,13 +110,13 @@ void TCustomFG::CreateObjects() {
   FImageIndex = GeneratorImageIndexOfProduct(FProductID);
   TKxInterfaceItemListObject* items = InterfaceItems();
   if (auto* alias =
-          dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Alias", kTextAlias, kCategoryAlias)))
+          dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Alias", KXID_ALIAS, kCategoryAlias)))
     alias->AddAttributeDefault();
   items->SetAdvanced("Alias", true);
 
   const TSettingMask settable = FCurrentSettings->GetNativeSupportsSet();
   const bool pulse = (FCurrentSettings->GetSignalTypes() & GeneratorSetBit(gstPulse)) != 0;
-  const QString unitTime = UIString(kTextUnitTime), unitVoltage = UIString(kTextUnitVoltage);
+  const QString unitTime = UIString(KXID_UNIT_SECOND), unitVoltage = UIString(KXID_UNIT_VOLT);
   for (const TGeneratorItem& item : kGeneratorItems) {
     if (!Has(settable, item.bit)) continue;
     const QString name = QLatin1String(item.name);
@@ -127,7 +125,7 @@ void TCustomFG::CreateObjects() {
         items->RegisterInterfaceItem(FCurrentSettings, name, item.textId, kCategorySettings));
     if (!property) continue;
     if (name == QLatin1String("Frequency")) {
-      property->AddAttributeKxUnit(UIString(kTextUnitFrequency));
+      property->AddAttributeKxUnit(UIString(KXID_UNIT_HERTZ));
       property->AddAttributeIntDecimalCount(pulse ? 6 : 3);
     } else if (name == QLatin1String("Period") || name == QLatin1String("Width")) {
       property->AddAttributeKxUnit(unitTime);
@@ -141,7 +139,7 @@ void TCustomFG::CreateObjects() {
     } else if (name == QLatin1String("DataSizeArbitrary")) {
       items->SetEnabled(name, false);
       property->AddAttributeIntMin(1);
-      property->AddAttributeKxUnit(UIString(kTextUnitSamples));
+      property->AddAttributeKxUnit(UIString(KXID_UNIT_SAMPLE));
     } else if (name == QLatin1String("BurstCount")) {
       property->AddAttributeIntMin(1);
       property->AddAttributeUnitPrefixAllowed(true);
@@ -149,7 +147,7 @@ void TCustomFG::CreateObjects() {
       property->AddAttributeIntMin(1);
     }
   }
-  items->RegisterInterfaceItem(this, "ShowControlForm", kTextShowControlForm, kCategoryControlForm);
+  items->RegisterInterfaceItem(this, "ShowControlForm", KXID_SHOW_CONTROL_WINDOW, kCategoryControlForm);
 }
 
 void TCustomFG::UpdateBurstCountVisibility(TSettingMask readable) {

@@ -8,6 +8,7 @@
 #include "core/iff/iff_ids.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/sample_stream_reads.h"
@@ -35,7 +36,6 @@ constexpr uint32_t kWithoutSampleData = 0x1000;
 constexpr uint32_t kWasRunning = 0x2000000;
 constexpr uint16_t kVarArrayOfWord = 0x2012, kVarArrayOfSingle = 0x2004;
 constexpr uint32_t kDeviceChunkVersion = 2;
-constexpr uint32_t kTextUnsupportedWaveFormat = 0x00180250;
 // Codes converted per block while saving: 32 KB.
 constexpr int64_t kCodesPerBlock = 16384;
 // Signal type and burst mode first, so that the limits that depend on them are in place.
@@ -232,7 +232,7 @@ uint32_t TCustomFG::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, ui
   if (form == kFormWave && withWaveform) {
     const TWaveFormat format = ReadWaveFormat(AIFF, AChunk);
     if (format.ElementType() == 0)
-      throw Exception(FormatText(UIString(kTextUnsupportedWaveFormat), {int(format.bits), int(format.channels)}));
+      throw Exception(FormatText(UIString(KXID_UNSUPPORTED_WAVE_FORMAT), {int(format.bits), int(format.channels)}));
   }
   const std::vector<float> waveform = withWaveform ? ReadWaveform(AIFF, AChunk, form) : std::vector<float>{};
   uint32_t result = TCustomDevice::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);

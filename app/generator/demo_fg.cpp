@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "generator/extension_creation.h"
 #include "generator/fg_limits.h"
 #include "instruments/model_product_ids.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kTextDemoGeneratorPrefix = 0x00100032, kTextDemoGenerator = 0x00100033;
 const TFourChars kChunkDemoID{"DMID"};
 
 int32_t DemoGeneratorImageIndex(TGeneratorType type) {
@@ -31,12 +31,12 @@ TDemoFG::TDemoFG(QString path) : TValidFGKXData(std::move(path), TriggerOutputCl
 
 void TDemoFG::AdjustInitINI(TMemIniFile& ini) {
   const QString section = QStringLiteral("Generator");
-  const QString prefix = UIString(kTextDemoGeneratorPrefix);
+  const QString prefix = UIString(KXID_DEMO_GENERATOR_PREFIX);
   const QString name = ini.ReadString(section, QStringLiteral("Name"), GetName());
   const QString nameShort = ini.ReadString(section, QStringLiteral("NameShort"), GetNameShort());
   ini.WriteString(section, QStringLiteral("Name"),
                   !name.isEmpty() && name != QLatin1String("Custom") ? prefix + QLatin1Char(' ') + name
-                                                                      : UIString(kTextDemoGenerator));
+                                                                      : UIString(KXID_DEMO_GENERATOR));
   ini.WriteString(section, QStringLiteral("NameShort"),
                   !nameShort.isEmpty() && nameShort != QLatin1String("CSTM") ? prefix + QLatin1Char(' ') + nameShort
                                                                              : prefix);

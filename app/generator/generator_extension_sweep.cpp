@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "data/kx_data.h"
 #include "data/data_factory.h"
 #include "data/data_flags.h"
@@ -43,10 +44,6 @@ struct TSweepTaskState {
 namespace {
 
 constexpr TUICategory kCategorySweep = 8000;
-constexpr uint32_t kTextSweepMode = 0x001002F9, kTextSweepFrequency1 = 0x00100305, kTextSweepFrequency2 = 0x00100306,
-                   kTextSweepFrequencyStart = 0x00100309, kTextSweepDuration = 0x00100307;
-constexpr uint32_t kTextSweepUnitTime = 0x001000A2, kTextSweepUnitFrequency = 0x001000A3,
-                   kTextSweepUnitVoltage = 0x001000A4;
 constexpr TSettingMask kSweepTouchedCache = SettingBit(fgs::SupportsGet) | SettingBit(fgs::SupportsSet) |
                                             SettingBit(fgs::SignalType) | SettingBit(fgs::Symmetry) |
                                             SettingBit(fgs::Phase) | SettingBit(fgs::BurstMode);
@@ -112,14 +109,14 @@ PTypeInfo TypeInfoSweepMode() {
   static const TKxTypeInfo* info = [] {
     static const TKxTypeInfo type = TKxTypeInfo::Enumeration(
         QStringLiteral("TSweepMode"), {QStringLiteral("smOff"), QStringLiteral("smLinear"), QStringLiteral("smLogarithmic")});
-    AddEnumItemStringIDs(&type, {0x00100010, 0x001000B0, 0x001000B1});
+    AddEnumItemStringIDs(&type, {KXID_OFF, KXID_LINEAR, KXID_LOGARITHMIC});
     return &type;
   }();
   return info;
 }
 
 void ConfigureSweepProfileWorker(TCustomWorkerSoOnBase& profile) {
-  profile.SetUnit(UIString(kTextSweepUnitFrequency));
+  profile.SetUnit(UIString(KXID_UNIT_HERTZ));
   profile.SetExtraFlags(kDataFinal);
 }
 
@@ -128,7 +125,7 @@ void ConfigureSweepWaveformWorker(TWorkerSignalGeneratorRaw& wave) {
   wave.SetUseInputBaseLow(true);
   wave.SetUseInputBaseLength(true);
   wave.SetDataType(vtFloat32);
-  wave.SetUnit_(UIString(kTextSweepUnitVoltage));
+  wave.SetUnit_(UIString(KXID_UNIT_VOLT));
   wave.SetRangeMin(-1);
   wave.SetRangeMax(1);
   wave.SetAmplitude(1.0);
@@ -157,22 +154,22 @@ TGeneratorExtensionSweep::TGeneratorExtensionSweep(TValidFGKXData* owner)
   TKxInterfaceItemListObject* items = owner ? owner->InterfaceItems() : nullptr;
   if (!items) return;
   TypeInfoSweepMode();
-  items->RegisterInterfaceItem(this, QStringLiteral("SweepMode"), kTextSweepMode, kCategorySweep);
+  items->RegisterInterfaceItem(this, QStringLiteral("SweepMode"), KXID_SWEEP, kCategorySweep);
   const struct {
     const char* name;
     uint32_t text;
-  } values[] = {{"SweepFrequency1", kTextSweepFrequency1},
-                {"SweepFrequency2", kTextSweepFrequency2},
-                {"SweepFrequencyStart", kTextSweepFrequencyStart},
-                {"SweepDuration", kTextSweepDuration}};
+  } values[] = {{"SweepFrequency1", KXID_SWEEP_FREQUENCY_1},
+                {"SweepFrequency2", KXID_SWEEP_FREQUENCY_2},
+                {"SweepFrequencyStart", KXID_SWEEP_START_FREQUENCY},
+                {"SweepDuration", KXID_SWEEP_DURATION}};
   for (const auto& v : values) {
     auto* p = dynamic_cast<TKxPropertyObject*>(
         items->RegisterInterfaceItem(this, QLatin1String(v.name), v.text, kCategorySweep));
     if (!p) continue;
-    const bool duration = v.text == kTextSweepDuration;
-    p->AddAttributeKxUnit(UIString(duration ? kTextSweepUnitTime : kTextSweepUnitFrequency));
+    const bool duration = v.text == KXID_SWEEP_DURATION;
+    p->AddAttributeKxUnit(UIString(duration ? KXID_UNIT_SECOND : KXID_UNIT_HERTZ));
     p->AddAttributeIntDecimalCount(6);
-    if (v.text == kTextSweepFrequencyStart) p->AddAttributeFloatNativeMin(2.2250738585072014E-308);
+    if (v.text == KXID_SWEEP_START_FREQUENCY) p->AddAttributeFloatNativeMin(2.2250738585072014E-308);
     if (duration) {
       p->AddAttributeFloatNativeMin(0);
       p->AddAttributeFloatNativeMax(1000000);
@@ -484,7 +481,7 @@ void TGeneratorExtensionSweep::Update() {
   factory->SetLinear(true);
   factory->SetStart(0);
   factory->SetDelta(1 / fs);
-  factory->SetUnit(UIString(kTextSweepUnitTime));
+  factory->SetUnit(UIString(KXID_UNIT_SECOND));
   const TKXDataPtr timeBase = factory->Build();
   ComPtr<IKXDataWorker> profile;
   if (mode == smLinear) {

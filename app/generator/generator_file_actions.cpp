@@ -1,6 +1,7 @@
 #include "generator/generator_file_actions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "generator/generator_files.h"
 #include "sinks/files/object_file_info.h"
 
@@ -43,14 +44,14 @@ bool TCustomActionGeneratorSave::Execute() {
 }
 
 TActionGeneratorLoad::TActionGeneratorLoad(QObject* owner) : TCustomActionGeneratorLoad(owner, true) {
-  setText(UIString(0x001000B6));
+  setText(UIString(KXID_LOAD));
   SetGeneratorActionImage(this, 173);
   setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
 }
 
 TActionGeneratorReLoad::TActionGeneratorReLoad(QObject* owner)
     : TCustomActionGeneratorLoad(owner, false), FFileInfo([this] { setEnabled(EnabledNow()); }) {
-  setText(UIString(0x001001AB));
+  setText(UIString(KXID_RELOAD));
   SetGeneratorActionImage(this, 182);
 }
 
@@ -67,7 +68,7 @@ bool TActionGeneratorReLoad::EnabledNow() const {
 
 TActionGeneratorSave::TActionGeneratorSave(QObject* owner)
     : TCustomActionGeneratorSave(owner, false), FFileInfo([this] { UpdateEnabled(); }) {
-  setText(UIString(0x001000B7));
+  setText(UIString(KXID_SAVE_FILE));
   SetGeneratorActionImage(this, 183);
   setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
 }
@@ -85,13 +86,13 @@ void TActionGeneratorSave::UpdateEnabled() {
 }
 
 TActionGeneratorSaveAs::TActionGeneratorSaveAs(QObject* owner) : TCustomActionGeneratorSave(owner, true) {
-  setText(UIString(0x001001E3) + QStringLiteral("..."));
+  setText(UIString(KXID_SAVE_AS) + QStringLiteral("..."));
   SetGeneratorActionImage(this, 184);
 }
 
 TActionGeneratorSaveAndEmail::TActionGeneratorSaveAndEmail(QObject* owner)
     : TCustomActionGeneratorSave(owner, true, true) {
-  setText(UIString(0x00100202) + QStringLiteral("..."));
+  setText(UIString(KXID_SEND_BY_E_MAIL) + QStringLiteral("..."));
   SetGeneratorActionImage(this, 185);
 }
 

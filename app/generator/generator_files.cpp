@@ -6,6 +6,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/iff/iff_info.h"
 #include "coregui/iff/iff_open_dialog.h"
 #include "coregui/iff/iff_tree.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kGeneratorFilesText = 0x0010021E, kSettingsExtensionText = 0x00100009,
-                   kObjectExtensionText = 0x00100251, kNoDescriptionText = 0x001001A3,
-                   kSaveWithoutDataText = 0x001001A0;
 // Saved without the waveform's samples.
 constexpr uint32_t kSaveOptionNoData = 0x1000;
 const QString kOpenDialogSection = QStringLiteral("Open dialog");
@@ -39,8 +37,8 @@ QString NameFilterOf(const QString& name, const QString& masks) {
 }
 
 QString GeneratorOpenFilter() {
-  const QString objects = UIString(kObjectExtensionText), settings = UIString(kSettingsExtensionText);
-  const QString all = UIString(kGeneratorFilesText) + QStringLiteral(" (*.") + objects + QStringLiteral(", *.") +
+  const QString objects = UIString(KXID_OBJECT_FILE_EXTENSION), settings = UIString(KXID_SETTINGS_FILE_EXTENSION);
+  const QString all = UIString(KXID_ALL_LOADABLE_FILES) + QStringLiteral(" (*.") + objects + QStringLiteral(", *.") +
                       settings + QStringLiteral(", *.wav, *.DAT) | *.") + objects + QStringLiteral(";*.") + settings +
                       QStringLiteral(";*.wav;*.DAT");
   return QStringList{FileFilter5, FileFilter2, FileFilter1, QStringLiteral("WAVE audio files (*.wav) | *.wav"),
@@ -108,7 +106,7 @@ uint32_t OpenGeneratorFile(IIFFLoadSave* AObject, bool bUseKnownFile) {
   TIFFOpenDialog dialog;
   dialog.setNameFilters(filters);
   if (const int32_t index = files.OpenDialogFilterIndex()) dialog.selectNameFilter(filters[index - 1]);
-  dialog.setDefaultSuffix(UIString(kObjectExtensionText));
+  dialog.setDefaultSuffix(UIString(KXID_OBJECT_FILE_EXTENSION));
   TIFFTree& tree = *dialog.IFFTree();
   for (size_t i = 0; i + 1 < std::size(iffid::FileKinds); i += 2) tree.AddShowFilter(iffid::FileKinds[i], iffid::FileKinds[i + 1]);
   tree.AddSelectionFilters(files.IFFSelectionFilters());
@@ -139,15 +137,15 @@ uint32_t SaveGeneratorFile(IIFFLoadSave* AObject, bool bAskFileName, bool bEmail
     chunkPos = info->ChunkPos();
   }
   if (fileName.isEmpty()) {
-    const QString defaultDescription = UIString(kNoDescriptionText);
+    const QString defaultDescription = UIString(KXID_DESCRIPTION);
     TCheckSaveDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.SetCheckText(UIString(kSaveWithoutDataText));
+    dialog.SetCheckText(UIString(KXID_SAVE_WITHOUT_DATA));
     dialog.SetShowDescription(true);
     dialog.SetDescription(description.isEmpty() ? defaultDescription : description);
     dialog.setNameFilter(NameFilterOf(FileFilter2.section(u'|', 0, 0), FileFilter2.section(u'|', 1)));
-    dialog.setDefaultSuffix(UIString(kObjectExtensionText));
+    dialog.setDefaultSuffix(UIString(KXID_OBJECT_FILE_EXTENSION));
     if (info && !info->FileName().isEmpty()) dialog.selectFile(info->FileName());
     dialog.SetChecked(options & kSaveOptionNoData);
     if (!DialogPresenter().ExecuteDialog(dialog)) return 0;
@@ -161,7 +159,7 @@ uint32_t SaveGeneratorFile(IIFFLoadSave* AObject, bool bAskFileName, bool bEmail
     TMailMessage mail;
     mail.Body = QStringLiteral("Automatically generated email message.\r\n\r\n");
     if (!description.isEmpty())
-      mail.Body += UIString(kNoDescriptionText) + QStringLiteral(":\r\n\r\n") + description;
+      mail.Body += UIString(KXID_DESCRIPTION) + QStringLiteral(":\r\n\r\n") + description;
     mail.Attachment = fileName;
     SendMail(mail);
   }

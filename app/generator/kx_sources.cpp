@@ -1,5 +1,6 @@
 #include "generator/kx_sources.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "data/data_flags.h"
 #include "data/data_queries.h"
@@ -102,8 +103,8 @@ void* TKXDataSourceDual::GetDataPointer() {
 }
 
 TSrcArbitrary::TSrcArbitrary(IInterface* controller) : TKXDataSource(controller) {
-  SetNameID(0x0010003D);
-  SetDescriptionID(0x001003FE);
+  SetNameID(KXID_SIGNAL_SOURCE);
+  SetDescriptionID(KXID_ARBITRARY_WAVEFORM_SOURCE);
   SetHelpContext(0);
   FImageIndex = 371;
 }

@@ -1,6 +1,7 @@
 #include "generator/trigger_fg.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instruments/owner_triggers.h"
 #include "instruments/trigger_inputs.h"
 #include "instruments/trigger_outputs.h"
@@ -12,8 +13,8 @@ namespace ts = trigger_setting;
 
 namespace {
 
-constexpr int32_t kTextTrigger = 0x0010008B, kTextTriggerOutput = 0x00100310;
-constexpr uint32_t kTextEnabledOrUsed = 0x0010030E, kTextKindOrEvent = 0x0010007D, kTextExternalOfQV3 = 0x0010043E;
+// Item paths take their text IDs as int.
+constexpr int32_t kTextTrigger = KXID_TRIGGER_10008B, kTextTriggerOutput = KXID_TRIGGER_OUTPUT;
 constexpr TUICategory kCategoryTriggers = 5000;
 constexpr uint32_t kProductQV3 = 13, kExternalInputOfQV3 = 0x300200;
 // 0.1 s as seconds * 2^32.
@@ -83,12 +84,12 @@ void TCustomTriggerFG::RegisterTriggerInputItems() {
   for (int32_t k = 0; k < FTriggerInputs->GetCount(); ++k) {
     TTriggerInput* input = FTriggerInputs->GetInputObject(k);
     FTriggerInputNames << (FProductID == kProductQV3 && input->GetID() == kExternalInputOfQV3
-                               ? UIString(kTextExternalOfQV3)
+                               ? UIString(KXID_EXTERNAL_TRIGGER_INPUT)
                                : TriggerInputIDToText(input->GetID(), {}, true));
     auto* current = static_cast<TTriggerInputSettings*>(input->Current());
     if (current->GetNativeSupportsSet() & SettingBit(ts::Kind)) {
-      items->RegisterInterfaceItem(current, TriggerInputItemName(k, "Used"), kTextEnabledOrUsed, kCategoryTriggers);
-      items->RegisterInterfaceItem(current, TriggerInputItemName(k, "Kind"), kTextKindOrEvent, kCategoryTriggers);
+      items->RegisterInterfaceItem(current, TriggerInputItemName(k, "Used"), KXID_ENABLED, kCategoryTriggers);
+      items->RegisterInterfaceItem(current, TriggerInputItemName(k, "Kind"), KXID_KIND, kCategoryTriggers);
     } else {
       items->RegisterInterfaceItem(current, TriggerInputItemName(k, "Used"), FTriggerInputNames.back(),
                                    kCategoryTriggers);
@@ -101,9 +102,9 @@ void TCustomTriggerFG::RegisterTriggerOutputItems() {
   for (int32_t k = 0; k < FTriggerOutputs->GetCount(); ++k) {
     TCustomTriggerOutput* output = FTriggerOutputs->GetOutputObject(k);
     const QVariantList path{kTextTriggerOutput, TriggerOutputIDToText(output->GetID(), {}, true)};
-    items->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Enabled"), path), kTextEnabledOrUsed,
+    items->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Enabled"), path), KXID_ENABLED,
                                  kCategoryTriggers);
-    items->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Event"), path), kTextKindOrEvent,
+    items->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Event"), path), KXID_KIND,
                                  kCategoryTriggers);
   }
 }

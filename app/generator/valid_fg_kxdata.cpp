@@ -3,6 +3,7 @@
 #include "arrays/array_routines.h"
 #include "arrays/kx_array.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/sample_conversion.h"
 #include "data/data_convert.h"
 #include "data/data_crop.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kTextVoltageUnit = 0x001000A4;
 constexpr int64_t kSignalTypeArbitrary = int64_t(1) << gstArbitrary;
 constexpr uint32_t kSingleCopyFlags = 5;
 
@@ -140,7 +140,7 @@ void TValidFGKXData::BuildDataArbitrarySingle() {
     factory->SetRanged(true);
     factory->SetMin(-1);
     factory->SetMax(1);
-    factory->SetUnit(UIString(kTextVoltageUnit));
+    factory->SetUnit(UIString(KXID_UNIT_VOLT));
   }
   factory->SetFlags(kSingleCopyFlags);
   FDataArbitrarySingle = factory->Build();

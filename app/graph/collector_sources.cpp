@@ -1,6 +1,7 @@
 #include "graph/collector_sources.h"
 
 #include "core/objects/exception.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_graph.h"
 #include "graph/sink_line.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kTextRecordsThroughCollector = 0x1002C7, kTextSameRecordLength = 0x1002C6,
-                   kTextContinue = 0x1002C2;
 // Processing objects between a source and its collector; a loop in the signal graph ends here.
 constexpr int kMaxFeedDepth = 256;
 
@@ -82,8 +81,8 @@ ComPtr<ISource> RecordLikeTheTraces(const TDXGraph& AGraph, ISource* ASource) {
     return itself;  // a trace that cannot be inspected offers nothing to follow
   }
   if (t <= 0) return itself;
-  if (MessageDlgIDs({kTextRecordsThroughCollector, kTextSameRecordLength, kTextContinue}, TMessageKind::Confirmation,
-                    Buttons({mbYes, mbNo})) != mrYes)
+  if (MessageDlgIDs({KXID_THE_GRAPH_RECORDS_THROUGH, KXID_THE_NEW_SOURCE_CAN_BE_RECORDED, KXID_CONTINUE_1002C2},
+                    TMessageKind::Confirmation, Buttons({mbYes, mbNo})) != mrYes)
     return itself;
   if (ComPtr<ISource> existing = CollectorOfLength(ASource, t)) return existing;
   const ComPtr<ISource> copy = CollectorCopyFor(collector.get(), ASource);

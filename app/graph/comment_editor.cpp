@@ -1,6 +1,7 @@
 #include "graph/comment_editor.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "graph/comment_dialog_handlers.h"
 #include "objectmodel/routines/rect_routines.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kTextEditComment = 1048924, kTextOK = 1048604, kTextCancel = 1048605;
 constexpr int kPanelHeight = 40;
 
 // The button panel places its buttons whenever it is resized.
@@ -48,7 +48,7 @@ class TCommentDialog : public QDialog {
 
 bool ExecuteCommentEditor(QWidget* AParent, const QPoint& AScreenPos, QString& Text) {
   TCommentDialog dialog(AParent);
-  dialog.setWindowTitle(UIString(kTextEditComment));
+  dialog.setWindowTitle(UIString(KXID_EDIT_COMMENT));
   auto* layout = new QVBoxLayout(&dialog);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -56,9 +56,9 @@ bool ExecuteCommentEditor(QWidget* AParent, const QPoint& AScreenPos, QString& T
   layout->addWidget(memo);
   auto* panel = new TButtonPanel(&dialog);
   panel->setFixedHeight(kPanelHeight);
-  auto* ok = new QPushButton(UIString(kTextOK), panel);
+  auto* ok = new QPushButton(UIString(KXID_OK), panel);
   ok->setDefault(true);
-  auto* cancel = new QPushButton(UIString(kTextCancel), panel);
+  auto* cancel = new QPushButton(UIString(KXID_CANCEL), panel);
   QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   layout->addWidget(panel);

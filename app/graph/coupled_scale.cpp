@@ -1,6 +1,7 @@
 #include "graph/coupled_scale.h"
 
 #include "core/platform/message_queue.h"
+#include "core/resources/text_ids.h"
 #include "graph/dx_graph.h"
 #include "graph/event_guard.h"
 #include "graph/sink_line.h"
@@ -12,11 +13,6 @@
 #include "objectmodel/routines/general_routines.h"
 
 
-namespace {
-
-constexpr uint32_t kTextDragTrigger = 0x1002DC, kTextDoubleClickToEdit = 0x100279, kTextDragSymbol = 0x10027E;
-
-}  // namespace
 
 TCoupledScale::TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner,
                              TDXGraph* AGraph)
@@ -62,7 +58,8 @@ void TCoupledScale::AddTriggerSymbol(IChannelTrigger* ATrigger) {
     LayoutTriggerSymbols();
   });
   symbol->OnVisibleSizeChange = [this](TTriggerSymbol*) { LayoutTriggerSymbols(); };
-  symbol->setToolTip(LetteredList({UIString(kTextDragTrigger), UIString(kTextDoubleClickToEdit), UIString(kTextDragSymbol)}));
+  symbol->setToolTip(LetteredList({UIString(KXID_DRAG_TO_MOVE_THE_TRIGGER), UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT),
+                                   UIString(KXID_DRAG_THE_SYMBOL_TO_MOVE)}));
   symbol->SetAllowShowing(AxisType() != atLog);
   symbol->SetTrigger(ATrigger);
   LayoutTriggerSymbols();

@@ -2,6 +2,7 @@
 // another scale of the same graph.
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/coupled_scale.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr uint32_t kTextAddToTrace = 1048888;
 const QString kScaleContainerMimeType = QStringLiteral("application/x-lumetra-scale-container");
 
 // The symbol a drag carries, when it is a symbol of this application that still exists.
@@ -46,7 +46,7 @@ TTriggerSymbol* DroppedSymbol(const QMimeData* mime) {
 // The user picks the line that takes a further source; null when the dialog is cancelled.
 TSinkLine* ChooseDropLine(const std::vector<TSinkLine*>& candidates) {
   QDialog dialog;
-  dialog.setWindowTitle(UIString(kTextAddToTrace));
+  dialog.setWindowTitle(UIString(KXID_ADD_THE_SIGNAL_TO_THE));
   auto* layout = new QVBoxLayout(&dialog);
   auto* list = new QListWidget(&dialog);
   list->setObjectName(QStringLiteral("Lines"));
@@ -150,7 +150,7 @@ void TCoupledScale::DragDropObjects(const TObjectDrag& drag) {
       if (line->GetSourceCount() < line->GetMaxSourceCount() && !line->IsInput(sources[0].get(), false))
         candidates.push_back(line.get());
     if (!candidates.empty() &&
-        MessageDlgIDs({kTextAddToTrace}, TMessageKind::Confirmation, Buttons({mbYes, mbNo})) == mrYes) {
+        MessageDlgIDs({KXID_ADD_THE_SIGNAL_TO_THE}, TMessageKind::Confirmation, Buttons({mbYes, mbNo})) == mrYes) {
       // With several lines that could take it, the user says which.
       if (TSinkLine* target = candidates.size() == 1 ? candidates[0] : ChooseDropLine(candidates))
         target->ConnectSource(sources[0].get());

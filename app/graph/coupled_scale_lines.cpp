@@ -8,6 +8,7 @@
 #include "core/platform/message_queue.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "data/kx_data.h"
 #include "graph/dx_graph.h"
 #include "graph/graph_general_options.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr uint32_t kTextScaleHint = 0x100279;
 constexpr uint32_t kMsgFreeLineNumbers = kWmUser + 22;
 
 bool SameFrequency(double a, double b) {
@@ -132,7 +132,7 @@ void TCoupledScale::UpdateHint() {
     hint += GetSourceCaption(line->GetSource(AxisSourceIndex()).get(), 1, nfAliasIfAvailable | nfShort) +
             QStringLiteral("\r\n");
   hint += u'[' + UnitToUIString(GetUnit()) + u']';
-  FHint = JoinHint(hint, UIString(kTextScaleHint));
+  FHint = JoinHint(hint, UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT));
   setToolTip(hint);
 }
 

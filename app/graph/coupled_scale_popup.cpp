@@ -19,14 +19,13 @@
 #include "signals/routines/app_ui_items.h"
 #include "signals/signal_interfaces.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 
 #include <QPointer>
 
 namespace {
 
-constexpr uint32_t kTextLogarithmic = 1048753, kTextAll = 1049222, kTextAllReferences = 1049343,
-                   kTextReferences = 1048785, kTextAddReference = 1049341;
 constexpr int kTagAll = -1, kTagReferences = -2;
 
 QIcon LineIcon(TSinkLine* line) {
@@ -84,8 +83,8 @@ void TCoupledScale::PreparePopup(TScalePopupMenu& menu) {
     logarithmic->setChecked(FLogarithmic);
     const TIOLogPreset preset = GetLogarithmicPreset();
     logarithmic->setText(preset != IOLogPreset_None
-                             ? UIString(kTextLogarithmic) + QStringLiteral(" (") + LogPresetUIText(preset) + u')'
-                             : UIString(kTextLogarithmic));
+                             ? UIString(KXID_LOGARITHMIC) + QStringLiteral(" (") + LogPresetUIText(preset) + u')'
+                             : UIString(KXID_LOGARITHMIC));
     for (QAction* child : ItemChildActions(logarithmic)) child->setChecked(ItemTag(child) == preset);
   }
   if (menu.LastPopupComponent() != this || FPopupSourcesChanged)
@@ -143,31 +142,32 @@ void TCoupledScale::RebuildPopupLines(TScalePopupMenu& menu) {
   }
   if (count > 2) {
     ItemChildren(menu.ExtractLine())->addSeparator();
-    AddChild(menu.ExtractLine(), UIString(kTextAll), kTagAll, on(&TCoupledScale::ExtractLineClick));
+    AddChild(menu.ExtractLine(), UIString(KXID_ALL), kTagAll, on(&TCoupledScale::ExtractLineClick));
     ItemChildren(visible)->addSeparator();
-    QAction* all = AddChild(visible, UIString(kTextAll), kTagAll, on(&TCoupledScale::LineVisibleClick));
+    QAction* all = AddChild(visible, UIString(KXID_ALL), kTagAll, on(&TCoupledScale::LineVisibleClick));
     all->setCheckable(true);
     all->setChecked(AllLinesVisible(false));
   }
   if (count - references >= 1 && references >= 2) {
-    QAction* all = AddChild(visible, UIString(kTextAllReferences), kTagReferences, on(&TCoupledScale::LineVisibleClick));
+    QAction* all =
+        AddChild(visible, UIString(KXID_ALL_REFERENCES), kTagReferences, on(&TCoupledScale::LineVisibleClick));
     all->setCheckable(true);
     all->setChecked(AllLinesVisible(true));
-    AddChild(menu.ExtractLine(), UIString(kTextAllReferences), kTagReferences, on(&TCoupledScale::ExtractLineClick));
+    AddChild(menu.ExtractLine(), UIString(KXID_ALL_REFERENCES), kTagReferences, on(&TCoupledScale::ExtractLineClick));
     ItemChildren(menu.DeleteLine())->addSeparator();
-    AddChild(menu.DeleteLine(), UIString(kTextAllReferences), kTagReferences, on(&TCoupledScale::DeleteLineClick));
+    AddChild(menu.DeleteLine(), UIString(KXID_ALL_REFERENCES), kTagReferences, on(&TCoupledScale::DeleteLineClick));
   }
 
   QAction* refLine = menu.RefLine();
   const QList<QAction*> candidates = ItemChildActions(refLine);
   refLine->setEnabled(!candidates.isEmpty());
   if (candidates.size() >= 2) {
-    refLine->setText(UIString(kTextReferences));
+    refLine->setText(UIString(KXID_REFERENCES));
     SetItemClick(refLine, nullptr);
     ItemChildren(refLine)->addSeparator();
-    AddChild(refLine, UIString(kTextAll), kTagAll, on(&TCoupledScale::RefLineClick));
+    AddChild(refLine, UIString(KXID_ALL), kTagAll, on(&TCoupledScale::RefLineClick));
   } else {
-    refLine->setText(UIString(kTextAddReference));
+    refLine->setText(UIString(KXID_ADD_REFERENCE));
     SetItemTag(refLine, candidates.isEmpty() ? 0 : ItemTag(candidates.first()));
     ClearItemChildren(refLine);
     SetItemClick(refLine, candidates.isEmpty() ? nullptr : on(&TCoupledScale::RefLineClick));

@@ -1,6 +1,7 @@
 #include "graph/cursor_view.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/routines/canvas_text.h"
 #include "graph/scale_settings.h"
 #include "graph/values/value_collection.h"
@@ -16,10 +17,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint32_t kTextLower = 0x100111, kTextUpper = 0x100112, kTextDistance = 0x100117,
-                   kTextInverse = 0x100118, kTextInverseUndefined = 0x100074, kTextSeconds = 0x1000A2,
-                   kTextHertz = 0x1000A3;
 
 QString Eng(double x) { return FloatToEngString(x, 6, 3, kEngKeepZeros | kEngNaNAsDash); }
 
@@ -67,16 +64,16 @@ void TCursorView::DetachValueCollection() {
 
 QString TCursorView::CursorUnitText() const {
   switch (FValueCollection->Domain()) {
-    case dmTime: return UIString(kTextSeconds);
-    case dmFrequency: return UIString(kTextHertz);
+    case dmTime: return UIString(KXID_UNIT_SECOND);
+    case dmFrequency: return UIString(KXID_UNIT_HERTZ);
     default: return {};
   }
 }
 
 QString TCursorView::InverseUnitText() const {
   switch (FValueCollection->Domain()) {
-    case dmTime: return UIString(kTextHertz);
-    case dmFrequency: return UIString(kTextSeconds);
+    case dmTime: return UIString(KXID_UNIT_HERTZ);
+    case dmFrequency: return UIString(KXID_UNIT_SECOND);
     default: return {};
   }
 }
@@ -128,9 +125,9 @@ void TCursorView::PrintTo(QPainter& ACanvas, const QRect& ARect, const TScaleSet
 
   const double lo = table.GetMinVal(), hi = table.GetMaxVal(), d = hi - lo;
   const QString info[2][4] = {
-      {UIString(kTextLower), UIString(kTextUpper), UIString(kTextDistance), UIString(kTextInverse)},
+      {UIString(KXID_LEFT), UIString(KXID_RIGHT), UIString(KXID_DIFFERENCE), UIString(KXID_RECIPROCAL_100118)},
       {FormatCursorValue(lo), FormatCursorValue(hi), Eng(d) + CursorUnitText(),
-       d != 0 ? Eng(1 / d) + InverseUnitText() : UIString(kTextInverseUndefined)}};
+       d != 0 ? Eng(1 / d) + InverseUnitText() : UIString(KXID_INFINITE)}};
   int infoW[4];
   for (int c = 0; c < 4; ++c)
     infoW[c] = std::max(metrics.horizontalAdvance(info[0][c]), metrics.horizontalAdvance(info[1][c])) + 2 * charW;

@@ -6,6 +6,7 @@
 #include "core/objects/object_references.h"
 #include "core/resources/app_config.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/cursor_window_frame.h"
 #include "graph/values/std_measurements.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kTextShowBaseInfo = 0x1002DA, kTextEnableValue = 0x10009B, kTextDisableValue = 0x10009C,
-                   kTextRemoveMeasurement = 0x1000DB;
 constexpr int32_t kShowBaseInfoImageIndex = 67;
 // Changes of a source that move the positions of the base information: sample frequency, data
 // size, pre-samples and start value.
@@ -42,7 +41,7 @@ bool Contains(TStdMeasurements set, int ordinal) { return set & SetOf(TStdMeasur
 TCursorWindow::TCursorWindow(QWidget* AOwner, TValueCollection* AValueCollection)
     : TOwnForm(AOwner),
       FActionToolbar(nullptr),
-      FAcShowBaseInfo(new TKXAction(UIString(kTextShowBaseInfo), this)),
+      FAcShowBaseInfo(new TKXAction(UIString(KXID_INFORMATION), this)),
       FDock(new QWidget(this)),
       FCursorMeasurementsToolbar(nullptr),
       FMeasurementsToolbar(nullptr),
@@ -154,11 +153,11 @@ void TCursorWindow::CreateToolbars() {
 
 void TCursorWindow::CreateContextMenu() {
   FPopupMenu = new QMenu(FMeasurementListView);
-  miEnableValue = FPopupMenu->addAction(UIString(kTextEnableValue));
-  miDisableValue = FPopupMenu->addAction(UIString(kTextDisableValue));
+  miEnableValue = FPopupMenu->addAction(UIString(KXID_ENABLE));
+  miDisableValue = FPopupMenu->addAction(UIString(KXID_DISABLE));
   FPopupMenu->addSeparator();
   FPopupMenu->addAction(FValueCollection->SelectMeasurementsAction());
-  miRemoveMeasurement = FPopupMenu->addAction(UIString(kTextRemoveMeasurement));
+  miRemoveMeasurement = FPopupMenu->addAction(UIString(KXID_REMOVE_MEASUREMENT));
   FPopupMenu->addAction(FValueCollection->CopyToClipboardAction());
   connect(miEnableValue, &QAction::triggered, this, [this] { EnableValueClick(miEnableValue); });
   connect(miDisableValue, &QAction::triggered, this, [this] { EnableValueClick(miDisableValue); });

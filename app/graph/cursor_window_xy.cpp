@@ -3,6 +3,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/resources/app_config.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/cursor_window_frame.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kTextCopyToClipboard = 0x1001B4, kTextMeasurement = 0x100037;
 constexpr int32_t kCopyImageIndex = 10;
 constexpr TStdMeasurements kXYMeasurements = SetOf(smLeft) | SetOf(smRight) | SetOf(smRightMinLeft) |
                                              SetOf(smTop) | SetOf(smBottom) | SetOf(smTopMinBottom);
@@ -59,7 +59,7 @@ TCursorWindowXY::TCursorWindowXY(QWidget* AOwner)
   resize(403, 225);
   TKxImageList* images = SharedImages();
   if (AppConfigGraphCursorWindowToolbarCopyToClipboard()) {
-    FAcCopyToClipboard = new TKXAction(UIString(kTextCopyToClipboard), this);
+    FAcCopyToClipboard = new TKXAction(UIString(KXID_COPY_TO_CLIPBOARD), this);
     SetActionImage(FAcCopyToClipboard, images, kCopyImageIndex);
     connect(FAcCopyToClipboard, &QAction::triggered, this, [this] { CopyToClipboardExecute(); });
     FActionToolbar->addAction(FAcCopyToClipboard);
@@ -77,7 +77,7 @@ TCursorWindowXY::TCursorWindowXY(QWidget* AOwner)
   FMeasurementListView->setRootIsDecorated(false);
   FMeasurementListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FMeasurementListView->setColumnCount(1);
-  FMeasurementListView->setHeaderLabels({UIString(kTextMeasurement)});
+  FMeasurementListView->setHeaderLabels({UIString(KXID_MEASUREMENT)});
   FMeasurementListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
   auto* layout = new QVBoxLayout(this);
@@ -257,7 +257,7 @@ void TCursorWindowXY::AdjustHeight(int32_t n) {
 }
 
 void TCursorWindowXY::FillClipboardText(QStringList& AStrings) {
-  QString heading = UIString(kTextMeasurement);
+  QString heading = UIString(KXID_MEASUREMENT);
   for (const TSourceInfo& entry : FSources) heading += u'\t' + SourceCaption(entry) + u'\t';
   AStrings << heading;
   for (const TStdMeasurement m : FMeasurements) {

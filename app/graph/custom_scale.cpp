@@ -9,6 +9,7 @@
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/scale_labels.h"
 #include "graph/time_texts.h"
@@ -17,12 +18,6 @@
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
-
-namespace {
-constexpr uint32_t kVisibleRangeTextID = 0x10017C;
-constexpr uint32_t kFullRangeTextID = 0x10017D;
-constexpr uint32_t kRangeFixedTextID = 0x10018A;
-}  // namespace
 
 TCustomScale::TCustomScale(QWidget* AOwner)
     : TCustomMinMax(AOwner), FSettings(new TScaleSettings(this)), FUnit_(UnitVolt), FBlinkColor(ScaleColor(RGBColor(255, 0, 0), 0.5)) {
@@ -42,9 +37,9 @@ TCustomScale::~TCustomScale() {
 }
 
 void TCustomScale::CreateActions() {
-  acSetMinMax = new TKXAction(UIString(kVisibleRangeTextID) + QStringLiteral("..."), this);
-  acSetMinMaxVal = new TKXAction(UIString(kFullRangeTextID) + QStringLiteral("..."), this);
-  actRangeFixed = new TKXAction(UIString(kRangeFixedTextID), this);
+  acSetMinMax = new TKXAction(UIString(KXID_VISIBLE_RANGE) + QStringLiteral("..."), this);
+  acSetMinMaxVal = new TKXAction(UIString(KXID_FULL_RANGE) + QStringLiteral("..."), this);
+  actRangeFixed = new TKXAction(UIString(KXID_FIXED), this);
   actRangeFixed->setCheckable(true);
   connect(acSetMinMax, &QAction::triggered, this, &TCustomScale::EditVisibleRange);
   connect(acSetMinMaxVal, &QAction::triggered, this, &TCustomScale::EditFullRange);

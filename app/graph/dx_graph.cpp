@@ -10,6 +10,7 @@
 #include "core/resources/kx_strings.h"
 #include "graph/sink_line.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "graph/custom_scale.h"
 #include "graph/cursor_view.h"
 #include "graph/cursor_window.h"
@@ -35,10 +36,6 @@
 #include <QMenu>
 
 #include <cmath>
-
-namespace {
-constexpr uint32_t kTextGraphCaption = 1048775, kTextValueTable = 1048796;
-}  // namespace
 
 void TDXViewChild::UpdateOverlays() {
   if (!FHoldPaintOverlays) PaintOverlays();
@@ -130,7 +127,7 @@ void TDXGraph::CreateHeader() {
 }
 
 QString TDXGraph::GetName(int32_t, TNameFlags options) const {
-  const QString text = UIString(kTextGraphCaption);
+  const QString text = UIString(KXID_GRAPH);
   return options & nfNoNumber ? text : text + QString::number(int64_t(FNumber) + 1);
 }
 
@@ -138,9 +135,9 @@ void TDXGraph::SetNumber(int32_t number) {
   if (number == FNumber) return;
   FNumber = number;
   const QString shown = QString::number(int64_t(number) + 1);
-  setWindowTitle(UIString(kTextGraphCaption) + u' ' + shown);
-  if (FValueCollection) FValueCollection->SetCaption(UIString(kTextValueTable) + u' ' + shown);
-  if (TCursorWindowXY* window = CursorWindowXY()) window->setWindowTitle(UIString(kTextValueTable) + u' ' + shown);
+  setWindowTitle(UIString(KXID_GRAPH) + u' ' + shown);
+  if (FValueCollection) FValueCollection->SetCaption(UIString(KXID_GRAPH_1000DC) + u' ' + shown);
+  if (TCursorWindowXY* window = CursorWindowXY()) window->setWindowTitle(UIString(KXID_GRAPH_1000DC) + u' ' + shown);
   // The traces' names hold the graph's.
   for (const ComPtr<TSinkLine>& line : FLines) line->Changed(change::General);
   UpdatePhaseCursorsSettingsName();

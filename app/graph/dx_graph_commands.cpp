@@ -1,6 +1,7 @@
 // The handlers of the graph's display and clipboard commands and the usage traces they leave.
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
@@ -17,10 +18,6 @@
 #include <QGuiApplication>
 
 namespace {
-
-constexpr uint32_t kTextNewGraphDrag = 0x1000C9, kTextGraphHint = 0x100279, kTextDragToZoom = 0x1000CA,
-                   kTextZoom = 0x1000CE, kTextZoomIn = 0x100413, kTextZoomLeftButton = 0x100409,
-                   kTextZoomShift = 0x10040A;
 
 QString DrawStyleTraceName(TDrawStyle style) {
   static const char* const kNames[] = {"NoInterpolation", "LinearInterpolation", "Dot"};
@@ -43,14 +40,15 @@ QString ModeTraceName(TGraphType type) {
 QString ZoomInstruction() {
   // A line feed, then a carriage return, after each colon and after the first text of each part.
   const QString lineBreak = QStringLiteral("\n\r");
-  return UIString(kTextZoom) + ':' + lineBreak + UIString(kTextDragToZoom) + lineBreak + UIString(kTextZoomIn) + ':' +
-         lineBreak + UIString(kTextZoomLeftButton) + lineBreak + UIString(kTextZoomShift);
+  return UIString(KXID_ZOOM) + ':' + lineBreak + UIString(KXID_DRAG_THE_MOUSE_TO_ZOOM) + lineBreak +
+         UIString(KXID_ZOOM_IN) + ':' + lineBreak + UIString(KXID_DRAG_WITH_THE_LEFT_MOUSE) + lineBreak +
+         UIString(KXID_HOLD_SHIFT_TO_ZOOM_HORIZONTALLY);
 }
 
 }  // namespace
 
 QString TDXGraph::NewGraphInstruction() {
-  return LetteredList({UIString(kTextNewGraphDrag), UIString(kTextGraphHint)});
+  return LetteredList({UIString(KXID_DROP_A_SIGNAL_ON_THE), UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT)});
 }
 
 void TDXGraph::ConnectDisplayCommands() {
@@ -127,7 +125,7 @@ void TDXGraph::UpdateHint() {
   // Every hint goes to the status line; only a region's hint pops up at the mouse.
   const bool newGraph = FView && FView->DragRectFunction() == drNewGraph;
   const bool showRegion = !newGraph && !FRegionHint.isEmpty();
-  setStatusTip(newGraph ? NewGraphInstruction() : showRegion ? FRegionHint : UIString(kTextGraphHint));
+  setStatusTip(newGraph ? NewGraphInstruction() : showRegion ? FRegionHint : UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT));
   setToolTip(showRegion ? FRegionHint : QString());
 }
 

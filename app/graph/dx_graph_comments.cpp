@@ -2,6 +2,7 @@
 // to points of the plot, their menus and editor, their chunks, and event marks.
 
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
@@ -33,10 +34,6 @@
 
 namespace {
 
-constexpr uint32_t kTextEditComment = 1048924, kTextClone = 1048983, kTextCloneWithArrows = 1049362,
-                   kTextDelete = 1048786, kTextDragToMove = 1049217, kTextDoubleClickToEdit = 1049209,
-                   kTextDragSymbol = 1049214, kTextRemoveAllComments = 1049485, kTextManualTrigger = 1049992,
-                   kTextCopyToClipboard = 1049012, kTextCopyPeaks = 1050031;
 constexpr int32_t kArrowHeadSize = 6;
 constexpr int32_t kDefaultCommentWidth = 100;
 constexpr int32_t kMinimumCommentSize = 15;
@@ -195,7 +192,8 @@ TCustomComment* TDXGraph::AddComment(const QString& ws, int32_t nX, int32_t nY, 
       EditComment(static_cast<TCustomComment*>(sender));
     });
   };
-  comment->setToolTip(LetteredList({UIString(kTextDragToMove), UIString(kTextDoubleClickToEdit), UIString(kTextDragSymbol)}));
+  comment->setToolTip(LetteredList({UIString(KXID_DRAG_THE_COMMENT_TO_MOVE), UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT),
+                                    UIString(KXID_DRAG_THE_SYMBOL_TO_MOVE)}));
 
   CommentRelPos(comment);
   FComments.push_back(comment);
@@ -305,7 +303,7 @@ uint32_t TDXGraph::SaveCommentToIFF(TCustomComment* AComment, TIFFStream* AIFF, 
 }
 
 TCustomComment* TDXGraph::AddCommentFromIFF(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  TCustomComment* comment = AddComment(UIString(kTextEditComment));
+  TCustomComment* comment = AddComment(UIString(KXID_EDIT_COMMENT));
   try {
     comment->LoadFromIFFStream(AIFF, AChunk, dwOptions);
   } catch (...) {
@@ -363,8 +361,8 @@ bool TDXGraph::EditComment(TCustomComment* AComment) {
 QMenu* TDXGraph::CommentPopup() {
   if (FCommentPopup) return FCommentPopup;
   FCommentPopup = new QMenu(this);
-  const std::array<QString, 4> captions{UIString(kTextEditComment) + QStringLiteral("..."), UIString(kTextClone),
-                                        UIString(kTextCloneWithArrows), UIString(kTextDelete)};
+  const std::array<QString, 4> captions{UIString(KXID_EDIT_COMMENT) + QStringLiteral("..."), UIString(KXID_DUPLICATE),
+                                        UIString(KXID_CLONE_WITH_ARROWS), UIString(KXID_DELETE)};
   for (int32_t tag = 1; tag <= 4; ++tag) {
     QAction* item = FCommentPopup->addAction(captions[size_t(tag - 1)]);
     item->setData(tag);
@@ -395,13 +393,13 @@ void TDXGraph::CommentMenuClick(int32_t tag) {
 QMenu* TDXGraph::LinePopup() {
   if (FLinePopup) return FLinePopup;
   FLinePopup = new QMenu(this);
-  connect(FLinePopup->addAction(UIString(kTextDelete)), &QAction::triggered, this,
+  connect(FLinePopup->addAction(UIString(KXID_DELETE)), &QAction::triggered, this,
           [this] { ReportExceptions([&] { DeleteCommentLine(FRightClickLine); }); });
   return FLinePopup;
 }
 
 void TDXGraph::RemoveAllComments() {
-  if (MessageDlgIDs({kTextRemoveAllComments}, TMessageKind::Confirmation, Buttons({mbYes, mbNo})) != mrYes) {
+  if (MessageDlgIDs({KXID_REMOVE_ALL_COMMENTS_10038D}, TMessageKind::Confirmation, Buttons({mbYes, mbNo})) != mrYes) {
     TUsageStatistics::TraceValue(QStringLiteral("Graph.Comments.RemoveAll"), QStringLiteral("No"));
     return;
   }
@@ -421,9 +419,9 @@ void TDXGraph::ConnectCommentCommands() {
       TUsageStatistics::Trace(QStringLiteral("Graph.Comments.Add"));
       if (FPopupPoint) {
         const QPoint at = mapFromGlobal(*FPopupPoint);
-        AddComment(UIString(kTextEditComment), at.x(), at.y());
+        AddComment(UIString(KXID_EDIT_COMMENT), at.x(), at.y());
       } else {
-        AddComment(UIString(kTextEditComment));
+        AddComment(UIString(KXID_EDIT_COMMENT));
       }
     });
   });
@@ -433,7 +431,7 @@ void TDXGraph::ConnectCommentCommands() {
 QMenu* TDXGraph::PeaksPopup() {
   if (FPeaksPopup) return FPeaksPopup;
   FPeaksPopup = new QMenu(this);
-  for (const auto& [item, text] : {std::pair{1, kTextCopyToClipboard}, std::pair{2, kTextCopyPeaks}})
+  for (const auto& [item, text] : {std::pair{1, KXID_COPY_TO_CLIPBOARD}, std::pair{2, KXID_COPY_PEAKS}})
     connect(FPeaksPopup->addAction(UIString(text)), &QAction::triggered, this, [this, item = item] {
       ReportExceptions([&] { CopyPeakText(mapFromGlobal(FPeaksPopup->pos()), item); });
     });
@@ -459,7 +457,7 @@ void TDXGraph::MarkEventExecute() {
   const double t = EventClock() - (output ? output->GetDateTime() : 0) * 86400;
   ++FManualTriggerEventCount;
   auto* comment = static_cast<TComment*>(
-      AddComment(FormatText(UIString(kTextManualTrigger), {FManualTriggerEventCount}), -1, -1, -1, -1));
+      AddComment(FormatText(UIString(KXID_MANUAL_TRIGGER), {FManualTriggerEventCount}), -1, -1, -1, -1));
   comment->ResizeToCaption();
   comment->move(comment->x(), FDrawRect.Top + 2);
   CommentRelPos(comment);

@@ -1,5 +1,6 @@
 // The handlers of the graph's cursor, zoom and data commands and the usage traces they leave.
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/custom_scale.h"
@@ -15,12 +16,6 @@
 #include "core/resources/app_config.h"
 
 #include <QMenu>
-
-namespace {
-
-constexpr uint32_t kTextCropToViewport1 = 0x100510, kTextCropToViewport2 = 0x100511, kTextContinue = 0x100136;
-
-}  // namespace
 
 void TDXGraph::ConnectCursorCommands() {
   const auto handle = [this](QAction* action, auto work) {
@@ -79,8 +74,9 @@ void TDXGraph::ConnectCursorCommands() {
     const QAction* action = FActions.FAcCropDataCollectorToViewport;
     TCustomScale* base = FBottomScales->Scales(0);
     if (!action->isEnabled() || !action->isVisible() || !base) return;
-    if (MessageDlgIDs({kTextCropToViewport1, kTextCropToViewport2, kTextContinue}, TMessageKind::Confirmation,
-                      Buttons({mbYes, mbNo}), 0, {}, true, false, QStringLiteral("\r\n")) != mrYes)
+    if (MessageDlgIDs({KXID_THE_COLLECTORS_KEEP_ONLY, KXID_DATA_OUTSIDE_IT_IS_DELETED, KXID_CONTINUE_QUESTION},
+                      TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, true, false,
+                      QStringLiteral("\r\n")) != mrYes)
       return;
     const double from = base->MinVisible(), to = base->MaxVisible();
     CropDataCollectors(FLeftScales, from, to);

@@ -1,6 +1,7 @@
 // The references menu: which traces of the graph can be copied into a reference.
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/cursor_window_frame.h"
@@ -13,10 +14,6 @@
 #include "graph/trace_feeds.h"
 
 #include <QMenu>
-
-namespace {
-constexpr uint32_t kTextAddReference = 0x1002FD, kTextReferences = 0x1000D1, kTextAll = 0x100286;
-}  // namespace
 
 void TDXGraph::UpdateReferencesMenu() {
   if (FDestroying) return;
@@ -49,16 +46,16 @@ void TDXGraph::UpdateReferencesMenu() {
   // Deleting references is offered while one is left.
   FActions.miDeleteRefs->setEnabled(references);
   if (listed <= 1) {
-    refs->setText(UIString(kTextAddReference));
+    refs->setText(UIString(KXID_ADD_REFERENCE));
     refs->setMenu(static_cast<QMenu*>(nullptr));
     FRefsMenu->clear();
     refs->setData(onlyIndex);
     return;
   }
-  refs->setText(UIString(kTextReferences));
+  refs->setText(UIString(KXID_REFERENCES));
   refs->setData(QVariant());
   FRefsMenu->addSeparator();
-  QAction* all = FRefsMenu->addAction(UIString(kTextAll));
+  QAction* all = FRefsMenu->addAction(UIString(KXID_ALL));
   all->setData(-1);
   connect(all, &QAction::triggered, this, [this] { emit ReferenceRequested(-1); });
   refs->setMenu(FRefsMenu);

@@ -4,6 +4,7 @@
 
 #include "graph/dx_graph.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/coupled_scale.h"
 #include "graph/graph_settings.h"
 #include "graph/grid.h"
@@ -11,7 +12,6 @@
 
 namespace {
 constexpr int32_t kEmptySidesWidth = 30;
-constexpr uint32_t kTextCoupledScaleHint = 1049212;
 }  // namespace
 
 void TDXGraph::HookScaleContainers() {
@@ -38,7 +38,7 @@ void TDXGraph::UpdateContainerHint(TScaleContainer* container) {
   bool coupled = false;
   for (int i = 0; i < container->ScaleCount() && !coupled; ++i)
     coupled = dynamic_cast<TCoupledScale*>(container->Scales(i)) != nullptr;
-  container->setToolTip(coupled ? UIString(kTextCoupledScaleHint) : QString());
+  container->setToolTip(coupled ? UIString(KXID_THE_SCALES_ARE_COUPLED) : QString());
 }
 
 void TDXGraph::SetOverlapWidth(TScaleContainer* container) {

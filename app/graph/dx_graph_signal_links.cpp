@@ -3,6 +3,7 @@
 // value table of its cursors.
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/dx_graph.h"
 #include "graph/phase_cursors_settings.h"
 #include "graph/sink_dx_graph_proxy.h"
@@ -11,10 +12,6 @@
 #include "signals/object_register.h"
 #include "signals/signal_interfaces.h"
 #include "coregui/resources/small_controls.h"
-
-namespace {
-constexpr uint32_t kTextPhaseCursors = 0x100622;
-}  // namespace
 
 void TDXGraph::CreateSignalLinks() {
   FPhaseCursorsSettings = ComPtr<TPhaseCursorsSettings>(NewObject<TPhaseCursorsSettings>(nullptr));
@@ -38,7 +35,7 @@ void TDXGraph::FreeSignalLinks() {
 
 void TDXGraph::UpdatePhaseCursorsSettingsName() {
   if (FPhaseCursorsSettings)
-    FPhaseCursorsSettings->SetName(FormatText(UIString(kTextPhaseCursors), {qlonglong(FNumber) + 1}));
+    FPhaseCursorsSettings->SetName(FormatText(UIString(KXID_PHASE_CURSORS), {qlonglong(FNumber) + 1}));
 }
 
 ISink* TDXGraph::SinkProxy() const { return FSinkProxy.get(); }

@@ -1,6 +1,7 @@
 // The graph type and what keeps the graph consistent with it: which sources it takes, the base
 // scale of time, frequency and bin graphs, the update bracket and the switches into and out of XY.
 
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/base_scales.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kTextTypeRemovesTraces = 0x1000DD, kTextTypeRemovesTracesAndScales = 0x1000DE,
-                   kTextGraphHint = 0x100279;
 constexpr QUuid kFFTClassGUID = KxGuid("{B092F0E1-12F5-40EA-B8AC-687D82203AAA}");
 
 // The sources of a trace that are neither memory holds nor logarithmic converters. An XY trace's
@@ -124,7 +123,8 @@ bool TDXGraph::XYSwitchAllowed(TGraphType type, std::vector<ComPtr<ISource>>& co
     for (const ComPtr<TSinkLine>& line : FLines) CollectPlainSources(line.get(), false, collected, true);
     return true;
   }
-  const uint32_t text = FGraphType == gtTime ? kTextTypeRemovesTraces : kTextTypeRemovesTracesAndScales;
+  const uint32_t text =
+      FGraphType == gtTime ? KXID_CHANGING_THE_GRAPH_TYPE_REMOVES : KXID_CHANGING_THE_GRAPH_TYPE_REMOVES_1000DE;
   return MessageDlgIDs({text}, TMessageKind::Confirmation, Buttons({mbYes, mbCancel})) == mrYes;
 }
 
@@ -201,7 +201,7 @@ TSourceScale* TDXGraph::NewBaseScale() {
     if (sender->AxisType() == atLog) FGrid->Invalidate();
   };
   HorizontalRangeChanged(scale);
-  scale->setToolTip(UIString(kTextGraphHint));
+  scale->setToolTip(UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT));
   FActions.acSnapVCursors->setVisible(scale->AxisType() != atLog);
   return scale;
 }

@@ -4,6 +4,7 @@
 
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/cursor_view.h"
 #include "graph/cursor_window.h"
@@ -11,7 +12,6 @@
 #include "graph/dx_graph.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
-#include "graph/value_window_texts.h"
 #include "graph/values/value_collection.h"
 
 #include <utility>
@@ -64,7 +64,7 @@ void TDXGraph::CreateValueCollection() {
   const ComPtr<TValueCollection> table(NewObject<TValueCollection>(nullptr));
   FValueCollection = ComPtr<IValueCollection>(table.get());
   FValueCollectionRef->SetIFace(table.get());
-  table->SetCaption(UIString(kTextValueWindowCaption) + ' ' + QString::number(FNumber + 1));
+  table->SetCaption(UIString(KXID_GRAPH_1000DC) + ' ' + QString::number(FNumber + 1));
   table->UseDefaultName = false;
   table->SetUseAxisBoundsRange(FShowHCursors);
   table->SetUseSubRange(FShowVCursors);

@@ -2,11 +2,11 @@
 // trace, which keeps its place and measurements for the next opening.
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/coupled_scale.h"
 #include "graph/cursor_window_xy.h"
 #include "graph/dx_graph.h"
 #include "graph/sink_line.h"
-#include "graph/value_window_texts.h"
 
 TCursorWindowXY* TDXGraph::CursorWindowXY() const {
   return qobject_cast<TCursorWindowXY*>(FCursorWindowXY.data());
@@ -21,7 +21,7 @@ void TDXGraph::ShowCursorWindowXY() {
   // Its place is taken while it is still whole: a closed window hides before it goes.
   window->installEventFilter(this);
   window->SetPassesKeysToActionManagers(true);  // the graph's shortcuts work in it
-  window->setWindowTitle(UIString(kTextValueWindowCaption) + ' ' + QString::number(FNumber + 1));
+  window->setWindowTitle(UIString(KXID_GRAPH_1000DC) + ' ' + QString::number(FNumber + 1));
   const QRect bounds = ValueWindowBounds(FCurWinXYBackupRect, window->height());
   if (FCurWinXYBackupRect.width() >= 2 && FCurWinXYBackupStdMeasurementsValid)
     window->SetStdMeasurements(FCurWinXYBackupStdMeasurements);

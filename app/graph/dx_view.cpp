@@ -1,5 +1,6 @@
 #include "graph/dx_view.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
@@ -14,8 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t kSelectGraphCaption = 0x1000E5;
 
 TRect ClientRectIn(const QWidget* control, const QWidget* view) {
   const QPoint origin = control == view ? QPoint() : control->mapTo(view, QPoint());
@@ -81,7 +80,7 @@ TDXView::TDXView(QWidget* parent)
   first->setParent(this);
   SetDockAlign(first, TAlign::alClient);
   for (int i = 0; i < 10; ++i) {
-    auto* action = new TKXAction(UIString(kSelectGraphCaption) + ' ' + QString::number(i + 1), this);
+    auto* action = new TKXAction(UIString(KXID_LAYOUT) + ' ' + QString::number(i + 1), this);
     action->setObjectName(QStringLiteral("GraphSelection%1").arg(i + 1));
     action->setProperty("category", QStringLiteral("GraphSelection"));
     // The digit key: Shift+0 arrives as another character on most layouts.

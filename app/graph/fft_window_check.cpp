@@ -1,13 +1,10 @@
 #include "graph/fft_window_check.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/app_status.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
-
-namespace {
-constexpr uint32_t kTextChangeWindowToNuttall = 0x1005AE;
-}  // namespace
 
 ComPtr<IFFT> FindLineFFT(ISink* ALine) {
   if (!ALine || ALine->GetSourceCount() == 0) return nullptr;
@@ -25,6 +22,6 @@ void OfferNuttallWindow(ISink* ALine) {
   if (AppStatusStack().Status() == asLoading) return;
   const ComPtr<IFFT> fft = FindLineFFT(ALine);
   if (!fft || fft->GetWindowType() == wtNuttall) return;
-  if (MessageDlgIDs({kTextChangeWindowToNuttall}, TMessageKind::Confirmation, Buttons({mbYes, mbNo})) == mrYes)
+  if (MessageDlgIDs({KXID_THE_WINDOW_OF_THE_FOURIER}, TMessageKind::Confirmation, Buttons({mbYes, mbNo})) == mrYes)
     fft->SetWindowType(wtNuttall);
 }

@@ -2,6 +2,7 @@
 
 #include "core/resources/app_config.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/emf_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/scaled_label.h"
@@ -19,8 +20,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint32_t kTextNumberHint = 0x1000C8;
 
 QToolBar* NewToolBar(QWidget* parent, const TKxImageList* images) {
   auto* bar = new QToolBar(parent);
@@ -61,7 +60,7 @@ TGraphHeader::TGraphHeader(TTopPanel* topPanel, const TKxImageList* images)
   right->addWidget(FToolbarRight);
   right->addWidget(FNumberLabel);
   FRefToolbar->setIconSize(QSize(FRefToolImages->Width(), FRefToolImages->Height()));
-  FNumberLabel->setToolTip(UIString(kTextNumberHint));
+  FNumberLabel->setToolTip(UIString(KXID_GRAPH_NUMBER));
   // Its font follows the toolbar images' height, which follows the screen by itself.
   FNumberLabel->SetScaleFlags(TKxSpTBXLabel::DefaultScalingFlags() & ~TScalingFlags(TScalingFlag::sfFont));
   QFont bold = FNumberLabel->font();

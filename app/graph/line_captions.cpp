@@ -1,6 +1,7 @@
 #include "graph/line_captions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/dx_graph.h"
 #include "graph/sink_line.h"
 #include "graph/source_captions.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kTextVersus = 1048754;
 constexpr TNameFlags kCaptionOptions = nfAliasIfAvailable | nfShort;
 
 }  // namespace
@@ -27,7 +27,7 @@ QString GetLineCaption(TSinkLine* ALine) {
   const TDXGraph* graph = ALine->Graph();
   QString caption = GetGraphSourceCaption(graph, ALine->GetSource(0).get(), 1, kCaptionOptions);
   for (int32_t i = 1; i < ALine->GetSourceCount(); ++i)
-    caption += QLatin1Char(' ') + UIString(kTextVersus) + QLatin1Char(' ') +
+    caption += QLatin1Char(' ') + UIString(KXID_VERSUS) + QLatin1Char(' ') +
                GetGraphSourceCaption(graph, ALine->GetSource(i).get(), 1, kCaptionOptions);
   return caption;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/property_forwarder_gain_offset.h"
 #include "coregui/uibase/property_popup_menu.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kTextFrequencyRange = 0x10040C;
 // Bounds the walk upstream, so that a graph with a loop cannot hold it.
 constexpr int kMaxUpstreamSteps = 256;
 
@@ -71,7 +71,7 @@ void TSourceScale::UpdateMeasurementTimeMenu() {
       range->SetGain(0.5);
       range->SetUnit_(UnitHertz);
       range->SetItemName(QStringLiteral("FrequencyRange"));
-      range->SetItemDisplayName(UIString(kTextFrequencyRange));
+      range->SetItemDisplayName(UIString(KXID_FREQUENCY_RANGE));
       range->SetContainedPublishedItem(merged.get());
     }
   }

@@ -1,6 +1,7 @@
 #include "graph/peak_marks.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/routines/canvas_drawing.h"
 #include "coregui/routines/canvas_text.h"
 #include "graph/draw_shape.h"
@@ -17,8 +18,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr uint32_t kTextHarmonics = 1048896, kTextPeaks = 1050032, kTextHertz = 1048739;
 
 // The sine and cosine of 45° as single-precision arithmetic gives them.
 const float kSin45 = std::sin(float(std::numbers::pi / 4));
@@ -97,11 +96,11 @@ class TPeakPainter {
     const QString newLine = QStringLiteral("\r\n");
     QString text;
     if (!Harmonics.empty()) {
-      text += UIString(kTextHarmonics) + u':' + newLine;
+      text += UIString(KXID_HARMONICS) + u':' + newLine;
       for (const THarmonic& h : Harmonics) text += Hint(h.SampleIndex, h.HarmonicNr) + newLine;
     }
     if (!Peaks.empty()) {
-      text += UIString(kTextPeaks) + u':' + newLine;
+      text += UIString(KXID_PEAKS) + u':' + newLine;
       std::vector<int64_t> byIndex = Peaks;
       std::sort(byIndex.begin(), byIndex.end());
       for (int64_t i : byIndex) text += Hint(i, -1) + newLine;
@@ -199,7 +198,7 @@ QString FormatPeakLabel(const TPeakMarksInput& AInput, const TPeakColumnMapping&
     const double f = d.StartVal + AMapping.InterpolatedIndex(i) / d.BinsPerHz;
     const double resolution = (AInput.Search.AdvancedPeakDetection ? 0.01 : 0.1) / d.BinsPerHz;
     if (d.BinsPerHz != 0 && std::isfinite(f) && std::isfinite(resolution))
-      position = FloatToEngStringRange(f, resolution, 3, bOneLine ? 0 : kEngNaNAsDash) + UIString(kTextHertz);
+      position = FloatToEngStringRange(f, resolution, 3, bOneLine ? 0 : kEngNaNAsDash) + UIString(KXID_UNIT_HERTZ);
   } else {
     const double t = d.StartVal + double(i - d.PreSamples) / d.SampleFrequency;
     const double resolution = 1 / std::max(d.SampleFrequency, 1e-6);

@@ -3,20 +3,19 @@
 #include <cmath>
 
 #include "core/objects/exception.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 
 namespace {
 
-constexpr uint32_t kTextPreset = 0x10006E, kTextValue1 = 0x10061F, kTextValue2 = 0x100620, kTextUnit = 0x10036D,
-                   kTextPartitions = 0x10061C, kTextDescription = 0x100623;
 constexpr int32_t kImageIndex = 70;
 
 struct TPresetType {
   TKxTypeInfo info =
       TKxTypeInfo::Enumeration("TPhaseCursorsPreset", {"pcp360", "pcp720", "pcp100Percent", "pcpUserDefined"});
-  TPresetType() { AddEnumItemStringIDs(&info, {0x10061D, 0x10061E, 0x100621, 0x10009F}); }
+  TPresetType() { AddEnumItemStringIDs(&info, {KXID_360, KXID_720, KXID_100, KXID_USER_DEFINED}); }
 };
 
 PTypeInfo TypeInfoPhaseCursorsPreset() {
@@ -29,7 +28,7 @@ PTypeInfo TypeInfoPhaseCursorsPreset() {
 TPhaseCursorsSettings::TPhaseCursorsSettings(IInterface* AController) : TKxObjectEx(AController) {
   SetNumber(0);
   FImageIndex = kImageIndex;
-  SetDescriptionID(kTextDescription);
+  SetDescriptionID(KXID_SETTINGS_OF_THE_PHASE_CURSORS);
   SetHelpContext(0);
   SetPreset(pcp720);
 }
@@ -60,13 +59,13 @@ void TPhaseCursorsSettings::CreateObjects() {
     p->AddAttributeIsStored(true);
     return p;
   };
-  TKxPropertyObject* preset = add("Preset", kTextPreset, 7000);
+  TKxPropertyObject* preset = add("Preset", KXID_RANGE, 7000);
   preset->AddAttributeControlId(cidButtonGroup);
   preset->AddAttributeControlButtonsPerRow(4);
-  add("Value1", kTextValue1, 5500);
-  add("Value2", kTextValue2, 5500);
-  add("Unit_", kTextUnit, 5500);
-  TKxPropertyObject* partitions = add("Partitions", kTextPartitions, 7000);
+  add("Value1", KXID_VALUE_1, 5500);
+  add("Value2", KXID_VALUE_2, 5500);
+  add("Unit_", KXID_UNIT, 5500);
+  TKxPropertyObject* partitions = add("Partitions", KXID_PARTITIONS, 7000);
   partitions->AddAttributeIntMin(1);
   partitions->AddAttributeUnitPrefixAllowed(false);
   auto* id = dynamic_cast<TKxPropertyObject*>(

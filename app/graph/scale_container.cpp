@@ -14,12 +14,12 @@
 #include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/custom_scale.h"
 #include "graph/source_scale.h"
 
 namespace {
-constexpr uint32_t kTabbedTextID = 0x1000E3;
 constexpr int kEmptyHorizontalHeight = 15;
 }  // namespace
 
@@ -29,7 +29,7 @@ TScaleContainer::TScaleContainer(TObjectPosition APosition, QWidget* AOwner)
   setMinimumSize(30, 15);
   resize(30, 15);
   FPopupMenu->setObjectName(QStringLiteral("ContainerPopup"));
-  miTabbed = FPopupMenu->addAction(UIString(kTabbedTextID));
+  miTabbed = FPopupMenu->addAction(UIString(KXID_TABBED));
   miTabbed->setObjectName(QStringLiteral("Tabbed"));
   miTabbed->setCheckable(true);
   connect(miTabbed, &QAction::triggered, this, [this] { SetTabbed(!FTabbed); });

@@ -1,6 +1,7 @@
 #include "graph/scale_popup_menu.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/dx_graph.h"
 #include "graph/log_preset_texts.h"
 #include "signals/signal_enums.h"
@@ -9,11 +10,6 @@
 #include <QVariant>
 
 namespace {
-
-constexpr uint32_t kTextLineVisible = 1049367, kTextTraceSettings = 1050024, kTextArrange = 1049608,
-                   kTextExtractTrace = 1048800, kTextDeleteTrace = 1048801, kTextAddReference = 1049341,
-                   kTextDeleteAxis = 1048802, kTextAxisType = 1048751, kTextLinear = 1048752,
-                   kTextLogarithmic = 1048753, kTextTop = 1048851, kTextBottom = 1048852;
 
 QAction* NewItem(QMenu* menu, const QString& name, uint32_t caption, bool checked, bool enabled) {
   QAction* item = menu->addAction(UIString(caption));
@@ -33,28 +29,28 @@ struct TClickHolder : QObject {
 }  // namespace
 
 TScalePopupMenu::TScalePopupMenu(QWidget* AOwner) : QMenu(AOwner) {
-  FLineVisible = NewItem(this, QStringLiteral("LineVisible"), kTextLineVisible, true, true);
-  FLineSettings = NewItem(this, QStringLiteral("LineSettings"), kTextTraceSettings, false, true);
-  FArrangement = NewItem(this, QStringLiteral("Arrange"), kTextArrange, false, true);
-  FExtractLine = NewItem(this, QStringLiteral("ExtractLine"), kTextExtractTrace, false, false);
-  FDeleteLine = NewItem(this, QStringLiteral("DeleteLine"), kTextDeleteTrace, false, false);
-  FRefLine = NewItem(this, QStringLiteral("ReferenceLine"), kTextAddReference, false, true);
-  FDelete = NewItem(this, QStringLiteral("DeleteAxis"), kTextDeleteAxis, false, true);
-  FAxisType = NewItem(this, QStringLiteral("AxisType"), kTextAxisType, false, true);
+  FLineVisible = NewItem(this, QStringLiteral("LineVisible"), KXID_VISIBLE, true, true);
+  FLineSettings = NewItem(this, QStringLiteral("LineSettings"), KXID_TRACE_SETTINGS, false, true);
+  FArrangement = NewItem(this, QStringLiteral("Arrange"), KXID_ARRANGE, false, true);
+  FExtractLine = NewItem(this, QStringLiteral("ExtractLine"), KXID_EXTRACT_TRACE, false, false);
+  FDeleteLine = NewItem(this, QStringLiteral("DeleteLine"), KXID_DELETE_TRACE, false, false);
+  FRefLine = NewItem(this, QStringLiteral("ReferenceLine"), KXID_ADD_REFERENCE, false, true);
+  FDelete = NewItem(this, QStringLiteral("DeleteAxis"), KXID_DELETE_AXIS, false, true);
+  FAxisType = NewItem(this, QStringLiteral("AxisType"), KXID_AXIS_TYPE, false, true);
 
-  const QString captions[] = {QStringLiteral("1:1"), QStringLiteral("1:2 (%1)").arg(UIString(kTextTop)),
-                              QStringLiteral("1:2 (%1)").arg(UIString(kTextBottom)), QStringLiteral("1:4")};
+  const QString captions[] = {QStringLiteral("1:1"), QStringLiteral("1:2 (%1)").arg(UIString(KXID_TOP)),
+                              QStringLiteral("1:2 (%1)").arg(UIString(KXID_BOTTOM)), QStringLiteral("1:4")};
   for (int tag = 0; tag < 4; ++tag) SetItemTag(ItemChildren(FArrangement)->addAction(captions[tag]), tag);
 
   QMenu* axisTypes = ItemChildren(FAxisType);
-  FAxisTypeLinear = axisTypes->addAction(UIString(kTextLinear));
+  FAxisTypeLinear = axisTypes->addAction(UIString(KXID_LINEAR));
   FAxisTypeLinear->setObjectName(QStringLiteral("AxisTypeLinear"));
   FAxisTypeLinear->setCheckable(true);
   FAxisTypeLinear->setChecked(true);
   auto* linearGroup = new QActionGroup(axisTypes);
   linearGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   linearGroup->addAction(FAxisTypeLinear);
-  FAxisTypeLogartitmic = axisTypes->addAction(UIString(kTextLogarithmic));
+  FAxisTypeLogartitmic = axisTypes->addAction(UIString(KXID_LOGARITHMIC));
   FAxisTypeLogartitmic->setObjectName(QStringLiteral("AxisTypeLogarithmic"));
   FAxisTypeLogartitmic->setCheckable(true);
   QMenu* presets = ItemChildren(FAxisTypeLogartitmic);

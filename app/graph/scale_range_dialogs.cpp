@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form_dbl.h"
 #include "coregui/uibase/validators.h"
@@ -15,9 +16,6 @@
 #include "objectmodel/values/time_strings.h"
 
 namespace {
-
-constexpr uint32_t kVisibleRangeTextID = 0x10017C, kFullRangeTextID = 0x10017D, kRangeFixedTextID = 0x10018A,
-                   kMinimumTextID = 0x100056, kMaximumTextID = 0x100057;
 
 // How the fields of one dialog are written, checked and read back.
 struct TRangeFields {
@@ -48,7 +46,7 @@ TRangeFields FieldsFor(TTextFormat format, double dateTime, double u, int before
 // true with both values read back when the form was confirmed and readable.
 bool AskRange(TEditFormDbl& form, const TRangeFields& fields, bool vertical, double lo, double hi, double& a,
               double& b) {
-  const uint32_t first = vertical ? kMaximumTextID : kMinimumTextID, second = vertical ? kMinimumTextID : kMaximumTextID;
+  const uint32_t first = vertical ? KXID_MAXIMUM : KXID_MINIMUM, second = vertical ? KXID_MINIMUM : KXID_MAXIMUM;
   form.SetLabelText(0, UIString(first) + u':');
   form.SetLabelText(1, UIString(second) + u':');
   form.Edit->setText(fields.write(vertical ? hi : lo));
@@ -67,7 +65,7 @@ bool AskRange(TEditFormDbl& form, const TRangeFields& fields, bool vertical, dou
 
 void TCustomScale::EditVisibleRange() {
   TEditFormDbl form(this);
-  form.setWindowTitle(UIString(kVisibleRangeTextID));
+  form.setWindowTitle(UIString(KXID_VISIBLE_RANGE));
   const TRangeFields fields = FieldsFor(TextFormat(), DateTime(), ScaleValueUncertainty(), BeforeDot(), form);
   double a = 0, b = 0;
   if (AskRange(form, fields, Orientation() == ooVertical, MinVisible(), MaxVisible(), a, b)) SetMinMaxVisible(a, b);
@@ -75,8 +73,8 @@ void TCustomScale::EditVisibleRange() {
 
 void TCustomScale::EditFullRange() {
   TEditFormDblChk form(this);
-  form.setWindowTitle(UIString(kFullRangeTextID));
-  form.CheckBox->setText(UIString(kRangeFixedTextID));
+  form.setWindowTitle(UIString(KXID_FULL_RANGE));
+  form.CheckBox->setText(UIString(KXID_FIXED));
   form.CheckBox->setChecked(true);
   const TRangeFields fields = FieldsFor(TextFormat(), DateTime(), ScaleValueUncertainty(), BeforeDot(), form);
   double a = 0, b = 0;

@@ -2,6 +2,7 @@
 
 #include "core/resources/detect_clipping.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint32_t kClippingFlags = 56;  // 8 low end, 16 high end, 32 upstream
 constexpr uint32_t kUpstreamFlag = 32;
-constexpr uint32_t kAndTextID = 0x100098, kOrTextID = 0x100099;
 
 uint32_t OwnDataFlags(IInterface* ASource) {
   const auto source2 = QueryAs<ISource2>(ASource);
@@ -83,7 +83,7 @@ QString GetSourcesWarningText(const QList<ComPtr<ISource>>& ASources) {
     }
     if (!warns && found) continue;
     const QString name = source->GetName(0, nfAliasIfAvailable | nfShort);
-    text = ConcatWithSeparator(text, name, u' ' + UIString(warns ? kAndTextID : kOrTextID) + u' ');
+    text = ConcatWithSeparator(text, name, u' ' + UIString(warns ? KXID_AND : KXID_OR) + u' ');
   }
   return text;
 }

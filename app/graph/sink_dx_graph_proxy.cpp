@@ -1,6 +1,7 @@
 #include "graph/sink_dx_graph_proxy.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/dx_graph.h"
 #include "signals/signal.h"
 #include "signals/signal_interfaces.h"
@@ -8,8 +9,6 @@
 #include <utility>
 
 namespace {
-
-constexpr uint32_t kTextGraphName = 0x1000C7;
 
 TSinkDXGraphProxyFactory& ProxyFactory() {
   static TSinkDXGraphProxyFactory factory;
@@ -21,7 +20,7 @@ TSinkDXGraphProxyFactory& ProxyFactory() {
 TSinkDXGraphProxy::TSinkDXGraphProxy(IInterface* controller) : TCustomSink(controller) {
   SetMaxSourceCount(0);
   SetSupportedDataTypesSI(kDrawableDataTypes);
-  SetName(UIString(kTextGraphName));
+  SetName(UIString(KXID_GRAPH));
 }
 
 TSinkDXGraphProxy::~TSinkDXGraphProxy() {

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/app_config.h"
+#include "core/resources/text_ids.h"
 #include "graph/coupled_scale.h"
 #include "graph/dx_graph.h"
 #include "graph/fft_window_check.h"
@@ -14,9 +15,6 @@
 
 namespace {
 constexpr uint32_t kRedrawChanges = change::NewData | change::SampleFrequency | change::DataSize;
-constexpr uint32_t kTextVisible = 0x100521, kTextMarkPeaks = 0x1005A9, kTextPeaksThreshold = 0x1005AA,
-                   kTextMarkHarmonics = 0x1005AB, kTextHarmonics = 0x100140, kTextEvenHarmonics = 0x1005AC,
-                   kTextAdvancedPeakDetection = 0x1005AD;
 constexpr TUICategory kItemCategory = 5500;
 }  // namespace
 
@@ -60,13 +58,13 @@ void TSinkLine::RegisterItems() {
   const auto add = [&](const char* name, uint32_t text) {
     items->RegisterInterfaceItem(this, name, text, kItemCategory);
   };
-  add("Visible", kTextVisible);
-  add("MarkPeaks", kTextMarkPeaks);
-  add("PeaksThreshold", kTextPeaksThreshold);
-  add("MarkHarmonics", kTextMarkHarmonics);
-  add("Harmonics", kTextHarmonics);
-  add("EvenHarmonics", kTextEvenHarmonics);
-  add("AdvancedPeakDetection", kTextAdvancedPeakDetection);
+  add("Visible", KXID_VISIBLE_100521);
+  add("MarkPeaks", KXID_MARK_PEAKS);
+  add("PeaksThreshold", KXID_PEAKS_THRESHOLD);
+  add("MarkHarmonics", KXID_MARK_HARMONICS);
+  add("Harmonics", KXID_HARMONICS);
+  add("EvenHarmonics", KXID_EVEN_HARMONICS);
+  add("AdvancedPeakDetection", KXID_ADVANCED_PEAK_DETECTION);
   auto* harmonics = dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf("Harmonics"));
   harmonics->AddAttributeIntMin(1);
   harmonics->AddAttributeIntMax(10000);

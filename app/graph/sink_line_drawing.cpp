@@ -4,6 +4,7 @@
 #include "graph/sink_line.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/image_xor.h"
 #include "graph/custom_scale.h"
@@ -28,8 +29,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr uint32_t kTextWarningHint = 1049978;
 
 TDrawScale DrawScaleOf(const TCustomScale& AScale) {
   return {AScale.MinVal(), AScale.MaxVal(), AScale.AxisType(), AScale.Bounds()};
@@ -147,7 +146,7 @@ void TSinkLine::DrawYtLayer(TSinkLineDrawStage stage) {
       DrawPeaks(canvas, marks, FDrawMinMax, local);
     }
     if (flags) {
-      const QString hint = FormatText(UIString(kTextWarningHint), {GetSourceWarningText(source.get())});
+      const QString hint = FormatText(UIString(KXID_ERROR_10057A), {GetSourceWarningText(source.get())});
       DrawClipMarks(canvas, FDrawMinMax, flags, local, settings.WarningColor(), settings.BackGndColor(),
                     {&FGraph->RegionList(), {origin.x(), origin.y()}, hint});
     }
@@ -267,7 +266,7 @@ void TSinkLine::DrawXYLayer(TSinkLineDrawStage stage) {
         if (const std::optional<TPoint> at = DrawXYClipMarks(canvas, local, clip)) {
           QList<ComPtr<ISource>> sources;
           for (int32_t k = 0; k < GetSourceCount(); ++k) sources << GetSource(k);
-          const QString hint = FormatText(UIString(kTextWarningHint), {GetSourcesWarningText(sources)});
+          const QString hint = FormatText(UIString(KXID_ERROR_10057A), {GetSourcesWarningText(sources)});
           const TRect& r = FGraph->DrawRect();
           DrawWarningSymbolAt(canvas, at->X, at->Y, false, local, settings.WarningColor(), settings.BackGndColor(),
                               {&FGraph->RegionList(), {r.Left, r.Top}, hint});

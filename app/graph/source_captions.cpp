@@ -1,11 +1,11 @@
 #include "graph/source_captions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "signals/source_sink.h"
 
 namespace {
 
-constexpr uint32_t kTextVersus = 1048754;
 constexpr TNameFlags kCaptionOptions = nfAliasIfAvailable | nfShort;
 
 }  // namespace
@@ -23,7 +23,7 @@ QString GetSinkCaption(ISink* ASink) {
 }
 
 QString JoinedByVersus(const QString& first, const QString& second) {
-  return first + QLatin1Char(' ') + UIString(kTextVersus) + QLatin1Char(' ') + second;
+  return first + QLatin1Char(' ') + UIString(KXID_VERSUS) + QLatin1Char(' ') + second;
 }
 
 QString GetSourceUnit(ISource* ASource) { return ASource ? ASource->GetUnit() : QString(); }

@@ -11,6 +11,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/app_status.h"
 #include "coregui/uibase/property_popup_menu.h"
 #include "graph/source_scale_texts.h"
@@ -150,10 +151,10 @@ TSourceScale::TSourceScale(TDomain ADomain, QWidget* AOwner) : TSourceSinkScale(
 
 void TSourceScale::BuildMenus() {
   FillPopupMenu();
-  FFollowSourceMenu = PopupMenu()->addMenu(UIString(kTextFollowSource));
+  FFollowSourceMenu = PopupMenu()->addMenu(UIString(KXID_FOLLOW_SOURCE));
   auto* followGroup = new QActionGroup(this);
-  actFollowAuto = FFollowSourceMenu->addAction(UIString(kTextFollowAuto));
-  actFollowNothing = FFollowSourceMenu->addAction(UIString(kTextFollowNothing));
+  actFollowAuto = FFollowSourceMenu->addAction(UIString(KXID_AUTOMATIC));
+  actFollowNothing = FFollowSourceMenu->addAction(UIString(KXID_NONE));
   for (auto [action, tag] : {std::pair{actFollowAuto, kFollowAuto}, std::pair{actFollowNothing, kFollowNothing}}) {
     action->setCheckable(true);
     action->setData(tag);
@@ -161,9 +162,9 @@ void TSourceScale::BuildMenus() {
     connect(action, &QAction::triggered, this, [this, tag = tag] { FollowItemExecute(tag); });
   }
 
-  FAxisTypeMenu = PopupMenu()->addMenu(UIString(kTextAxisType));
+  FAxisTypeMenu = PopupMenu()->addMenu(UIString(KXID_AXIS_TYPE));
   auto* axisGroup = new QActionGroup(this);
-  for (auto [type, text] : {std::pair{atLinear, kTextAxisLinear}, std::pair{atLog, kTextAxisLog}}) {
+  for (auto [type, text] : {std::pair{atLinear, KXID_LINEAR}, std::pair{atLog, KXID_LOGARITHMIC}}) {
     QAction* action = FAxisTypeMenu->addAction(UIString(text));
     action->setCheckable(true);
     action->setChecked(type == AxisType());
@@ -173,7 +174,7 @@ void TSourceScale::BuildMenus() {
   }
   FAxisTypeMenu->menuAction()->setVisible(FDomain == dmFrequency);
 
-  FTextFormatMenu = PopupMenu()->addMenu(UIString(kTextTextFormat));
+  FTextFormatMenu = PopupMenu()->addMenu(UIString(KXID_TEXT_FORMAT));
   auto* formatGroup = new QActionGroup(this);
   for (TTextFormat format : kMenuFormats) {
     QAction* action = FTextFormatMenu->addAction(UIString(TextFormatTextID(format)));
@@ -348,7 +349,7 @@ void TSourceScale::AngleSettingsChanged() {
   if (FAcTextFormats.isEmpty()) return;  // the menus are not built yet
   QAction* degrees = FAcTextFormats.last();
   if (ScaleGrid() && UnitsDiffer(AngleUnit(), UnitDegree))
-    degrees->setText(UIString(kTextAngleIn) + QStringLiteral(" [") + UnitToUIString(AngleUnit()) + u']');
+    degrees->setText(UIString(KXID_PHASE) + QStringLiteral(" [") + UnitToUIString(AngleUnit()) + u']');
   else
     degrees->setText(UIString(TextFormatTextID(tfDegrees)));
 }

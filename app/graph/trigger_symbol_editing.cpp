@@ -2,6 +2,7 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/property_menu_items.h"
 #include "graph/event_guard.h"
 #include "graph/settings_menu_hooks.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kCopyToChannelTextID = 0x1000C4, kChannelTextID = 0x100060;
 // The categories of a channel's trigger items.
 constexpr TUICategory kFirstTriggerCategory = 3000, kLastTriggerCategory = 3500;
 
@@ -163,10 +163,10 @@ QMenu* TTriggerSymbol::BuildPopup() {
   const auto instrumentTrigger = QueryAs<IInstrumentTrigger>(instrument);
   const auto instrumentNext = instrumentTrigger ? instrumentTrigger->GetNextSettings() : nullptr;
   const int64_t sources = instrumentNext ? instrumentNext->GetSources() : 0;
-  auto* copyMenu = new QMenu(UIString(kCopyToChannelTextID), FPopupMenu);
+  auto* copyMenu = new QMenu(UIString(KXID_CHANNELS_1000C4), FPopupMenu);
   for (uint32_t i = 0; i < instrument->GetChannelCount() && i < 64; ++i) {
     if (int32_t(i) == channel->GetChannelNr() || !(sources & (int64_t(1) << i))) continue;
-    QAction* item = copyMenu->addAction(UIString(kChannelTextID) + QString::number(i + 1));
+    QAction* item = copyMenu->addAction(UIString(KXID_CH) + QString::number(i + 1));
     item->setData(int(i));
     connect(item, &QAction::triggered, this, [this, i] { ReportExceptions([&] { CopyToChannelClick(int(i)); }); });
   }

@@ -1,5 +1,6 @@
 #include "instruments/custom_channel.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/objects/connector_icons.h"
 #include "coregui/objects/images_registry.h"
 #include "core/routines/raw_data_types.h"
@@ -18,19 +19,19 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr uint32_t kTextChannel = 0x10005F, kTextCh = 0x100060, kTextOff = 0x100010,
-                   kTextProbe = 0x100412, kTextProbeGain = 0x10034B, kTextProbeOffset = 0x10052D,
-                   kTextAutoRangeMax = 0x100512, kTextAutoRangeMin = 0x100513;
 constexpr TUICategory kCategoryChannel = 4700;
 constexpr int32_t kChannelHelpContext = 1439;
 constexpr uint32_t kChannelsMoreThanDigits = 10;
 
 // Items over the next settings, shown and enabled by their setting.
 constexpr TSettingsItem kChannelSettingsItems[] = {
-    {"InputType", ss::EarthlockEnabled, 0x10050D},   {"Enabled", ss::Enabled, 0x10030E},
-    {"Coupling", ss::Coupling, 0x10006F},            {"Range", ss::Range, 0x10006E},
-    {"AutoRanging", ss::AutoRanging, 0x100070},      {"Bandwidth", ss::Bandwidth, 0x100425},
-    {"EarthlockThreshold", ss::EarthlockThreshold, 0x10043A},
+    {"InputType", ss::EarthlockEnabled, KXID_INPUT_TYPE},
+    {"Enabled", ss::Enabled, KXID_ENABLED},
+    {"Coupling", ss::Coupling, KXID_COUPLING},
+    {"Range", ss::Range, KXID_RANGE},
+    {"AutoRanging", ss::AutoRanging, KXID_AUTO_RANGING},
+    {"Bandwidth", ss::Bandwidth, KXID_BANDWIDTH},
+    {"EarthlockThreshold", ss::EarthlockThreshold, KXID_EARTHLOCK_THRESHOLD},
 };
 const QStringList kProbeItems{"Probe", "ProbeGain", "ProbeOffset"};
 const QStringList kAutoRangeBoundItems{"AutoRangeMin", "AutoRangeMax"};
@@ -42,8 +43,8 @@ TCustomChannel::TCustomChannel(TCustomHW* parentHW, int32_t channelNr)
   SetContainer(parentHW->OwnUnknown());
   parentHW->ChannelConstructed();
   parentHW->InsertChannel(channelNr, this);
-  SetNameID(kTextChannel);
-  SetNameShortID(kTextCh);
+  SetNameID(KXID_CHANNEL);
+  SetNameShortID(KXID_CH);
   SetHelpContext(kChannelHelpContext);
   FOnProbeGainChanged.reserve(4);
 }
@@ -146,7 +147,7 @@ void TCustomChannel::CreateObjects() {
   TKxInterfaceItemListObject* items = InterfaceItems();
   items->UnRegisterInterfaceItem("Delete");
   items->UnRegisterInterfaceItem("Duplicate");
-  items->RegisterInterfaceItem(this, "Clear", kTextClear, kCategoryClear);
+  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, kCategoryClear);
   items->SetVisible("UnitUI", true);
 
   const TSettingMask settable = FNextSettings->GetNativeSupportsSet();
@@ -155,8 +156,8 @@ void TCustomChannel::CreateObjects() {
     if (settable & SettingBit(item.setting))
       items->RegisterInterfaceItem(FNextSettings, item.name, item.textId, kCategoryChannel);
   if (settable & SettingBit(ss::AutoRanging)) {
-    items->RegisterInterfaceItem(this, "AutoRangeMax", kTextAutoRangeMax, kCategoryChannel);
-    items->RegisterInterfaceItem(this, "AutoRangeMin", kTextAutoRangeMin, kCategoryChannel);
+    items->RegisterInterfaceItem(this, "AutoRangeMax", KXID_MAXIMUM_AUTO_RANGE, kCategoryChannel);
+    items->RegisterInterfaceItem(this, "AutoRangeMin", KXID_MINIMUM_AUTO_RANGE, kCategoryChannel);
   }
   if (auto* p = property("Coupling")) p->AddAttributeControlId(cidButtonGroup);
   if (auto* p = property("Range")) {
@@ -185,9 +186,9 @@ void TCustomChannel::CreateObjects() {
     p->AddAttributeControlId(cidComboBoxDownUp);
   }
 
-  items->RegisterInterfaceItem(this, "Probe", kTextProbe, kCategoryChannel);
-  items->RegisterInterfaceItem(this, "ProbeGain", kTextProbeGain, kCategoryChannel);
-  items->RegisterInterfaceItem(this, "ProbeOffset", kTextProbeOffset, kCategoryChannel);
+  items->RegisterInterfaceItem(this, "Probe", KXID_PROBE, kCategoryChannel);
+  items->RegisterInterfaceItem(this, "ProbeGain", KXID_PROBE_GAIN, kCategoryChannel);
+  items->RegisterInterfaceItem(this, "ProbeOffset", KXID_PROBE_OFFSET, kCategoryChannel);
   if (auto* p = property("Probe")) {
     p->AddAttributeUserDefinedAllowed(false);
     p->RegisterAttribute(this, "ProbePresetImageIndexes");
@@ -230,7 +231,7 @@ void TCustomChannel::ConnectEvents() {
   if (FNextSettings->GetBandwidthCount() > 1) {
     const double highest = FNextSettings->GetBandwidths(FNextSettings->GetBandwidthCount() - 1);
     FBandwidthAliasKeyArray = {highest};
-    FBandwidthAliasStringOrIDArray = {kTextOff};
+    FBandwidthAliasStringOrIDArray = {KXID_OFF};
   }
   NextSettingsChanged(~TSettingMask(0));
   FNextSettings->OnChanging = [this](TCustomSettings* s) { NextSettingsChanging(s); };

@@ -1,5 +1,6 @@
 #include "instruments/custom_hw.h"
 
+#include "core/resources/text_ids.h"
 #include "instruments/custom_channel.h"
 #include "instruments/custom_settings_items.h"
 #include "objectmodel/routines/general_routines.h"
@@ -14,7 +15,6 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr uint32_t kTextInstrument = 0x100038;
 constexpr int32_t kInstrumentHelpContext = 685;
 const QString kDefaultColors =
     QStringLiteral("$00FF00;$FFFF00;$00FFFF;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$80FFFF;$FF00FF");
@@ -44,10 +44,10 @@ TCustomHW::TCustomHW(const QString&) : TCustomDevice(nullptr), FDeviceInfo(std::
   base.GUID = kClassGUID;
   CopyLatin1(base.sName, sizeof(base.sName), "nothing");
   CopyLatin1(base.sNameShort, sizeof(base.sNameShort), "nothing");  // all eight characters
-  SetNameID(kTextInstrument);
+  SetNameID(KXID_INSTRUMENT);
   SetNameShort(QStringLiteral("Instr"));
   SetHelpContext(kInstrumentHelpContext);
-  InterfaceItems()->RegisterInterfaceItem(this, "Clear", kTextClear, kCategoryClear);
+  InterfaceItems()->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, kCategoryClear);
   DefaultColorPool().ChangeEvent.Add(this, &TCustomHW::DefaultColorsChanged);
 }
 

@@ -2,6 +2,7 @@
 #include "instruments/custom_hw.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/instrument_images.h"
 #include "instruments/custom_channel.h"
 #include "instruments/custom_settings_items.h"
@@ -16,7 +17,6 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr uint32_t kTextSettings = 0x100139, kTextAlias = 0x10012D;
 constexpr uint32_t kKindWithOwnIcon = 2;
 constexpr int32_t kImageIndexKind2 = 345;
 constexpr TUICategory kCategoryAlias = 1800, kCategorySettings = 5500;
@@ -25,17 +25,17 @@ constexpr double kLongestListedMeasurementTime = 10;            // s
 
 // The settings items, shown by their setting.
 constexpr TSettingsItem kInstrumentSettingsItems[] = {
-    {"Mode", ss::Mode, 0x100067},
-    {"SampleFrequency", ss::SampleFrequency, 0x10006B},
-    {"DataSize", ss::DataSize, 0x10006C},
-    {"MeasurementTime", ss::MeasurementTime, 0x100392},
-    {"FixedBaseSettings", ss::FixedBaseSettings, 0x10038E},
-    {"ResolutionMode", ss::ResolutionMode, 0x1002E8},
-    {"Resolution", ss::Resolution, 0x100105},
-    {"ClockSource", ss::ClockSource, 0x100337},
-    {"ClockSourceFrequency", ss::ClockSourceFrequency, 0x1003A8},
-    {"ClockOutput", ss::ClockOutput, 0x10032F},
-    {"ClockOutputFrequency", ss::ClockOutputFrequency, 0x1003A9},
+    {"Mode", ss::Mode, KXID_MODE},
+    {"SampleFrequency", ss::SampleFrequency, KXID_SAMPLE_FREQUENCY},
+    {"DataSize", ss::DataSize, KXID_RECORD_LENGTH},
+    {"MeasurementTime", ss::MeasurementTime, KXID_MEASUREMENT_TIME},
+    {"FixedBaseSettings", ss::FixedBaseSettings, KXID_FIXED_BASE_SETTINGS},
+    {"ResolutionMode", ss::ResolutionMode, KXID_RESOLUTION_MODE},
+    {"Resolution", ss::Resolution, KXID_RESOLUTION},
+    {"ClockSource", ss::ClockSource, KXID_CLOCK_SOURCE},
+    {"ClockSourceFrequency", ss::ClockSourceFrequency, KXID_CLOCK_SOURCE_FREQUENCY},
+    {"ClockOutput", ss::ClockOutput, KXID_CLOCK_OUTPUT},
+    {"ClockOutputFrequency", ss::ClockOutputFrequency, KXID_CLOCK_OUTPUT_FREQUENCY},
 };
 
 // Items whose value follows one setting.
@@ -78,7 +78,7 @@ void TCustomHW::CreateObjects() {
   FImageIndex = GetKind() == kKindWithOwnIcon ? kImageIndexKind2
                                               : InstrumentImageIndex(ScopeTypeOfProductID(int32_t(GetKind())), 1);
   if (auto* alias = dynamic_cast<TKxPropertyObject*>(
-          InterfaceItems()->RegisterInterfaceItem(this, "Alias", kTextAlias, kCategoryAlias))) {
+          InterfaceItems()->RegisterInterfaceItem(this, "Alias", KXID_ALIAS, kCategoryAlias))) {
     alias->AddAttributeDefault();
   }
   InterfaceItems()->SetAdvanced("Alias", true);
@@ -124,7 +124,7 @@ void TCustomHW::RegisterSettingsItems() {
 
 void TCustomHW::InitObjects() {
   TCustomDevice::InitObjects();
-  SetDescription(GetName(0, 0) + u'\n' + UIString(kTextSettings));
+  SetDescription(GetName(0, 0) + u'\n' + UIString(KXID_SETTINGS));
   if (GetUserCount() == 1) {
     NextSettings()->HoldChanges();
     ApplyDefaults(NextSettings());

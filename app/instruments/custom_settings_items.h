@@ -9,7 +9,6 @@
 inline constexpr TSettingMask kCachable = 0x6329DDE7, kCachableIndices = 0x10021100;
 
 // The "Clear" item of the instrument and of each channel.
-inline constexpr uint32_t kTextClear = 0x1000D7;
 inline constexpr TUICategory kCategoryClear = 1400;
 
 // An item over the next settings: name, setting number that shows it, text ID.

@@ -1,6 +1,7 @@
 #include "instruments/custom_trigger_hw.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instruments/custom_channel.h"
 #include "instruments/model_product_ids.h"
 #include "instruments/trigger_items.h"
@@ -17,9 +18,8 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr int32_t kTextTrigger = 0x10008B, kTextTriggerOutput = 0x100310;
-constexpr uint32_t kTextChannelShort = 0x100060, kTextExternalOfQV = 0x10008D, kTextOutputEnabled = 0x10030E,
-                   kTextOutputEvent = 0x10007D, kTextTimeOutNone = 0x100074, kTextUnitSamples = 0x10006A;
+// Item paths take their text IDs as int.
+constexpr int32_t kTextTrigger = KXID_TRIGGER_10008B, kTextTriggerOutput = KXID_TRIGGER_OUTPUT;
 constexpr uint32_t kExternalInputOfQV = 0x300100;
 constexpr TUICategory kCategoryTriggerOutput = 3000, kCategoryInstrumentTrigger = 3500;
 constexpr int16_t kForwardedCategoryMin = 3000, kForwardedCategoryMax = 3500;
@@ -136,7 +136,7 @@ void TCustomTriggerHW::ForwardChannelTriggerItems() {
     ComPtr<IKxInterfaceItemList> items = channel ? QueryAs<IKxInterfaceItemList>(channel) : nullptr;
     if (!items) continue;
     const QString prefix =
-        ItemPathToString(QString(), {kTextTrigger, EnglishText(kTextChannelShort) + QString::number(i + 1)});
+        ItemPathToString(QString(), {kTextTrigger, EnglishText(KXID_CH) + QString::number(i + 1)});
     for (int32_t k = 0; k < items->GetCount(); ++k) {
       const ComPtr<IKxInterfaceItem> item = items->GetInterfaceItem(k);
       if (!item || item->GetCategory() < kForwardedCategoryMin || item->GetCategory() > kForwardedCategoryMax) continue;
@@ -147,7 +147,7 @@ void TCustomTriggerHW::ForwardChannelTriggerItems() {
 }
 
 QString TCustomTriggerHW::TriggerInputLabel(TTriggerInput* input) {
-  if (IsQVModel(GetKind()) && input->GetID() == kExternalInputOfQV) return UIString(kTextExternalOfQV);
+  if (IsQVModel(GetKind()) && input->GetID() == kExternalInputOfQV) return UIString(KXID_EXTERNAL);
   return TriggerInputIDToText(input->GetID(), FSubDeviceInfo, true);
 }
 
@@ -167,8 +167,8 @@ void TCustomTriggerHW::RegisterTriggerOutputItems() {
     TCustomTriggerOutput* output = FTriggerOutputs->GetOutputObject(k);
     const QVariantList path{kTextTriggerOutput, TriggerOutputIDToText(output->GetID(), FSubDeviceInfo, true)};
     InterfaceItems()->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Enabled"), path),
-                                            kTextOutputEnabled, kCategoryTriggerOutput);
-    InterfaceItems()->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Event"), path), kTextOutputEvent,
+                                            KXID_ENABLED, kCategoryTriggerOutput);
+    InterfaceItems()->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Event"), path), KXID_KIND,
                                             kCategoryTriggerOutput);
   }
 }
@@ -182,18 +182,18 @@ void TCustomTriggerHW::RegisterInstrumentTriggerItems() {
     return dynamic_cast<TKxPropertyObject*>(
         items->RegisterInterfaceItem(next, QLatin1String(name), textId, kCategoryInstrumentTrigger));
   };
-  if (auto* p = registered("PreSamples", ts::PreSamples, 0x100071)) p->AddAttributeAllowedSet(Steps(0.1, 11));
-  registered("PreSamplesValid", ts::HoldOff, 0x100239);
-  if (auto* p = registered("Delay", ts::Delay, 0x1002FB)) {
+  if (auto* p = registered("PreSamples", ts::PreSamples, KXID_PRE_SAMPLES)) p->AddAttributeAllowedSet(Steps(0.1, 11));
+  registered("PreSamplesValid", ts::HoldOff, KXID_PRE_SAMPLES_VALID);
+  if (auto* p = registered("Delay", ts::Delay, KXID_DELAY)) {
     p->AddAttributeFloatMin(0);
     p->AddAttributeKxUnit(UnitSecond);
   }
-  if (auto* p = registered("TimeOut", ts::TimeOut, 0x100072)) {
+  if (auto* p = registered("TimeOut", ts::TimeOut, KXID_TIME_OUT)) {
     p->AddAttributeFloatMin(-1);
     p->AddAttributeFloatMax(2147483648.0);
     p->AddAttributeKxUnit(UnitSecond);
     p->AddAttributeAllowedSet(QList<double>{-1, 0, 0.01, 0.1, 1, 10});
-    p->AddAttributeValueAliases(QList<double>{-1}, QList<uint32_t>{kTextTimeOutNone});
+    p->AddAttributeValueAliases(QList<double>{-1}, QList<uint32_t>{KXID_INFINITE});
   }
 }
 
@@ -237,7 +237,7 @@ void TCustomTriggerHW::NextSettingsChanged(TSettingMask flags) {
   if (!preSamples) return;
   const double dataSize = double(NextSettings()->GetDataSize());
   preSamples->AddAttributeAlternativeRanges({dataSize, dataSize / NextSettings()->GetSampleFrequency()}, {0, 0},
-                                            {UnitFromTextID(kTextUnitSamples), UnitSecond}, true);
+                                            {UnitFromTextID(KXID_UNIT_DATA_SIZE), UnitSecond}, true);
 }
 
 void TCustomTriggerHW::InitObjects() {

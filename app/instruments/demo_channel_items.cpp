@@ -1,6 +1,7 @@
 // The demo channel's signal as interface items: what menus and property editors show and set.
 #include "instruments/demo_channel.h"
 
+#include "core/resources/text_ids.h"
 #include "instruments/instruments_registration.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
@@ -10,15 +11,14 @@
 namespace {
 
 constexpr TUICategory kCategoryDemoSignal = 5500, kCategoryHidden = -1;
-constexpr uint32_t kTextDemoSignalSource = 0x10003D, kTextDemoSignalTypeAndSource = 0x100066;
 
 struct TSignalItem {
   const char* name;
   uint32_t textId;
 };
 constexpr TSignalItem kSignalItems[] = {
-    {"SignalTypeDemo", 0x1000FF}, {"FrequencyDemo", 0x100103}, {"AmplitudeDemo", 0x100100},
-    {"OffsetDemo", 0x100101},     {"SymmetryDemo", 0x1000FE},  {"PhaseDemo", 0x100104},
+    {"SignalTypeDemo", KXID_SIGNAL_TYPE}, {"FrequencyDemo", KXID_FREQUENCY}, {"AmplitudeDemo", KXID_AMPLITUDE},
+    {"OffsetDemo", KXID_OFFSET},          {"SymmetryDemo", KXID_SYMMETRY},   {"PhaseDemo", KXID_PHASE},
 };
 
 QList<double> Steps(double step, int count) {
@@ -61,9 +61,9 @@ void TDemoChannel::RegisterSignalItems() {
   TKxInterfaceItemListObject* items = InterfaceItems();
   if (!items) return;
   for (const TSignalItem& item : kSignalItems) items->RegisterInterfaceItem(this, item.name, item.textId, kCategoryDemoSignal);
-  items->RegisterInterfaceItem(this, "DemoSignalSource", kTextDemoSignalSource, kCategoryDemoSignal);
+  items->RegisterInterfaceItem(this, "DemoSignalSource", KXID_SIGNAL_SOURCE, kCategoryDemoSignal);
   items->SetVisible("DemoSignalSource", false);
-  items->RegisterInterfaceItem(this, "DemoSignalTypeAndSource", kTextDemoSignalTypeAndSource, kCategoryHidden);
+  items->RegisterInterfaceItem(this, "DemoSignalTypeAndSource", KXID_DEMO_SIGNAL, kCategoryHidden);
   auto property = [items](const char* name) { return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name)); };
   if (auto* p = property("FrequencyDemo")) {
     p->AddAttributeFloatMin(0.01);

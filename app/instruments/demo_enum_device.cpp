@@ -1,5 +1,6 @@
 #include "instruments/demo_enum_device.h"
 
+#include "core/resources/text_ids.h"
 #include "instruments/demo_hw.h"
 #include "objectmodel/values/text_format.h"
 
@@ -25,8 +26,8 @@ HRESULT TEnumDeviceDemo::Next(uint32_t celt, QByteArray& elements, uint32_t* fet
     std::memcpy(record, &guid, sizeof guid);
     const int32_t header[] = {1, int32_t(kRecordSize), 2, -1, FIndex, 6, 0};
     for (size_t i = 0; i < std::size(header); ++i) qToLittleEndian<int32_t>(header[i], record + 16 + 4 * i);
-    PutAnsi(record + 44, TextOrDefault(kTextDemoInstrument, QStringLiteral("Demo instrument")), 64);
-    PutAnsi(record + 108, TextOrDefault(kTextDemo, QStringLiteral("Demo")), 8);
+    PutAnsi(record + 44, TextOrDefault(KXID_DEMO_INSTRUMENT, QStringLiteral("Demo instrument")), 64);
+    PutAnsi(record + 108, TextOrDefault(KXID_DEMO, QStringLiteral("Demo")), 8);
     PutAnsi(record + 116, QStringLiteral("empty"), kRecordSize - 116);
     elements.append(record, kRecordSize);
     ++handed;

@@ -3,9 +3,6 @@
 
 #include "instruments/enum_device.h"
 
-// Text IDs of the demo instrument's names, "Demo" and "Demo instrument".
-inline constexpr uint32_t kTextDemo = 0x10002F, kTextDemoInstrument = 0x100030;
-
 class TEnumDeviceDemo : public TCustomEnumDevice {
  public:
   static constexpr uint32_t kRecordSize = 372;

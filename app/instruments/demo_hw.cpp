@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/objects/object_references.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/instrument_images.h"
 #include "instruments/builtin_models.h"
 #include "instruments/classic_coupling.h"
@@ -28,7 +29,6 @@ constexpr double kSafetyMargin = 0.03;  // s the timer waits past the record's e
 constexpr int64_t kChannelKinds = 0x1FF;           // rising edge .. negative pulse
 constexpr int64_t kPulseConditions = 0x6;          // shorter, longer
 constexpr int32_t kDemoModelVersion = 2;
-constexpr uint32_t kTextInstrument = 0x100266;
 
 TValidHWSetup DemoSetup() {
   TValidHWSetup setup;
@@ -82,11 +82,12 @@ void TDemoHW::ApplyGeneratorSettings() {
 
 void TDemoHW::CreateObjects() {
   TValidHWKXData::CreateObjects();
-  const QString demo = TextOrDefault(kTextDemo, QStringLiteral("Demo"));
-  const QString demoInstrument = TextOrDefault(kTextDemoInstrument, QStringLiteral("Demo instrument"));
+  const QString demo = TextOrDefault(KXID_DEMO, QStringLiteral("Demo"));
+  const QString demoInstrument = TextOrDefault(KXID_DEMO_INSTRUMENT, QStringLiteral("Demo instrument"));
   const QString name = DescriptionName(), nameShort = DescriptionNameShort();
-  SetName(name != QLatin1String("Custom") ? TextOrDefault(kTextInstrument, QStringLiteral("Instrument")) + ' ' + name
-                                          : demoInstrument);
+  SetName(name != QLatin1String("Custom")
+              ? TextOrDefault(KXID_INSTRUMENT_100266, QStringLiteral("Instrument")) + ' ' + name
+              : demoInstrument);
   SetNameShort(nameShort.isEmpty() || nameShort == QLatin1String("CSTM") ? demo : demo + ' ' + nameShort);
   FillDeviceRecord();
   FImageIndex = InstrumentImageIndex(ScopeType(), 1);
@@ -99,8 +100,8 @@ void TDemoHW::FillDeviceRecord() {
   record.DeviceBase.GUID = kClassGUID;
   record.DeviceBase.dwKind = 1;
   record.DeviceBase.dwSerialNumber = TKXObject::GetNumber();
-  const QByteArray name = TextOrDefault(kTextDemoInstrument, QStringLiteral("Demo instrument")).toLatin1();
-  const QByteArray nameShort = TextOrDefault(kTextDemo, QStringLiteral("Demo")).toLatin1();
+  const QByteArray name = TextOrDefault(KXID_DEMO_INSTRUMENT, QStringLiteral("Demo instrument")).toLatin1();
+  const QByteArray nameShort = TextOrDefault(KXID_DEMO, QStringLiteral("Demo")).toLatin1();
   std::memcpy(record.DeviceBase.sName, name.constData(), std::min<size_t>(size_t(name.size()), 63));
   std::memcpy(record.DeviceBase.sNameShort, nameShort.constData(), std::min<size_t>(size_t(nameShort.size()), 7));
   record.dwChannelCount = uint32_t(Table().ChannelCount());

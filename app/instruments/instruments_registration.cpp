@@ -1,13 +1,12 @@
 #include "instruments/instruments_registration.h"
 
 #include "core/objects/object_numbers.h"
+#include "core/resources/text_ids.h"
 #include "instruments/demo_hw.h"
 #include "objectmodel/items/enum_texts.h"
 
 namespace {
 
-constexpr uint32_t kTextSine = 0x100011, kTextTriangle = 0x100012, kTextSquare = 0x100013,
-                   kTextGenerator = 0x10003A, kTextInternal = 0x100203;
 // Demo instruments keep their numbers apart from those of real devices.
 constexpr int32_t kFirstDemoNumber = 1000, kLastDemoNumber = 2000;
 
@@ -20,9 +19,9 @@ struct TDemoEnumTypes {
   TKxTypeInfo SignalTypeAndSources = TKxTypeInfo::Set("TDemoSignalTypeAndSources", &SignalTypeAndSource);
 
   TDemoEnumTypes() {
-    AddEnumItemStringIDs(&SignalKind, {kTextSine, kTextTriangle, kTextSquare});
-    AddEnumItemStringIDs(&SignalSource, {kTextInternal, kTextGenerator});
-    AddEnumItemStringIDs(&SignalTypeAndSource, {kTextSine, kTextTriangle, kTextSquare, kTextGenerator});
+    AddEnumItemStringIDs(&SignalKind, {KXID_SINE, KXID_TRIANGLE, KXID_SQUARE});
+    AddEnumItemStringIDs(&SignalSource, {KXID_INTERNAL, KXID_GENERATOR});
+    AddEnumItemStringIDs(&SignalTypeAndSource, {KXID_SINE, KXID_TRIANGLE, KXID_SQUARE, KXID_GENERATOR});
   }
 };
 

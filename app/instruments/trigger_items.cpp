@@ -1,5 +1,6 @@
 #include "instruments/trigger_items.h"
 
+#include "core/resources/text_ids.h"
 #include "instruments/trigger.h"
 #include "objectmodel/items/item_names.h"
 #include "objectmodel/values/unit_constants.h"
@@ -21,17 +22,17 @@ struct TTriggerItem {
 };
 
 constexpr TTriggerItem kTriggerItems[] = {
-    {"Used", ts::Used, 0x10034D, TAttributes::None},
-    {"Kind", ts::Kind, 0x10007D, TAttributes::None},
-    {"LevelMode", ts::LevelMode, 0x1003CA, TAttributes::None},
-    {"Level", ts::Level, 0x100075, TAttributes::Level},
-    {"Hysteresis", ts::Hysteresis, 0x100078, TAttributes::Hysteresis},
-    {"Level2", ts::Level2, 0x100343, TAttributes::Level},
-    {"Hysteresis2", ts::Hysteresis2, 0x100344, TAttributes::Hysteresis},
-    {"HysteresesSymmetrical", ts::HysteresesSymmetrical, 0x1003D4, TAttributes::None},
-    {"Condition", ts::Condition, 0x100341, TAttributes::None},
-    {"ConditionTime", ts::ConditionTime, 0x100342, TAttributes::ConditionTime},
-    {"ConditionTime2", ts::ConditionTime2, 0x1003C2, TAttributes::ConditionTime},
+    {"Used", ts::Used, KXID_USED, TAttributes::None},
+    {"Kind", ts::Kind, KXID_KIND, TAttributes::None},
+    {"LevelMode", ts::LevelMode, KXID_LEVEL_MODE, TAttributes::None},
+    {"Level", ts::Level, KXID_LEVEL, TAttributes::Level},
+    {"Hysteresis", ts::Hysteresis, KXID_HYSTERESIS, TAttributes::Hysteresis},
+    {"Level2", ts::Level2, KXID_LEVEL_2, TAttributes::Level},
+    {"Hysteresis2", ts::Hysteresis2, KXID_HYSTERESIS_2, TAttributes::Hysteresis},
+    {"HysteresesSymmetrical", ts::HysteresesSymmetrical, KXID_SYMMETRICAL_HYSTERESES, TAttributes::None},
+    {"Condition", ts::Condition, KXID_CONDITION, TAttributes::None},
+    {"ConditionTime", ts::ConditionTime, KXID_CONDITION_TIME, TAttributes::ConditionTime},
+    {"ConditionTime2", ts::ConditionTime2, KXID_CONDITION_TIME_2, TAttributes::ConditionTime},
 };
 
 void AddAttributes(TKxInterfaceItemObject* item, TAttributes attributes) {

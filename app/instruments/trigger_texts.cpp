@@ -1,20 +1,18 @@
 #include "instruments/trigger_texts.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "signals/settings/trigger_interfaces.h"
 
 #include <bit>
 
 namespace {
 
-constexpr uint32_t kTextUndefined = 0x100036, kTextTrigger = 0x10007E, kTextCh = 0x100060,
-                   kTextExternal = 0x10008D, kTextExternalAnalog = 0x10008E, kTextGeneratorStart = 0x100090,
-                   kTextGeneratorNewPeriod = 0x100091, kTextGeneratorStop = 0x100092, kTextAnd = 0x100098,
-                   kTextOr = 0x100099, kTextTriggerInput = 0x100267;
 // Kinds 0..8 by ordinal; the later kinds have no text of their own here.
-constexpr uint32_t kKindTexts[] = {0x10007F, 0x100080, 0x100081, 0x100082, 0x1002A4,
-                                   0x10033B, 0x10033C, 0x10033D, 0x10033E};
-constexpr uint32_t kConditionTexts[] = {0x1001F0, 0x100348, 0x100349, 0x1003C0, 0x1003C1};
+constexpr uint32_t kKindTexts[] = {KXID_RISING_EDGE,    KXID_FALLING_EDGE,   KXID_INSIDE_WINDOW,
+                                   KXID_OUTSIDE_WINDOW, KXID_ANY_EDGE,       KXID_ENTERING_WINDOW,
+                                   KXID_EXITING_WINDOW, KXID_POSITIVE_PULSE, KXID_NEGATIVE_PULSE};
+constexpr uint32_t kConditionTexts[] = {KXID_NONE, KXID_SHORTER_THAN, KXID_LONGER_THAN, KXID_INSIDE, KXID_OUTSIDE};
 
 QString Text(uint32_t id, bool secondTable = false) {
   if (!secondTable) return UIString(id);
@@ -48,12 +46,12 @@ QString WithDevicePrefix(uint32_t id, const TSubDeviceInfoDynArray& devices, QSt
 
 bool TriggerKindToText(int32_t kindMask, QString& text) {
   if (kindMask == 0) {
-    text = Text(kTextTrigger);
+    text = Text(KXID_TRIGGER);
     return true;
   }
   const int32_t kind = SingleBit(uint32_t(kindMask));
   if (kind < 0 || kind >= int32_t(std::size(kKindTexts))) {
-    text = Text(kTextUndefined);
+    text = Text(KXID_UNDEFINED);
     return false;
   }
   text = Text(kKindTexts[kind]);
@@ -63,7 +61,7 @@ bool TriggerKindToText(int32_t kindMask, QString& text) {
 bool TriggerConditionToText(int32_t conditionMask, QString& text) {
   const int32_t condition = SingleBit(uint32_t(conditionMask));
   if (condition < 0 || condition >= int32_t(std::size(kConditionTexts))) {
-    text = Text(kTextUndefined);
+    text = Text(KXID_UNDEFINED);
     return false;
   }
   text = Text(kConditionTexts[condition]);
@@ -72,16 +70,16 @@ bool TriggerConditionToText(int32_t conditionMask, QString& text) {
 
 bool TriggerSourceToText(int32_t bit, QString& text) {
   namespace ts = trigger_source;
-  if (bit >= 0 && bit <= 31) text = Text(kTextCh) + QString::number(bit + 1);
-  else if (bit == ts::kExternal3) text = Text(kTextExternal) + u'3';
-  else if (bit == ts::kGeneratorStop) text = Text(kTextGeneratorStop);
-  else if (bit == ts::kGeneratorNewPeriod) text = Text(kTextGeneratorNewPeriod);
-  else if (bit == ts::kGeneratorStart) text = Text(kTextGeneratorStart);
-  else if (bit == ts::kExternal2) text = Text(kTextExternal) + u'2';
-  else if (bit == ts::kExternalAnalog) text = Text(kTextExternalAnalog);
-  else if (bit == ts::kExternal1) text = Text(kTextExternal);
+  if (bit >= 0 && bit <= 31) text = Text(KXID_CH) + QString::number(bit + 1);
+  else if (bit == ts::kExternal3) text = Text(KXID_EXTERNAL) + u'3';
+  else if (bit == ts::kGeneratorStop) text = Text(KXID_GENERATOR_STOP);
+  else if (bit == ts::kGeneratorNewPeriod) text = Text(KXID_GENERATOR_NEW_PERIOD);
+  else if (bit == ts::kGeneratorStart) text = Text(KXID_GENERATOR_START);
+  else if (bit == ts::kExternal2) text = Text(KXID_EXTERNAL) + u'2';
+  else if (bit == ts::kExternalAnalog) text = Text(KXID_EXTERNAL_10008E);
+  else if (bit == ts::kExternal1) text = Text(KXID_EXTERNAL);
   else {
-    text = Text(kTextUndefined);
+    text = Text(KXID_UNDEFINED);
     return false;
   }
   return true;
@@ -97,10 +95,10 @@ QString TriggerSourcesToText(int64_t sourceOR, int64_t sourceAND) {
   const bool groupAND = countAND > 1 && countOR > 0;
   QString text = QStringLiteral("(");
   if (groupAND) text += u'(';
-  AppendJoined(text, sourceAND, countAND, kTextAnd);
+  AppendJoined(text, sourceAND, countAND, KXID_AND);
   if (groupAND) text += u')';
-  if (countAND > 0 && countOR > 0) text += u' ' + Text(kTextOr) + u' ';
-  AppendJoined(text, sourceOR, countOR, kTextOr);
+  if (countAND > 0 && countOR > 0) text += u' ' + Text(KXID_OR) + u' ';
+  AppendJoined(text, sourceOR, countOR, KXID_OR);
   return text + u')';
 }
 
@@ -129,23 +127,23 @@ int64_t TriggerInputIDToSource(uint32_t id) {
 
 QString TriggerInputIDToText(uint32_t id, const TSubDeviceInfoDynArray& devices, bool secondTable) {
   namespace ti = trigger_id;
-  QString text = Text(kTextUndefined, secondTable);
+  QString text = Text(KXID_UNDEFINED, secondTable);
   const uint32_t kind = ti::Kind(id), index = ti::Index(id), sub = ti::SubIndex(id);
   if (kind == ti::kKindChannel && sub == 0) {
-    text = Text(kTextCh, secondTable) + QString::number(index);
+    text = Text(KXID_CH, secondTable) + QString::number(index);
   } else if (kind == ti::kKindGenerator) {
-    if (sub == 0) text = Text(kTextGeneratorStart, secondTable);
-    else if (sub == 1) text = Text(kTextGeneratorStop, secondTable);
-    else if (sub == 2) text = Text(kTextGeneratorNewPeriod, secondTable);
+    if (sub == 0) text = Text(KXID_GENERATOR_START, secondTable);
+    else if (sub == 1) text = Text(KXID_GENERATOR_STOP, secondTable);
+    else if (sub == 2) text = Text(KXID_GENERATOR_NEW_PERIOD, secondTable);
   } else if (kind == ti::kKindExternal && sub == 0) {
-    text = Text(kTextTriggerInput, secondTable) + QString::number(index);
+    text = Text(KXID_TRIGGER_INPUT, secondTable) + QString::number(index);
   }
   return WithDevicePrefix(id, devices, text);
 }
 
 QString TriggerOutputIDToText(uint32_t id, const TSubDeviceInfoDynArray& devices, bool secondTable) {
-  QString text = Text(kTextUndefined, secondTable);
+  QString text = Text(KXID_UNDEFINED, secondTable);
   if (trigger_id::Kind(id) == trigger_id::kKindExternal)
-    text = Text(kTextTriggerInput, secondTable) + QString::number(trigger_id::Index(id));
+    text = Text(KXID_TRIGGER_INPUT, secondTable) + QString::number(trigger_id::Index(id));
   return WithDevicePrefix(id, devices, text);
 }

@@ -3,6 +3,7 @@
 // handed to the driver and announced to the settings objects, overflow and Earthlock messages.
 #include "instruments/valid_hw.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instruments/channel_change_flags.h"
 #include "instruments/control_settings.h"
@@ -18,8 +19,8 @@
 using namespace valid_hw;
 
 namespace {
-constexpr uint32_t kTextOverflow[] = {0x10030B, 0x10030C, 0x10030D};
-constexpr uint32_t kTextEarthlock = 0x100426;
+constexpr uint32_t kTextOverflow[] = {KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED,
+                                      KXID_SELECT_A_LARGER_RANGE};
 constexpr uint32_t kConnectionTestDelay = 100;  // ms between tests while idle
 constexpr TSettingMask kNeverAnnouncedHW = 0x1B;  // the masks, the count and its change
 // Changes that the signal graph of a channel hears of.
@@ -339,7 +340,8 @@ void TValidHW::EarthlockError(int32_t channel) {
   if (!FTable->IsChannel(channel)) return;
   SetStackValue(htHW, sgNext, ss::EarthlockEnabled, channel, 0);
   NotifyChanges(htHW, sgNext, ss::EarthlockEnabled, channel);
-  ShowMessage({kTextEarthlock}, GetName() + QStringLiteral(", ") + QString::number(channel + 1));
+  ShowMessage({KXID_THE_EARTHLOCK_INPUT_IS_OVERLOADED},
+              GetName() + QStringLiteral(", ") + QString::number(channel + 1));
 }
 
 // ---- connection tests ----

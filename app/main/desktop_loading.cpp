@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_graph.h"
@@ -85,8 +86,9 @@ void OfferToCombineInstruments(TLMSMainForm& form, const std::vector<TDemoDevice
   for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
     facts.push_back(FactsOf(instrument.get(), instrument->GetChannelCount()));
   if (!OfferToCombine(entries, members, facts)) return;
-  if (MessageDlgIDs({1049422, 1049423, 1049424}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, true, false,
-                    QStringLiteral("\r\n")) != mrYes)
+  if (MessageDlgIDs(
+          {KXID_DESKTOP_HOLDS_COMBINED_INSTRUMENT, KXID_CONNECTED_INSTRUMENTS_CAN_COMBINE, KXID_COMBINE_THEM_NOW},
+          TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, true, false, QStringLiteral("\r\n")) != mrYes)
     return;
   CombineCoupledInstruments(form);
 }
@@ -121,10 +123,11 @@ std::vector<ComPtr<IInstrument>> AssignInstruments(TLMSMainForm& form, const std
   const std::vector<ComPtr<IInstrument>> open = GetOpenInstruments();
   std::vector<TOpenDeviceFacts> facts;
   for (const ComPtr<IInstrument>& instrument : open) facts.push_back(FactsOf(instrument.get(), instrument->GetChannelCount()));
-  const TDeviceAssignment match = MatchStoredInstruments(entries, facts, ClassicCouplingSameGroup, [](int32_t, int32_t) {
-    return MessageDlgIDs({1049563, 1049564, 1049565}, TMessageKind::Warning, Buttons({mbYes, mbNo}), 0, {}, true) ==
-           mrYes;
-  });
+  const TDeviceAssignment match =
+      MatchStoredInstruments(entries, facts, ClassicCouplingSameGroup, [](int32_t, int32_t) {
+        return MessageDlgIDs({KXID_STORED_INSTRUMENT_USES_MORE, KXID_SETTINGS_MAY_NOT_FIT, KXID_USE_A_DEMO_INSTRUMENT},
+                             TMessageKind::Warning, Buttons({mbYes, mbNo}), 0, {}, true) == mrYes;
+      });
   std::vector<ComPtr<IInstrument>> assigned(entries.size());
   bool demoMade = false;
   for (size_t e = 0; e < entries.size(); ++e) {

@@ -1,6 +1,7 @@
 #include "main/desktop_switches.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "main/console_presenter.h"
 #include "main/file_kinds.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-
-constexpr uint32_t kMissingFiles = 1049258;
 
 bool IsSwitchStart(QChar c) { return c == u'-' || c == u'/'; }
 
@@ -51,7 +50,7 @@ QStringList CheckDesktopSwitches(TParamStrings& params) {
   QStringList messages;
   if (desktopSwitches > 1)
     messages << QStringLiteral("More than one desktop switch found in parameters. Rest will be ignored.");
-  if (!missing.isEmpty()) messages << UIString(kMissingFiles) + missing.join(QString());
+  if (!missing.isEmpty()) messages << UIString(KXID_MISSING_FILES) + missing.join(QString());
   return messages;
 }
 

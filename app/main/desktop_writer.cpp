@@ -5,6 +5,7 @@
 #include "core/iff/iff_load_save.h"
 #include "core/iff/iff_stream.h"
 #include "core/objects/common_interfaces.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/file_save_stream.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr uint32_t kCannotCreateFile = 0x1005C2;
 const TFourChars kVUZO{"VUZO"};
 
 // Writes the object as a new container of parent; parent itself stays where it is.
@@ -137,8 +137,9 @@ void SaveDesktopToFile(TLMSMainForm& form, const QString& fileName, const QStrin
   try {
     file = std::make_unique<TFileSaveStream>(fileName);
   } catch (const EFCreateError&) {
-    throw EFCreateError(FormatText(TextOrDefault(kCannotCreateFile, QStringLiteral("Cannot create file \"%s\".")),
-                                   {QFileInfo(fileName).absoluteFilePath()}));
+    throw EFCreateError(
+        FormatText(TextOrDefault(KXID_CANNOT_CREATE_FILE_1005C2, QStringLiteral("Cannot create file \"%s\".")),
+                   {QFileInfo(fileName).absoluteFilePath()}));
   }
   const QString reference = DesktopFileInfo(form).wsReference;
   {

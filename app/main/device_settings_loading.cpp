@@ -4,6 +4,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/form_placement.h"
 #include "coregui/uibase/progress.h"
@@ -29,10 +30,6 @@
 
 namespace {
 
-constexpr uint32_t kInstrumentsCaption = 1048804;
-constexpr uint32_t kGeneratorsCaption = 1049171;
-constexpr uint32_t kTemplateWindowCaption = 1049607;
-constexpr uint32_t kBuildingIndexesCaption = 1049449;
 const QString kTemplateWindowSection = QStringLiteral("Measurment template window");  // spelled so in the INI
 
 ComPtr<IKxProperty> DemoProperty(IKxInterfaceItemList* items, const char* name) {
@@ -118,7 +115,8 @@ uint32_t LoadDeviceSettings(TLMSMainForm& form, TDeviceSettingsKind kind, int32_
                             PChunkItem chunk, uint32_t flags) {
   TInterfaceList candidates = Candidates(form, kind, index, stream, chunk);
   if (index == kChooseDevices && candidates.size() > 1)
-    candidates = SelectObjects(UIString(kind == dskInstrument ? kInstrumentsCaption : kGeneratorsCaption), candidates);
+    candidates =
+        SelectObjects(UIString(kind == dskInstrument ? KXID_INSTRUMENT_1000E4 : KXID_GENERATORS_100253), candidates);
   TLoadingStatus status;
   uint32_t result = 0;
   for (const ComPtr<IInterface>& device : candidates) {
@@ -146,7 +144,7 @@ void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender) {
   if (!haveAll || !haveCompatible) {
     // Building an index reads every template file: the user sees the work going on.
     const ComPtr<IProgress> steps = NewChildProgress(nullptr);
-    steps->SetCaption(UIString(kBuildingIndexesCaption));
+    steps->SetCaption(UIString(KXID_BUILDING_THE_TEMPLATE_INDEX));
     steps->SetMax(int(!haveAll) + int(!haveCompatible));
     TProgressForm progress(&form);
     progress.SetProgress(steps.get());
@@ -164,7 +162,7 @@ void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender) {
   if (!all) return;
 
   TLoadMeasurementTemplateForm window;
-  window.setWindowTitle(UIString(kTemplateWindowCaption));
+  window.setWindowTitle(UIString(KXID_LOAD_MEASUREMENT_TEMPLATE));
   window.SetRootItemAll(all);
   window.SetRootItemCompatible(compatible);
   {

@@ -4,6 +4,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/event_guard.h"
@@ -80,8 +81,8 @@ void InstallInstrumentDockPopup(TLMSMainForm& form) {
       ReportExceptions([&] { command(form, PopupDockIndex(InstrumentDock(form))); });
     });
   };
-  add(1049245, &SaveInstrumentDockLayout);
-  add(1048964, &ResetInstrumentDockLayout);
+  add(KXID_SAVE_LAYOUT, &SaveInstrumentDockLayout);
+  add(KXID_RESET_LAYOUT, &ResetInstrumentDockLayout);
 }
 
 void ApplyInstrumentToolbarScheme(TLMSMainForm& form, const QString& name) {

@@ -2,6 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 
 #include <QFileInfo>
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kDoesNotExist = 1048929;
-constexpr uint32_t kCannotOpen = 1048967;
-constexpr uint32_t kNoPdfViewer = 1048968;
 constexpr int32_t kFileNotFound = 2;
 constexpr int32_t kNoAssociation = 31;
 constexpr int32_t kLaunched = 42;
@@ -51,7 +49,7 @@ void ShowErrorMessage(const QString& text) { MessageDlgText(text, TMessageKind::
 void OpenDocument(const QString& fileName) {
   const QString quoted = u'"' + fileName + u'"';
   if (!QFileInfo::exists(fileName)) {
-    ShowErrorMessage(quoted + u' ' + UIString(kDoesNotExist));
+    ShowErrorMessage(quoted + u' ' + UIString(KXID_DOES_NOT_EXIST));
     return;
   }
   const int32_t result = Launcher()(fileName);
@@ -59,9 +57,9 @@ void OpenDocument(const QString& fileName) {
   const QString reason = QStringLiteral("\r\n(") + ShellExecuteErrorText(result) + u')';
   const bool pdf = QFileInfo(fileName).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
   if (pdf && (result == 27 || result == kNoAssociation))
-    ShowErrorMessage(UIString(kNoPdfViewer) + reason);
+    ShowErrorMessage(UIString(KXID_NO_PROGRAM_IS_ASSOCIATED_WITH) + reason);
   else
-    ShowErrorMessage(UIString(kCannotOpen) + u' ' + quoted + reason);
+    ShowErrorMessage(UIString(KXID_CANNOT_OPEN) + u' ' + quoted + reason);
 }
 
 QString ShellExecuteErrorText(int32_t code) {

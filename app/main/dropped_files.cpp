@@ -1,10 +1,10 @@
 #include "main/dropped_files.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "main/file_kinds.h"
-#include "main/file_text_ids.h"
 #include "main/file_loading.h"
 #include "main/main_form.h"
 #include "processing/shortcuts/drop_files.h"
@@ -12,15 +12,9 @@
 
 #include <QFileInfo>
 
-namespace {
-
-constexpr uint32_t kObjectExtension = 1049169;
-
-}  // namespace
-
 bool IsDroppableFile(const QString& fileName) {
   const QString suffix = QFileInfo(fileName).suffix();
-  for (const uint32_t id : {kSettingsExtension, kTemplateExtension, kObjectExtension})
+  for (const uint32_t id : {KXID_SETTINGS_FILE_EXTENSION, KXID_TEMPLATE_FILE_EXTENSION, KXID_OBJECT_FILE_EXTENSION})
     if (suffix.compare(UIString(id), Qt::CaseInsensitive) == 0) return true;
   return IsLegacyFile(fileName) || IsRecordingIndexFile(fileName);
 }

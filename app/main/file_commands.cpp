@@ -2,6 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/check_save_dialog.h"
 #include "coregui/uibase/dialog_presenter.h"
@@ -13,7 +14,6 @@
 #include "main/desktop_info_chunks.h"
 #include "main/desktop_writer.h"
 #include "main/file_loading.h"
-#include "main/file_text_ids.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
 #include "main/toolbar_schemes.h"
@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kSaveWithoutData = 0x1001A0;
-constexpr uint32_t kNoDescription = 0x1001A3;
 const QString kRecentFilesSection = QStringLiteral("Recent files");
 
 // The file a plain Save writes to: the current one, unless it is an automatic file, read-only
@@ -37,7 +35,7 @@ QString CurrentSaveTarget(const TKXFileInfo& info) {
   if (info.bIsHiddenFile || info.wsFileName.isEmpty()) return {};
   const QFileInfo file(info.wsFileName);
   if (file.exists() && !file.isWritable()) return {};
-  if (file.suffix().compare(UIString(kSettingsExtension), Qt::CaseInsensitive) != 0) return {};
+  if (file.suffix().compare(UIString(KXID_SETTINGS_FILE_EXTENSION), Qt::CaseInsensitive) != 0) return {};
   return info.wsFileName;
 }
 
@@ -50,14 +48,14 @@ struct TSaveChoice {
 // False when the user cancelled.
 bool AskSaveTarget(TLMSMainForm& form, TSaveChoice& choice) {
   const TKXFileInfo& info = DesktopFileInfo(form);
-  const QString defaultDescription = UIString(kNoDescription);
+  const QString defaultDescription = UIString(KXID_DESCRIPTION);
   TCheckSaveDialog dialog(&form);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.SetCheckText(UIString(kSaveWithoutData));
+  dialog.SetCheckText(UIString(KXID_SAVE_WITHOUT_DATA));
   dialog.SetShowDescription(true);
   dialog.SetDescription(choice.description.isEmpty() ? defaultDescription : choice.description);
   dialog.setNameFilter(DialogFilter(FileFilter1));
-  dialog.setDefaultSuffix(UIString(kSettingsExtension));
+  dialog.setDefaultSuffix(UIString(KXID_SETTINGS_FILE_EXTENSION));
   if (!info.bIsHiddenFile && !info.wsFileName.isEmpty()) {
     const QFileInfo current(info.wsFileName);
     dialog.selectFile(QDir(current.path()).filePath(current.completeBaseName()));
@@ -74,7 +72,7 @@ void MailSavedDesktop(const QString& fileName, const QString& description) {
   TMailMessage message;
   message.Body = QStringLiteral("Automatically generated email message.\r\n\r\n");
   if (!description.isEmpty())
-    message.Body += UIString(kNoDescription) + QStringLiteral(":\r\n\r\n") + description;
+    message.Body += UIString(KXID_DESCRIPTION) + QStringLiteral(":\r\n\r\n") + description;
   message.Attachment = QFileInfo(fileName).absoluteFilePath();
   message.ShowDialog = true;
   SendMail(message);
@@ -83,7 +81,7 @@ void MailSavedDesktop(const QString& fileName, const QString& description) {
 void OpenDesktopFile(TLMSMainForm& form, const QString& fileName, TTemplateMode mode) {
   FailedDataProtectionKinds() = 0;
   LoadFile(form, fileName, QStringLiteral("l"), mode);
-  ShowDataProtectionWarning(kUndecipheredData);
+  ShowDataProtectionWarning(KXID_DATA_OF_THESE_KINDS_COULD);
 }
 
 // A command's failure reaches the user and goes no further.
@@ -97,7 +95,7 @@ void SaveDesktopCommand(TLMSMainForm& form, int32_t tag) {
   if (choice.fileName.isEmpty() && !AskSaveTarget(form, choice)) return;
   FailedDataProtectionKinds() = 0;
   SaveDesktopToFile(form, choice.fileName, choice.description, choice.options, false);
-  ShowDataProtectionWarning(kFileHoldsProtectedData);
+  ShowDataProtectionWarning(KXID_THE_FILE_HOLDS_PROTECTED_DATA);
   if (tag == 2) MailSavedDesktop(choice.fileName, choice.description);
 }
 

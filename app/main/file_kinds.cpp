@@ -3,14 +3,12 @@
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_ids.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "main/param_strings.h"
 
 #include <QFileInfo>
 
 namespace {
-
-constexpr uint32_t kObjectFileExtension = 1049169;
-constexpr uint32_t kDefaultFileExtension = 1048585;
 
 QString UpperExtension(const QString& name) {
   const QString suffix = QFileInfo(name).suffix();
@@ -46,7 +44,7 @@ bool IsLegacyFile(const QString& name) {
 bool IsRecordingIndexFile(const QString& name) { return UpperExtension(name) == QStringLiteral(".KXIDX"); }
 
 bool IsObjectFile(const QString& name) {
-  if (UpperExtension(name) != u'.' + UIString(kObjectFileExtension).toUpper()) return false;
+  if (UpperExtension(name) != u'.' + UIString(KXID_OBJECT_FILE_EXTENSION).toUpper()) return false;
   return IsFormOf(name, {iffid::SRC, iffid::MIMO, iffid::SINK, iffid::MSMO, iffid::OBGP});
 }
 
@@ -66,7 +64,7 @@ QString ResolveParamFileName(const QString& name) {
   if (FileExists(name)) return name;
   QString candidate = name;
   if (QFileInfo(name).suffix().isEmpty()) {
-    candidate = name + u'.' + UIString(kDefaultFileExtension);
+    candidate = name + u'.' + UIString(KXID_SETTINGS_FILE_EXTENSION);
     if (FileExists(candidate)) return candidate;
   }
   const QString programFolder = QFileInfo(GetAppParamStrings()[0]).path();

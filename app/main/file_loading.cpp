@@ -5,6 +5,7 @@
 #include "core/iff/iff_ids.h"
 #include "core/resources/app_config.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/iff/iff_open_dialog.h"
 #include "coregui/iff/iff_tree.h"
 #include "coregui/resources/small_controls.h"
@@ -18,7 +19,6 @@
 #include "main/desktop_loading.h"
 #include "main/device_settings_loading.h"
 #include "main/file_kinds.h"
-#include "main/file_text_ids.h"
 #include "main/legacy_file_loading.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
@@ -42,9 +42,6 @@
 
 namespace {
 
-constexpr uint32_t kCannotLoadFile = 1048927;
-constexpr uint32_t kCannotLoadDesktop = 1049254;
-constexpr uint32_t kSettingsText = 1048889;
 constexpr TFourChars kDESC{"DESC"};
 
 bool IsSignalObjectContainer(const TChunkItem* chunk) {
@@ -58,7 +55,7 @@ QString Extension(const QString& fileName) {
 }
 
 bool HasTemplateExtension(const QString& fileName) {
-  return Extension(fileName).compare(u'.' + UIString(kTemplateExtension), Qt::CaseInsensitive) == 0;
+  return Extension(fileName).compare(u'.' + UIString(KXID_TEMPLATE_FILE_EXTENSION), Qt::CaseInsensitive) == 0;
 }
 
 uint32_t LoadFlagsFor(const QString& fileName) {
@@ -76,12 +73,12 @@ QChar DeviceLetter(const QString& params) {
 void ReportNotLoadable(TLMSMainForm& form, const QString& fileName, const QString& params) {
   const QChar first = params.isEmpty() ? QChar() : params[0].toLower();
   if (first == u'd') {
-    ReportLoadFailure(form, UIString(kCannotLoadDesktop) + u' ' + fileName);
+    ReportLoadFailure(form, UIString(KXID_COULD_NOT_LOAD_THE_FILE) + u' ' + fileName);
   } else if (first != u's' && first != u'g') {
-    ReportLoadFailure(form, UIString(kCannotOpenFile) + u' ' + fileName);
+    ReportLoadFailure(form, UIString(KXID_CANNOT_OPEN_THE_FILE) + u' ' + fileName);
   } else if (const QChar letter = DeviceLetter(params); !letter.isNull()) {
-    ReportLoadFailure(form, UIString(letter == u's' ? kSettingsText : kGeneratorText) + QStringLiteral(": ") +
-                                UIString(kCannotOpenFile) + u' ' + fileName);
+    ReportLoadFailure(form, UIString(letter == u's' ? KXID_SETTINGS : KXID_GENERATOR) + QStringLiteral(": ") +
+                                UIString(KXID_CANNOT_OPEN_THE_FILE) + u' ' + fileName);
   }
 }
 
@@ -144,9 +141,9 @@ void ShowDataProtectionWarning(uint32_t firstID) {
   MessageDlgIDs(ids, TMessageKind::Warning, Buttons({mbOK}), 0, {}, true, false, QStringLiteral("\r\n"));
 }
 
-void ShowUndecipheredDataWarning() { ShowDataProtectionWarning(kUndecipheredData); }
+void ShowUndecipheredDataWarning() { ShowDataProtectionWarning(KXID_DATA_OF_THESE_KINDS_COULD); }
 
-void ShowProtectedDataSaveWarning() { ShowDataProtectionWarning(kFileHoldsProtectedData); }
+void ShowProtectedDataSaveWarning() { ShowDataProtectionWarning(KXID_THE_FILE_HOLDS_PROTECTED_DATA); }
 
 void ReportLoadFailure(TLMSMainForm& form, const QString& text) {
   LoadState(form).FLoadFailureReported = true;
@@ -276,7 +273,7 @@ int32_t LoadFile(TLMSMainForm& form, const QString& fileName, const QString& par
   } else if (IsRecordingIndexFile(fileName)) {
     LoadState(form).RecordingIndex().LoadRecordingIndex(fileName);
   } else {
-    ReportLoadFailure(form, UIString(kCannotLoadFile) + u' ' + fileName + u'.');
+    ReportLoadFailure(form, UIString(KXID_CANNOT_BE_LOADED) + u' ' + fileName + u'.');
   }
   return 0;
 }
@@ -298,7 +295,7 @@ void AcLoadExecute(TLMSMainForm& form) {
   dialog.setNameFilters(filters);
   if (form.OpenDialogFilterIndex() > 0 && form.OpenDialogFilterIndex() <= filters.size())
     dialog.selectNameFilter(filters[form.OpenDialogFilterIndex() - 1]);
-  dialog.setDefaultSuffix(UIString(1048585));
+  dialog.setDefaultSuffix(UIString(KXID_SETTINGS_FILE_EXTENSION));
   for (const TFourChars& type : {iffid::DESK, iffid::INST, iffid::AWG, iffid::OBGP, iffid::SRC, iffid::MIMO,
                                  iffid::SINK, iffid::MSMO})
     dialog.IFFTree()->AddSelectionFilter(iffid::RIFF, type);
@@ -324,7 +321,7 @@ void AcLoadExecute(TLMSMainForm& form) {
       if (file && file->Root() && file->Root()->pDeeper && dialog.ChosenNodes.size() == 1) {
         PChunkItem chunk = dialog.ChosenNodes.front()->Chunk;
         if (LoadFromChunk(form, file.get(), chunk, LoadFlagsFor(fileName), QStringLiteral("l")) == kChunkNotLoadable) {
-          ReportLoadFailure(form, UIString(kCannotOpenFile) + u' ' + fileName);
+          ReportLoadFailure(form, UIString(KXID_CANNOT_OPEN_THE_FILE) + u' ' + fileName);
         } else if (chunk == file->Root()->pDeeper) {
           if (!IsContainer(chunk, iffid::DESK))
             AddToRecentFiles(form, fileName);

@@ -6,6 +6,7 @@
 #include "core/objects/object_references.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_graph.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr uint32_t kGeneratorCaption = 0x10003A;
 constexpr int32_t kGeneratorImage = 260;
 constexpr int32_t kGeneratorToolbar = 5;
 
@@ -112,7 +112,8 @@ class TGeneratorArrival : public QObject {
     }
     if (const auto window = QueryAs<IFunctionGeneratorControlForm>(generator))
       window->OnControlFormShown().Add(this, &TGeneratorArrival::ControlFormShown);
-    auto* action = new TKXAction(UIString(kGeneratorCaption) + QStringLiteral(": ") + generator->GetName(0, nfAliasIfAvailable), &FForm);
+    auto* action = new TKXAction(
+        UIString(KXID_GENERATOR) + QStringLiteral(": ") + generator->GetName(0, nfAliasIfAvailable), &FForm);
     action->setProperty("imageIndex", kGeneratorImage);
     action->setCheckable(true);
     IInterface* identity = Identity(generator);

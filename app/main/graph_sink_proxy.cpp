@@ -2,6 +2,7 @@
 
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/dx_graph.h"
 #include "graph/sink_line.h"
 #include "graph/trace_feeds.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kTextGraph = 1048775;
 constexpr int32_t kImageTime = 190, kImageFrequency = 186, kImageXY = 189;
 constexpr int32_t kHelpContext = 42;
 constexpr uint32_t kNoLeaf = 2, kBeyondLines = 5;
@@ -153,7 +153,7 @@ uint32_t TGraphSinkProxy::DisconnectSources() {
 QString TGraphSinkProxy::GetName(int32_t, TNameFlags) {
   TDXGraph* graph = DXGraph();
   if (!graph) return QString();
-  return UIString(kTextGraph) + u' ' + QString::number(graph->Number() + 1);
+  return UIString(KXID_GRAPH) + u' ' + QString::number(graph->Number() + 1);
 }
 
 int32_t TGraphSinkProxy::GetImageIndex() {

@@ -2,6 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/application_help.h"
 #include "coregui/uibase/application_hint.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kManualDocument = 0x10016F, kQuickReferenceDocument = 0x100170, kHelpDocument = 0x100171;
-constexpr uint32_t kTextDoesNotExist = 0x100161, kShowOnlineHelp = 0x1006C3;
 constexpr int32_t kHelpContextHelp = 37, kHelpContextHotkeys = 46;
 constexpr uint16_t kEnglishUS = 1033, kDutch = 1043;
 const QString kHelpSection = QStringLiteral("Help");
@@ -35,7 +34,7 @@ const QString kDefaultOnlineHelpAddress = QStringLiteral("https://www.korvex.exa
 void OpenManual(uint32_t document) {
   const QString path = GetDocumentFileName(document);
   if (path.isEmpty())
-    ShowErrorMessage(UIString(document) + u' ' + UIString(kTextDoesNotExist));
+    ShowErrorMessage(UIString(document) + u' ' + UIString(KXID_DOES_NOT_EXIST));
   else
     OpenDocument(path);
 }
@@ -93,9 +92,9 @@ QString HintLine(const QString& hint) {
 
 void ApplicationHelp(int32_t helpContext) {
   TUsageStatistics::TraceAction(QStringLiteral("Help"), helpContext);
-  const QString helpFile = GetDocumentFileName(kHelpDocument);
-  if (!helpFile.isEmpty() &&
-      MessageDlgIDs({kShowOnlineHelp}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, true) != mrYes) {
+  const QString helpFile = GetDocumentFileName(KXID_HELP_100171);
+  if (!helpFile.isEmpty() && MessageDlgIDs({KXID_SHOW_THE_ONLINE_HELP}, TMessageKind::Confirmation,
+                                           Buttons({mbYes, mbNo}), 0, {}, true) != mrYes) {
     OpenDocument(helpFile);
     return;
   }
@@ -115,12 +114,12 @@ void InstrumentsInfoExecute(TLMSMainForm& form) {
 
 void ManualExecute() {
   TUsageStatistics::Trace(QStringLiteral("MainMenu.Help.Manual"));
-  OpenManual(kManualDocument);
+  OpenManual(KXID_MANUAL);
 }
 
 void QuickReferenceExecute() {
   TUsageStatistics::Trace(QStringLiteral("MainMenu.Help.ShortManual"));
-  OpenManual(kQuickReferenceDocument);
+  OpenManual(KXID_QUICK_REFERENCE);
 }
 
 void HelpExecute() {

@@ -2,15 +2,12 @@
 
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/object_select_form.h"
 #include "main/main_form.h"
 #include "main/stored_devices.h"
 #include "signals/settings/instrument_interfaces.h"
-
-namespace {
-constexpr uint32_t kChooseInstrumentCaption = 1048804;
-}  // namespace
 
 int32_t ChooseInstrument(TLMSMainForm& form, int32_t channelCount) {
   std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
@@ -20,7 +17,7 @@ int32_t ChooseInstrument(TLMSMainForm& form, int32_t channelCount) {
   }
   if (instruments.size() <= 1) return instruments.empty() ? -1 : 0;
   TObjectSelectFrm selection(&form);
-  selection.setWindowTitle(UIString(kChooseInstrumentCaption));
+  selection.setWindowTitle(UIString(KXID_INSTRUMENT_1000E4));
   selection.SetCheckBoxes(false);
   for (const ComPtr<IInstrument>& instrument : instruments) selection.Add(QueryAs<IKXObject>(instrument.get()).get());
   if (!DialogPresenter().ExecuteDialog(selection)) return -1;

@@ -7,6 +7,7 @@
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/png_image_list.h"
@@ -54,7 +55,6 @@ namespace {
 
 constexpr int32_t kGroupSize = 6;
 constexpr uint32_t kCombinedKind = 2;
-constexpr uint32_t kTextChannelShort = 0x100060;
 
 // How the channels of a combined instrument of the hardware library fall into its members.
 struct TCombinedGrouping {
@@ -91,7 +91,7 @@ TCombinedGrouping CombinedGrouping(IInstrument* instrument) {
   return grouping;
 }
 
-QString ChannelShortName(int32_t number) { return UIString(kTextChannelShort) + QString::number(number); }
+QString ChannelShortName(int32_t number) { return UIString(KXID_CH) + QString::number(number); }
 
 QString GroupCaption(int32_t first, int32_t count) {
   if (count == 1) return ChannelShortName(first);

@@ -3,12 +3,12 @@
 #include "binding/auto_setup.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "graph/dx_view.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
 #include "main/device_settings_loading.h"
 #include "main/file_loading.h"
-#include "main/file_text_ids.h"
 #include "main/instrument_choice.h"
 #include "main/main_form.h"
 #include "main/stored_devices.h"
@@ -59,8 +59,8 @@ void LoadPravixFile(TLMSMainForm& form, const QString& fileName, const QString& 
     return;
   }
   if (!p.isEmpty() && p[0] == u'g') {
-    ReportLoadFailure(form, UIString(kGeneratorText) + QStringLiteral(": ") + UIString(kCannotOpenFile) + u' ' +
-                                fileName);
+    ReportLoadFailure(
+        form, UIString(KXID_GENERATOR) + QStringLiteral(": ") + UIString(KXID_CANNOT_OPEN_THE_FILE) + u' ' + fileName);
     return;
   }
   if (p.isEmpty() || p[0] != u's') return;

@@ -3,6 +3,7 @@
 #include "core/resources/app_folders.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/form_placement.h"
@@ -65,7 +66,6 @@ constexpr int32_t kMaxRecentFiles = 20;
 constexpr int32_t kStateNormal = 0, kStateMinimized = 1, kStateMaximized = 2;
 constexpr const char* kFilterKeys[4] = {"Last signals file type", "Last instruments file type",
                                         "Last generators file type", "Last other file type"};
-constexpr uint32_t kProductName = 1048578;
 // How long the start-up waits for the window's first paint before it begins without it.
 constexpr int kStartupPaintWaitMs = 2000;
 
@@ -158,7 +158,7 @@ void TLMSMainForm::FormCreate() {
   SetDecimalSeparator(u'.');
 
   const uint64_t version = GetAppVersion();
-  FSoftwareName = UIString(kProductName) + QStringLiteral(" v%1.%2.%3")
+  FSoftwareName = UIString(KXID_PRODUCT_NAME) + QStringLiteral(" v%1.%2.%3")
                                               .arg(version >> 48)
                                               .arg((version >> 32) & 0xFFFF)
                                               .arg((version >> 16) & 0xFFFF);
@@ -293,7 +293,7 @@ void TLMSMainForm::RegisterGraphClass() {
         TDXGraph* graph = view->CreateEmptyGraph(-1);
         return graph ? QueryAs<ISignal>(graph->SinkProxy()) : nullptr;
       },
-      UIString(1048775), signal_kind::Sink, 190, {1049061});
+      UIString(KXID_GRAPH), signal_kind::Sink, 190, {KXID_SIGNAL_SINKS});
 }
 
 void TLMSMainForm::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 
 #include "core/resources/app_config.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "services/recent_files.h"
 
@@ -47,12 +48,12 @@ void TLMSMainForm::BuildMainMenu() {
   };
   const bool quickSetup = AppConfigGeneralQuickSetup();
 
-  QMenu* file = addMenu(1048757);
+  QMenu* file = addMenu(KXID_FILE_MENU);
   AddActions(file, *this, {"FAcLoad"});
   if (quickSetup) AddActions(file, *this, {"FAcLoadMeasurementTemplate"});
   AddActions(file, *this, {"FAcLoadIndex", "FAcReload", "", "FAcSaveDesktop", "FAcSaveDesktopAs", "FAcEmail",
                            "FAcSaveGraphImage", "", "FAcCloseFile"});
-  FRecentFilesMenu = new QMenu(UIString(1049147), this);
+  FRecentFilesMenu = new QMenu(UIString(KXID_RECENT_FILES), this);
   if (!FMRUEmbedded) file->addMenu(FRecentFilesMenu);
   AddActions(file, *this, {"", "FAcPageSetup", "FAcPrintDialog", "FAcPrintPreview", ""});
   if (FMRUEmbedded) {
@@ -62,23 +63,23 @@ void TLMSMainForm::BuildMainMenu() {
   AddActions(file, *this, {"FAcExit"});
   FRecentFilesMenu->menuAction()->setVisible(FMRUList->MaxItems() > 0);
 
-  QMenu* instrument = addMenu(1048633);
+  QMenu* instrument = addMenu(KXID_INSTRUMENT_100039);
   AddActions(instrument, *this, {"", "FAcInstruments", "FAcInstrumentsInfo"});
 
-  QMenu* view = addMenu(1049604);
-  QMenu* toolbars = view->addMenu(UIString(1049605));
+  QMenu* view = addMenu(KXID_VIEW_MENU);
+  QMenu* toolbars = view->addMenu(UIString(KXID_TOOLBARS));
   for (int32_t i = 1; i < kMainToolbarCount; ++i) toolbars->addAction(FindAction(Indexed("FAcViewToolbars", i)));
   AddActions(view, *this, {"FAcViewObjectTree"});
 
-  QMenu* quick = addMenu(1048768);
+  QMenu* quick = addMenu(KXID_QUICK_FUNCTIONS);
   for (int32_t i = 0; i <= 8; ++i) {
     if (i == 4 || i == 5) quick->addSeparator();
     quick->addAction(FindAction(Indexed("FAcQuickFunctions", i)));
   }
   quick->addSeparator();
 
-  QMenu* tools = addMenu(1049613);
-  QMenu* math = tools->addMenu(UIString(1049614));
+  QMenu* tools = addMenu(KXID_TOOLS);
+  QMenu* math = tools->addMenu(UIString(KXID_MATH_FUNCTIONS));
   math->menuAction()->setObjectName(QStringLiteral("FMathFunctionRootTBMenuItem"));
   math->setEnabled(false);
   for (int32_t i = 9; i <= 14; ++i) math->addAction(FindAction(Indexed("FAcQuickFunctions", i)));
@@ -87,13 +88,13 @@ void TLMSMainForm::BuildMainMenu() {
   if (AppConfigGeneralDutyCycleDialog()) AddActions(tools, *this, {"FAcDutyCycleSetup"});
   if (AppConfigGeneralRPMDialog()) AddActions(tools, *this, {"FAcRPMSetup"});
   tools->addSeparator();
-  QMenu* schemes = tools->addMenu(UIString(1049616));
+  QMenu* schemes = tools->addMenu(UIString(KXID_COLOR_SCHEME));
   for (int32_t i = 0; i < 6; ++i) schemes->addAction(FindAction(Indexed("FAcColorSchemes", i)));
-  QMenu* layouts = tools->addMenu(UIString(1049727));
+  QMenu* layouts = tools->addMenu(UIString(KXID_LAYOUTS_10047F));
   layouts->setObjectName(QStringLiteral("InstrumentToolbarLayoutsMenu"));
   AddActions(tools, *this, {"FAcSelectLanguage", "FAcSettings"});
 
-  QMenu* help = addMenu(1048765);
+  QMenu* help = addMenu(KXID_HELP);
   AddActions(help, *this, {"FAcManual", "FAcQuickReference", "FAcHelp", "FAcHotkeys", "FAcCheckForUpdates", "FAcAbout"});
 
   FMRUList->OnChange = [this] { UpdateRecentFilesMenu(); };
@@ -141,7 +142,7 @@ void TLMSMainForm::BuildToolbars() {
   quick->addSeparator();
 
   QToolBar* tools = FStdToolbars[4];
-  auto* math = new QMenu(UIString(1049614), this);
+  auto* math = new QMenu(UIString(KXID_MATH_FUNCTIONS), this);
   for (int32_t i = 9; i <= 14; ++i) math->addAction(FindAction(Indexed("FAcQuickFunctions", i)));
   AddActions(math, *this, {"", "FAcMathFunctionCustom"});
   TKXAction* mathRoot = FindAction(QStringLiteral("FAcMathFunctionRoot"));
@@ -153,10 +154,10 @@ void TLMSMainForm::BuildToolbars() {
     AddActions(tools, *this, {"FAcDutyCycleSetup"});
   if (AppConfigGeneralRPMDialog() && AppConfigMainToolbarToolsRPMDialog()) AddActions(tools, *this, {"FAcRPMSetup"});
   tools->addSeparator();
-  auto* schemes = new QMenu(UIString(1049616), this);
+  auto* schemes = new QMenu(UIString(KXID_COLOR_SCHEME), this);
   for (int32_t i = 0; i < 6; ++i) schemes->addAction(FindAction(Indexed("FAcColorSchemes", i)));
   tools->addAction(schemes->menuAction());
-  auto* layouts = new QMenu(UIString(1049617), this);
+  auto* layouts = new QMenu(UIString(KXID_LAYOUTS), this);
   layouts->setObjectName(QStringLiteral("InstrumentToolbarLayoutsMenu"));
   tools->addAction(layouts->menuAction());
 

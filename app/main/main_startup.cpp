@@ -9,6 +9,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/instruments_settings.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
@@ -49,7 +50,6 @@
 
 namespace {
 
-constexpr uint32_t kFirstRunCaption = 1049482;
 const QString kAutoSavedDesktop = QStringLiteral("AutoSaved.kxs");
 
 QString AutoFilesPath(const QString& name) {
@@ -171,7 +171,7 @@ void TLMSMainForm::RunDeferredStartup() {
 
   if (!CheckForUpdatesSettingExists() || !UsageStatisticsSettingExists()) {
     TAppIniAccess ini;
-    ShowFirstRunSettings(*ini, kFirstRunCaption);
+    ShowFirstRunSettings(*ini, KXID_UPDATES);
   }
   if (const QString folder = GetDataCollectorAutoSavePath(); !folder.isEmpty()) QDir().mkpath(folder);
   if (GetUsageStatisticsEnabled()) StartUsageStatistics(GetUsageStatisticsId());
@@ -264,7 +264,8 @@ bool TLMSMainForm::LoadFile(const QString& fileName, const QString& sw, bool aut
 }
 
 void TLMSMainForm::ShowDemoInstrumentInfo() {
-  MessageDlgIDs({1049477, 1049268}, TMessageKind::Information, Buttons({mbOK}), 0, {}, true, false);
+  MessageDlgIDs({KXID_NO_INSTRUMENT_WAS_FOUND, KXID_A_DEMO_INSTRUMENT_MEASURES_IN_ITS_PLACE}, TMessageKind::Information,
+                Buttons({mbOK}), 0, {}, true, false);
 }
 
 void TLMSMainForm::OfferRecordingIndex() {
@@ -274,7 +275,7 @@ void TLMSMainForm::OfferRecordingIndex() {
   for (const QString& section : index.ReadSections())
     largest = std::max(largest, index.ReadInteger(section, QStringLiteral("FileCount"), 0));
   if (largest <= 1) return;
-  if (MessageDlgIDs({1049726}, TMessageKind::Information, Buttons({mbYes, mbNo})) == mrYes)
+  if (MessageDlgIDs({KXID_LOAD_ALL_PIECES}, TMessageKind::Information, Buttons({mbYes, mbNo})) == mrYes)
     LoadFile(FFilenameAskLoadIDX, QStringLiteral("l"), false);
 }
 

@@ -3,7 +3,7 @@
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
-#include "coregui/uibase/button_text_ids.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "main/main_form.h"
 #include "main/quick_functions.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kCaption = 1049827, kChannel = 1048672;
 const QStringList kOperations = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("\u00D7"),
                                  QStringLiteral("\u00F7")};
 
@@ -31,13 +30,13 @@ TFrmMath::TFrmMath(IInstrument* instrument, TDXView* view, QWidget* owner)
       cbSource1(new QComboBox(this)),
       cbOperation(new QComboBox(this)),
       cbSource2(new QComboBox(this)),
-      btOk(new QPushButton(UIString(kOKTextID), this)),
-      btCancel(new QPushButton(UIString(kCancelTextID), this)),
+      btOk(new QPushButton(UIString(KXID_OK), this)),
+      btCancel(new QPushButton(UIString(KXID_CANCEL), this)),
       FInstrument(instrument),
       FView(view),
       FInstrumentRef(new TObjectRef(instrument), [](TObjectRef* r) { r->Free(); }) {
   setObjectName(QStringLiteral("FrmMath"));
-  setWindowTitle(UIString(kCaption));
+  setWindowTitle(UIString(KXID_MATH));
   setWindowFlag(Qt::Tool);
   auto* layout = new QVBoxLayout(this);
   auto* choice = new QHBoxLayout;
@@ -49,7 +48,7 @@ TFrmMath::TFrmMath(IInstrument* instrument, TDXView* view, QWidget* owner)
   buttons->addWidget(btCancel);
   layout->addLayout(buttons);
 
-  const QString c = UIString(kChannel);
+  const QString c = UIString(KXID_CH);
   const uint32_t count = instrument ? instrument->GetChannelCount() : 0;
   for (uint32_t i = 1; i <= count; ++i) {
     cbSource1->addItem(c + QString::number(i));

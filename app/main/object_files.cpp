@@ -5,6 +5,7 @@
 #include "core/iff/iff_load_save.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/file_save_stream.h"
 #include "coregui/iff/iff_info.h"
 #include "coregui/iff/iff_open_dialog.h"
@@ -17,7 +18,6 @@
 #include "main/file_kinds.h"
 #include "main/desktop_writer.h"
 #include "main/file_loading.h"
-#include "main/file_text_ids.h"
 #include "main/legacy_file_loading.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
@@ -38,11 +38,6 @@
 
 namespace {
 
-constexpr uint32_t kObjectExtension = 0x100251;
-constexpr uint32_t kSaveWithoutData = 0x1001A0;
-constexpr uint32_t kNoDescription = 0x1001A3;
-constexpr uint32_t kCannotCreateFile = 0x1001B1;
-
 // What the objects' settings are loaded from, by the first object's kind.
 enum TLoadMode : int32_t { lmSignal = 0, lmInstrument = 1, lmGenerator = 2, lmNone = -1 };
 
@@ -57,7 +52,7 @@ QStringList LoadFilters(TLoadMode mode) {
   QStringList filters{DialogFilter(FileFilter1)};
   if (mode == lmSignal) return {DialogFilter(FileFilter5), DialogFilter(FileFilter1), DialogFilter(FileFilter2)};
   if (mode == lmInstrument) {
-    const QString ext = UIString(kSettingsExtension);
+    const QString ext = UIString(KXID_SETTINGS_FILE_EXTENSION);
     filters << DialogFilter(QStringLiteral("Pravix data files (*.DAT) | *.DAT"))
             << DialogFilter(QStringLiteral("Pravix set files (*.SET) | *.SET"))
             << DialogFilter(QStringLiteral("All (*.") + ext + QStringLiteral(", *.DAT, *.SET)| *.") + ext +
@@ -70,7 +65,7 @@ void ConfigureLoadDialog(TIFFOpenDialog& dialog, TLoadMode mode, const QUuid& cl
   const QStringList filters = LoadFilters(mode);
   dialog.setNameFilters(filters);
   if (filterIndex > 0 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
-  dialog.setDefaultSuffix(UIString(kSettingsExtension));
+  dialog.setDefaultSuffix(UIString(KXID_SETTINGS_FILE_EXTENSION));
   TIFFTree& tree = *dialog.IFFTree();
   for (size_t i = 0; i + 1 < std::size(iffid::FileKinds); i += 2) tree.AddShowFilter(iffid::FileKinds[i], iffid::FileKinds[i + 1]);
   tree.OnGetText = [](TIFFTree*, TIFFStream* stream, PChunkItem chunk) { return TIFFInfo::TreeGetText(stream, chunk); };
@@ -171,20 +166,20 @@ void LoadObjectsCommand(TLMSMainForm& form, const TInterfaceList& objects) {
           LoadPravixFile(form, dialog.CurrentFileName(), QStringLiteral("s%1").arg(n));
     }
   }
-  ShowDataProtectionWarning(kUndecipheredData);
+  ShowDataProtectionWarning(KXID_DATA_OF_THESE_KINDS_COULD);
 }
 
 void SaveObjectsCommand(TLMSMainForm& form, const TInterfaceList& objects) {
   if (objects.isEmpty()) return;
   const bool isSignal = QueryAs<ISignal>(objects.front().get()) != nullptr;
-  const QString defaultDescription = UIString(kNoDescription);
+  const QString defaultDescription = UIString(KXID_DESCRIPTION);
   TCheckSaveDialog dialog(&form);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.SetCheckText(UIString(kSaveWithoutData));
+  dialog.SetCheckText(UIString(KXID_SAVE_WITHOUT_DATA));
   dialog.SetShowDescription(true);
   dialog.SetDescription(defaultDescription);
   dialog.setNameFilter(DialogFilter(isSignal ? FileFilter2 : FileFilter1));
-  dialog.setDefaultSuffix(UIString(isSignal ? kObjectExtension : kSettingsExtension));
+  dialog.setDefaultSuffix(UIString(isSignal ? KXID_OBJECT_FILE_EXTENSION : KXID_SETTINGS_FILE_EXTENSION));
   if (!DialogPresenter().ExecuteDialog(dialog)) return;
   const QString fileName = dialog.selectedFiles().value(0);
   if (fileName.isEmpty()) return;
@@ -198,8 +193,9 @@ void SaveObjectsCommand(TLMSMainForm& form, const TInterfaceList& objects) {
   try {
     file = std::make_unique<TFileSaveStream>(fileName);
   } catch (const EFCreateError&) {
-    throw EFCreateError(FormatText(TextOrDefault(kCannotCreateFile, QStringLiteral("Cannot create file \"%s\".")),
-                                   {QFileInfo(fileName).absoluteFilePath()}));
+    throw EFCreateError(
+        FormatText(TextOrDefault(KXID_CANNOT_CREATE_FILE_1001B1, QStringLiteral("Cannot create file \"%s\".")),
+                   {QFileInfo(fileName).absoluteFilePath()}));
   }
   FailedDataProtectionKinds() = 0;
   {
@@ -216,7 +212,7 @@ void SaveObjectsCommand(TLMSMainForm& form, const TInterfaceList& objects) {
   }
   file->Commit();
   AddToRecentFiles(form, fileName);
-  ShowDataProtectionWarning(kFileHoldsProtectedData);
+  ShowDataProtectionWarning(KXID_THE_FILE_HOLDS_PROTECTED_DATA);
 }
 
 void CopyObjects(const TInterfaceList& objects) {

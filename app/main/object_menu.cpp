@@ -3,8 +3,8 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/bound_menu_items.h"
-#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "coregui/uibase/link_opening.h"
@@ -51,14 +51,11 @@
 
 namespace {
 
-constexpr uint32_t kStandaloneGroup = 1050095;
-constexpr uint32_t kDisconnectAllSources = 0x100024, kDisconnectAllSinks = 0x100025;
 constexpr TUICategory kDefaultCategory = 10000, kTriggerCategory = 3200;
 constexpr int32_t kTriggerSourceMenu = 5;
 // A channel's trigger items take their categories from 3500 downwards, beside its trigger
 // properties command.
 constexpr TUICategory kChannelTriggerItemsFirst = 3000, kChannelTriggerItemsLast = 3500;
-constexpr uint32_t kTextTrigger = 0x10008B;
 
 // The sources an object stands for: itself, or the outputs of a container.
 TInterfaceList SourcesOf(IInterface* object) {
@@ -135,9 +132,9 @@ void AddChannelTriggerHeading(QMenu* menu, const QList<QAction*>& entries) {
     if (!item || item->GetCategory() < kChannelTriggerItemsFirst || item->GetCategory() > kChannelTriggerItemsLast)
       continue;
     if (i > 0 && entries[i - 1]->isSeparator())
-      entries[i - 1]->setText(UIString(kTextTrigger));
+      entries[i - 1]->setText(UIString(KXID_TRIGGER_10008B));
     else
-      menu->insertSection(entries[i], UIString(kTextTrigger));
+      menu->insertSection(entries[i], UIString(KXID_TRIGGER_10008B));
     return;
   }
 }
@@ -242,7 +239,7 @@ void GetObjectUIItems(TLMSMainForm& form, const TInterfaceList& objects, ComPtr<
     item->SetShowsDialog(true);
   }
   if (standalone && StandaloneCommandsAvailable(form)) {
-    add("1050095.Start!", common.next(), objects)->SetGroupID(kStandaloneGroup);
+    add("1050095.Start!", common.next(), objects)->SetGroupID(KXID_STANDALONE);
     add("1050095.UploadSetfile!", common.next(), objects);
     add("1050095.DownloadSetfile!", common.next(), objects)->SetGroupable(false);
   }
@@ -280,7 +277,7 @@ void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& 
   }
   if (objects.size() == 1 && (QueryAs<ISource>(first) || QueryAs<ISinkInput>(first))) {
     int32_t index = int32_t(menu->actions().size());
-    for (const uint32_t caption : {kDisconnectAllSources, kDisconnectAllSinks}) {
+    for (const uint32_t caption : {KXID_DISCONNECT_ALL_SOURCES, KXID_DISCONNECT_ALL_SINKS}) {
       const QList<QAction*> entries = menu->actions();
       const auto found = std::find_if(entries.begin(), entries.end(),
                                       [&](QAction* entry) { return entry->text() == UIString(caption); });
@@ -376,26 +373,26 @@ ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& i
     TRun run;
   };
   static const TCommand kCommands[] = {
-      {"ShowInterfaceItemEditForm", 0x10022F,
+      {"ShowInterfaceItemEditForm", KXID_EDIT_10022F,
        [](TLMSMainForm&, const TInterfaceList& selected) {
          if (selected.size() == 1) ShowObjectEditForm(selected.first().get());
        }},
-      {"SourcesFromToActiveGraph", 0x100347,
+      {"SourcesFromToActiveGraph", KXID_SOURCES_TO_OR_FROM_THE,
        [](TLMSMainForm& window, const TInterfaceList& selected) {
          if (window.View()) SourcesToOrFromActiveGraph(*window.View(), selected);
        }},
-      {"TriggerProperties", 0x100351,
+      {"TriggerProperties", KXID_TRIGGER_PROPERTIES,
        [](TLMSMainForm&, const TInterfaceList& selected) {
          if (const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(selected.first().get()))
            ShowTriggerPropertiesForm(trigger.get(), false);
        }},
-      {"LoadObjects", 0x1000B6, LoadObjectsCommand},
-      {"SaveObjects", 0x1001E3, SaveObjectsCommand},
-      {"CopyObjects", 0x1000EB, [](TLMSMainForm&, const TInterfaceList& selected) { CopyObjects(selected); }},
-      {"ExportData", 0x1001C9, [](TLMSMainForm&, const TInterfaceList& selected) { ExportData(selected); }},
-      {"InstrumentAddAutoDisk", 0x1000B8,
+      {"LoadObjects", KXID_LOAD, LoadObjectsCommand},
+      {"SaveObjects", KXID_SAVE_AS, SaveObjectsCommand},
+      {"CopyObjects", KXID_COPY_OBJECTS, [](TLMSMainForm&, const TInterfaceList& selected) { CopyObjects(selected); }},
+      {"ExportData", KXID_EXPORT_DATA, [](TLMSMainForm&, const TInterfaceList& selected) { ExportData(selected); }},
+      {"InstrumentAddAutoDisk", KXID_AUTOMATIC_DISK_WRITER,
        [](TLMSMainForm&, const TInterfaceList& selected) { AddAutoDiskWriter(selected); }},
-      {"InstrumentShowInfo", 0x100148,
+      {"InstrumentShowInfo", KXID_INSTRUMENT_INFORMATION,
        [](TLMSMainForm& window, const TInterfaceList& selected) {
          const ComPtr<IKXDevice> device = QueryAs<IKXDevice>(selected.first().get());
          if (!device) return;
@@ -405,13 +402,13 @@ ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& i
        }},
       // The standalone commands take the monitor, which raises while another instance holds it;
       // no part of the program starts the instrument or moves its settings file.
-      {"1050095.Start!", 0x1005F0, TakeStandaloneMonitor},
-      {"1050095.UploadSetfile!", 0x1005F1, TakeStandaloneMonitor},
-      {"1050095.DownloadSetfile!", 0x1005F2, TakeStandaloneMonitor},
-      {"1050095.ToWebUI!", 0x1005F3,
+      {"1050095.Start!", KXID_START_STANDALONE_MEASURING, TakeStandaloneMonitor},
+      {"1050095.UploadSetfile!", KXID_UPLOAD_SETTINGS, TakeStandaloneMonitor},
+      {"1050095.DownloadSetfile!", KXID_DOWNLOAD_SETTINGS, TakeStandaloneMonitor},
+      {"1050095.ToWebUI!", KXID_WEB_INTERFACE,
        [](TLMSMainForm&, const TInterfaceList& selected) { OpenWebUI(selected.first().get(), true); }},
       // The measuring page for a monitored standalone instrument, the main page for an open one.
-      {"InstrumentToWebUI", 0x1005F3,
+      {"InstrumentToWebUI", KXID_WEB_INTERFACE,
        [](TLMSMainForm&, const TInterfaceList& selected) {
          IInterface* object = selected.first().get();
          OpenWebUI(object, !QueryAs<IKXDevice>(object) && QueryAs<IStandaloneInstrument>(object));

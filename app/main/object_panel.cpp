@@ -2,6 +2,7 @@
 
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/usage_trace.h"
@@ -57,9 +58,6 @@ struct TObjectPanelAccess {
 
 namespace {
 
-constexpr uint32_t kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B, kHintMoreCommands = 0x10027B,
-                   kHintDragOntoInstrument = 0x10027F, kHintDoubleClickToEdit = 0x100279, kHintDragOntoGraph = 0x10027A,
-                   kHintDoubleClickToAddOrRemove = 0x180260;
 const QPoint kKeyboardPoint(-1, -1);
 
 // The per-window state of the panel, a child of the window.
@@ -296,9 +294,9 @@ void SignalTreeContextPopup(TLMSMainForm& form, const QPoint& mousePos, bool& ha
       menu->DropDown(point.x(), point.y(), kind);
     };
     if (node == tree->InstrumentNode())
-      openDevices("Instruments", kOpenInstrument, dkScope);
+      openDevices("Instruments", KXID_OPEN_INSTRUMENT, dkScope);
     else if (node == tree->GeneratorNode())
-      openDevices("Generators", kOpenGenerator, dkGenerator);
+      openDevices("Generators", KXID_OPEN_GENERATOR, dkGenerator);
     else if (node == tree->SourceNode())
       dropDown("Sources", TAvailableSignalsMenu::kSources);
     else if (node == tree->MIMONode())
@@ -491,19 +489,19 @@ void SignalTreeMouseMove(TLMSMainForm& form, int32_t x, int32_t y) {
   if (panel->LastHintNode && *panel->LastHintNode == index) return;
   panel->LastHintNode = index;
   if (!node || node == tree->SourceNode() || node == tree->MIMONode() || node == tree->SinkNode()) {
-    tree->setToolTip(UIString(kHintMoreCommands));
+    tree->setToolTip(UIString(KXID_RIGHT_CLICK_FOR_MORE_COMMANDS));
     return;
   }
   const ComPtr<IInterface> object = tree->ObjectOf(node);
   if (!object)
     tree->setToolTip(QString());
   else if (QueryAs<IFunctionGenerator>(object.get()))
-    tree->setToolTip(LetteredList({UIString(kHintDragOntoInstrument), UIString(kHintDoubleClickToEdit)}));
+    tree->setToolTip(LetteredList({UIString(KXID_DRAG_IT_ONTO_AN_INSTRUMENT), UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT)}));
   else if (QueryAs<ISourceContainer>(object.get()) || QueryAs<ISource>(object.get()))
     // A double click on signals takes them to or from the active graph (SignalTreeDblClick).
-    tree->setToolTip(LetteredList({UIString(kHintDragOntoGraph), UIString(kHintDoubleClickToAddOrRemove)}));
+    tree->setToolTip(LetteredList({UIString(KXID_DRAG_IT_ONTO_A_GRAPH), UIString(KXID_DOUBLE_CLICK_TO_ADD_OR_REMOVE)}));
   else if (QueryAs<ISink>(object.get()))
-    tree->setToolTip(UIString(kHintDoubleClickToEdit));
+    tree->setToolTip(UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT));
 }
 
 void InstallObjectPanel(TLMSMainForm& form) {

@@ -2,6 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/widget_routines.h"
 #include "coregui/uibase/dialog_presenter.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr uint32_t kPrintPreviewCaption = 0x10014E;
 const QString kPrintingSection = QStringLiteral("Printing");
 const QString kPageSetupKey = QStringLiteral("Page setup");
 
@@ -219,7 +219,7 @@ void PrintPreview(TLMSMainForm& form) {
   TPrintingState& state = PrintingState(form);
   auto preview = std::make_unique<TPreviewForm>(&form, &state.printer);
   state.preview = preview.get();
-  preview->setWindowTitle(UIString(kPrintPreviewCaption));
+  preview->setWindowTitle(UIString(KXID_PRINT_PREVIEW));
   QObject::connect(preview->PrintPreview, &QPrintPreviewWidget::paintRequested, preview.get(),
                    [&form, &state](QPrinter* target) {
                      try {

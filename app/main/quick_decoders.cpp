@@ -1,6 +1,7 @@
 #include "main/quick_decoders.h"
 
 #include "core/objects/object_references.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "main/main_form.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kAskDecodeDifference = 1049284, kAskDecodeDifferenceDetail = 1049285;
 constexpr int32_t kChannelDifferenceEntry = 10;  // the quick math channel "channel 1 - channel 2"
 const QString kFormToFront = QStringLiteral("FormToFront");
 
@@ -143,7 +143,7 @@ ComPtr<ISource> ChannelDifference(IInstrument* instrument, TObjectReferences& re
 void SwitchCANOn(IInstrument* instrument, TObjectReferences& references) {
   ComPtr<ISource> bus = QuickChannelSource(instrument, 0);
   if (instrument->GetChannelCount() > 1 &&
-      MessageDlgIDs({kAskDecodeDifference, kAskDecodeDifferenceDetail}, TMessageKind::Confirmation,
+      MessageDlgIDs({KXID_DECODE_THE_DIFFERENCE_OF, KXID_CHOOSE_NO_TO_DECODE_CHANNEL}, TMessageKind::Confirmation,
                     Buttons({mbYes, mbNo}), 0, {}, true) == mrYes)
     bus = ChannelDifference(instrument, references);
   if (!bus) return;

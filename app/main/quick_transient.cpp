@@ -1,5 +1,6 @@
 #include "main/quick_transient.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_graph.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kAskStreamFromBlock = 1049821, kAskStreamFromBlockDetail = 1049822, kAskStopStreaming = 1049823;
 constexpr double kRecordedSeconds = 3600;
 
 ComPtr<IInstrumentSettings> ModeSettings(IInstrument* instrument) {
@@ -37,8 +37,8 @@ void SetMeasuringMode(IInstrument* instrument, TMeasuringMode mode) {
 }
 
 bool UserAgrees(IInstrument* instrument, bool streaming) {
-  const QList<uint32_t> ids =
-      streaming ? QList<uint32_t>{kAskStopStreaming} : QList<uint32_t>{kAskStreamFromBlock, kAskStreamFromBlockDetail};
+  const QList<uint32_t> ids = streaming ? QList<uint32_t>{KXID_SWITCHING_TO_BLOCK_MODE_STOPS}
+                                        : QList<uint32_t>{KXID_MEASURES_IN_BLOCK_MODE, KXID_SWITCH_TO_STREAM_MODE};
   QVariantList args;
   if (!streaming)
     if (const auto device = QueryAs<IKXObject>(instrument)) args << device->GetName(0, TNameFlags(nfAliasIfAvailable));

@@ -1,6 +1,7 @@
 #include "main/recording_index_navigation.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/edit_dialogs.h"
 #include "main/file_loading.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int32_t kLabelTag = -8, kCloseTag = -5;
-constexpr uint32_t kGoToPiece = 1049713;
 
 class TLabelClick : public QObject {
  public:
@@ -78,7 +78,7 @@ void NavigateRecordingIndex(TLMSMainForm& form, int32_t tag) {
   const auto choice = RecordingIndexPieceChoice(view);
   if (!choice) return;
   int64_t piece = choice->initial;
-  if (EditIntDialog(UIString(kGoToPiece), choice->min, choice->max, piece, &form))
+  if (EditIntDialog(UIString(KXID_GO_TO_FILE), choice->min, choice->max, piece, &form))
     viewer.ShowRecordingPosition(PositionOfPiece(piece, view));
 }
 

@@ -5,6 +5,7 @@
 #include "core/resources/ini_int64.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/resources/small_controls.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-constexpr uint32_t kPositionText = 1049700;
-constexpr uint32_t kIndexFilesText = 1049698;
 constexpr int32_t kIndexFileDigits = 6;
 const QString kIndexFirstActions[3] = {QStringLiteral("FAcKXIDXFirst"), QStringLiteral("FAcKXIDXPreviousBlock"),
                                        QStringLiteral("FAcKXIDXPrevious")};
@@ -46,7 +45,7 @@ const QString kIndexLastActions[3] = {QStringLiteral("FAcKXIDXNext"), QStringLit
                                       QStringLiteral("FAcKXIDXLast")};
 
 QString PositionText(int64_t first, int64_t last, int64_t count) {
-  return FormatText(UIString(kPositionText), {qint64(first), qint64(last), qint64(count)});
+  return FormatText(UIString(KXID_FILE_OF), {qint64(first), qint64(last), qint64(count)});
 }
 
 QString NumberedFileName(const QString& folder, const QString& baseName, int32_t number) {
@@ -212,7 +211,7 @@ void TRecordingIndexViewer::AcLoadIndexExecute() {
   QFileDialog dialog(&FForm);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDirectory(GetDataCollectorAutoSavePath());
-  dialog.setNameFilter(UIString(kIndexFilesText) + QStringLiteral(" (*.kxidx)"));
+  dialog.setNameFilter(UIString(KXID_RECORDING_INDEXES) + QStringLiteral(" (*.kxidx)"));
   dialog.setDefaultSuffix(QStringLiteral("kxidx"));
   if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return;
   RestoreTemplateToolbarLimits(FForm);

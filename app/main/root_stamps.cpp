@@ -4,6 +4,7 @@
 #include "binding/libkorvex_objects.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/routines/general_routines.h"
 
@@ -49,6 +50,6 @@ void IFFRootOpened(TIFFStream* sender) {
   if (!root) return;
   const uint64_t fileVersion = TIFFHelper(sender, root).ReadUInt64(SVER, 0);
   if (fileVersion == 0 || (GetAppVersion() & ~kBuildMask) >= (fileVersion & ~kBuildMask)) return;
-  MessageDlgIDs({1049015, 1049016}, TMessageKind::Warning, Buttons({mbOK}), 0,
+  MessageDlgIDs({KXID_THE_FILE_WAS_MADE_BY, KXID_NOT_EVERYTHING_IN_IT_MAY}, TMessageKind::Warning, Buttons({mbOK}), 0,
                 {PackedVersionText(fileVersion), GetFileVersionStr()}, true, false, QStringLiteral("\r\n"));
 }

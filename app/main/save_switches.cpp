@@ -4,13 +4,13 @@
 #include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_view.h"
 #include "graph/graph_settings.h"
 #include "main/console_presenter.h"
 #include "main/desktop_writer.h"
 #include "main/file_loading.h"
-#include "main/file_text_ids.h"
 #include "main/graph_image_export.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
@@ -59,7 +59,7 @@ TSaveTarget ReadTarget(TSubParams& sub, const QString& value) {
 QString ExtensionOrSettings(QString& file) {
   QString extension = QFileInfo(file).suffix();
   if (extension.isEmpty()) {
-    extension = UIString(kSettingsExtension);
+    extension = UIString(KXID_SETTINGS_FILE_EXTENSION);
     file += u'.' + extension;
   }
   return extension;
@@ -99,7 +99,7 @@ QString SaveAsData(IInterface* object, const QString& file, const QString& exten
 
 QString SaveObject(IInterface* object, TSaveTarget target, const TSubParams& sub) {
   const QString extension = ExtensionOrSettings(target.file);
-  if (extension.compare(UIString(kSettingsExtension), Qt::CaseInsensitive) == 0)
+  if (extension.compare(UIString(KXID_SETTINGS_FILE_EXTENSION), Qt::CaseInsensitive) == 0)
     return SaveAsChunkFile(object, target.file, target.options);
   return SaveAsData(object, target.file, extension, sub);
 }

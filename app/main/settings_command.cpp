@@ -2,6 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
@@ -36,7 +37,6 @@
 namespace {
 
 const QString kSettingsWindowSection = QStringLiteral("Settings window");
-constexpr uint32_t kSettingsRoot = 0x10015B;
 
 struct TPageRow {
   int32_t level;
@@ -45,39 +45,39 @@ struct TPageRow {
 };
 
 constexpr TPageRow kPageRows[] = {
-    {1, 0x1001ED, "TAppGeneralFrame"},
-    {2, 0x1002D4, "TAnswersFrame"},
-    {1, 0x100039, "TInstrumentsFrame"},
-    {2, 0x1004E1, "TSetUSBInstrumentsFrame"},
-    {2, 0x100323, "TSetNetworkDevices"},
-    {2, 0x1002EE, "TScopeControlFrame"},
-    {3, 0x1000B6, "TInstrumentLoadingFrame"},
-    {3, 0x1000C0, "TQuickFunctionsFrame"},
-    {3, 0x100212, "TChannelColorListFrame"},
-    {3, 0x100153, "TInstrumentAutoSetupFrame"},
-    {3, 0x100292, "TToolbarSizeInstrumentFrame"},
-    {4, 0x100139, "TToolbarFrameInstrument"},
-    {4, 0x10005F, "TToolbarFrameChannel"},
-    {2, 0x10003C, nullptr},
-    {3, 0x1000B6, "TGeneratorLoadingFrame"},
-    {3, 0x1001E2, "TGeneratorAppearanceFrame"},
-    {3, 0x100292, "TToolbarSizeGeneratorFrame"},
-    {4, 0x100113, "TToolbarFrameGeneratorTop"},
-    {4, 0x100114, "TToolbarFrameGeneratorBottom"},
-    {3, 0x1002F9, "TGeneratorSweepFrame"},
-    {1, 0x1000C7, "TSetGraphGeneral"},
-    {2, 0x1001E2, "TGraphDisplayAppearanceFrame"},
-    {2, 0x10014D, "TGraphPrintAppearanceFrame"},
-    {2, 0x100150, "TGraphImageAppearanceFrame"},
-    {2, 0x100213, "TSourceColorListFrame"},
-    {2, 0x100272, nullptr},
-    {3, 0x1001E2, "TCursorWindowFrame"},
-    {3, 0x10017A, "TCursorWindowStdMeasurementsFrame"},
-    {1, 0x1001B5, nullptr},
-    {2, 0x1001E2, "TMeterAppearanceFrame"},
-    {2, 0x10017A, "TMeterStdMeasurementsFrame"},
-    {1, 0x10004A, "TDataCollectorFrame"},
-    {1, 0x10038A, "TAppUpdatesFrame"},
+    {1, KXID_GENERAL, "TAppGeneralFrame"},
+    {2, KXID_ANSWERS, "TAnswersFrame"},
+    {1, KXID_INSTRUMENT_100039, "TInstrumentsFrame"},
+    {2, KXID_USB_INSTRUMENTS, "TSetUSBInstrumentsFrame"},
+    {2, KXID_NETWORK_DEVICES, "TSetNetworkDevices"},
+    {2, KXID_SCOPE_CONTROL, "TScopeControlFrame"},
+    {3, KXID_LOAD, "TInstrumentLoadingFrame"},
+    {3, KXID_QUICK_FUNCTIONS, "TQuickFunctionsFrame"},
+    {3, KXID_CHANNEL_COLORS, "TChannelColorListFrame"},
+    {3, KXID_AUTOMATIC_SETUP, "TInstrumentAutoSetupFrame"},
+    {3, KXID_TOOLBAR_SIZE, "TToolbarSizeInstrumentFrame"},
+    {4, KXID_SETTINGS, "TToolbarFrameInstrument"},
+    {4, KXID_CHANNEL, "TToolbarFrameChannel"},
+    {2, KXID_GENERATORS, nullptr},
+    {3, KXID_LOAD, "TGeneratorLoadingFrame"},
+    {3, KXID_APPEARANCE, "TGeneratorAppearanceFrame"},
+    {3, KXID_TOOLBAR_SIZE, "TToolbarSizeGeneratorFrame"},
+    {4, KXID_TOP, "TToolbarFrameGeneratorTop"},
+    {4, KXID_BOTTOM, "TToolbarFrameGeneratorBottom"},
+    {3, KXID_SWEEP, "TGeneratorSweepFrame"},
+    {1, KXID_GRAPH, "TSetGraphGeneral"},
+    {2, KXID_APPEARANCE, "TGraphDisplayAppearanceFrame"},
+    {2, KXID_PRINT, "TGraphPrintAppearanceFrame"},
+    {2, KXID_GRAPH_IMAGE, "TGraphImageAppearanceFrame"},
+    {2, KXID_SOURCE_COLORS, "TSourceColorListFrame"},
+    {2, KXID_SHOW_VALUE_WINDOW, nullptr},
+    {3, KXID_APPEARANCE, "TCursorWindowFrame"},
+    {3, KXID_STANDARD_MEASUREMENTS, "TCursorWindowStdMeasurementsFrame"},
+    {1, KXID_METER, nullptr},
+    {2, KXID_APPEARANCE, "TMeterAppearanceFrame"},
+    {2, KXID_STANDARD_MEASUREMENTS, "TMeterStdMeasurementsFrame"},
+    {1, KXID_DATA_COLLECTOR, "TDataCollectorFrame"},
+    {1, KXID_UPDATES, "TAppUpdatesFrame"},
 };
 
 QHash<QString, TFrameApplyHandler>& ApplyHandlers() {
@@ -202,7 +202,7 @@ void ApplySourceColors(TLMSMainForm& form, TSettingsFrame*) {
 }  // namespace
 
 std::unique_ptr<TSettingsPage> BuildSettingsPageTree() {
-  auto root = std::make_unique<TSettingsPage>(UIString(kSettingsRoot));
+  auto root = std::make_unique<TSettingsPage>(UIString(KXID_SETTINGS_10015B));
   // The latest page of each level; a row's parent is the latest page one level up.
   std::vector<TSettingsPage*> latest{root.get()};
   for (const TPageRow& row : kPageRows) {

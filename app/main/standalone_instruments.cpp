@@ -8,6 +8,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -38,10 +39,6 @@
 
 namespace {
 
-constexpr uint32_t kNoInstrumentOpen = 0x100683, kSeveralInstrumentsOpen = 0x100684, kOtherGroup = 0x100685,
-                   kNotBlockMode = 0x100686, kNoTriggerEnabled = 0x100687, kTriggerTimeOut = 0x100688,
-                   kRecorderInWorkspace = 0x100689, kMonitoringOff = 0x10068A, kNotMeasuringStandalone = 0x10068B,
-                   kAutoRanging = 0x10068C;
 constexpr uint32_t kLoadKeepsDevices = 0x10000;
 const QString kDemoAliasPrefix = QStringLiteral("DI ");
 
@@ -196,29 +193,30 @@ bool CanUploadSettings(TLMSMainForm&, IStandaloneInstrument* standalone) {
   std::vector<ComPtr<IInstrument>> scopes;
   for (const ComPtr<IInstrument>& instrument : open)
     if (instrument) scopes.push_back(instrument);
-  if (scopes.empty()) return Refuse(kNoInstrumentOpen), false;
-  if (scopes.size() > 1) return Refuse(kSeveralInstrumentsOpen), false;
+  if (scopes.empty()) return Refuse(KXID_NO_INSTRUMENT_IS_OPEN), false;
+  if (scopes.size() > 1) return Refuse(KXID_MORE_THAN_ONE_INSTRUMENT_IS), false;
   IInstrument* instrument = scopes.front().get();
   const ComPtr<IStandaloneInstrumentControl> control = QueryAs<IStandaloneInstrumentControl>(standalone);
   if (!control || !ClassicCouplingSameGroup(instrument->GetKind(), control->GetModelCode()))
-    return Refuse(kOtherGroup), false;
+    return Refuse(KXID_THE_OPEN_INSTRUMENT_CANNOT_BE), false;
   const ComPtr<IInstrumentSettings> settings = instrument->GetNextInstrumentSettings();
-  if (!settings || settings->GetMode() != mmBlock) return Refuse(kNotBlockMode), false;
+  if (!settings || settings->GetMode() != mmBlock) return Refuse(KXID_THE_INSTRUMENT_DOES_NOT_MEASURE), false;
   for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)
     if (const ComPtr<IChannel> channel = instrument->GetChannel(int32_t(i)))
       if (const auto channelSettings = channel->GetNextChannelSettings(); channelSettings && channelSettings->GetAutoRanging())
-        return Refuse(kAutoRanging), false;
+        return Refuse(KXID_A_CHANNEL_HAS_AUTO_RANGING), false;
   if (AnyTriggerUsed(instrument)) {
     const ComPtr<IInstrumentTrigger> trigger = QueryAs<IInstrumentTrigger>(instrument);
     const auto triggerSettings = trigger ? trigger->GetNextSettings() : nullptr;
-    if (triggerSettings && triggerSettings->GetTimeOut() >= 0 && !Confirmed(kTriggerTimeOut)) return false;
-  } else if (!Confirmed(kNoTriggerEnabled)) {
+    if (triggerSettings && triggerSettings->GetTimeOut() >= 0 && !Confirmed(KXID_THE_TRIGGER_WAITS_FOR_ITS))
+      return false;
+  } else if (!Confirmed(KXID_NO_TRIGGER_IS_ENABLED_CONTINUE)) {
     return false;
   }
   for (int32_t i = 0; i < ActiveSignals().Count(); ++i) {
     const ComPtr<ISignal> signal = ActiveSignals().GetSignal(i);
     if (!QueryAs<IDataCollector>(signal.get()) && !QueryAs<IDiskWriter>(signal.get())) continue;
-    if (!Confirmed(kRecorderInWorkspace, {signal->GetName(0, nfAliasIfAvailable)})) return false;
+    if (!Confirmed(KXID_IS_IN_THE_WORKSPACE_AND, {signal->GetName(0, nfAliasIfAvailable)})) return false;
   }
   return true;
 }
@@ -236,9 +234,10 @@ void UploadSettings(TLMSMainForm& form, IStandaloneInstrument* instrument) {
   }
   memory.Seek(0);
   control->UploadSetfileFromStream(memory);
-  if (!instrument->GetMonitorEnabled() && Confirmed(kMonitoringOff)) instrument->SetMonitorEnabled(true);
+  if (!instrument->GetMonitorEnabled() && Confirmed(KXID_MONITORING_OF_THE_INSTRUMENT_IS))
+    instrument->SetMonitorEnabled(true);
   if (instrument->GetMonitorEnabled() && (control->GetMode() != simStandalone || !control->GetMeasuring()) &&
-      Confirmed(kNotMeasuringStandalone)) {
+      Confirmed(KXID_THE_INSTRUMENT_IS_NOT_MEASURING)) {
     control->SetMode(simStandalone);
     control->SetMeasuring(true);
   }
@@ -313,7 +312,7 @@ void LastSelectedMeasurementLocallyAvailable(TLMSMainForm& form) {
   }
   PChunkItem desk = iff && iff->Root() ? iff->Root()->pDeeper : nullptr;
   if (!desk || desk->sID != iffid::RIFF || desk->sTypeID != iffid::DESK)
-    throw std::runtime_error((UIString(kNoDesktopText) + u' ' + fileName).toStdString());
+    throw std::runtime_error((UIString(KXID_COULD_NOT_LOAD_THE_FILE) + u' ' + fileName).toStdString());
   LoadDesktop(form, iff.get(), desk, kLoadKeepsDevices);
   SetDesktopFileInfo(form, fileName, QString(), 0, true);
   if (const ComPtr<IStandaloneInstrument> instrument = measurement->GetInstrument())

@@ -11,8 +11,6 @@ class IStandaloneInstrument;
 class IStandaloneInstrumentsMonitor;
 class TLMSMainForm;
 
-inline constexpr uint32_t kNoDesktopText = 0x1002A6;
-
 void HookStandaloneMonitor(TLMSMainForm& form, IStandaloneInstrumentsMonitor* monitor);
 // Clears the workspace and keeps only the open instruments and generators of that name (the
 // short name and serial number) or alias; an empty name closes them all. By name, a name no
@@ -29,7 +27,7 @@ void OpenAsInstrument(TLMSMainForm& form, IStandaloneInstrument* instrument);
 
 // The monitor's events as the window handles them.
 void LastSelectedMeasurementChanged(TLMSMainForm& form);
-// Raises the error of text 0x1002A6 and the file name for a file that holds no desktop.
+// Raises the error KXID_COULD_NOT_LOAD_THE_FILE and the file name for a file that holds no desktop.
 void LastSelectedMeasurementLocallyAvailable(TLMSMainForm& form);
 void UpdateStandaloneTreeColors(TLMSMainForm& form);
 

@@ -3,6 +3,7 @@
 #include "core/objects/exception.h"
 #include "core/resources/app_folders.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +12,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-namespace {
-constexpr uint32_t kMonitorInUse = 1049229;
-}  // namespace
 
 QString GetStandaloneMonitorFileName() {
   const QString folder = GetAppFolders().AutoFiles();
@@ -42,5 +39,5 @@ bool TStandaloneMonitorLock::Lock() {
 }
 
 void TStandaloneMonitorLock::Ensure() {
-  if (!Lock()) throw Exception(UIString(kMonitorInUse));
+  if (!Lock()) throw Exception(UIString(KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN));
 }

@@ -2,6 +2,7 @@
 
 #include "binding/libkorvex_api.h"
 #include "binding/libkorvex_objects.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "main/root_stamps.h"
 
@@ -16,7 +17,8 @@ uint64_t LoadedLibKorvexVersion() {
 }
 
 void ShowLibKorvexVersionWarning() {
-  MessageDlgIDs({1049311, 1049312}, TMessageKind::Warning, Buttons({mbOK}), 0,
+  MessageDlgIDs({KXID_THE_HARDWARE_LIBRARY_HAS_VERSION, KXID_PLEASE_INSTALL_THE_PROGRAM_AGAIN}, TMessageKind::Warning,
+                Buttons({mbOK}), 0,
                 {PackedVersionText(LoadedLibKorvexVersion()), PackedVersionText(kLowestAccepted),
                  PackedVersionText(kHighestAccepted)},
                 true, false, QStringLiteral("\r\n"));

@@ -1,6 +1,7 @@
 #include "main/toolbar_item_menus.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/property_menu_items.h"
 #include "graph/dx_view.h"
 #include "graph/event_guard.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr uint32_t kTextTriggerInputs = 0x100315;
-constexpr int32_t kTriggerInputGroup = 0x10008B;
+// Item paths take their text IDs as int.
+constexpr int32_t kTriggerInputGroup = KXID_TRIGGER_10008B;
 
 enum class TMenuBuilder : uint8_t { None, Instrument, Trigger, Object, Timebase };
 
@@ -79,7 +80,7 @@ const TPartMenu* MenuOf(const QString& className, int32_t part) {
 void AddTriggerInputMenu(QMenu* menu, IInterface* object) {
   const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(object);
   if (!QueryAs<ITriggerInputs>(object) || !items) return;
-  auto* inputs = new QMenu(UIString(kTextTriggerInputs), menu);
+  auto* inputs = new QMenu(UIString(KXID_ADVANCED), menu);
   const ComPtr<IKxInterfaceItemList> group =
       InterfaceItemListByPath(items.get(), QVariantList{QVariant(kTriggerInputGroup)});
   if (group) AddPropertyMenuItems(group.get(), inputs, 0, QString());

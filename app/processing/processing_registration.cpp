@@ -17,6 +17,7 @@
 
 #include "arrays/lib_korvex_m.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 
 #include "libkorvex-m.h"
 
@@ -41,15 +42,20 @@ struct TProcessingEnumTypes {
       "TMeasurementDataRange", {"mdrAllSamples", "mdrPostSamplesOnly", "mdrPreSamplesOnly"});
 
   TProcessingEnumTypes() {
-    AddEnumItemStringIDs(&WindowType, {1048984, 1049454, 1049455, 1049456, 1049457, 1049458, 1049459, 1049460,
-                                       1049461, 1049830, 1049831, 1050204});
-    AddEnumItemStringIDs(&AutoGainSetting, {1048592, 1049172});
-    AddEnumItemStringIDs(&LogPreset,
-                         {1049072, 1050231, 1050165, 1050166, 1050167, 1050168, 1050169, 1050170, 1050171});
-    AddEnumItemStringIDs(&TDC, {1049675, 1049676});
-    AddEnumItemStringIDs(&CrankshaftAnglePreset, {1049800, 1049801, 1049802, 1049803, 1048735});
-    AddEnumItemStringIDs(&DutyType, {1049051, 1049052});
-    AddEnumItemStringIDs(&MeasurementDataRange, {1049647, 1049648, 1049649});
+    AddEnumItemStringIDs(
+        &WindowType, {KXID_WINDOW_RECTANGLE, KXID_WINDOW_HANNING, KXID_WINDOW_HAMMING, KXID_WINDOW_BARTLETT,
+                      KXID_WINDOW_PARZEN, KXID_WINDOW_WELCH, KXID_WINDOW_BLACKMAN, KXID_WINDOW_BLACKMAN_HARRIS,
+                      KXID_WINDOW_FLAT_TOP, KXID_WINDOW_NUTTALL, KXID_WINDOW_BLACKMAN_NUTTALL, KXID_WINDOW_GAUSSIAN});
+    AddEnumItemStringIDs(&AutoGainSetting, {KXID_OFF, KXID_SPECTRUM_TO_DENSITY});
+    AddEnumItemStringIDs(&LogPreset, {KXID_NONE, KXID_DB_FROM_VOLT_RMS, KXID_DBV_FROM_VOLT_PEAK,
+                                      KXID_DBU_FROM_VOLT_PEAK, KXID_DBMV_FROM_VOLT_PEAK, KXID_DB_V_FROM_VOLT_PEAK,
+                                      KXID_DB_V_M_AT_10, KXID_DBM_FROM_VOLT_PEAK, KXID_DB_FROM_POWER});
+    AddEnumItemStringIDs(&TDC, {KXID_AFTER_TDC, KXID_BEFORE_TDC});
+    AddEnumItemStringIDs(&CrankshaftAnglePreset,
+                         {KXID_INDUCTIVE_60_2_TEETH, KXID_INDUCTIVE_36_1_TEETH, KXID_HALL_SENSOR_5_V_60,
+                          KXID_HALL_SENSOR_12_V_60, KXID_USER_DEFINED});
+    AddEnumItemStringIDs(&DutyType, {KXID_NORMAL, KXID_INVERTED});
+    AddEnumItemStringIDs(&MeasurementDataRange, {KXID_ALL_SAMPLES, KXID_POST_SAMPLES_ONLY, KXID_PRE_SAMPLES_ONLY});
   }
 };
 

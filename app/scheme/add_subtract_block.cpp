@@ -1,6 +1,7 @@
 #include "scheme/add_subtract_block.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/units.h"
 #include "processing/selfcomputing/classic_block.h"
 #include "scheme/math_input_alignment.h"
@@ -11,12 +12,11 @@
 #include <vector>
 
 namespace {
-constexpr uint32_t kTextAddSubtractName = 0x001002CF, kTextAddSubtractDescription = 0x001003DF;
 constexpr int32_t kAddSubtractImageIndex = 264, kAddSubtractHelpContext = 667;
 }  // namespace
 
 TIOAddSubtract::TIOAddSubtract(IInterface* controller) : TCustomMath(controller) {
-  SetUpMathBlock({{u'+', u'-'}, kAddSubtractImageIndex, kTextAddSubtractName, kTextAddSubtractDescription,
+  SetUpMathBlock({{u'+', u'-'}, kAddSubtractImageIndex, KXID_ADD_AND_SUBTRACT, KXID_ADD_SUBTRACT_DESCRIPTION,
                   kAddSubtractHelpContext});
 }
 

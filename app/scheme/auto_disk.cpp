@@ -3,6 +3,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/file_save_stream.h"
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -14,10 +15,6 @@
 #include <QFileInfo>
 
 #include <exception>
-
-namespace {
-constexpr uint32_t kTextAutoDiskCaption = 0x001000B8;
-}  // namespace
 
 TFileNameOptions ReadAutoDiskFileNameOptions() {
   TAppIniAccess ini;
@@ -35,7 +32,7 @@ TAutoDisk::TAutoDisk(const QString& fileName) : FClock(NowSeconds) {
   const QString suffix = info.suffix();
   FFileName = suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
   FExtension = suffix.isEmpty() ? QString() : u'.' + suffix;
-  FCaption = UIString(kTextAutoDiskCaption);
+  FCaption = UIString(KXID_AUTOMATIC_DISK_WRITER);
 }
 
 TAutoDisk::~TAutoDisk() {
@@ -88,7 +85,7 @@ TInstrumentAutoDisk::TInstrumentAutoDisk(const QString& fileName, IInstrument* i
     FCounter = FMaxFileCount;
     if (FOnEnd) FOnEnd(this);
   };
-  SetCaption(UIString(kTextAutoDiskCaption) + u' ' + instrument->GetName(0, TNameFlags(4)));
+  SetCaption(UIString(KXID_AUTOMATIC_DISK_WRITER) + u' ' + instrument->GetName(0, TNameFlags(4)));
 }
 
 TInstrumentAutoDisk::~TInstrumentAutoDisk() { Detach(); }

@@ -2,21 +2,20 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kTextAverageName = 0x00100047, kTextAverageDescription = 0x001003E0,
-                   kTextRunningAverage = 0x001000EF;
 constexpr int32_t kAverageImageIndex = 265, kAverageHelpContext = 659;
 }  // namespace
 
 TIOAverage::TIOAverage(IInterface* controller) : TCustomSaverMIMO(controller) {
   FImageIndex = kAverageImageIndex;
   SetSupportedDataTypesSI(dtFloat64);
-  SetNameID(kTextAverageName);
-  SetDescriptionID(kTextAverageDescription);
+  SetNameID(KXID_AVERAGE);
+  SetDescriptionID(KXID_AVERAGE_DESCRIPTION);
   SetHelpContext(kAverageHelpContext);
   AddOutput(dtFloat64);
 }
@@ -34,7 +33,7 @@ const TPublishedClass* TIOAverage::PublishedClass() const {
 
 void TIOAverage::CreateObjects() {
   TCustomSaverMIMO::CreateObjects();
-  InterfaceItems()->RegisterInterfaceItem(this, "RunningAverage", kTextRunningAverage, 5700);
+  InterfaceItems()->RegisterInterfaceItem(this, "RunningAverage", KXID_RUNNING_AVERAGE, 5700);
 }
 
 bool TIOAverage::GetOwnInterface(const QUuid& iid, void** obj) {

@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/objects/numeric_helpers.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/sample_conversion.h"
@@ -19,10 +20,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextCollectorName = 0x0010004A, kTextCollectorDescription = 0x001003E3,
-                   kTextCollectorDataSize = 0x0010006D, kTextCollectorSamplesUnit = 0x00100271,
-                   kTextCollectorFillMode = 0x0010019A, kTextCollectorFullOption = 0x0010019D,
-                   kTextCollectorClear = 0x001000D7;
 constexpr int32_t kCollectorImageIndex = 271, kCollectorHelpContext = 662;
 constexpr uint32_t kCollectorAllTypes = 0x1FFFFF;
 constexpr uint32_t kSaveWithoutData = 0x1000;
@@ -56,8 +53,8 @@ TIODataCollector::TIODataCollector(IInterface*) : TCustomMIMO(nullptr) {
   FFullOptions = kAllCollectorOptions;
   FImageIndex = kCollectorImageIndex;
   SetSupportedDataTypesSI(kCollectorAllTypes);
-  SetNameID(kTextCollectorName);
-  SetDescriptionID(kTextCollectorDescription);
+  SetNameID(KXID_DATA_COLLECTOR);
+  SetDescriptionID(KXID_DATA_COLLECTOR_DESCRIPTION);
   SetHelpContext(kCollectorHelpContext);
   auto* output = NewObject<TPositionOutput>(this);
   output->SetDataTypeSI(0);
@@ -98,14 +95,15 @@ const TPublishedClass* TIODataCollector::PublishedClass() const {
 void TIODataCollector::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  auto* size = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "DataSize", kTextCollectorDataSize, 5500));
+  auto* size =
+      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "DataSize", KXID_ARBITRARY_DATA_SIZE, 5500));
   if (size) {
     size->AddAttributeIntMin(1);
-    size->AddAttributeKxUnit(UIString(kTextCollectorSamplesUnit));
+    size->AddAttributeKxUnit(UIString(KXID_UNIT_SAMPLE));
   }
-  items->RegisterInterfaceItem(this, "FillMode", kTextCollectorFillMode, 5500);
-  items->RegisterInterfaceItem(this, "FullOption", kTextCollectorFullOption, 5500);
-  items->RegisterInterfaceItem(this, "Clear", kTextCollectorClear, 5500);
+  items->RegisterInterfaceItem(this, "FillMode", KXID_FILL_MODE, 5500);
+  items->RegisterInterfaceItem(this, "FullOption", KXID_FULL_OPTION, 5500);
+  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, 5500);
 }
 
 bool TIODataCollector::GetOwnInterface(const QUuid& iid, void** obj) {

@@ -1,6 +1,7 @@
 #include "scheme/disk_form.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/text_format.h"
 #include "scheme/auto_disk.h"
 
@@ -13,8 +14,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextDiskFormStop = 0x001000E7, kTextDiskFormLastFile = 0x001000B3,
-                   kTextDiskFormSaving = 0x001000B4;
 constexpr int32_t kDiskFormHelpContext = 1162;
 }  // namespace
 
@@ -25,7 +24,7 @@ TDiskForm::TDiskForm(TAutoDisk* autoDisk, std::function<void()> onClosed)
   setProperty("HelpContext", kDiskFormHelpContext);
   resize(299, 136);
 
-  Label2 = new QLabel(UIString(kTextDiskFormSaving), this);
+  Label2 = new QLabel(UIString(KXID_SAVING_EVERY_MEASUREMENT), this);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label2->setGeometry(8, 16, 281, 25);
   Label2->setAlignment(Qt::AlignCenter);
@@ -33,7 +32,7 @@ TDiskForm::TDiskForm(TAutoDisk* autoDisk, std::function<void()> onClosed)
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setGeometry(16, 40, 265, 25);
   Label1->setAlignment(Qt::AlignCenter);
-  btStop = new QPushButton(UIString(kTextDiskFormStop), this);
+  btStop = new QPushButton(UIString(KXID_STOP), this);
   btStop->setObjectName(QStringLiteral("btStop"));
   btStop->setGeometry(112, 70, 75, 25);
   ProgressBar1 = new QProgressBar(this);
@@ -71,7 +70,7 @@ void TDiskForm::closeEvent(QCloseEvent* event) {
 }
 
 void TDiskForm::AutoDiskNewFile() {
-  Label1->setText(FormatText(UIString(kTextDiskFormLastFile), {QFileInfo(FAutoDisk->LastFileName()).fileName()}));
+  Label1->setText(FormatText(UIString(KXID_LAST_FILE_WRITTEN), {QFileInfo(FAutoDisk->LastFileName()).fileName()}));
   // The counter still holds the new file's own number.
   const double span = std::max<double>(double(FAutoDisk->MaxFileCount()) - 1, 1);
   ProgressBar1->setValue(int(std::lround(double(FAutoDisk->Counter()) * 100 / span)));

@@ -2,6 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form_dbl.h"
 #include "graph/dx_graph.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kTextGraph = 0x1000DC, kTextCustomSize = 0x100780, kTextImageSize = 0x100781,
-                   kTextImageWidth = 0x100782, kTextImageHeight = 0x100783;
 constexpr int32_t kDefaultWidth = 800, kDefaultHeight = 600;
 constexpr int32_t kPresetSizes[TGraphImageSaveDialog::kPresetCount][2] = {
     {320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
@@ -61,7 +60,7 @@ TGraphImageSaveDialog::TGraphImageSaveDialog(QWidget* owner) : QFileDialog(owner
   auto* sizeRow = new QHBoxLayout;
   FSizeCombo = new QComboBox(extension);
   for (const auto& preset : kPresetSizes) FSizeCombo->addItem(ImageSizeText(preset[0], preset[1]));
-  FCustomSizeButton = new QPushButton(UIString(kTextCustomSize) + QStringLiteral("..."), extension);
+  FCustomSizeButton = new QPushButton(UIString(KXID_CUSTOM_IMAGE_SIZE) + QStringLiteral("..."), extension);
   sizeRow->addWidget(FSizeCombo, 1);
   sizeRow->addSpacing(4);
   sizeRow->addWidget(FCustomSizeButton);
@@ -76,7 +75,7 @@ TGraphImageSaveDialog::TGraphImageSaveDialog(QWidget* owner) : QFileDialog(owner
     FSchemes->addItems(GraphSchemeNames());
     FSchemes->setCurrentText(kDefaultScheme);
     auto* form = new QFormLayout;
-    form->addRow(UIString(kTextGraph), FGraphs);
+    form->addRow(UIString(KXID_GRAPH_1000DC), FGraphs);
     form->addRow(QStringLiteral("Scheme"), FSchemes);
     column->addLayout(form);
   }
@@ -133,7 +132,7 @@ void TGraphImageSaveDialog::SetViewAndGraph(TDXView* view, int32_t graphNumber) 
   if (!view) return;
   for (int32_t i = 0; i < view->GraphCount(); ++i) {
     const TDXGraph* graph = view->GetGraph(i);
-    FGraphs->addItem(UIString(kTextGraph) + u' ' + QString::number(graph->Number() + 1));
+    FGraphs->addItem(UIString(KXID_GRAPH_1000DC) + u' ' + QString::number(graph->Number() + 1));
     if (graph->Number() == graphNumber) FGraphs->setCurrentIndex(i);
   }
 }
@@ -156,9 +155,9 @@ void TGraphImageSaveDialog::SetImageSize(int32_t width, int32_t height) {
 
 void TGraphImageSaveDialog::EditCustomSize() {
   TEditFormDbl form(this);
-  form.setWindowTitle(UIString(kTextImageSize));
-  form.SetLabelText(0, UIString(kTextImageWidth) + u':');
-  form.SetLabelText(1, UIString(kTextImageHeight) + u':');
+  form.setWindowTitle(UIString(KXID_IMAGE_SIZE));
+  form.SetLabelText(0, UIString(KXID_IMAGE_WIDTH) + u':');
+  form.SetLabelText(1, UIString(KXID_IMAGE_HEIGHT) + u':');
   form.Edit1->setText(QString::number(std::max(FCustomWidth, kSizeMin)));
   form.Edit2->setText(QString::number(std::max(FCustomHeight, kSizeMin)));
   form.ValidateType1 = form.ValidateType2 = vtInteger;

@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "data/data_crop.h"
 #include "data/data_flags.h"
 #include "scheme/signal_generator_items.h"
@@ -15,8 +16,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextIOGeneratorName = 0x00100052, kTextIOGeneratorDescription = 0x00100401,
-                   kTextIOGeneratorVoltageUnit = 0x001000A4;
 constexpr int32_t kIOGeneratorImageIndex = 372, kIOGeneratorHelpContext = 657;
 constexpr uint32_t kIOGeneratorContinuationFlag = 2, kIOGeneratorFinalFlag = 4;
 
@@ -43,9 +42,9 @@ TIOSignalGenerator::TIOSignalGenerator(IInterface* controller)
   TCustomBaseOutput* output = GetOutputObj(0);
   output->InterfaceItems()->SetVisible("UnitUI", true);
   output->SetOutputRangeSnapToStd(true);
-  output->SetUnit(UIString(kTextIOGeneratorVoltageUnit));
-  SetNameID(kTextIOGeneratorName);
-  SetDescriptionID(kTextIOGeneratorDescription);
+  output->SetUnit(UIString(KXID_UNIT_VOLT));
+  SetNameID(KXID_SIGNAL_GENERATOR);
+  SetDescriptionID(KXID_SIGNAL_GENERATOR_SOURCE_DESCRIPTION);
   SetHelpContext(kIOGeneratorHelpContext);
   FImageIndex = kIOGeneratorImageIndex;
   BeginUpdate();

@@ -1,5 +1,6 @@
 #include "scheme/multiply_divide_block.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/units.h"
 #include "processing/selfcomputing/classic_block.h"
 #include "scheme/math_input_alignment.h"
@@ -10,7 +11,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextMultiplyDivideName = 0x0010004D, kTextMultiplyDivideDescription = 0x001003EE;
 constexpr int32_t kMultiplyDivideImageIndex = 301, kMultiplyDivideHelpContext = 668;
 
 struct TValueRange {
@@ -26,7 +26,7 @@ int SignOf(double v) { return (v > 0) - (v < 0); }
 }  // namespace
 
 TIOMultiplyDivide::TIOMultiplyDivide(IInterface* controller) : TCustomMath(controller) {
-  SetUpMathBlock({{u'*', u'/'}, kMultiplyDivideImageIndex, kTextMultiplyDivideName, kTextMultiplyDivideDescription,
+  SetUpMathBlock({{u'*', u'/'}, kMultiplyDivideImageIndex, KXID_MULTIPLY_AND_DIVIDE, KXID_MULTIPLY_DIVIDE_DESCRIPTION,
                   kMultiplyDivideHelpContext});
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/values/text_format.h"
 #include "scheme/scheme_objects.h"
@@ -58,8 +59,6 @@ std::vector<TPinIn*> DraggedPinIns(const std::vector<TSchemeObject*>& drag) {
 void DrawDragDot(QPainter& painter, int32_t x, int32_t y, int32_t r) {
   painter.drawEllipse(QRect(x - r + 1, y - r + 1, 2 * r - 1, 2 * r - 1));
 }
-
-constexpr uint32_t kTextCannotTake = 0x180252;
 
 QString NameOf(IInterface* object) {
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
@@ -224,7 +223,7 @@ void TObjectScheme::TellRefusedOutputs(const TSchemeHitInfo& hit) const {
   for (const TSchemeObject* object : FObjectShapes->DragSelection) {
     const ComPtr<ISource> source = SchemeSourceOf(object);
     if (!source || BothCompatible(source.get(), sink.get())) continue;
-    MessageDlgText(FormatText(UIString(kTextCannotTake), {NameOf(sink.get()), NameOf(source.get())}),
+    MessageDlgText(FormatText(UIString(KXID_CANNOT_TAKE_SOURCE), {NameOf(sink.get()), NameOf(source.get())}),
                    TMessageKind::Warning, Buttons({mbOK}));
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/type_info.h"
@@ -16,9 +17,6 @@
 #include <QTimer>
 
 namespace {
-constexpr uint32_t kTextAutoDiskSinkName = 0x001000B8, kTextAutoDiskSinkDescription = 0x001003F5,
-                   kTextAutoDiskFileNameOptions = 0x0010034A, kTextObjectFiles = 0x00100008,
-                   kTextObjectFileExtension = 0x00100009;
 constexpr int32_t kAutoDiskSinkImageIndex = 363, kAutoDiskSinkHelpContext = 1162;
 constexpr uint32_t kAutoDiskSinkDataTypes = 0x801FFFFF;
 constexpr uint32_t kAutoDiskSinkStarted = 0x10000000;
@@ -39,8 +37,8 @@ QString WithoutExtension(const QString& name) {
 TSinkAutoDisk::TSinkAutoDisk(IInterface* controller) : TCustomSink(controller) {
   FImageIndex = kAutoDiskSinkImageIndex;
   SetSupportedDataTypesSI(kAutoDiskSinkDataTypes);
-  SetNameID(kTextAutoDiskSinkName);
-  SetDescriptionID(kTextAutoDiskSinkDescription);
+  SetNameID(KXID_AUTOMATIC_DISK_WRITER);
+  SetDescriptionID(KXID_AUTOMATIC_DISK_WRITER_DESCRIPTION);
   SetHelpContext(kAutoDiskSinkHelpContext);
   SetMaxSourceCount(0);
 }
@@ -64,10 +62,10 @@ void TSinkAutoDisk::CreateObjects() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   items->UnRegisterInterfaceItem("DisconnectAllSources");
   items->UnRegisterInterfaceItem("DisconnectSourcesDialog");
-  items->RegisterInterfaceItem(this, "FileNameOptions", kTextAutoDiskFileNameOptions, 5500);
+  items->RegisterInterfaceItem(this, "FileNameOptions", KXID_FILE_NAME_OPTIONS, 5500);
 }
 
-QString TSinkAutoDisk::Extension() const { return u'.' + UIString(kTextObjectFileExtension); }
+QString TSinkAutoDisk::Extension() const { return u'.' + UIString(KXID_SETTINGS_FILE_EXTENSION); }
 
 void TSinkAutoDisk::SetFileNameOptions(TFileNameOptions value) {
   value &= kKnownFileNameOptions;
@@ -90,12 +88,12 @@ bool TSinkAutoDisk::Compatible(ISource* source) {
 }
 
 std::optional<QString> TSinkAutoDisk::PromptBaseFileName() {
-  const QString extension = UIString(kTextObjectFileExtension);
+  const QString extension = UIString(KXID_SETTINGS_FILE_EXTENSION);
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(UIString(kTextObjectFiles) + " (*." + extension + ")");
+  dialog.setNameFilter(UIString(KXID_SETTINGS_FILES) + " (*." + extension + ")");
   dialog.setDefaultSuffix(extension);
   dialog.setWindowTitle(GetName(0, TNameFlags(0)));
   if (!FBaseFileName.isEmpty()) dialog.selectFile(FBaseFileName + Extension());

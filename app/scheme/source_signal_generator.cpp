@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "scheme/signal_generator_items.h"
 #include "scheme/signal_generator_record.h"
@@ -15,15 +16,14 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextGeneratorSourceName = 0x00100052, kTextGeneratorSourceDescription = 0x00100401;
 constexpr int32_t kGeneratorSourceImageIndex = 372, kGeneratorSourceHelpContext = 657;
 }  // namespace
 
 TSourceSignalGenerator::TSourceSignalGenerator(IInterface* controller) : TCustomSource(controller) {
   FImageIndex = kGeneratorSourceImageIndex;
   SetDataTypeSI(dtFloat64);
-  SetNameID(kTextGeneratorSourceName);
-  SetDescriptionID(kTextGeneratorSourceDescription);
+  SetNameID(KXID_SIGNAL_GENERATOR);
+  SetDescriptionID(KXID_SIGNAL_GENERATOR_SOURCE_DESCRIPTION);
   SetHelpContext(kGeneratorSourceHelpContext);
   SetOutputRangeSnapToStd(true);
   BeginUpdate();

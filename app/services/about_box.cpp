@@ -3,6 +3,7 @@
 #include "arrays/lib_korvex_m.h"
 #include "binding/libkorvex_api.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/library_version_text.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/link_opening.h"
@@ -37,9 +38,6 @@ static QImage AboutPicture(const QString& name) {
 
 namespace {
 
-constexpr uint32_t kCompanyName = 0x100000, kCaption = 0x100001, kProductName = 0x100002, kVersion = 0x100004,
-                   kCopyright = 0x100005, kWebAddress = 0x100006, kEmailAddress = 0x100007, kOK = 0x10001C,
-                   kContacts = 0x10056E;
 const char* const kAboutImages[] = {"ABOUT_KORVEX", "ABOUT_SCOPE", "ABOUT_SPECTR",
                                     "ABOUT_VOLT",   "ABOUT_TRANS", "ABOUT_FUNC"};
 constexpr Qt::Key kMakerKeys[] = {Qt::Key_K, Qt::Key_O, Qt::Key_R, Qt::Key_V, Qt::Key_E, Qt::Key_X};
@@ -69,7 +67,7 @@ QImage StretchedPicture(const char* name, const QSize& size) {
 }  // namespace
 
 QStringList TAboutBox::VersionLines() {
-  return {UIString(kVersion) + u' ' + GetFileVersionStr(),
+  return {UIString(KXID_VERSION) + u' ' + GetFileVersionStr(),
           QStringLiteral("libkorvex-core ") + GetLibKorvexCoreVersionStr(),
           QStringLiteral("libkorvex-hw ") + LibraryVersionText(LibKorvex().get_version()),
           QStringLiteral("libkorvex-m ") + GetLibKorvexMVersion(),
@@ -96,9 +94,9 @@ TAboutBox::TAboutBox(QWidget* owner)
       DissolveTimer(new QTimer(this)),
       NextImageTimer(new QTimer(this)),
       CompanyName(new QLabel(this)),
-      OKButton(new QPushButton(UIString(kOK), this)) {
+      OKButton(new QPushButton(UIString(KXID_OK), this)) {
   setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(UIString(kCaption));
+  setWindowTitle(UIString(KXID_ABOUT));
   Bevel1->setFrameShape(QFrame::Panel);
   Bevel1->setFrameShadow(QFrame::Sunken);
   OKButton->setGeometry(ScaleForDpi(161), ScaleForDpi(216), ScaleForDpi(118), ScaleForDpi(27));
@@ -123,8 +121,8 @@ TAboutBox::TAboutBox(QWidget* owner)
   NextImageTimer->setInterval(kNextImageIntervalMs);
   connect(NextImageTimer, &QTimer::timeout, this, &TAboutBox::NextImageTimerTimer);
   connect(DissolveTimer, &QTimer::timeout, this, &TAboutBox::DissolveTimerTimer);
-  FillTexts(UIString(kProductName), UIString(kCompanyName), UIString(kCopyright), UIString(kWebAddress),
-            UIString(kEmailAddress), UIString(kContacts));
+  FillTexts(UIString(KXID_PRODUCT_NAME), UIString(KXID_COMPANY_NAME), UIString(KXID_COPYRIGHT),
+            UIString(KXID_WEB_ADDRESS), UIString(KXID_EMAIL_ADDRESS), UIString(KXID_CONTACT_TEXTS));
   Copyright->setVisible(CompanyName->text().contains(QStringLiteral("Korvex")));
   setFixedSize(ScaleForDpi(ClientWidthFor(ProductName->text())), ScaleForDpi(395));
   DoAlign();

@@ -4,6 +4,7 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/app_config.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
@@ -22,14 +23,9 @@
 
 namespace {
 
-constexpr uint32_t kCannotConnect = 0x180251;
-constexpr uint32_t kAddSource = 0x100044, kAddSink = 0x100045, kAddProcessing = 0x100046, kInsertProcessing = 0x100627,
-                   kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B, kCopy = 0x1000EB, kPaste = 0x100629,
-                   kSort = 0x100628;
-
 const QString kCreateAll = QStringLiteral("Create all");
 // kUnknownKind selects the classes of any kind but the known ones and the class-only one.
-constexpr uint32_t kClassOnlyKind = 0, kUnknownKind = 4, kUnknownCaption = 0x100043, kUnknownCaption2 = 0x100036;
+constexpr uint32_t kClassOnlyKind = 0, kUnknownKind = 4;
 
 QHash<QUuid, TOptionalMenuClass>& OptionalClasses() {
   static QHash<QUuid, TOptionalMenuClass> classes;
@@ -142,7 +138,7 @@ void TMenuItemSignalCreate::Click() {
   if (!object) return;
   if (!Connect(object.get())) {
     // An object that cannot be wired to what it was made for would stand there unconnected.
-    MessageDlgText(FormatText(UIString(kCannotConnect), {NameOf(object.get()), NameOf(FSignal.get())}),
+    MessageDlgText(FormatText(UIString(KXID_NEW_OBJECT_NOT_CONNECTED), {NameOf(object.get()), NameOf(FSignal.get())}),
                    TMessageKind::Warning, Buttons({mbOK}));
     if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(object.get())) hide->HideNotify();
     return;
@@ -212,11 +208,11 @@ bool IsClassHiddenFromMenus(const QUuid& classGuid) {
 
 TAvailableSignalsMenu::TAvailableSignalsMenu(TAvailableSignals& registry, QWidget* parent)
     : QObject(parent), FRegistry(registry), FPopup(new QMenu(parent)), FDirectPopup(new QMenu(parent)) {
-  FSourceItem = FPopup->addMenu(UIString(kAddSource));
+  FSourceItem = FPopup->addMenu(UIString(KXID_ADD_SOURCE));
   FSourceItem->setObjectName(QStringLiteral("AddSource"));
-  FMIMOItem = FPopup->addMenu(UIString(kAddProcessing));
+  FMIMOItem = FPopup->addMenu(UIString(KXID_ADD_PROCESSING));
   FMIMOItem->setObjectName(QStringLiteral("AddMIMO"));
-  FSinkItem = FPopup->addMenu(UIString(kAddSink));
+  FSinkItem = FPopup->addMenu(UIString(KXID_ADD_SINK));
   FSinkItem->setObjectName(QStringLiteral("AddSink"));
   FSourceItem->setIcon(MenuIcon(371));
   FMIMOItem->setIcon(MenuIcon(262));
@@ -229,16 +225,16 @@ TAvailableSignalsMenu::TAvailableSignalsMenu(TAvailableSignals& registry, QWidge
     connect(all, &QAction::triggered, this, [this] { CreateAll(0); });
   }
   FPopup->addSeparator();
-  FOpenOscilloscope = FPopup->addMenu(UIString(kOpenInstrument));
+  FOpenOscilloscope = FPopup->addMenu(UIString(KXID_OPEN_INSTRUMENT));
   FOpenOscilloscope->setObjectName(QStringLiteral("OpenOscilloscope"));
-  FOpenGenerator = FPopup->addMenu(UIString(kOpenGenerator));
+  FOpenGenerator = FPopup->addMenu(UIString(KXID_OPEN_GENERATOR));
   FOpenGenerator->setObjectName(QStringLiteral("OpenGenerator"));
   FPopup->addSeparator();
-  FCopyItem = FPopup->addAction(UIString(kCopy));
+  FCopyItem = FPopup->addAction(UIString(KXID_COPY_OBJECTS));
   FCopyItem->setObjectName(QStringLiteral("Copy"));
-  FPasteItem = FPopup->addAction(UIString(kPaste));
+  FPasteItem = FPopup->addAction(UIString(KXID_PASTE));
   FPasteItem->setObjectName(QStringLiteral("Paste"));
-  FSortItem = FPopup->addAction(UIString(kSort));
+  FSortItem = FPopup->addAction(UIString(KXID_SORT));
   FSortItem->setObjectName(QStringLiteral("Sort"));
   FSortItem->setEnabled(false);
   Refresh();
@@ -293,7 +289,7 @@ void TAvailableSignalsMenu::Refresh() {
     unknown = OfKind(FRegistry.GetSignalInfo(i).dwType, kUnknownKind) &&
               !IsClassHiddenFromMenus(FRegistry.GetSignalInfo(i).ClassGUID);
   if (unknown && !FUnknownItem) {
-    FUnknownItem = FPopup->addMenu(UIString(kUnknownCaption) + QLatin1Char(' ') + UIString(kUnknownCaption2));
+    FUnknownItem = FPopup->addMenu(UIString(KXID_INSERT) + QLatin1Char(' ') + UIString(KXID_UNDEFINED));
     FUnknownItem->setObjectName(QStringLiteral("AddUnknown"));
   }
   if (FUnknownItem) {
@@ -351,9 +347,9 @@ void BuildConnectMenu(int32_t index, QMenu* menu, IInterface* target, TAvailable
     menu->insertMenu(before, sub);
     ++index;
   };
-  if (input) entry(kAddSource, "AddSource", inputFree, signal_kind::Source, false);
-  entry(kAddProcessing, "AddMIMO", source || inputFree, signal_kind::InputOutput, false);
-  entry(kInsertProcessing, "InsertMIMO", source ? source->GetSinkCount() > 0 : !inputFree, signal_kind::InputOutput,
-        true);
-  if (source) entry(kAddSink, "AddSink", true, signal_kind::Sink, false);
+  if (input) entry(KXID_ADD_SOURCE, "AddSource", inputFree, signal_kind::Source, false);
+  entry(KXID_ADD_PROCESSING, "AddMIMO", source || inputFree, signal_kind::InputOutput, false);
+  entry(KXID_INSERT_PROCESSING, "InsertMIMO", source ? source->GetSinkCount() > 0 : !inputFree,
+        signal_kind::InputOutput, true);
+  if (source) entry(KXID_ADD_SINK, "AddSink", true, signal_kind::Sink, false);
 }

@@ -1,6 +1,7 @@
 #include "services/dbg_log_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -9,8 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr uint32_t kClearText = 0x1000D7, kCopyText = 0x100720, kLineText = 0x100721;
 
 QString DbgLogButtonText(uint32_t id, const char* english) {
   const QString text = UIString(id);
@@ -30,9 +29,9 @@ TDbgLogFrame::TDbgLogFrame(QWidget* AOwner) : QFrame(AOwner), FMemo(new QPlainTe
     uint32_t text;
     const char* english;
     void (TDbgLogFrame::*click)();
-  } kButtons[] = {{"btClear", kClearText, "Clear", &TDbgLogFrame::btClearClick},
-                  {"btCopy", kCopyText, "Copy", &TDbgLogFrame::btCopyClick},
-                  {"btLine", kLineText, "Line", &TDbgLogFrame::btLineClick}};
+  } kButtons[] = {{"btClear", KXID_CLEAR, "Clear", &TDbgLogFrame::btClearClick},
+                  {"btCopy", KXID_COPY, "Copy", &TDbgLogFrame::btCopyClick},
+                  {"btLine", KXID_LINE, "Line", &TDbgLogFrame::btLineClick}};
   for (const auto& b : kButtons) {
     auto* button = new QPushButton(DbgLogButtonText(b.text, b.english), pnlLeft);
     button->setObjectName(QString::fromLatin1(b.name));

@@ -2,6 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/tasks/string_poster.h"
 #include "services/dbg_log_frame.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kDebugLogCaption = 0x100722;
 constexpr int kDefaultLogHeight = 200, kMinLogHeight = 20, kMaxLogHeight = 2000;
 // The panel and the lines waiting for it keep the newest lines only, so that a long run or a
 // burst costs a few MiB at most.
@@ -57,7 +57,7 @@ void MemoDestroy(TDbgLogFrame* frame) {
 
 TDbgLogFrame* CreateDebugLogPanel(QMainWindow& host) {
   TDebugLogState& state = DebugLogState();
-  auto* panel = new QDockWidget(UIString(kDebugLogCaption), &host);
+  auto* panel = new QDockWidget(UIString(KXID_DEBUG_LOG), &host);
   panel->setObjectName(QStringLiteral("DebugLogPanel"));
   panel->setAllowedAreas(Qt::BottomDockWidgetArea);
   panel->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,6 @@
 #include "services/korvex_logo.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/link_opening.h"
 #include "core/resources/kx_strings.h"
 #include "objectmodel/routines/general_routines.h"
@@ -22,7 +23,6 @@ static QImage KorvexLogoPicture(int32_t height) {
 }
 
 namespace {
-constexpr uint32_t kLogoWebAddress = 0x100006, kLogoVisitHint = 0x10041D;
 constexpr int32_t kLogoPictureHeights[] = {16, 24, 32, 40, 48, 56, 96};
 constexpr int32_t kLargestLogoPicture = 96;
 
@@ -35,9 +35,9 @@ int32_t FittingLogoHeight(int32_t value) {
 }
 }  // namespace
 
-TKorvexLogo::TKorvexLogo(QWidget* parent) : QWidget(parent), FURLWebsite(UIString(kLogoWebAddress)) {
+TKorvexLogo::TKorvexLogo(QWidget* parent) : QWidget(parent), FURLWebsite(UIString(KXID_WEB_ADDRESS)) {
   setCursor(Qt::PointingHandCursor);
-  setToolTip(FormatText(UIString(kLogoVisitHint), {RemoveURLScheme(FURLWebsite)}));
+  setToolTip(FormatText(UIString(KXID_VISIT_THE_WEB_SITE), {RemoveURLScheme(FURLWebsite)}));
   setAutoFillBackground(false);
 }
 

@@ -4,6 +4,7 @@
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/event_guard.h"
@@ -61,8 +62,6 @@ bool ShowsOutputs(ISourceContainer* container) {
 
 constexpr int kObjectRole = Qt::UserRole + 1, kColorRole = Qt::UserRole + 2, kImageRole = Qt::UserRole + 3,
               kEventsRole = Qt::UserRole + 4;
-constexpr uint32_t kInstrumentsCaption = 0x1002EE, kGeneratorsCaption = 0x10003C, kSourcesCaption = 0x10003E,
-                   kProcessingCaption = 0x100042, kSinksCaption = 0x100040;
 // Change flags of the channel settings that decide whether a channel node is enabled.
 constexpr uint64_t kChannelStateChanges = SettingBit(scope_setting::SupportsSet) | SettingBit(scope_setting::Enabled);
 
@@ -163,11 +162,11 @@ TVTObjectTree::TVTObjectTree(QWidget* parent)
   setMouseTracking(true);
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);
-  FInstrumentNode = NewCategoryNode(kInstrumentsCaption, 340);
-  FGeneratorNode = NewCategoryNode(kGeneratorsCaption, 260);
-  FSourceNode = NewCategoryNode(kSourcesCaption, 371);
-  FMIMONode = NewCategoryNode(kProcessingCaption, 262);
-  FSinkNode = NewCategoryNode(kSinksCaption, 362);
+  FInstrumentNode = NewCategoryNode(KXID_SCOPE_CONTROL, 340);
+  FGeneratorNode = NewCategoryNode(KXID_GENERATORS, 260);
+  FSourceNode = NewCategoryNode(KXID_SOURCES, 371);
+  FMIMONode = NewCategoryNode(KXID_PROCESSING, 262);
+  FSinkNode = NewCategoryNode(KXID_SINKS, 362);
   FEventSink->SetWaitOnAll(false);
   FEventSink->OnChangedEvent = [this](void*, IInterface* object, uint32_t changes) { ObjectChanged(object, changes); };
   FObjectReferences->OnObjectRemoving = [this](TObjectReferences*, IInterface* object, int32_t) {

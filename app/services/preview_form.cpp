@@ -13,6 +13,7 @@
 
 #include <utility>
 
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/image_list_icon.h"
@@ -150,12 +151,13 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPreviewForm::BuildLayout() {
-  FZoomActions = {NewAction(FLayoutToolbar, 385, 0x100205), NewAction(FLayoutToolbar, 386, 0x100206),
-                  NewAction(FLayoutToolbar, 387, 0x100207)};
+  FZoomActions = {NewAction(FLayoutToolbar, 385, KXID_ZOOM_WHOLE_PAGE),
+                  NewAction(FLayoutToolbar, 386, KXID_ZOOM_PAGE_WIDTH),
+                  NewAction(FLayoutToolbar, 387, KXID_ZOOM_PAGE_HEIGHT)};
   connect(FZoomActions[0], &QAction::triggered, this, [this] { PrintPreview->fitInView(); });
   connect(FZoomActions[1], &QAction::triggered, this, [this] { PrintPreview->fitToWidth(); });
   connect(FZoomActions[2], &QAction::triggered, this, &TPreviewForm::ZoomToPageHeight);
-  FOrientationActions = {NewAction(FLayoutToolbar, 389, 0x100208), NewAction(FLayoutToolbar, 388, 0x100209)};
+  FOrientationActions = {NewAction(FLayoutToolbar, 389, KXID_PORTRAIT), NewAction(FLayoutToolbar, 388, KXID_LANDSCAPE)};
   auto* orientations = new QActionGroup(this);
   const QPageLayout::Orientation kOrientations[] = {QPageLayout::Portrait, QPageLayout::Landscape};
   for (int tag = 0; tag < 2; ++tag) {

@@ -1,5 +1,6 @@
 #include "services/select_strings.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "objectmodel/values/text_format.h"
 
@@ -15,7 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kSelectOK = 0x10001C, kSelectCancel = 0x10001D;
 constexpr int32_t kSelectPanelHeight = 35;
 bool SelectStringsOpen = false;
 
@@ -88,11 +88,11 @@ QList<int32_t> SelectStrings(const QString& caption, const QList<QStringList>& r
   if (sorted) list->sortItems(0, Qt::AscendingOrder);
   for (int32_t column = 0; column < list->columnCount(); ++column) list->resizeColumnToContents(column);
 
-  auto* ok = new QPushButton(TextOrDefault(kSelectOK, QStringLiteral("OK")));
+  auto* ok = new QPushButton(TextOrDefault(KXID_OK, QStringLiteral("OK")));
   ok->setObjectName(QStringLiteral("SelectStringsOK"));
   ok->setDefault(true);
   ok->setEnabled(markedRow == -1);
-  auto* cancel = new QPushButton(TextOrDefault(kSelectCancel, QStringLiteral("Cancel")));
+  auto* cancel = new QPushButton(TextOrDefault(KXID_CANCEL, QStringLiteral("Cancel")));
   cancel->setObjectName(QStringLiteral("SelectStringsCancel"));
   QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);

@@ -4,6 +4,7 @@
 #include "core/platform/message_queue.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr uint32_t kWmStringEnabledResult = kWmUser + 123;  // lParam: -1 enabled, 0 not
-constexpr uint32_t kDefaultFolderCaption = 0x10014B;
 
 QString CleanedPath(const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(path); }
 
@@ -333,7 +333,7 @@ bool TTBDirectories::IsBelowFolder(const QString& path, const QString& folder, Q
 }
 
 QString TTBDirectories::GetStringCaption(const QString& string) const {
-  if (!FDefault.isEmpty() && CleanedPath(string) == CleanedPath(FDefault)) return UIString(kDefaultFolderCaption);
+  if (!FDefault.isEmpty() && CleanedPath(string) == CleanedPath(FDefault)) return UIString(KXID_DEFAULT_SETTINGS);
   QString relative;
   return IsBelowFolder(string, FDefault, &relative) ? relative : string;
 }

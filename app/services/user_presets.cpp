@@ -1,5 +1,6 @@
 #include "services/user_presets.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dialog_presenter.h"
@@ -27,12 +28,6 @@
 
 namespace {
 constexpr uint32_t kWmPresetFilesResult = kWmUser + 123;
-constexpr uint32_t kSlotCaption = 0x10058A, kOverwriteQuestion = 0x10058C, kClearQuestion = 0x10058D,
-                   kSlotEmptyError = 0x10058E, kWorksetsMenu = 0x10058F, kWorksetAdd = 0x100590,
-                   kWorksetRemove = 0x100591, kPresetNameCaption = 0x100592, kFolderNotCreated = 0x100593,
-                   kRemoveWorksetsCaption = 0x100595, kWorksetMissing = 0x100596, kSlotHintClick = 0x100597,
-                   kSlotHintCtrlClick = 0x100598, kSlotHintCtrlShiftClick = 0x100599, kPathInList = 0x100162,
-                   kInvalidWorksetPath = 0x10028D, kSelectFolder = 0x10045C, kOKCaption = 0x10001C;
 constexpr int32_t kWorksetImage = 455;
 
 void SetPresetActionImage(QAction* action, int32_t image) {
@@ -47,7 +42,7 @@ bool SamePresetFile(const QString& a, const QString& b) { return QDir::cleanPath
 
 bool PresetFileExists(const QString& fileName) { return QFileInfo(fileName).isFile(); }
 
-void RaiseSlotEmpty(int32_t n) { throw Exception(FormatText(UIString(kSlotEmptyError), {n})); }
+void RaiseSlotEmpty(int32_t n) { throw Exception(FormatText(UIString(KXID_USER_PRESET_EMPTY), {n})); }
 }  // namespace
 
 // Finds out which of the files exist and reads their titles; the result goes, with the list, to
@@ -94,10 +89,10 @@ int32_t PresetEmptyImage(int32_t n) {
 }
 
 void SetSlotHint(QAction* action, const QString& title) {
-  const QString shown = title.isEmpty() ? FormatText(UIString(kSlotCaption), {PresetSlotOf(action)}) : title;
+  const QString shown = title.isEmpty() ? FormatText(UIString(KXID_USER_PRESET_N), {PresetSlotOf(action)}) : title;
   action->setToolTip(shown + u'\n' +
-                     LetteredList({UIString(kSlotHintClick), UIString(kSlotHintCtrlClick),
-                                   UIString(kSlotHintCtrlShiftClick)}));
+                     LetteredList({UIString(KXID_USER_PRESET_HINT_CLICK), UIString(KXID_USER_PRESET_HINT_CTRL_CLICK),
+                                   UIString(KXID_USER_PRESET_HINT_CTRL_SHIFT_CLICK)}));
 }
 
 TUserPresets::TUserPresets(QObject* owner)
@@ -108,12 +103,12 @@ TUserPresets::TUserPresets(QObject* owner)
       FKeyState([] { return QGuiApplication::queryKeyboardModifiers(); }) {
   FUserPresetWorksets->SetSorted(true);
   FUserPresetWorksets->OnCurrentChange = [this](TTBStrings*) { RefreshPresets(); };
-  FAcUserPresetsWorksetAdd = new TKXAction(UIString(kWorksetAdd), this);
+  FAcUserPresetsWorksetAdd = new TKXAction(UIString(KXID_USER_PRESET_WORKSET_ADD), this);
   connect(FAcUserPresetsWorksetAdd, &QAction::triggered, this, [this] { AddWorkset(); });
-  FAcUserPresetsWorksetRemove = new TKXAction(UIString(kWorksetRemove), this);
+  FAcUserPresetsWorksetRemove = new TKXAction(UIString(KXID_USER_PRESET_WORKSET_REMOVE), this);
   connect(FAcUserPresetsWorksetRemove, &QAction::triggered, this, [this] { RemoveWorksets(); });
   for (int32_t n = 1; n <= kUserPresetSlotCount; ++n) {
-    auto* action = new TKXAction(FormatText(UIString(kSlotCaption), {n}), this);
+    auto* action = new TKXAction(FormatText(UIString(KXID_USER_PRESET_N), {n}), this);
     action->setProperty("tag", n);
     SetPresetActionImage(action, PresetEmptyImage(n));
     connect(action, &QAction::triggered, this, [this, action] {
@@ -163,7 +158,7 @@ bool TUserPresets::IsPresetShownEmpty(int32_t n) const {
 
 void TUserPresets::AddControlsToToolbar(QToolBar* toolbar) {
   auto* worksets = new TTBOwnMenuItem(toolbar);
-  worksets->setText(UIString(kWorksetsMenu));
+  worksets->setText(UIString(KXID_USER_PRESET_WORKSETS));
   SetPresetActionImage(worksets, kWorksetImage);
   toolbar->addAction(worksets);
   for (TKXAction* action : FAcUserPresets) {
@@ -223,14 +218,14 @@ void TUserPresets::PresetExecute(TKXAction* action) {
   const bool exists = PresetFileExists(fileName);
   if (IsPresetShownEmpty(n) == exists) RefreshPresets();
   if (!exists && !QFileInfo(CurrentWorkset()).isDir())
-    throw Exception(FormatText(UIString(kWorksetMissing), {CurrentWorkset()}));
+    throw Exception(FormatText(UIString(KXID_USER_PRESET_WORKSET_MISSING), {CurrentWorkset()}));
   const Qt::KeyboardModifiers keys = FKeyState();
   const bool alt = keys & Qt::AltModifier, ctrl = keys & Qt::ControlModifier, shift = keys & Qt::ShiftModifier;
   if (!ctrl || alt) {
     if (!exists) RaiseSlotEmpty(n);
     if (alt) {
       QString title = ReadPresetTitle(fileName);
-      if (!EditTextDialog(UIString(kPresetNameCaption), title)) return;
+      if (!EditTextDialog(UIString(KXID_USER_PRESET_NAME), title)) return;
       TUsageStatistics::Trace(QStringLiteral("UserPresets.UserPresetSetTitle"));
       WritePresetTitle(fileName, title);
       SetSlotHint(action, title);
@@ -240,7 +235,8 @@ void TUserPresets::PresetExecute(TKXAction* action) {
     }
   } else if (shift) {
     if (!exists) RaiseSlotEmpty(n);
-    if (MessageDlgIDs({kClearQuestion}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, true) != mrYes)
+    if (MessageDlgIDs({KXID_USER_PRESET_CLEAR}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, true) !=
+        mrYes)
       return;
     TUsageStatistics::Trace(QStringLiteral("UserPresets.UserPresetClear"));
     QFile::remove(fileName);
@@ -250,8 +246,8 @@ void TUserPresets::PresetExecute(TKXAction* action) {
   } else {
     if (!IsPresetShownEmpty(n) || exists) {
       const bool remember = !IsPresetShownEmpty(n);
-      if (MessageDlgIDs({kOverwriteQuestion}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, remember) !=
-          mrYes)
+      if (MessageDlgIDs({KXID_USER_PRESET_OVERWRITE}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {},
+                        remember) != mrYes)
         return;
     }
     TUsageStatistics::Trace(QStringLiteral("UserPresets.UserPresetSet"));
@@ -264,7 +260,7 @@ void TUserPresets::PresetExecute(TKXAction* action) {
 void TUserPresets::AddWorkset() {
   QString path;
   if (!EditTextDialog(
-          UIString(kPresetNameCaption), path, nullptr, [this](QString& p) { return ValidateWorksetFolder(p); },
+          UIString(KXID_USER_PRESET_NAME), path, nullptr, [this](QString& p) { return ValidateWorksetFolder(p); },
           [this](QString& p) { return BrowseWorksetFolder(p); }))
     return;
   TUsageStatistics::Trace(QStringLiteral("UserPresets.UserPresetsWorksetAdd"));
@@ -273,10 +269,10 @@ void TUserPresets::AddWorkset() {
 }
 
 bool TUserPresets::BrowseWorksetFolder(QString& path) const {
-  QFileDialog dialog(nullptr, UIString(kSelectFolder), path.isEmpty() ? DefaultWorkset() : path);
+  QFileDialog dialog(nullptr, UIString(KXID_SELECT_FOLDER), path.isEmpty() ? DefaultWorkset() : path);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setLabelText(QFileDialog::Accept, UIString(kOKCaption));
+  dialog.setLabelText(QFileDialog::Accept, UIString(KXID_OK));
   if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().first();
   return true;
@@ -289,12 +285,12 @@ QString TUserPresets::ValidateWorksetFolder(QString& path) const {
   } else {
     const QString name = path.trimmed();
     if (name.isEmpty() || name.startsWith(u'/') || name.contains(u':') || name.contains(QStringLiteral("..")))
-      return UIString(kInvalidWorksetPath);
+      return UIString(KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN);
     const QString candidate = DefaultWorkset() + u'/' + name;
-    if (!QDir().mkpath(candidate)) return FormatText(UIString(kFolderNotCreated), {candidate});
+    if (!QDir().mkpath(candidate)) return FormatText(UIString(KXID_USER_PRESET_FOLDER_NOT_CREATED), {candidate});
     path = QDir::cleanPath(candidate);
   }
-  if (FUserPresetWorksets->Items().IndexOf(path) >= 0) return FormatText(UIString(kPathInList), {typed});
+  if (FUserPresetWorksets->Items().IndexOf(path) >= 0) return FormatText(UIString(KXID_ALREADY_IN_LIST), {typed});
   return {};
 }
 
@@ -308,7 +304,7 @@ void TUserPresets::RemoveWorksets() {
     offered << folder;
     rows << QStringList{FUserPresetWorksets->ItemsCaption(i)};
   }
-  const QList<int32_t> checked = SelectStrings(UIString(kRemoveWorksetsCaption), rows, {}, -1, false, 500, 0);
+  const QList<int32_t> checked = SelectStrings(UIString(KXID_USER_PRESET_REMOVE_WORKSETS), rows, {}, -1, false, 500, 0);
   for (qsizetype k = checked.size() - 1; k >= 0; --k) {
     const QString folder = offered.value(checked[k] - 1);
     if (folder.isEmpty()) continue;

@@ -2,8 +2,8 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "signals/outputs.h"
-#include "signals/signal_item_texts.h"
 
 namespace {
 // Runs on scope exit, also when an error passes through.
@@ -84,11 +84,11 @@ TCustomBaseOutput* TCustomMIMO::InsertOutput(TCustomBaseOutput* output, int32_t 
   if (GetOutputCount() == 1) {
     InterfaceItems()->UnRegisterInterfaceItem("DisconnectAllSinks");
   } else if (GetOutputCount() == 2) {
-    InterfaceItems()->RegisterInterfaceItem(this, "DisconnectAllSinks", kTextDisconnectAllSinks, 2400);
+    InterfaceItems()->RegisterInterfaceItem(this, "DisconnectAllSinks", KXID_DISCONNECT_ALL_SINKS, 2400);
     // The other output is no longer the only one: its name changes.
     FOutputs[FOutputs[0] == output ? 1 : 0]->Changed(change::General);
   }
-  if (FIsOutputCountVariable) output->InterfaceItems()->RegisterInterfaceItem(output, "Delete", kTextDelete, 1300);
+  if (FIsOutputCountVariable) output->InterfaceItems()->RegisterInterfaceItem(output, "Delete", KXID_DELETE, 1300);
   Changed(change::Outputs);
   return output;
 }

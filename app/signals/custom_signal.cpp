@@ -2,17 +2,11 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/application_help.h"
 #include "signals/active_signals.h"
 #include "signals/save_options.h"
-#include "signals/signal_item_texts.h"
-
-namespace {
-
-constexpr uint32_t kTextAlias = 0x10012D, kTextDuplicate = 0x100197, kTextShowHelp = 0x1000BD;
-
-}  // namespace
 
 TCustomSignal::TCustomSignal(IInterface* controller)
     : TKxObjectEx(controller),
@@ -43,11 +37,11 @@ const TPublishedClass* TCustomSignal::PublishedClass() const {
 void TCustomSignal::CreateObjects() {
   TKxObjectEx::CreateObjects();
   TKxInterfaceItemListObject* items = InterfaceItems();
-  if (auto* alias = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Alias", kTextAlias, 1800)))
+  if (auto* alias = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Alias", KXID_ALIAS, 1800)))
     alias->AddAttributeDefault();
   items->SetAdvanced("Alias", true);
-  items->RegisterInterfaceItem(this, "Duplicate", kTextDuplicate, 1300);
-  items->RegisterInterfaceItem(this, "Delete", kTextDelete, 1100);
+  items->RegisterInterfaceItem(this, "Duplicate", KXID_DUPLICATE, 1300);
+  items->RegisterInterfaceItem(this, "Delete", KXID_DELETE, 1100);
   CreateActions();
 }
 
@@ -102,7 +96,7 @@ void TCustomSignal::SetHelpContext(int32_t value) {
   if (ApplicationHelpAvailable() && (GetHelpContext() == 0) != (value == 0)) {
     TKxInterfaceItemListObject* items = InterfaceItems();
     if (value != 0) {
-      items->RegisterInterfaceItem(this, "ShowHelp", kTextShowHelp, 1200);
+      items->RegisterInterfaceItem(this, "ShowHelp", KXID_HELP, 1200);
       items->SetGroupable("ShowHelp", false);
     } else {
       items->UnRegisterInterfaceItem("ShowHelp");

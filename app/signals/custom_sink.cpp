@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "signals/object_selection.h"
 #include "signals/signal_list_routines.h"
 #include "signals/sink_input.h"
@@ -9,7 +10,6 @@
 #include <utility>
 
 namespace {
-constexpr uint32_t kTextDisconnectAllSources = 0x100024, kTextDisconnectSourcesDialog = 0x100022;
 }
 
 TCustomSink::TCustomSink(IInterface* controller)
@@ -20,7 +20,7 @@ TCustomSink::TCustomSink(IInterface* controller)
     DoSourceChanged(sender, source, changes);
   };
   FEventSink->OnSourcesChanged = [this](void* sender) { SourcesChanged(sender); };
-  SetNameID(0x10001F);
+  SetNameID(KXID_SINK);
 }
 
 bool TCustomSink::GetOwnInterface(const QUuid& iid, void** obj) {
@@ -41,9 +41,9 @@ const TPublishedClass* TCustomSink::PublishedClass() const {
 
 void TCustomSink::CreateObjects() {
   TCustomSignal::CreateObjects();
-  InterfaceItems()->RegisterInterfaceItem(this, "DisconnectAllSources", kTextDisconnectAllSources, 2500);
+  InterfaceItems()->RegisterInterfaceItem(this, "DisconnectAllSources", KXID_DISCONNECT_ALL_SOURCES, 2500);
   InterfaceItems()->SetEnabled("DisconnectAllSources", false);
-  InterfaceItems()->RegisterInterfaceItem(this, "DisconnectSourcesDialog", kTextDisconnectSourcesDialog, 2500);
+  InterfaceItems()->RegisterInterfaceItem(this, "DisconnectSourcesDialog", KXID_DISCONNECT_SOURCES_DIALOG, 2500);
   InterfaceItems()->SetGroupable("DisconnectSourcesDialog", false);
   InterfaceItems()->SetEnabled("DisconnectSourcesDialog", false);
   UpdateDialogVisibility();
@@ -86,7 +86,8 @@ void TCustomSink::DisconnectSourcesDialog() {
   TInterfaceList sources;
   // Through GetSource: a sink whose sources are derived lists them as well.
   for (int32_t i = 0; i < GetSourceCount(); ++i) sources.append(QueryAs<IInterface>(GetSource(i).get()));
-  const QString caption = GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) + " ; " + UIString(kTextDisconnectSourcesDialog);
+  const QString caption =
+      GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) + " ; " + UIString(KXID_DISCONNECT_SOURCES_DIALOG);
   for (const ComPtr<IInterface>& ticked : SelectObjects(caption, sources))
     DisconnectSource(QueryAs<ISource>(ticked.get()).get());
 }

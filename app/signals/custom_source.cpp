@@ -1,20 +1,17 @@
 #include "signals/custom_source.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/range_variant.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
 #include "signals/line_color.h"
 #include "signals/object_selection.h"
 #include "signals/signal_interfaces.h"
-#include "signals/signal_item_texts.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr uint32_t kTextOutputRange = 0x10018D, kTextOutputRangeFixed = 0x10018A, kTextSnapToStd = 0x1001A2,
-                   kTextUnitUI = 0x10036D, kTextColor = 0x100147, kTextDisconnectSinksDialog = 0x100023;
 
 // Floating-point properties change when they differ or either is not a number.
 bool Differs(double a, double b) { return a != b || std::isnan(a) || std::isnan(b); }
@@ -41,7 +38,7 @@ ComPtr<ISource> AutoLogOutput(ISink* sink) {
 
 TCustomSource::TCustomSource(IInterface* controller)
     : TCustomSignal(controller), FUnit(UnitVolt), FUnitDefault(UnitVolt) {
-  SetNameID(0x10001E);
+  SetNameID(KXID_SOURCE);
 }
 
 bool TCustomSource::GetOwnInterface(const QUuid& iid, void** obj) {
@@ -55,25 +52,32 @@ const TPublishedClass* TCustomSource::PublishedClass() const {
     using T = TCustomSource;
     TPublishedClass c(QStringLiteral("TCustomSource"), TCustomSignal::PublishedClass());
     c.Publish<T>()
-        .Property("OutputRange", TypeInfoVariant(),
-                  [](const T& s) { return VarRangeCreate(s.FBounds.rLow, s.FBounds.rHigh); },
-                  [](T& s, const QVariant& v) {
-                    const TRangeData r = VarAsRange(v);
-                    s.SetOutputRange({r.Low(), r.High()});
-                  })
+        .Property(
+            "OutputRange", TypeInfoVariant(),
+            [](const T& s) { return VarRangeCreate(s.FBounds.rLow, s.FBounds.rHigh); },
+            [](T& s, const QVariant& v) {
+              const TRangeData r = VarAsRange(v);
+              s.SetOutputRange({r.Low(), r.High()});
+            })
         .Property("OutputRangeUnit", [](const T& s) { return s.GetUnitUI(); })
         .Property("OutputRangeFixed", &T::GetOutputRangeFixed, &T::SetOutputRangeFixed)
         .Property("OutputRangeSnapToStd", &T::GetOutputRangeSnapToStd, &T::SetOutputRangeSnapToStd)
         .Property("UnitUI", &T::GetUnitUI, &T::SetUnitUI)
         .Property("UnitUIDefault", &T::GetUnitUIDefault)
         .Property("UnitUIIsResettable", [](const T& s) { return s.FUnitLocked; })
-        .Property("ColorAndColorMode", TypeInfoColor(), [](const T& s) { return int32_t(s.GetColorAndColorMode()); },
-                  [](T& s, int32_t v) { s.SetColorAndColorMode(v); })
+        .Property(
+            "ColorAndColorMode", TypeInfoColor(), [](const T& s) { return int32_t(s.GetColorAndColorMode()); },
+            [](T& s, int32_t v) { s.SetColorAndColorMode(v); })
         .Property("ColorAndColorModes", &T::GetColorAndColorModes)
         // The keys -1, -2, -3 are shown as automatic, as source and variant of source.
-        .Property("ColorAndColorModeAliasKeyArray", [](const T&) { return std::vector<int32_t>{-1, -2, -3}; })
+        .Property("ColorAndColorModeAliasKeyArray",
+                  [](const T&) {
+                    return std::vector<int32_t>{-1, -2, -3};
+                  })
         .Property("ColorAndColorModeAliasStringOrIDArray",
-                  [](const T&) { return std::vector<uint32_t>{0x100274, 0x100275, 0x10052C}; })
+                  [](const T&) {
+                    return std::vector<uint32_t>{KXID_AUTOMATIC, KXID_AS_SOURCE, KXID_VARIANT_OF_SOURCE};
+                  })
         .Property("ColorAndColorModeCurrentColor", TypeInfoColor(),
                   [](const T& s) { return int32_t(s.GetCurrentColor()); })
         .Method("DisconnectAllSinks", &T::DisconnectAllSinks)
@@ -86,18 +90,18 @@ const TPublishedClass* TCustomSource::PublishedClass() const {
 void TCustomSource::CreateObjects() {
   TCustomSignal::CreateObjects();
   TKxInterfaceItemListObject* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "OutputRange", kTextOutputRange, 4500);
-  items->RegisterInterfaceItem(this, "OutputRangeFixed", kTextOutputRangeFixed, 4500);
-  items->RegisterInterfaceItem(this, "OutputRangeSnapToStd", kTextSnapToStd, 4500);
+  items->RegisterInterfaceItem(this, "OutputRange", KXID_OUTPUT_RANGE, 4500);
+  items->RegisterInterfaceItem(this, "OutputRangeFixed", KXID_FIXED, 4500);
+  items->RegisterInterfaceItem(this, "OutputRangeSnapToStd", KXID_SNAP_TO_STANDARD_RANGES, 4500);
   const QStringList rangeItems{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"};
   items->SetAdvanced(rangeItems, true);
   items->SetVisible(rangeItems, false);  // descendants that show a range make them visible
-  items->RegisterInterfaceItem(this, "UnitUI", kTextUnitUI, 4500);
+  items->RegisterInterfaceItem(this, "UnitUI", KXID_UNIT, 4500);
   items->SetAdvanced("UnitUI", true);
-  items->RegisterInterfaceItem(this, "ColorAndColorMode", kTextColor, 4500);
-  items->RegisterInterfaceItem(this, "DisconnectAllSinks", kTextDisconnectAllSinks, 2400);
+  items->RegisterInterfaceItem(this, "ColorAndColorMode", KXID_COLOR, 4500);
+  items->RegisterInterfaceItem(this, "DisconnectAllSinks", KXID_DISCONNECT_ALL_SINKS, 2400);
   items->SetEnabled("DisconnectAllSinks", false);
-  items->RegisterInterfaceItem(this, "DisconnectSinksDialog", kTextDisconnectSinksDialog, 2400);
+  items->RegisterInterfaceItem(this, "DisconnectSinksDialog", KXID_DISCONNECT_SINKS_DIALOG, 2400);
   items->SetGroupable("DisconnectSinksDialog", false);
   items->SetEnabled("DisconnectSinksDialog", false);
 }
@@ -431,7 +435,7 @@ void TCustomSource::DisconnectSinksDialog() {
   TInterfaceList sinks;
   for (const ComPtr<ISink>& s : FSinks) sinks.append(QueryAs<IInterface>(s.get()));
   const QString caption =
-      GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) + " ; " + UIString(kTextDisconnectSinksDialog);
+      GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) + " ; " + UIString(KXID_DISCONNECT_SINKS_DIALOG);
   for (const ComPtr<IInterface>& ticked : SelectObjects(caption, sinks)) DisconnectSink(QueryAs<ISink>(ticked.get()).get());
 }
 

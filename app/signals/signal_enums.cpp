@@ -1,6 +1,7 @@
 #include "signals/signal_enums.h"
 
 #include "core/objects/numeric_helpers.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 namespace {
@@ -20,15 +21,16 @@ struct TSignalEnumTypes {
                      "bmSampleCountOutput"});
 
   TSignalEnumTypes() {
-    AddEnumItemStringIDs(&SignalTypeSoft, {0x100011, 0x100012, 0x100013, 0x100015});
-    AddEnumItemStringIDs(&FillMode, {0x10019B, 0x10019C});
-    AddEnumItemStringIDs(&FullOption, {0x10019E, 0x1000E7, 0x1000D7, 0x10045A, 0x10019F, 0});
-    AddEnumItemStringIDs(&GeneratorMode, {0x1000FC, 0x1000FD});
+    AddEnumItemStringIDs(&SignalTypeSoft, {KXID_SINE, KXID_TRIANGLE, KXID_SQUARE, KXID_NOISE});
+    AddEnumItemStringIDs(&FillMode, {KXID_LEFT_TO_RIGHT, KXID_RIGHT_TO_LEFT});
+    AddEnumItemStringIDs(&FullOption, {KXID_CONTINUE, KXID_STOP, KXID_CLEAR, KXID_SAVE_AND_FLUSH, KXID_OVERWRITE, 0});
+    AddEnumItemStringIDs(&GeneratorMode, {KXID_SIGNAL_FREQUENCY, KXID_SAMPLE_FREQUENCY_MODE});
     AddEnumItemStringIDs(&GeneratorSignalType,
-                         {0x100011, 0x100012, 0x100013, 0x100014, 0x100015, 0x100018, 0x10035E});
+                         {KXID_SINE, KXID_TRIANGLE, KXID_SQUARE, KXID_DC, KXID_NOISE, KXID_ARBITRARY, KXID_PULSE});
     AddEnumItemsUIOrder(&GeneratorSignalType, {gstSine, gstTriangle, gstSquare, gstPulse, gstDC, gstNoise, gstArbitrary});
-    AddEnumItemStringIDs(&BurstMode, {0x100308, 0x1002F6, 0x100300, 0x100357, 0x100358, 0x100359, 0x10035A,
-                                      0x10035B, 0x10035C, 0x10035D});
+    AddEnumItemStringIDs(&BurstMode, {KXID_CONTINUOUS, KXID_COUNT, KXID_GATED_PERIODS, KXID_GATED,
+                                      KXID_GATED_PERIOD_START, KXID_GATED_PERIOD_FINISH, KXID_GATED_RUN,
+                                      KXID_GATED_RUN_OUTPUT, KXID_SAMPLE_COUNT, KXID_SAMPLE_COUNT_OUTPUT});
     AddEnumItemsUIOrder(&BurstMode, {bmDisabled, bmCount, bmSampleCount, bmSampleCountOutput, bmGated, bmGatedPeriods,
                                      bmGatedPeriodStart, bmGatedPeriodFinish, bmGatedRun, bmGatedRunOutput});
   }

@@ -1,14 +1,14 @@
 #include "signals/sink_input.h"
 
+#include "core/resources/text_ids.h"
 #include "signals/custom_sink.h"
 
 namespace {
-constexpr uint32_t kTextDisconnect = 0x1003A6;
 }
 
 TCustomSinkInput::TCustomSinkInput()
     : FInterfaceItems(NewObject<TKxInterfaceItemListObjectForward>(static_cast<IInterface*>(static_cast<ISinkInput*>(this)))) {
-  FInterfaceItems->RegisterInterfaceItem(this, "Disconnect", kTextDisconnect, 1100);
+  FInterfaceItems->RegisterInterfaceItem(this, "Disconnect", KXID_DISCONNECT, 1100);
 }
 
 // The item list takes and drops references to the input while it hides, so it goes while the

@@ -3,6 +3,7 @@
 #include "binding/batteries.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/demo_interfaces.h"
@@ -22,10 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kTextFullyCharged = 0x1004DB;
-constexpr uint32_t kTextFullIn = 0x1004C3;
-constexpr uint32_t kTextEmptyIn = 0x1004C4;
-constexpr uint32_t kTextSerialNumber = 0x10005E;
 constexpr int32_t kImageMultipleCharging = 98, kImageMultiple = 97, kImageCharging = 100, kImageBattery = 99;
 // Demo models that stand for battery-powered instruments.
 constexpr std::array<int32_t, 7> kBatteryDemoTypes = {7, 9, 15, 17, 19, 21, 23};
@@ -130,9 +127,10 @@ void TItemScopeBattery::BatteryChanged(TCustomLibKorvexBattery* battery) {
   QString state;
   if (FIsBatteryChargerConnected) {
     const int32_t toFull = battery->TimeToFull();
-    state = toFull < 1 ? UIString(kTextFullyCharged) : FormatText(UIString(kTextFullIn), {BatteryTimeText(toFull)});
+    state = toFull < 1 ? UIString(KXID_BATTERY_FULLY_CHARGED)
+                       : FormatText(UIString(KXID_BATTERY_FULL_IN), {BatteryTimeText(toFull)});
   } else {
-    state = FormatText(UIString(kTextEmptyIn), {BatteryTimeText(battery->TimeToEmpty())});
+    state = FormatText(UIString(KXID_BATTERY_EMPTY_IN), {BatteryTimeText(battery->TimeToEmpty())});
   }
   // The charger decides the picture: a connected one charges whenever the battery is not full.
   const bool charging = FIsBatteryChargerConnected;
@@ -141,7 +139,7 @@ void TItemScopeBattery::BatteryChanged(TCustomLibKorvexBattery* battery) {
   else
     SetImageIndex(charging ? kImageCharging : kImageBattery);
   if (const auto* member = dynamic_cast<const TLibKorvexBatteryEx*>(battery); member && member->SerialNumber() != 0)
-    state += QStringLiteral(", ") + UIString(kTextSerialNumber) + QStringLiteral(": ") +
+    state += QStringLiteral(", ") + UIString(KXID_SERIAL_NUMBER) + QStringLiteral(": ") +
              QString::number(member->SerialNumber());
   if (FStateInCaption) {
     setText(ConcatWithSeparator(charge, state, QStringLiteral(" ")));

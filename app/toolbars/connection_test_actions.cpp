@@ -1,6 +1,7 @@
 #include "toolbars/connection_test_actions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/link_opening.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -29,17 +30,18 @@ void TCustomActionInstrumentConnectionTest::SetScopeHW(IScopeHW* value) {
 }
 
 void TCustomActionInstrumentConnectionTest::ShowDemoMessage() {
-  const bool yes = MessageDlgText(UIString(0x00100403), TMessageKind::Information, Buttons({mbYes, mbNo})) == mrYes;
+  const bool yes =
+      MessageDlgText(UIString(KXID_CONNECTION_TEST_DEMO), TMessageKind::Information, Buttons({mbYes, mbNo})) == mrYes;
   TUsageStatistics::TraceAction(QStringLiteral("ShowViewConnectionTestVideo"), yes);
   if (!yes) return;
-  QString site = UIString(0x00100006);
+  QString site = UIString(KXID_WEB_ADDRESS);
   if (!site.endsWith(QLatin1Char('/'))) site += QLatin1Char('/');
   OpenURL(site + QStringLiteral("node/1014"));
 }
 
 TActionInstrumentConnectionTestEnable::TActionInstrumentConnectionTestEnable(QObject* owner)
     : TCustomActionInstrumentConnectionTest(owner) {
-  setText(UIString(0x00100259));
+  setText(UIString(KXID_CONNECTION_TEST));
   SetImageIndex(124);
   setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_C));
 }
@@ -62,7 +64,7 @@ bool TActionInstrumentConnectionTestEnable::Execute() {
 
 TActionInstrumentConnectionTestWindow::TActionInstrumentConnectionTestWindow(QObject* owner)
     : TCustomActionInstrumentConnectionTest(owner), FFormState(NewObject<TFormState>()) {
-  setText(UIString(0x0010025A));
+  setText(UIString(KXID_CONNECTION_TEST_WINDOW));
   SetImageIndex(125);
   setShortcut(QKeySequence(Qt::Key_C));
 }
@@ -112,7 +114,7 @@ void TCustomActionChannelConnectionTest::SetScopeHW(IScopeHW* value) {
 }
 
 TActionChannelConnection::TActionChannelConnection(QObject* owner) : TCustomActionChannelConnectionTest(owner) {
-  setText(UIString(0x00100259));
+  setText(UIString(KXID_CONNECTION_TEST));
   SetImageIndex(106);
 }
 
@@ -120,7 +122,7 @@ void TActionChannelConnection::SettingsChanged(TSettingMask changes) {
   if (!(changes & SettingBit(kConnected))) return;
   const ComPtr<IChannelConnectionTest> test = QueryAs<IChannelConnectionTest>(ConnectionTest().Get());
   const TTriState state = test ? test->GetConnected() : tsUndefined;
-  setText(UIString(state == tsTrue ? 0x001002A7 : state == tsFalse ? 0x001002A8 : 0x00100259));
+  setText(UIString(state == tsTrue ? KXID_CONNECTED : state == tsFalse ? KXID_NOT_CONNECTED : KXID_CONNECTION_TEST));
   setEnabled(state != tsUndefined);
   if (state != tsUndefined) SetImageIndex(state == tsTrue ? 106 : 105);
 }
@@ -154,7 +156,7 @@ void TCustomActionScopeProbeSettings::ProbeGainChanged(void* data, IInterface*, 
 }
 
 TActionScopeProbeGainInvert::TActionScopeProbeGainInvert(QObject* owner) : TCustomActionScopeProbeSettings(owner) {
-  setText(UIString(0x00100156));
+  setText(UIString(KXID_INVERT_100156));
   SetImageIndex(115);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "instruments/control_interfaces.h"
@@ -71,7 +72,7 @@ TCTFormShower::TCTFormShower(IInstrumentConnectionTest* AInstrumentConnectionTes
   FAllChannelsBackup = AInstrumentConnectionTest->GetAllChannels();
   AInstrumentConnectionTest->SetAllChannels(true);
   FForm = std::make_unique<TConnectionTestForm>();
-  FForm->setWindowTitle(UIString(0x00100259) + QStringLiteral(" - ") + ObjectName(instrument.get()));
+  FForm->setWindowTitle(UIString(KXID_CONNECTION_TEST) + QStringLiteral(" - ") + ObjectName(instrument.get()));
   const int32_t count = instrument ? int32_t(instrument->GetChannelCount()) : 0;
   FForm->SetChannelCount(count);
   for (int32_t i = 0; i < count; ++i) {

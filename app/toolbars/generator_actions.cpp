@@ -2,6 +2,7 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_list.h"
 #include "coregui/uibase/image_list_icon.h"
 #include "coregui/uibase/own_action_manager.h"
@@ -117,7 +118,7 @@ void TCustomActionGenerator::RequireNative(IFunctionGenerator* generator, TSetti
 }
 
 TActionGeneratorOutput::TActionGeneratorOutput(QObject* owner) : TCustomActionGenerator(owner) {
-  setText(UIString(0x00100019));
+  setText(UIString(KXID_OUTPUT_DEVICE));
   SetGeneratorActionImage(this, 49);
   setShortcut(QKeySequence(Qt::Key_F2));
 }
@@ -144,7 +145,7 @@ bool TActionGeneratorOutput::Execute() {
 }
 
 TActionGeneratorOutputInvert::TActionGeneratorOutputInvert(QObject* owner) : TCustomActionGenerator(owner) {
-  setText(UIString(0x00100367));
+  setText(UIString(KXID_GENERATOR_OUTPUT_INVERT));
   SetGeneratorActionImage(this, 53);
   setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
 }
@@ -166,7 +167,7 @@ bool TActionGeneratorOutputInvert::Execute() {
 
 TCustomActionGeneratorStartStop::TCustomActionGeneratorStartStop(QObject* owner, int64_t startValue)
     : TCustomActionGenerator(owner), FStartValue(startValue) {
-  setText(UIString(0x001000E6) + QLatin1Char('/') + UIString(0x001000E7));
+  setText(UIString(KXID_START) + QLatin1Char('/') + UIString(KXID_STOP));
   SetGeneratorActionImage(this, startValue == -1 ? 132 : 128);
   setShortcut(QKeySequence(Qt::Key_Space));
 }
@@ -195,8 +196,8 @@ bool TCustomActionGeneratorStartStop::Execute() {
 
 TCustomActionGeneratorSignalType::TCustomActionGeneratorSignalType(QObject* owner, TGeneratorSignalType signalType)
     : TCustomActionGenerator(owner), FSignalType(signalType) {
-  static constexpr uint32_t kCaptions[] = {0x00100011, 0x00100012, 0x00100013, 0x00100014,
-                                           0x00100015, 0x00100018, 0x0010035E};
+  static constexpr uint32_t kCaptions[] = {KXID_SINE, KXID_TRIANGLE, KXID_SQUARE, KXID_DC,
+                                           KXID_NOISE, KXID_ARBITRARY, KXID_PULSE};
   static constexpr int kImages[] = {56, 60, 57, 52, 54, 51, 55};
   setText(UIString(kCaptions[signalType]));
   SetGeneratorActionImage(this, kImages[signalType]);
@@ -222,7 +223,7 @@ bool TCustomActionGeneratorSignalType::Execute() {
 }
 
 TActionGeneratorMode::TActionGeneratorMode(QObject* owner) : TCustomActionGenerator(owner) {
-  setText(UIString(0x001002F3));
+  setText(UIString(KXID_GENERATOR_MODE));
   SetGeneratorActionImage(this, 48);
 }
 
@@ -234,7 +235,8 @@ void TActionGeneratorMode::ItemChanged(TSettingMask changes) {
   if (changes & SettingBit(gas::SupportsSet)) setEnabled(Current().CanWrite(gas::Mode));
   if (changes & SettingBit(gas::Mode)) {
     const bool sampleFrequency = GeneratorCurrent()->GetMode() == gmSampleFrequency;
-    setText(UIString(0x001002F3) + QStringLiteral(": ") + UIString(0x001000FC + (sampleFrequency ? 1 : 0)));
+    setText(UIString(KXID_GENERATOR_MODE) + QStringLiteral(": ") +
+            UIString(sampleFrequency ? KXID_SAMPLE_FREQUENCY_MODE : KXID_SIGNAL_FREQUENCY));
     SetGeneratorActionImage(this, sampleFrequency ? 47 : 48);
   }
 }
@@ -252,7 +254,7 @@ bool TActionGeneratorMode::Execute() {
   return true;
 }
 
-TActionGeneratorSweep::TActionGeneratorSweep(QObject* owner) : TActionGeneratorSweep(owner, 1, 0x00100313, 58) {}
+TActionGeneratorSweep::TActionGeneratorSweep(QObject* owner) : TActionGeneratorSweep(owner, 1, KXID_SWEEP_LINEAR, 58) {}
 
 TActionGeneratorSweep::TActionGeneratorSweep(QObject* owner, uint32_t sweepMode, uint32_t captionID, int imageIndex)
     : TKxPropertyActionEnumItem(owner) {
@@ -274,7 +276,7 @@ void TActionGeneratorSweep::SetGenerator(IFunctionGenerator* generator) {
 }
 
 TActionGeneratorSweepLogarithmic::TActionGeneratorSweepLogarithmic(QObject* owner)
-    : TActionGeneratorSweep(owner, 2, 0x00100314, 59) {}
+    : TActionGeneratorSweep(owner, 2, KXID_SWEEP_LOGARITHMIC, 59) {}
 
 void RegisterGeneratorActionClass(const QString& className, TGeneratorActionCreator creator) {
   GeneratorActionClasses().push_back({className, std::move(creator)});
@@ -302,10 +304,10 @@ void CreateGeneratorWindowActions(TOwnActionManager& actions) {
     int image;
   };
   const TWindowAction windowActions[] = {
-      {"TActionHelp", UIString(0x001000BD), 191},
-      {"TActionAlwaysOnTop", UIString(0x001001B6), 1},
-      {"TActionSettings", UIString(0x0010015B) + QStringLiteral("..."), 197},
-      {"TActionColorScheme", UIString(0x00100410), 157},
+      {"TActionHelp", UIString(KXID_HELP), 191},
+      {"TActionAlwaysOnTop", UIString(KXID_ALWAYS_ON_TOP), 1},
+      {"TActionSettings", UIString(KXID_SETTINGS_10015B) + QStringLiteral("..."), 197},
+      {"TActionColorScheme", UIString(KXID_COLOR_SCHEME), 157},
   };
   for (const auto& entry : windowActions) {
     auto* action = new TKXAction(&actions);

@@ -1,6 +1,7 @@
 #include "toolbars/generator_items.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -33,16 +34,16 @@ struct TBurstModeEntry {
 
 // In ordinal order.
 constexpr TBurstModeEntry kBurstModeEntries[] = {
-    {bmDisabled, 0x00100308, 1, "Disabled"},
-    {bmCount, 0x001002F6, 0, "Count"},
-    {bmGatedPeriods, 0x00100300, 5, "GatedPeriods"},
-    {bmGated, 0x00100357, 2, "Gated"},
-    {bmGatedPeriodStart, 0x00100358, 4, "GatedPeriodStart"},
-    {bmGatedPeriodFinish, 0x00100359, 3, "GatedPeriodFinish"},
-    {bmGatedRun, 0x0010035A, 6, "GatedRun"},
-    {bmGatedRunOutput, 0x0010035B, 7, "GatedRunOutput"},
-    {bmSampleCount, 0x0010035C, 8, "SampleCount"},
-    {bmSampleCountOutput, 0x0010035D, 9, "SampleCountOutput"},
+    {bmDisabled, KXID_CONTINUOUS, 1, "Disabled"},
+    {bmCount, KXID_COUNT, 0, "Count"},
+    {bmGatedPeriods, KXID_GATED_PERIODS, 5, "GatedPeriods"},
+    {bmGated, KXID_GATED, 2, "Gated"},
+    {bmGatedPeriodStart, KXID_GATED_PERIOD_START, 4, "GatedPeriodStart"},
+    {bmGatedPeriodFinish, KXID_GATED_PERIOD_FINISH, 3, "GatedPeriodFinish"},
+    {bmGatedRun, KXID_GATED_RUN, 6, "GatedRun"},
+    {bmGatedRunOutput, KXID_GATED_RUN_OUTPUT, 7, "GatedRunOutput"},
+    {bmSampleCount, KXID_SAMPLE_COUNT, 8, "SampleCount"},
+    {bmSampleCountOutput, KXID_SAMPLE_COUNT_OUTPUT, 9, "SampleCountOutput"},
 };
 
 const TBurstModeEntry& BurstModeEntry(TBurstMode mode) { return kBurstModeEntries[size_t(mode) % 10]; }
@@ -130,8 +131,8 @@ TImageList& GeneratorModeImages() {
 int GeneratorBurstModeImageIndex(TBurstMode mode) { return size_t(mode) < 10 ? BurstModeEntry(mode).image : -1; }
 
 TItemGeneratorBurstMode::TItemGeneratorBurstMode(QObject* owner) : TCustomControlItemGenerator(owner) {
-  setText(UIString(0x0010036A));
-  setToolTip(UIString(0x0010036A));
+  setText(UIString(KXID_MODE_10036A));
+  setToolTip(UIString(KXID_MODE_10036A));
   SetImageIndex(46);
 }
 
@@ -181,7 +182,8 @@ void TItemGeneratorBurstMode::ItemChanged(TSettingMask changes) {
     UpdateBoxStates();
   }
   if (!(changes & SettingBit(kItemBurstMode))) return;
-  const QString hint = UIString(0x0010036A) + QStringLiteral(" : ") + BurstModeText(GeneratorCurrent()->GetBurstMode());
+  const QString hint =
+      UIString(KXID_MODE_10036A) + QStringLiteral(" : ") + BurstModeText(GeneratorCurrent()->GetBurstMode());
   setToolTip(hint);
   for (TKxSpTBXComboBox* box : Boxes()) {
     box->setToolTip(hint);

@@ -2,6 +2,7 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_names.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/settings/scope_settings.h"
@@ -11,12 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kTextBandwidth = 0x100425;
-constexpr uint32_t kTextProbe = 0x100412;
-constexpr uint32_t kTextNone = 0x1001F0;
-constexpr uint32_t kTextProbeGain = 0x10034B;
-constexpr uint32_t kTextDemoGroup = 0x100066;
-constexpr uint32_t kTextSignal = 0x100011;
 constexpr int kImageBandwidth = 104;
 constexpr int kMinWidthBandwidth = 90;
 
@@ -62,7 +57,7 @@ void TKxPropertyToolbarLabelItemScope::SetScopeHW(IScopeHW* value) {
 
 TKxPropertyToolbarLabelItemBandwidth::TKxPropertyToolbarLabelItemBandwidth(QObject* owner)
     : TKxPropertyToolbarLabelItemScope({QStringLiteral("Bandwidth")}, owner) {
-  setText(UIString(kTextBandwidth) + QStringLiteral(": 100 MHz"));
+  setText(UIString(KXID_BANDWIDTH) + QStringLiteral(": 100 MHz"));
   SetAlignment(TTBItemAlignment::taLeftJustify);
   SetShortCaption(false);
   SetDisplayMode(TTBItemDisplayMode::nbdmImageAndText);
@@ -72,7 +67,7 @@ TKxPropertyToolbarLabelItemBandwidth::TKxPropertyToolbarLabelItemBandwidth(QObje
 
 TKxPropertyToolbarLabelItemProbe::TKxPropertyToolbarLabelItemProbe(QObject* owner)
     : TKxPropertyToolbarLabelItemScope({QStringLiteral("Probe")}, owner) {
-  setText(UIString(kTextProbe) + QStringLiteral(": ") + UIString(kTextNone));
+  setText(UIString(KXID_PROBE) + QStringLiteral(": ") + UIString(KXID_NONE));
   SetDisplayMode(TTBItemDisplayMode::nbdmImageAndText);
   SetShortCaption(false);
   SetSeperateLines(true);
@@ -80,7 +75,7 @@ TKxPropertyToolbarLabelItemProbe::TKxPropertyToolbarLabelItemProbe(QObject* owne
 
 TKxPropertyToolbarLabelItemProbeGain::TKxPropertyToolbarLabelItemProbeGain(QObject* owner)
     : TKxPropertyToolbarLabelItemScope({QStringLiteral("ProbeGain")}, owner) {
-  setText(UIString(kTextProbeGain) + QStringLiteral(": 1x"));
+  setText(UIString(KXID_PROBE_GAIN) + QStringLiteral(": 1x"));
   SetShortCaption(false);
   SetSeperateLines(true);
 }
@@ -90,8 +85,8 @@ TKxPropertyToolbarLabelItemProbeGain::TKxPropertyToolbarLabelItemProbeGain(QObje
 TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo::TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo(QObject* owner)
     : TKxPropertyToolbarLabelItemScope(
           {QStringLiteral("1048678.DemoSignalTypeAndSource"), QStringLiteral("1048678.DemoSignal")}, owner) {
-  DisplayName = UIString(kTextDemoGroup);
-  setText(DisplayName + QStringLiteral(": ") + UIString(kTextSignal));
+  DisplayName = UIString(KXID_DEMO_SIGNAL);
+  setText(DisplayName + QStringLiteral(": ") + UIString(KXID_SINE));
   SetShortCaption(false);
   SetSeperateLines(true);
 }

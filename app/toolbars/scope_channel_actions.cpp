@@ -3,6 +3,7 @@
 #include "binding/auto_setup.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "coregui/uibase/usage_trace.h"
@@ -28,7 +29,7 @@ void TCustomActionScopeChannelSource::SetScopeHW(IScopeHW* value) {
 }
 
 TActionScopeDisconnectAll::TActionScopeDisconnectAll(QObject* owner) : TCustomActionScopeChannelSource(owner) {
-  setText(UIString(0x00100025));
+  setText(UIString(KXID_DISCONNECT_ALL_SINKS));
   SetImageIndex(7);
 }
 
@@ -43,7 +44,7 @@ bool TActionScopeDisconnectAll::Execute() {
 }
 
 TActionScopeCreateMeter::TActionScopeCreateMeter(QObject* owner) : TCustomActionScopeChannelSource(owner) {
-  setText(UIString(0x001001B3));
+  setText(UIString(KXID_METER_1001B3));
   SetImageIndex(368);
 }
 
@@ -78,7 +79,7 @@ bool TActionScopeCreateMeter::Execute() {
 }
 
 TActionScopeShowSettingsWindow::TActionScopeShowSettingsWindow(QObject* owner) : TCustomActionScopeNext(owner) {
-  setText(UIString(0x0010022F));
+  setText(UIString(KXID_EDIT_10022F));
   SetImageIndex(129);
   setVisible(false);
 }
@@ -95,7 +96,7 @@ bool TActionScopeShowSettingsWindow::Execute() {
 
 TActionScopeAutoSetup::TActionScopeAutoSetup(QObject* owner)
     : TCustomActionScopeNext(owner), FAutoSetup(NewObject<TAutoSetup>(nullptr)) {
-  setText(UIString(0x00100153));
+  setText(UIString(KXID_AUTOMATIC_SETUP));
   SetImageIndex(96);
   setShortcuts({QKeySequence(Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_Q)});
   FAutoSetup->OnChanged = [this](TAutoSetup* setup) { SetChecked(setup->Busy()); };

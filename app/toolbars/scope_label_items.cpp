@@ -2,6 +2,7 @@
 
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/number_texts.h"
 #include "signals/settings/coupling_units.h"
 #include "signals/settings/scope_settings.h"
@@ -12,12 +13,6 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr uint32_t kLabelTextInstrumentName = 0x00100191, kLabelTextInstrumentShortName = 0x00100192;
-constexpr uint32_t kLabelTextSampleFrequency = 0x0010006B, kLabelTextRecordLength = 0x0010006C;
-constexpr uint32_t kLabelTextMeasurementTime = 0x0010015A, kLabelTextResolution = 0x00100105;
-constexpr uint32_t kLabelTextBandwidth = 0x00100425, kLabelTextRange = 0x0010006E, kLabelTextFullBandwidth = 0x00100010;
-constexpr uint32_t kLabelUnitHertz = 0x001000A3, kLabelUnitSample = 0x00100271, kLabelUnitBits = 0x001000A1;
-constexpr uint32_t kLabelUnitSecond = 0x001000A2, kLabelUnitDivision = 0x0010029F, kLabelUnitVolt = 0x001000A4;
 constexpr int64_t kLabelBlockMode = 2;
 constexpr int64_t kLabelOhmCoupling = 16;
 
@@ -38,7 +33,7 @@ TItemScopeLabelName::TItemScopeLabelName(QObject* owner, bool useShortName)
 QString TItemScopeLabelName::NameText(IInterface* object) const {
   if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object))
     return named->GetName(0, FUseShortName ? TNameFlags(nfAliasIfAvailable | nfShort) : TNameFlags(nfAliasIfAvailable));
-  return SerialSample(FUseShortName ? kLabelTextInstrumentShortName : kLabelTextInstrumentName);
+  return SerialSample(FUseShortName ? KXID_INSTR_100192 : KXID_INSTRUMENT_100191);
 }
 
 void TItemScopeLabelName::Bind(IInterface* object) {
@@ -75,42 +70,42 @@ TCustomItemScopeSettingLabel::TCustomItemScopeSettingLabel(QObject* owner, uint3
     : TCustomItemScopeValueLabel(owner, nameID, SettingBit(setting) | alsoShownBy), FSetting(setting) {}
 
 TItemScopeLabelSampleFrequency::TItemScopeLabelSampleFrequency(QObject* owner)
-    : TCustomItemScopeSettingLabel(owner, kLabelTextSampleFrequency, ss::SampleFrequency) {
-  setText(EngText(5e7) + UIString(kLabelUnitHertz));
+    : TCustomItemScopeSettingLabel(owner, KXID_SAMPLE_FREQUENCY, ss::SampleFrequency) {
+  setText(EngText(5e7) + UIString(KXID_UNIT_HERTZ));
 }
 
 QString TItemScopeLabelSampleFrequency::ValueText() const {
   int64_t frequency = 0;
   if (!Next().Read(ss::SampleFrequency, frequency)) return UnreadableText();
-  return EngText(SettingToHertz(frequency)) + UIString(kLabelUnitHertz);
+  return EngText(SettingToHertz(frequency)) + UIString(KXID_UNIT_HERTZ);
 }
 
 TItemScopeLabelDataSize::TItemScopeLabelDataSize(QObject* owner)
-    : TCustomItemScopeSettingLabel(owner, kLabelTextRecordLength, ss::DataSize) {
-  setText(QStringLiteral("5000 ") + UIString(kLabelUnitSample));
+    : TCustomItemScopeSettingLabel(owner, KXID_RECORD_LENGTH, ss::DataSize) {
+  setText(QStringLiteral("5000 ") + UIString(KXID_UNIT_SAMPLE));
 }
 
 QString TItemScopeLabelDataSize::ValueText() const {
   int64_t length = 0;
   if (!Next().Read(ss::DataSize, length)) return UnreadableText();
-  return EngText(double(length)) + UIString(kLabelUnitSample);
+  return EngText(double(length)) + UIString(KXID_UNIT_SAMPLE);
 }
 
 TItemScopeLabelResolution::TItemScopeLabelResolution(QObject* owner)
-    : TCustomItemScopeSettingLabel(owner, kLabelTextResolution, ss::Resolution) {
-  setText(QStringLiteral("12 ") + UIString(kLabelUnitBits));
+    : TCustomItemScopeSettingLabel(owner, KXID_RESOLUTION, ss::Resolution) {
+  setText(QStringLiteral("12 ") + UIString(KXID_BITS));
 }
 
 QString TItemScopeLabelResolution::ValueText() const {
   int64_t bits = 0;
   if (!Next().Read(ss::Resolution, bits)) return UnreadableText();
-  return EngText(double(bits)) + UIString(kLabelUnitBits);
+  return EngText(double(bits)) + UIString(KXID_BITS);
 }
 
 TCustomItemScopeLabelMeasurementTime::TCustomItemScopeLabelMeasurementTime(QObject* owner,
                                                                            double divisionCountHorizontal,
                                                                            const QString& unit)
-    : TCustomItemScopeValueLabel(owner, kLabelTextMeasurementTime,
+    : TCustomItemScopeValueLabel(owner, KXID_MEASUREMENT_TIME_10015A,
                                  SettingBit(ss::SampleFrequency) | SettingBit(ss::DataSize) |
                                      SettingBit(ss::MeasurementTime)),
       FDivisionCountHorizontal(divisionCountHorizontal),
@@ -151,15 +146,15 @@ QString TCustomItemScopeLabelMeasurementTime::ValueText() const {
 }
 
 TItemScopeLabelMeasurementTime::TItemScopeLabelMeasurementTime(QObject* owner)
-    : TCustomItemScopeLabelMeasurementTime(owner, 1.0, UIString(kLabelUnitSecond)) {}
+    : TCustomItemScopeLabelMeasurementTime(owner, 1.0, UIString(KXID_UNIT_SECOND)) {}
 
 TItemScopeLabelTimePerDiv::TItemScopeLabelTimePerDiv(QObject* owner)
-    : TCustomItemScopeLabelMeasurementTime(owner, 10.0,
-                                           UIString(kLabelUnitSecond) + QLatin1Char('/') + UIString(kLabelUnitDivision)) {}
+    : TCustomItemScopeLabelMeasurementTime(
+          owner, 10.0, UIString(KXID_UNIT_SECOND) + QLatin1Char('/') + UIString(KXID_UNIT_DIVISION)) {}
 
 TItemScopeLabelBandwidth::TItemScopeLabelBandwidth(QObject* owner)
-    : TCustomItemScopeSettingLabel(owner, kLabelTextBandwidth, ss::Bandwidth) {
-  setText(QStringLiteral("250 M") + UIString(kLabelUnitHertz));
+    : TCustomItemScopeSettingLabel(owner, KXID_BANDWIDTH, ss::Bandwidth) {
+  setText(QStringLiteral("250 M") + UIString(KXID_UNIT_HERTZ));
 }
 
 bool TItemScopeLabelBandwidth::NativelyShown() const {
@@ -171,14 +166,14 @@ QString TItemScopeLabelBandwidth::ValueText() const {
   if (!Next().Read(ss::Bandwidth, bandwidth)) return UnreadableText();
   if (Next().Read(ss::Bandwidth, count, -1) && count > 0 && Next().Read(ss::Bandwidth, highest, count) &&
       highest == bandwidth)
-    return UIString(kLabelTextFullBandwidth);
-  return EngText(SettingToHertz(bandwidth)) + UIString(kLabelUnitHertz);
+    return UIString(KXID_OFF);
+  return EngText(SettingToHertz(bandwidth)) + UIString(KXID_UNIT_HERTZ);
 }
 
 // The coupling gives the unit, and the ohm coupling its own division.
 TItemScopeLabelRange::TItemScopeLabelRange(QObject* owner)
-    : TCustomItemScopeSettingLabel(owner, kLabelTextRange, ss::Range, SettingBit(ss::Coupling)) {
-  setText(UIString(kLabelTextRange) + QStringLiteral(": 80 ") + UIString(kLabelUnitVolt));
+    : TCustomItemScopeSettingLabel(owner, KXID_RANGE, ss::Range, SettingBit(ss::Coupling)) {
+  setText(UIString(KXID_RANGE) + QStringLiteral(": 80 ") + UIString(KXID_UNIT_VOLT));
 }
 
 QString TItemScopeLabelRange::ValueText() const {
@@ -187,11 +182,11 @@ QString TItemScopeLabelRange::ValueText() const {
   return EngText(SettingToRange(range)) + CouplingUnitOf(Next());
 }
 
-QString TItemScopeLabelRange::Caption(const QString& value) const { return NameAbove(UIString(kLabelTextRange), value); }
+QString TItemScopeLabelRange::Caption(const QString& value) const { return NameAbove(UIString(KXID_RANGE), value); }
 
 TItemScopeLabelUnitPerDiv::TItemScopeLabelUnitPerDiv(QObject* owner)
-    : TCustomItemScopeSettingLabel(owner, kLabelTextRange, ss::Range, SettingBit(ss::Coupling)) {
-  setText(TwoLines(EngText(1) + UIString(kLabelUnitVolt) + QLatin1Char('/') + UIString(kLabelUnitDivision)));
+    : TCustomItemScopeSettingLabel(owner, KXID_RANGE, ss::Range, SettingBit(ss::Coupling)) {
+  setText(TwoLines(EngText(1) + UIString(KXID_UNIT_VOLT) + QLatin1Char('/') + UIString(KXID_UNIT_DIVISION)));
 }
 
 QString TItemScopeLabelUnitPerDiv::ValueText() const {
@@ -199,5 +194,5 @@ QString TItemScopeLabelUnitPerDiv::ValueText() const {
   if (!Next().Read(ss::Range, range)) return UnreadableText();
   const bool ohm = Next().Read(ss::Coupling, coupling) && coupling == kLabelOhmCoupling;
   return EngText(SettingToRange(range) / (ohm ? 8 : 4)) + CouplingUnitOf(Next()) + QLatin1Char('/') +
-         UIString(kLabelUnitDivision);
+         UIString(KXID_UNIT_DIVISION);
 }

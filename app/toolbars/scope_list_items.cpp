@@ -1,6 +1,7 @@
 #include "toolbars/scope_list_items.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -23,8 +24,6 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr uint32_t kTextListBandwidth = 0x00100425, kTextListRange = 0x0010006E, kTextListCoupling = 0x0010006F;
-constexpr uint32_t kTextListFullBandwidth = 0x00100010, kListHertz = 0x001000A3;
 constexpr int kListImage = 116, kUpDownImage = 119;
 constexpr int kBoxStartWidth = 60, kBoxDropDownCount = 15, kBoxTextMargin = 25, kCouplingBoxMargin = 22;
 constexpr int kCouplingCount = 5;
@@ -206,7 +205,7 @@ int TCustomItemScopeListBox::ScopeHWNextChanged(TSettingMask changes) {
 }
 
 TItemScopeBandwidths::TItemScopeBandwidths(QObject* owner)
-    : TCustomItemScopeListBox(owner, kTextListBandwidth, SettingBit(ss::Bandwidth)) {
+    : TCustomItemScopeListBox(owner, KXID_BANDWIDTH, SettingBit(ss::Bandwidth)) {
   SetImageIndex(kListImage);
 }
 
@@ -225,7 +224,7 @@ void TItemScopeBandwidths::Fill(TKxSpTBXComboBox& box) {
   for (int64_t i = count - 1; i >= 0; --i) {
     int64_t bandwidth = 0;
     if (!Next().Read(ss::Bandwidth, bandwidth, i + 1)) break;
-    box.addItem(i + 1 == count ? UIString(kTextListFullBandwidth) : EngText(SettingToHertz(bandwidth)) + UIString(kListHertz),
+    box.addItem(i + 1 == count ? UIString(KXID_OFF) : EngText(SettingToHertz(bandwidth)) + UIString(KXID_UNIT_HERTZ),
                 QVariant::fromValue<qlonglong>(i));
     if (bandwidth == current) box.setCurrentIndex(box.count() - 1);
   }
@@ -245,7 +244,7 @@ void TItemScopeBandwidths::Choose(int64_t object) {
 }
 
 TItemScopeRanges::TItemScopeRanges(QObject* owner)
-    : TCustomItemScopeListBox(owner, kTextListRange, Bits({ss::Coupling, ss::Range, ss::Ranges, ss::RangeCount})) {
+    : TCustomItemScopeListBox(owner, KXID_RANGE, Bits({ss::Coupling, ss::Range, ss::Ranges, ss::RangeCount})) {
   SetImageIndex(kListImage);
 }
 
@@ -287,7 +286,7 @@ void TItemScopeRanges::Choose(int64_t object) {
 }
 
 TItemScopeCouplings::TItemScopeCouplings(QObject* owner)
-    : TCustomItemScopeListBox(owner, kTextListCoupling, SettingBit(ss::Couplings)) {}
+    : TCustomItemScopeListBox(owner, KXID_COUPLING, SettingBit(ss::Couplings)) {}
 
 void TItemScopeCouplings::SetScopeHWNext(ISettings* settings) {
   TCustomItemScopeListBox::SetScopeHWNext(settings);
@@ -353,7 +352,7 @@ int TCustomItemScopeUpDown::ScopeHWNextChanged(TSettingMask changes) {
 }
 
 TItemScopeBandwidthUpDown::TItemScopeBandwidthUpDown(QObject* owner)
-    : TCustomItemScopeUpDown(owner, kTextListBandwidth, ss::Bandwidth) {}
+    : TCustomItemScopeUpDown(owner, KXID_BANDWIDTH, ss::Bandwidth) {}
 
 void TItemScopeBandwidthUpDown::SetScopeHWNext(ISettings* settings) {
   TCustomItemScopeUpDown::SetScopeHWNext(settings);
@@ -387,7 +386,7 @@ void TItemScopeBandwidthUpDown::Step(bool up) {
 }
 
 TItemScopeRangeUpDown::TItemScopeRangeUpDown(QObject* owner)
-    : TCustomItemScopeUpDown(owner, kTextListRange, ss::Range) {}
+    : TCustomItemScopeUpDown(owner, KXID_RANGE, ss::Range) {}
 
 void TItemScopeRangeUpDown::SetScopeHWNext(ISettings* settings) {
   TCustomItemScopeUpDown::SetScopeHWNext(settings);

@@ -2,6 +2,7 @@
 
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "signals/events/source_events.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/scope_settings.h"
@@ -10,7 +11,6 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr uint32_t kTextScopeNameHint = 0x00100347, kTextChannelPrefix = 0x00100060;
 constexpr int kScopeNameImage = 103;
 constexpr uint32_t kNameChanged = 0x10000000;
 
@@ -18,8 +18,8 @@ constexpr uint32_t kNameChanged = 0x10000000;
 
 TItemScopeName::TItemScopeName(QObject* owner)
     : TKxToolbarItem(owner), FEventSink(std::make_unique<TSourceEventsSingleSink>()) {
-  setToolTip(UIString(kTextScopeNameHint));
-  setText(UIString(kTextChannelPrefix) + QLatin1Char('1'));
+  setToolTip(UIString(KXID_SOURCES_TO_OR_FROM_THE));
+  setText(UIString(KXID_CH) + QLatin1Char('1'));
   SetImageIndex(kScopeNameImage);
   FEventSink->OnChangedEvent = [this](void*, IInterface*, uint32_t changes) {
     if (changes & kNameChanged) ReadCaption();
@@ -41,7 +41,7 @@ void TItemScopeName::SetScopeHW(IScopeHW* value) {
   TScopeNextFollower::SetScopeHW(value);
   FEventSink->Disconnect();
   if (!value) {
-    setText(UIString(kTextChannelPrefix) + QLatin1Char('1'));
+    setText(UIString(KXID_CH) + QLatin1Char('1'));
     return;
   }
   try {

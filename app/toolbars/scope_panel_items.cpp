@@ -2,6 +2,7 @@
 
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/number_texts.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/scope_settings.h"
@@ -13,11 +14,6 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr uint32_t kTextPanelInstrumentName = 0x00100191, kTextPanelInstrumentShortName = 0x00100192;
-constexpr uint32_t kTextPanelName = 0x001002F4, kTextPanelShortName = 0x001002F5, kTextPanelSerial = 0x0010005E;
-constexpr uint32_t kTextPanelMeasurementTime = 0x0010015A, kTextPanelFrequency = 0x0010006B;
-constexpr uint32_t kTextPanelRecordLength = 0x0010006C, kTextPanelResolution = 0x00100105;
-constexpr uint32_t kPanelHertz = 0x001000A3, kPanelSamples = 0x0010006A, kPanelBits = 0x001000A1;
 // Measurement count and count change of the current settings: running and stopped.
 constexpr TSettingIndex kRunningSetting = 3, kStoppedSetting = 4;
 constexpr uint32_t kStandaloneDeviceKind = 1;
@@ -25,13 +21,13 @@ constexpr uint32_t kStandaloneDeviceKind = 1;
 QString PanelFrequencyText(const TFollowedSettings& next) {
   int64_t frequency = 0;
   if (!next.Read(ss::SampleFrequency, frequency)) return UnreadableText();
-  return EngText(SettingToHertz(frequency)) + UIString(kPanelHertz);
+  return EngText(SettingToHertz(frequency)) + UIString(KXID_UNIT_HERTZ);
 }
 
 QString PanelLengthText(const TFollowedSettings& next) {
   int64_t length = 0;
   if (!next.Read(ss::DataSize, length)) return UnreadableText();
-  return QString::number(length) + QLatin1Char(' ') + UIString(kPanelSamples);
+  return QString::number(length) + QLatin1Char(' ') + UIString(KXID_UNIT_DATA_SIZE);
 }
 
 }  // namespace
@@ -45,9 +41,9 @@ TItemScopePanelNameSerial::TItemScopePanelNameSerial(QObject* owner, bool useSho
     : TCustomPanelItemScopeNext(owner),
       FUseShortName(useShortName),
       FRunning([this](TSettingMask changes) { RunningChanged(changes); }) {
-  setText(UIString(useShortName ? kTextPanelShortName : kTextPanelName) + QStringLiteral(" + ") +
-          UIString(kTextPanelSerial));
-  SetLabelTexts(UIString(useShortName ? kTextPanelInstrumentShortName : kTextPanelInstrumentName),
+  setText(UIString(useShortName ? KXID_SHORT_NAME : KXID_NAME) + QStringLiteral(" + ") +
+          UIString(KXID_SERIAL_NUMBER));
+  SetLabelTexts(UIString(useShortName ? KXID_INSTR_100192 : KXID_INSTRUMENT_100191),
                 QStringLiteral("12620"));
 }
 
@@ -73,10 +69,11 @@ void TItemScopePanelNameSerial::RunningChanged(TSettingMask changes) {
 }
 
 TItemScopePanelTimebase::TItemScopePanelTimebase(QObject* owner) : TCustomPanelItemScopeNext(owner) {
-  setText(UIString(kTextPanelMeasurementTime) + QStringLiteral(": ") + UIString(kTextPanelFrequency) +
-          QStringLiteral(" + ") + UIString(kTextPanelRecordLength));
-  SetLabelTexts(UIString(kTextPanelMeasurementTime) + QLatin1Char(':'),
-                QStringLiteral("50 M") + UIString(kPanelHertz) + QStringLiteral(", 5 k") + UIString(kPanelSamples));
+  setText(UIString(KXID_MEASUREMENT_TIME_10015A) + QStringLiteral(": ") + UIString(KXID_SAMPLE_FREQUENCY) +
+          QStringLiteral(" + ") + UIString(KXID_RECORD_LENGTH));
+  SetLabelTexts(
+      UIString(KXID_MEASUREMENT_TIME_10015A) + QLatin1Char(':'),
+      QStringLiteral("50 M") + UIString(KXID_UNIT_HERTZ) + QStringLiteral(", 5 k") + UIString(KXID_UNIT_DATA_SIZE));
 }
 
 int TItemScopePanelTimebase::ScopeHWNextChanged(TSettingMask changes) {
@@ -90,7 +87,7 @@ int TItemScopePanelTimebase::ScopeHWNextChanged(TSettingMask changes) {
   if (HasSettingBit(changes, ss::SampleFrequency) || HasSettingBit(changes, ss::DataSize)) {
     int64_t length = 0;
     const QString lengthText = Next().Read(ss::DataSize, length)
-                                   ? RecordLengthCountText(length) + UIString(kPanelSamples)
+                                   ? RecordLengthCountText(length) + UIString(KXID_UNIT_DATA_SIZE)
                                    : UnreadableText();
     SetLabelTexts(Label(0)->text(), PanelFrequencyText(Next()) + QStringLiteral(", ") + lengthText);
     result = -1;
@@ -100,14 +97,14 @@ int TItemScopePanelTimebase::ScopeHWNextChanged(TSettingMask changes) {
 
 TItemScopePanelSizeFreqRes::TItemScopePanelSizeFreqRes(QObject* owner, bool withResolution)
     : TCustomPanelItemScopeNext(owner), FWithResolution(withResolution) {
-  QString caption = UIString(kTextPanelRecordLength) + QStringLiteral(" + ") + UIString(kTextPanelFrequency);
-  QString frequency = QStringLiteral("50 M") + UIString(kPanelHertz);
+  QString caption = UIString(KXID_RECORD_LENGTH) + QStringLiteral(" + ") + UIString(KXID_SAMPLE_FREQUENCY);
+  QString frequency = QStringLiteral("50 M") + UIString(KXID_UNIT_HERTZ);
   if (withResolution) {
-    caption += QStringLiteral(" + ") + UIString(kTextPanelResolution);
-    frequency += QStringLiteral(" @ 12 ") + UIString(kPanelBits);
+    caption += QStringLiteral(" + ") + UIString(KXID_RESOLUTION);
+    frequency += QStringLiteral(" @ 12 ") + UIString(KXID_BITS);
   }
   setText(caption);
-  SetLabelTexts(QStringLiteral("5000 ") + UIString(kPanelSamples), frequency);
+  SetLabelTexts(QStringLiteral("5000 ") + UIString(KXID_UNIT_DATA_SIZE), frequency);
 }
 
 int TItemScopePanelSizeFreqRes::ScopeHWNextChanged(TSettingMask changes) {
@@ -128,7 +125,7 @@ int TItemScopePanelSizeFreqRes::ScopeHWNextChanged(TSettingMask changes) {
     if (FWithResolution) {
       int64_t bits = 0;
       label1 = label1 != UnreadableText() && Next().Read(ss::Resolution, bits)
-                   ? label1 + QStringLiteral(" @ ") + QString::number(bits) + QLatin1Char(' ') + UIString(kPanelBits)
+                   ? label1 + QStringLiteral(" @ ") + QString::number(bits) + QLatin1Char(' ') + UIString(KXID_BITS)
                    : UnreadableText();
     }
     shown = true;

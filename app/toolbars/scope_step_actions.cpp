@@ -1,6 +1,7 @@
 #include "toolbars/scope_step_actions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "signals/settings/instrument_interfaces.h"
 
 namespace ss = scope_setting;
@@ -13,10 +14,10 @@ TCustomActionScopeStart::TCustomActionScopeStart(QObject* owner, bool oneShot)
 
 void TCustomActionScopeStart::ShowFace(bool stop, bool enabled) {
   if (stop) {
-    setText(UIString(0x001000E7));
+    setText(UIString(KXID_STOP));
     SetImageIndex(kStopImage);
   } else {
-    setText(UIString(FOneShot ? 0x001000E8 : 0x001000E6));
+    setText(UIString(FOneShot ? KXID_EMI_MEASURE_NSHOT : KXID_START));
     SetImageIndex(FOneShot ? 128 : 132);
   }
   setEnabled(enabled);
@@ -112,7 +113,7 @@ bool TCustomActionScopeListStep::Execute() {
 TCustomActionScopeRange::TCustomActionScopeRange(QObject* owner, bool up)
     : TCustomActionScopeListStep(owner, {ss::Range, ss::Ranges, ss::RangeCount}, up,
                                  up ? QStringLiteral("RangeUp") : QStringLiteral("RangeDown")) {
-  setText(UIString(up ? 0x001000EA : 0x001000E9));
+  setText(UIString(up ? KXID_RANGE_UP : KXID_RANGE_DOWN));
   SetImageIndex(up ? 118 : 117);
   setShortcut(QKeySequence(up ? Qt::Key_F6 : Qt::Key_F5));
 }
@@ -120,6 +121,6 @@ TCustomActionScopeRange::TCustomActionScopeRange(QObject* owner, bool up)
 TCustomActionScopeResolution::TCustomActionScopeResolution(QObject* owner, bool up)
     : TCustomActionScopeListStep(owner, {ss::Resolution, ss::Resolutions, ss::ResolutionCount}, up,
                                  up ? QStringLiteral("ResolutionUp") : QStringLiteral("ResolutionDown")) {
-  setText(UIString(up ? 0x0010029C : 0x0010029B));
+  setText(UIString(up ? KXID_RESOLUTION_UP : KXID_RESOLUTION_DOWN));
   SetImageIndex(up ? 131 : 130);
 }

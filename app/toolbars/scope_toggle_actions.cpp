@@ -1,6 +1,7 @@
 #include "toolbars/scope_toggle_actions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "signals/settings/scope_settings.h"
 
 namespace ss = scope_setting;
@@ -26,7 +27,7 @@ QString CouplingTraceText(int64_t coupling) {
   }
 }
 
-QString CouplingCaption(const QString& kinds) { return UIString(0x0010006F) + QStringLiteral(" : ") + kinds; }
+QString CouplingCaption(const QString& kinds) { return UIString(KXID_COUPLING) + QStringLiteral(" : ") + kinds; }
 
 }  // namespace
 
@@ -61,13 +62,13 @@ bool TCustomActionScopeToggle::Execute() {
 
 TActionScopeAutoRangingToggle::TActionScopeAutoRangingToggle(QObject* owner)
     : TCustomActionScopeToggle(owner, ss::AutoRanging, QStringLiteral("AutoRanging"), {101, 102}) {
-  setText(UIString(0x00100070));
+  setText(UIString(KXID_AUTO_RANGING));
   setShortcut(QKeySequence(Qt::Key_R));
 }
 
 TActionScopeEarthlockEnabledToggle::TActionScopeEarthlockEnabledToggle(QObject* owner)
     : TCustomActionScopeToggle(owner, ss::EarthlockEnabled, QStringLiteral("EarthlockEnabled"), {121, 120}) {
-  setText(UIString(0x0010042C));
+  setText(UIString(KXID_EARTHLOCK));
 }
 
 void TCustomActionScopeCoupling::ScopeHWNextChanged(TSettingMask changes) {
@@ -86,7 +87,7 @@ void TCustomActionScopeCoupling::WriteCoupling(int64_t coupling) {
 
 TCustomActionScopeCouplingDCOrAC::TCustomActionScopeCouplingDCOrAC(QObject* owner, bool ac)
     : TCustomActionScopeCoupling(owner), FAC(ac) {
-  setText(CouplingCaption(UIString(ac ? 0x0010009E : 0x0010009D)));
+  setText(CouplingCaption(UIString(ac ? KXID_COUPLING_AC_PART : KXID_COUPLING_DC_PART)));
   SetImageIndex(ac ? 107 : 111);
   setShortcut(QKeySequence(ac ? Qt::Key_A : Qt::Key_D));
 }
@@ -109,7 +110,7 @@ bool TCustomActionScopeCouplingDCOrAC::Execute() {
 }
 
 TActionScopeCouplingDCACToggle::TActionScopeCouplingDCACToggle(QObject* owner) : TCustomActionScopeCoupling(owner) {
-  setText(CouplingCaption(UIString(0x0010009D) + QLatin1Char('/') + UIString(0x0010009E)));
+  setText(CouplingCaption(UIString(KXID_COUPLING_DC_PART) + QLatin1Char('/') + UIString(KXID_COUPLING_AC_PART)));
   SetImageIndex(109);
 }
 
@@ -153,7 +154,7 @@ bool TActionScopeCouplingDCACToggle::Execute() {
 }
 
 TActionScopeMeasureMode::TActionScopeMeasureMode(QObject* owner) : TCustomActionScopeNext(owner) {
-  setText(UIString(0x00100067));
+  setText(UIString(KXID_MODE));
   SetImageIndex(126);
 }
 

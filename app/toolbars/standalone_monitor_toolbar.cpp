@@ -1,6 +1,7 @@
 #include "toolbars/standalone_monitor_toolbar.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/image_list_icon.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
@@ -18,9 +19,9 @@ struct TMonitorActionInfo {
   uint32_t caption;
   int image;
 };
-constexpr TMonitorActionInfo kMonitorFirst{0x00100465, 168}, kMonitorPrevious{0x00100466, 177};
-constexpr TMonitorActionInfo kMonitorNext{0x00100467, 171}, kMonitorLast{0x00100468, 169};
-constexpr TMonitorActionInfo kMonitorClear{0x001000D7, 7}, kMonitorSettings{0x0010015B, 365};
+constexpr TMonitorActionInfo kMonitorFirst{KXID_FIRST, 168}, kMonitorPrevious{KXID_PREVIOUS, 177};
+constexpr TMonitorActionInfo kMonitorNext{KXID_NEXT, 171}, kMonitorLast{KXID_LAST, 169};
+constexpr TMonitorActionInfo kMonitorClear{KXID_CLEAR, 7}, kMonitorSettings{KXID_SETTINGS_10015B, 365};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "toolbars/time_base_actions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/routines/value_stepping.h"
 #include "signals/settings/time_base.h"
 #include "toolbars/action_value_memories.h"
@@ -48,7 +49,7 @@ int64_t DataSizeForSampleFrequency(int64_t n, int64_t oldFrequency, int64_t newF
 
 TCustomActionScopeSampleFrequency::TCustomActionScopeSampleFrequency(QObject* owner, bool up)
     : TCustomActionScopeNext(owner), FUp(up) {
-  setText(UIString(up ? 0x0010028F : 0x0010028E));
+  setText(UIString(up ? KXID_SAMPLE_FREQUENCY_UP : KXID_SAMPLE_FREQUENCY_DOWN));
   SetImageIndex(up ? 137 : 136);
   setShortcut(QKeySequence(up ? Qt::Key_F4 : Qt::Key_F3));
 }
@@ -98,7 +99,7 @@ bool TCustomActionScopeSampleFrequency::Execute() {
 }
 
 TCustomActionScopeDataSize::TCustomActionScopeDataSize(QObject* owner, bool up) : TCustomActionScopeNext(owner), FUp(up) {
-  setText(UIString(up ? 0x00100291 : 0x00100290));
+  setText(UIString(up ? KXID_RECORD_LENGTH_UP : KXID_RECORD_LENGTH_DOWN));
   SetImageIndex(up ? 135 : 134);
   setShortcut(QKeySequence(up ? Qt::Key_F12 : Qt::Key_F11));
 }
@@ -142,7 +143,7 @@ bool TCustomActionScopeDataSize::Execute() {
 
 TCustomActionScopeTimeResolution::TCustomActionScopeTimeResolution(QObject* owner, bool up)
     : TCustomActionScopeNext(owner), FUp(up) {
-  setText(UIString(up ? 0x001002B8 : 0x001002B7));
+  setText(UIString(up ? KXID_TIME_RESOLUTION_UP : KXID_TIME_RESOLUTION_DOWN));
   SetImageIndex(up ? 141 : 140);
 }
 
@@ -203,7 +204,7 @@ bool TCustomActionScopeTimeResolution::Execute() {
 
 TCustomActionScopeTimePerDiv::TCustomActionScopeTimePerDiv(QObject* owner, bool up)
     : TCustomActionScopeNext(owner), FUp(up) {
-  setText(UIString(up ? 0x001002BA : 0x001002B9));
+  setText(UIString(up ? KXID_TIME_PER_DIV_UP : KXID_TIME_PER_DIV_DOWN));
   SetImageIndex(up ? 139 : 138);
   setShortcut(QKeySequence(Qt::CTRL | (up ? Qt::Key_F12 : Qt::Key_F11)));
 }

@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -34,9 +35,6 @@
 
 namespace {
 
-constexpr uint32_t kTextScheme = 0x001001E0, kTextDelete = 0x001000D2, kTextSaveAs = 0x001001E3;
-constexpr uint32_t kTextReservedName = 0x0010028D, kTextOverwrite = 0x00100162, kTextOverwriteQuestion = 0x001000F0;
-constexpr uint32_t kTextLayoutNameNotStorable = 0x00180258;
 constexpr char kCommandMime[] = "application/x-lumetra-toolbar-command";
 constexpr char kToolbarItemMime[] = "application/x-lumetra-toolbar-item";
 constexpr int kSeparatorRow = 0, kBlankSeparatorRow = 1, kFirstItemRow = 2;
@@ -168,10 +166,10 @@ TToolbarFrame::TToolbarFrame(const QString& iniIdentifier, QWidget* parent)
   FCommands = new TKxSpTBXCustomizeCommandsForm(*this, page);
   auto* bottom = new QHBoxLayout;
   FSchemes = new QComboBox(page);
-  FDelete = new QPushButton(UIString(kTextDelete), page);
+  FDelete = new QPushButton(UIString(KXID_DELETE), page);
   FDelete->setEnabled(false);
-  FSaveAs = new QPushButton(UIString(kTextSaveAs) + QStringLiteral("..."), page);
-  bottom->addWidget(new QLabel(UIString(kTextScheme) + QLatin1Char(':'), page));
+  FSaveAs = new QPushButton(UIString(KXID_SAVE_AS) + QStringLiteral("..."), page);
+  bottom->addWidget(new QLabel(UIString(KXID_SIGNAL_SCHEME) + QLatin1Char(':'), page));
   bottom->addWidget(FSchemes, 1);
   bottom->addWidget(FDelete);
   bottom->addWidget(FSaveAs);
@@ -353,18 +351,18 @@ void TToolbarFrame::PickScheme(const QString& name) {
 }
 
 QString TToolbarFrame::ValidateSchemeName(const QString& name) {
-  if (name.isEmpty() || IsRegisteredScheme(name)) return UIString(kTextReservedName);
+  if (name.isEmpty() || IsRegisteredScheme(name)) return UIString(KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN);
   // Saved anyway, such a layout would be gone after the next start.
-  if (!IsStorableLayoutName(name)) return UIString(kTextLayoutNameNotStorable);
+  if (!IsStorableLayoutName(name)) return UIString(KXID_LAYOUT_NAME_NOT_STORABLE);
   if (name == UserScheme() || FSchemes->findText(name, Qt::MatchExactly) < 0) return {};
-  const int32_t answer = MessageDlgIDs({kTextOverwrite, kTextOverwriteQuestion}, TMessageKind::Confirmation,
+  const int32_t answer = MessageDlgIDs({KXID_ALREADY_IN_LIST, KXID_ENTER_A_WHOLE_NUMBER}, TMessageKind::Confirmation,
                                        Buttons({mbYes, mbNo}), 0, {name}, true);
-  return answer == mrYes ? QString() : FormatText(UIString(kTextOverwrite), {name});
+  return answer == mrYes ? QString() : FormatText(UIString(KXID_ALREADY_IN_LIST), {name});
 }
 
 bool TToolbarFrame::SaveAs() {
   TEditForm form(this);
-  form.setWindowTitle(UIString(kTextSaveAs));
+  form.setWindowTitle(UIString(KXID_SAVE_AS));
   form.Edit->setText(FSchemes->currentText());
   form.OnValidate = [this](QString& input) { return ValidateSchemeName(input); };
   if (!DialogPresenter().ExecuteDialog(form)) return false;

@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kTextIconSize = 0x00100215, kTextTextSize = 0x0010029E, kTextShowQuickSetup = 0x00100438;
 constexpr int32_t kPageStandardIconSizes[] = {16, 24, 32, 48, 64, 80, 96};
 constexpr int32_t kPageDefaultIconSize = 24, kPageDefaultTextSize = 100;
 const QString kPageToolbarsSection = QStringLiteral("Toolbars");
@@ -31,8 +31,8 @@ TToolbarSizeFrame::TToolbarSizeFrame(const QString& typePrefix, QWidget* parent)
   FTextSize->setSingleStep(10);
   FTextSize->setValue(kPageDefaultTextSize);
   FTextSize->setSuffix(QStringLiteral("%"));
-  layout->addRow(UIString(kTextIconSize) + QLatin1Char(':'), FIconSize);
-  layout->addRow(UIString(kTextTextSize) + QLatin1Char(':'), FTextSize);
+  layout->addRow(UIString(KXID_ICON_SIZE) + QLatin1Char(':'), FIconSize);
+  layout->addRow(UIString(KXID_TEXT_SIZE) + QLatin1Char(':'), FTextSize);
   setWidget(FPage);
   setWidgetResizable(true);
   connect(FIconSize, &QComboBox::currentTextChanged, this, [this] { CheckModifiedAndCanApply(); });
@@ -106,7 +106,7 @@ void TToolbarSizeFrame::Cancel() {
 TToolbarSizeInstrumentFrame::TToolbarSizeInstrumentFrame(QWidget* parent)
     : TToolbarSizeFrame(QStringLiteral("Instrument"), parent) {
   SetHelpContext(802);
-  FShowQuickSetup = new QCheckBox(UIString(kTextShowQuickSetup), Page());
+  FShowQuickSetup = new QCheckBox(UIString(KXID_SHOW_QUICK_SETUP), Page());
   static_cast<QFormLayout*>(Page()->layout())->addRow(FShowQuickSetup);
   connect(FShowQuickSetup, &QCheckBox::toggled, this, [this] { CheckModifiedAndCanApply(); });
 }

@@ -1,6 +1,7 @@
 #include "toolbars/trigger_actions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/usage_trace.h"
 #include "objectmodel/routines/value_stepping.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -21,7 +22,7 @@ constexpr TSettingIndex kChannelTriggerUsed = 2, kPreSamples = 3, kTimeOut = 5, 
 constexpr TSettingMask kTriggerCapabilityBits = SettingBit(0) | SettingBit(1);
 constexpr int64_t kOneSecond = int64_t(1) << 32;  // time-outs are seconds times 2^32
 
-QString TimeOutCaption(const QString& value) { return UIString(0x00100072) + QStringLiteral(" : ") + value; }
+QString TimeOutCaption(const QString& value) { return UIString(KXID_TIME_OUT) + QStringLiteral(" : ") + value; }
 
 }  // namespace
 
@@ -85,43 +86,43 @@ bool TCustomActionTriggerNextPercentage::Execute() {
 
 TActionTriggerLevelDown::TActionTriggerLevelDown(QObject* owner)
     : TCustomActionTriggerNextPercentageDown(owner, kLevel1, QStringLiteral("Trigger.Level1")) {
-  setText(UIString(0x00100076));
+  setText(UIString(KXID_TRIGGER_LEVEL_DOWN));
   SetImageIndex(145);
   setShortcut(QKeySequence(Qt::Key_F7));
 }
 TActionTriggerLevelUp::TActionTriggerLevelUp(QObject* owner)
     : TCustomActionTriggerNextPercentageUp(owner, kLevel1, QStringLiteral("Trigger.Level1")) {
-  setText(UIString(0x00100077));
+  setText(UIString(KXID_TRIGGER_LEVEL_UP));
   SetImageIndex(146);
   setShortcut(QKeySequence(Qt::Key_F8));
 }
 TActionTriggerHysteresisDown::TActionTriggerHysteresisDown(QObject* owner)
     : TCustomActionTriggerNextPercentageDown(owner, kHysteresis1, QStringLiteral("Trigger.Hysteresis1")) {
-  setText(UIString(0x00100079));
+  setText(UIString(KXID_HYSTERESIS_DOWN));
   SetImageIndex(143);
   setShortcut(QKeySequence(Qt::Key_BracketLeft));
 }
 TActionTriggerHysteresisUp::TActionTriggerHysteresisUp(QObject* owner)
     : TCustomActionTriggerNextPercentageUp(owner, kHysteresis1, QStringLiteral("Trigger.Hysteresis1")) {
-  setText(UIString(0x0010007A));
+  setText(UIString(KXID_HYSTERESIS_UP));
   SetImageIndex(144);
   setShortcut(QKeySequence(Qt::Key_BracketRight));
 }
 TActionTriggerPreSamplesDown::TActionTriggerPreSamplesDown(QObject* owner)
     : TCustomActionTriggerNextPercentageDown(owner, kPreSamples, QStringLiteral("Trigger.PreSamples"), 0xCCCCCCCCCCCD) {
-  setText(UIString(0x0010007B));
+  setText(UIString(KXID_PRE_SAMPLES_DOWN));
   SetImageIndex(147);
   setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Left));
 }
 TActionTriggerPreSamplesUp::TActionTriggerPreSamplesUp(QObject* owner)
     : TCustomActionTriggerNextPercentageUp(owner, kPreSamples, QStringLiteral("Trigger.PreSamples"), 0xCCCCCCCCCCCD) {
-  setText(UIString(0x0010007C));
+  setText(UIString(KXID_PRE_SAMPLES_UP));
   SetImageIndex(149);
   setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Right));
 }
 
 TActionTriggerForce::TActionTriggerForce(QObject* owner) : TCustomActionTriggerNext(owner) {
-  setText(UIString(0x0010025E));
+  setText(UIString(KXID_FORCE_TRIGGER));
   SetImageIndex(142);
   setShortcut(QKeySequence(Qt::Key_Space));
 }
@@ -143,7 +144,7 @@ bool TActionTriggerForce::Execute() {
 }
 
 TActionTriggerSource::TActionTriggerSource(QObject* owner) : TCustomActionTriggerNext(owner) {
-  setText(UIString(0x0010008B));
+  setText(UIString(KXID_TRIGGER_10008B));
   SetImageIndex(152);
 }
 
@@ -211,23 +212,23 @@ bool TCustomActionTriggerTimeOut::Execute() {
 }
 
 TActionTriggerTimeOut0::TActionTriggerTimeOut0(QObject* owner) : TCustomActionTriggerTimeOut(owner, 0) {
-  setText(TimeOutCaption(QStringLiteral("0 ") + UIString(0x001000A2)));
+  setText(TimeOutCaption(QStringLiteral("0 ") + UIString(KXID_UNIT_SECOND)));
   SetImageIndex(153);
   setShortcut(QKeySequence(Qt::Key_0));
 }
 TActionTriggerTimeOut1::TActionTriggerTimeOut1(QObject* owner) : TCustomActionTriggerTimeOut(owner, kOneSecond) {
-  setText(TimeOutCaption(QStringLiteral("1 ") + UIString(0x001000A2)));
+  setText(TimeOutCaption(QStringLiteral("1 ") + UIString(KXID_UNIT_SECOND)));
   SetImageIndex(154);
   setShortcut(QKeySequence(Qt::Key_1));
 }
 TActionTriggerTimeOutInf::TActionTriggerTimeOutInf(QObject* owner) : TCustomActionTriggerTimeOut(owner, -kOneSecond) {
-  setText(TimeOutCaption(UIString(0x00100074)));
+  setText(TimeOutCaption(UIString(KXID_INFINITE)));
   SetImageIndex(155);
   setShortcut(QKeySequence(Qt::Key_W));
 }
 
 TActionTriggerProperties::TActionTriggerProperties(QObject* owner) : TCustomActionTriggerNext(owner) {
-  setText(UIString(0x00100351));
+  setText(UIString(KXID_TRIGGER_PROPERTIES));
   SetImageIndex(150);
   ::FormAttachmentChanged().Add(this, &TActionTriggerProperties::FormAttachmentChanged);
 }

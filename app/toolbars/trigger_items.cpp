@@ -1,6 +1,7 @@
 #include "toolbars/trigger_items.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "instruments/trigger_texts.h"
 #include "objectmodel/values/number_texts.h"
@@ -18,11 +19,6 @@ namespace {
 
 constexpr TSettingIndex kTriggerSupportsSet = 1, kTriggerPreSamples = 3, kTriggerTimeOut = 5;
 constexpr TSettingIndex kTriggerSourceOR = 6, kTriggerSourceAND = 7;
-constexpr uint32_t kTextTriggerOr = 0x00100099, kTextTriggerChannel = 0x00100060, kTextTriggerInfinite = 0x00100074;
-constexpr uint32_t kTextTriggerPercent = 0x001000A7, kTextTriggerPreSamplesName = 0x0010028B;
-constexpr uint32_t kTextTriggerPreSamplesHint = 0x00100071, kTextTriggerTimeOutName = 0x00100073;
-constexpr uint32_t kTextTriggerSourceHint = 0x0010008B, kTextTriggerSourceName = 0x0010025E;
-constexpr uint32_t kTextTriggerNoSource = 0x001001F0, kTriggerSecond = 0x001000A2;
 constexpr int kKnobImage = 148;
 constexpr int kSourcesShown = 20;
 constexpr double kPreSamplesScale = 4503599627370496.0;  // 2^52
@@ -38,7 +34,7 @@ QString PercentText(double ratio) {
   QString number = QString::number(ratio * 100, 'f', 2);
   while (number.contains(QLatin1Char('.')) && (number.endsWith(QLatin1Char('0')) || number.endsWith(QLatin1Char('.'))))
     number.chop(1);
-  return number + QLatin1Char(' ') + UIString(kTextTriggerPercent);
+  return number + QLatin1Char(' ') + UIString(KXID_UNIT_PERCENT);
 }
 
 QString NameAboveTrigger(uint32_t nameID, const QString& value) {
@@ -70,13 +66,13 @@ ComPtr<ITrigger> TriggerOfItemObject(IInterface* object) {
 }
 
 QString TriggerSourcesText(IInterface* trigger) {
-  const QString separator = QLatin1Char(' ') + UIString(kTextTriggerOr) + QLatin1Char(' ');
+  const QString separator = QLatin1Char(' ') + UIString(KXID_OR) + QLatin1Char(' ');
   QString sources;
   if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(trigger)) {
     const uint32_t count = instrument->GetChannelCount();
     for (uint32_t i = 0; i < count; ++i)
       if (TriggerUsed(QueryAs<IChannelTrigger>(instrument->GetChannel(int32_t(i)).get())))
-        sources = ConcatWithSeparator(sources, UIString(kTextTriggerChannel) + QString::number(i + 1), separator);
+        sources = ConcatWithSeparator(sources, UIString(KXID_CH) + QString::number(i + 1), separator);
   }
   if (const ComPtr<ITriggerInputs> inputs = QueryAs<ITriggerInputs>(trigger)) {
     const int32_t count = inputs->GetCount();
@@ -99,8 +95,8 @@ QString TriggerTimeOutValue(const TFollowedSettings& next) {
   int64_t timeOut = 0;
   if (!next.Read(kTriggerTimeOut, timeOut)) return QStringLiteral("-");
   const double seconds = double(timeOut) / kTimeOutScale;
-  if (std::llround(seconds) == -1) return UIString(kTextTriggerInfinite);
-  return FloatToEngString(seconds, 5, 2, 0) + UIString(kTriggerSecond);
+  if (std::llround(seconds) == -1) return UIString(KXID_INFINITE);
+  return FloatToEngString(seconds, 5, 2, 0) + UIString(KXID_UNIT_SECOND);
 }
 
 TCustomLabelItemTriggerNext::TCustomLabelItemTriggerNext(QObject* owner) : TCustomLabelItemTrigger(owner) {}
@@ -112,9 +108,9 @@ void TCustomLabelItemTriggerNext::Bind(IInterface* object) {
 }
 
 TItemTriggerPanelTimeOutSrc::TItemTriggerPanelTimeOutSrc(QObject* owner) : TInstrumentPanelItem(owner) {
-  setText(UIString(kTextTriggerTimeOutName) + QStringLiteral(" + ") + UIString(kTextTriggerSourceHint));
+  setText(UIString(KXID_TIME_OUT_100073) + QStringLiteral(" + ") + UIString(KXID_TRIGGER_10008B));
   BeginUpdate();
-  SetLabelText(0, UIString(kTextTriggerTimeOutName) + QStringLiteral(": 100m") + UIString(kTriggerSecond));
+  SetLabelText(0, UIString(KXID_TIME_OUT_100073) + QStringLiteral(": 100m") + UIString(KXID_UNIT_SECOND));
   SetLabelText(1, TriggerSourcesToText(1, 0));
   EndUpdate();
 }
@@ -142,7 +138,7 @@ int TItemTriggerPanelTimeOutSrc::TriggerNextChanged(TSettingMask changes) {
   }
   BeginUpdate();
   if (AnyOf(changes, {kTriggerTimeOut}))
-    SetLabelText(0, UIString(kTextTriggerTimeOutName) + QStringLiteral(": ") + TriggerTimeOutValue(Next()));
+    SetLabelText(0, UIString(KXID_TIME_OUT_100073) + QStringLiteral(": ") + TriggerTimeOutValue(Next()));
   if (AnyOf(changes, {kTriggerSourceOR, kTriggerSourceAND}))
     SetLabelText(1, TruncateWithEllipsis(TriggerSourceValue(TTriggerNextFollower::Trigger(), Next()), kSourcesShown));
   EndUpdate();
@@ -151,7 +147,7 @@ int TItemTriggerPanelTimeOutSrc::TriggerNextChanged(TSettingMask changes) {
 
 TItemTriggerLabelPresamplesValueOnly::TItemTriggerLabelPresamplesValueOnly(QObject* owner)
     : TCustomLabelItemTriggerNext(owner) {
-  setText(QStringLiteral("50 ") + UIString(kTextTriggerPercent));
+  setText(QStringLiteral("50 ") + UIString(KXID_UNIT_PERCENT));
 }
 
 void TItemTriggerLabelPresamplesValueOnly::SetTriggerNext(ISettings* settings) {
@@ -170,22 +166,22 @@ int TItemTriggerLabelPresamplesValueOnly::TriggerNextChanged(TSettingMask change
     const QString value =
         Next().Read(kTriggerPreSamples, ratio) ? PercentText(double(ratio) / kPreSamplesScale) : QStringLiteral("-");
     ShowValue(value);
-    setToolTip(UIString(kTextTriggerPreSamplesName) + QStringLiteral(": ") + value);
+    setToolTip(UIString(KXID_PRE_SAMPLES_10028B) + QStringLiteral(": ") + value);
     result = -1;
   }
   return result;
 }
 
 TItemTriggerLabelPresamples::TItemTriggerLabelPresamples(QObject* owner) : TItemTriggerLabelPresamplesValueOnly(owner) {
-  setText(NameAboveTrigger(kTextTriggerPreSamplesName, QStringLiteral("50 ") + UIString(kTextTriggerPercent)));
+  setText(NameAboveTrigger(KXID_PRE_SAMPLES_10028B, QStringLiteral("50 ") + UIString(KXID_UNIT_PERCENT)));
 }
 
 void TItemTriggerLabelPresamples::ShowValue(const QString& value) {
-  setText(NameAboveTrigger(kTextTriggerPreSamplesName, value));
+  setText(NameAboveTrigger(KXID_PRE_SAMPLES_10028B, value));
 }
 
 TItemTriggerLabelTimeOut::TItemTriggerLabelTimeOut(QObject* owner) : TCustomLabelItemTriggerNext(owner) {
-  setText(QStringLiteral("100 m") + UIString(kTriggerSecond));
+  setText(QStringLiteral("100 m") + UIString(KXID_UNIT_SECOND));
 }
 
 void TItemTriggerLabelTimeOut::SetTriggerNext(ISettings* settings) {
@@ -201,7 +197,7 @@ int TItemTriggerLabelTimeOut::TriggerNextChanged(TSettingMask changes) {
   }
   if (AnyOf(changes, {kTriggerTimeOut})) {
     setText(TriggerTimeOutValue(Next()));
-    setToolTip(UIString(kTextTriggerTimeOutName) + QStringLiteral(": ") + text());
+    setToolTip(UIString(KXID_TIME_OUT_100073) + QStringLiteral(": ") + text());
     result = -1;
   }
   return result;
@@ -209,7 +205,7 @@ int TItemTriggerLabelTimeOut::TriggerNextChanged(TSettingMask changes) {
 
 TItemTriggerLabelSourceValueOnly::TItemTriggerLabelSourceValueOnly(QObject* owner)
     : TCustomLabelItemTriggerNext(owner) {
-  setText(QLatin1Char('(') + UIString(kTextTriggerChannel) + QStringLiteral("1)"));
+  setText(QLatin1Char('(') + UIString(KXID_CH) + QStringLiteral("1)"));
 }
 
 void TItemTriggerLabelSourceValueOnly::SetTriggerNext(ISettings* settings) {
@@ -226,7 +222,7 @@ int TItemTriggerLabelSourceValueOnly::TriggerNextChanged(TSettingMask changes) {
   if (AnyOf(changes, {kTriggerSourceOR, kTriggerSourceAND})) {
     const QString sources = TriggerSourceValue(TTriggerNextFollower::Trigger(), Next());
     ShowValue(TruncateWithEllipsis(sources, kSourcesShown));
-    setToolTip(UIString(kTextTriggerSourceHint) + QStringLiteral(": ") + sources);
+    setToolTip(UIString(KXID_TRIGGER_10008B) + QStringLiteral(": ") + sources);
     result = -1;
   }
   return result;
@@ -240,11 +236,11 @@ void TItemTriggerLabelSource::ShowValue(const QString& value) {
   QString sources = value;
   while (sources.startsWith(QLatin1Char('('))) sources.remove(0, 1);
   while (sources.endsWith(QLatin1Char(')'))) sources.chop(1);
-  setText(NameAboveTrigger(kTextTriggerSourceName, sources.isEmpty() ? UIString(kTextTriggerNoSource) : sources));
+  setText(NameAboveTrigger(KXID_FORCE_TRIGGER, sources.isEmpty() ? UIString(KXID_NONE) : sources));
 }
 
 TItemTriggerPreSamplesKnob::TItemTriggerPreSamplesKnob(QObject* owner) : TKxToolbarItem(owner) {
-  setText(UIString(kTextTriggerPreSamplesName));
+  setText(UIString(KXID_PRE_SAMPLES_10028B));
   SetImageIndex(kKnobImage);
 }
 
@@ -273,7 +269,7 @@ QWidget* TItemTriggerPreSamplesKnob::createWidget(QWidget* parent) {
   knob->setEnabled(FEnabled && isEnabled());
   knob->OnValueChanged = [this, knob](TCustomValueControl*) { KnobTurned(knob); };
   knob->OnFillHint = [](TSpinButton*, QString& hint) {
-    hint = UIString(kTextTriggerPreSamplesHint) + QLatin1Char(' ') + hint;
+    hint = UIString(KXID_PRE_SAMPLES) + QLatin1Char(' ') + hint;
   };
   knob->OnContextPopup = [this](TCustomMouseValueControl*, QPoint, bool& handled) {
     if (OnContextPopup) OnContextPopup(this);

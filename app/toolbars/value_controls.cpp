@@ -1,6 +1,7 @@
 #include "toolbars/value_controls.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kTextKnobUsage = 0x10027D;
 constexpr double kValuePerDraggedPixel = 0.01;
 constexpr double kWheelDeltaPerValue = 6000;
 constexpr int kHintMaxWidth = 200;
@@ -146,7 +146,7 @@ void TSpinButton::GetHintText(QString& hint) {
   const double span = MaxValue() - MinValue();
   const double percent = span > 0 ? (Value() - MinValue()) / span * 100 : 0;
   hint = QString::number(percent, 'f', 2) + QStringLiteral("%");
-  const QString usage = UIString(kTextKnobUsage);
+  const QString usage = UIString(KXID_DRAG_UP_OR_DOWN_TO_CHANGE_IT);
   if (!usage.isEmpty()) hint += QStringLiteral("|") + usage;
   if (OnFillHint) OnFillHint(this, hint);
 }

@@ -3,6 +3,7 @@
 #include "core/resources/detect_clipping.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/routines/widget_routines.h"
 #include "core/resources/ini_int64.h"
 #include "instruments/control_default_settings.h"
@@ -15,9 +16,6 @@
 #include <QLabel>
 
 namespace {
-constexpr uint32_t kDataSizeTextID = 1049778;
-constexpr uint32_t kFrameRateTextID = 1049101;
-constexpr uint32_t kDetectClippingTextID = 1049976;
 constexpr int32_t kHelpContext = 797;
 constexpr int64_t kDefaultDataSizeMax = 100000;
 constexpr int64_t kLeastDataSizeMax = 10000;
@@ -54,13 +52,13 @@ TScopeControlFrame::TScopeControlFrame(QWidget* parent)
   QStringList rates;
   for (int rate : {1, 2, 5, 10, 15, 20, 30, 40, 50, 100}) rates << QString::number(rate);
 
-  lblSpecialTimeBaseDataSizeMax = new QLabel(UIString(kDataSizeTextID) + u':', pnlBottom);
+  lblSpecialTimeBaseDataSizeMax = new QLabel(UIString(KXID_DATA_SIZE) + u':', pnlBottom);
   lblSpecialTimeBaseDataSizeMax->move(8, 8);
   cbSpecialTimeBaseDataSizeMax = NewListBox(pnlBottom, 13, 27, sizes);
-  lblMaxFrameCount = new QLabel(UIString(kFrameRateTextID), pnlBottom);
+  lblMaxFrameCount = new QLabel(UIString(KXID_FRAME_RATE), pnlBottom);
   lblMaxFrameCount->move(8, 54);
   cbMaxFrameRate = NewListBox(pnlBottom, 13, 73, rates);
-  chkDetectClipping = new QCheckBox(UIString(kDetectClippingTextID), pnlBottom);
+  chkDetectClipping = new QCheckBox(UIString(KXID_RESTORE_THE_SETTINGS_AFTER_THE), pnlBottom);
   chkDetectClipping->move(7, 100);
   chkDetectClipping->adjustSize();
   pnlBottom->setMinimumSize(170, chkDetectClipping->geometry().bottom() + 8);

@@ -10,14 +10,12 @@
 #include <QTreeWidget>
 
 #include "core/resources/kx_strings.h"
-#include "coregui/uibase/button_text_ids.h"
+#include "core/resources/text_ids.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_interfaces.h"
-#include "ui/ui_text_ids.h"
 
 namespace {
 
-constexpr uint32_t kBuiltInTextID = 1048860, kReadTextID = 1048864, kWriteTextID = 1048865;
 constexpr uint16_t kBuiltInHEXID = 2;
 constexpr int kBottomPanelHeight = 37, kButtonWidth = 75, kButtonHeight = 25, kButtonTop = 7;
 
@@ -49,8 +47,8 @@ QIcon FunctionImage() {
 
 QString FunctionCaption(uint32_t code) {
   switch (code) {
-    case 1: return UIString(kReadTextID);
-    case 2: return UIString(kWriteTextID);
+    case 1: return UIString(KXID_READ);
+    case 2: return UIString(KXID_WRITE);
     default: return QString::number(code);
   }
 }
@@ -86,8 +84,8 @@ TSpecialHEXForm::~TSpecialHEXForm() = default;
 
 void TSpecialHEXForm::FormCreate() {
   setMinimumSize(kButtonWidth * 2 + 15, kBottomPanelHeight + 30);
-  btOK->setText(UIString(kOKTextID));
-  btCancel->setText(UIString(kCancelTextID));
+  btOK->setText(UIString(KXID_OK));
+  btCancel->setText(UIString(KXID_CANCEL));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   FormResize();
@@ -133,7 +131,7 @@ void TSpecialHEXForm::BuildTree() {
   if (!device) return;
   HEXTree->setUpdatesEnabled(false);
   const uint16_t current = FSelectedHEXID;
-  AddConfiguration(kBuiltInHEXID, UIString(kBuiltInTextID), current);
+  AddConfiguration(kBuiltInHEXID, UIString(KXID_BUILT_IN), current);
   const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(FSpecial.get());
   const uint32_t count = device->GetHEXCount();
   for (uint32_t i = 0; i < count; ++i) {
@@ -150,12 +148,12 @@ void TSpecialHEXForm::BuildTree() {
       partNode->setFlags(Qt::ItemIsEnabled);
       AddFunctions(partNode, part, id);
     };
-    addPart(UIString(kInstrumentTextID), device.get());
+    addPart(UIString(KXID_INSTRUMENT), device.get());
     const uint32_t channels = instrument->GetChannelCount();
     for (uint32_t c = 0; c < channels; ++c) {
       const ComPtr<ISpecialHW> channel = QueryAs<ISpecialHW>(instrument->GetChannel(int32_t(c)).get());
       if (const ComPtr<ISpecialSettings> settings = channel ? channel->GetSpecialSettings() : nullptr)
-        addPart(UIString(kChTextID) + QString::number(c + 1), settings.get());
+        addPart(UIString(KXID_CH) + QString::number(c + 1), settings.get());
     }
   }
   HEXTree->expandAll();

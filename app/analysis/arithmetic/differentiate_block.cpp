@@ -1,19 +1,19 @@
 #include "analysis/arithmetic/differentiate_block.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
 #include "signals/outputs.h"
 
 namespace {
-constexpr uint32_t kTextDifferentiateName = 0x10004F, kTextDifferentiateDescription = 0x1003E4;
 constexpr int32_t kDifferentiateHelpContext = 670, kDifferentiateImageIndex = 273;
 }  // namespace
 
 TIODifferentiate::TIODifferentiate(IInterface* controller)
     : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerDifferentiate>()); }) {
   FImageIndex = kDifferentiateImageIndex;
-  SetNameID(kTextDifferentiateName);
-  SetDescriptionID(kTextDifferentiateDescription);
+  SetNameID(KXID_DIFFERENTIATE);
+  SetDescriptionID(KXID_DIFFERENTIATE_DESCRIPTION);
   SetHelpContext(kDifferentiateHelpContext);
   TCustomBaseOutput* output = GetOutputObj(0);
   output->InterfaceItems()->SetVisible(

@@ -1,6 +1,7 @@
 #include "analysis/arithmetic/gain_offset_display_block.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/edit_float_dialog.h"
 #include "data/kx_data.h"
 #include "objectmodel/items/control_state.h"
@@ -23,9 +24,6 @@
 namespace ioGainOffset {
 
 namespace {
-constexpr uint32_t kTextScalerName = 0x10004C, kTextScalerDescription = 0x1003E7, kTextScalerInputOffset = 0x1000FA,
-                   kTextScalerNeutralize = 0x10025B, kTextScalerAutoNeutralize = 0x100269,
-                   kTextScalerGain = 0x100102, kTextScalerAutoGain = 0x10036B, kTextScalerOutputOffset = 0x1000FB;
 constexpr int32_t kScalerHelpContext = 663, kScalerImageIndex = 288;
 constexpr uint32_t kScalerRecordSize = 36;
 const QList<double> kScalerOffsetPresets = {0, 0.1, 0.2, 0.4, 0.5, 1, 2, 4, 5, 10, 20, 40, 50};
@@ -36,8 +34,8 @@ TIOGainOffset::TIOGainOffset(IInterface* controller)
     : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerGainOffset>()); }),
       FWorkerGainOffset(static_cast<TWorkerGainOffset*>(Worker())) {
   FImageIndex = kScalerImageIndex;
-  SetNameID(kTextScalerName);
-  SetDescriptionID(kTextScalerDescription);
+  SetNameID(KXID_GAIN_AND_OFFSET);
+  SetDescriptionID(KXID_GAIN_AND_OFFSET_DESCRIPTION);
   SetHelpContext(kScalerHelpContext);
   TCustomBaseOutput* output = GetOutputObj(0);
   output->InterfaceItems()->SetVisible(
@@ -90,12 +88,12 @@ void TIOGainOffset::CreateObjects() {
     item->AddAttributeFloatMax(1e9);
     item->AddAttributeAllowedSet(presets);
   };
-  value("InputOffset", kTextScalerInputOffset, kScalerOffsetPresets);
-  items->RegisterInterfaceItem(this, "NeutralizeInputOffset", kTextScalerNeutralize, 5500);
-  items->RegisterInterfaceItem(this, "AutoNeutralizeInputOffset", kTextScalerAutoNeutralize, 5500);
-  value("Gain", kTextScalerGain, kScalerGainPresets);
-  items->RegisterInterfaceItem(this, "AutoGain", kTextScalerAutoGain, 5500);
-  value("OutputOffset", kTextScalerOutputOffset, kScalerOffsetPresets);
+  value("InputOffset", KXID_INPUT_OFFSET, kScalerOffsetPresets);
+  items->RegisterInterfaceItem(this, "NeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET, 5500);
+  items->RegisterInterfaceItem(this, "AutoNeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET_AUTOMATICALLY, 5500);
+  value("Gain", KXID_GAIN, kScalerGainPresets);
+  items->RegisterInterfaceItem(this, "AutoGain", KXID_AUTOMATIC_GAIN, 5500);
+  value("OutputOffset", KXID_OUTPUT_OFFSET, kScalerOffsetPresets);
   // The name shows the values: it follows what the user types into them.
   FChangedEventSinkUserInput = std::make_unique<TKxChangedEventSinkMulti>();
   FChangedEventSinkUserInput->OnChangedHandler = [this](TKxChangedEventSinkMulti*, IInterface*) {

@@ -1,6 +1,7 @@
 #include "analysis/arithmetic/integrate_block.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
@@ -10,8 +11,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextIntegrateName = 0x100050, kTextIntegrateDescription = 0x1003E8,
-                   kTextIntegratePole = 0x1001A6;
 constexpr int32_t kIntegrateHelpContext = 671, kIntegrateImageIndex = 291;
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -29,8 +28,8 @@ TIOIntegrate::TIOIntegrate(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kIntegrateImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextIntegrateName);
-  SetDescriptionID(kTextIntegrateDescription);
+  SetNameID(KXID_INTEGRATE);
+  SetDescriptionID(KXID_INTEGRATE_DESCRIPTION);
   SetHelpContext(kIntegrateHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(
@@ -58,7 +57,7 @@ const TPublishedClass* TIOIntegrate::PublishedClass() const {
 void TIOIntegrate::CreateObjects() {
   TCustomMIMO::CreateObjects();
   auto* pole = dynamic_cast<TKxPropertyObject*>(
-      InterfaceItems()->RegisterInterfaceItem(this, "PoleFrequency", kTextIntegratePole, 5500));
+      InterfaceItems()->RegisterInterfaceItem(this, "PoleFrequency", KXID_POLE_FREQUENCY, 5500));
   pole->AddAttributeFloatMin(0);
   pole->AddAttributeFloatMax(100);
   pole->AddAttributeAllowedSet(QList<double>{0, 0.001, 0.01, 0.1, 1});

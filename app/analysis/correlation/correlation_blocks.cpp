@@ -2,12 +2,12 @@
 
 #include "analysis/correlation/correlation_workers.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "signals/outputs.h"
 
 namespace {
 
-constexpr uint32_t kTextCorrelationAlgorithm = 0x100492, kTextCorrelationNormalization = 0x10048F;
 constexpr int32_t kCategoryCorrelation = 5500, kCorrelationImageIndex = 262;
 // The stored samples of a correlation are its inputs' business: only the settings are kept.
 constexpr uint32_t kStoreNoSampleData = 0x1000;
@@ -17,8 +17,8 @@ template <class W>
 void PresentCorrelation(TCustomWorkerIO& ABlock, W* AWorker) {
   ABlock.SetHelpContext(0);
   TKxInterfaceItemListObjectForward* items = ABlock.InterfaceItems();
-  items->RegisterInterfaceItem(AWorker, QStringLiteral("Algorithm"), kTextCorrelationAlgorithm, kCategoryCorrelation);
-  items->RegisterInterfaceItem(AWorker, QStringLiteral("Normalization"), kTextCorrelationNormalization,
+  items->RegisterInterfaceItem(AWorker, QStringLiteral("Algorithm"), KXID_FILTER_ALGORITHM, kCategoryCorrelation);
+  items->RegisterInterfaceItem(AWorker, QStringLiteral("Normalization"), KXID_NORMALIZATION,
                                kCategoryCorrelation);
   TKXDataOutputBase* output = ABlock.WorkerOutput(0);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
@@ -45,8 +45,8 @@ void LoadCorrelationChunk(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars&
 
 TIOAutoCorrelate::TIOAutoCorrelate(IInterface* controller)
     : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewObject<TWorkerAutoCorrelate>()); }) {
-  SetNameID(0x100491);
-  SetDescriptionID(0x1004F3);
+  SetNameID(KXID_AUTO_CORRELATION);
+  SetDescriptionID(KXID_AUTO_CORRELATION_DESCRIPTION);
   FImageIndex = kCorrelationImageIndex;
   PresentCorrelation(*this, CorrelationWorker());
 }
@@ -69,8 +69,8 @@ uint32_t TIOAutoCorrelate::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem ACh
 
 TIOCrossCorrelate::TIOCrossCorrelate(IInterface* controller)
     : TCustomWorkerMISO(controller, [] { return ComPtr<TKXDataWorkerMISO>(NewObject<TWorkerCrossCorrelate>()); }) {
-  SetNameID(0x100490);
-  SetDescriptionID(0x1004F5);
+  SetNameID(KXID_CROSS_CORRELATION);
+  SetDescriptionID(KXID_CROSS_CORRELATION_DESCRIPTION);
   FImageIndex = kCorrelationImageIndex;
   SetMaxSourceCount(2);
   PresentCorrelation(*this, CorrelationWorker());

@@ -1,10 +1,13 @@
 #include "analysis/correlation/correlation_types.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 PTypeInfo TypeInfoCorrelationAlgorithm() {
   static const TKxTypeInfo info = TKxTypeInfo::Enumeration("TCorrelationAlgorithm", {"caAuto", "caDirect", "caFFT"});
-  static const bool registered = (AddEnumItemStringIDs(&info, {0x10048B, 0x10048C, 0x100048}), true);
+  static const bool registered =
+      (AddEnumItemStringIDs(&info, {KXID_AUTOMATIC_10048B, KXID_CORRELATION_DIRECT, KXID_FOURIER_TRANSFORM_100048}),
+       true);
   (void)registered;
   return &info;
 }
@@ -12,7 +15,8 @@ PTypeInfo TypeInfoCorrelationAlgorithm() {
 PTypeInfo TypeInfoCorrelationNormalization() {
   static const TKxTypeInfo info =
       TKxTypeInfo::Enumeration("TCorrelationNormalization", {"cnNone", "cnBiased", "cnUnbiased"});
-  static const bool registered = (AddEnumItemStringIDs(&info, {0x1001F0, 0x10048D, 0x10048E}), true);
+  static const bool registered =
+      (AddEnumItemStringIDs(&info, {KXID_NONE, KXID_CORRELATION_BIASED, KXID_CORRELATION_UNBIASED}), true);
   (void)registered;
   return &info;
 }

@@ -12,6 +12,7 @@
 #include "binding/hidden_requests.h"
 #include "binding/libkorvex_objects.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/png_image_list.h"
@@ -27,7 +28,6 @@
 #include "workers/bridges/data_outputs.h"
 
 namespace {
-constexpr uint32_t kTextEMIName = 0x100445, kTextEMIDescription = 0x100500, kTextSpectrum = 0x100459;
 constexpr int32_t kEMIHelpContext = 1232, kEMIImageIndex = 275;
 constexpr TUICategory kCategoryEMI = 5500, kCategoryHidden = -1;
 constexpr uint64_t kRangeBit = uint64_t(1) << scope_setting::Range;
@@ -50,7 +50,7 @@ constexpr TLimitOutput kLimitOutputs[] = {{"Group 1 Class A Radiated Emissions l
                                           {"Group 2 Class B Radiated Emissions limit", 0x603F7F}};
 
 constexpr const char* kLimitItems[] = {"REL_Group1ClassA", "REL_Group1ClassB", "REL_Group2ClassA", "REL_Group2ClassB"};
-constexpr uint32_t kTextLimitItems[] = {0x100583, 0x100584, 0x100585, 0x100586};
+constexpr uint32_t kTextLimitItems[] = {KXID_EMI_LIMIT_G1A, KXID_EMI_LIMIT_G1B, KXID_EMI_LIMIT_G2A, KXID_EMI_LIMIT_G2B};
 
 bool IsEMIDemoModel(TScopeType type) { return type == stRZ6 || type == stQV6D || type == stRZ6D; }
 
@@ -81,12 +81,12 @@ TIOEMI::TIOEMI(IInterface* controller)
       FWorkerEMI(static_cast<TWorkerEMI*>(Worker())),
       FInputRangeAliasStringOrIDArray(kInputRanges.size()),
       FResolutionBandwidths(kResolutionBandwidthLengths.size(), 0.0) {
-  SetNameID(kTextEMIName);
-  SetDescriptionID(kTextEMIDescription);
+  SetNameID(KXID_EMI);
+  SetDescriptionID(KXID_EMI_DESCRIPTION);
   SetHelpContext(kEMIHelpContext);
   FImageIndex = kEMIImageIndex;
   auto* spectrum = static_cast<TEMIOutput*>(AddWorkerOutput());
-  spectrum->SetNameID(kTextSpectrum);
+  spectrum->SetNameID(KXID_EMI_SPECTRUM);
   spectrum->SetColorMode(cmAsSource);
   spectrum->OnSinksChanged = [this](TEMIOutput*) { SpectrumSinksChanged(); };
   for (int32_t i = 0; i < int32_t(std::size(kLimitOutputs)); ++i) {
@@ -159,32 +159,32 @@ void TIOEMI::RegisterItems() {
     p->AddAttributeKxUnit(UnitDecibel);
     p->AddAttributeUnitPrefixAllowed(false);
   };
-  item(this, "MeasureContinuous", 0x100308, kCategoryEMI);
-  item(this, "MeasureNShot", 0x1000E8, kCategoryEMI);
-  item(FWorkerEMI, "Mode", 0x10036A, kCategoryEMI);
-  items->RegisterInterfaceItem(FWorkerEMI, "Clear", 0x1000D7, kCategoryEMI);
+  item(this, "MeasureContinuous", KXID_CONTINUOUS, kCategoryEMI);
+  item(this, "MeasureNShot", KXID_EMI_MEASURE_NSHOT, kCategoryEMI);
+  item(FWorkerEMI, "Mode", KXID_MODE_10036A, kCategoryEMI);
+  items->RegisterInterfaceItem(FWorkerEMI, "Clear", KXID_CLEAR, kCategoryEMI);
   items->SetEnabled("Clear", false);
-  item(FWorkerEMI, "OutputUnit", 0x10036D, kCategoryEMI);
-  hertzChoices(item(FWorkerEMI, "FrequencyMin", 0x100457, kCategoryEMI), kFrequencyMinChoices);
-  item(FWorkerEMI->WorkerFourier(), "WindowType", 0x10037E, kCategoryEMI);
-  decibels(item(FWorkerEMI, "AntennaAttenuation", 0x100447, kCategoryEMI));
-  decibels(item(FWorkerEMI, "ProbeAttenuation", 0x100448, kCategoryEMI));
-  item(FWorkerEMI, "ADCSpurCompensation", 0x10046E, kCategoryEMI);
+  item(FWorkerEMI, "OutputUnit", KXID_UNIT, kCategoryEMI);
+  hertzChoices(item(FWorkerEMI, "FrequencyMin", KXID_EMI_FREQUENCY_MIN, kCategoryEMI), kFrequencyMinChoices);
+  item(FWorkerEMI->WorkerFourier(), "WindowType", KXID_WINDOW_TYPE, kCategoryEMI);
+  decibels(item(FWorkerEMI, "AntennaAttenuation", KXID_EMI_ANTENNA_ATTENUATION, kCategoryEMI));
+  decibels(item(FWorkerEMI, "ProbeAttenuation", KXID_EMI_PROBE_ATTENUATION, kCategoryEMI));
+  item(FWorkerEMI, "ADCSpurCompensation", KXID_EMI_ADC_SPUR_COMPENSATION, kCategoryEMI);
   items->SetVisible("ADCSpurCompensation", false);
-  if (TKxPropertyObject* range = item(this, "InputRange", 0x10006E, kCategoryHidden)) {
+  if (TKxPropertyObject* range = item(this, "InputRange", KXID_RANGE, kCategoryHidden)) {
     range->AddAttributeAllowedSet(QList<double>(kInputRanges.begin(), kInputRanges.end()));
     range->AddAttributeUserDefinedAllowed(false);
   }
-  items->RegisterInterfaceItem(this, "InputRangeUp", 0x10006E, kCategoryHidden);
-  items->RegisterInterfaceItem(this, "InputRangeDown", 0x10006E, kCategoryHidden);
-  hertzChoices(item(this, "FrequencyMax", 0x100458, kCategoryHidden), kFrequencyMaxChoices);
-  if (TKxPropertyObject* rbw = item(this, "ResolutionBandwidth", 0x100456, kCategoryHidden)) {
+  items->RegisterInterfaceItem(this, "InputRangeUp", KXID_RANGE, kCategoryHidden);
+  items->RegisterInterfaceItem(this, "InputRangeDown", KXID_RANGE, kCategoryHidden);
+  hertzChoices(item(this, "FrequencyMax", KXID_EMI_FREQUENCY_MAX, kCategoryHidden), kFrequencyMaxChoices);
+  if (TKxPropertyObject* rbw = item(this, "ResolutionBandwidth", KXID_EMI_RESOLUTION_BANDWIDTH, kCategoryHidden)) {
     rbw->AddAttributeKxUnit(UnitHertz);
     rbw->AddAttributeUserDefinedAllowed(false);
   }
-  if (TKxPropertyObject* zoom = item(this, "ZoomRatio", 0x1000CE, kCategoryHidden)) {
+  if (TKxPropertyObject* zoom = item(this, "ZoomRatio", KXID_ZOOM, kCategoryHidden)) {
     zoom->AddAttributeAllowedSet(QList<double>{1, 2, 5, 10, 20, 50});
-    zoom->AddAttributeValueAliases(QList<double>{1}, QList<uint32_t>{0x100454});
+    zoom->AddAttributeValueAliases(QList<double>{1}, QList<uint32_t>{KXID_EMI_ZOOM_FULL});
     zoom->AddAttributeKxUnit(QStringLiteral("x"));
     zoom->AddAttributeUserDefinedAllowed(false);
   }

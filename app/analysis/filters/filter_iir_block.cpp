@@ -6,6 +6,7 @@
 #include "arrays/lib_korvex_m.h"
 #include "core/iff/iff_helper.h"
 #include "core/objects/exception.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_events.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
@@ -18,10 +19,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextFilterIIRName = 0x1002F1, kTextFilterIIRDescription = 0x1004F7, kTextResponse = 0x1001D7,
-                   kTextAlgorithm = 0x100492, kTextOrder = 0x100503, kTextCutoffFrequency = 0x100504,
-                   kTextCenterFrequency = 0x100505, kTextBandwidth = 0x1003A7, kTextPassbandRipple = 0x100506,
-                   kTextStopbandAttenuation = 0x1004EE;
 constexpr int32_t kFilterIIRHelpContext = 1435;
 constexpr double kRadToDeg = 57.29577951308232;
 
@@ -52,8 +49,8 @@ TIOFilterIIR::TIOFilterIIR(IInterface* controller) : TBufferedMIMO(controller) {
   StartLibKorvexM();
   EventSink().SetWaitOnAll(false);
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextFilterIIRName);
-  SetDescriptionID(kTextFilterIIRDescription);
+  SetNameID(KXID_FILTER);
+  SetDescriptionID(KXID_FILTER_IIR_DESCRIPTION);
   SetHelpContext(kFilterIIRHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
@@ -105,23 +102,23 @@ void TIOFilterIIR::CreateObjects() {
   const auto property = [&](const char* name, uint32_t text) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
   };
-  property("Response", kTextResponse);
-  property("Algorithm", kTextAlgorithm);
-  TKxPropertyObject* order = property("Order", kTextOrder);
+  property("Response", KXID_DEMO_SIGNAL_1001D7);
+  property("Algorithm", KXID_FILTER_ALGORITHM);
+  TKxPropertyObject* order = property("Order", KXID_FILTER_ORDER);
   order->AddAttributeIntMin(1);
   order->AddAttributeIntMax(kMaxOrder);
   order->AddAttributeKxUnit(UnitEmpty);
   order->AddAttributeControlStepAlgorithm(csaFixed);
   order->AddAttributeControlStepInt(1);
-  property("CutoffFrequency", kTextCutoffFrequency)->AddAttributeFloatMin(0.001);
-  property("CenterFrequency", kTextCenterFrequency)->AddAttributeFloatMin(0.002);
-  property("Bandwidth", kTextBandwidth)->AddAttributeFloatMin(0.002);
+  property("CutoffFrequency", KXID_FILTER_CUTOFF_FREQUENCY)->AddAttributeFloatMin(0.001);
+  property("CenterFrequency", KXID_FILTER_CENTER_FREQUENCY)->AddAttributeFloatMin(0.002);
+  property("Bandwidth", KXID_FILTER_BANDWIDTH)->AddAttributeFloatMin(0.002);
   for (const char* name : {"CutoffFrequency", "CenterFrequency", "Bandwidth"})
     dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name))->AddAttributeKxUnit(UnitHertz);
-  TKxPropertyObject* ripple = property("PassbandRipple", kTextPassbandRipple);
+  TKxPropertyObject* ripple = property("PassbandRipple", KXID_FILTER_PASSBAND_RIPPLE);
   ripple->AddAttributeFloatMin(0.01);
   ripple->AddAttributeFloatMax(10);
-  TKxPropertyObject* attenuation = property("StopbandAttenuation", kTextStopbandAttenuation);
+  TKxPropertyObject* attenuation = property("StopbandAttenuation", KXID_FILTER_STOPBAND_ATTENUATION);
   attenuation->AddAttributeFloatMin(0.01);
   attenuation->AddAttributeFloatMax(100);
   for (TKxPropertyObject* level : {ripple, attenuation}) {

@@ -2,6 +2,7 @@
 
 #include "analysis/filters/filter_iir_axes.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/unit_constants.h"
 
 #include <QImage>
@@ -12,8 +13,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextResponseTitle = 0x100519, kTextPoleZeroTitle = 0x10051A, kTextFrequencyTitle = 0x100103,
-                   kTextMagnitudeTitle = 0x100102, kTextPhaseTitle = 0x100104;
 constexpr int kGraphHeight = 180;
 constexpr int kFreqZPoints = 2000;
 const QColor kMagnitudeColor(0x00, 0xC0, 0x00);
@@ -81,18 +80,20 @@ void TFilterIIRGraph::DrawPicture(QPainter& painter) {
   painter.drawRect(0, 0, w - 1, h - 1);
   painter.setBackgroundMode(Qt::TransparentMode);
   const QFontMetrics metrics = painter.fontMetrics();
-  const int e = std::max(metrics.boundingRect(UIString(kTextResponseTitle)).height(),
-                         metrics.boundingRect(UIString(kTextPoleZeroTitle)).height());
+  const int e = std::max(metrics.boundingRect(UIString(KXID_FILTER_RESPONSE_TITLE)).height(),
+                         metrics.boundingRect(UIString(KXID_FILTER_POLE_ZERO_TITLE)).height());
   const int side = std::max(h - e - 12, 1);
   const QRect poleZero(w - side - 4, e + 8, side, side);
   const QRect response(4, e + 8, std::max(w - side - 12, 1), side);
   painter.setPen(Qt::black);
   if (FFreqZValid) {
-    painter.drawText(QRect(response.left(), 4, response.width(), e), Qt::AlignCenter, UIString(kTextResponseTitle));
+    painter.drawText(QRect(response.left(), 4, response.width(), e), Qt::AlignCenter,
+                     UIString(KXID_FILTER_RESPONSE_TITLE));
     DrawResponsePanel(painter, response);
   }
   if (FZPKValid) {
-    painter.drawText(QRect(poleZero.left(), 4, poleZero.width(), e), Qt::AlignCenter, UIString(kTextPoleZeroTitle));
+    painter.drawText(QRect(poleZero.left(), 4, poleZero.width(), e), Qt::AlignCenter,
+                     UIString(KXID_FILTER_POLE_ZERO_TITLE));
     DrawPoleZeroPanel(painter, poleZero);
   }
 }
@@ -146,9 +147,9 @@ void TFilterIIRGraph::DrawResponsePanel(QPainter& painter, const QRect& panel) {
   // Titles and value labels.
   painter.setPen(Qt::black);
   painter.drawText(QRect(plot.left(), plot.bottom() + 2 + metrics.height(), plot.width(), textHeight), Qt::AlignCenter,
-                   AxisTitle(kTextFrequencyTitle, UnitHertz));
+                   AxisTitle(KXID_FREQUENCY, UnitHertz));
   painter.setPen(kMagnitudeColor);
-  DrawRotatedText(painter, panel.left(), plot.center().y(), AxisTitle(kTextMagnitudeTitle, UnitDecibel));
+  DrawRotatedText(painter, panel.left(), plot.center().y(), AxisTitle(KXID_GAIN, UnitDecibel));
   const auto magnitudeY = [&](double v) {
     return plot.bottom() - int(std::round(plot.height() * (v - magnitude.low) / (magnitude.high - magnitude.low)));
   };
@@ -161,7 +162,7 @@ void TFilterIIRGraph::DrawResponsePanel(QPainter& painter, const QRect& panel) {
                    Qt::AlignRight | Qt::AlignBottom, magnitudeLow);
   painter.setPen(QColor::fromRgb(kPoleZeroColor));
   DrawRotatedText(painter, panel.right() - textHeight, plot.center().y(),
-                  AxisTitle(kTextPhaseTitle, FPhaseAxisDeg ? UnitDegree : QStringLiteral("rad")));
+                  AxisTitle(KXID_PHASE, FPhaseAxisDeg ? UnitDegree : QStringLiteral("rad")));
   painter.drawText(plot.right() + 2, plot.top() + metrics.ascent(), phaseHigh);
   painter.drawText(plot.right() + 2, plot.bottom(), phaseLow);
 

@@ -1,5 +1,6 @@
 #include "analysis/filters/filter_types.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 namespace {
@@ -13,8 +14,10 @@ struct TFilterEnumTypes {
   TKxTypeInfo Algorithms = TKxTypeInfo::Set("TFilterIIRAlgorithms", &Algorithm);
 
   TFilterEnumTypes() {
-    AddEnumItemStringIDs(&FilterType, {0x1004FC, 0x1004FD, 0x1004FE, 0x1004FF});
-    AddEnumItemStringIDs(&Algorithm, {0x100501, 0x1004EC, 0x1004ED, 0x100502, 0x1004EB});
+    AddEnumItemStringIDs(&FilterType,
+                         {KXID_FILTER_LOW_PASS, KXID_FILTER_HIGH_PASS, KXID_FILTER_BAND_PASS, KXID_FILTER_BAND_STOP});
+    AddEnumItemStringIDs(&Algorithm, {KXID_FILTER_BUTTERWORTH, KXID_FILTER_CHEBYSHEV1, KXID_FILTER_CHEBYSHEV2,
+                                      KXID_FILTER_NOTCH, KXID_FILTER_PEAK});
   }
 };
 

@@ -4,6 +4,7 @@
 #include "analysis/filters/filter_types.h"
 #include "arrays/lib_korvex_m.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_events.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
@@ -15,9 +16,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextIdealFilterName = 0x1004E5, kTextIdealFilterDescription = 0x1004F8,
-                   kTextIdealResponse = 0x1001D7, kTextIdealCutoff = 0x100504, kTextIdealCenter = 0x100505,
-                   kTextIdealBandwidth = 0x1003A7;
 constexpr int32_t kIdealFilterHelpContext = 1434;
 
 struct TIdealFilterRecord {
@@ -41,8 +39,8 @@ TIOIdealFilter::TIOIdealFilter(IInterface* controller) : TBufferedMIMO(controlle
   StartLibKorvexM();
   EventSink().SetWaitOnAll(false);
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextIdealFilterName);
-  SetDescriptionID(kTextIdealFilterDescription);
+  SetNameID(KXID_IDEAL_FILTER);
+  SetDescriptionID(KXID_IDEAL_FILTER_DESCRIPTION);
   SetHelpContext(kIdealFilterHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
@@ -77,15 +75,15 @@ void TIOIdealFilter::CreateObjects() {
   const auto property = [&](const char* name, uint32_t text) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
   };
-  property("Response", kTextIdealResponse)->AddAttributeControlId(cidButtonGroup);
+  property("Response", KXID_DEMO_SIGNAL_1001D7)->AddAttributeControlId(cidButtonGroup);
   const QList<double> frequencies{1, 5, 10, 50, 100, 500, 1e3, 5e3, 1e4, 5e4, 1e5, 5e5, 1e6, 5e6, 1e7, 5e7, 1e8};
   const struct {
     const char* name;
     uint32_t text;
     QList<double> allowed;
-  } frequencyItems[] = {{"CutoffFrequency", kTextIdealCutoff, frequencies},
-                        {"CenterFrequency", kTextIdealCenter, frequencies},
-                        {"Bandwidth", kTextIdealBandwidth, frequencies.mid(0, 14)}};
+  } frequencyItems[] = {{"CutoffFrequency", KXID_FILTER_CUTOFF_FREQUENCY, frequencies},
+                        {"CenterFrequency", KXID_FILTER_CENTER_FREQUENCY, frequencies},
+                        {"Bandwidth", KXID_FILTER_BANDWIDTH, frequencies.mid(0, 14)}};
   for (const auto& f : frequencyItems) {
     TKxPropertyObject* item = property(f.name, f.text);
     item->AddAttributeFloatMin(0);

@@ -1,5 +1,6 @@
 #include "analysis/histogram/histogram_block.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/range_variant.h"
@@ -8,9 +9,6 @@
 #include <limits>
 
 namespace {
-constexpr uint32_t kTextHistogramName = 0x100630, kTextHistogramDescription = 0x100631, kTextBinWidth = 0x100632,
-                   kTextBinCount = 0x100634, kTextAutoRange = 0x10067F, kTextHistogramRange = 0x1005A6,
-                   kTextNormalize = 0x100633, kTextClearHistogram = 0x1000D7, kTextHistogramAutomatic = 0x100274;
 constexpr int32_t kHistogramHelpContext = 1497, kHistogramImageIndex = 289, kCategoryHistogram = 5500;
 constexpr int64_t kHistogramBinCountMax = 0x100000;
 
@@ -29,8 +27,8 @@ class THeldItemReports {
 
 TIOHistogram::TIOHistogram(IInterface* controller)
     : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewObject<TWorkerHistogram>()); }) {
-  SetNameID(kTextHistogramName);
-  SetDescriptionID(kTextHistogramDescription);
+  SetNameID(KXID_HISTOGRAM);
+  SetDescriptionID(KXID_HISTOGRAM_DESCRIPTION);
   SetHelpContext(kHistogramHelpContext);
   FImageIndex = kHistogramImageIndex;
   RegisterHistogramItems();
@@ -63,18 +61,18 @@ void TIOHistogram::RegisterHistogramItems() {
     if (property) property->AddAttributeIsStored(true);
     return property;
   };
-  auto* width = item(this, "BinWidth", kTextBinWidth);
+  auto* width = item(this, "BinWidth", KXID_BIN_WIDTH);
   width->AddAttributeFloatMin(0);
   width->AddAttributeAllowedSet(QList<double>{0, 100, 50, 20, 10, 5, 2, 1, 0.5, 0.2, 0.1, 0.05, 0.02});
-  width->AddAttributeValueAliases(QList<double>{0}, QList<uint32_t>{kTextHistogramAutomatic});
-  auto* count = item(this, "DataSize", kTextBinCount);
+  width->AddAttributeValueAliases(QList<double>{0}, QList<uint32_t>{KXID_AUTOMATIC});
+  auto* count = item(this, "DataSize", KXID_BIN_COUNT);
   count->AddAttributeIntMin(1);
   count->AddAttributeIntMax(kHistogramBinCountMax);
-  count->AddAttributeValueAliases(QList<double>{0}, QList<uint32_t>{kTextHistogramAutomatic});
-  item(this, "AutoRange", kTextAutoRange);
-  item(this, "Range", kTextHistogramRange);
-  item(HistogramWorker(), "Normalize", kTextNormalize);
-  items->RegisterInterfaceItem(this, "Clear", kTextClearHistogram, kCategoryHistogram);
+  count->AddAttributeValueAliases(QList<double>{0}, QList<uint32_t>{KXID_AUTOMATIC});
+  item(this, "AutoRange", KXID_AUTOMATIC_RANGE);
+  item(this, "Range", KXID_RANGE_1005A6);
+  item(HistogramWorker(), "Normalize", KXID_NORMALIZE_100633);
+  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, kCategoryHistogram);
 }
 
 double TIOHistogram::BinWidth() const {

@@ -1,5 +1,6 @@
 #include "analysis/measurements/data_trigger_block.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace {
-constexpr uint32_t kTextSingleInputMode = 0x10036A, kTextTriggerLevel = 0x1003D5, kTextTriggerHysteresis = 0x10025C,
-                   kTextDetectLevels = 0x100554;
 constexpr int32_t kCategoryDataTrigger = 7000;
 const QStringList kTriggerLevelItems{"Level", "Hysteresis", "AutoDetectLevels"};
 }  // namespace
@@ -66,13 +65,13 @@ void TCustomWorkerDataTriggerMISO::RegisterTriggerItems() {
     items->SetAdvanced(QString::fromLatin1(name), true);
     return property;
   };
-  item("SingleInputMode", kTextSingleInputMode);
-  if (auto* level = item("Level", kTextTriggerLevel)) level->RegisterAttribute(this, QStringLiteral("LevelUnit"));
-  if (auto* hysteresis = item("Hysteresis", kTextTriggerHysteresis)) {
+  item("SingleInputMode", KXID_MODE_10036A);
+  if (auto* level = item("Level", KXID_LEVEL_1003D5)) level->RegisterAttribute(this, QStringLiteral("LevelUnit"));
+  if (auto* hysteresis = item("Hysteresis", KXID_HYSTERESIS_10025C)) {
     hysteresis->AddAttributeFloatMin(0);
     hysteresis->RegisterAttribute(this, QStringLiteral("HysteresisUnit"));
   }
-  if (auto* detect = item("AutoDetectLevels", kTextDetectLevels)) detect->AddAttributeControlIsSub(true);
+  if (auto* detect = item("AutoDetectLevels", KXID_DETECT_LEVELS_AUTOMATICALLY)) detect->AddAttributeControlIsSub(true);
   for (TKxPropertyObject* property : added) property->AddAttributeIsStored(true);
 }
 

@@ -4,6 +4,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/objects/numeric_helpers.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/number_texts.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kTextPhaseName = 0x10053D, kTextPhaseDescription = 0x10053B, kTextPhaseStatus = 0x1003A1,
-                   kTextPhaseLevel = 0x1003D5, kTextPhaseHysteresis = 0x10025C, kTextPhaseDetectLevels = 0x100555,
-                   kTextSwapInputs = 0x100137, kTextPhaseUnit = 0x10036D, kTextNoPeriod = 0x100530,
-                   kTextFrequencyMismatch = 0x100531;
 constexpr int32_t kPhaseHelpContext = 1444, kPhaseImageIndex = 304, kCategoryPhase = 5500;
 constexpr int32_t kLevelHistogramBins = 50;
 // The largest difference of B's frequency from A's, relative to A's, that still gives a phase.
@@ -74,8 +71,8 @@ TIOPhaseDiff::TIOPhaseDiff(IInterface* controller) : TCustomMeasurementIO(contro
   SetMaxSourceCount(2);
   FImageIndex = kPhaseImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextPhaseName);
-  SetDescriptionID(kTextPhaseDescription);
+  SetNameID(KXID_PHASE_DIFFERENCE);
+  SetDescriptionID(KXID_PHASE_DIFFERENCE_DESCRIPTION);
   SetHelpContext(kPhaseHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->SetUnit(UnitDegree);
@@ -110,19 +107,19 @@ void TIOPhaseDiff::CreateObjects() {
   const auto item = [&](const char* name, const QString& text) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kCategoryPhase));
   };
-  item("Status", UIString(kTextPhaseStatus));
+  item("Status", UIString(KXID_STATUS));
   for (const char* name : kLevelItems)
-    item(name, UIString(kTextPhaseLevel) + (name == kLevelItems[0] ? " (A)" : " (B)"))
+    item(name, UIString(KXID_LEVEL_1003D5) + (name == kLevelItems[0] ? " (A)" : " (B)"))
         ->AddAttributeAllowedSet(QList<double>{0});
   for (const char* name : kHysteresisItems) {
-    auto* hysteresis = item(name, UIString(kTextPhaseHysteresis) + (name == kHysteresisItems[0] ? " (A)" : " (B)"));
+    auto* hysteresis = item(name, UIString(KXID_HYSTERESIS_10025C) + (name == kHysteresisItems[0] ? " (A)" : " (B)"));
     hysteresis->AddAttributeFloatMin(0);
     hysteresis->AddAttributeAllowedSet(QList<double>{0.001, 0.002, 0.005, 0.01, 0.02, 0.05});
   }
-  item("AutoDetectLevels", UIString(kTextPhaseDetectLevels))->AddAttributeControlIsSub(true);
-  items->RegisterInterfaceItem(this, "SwapInputs", kTextSwapInputs, kCategoryPhase);
+  item("AutoDetectLevels", UIString(KXID_DETECT_LEVELS_AUTOMATICALLY_100555))->AddAttributeControlIsSub(true);
+  items->RegisterInterfaceItem(this, "SwapInputs", KXID_SWAP_INPUTS, kCategoryPhase);
   items->SetEnabled(QStringLiteral("SwapInputs"), false);
-  auto* unit = item("Unit_", UIString(kTextPhaseUnit));
+  auto* unit = item("Unit_", UIString(KXID_UNIT));
   unit->AddAttributeAllowedSetVariant(QVariantList{UnitDegree, UnitRadian, UnitPiRadian, UnitEmpty});
   unit->AddAttributeValueAliasesVariant(QVariantList{UnitEmpty}, QStringList{QStringLiteral("cos(Phi)")});
   unit->AddAttributeUserDefinedAllowed(false);
@@ -303,10 +300,10 @@ void TIOPhaseDiff::Measure() {
   const double periodA = CrossingPeriod(crossings[0]), periodB = CrossingPeriod(crossings[1]);
   if (periodA <= 0 || periodB <= 0 || std::abs(periodB - periodA) / periodA > kFrequencyTolerance) {
     if (periodA > 0 && periodB > 0)
-      FStatus = FormatText(UIString(kTextFrequencyMismatch), {FloatToEngString(1 / periodA, 6, 3, 0) + UnitHertz,
+      FStatus = FormatText(UIString(KXID_PHASE_FREQUENCY_MISMATCH), {FloatToEngString(1 / periodA, 6, 3, 0) + UnitHertz,
                                                               FloatToEngString(1 / periodB, 6, 3, 0) + UnitHertz});
     else
-      FStatus = UIString(kTextNoPeriod);
+      FStatus = UIString(KXID_PHASE_NO_PERIOD);
     ClearValue();
     return;
   }

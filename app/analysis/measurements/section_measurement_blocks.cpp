@@ -1,17 +1,21 @@
 #include "analysis/measurements/section_measurement_blocks.h"
 
+#include "core/resources/text_ids.h"
 #include "workers/measurements/min_max_workers.h"
 #include "workers/measurements/variance_workers.h"
 
 TIORMS::TIORMS(IInterface* controller)
-    : TCustomWorkerDataTriggerMISO(controller, DataTriggerWorkerClass<TWorkerRMS>(), {0x100059, 0x10053C, 1443, 306}) {}
+    : TCustomWorkerDataTriggerMISO(controller, DataTriggerWorkerClass<TWorkerRMS>(),
+                                   {KXID_RMS, KXID_RMS_DESCRIPTION, 1443, 306}) {}
 
 TIOMinimum::TIOMinimum(IInterface* controller)
-    : TCustomWorkerDataTriggerMISO(controller, DataTriggerWorkerClass<TWorkerMin>(), {0x100056, 0x100571, 1458, 300}) {}
+    : TCustomWorkerDataTriggerMISO(controller, DataTriggerWorkerClass<TWorkerMin>(),
+                                   {KXID_MINIMUM, KXID_MINIMUM_DESCRIPTION, 1458, 300}) {}
 
 TIOMaximum::TIOMaximum(IInterface* controller)
-    : TCustomWorkerDataTriggerMISO(controller, DataTriggerWorkerClass<TWorkerMax>(), {0x100057, 0x100570, 1456, 298}) {}
+    : TCustomWorkerDataTriggerMISO(controller, DataTriggerWorkerClass<TWorkerMax>(),
+                                   {KXID_MAXIMUM, KXID_MAXIMUM_DESCRIPTION, 1456, 298}) {}
 
 TIOTopTop::TIOTopTop(IInterface* controller)
     : TCustomWorkerDataTriggerMISO(controller, DataTriggerWorkerClass<TWorkerTopTop>(),
-                                   {0x100576, 0x100572, 1457, 297}) {}
+                                   {KXID_TOP_TOP, KXID_TOP_TOP_DESCRIPTION, 1457, 297}) {}

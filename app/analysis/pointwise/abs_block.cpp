@@ -1,12 +1,12 @@
 #include "analysis/pointwise/abs_block.h"
 
 #include "analysis/pointwise/sample_map.h"
+#include "core/resources/text_ids.h"
 #include "signals/outputs.h"
 
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextAbsName = 0x10004E, kTextAbsDescription = 0x1003DE;
 constexpr int32_t kAbsHelpContext = 669, kAbsImageIndex = 263;
 }  // namespace
 
@@ -14,8 +14,8 @@ TIOABS::TIOABS(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kAbsImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextAbsName);
-  SetDescriptionID(kTextAbsDescription);
+  SetNameID(KXID_ABSOLUTE_VALUE);
+  SetDescriptionID(KXID_ABSOLUTE_VALUE_DESCRIPTION);
   SetHelpContext(kAbsHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(

@@ -2,6 +2,7 @@
 
 #include "analysis/pointwise/sample_map.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/range_variant.h"
 #include "signals/outputs.h"
 
@@ -9,7 +10,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextClipperName = 0x10020B, kTextClipperDescription = 0x1003EA, kTextClipperLimits = 0x10037F;
 constexpr int32_t kClipperHelpContext = 664, kClipperImageIndex = 295;
 constexpr uint32_t kClipBoundsRecordSize = 16;
 }  // namespace
@@ -18,8 +18,8 @@ TIOClipper::TIOClipper(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kClipperImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextClipperName);
-  SetDescriptionID(kTextClipperDescription);
+  SetNameID(KXID_CLIPPER);
+  SetDescriptionID(KXID_CLIPPER_DESCRIPTION);
   SetHelpContext(kClipperHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
@@ -46,7 +46,7 @@ const TPublishedClass* TIOClipper::PublishedClass() const {
 
 void TIOClipper::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  InterfaceItems()->RegisterInterfaceItem(this, "Limits", kTextClipperLimits, 5500);
+  InterfaceItems()->RegisterInterfaceItem(this, "Limits", KXID_LIMITS, 5500);
 }
 
 void TIOClipper::SetClipBounds(double rMin, double rMax) {

@@ -1,13 +1,13 @@
 #include "analysis/pointwise/sqrt_block.h"
 
 #include "analysis/pointwise/sample_map.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/units.h"
 #include "signals/outputs.h"
 
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextSqrtName = 0x100248, kTextSqrtDescription = 0x1003F4;
 constexpr int32_t kSqrtHelpContext = 674, kSqrtImageIndex = 313;
 }  // namespace
 
@@ -15,8 +15,8 @@ TIOSqrt::TIOSqrt(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kSqrtImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextSqrtName);
-  SetDescriptionID(kTextSqrtDescription);
+  SetNameID(KXID_SQUARE_ROOT);
+  SetDescriptionID(KXID_SQUARE_ROOT_DESCRIPTION);
   SetHelpContext(kSqrtHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(

@@ -2,6 +2,7 @@
 
 #include "arrays/lib_korvex_m.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/usage_trace.h"
 #include "objectmodel/items/property_object.h"
 #include "processing/fourier/windows.h"
@@ -12,9 +13,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextWindowBlockName = 0x1004E8, kTextWindowBlockDescription = 0x1004FB,
-                   kTextWindowBlockType = 0x10037E, kTextWindowBlockAlpha = 0x10065B,
-                   kTextWindowBlockNormalization = 0x10048F;
 constexpr int32_t kWindowBlockHelpContext = 1438, kWindowBlockImageIndex = 314;
 constexpr double kWindowBlockGaussianAlpha = 7;
 // The flat-top window dips below zero by this fraction of its peak.
@@ -26,8 +24,8 @@ TIOWindow::TIOWindow(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kWindowBlockImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextWindowBlockName);
-  SetDescriptionID(kTextWindowBlockDescription);
+  SetNameID(KXID_WINDOW);
+  SetDescriptionID(KXID_WINDOW_DESCRIPTION);
   SetHelpContext(kWindowBlockHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
@@ -53,13 +51,13 @@ const TPublishedClass* TIOWindow::PublishedClass() const {
 void TIOWindow::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "WindowType", kTextWindowBlockType, 5500);
+  items->RegisterInterfaceItem(this, "WindowType", KXID_WINDOW_TYPE, 5500);
   auto* alpha = dynamic_cast<TKxPropertyObject*>(
-      items->RegisterInterfaceItem(this, "WindowGaussianParamAlpha", kTextWindowBlockAlpha, 5500));
+      items->RegisterInterfaceItem(this, "WindowGaussianParamAlpha", KXID_GAUSSIAN_WINDOW_ALPHA, 5500));
   alpha->AddAttributeFloatMin(2);
   alpha->AddAttributeControlIsSub(true);
   items->SetVisible("WindowGaussianParamAlpha", false);
-  items->RegisterInterfaceItem(this, "Normalization", kTextWindowBlockNormalization, 5500);
+  items->RegisterInterfaceItem(this, "Normalization", KXID_NORMALIZATION, 5500);
 }
 
 bool TIOWindow::Compatible(ISource* source) {

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/units.h"
 #include "signals/outputs.h"
@@ -10,8 +11,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextSaverStatus = 0x1003A1, kTextSaverCount = 0x10028C, kTextSaverStopAfterCount = 0x10023C,
-                   kTextSaverOnlyExpand = 0x10025F, kTextSaverClear = 0x1000D7, kTextSaverStopped = 0x1004F2;
 constexpr uint32_t kSaverMaxCount = 100000, kSaverDefaultCount = 8;
 constexpr uint32_t kSaverRecordSize = 16;
 constexpr uint32_t kNoSampleData = 0x1000, kRecomputableOptions = 0x2000;
@@ -64,21 +63,21 @@ void TCustomSaverMIMO::CreateObjects() {
   const auto property = [&](const char* name, uint32_t text) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
   };
-  property("Status", kTextSaverStatus);
-  TKxPropertyObject* count = property("Count", kTextSaverCount);
+  property("Status", KXID_STATUS);
+  TKxPropertyObject* count = property("Count", KXID_RECORD_COUNT);
   count->AddAttributeIntMin(1);
   count->AddAttributeIntMax(kSaverMaxCount);
   count->AddAttributeAllowedSet(QList<uint32_t>{1, 2, 4, 8, 16, 32, 64, 128, 256, 4096, 65536});
   count->AddAttributeUserDefinedAllowed(true);
   count->AddAttributeControlStepAlgorithm(csaTwoPower);
-  property("StopAfterCount", kTextSaverStopAfterCount)->AddAttributeControlIsSub(true);
-  property("OnlyExpand", kTextSaverOnlyExpand);
-  items->RegisterInterfaceItem(this, "Clear", kTextSaverClear, 5500);
+  property("StopAfterCount", KXID_STOP_AFTER_COUNT)->AddAttributeControlIsSub(true);
+  property("OnlyExpand", KXID_ONLY_EXPAND);
+  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, 5500);
 }
 
 void TCustomSaverMIMO::UpdateStatus() {
   QString status = QString::number(FCurrentCount) + " / " + QString::number(FCount);
-  if (FStopAfterCount && FCurrentCount == FCount) status += " (" + UIString(kTextSaverStopped) + ")";
+  if (FStopAfterCount && FCurrentCount == FCount) status += " (" + UIString(KXID_STOPPED) + ")";
   if (status == FStatus) return;
   FStatus = status;
   InterfaceItems()->Changed("Status");

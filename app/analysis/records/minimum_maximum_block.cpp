@@ -1,6 +1,7 @@
 #include "analysis/records/minimum_maximum_block.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/property_object.h"
 #include "signals/outputs.h"
@@ -10,14 +11,12 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextHoldName = 0x1001A4, kTextHoldDescription = 0x1003ED, kTextHoldMode = 0x10036A,
-                   kTextHoldFallOff = 0x100185;
 constexpr int32_t kHoldHelpContext = 660, kHoldImageIndex = 299, kHoldCategory = 5700;
 constexpr uint32_t kHoldRecordSize = 16;
 
 struct THoldEnumTypes {
   TKxTypeInfo Mode = TKxTypeInfo::Enumeration("TMinimumMaximum", {"mmMin", "mmMax"});
-  THoldEnumTypes() { AddEnumItemStringIDs(&Mode, {0x100056, 0x100057}); }
+  THoldEnumTypes() { AddEnumItemStringIDs(&Mode, {KXID_MINIMUM, KXID_MAXIMUM}); }
 };
 }  // namespace
 
@@ -29,8 +28,8 @@ PTypeInfo TypeInfoMinimumMaximum() {
 TIOMinimumMaximum::TIOMinimumMaximum(IInterface* controller) : TCustomSaverMIMO(controller) {
   FImageIndex = kHoldImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextHoldName);
-  SetDescriptionID(kTextHoldDescription);
+  SetNameID(KXID_MINIMUM_AND_MAXIMUM);
+  SetDescriptionID(KXID_MINIMUM_MAXIMUM_DESCRIPTION);
   SetHelpContext(kHoldHelpContext);
   AddOutput(0x80000);
 }
@@ -52,8 +51,9 @@ const TPublishedClass* TIOMinimumMaximum::PublishedClass() const {
 void TIOMinimumMaximum::CreateObjects() {
   TCustomSaverMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Mode", kTextHoldMode, kHoldCategory);
-  dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "FallOffFactor", kTextHoldFallOff, kHoldCategory))
+  items->RegisterInterfaceItem(this, "Mode", KXID_MODE_10036A, kHoldCategory);
+  dynamic_cast<TKxPropertyObject*>(
+      items->RegisterInterfaceItem(this, "FallOffFactor", KXID_FALL_OFF_FACTOR, kHoldCategory))
       ->AddAttributeAllowedSet(QList<double>{0, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1});
 }
 

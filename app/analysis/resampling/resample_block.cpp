@@ -4,6 +4,7 @@
 #include "analysis/resampling/linear_resampling.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/type_info.h"
 #include "objectmodel/values/unit_constants.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kTextResampleName = 0x100233, kTextResampleDescription = 0x1003F1, kTextMode = 0x10036A,
-                   kTextRatio = 0x100234, kTextOutputSampleFrequency = 0x10006B, kTextMethod = 0x100235;
 constexpr int32_t kResampleHelpContext = 673, kResampleImageIndex = 309;
 constexpr TUICategory kResampleCategory = 5500;
 constexpr TResampleModes kOfferedModes = (1u << rmRatio) | (1u << rmSampleFrequency);
@@ -62,21 +61,21 @@ TIOResample::TIOResample(IInterface* controller)
       FModes(kOfferedModes) {
   FWorkerResample->SetMethodUp(NewStoredMethod(smAverage));
   FImageIndex = kResampleImageIndex;
-  SetNameID(kTextResampleName);
-  SetDescriptionID(kTextResampleDescription);
+  SetNameID(KXID_RESAMPLE);
+  SetDescriptionID(KXID_BRINGS_THE_INPUT_SIGNAL_TO);
   SetHelpContext(kResampleHelpContext);
 
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   if (auto* mode = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(FWorkerResample, QStringLiteral("Mode"), kTextMode, kResampleCategory)))
+          items->RegisterInterfaceItem(FWorkerResample, QStringLiteral("Mode"), KXID_MODE_10036A, kResampleCategory)))
     mode->RegisterAttribute(this, QStringLiteral("Modes"));  // the modes offered, read live
   if (auto* ratio = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(FWorkerResample, QStringLiteral("Ratio"), kTextRatio, kResampleCategory))) {
+          items->RegisterInterfaceItem(FWorkerResample, QStringLiteral("Ratio"), KXID_RATIO, kResampleCategory))) {
     ratio->AddAttributeAllowedSet(QList<double>{0.001, 0.01, 0.1, 1, 10, 100, 1000});
     ratio->AddAttributeUnitPrefixAllowed(false);
   }
   if (auto* frequency = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(
-          FWorkerResample, QStringLiteral("OutputSampleFrequency"), kTextOutputSampleFrequency, kResampleCategory))) {
+          FWorkerResample, QStringLiteral("OutputSampleFrequency"), KXID_SAMPLE_FREQUENCY, kResampleCategory))) {
     frequency->AddAttributeFloatMin(1e-6);
     frequency->AddAttributeAllowedSet(QList<int32_t>{100,      200,      500,       1000,      2000,      5000,
                                                      10000,    20000,    50000,     100000,    200000,    500000,
@@ -85,7 +84,7 @@ TIOResample::TIOResample(IInterface* controller)
     frequency->AddAttributeKxUnit(UnitHertz);
   }
   if (auto* method = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(this, QStringLiteral("MethodUp"), kTextMethod, kResampleCategory))) {
+          items->RegisterInterfaceItem(this, QStringLiteral("MethodUp"), KXID_RESAMPLING_METHOD, kResampleCategory))) {
     QList<uint32_t> ids;
     for (const TResamplingMethodEntry& entry : TWorkerResample::AvailableMethods().Entries()) ids << entry.NameID;
     method->AddAttributeAllowedSet(ids);

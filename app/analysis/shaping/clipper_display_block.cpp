@@ -1,6 +1,7 @@
 #include "analysis/shaping/clipper_display_block.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/range_variant.h"
 #include "processing/selfcomputing/classic_block.h"
 #include "signals/outputs.h"
@@ -8,8 +9,6 @@
 namespace ioClipper {
 
 namespace {
-constexpr uint32_t kTextDisplayClipperName = 0x10020B, kTextDisplayClipperDescription = 0x1003EA,
-                   kTextDisplayClipperLimits = 0x10037F;
 constexpr int32_t kDisplayClipperHelpContext = 664, kDisplayClipperImageIndex = 295;
 constexpr uint32_t kDisplayClipBoundsSize = 16;
 }  // namespace
@@ -17,14 +16,14 @@ constexpr uint32_t kDisplayClipBoundsSize = 16;
 TIOClipper::TIOClipper(IInterface* controller)
     : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerClipper>()); }),
       FWorkerClipper(static_cast<TWorkerClipper*>(Worker())) {
-  SetNameID(kTextDisplayClipperName);
-  SetDescriptionID(kTextDisplayClipperDescription);
+  SetNameID(KXID_CLIPPER);
+  SetDescriptionID(KXID_CLIPPER_DESCRIPTION);
   SetHelpContext(kDisplayClipperHelpContext);
   FImageIndex = kDisplayClipperImageIndex;
   TCustomBaseOutput* output = GetOutputObj(0);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
   output->SetOutputRangeSnapToStd(true);
-  InterfaceItems()->RegisterInterfaceItem(this, "Limits", kTextDisplayClipperLimits, 5500);
+  InterfaceItems()->RegisterInterfaceItem(this, "Limits", KXID_LIMITS, 5500);
 }
 
 bool TIOClipper::GetOwnInterface(const QUuid& iid, void** obj) {

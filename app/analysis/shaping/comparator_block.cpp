@@ -2,6 +2,7 @@
 
 #include "analysis/pointwise/sample_map.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
 
@@ -9,9 +10,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextComparatorName = 0x1004BE, kTextComparatorDescription = 0x1004F4,
-                   kTextComparatorMode = 0x10036A, kTextComparatorComparison = 0x1004C2,
-                   kTextComparatorReference = 0x10016E;
 constexpr int32_t kComparatorHelpContext = 1290, kComparatorImageIndex = 268;
 constexpr uint32_t kComparatorRecordSize = 16;
 }  // namespace
@@ -20,8 +18,8 @@ TIOComparator::TIOComparator(IInterface* controller) : TBufferedMIMO(controller)
   EventSink().SetWaitOnAll(false);
   FImageIndex = kComparatorImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextComparatorName);
-  SetDescriptionID(kTextComparatorDescription);
+  SetNameID(KXID_COMPARATOR);
+  SetDescriptionID(KXID_COMPARATOR_DESCRIPTION);
   SetHelpContext(kComparatorHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
@@ -47,9 +45,9 @@ const TPublishedClass* TIOComparator::PublishedClass() const {
 void TIOComparator::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Mode", kTextComparatorMode, 5500);
-  items->RegisterInterfaceItem(this, "Comparison", kTextComparatorComparison, 5500);
-  items->RegisterInterfaceItem(this, "Reference", kTextComparatorReference, 5500);
+  items->RegisterInterfaceItem(this, "Mode", KXID_MODE_10036A, 5500);
+  items->RegisterInterfaceItem(this, "Comparison", KXID_COMPARISON, 5500);
+  items->RegisterInterfaceItem(this, "Reference", KXID_MEMORY_HOLD, 5500);
 }
 
 QString TIOComparator::ReferenceUnit() {

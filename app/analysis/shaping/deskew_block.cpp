@@ -2,6 +2,7 @@
 
 #include "analysis/pointwise/sample_map.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
@@ -11,8 +12,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextDeskewName = 0x1004E9, kTextDeskewDescription = 0x1004F6, kTextDeskewMode = 0x10036A,
-                   kTextDeskewSkew = 0x1004EA;
 constexpr int32_t kDeskewHelpContext = 1437, kDeskewImageIndex = 272;
 constexpr uint32_t kDeskewRecordSize = 12;
 constexpr int32_t kDeskewDecimalsWithoutRate = 3;
@@ -22,8 +21,8 @@ TIODeskew::TIODeskew(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kDeskewImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextDeskewName);
-  SetDescriptionID(kTextDeskewDescription);
+  SetNameID(KXID_DESKEW);
+  SetDescriptionID(KXID_DESKEW_DESCRIPTION);
   SetHelpContext(kDeskewHelpContext);
   AddOutput(0x80000);
 }
@@ -46,8 +45,8 @@ const TPublishedClass* TIODeskew::PublishedClass() const {
 void TIODeskew::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Mode", kTextDeskewMode, 5500);
-  auto* skew = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Skew", kTextDeskewSkew, 5500));
+  items->RegisterInterfaceItem(this, "Mode", KXID_MODE_10036A, 5500);
+  auto* skew = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Skew", KXID_SKEW, 5500));
   skew->AddAttributeDefault();
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/shaping/shaping_types.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 namespace {
@@ -10,9 +11,9 @@ struct TShapingEnumTypes {
   TKxTypeInfo DeskewMode = TKxTypeInfo::Enumeration("TIODeskewMode", {"IODeskewMode_Time", "IODeskewMode_Sample"});
 
   TShapingEnumTypes() {
-    AddEnumItemStringIDs(&ComparatorMode, {0x10028A, 0x10022B});
-    AddEnumItemStringIDs(&ComparatorComparison, {0x1004C0, 0x1004C1});
-    AddEnumItemStringIDs(&DeskewMode, {0x1000AE, 0x10006A});
+    AddEnumItemStringIDs(&ComparatorMode, {KXID_ELEMENT_VALUE, KXID_BINARY});
+    AddEnumItemStringIDs(&ComparatorComparison, {KXID_HIGHER_THAN, KXID_LOWER_THAN});
+    AddEnumItemStringIDs(&DeskewMode, {KXID_TIME, KXID_UNIT_DATA_SIZE});
   }
 };
 

@@ -1,6 +1,7 @@
 #include "analysis/shaping/slice_block_classic.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "graph/custom_scale.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -22,8 +23,6 @@
 namespace ioSliceOld {
 
 namespace {
-constexpr uint32_t kTextSliceName = 0x100311, kTextSliceDescription = 0x1003F3, kTextSliceRange = 0x10006E,
-                   kTextSliceCursorRange = 0x10052A, kTextSliceVisibleRange = 0x10052B;
 constexpr int32_t kSliceHelpContext = 1442, kSliceImageIndex = 312;
 constexpr uint32_t kSliceRecordSize = 16;
 constexpr double kSliceSpectrumHigh = 1e6;
@@ -56,8 +55,8 @@ TIOSlice::TIOSlice(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kSliceImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextSliceName);
-  SetDescriptionID(kTextSliceDescription);
+  SetNameID(KXID_SLICE);
+  SetDescriptionID(KXID_CUTS_THE_INPUT_SIGNAL_INTO);
   SetHelpContext(kSliceHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
@@ -92,11 +91,11 @@ const TPublishedClass* TIOSlice::PublishedClass() const {
 void TIOSlice::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  auto* range = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Range", kTextSliceRange, 5500));
+  auto* range = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Range", KXID_RANGE, 5500));
   range->AddAttributeControlId(cidEditBoxDualLeftRight);
   range->AddAttributeControlStepAlgorithm(csaFixed);
-  items->RegisterInterfaceItem(this, "UseActiveGraphCursorRange", kTextSliceCursorRange, 5500);
-  items->RegisterInterfaceItem(this, "UseActiveGraphVisibleRange", kTextSliceVisibleRange, 5500);
+  items->RegisterInterfaceItem(this, "UseActiveGraphCursorRange", KXID_USE_CURSOR_RANGE, 5500);
+  items->RegisterInterfaceItem(this, "UseActiveGraphVisibleRange", KXID_USE_VISIBLE_RANGE, 5500);
   SetGraph(FView ? FView->SelectedGraph() : nullptr);
 }
 

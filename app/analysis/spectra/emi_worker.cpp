@@ -12,6 +12,7 @@
 #include "arrays/kx_array.h"
 #include "arrays/view_interfaces.h"
 #include "binding/libkorvex_api.h"
+#include "core/resources/text_ids.h"
 #include "data/data_crop.h"
 #include "data/data_factory.h"
 #include "data/data_queries.h"
@@ -21,8 +22,12 @@
 
 namespace {
 const TWorkerEMIOutputUnitInfo kOutputUnits[kWorkerEMIOutputUnitCount] = {
-    {0x100190, 0, -120, -20},          {0x100442, -3.010299957, -120, -20}, {0x100443, 56.989700043, -60, 40},
-    {0x100444, 116.989700043, 0, 100}, {0x100446, 94.769700043, -20, 80},   {0x100244, 9.999700043, -110, -10},
+    {KXID_UNIT_DECIBEL, 0, -120, -20},
+    {KXID_EMI_UNIT_DBV, -3.010299957, -120, -20},
+    {KXID_EMI_UNIT_DBMV, 56.989700043, -60, 40},
+    {KXID_EMI_UNIT_DBUV, 116.989700043, 0, 100},
+    {KXID_EMI_UNIT_DBUV_PER_M_AT_10M, 94.769700043, -20, 80},
+    {KXID_UNIT_DBM, 9.999700043, -110, -10},
 };
 constexpr int32_t kAverageCounts[kWorkerEMIModeCount] = {0, 0, 2, 4, 8, 16, 32};
 
@@ -38,7 +43,8 @@ struct TEMIEnumTypes {
       {"WorkerEMIOutputUnit_dB", "WorkerEMIOutputUnit_dBV", "WorkerEMIOutputUnit_dBmV", "WorkerEMIOutputUnit_dBuV",
        "WorkerEMIOutputUnit_dBuVdivm_at10m", "WorkerEMIOutputUnit_dBm"});
   TEMIEnumTypes() {
-    AddEnumItemStringIDs(&Mode, {0x1001DB, 0x100455, 0x10044D, 0x10044E, 0x10044F, 0x100450, 0x100451});
+    AddEnumItemStringIDs(&Mode, {KXID_NORMAL, KXID_EMI_MAX_HOLD, KXID_EMI_AVERAGE_2, KXID_EMI_AVERAGE_4,
+                                 KXID_EMI_AVERAGE_8, KXID_EMI_AVERAGE_16, KXID_EMI_AVERAGE_32});
     QList<uint32_t> units;
     for (const TWorkerEMIOutputUnitInfo& u : kOutputUnits) units << u.TextID;
     AddEnumItemStringIDs(&OutputUnit, units);

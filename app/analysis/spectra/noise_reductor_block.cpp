@@ -5,6 +5,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "signals/outputs.h"
 
@@ -15,9 +16,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextReductorName = 0x10051B, kTextReductorDescription = 0x10051C, kTextReductorStatus = 0x1003A1,
-                   kTextReductorNoiseDiff = 0x10051D, kTextNoResultHead = 0x10051F, kTextNoResult = 0x100520,
-                   kTextFundamentalTooLow = 0x10051E, kTextSuccess = 0x1000BF;
 constexpr int32_t kReductorHelpContext = 1436, kReductorImageIndex = 302;
 constexpr int kLengthSearchIterations = 20;
 constexpr uint32_t kReductorComputes = change::NewData | change::DataSize;
@@ -56,19 +54,21 @@ TBandLevel BandLevel(const double* magnitude, int64_t lo, int64_t hi) {
 }
 }  // namespace
 
-QString TIONoiseReductor::StatusNoResult() { return UIString(kTextNoResultHead) + " (" + UIString(kTextNoResult) + ")"; }
-QString TIONoiseReductor::StatusFundamentalTooLow() {
-  return UIString(kTextNoResultHead) + " (" + UIString(kTextFundamentalTooLow) + ")";
+QString TIONoiseReductor::StatusNoResult() {
+  return UIString(KXID_NOISE_REDUCTOR_NO_RESULT_HEAD) + " (" + UIString(KXID_NOISE_REDUCTOR_NO_FUNDAMENTAL) + ")";
 }
-QString TIONoiseReductor::StatusSuccess() { return UIString(kTextSuccess); }
+QString TIONoiseReductor::StatusFundamentalTooLow() {
+  return UIString(KXID_NOISE_REDUCTOR_NO_RESULT_HEAD) + " (" + UIString(KXID_NOISE_REDUCTOR_FUNDAMENTAL_TOO_LOW) + ")";
+}
+QString TIONoiseReductor::StatusSuccess() { return UIString(KXID_SUCCESS); }
 
 TIONoiseReductor::TIONoiseReductor(IInterface* controller) : TBufferedMIMO(controller), FStatus(StatusNoResult()) {
   StartLibKorvexM();
   EventSink().SetWaitOnAll(false);
   FImageIndex = kReductorImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextReductorName);
-  SetDescriptionID(kTextReductorDescription);
+  SetNameID(KXID_NOISE_REDUCTION);
+  SetDescriptionID(KXID_NOISE_REDUCTOR_DESCRIPTION);
   SetHelpContext(kReductorHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
@@ -90,9 +90,9 @@ const TPublishedClass* TIONoiseReductor::PublishedClass() const {
 void TIONoiseReductor::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Status", kTextReductorStatus, 5500);
+  items->RegisterInterfaceItem(this, "Status", KXID_STATUS, 5500);
   auto* diff =
-      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "NoiseDiff", kTextReductorNoiseDiff, 5500));
+      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "NoiseDiff", KXID_NOISE_DIFF, 5500));
   diff->AddAttributeIntMin(0);
   diff->AddAttributeIntMax(30);
   diff->AddAttributeAllowedSet(QList<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30});

@@ -4,6 +4,7 @@
 #include "arrays/lib_korvex_m.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/usage_trace.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
@@ -20,9 +21,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextPsdName = 0x100624, kTextPsdDescription = 0x100625, kTextPsdOutput = 0x10067C,
-                   kTextPsdWindowType = 0x10037E, kTextPsdGaussianAlpha = 0x10065B, kTextPsdDataRange = 0x100432,
-                   kTextPsdLimitTo2Powers = 0x100273;
 constexpr int32_t kPsdHelpContext = 1496, kPsdImageIndex = 303;
 constexpr uint32_t kUInt16Samples = 0x8000, kFloat64Samples = 0x80000;
 // The output takes sample frequency, resolution and colour from the source; range, size,
@@ -56,11 +54,11 @@ TIOPSD::TIOPSD(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kPsdImageIndex;
   SetSupportedDataTypesSI(kUInt16Samples | kFloat64Samples);
-  SetNameID(kTextPsdName);
-  SetDescriptionID(kTextPsdDescription);
+  SetNameID(KXID_POWER_SPECTRAL_DENSITY);
+  SetDescriptionID(KXID_PSD_DESCRIPTION);
   SetHelpContext(kPsdHelpContext);
   TCustomOutput* output = AddOutput(kFloat64Samples);
-  output->SetNameID(kTextPsdOutput);
+  output->SetNameID(KXID_PSD_OUTPUT);
   output->SetColorMode(cmAsSource);
   output->SetDomain(dmFrequency);
 }
@@ -77,8 +75,9 @@ const TPublishedClass* TIOPSD::PublishedClass() const {
 
 void TIOPSD::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  RegisterWindowedSpectrumItems(InterfaceItems(), this,
-                                {kTextPsdWindowType, kTextPsdGaussianAlpha, kTextPsdDataRange, kTextPsdLimitTo2Powers});
+  RegisterWindowedSpectrumItems(
+      InterfaceItems(), this,
+      {KXID_WINDOW_TYPE, KXID_GAUSSIAN_WINDOW_ALPHA, KXID_MEASUREMENT_DATA_RANGE, KXID_LIMIT_TO_POWERS_OF_2});
 }
 
 bool TIOPSD::Compatible(ISource* source) { return source->GetDomain() == dmTime && TCustomMIMO::Compatible(source); }

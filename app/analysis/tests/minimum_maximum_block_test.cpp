@@ -1,6 +1,7 @@
 #include "analysis/records/minimum_maximum_block.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
 #include "signals/tests/hide_at_end.h"
@@ -150,7 +151,7 @@ TEST(RecordSaver, StoppingAfterTheCountIgnoresFurtherRecords) {
   f.block->SetCount(4);
   f.block->SetStopAfterCount(true);
   for (double v : {1.0, 2.0, 3.0, 4.0}) f.Deliver({v, v, v});
-  EXPECT_EQ(f.block->Status(), "4 / 4 (" + UIString(0x1004F2) + ")");
+  EXPECT_EQ(f.block->Status(), "4 / 4 (" + UIString(KXID_STOPPED) + ")");
   EXPECT_FALSE(f.block->AcceptsData());
   f.Deliver({9, 9, 9});
   EXPECT_EQ(f.block->Data(), (std::vector<double>{4, 4, 4}));

@@ -5,6 +5,7 @@
 #include "analysis/resampling/linear_resampling.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "analysis/tests/resampling_test_helpers.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "processing/resampling/constant_resampling.h"
 #include "processing/tests/chunk_round_trip.h"
@@ -18,15 +19,13 @@
 
 namespace {
 
-constexpr uint32_t kAveraging = 0x100047, kLinear = 0x1000B0, kConstant = 0x1001DB;
-
 class ResampleBlock : public testing::Test {
  protected:
   ResampleBlock() {
     RegisterAnalysisClasses();
-    for (const auto& [name, id] : {std::pair{"TWorkerResamplingMethodConstant", kConstant},
-                                   std::pair{"TWorkerResamplingMethodLinear", kLinear},
-                                   std::pair{"TWorkerResamplingMethodAverage", kAveraging}})
+    for (const auto& [name, id] : {std::pair{"TWorkerResamplingMethodConstant", KXID_NORMAL},
+                                   std::pair{"TWorkerResamplingMethodLinear", KXID_LINEAR},
+                                   std::pair{"TWorkerResamplingMethodAverage", KXID_AVERAGE}})
       TWorkerResample::AvailableMethods().Add(*FindCataloguedResamplingMethodClass(QString::fromLatin1(name)), id,
                                               rcDown | rcUp, QString());
     block = MakeForThisTest<TIOResample>(nullptr);
@@ -40,7 +39,7 @@ class ResampleBlock : public testing::Test {
 };
 
 TEST_F(ResampleBlock, ANewBlockAveragesByRatioOne) {
-  EXPECT_EQ(block->GetMethodUp(), kAveraging);
+  EXPECT_EQ(block->GetMethodUp(), KXID_AVERAGE);
   EXPECT_EQ(MethodClass(*block), TWorkerResamplingMethodAverage::kClassGUID);
   EXPECT_EQ(block->WorkerResample()->GetMode(), rmRatio);
   EXPECT_EQ(block->WorkerResample()->GetRatio(), 1);
@@ -64,14 +63,14 @@ TEST_F(ResampleBlock, AFrequencySwitchesTheModeAndWhichValueCanBeEdited) {
 
 TEST_F(ResampleBlock, AnotherMethodKeepsTheSettingsAndAnUnknownOneChangesNothing) {
   block->WorkerResample()->SetOutputSampleFrequency(5000);
-  block->SetMethodUp(kLinear);
-  EXPECT_EQ(block->GetMethodUp(), kLinear);
+  block->SetMethodUp(KXID_LINEAR);
+  EXPECT_EQ(block->GetMethodUp(), KXID_LINEAR);
   EXPECT_EQ(MethodClass(*block), TWorkerResamplingMethodLinear::kClassGUID);
   EXPECT_EQ(block->WorkerResample()->GetMode(), rmSampleFrequency);
   EXPECT_EQ(block->WorkerResample()->GetOutputSampleFrequency(), 5000);
   const TCustomWorkerResamplingMethod* linear = block->WorkerResample()->GetMethodUp();
   block->SetMethodUp(0x123456);
-  EXPECT_EQ(block->GetMethodUp(), kLinear);
+  EXPECT_EQ(block->GetMethodUp(), KXID_LINEAR);
   EXPECT_EQ(block->WorkerResample()->GetMethodUp(), linear);
 }
 
@@ -87,7 +86,7 @@ QByteArray StoredSettings(TIOResample* b) {
 TEST_F(ResampleBlock, StoresModeRatioFrequencyAndMethodInRSET) {
   block->WorkerResample()->SetRatio(0.25);
   block->WorkerResample()->SetOutputSampleFrequency(5000);
-  block->SetMethodUp(kLinear);
+  block->SetMethodUp(KXID_LINEAR);
   QByteArray expected = QByteArray::fromHex("01000000" "00000000");
   const double ratio = 0.25, frequency = 5000;
   expected.append(reinterpret_cast<const char*>(&ratio), 8);
@@ -98,7 +97,7 @@ TEST_F(ResampleBlock, StoresModeRatioFrequencyAndMethodInRSET) {
   EXPECT_EQ(loaded->WorkerResample()->GetMode(), rmSampleFrequency);
   EXPECT_EQ(loaded->WorkerResample()->GetOutputSampleFrequency(), 5000);
   EXPECT_EQ(loaded->WorkerResample()->GetRatio(), 1) << "by frequency the stored ratio is not read";
-  EXPECT_EQ(loaded->GetMethodUp(), kLinear);
+  EXPECT_EQ(loaded->GetMethodUp(), KXID_LINEAR);
 }
 
 TEST_F(ResampleBlock, LoadsStoredSettingsOverTheDefaults) {

@@ -4,6 +4,7 @@
 #include "analysis/resampling/average_resampling.h"
 #include "analysis/resampling/linear_resampling.h"
 #include "analysis/tests/resampling_test_helpers.h"
+#include "core/resources/text_ids.h"
 #include "processing/resampling/constant_resampling.h"
 
 #include <gtest/gtest.h>
@@ -88,9 +89,9 @@ TEST(ResamplingMethodList, TheAreaCataloguesTheMethodsItHolds) {
 // The program's list as start-up fills it: constant, linear, averaging.
 void ListTheThreeMethods() {
   RegisterAnalysisClasses();
-  const std::pair<const char*, uint32_t> kRows[] = {{"TWorkerResamplingMethodConstant", 0x1001DB},
-                                                    {"TWorkerResamplingMethodLinear", 0x1000B0},
-                                                    {"TWorkerResamplingMethodAverage", 0x100047}};
+  const std::pair<const char*, uint32_t> kRows[] = {{"TWorkerResamplingMethodConstant", KXID_NORMAL},
+                                                    {"TWorkerResamplingMethodLinear", KXID_LINEAR},
+                                                    {"TWorkerResamplingMethodAverage", KXID_AVERAGE}};
   for (const auto& [name, id] : kRows)
     TWorkerResample::AvailableMethods().Add(*FindCataloguedResamplingMethodClass(QString::fromLatin1(name)), id,
                                             rcDown | rcUp, QString());
@@ -126,7 +127,7 @@ TEST_F(ResampleWorker, ANewMethodKeepsModeRatioAndFrequencyAndIsReported) {
   worker->SetRatio(2);
   worker->SetMode(rmSampleFrequency);
   reports.clear();
-  const ComPtr<TCustomWorkerResamplingMethod> linear = NewMethod(0x1000B0);
+  const ComPtr<TCustomWorkerResamplingMethod> linear = NewMethod(KXID_LINEAR);
   worker->SetMethodUp(linear);
   EXPECT_EQ(worker->GetMethodUp(), linear.get());
   EXPECT_EQ(worker->GetMode(), rmSampleFrequency);
@@ -175,7 +176,7 @@ TEST_F(ResampleWorker, RatioAndFrequencySwitchTheModeFirstAndIgnoreValuesNotAbov
 }
 
 TEST_F(ResampleWorker, HandsItsInputToTheMethodWhichKeepsTheStream) {
-  worker->SetMethodUp(NewMethod(0x1000B0));
+  worker->SetMethodUp(NewMethod(KXID_LINEAR));
   worker->SetRatio(2);
   const TKXDataPtr axis = ResamplingAxis();
   const TKXDataPtr first = worker->Process(ResamplingInput(vtInt16, std::vector<int16_t>{0, 10, 20}, 0, axis, 0));
@@ -191,7 +192,7 @@ TEST_F(ResampleWorker, HandsItsInputToTheMethodWhichKeepsTheStream) {
 
 // A set of sets reaches the method whole, which resamples each element as a stream of its own.
 TEST_F(ResampleWorker, ResamplesEachSetOfANestedInput) {
-  worker->SetMethodUp(NewMethod(0x1000B0));
+  worker->SetMethodUp(NewMethod(KXID_LINEAR));
   worker->SetRatio(2);
   const TKXDataPtr axis = ResamplingAxis();
   const auto nested = NewData<TKXCustomData>();

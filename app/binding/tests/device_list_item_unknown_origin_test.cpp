@@ -3,6 +3,7 @@
 #include "binding/device_locations.h"
 #include "binding/tests/libkorvex_hw_fixture.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instruments/demo_hw.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ class UnknownOriginItemTest : public LibKorvexHWTest {
   // The demo location, made once per run, keeps the name it finds then.
   void SetUp() override {
     if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1049190, "Demo");
+    UIStrings->AddItem(KXID_INSTRUMENT_100266, "Demo");
   }
   TDeviceListItemUnknownOrigin* Add(const ComPtr<IInterface>& device, const ComPtr<IDeviceLocation>& location) {
     auto* item = new TDeviceListItemUnknownOrigin(device, location);

@@ -3,6 +3,7 @@
 #include "binding/tests/libkorvex_hw_fixture.h"
 #include "core/resources/instruments_settings.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ class DeviceListSearcherTest : public LibKorvexHWTest {
   // The local location, made by the first item, keeps the name it finds then.
   void SetUp() override {
     if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1048628, "Local");
+    UIStrings->AddItem(KXID_LOCAL, "Local");
   }
   TDeviceListItemLibKorvex* Find(const QString& path) {
     for (int32_t i = 0; i < list.Items().Count(); ++i)
@@ -92,12 +93,12 @@ class FailingListTest : public DeviceListSearcherTest {
  protected:
   void SetUp() override {
     DeviceListSearcherTest::SetUp();
-    UIStrings->AddItem(1049967, "Invalid firmware in %s");
-    UIStrings->AddItem(1049440, "Invalid EEPROM in %s");
-    UIStrings->AddItem(1048961, "Reconnect it.");
-    UIStrings->AddItem(1049442, "Or ask for help.");
-    UIStrings->AddItem(1049714, "%s failed to start (%s)");
-    UIStrings->AddItem(1049657, "Invalid combined instrument");
+    UIStrings->AddItem(KXID_THE_FIRMWARE_OF_IS_NOT, "Invalid firmware in %s");
+    UIStrings->AddItem(KXID_THE_EEPROM_OF_HOLDS_INVALID, "Invalid EEPROM in %s");
+    UIStrings->AddItem(KXID_THE_INSTRUMENT_S_MEMORY_HOLDS, "Reconnect it.");
+    UIStrings->AddItem(KXID_PLEASE_CONTACT_THE_SUPPORT, "Or ask for help.");
+    UIStrings->AddItem(KXID_THE_INSTRUMENT_COULD_NOT_BE, "%s failed to start (%s)");
+    UIStrings->AddItem(KXID_THE_COMBINED_DEVICE_IS_NOT, "Invalid combined instrument");
     SetMessagePresenter([this](TMessageKind, const QString& text) { messages.push_back(text); });
   }
   void TearDown() override {

@@ -2,6 +2,7 @@
 
 #include "binding/tests/libkorvex_fixture.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <QCoreApplication>
 
@@ -28,8 +29,8 @@ class DeviceLocationsTest : public LibKorvexTest {
 
 TEST_F(DeviceLocationsTest, LocalAndDemoLocationsAreSingletonsWithTheirTexts) {
   UIStrings = std::make_unique<TKXIDWideStrings>();
-  UIStrings->AddItem(1048628, "Local");
-  UIStrings->AddItem(1049190, "Demo");
+  UIStrings->AddItem(KXID_LOCAL, "Local");
+  UIStrings->AddItem(KXID_INSTRUMENT_100266, "Demo");
   const ComPtr<IDeviceLocation> local = DeviceLocationLocal();
   const ComPtr<IDeviceLocation> demo = DeviceLocationDemo();
   UIStrings.reset();

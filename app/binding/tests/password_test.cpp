@@ -2,6 +2,7 @@
 #include "binding/password_manager.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/edit_form.h"
 #include "coregui/uibase/new_password_form.h"
 
@@ -66,10 +67,10 @@ class PasswordDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1049514, "Password for %s");
-    UIStrings->AddItem(1048885, "Password");
-    UIStrings->AddItem(1049515, "New password");
-    UIStrings->AddItem(1049516, "The passwords differ.");
+    UIStrings->AddItem(KXID_PASSWORD_FOR, "Password for %s");
+    UIStrings->AddItem(KXID_PASSWORD, "Password");
+    UIStrings->AddItem(KXID_PASSWORD_1003AB, "New password");
+    UIStrings->AddItem(KXID_THE_PASSWORDS_DIFFER, "The passwords differ.");
   }
   void TearDown() override { UIStrings.reset(); }
 };

@@ -7,6 +7,7 @@
 #include "buselements/translators/standard_element_translators.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/routines/time_stamp_text.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr QUuid kInternalColumnsGUID =
     QUuid(0x6E34EFFB, 0xF993, 0x40C1, 0x85, 0x49, 0x28, 0x28, 0x1C, 0x7F, 0x90, 0x89);
 const QString kColumnsSection = QStringLiteral("DataGridColumns");
-constexpr uint32_t kNumericCaptionID = 0x10028A;
 constexpr int32_t kInternalColumnBase = 1000000;
 
 struct TInternalColumnInfo {
@@ -30,15 +30,15 @@ struct TInternalColumnInfo {
   bool shown;
 };
 const TInternalColumnInfo kInternalColumns[kInternalColumnCount] = {
-    {"Row", 0x1001CF, TElementAlignment::taCenter, true},
-    {"Source", 0x10003D, TElementAlignment::taLeftJustify, true},
-    {"TimeStamp", 0x1000AE, TElementAlignment::taLeftJustify, false},
-    {"Begin", 0x1002B0, TElementAlignment::taRightJustify, true},
-    {"End", 0x1002B1, TElementAlignment::taRightJustify, true},
-    {"Difference", 0x100117, TElementAlignment::taRightJustify, true},
-    {"OneDivDifference", 0x100118, TElementAlignment::taRightJustify, false},
-    {"BeginTimeAbsolute", 0x1002B2, TElementAlignment::taLeftJustify, false},
-    {"EndTimeAbsolute", 0x1002B3, TElementAlignment::taLeftJustify, false},
+    {"Row", KXID_GRID_ROW, TElementAlignment::taCenter, true},
+    {"Source", KXID_SIGNAL_SOURCE, TElementAlignment::taLeftJustify, true},
+    {"TimeStamp", KXID_TIME, TElementAlignment::taLeftJustify, false},
+    {"Begin", KXID_GRID_BEGIN, TElementAlignment::taRightJustify, true},
+    {"End", KXID_GRID_END, TElementAlignment::taRightJustify, true},
+    {"Difference", KXID_DIFFERENCE, TElementAlignment::taRightJustify, true},
+    {"OneDivDifference", KXID_RECIPROCAL_100118, TElementAlignment::taRightJustify, false},
+    {"BeginTimeAbsolute", KXID_GRID_BEGIN_TIME, TElementAlignment::taLeftJustify, false},
+    {"EndTimeAbsolute", KXID_GRID_END_TIME, TElementAlignment::taLeftJustify, false},
 };
 
 bool RememberedVisible(const QString& key, bool defaultVisible) {
@@ -117,7 +117,7 @@ void TDataGridRows::UpdateTranslatorColumn(int32_t translatorIndex) {
   QString caption, hint;
   if (const auto* numeric = dynamic_cast<const TElementTranslatorNumeric*>(translator)) {
     if (sourceId != 0) {
-      caption = sourceName.isEmpty() ? UIString(kNumericCaptionID) : sourceName;
+      caption = sourceName.isEmpty() ? UIString(KXID_ELEMENT_VALUE) : sourceName;
       if (!IsEmptyUnit(numeric->Unit_()))
         caption += QStringLiteral(" [") + UnitToUIString(numeric->Unit_()) + QLatin1Char(']');
     } else {

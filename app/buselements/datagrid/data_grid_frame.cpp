@@ -18,6 +18,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/png_image_list.h"
@@ -59,12 +60,8 @@
 
 namespace {
 
-constexpr uint32_t kFilterID = 1049329;
-constexpr uint32_t kResetID = 0x100184, kClearID = 0x1000D7, kExportID = 0x1001C9, kCopyID = 0x1001B4,
-                   kAutoSizeID = 0x1002CA, kAutoScrollID = 0x1001EF, kCollectID = 0x10053E,
-                   kSelectColumnsID = 0x10052E, kSourceSettingsID = 0x10055F, kSetGraphCursorsID = 0x10054C,
-                   kModeTextIDs[3] = {0x1002EB, 0x1002EC, 0x1002ED}, kNoGraphID = 0x100560,
-                   kOutsideScaleID = 0x100561, kColumnTitleID = 0x1001CE;
+constexpr uint32_t kModeTextIDs[3] = {KXID_GRID_MODE_NO_COMMON, KXID_GRID_MODE_COMMON_COLUMNS,
+                                      KXID_GRID_MODE_COMMON_ROWS};
 constexpr int kModeImages[3] = {13, 11, 12};
 // Days between 1899-12-30, the scales' date origin, and 1970-01-01.
 constexpr double kUnixEpochDays = 25569.0;
@@ -252,21 +249,22 @@ void TDataGridFrame::BuildToolbar() {
   FDefToolBar->setFloatable(false);
   FDefToolBar->setMovable(false);
   FDefToolBar->setIconSize(QSize(FToolImages->Width(), FToolImages->Height()));
-  FAcReset = NewAction(kResetID, 21, [this] { Reset(); });
-  FAcClear = NewAction(kClearID, 5, [this] { Clear(); });
-  FAcExportData = NewAction(kExportID, 184, [this] { ExportData(); });
-  FAcExportData->setText(UIString(kExportID) + QStringLiteral("..."));
-  FAcCopyToClipboard = NewAction(kCopyID, 10, [this] { CopyToClipboard(); });
+  FAcReset = NewAction(KXID_RESET_LAYOUT, 21, [this] { Reset(); });
+  FAcClear = NewAction(KXID_CLEAR, 5, [this] { Clear(); });
+  FAcExportData = NewAction(KXID_EXPORT_DATA, 184, [this] { ExportData(); });
+  FAcExportData->setText(UIString(KXID_EXPORT_DATA) + QStringLiteral("..."));
+  FAcCopyToClipboard = NewAction(KXID_COPY_TO_CLIPBOARD, 10, [this] { CopyToClipboard(); });
   FAcCopyToClipboard->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-  FAcAutoSizeColumns = NewAction(kAutoSizeID, 8, [this] { AutoSizeColumns(); });
-  FAcAutoScroll = NewAction(kAutoScrollID, 2, [this] { SetAutoScroll(!AutoScroll()); }, true);
-  FAcCollect = NewAction(kCollectID, 126, [this] { SetCollect(!Collect()); }, true);
+  FAcAutoSizeColumns = NewAction(KXID_GRID_AUTO_SIZE_COLUMNS, 8, [this] { AutoSizeColumns(); });
+  FAcAutoScroll = NewAction(KXID_GRID_AUTO_SCROLL, 2, [this] { SetAutoScroll(!AutoScroll()); }, true);
+  FAcCollect = NewAction(KXID_GRID_COLLECT, 126, [this] { SetCollect(!Collect()); }, true);
   FAcCollect->setChecked(Collect());
-  FAcSelectColumns = NewAction(kSelectColumnsID, 9, [this] { SelectColumns(); });
-  FAcSetGraphCursors = NewAction(kSetGraphCursorsID, 72, [this] { SetSetGraphCursors(!SetGraphCursors()); }, true);
+  FAcSelectColumns = NewAction(KXID_GRID_SELECT_COLUMNS, 9, [this] { SelectColumns(); });
+  FAcSetGraphCursors = NewAction(
+      KXID_GRID_SET_GRAPH_CURSORS, 72, [this] { SetSetGraphCursors(!SetGraphCursors()); }, true);
   FAcSetGraphCursors->setChecked(SetGraphCursors());
-  FAcFilter = NewAction(kFilterID, 16, [this] { SetFilter(!Filter()); }, true);
-  FAcSourceSettingsWindow = NewAction(kSourceSettingsID, 26, [this] {
+  FAcFilter = NewAction(KXID_FILTER, 16, [this] { SetFilter(!Filter()); }, true);
+  FAcSourceSettingsWindow = NewAction(KXID_GRID_SOURCE_SETTINGS, 26, [this] {
     if (FSourceObjects.size() == 1) ShowObjectEditForm(FSourceObjects.front());
   });
   FSourceSettingsMenu = new QMenu(this);
@@ -642,10 +640,10 @@ void TDataGridFrame::FitColumns(bool allRows, bool growOnly) {
 
 void TDataGridFrame::SelectColumns() {
   QDialog dialog(this);
-  dialog.setWindowTitle(UIString(kSelectColumnsID));
+  dialog.setWindowTitle(UIString(KXID_GRID_SELECT_COLUMNS));
   auto* list = new QListWidget(&dialog);
   list->setObjectName(QStringLiteral("ColumnList"));
-  list->setToolTip(UIString(kColumnTitleID));
+  list->setToolTip(UIString(KXID_GRID_COLUMN));
   const QList<QAction*> items = FHeaderPopup->actions();
   for (QAction* action : items) {
     auto* item = new QListWidgetItem(action->text(), list);
@@ -681,7 +679,7 @@ void TDataGridFrame::SetGraphOntoRow(int64_t gridRow) {
                             ? graph->BottomScales().Scales(0)
                             : nullptr;
   if (!scale) {
-    ShowError(UIString(kNoGraphID));
+    ShowError(UIString(KXID_GRID_NO_GRAPH));
     return;
   }
   const TGridRowData row = FRows.RowData(gridRow);
@@ -693,7 +691,7 @@ void TDataGridFrame::SetGraphOntoRow(int64_t gridRow) {
     fits = scaleStart + (minimum - 1e-6) <= rowStart + row.rBegin && scaleStart + (maximum + 1e-6) >= rowStart + row.rEnd;
   }
   if (!fits) {
-    ShowError(UIString(kNoGraphID) + QStringLiteral("\r\n") + UIString(kOutsideScaleID));
+    ShowError(UIString(KXID_GRID_NO_GRAPH) + QStringLiteral("\r\n") + UIString(KXID_GRID_ROW_OUTSIDE_SCALE));
     return;
   }
   const double span = maximum - minimum;

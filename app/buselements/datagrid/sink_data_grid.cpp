@@ -4,6 +4,7 @@
 #include "buselements/datagrid/data_grid_frame.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "data/data_queries.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kNameID = 1049263, kDescriptionID = 1049591;
 constexpr int32_t kImageIndex = 365, kHelpContext = 653;
 constexpr TUICategory kSettingsCategory = 5500, kWindowCategory = 10000;
 // Every change but the continuation and final-part bits: name, colour and data at once.
@@ -36,9 +36,15 @@ struct TGridItem {
   bool groupable;
 };
 const TGridItem kGridItems[] = {
-    {"Mode", 1049450, true},           {"Reset", 1048964, true},           {"Clear", 1048791, true},
-    {"ExportData", 1049033, false},    {"CopyToClipboard", 1049012, false}, {"AutoSizeColumns", 1049290, true},
-    {"AutoScroll", 1049071, true},     {"Collect", 1049918, true},         {"SetGraphCursors", 1049932, true},
+    {"Mode", KXID_MODE_10036A, true},
+    {"Reset", KXID_RESET_LAYOUT, true},
+    {"Clear", KXID_CLEAR, true},
+    {"ExportData", KXID_EXPORT_DATA, false},
+    {"CopyToClipboard", KXID_COPY_TO_CLIPBOARD, false},
+    {"AutoSizeColumns", KXID_GRID_AUTO_SIZE_COLUMNS, true},
+    {"AutoScroll", KXID_GRID_AUTO_SCROLL, true},
+    {"Collect", KXID_GRID_COLLECT, true},
+    {"SetGraphCursors", KXID_GRID_SET_GRAPH_CURSORS, true},
 };
 
 // Object drags reach the sink through the window, the frame and the grid.
@@ -78,8 +84,8 @@ TSinkDataGrid::TSinkDataGrid(IInterface* controller, bool ownForm)
     : TCustomSink(controller), FWantsOwnForm(ownForm), FSourceNameFlags(nfAliasIfAvailable | nfShort) {
   SetMaxSourceCount(0);
   FImageIndex = kImageIndex;
-  SetNameID(kNameID);
-  SetDescriptionID(kDescriptionID);
+  SetNameID(KXID_DATA_GRID);
+  SetDescriptionID(KXID_GRID_DESCRIPTION);
   SetHelpContext(kHelpContext);
 }
 
@@ -141,8 +147,8 @@ void TSinkDataGrid::SetOwnForm(bool value) {
   AcceptDrops(FForm);
   FForm->SetAlwaysOnTop(true);
   if (TKxInterfaceItemListObjectForward* items = InterfaceItems()) {
-    items->RegisterInterfaceItem(FForm, QStringLiteral("FormToFront"), 1049288, kWindowCategory);
-    items->RegisterInterfaceItem(FForm, QStringLiteral("AlwaysOnTop"), 1049014, kSettingsCategory);
+    items->RegisterInterfaceItem(FForm, QStringLiteral("FormToFront"), KXID_BRING_WINDOW_TO_FRONT, kWindowCategory);
+    items->RegisterInterfaceItem(FForm, QStringLiteral("AlwaysOnTop"), KXID_ALWAYS_ON_TOP, kSettingsCategory);
   }
   // The window's always-on-top and help commands join the grid's toolbar.
   FFrame->DefToolBar()->addAction(FForm->AlwaysOnTopAction());

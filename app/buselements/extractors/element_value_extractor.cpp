@@ -2,6 +2,7 @@
 
 #include "buselements/extractors/value_extractor_classes.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "signals/custom_source.h"
 #include "signals/signal_registry.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kTextElementValueExtractor = 1050310, kTextElementValueExtractorDescription = 1050311,
-                   kTextNoElement = 1049072, kTextElement = 1049047;
 constexpr int32_t kElementValueExtractorImageIndex = 277, kCategoryElement = 5601;
 
 QUuid ClassGUIDOf(IInterface* AObject) {
@@ -27,15 +26,15 @@ TIOElementValueExtractor::TIOElementValueExtractor(IInterface* controller) : TCu
         QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
     output->SetOutputRangeSnapToStd(true);
   }
-  SetNameID(kTextElementValueExtractor);
-  SetDescriptionID(kTextElementValueExtractorDescription);
+  SetNameID(KXID_ELEMENT_VALUE_EXTRACTOR);
+  SetDescriptionID(KXID_ELEMENT_VALUE_EXTRACTOR_DESCRIPTION);
   SetHelpContext(0);
   FImageIndex = kElementValueExtractorImageIndex;
   if (auto* item = dynamic_cast<TKxPropertyObject*>(
-          InterfaceItems()->RegisterInterfaceItem(this, "ElementIndex", kTextElement, kCategoryElement)))
+          InterfaceItems()->RegisterInterfaceItem(this, "ElementIndex", KXID_DEMO_SIGNAL_1001D7, kCategoryElement)))
     item->AddAttributeControlId(cidComboBox);
   FAllElementIndexes = {-1};
-  FAllElementNames = {UIString(kTextNoElement)};
+  FAllElementNames = {UIString(KXID_NONE)};
   const TAvailableSignals& registry = AvailableSignals();
   for (int32_t i = 0; i < registry.SignalCount(); ++i) {
     const TInternalSignalInfo info = registry.GetSignalInfo(i);
@@ -96,7 +95,7 @@ uint32_t TIOElementValueExtractor::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunk
 void TIOElementValueExtractor::Changed(uint32_t changes) {
   if (changes & kWrappedReplaced) {
     const ComPtr<IKXObject> wrapped = QueryAs<IKXObject>(Wrapped().get());
-    SetDescription(wrapped ? wrapped->GetDescription() : UIString(kTextElementValueExtractorDescription));
+    SetDescription(wrapped ? wrapped->GetDescription() : UIString(KXID_ELEMENT_VALUE_EXTRACTOR_DESCRIPTION));
   }
   TCustomWrapperMIMO::Changed(changes);
 }

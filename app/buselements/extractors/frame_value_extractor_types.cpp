@@ -1,22 +1,19 @@
 #include "buselements/extractors/frame_value_extractor_types.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/values/text_format.h"
 
 namespace {
 
-constexpr uint32_t kTextSDODownload = 1050359, kTextSDOUpload = 1050360, kTextPDOtx = 1050357, kTextPDOrx = 1050358;
-constexpr uint32_t kTextI2CRead = 1048931, kTextI2CWrite = 1048932, kTextI2CReadCommand = 1050315,
-                   kTextI2CWriteCommand = 1050314;
-
 // "PDO1 (tx)" .. "PDO4 (rx)": one format per direction, numbered; none until the texts are loaded.
 QStringList CANOpenFilterTexts(PTypeInfo) {
-  for (uint32_t id : {kTextSDODownload, kTextSDOUpload, kTextPDOtx, kTextPDOrx})
+  for (uint32_t id : {KXID_CANOPEN_SDO_DOWNLOAD, KXID_CANOPEN_SDO_UPLOAD, KXID_CANOPEN_PDO_TX, KXID_CANOPEN_PDO_RX})
     if (UIString(id).isEmpty()) return {};
-  QStringList texts{UIString(kTextSDODownload), UIString(kTextSDOUpload)};
+  QStringList texts{UIString(KXID_CANOPEN_SDO_DOWNLOAD), UIString(KXID_CANOPEN_SDO_UPLOAD)};
   for (int n = 1; n <= 4; ++n)
-    texts << FormatText(UIString(kTextPDOtx), {n}) << FormatText(UIString(kTextPDOrx), {n});
+    texts << FormatText(UIString(KXID_CANOPEN_PDO_TX), {n}) << FormatText(UIString(KXID_CANOPEN_PDO_RX), {n});
   return texts;
 }
 
@@ -29,7 +26,8 @@ struct TFrameValueExtractorTypes {
 
   TFrameValueExtractorTypes() {
     AddEnumItemAliasesCallback(&CANOpenFilter, CANOpenFilterTexts);
-    AddEnumItemStringIDs(&I2CFilter, {kTextI2CRead, kTextI2CWrite, kTextI2CReadCommand, kTextI2CWriteCommand});
+    AddEnumItemStringIDs(&I2CFilter,
+                         {KXID_I2C_READ, KXID_I2C_WRITE, KXID_I2C_FILTER_READ_COMMAND, KXID_I2C_FILTER_WRITE_COMMAND});
   }
 };
 

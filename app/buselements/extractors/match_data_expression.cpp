@@ -3,6 +3,7 @@
 #include "arrays/array_interfaces.h"
 #include "arrays/host_types.h"
 #include "core/objects/interfaced_object.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/expression_evaluator.h"
 #include "objectmodel/values/text_format.h"
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kTextTextRemains = 1049984, kTextAllowedRange = 1050180;
 
 int32_t MatchWordSize(const TKxElementTypeInfo* type) {
   switch (TypeInfoToVarType(type)) {
@@ -121,10 +120,11 @@ void TCompiledMatchDataExpression::Compile(const QString& AText, uint64_t AMaxim
       value = value * uint64_t(base) + uint64_t(digit);
     }
     if (end == digits)
-      throw EExpressionErrorPos(TextOrDefault(kTextTextRemains, QStringLiteral("Text remains after the expression")),
-                                int32_t(pos) + 1);
+      throw EExpressionErrorPos(
+          TextOrDefault(KXID_TEXT_REMAINS_AFTER_THE_EXPRESSION, QStringLiteral("Text remains after the expression")),
+          int32_t(pos) + 1);
     if (overflow || value > AMaximum)
-      throw EExpressionError(FormatText(TextOrDefault(kTextAllowedRange, QStringLiteral("Allowed range: %s to %s.")),
+      throw EExpressionError(FormatText(TextOrDefault(KXID_ALLOWED_RANGE, QStringLiteral("Allowed range: %s to %s.")),
                                         {QStringLiteral("0"), QString::number(AMaximum)}));
     values.push_back(value);
     pos = end;

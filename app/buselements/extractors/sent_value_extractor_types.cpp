@@ -1,13 +1,10 @@
 #include "buselements/extractors/sent_value_extractor_types.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 namespace {
-
-constexpr uint32_t kTextSerialValue = 1050273, kTextChannel = 1048672, kTextCounter = 1050270, kTextAppData = 1050271,
-                   kTextBits = 1048737, kTextInteger = 1050291, kTextUnsignedInteger = 1050292, kTextFloat = 1050293;
-constexpr uint32_t kTextKelvin = 1048746, kTextCelsius = 1048745, kTextRatio = 1048743;
 
 enum TSENTFieldKind : uint8_t { sfkChannel, sfkCounter, sfkAppData };
 
@@ -43,27 +40,36 @@ bool SENTTextsLoaded(std::initializer_list<uint32_t> ids) {
 }
 
 QString WithSENTWidth(const QString& text, int32_t bits) {
-  return QStringLiteral("%1( %2%3 )").arg(text).arg(bits).arg(UIString(kTextBits));
+  return QStringLiteral("%1( %2%3 )").arg(text).arg(bits).arg(UIString(KXID_BITS));
 }
 
 // "H1 Ch1( 12bits )": the format, the field and its width.
 QStringList SENTExtractorTexts(PTypeInfo) {
-  if (!SENTTextsLoaded({kTextSerialValue, kTextChannel, kTextCounter, kTextAppData, kTextBits, kTextInteger,
-                        kTextUnsignedInteger, kTextFloat}))
+  if (!SENTTextsLoaded({KXID_ELEMENT_SERIAL_VALUE, KXID_CH, KXID_ELEMENT_COUNTER, KXID_ELEMENT_APP_DATA, KXID_BITS,
+                        KXID_INTEGER, KXID_UNSIGNED_INTEGER, KXID_FLOAT}))
     return {};
-  QStringList texts{UIString(kTextSerialValue)};
+  QStringList texts{UIString(KXID_ELEMENT_SERIAL_VALUE)};
   for (const TSENTLayoutField& f : kSENTLayoutFields) {
-    const uint32_t id = f.kind == sfkChannel ? kTextChannel : f.kind == sfkCounter ? kTextCounter : kTextAppData;
+    const uint32_t id = f.kind == sfkChannel   ? KXID_CH
+                        : f.kind == sfkCounter ? KXID_ELEMENT_COUNTER
+                                               : KXID_ELEMENT_APP_DATA;
     QString text = QStringLiteral("%1 %2").arg(QLatin1String(f.format), UIString(id));
     if (f.channel != 0) text += QString::number(f.channel);
     texts << WithSENTWidth(text, f.bits);
   }
-  texts << UIString(kTextInteger) << UIString(kTextUnsignedInteger) << UIString(kTextFloat);
+  texts << UIString(KXID_INTEGER) << UIString(KXID_UNSIGNED_INTEGER) << UIString(KXID_FLOAT);
   return texts;
 }
 
 QStringList SENTConverterTexts(PTypeInfo) {
-  constexpr uint32_t ids[] = {1049072, 1048652, 1050280, 1050281, 1050281, 1050282, 1050282, 1050284};
+  constexpr uint32_t ids[] = {KXID_NONE,
+                              KXID_GAIN_AND_OFFSET,
+                              KXID_SENT_CONVERTER_X1Y1X2Y2,
+                              KXID_SENT_CONVERTER_TEMPERATURE,
+                              KXID_SENT_CONVERTER_TEMPERATURE,
+                              KXID_SENT_CONVERTER_HIGH_TEMPERATURE,
+                              KXID_SENT_CONVERTER_HIGH_TEMPERATURE,
+                              KXID_SENT_CONVERTER_RATIO};
   QStringList texts;
   for (uint32_t c = 0; c < std::size(ids); ++c) {
     if (UIString(ids[c]).isEmpty()) return {};
@@ -91,7 +97,8 @@ struct TSENTValueExtractorTypes {
                          "scTemperatureHighK", "scTemperatureHighC", "scRatio"});
 
   TSENTValueExtractorTypes() {
-    AddEnumItemStringIDs(&Filter, {1050277, 1050278, 1050279, 1050283});
+    AddEnumItemStringIDs(&Filter, {KXID_SENT_FILTER_FAST, KXID_SENT_FILTER_FAST_MUX, KXID_SENT_FILTER_SERIAL,
+                                   KXID_SENT_FILTER_SERIAL_ENHANCED});
     AddEnumItemAliasesCallback(&Extractor, SENTExtractorTexts);
     AddEnumItemAliasesCallback(&Converter, SENTConverterTexts);
   }
@@ -110,9 +117,9 @@ int32_t SENTExtractorBits(TSENTExtractor AValue) {
 
 QString SENTConverterUnit(TSENTConverter AValue) {
   switch (AValue) {
-    case scTemperatureK: case scTemperatureHighK: return UIString(kTextKelvin);
-    case scTemperatureC: case scTemperatureHighC: return UIString(kTextCelsius);
-    case scRatio: return UIString(kTextRatio);
+    case scTemperatureK: case scTemperatureHighK: return UIString(KXID_UNIT_KELVIN);
+    case scTemperatureC: case scTemperatureHighC: return UIString(KXID_UNIT_DEGREE_CELSIUS);
+    case scRatio: return UIString(KXID_UNIT_PERCENT);
     default: return QString();
   }
 }

@@ -1,5 +1,6 @@
 #include "buselements/extractors/stream_value_extractor_types.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 namespace {
@@ -11,8 +12,11 @@ struct TStreamValueExtractorTypes {
   TKxTypeInfo SPIFilters = TKxTypeInfo::Set("TSPIFilters", &SPIFilter);
 
   TStreamValueExtractorTypes() {
-    AddEnumItemStringIDs(&UARTFilter, {1050322, 1050323, 1050324, 1048875, 1050327});
-    AddEnumItemStringIDs(&SPIFilter, {1049072, 1050329, 1050324, 1050330});
+    AddEnumItemStringIDs(&UARTFilter,
+                         {KXID_UART_FILTER_AFTER_BREAK, KXID_UART_FILTER_MATCH_AFTER_BREAK, KXID_STREAM_FILTER_MATCH,
+                          KXID_ELEMENT_ADDRESS, KXID_UART_FILTER_ADDRESS_PLUS_MATCH});
+    AddEnumItemStringIDs(&SPIFilter,
+                         {KXID_NONE, KXID_SPI_FILTER_CS, KXID_STREAM_FILTER_MATCH, KXID_SPI_FILTER_CS_MATCH});
   }
 };
 

@@ -5,6 +5,7 @@
 #include "buselements/extractors/stream_value_extractors.h"
 #include "buselements/extractors/value_extractor_classes.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "signals/outputs.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr int32_t kValueExtractorImageIndex = 262;
 constexpr int32_t kCategorySENTSerial = 5590, kCategorySENTExtractor = 5580, kCategorySENTConverter = 5560,
                   kCategorySENTCharacteristic = 5550;
-constexpr uint32_t kTextFilter = 1049329, kTextID = 1050269, kTextAddress = 1048875, kTextMatchExpression = 1050328,
-                   kTextDMX512Slot = 1050321, kTextConfig = 1573290;
 
 template <class W>
 ComPtr<TKXDataWorkerSISO> NewValueExtractorWorker() {
@@ -61,8 +60,8 @@ KX_VALUE_EXTRACTOR_WORKER(TIOCANValueExtractor, TWorkerCANValueExtractor)
 
 TIOCANValueExtractor::TIOCANValueExtractor(IInterface* controller)
     : TBusValueExtractorIO(controller, NewValueExtractorWorker<TWorkerCANValueExtractor>) {
-  DescribeBusExtractor(1050308);
-  RegisterBusItem("ID", kTextID, iaFixedStep);
+  DescribeBusExtractor(KXID_CAN_VALUE_EXTRACTOR);
+  RegisterBusItem("ID", KXID_VALUE_EXTRACTOR_ID, iaFixedStep);
 }
 
 // --- CANopen ---
@@ -71,13 +70,13 @@ KX_VALUE_EXTRACTOR_WORKER(TIOCANOpenValueExtractor, TWorkerCANOpenValueExtractor
 
 TIOCANOpenValueExtractor::TIOCANOpenValueExtractor(IInterface* controller)
     : TBusValueExtractorIO(controller, NewValueExtractorWorker<TWorkerCANOpenValueExtractor>) {
-  DescribeBusExtractor(1050355);
-  RegisterBusItem("Filter", kTextFilter);
-  RegisterBusItem("DefaultID", 1050361, iaNoUnitPrefix | iaSub);
-  RegisterBusItem("ID", kTextID, iaFixedStep | iaNoUnitPrefix | iaSub);
-  RegisterBusItem("NodeID", 1050362, iaFixedStep | iaSub);
-  RegisterBusItem("ObjectIndex", 1050363, iaFixedStep | iaNoUnitPrefix | iaSub);
-  RegisterBusItem("ObjectSubIndex", 1050364, iaFixedStep | iaNoUnitPrefix | iaSub);
+  DescribeBusExtractor(KXID_CANOPEN_VALUE_EXTRACTOR);
+  RegisterBusItem("Filter", KXID_FILTER);
+  RegisterBusItem("DefaultID", KXID_CANOPEN_DEFAULT_ID, iaNoUnitPrefix | iaSub);
+  RegisterBusItem("ID", KXID_VALUE_EXTRACTOR_ID, iaFixedStep | iaNoUnitPrefix | iaSub);
+  RegisterBusItem("NodeID", KXID_CANOPEN_NODE_ID, iaFixedStep | iaSub);
+  RegisterBusItem("ObjectIndex", KXID_CANOPEN_OBJECT_INDEX, iaFixedStep | iaNoUnitPrefix | iaSub);
+  RegisterBusItem("ObjectSubIndex", KXID_CANOPEN_OBJECT_SUBINDEX, iaFixedStep | iaNoUnitPrefix | iaSub);
 }
 
 void TIOCANOpenValueExtractor::UpdateIterfaceItems() {
@@ -96,10 +95,10 @@ KX_VALUE_EXTRACTOR_WORKER(TIOI2CValueExtractor, TWorkerI2CValueExtractor)
 
 TIOI2CValueExtractor::TIOI2CValueExtractor(IInterface* controller)
     : TBusValueExtractorIO(controller, NewValueExtractorWorker<TWorkerI2CValueExtractor>) {
-  DescribeBusExtractor(1050312);
-  RegisterBusItem("Address", kTextAddress, iaFixedStep);
-  if (TKxPropertyObject* filter = RegisterBusItem("Filter", kTextFilter)) filter->AddAttributeControlId(cidButtonGroup);
-  RegisterBusItem("CommandExpression", 1050316, iaSub);
+  DescribeBusExtractor(KXID_I2C_VALUE_EXTRACTOR);
+  RegisterBusItem("Address", KXID_ELEMENT_ADDRESS, iaFixedStep);
+  if (TKxPropertyObject* filter = RegisterBusItem("Filter", KXID_FILTER)) filter->AddAttributeControlId(cidButtonGroup);
+  RegisterBusItem("CommandExpression", KXID_I2C_COMMAND_EXPRESSION, iaSub);
 }
 
 void TIOI2CValueExtractor::UpdateIterfaceItems() {
@@ -114,28 +113,28 @@ KX_VALUE_EXTRACTOR_WORKER(TIOLINValueExtractor, TWorkerLINValueExtractor)
 
 TIOLINValueExtractor::TIOLINValueExtractor(IInterface* controller)
     : TBusValueExtractorIO(controller, NewValueExtractorWorker<TWorkerLINValueExtractor>) {
-  DescribeBusExtractor(1050317);
-  RegisterBusItem("FID", 1050210, iaFixedStep);
+  DescribeBusExtractor(KXID_LIN_VALUE_EXTRACTOR);
+  RegisterBusItem("FID", KXID_ELEMENT_FRAME_ID, iaFixedStep);
 }
 
 KX_VALUE_EXTRACTOR_WORKER(TIODMX512ValueExtractor, TWorkerDMX512ValueExtractor)
 
 TIODMX512ValueExtractor::TIODMX512ValueExtractor(IInterface* controller)
     : TBusValueExtractorIO(controller, NewValueExtractorWorker<TWorkerDMX512ValueExtractor>) {
-  DescribeBusExtractor(1050319);
-  RegisterBusItem("StartCode", 1050216, iaFixedStep);
+  DescribeBusExtractor(KXID_DMX512_VALUE_EXTRACTOR);
+  RegisterBusItem("StartCode", KXID_ELEMENT_START_CODE, iaFixedStep);
   // The byte offset of this bus counts slots.
-  InterfaceItems()->SetItemDisplayName("ByteOffset", UIString(kTextDMX512Slot));
+  InterfaceItems()->SetItemDisplayName("ByteOffset", UIString(KXID_DMX512_SLOT));
   if (auto* bits = dynamic_cast<TKxPropertyObject*>(InterfaceItems()->InterfaceItemObjectOf("BitsToExtract")))
-    bits->AddAttributeEnumValueUIStrings(BitsToExtractTexts(kTextDMX512Slot));
+    bits->AddAttributeEnumValueUIStrings(BitsToExtractTexts(KXID_DMX512_SLOT));
 }
 
 KX_VALUE_EXTRACTOR_WORKER(TIOFlexRayValueExtractor, TWorkerFlexRayValueExtractor)
 
 TIOFlexRayValueExtractor::TIOFlexRayValueExtractor(IInterface* controller)
     : TBusValueExtractorIO(controller, NewValueExtractorWorker<TWorkerFlexRayValueExtractor>) {
-  DescribeBusExtractor(1050346);
-  RegisterBusItem("FrameID", 1050340, iaFixedStep);
+  DescribeBusExtractor(KXID_FLEXRAY_VALUE_EXTRACTOR);
+  RegisterBusItem("FrameID", KXID_ELEMENT_FLEXRAY_FRAME_ID, iaFixedStep);
 }
 
 // --- UART, SPI ---
@@ -144,10 +143,10 @@ KX_VALUE_EXTRACTOR_WORKER(TIOUARTValueExtractor, TWorkerUARTValueExtractor)
 
 TIOUARTValueExtractor::TIOUARTValueExtractor(IInterface* controller)
     : TBusValueExtractorIO(controller, NewValueExtractorWorker<TWorkerUARTValueExtractor>) {
-  DescribeBusExtractor(1050325);
-  RegisterBusItem("Filter", kTextFilter);
-  RegisterBusItem("Address", kTextAddress, iaFixedStep | iaSub);
-  RegisterBusItem("MatchExpression", kTextMatchExpression, iaSub);
+  DescribeBusExtractor(KXID_UART_VALUE_EXTRACTOR);
+  RegisterBusItem("Filter", KXID_FILTER);
+  RegisterBusItem("Address", KXID_ELEMENT_ADDRESS, iaFixedStep | iaSub);
+  RegisterBusItem("MatchExpression", KXID_MATCH_EXPRESSION, iaSub);
 }
 
 void TIOUARTValueExtractor::UpdateIterfaceItems() {
@@ -163,9 +162,9 @@ KX_VALUE_EXTRACTOR_WORKER(TIOSPIValueExtractor, TWorkerSPIValueExtractor)
 
 TIOSPIValueExtractor::TIOSPIValueExtractor(IInterface* controller)
     : TBusValueExtractorIO(controller, NewValueExtractorWorker<TWorkerSPIValueExtractor>) {
-  DescribeBusExtractor(1050331);
-  RegisterBusItem("Filter", kTextFilter);
-  RegisterBusItem("MatchExpression", kTextMatchExpression, iaSub);
+  DescribeBusExtractor(KXID_SPI_VALUE_EXTRACTOR);
+  RegisterBusItem("Filter", KXID_FILTER);
+  RegisterBusItem("MatchExpression", KXID_MATCH_EXPRESSION, iaSub);
 }
 
 void TIOSPIValueExtractor::UpdateIterfaceItems() {
@@ -180,17 +179,17 @@ KX_VALUE_EXTRACTOR_WORKER(TIOSENTValueExtractor, TWorkerSENTValueExtractor)
 
 TIOSENTValueExtractor::TIOSENTValueExtractor(IInterface* controller)
     : TBusValueExtractorIO(controller, NewValueExtractorWorker<TWorkerSENTValueExtractor>) {
-  DescribeBusExtractor(1050338);
-  if (TKxPropertyObject* filter = RegisterBusItem("Filter", kTextFilter)) filter->AddAttributeControlId(cidButtonGroup);
-  if (RegisterBusItem("SerialEnhancedConfig1", kTextConfig, iaSub, kCategorySENTSerial))
-    InterfaceItems()->SetItemDisplayName("SerialEnhancedConfig1", UIString(kTextConfig) + QStringLiteral(" 1"));
-  if (TKxPropertyObject* id = RegisterBusItem("SerialID", kTextID, iaSub, kCategorySENTSerial)) {
+  DescribeBusExtractor(KXID_SENT_VALUE_EXTRACTOR);
+  if (TKxPropertyObject* filter = RegisterBusItem("Filter", KXID_FILTER)) filter->AddAttributeControlId(cidButtonGroup);
+  if (RegisterBusItem("SerialEnhancedConfig1", KXID_CONFIG, iaSub, kCategorySENTSerial))
+    InterfaceItems()->SetItemDisplayName("SerialEnhancedConfig1", UIString(KXID_CONFIG) + QStringLiteral(" 1"));
+  if (TKxPropertyObject* id = RegisterBusItem("SerialID", KXID_VALUE_EXTRACTOR_ID, iaSub, kCategorySENTSerial)) {
     id->AddAttributeUserDefinedAllowed(true);
     id->AddAttributeControlId(cidComboBox);
   }
-  RegisterBusItem("FrameControl", 1050272, iaSub, kCategorySENTSerial);
-  RegisterBusItem("Extractor", 1049253, 0, kCategorySENTExtractor);
-  RegisterBusItem("Converter", 1050276, 0, kCategorySENTConverter);
+  RegisterBusItem("FrameControl", KXID_ELEMENT_FRAME_CONTROL, iaSub, kCategorySENTSerial);
+  RegisterBusItem("Extractor", KXID_EXTRACTOR, 0, kCategorySENTExtractor);
+  RegisterBusItem("Converter", KXID_CONVERTER, 0, kCategorySENTConverter);
   for (const char* name : {"X1", "Y1", "X2", "Y2"})
     if (RegisterBusItem(name, 0, iaSub, kCategorySENTCharacteristic))
       InterfaceItems()->SetItemDisplayName(name, QString::fromLatin1(name));

@@ -5,9 +5,9 @@
 #include "buselements/j1939/j1939_spn_definition.h"
 #include "buselements/j1939/j1939_spn_form.h"
 #include "buselements/j1939/j1939_spn_frame.h"
-#include "buselements/j1939/j1939_text_ids.h"
 #include "buselements/j1939/worker_j1939_ex.h"
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "data/array_services.h"
 #include "signals/custom_signal.h"
@@ -32,8 +32,8 @@ struct TJ1939HeldChanges {
 TIOJ1939::TIOJ1939(IInterface* controller)
     : TCustomWorkerSIMO(controller, [] { return ComPtr<TKXDataWorkerSIMO>(NewData<TWorkerJ1939Ex>()); }),
       FWorkerJ1939Ex(static_cast<TWorkerJ1939Ex*>(Worker())) {
-  SetNameID(kJ1939NameTextID);
-  SetDescriptionID(kJ1939DescriptionTextID);
+  SetNameID(KXID_J1939_DECODER);
+  SetDescriptionID(KXID_J1939_DECODER_DESCRIPTION);
   SetHelpContext(kJ1939HelpContext);
   FImageIndex = kJ1939ImageIndex;
   FIsOutputCountVariable = true;
@@ -52,9 +52,9 @@ const TPublishedClass* TIOJ1939::PublishedClass() const {
 void TIOJ1939::CreateObjects() {
   TCustomWorkerSIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Reset", kJ1939ResetTextID, kJ1939Category);
-  items->RegisterInterfaceItem(this, "AddSPNsFromINI", kJ1939AddSPNsFromINITextID, kJ1939Category);
-  items->RegisterInterfaceItem(this, "AddSPNs", kJ1939AddSPNsTextID, kJ1939Category);
+  items->RegisterInterfaceItem(this, "Reset", KXID_RESET_LAYOUT, kJ1939Category);
+  items->RegisterInterfaceItem(this, "AddSPNsFromINI", KXID_ADD_SPNS_FROM_INI, kJ1939Category);
+  items->RegisterInterfaceItem(this, "AddSPNs", KXID_ADD_SPNS, kJ1939Category);
   items->SetGroupable(QStringLiteral("AddSPNsFromINI"), false);
   items->SetGroupable(QStringLiteral("AddSPNs"), false);
   items->SetEnabled(QStringLiteral("AddSPNs"), TJ1939SPNForm::DatabasePresent());

@@ -4,10 +4,10 @@
 #include "buselements/j1939/j1939_database.h"
 #include "buselements/j1939/j1939_spn_form.h"
 #include "buselements/j1939/j1939_spn_frame.h"
-#include "buselements/j1939/j1939_text_ids.h"
 #include "buselements/j1939/worker_j1939_value_extractor.h"
 #include "core/iff/iff_helper.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/units.h"
@@ -21,8 +21,6 @@
 namespace {
 
 constexpr int32_t kJ1939ExtractorImageIndex = 262, kJ1939ExtractorCategory = 5500;
-constexpr uint32_t kJ1939ExtractorNameTextID = 1050350, kJ1939ExtractorDescriptionTextID = 1050351,
-                   kJ1939PGNTextID = 1050352, kJ1939SPNTextID = 1050353, kJ1939SPNNameTextID = 1050354;
 constexpr int64_t kJ1939ActionControlId = 8;
 constexpr uint32_t kFieldChunkSize = 40;
 
@@ -72,8 +70,8 @@ TFieldInfo FieldOfChunk(const QByteArray& bytes) {
 TIOJ1939ValueExtractor::TIOJ1939ValueExtractor(IInterface* controller)
     : TCustomValueExtractorIO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerJ1939ValueExtractor>()); }),
       FWorkerJ1939(static_cast<TWorkerJ1939ValueExtractor*>(Worker())) {
-  SetNameID(kJ1939ExtractorNameTextID);
-  SetDescriptionID(kJ1939ExtractorDescriptionTextID);
+  SetNameID(KXID_J1939_VALUE_EXTRACTOR);
+  SetDescriptionID(KXID_J1939_VALUE_EXTRACTOR_DESCRIPTION);
   SetHelpContext(0);
   FImageIndex = kJ1939ExtractorImageIndex;
 }
@@ -96,15 +94,15 @@ const TPublishedClass* TIOJ1939ValueExtractor::PublishedClass() const {
 void TIOJ1939ValueExtractor::CreateObjects() {
   TCustomValueExtractorIO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  for (const auto& [name, text] : {std::pair{"SelectSPN", kJ1939SelectSPNTextID},
-                                   std::pair{"SelectSPNFromINI", kJ1939SelectSPNFromINITextID}}) {
+  for (const auto& [name, text] : {std::pair{"SelectSPN", KXID_SELECT_SPN},
+                                   std::pair{"SelectSPNFromINI", KXID_SELECT_SPN_FROM_INI}}) {
     TKxInterfaceItemObject* action = items->RegisterInterfaceItem(this, name, text, kJ1939ExtractorCategory);
     if (action) action->AddAttributeInt(QStringLiteral("ControlId"), kJ1939ActionControlId);
     items->SetGroupable(QLatin1String(name), false);
   }
   items->SetEnabled(QStringLiteral("SelectSPN"), TJ1939SPNForm::DatabasePresent());
-  for (const auto& [name, text] : {std::pair{"PGN", kJ1939PGNTextID}, std::pair{"SPN", kJ1939SPNTextID},
-                                   std::pair{"SPNName", kJ1939SPNNameTextID}}) {
+  for (const auto& [name, text] : {std::pair{"PGN", KXID_J1939_PGN}, std::pair{"SPN", KXID_J1939_SPN},
+                                   std::pair{"SPNName", KXID_J1939_SPN_NAME}}) {
     auto* item = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kJ1939ExtractorCategory));
     if (!item) continue;
     item->AddAttributeIsStored(true);

@@ -2,9 +2,8 @@
 
 #include "buselements/j1939/j1939_spn_frame.h"
 #include "buselements/j1939/j1939_spn_model.h"
-#include "buselements/j1939/j1939_text_ids.h"
 #include "core/resources/kx_strings.h"
-#include "coregui/uibase/button_text_ids.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 
 #include <QCheckBox>
@@ -20,9 +19,9 @@ TJ1939SPNForm::TJ1939SPNForm(QWidget* AOwner) : QDialog(AOwner) {
   J1939SPNSelectFrame1 = new TJ1939SPNSelectFrame(this);
   pnlBottom = new QWidget(this);
   pnlBottom->setFixedHeight(40);
-  btOK = new QPushButton(UIString(kOKTextID), pnlBottom);
+  btOK = new QPushButton(UIString(KXID_OK), pnlBottom);
   btOK->setDefault(true);
-  btCancel = new QPushButton(UIString(kCancelTextID), pnlBottom);
+  btCancel = new QPushButton(UIString(KXID_CANCEL), pnlBottom);
   auto* buttons = new QHBoxLayout(pnlBottom);
   buttons->addStretch(1);
   buttons->addWidget(btOK);
@@ -32,8 +31,8 @@ TJ1939SPNForm::TJ1939SPNForm(QWidget* AOwner) : QDialog(AOwner) {
   layout->addWidget(J1939SPNSelectFrame1, 1);
   layout->addWidget(pnlBottom);
 
-  J1939SPNSelectFrame1->chkOnlyPreferred->setText(UIString(kJ1939OnlyPreferredTextID));
-  J1939SPNSelectFrame1->lblFilter->setText(UIString(kJ1939FilterTextID) + QLatin1Char(':'));
+  J1939SPNSelectFrame1->chkOnlyPreferred->setText(UIString(KXID_ONLY_PREFERRED_PGNS));
+  J1939SPNSelectFrame1->lblFilter->setText(UIString(KXID_FILTER) + QLatin1Char(':'));
   connect(btOK, &QPushButton::clicked, this, [this] {
     FSelectedPairs = J1939SPNSelectFrame1->Model->SelectedPairs();
     accept();
@@ -48,7 +47,7 @@ bool TJ1939SPNForm::MultiSelect() const { return J1939SPNSelectFrame1->Model->Mu
 
 void TJ1939SPNForm::SetMultiSelect(bool value) {
   J1939SPNSelectFrame1->Model->SetMultiSelect(value);
-  setWindowTitle(UIString(value ? kJ1939ChooseSPNsTextID : kJ1939ChooseSPNTextID));
+  setWindowTitle(UIString(value ? KXID_CHOOSE_J1939_SPNS : KXID_CHOOSE_J1939_SPN));
 }
 
 void TJ1939SPNForm::showEvent(QShowEvent* event) {

@@ -1,12 +1,11 @@
 #include "buselements/lua/kx_lua.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <lua.hpp>
 
 namespace {
-
-constexpr uint32_t kReadOnlyKeyID = 1050366;
 
 struct TKxLuaHandle {
   const TKxLuaHandleType* Type;
@@ -119,7 +118,7 @@ void KxLua_error(lua_State* L, const char* message) {
 
 void KxLua_readonlyerror(lua_State* L, int keyIndex) {
   {
-    QString text = UIString(kReadOnlyKeyID);
+    QString text = UIString(KXID_READ_ONLY_KEY);
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
     if (at >= 0) text.replace(at, 2, KxLua_tostring(L, keyIndex));
     KxLua_pushstring(L, text);

@@ -26,7 +26,7 @@ void KxLua_pushstring(lua_State* L, const QString& text);
 QString KxLua_tostring(lua_State* L, int index);
 // Raise a Lua error; they leave by a long jump, so callers hold no object with a destructor.
 [[noreturn]] void KxLua_error(lua_State* L, const char* message);
-// The text 1050366 for a key that must not be assigned.
+// The text KXID_READ_ONLY_KEY for a key that must not be assigned.
 [[noreturn]] void KxLua_readonlyerror(lua_State* L, int keyIndex);
 // The __newindex of every table scripts may read but not change.
 int KxLua_readonlynewindex(lua_State* L);

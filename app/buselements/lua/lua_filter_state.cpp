@@ -8,6 +8,7 @@
 #include "buselements/lua/lua_work_budget.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/routines/general_routines.h"
 
 #include <lua.hpp>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kCallStoppedID = 0x100A42;
 constexpr const char* kScriptModuleName = "Korvex";
 
 int DiscardPrintArguments(lua_State*) { return 0; }
@@ -140,7 +140,7 @@ int TLuaFilterState::Setup(lua_State* L) {
   lua_pushfstring(L, "%s/?;%s/?.lua", folder.constData(), folder.constData());
   lua_setglobal(L, "LUA_PATH");
   // Made now: raising it allocates nothing when allocations are refused.
-  KxLua_pushstring(L, UIString(kCallStoppedID));
+  KxLua_pushstring(L, UIString(KXID_LUA_CALL_STOPPED));
   self->FStopMessageRef = luaL_ref(L, LUA_REGISTRYINDEX);
   return 0;
 }
@@ -244,7 +244,7 @@ void TLuaFilterState::RaiseStop(lua_State* L) {
 }
 
 QString TLuaFilterState::StopMessage() const {
-  return FStop == stStopRequest && !StopCheckMessage.isEmpty() ? StopCheckMessage : UIString(kCallStoppedID);
+  return FStop == stStopRequest && !StopCheckMessage.isEmpty() ? StopCheckMessage : UIString(KXID_LUA_CALL_STOPPED);
 }
 
 bool TLuaFilterState::CeilingHit(int status) const {
@@ -351,7 +351,7 @@ TLuaCallResult TLuaFilterState::ProtectedCall(int nargs, int nresults) {
   if (FPolling) {
     lua_pop(FL, nargs + 1);
     result.LimitHit = true;
-    result.Error = UIString(kCallStoppedID);
+    result.Error = UIString(KXID_LUA_CALL_STOPPED);
     return result;
   }
   if (FCallDepth == 0) {

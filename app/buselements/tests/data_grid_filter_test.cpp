@@ -8,6 +8,7 @@
 #include "buselements/tests/can_grid_test_data.h"
 #include "buselements/tests/lua_row_test_support.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(DataGridFilterTest, AFilterOfHeavyBuiltInWorkEndsWithTheLimitAndEveryRowS
                            "local t = {} for i = 1, 1 << 12 do t[i] = i end while true do table.sort(t) end"}) {
     Apply(fmLuaExpression, QString::fromLatin1(text));
     EXPECT_FALSE(Filter().Valid()) << text;
-    EXPECT_EQ(Filter().EvalError(), UIString(0x100A42)) << text;
+    EXPECT_EQ(Filter().EvalError(), UIString(KXID_LUA_CALL_STOPPED)) << text;
     EXPECT_EQ(VisibleRows(), 8) << text;
   }
 }
@@ -190,7 +191,7 @@ TEST_F(DataGridFilterTest, EscapeEndsAFilterThatRunsNotOnlyAPassBetweenRows) {
   // Eight rows: the pass itself never asks, the running filter does.
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(Filter().Valid());
-  EXPECT_EQ(Filter().EvalError(), UIString(0x100A40));
+  EXPECT_EQ(Filter().EvalError(), UIString(KXID_FILTER_STOPPED_BY_ESCAPE));
   EXPECT_EQ(VisibleRows(), 8);
 }
 
@@ -207,7 +208,7 @@ TEST_F(DataGridFilterTest, DataThatArrivesWhileAFilterRunsWaitsForItsEnd) {
   };
   Apply(fmLuaExpression, QString::fromLatin1(kLongRunningFilter));
   EXPECT_EQ(rowsWhileRunning, 8);
-  EXPECT_EQ(Filter().EvalError(), UIString(0x100A42));
+  EXPECT_EQ(Filter().EvalError(), UIString(KXID_LUA_CALL_STOPPED));
   EXPECT_EQ(FFrame.Rows().RowCount(), 8);
   QCoreApplication::processEvents();
   EXPECT_EQ(FFrame.Rows().RowCount(), 11);

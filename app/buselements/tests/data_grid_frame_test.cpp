@@ -5,6 +5,7 @@
 #include "coregui/uibase/kx_toolbar_combo_box.h"
 #include "buselements/translators/standard_element_translators.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "core/resources/kx_strings.h"
@@ -385,8 +386,9 @@ TEST_F(DataGridZoomTest, ARowTheSelectedGraphCannotShowLeavesItAndSaysSo) {
   EXPECT_NEAR(Scale()->MaxVisible(), 6, 1e-9);
   EXPECT_FALSE(Graph()->ShowVCursors());
   ASSERT_EQ(presenter->Messages.size(), 2);
-  EXPECT_EQ(presenter->Messages[0], UIString(0x100560) + QStringLiteral("\r\n") + UIString(0x100561));
-  EXPECT_EQ(presenter->Messages[1], UIString(0x100560));
+  EXPECT_EQ(presenter->Messages[0],
+            UIString(KXID_GRID_NO_GRAPH) + QStringLiteral("\r\n") + UIString(KXID_GRID_ROW_OUTSIDE_SCALE));
+  EXPECT_EQ(presenter->Messages[1], UIString(KXID_GRID_NO_GRAPH));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST_F(FilterPanelTest, TheToolbarsFilterItemShowsAndHidesThePanelAndKeepsTheFil
   Enter(QStringLiteral("0x121"));
   QAction* item = nullptr;
   for (QAction* action : FFrame.DefToolBar()->actions())
-    if (action->text() == UIString(1049329)) item = action;
+    if (action->text() == UIString(KXID_FILTER)) item = action;
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(item->isChecked());
   item->trigger();

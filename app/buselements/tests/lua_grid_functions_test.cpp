@@ -4,6 +4,7 @@
 #include "buselements/lua/kx_lua.h"
 #include "buselements/tests/lua_test_support.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,13 @@ TEST_F(LuaGridFunctions, ConversionsGiveTheirValues) {
 }
 
 TEST_F(LuaGridFunctions, TextTablesAnswerEveryKeyAndRefuseAssignments) {
-  const QString statements = UIString(1050200);
+  const QString statements = UIString(KXID_LUA_STATEMENTS);
   ASSERT_FALSE(statements.isEmpty());
   EXPECT_TRUE(RunLuaFilter(FState, QStringLiteral("KXStr.KXID_STATEMENTS == '%1'").arg(statements)).Truthy);
   for (const char* text : {"KXStr.Other == 'Other'", "KXStr[12] == '12'", "HelpIDs.IDH_SINKDATAGRID == 653",
                            "HelpIDs.Other == 0"})
     ExpectTrue(text);
-  const QString readOnly = UIString(1050366);
+  const QString readOnly = UIString(KXID_READ_ONLY_KEY);
   for (const char* text : {"KXStr.KXID_STATEMENTS = 1", "HelpIDs.x = 1"}) {
     const TLuaCallResult result = RunLuaFilter(FState, QString::fromUtf8(text));
     EXPECT_FALSE(result.Ok) << text;

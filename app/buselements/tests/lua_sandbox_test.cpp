@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -151,7 +152,7 @@ TEST(LuaSandbox, BuiltInWorkOnLargeOperandsEndsWithinTheLimit) {
     EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(kBound).count()) << form;
     EXPECT_FALSE(result.Ok) << form;
     EXPECT_TRUE(result.LimitHit) << form;
-    EXPECT_EQ(result.Error, UIString(0x100A42)) << form;
+    EXPECT_EQ(result.Error, UIString(KXID_LUA_CALL_STOPPED)) << form;
     const TLuaCallResult after = RunLuaFilter(state, QStringLiteral("#string.rep('y', 1000) == 1000"));
     EXPECT_TRUE(after.Ok && after.Truthy) << "after " << form << ": " << after.Error.toStdString();
     EXPECT_LT(state.MemoryInUse(), TLuaFilterState::kDefaultMemoryLimit / 2) << form;

@@ -9,6 +9,7 @@
 #include "buselements/tests/lua_row_test_support.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,9 @@ TEST_F(SnippetsTest, TheModuleFillsEveryCategoryAndTheRowsSourcesOnce) {
   TSnippetsForm* form = FFrame.SnippetsForm();
   ASSERT_NE(form, nullptr);
   const QStringList top = TopLevel(*form->Tree());
-  for (uint32_t id = 1050193; id <= 1050201; ++id) EXPECT_TRUE(top.contains(UIString(id))) << id;
+  for (uint32_t id = KXID_LUA_VARIABLES; id <= KXID_LUA_LIBRARIES; ++id) EXPECT_TRUE(top.contains(UIString(id))) << id;
   QTreeWidgetItem* variables = form->Tree()->topLevelItem(0);
-  ASSERT_EQ(variables->text(0), UIString(1050193));
+  ASSERT_EQ(variables->text(0), UIString(KXID_LUA_VARIABLES));
   ASSERT_GT(variables->childCount(), 0);
   QTreeWidgetItem* motor = variables->child(0);
   EXPECT_EQ(motor->text(0), QStringLiteral("Motor"));

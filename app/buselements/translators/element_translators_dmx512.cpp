@@ -7,11 +7,9 @@
 #include "buselements/translators/bus_translator_support.h"
 #include "buselements/translators/custom_element_translator_array.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 namespace {
-
-constexpr uint32_t kDMX512StartCodeTextID = 1050216;
-constexpr uint32_t kDMX512SlotsTextID = 1050217;
 
 TDMX512Message DMX512RecordOf(const TElementInfo& info) { return BusRecordOf<TDMX512Message>(info); }
 
@@ -33,7 +31,7 @@ class TElementTranslatorDMX512StartCodeDec
  public:
   static constexpr const char* kClassName = "TElementTranslatorDMX512StartCodeDec";
   static constexpr QUuid kClassGUID = KxGuid("{E326E812-35AF-4AD1-8749-8194A4E08D99}");
-  TElementTranslatorDMX512StartCodeDec() { SetCaption(JoinedCaption(kDMX512StartCodeTextID, 1049946)); }
+  TElementTranslatorDMX512StartCodeDec() { SetCaption(JoinedCaption(KXID_ELEMENT_START_CODE, KXID_ELEMENT_DEC)); }
   QString GetString(const TElementInfo& info) const override {
     return QString::number(DMX512RecordOf(info).byStartCode);
   }
@@ -45,7 +43,7 @@ class TElementTranslatorDMX512StartCodeHex
   static constexpr const char* kClassName = "TElementTranslatorDMX512StartCodeHex";
   static constexpr QUuid kClassGUID = KxGuid("{8D1CD011-B239-441F-BAA7-5DE4A1686677}");
   TElementTranslatorDMX512StartCodeHex() {
-    SetCaption(JoinedCaption(kDMX512StartCodeTextID, 1049945));
+    SetCaption(JoinedCaption(KXID_ELEMENT_START_CODE, KXID_ELEMENT_HEX));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -66,7 +64,7 @@ class TElementTranslatorDMX512SlotsHex
  public:
   static constexpr const char* kClassName = "TElementTranslatorDMX512SlotsHex";
   static constexpr QUuid kClassGUID = KxGuid("{7D5A3AC4-2AEC-4ADD-9C67-62D920E1B104}");
-  TElementTranslatorDMX512SlotsHex() { SetCaption(JoinedCaption(kDMX512SlotsTextID, 1049945)); }
+  TElementTranslatorDMX512SlotsHex() { SetCaption(JoinedCaption(KXID_ELEMENT_SLOTS, KXID_ELEMENT_HEX)); }
 };
 
 class TElementTranslatorDMX512SlotsDec
@@ -75,7 +73,7 @@ class TElementTranslatorDMX512SlotsDec
   static constexpr const char* kClassName = "TElementTranslatorDMX512SlotsDec";
   static constexpr QUuid kClassGUID = KxGuid("{55769149-ABAE-48CE-AB80-1E4D38BCFC3E}");
   TElementTranslatorDMX512SlotsDec() {
-    SetCaption(JoinedCaption(kDMX512SlotsTextID, 1049946));
+    SetCaption(JoinedCaption(KXID_ELEMENT_SLOTS, KXID_ELEMENT_DEC));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override { return ArrayToDecimalText(GetArray(info).get()); }
@@ -94,7 +92,7 @@ class TElementTranslatorDMX512Flags
   static constexpr const char* kClassName = "TElementTranslatorDMX512Flags";
   static constexpr QUuid kClassGUID = KxGuid("{50D42C35-B92D-49BF-955C-C0E1046FD793}");
   TElementTranslatorDMX512Flags() {
-    SetCaption(UIString(1050208));
+    SetCaption(UIString(KXID_ELEMENT_FLAGS));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -113,7 +111,7 @@ class TElementTranslatorDMX512Valid
   static constexpr const char* kClassName = "TElementTranslatorDMX512Valid";
   static constexpr QUuid kClassGUID = KxGuid("{ED3D0A81-22F8-4F92-B203-AD9B28E4C5E8}");
   TElementTranslatorDMX512Valid() {
-    SetCaption(UIString(1049927));
+    SetCaption(UIString(KXID_ELEMENT_VALID));
     SetVisible(false);
   }
 };

@@ -5,18 +5,17 @@
 #include "arrays/bus_message_fields.h"
 #include "buselements/element_classes.h"
 #include "buselements/translators/bus_translator_support.h"
+#include "core/resources/text_ids.h"
 #include "coregui/routines/canvas_text.h"
 #include "core/resources/kx_strings.h"
 
 namespace {
 
-constexpr uint32_t kFlexRayHexTextID = 1049945;
-
 TFlexRayMessage FlexRayRecordOf(const TElementInfo& info) { return BusRecordOf<TFlexRayMessage>(info); }
 
 class TCustomElementTranslatorFlexRay : public TCustomElementTranslator {
  public:
-  QString Category() const override { return UIString(1050333); }
+  QString Category() const override { return UIString(KXID_FLEXRAY_DECODER); }
   void GetFont(const TElementInfo& info, TElementFont& font) const override {
     if (!FlexRayMessageValid(FlexRayRecordOf(info))) font.Color = TElementFont::clRed;
   }
@@ -47,7 +46,7 @@ class TElementTranslatorFlexRayFrameIDHex
   static constexpr const char* kClassName = "TElementTranslatorFlexRayFrameIDHex";
   static constexpr QUuid kClassGUID = KxGuid("{CCC316B3-89E3-4326-AFA8-BA2A2DEC72BE}");
   TElementTranslatorFlexRayFrameIDHex() {
-    SetCaption(JoinedCaption(1050340, kFlexRayHexTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_FLEXRAY_FRAME_ID, KXID_ELEMENT_HEX));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override { return PrefixedHex(FlexRayRecordOf(info).wFrameID, 4); }
@@ -59,7 +58,7 @@ class TElementTranslatorFlexRayFrameIDDec
  public:
   static constexpr const char* kClassName = "TElementTranslatorFlexRayFrameIDDec";
   static constexpr QUuid kClassGUID = KxGuid("{E1E79644-94E2-4C29-8225-3FC47058CB76}");
-  TElementTranslatorFlexRayFrameIDDec() { SetCaption(JoinedCaption(1050340, 1049946)); }
+  TElementTranslatorFlexRayFrameIDDec() { SetCaption(JoinedCaption(KXID_ELEMENT_FLEXRAY_FRAME_ID, KXID_ELEMENT_DEC)); }
   QString GetString(const TElementInfo& info) const override {
     return QString::number(FlexRayRecordOf(info).wFrameID);
   }
@@ -71,7 +70,7 @@ class TElementTranslatorFlexRayCycleCountDec
  public:
   static constexpr const char* kClassName = "TElementTranslatorFlexRayCycleCountDec";
   static constexpr QUuid kClassGUID = KxGuid("{878B2F55-0B7F-414E-B620-A2C9188BD754}");
-  TElementTranslatorFlexRayCycleCountDec() { SetCaption(UIString(1050345)); }
+  TElementTranslatorFlexRayCycleCountDec() { SetCaption(UIString(KXID_ELEMENT_CYCLE_COUNT)); }
   QString GetString(const TElementInfo& info) const override {
     return QString::number(FlexRayRecordOf(info).byCycleCount);
   }
@@ -84,7 +83,7 @@ class TElementTranslatorFlexRayHeaderCRCHex
   static constexpr const char* kClassName = "TElementTranslatorFlexRayHeaderCRCHex";
   static constexpr QUuid kClassGUID = KxGuid("{BB3E1F8F-80FF-4671-896E-29FB81D795F6}");
   TElementTranslatorFlexRayHeaderCRCHex() {
-    SetCaption(JoinedCaption(1050341, kFlexRayHexTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_HEADER_CRC, KXID_ELEMENT_HEX));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -99,7 +98,7 @@ class TElementTranslatorFlexRayHeaderCRCValid
   static constexpr const char* kClassName = "TElementTranslatorFlexRayHeaderCRCValid";
   static constexpr QUuid kClassGUID = KxGuid("{E1C5928A-A3C5-4CC5-A291-AE18090BB658}");
   TElementTranslatorFlexRayHeaderCRCValid() {
-    SetCaption(UIString(1050344));
+    SetCaption(UIString(KXID_ELEMENT_HEADER_CRC_VALID));
     SetVisible(false);
   }
 };
@@ -113,7 +112,7 @@ class TElementTranslatorFlexRayDataHex
  public:
   static constexpr const char* kClassName = "TElementTranslatorFlexRayDataHex";
   static constexpr QUuid kClassGUID = KxGuid("{09335C4E-3F72-4AFA-B38D-D5C7BC9879BD}");
-  TElementTranslatorFlexRayDataHex() { SetCaption(JoinedCaption(1049728, kFlexRayHexTextID)); }
+  TElementTranslatorFlexRayDataHex() { SetCaption(JoinedCaption(KXID_DATA_100480, KXID_ELEMENT_HEX)); }
   QString GetString(const TElementInfo& info) const override { return ArrayToHexText(FlexRayDataArrayOf(info).get()); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareArrays(FlexRayDataArrayOf(info1).get(), FlexRayDataArrayOf(info2).get());
@@ -127,7 +126,7 @@ class TElementTranslatorFlexRayDataCRCHex
   static constexpr const char* kClassName = "TElementTranslatorFlexRayDataCRCHex";
   static constexpr QUuid kClassGUID = KxGuid("{EDBAA0CE-0AE6-44A9-8CCD-7A9C24C7297A}");
   TElementTranslatorFlexRayDataCRCHex() {
-    SetCaption(JoinedCaption(1050342, kFlexRayHexTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_DATA_CRC, KXID_ELEMENT_HEX));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -142,7 +141,7 @@ class TElementTranslatorFlexRayDataCRCValid
   static constexpr const char* kClassName = "TElementTranslatorFlexRayDataCRCValid";
   static constexpr QUuid kClassGUID = KxGuid("{39C8B092-2684-4329-A4E3-1F702B82132F}");
   TElementTranslatorFlexRayDataCRCValid() {
-    SetCaption(UIString(1050343));
+    SetCaption(UIString(KXID_ELEMENT_DATA_CRC_VALID));
     SetVisible(false);
   }
 };
@@ -153,7 +152,7 @@ class TElementTranslatorFlexRayValid
  public:
   static constexpr const char* kClassName = "TElementTranslatorFlexRayValid";
   static constexpr QUuid kClassGUID = KxGuid("{0699FDBA-D907-4E29-B873-9A1ACC142688}");
-  TElementTranslatorFlexRayValid() { SetCaption(UIString(1049927)); }
+  TElementTranslatorFlexRayValid() { SetCaption(UIString(KXID_ELEMENT_VALID)); }
 };
 
 constexpr TFlagWord kFlexRayFlagWords[] = {
@@ -168,7 +167,7 @@ class TElementTranslatorFlexRayFlags
  public:
   static constexpr const char* kClassName = "TElementTranslatorFlexRayFlags";
   static constexpr QUuid kClassGUID = KxGuid("{C5FF31B1-840C-4838-9DF8-173621A98846}");
-  TElementTranslatorFlexRayFlags() { SetCaption(UIString(1050208)); }
+  TElementTranslatorFlexRayFlags() { SetCaption(UIString(KXID_ELEMENT_FLAGS)); }
   QString GetString(const TElementInfo& info) const override {
     return FlagWordsText(FlexRayRecordOf(info).wFlags, kFlexRayFlagWords);
   }

@@ -7,14 +7,9 @@
 #include "buselements/translators/bus_translator_support.h"
 #include "buselements/translators/custom_element_translator_array.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 namespace {
-
-constexpr uint32_t kI2CAddressTextID = 1048875;
-constexpr uint32_t kI2CHexTextID = 1049945;
-constexpr uint32_t kI2CDecTextID = 1049946;
-constexpr uint32_t kI2CAsciiTextID = 1049948;
-constexpr uint32_t kI2CDataTextID = 1049728;
 
 TI2CMessage I2CRecordOf(const TElementInfo& info) { return BusRecordOf<TI2CMessage>(info); }
 
@@ -40,7 +35,7 @@ class TElementTranslatorI2CAddressDec
  public:
   static constexpr const char* kClassName = "TElementTranslatorI2CAddressDec";
   static constexpr QUuid kClassGUID = KxGuid("{B59AABE5-C8A0-4CD3-8FBE-99D184921E39}");
-  TElementTranslatorI2CAddressDec() { SetCaption(JoinedCaption(kI2CAddressTextID, kI2CDecTextID)); }
+  TElementTranslatorI2CAddressDec() { SetCaption(JoinedCaption(KXID_ELEMENT_ADDRESS, KXID_ELEMENT_DEC)); }
   QString GetString(const TElementInfo& info) const override { return QString::number(I2CRecordOf(info).wAddress); }
 };
 
@@ -50,7 +45,7 @@ class TElementTranslatorI2CAddressHex
   static constexpr const char* kClassName = "TElementTranslatorI2CAddressHex";
   static constexpr QUuid kClassGUID = KxGuid("{6BBE1F90-A596-4404-9B0F-A91AFE6D5B48}");
   TElementTranslatorI2CAddressHex() {
-    SetCaption(JoinedCaption(kI2CAddressTextID, kI2CHexTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_ADDRESS, KXID_ELEMENT_HEX));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -83,7 +78,7 @@ class TElementTranslatorI2CAddressAck
  public:
   static constexpr const char* kClassName = "TElementTranslatorI2CAddressAck";
   static constexpr QUuid kClassGUID = KxGuid("{B2311951-9A1F-4AFA-942A-75900C3B32BF}");
-  TElementTranslatorI2CAddressAck() { SetCaption(UIString(1049930)); }
+  TElementTranslatorI2CAddressAck() { SetCaption(UIString(KXID_ELEMENT_ADDRESS_ACK)); }
   TTriState GetAckState(const TElementInfo& info) const override { return I2CMessageAddressAck(I2CRecordOf(info)); }
 };
 
@@ -91,7 +86,7 @@ class TElementTranslatorI2CDataAck : public TBusTranslator<TElementTranslatorI2C
  public:
   static constexpr const char* kClassName = "TElementTranslatorI2CDataAck";
   static constexpr QUuid kClassGUID = KxGuid("{BCF88C0A-6535-46DC-9671-99F0D6F539F8}");
-  TElementTranslatorI2CDataAck() { SetCaption(UIString(1049931)); }
+  TElementTranslatorI2CDataAck() { SetCaption(UIString(KXID_ELEMENT_DATA_ACK)); }
   TTriState GetAckState(const TElementInfo& info) const override { return I2CMessageDataAck(I2CRecordOf(info)); }
 };
 
@@ -116,7 +111,7 @@ class TElementTranslatorI2CDataLength
   static constexpr const char* kClassName = "TElementTranslatorI2CDataLength";
   static constexpr QUuid kClassGUID = KxGuid("{9E700C25-3C92-4554-AAAE-834F0872580E}");
   TElementTranslatorI2CDataLength() {
-    SetCaption(UIString(1048685));
+    SetCaption(UIString(KXID_ARBITRARY_DATA_SIZE));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -140,7 +135,7 @@ class TElementTranslatorI2CDataHex : public TBusTranslator<TElementTranslatorI2C
  public:
   static constexpr const char* kClassName = "TElementTranslatorI2CDataHex";
   static constexpr QUuid kClassGUID = KxGuid("{2BA82564-A833-49D1-9F21-F64D68562D2D}");
-  TElementTranslatorI2CDataHex() { SetCaption(JoinedCaption(kI2CDataTextID, kI2CHexTextID)); }
+  TElementTranslatorI2CDataHex() { SetCaption(JoinedCaption(KXID_DATA_100480, KXID_ELEMENT_HEX)); }
 };
 
 class TElementTranslatorI2CDataDec : public TBusTranslator<TElementTranslatorI2CDataDec, TCustomElementTranslatorI2CData> {
@@ -148,7 +143,7 @@ class TElementTranslatorI2CDataDec : public TBusTranslator<TElementTranslatorI2C
   static constexpr const char* kClassName = "TElementTranslatorI2CDataDec";
   static constexpr QUuid kClassGUID = KxGuid("{CF1DEA1C-3729-4354-B2CA-E4BC7F8C2D74}");
   TElementTranslatorI2CDataDec() {
-    SetCaption(JoinedCaption(kI2CDataTextID, kI2CDecTextID));
+    SetCaption(JoinedCaption(KXID_DATA_100480, KXID_ELEMENT_DEC));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override { return ArrayToDecimalText(GetArray(info).get()); }
@@ -160,7 +155,7 @@ class TElementTranslatorI2CDataASCII
   static constexpr const char* kClassName = "TElementTranslatorI2CDataASCII";
   static constexpr QUuid kClassGUID = KxGuid("{CA4C4652-719C-4983-B60C-50FA9042FC75}");
   TElementTranslatorI2CDataASCII() {
-    SetCaption(JoinedCaption(kI2CDataTextID, kI2CAsciiTextID));
+    SetCaption(JoinedCaption(KXID_DATA_100480, KXID_ELEMENT_ASCII));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override { return ArrayToAsciiText(GetArray(info).get()); }
@@ -183,7 +178,7 @@ class TElementTranslatorI2CFlags : public TBusTranslator<TElementTranslatorI2CFl
   static constexpr const char* kClassName = "TElementTranslatorI2CFlags";
   static constexpr QUuid kClassGUID = KxGuid("{37AC29A8-B88F-4834-B95A-22E65012EB15}");
   TElementTranslatorI2CFlags() {
-    SetCaption(UIString(1050208));
+    SetCaption(UIString(KXID_ELEMENT_FLAGS));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {

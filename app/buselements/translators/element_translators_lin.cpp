@@ -5,18 +5,11 @@
 #include "buselements/element_classes.h"
 #include "buselements/translators/bus_translator_support.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t kLINHexTextID = 1049945;
-constexpr uint32_t kLINDecTextID = 1049946;
-constexpr uint32_t kLINPIDTextID = 1050209;
-constexpr uint32_t kLINFIDTextID = 1050210;
-constexpr uint32_t kLINDataTextID = 1049728;
-constexpr uint32_t kLINChecksumTextID = 1050213;
-constexpr uint32_t kLINChecksumValidTextID = 1050212;
 
 TLINMessage LINRecordOf(const TElementInfo& info) { return BusRecordOf<TLINMessage>(info); }
 
@@ -25,7 +18,7 @@ int64_t LINStoredDataLength(const TLINMessage& m) { return std::min<int64_t>(m.w
 
 class TCustomElementTranslatorLIN : public TCustomElementTranslator {
  public:
-  QString Category() const override { return UIString(1050206); }
+  QString Category() const override { return UIString(KXID_LIN_DECODER); }
   void GetFont(const TElementInfo& info, TElementFont& font) const override {
     if (!LINMessageValid(LINRecordOf(info))) font.Color = TElementFont::clRed;
   }
@@ -43,7 +36,7 @@ class TElementTranslatorLINPIDHex : public TBusTranslator<TElementTranslatorLINP
   static constexpr const char* kClassName = "TElementTranslatorLINPIDHex";
   static constexpr QUuid kClassGUID = KxGuid("{882708AC-BBFF-4AA9-BAFB-03C1584675A4}");  // not a text ID
   TElementTranslatorLINPIDHex() {
-    SetCaption(JoinedCaption(kLINPIDTextID, kLINHexTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_PID, KXID_ELEMENT_HEX));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override { return PrefixedHex(LINRecordOf(info).byPID, 2); }
@@ -54,7 +47,7 @@ class TElementTranslatorLINPIDDec : public TBusTranslator<TElementTranslatorLINP
   static constexpr const char* kClassName = "TElementTranslatorLINPIDDec";
   static constexpr QUuid kClassGUID = KxGuid("{48CCC4A6-29EA-4B45-BFB2-CBCC9B2862C3}");
   TElementTranslatorLINPIDDec() {
-    SetCaption(JoinedCaption(kLINPIDTextID, kLINDecTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_PID, KXID_ELEMENT_DEC));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override { return QString::number(LINRecordOf(info).byPID); }
@@ -71,7 +64,7 @@ class TElementTranslatorLINFIDDec : public TBusTranslator<TElementTranslatorLINF
  public:
   static constexpr const char* kClassName = "TElementTranslatorLINFIDDec";
   static constexpr QUuid kClassGUID = KxGuid("{3361E15C-C971-4135-B9C7-39CE71C51C17}");
-  TElementTranslatorLINFIDDec() { SetCaption(JoinedCaption(kLINFIDTextID, kLINDecTextID)); }
+  TElementTranslatorLINFIDDec() { SetCaption(JoinedCaption(KXID_ELEMENT_FRAME_ID, KXID_ELEMENT_DEC)); }
   QString GetString(const TElementInfo& info) const override {
     return QString::number(LINMessageFrameID(LINRecordOf(info)));
   }
@@ -82,7 +75,7 @@ class TElementTranslatorLINFIDHex : public TBusTranslator<TElementTranslatorLINF
   static constexpr const char* kClassName = "TElementTranslatorLINFIDHex";
   static constexpr QUuid kClassGUID = KxGuid("{AA428B01-C0CA-49A1-B142-AC208AAF6A29}");
   TElementTranslatorLINFIDHex() {
-    SetCaption(JoinedCaption(kLINFIDTextID, kLINHexTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_FRAME_ID, KXID_ELEMENT_HEX));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -102,7 +95,7 @@ class TElementTranslatorLINDataHex : public TBusTranslator<TElementTranslatorLIN
  public:
   static constexpr const char* kClassName = "TElementTranslatorLINDataHex";
   static constexpr QUuid kClassGUID = KxGuid("{97F69312-BAEC-44F2-83EE-3EF33FA8346B}");
-  TElementTranslatorLINDataHex() { SetCaption(JoinedCaption(kLINDataTextID, kLINHexTextID)); }
+  TElementTranslatorLINDataHex() { SetCaption(JoinedCaption(KXID_DATA_100480, KXID_ELEMENT_HEX)); }
   QString GetString(const TElementInfo& info) const override {
     const TLINMessage m = LINRecordOf(info);
     return BytesToHexText(m.byarData, LINStoredDataLength(m), 2);
@@ -114,7 +107,7 @@ class TElementTranslatorLINDataDec : public TBusTranslator<TElementTranslatorLIN
   static constexpr const char* kClassName = "TElementTranslatorLINDataDec";
   static constexpr QUuid kClassGUID = KxGuid("{60C7C8AA-20CE-4F7A-8033-CA4587C63B52}");
   TElementTranslatorLINDataDec() {
-    SetCaption(JoinedCaption(kLINDataTextID, kLINDecTextID));
+    SetCaption(JoinedCaption(KXID_DATA_100480, KXID_ELEMENT_DEC));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -129,7 +122,7 @@ class TElementTranslatorLINDataASCII
   static constexpr const char* kClassName = "TElementTranslatorLINDataASCII";
   static constexpr QUuid kClassGUID = KxGuid("{1C7D7C9A-2A94-4A0A-B03B-7F0A13D0146D}");
   TElementTranslatorLINDataASCII() {
-    SetCaption(JoinedCaption(kLINDataTextID, 1049948));
+    SetCaption(JoinedCaption(KXID_DATA_100480, KXID_ELEMENT_ASCII));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -151,7 +144,7 @@ class TElementTranslatorLINChecksumHex
  public:
   static constexpr const char* kClassName = "TElementTranslatorLINChecksumHex";
   static constexpr QUuid kClassGUID = KxGuid("{05959237-5898-4B34-A50B-EBED70ED64E7}");
-  TElementTranslatorLINChecksumHex() { SetCaption(JoinedCaption(kLINChecksumTextID, kLINHexTextID)); }
+  TElementTranslatorLINChecksumHex() { SetCaption(JoinedCaption(KXID_ELEMENT_CHECKSUM, KXID_ELEMENT_HEX)); }
   QString GetString(const TElementInfo& info) const override { return PrefixedHex(LINRecordOf(info).byChecksum, 2); }
 };
 
@@ -160,7 +153,7 @@ class TElementTranslatorLINChecksumDec
  public:
   static constexpr const char* kClassName = "TElementTranslatorLINChecksumDec";
   static constexpr QUuid kClassGUID = KxGuid("{049238F6-3790-4CA9-85CE-E443ED8671D4}");
-  TElementTranslatorLINChecksumDec() { SetCaption(JoinedCaption(kLINChecksumTextID, kLINDecTextID)); }
+  TElementTranslatorLINChecksumDec() { SetCaption(JoinedCaption(KXID_ELEMENT_CHECKSUM, KXID_ELEMENT_DEC)); }
   QString GetString(const TElementInfo& info) const override { return QString::number(LINRecordOf(info).byChecksum); }
 };
 
@@ -171,7 +164,7 @@ class TElementTranslatorLINPIDParityValid
   static constexpr const char* kClassName = "TElementTranslatorLINPIDParityValid";
   static constexpr QUuid kClassGUID = KxGuid("{EE6B5D1A-FF31-4375-A08A-E4C7CEFD2E79}");
   TElementTranslatorLINPIDParityValid() {
-    SetCaption(UIString(1050211));
+    SetCaption(UIString(KXID_ELEMENT_PID_PARITY_VALID));
     SetVisible(false);
   }
 };
@@ -183,7 +176,7 @@ class TElementTranslatorLINChecksumV1Valid
   static constexpr const char* kClassName = "TElementTranslatorLINChecksumV1Valid";
   static constexpr QUuid kClassGUID = KxGuid("{1294E067-5A88-4CCF-9E8D-B0CBA05D6899}");
   TElementTranslatorLINChecksumV1Valid() {
-    SetCaption(UIString(kLINChecksumValidTextID) + QStringLiteral(" V1"));
+    SetCaption(UIString(KXID_ELEMENT_CHECKSUM_VALID) + QStringLiteral(" V1"));
     SetVisible(false);
   }
 };
@@ -195,7 +188,7 @@ class TElementTranslatorLINChecksumV2Valid
   static constexpr const char* kClassName = "TElementTranslatorLINChecksumV2Valid";
   static constexpr QUuid kClassGUID = KxGuid("{3604B08C-8928-4509-AA61-CBDD8E60556B}");
   TElementTranslatorLINChecksumV2Valid() {
-    SetCaption(UIString(kLINChecksumValidTextID) + QStringLiteral(" V2"));
+    SetCaption(UIString(KXID_ELEMENT_CHECKSUM_VALID) + QStringLiteral(" V2"));
     SetVisible(false);
   }
 };
@@ -205,7 +198,7 @@ class TElementTranslatorLINValid
  public:
   static constexpr const char* kClassName = "TElementTranslatorLINValid";
   static constexpr QUuid kClassGUID = KxGuid("{8CA3E160-45B7-4C4C-B7F3-DA3B5FF73F3E}");
-  TElementTranslatorLINValid() { SetCaption(UIString(1049927)); }
+  TElementTranslatorLINValid() { SetCaption(UIString(KXID_ELEMENT_VALID)); }
 };
 
 constexpr TFlagWord kLINFlagWords[] = {
@@ -224,7 +217,7 @@ class TElementTranslatorLINFlags : public TBusTranslator<TElementTranslatorLINFl
   static constexpr const char* kClassName = "TElementTranslatorLINFlags";
   static constexpr QUuid kClassGUID = KxGuid("{C27407DE-BE17-4563-9995-B6C5321DA73D}");
   TElementTranslatorLINFlags() {
-    SetCaption(UIString(1050208));
+    SetCaption(UIString(KXID_ELEMENT_FLAGS));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {

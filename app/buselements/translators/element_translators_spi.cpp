@@ -5,10 +5,9 @@
 #include "buselements/element_classes.h"
 #include "buselements/translators/bus_translator_support.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 namespace {
-
-constexpr uint32_t kSPIValueTextID = 1049226;
 
 TSPIMessage SPIRecordOf(const TElementInfo& info) { return BusRecordOf<TSPIMessage>(info); }
 
@@ -28,7 +27,7 @@ class TElementTranslatorSPIValueHex
  public:
   static constexpr const char* kClassName = "TElementTranslatorSPIValueHex";
   static constexpr QUuid kClassGUID = KxGuid("{C06F5088-9C25-4FA2-9830-0CCA1126EADE}");
-  TElementTranslatorSPIValueHex() { SetCaption(JoinedCaption(kSPIValueTextID, 1049945)); }
+  TElementTranslatorSPIValueHex() { SetCaption(JoinedCaption(KXID_ELEMENT_VALUE, KXID_ELEMENT_HEX)); }
   QString GetString(const TElementInfo& info) const override {
     const TSPIMessage m = SPIRecordOf(info);
     return QString::number(m.dwValue, 16).toUpper().rightJustified((m.byValueSize + 3) / 4, QLatin1Char('0'));
@@ -40,7 +39,7 @@ class TElementTranslatorSPIValueDec
  public:
   static constexpr const char* kClassName = "TElementTranslatorSPIValueDec";
   static constexpr QUuid kClassGUID = KxGuid("{328B769D-88F0-41F9-B2A5-FA91A766C9C3}");
-  TElementTranslatorSPIValueDec() { SetCaption(JoinedCaption(kSPIValueTextID, 1049946)); }
+  TElementTranslatorSPIValueDec() { SetCaption(JoinedCaption(KXID_ELEMENT_VALUE, KXID_ELEMENT_DEC)); }
   QString GetString(const TElementInfo& info) const override { return QString::number(SPIRecordOf(info).dwValue); }
 };
 
@@ -49,7 +48,7 @@ class TElementTranslatorSPIValueBin
  public:
   static constexpr const char* kClassName = "TElementTranslatorSPIValueBin";
   static constexpr QUuid kClassGUID = KxGuid("{8121021E-FA88-4521-9228-51BC1F432071}");
-  TElementTranslatorSPIValueBin() { SetCaption(JoinedCaption(kSPIValueTextID, 1049947)); }
+  TElementTranslatorSPIValueBin() { SetCaption(JoinedCaption(KXID_ELEMENT_VALUE, KXID_ELEMENT_BIN)); }
   // Groups of four digits aligned to the least significant bit.
   QString GetString(const TElementInfo& info) const override {
     const TSPIMessage m = SPIRecordOf(info);
@@ -67,7 +66,7 @@ class TElementTranslatorSPIValueAscii
  public:
   static constexpr const char* kClassName = "TElementTranslatorSPIValueAscii";
   static constexpr QUuid kClassGUID = KxGuid("{52C22100-8879-4122-89EB-D70775F07C33}");
-  TElementTranslatorSPIValueAscii() { SetCaption(JoinedCaption(kSPIValueTextID, 1049948)); }
+  TElementTranslatorSPIValueAscii() { SetCaption(JoinedCaption(KXID_ELEMENT_VALUE, KXID_ELEMENT_ASCII)); }
   QString GetString(const TElementInfo& info) const override {
     const TSPIMessage m = SPIRecordOf(info);
     if ((m.byValueSize != 7 && m.byValueSize != 8) || m.dwValue > 127) return {};

@@ -5,14 +5,9 @@
 #include "buselements/element_classes.h"
 #include "buselements/translators/bus_translator_support.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 namespace {
-
-constexpr uint32_t kUARTAddressTextID = 1048875;
-constexpr uint32_t kUARTDataWordTextID = 1049226;
-constexpr uint32_t kUARTHexTextID = 1049945;
-constexpr uint32_t kUARTDecTextID = 1049946;
-constexpr uint32_t kUARTAsciiTextID = 1049948;
 
 TUARTMessage UARTRecordOf(const TElementInfo& info) { return BusRecordOf<TUARTMessage>(info); }
 
@@ -21,7 +16,7 @@ QString UARTHexText(TUARTMessage m) { return PrefixedHex(UARTMessageData(m), (UA
 
 class TCustomElementTranslatorUART : public TCustomElementTranslator {
  public:
-  QString Category() const override { return UIString(1049923); }
+  QString Category() const override { return UIString(KXID_ELEMENT_UART); }
   void GetFont(const TElementInfo& info, TElementFont& font) const override {
     if (!UARTMessageValid(UARTRecordOf(info))) font.Color = TElementFont::clRed;
   }
@@ -55,7 +50,7 @@ class TElementTranslatorUARTAddressHex
   static constexpr const char* kClassName = "TElementTranslatorUARTAddressHex";
   static constexpr QUuid kClassGUID = KxGuid("{7050E88E-68B6-4E08-9A6E-6E9AA0128124}");
   TElementTranslatorUARTAddressHex() {
-    SetCaption(JoinedCaption(kUARTAddressTextID, kUARTHexTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_ADDRESS, KXID_ELEMENT_HEX));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -70,7 +65,7 @@ class TElementTranslatorUARTAddressDec
   static constexpr const char* kClassName = "TElementTranslatorUARTAddressDec";
   static constexpr QUuid kClassGUID = KxGuid("{78EB5E7D-A30D-4B23-B12D-E5664110338F}");
   TElementTranslatorUARTAddressDec() {
-    SetCaption(JoinedCaption(kUARTAddressTextID, kUARTDecTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_ADDRESS, KXID_ELEMENT_DEC));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -84,7 +79,7 @@ class TElementTranslatorUARTDataHex
  public:
   static constexpr const char* kClassName = "TElementTranslatorUARTDataHex";
   static constexpr QUuid kClassGUID = KxGuid("{35FF8E17-5F8E-4F43-B831-FA89F31EA522}");
-  TElementTranslatorUARTDataHex() { SetCaption(JoinedCaption(kUARTDataWordTextID, kUARTHexTextID)); }
+  TElementTranslatorUARTDataHex() { SetCaption(JoinedCaption(KXID_ELEMENT_VALUE, KXID_ELEMENT_HEX)); }
   QString GetString(const TElementInfo& info) const override {
     const TUARTMessage m = UARTRecordOf(info);
     return UARTMessageIsData(m) ? UARTHexText(m) : QString();
@@ -97,7 +92,7 @@ class TElementTranslatorUARTDataDec
   static constexpr const char* kClassName = "TElementTranslatorUARTDataDec";
   static constexpr QUuid kClassGUID = KxGuid("{0EDC1F6E-CBD6-424D-9DB0-ABA8096542F9}");
   TElementTranslatorUARTDataDec() {
-    SetCaption(JoinedCaption(kUARTDataWordTextID, kUARTDecTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_VALUE, KXID_ELEMENT_DEC));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -112,7 +107,7 @@ class TElementTranslatorUARTDataASCII
   static constexpr const char* kClassName = "TElementTranslatorUARTDataASCII";
   static constexpr QUuid kClassGUID = KxGuid("{DCA7B8D9-1357-4605-8C18-3EF4A668090D}");
   TElementTranslatorUARTDataASCII() {
-    SetCaption(JoinedCaption(kUARTDataWordTextID, kUARTAsciiTextID));
+    SetCaption(JoinedCaption(KXID_ELEMENT_VALUE, KXID_ELEMENT_ASCII));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -136,7 +131,7 @@ class TElementTranslatorUARTBreak : public TBusTranslator<TElementTranslatorUART
   static constexpr const char* kClassName = "TElementTranslatorUARTBreak";
   static constexpr QUuid kClassGUID = KxGuid("{C79FE7A9-3675-4F1D-9367-9FFF7E329209}");
   TElementTranslatorUARTBreak() {
-    SetCaption(UIString(1049924));
+    SetCaption(UIString(KXID_ELEMENT_BREAK));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -153,7 +148,7 @@ class TElementTranslatorUARTMarkAfterBreak
   static constexpr const char* kClassName = "TElementTranslatorUARTMarkAfterBreak";
   static constexpr QUuid kClassGUID = KxGuid("{6C45D2FD-9F18-475B-A945-0D55DB734DEE}");
   TElementTranslatorUARTMarkAfterBreak() {
-    SetCaption(UIString(1049933));
+    SetCaption(UIString(KXID_ELEMENT_MARK_AFTER_BREAK));
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
@@ -170,7 +165,7 @@ class TElementTranslatorUARTParityValid
  public:
   static constexpr const char* kClassName = "TElementTranslatorUARTParityValid";
   static constexpr QUuid kClassGUID = KxGuid("{7CF2391C-2C01-4D01-B013-8C5C296EB3AB}");
-  TElementTranslatorUARTParityValid() { SetCaption(UIString(1049925)); }
+  TElementTranslatorUARTParityValid() { SetCaption(UIString(KXID_ELEMENT_PARITY_VALID)); }
   QString GetString(const TElementInfo& info) const override {
     const TUARTMessage m = UARTRecordOf(info);
     return UARTMessageHasParity(m) ? ValidMark(UARTMessageParityValid(m)) : QString();
@@ -187,7 +182,7 @@ class TElementTranslatorUARTStopBitValid
  public:
   static constexpr const char* kClassName = "TElementTranslatorUARTStopBitValid";
   static constexpr QUuid kClassGUID = KxGuid("{11A03168-FC47-4513-9B17-1FC32F834C4A}");
-  TElementTranslatorUARTStopBitValid() { SetCaption(UIString(1049926)); }
+  TElementTranslatorUARTStopBitValid() { SetCaption(UIString(KXID_ELEMENT_STOP_BIT_VALID)); }
   QString GetString(const TElementInfo& info) const override {
     const TUARTMessage m = UARTRecordOf(info);
     return UARTMessageHasStopBit(m) ? ValidMark(UARTMessageStopBitValid(m)) : QString();
@@ -203,7 +198,7 @@ class TElementTranslatorUARTValid : public TBusTranslator<TElementTranslatorUART
  public:
   static constexpr const char* kClassName = "TElementTranslatorUARTValid";
   static constexpr QUuid kClassGUID = KxGuid("{17197428-7FA8-4E78-A56A-136BDD67A7FD}");
-  TElementTranslatorUARTValid() { SetCaption(UIString(1049927)); }
+  TElementTranslatorUARTValid() { SetCaption(UIString(KXID_ELEMENT_VALID)); }
   QString GetString(const TElementInfo& info) const override { return ValidMark(UARTMessageValid(UARTRecordOf(info))); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareBooleans(UARTMessageValid(UARTRecordOf(info1)), UARTMessageValid(UARTRecordOf(info2)));

@@ -4,6 +4,7 @@
 #include "arrays/host_types.h"
 #include "buselements/element_translator_class.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/type_info.h"
 
@@ -11,8 +12,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr uint32_t kEnumCaptionID = 0x10028A;
 
 template <class Signed, class Unsigned>
 double StoredOrdinal(const void* element, bool isUnsigned) {
@@ -28,7 +27,7 @@ double StoredOrdinal(const void* element, bool isUnsigned) {
 
 }  // namespace
 
-TElementTranslatorEnum::TElementTranslatorEnum() { SetCaption(UIString(kEnumCaptionID)); }
+TElementTranslatorEnum::TElementTranslatorEnum() { SetCaption(UIString(KXID_ELEMENT_VALUE)); }
 
 const TElementTranslatorClass& TElementTranslatorEnum::ClassType() const {
   return TranslatorClassOf<TElementTranslatorEnum>();

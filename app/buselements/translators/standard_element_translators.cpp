@@ -2,6 +2,7 @@
 
 #include "buselements/element_translator_class.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/number_texts.h"
 
 #include <cmath>
@@ -9,8 +10,6 @@
 #include <limits>
 
 namespace {
-
-constexpr uint32_t kValueCaptionID = 0x10028A;
 
 template <class T>
 T ReadPlainElement(const TElementInfo& info) {
@@ -26,7 +25,7 @@ int32_t OrderOfPlain(T a, T b) {
 
 }  // namespace
 
-TElementTranslatorStd::TElementTranslatorStd() { SetCaption(UIString(kValueCaptionID)); }
+TElementTranslatorStd::TElementTranslatorStd() { SetCaption(UIString(KXID_ELEMENT_VALUE)); }
 
 const TElementTranslatorClass& TElementTranslatorNumeric::ClassType() const {
   return TranslatorClassOf<TElementTranslatorNumeric>();

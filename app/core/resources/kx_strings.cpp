@@ -4,6 +4,7 @@
 #include "core/resources/app_config.h"
 #include "core/resources/language_setting.h"
 #include "core/resources/resource_server.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 
 extern const char kBuiltInStringsResource[];
@@ -145,22 +146,22 @@ void AddBuiltInStrings(TKXIDWideStrings& uiStrings, TKXIDWideStrings& englishStr
 
 void BuildFileFilters() {
   const bool q = AppConfigGeneralQuickSetup();
-  const QString settings = T(0x100009);
-  const QString objects = T(0x100251);
-  const QString templates = T(0x100353);
+  const QString settings = T(KXID_SETTINGS_FILE_EXTENSION);
+  const QString objects = T(KXID_OBJECT_FILE_EXTENSION);
+  const QString templates = T(KXID_TEMPLATE_FILE_EXTENSION);
   auto filter = [](const QString& name, const QString& ext) {
     return name + QStringLiteral(" (*.") + ext + QStringLiteral(") | *.") + ext;
   };
-  FileFilter1 = filter(T(0x100008), settings);
-  FileFilter2 = filter(T(0x100252), objects);
-  FileFilter3 = T(0x100462) + QStringLiteral(" (*.kxidx) | *.kxidx");
-  FileFilter4 = filter(T(0x100352), templates);
+  FileFilter1 = filter(T(KXID_SETTINGS_FILES), settings);
+  FileFilter2 = filter(T(KXID_OBJECT_FILES), objects);
+  FileFilter3 = T(KXID_RECORDING_INDEXES) + QStringLiteral(" (*.kxidx) | *.kxidx");
+  FileFilter4 = filter(T(KXID_TEMPLATE_FILES), templates);
   const QString shown = QStringLiteral(" (*.") + settings + QStringLiteral(", *.") + objects +
                         (q ? QStringLiteral(", *.") + templates : QString());
   const QString masks = QStringLiteral("*.") + settings + QStringLiteral(";*.") + objects +
                         (q ? QStringLiteral(";*.") + templates : QString());
-  FileFilter5 = T(0x100002) + shown + QStringLiteral(", *.kxidx) | ") + masks + QStringLiteral(";*.kxidx");
-  FileFilter6 = T(0x10021E) + shown + QStringLiteral(", *.kxidx, *.DAT, *.SET)| ") + masks +
+  FileFilter5 = T(KXID_PRODUCT_NAME) + shown + QStringLiteral(", *.kxidx) | ") + masks + QStringLiteral(";*.kxidx");
+  FileFilter6 = T(KXID_ALL_LOADABLE_FILES) + shown + QStringLiteral(", *.kxidx, *.DAT, *.SET)| ") + masks +
                 QStringLiteral(";*.kxidx;*.DAT;*.SET");
 }
 

@@ -5,14 +5,11 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/language_setting.h"
 #include "core/resources/resource_server.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/wide_string_select.h"
 #include "coregui/uibase/message_dialogs.h"
 
 namespace {
-
-constexpr uint32_t kLanguageColumnTextID = 0x100173;
-constexpr uint32_t kTitleTextID = 0x100175;
-constexpr uint32_t kRestartTextID = 0x100178;
 
 ComPtr<IIDItems> ChildItems(IIDItems* group, uint32_t id) {
   QVariant child;
@@ -58,20 +55,21 @@ uint16_t SelectUILanguage(bool Save) {
   const QList<uint16_t> languages = Languages(root.get());
   const qsizetype currentIndex = languages.indexOf(current);
   const ComPtr<IIDItems> english = StringTable(root.get(), kEnglishLanguageID);
-  QList<TArWideStrings> rows{{EnglishText(kLanguageColumnTextID), QString()}};
+  QList<TArWideStrings> rows{{EnglishText(KXID_LANGUAGE), QString()}};
   for (uint16_t language : languages)
     rows << TArWideStrings{TextOf(english.get(), language), TextOf(StringTable(root.get(), language).get(), language)};
 
   const int32_t row =
-      SelectFromList(EnglishText(kTitleTextID), rows, QApplication::font(),
+      SelectFromList(EnglishText(KXID_SELECT_LANGUAGE), rows, QApplication::font(),
                      currentIndex < 0 ? -1 : int32_t(currentIndex + 1), true, 350, 85 + 14 * int32_t(languages.size()));
   if (row < 1) return 0;
   const uint16_t chosen = languages[row - 1];
   if (Save) {
     SetUILanguage(chosen);
-    const QString restart = current == kEnglishLanguageID
-                                ? UIString(kRestartTextID)
-                                : EnglishText(kRestartTextID) + QStringLiteral("\r\n") + UIString(kRestartTextID);
+    const QString restart =
+        current == kEnglishLanguageID
+            ? UIString(KXID_RESTART_FOR_LANGUAGE)
+            : EnglishText(KXID_RESTART_FOR_LANGUAGE) + QStringLiteral("\r\n") + UIString(KXID_RESTART_FOR_LANGUAGE);
     MessageDlgText(restart, TMessageKind::Information, Buttons({mbOK}));
   }
   return chosen;

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
-#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 
@@ -40,10 +40,10 @@ TWideStringSelectForm::TWideStringSelectForm(const QString& Title, const QList<T
   ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FPanel = new QWidget(this);
   FPanel->setFixedHeight(kPanelHeight);
-  btOK = new QPushButton(UIString(kOKTextID), FPanel);
+  btOK = new QPushButton(UIString(KXID_OK), FPanel);
   btOK->setDefault(true);
   btOK->setEnabled(CurrentRow == -1);
-  btCancel = new QPushButton(UIString(kCancelTextID), FPanel);
+  btCancel = new QPushButton(UIString(KXID_CANCEL), FPanel);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

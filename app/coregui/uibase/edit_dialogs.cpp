@@ -3,16 +3,11 @@
 #include <QLineEdit>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
 #include "coregui/uibase/password_char.h"
 #include "objectmodel/values/expression_front_ends.h"
-
-namespace {
-
-constexpr uint32_t kPasswordTextID = 1048885;
-
-}  // namespace
 
 bool EditIntDialogText(const QString& caption, int64_t min, int64_t max, int64_t& value, QString& text,
                        QWidget* owner) {
@@ -48,7 +43,7 @@ bool EditTextDialog(const QString& caption, QString& text, QWidget* owner, std::
 
 bool InputPasswordDialog(QString& password, QWidget* owner) {
   password.clear();
-  return EditTextDialog(UIString(kPasswordTextID), password, owner, {}, {}, true);
+  return EditTextDialog(UIString(KXID_PASSWORD), password, owner, {}, {}, true);
 }
 
 bool InputPasswordDialogA(QByteArray& password, QWidget* owner) {

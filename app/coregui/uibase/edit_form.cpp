@@ -7,7 +7,7 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
-#include "coregui/uibase/button_text_ids.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/number_format.h"
@@ -17,10 +17,6 @@ namespace {
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kSelectWidth = 25;
-constexpr uint32_t kEnterAWholeNumberTextID = 1048816;
-constexpr uint32_t kEnterANumberTextID = 1048817;
-constexpr uint32_t kAllowedRangeTextID = 1050180;
-constexpr uint32_t kInvalidValueTextID = 1049465;
 
 
 QString WithSeparator(QString text) { return text.replace(u'.', DecimalSeparator()); }
@@ -30,10 +26,12 @@ void ShowError(const QString& text) { MessageDlgText(text, TMessageKind::Error, 
 }  // namespace
 
 // The English texts stand in where the table has none, so a refusal never reads as success.
-QString EnterAWholeNumber() { return TextOrDefault(kEnterAWholeNumberTextID, QStringLiteral("Enter a whole number.")); }
-QString EnterANumber() { return TextOrDefault(kEnterANumberTextID, QStringLiteral("Enter a number.")); }
-QString AllowedRange() { return TextOrDefault(kAllowedRangeTextID, QStringLiteral("Allowed range: %s to %s.")); }
-QString InvalidValue() { return TextOrDefault(kInvalidValueTextID, QStringLiteral("Invalid value \"%s\".")); }
+QString EnterAWholeNumber() {
+  return TextOrDefault(KXID_ENTER_A_WHOLE_NUMBER, QStringLiteral("Enter a whole number."));
+}
+QString EnterANumber() { return TextOrDefault(KXID_ENTER_A_NUMBER, QStringLiteral("Enter a number.")); }
+QString AllowedRange() { return TextOrDefault(KXID_ALLOWED_RANGE, QStringLiteral("Allowed range: %s to %s.")); }
+QString InvalidValue() { return TextOrDefault(KXID_INVALID_VALUE, QStringLiteral("Invalid value \"%s\".")); }
 
 QString GeneralFloatText(double value) { return WithSeparator(QString::number(value, 'g', 15)); }
 
@@ -50,8 +48,8 @@ TEditForm::TEditForm(QWidget* parent)
       btSelect(new QPushButton(QStringLiteral("..."), this)),
       Panel1(new QWidget(this)),
       FEditRightMargin(kMargin + kSelectWidth + kMargin / 2) {
-  btOK = new QPushButton(UIString(kOKTextID), Panel1);
-  btCancel = new QPushButton(UIString(kCancelTextID), Panel1);
+  btOK = new QPushButton(UIString(KXID_OK), Panel1);
+  btCancel = new QPushButton(UIString(KXID_CANCEL), Panel1);
   btOK->setDefault(true);
   connect(btOK, &QPushButton::clicked, this, [this] {
     // No exception may leave the click; an unexpected one is shown like a refusal.

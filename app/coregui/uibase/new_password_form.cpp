@@ -1,7 +1,7 @@
 #include "coregui/uibase/new_password_form.h"
 
 #include "core/resources/kx_strings.h"
-#include "coregui/uibase/button_text_ids.h"
+#include "core/resources/text_ids.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +16,8 @@ TNewPasswordForm::TNewPasswordForm(QWidget* parent)
       Label2(new QLabel(this)),
       Edit2(new QLineEdit(this)),
       lbError(new QLabel(this)),
-      btOK(new QPushButton(UIString(kOKTextID), this)),
-      btCancel(new QPushButton(UIString(kCancelTextID), this)) {
+      btOK(new QPushButton(UIString(KXID_OK), this)),
+      btCancel(new QPushButton(UIString(KXID_CANCEL), this)) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btOK);

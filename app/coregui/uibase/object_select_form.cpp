@@ -3,10 +3,10 @@
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
-#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 
 #include <QHeaderView>
@@ -55,8 +55,8 @@ TObjectSelectFrm::TObjectSelectFrm(QWidget* parent)
   setObjectName(QStringLiteral("ObjectSelectFrm"));
   setSizeGripEnabled(true);
   resize(383, 214);
-  auto* ok = new QPushButton(UIString(kOKTextID));
-  auto* cancel = new QPushButton(UIString(kCancelTextID));
+  auto* ok = new QPushButton(UIString(KXID_OK));
+  auto* cancel = new QPushButton(UIString(KXID_CANCEL));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

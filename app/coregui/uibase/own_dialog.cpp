@@ -1,6 +1,7 @@
 #include "coregui/uibase/own_dialog.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
 
@@ -14,10 +15,6 @@
 
 #include <memory>
 
-namespace {
-constexpr uint32_t kTextClose = 0x0010009A, kTextHelp = 0x001000BD, kTextAlwaysOnTop = 0x001001B6;
-}  // namespace
-
 TOwnDialog::TOwnDialog(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -30,11 +27,11 @@ TOwnDialog::TOwnDialog(QWidget* owner) : QDialog(owner) {
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
   auto* buttons = new QHBoxLayout(pnlBottom);
   buttons->setContentsMargins(0, 0, 0, 0);
-  btHelp = new QPushButton(UIString(kTextHelp), pnlBottom);
+  btHelp = new QPushButton(UIString(KXID_HELP), pnlBottom);
   btHelp->setObjectName(QStringLiteral("btHelp"));
-  btClose = new QPushButton(UIString(kTextClose), pnlBottom);
+  btClose = new QPushButton(UIString(KXID_CLOSE), pnlBottom);
   btClose->setObjectName(QStringLiteral("btClose"));
-  chkAlwaysOnTop = new QCheckBox(UIString(kTextAlwaysOnTop), pnlBottom);
+  chkAlwaysOnTop = new QCheckBox(UIString(KXID_ALWAYS_ON_TOP), pnlBottom);
   chkAlwaysOnTop->setObjectName(QStringLiteral("chkAlwaysOnTop"));
   buttons->addWidget(chkAlwaysOnTop);
   buttons->addStretch(1);

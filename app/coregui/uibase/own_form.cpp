@@ -1,6 +1,7 @@
 #include "coregui/uibase/own_form.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
@@ -17,7 +18,6 @@
 #include <QWindow>
 
 namespace {
-constexpr uint32_t kAlwaysOnTopTextID = 0x1001B6, kHelpTextID = 0x1000BD;
 constexpr int kAlwaysOnTopImage = 1;
 
 // Keys that always take the ordinary path: dialog navigation and the platform's own handling.
@@ -50,13 +50,13 @@ TOwnForm::TOwnForm(QWidget* AOwner)
   setAttribute(Qt::WA_DeleteOnClose);
   FAcAlwaysOnTop->setObjectName(QStringLiteral("TActionAlwaysOnTop"));
   FAcAlwaysOnTop->setCheckable(true);
-  FAcAlwaysOnTop->setText(UIString(kAlwaysOnTopTextID));
+  FAcAlwaysOnTop->setText(UIString(KXID_ALWAYS_ON_TOP));
   const int iconSize = ScaleImageSize(16);
   FAcAlwaysOnTop->setIcon(
       QPixmap::fromImage(TGlobalImageLists::GetImageList(iconSize, iconSize)->Image(kAlwaysOnTopImage)));
   connect(FAcAlwaysOnTop, &QAction::toggled, this, [this](bool on) { SetAlwaysOnTop(on); });
   FAcHelp->setObjectName(QStringLiteral("TActionHelp"));
-  FAcHelp->setText(UIString(kHelpTextID));
+  FAcHelp->setText(UIString(KXID_HELP));
   FAcHelp->setEnabled(ApplicationHelpAvailable());
   connect(FAcHelp, &QAction::triggered, this, [this] { Help(); });
   // Shortcut overrides go to the focused control, not to its window, so the window watches them.

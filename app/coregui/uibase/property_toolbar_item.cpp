@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 #include "coregui/uibase/menu_captions.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -14,13 +15,6 @@
 #include "objectmodel/items/property_presets.h"
 #include "objectmodel/items/property_texts.h"
 #include "objectmodel/items/property_values.h"
-
-namespace {
-
-constexpr uint32_t kTextBooleanSet = 1049358;
-constexpr uint32_t kTextBooleanCleared = 1049420;
-
-}  // namespace
 
 TKxPropertyTBItem::TKxPropertyTBItem(QObject* AOwner)
     : TKxInterfaceItemTBItem(AOwner),
@@ -173,7 +167,7 @@ void TKxPropertyTBItem::UpdateCaption() {
     valueText = QStringLiteral("-");
     if (!FIsBool) setText(FShortCaption ? valueText : name);
   } else if (FIsBool) {
-    valueText = UIString(isChecked() ? kTextBooleanSet : kTextBooleanCleared);
+    valueText = UIString(isChecked() ? KXID_ENABLED : KXID_DISABLED);
   } else {
     valueText = PropertyToUIString(property.get(), kPropertyTextUseDecimalCount);
     if (valueText.isEmpty()) {

@@ -1,16 +1,16 @@
 #include "coregui/uibase/show_object_edit_form_action.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 
 namespace {
-constexpr uint32_t kEditTextID = 1049135;
 constexpr TUICategory kDefaultItemCategory = 10000;
 }  // namespace
 
 TKxActionExternalShowObjectEditForm::TKxActionExternalShowObjectEditForm(IKXObject* AObject) {
   SetItemName(QStringLiteral("ShowObjectEditForm"));
-  SetItemDisplayName(UIString(kEditTextID));
+  SetItemDisplayName(UIString(KXID_EDIT_10022F));
   SetCategory(kDefaultItemCategory);
   if (AObject) Add(AObject);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/edit_form_dbl.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/text_format.h"
@@ -11,11 +12,10 @@
 
 namespace {
 
-constexpr uint32_t kValuesMustDifferTextID = 1048958;
-constexpr uint32_t kEnterValidNumbersTextID = 1048962;
-
 // The English texts stand in where the table has none, so a refusal never reads as success.
-QString ValuesMustDiffer() { return TextOrDefault(kValuesMustDifferTextID, QStringLiteral("The values must differ.")); }
+QString ValuesMustDiffer() {
+  return TextOrDefault(KXID_THE_VALUES_MUST_DIFFER, QStringLiteral("The values must differ."));
+}
 
 // Reads both fields as durations or times; the message, empty when both read and differ.
 QString ValidateTimes(TEditFormDbl* form, const std::function<double(const QString&)>& read) {
@@ -36,7 +36,7 @@ QString ValidateTimes(TEditFormDbl* form, const std::function<double(const QStri
 QString TValidators::ValidateMaxMinForm(TEditFormDbl* Sender) {
   double first = 0, second = 0;
   if (!TryEvaluateToFloat(Sender->Edit1->text(), first) || !TryEvaluateToFloat(Sender->Edit2->text(), second))
-    return TextOrDefault(kEnterValidNumbersTextID, QStringLiteral("Enter valid numbers."));
+    return TextOrDefault(KXID_ENTER_VALID_NUMBERS, QStringLiteral("Enter valid numbers."));
   if (first == second) return ValuesMustDiffer();
   if (second > first) {
     const QString text = Sender->Edit1->text();

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 
 namespace {
 
-constexpr uint32_t kRememberAnswerTextID = 1049017;
 constexpr int kCheckBoxMargin = 10;
 
 struct TButtonKind {
@@ -22,20 +22,20 @@ struct TButtonKind {
 };
 // In the order of TMsgDlgBtn.
 constexpr TButtonKind kButtonKinds[] = {
-    {"Yes", 1049218, QMessageBox::YesRole},      {"No", 1049219, QMessageBox::NoRole},
-    {"OK", 1048604, QMessageBox::AcceptRole},    {"Cancel", 1048605, QMessageBox::RejectRole},
-    {"Abort", 1049220, QMessageBox::RejectRole}, {"Retry", 1049221, QMessageBox::AcceptRole},
-    {"Ignore", 1048906, QMessageBox::AcceptRole}, {"All", 1049222, QMessageBox::YesRole},
-    {"NoToAll", 1049224, QMessageBox::NoRole},   {"YesToAll", 1049223, QMessageBox::YesRole},
-    {"Help", 1048765, QMessageBox::HelpRole},    {"Close", 1048730, QMessageBox::RejectRole},
+    {"Yes", KXID_YES, QMessageBox::YesRole},          {"No", KXID_NO, QMessageBox::NoRole},
+    {"OK", KXID_OK, QMessageBox::AcceptRole},         {"Cancel", KXID_CANCEL, QMessageBox::RejectRole},
+    {"Abort", KXID_ABORT, QMessageBox::RejectRole},   {"Retry", KXID_RETRY, QMessageBox::AcceptRole},
+    {"Ignore", KXID_IGNORE, QMessageBox::AcceptRole}, {"All", KXID_ALL, QMessageBox::YesRole},
+    {"NoToAll", KXID_NO_TO_ALL, QMessageBox::NoRole}, {"YesToAll", KXID_YES_TO_ALL, QMessageBox::YesRole},
+    {"Help", KXID_HELP, QMessageBox::HelpRole},       {"Close", KXID_CLOSE, QMessageBox::RejectRole},
 };
 
 uint32_t CaptionTextID(TMessageKind kind) {
   switch (kind) {
-    case TMessageKind::Warning: return 1049303;
-    case TMessageKind::Error: return 1049304;
-    case TMessageKind::Information: return 1049306;
-    case TMessageKind::Confirmation: return 1049305;
+    case TMessageKind::Warning: return KXID_WARNING;
+    case TMessageKind::Error: return KXID_ERROR;
+    case TMessageKind::Information: return KXID_INFORMATION;
+    case TMessageKind::Confirmation: return KXID_CONFIRMATION;
     case TMessageKind::Custom: break;
   }
   return 0;
@@ -65,7 +65,7 @@ QMessageBox* CreateMessageForm(const TMessageRequest& request, QWidget* parent) 
   }
   LocalizeDialogButtons(form);
   if (request.WithCheckBox && request.Buttons != 0) {
-    auto* box = new QCheckBox(UIString(kRememberAnswerTextID), form);
+    auto* box = new QCheckBox(UIString(KXID_DO_NOT_SHOW_THIS_AGAIN), form);
     box->setChecked(request.Checked);
     box->setMinimumWidth(ScaleForDpi(25) + box->fontMetrics().horizontalAdvance(box->text()));
     form->setCheckBox(box);

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/file_save_stream.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dialog_presenter.h"
@@ -21,11 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kTextLogPage = 1049896;
-constexpr uint32_t kTextClear = 1048791;
-constexpr uint32_t kTextAutoScroll = 1049071;
-constexpr uint32_t kTextSave = 1048759;
-constexpr uint32_t kTextTextFiles = 1049067;
 constexpr int kAnalyzerWindowWidth = 340, kAnalyzerWindowHeight = 240;
 
 }  // namespace
@@ -52,12 +48,12 @@ TAnalyzerWindow::TAnalyzerWindow(std::function<void(const QString&)> propertyCha
   FLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   pageLayout->addWidget(FLogToolBar);
   pageLayout->addWidget(FLog);
-  FPages->addTab(page, UIString(kTextLogPage));
+  FPages->addTab(page, UIString(KXID_ANALYZER_PROTOCOL));
 
-  FAcClear->setText(UIString(kTextClear));
-  FAcAutoScroll->setText(UIString(kTextAutoScroll));
+  FAcClear->setText(UIString(KXID_CLEAR));
+  FAcAutoScroll->setText(UIString(KXID_GRID_AUTO_SCROLL));
   FAcAutoScroll->setCheckable(true);
-  FAcSave->setText(UIString(kTextSave));
+  FAcSave->setText(UIString(KXID_SAVE_FILE));
   connect(FAcSave, &QAction::triggered, this, [this] { SaveLog(); });
   connect(this, &TOwnForm::PropertyChanged, this,
           [changed = std::move(propertyChanged)](TOwnForm*, const QString& name) {
@@ -104,7 +100,7 @@ void TAnalyzerWindow::ShowLog(const QStringList& lines) {
 }
 
 void TAnalyzerWindow::SaveLog() {
-  QFileDialog dialog(this, QString(), QString(), UIString(kTextTextFiles) + QStringLiteral(" (*.txt)"));
+  QFileDialog dialog(this, QString(), QString(), UIString(KXID_TEXT_FILES) + QStringLiteral(" (*.txt)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("txt"));

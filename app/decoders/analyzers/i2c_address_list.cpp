@@ -1,9 +1,8 @@
 #include "decoders/analyzers/i2c_address_list.h"
 
-#include "decoders/analyzers/analyzer_texts.h"
-
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ int64_t ParseI2CAddressKey(const QString& key) {
 }  // namespace
 
 QString I2CAddressKey(uint32_t address) {
-  return UIString(kTextAnalyzerHexPrefix) + QStringLiteral("%1").arg(address, 3, 16, QChar(u'0')).toUpper();
+  return UIString(KXID_ANALYZER_HEX_PREFIX) + QStringLiteral("%1").arg(address, 3, 16, QChar(u'0')).toUpper();
 }
 
 TI2CAddressNames I2CAddressNamesFromIni(const TMemIniFile& ini) {

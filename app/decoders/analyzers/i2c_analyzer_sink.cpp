@@ -3,6 +3,7 @@
 #include "decoders/analyzers/i2c_analyzer_window.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "coregui/resources/small_controls.h"
 #include "objectmodel/items/item_list_object.h"
@@ -14,13 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kTextI2CName = 1049892;
-constexpr uint32_t kTextI2CDescription = 1049594;
-constexpr uint32_t kTextI2CToFront = 1049288;
-constexpr uint32_t kTextI2COnTop = 1049014;
-constexpr uint32_t kTextI2CVoltage = 1048873;
-constexpr uint32_t kTextI2CCollectData = 1049918;
-constexpr uint32_t kTextI2CSwapInputs = 1048887;
 constexpr int32_t kI2CImageIndex = 367;
 constexpr uint32_t kI2CFloat64Only = 0x80000;
 constexpr TUICategory kCategoryI2CWindow = 10000;
@@ -37,8 +31,8 @@ TSinkI2CAnalyzer::TSinkI2CAnalyzer(IInterface* controller) : TCustomSink(control
   EventSink().SetWaitOnAll(true);
   FImageIndex = kI2CImageIndex;
   SetSupportedDataTypesSI(kI2CFloat64Only);
-  SetNameID(kTextI2CName);
-  SetDescriptionID(kTextI2CDescription);
+  SetNameID(KXID_I2C_ANALYZER_100524);
+  SetDescriptionID(KXID_DECODES_I2C_MESSAGES);
   SetMaxSourceCount(2);
 }
 
@@ -70,13 +64,13 @@ void TSinkI2CAnalyzer::CreateObjects() {
   QObject::connect(FForm->ClearAction(), &QAction::triggered, FForm, [this] { ClearProtocol(); });
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   if (auto* voltage = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(this, "Voltage", kTextI2CVoltage, kCategoryI2CSettings)))
+          items->RegisterInterfaceItem(this, "Voltage", KXID_I2C_VOLTAGE, kCategoryI2CSettings)))
     voltage->AddAttributeAllowedSet(QList<double>{3.3, 5.0});
-  items->RegisterInterfaceItem(this, "CollectData", kTextI2CCollectData, kCategoryI2CSettings);
-  items->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), kTextI2CSwapInputs, kCategoryI2CSettings);
+  items->RegisterInterfaceItem(this, "CollectData", KXID_GRID_COLLECT, kCategoryI2CSettings);
+  items->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), KXID_SWAP_INPUTS, kCategoryI2CSettings);
   items->SetEnabled(QStringLiteral("SwapInputs"), false);
-  items->RegisterInterfaceItem(FForm, "FormToFront", kTextI2CToFront, kCategoryI2CWindow);
-  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", kTextI2COnTop, kCategoryI2CSettings);
+  items->RegisterInterfaceItem(FForm, "FormToFront", KXID_BRING_WINDOW_TO_FRONT, kCategoryI2CWindow);
+  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", KXID_ALWAYS_ON_TOP, kCategoryI2CSettings);
   FForm->show();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
@@ -26,14 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kTextAddressPage = 1048878;
-constexpr uint32_t kTextAddressColumn = 1048875, kTextNameColumn = 1048877;
-constexpr uint32_t kTextAdd = 1048643, kTextEditName = 1048764, kTextDelete = 1048786;
-constexpr uint32_t kTextLoad = 1048758, kTextSaveList = 1048759, kTextIniFiles = 1049068;
-constexpr uint32_t kTextCollectData = 1049918, kTextSwapInputsAction = 1048887;
-constexpr uint32_t kTextAddAddressCaption = 1048876, kTextEditNameCaption = 1048614;
-constexpr uint32_t kTextAddressExists = 1048930;
-constexpr uint32_t kTextCannotRead = 0x100160;  // "Cannot open the file"
 constexpr int kMaxNameLength = 50;
 
 TKXAction* I2CAction(QWidget* owner, const QString& caption, QToolBar* bar) {
@@ -43,7 +36,7 @@ TKXAction* I2CAction(QWidget* owner, const QString& caption, QToolBar* bar) {
   return action;
 }
 
-QString IniFilter() { return UIString(kTextIniFiles) + QStringLiteral(" (*.ini)"); }
+QString IniFilter() { return UIString(KXID_INI_FILES) + QStringLiteral(" (*.ini)"); }
 
 }  // namespace
 
@@ -55,9 +48,9 @@ TI2CAnalyzerWindow::TI2CAnalyzerWindow(TSinkI2CAnalyzer* ASink)
       FAcSwapInputs(new TKXAction(this)),
       FAcCollectData(new TKXAction(this)) {
   setAcceptDrops(true);
-  FAcSwapInputs->setText(UIString(kTextSwapInputsAction));
+  FAcSwapInputs->setText(UIString(KXID_SWAP_INPUTS));
   FAcSwapInputs->setEnabled(false);
-  FAcCollectData->setText(UIString(kTextCollectData));
+  FAcCollectData->setText(UIString(KXID_GRID_COLLECT));
   FAcCollectData->setCheckable(true);
   FAcCollectData->setChecked(true);
   connect(FAcSwapInputs, &QAction::triggered, this, [this] { FSink->SwapInputs(); });
@@ -73,17 +66,17 @@ TI2CAnalyzerWindow::TI2CAnalyzerWindow(TSinkI2CAnalyzer* ASink)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   QToolBar* bar = NewPageToolBar(page);
-  connect(I2CAction(this, UIString(kTextAdd), bar), &QAction::triggered, this, [this] { AddAddress(); });
-  connect(I2CAction(this, UIString(kTextEditName), bar), &QAction::triggered, this, [this] { EditName(); });
-  connect(I2CAction(this, UIString(kTextDelete), bar), &QAction::triggered, this, [this] { DeleteAddress(); });
-  connect(I2CAction(this, UIString(kTextLoad) + "...", bar), &QAction::triggered, this, [this] {
+  connect(I2CAction(this, UIString(KXID_INSERT), bar), &QAction::triggered, this, [this] { AddAddress(); });
+  connect(I2CAction(this, UIString(KXID_EDIT), bar), &QAction::triggered, this, [this] { EditName(); });
+  connect(I2CAction(this, UIString(KXID_DELETE), bar), &QAction::triggered, this, [this] { DeleteAddress(); });
+  connect(I2CAction(this, UIString(KXID_LOAD) + "...", bar), &QAction::triggered, this, [this] {
     QFileDialog dialog(this, QString(), QString(), IniFilter());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (DialogPresenter().ExecuteDialog(dialog) && !dialog.selectedFiles().isEmpty())
       LoadAddressNames(dialog.selectedFiles().first());
   });
-  connect(I2CAction(this, UIString(kTextSaveList), bar), &QAction::triggered, this, [this] {
+  connect(I2CAction(this, UIString(KXID_SAVE_FILE), bar), &QAction::triggered, this, [this] {
     QFileDialog dialog(this, QString(), QString(), IniFilter());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -94,12 +87,12 @@ TI2CAnalyzerWindow::TI2CAnalyzerWindow(TSinkI2CAnalyzer* ASink)
   bar->addAction(ActionHelp());
   FList = new QTreeWidget(page);
   FList->setRootIsDecorated(false);
-  FList->setHeaderLabels({UIString(kTextAddressColumn), UIString(kTextNameColumn)});
+  FList->setHeaderLabels({UIString(KXID_ELEMENT_ADDRESS), UIString(KXID_ALIAS)});
   FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] { EditName(); });
   layout->addWidget(bar);
   layout->addWidget(FList);
-  Pages()->addTab(page, UIString(kTextAddressPage));
+  Pages()->addTab(page, UIString(KXID_I2C_ADDRESS_LIST));
 }
 
 void TI2CAnalyzerWindow::SetAddressNames(const TI2CAddressNames& names) {
@@ -111,7 +104,7 @@ void TI2CAnalyzerWindow::SetAddressNames(const TI2CAddressNames& names) {
 
 void TI2CAnalyzerWindow::AddAddress() {
   TEditForm form(this);
-  form.setWindowTitle(UIString(kTextAddAddressCaption));
+  form.setWindowTitle(UIString(KXID_I2C_ADD_ADDRESS));
   form.FValidateType = vtInteger;
   form.FMin = kI2CAddressMin;
   form.FMax = kI2CAddressMax;
@@ -119,7 +112,7 @@ void TI2CAnalyzerWindow::AddAddress() {
   try {
     const QString key = I2CAddressKey(uint32_t(EvaluateToInt(form.Edit->text())));
     if (FNames.contains(key)) {
-      MessageDlgIDs({kTextAddressExists}, TMessageKind::Warning, Buttons({mbOK}), 0, {key});
+      MessageDlgIDs({KXID_ALREADY_IN_LIST}, TMessageKind::Warning, Buttons({mbOK}), 0, {key});
       return;
     }
     TI2CAddressNames names = FNames;
@@ -134,7 +127,7 @@ void TI2CAnalyzerWindow::EditName() {
   QTreeWidgetItem* item = FList->currentItem();
   if (!item) return;
   TEditForm form(this);
-  form.setWindowTitle(UIString(kTextEditNameCaption));
+  form.setWindowTitle(UIString(KXID_I2C_NAME));
   form.Edit->setMaxLength(kMaxNameLength);
   form.Edit->setText(item->text(1));
   if (!DialogPresenter().ExecuteDialog(form)) return;
@@ -154,7 +147,7 @@ void TI2CAnalyzerWindow::DeleteAddress() {
 bool TI2CAnalyzerWindow::LoadAddressNames(const QString& fileName) {
   const QFileInfo info(fileName);
   if (!info.isFile() || !info.isReadable()) {
-    MessageDlgIDs({kTextCannotRead}, TMessageKind::Error);
+    MessageDlgIDs({KXID_CANNOT_OPEN_THE_FILE}, TMessageKind::Error);
     return false;
   }
   SetAddressNames(I2CAddressNamesFromIni(TMemIniFile(fileName)));

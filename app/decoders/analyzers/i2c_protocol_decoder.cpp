@@ -1,8 +1,7 @@
 #include "decoders/analyzers/i2c_protocol_decoder.h"
 
-#include "decoders/analyzers/analyzer_texts.h"
-
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ void TI2CProtocolDecoder::Decode(const double* scl, const double* sda, int64_t n
       if (scl[p] > high && sda[p] < low) {
         BeginTransfer();
         FGeneralCall = false;
-        AppendLine(UIString(kTextI2CStart));
+        AppendLine(UIString(KXID_START));
       }
       ++p;
       continue;
@@ -78,11 +77,11 @@ void TI2CProtocolDecoder::Decode(const double* scl, const double* sda, int64_t n
       }
       if ((sda[p] > high) != s) {
         if (s) {
-          AppendLine(UIString(kTextI2CRepeatedStart));
+          AppendLine(UIString(KXID_I2C_REPEATED_START));
           BeginTransfer();
         } else {
           FStatus = 0;
-          AppendLine(UIString(kTextI2CStop));
+          AppendLine(UIString(KXID_STOP));
         }
         FGeneralCall = false;
         ++p;
@@ -120,14 +119,14 @@ void TI2CProtocolDecoder::Acknowledge(bool ack, const TI2CAddressNames& names) {
 
 void TI2CProtocolDecoder::DataByte(bool ack) {
   if (FDataBytesCount % 8 == 0)
-    AppendLine(UIString(kTextAnalyzerHexPrefix) + I2CHex(static_cast<uint32_t>(FDataBytesCount), 4) + ":");
+    AppendLine(UIString(KXID_ANALYZER_HEX_PREFIX) + I2CHex(static_cast<uint32_t>(FDataBytesCount), 4) + ":");
   else if (!ack && FPreviousNotAcknowledged)
     AppendLine(FIndentation + "  ");
   if (ack) {
     CurrentLine() += " " + I2CHex(FTemp, 2);
   } else {
     FIndentation = QString(CurrentLine().size() + 1, u' ');
-    AppendLine(FIndentation + I2CHex(FTemp, 2) + " " + UIString(kTextI2CNotAcknowledged));
+    AppendLine(FIndentation + I2CHex(FTemp, 2) + " " + UIString(KXID_I2C_NOT_ACKNOWLEDGED));
   }
   ++FDataBytesCount;
 }
@@ -144,14 +143,15 @@ void TI2CProtocolDecoder::AddressByte(bool ack, const TI2CAddressNames& names) {
       FStatus |= kAddressComplete;
     }
   } else {
-    AppendLine(UIString(kTextI2CAddress) + " = " + UIString(kTextI2CGeneralCall));
+    AppendLine(UIString(KXID_ELEMENT_ADDRESS) + " = " + UIString(KXID_I2C_GENERAL_CALL));
     FGeneralCall = true;
   }
   if ((FStatus & kAddressComplete) && !FGeneralCall) {
-    AppendLine(UIString((FStatus & kRead) ? kTextI2CRead : kTextI2CWrite));
+    AppendLine(UIString((FStatus & kRead) ? KXID_I2C_READ : KXID_I2C_WRITE));
     const QString key = I2CAddressKey(FAddress);
     const auto named = names.constFind(key);
-    CurrentLine() += " " + UIString(kTextI2CAddress) + ": " + (named == names.cend() ? key : *named + " (" + key + ")");
+    CurrentLine() +=
+        " " + UIString(KXID_ELEMENT_ADDRESS) + ": " + (named == names.cend() ? key : *named + " (" + key + ")");
   }
-  if (!ack) CurrentLine() += " " + UIString(kTextI2CNotAcknowledged);
+  if (!ack) CurrentLine() += " " + UIString(KXID_I2C_NOT_ACKNOWLEDGED);
 }

@@ -1,8 +1,7 @@
 #include "decoders/analyzers/serial_analyzer_line.h"
 
-#include "decoders/analyzers/analyzer_texts.h"
-
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/text_format.h"
 
 #include <cmath>
@@ -61,7 +60,7 @@ void TSerialAnalyzerLine::DecodeBlock(const double* x, int64_t n, double f, bool
       if (SamplesPerBit > kMinSamplesPerBit)
         State = 1;
       else
-        log.append(name + " " + UIString(kTextSerialBitRateTooHigh));
+        log.append(name + " " + UIString(KXID_SERIAL_BIT_RATE_TOO_HIGH));
     }
   }
   if (State != 0) CaptureFrames(x, n, f, name, log);
@@ -109,7 +108,7 @@ void TSerialAnalyzerLine::SearchBitRate(const double* x, int64_t n, double f, co
   }
   if (SamplesPerBit > kMinSamplesPerBit) {
     State = 1;
-    log.append(name + " " + FormatText(UIString(kTextSerialBitRateFound), {BitRateText(f, SamplesPerBit)}));
+    log.append(name + " " + FormatText(UIString(KXID_SERIAL_BIT_RATE_FOUND), {BitRateText(f, SamplesPerBit)}));
   }
 }
 
@@ -154,7 +153,7 @@ void TSerialAnalyzerLine::CaptureFrames(const double* x, int64_t n, double f, co
         continue;
       }
       State = 2;
-      log.append(name + " " + UIString(kTextSerialSynchronised) + " @ " + BitRateText(f, SamplesPerBit) + " " +
+      log.append(name + " " + UIString(KXID_SERIAL_SYNCHRONISED) + " @ " + BitRateText(f, SamplesPerBit) + " " +
                  Config.FrameFormatText());
     }
     c.Frame.Time = TotalTime + static_cast<double>(c.StartSample) / f;
@@ -166,7 +165,7 @@ void TSerialAnalyzerLine::CaptureFrames(const double* x, int64_t n, double f, co
 }
 
 void WriteSerialFrames(std::vector<TSerialAnalyzerLine*> lines, const QStringList& names, QStringList& log) {
-  const QString prefix = UIString(kTextAnalyzerHexPrefix);
+  const QString prefix = UIString(KXID_ANALYZER_HEX_PREFIX);
   for (;;) {
     size_t first = lines.size();
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -180,9 +179,9 @@ void WriteSerialFrames(std::vector<TSerialAnalyzerLine*> lines, const QStringLis
     QString text = names.value(static_cast<qsizetype>(first)) + " " + prefix +
                    QStringLiteral("%1").arg(b, 2, 16, QChar(u'0')).toUpper() + " " + QChar(b);
     switch (ValidateSerialFrame(frame, line.Config)) {
-      case TSerialFrameCheck::ParityError: text += " " + UIString(kTextSerialParityError); break;
-      case TSerialFrameCheck::StartBitError: text += " " + UIString(kTextSerialStartBitError); break;
-      case TSerialFrameCheck::StopBitError: text += " " + UIString(kTextSerialStopBitError); break;
+      case TSerialFrameCheck::ParityError: text += " " + UIString(KXID_SERIAL_PARITY_ERROR); break;
+      case TSerialFrameCheck::StartBitError: text += " " + UIString(KXID_SERIAL_START_BIT_ERROR); break;
+      case TSerialFrameCheck::StopBitError: text += " " + UIString(KXID_SERIAL_STOP_BIT_ERROR); break;
       case TSerialFrameCheck::Valid: break;
     }
     log.append(text);

@@ -5,6 +5,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/platform/message_queue.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "objectmodel/items/item_list_object.h"
 #include "signals/custom_source.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kTextSerialName = 1049894;
-constexpr uint32_t kTextSerialDescription = 1049596;
-constexpr uint32_t kTextSerialToFront = 1049288;
-constexpr uint32_t kTextSerialOnTop = 1049014;
 constexpr int32_t kSerialImageIndex = 369;
 constexpr uint32_t kSerialFloat64Only = 0x80000;
 constexpr TUICategory kCategorySerialWindow = 10000;
@@ -36,8 +33,8 @@ TSinkSerialAnalyzer::TSinkSerialAnalyzer(IInterface* controller) : TCustomSink(c
   EventSink().SetWaitOnAll(true);
   FImageIndex = kSerialImageIndex;
   SetSupportedDataTypesSI(kSerialFloat64Only);
-  SetNameID(kTextSerialName);
-  SetDescriptionID(kTextSerialDescription);
+  SetNameID(KXID_SERIAL_ANALYZER_100526);
+  SetDescriptionID(KXID_DECODES_SERIAL_CHARACTERS);
   SetMaxSourceCount(kSerialMaxSources);
 }
 
@@ -55,8 +52,8 @@ void TSinkSerialAnalyzer::CreateObjects() {
   };
   QObject::connect(FForm->ClearAction(), &QAction::triggered, FForm, [this] { ClearLog(); });
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(FForm, "FormToFront", kTextSerialToFront, kCategorySerialWindow);
-  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", kTextSerialOnTop, kCategorySerialSettings);
+  items->RegisterInterfaceItem(FForm, "FormToFront", KXID_BRING_WINDOW_TO_FRONT, kCategorySerialWindow);
+  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", KXID_ALWAYS_ON_TOP, kCategorySerialSettings);
   FForm->show();
 }
 

@@ -3,6 +3,7 @@
 #include "decoders/analyzers/serial_analyzer_sink.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "objectmodel/items/item_list_object.h"
 
@@ -18,13 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kTextSettingsPage = 1048923;
-constexpr uint32_t kTextSourceLabel = 1048637, kTextDefaultSettings = 1048907;
-constexpr uint32_t kTextBitRateLabel = 1049027, kTextBitRateAutomatic = 1049077;
-constexpr uint32_t kTextDataBitsLabel = 1049079, kTextParityLabel = 1049080, kTextStopBitsLabel = 1049081;
-constexpr uint32_t kTextParityNone = 1049072;  // to 1049076: odd, even, mark, space
-constexpr uint32_t kTextSignalTypeLabel = 1049047, kTextNormal = 1049051, kTextInverted = 1049052;
-constexpr uint32_t kTextMidLevelLabel = 1049053, kTextMidLevelAutomatic = 1048917;
 constexpr int kSerialComboIndent = 150;
 
 QComboBox* SerialCombo(QWidget* page, QFormLayout* layout, uint32_t label, bool editable, const QStringList& items) {
@@ -52,20 +46,21 @@ TSerialAnalyzerWindow::TSerialAnalyzerWindow(TSinkSerialAnalyzer* ASink)
 
   auto* page = new QWidget(Pages());
   auto* layout = new QFormLayout(page);
-  FcbSource = SerialCombo(page, layout, kTextSourceLabel, false, {UIString(kTextDefaultSettings)});
-  QStringList rates = {UIString(kTextBitRateAutomatic)};
+  FcbSource = SerialCombo(page, layout, KXID_SIGNAL_SOURCE, false, {UIString(KXID_DEFAULT_SETTINGS)});
+  QStringList rates = {UIString(KXID_AUTOMATIC_1001F5)};
   for (int rate : {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600,
                    1000000, 1500000, 2000000, 3000000})  // bit rates, not a text ID
     rates.append(QString::number(rate));
-  FcbBitRate = SerialCombo(page, layout, kTextBitRateLabel, true, rates);
-  FcbDataBits = SerialCombo(page, layout, kTextDataBitsLabel, false, {"5", "6", "7", "8"});
+  FcbBitRate = SerialCombo(page, layout, KXID_BIT_RATE, true, rates);
+  FcbDataBits = SerialCombo(page, layout, KXID_DATA_BITS_1001F7, false, {"5", "6", "7", "8"});
   QStringList parities;
-  for (uint32_t id = kTextParityNone; id < kTextParityNone + 5; ++id) parities.append(UIString(id));
-  FcbParity = SerialCombo(page, layout, kTextParityLabel, false, parities);
-  FcbStopBits = SerialCombo(page, layout, kTextStopBitsLabel, false, {"1", "2"});
-  FcbSignalType = SerialCombo(page, layout, kTextSignalTypeLabel, false, {UIString(kTextNormal), UIString(kTextInverted)});
-  FcbMidLevel = SerialCombo(page, layout, kTextMidLevelLabel, true, {UIString(kTextMidLevelAutomatic)});
-  Pages()->addTab(page, UIString(kTextSettingsPage));
+  for (uint32_t id = KXID_NONE; id < KXID_NONE + 5; ++id) parities.append(UIString(id));
+  FcbParity = SerialCombo(page, layout, KXID_PARITY_1001F8, false, parities);
+  FcbStopBits = SerialCombo(page, layout, KXID_STOP_BITS_1001F9, false, {"1", "2"});
+  FcbSignalType =
+      SerialCombo(page, layout, KXID_DEMO_SIGNAL_1001D7, false, {UIString(KXID_NORMAL), UIString(KXID_INVERTED)});
+  FcbMidLevel = SerialCombo(page, layout, KXID_LEVEL_1001DD, true, {UIString(KXID_AUTOMATIC_100155)});
+  Pages()->addTab(page, UIString(KXID_SETTINGS_10015B));
   ShowSettings(FSink->DefaultConfig());
   ConnectSettings();
 }

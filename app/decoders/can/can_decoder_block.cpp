@@ -3,6 +3,7 @@
 #include "decoders/can/can_decoder_worker.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kTextCANDecoderName = 0x100525, kTextCANDecoderDescription = 0x1003E2;
-constexpr uint32_t kTextLevel = 0x1003D5, kTextHysteresis = 0x10025C, kTextAutoDetectLevels = 0x100554,
-                   kTextBitRate = 0x1001C3;
 constexpr int32_t kCANDecoderHelpContext = 676, kCANDecoderImageIndex = 267, kCANDecoderCategory = 5500;
 constexpr double kCANBlockBitRate = 500000;
 
@@ -47,8 +45,8 @@ TIOCANDecoder::TIOCANDecoder(IInterface* controller)
       FWorkerCANDecoder(static_cast<TWorkerCANDecoder*>(Worker())) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
-  SetNameID(kTextCANDecoderName);
-  SetDescriptionID(kTextCANDecoderDescription);
+  SetNameID(KXID_CAN_DECODER);
+  SetDescriptionID(KXID_CAN_DECODER_DESCRIPTION);
   SetHelpContext(kCANDecoderHelpContext);
   FImageIndex = kCANDecoderImageIndex;
   FWorkerCANDecoder->SetBitRate(kCANBlockBitRate);
@@ -83,12 +81,12 @@ void TIOCANDecoder::CreateObjects() {
   const auto item = [&](const char* name, uint32_t text) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(worker, name, text, kCANDecoderCategory));
   };
-  item("Level", kTextLevel)->RegisterAttribute(this, QStringLiteral("LevelUnit"));
-  auto* hysteresis = item("Hysteresis", kTextHysteresis);
+  item("Level", KXID_LEVEL_1003D5)->RegisterAttribute(this, QStringLiteral("LevelUnit"));
+  auto* hysteresis = item("Hysteresis", KXID_HYSTERESIS_10025C);
   hysteresis->AddAttributeFloatMin(0);
   hysteresis->RegisterAttribute(this, QStringLiteral("HysteresisUnit"));
-  item("AutoDetectLevels", kTextAutoDetectLevels)->AddAttributeControlIsSub(true);
-  auto* bitRate = item("BitRate", kTextBitRate);
+  item("AutoDetectLevels", KXID_DETECT_LEVELS_AUTOMATICALLY)->AddAttributeControlIsSub(true);
+  auto* bitRate = item("BitRate", KXID_BIT_RATE);
   bitRate->AddAttributeFloatMin(0.001);
   bitRate->AddAttributeAllowedSet(QList<double>{10000, 125000, 250000, 500000});
   bitRate->AddAttributeKxUnit(UnitBitPerSecond);

@@ -1,10 +1,10 @@
 #include "decoders/dmx512/dmx512_decoder_block.h"
 
+#include "core/resources/text_ids.h"
 #include "decoders/dmx512/dmx512_decoder_worker.h"
 
 namespace {
 
-constexpr uint32_t kTextDMX512DecoderName = 0x100666, kTextDMX512DecoderDescription = 0x100667;
 constexpr int32_t kDMX512DecoderHelpContext = 1599, kDMX512DecoderImageIndex = 270;
 
 }  // namespace
@@ -12,8 +12,8 @@ constexpr int32_t kDMX512DecoderHelpContext = 1599, kDMX512DecoderImageIndex = 2
 TIODMX512Decoder::TIODMX512Decoder(IInterface* controller)
     : TCustomUARTBusDecoderBlock(controller,
                                  [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerDMX512Decoder>()); }) {
-  SetNameID(kTextDMX512DecoderName);
-  SetDescriptionID(kTextDMX512DecoderDescription);
+  SetNameID(KXID_DMX512_DECODER);
+  SetDescriptionID(KXID_DMX512_DECODER_DESCRIPTION);
   SetHelpContext(kDMX512DecoderHelpContext);
   FImageIndex = kDMX512DecoderImageIndex;
 }

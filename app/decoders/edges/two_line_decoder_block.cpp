@@ -1,9 +1,9 @@
 #include "decoders/edges/two_line_decoder_block.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 
 namespace {
-constexpr uint32_t kTextSwapInputs = 0x100137;
 constexpr int32_t kTwoLineDecoderCategory = 5500;
 }  // namespace
 
@@ -24,7 +24,8 @@ const TPublishedClass* TTwoLineDecoderBlock::PublishedClass() const {
 }
 
 void TTwoLineDecoderBlock::RegisterSwapInputsItem() {
-  InterfaceItems()->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), kTextSwapInputs, kTwoLineDecoderCategory);
+  InterfaceItems()->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), KXID_SWAP_INPUTS,
+                                          kTwoLineDecoderCategory);
   UpdateSwapInputs();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kTextFlexRayDecoderName = 0x1006DD, kTextFlexRayDecoderDescription = 0x1006DE;
 constexpr int32_t kFlexRayDecoderHelpContext = 1601, kFlexRayDecoderImageIndex = 287, kFlexRayDecoderCategory = 5500;
 
 // "FLRD", 36 bytes little-endian; the rate at offset 18 is not aligned.
@@ -49,8 +49,8 @@ TIOFlexRayDecoder::TIOFlexRayDecoder(IInterface* controller)
       FWorkerFlexRayDecoder(static_cast<TWorkerFlexRayDecoder*>(Worker())) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
-  SetNameID(kTextFlexRayDecoderName);
-  SetDescriptionID(kTextFlexRayDecoderDescription);
+  SetNameID(KXID_FLEXRAY_DECODER);
+  SetDescriptionID(KXID_FLEXRAY_DECODER_DESCRIPTION);
   SetHelpContext(kFlexRayDecoderHelpContext);
   FImageIndex = kFlexRayDecoderImageIndex;
 }
@@ -62,18 +62,18 @@ void TIOFlexRayDecoder::CreateObjects() {
     return dynamic_cast<TKxPropertyObject*>(
         items->RegisterInterfaceItem(FWorkerFlexRayDecoder, name, text, kFlexRayDecoderCategory));
   };
-  item("Level", 0x1003D5);
-  item("Hysteresis", 0x10025C);
-  item("Invert", 0x100156);
-  TKxPropertyObject* baudrate = item("Baudrate", 0x1001F6);
+  item("Level", KXID_LEVEL_1003D5);
+  item("Hysteresis", KXID_HYSTERESIS_10025C);
+  item("Invert", KXID_INVERT_100156);
+  TKxPropertyObject* baudrate = item("Baudrate", KXID_BAUDRATE_1001F6);
   baudrate->AddAttributeFloatMin(1);
-  baudrate->AddAttributeKxUnit(UIString(0x100381));
+  baudrate->AddAttributeKxUnit(UIString(KXID_UNIT_BAUD));
   baudrate->AddAttributeAllowedSet(QList<double>{2500000, 5000000, 10000000});
   baudrate->AddAttributeControlId(TControlID(4));
-  item("AutoDetectBaudrate", 0x100558)->AddAttributeControlIsSub(true);
-  item("AutoDetectBaudrateSnap", 0x100556)->AddAttributeControlIsSub(true);
-  item("Channel", 0x10005F);
-  item("AutoDetectChannel", 0x1006E1)->AddAttributeControlIsSub(true);
+  item("AutoDetectBaudrate", KXID_DETECT_BAUDRATE_100558)->AddAttributeControlIsSub(true);
+  item("AutoDetectBaudrateSnap", KXID_SNAP_BAUDRATE_100556)->AddAttributeControlIsSub(true);
+  item("Channel", KXID_CHANNEL);
+  item("AutoDetectChannel", KXID_FLEXRAY_DETECT_CHANNEL)->AddAttributeControlIsSub(true);
 }
 
 uint32_t TIOFlexRayDecoder::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {

@@ -6,6 +6,7 @@
 #include "arrays/bus_flags.h"
 #include "arrays/host_types.h"
 #include "arrays/kx_array.h"
+#include "core/resources/text_ids.h"
 #include "data/array_services.h"
 #include "data/data_crop.h"
 #include "data/data_flags.h"
@@ -41,7 +42,7 @@ PTypeInfo TypeInfoFlexRayChannel() { return &FlexRayChannelType(); }
 
 void RegisterFlexRayChannelTexts() {
   static const bool registered = [] {
-    AddEnumItemStringIDs(TypeInfoFlexRayChannel(), {0x1006DF, 0x1006E0});
+    AddEnumItemStringIDs(TypeInfoFlexRayChannel(), {KXID_FLEXRAY_CHANNEL_A, KXID_FLEXRAY_CHANNEL_B});
     return true;
   }();
   (void)registered;

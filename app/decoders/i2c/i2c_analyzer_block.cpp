@@ -4,15 +4,13 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t kTextI2CAnalyzerName = 0x100524, kTextI2CAnalyzerDescription = 0x1003FA;
-constexpr uint32_t kTextI2CLevel = 0x1003D5, kTextI2CHysteresis = 0x10025C, kTextI2CAutoDetectLevels = 0x100555,
-                   kTextIgnoreTenBitAddressing = 0x10053F;
 constexpr int32_t kI2CAnalyzerHelpContext = 1445, kI2CAnalyzerImageIndex = 290, kI2CAnalyzerCategory = 5500;
 
 // "I2CD", 36 bytes little-endian.
@@ -33,8 +31,8 @@ TIOI2CAnalyzer::TIOI2CAnalyzer(IInterface* controller)
     : TTwoLineDecoderBlock(controller, [] { return ComPtr<TKXDataWorkerMISO>(NewData<TWorkerI2CDecoder>()); },
                            {{{"LevelSCL", "HysteresisSCL"}, {"LevelSDA", "HysteresisSDA"}}}),
       FWorkerI2CDecoder(static_cast<TWorkerI2CDecoder*>(Worker())) {
-  SetNameID(kTextI2CAnalyzerName);
-  SetDescriptionID(kTextI2CAnalyzerDescription);
+  SetNameID(KXID_I2C_ANALYZER_100524);
+  SetDescriptionID(KXID_DECODES_I2C_MESSAGES);
   SetHelpContext(kI2CAnalyzerHelpContext);
   FImageIndex = kI2CAnalyzerImageIndex;
 }
@@ -68,14 +66,16 @@ void TIOI2CAnalyzer::CreateObjects() {
   };
   const QStringList lines{QStringLiteral("SCL"), QStringLiteral("SDA")};
   for (const QString& line : lines)
-    item("Level" + line, UIString(kTextI2CLevel) + " (" + line + ")")->RegisterAttribute(this, "Level" + line + "Unit");
+    item("Level" + line, UIString(KXID_LEVEL_1003D5) + " (" + line + ")")
+        ->RegisterAttribute(this, "Level" + line + "Unit");
   for (const QString& line : lines) {
-    auto* h = item("Hysteresis" + line, UIString(kTextI2CHysteresis) + " (" + line + ")");
+    auto* h = item("Hysteresis" + line, UIString(KXID_HYSTERESIS_10025C) + " (" + line + ")");
     h->AddAttributeFloatMin(0);
     h->RegisterAttribute(this, "Hysteresis" + line + "Unit");
   }
-  item(QStringLiteral("AutoDetectLevels"), UIString(kTextI2CAutoDetectLevels))->AddAttributeControlIsSub(true);
-  item(QStringLiteral("IgnoreTenBitAddressing"), UIString(kTextIgnoreTenBitAddressing));
+  item(QStringLiteral("AutoDetectLevels"), UIString(KXID_DETECT_LEVELS_AUTOMATICALLY_100555))
+      ->AddAttributeControlIsSub(true);
+  item(QStringLiteral("IgnoreTenBitAddressing"), UIString(KXID_IGNORE_TEN_BIT_ADDRESSING));
   RegisterSwapInputsItem();
 }
 

@@ -3,14 +3,13 @@
 #include "decoders/lin/lin_decoder_worker.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr uint32_t kTextLINDecoderName = 0x10065E, kTextLINDecoderDescription = 0x10065F;
-constexpr uint32_t kTextLINBaudrate = 0x1001F6, kTextLINAutoDetectBaudrate = 0x100558, kTextLINBaudUnit = 0x100381;
 constexpr int32_t kLINDecoderHelpContext = 1582, kLINDecoderImageIndex = 294;
 
 }  // namespace
@@ -18,8 +17,8 @@ constexpr int32_t kLINDecoderHelpContext = 1582, kLINDecoderImageIndex = 294;
 TIOLINDecoder::TIOLINDecoder(IInterface* controller)
     : TCustomUARTBusDecoderBlock(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerLINDecoder>()); }),
       FWorkerLINDecoder(static_cast<TWorkerLINDecoder*>(Worker())) {
-  SetNameID(kTextLINDecoderName);
-  SetDescriptionID(kTextLINDecoderDescription);
+  SetNameID(KXID_LIN_DECODER);
+  SetDescriptionID(KXID_LIN_DECODER_DESCRIPTION);
   SetHelpContext(kLINDecoderHelpContext);
   FImageIndex = kLINDecoderImageIndex;
 }
@@ -40,13 +39,13 @@ const TPublishedClass* TIOLINDecoder::PublishedClass() const {
 
 void TIOLINDecoder::CreateObjects() {
   TCustomUARTBusDecoderBlock::CreateObjects();
-  TKxPropertyObject* baudrate = RegisterItem("Baudrate", kTextLINBaudrate);
+  TKxPropertyObject* baudrate = RegisterItem("Baudrate", KXID_BAUDRATE_1001F6);
   baudrate->AddAttributeFloatMin(1000);
   baudrate->AddAttributeFloatMax(20000);
-  baudrate->AddAttributeKxUnit(UIString(kTextLINBaudUnit));
+  baudrate->AddAttributeKxUnit(UIString(KXID_UNIT_BAUD));
   baudrate->AddAttributeAllowedSet(QList<double>{1000, 1200, 1800, 2400, 4800, 9600, 14400, 19200, 20000});
   baudrate->AddAttributeControlId(TControlID(4));
-  RegisterItem("AutoDetectBaudrate", kTextLINAutoDetectBaudrate)->AddAttributeControlIsSub(true);
+  RegisterItem("AutoDetectBaudrate", KXID_DETECT_BAUDRATE_100558)->AddAttributeControlIsSub(true);
 }
 
 void TIOLINDecoder::WriteSERD(TBusSERDRecord& ARecord) const {

@@ -3,13 +3,12 @@
 #include "decoders/lin/uart_bus_decoder_worker.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 
 namespace {
 
 constexpr int32_t kBusDecoderCategory = 5500;
-constexpr uint32_t kTextBusLevel = 0x1003D5, kTextBusHysteresis = 0x10025C, kTextBusAutoDetectLevels = 0x100554,
-                   kTextBusInvert = 0x100156;
 
 }  // namespace
 
@@ -59,10 +58,10 @@ TKxPropertyObject* TCustomUARTBusDecoderBlock::RegisterItem(const char* AName, u
 
 void TCustomUARTBusDecoderBlock::CreateObjects() {
   TCustomWorkerSISO::CreateObjects();
-  RegisterItem("Level", kTextBusLevel)->RegisterAttribute(this, QStringLiteral("LevelUnit"));
-  RegisterItem("Hysteresis", kTextBusHysteresis)->RegisterAttribute(this, QStringLiteral("HysteresisUnit"));
-  RegisterItem("AutoDetectLevels", kTextBusAutoDetectLevels)->AddAttributeControlIsSub(true);
-  RegisterItem("Invert", kTextBusInvert);
+  RegisterItem("Level", KXID_LEVEL_1003D5)->RegisterAttribute(this, QStringLiteral("LevelUnit"));
+  RegisterItem("Hysteresis", KXID_HYSTERESIS_10025C)->RegisterAttribute(this, QStringLiteral("HysteresisUnit"));
+  RegisterItem("AutoDetectLevels", KXID_DETECT_LEVELS_AUTOMATICALLY)->AddAttributeControlIsSub(true);
+  RegisterItem("Invert", KXID_INVERT_100156);
 }
 
 void TCustomUARTBusDecoderBlock::UnitsChanged() {

@@ -3,6 +3,7 @@
 #include "arrays/data_exceptions.h"
 #include "arrays/element_types.h"
 #include "arrays/kx_array.h"
+#include "core/resources/text_ids.h"
 #include "data/array_services.h"
 #include "data/empty_data.h"
 #include "objectmodel/items/enum_texts.h"
@@ -47,8 +48,10 @@ PTypeInfo TypeInfoEdgesToCountEdge() {
 
 void RegisterEdgesToCountTexts() {
   static const bool registered = [] {
-    AddEnumItemStringIDs(TypeInfoEdgesToCountZeroMode(), {0x100010, 0x10059C, 0x10059D, 0x10059E});
-    AddEnumItemStringIDs(TypeInfoEdgesToCountEdge(), {0x100469, 0x10046A});
+    AddEnumItemStringIDs(
+        TypeInfoEdgesToCountZeroMode(),
+        {KXID_OFF, KXID_PULSE_ZERO_AT_EVERY_Z, KXID_PULSE_ZERO_AT_FIRST_Z, KXID_PULSE_ZERO_AT_FIRST_Z_AFTER_HOME});
+    AddEnumItemStringIDs(TypeInfoEdgesToCountEdge(), {KXID_CLOCK_EDGE_RISING, KXID_CLOCK_EDGE_FALLING});
     return true;
   }();
   (void)registered;

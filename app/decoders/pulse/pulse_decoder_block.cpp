@@ -4,6 +4,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "signals/outputs.h"
 
@@ -13,11 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kTextPulseDecoderName = 0x1002BE, kTextPulseDecoderDescription = 0x1003EF;
-constexpr uint32_t kTextPulseLevel = 0x1003D5, kTextPulseHysteresis = 0x10025C, kTextPulseAutoDetectLevels = 0x100555,
-                   kTextPulseStepSize = 0x1004D4, kTextPulseOffset = 0x100101, kTextPulsesPerRevolution = 0x100107,
-                   kTextPulseSwapInputs = 0x100137, kTextPulseZeroMode = 0x1005A1, kTextPulseZEdge = 0x10059A,
-                   kTextPulseHomeEdge = 0x10059B, kTextPulseOff = 0x100010;
 constexpr int32_t kPulseDecoderHelpContext = 652, kPulseDecoderImageIndex = 305, kPulseDecoderCategory = 5500;
 constexpr uint32_t kSaveWithoutSamples = 0x1000, kSaveTwoSourcesWithoutSamples = 0x2000;
 constexpr uint32_t kSwappedSourceChanges = 0x980000FF, kFurtherSourceChanges = 0x80000000,
@@ -62,8 +58,8 @@ TIOPulseDecoder::TIOPulseDecoder(IInterface* controller)
   FCopyDataDistribution = false;
   // Every source's new data goes to the worker at once, re-announced data too.
   EventSink().SetWaitOnAll(false);
-  SetNameID(kTextPulseDecoderName);
-  SetDescriptionID(kTextPulseDecoderDescription);
+  SetNameID(KXID_PULSE_DECODER);
+  SetDescriptionID(KXID_PULSE_DECODER_DESCRIPTION);
   SetHelpContext(kPulseDecoderHelpContext);
   FImageIndex = kPulseDecoderImageIndex;
   SetMaxSourceCount(TWorkerPulseDecoder::kInputCount);
@@ -109,29 +105,29 @@ void TIOPulseDecoder::CreateObjects() {
   };
   for (const char* suffix : kPulseInputSuffixes) {
     const QString s = QLatin1String(suffix);
-    item("Level" + s, UIString(kTextPulseLevel) + " (" + s + ")")->RegisterAttribute(this, "Level" + s + "Unit");
+    item("Level" + s, UIString(KXID_LEVEL_1003D5) + " (" + s + ")")->RegisterAttribute(this, "Level" + s + "Unit");
   }
   for (const char* suffix : kPulseInputSuffixes) {
     const QString s = QLatin1String(suffix);
-    TKxPropertyObject* h = item("Hysteresis" + s, UIString(kTextPulseHysteresis) + " (" + s + ")");
+    TKxPropertyObject* h = item("Hysteresis" + s, UIString(KXID_HYSTERESIS_10025C) + " (" + s + ")");
     h->AddAttributeFloatMin(0);
     h->RegisterAttribute(this, "Hysteresis" + s + "Unit");
   }
   items->SetAdvanced(QStringList{"LevelHome", "HysteresisHome"}, true);
-  item("AutoDetectLevels", UIString(kTextPulseAutoDetectLevels))->AddAttributeControlIsSub(true);
-  item("StepSize", UIString(kTextPulseStepSize))->RegisterAttribute(this, QStringLiteral("StepSizeUnit"));
-  item("Offset", UIString(kTextPulseOffset))->RegisterAttribute(this, QStringLiteral("OffsetUnit"));
-  TKxPropertyObject* ppr = item("PulsesPerRevolution", UIString(kTextPulsesPerRevolution));
+  item("AutoDetectLevels", UIString(KXID_DETECT_LEVELS_AUTOMATICALLY_100555))->AddAttributeControlIsSub(true);
+  item("StepSize", UIString(KXID_PULSE_STEP_SIZE))->RegisterAttribute(this, QStringLiteral("StepSizeUnit"));
+  item("Offset", UIString(KXID_OFFSET))->RegisterAttribute(this, QStringLiteral("OffsetUnit"));
+  TKxPropertyObject* ppr = item("PulsesPerRevolution", UIString(KXID_PULSES_PER_REVOLUTION));
   ppr->AddAttributeFloatMin(0);
   ppr->AddAttributeFloatMax(1000000);
   ppr->AddAttributeAllowedSet(QList<double>{0, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192});
-  ppr->AddAttributeValueAliases(QList<double>{0}, QList<uint32_t>{kTextPulseOff});
+  ppr->AddAttributeValueAliases(QList<double>{0}, QList<uint32_t>{KXID_OFF});
   ppr->AddAttributeUnitPrefixAllowed(false);
   ppr->AddAttributeControlId(TControlID(3));
-  items->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), kTextPulseSwapInputs, kPulseDecoderCategory);
-  item("ZeroMode", UIString(kTextPulseZeroMode));
-  item("ZEdge", UIString(kTextPulseZEdge));
-  item("HomeEdge", UIString(kTextPulseHomeEdge));
+  items->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), KXID_SWAP_INPUTS, kPulseDecoderCategory);
+  item("ZeroMode", UIString(KXID_ZERO_MODE));
+  item("ZEdge", UIString(KXID_PULSE_Z_EDGE));
+  item("HomeEdge", UIString(KXID_PULSE_HOME_EDGE));
   items->SetAdvanced(QStringList{"ZEdge", "HomeEdge"}, true);
   UpdateItems();
 }

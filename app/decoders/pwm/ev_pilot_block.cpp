@@ -4,31 +4,37 @@
 #include "decoders/pwm/ev_state.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "workers/bridges/data_outputs.h"
 
 namespace {
 
-constexpr uint32_t kTextPilotName = 0x1005C4, kTextPilotDescription = 0x1005C5, kTextPilotCurrent = 0x1005C3,
-                   kTextPilotState = 0x1005C6;
 constexpr int32_t kPilotHelpContext = 1489, kPilotImageIndex = 276;
 // The states in the enumeration's order; the invalid state has no text.
-constexpr uint32_t kEVStateTexts[] = {0,        0x1005C8, 0x1005C9, 0x1005CA, 0x1005CF,
-                                      0x1005CC, 0x1005CD, 0x1005D0, 0x1005D1};
+constexpr uint32_t kEVStateTexts[] = {0,
+                                      KXID_EV_STATE_A,
+                                      KXID_EV_STATE_B,
+                                      KXID_EV_STATE_C,
+                                      KXID_EV_STATE_D,
+                                      KXID_EV_STATE_E,
+                                      KXID_EV_STATE_F,
+                                      KXID_EV_STATE_UNDETERMINED,
+                                      KXID_EV_STATE_DIODE_NOT_DETECTED};
 
 }  // namespace
 
 TIOEVChargerControlPilot::TIOEVChargerControlPilot(IInterface* controller)
     : TCustomWorkerSIMO(controller, [] { return ComPtr<TKXDataWorkerSIMO>(NewData<TWorkerEVChargerControlPilot>()); }) {
-  SetNameID(kTextPilotName);
-  SetDescriptionID(kTextPilotDescription);
+  SetNameID(KXID_EV_CHARGER_CONTROL_PILOT);
+  SetDescriptionID(KXID_EV_PILOT_DESCRIPTION);
   SetHelpContext(kPilotHelpContext);
   FImageIndex = kPilotImageIndex;
   TKXDataOutputBase* current = AddWorkerOutput();
-  current->SetNameID(kTextPilotCurrent);
+  current->SetNameID(KXID_EV_PILOT_AVAILABLE_CURRENT);
   current->SetColorMode(cmAsSource);
   auto* state = static_cast<TKXDataOutputBase*>(InsertOutput(NewObject<TKXDataOutput>(this)));
-  state->SetNameID(kTextPilotState);
+  state->SetNameID(KXID_EV_PILOT_STATE);
   state->SetColorMode(cmAsSource);
 }
 

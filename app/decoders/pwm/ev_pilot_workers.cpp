@@ -2,6 +2,7 @@
 
 #include "arrays/array_templates.h"
 #include "arrays/kx_array.h"
+#include "core/resources/text_ids.h"
 #include "data/array_services.h"
 #include "data/base_index.h"
 #include "data/data_queries.h"

@@ -3,6 +3,7 @@
 #include "arrays/kx_array.h"
 #include "core/iff/iff_helper.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "data/array_services.h"
 #include "data/data_flags.h"
 #include "data/data_queries.h"
@@ -119,8 +120,8 @@ void TWorkerBaseSectionToIndex::DoProcess() {
 TIOBaseSectionToIndex::TIOBaseSectionToIndex(IInterface* controller)
     : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerBaseSectionToIndex>()); }),
       FWorkerBaseSectionToIndex(static_cast<TWorkerBaseSectionToIndex*>(Worker())) {
-  SetNameID(0x10032E);
-  SetDescriptionID(0x1003E1);
+  SetNameID(KXID_BASE_SECTION_TO_INDEX);
+  SetDescriptionID(KXID_BASE_SECTION_TO_INDEX_DESCRIPTION_1003E1);
   SetHelpContext(kSectionToIndexHelpContext);
   FImageIndex = kSectionToIndexImageIndex;
 }
@@ -128,12 +129,13 @@ TIOBaseSectionToIndex::TIOBaseSectionToIndex(IInterface* controller)
 void TIOBaseSectionToIndex::CreateObjects() {
   TCustomWorkerSISO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  auto* position = dynamic_cast<TKxPropertyObject*>(
-      items->RegisterInterfaceItem(FWorkerBaseSectionToIndex, "Position", 0x1002C3, kSectionToIndexCategory));
+  auto* position = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(
+      FWorkerBaseSectionToIndex, "Position", KXID_POSITION_1002C3, kSectionToIndexCategory));
   position->AddAttributeAllowedSet(QList<double>{0, 0.5, 1});
-  position->AddAttributeValueAliases(QList<double>{0, 0.5, 1}, QList<uint32_t>{0x1002B0, 0x100336, 0x1002B1});
+  position->AddAttributeValueAliases(QList<double>{0, 0.5, 1},
+                                     QList<uint32_t>{KXID_GRID_BEGIN, KXID_MIDDLE_100336, KXID_GRID_END});
   position->AddAttributeControlId(TControlID(2));
-  items->RegisterInterfaceItem(FWorkerBaseSectionToIndex, "Continuous", 0x100308, kSectionToIndexCategory);
+  items->RegisterInterfaceItem(FWorkerBaseSectionToIndex, "Continuous", KXID_CONTINUOUS, kSectionToIndexCategory);
 }
 
 uint32_t TIOBaseSectionToIndex::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {

@@ -3,6 +3,7 @@
 #include "decoders/sent/sent_decoder_worker.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 
@@ -12,12 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kTextSENTDecoderName = 0x100693, kTextSENTDecoderDescription = 0x100694;
-constexpr uint32_t kTextSENTLevelHigh = 0x100695, kTextSENTLevelLow = 0x100696, kTextSENTInvert = 0x100156,
-                   kTextSENTAutoDetectLevels = 0x100155, kTextSENTClockTickTime = 0x100697,
-                   kTextSENTAutoDetectClockTickTime = 0x100698, kTextSENTHasPausePulse = 0x100699,
-                   kTextSENTLegacyCRC = 0x10069A, kTextSENTAutoDetectPausePulse = 0x10069B,
-                   kTextSENTAutoDetectLegacyCRC = 0x10069C;
 constexpr int32_t kSENTDecoderHelpContext = 1583, kSENTDecoderImageIndex = 310;
 constexpr int32_t kSENTDecoderCategory = 5500;
 constexpr uint32_t kSaveWithoutSamples = 0x1000;
@@ -33,8 +28,8 @@ uint16_t SNTDBool(bool value) { return value ? 0xFFFF : 0; }
 TIOSENTDecoder::TIOSENTDecoder(IInterface* controller)
     : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerSENTDecoder>()); }),
       FWorkerSENTDecoder(static_cast<TWorkerSENTDecoder*>(Worker())) {
-  SetNameID(kTextSENTDecoderName);
-  SetDescriptionID(kTextSENTDecoderDescription);
+  SetNameID(KXID_SENT_DECODER);
+  SetDescriptionID(KXID_SENT_DECODER_DESCRIPTION);
   SetHelpContext(kSENTDecoderHelpContext);
   FImageIndex = kSENTDecoderImageIndex;
 }
@@ -82,21 +77,21 @@ void TIOSENTDecoder::CreateObjects() {
     return dynamic_cast<TKxPropertyObject*>(
         InterfaceItems()->RegisterInterfaceItem(this, name, text, kSENTDecoderCategory));
   };
-  item("LevelHigh", kTextSENTLevelHigh)->RegisterAttribute(this, QStringLiteral("LevelHighUnit"));
-  item("LevelLow", kTextSENTLevelLow)->RegisterAttribute(this, QStringLiteral("LevelLowUnit"));
-  item("Invert", kTextSENTInvert);
-  item("AutoDetectLevels", kTextSENTAutoDetectLevels)->AddAttributeControlIsSub(true);
-  TKxPropertyObject* tick = item("ClockTickTime", kTextSENTClockTickTime);
+  item("LevelHigh", KXID_SENT_LEVEL_HIGH)->RegisterAttribute(this, QStringLiteral("LevelHighUnit"));
+  item("LevelLow", KXID_SENT_LEVEL_LOW)->RegisterAttribute(this, QStringLiteral("LevelLowUnit"));
+  item("Invert", KXID_INVERT_100156);
+  item("AutoDetectLevels", KXID_AUTOMATIC_100155)->AddAttributeControlIsSub(true);
+  TKxPropertyObject* tick = item("ClockTickTime", KXID_SENT_CLOCK_TICK_TIME);
   tick->AddAttributeFloatMin(1e-6);
   tick->AddAttributeFloatMax(2e-4);
   tick->AddAttributeControlStepAlgorithm(csaFixed);
   tick->AddAttributeControlStepFloat(1e-6);
   tick->AddAttributeKxUnit(UnitSecond);
-  item("AutoDetectClockTickTime", kTextSENTAutoDetectClockTickTime)->AddAttributeControlIsSub(true);
-  item("HasPausePulse", kTextSENTHasPausePulse);
-  item("AutoDetectPausePulse", kTextSENTAutoDetectPausePulse)->AddAttributeControlIsSub(true);
-  item("LegacyCRC", kTextSENTLegacyCRC);
-  item("AutoDetectLegacyCRC", kTextSENTAutoDetectLegacyCRC)->AddAttributeControlIsSub(true);
+  item("AutoDetectClockTickTime", KXID_SENT_DETECT_CLOCK_TICK)->AddAttributeControlIsSub(true);
+  item("HasPausePulse", KXID_SENT_PAUSE_PULSE);
+  item("AutoDetectPausePulse", KXID_SENT_DETECT_PAUSE_PULSE)->AddAttributeControlIsSub(true);
+  item("LegacyCRC", KXID_SENT_LEGACY_CRC);
+  item("AutoDetectLegacyCRC", KXID_SENT_DETECT_LEGACY_CRC)->AddAttributeControlIsSub(true);
 }
 
 void TIOSENTDecoder::UnitsChanged() {

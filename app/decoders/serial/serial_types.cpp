@@ -1,12 +1,11 @@
 #include "decoders/serial/serial_types.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/values/number_format.h"
 
 namespace {
-
-constexpr uint32_t kTextParityNone = 0x1001F0;
 
 struct TSerialEnumTypes {
   TKxTypeInfo ParityKind =
@@ -24,7 +23,7 @@ TSerialEnumTypes& SerialEnumTypes() {
 
 // "1 bit", "1.5 bit" with the program's decimal separator; no stop bits reads as no parity.
 QStringList StopBitAliases() {
-  QStringList aliases{UIString(kTextParityNone)};
+  QStringList aliases{UIString(KXID_NONE)};
   for (size_t i = 1; i < std::size(kSerialStopBitLengths); ++i)
     aliases << QString::number(kSerialStopBitLengths[i], 'g', 15).replace(QLatin1Char('.'), DecimalSeparator()) +
                    QStringLiteral(" bit");
@@ -39,10 +38,11 @@ PTypeInfo TypeInfoBitOrder() { return &SerialEnumTypes().BitOrder; }
 
 void RegisterSerialEnumTexts() {
   static const bool registered = [] {
-    AddEnumItemStringIDs(TypeInfoSerialParityKind(), {0x1001F0, 0x1001F1, 0x1001F2, 0x1001F3, 0x1001F4});
+    AddEnumItemStringIDs(TypeInfoSerialParityKind(),
+                         {KXID_NONE, KXID_PARITY_ODD, KXID_PARITY_EVEN, KXID_PARITY_MARK, KXID_PARITY_SPACE});
     AddEnumItemAliases(TypeInfoSerialStopBitKind(), StopBitAliases());
     // The IDs of the bit orders run downwards.
-    AddEnumItemStringIDs(TypeInfoBitOrder(), {0x10045F, 0x10045E});
+    AddEnumItemStringIDs(TypeInfoBitOrder(), {KXID_BIT_ORDER_MSB_FIRST, KXID_BIT_ORDER_LSB_FIRST});
     return true;
   }();
   (void)registered;

@@ -5,16 +5,13 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr uint32_t kTextSPIName = 0x100461, kTextSPIDescription = 0x1004FA;
-constexpr uint32_t kTextSPILevel = 0x1003D5, kTextSPIHysteresis = 0x10025C, kTextSPIAutoDetectLevels = 0x100555,
-                   kTextSPIMode = 0x10036A, kTextSPIBitOrder = 0x10045D, kTextWordSize = 0x100460,
-                   kTextSPIBitUnit = 0x1000A0, kTextClockLine = 0x100304, kTextDataLine = 0x100480;
 constexpr int32_t kSPIHelpContext = 1247, kSPIImageIndex = 311, kSPICategory = 5500;
 
 // "SPIS", 62 bytes little-endian; the first 28 are the older form.
@@ -38,8 +35,8 @@ TIOSPI::TIOSPI(IInterface* controller)
                            {{{"LevelClock", "HysteresisClock"}, {"LevelData", "HysteresisData"}}}),
       FWorkerSPI(static_cast<TWorkerSPI*>(Worker())) {
   FCopyDataDistribution = false;
-  SetNameID(kTextSPIName);
-  SetDescriptionID(kTextSPIDescription);
+  SetNameID(KXID_SPI_DECODER);
+  SetDescriptionID(KXID_DECODES_SPI_WORDS);
   SetHelpContext(kSPIHelpContext);
   FImageIndex = kSPIImageIndex;
 }
@@ -70,18 +67,19 @@ void TIOSPI::CreateObjects() {
   const auto item = [&](TPublishedObject* target, const QString& name, const QString& text) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, kSPICategory));
   };
-  const std::pair<QString, QString> lines[] = {{QStringLiteral("Clock"), UIString(kTextClockLine)},
-                                               {QStringLiteral("Data"), UIString(kTextDataLine)}};
+  const std::pair<QString, QString> lines[] = {{QStringLiteral("Clock"), UIString(KXID_CLOCK_100304)},
+                                               {QStringLiteral("Data"), UIString(KXID_DATA_100480)}};
   for (const auto& [line, text] : lines)
-    item(FWorkerSPI, "Level" + line, UIString(kTextSPILevel) + " (" + text + ")")
+    item(FWorkerSPI, "Level" + line, UIString(KXID_LEVEL_1003D5) + " (" + text + ")")
         ->RegisterAttribute(this, "Level" + line + "Unit");
   for (const auto& [line, text] : lines) {
-    auto* h = item(FWorkerSPI, "Hysteresis" + line, UIString(kTextSPIHysteresis) + " (" + text + ")");
+    auto* h = item(FWorkerSPI, "Hysteresis" + line, UIString(KXID_HYSTERESIS_10025C) + " (" + text + ")");
     h->AddAttributeFloatMin(0);
     h->RegisterAttribute(this, "Hysteresis" + line + "Unit");
   }
-  item(FWorkerSPI, QStringLiteral("AutoDetectLevels"), UIString(kTextSPIAutoDetectLevels))->AddAttributeControlIsSub(true);
-  auto* mode = item(FWorkerSPI, QStringLiteral("Mode"), UIString(kTextSPIMode));
+  item(FWorkerSPI, QStringLiteral("AutoDetectLevels"), UIString(KXID_DETECT_LEVELS_AUTOMATICALLY_100555))
+      ->AddAttributeControlIsSub(true);
+  auto* mode = item(FWorkerSPI, QStringLiteral("Mode"), UIString(KXID_MODE_10036A));
   const QList<uint32_t> modes{0, 1, 2, 3};
   mode->AddAttributeAllowedSet(modes);
   mode->AddAttributeValueAliases(modes, QStringList{"0: CPOL=0, CPHA=0", "1: CPOL=0, CPHA=1", "2: CPOL=1, CPHA=0",
@@ -89,12 +87,12 @@ void TIOSPI::CreateObjects() {
   mode->AddAttributeUserDefinedAllowed(false);
   mode->AddAttributeControlId(TControlID(2));
   TWorkerBitsToWord* words = FWorkerSPI->WordBuilder();
-  item(words, QStringLiteral("BitOrder"), UIString(kTextSPIBitOrder));
-  auto* size = item(words, QStringLiteral("WordSize"), UIString(kTextWordSize));
+  item(words, QStringLiteral("BitOrder"), UIString(KXID_BIT_ORDER_10045D));
+  auto* size = item(words, QStringLiteral("WordSize"), UIString(KXID_WORD_SIZE));
   size->AddAttributeIntMin(2);
   size->AddAttributeIntMax(32);
   size->AddAttributeAllowedSet(QList<int32_t>{4, 8, 12, 16, 24, 32});
-  size->AddAttributeKxUnit(UIString(kTextSPIBitUnit));
+  size->AddAttributeKxUnit(UIString(KXID_UNIT_BIT));
   size->AddAttributeControlId(TControlID(3));
   RegisterSwapInputsItem();
 }

@@ -1,6 +1,7 @@
 #include "decoders/synchronous/edges_to_boolean_worker.h"
 
 #include "arrays/kx_array.h"
+#include "core/resources/text_ids.h"
 #include "data/array_services.h"
 #include "data/data_factory.h"
 #include "data/empty_data.h"
@@ -15,7 +16,8 @@ PTypeInfo TypeInfoEdgesToBooleanClockEdge() {
 
 void RegisterClockEdgeTexts() {
   static const bool registered = [] {
-    AddEnumItemStringIDs(TypeInfoEdgesToBooleanClockEdge(), {0x100469, 0x10046A, 0x10046B});
+    AddEnumItemStringIDs(TypeInfoEdgesToBooleanClockEdge(),
+                         {KXID_CLOCK_EDGE_RISING, KXID_CLOCK_EDGE_FALLING, KXID_CLOCK_EDGE_BOTH});
     return true;
   }();
   (void)registered;

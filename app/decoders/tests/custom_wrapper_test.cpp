@@ -3,6 +3,7 @@
 #include "processing/tests/chunk_round_trip.h"
 #include "processing/tests/worker_block_test_helpers.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_list_object.h"
 #include "signals/signal_registry.h"
@@ -48,7 +49,7 @@ class TWrappedTestBlock : public TCustomMIMO {
   }
   void CreateObjects() override {
     TCustomMIMO::CreateObjects();
-    InterfaceItems()->RegisterInterfaceItem(this, "Gain", 0x1003D5, 5500);
+    InterfaceItems()->RegisterInterfaceItem(this, "Gain", KXID_LEVEL_1003D5, 5500);
   }
   void SourceChanged(ISource* source, uint32_t changes) override {
     TCustomMIMO::SourceChanged(source, changes);

@@ -8,6 +8,7 @@
 #include "processing/tests/worker_block_test_helpers.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
@@ -78,10 +79,10 @@ TEST(SerialAnalyzerBlock, ANewBlockDetectsLevelsAndRateAndPublishesItsItemsInOrd
   }
   EXPECT_EQ(registered, order);
   EXPECT_EQ(SerialItemAttribute(block.get(), "Baudrate", "Min").toDouble(), 1e-6);
-  EXPECT_EQ(SerialItemAttribute(block.get(), "Baudrate", "Unit").toString(), UIString(0x100381));
+  EXPECT_EQ(SerialItemAttribute(block.get(), "Baudrate", "Unit").toString(), UIString(KXID_UNIT_BAUD));
   EXPECT_EQ(SerialItemAttribute(block.get(), "DataBitCount", "Max").toInt(), 9);
   EXPECT_EQ(SerialItemAttribute(block.get(), "MarkAfterBreakWidthMin", "Min").toInt(), 1);
-  EXPECT_EQ(SerialItemAttribute(block.get(), "BreakWidthMin", "Unit").toString(), UIString(0x1000A0));
+  EXPECT_EQ(SerialItemAttribute(block.get(), "BreakWidthMin", "Unit").toString(), UIString(KXID_UNIT_BIT));
 }
 
 TEST(SerialAnalyzerBlock, PresetsWriteTheirSettings) {
@@ -265,7 +266,8 @@ TEST(SerialAnalyzerBlock, TheRegistryCreatesItFromItsClassGuid) {
   EXPECT_EQ(cls->ClassGUID, class_guids::IOSerialAnalyzer);
   const ComPtr<ISignal> created = ObjectsOfThisTest()(cls->Create());
   ASSERT_TRUE(QueryAs<IIOSerialAnalyzer>(created));
-  EXPECT_EQ(EnumValueToUIString(TypeInfoSerialAnalyzerPreset(), IOSerialAnalyzerPreset_RS232), UIString(0x10054F));
+  EXPECT_EQ(EnumValueToUIString(TypeInfoSerialAnalyzerPreset(), IOSerialAnalyzerPreset_RS232),
+            UIString(KXID_PRESET_RS232_10054F));
 }
 
 TEST(SerialAnalyzerBlock, ReadsTheSenseOfALineUnlessItsOwnerSetIt) {

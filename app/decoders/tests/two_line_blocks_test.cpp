@@ -16,6 +16,7 @@
 
 #include "arrays/records.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 #include "data/array_services.h"
 #include "data/data_factory.h"
@@ -126,16 +127,17 @@ TEST(TwoLineDecoderBlocks, PublishTheirItemsInOrderWithTheirTexts) {
   const QStringList i2cItems{"LevelSCL",         "LevelSDA",         "HysteresisSCL", "HysteresisSDA",
                              "AutoDetectLevels", "IgnoreTenBitAddressing", "SwapInputs"};
   EXPECT_EQ(TwoLineItemNames(i2c.get(), i2cItems), i2cItems);
-  EXPECT_EQ(TwoLineItem(i2c.get(), "LevelSDA")->GetItemDisplayName(), UIString(0x1003D5) + " (SDA)");
-  EXPECT_EQ(TwoLineItem(i2c.get(), "HysteresisSCL")->GetItemDisplayName(), UIString(0x10025C) + " (SCL)");
+  EXPECT_EQ(TwoLineItem(i2c.get(), "LevelSDA")->GetItemDisplayName(), UIString(KXID_LEVEL_1003D5) + " (SDA)");
+  EXPECT_EQ(TwoLineItem(i2c.get(), "HysteresisSCL")->GetItemDisplayName(), UIString(KXID_HYSTERESIS_10025C) + " (SCL)");
 
   const auto spi = MakeForThisTest<TIOSPI>(nullptr);
   EXPECT_TRUE(QueryAs<IIOSPI>(static_cast<ISignal*>(spi.get())));
   const QStringList spiItems{"LevelClock", "LevelData", "HysteresisClock", "HysteresisData", "AutoDetectLevels",
                              "Mode",       "BitOrder",  "WordSize",        "SwapInputs"};
   EXPECT_EQ(TwoLineItemNames(spi.get(), spiItems), spiItems);
-  EXPECT_EQ(TwoLineItem(spi.get(), "LevelClock")->GetItemDisplayName(), UIString(0x1003D5) + " (Clock)");
-  EXPECT_EQ(TwoLineItem(spi.get(), "HysteresisData")->GetItemDisplayName(), UIString(0x10025C) + " (Data)");
+  EXPECT_EQ(TwoLineItem(spi.get(), "LevelClock")->GetItemDisplayName(), UIString(KXID_LEVEL_1003D5) + " (Clock)");
+  EXPECT_EQ(TwoLineItem(spi.get(), "HysteresisData")->GetItemDisplayName(),
+            UIString(KXID_HYSTERESIS_10025C) + " (Data)");
 
   const ComPtr<IKxProperty> mode = QueryAs<IKxProperty>(TwoLineItem(spi.get(), "Mode"));
   ASSERT_TRUE(mode);
@@ -157,7 +159,7 @@ TEST(TwoLineDecoderBlocks, PublishTheirItemsInOrderWithTheirTexts) {
   EXPECT_EQ(spi->SPIWorker()->WordSize(), 12);
   QueryAs<IKxProperty>(TwoLineItem(spi.get(), "BitOrder"))->SetValue(int(boLSBFirst));
   EXPECT_EQ(spi->SPIWorker()->BitOrder(), boLSBFirst);
-  EXPECT_EQ(TwoLineUnit(spi.get(), "WordSize"), UIString(0x1000A0));
+  EXPECT_EQ(TwoLineUnit(spi.get(), "WordSize"), UIString(KXID_UNIT_BIT));
 }
 
 TEST(TwoLineDecoderBlocks, TheRegistryCreatesThemAndTheClockEdgesHaveTheirTexts) {
@@ -170,8 +172,9 @@ TEST(TwoLineDecoderBlocks, TheRegistryCreatesThemAndTheClockEdgesHaveTheirTexts)
     EXPECT_TRUE(ObjectsOfThisTest()(cls->Create())) << name;
   }
   EXPECT_EQ(TIOSPI::kClassGUID, KxGuid("{2C4EFE5F-80E4-4454-AC4B-7C17F6F0BFF2}"));
-  for (const auto& [edge, text] : {std::pair{ceRising, 0x100469u}, std::pair{ceFalling, 0x10046Au},
-                                   std::pair{ceBoth, 0x10046Bu}}) {
+  for (const auto& [edge, text] :
+       {std::pair{ceRising, KXID_CLOCK_EDGE_RISING}, std::pair{ceFalling, KXID_CLOCK_EDGE_FALLING},
+        std::pair{ceBoth, KXID_CLOCK_EDGE_BOTH}}) {
     EXPECT_EQ(EnumValueToUIString(TypeInfoEdgesToBooleanClockEdge(), edge), UIString(text));
     EXPECT_FALSE(UIString(text).isEmpty());
   }

@@ -5,6 +5,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/property_object.h"
 
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kTextSerialAnalyzerName = 0x100548, kTextSerialAnalyzerDescription = 0x100549;
-constexpr uint32_t kTextBaudUnit = 0x100381, kTextBitUnit = 0x1000A0;
 constexpr int32_t kSerialAnalyzerHelpContext = 1446, kSerialAnalyzerImageIndex = 369, kSerialAnalyzerCategory = 5500;
 
 // "SERD", 48 bytes little-endian.
@@ -76,7 +75,8 @@ PTypeInfo TypeInfoSerialAnalyzerPreset() { return &SerialAnalyzerPresetType(); }
 void RegisterSerialAnalyzerPresetTexts() {
   static const bool registered = [] {
     AddEnumItemStringIDs(TypeInfoSerialAnalyzerPreset(),
-                         {0x1001F0, 0x10054F, 0x100550, 0x100551, 0x100552, 0x10067A, 0x100679});
+                         {KXID_NONE, KXID_PRESET_RS232_10054F, KXID_PRESET_RS485_100550, KXID_PRESET_DMX_100551,
+                          KXID_PRESET_LIN_100552, KXID_PRESET_UART_3_3V_10067A, KXID_PRESET_UART_1_8V_100679});
     return true;
   }();
   (void)registered;
@@ -87,8 +87,8 @@ TIOSerialAnalyzer::TIOSerialAnalyzer(IInterface* controller)
       FWorkerSerialDecoder(static_cast<TWorkerSerialDecoder*>(Worker())) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
-  SetNameID(kTextSerialAnalyzerName);
-  SetDescriptionID(kTextSerialAnalyzerDescription);
+  SetNameID(KXID_SERIAL_ANALYZER_100548);
+  SetDescriptionID(KXID_SERIAL_ANALYZER_DESCRIPTION_100549);
   SetHelpContext(kSerialAnalyzerHelpContext);
   FImageIndex = kSerialAnalyzerImageIndex;
   FWorkerSerialDecoder->SetAutoBaudrateSnapValues(StandardBaudrates());
@@ -186,32 +186,32 @@ void TIOSerialAnalyzer::CreateObjects() {
   const auto item = [&](const char* name, uint32_t text) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kSerialAnalyzerCategory));
   };
-  const QString bitUnit = UIString(kTextBitUnit);
-  item("Preset", 0x10054E);
-  item("Level", 0x1003D5)->RegisterAttribute(this, QStringLiteral("LevelUnit"));
-  item("Hysteresis", 0x10025C)->RegisterAttribute(this, QStringLiteral("HysteresisUnit"));
-  item("AutoDetectLevels", 0x100554)->AddAttributeControlIsSub(true);
-  item("Invert", 0x100156);
-  auto* baudrate = item("Baudrate", 0x1001F6);
+  const QString bitUnit = UIString(KXID_UNIT_BIT);
+  item("Preset", KXID_PRESET_10054E);
+  item("Level", KXID_LEVEL_1003D5)->RegisterAttribute(this, QStringLiteral("LevelUnit"));
+  item("Hysteresis", KXID_HYSTERESIS_10025C)->RegisterAttribute(this, QStringLiteral("HysteresisUnit"));
+  item("AutoDetectLevels", KXID_DETECT_LEVELS_AUTOMATICALLY)->AddAttributeControlIsSub(true);
+  item("Invert", KXID_INVERT_100156);
+  auto* baudrate = item("Baudrate", KXID_BAUDRATE_1001F6);
   baudrate->AddAttributeFloatMin(1e-6);
-  baudrate->AddAttributeKxUnit(UIString(kTextBaudUnit));
+  baudrate->AddAttributeKxUnit(UIString(KXID_UNIT_BAUD));
   baudrate->AddAttributeAllowedSet(QList<double>(StandardBaudrates().begin(), StandardBaudrates().end()));
   baudrate->AddAttributeControlId(TControlID(4));
-  item("AutoDetectBaudrate", 0x100558)->AddAttributeControlIsSub(true);
-  item("AutoDetectBaudrateSnap", 0x100556)->AddAttributeControlIsSub(true);
-  auto* dataBits = item("DataBitCount", 0x1001F7);
+  item("AutoDetectBaudrate", KXID_DETECT_BAUDRATE_100558)->AddAttributeControlIsSub(true);
+  item("AutoDetectBaudrateSnap", KXID_SNAP_BAUDRATE_100556)->AddAttributeControlIsSub(true);
+  auto* dataBits = item("DataBitCount", KXID_DATA_BITS_1001F7);
   dataBits->AddAttributeIntMin(5);
   dataBits->AddAttributeIntMax(9);
   dataBits->AddAttributeKxUnit(bitUnit);
   dataBits->AddAttributeControlId(TControlID(4));
-  item("ParityKind", 0x1001F8);
-  item("StopBitKind", 0x1001F9)->AddAttributeControlId(TControlID(4));
-  item("BreakWidthMin", 0x100540)->AddAttributeKxUnit(bitUnit);
-  auto* markAfterBreak = item("MarkAfterBreakWidthMin", 0x100541);
+  item("ParityKind", KXID_PARITY_1001F8);
+  item("StopBitKind", KXID_STOP_BITS_1001F9)->AddAttributeControlId(TControlID(4));
+  item("BreakWidthMin", KXID_BREAK_WIDTH_MIN_100540)->AddAttributeKxUnit(bitUnit);
+  auto* markAfterBreak = item("MarkAfterBreakWidthMin", KXID_MARK_AFTER_BREAK_WIDTH_MIN_100541);
   markAfterBreak->AddAttributeIntMin(1);
   markAfterBreak->AddAttributeKxUnit(bitUnit);
-  item("BitOrder", 0x10045D);
-  item("Multidrop", 0x100542);
+  item("BitOrder", KXID_BIT_ORDER_10045D);
+  item("Multidrop", KXID_MULTIDROP_100542);
 }
 
 void TIOSerialAnalyzer::UnitsChanged() {

@@ -5,6 +5,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "generator/generator_extension_sweep.h"
 #include "generator/tests/test_application.h"
@@ -43,7 +44,7 @@ QByteArray SavedDemoID(TDemoFG& generator) {
 }  // namespace
 
 TEST(DemoGenerator, TakesTheModelOfItsPathUnderDemoNames) {
-  const QString prefix = UIString(0x00100032);
+  const QString prefix = UIString(KXID_DEMO_GENERATOR_PREFIX);
   const auto qv5 = MakeDemoFG(QStringLiteral("QV5"));
   EXPECT_EQ(qv5->GeneratorType(), gtQV5);
   EXPECT_TRUE(qv5->GetName().startsWith(prefix + QLatin1Char(' '))) << qv5->GetName().toStdString();
@@ -57,7 +58,7 @@ TEST(DemoGenerator, TakesTheModelOfItsPathUnderDemoNames) {
 
   const auto custom = MakeDemoFG(QStringLiteral("no such model"));
   EXPECT_EQ(custom->GeneratorType(), gtNone);
-  EXPECT_EQ(custom->GetName(), UIString(0x00100033));
+  EXPECT_EQ(custom->GetName(), UIString(KXID_DEMO_GENERATOR));
   EXPECT_EQ(custom->GetNameShort(), prefix);
   EXPECT_EQ(custom->GetImageIndex(), 260);
 }

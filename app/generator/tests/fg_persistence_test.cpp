@@ -11,6 +11,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "services/tests/scoped_ui_texts.h"
@@ -339,7 +340,8 @@ TEST(GeneratorWaveImport, AnUnsupportedFormatIsRefusedAndChangesNothing) {
       {"a short format chunk", WaveFile(1, 1, 16, QByteArray(8, '\1'), 14),
        "Unsupported WAVE format: 0 bits, 1 channels."},
   };
-  const TScopedUITexts texts{{0x00180250, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")}};
+  const TScopedUITexts texts{
+      {KXID_UNSUPPORTED_WAVE_FORMAT, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")}};
   for (const auto& c : cases) {
     const auto generator = MakeArbitraryGenerator({0.25f, -0.5f, 0.75f, 0.0f});
     generator->CurrentSettings()->SetSignalType(gstSquare);

@@ -6,6 +6,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "core/tasks/task_system.h"
 #include "core/iff/iff_ids.h"
 #include "core/objects/common_interfaces.h"
@@ -136,7 +137,8 @@ TEST_F(GeneratorFilesTest, TheChosenFileTypeIsRememberedAndAnUnknownOneCountsAsN
   TApplicationFiles& files = ApplicationFiles();
   const QStringList filters = files.OpenDialogNameFilters();
   ASSERT_EQ(filters.size(), 6);
-  EXPECT_TRUE(filters[5].startsWith(UIString(0x0010021E))) << "the sixth filter takes every generator file";
+  EXPECT_TRUE(filters[5].startsWith(UIString(KXID_ALL_LOADABLE_FILES)))
+      << "the sixth filter takes every generator file";
   filterToChoose = filters[3];
   OpenGeneratorFile(QueryAs<IIFFLoadSave>(generator.get()).get(), false);
   EXPECT_EQ(files.OpenDialogFilterIndex(), 4);

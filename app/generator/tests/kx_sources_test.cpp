@@ -7,6 +7,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "data/data_flags.h"
@@ -102,7 +103,7 @@ TEST(DataSetSources, AChunkWithoutDataKeepsTheDataHeld) {
 TEST(DataSetSources, TheArbitraryWaveformSourceIsNamedForThePreview) {
   EnsureGeneratorTestApplication();
   const ComPtr<TSrcArbitrary> source(NewObject<TSrcArbitrary>(nullptr));
-  EXPECT_EQ(source->GetName(), UIString(0x0010003D));
+  EXPECT_EQ(source->GetName(), UIString(KXID_SIGNAL_SOURCE));
   EXPECT_EQ(source->GetImageIndex(), 371);
   EXPECT_EQ(source->SignalClass().ClassGUID, QUuid(QStringLiteral("{5E737A72-AB07-4D81-A1B8-5A8E13807D8D}")));
   EXPECT_TRUE(QueryAs<ISource2Internal>(static_cast<ISource*>(source.get())));

@@ -1,6 +1,7 @@
 #include "graph/axis_layout.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/coupled_scale.h"
 #include "graph/dx_view.h"
@@ -122,7 +123,7 @@ TEST_F(LayoutGraph, AnEmptySideOppositeAFilledOneKeepsTheOverlapWidth) {
 
 TEST_F(LayoutGraph, AContainerHoldingValueScalesExplainsThemInItsHint) {
   UIStrings = std::make_unique<TKXIDWideStrings>();
-  UIStrings->AddItem(1049212, "Drag a scale");
+  UIStrings->AddItem(KXID_THE_SCALES_ARE_COUPLED, "Drag a scale");
   TScaleContainer& left = graph.LeftScales();
   EXPECT_TRUE(left.toolTip().isEmpty());
   TCoupledScale* scale = Scale(left, opLeft);

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
@@ -249,7 +250,7 @@ TEST(GraphLifetime, AViewOfThreeGraphsWithTracesAndAxesGoesInOrder) {
 namespace {
 
 // The long hint follows the short one behind "|" when the text table has it.
-QString ScaleHint(const QString& shortHint) { return JoinHint(shortHint, UIString(0x100279)); }
+QString ScaleHint(const QString& shortHint) { return JoinHint(shortHint, UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT)); }
 
 TEST_F(ScaleFixture, TheHintNamesTheAxisSourcesAndTheUnit) {
   TCoupledScale* scale = Scale();

@@ -1,6 +1,7 @@
 #include "graph/coupled_scale.h"
 #include "graph/scale_settings.h"
 
+#include "core/resources/text_ids.h"
 #include "graph/tests/pre_trigger_instrument.h"
 #include "graph/trigger_symbol.h"
 #include "core/resources/kx_strings.h"
@@ -90,7 +91,9 @@ TEST_F(TriggerStrip, ASymbolThatGoesLeavesTheOthersPackedInOrder) {
   EXPECT_EQ(scale->TriggerSymbols()[0], second);
   EXPECT_EQ(second->x(), 0);
   EXPECT_EQ(scale->TrigsSize(), 14);
-  EXPECT_EQ(second->toolTip(), LetteredList({UIString(0x1002DC), UIString(0x100279), UIString(0x10027E)}));
+  EXPECT_EQ(second->toolTip(),
+            LetteredList({UIString(KXID_DRAG_TO_MOVE_THE_TRIGGER), UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT),
+                          UIString(KXID_DRAG_THE_SYMBOL_TO_MOVE)}));
 }
 
 TEST_F(TriggerStrip, PrintingPutsTheSymbolsIntoTheScaledStrip) {

@@ -5,6 +5,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -80,7 +81,7 @@ TEST_F(CursorWindow, HeightFollowsTheRowsAndTheBaseInformation) {
   auto table = NewTable();
   auto* window = new TCursorWindow(nullptr, table.get());
   ASSERT_GT(window->CommonListView()->topLevelItemCount(), 0);
-  EXPECT_EQ(window->CommonListView()->topLevelItem(0)->text(0), UIString(0x1000AE));
+  EXPECT_EQ(window->CommonListView()->topLevelItem(0)->text(0), UIString(KXID_TIME));
   const int withTwo = window->height();
   EXPECT_EQ(window->minimumHeight(), window->maximumHeight());
   table->Add(smRMS);

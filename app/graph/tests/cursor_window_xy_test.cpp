@@ -3,6 +3,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/forged_chunk_load.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
@@ -67,7 +68,8 @@ TEST_F(CursorWindowXY, ShowsTheXValuesAtTheVerticalCursorsAndTheYValuesAtTheHori
   window->TryAdd(line.get());
   window->TryAdd(line.get());
   ASSERT_EQ(window->ListView()->columnCount(), 2);
-  EXPECT_EQ(window->ListView()->headerItem()->text(1), Name(y.get()) + " " + UIString(0x1000B2) + " " + Name(x.get()));
+  EXPECT_EQ(window->ListView()->headerItem()->text(1),
+            Name(y.get()) + " " + UIString(KXID_VERSUS) + " " + Name(x.get()));
   ASSERT_EQ(window->ListView()->topLevelItemCount(), 6);
   // Cursors off: a dash and the axis' unit.
   EXPECT_TRUE(Cell(0, 1).startsWith('-') && Cell(0, 1).endsWith('V')) << Cell(0, 1).toStdString();
@@ -109,7 +111,8 @@ TEST_F(CursorWindowXY, RemovingATraceKeepsTheOtherCellsUnderTheirCaptions) {
   window->Remove(first.get());
   ASSERT_EQ(window->ListView()->columnCount(), 2);
   // Y against X, the word between them set apart as in the graph's trace captions.
-  EXPECT_EQ(window->ListView()->headerItem()->text(1), Name(y2.get()) + " " + UIString(0x1000B2) + " " + Name(x2.get()));
+  EXPECT_EQ(window->ListView()->headerItem()->text(1),
+            Name(y2.get()) + " " + UIString(KXID_VERSUS) + " " + Name(x2.get()));
   EXPECT_TRUE(Cell(1, 1).startsWith('2') && Cell(1, 1).endsWith('A')) << Cell(1, 1).toStdString();
 }
 
@@ -141,7 +144,8 @@ TEST_F(CursorWindowXY, ClipboardGivesEachSourceTwoColumns) {
   QStringList lines;
   window->FillClipboardText(lines);
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_EQ(lines[0], UIString(0x100037) + '\t' + Name(y.get()) + " " + UIString(0x1000B2) + " " + Name(x.get()) + '\t');
+  EXPECT_EQ(lines[0], UIString(KXID_MEASUREMENT) + '\t' + Name(y.get()) + " " + UIString(KXID_VERSUS) + " " +
+                          Name(x.get()) + '\t');
   EXPECT_EQ(lines[1].split('\t').size(), 3) << lines[1].toStdString();
   EXPECT_TRUE(lines[1].startsWith(StdMeasurementCaption(smLeft) + "\t5\t")) << lines[1].toStdString();
   EXPECT_TRUE(lines[1].endsWith('A'));

@@ -3,6 +3,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/comment.h"
@@ -185,7 +186,7 @@ TEST_F(Comments, DamagedChunksGiveWholePairsAndDefaults) {
   EXPECT_NEAR(c->rX, 0.5, 0.01) << "a short FCOO counts as missing";
   ASSERT_EQ(graph.CommentLines(0).size(), 2u);
   EXPECT_DOUBLE_EQ(graph.CommentLines(0)[1].rX, 0.4);
-  EXPECT_EQ(c->Caption(), UIString(1048924));
+  EXPECT_EQ(c->Caption(), UIString(KXID_EDIT_COMMENT));
 }
 
 TEST_F(Comments, TruncatedAndScrambledChunksLoadWithoutHarm) {
@@ -236,7 +237,7 @@ TEST_F(Comments, ClonesLieOverTheirOriginalWithOrWithoutArrows) {
   graph.AddCommentLine(c, 0.9, 0.9);
   QMenu* menu = graph.CommentPopup();
   ASSERT_EQ(menu->actions().size(), 4);
-  EXPECT_EQ(menu->actions()[0]->text(), UIString(1048924) + "...");
+  EXPECT_EQ(menu->actions()[0]->text(), UIString(KXID_EDIT_COMMENT) + "...");
   menu->setProperty("PopupComponent", QVariant::fromValue<QObject*>(c));
   menu->actions()[1]->trigger();
   ASSERT_EQ(graph.CommentCount(), 2);
@@ -330,8 +331,8 @@ TEST_F(EventMarks, MarksAreNumberedAndStartAgainAfterAllCommentsWent) {
   graph.MarkEventExecute();
   graph.MarkEventExecute();
   ASSERT_EQ(graph.CommentCount(), 2);
-  EXPECT_EQ(graph.Comment(0)->Caption(), FormatText(UIString(1049992), {1}));
-  EXPECT_EQ(graph.Comment(1)->Caption(), FormatText(UIString(1049992), {2}));
+  EXPECT_EQ(graph.Comment(0)->Caption(), FormatText(UIString(KXID_MANUAL_TRIGGER), {1}));
+  EXPECT_EQ(graph.Comment(1)->Caption(), FormatText(UIString(KXID_MANUAL_TRIGGER), {2}));
   TCustomComment* mark = graph.Comment(0);
   const double expectedX = std::clamp((2.5 - bottom->MinVal()) / (bottom->MaxVal() - bottom->MinVal()), 0.0, 1.0);
   EXPECT_DOUBLE_EQ(mark->rX, expectedX);
@@ -344,7 +345,7 @@ TEST_F(EventMarks, MarksAreNumberedAndStartAgainAfterAllCommentsWent) {
 
   graph.Actions().acRemoveAllComments->trigger();
   graph.MarkEventExecute();
-  EXPECT_EQ(graph.Comment(0)->Caption(), FormatText(UIString(1049992), {1}));
+  EXPECT_EQ(graph.Comment(0)->Caption(), FormatText(UIString(KXID_MANUAL_TRIGGER), {1}));
 }
 
 TEST_F(EventMarks, NothingWithoutARecordingTrace) {

@@ -1,5 +1,6 @@
 // The graph's cursors: default places, snapping, their values and angles for the value table,
 // the value window that switches them, the zero line, relative coordinates and cropping.
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "core/resources/kx_strings.h"
 #include "graph/base_scales.h"
@@ -182,7 +183,7 @@ TEST_F(CursorGraph, TheValueWindowSwitchesCursorsOnAndTakesThemAlong) {
   EXPECT_TRUE(graph.ShowHCursors());
   EXPECT_TRUE(graph.ShowVCursors());
   EXPECT_TRUE(graph.Actions().acShowValueWindow->isChecked());
-  EXPECT_EQ(graph.ValueCollection()->GetCaption(), UIString(0x1000DC) + " 1");
+  EXPECT_EQ(graph.ValueCollection()->GetCaption(), UIString(KXID_GRAPH_1000DC) + " 1");
   graph.Actions().acShowValueWindow->trigger();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(graph.ShowValueWindow());

@@ -1,5 +1,6 @@
 // The instrument and the angle source a graph follows from the sources of its traces.
 
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/custom_scale.h"
 #include "graph/dx_view.h"
@@ -167,7 +168,7 @@ class TAngleBlock : public graph_test::TBlock {
   void CreateObjects() override {
     TBlock::CreateObjects();
     for (const char* name : {"AnglePartitions", "AngleModulo", "OutputWPattern"})
-      InterfaceItems()->RegisterInterfaceItem(this, name, 0x100001, 5500);
+      InterfaceItems()->RegisterInterfaceItem(this, name, KXID_ABOUT, 5500);
   }
 
  private:

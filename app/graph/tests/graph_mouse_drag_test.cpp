@@ -2,6 +2,7 @@
 // the menus the right button opens on arrows and peak marks; driven by mouse events as a user
 // would send them.
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/peak_marks.h"
 #include "graph/sink_line.h"
@@ -250,7 +251,7 @@ TEST_F(ArrowGraph, TheRightButtonOnAnArrowEndOffersToDeleteIt) {
   QTest::mouseRelease(&graph, Qt::RightButton, Qt::NoModifier, ArrowEnd());
   EXPECT_FALSE(graph.Popup().isVisible()) << "the graph's own menu stays closed";
   ASSERT_EQ(menu->actions().size(), 1);
-  EXPECT_EQ(menu->actions()[0]->text(), UIString(1048786));
+  EXPECT_EQ(menu->actions()[0]->text(), UIString(KXID_DELETE));
   menu->actions()[0]->trigger();
   menu->hide();
   ASSERT_EQ(graph.CommentLines(0).size(), 1u);

@@ -4,6 +4,7 @@
 
 #include "core/resources/detect_clipping.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "data/data_factory.h"
 #include "graph/coupled_scale.h"
@@ -379,7 +380,7 @@ TEST_F(PaintFixture, ALongCursorShowsOverTheTracesAndMovesWithoutARepaint) {
 TEST_F(PaintFixture, ClippedSamplesShowInTheWarningColour) {
   SetDetectClippingEnabled(true);
   UIStrings = std::make_unique<TKXIDWideStrings>();
-  UIStrings->AddItem(1049978, "Clipped: %s");
+  UIStrings->AddItem(KXID_ERROR_10057A, "Clipped: %s");
   auto source = Source(2000);
   for (size_t i = 0; i < source->samples.size(); i += 7) source->samples[i] = -32768;  // the lowest code
   source->SetClipFlags(8);

@@ -12,6 +12,7 @@
 #include "signals/signal_registry.h"
 
 #include "core/objects/exception.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ class TFakeMemHold : public TCustomMIMO, public virtual IMemHold {
  protected:
   void CreateObjects() override {
     TCustomMIMO::CreateObjects();
-    InterfaceItems()->RegisterInterfaceItem(this, "Sample", 0x100001, 5500);
+    InterfaceItems()->RegisterInterfaceItem(this, "Sample", KXID_ABOUT, 5500);
   }
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == IMemHold::IID) return Provide<IMemHold>(this, obj);

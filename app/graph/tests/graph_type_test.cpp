@@ -12,6 +12,7 @@
 #include "graph/tests/log_converter_fake.h"
 #include "graph/tests/shown_graph_fixture.h"
 
+#include "core/resources/text_ids.h"
 #include "signals/object_drag.h"
 
 #include <QCoreApplication>
@@ -128,7 +129,7 @@ TEST_F(TypeGraph, ThreeTracesAskAndCancelKeepsEverything) {
   answers->answer = mrCancel;
   graph.SetGraphType(gtXY);
   EXPECT_EQ(answers->asked, 1);
-  EXPECT_EQ(answers->lastText, UIString(0x1000DD));
+  EXPECT_EQ(answers->lastText, UIString(KXID_CHANGING_THE_GRAPH_TYPE_REMOVES));
   EXPECT_EQ(graph.GraphType(), gtTime);
   EXPECT_EQ(graph.LineCount(), 3);
   EXPECT_TRUE(events.empty()) << "a refused switch reports nothing";
@@ -146,7 +147,7 @@ TEST_F(TypeGraph, LeavingXYForSpectraAsksWithItsOwnText) {
   ASSERT_TRUE(graph.Add(Source().get(), Source().get(), TAlign::alLeft));
   answers->answer = mrCancel;
   graph.SetGraphType(gtFrequency);
-  EXPECT_EQ(answers->lastText, UIString(0x1000DE));
+  EXPECT_EQ(answers->lastText, UIString(KXID_CHANGING_THE_GRAPH_TYPE_REMOVES_1000DE));
   EXPECT_EQ(graph.GraphType(), gtXY);
   EXPECT_EQ(graph.LineCount(), 1);
 }

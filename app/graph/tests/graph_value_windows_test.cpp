@@ -5,6 +5,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "core/objects/kx_object.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
@@ -87,7 +88,7 @@ TEST_F(ValueWindows, TheXYWindowShowsTheValuesAtTheCursors) {
   EXPECT_FALSE(graph.ValueCollection()) << "the XY window has a table of its own";
   EXPECT_FALSE(graph.CursorWindow());
   EXPECT_TRUE(graph.Actions().acShowValueWindow->isChecked());
-  EXPECT_EQ(window->windowTitle(), UIString(0x1000DC) + " 1");
+  EXPECT_EQ(window->windowTitle(), UIString(KXID_GRAPH_1000DC) + " 1");
   // Opening it switched both cursor pairs on, and it knows.
   EXPECT_TRUE(graph.ShowHCursors() && graph.ShowVCursors());
   EXPECT_TRUE(window->HorizontalCursorEnabled() && window->VerticalCursorEnabled());
@@ -436,7 +437,7 @@ TEST_F(ValueWindows, ARenumberedGraphRenamesItsTableAndTellsItsTracesAndListener
   ASSERT_TRUE(line);
   second->SetShowValueWindow(true);
   ASSERT_TRUE(second->ValueCollection());
-  ASSERT_EQ(second->ValueCollection()->GetCaption(), UIString(0x1000DC) + " 2");
+  ASSERT_EQ(second->ValueCollection()->GetCaption(), UIString(KXID_GRAPH_1000DC) + " 2");
   std::vector<TDXGraphEvent> events;
   struct TLog {
     std::vector<TDXGraphEvent>* events;
@@ -450,11 +451,11 @@ TEST_F(ValueWindows, ARenumberedGraphRenamesItsTableAndTellsItsTracesAndListener
 
   delete &graph;
   ASSERT_EQ(second->Number(), 0);
-  EXPECT_EQ(second->windowTitle(), UIString(1048775) + " 1");
-  EXPECT_EQ(second->GetName(0, 0), UIString(1048775) + "1") << "the name runs text and number together";
-  EXPECT_EQ(second->GetName(0, nfNoNumber), UIString(1048775));
-  EXPECT_EQ(second->ValueCollection()->GetCaption(), UIString(0x1000DC) + " 1");
-  EXPECT_EQ(second->CursorWindow()->windowTitle(), UIString(0x1000DC) + " 1");
+  EXPECT_EQ(second->windowTitle(), UIString(KXID_GRAPH) + " 1");
+  EXPECT_EQ(second->GetName(0, 0), UIString(KXID_GRAPH) + "1") << "the name runs text and number together";
+  EXPECT_EQ(second->GetName(0, nfNoNumber), UIString(KXID_GRAPH));
+  EXPECT_EQ(second->ValueCollection()->GetCaption(), UIString(KXID_GRAPH_1000DC) + " 1");
+  EXPECT_EQ(second->CursorWindow()->windowTitle(), UIString(KXID_GRAPH_1000DC) + " 1");
   EXPECT_TRUE(lineChanges & 0x10000000) << "the trace's name holds the graph's";
   EXPECT_EQ(std::count(events.begin(), events.end(), DXGraphEvent_NameChanged), 1);
   // The same number again changes nothing.

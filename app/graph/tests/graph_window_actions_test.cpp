@@ -1,6 +1,7 @@
 // Where a graph lives, the hints it gives, its references menu and its axis layout commands.
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/own_form.h"
 #include "graph/coupled_scale.h"
@@ -91,7 +92,7 @@ TEST_F(WindowFixture, ARegionHintPopsUpUnlessANewGraphIsBeingDrawn) {
   EXPECT_TRUE(graph.toolTip().isEmpty());
   view.SetDragRectFunction(drZoom);
   graph.SetRegionHint(QString());
-  EXPECT_EQ(graph.statusTip(), UIString(0x100279));
+  EXPECT_EQ(graph.statusTip(), UIString(KXID_DOUBLE_CLICK_TO_EDIT_IT));
   EXPECT_TRUE(graph.toolTip().isEmpty());
 }
 
@@ -104,21 +105,21 @@ TEST_F(WindowFixture, TheReferencesMenuListsTracesThatAreNoReferences) {
   TSinkLine* first = PlainLine();
   EXPECT_TRUE(refs->isEnabled());
   EXPECT_FALSE(refs->menu());
-  EXPECT_EQ(refs->text(), UIString(0x1002FD));
+  EXPECT_EQ(refs->text(), UIString(KXID_ADD_REFERENCE));
   refs->trigger();
   EXPECT_EQ(requested, QList<int32_t>{0});
 
   ReferenceLine();
   TSinkLine* third = PlainLine();
   ASSERT_TRUE(refs->menu());
-  EXPECT_EQ(refs->text(), UIString(0x1000D1));
+  EXPECT_EQ(refs->text(), UIString(KXID_REFERENCES));
   const QList<QAction*> items = refs->menu()->actions();
   ASSERT_EQ(items.size(), 4);
   EXPECT_EQ(items[0]->text(), GetSinkCaption(first));
   EXPECT_EQ(items[1]->text(), GetSinkCaption(third));
   EXPECT_FALSE(items[0]->icon().isNull());
   EXPECT_TRUE(items[2]->isSeparator());
-  EXPECT_EQ(items[3]->text(), UIString(0x100286));
+  EXPECT_EQ(items[3]->text(), UIString(KXID_ALL));
   requested.clear();
   refs->trigger();  // a submenu's own click does nothing
   items[1]->trigger();
@@ -127,7 +128,7 @@ TEST_F(WindowFixture, TheReferencesMenuListsTracesThatAreNoReferences) {
 
   first->HideNotify();  // the reference line is now first, the plain one second
   EXPECT_FALSE(refs->menu());
-  EXPECT_EQ(refs->text(), UIString(0x1002FD));
+  EXPECT_EQ(refs->text(), UIString(KXID_ADD_REFERENCE));
   requested.clear();
   refs->trigger();
   EXPECT_EQ(requested, QList<int32_t>{1});

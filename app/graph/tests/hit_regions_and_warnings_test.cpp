@@ -5,6 +5,7 @@
 #include "core/resources/tests/app_environment.h"
 #include "core/resources/detect_clipping.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "data/data_factory.h"
 #include "instruments/tests/test_instrument.h"
 #include "objectmodel/routines/general_routines.h"
@@ -125,8 +126,8 @@ class SourceWarnings : public AppEnvironmentTest {
   void SetUp() override {
     AppEnvironmentTest::SetUp();
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(0x100098, "and");
-    UIStrings->AddItem(0x100099, "or");
+    UIStrings->AddItem(KXID_AND, "and");
+    UIStrings->AddItem(KXID_OR, "or");
     FinalizeDetectClipping();
     hw = ComPtr<TFlagHW>(NewObject<TFlagHW>(3, 0x3, 0x3 | SettingBit(scope_setting::Enabled)));  // sinks enable them
     const char* names[] = {"A", "B", "C"};

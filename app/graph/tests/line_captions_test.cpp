@@ -5,6 +5,7 @@
 #include "graph/trace_feeds.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/images_registry.h"
 #include "graph/dx_view.h"
 #include "graph/source_captions.h"
@@ -39,7 +40,7 @@ class TLogConverter : public graph_test::TBlock, public virtual ILog {
  protected:
   void CreateObjects() override {
     TBlock::CreateObjects();
-    InterfaceItems()->RegisterInterfaceItem(this, "Preset", 0x100001, 5500);
+    InterfaceItems()->RegisterInterfaceItem(this, "Preset", KXID_ABOUT, 5500);
   }
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == ILog::IID) return Provide<ILog>(this, obj);
@@ -105,7 +106,7 @@ TEST_F(CaptionFixture, AnXYTraceJoinsItsSourcesCaptions) {
   TSinkLine* line = graph.NewLine();
   line->ConnectSource(y.get());
   line->ConnectSource(x.get());
-  EXPECT_EQ(GetLineCaption(line), Caption(y.get()) + ' ' + UIString(1048754) + ' ' + Caption(x.get()));
+  EXPECT_EQ(GetLineCaption(line), Caption(y.get()) + ' ' + UIString(KXID_VERSUS) + ' ' + Caption(x.get()));
 }
 
 TEST_F(CaptionFixture, OnlyTheLogarithmicConverterGivesItsPreset) {

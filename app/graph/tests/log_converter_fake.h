@@ -2,6 +2,7 @@
 // A block of the logarithmic converter's class, registered so that graphs can make it: its
 // decibel preset is its "Preset" item, and its Float64 output answers as a logarithm.
 
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "graph/trace_feeds.h"
 #include "objectmodel/items/item_interfaces.h"
@@ -36,7 +37,7 @@ class TFakeLog : public TCustomMIMO, public virtual ILog {
  protected:
   void CreateObjects() override {
     TCustomMIMO::CreateObjects();
-    InterfaceItems()->RegisterInterfaceItem(this, "Preset", 0x100001, 5500);
+    InterfaceItems()->RegisterInterfaceItem(this, "Preset", KXID_ABOUT, 5500);
   }
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == ILog::IID) return Provide<ILog>(this, obj);

@@ -1,6 +1,7 @@
 #include "graph/peak_marks.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "graph/region_list.h"
 
@@ -210,7 +211,8 @@ TEST(DrawPeaks, APeakThatIsAHarmonicIsMarkedOnceAndHintsOnlyOnScreen) {
     ASSERT_TRUE(p.regions.SearchRegion(150 + 10, 270, tag));
     const TPeakInfo info = tag.value<TPeakInfo>();
     EXPECT_TRUE(info.PeakText.startsWith(QStringLiteral("-30"))) << info.PeakText.toStdString();
-    EXPECT_TRUE(info.PeakText.endsWith(QStringLiteral("150.0 ") + UIString(0x1000A3))) << info.PeakText.toStdString();
+    EXPECT_TRUE(info.PeakText.endsWith(QStringLiteral("150.0 ") + UIString(KXID_UNIT_HERTZ)))
+        << info.PeakText.toStdString();
     EXPECT_EQ(info.PeaksText.count(QStringLiteral("\r\n")), 5) << info.PeaksText.toStdString();
   }
 }

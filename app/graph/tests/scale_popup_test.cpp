@@ -1,6 +1,7 @@
 // The value axes' menu: its fixed skeleton, what a scale fills in before each popup, and what
 // its commands do to the scale's lines.
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/bound_menu_items.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "graph/coupled_scale.h"
@@ -35,10 +36,15 @@ class TMemHoldSource : public graph_test::TSampleSource, public virtual IMemHold
 
 // The captions the menu shows, as the text table has them.
 void AddMenuTexts() {
-  const std::pair<uint32_t, const char*> texts[] = {
-      {1048851, "Top"},          {1048852, "Bottom"},     {1050165, "dBV from volt peak"},
-      {1050166, "dBu from volt peak"}, {1049341, "Add reference"}, {1048785, "References"},
-      {1049222, "All"},          {1049343, "All references"}, {1048753, "Logarithmic"}};
+  const std::pair<uint32_t, const char*> texts[] = {{KXID_TOP, "Top"},
+                                                    {KXID_BOTTOM, "Bottom"},
+                                                    {KXID_DBV_FROM_VOLT_PEAK, "dBV from volt peak"},
+                                                    {KXID_DBU_FROM_VOLT_PEAK, "dBu from volt peak"},
+                                                    {KXID_ADD_REFERENCE, "Add reference"},
+                                                    {KXID_REFERENCES, "References"},
+                                                    {KXID_ALL, "All"},
+                                                    {KXID_ALL_REFERENCES, "All references"},
+                                                    {KXID_LOGARITHMIC, "Logarithmic"}};
   if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
   for (const auto& [id, text] : texts) UIStrings->AddItem(id, QString::fromUtf8(text));
 }

@@ -2,6 +2,7 @@
 
 #include "core/objects/hide_object.h"
 #include "core/objects/object_references.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "graph/dx_view.h"
 #include "graph/phase_cursors_settings.h"
@@ -89,7 +90,7 @@ TEST_F(ProxyTest, TheViewRegistersPhaseCursorSettingsAndTracesGraphByGraph) {
   const auto id = [](IInterface* object) { return QueryAs<IInterface>(object).get(); };
   EXPECT_EQ(record->objects, (std::vector<IInterface*>{id(graph.PhaseCursorsSettings()), id(a), id(b),
                                                        id(second.PhaseCursorsSettings()), id(c)}));
-  EXPECT_EQ(second.PhaseCursorsSettings()->GetName(), FormatText(UIString(0x100622), {2}));
+  EXPECT_EQ(second.PhaseCursorsSettings()->GetName(), FormatText(UIString(KXID_PHASE_CURSORS), {2}));
 }
 
 }  // namespace

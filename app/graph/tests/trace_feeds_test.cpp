@@ -1,4 +1,5 @@
 // What feeds a trace: memory holds behind it, the data collector behind it, and its caption.
+#include "core/resources/text_ids.h"
 #include "graph/source_captions.h"
 #include "graph/trace_feeds.h"
 #include "core/resources/kx_strings.h"
@@ -94,7 +95,7 @@ TEST_F(TraceFeedsTest, SinkCaptionJoinsItsSourcesCaptions) {
   sink->ConnectSource(a.get());
   EXPECT_EQ(GetSinkCaption(sink.get()), QStringLiteral("Left"));
   sink->ConnectSource(b.get());
-  EXPECT_EQ(GetSinkCaption(sink.get()), QStringLiteral("Left ") + UIString(1048754) + QStringLiteral(" Right"));
+  EXPECT_EQ(GetSinkCaption(sink.get()), QStringLiteral("Left ") + UIString(KXID_VERSUS) + QStringLiteral(" Right"));
 }
 
 TEST(DefaultLogPreset, PowerUnitsTakePowerDecibels) {

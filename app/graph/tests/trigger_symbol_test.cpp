@@ -2,6 +2,7 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/coupled_scale.h"
 #include "graph/settings_menu_hooks.h"
@@ -28,8 +29,8 @@ class TriggerSymbolOnScale : public graph_test::PreTriggerInstrument {
   void SetUp() override {
     PreTriggerInstrument::SetUp();
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(0x100060, "Ch");
-    UIStrings->AddItem(0x1000C4, "Copy to");
+    UIStrings->AddItem(KXID_CH, "Ch");
+    UIStrings->AddItem(KXID_CHANNELS_1000C4, "Copy to");
     InstallToggleTriggerPropertiesForm([this](ITrigger* trigger) { toggled.push_back(trigger); });
     scale = new TCoupledScale(ooVertical, opLeft);
     scale->resize(40, 401);  // the full range on pixels 400 .. 0

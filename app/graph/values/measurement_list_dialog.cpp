@@ -1,6 +1,7 @@
 #include "graph/values/measurement_list_dialog.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dialog_presenter.h"
@@ -14,19 +15,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr uint32_t kTextMeasurement = 0x100037, kTextOK = 0x10001C, kTextCancel = 0x10001D;
-
-}  // namespace
-
 TMeasurementListDialog::TMeasurementListDialog(const QString& caption, TStdMeasurements offered,
                                                TStdMeasurements ticked, bool sizeable, TKxImageList* images)
     : FList(new TKXNoHScrollListView(this)) {
   setWindowTitle(caption);
   setWindowFlags(sizeable ? Qt::Dialog | Qt::WindowCloseButtonHint : Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   FList->setRootIsDecorated(false);
-  FList->setHeaderLabels({UIString(kTextMeasurement)});
+  FList->setHeaderLabels({UIString(KXID_MEASUREMENT)});
   int count = 0;
   for (int m = 0; m < kStdMeasurementCount; ++m) {
     if (!(offered & SetOf(TStdMeasurement(m)))) continue;
@@ -42,8 +37,8 @@ TMeasurementListDialog::TMeasurementListDialog(const QString& caption, TStdMeasu
 
   auto* panel = new QFrame(this);
   panel->setFixedHeight(40);
-  auto* ok = new QPushButton(UIString(kTextOK), panel);
-  auto* cancel = new QPushButton(UIString(kTextCancel), panel);
+  auto* ok = new QPushButton(UIString(KXID_OK), panel);
+  auto* cancel = new QPushButton(UIString(KXID_CANCEL), panel);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

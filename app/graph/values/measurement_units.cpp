@@ -1,12 +1,13 @@
 #include "graph/values/measurement_units.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/unit_constants.h"
 
 #include <cmath>
 
 QString UnitDBm() {
   static const QString unit = [] {
-    const QString text = UnitFromTextID(0x100244);
+    const QString text = UnitFromTextID(KXID_UNIT_DBM);
     return text.isEmpty() ? QStringLiteral("dBm") : text;
   }();
   return unit;

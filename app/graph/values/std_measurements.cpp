@@ -1,15 +1,44 @@
 #include "graph/values/std_measurements.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/values/std_measurement_bits.h"
 
 namespace {
 
-constexpr uint32_t kCaptionIDs[kStdMeasurementCount] = {
-    0x100111, 0x100112, 0, 0x100113, 0x100114, 0, 0x100277, 0x10061A, 0x100057, 0x100056, 0,
-    0x100059, 0x10005A, 0x10005B, 0x10005C, 0x100103, 0x100366, 0x1001DA, 0x1002BC, 0x1004D1, 0x1004D2,
-    0x100142, 0x100221, 0x100231, 0x100232, 0x100133, 0x100393, 0x100243, 0x1002FC, 0x1004D3, 0x10037C,
-    0x10041F, 0x100420};
+constexpr uint32_t kCaptionIDs[kStdMeasurementCount] = {KXID_LEFT,
+                                                        KXID_RIGHT,
+                                                        0,
+                                                        KXID_TOP,
+                                                        KXID_BOTTOM,
+                                                        0,
+                                                        KXID_SLOPE,
+                                                        KXID_MOMENTARY,
+                                                        KXID_MAXIMUM,
+                                                        KXID_MINIMUM,
+                                                        0,
+                                                        KXID_RMS,
+                                                        KXID_MEAN,
+                                                        KXID_VARIANCE,
+                                                        KXID_STANDARD_DEVIATION,
+                                                        KXID_FREQUENCY,
+                                                        KXID_PERIOD,
+                                                        KXID_DUTY_CYCLE,
+                                                        KXID_INVERTED_DUTY_CYCLE,
+                                                        KXID_POSITIVE_PULSE_WIDTH,
+                                                        KXID_NEGATIVE_PULSE_WIDTH,
+                                                        KXID_THD,
+                                                        KXID_CREST_FACTOR,
+                                                        KXID_RISE_TIME,
+                                                        KXID_FALL_TIME,
+                                                        KXID_SLEW_RATE,
+                                                        KXID_POWER_100393,
+                                                        KXID_DBM,
+                                                        KXID_PERIOD_COUNT,
+                                                        KXID_PULSE_COUNT,
+                                                        KXID_NEGATIVE_PULSE_COUNT,
+                                                        KXID_RISING_EDGE_COUNT,
+                                                        KXID_FALLING_EDGE_COUNT};
 
 // Indexed by stored code.
 constexpr TStdMeasurement kByStoredCode[kStdMeasurementCount] = {

@@ -1,5 +1,6 @@
 #include "graph/values/value_collection.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/values/measurement_units.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kTextName = 0x100055;
 constexpr int32_t kValueTableImageIndex = 362;
 constexpr uint32_t kSupportedDataTypes = 0xC0000;  // arrays of 32-bit and 64-bit floats
 // Pretended changes that make a column compute: a full one and a recomputation of values.
@@ -51,7 +51,7 @@ TValueCollection::TValueCollection(IInterface* controller) : TCustomSink(control
   const int size = ScaleImageSize(16);
   FActionImages = FMeasurementImages = TGlobalImageLists::GetImageList(size, size);
   EventSink().SetWaitOnAll(false);
-  SetNameID(kTextName);
+  SetNameID(KXID_CURSOR_TABLE);
   SetSupportedDataTypesSI(kSupportedDataTypes);
   SetMaxSourceCount(0);
   FImageIndex = kValueTableImageIndex;

@@ -3,6 +3,7 @@
 #include "graph/values/value_collection.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/edit_float_dialog.h"
@@ -15,9 +16,6 @@
 #include <limits>
 
 namespace {
-
-constexpr uint32_t kTextAddMeasurements = 0x10005D, kTextSelectMeasurements = 0x1001C7,
-                   kTextCopyToClipboard = 0x1001B4, kTextDBmReference = 0x100676;
 
 TKXAction* NewAction(QObject* holder, const QString& caption, int32_t imageIndex, TKxImageList* images,
                      std::function<void()> execute) {
@@ -39,14 +37,14 @@ TKXAction* NewAction(QObject* holder, const QString& caption, int32_t imageIndex
 
 void TValueCollection::CreateActions() {
   TCustomSink::CreateActions();
-  acAddMeasurements = NewAction(ActionHolder(), UIString(kTextAddMeasurements) + QStringLiteral("..."), -1,
+  acAddMeasurements = NewAction(ActionHolder(), UIString(KXID_ADD_MEASUREMENTS) + QStringLiteral("..."), -1,
                                 FActionImages, [this] { AddMeasurementsExecute(); });
-  acSelectMeasurements = NewAction(ActionHolder(), UIString(kTextSelectMeasurements) + QStringLiteral("..."), 66,
+  acSelectMeasurements = NewAction(ActionHolder(), UIString(KXID_SELECT_MEASUREMENTS) + QStringLiteral("..."), 66,
                                    FActionImages, [this] { SelectMeasurementsExecute(); });
   acCopyToClipboard =
-      NewAction(ActionHolder(), UIString(kTextCopyToClipboard), 10, FActionImages, [this] { CopyToClipboard(); });
-  acDBmRefRes = NewAction(ActionHolder(), UIString(kTextDBmReference) + QStringLiteral("..."), 68, FActionImages,
-                          [this] { DBmRefResExecute(); });
+      NewAction(ActionHolder(), UIString(KXID_COPY_TO_CLIPBOARD), 10, FActionImages, [this] { CopyToClipboard(); });
+  acDBmRefRes = NewAction(ActionHolder(), UIString(KXID_DBM_REFERENCE_RESISTANCE) + QStringLiteral("..."), 68,
+                          FActionImages, [this] { DBmRefResExecute(); });
   UpdateAddMeasurementsAction();
 }
 
@@ -63,7 +61,7 @@ void TValueCollection::AddMeasurementsExecute() {
   if (!addable) return;
   ComPtr<IInterface> keepAlive(OwnUnknown());
   std::vector<TStdMeasurement> chosen;
-  if (!AskMeasurements(kTextAddMeasurements, addable, 0, false, chosen)) return;
+  if (!AskMeasurements(KXID_ADD_MEASUREMENTS, addable, 0, false, chosen)) return;
   for (const TStdMeasurement m : chosen)
     if (!(FStdMeasurements & SetOf(m))) Add(m);
 }
@@ -71,7 +69,7 @@ void TValueCollection::AddMeasurementsExecute() {
 void TValueCollection::SelectMeasurementsExecute() {
   ComPtr<IInterface> keepAlive(OwnUnknown());
   std::vector<TStdMeasurement> chosen;
-  if (!AskMeasurements(kTextSelectMeasurements, CurrentlyAllowedStdMeasurements(), FStdMeasurements, true, chosen))
+  if (!AskMeasurements(KXID_SELECT_MEASUREMENTS, CurrentlyAllowedStdMeasurements(), FStdMeasurements, true, chosen))
     return;
   TStdMeasurements set = 0;
   for (const TStdMeasurement m : chosen) set |= SetOf(m);
@@ -80,6 +78,6 @@ void TValueCollection::SelectMeasurementsExecute() {
 
 void TValueCollection::DBmRefResExecute() {
   double value = FDBmRefResistance;
-  if (EditFloatDialog(UIString(kTextDBmReference), std::numeric_limits<double>::min(), 10000000, value))
+  if (EditFloatDialog(UIString(KXID_DBM_REFERENCE_RESISTANCE), std::numeric_limits<double>::min(), 10000000, value))
     SetDBmRefResistance(value);
 }

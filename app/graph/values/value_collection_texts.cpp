@@ -6,6 +6,7 @@
 #include "arrays/string_view.h"
 #include "arrays/text_element.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/kx_image_list.h"
 #include "graph/values/std_measurement_bits.h"
 #include "graph/values/value_table_headers.h"
@@ -113,7 +114,7 @@ void TValueCollection::SetSourceListView(QTreeWidget* value) {
   value->clear();
   value->setRootIsDecorated(false);
   value->setColumnCount(1);
-  value->headerItem()->setText(0, UIString(kTextMeasurementHeader));
+  value->headerItem()->setText(0, UIString(KXID_MEASUREMENT));
   for (int32_t s = 0; s < GetSourceCount(); ++s) AddListColumn(s);
   for (int32_t row = 0; row < GetMeasurementCount(); ++row) {
     AddListItem(row);
@@ -160,7 +161,7 @@ void TValueCollection::SetListCell(int32_t row, int32_t source, const QString& t
 // ---- Clipboard ----
 
 void TValueCollection::GetClipboardText(QStringList& Strings) {
-  QString header = UIString(kTextMeasurementHeader);
+  QString header = UIString(KXID_MEASUREMENT);
   for (int32_t s = 0; s < GetSourceCount(); ++s) header += u'\t' + GetSource(s)->GetName(1, kSourceHeaderNameFlags);
   Strings << header;
   for (int32_t row = 0; row < GetMeasurementCount(); ++row) {

@@ -6,6 +6,7 @@
 
 #include "core/resources/app_config.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/time_texts.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
@@ -15,10 +16,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint32_t kTextPosition = 0x1000AD, kTextLeft = 0x100111, kTextRight = 0x100112, kTextDifference = 0x100117,
-                   kTextReciprocal = 0x100118, kTextTime = 0x1000AE, kTextFrequency = 0x100103,
-                   kTextSamples = 0x10006A, kTextPhase = 0x100104, kTextInfinite = 0x100074;
 
 // The texts of one form (screen or clipboard).
 struct TBaseInfoForm {
@@ -47,8 +44,8 @@ void TValueCollection::FillBaseInfoRows(TBaseInfoRows& rows, TBaseInfoOptions op
   rows.clear();
   const TBaseInfoForm form(options & bioClipboard);
   if (options & bioHeader)
-    rows.push_back({UIString(kTextPosition), UIString(kTextLeft) + form.tab, UIString(kTextRight) + form.tab,
-                    UIString(kTextDifference) + form.tab, UIString(kTextReciprocal) + form.tab});
+    rows.push_back({UIString(KXID_POSITION), UIString(KXID_LEFT) + form.tab, UIString(KXID_RIGHT) + form.tab,
+                    UIString(KXID_DIFFERENCE) + form.tab, UIString(KXID_RECIPROCAL_100118) + form.tab});
 
   // The positions: the cursors, or the post-trigger span the sources share.
   double p1 = kNoValue, p2 = kNoValue;
@@ -74,11 +71,11 @@ void TValueCollection::FillBaseInfoRows(TBaseInfoRows& rows, TBaseInfoOptions op
     const double precision = std::isnan(d) ? u : std::min(d / 1000, u);
     QString caption, unit, reciprocalUnit;
     if (FDomain == dmTime) {
-      caption = UIString(kTextTime);
+      caption = UIString(KXID_TIME);
       unit = UnitToUIString(UnitSecond);
       reciprocalUnit = UnitToUIString(UnitHertz);
     } else if (FDomain == dmFrequency) {
-      caption = UIString(kTextFrequency);
+      caption = UIString(KXID_FREQUENCY);
       unit = UnitToUIString(UnitHertz);
       reciprocalUnit = UnitToUIString(UnitSecond);
     }
@@ -102,12 +99,14 @@ void TValueCollection::FillBaseInfoRows(TBaseInfoRows& rows, TBaseInfoOptions op
     else if (ReciprocalWithUncertainty(d, precision, r, dr))
       row[4] = FloatToEngStringRange(r, dr, 3, form.engFlags) + reciprocalUnit;
     else
-      row[4] = UIString(kTextInfinite) + form.tab;
+      row[4] = UIString(KXID_INFINITE) + form.tab;
     rows.push_back(row);
   }
 
   if (AppConfigGraphCursorWindowBaseSample()) {
-    TBaseInfoRow row{FDomain == dmTime ? UIString(kTextSamples) : FDomain == dmFrequency ? QStringLiteral("Bins") : QString(),
+    TBaseInfoRow row{FDomain == dmTime        ? UIString(KXID_UNIT_DATA_SIZE)
+                     : FDomain == dmFrequency ? QStringLiteral("Bins")
+                                              : QString(),
                      form.missing, form.missing, form.missing, form.missing};
     if (!std::isnan(p1) && !std::isnan(p2) && GetSourceCount() > 0 && FDomain != dmBin) {
       const ComPtr<ISource> first = GetSource(0);
@@ -127,7 +126,7 @@ void TValueCollection::FillBaseInfoRows(TBaseInfoRows& rows, TBaseInfoOptions op
     const auto phase = [&](double x) {
       return ValueWithUnitToUIString(QString::asprintf("%0.*f", 2, x) + form.separator, FPhaseValUnit);
     };
-    rows.push_back({UIString(kTextPhase), phase(FMinPhaseVal), phase(FMaxPhaseVal),
+    rows.push_back({UIString(KXID_PHASE), phase(FMinPhaseVal), phase(FMaxPhaseVal),
                     phase(std::abs(FMaxPhaseVal - FMinPhaseVal)), form.missing});
   }
 }

@@ -6,5 +6,4 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t kTextMeasurementHeader = 0x100037;
 inline constexpr TNameFlags kSourceHeaderNameFlags = TNameFlags(nfAliasIfAvailable | nfShort);

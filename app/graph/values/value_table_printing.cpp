@@ -4,6 +4,7 @@
 #include "graph/values/value_collection.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/values/value_table_headers.h"
 
 #include <QFontInfo>
@@ -60,7 +61,7 @@ std::vector<int> ColumnStarts(const std::vector<int>& widths, double factor) {
 // The header row (source names) and one row per measurement (caption, value texts).
 std::vector<QStringList> TableTexts(TValueCollection& table) {
   std::vector<QStringList> cells;
-  QStringList header{UIString(kTextMeasurementHeader)};
+  QStringList header{UIString(KXID_MEASUREMENT)};
   for (int32_t s = 0; s < table.GetSourceCount(); ++s) header << table.GetSource(s)->GetName(0, kSourceHeaderNameFlags);
   cells.push_back(header);
   for (int32_t row = 0; row < table.GetMeasurementCount(); ++row) {

@@ -4,6 +4,7 @@
 #include "core/objects/exception.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instrumentmanager/actions/action_sounds.h"
 #include "instrumentmanager/actions/command_line.h"
 #include "instrumentmanager/actions/command_queue.h"
@@ -12,19 +13,18 @@
 
 namespace {
 
-constexpr uint32_t kTextDefaultActionName = 0x100601, kTextName = 0x1002F4, kTextHoldOffTime = 0x100608,
-                   kTextAction = 0x100262, kTextFilename = 0x100613, kTextSoundFilename = 0x100611,
-                   kTextCommand = 0x10060D, kTextWorkingDirectory = 0x10060E, kTextAddress = 0x10012B,
-                   kTextSubject = 0x10060F, kTextMessageText = 0x100610, kTextAttachFile = 0x100612,
-                   kTextTest = 0x100614, kTextRunCommandQuestion = 0x1005FC;
 constexpr int32_t kEventActionImageIndex = 262;
 constexpr TUICategory kCategoryName = 5600, kCategoryHoldOff = 5400, kCategoryAction = 5300;
 
-constexpr uint32_t kActionTypeTexts[] = {0x100256, 0x1002D2, 0x10060A, 0x10060B, 0x10060D};
+constexpr uint32_t kActionTypeTexts[] = {KXID_SOUND_OUTPUT, KXID_MESSAGE_BALLOON, KXID_SEND_MAIL, KXID_WRITE_LOG_FILE,
+                                         KXID_RUN_COMMAND};
 
 struct TEventActionTypeInfo {
   TKxTypeInfo info = TKxTypeInfo::Enumeration("TEventActionType", {"eatSound", "eatMessage", "eatMail", "eatLog", "eatCmd"});
-  TEventActionTypeInfo() { AddEnumItemStringIDs(&info, {0x100256, 0x1002D2, 0x10060A, 0x10060B, 0x10060D}); }
+  TEventActionTypeInfo() {
+    AddEnumItemStringIDs(
+        &info, {KXID_SOUND_OUTPUT, KXID_MESSAGE_BALLOON, KXID_SEND_MAIL, KXID_WRITE_LOG_FILE, KXID_RUN_COMMAND});
+  }
 };
 
 PTypeInfo TypeInfoEventActionType() {
@@ -46,7 +46,7 @@ TKxPropertyObject* RegisterStoredItem(TKxInterfaceItemListObject* items, TPublis
 TCustomEventAction::TCustomEventAction(IInterface* AController) : TKxObjectEx(AController) {
   SetNumber(0);
   FImageIndex = kEventActionImageIndex;
-  SetNameID(kTextDefaultActionName);
+  SetNameID(KXID_EVENT_ACTION);
 }
 
 const TPublishedClass* TCustomEventAction::PublishedClass() const {
@@ -70,7 +70,7 @@ bool TCustomEventAction::GetOwnInterface(const QUuid& iid, void** obj) {
 
 void TCustomEventAction::CreateObjects() {
   TKxObjectEx::CreateObjects();
-  RegisterStoredItem(InterfaceItems(), this, "Name", kTextName, kCategoryName);
+  RegisterStoredItem(InterfaceItems(), this, "Name", KXID_NAME, kCategoryName);
 }
 
 void TCustomEventAction::SetName(const QString& value) {
@@ -127,23 +127,23 @@ void TEventAction::CreateObjects() {
     for (const QString& parameter : GetParameterNames(QString::fromLatin1(name))) snippets << u'{' + parameter + u'}';
     if (!snippets.isEmpty()) property->AddAttributeSnippetArray(snippets);
   };
-  RegisterStoredItem(items, this, "HoldOffTime", kTextHoldOffTime, kCategoryHoldOff);
-  RegisterStoredItem(items, this, "Action", kTextAction, kCategoryAction);
-  withSnippets("Filename", kTextFilename);
-  TKxPropertyObject* sound = RegisterStoredItem(items, this, "SoundFilename", kTextSoundFilename, kCategoryAction);
+  RegisterStoredItem(items, this, "HoldOffTime", KXID_HOLD_OFF_TIME, kCategoryHoldOff);
+  RegisterStoredItem(items, this, "Action", KXID_ACTION, kCategoryAction);
+  withSnippets("Filename", KXID_LOG_FILE_NAME);
+  TKxPropertyObject* sound = RegisterStoredItem(items, this, "SoundFilename", KXID_SOUND_FILE, kCategoryAction);
   if (const QStringList sounds = SoundFilenames(); !sounds.isEmpty()) {
     QVariantList values;
     for (const QString& file : sounds) values << file;
     sound->AddAttributeAllowedSetVariant(values);
     sound->AddAttributeUserDefinedAllowed(true);
   }
-  withSnippets("Command", kTextCommand);
-  withSnippets("WorkingDirectory", kTextWorkingDirectory);
-  withSnippets("Address", kTextAddress);
-  withSnippets("Subject", kTextSubject);
-  withSnippets("MessageText", kTextMessageText);
-  RegisterStoredItem(items, this, "AttachFile", kTextAttachFile, kCategoryAction);
-  items->RegisterInterfaceItem(this, "Test", kTextTest, kCategoryAction);
+  withSnippets("Command", KXID_RUN_COMMAND);
+  withSnippets("WorkingDirectory", KXID_WORKING_FOLDER);
+  withSnippets("Address", KXID_ELEMENT_ADDRESS);
+  withSnippets("Subject", KXID_SUBJECT);
+  withSnippets("MessageText", KXID_MESSAGE_TEXT);
+  RegisterStoredItem(items, this, "AttachFile", KXID_ATTACH_FILE, kCategoryAction);
+  items->RegisterInterfaceItem(this, "Test", KXID_TEST_ACTION, kCategoryAction);
   UpdateItemVisibility();
 }
 
@@ -249,7 +249,7 @@ void TEventAction::QueueCommand(bool ATest) {
     throw Exception(QStringLiteral("The command \"%1\" names no program or has an open quote.").arg(FCommand));
   const QString commandLine = JoinCommandLine(*arguments);
   const QString folder = FParameters.Resolve(QStringLiteral("WorkingDirectory")).value_or(QString());
-  if (ATest && MessageDlgIDs({kTextRunCommandQuestion}, TMessageKind::Information, Buttons({mbYes, mbNo}), 0,
+  if (ATest && MessageDlgIDs({KXID_RUN_COMMAND_QUESTION}, TMessageKind::Information, Buttons({mbYes, mbNo}), 0,
                              {commandLine, folder}, true, false, QStringLiteral("\r\n")) != mrYes)
     return;
   CmdQueue().AddCmd(commandLine, folder);

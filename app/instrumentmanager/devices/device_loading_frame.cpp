@@ -4,6 +4,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/iff/iff_info.h"
 #include "coregui/iff/iff_open_dialog.h"
 #include "coregui/iff/iff_tree.h"
@@ -23,13 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kInitWithFileTextID = 1049149;
-constexpr uint32_t kStartOpenTextID = 1049113;
-constexpr uint32_t kStartAfterLoadingTextID = 1049114;
-constexpr uint32_t kLoadStartTextIDs[] = {1049110, 1049111, 1049112, 1049463};
-constexpr uint32_t kDefaultExtensionTextID = 1048585;
-constexpr uint32_t kWarningTextID = 1049303;
-constexpr uint32_t kGeneratorLoadWarningTextID = 1049327;
+constexpr uint32_t kLoadStartTextIDs[] = {KXID_START_NEVER, KXID_ALWAYS, KXID_KEEP_STATE, KXID_LOAD_STATE};
 constexpr int32_t kGeneratorLoadingHelpContext = 893;
 
 const QString kInitWithFileKey = QStringLiteral("Init with file");
@@ -43,13 +38,13 @@ QString ChunkFileNameFilter() { return FileFilter1.section(u'|', 0, 0).trimmed()
 }  // namespace
 
 TDeviceLoadingFrame::TDeviceLoadingFrame(QWidget* parent) : TSettingsFrame(parent), FPage(new QWidget) {
-  chkInitWithFile = new QCheckBox(TextOrDefault(kInitWithFileTextID, QStringLiteral("Init with file")) + u':', FPage);
+  chkInitWithFile = new QCheckBox(TextOrDefault(KXID_INIT_WITH_FILE, QStringLiteral("Init with file")) + u':', FPage);
   edtInitFile = new QLineEdit(FPage);
   btSelectFolder = new QToolButton(FPage);
   btSelectFolder->setIcon(GlyphOpen());
-  chkStartOpen = new QCheckBox(TextOrDefault(kStartOpenTextID, QStringLiteral("Start after opening")), FPage);
-  rgStartAfterLoading =
-      new QGroupBox(TextOrDefault(kStartAfterLoadingTextID, QStringLiteral("Start after loading settings")), FPage);
+  chkStartOpen = new QCheckBox(TextOrDefault(KXID_START_AFTER_OPENING, QStringLiteral("Start after opening")), FPage);
+  rgStartAfterLoading = new QGroupBox(
+      TextOrDefault(KXID_START_AFTER_LOADING_SETTINGS, QStringLiteral("Start after loading settings")), FPage);
   StartAfterLoadingButtons = new QButtonGroup(this);
   const QString fallbacks[] = {QStringLiteral("Never"), QStringLiteral("Always"), QStringLiteral("Keep state"),
                                QStringLiteral("Load state")};
@@ -105,7 +100,7 @@ void TDeviceLoadingFrame::btSelectFolderClick() {
   TIFFOpenDialog dialog(this);
   dialog.selectFile(ExtractIFFFileName(edtInitFile->text()));
   dialog.setNameFilter(ChunkFileNameFilter());
-  dialog.setDefaultSuffix(TextOrDefault(kDefaultExtensionTextID, QStringLiteral("kxs")));
+  dialog.setDefaultSuffix(TextOrDefault(KXID_SETTINGS_FILE_EXTENSION, QStringLiteral("kxs")));
   TIFFTree* tree = dialog.IFFTree();
   tree->OnGetText = [](TIFFTree*, TIFFStream* iff, PChunkItem chunk) { return TIFFInfo::TreeGetText(iff, chunk); };
   tree->AddSelectionFilter(iffid::RIFF, FChunkTypeID);
@@ -127,8 +122,8 @@ TGeneratorLoadingFrame::TGeneratorLoadingFrame(QWidget* parent) : TDeviceLoading
   FChunkTypeID = TFourChars("AWG ");
   FDeviceLoadStartDefault = dlsLoadState;
   SetHelpContext(kGeneratorLoadingHelpContext);
-  lblWarning = new QLabel(TextOrDefault(kWarningTextID, QStringLiteral("Warning")) + QStringLiteral(": ") +
-                              TextOrDefault(kGeneratorLoadWarningTextID,
+  lblWarning = new QLabel(TextOrDefault(KXID_WARNING, QStringLiteral("Warning")) + QStringLiteral(": ") +
+                              TextOrDefault(KXID_GENERATOR_LOAD_WARNING,
                                             QStringLiteral("Settings loaded from a file may switch the output on.")),
                           Page());
   lblWarning->setWordWrap(true);

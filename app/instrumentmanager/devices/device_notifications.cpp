@@ -1,16 +1,11 @@
 #include "instrumentmanager/devices/device_notifications.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/devices/device_list.h"
 
 namespace {
-
-constexpr uint32_t kOpenLinkTextID = 1049146;
-constexpr uint32_t kUndefinedTextID = 1048630;
-constexpr uint32_t kDeviceAddedTextID = 1049747;
-constexpr uint32_t kNetworkDeviceAddedTextID = 1049776;
-constexpr uint32_t kNetworkDeviceAvailableTextID = 1049777;
 
 QString NotifiedDeviceText(const TCustomDeviceListItem* item) {
   return item->Name + " (" + QString::number(item->Number) + ")";
@@ -19,7 +14,7 @@ QString NotifiedDeviceText(const TCustomDeviceListItem* item) {
 QString NotifiedLocationName(const TCustomDeviceListItem* item) {
   if (const ComPtr<IDeviceLocationNetwork> network = QueryAs<IDeviceLocationNetwork>(item->Location.get()))
     return network->GetName();
-  return TextOrDefault(kUndefinedTextID, QStringLiteral("(undefined)"));
+  return TextOrDefault(KXID_UNDEFINED, QStringLiteral("(undefined)"));
 }
 
 QString NetworkDeviceMessage(uint32_t textID, const QString& fallback, const TCustomDeviceListItem* item) {
@@ -30,7 +25,8 @@ QString NetworkDeviceMessage(uint32_t textID, const QString& fallback, const TCu
 
 TCustomDeviceNotification::TCustomDeviceNotification(const QString& message, TCustomDeviceListItem* deviceItem)
     : TNotification(message), FDeviceItem(deviceItem) {
-  AddLink(TextOrDefault(kOpenLinkTextID, QStringLiteral("Open")), [this](TNotification*, const QVariant&) { OpenDeviceClick(); });
+  AddLink(TextOrDefault(KXID_OPEN_FOUND_DEVICE, QStringLiteral("Open")),
+          [this](TNotification*, const QVariant&) { OpenDeviceClick(); });
   FDeviceItem->OnDestroy.Add(this, &TCustomDeviceNotification::DeviceGone);
   FDeviceItem->OnOpened.Add(this, &TCustomDeviceNotification::DeviceGone);
 }
@@ -55,17 +51,17 @@ void TCustomDeviceNotification::DetachDevice() {
 
 TDeviceAddedNotification::TDeviceAddedNotification(TCustomDeviceListItem* deviceItem)
     : TCustomDeviceNotification(
-          FormatText(TextOrDefault(kDeviceAddedTextID, QStringLiteral("Instrument %s was found.")),
+          FormatText(TextOrDefault(KXID_DEVICE_ADDED_NOTIFICATION, QStringLiteral("Instrument %s was found.")),
                      {NotifiedDeviceText(deviceItem)}),
           deviceItem) {}
 
 TNetworkDeviceAddedNotification::TNetworkDeviceAddedNotification(TCustomDeviceListItem* deviceItem)
-    : TCustomDeviceNotification(NetworkDeviceMessage(kNetworkDeviceAddedTextID,
+    : TCustomDeviceNotification(NetworkDeviceMessage(KXID_NETWORK_DEVICE_ADDED_NOTIFICATION,
                                                      QStringLiteral("Network instrument %s was found at %s."), deviceItem),
                                 deviceItem) {}
 
 TNetworkDeviceAvailableNotification::TNetworkDeviceAvailableNotification(TCustomDeviceListItem* deviceItem)
-    : TCustomDeviceNotification(NetworkDeviceMessage(kNetworkDeviceAvailableTextID,
+    : TCustomDeviceNotification(NetworkDeviceMessage(KXID_NETWORK_DEVICE_AVAILABLE_NOTIFICATION,
                                                      QStringLiteral("Network instrument %s at %s is available."),
                                                      deviceItem),
                                 deviceItem) {}

@@ -1,14 +1,10 @@
 #include "instrumentmanager/dialogs/boolean_text.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/text_format.h"
 
 #include <cstdint>
 
-namespace {
-constexpr uint32_t kTrueTextID = 1049218;
-constexpr uint32_t kFalseTextID = 1049219;
-}  // namespace
-
 QString BooleanText(bool value) {
-  return value ? TextOrDefault(kTrueTextID, QStringLiteral("Yes")) : TextOrDefault(kFalseTextID, QStringLiteral("No"));
+  return value ? TextOrDefault(KXID_YES, QStringLiteral("Yes")) : TextOrDefault(KXID_NO, QStringLiteral("No"));
 }

@@ -1,6 +1,7 @@
 #include "instrumentmanager/dialogs/demo_instruments.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instrumentmanager/dialogs/boolean_text.h"
 #include "objectmodel/values/number_texts.h"
 
@@ -60,27 +61,37 @@ int32_t DemoSortRank(int32_t productID) {
 QString DemoDescription(const QString& caption, int32_t productID) {
   const TInstrumentModel* model = FindInstrumentModel(productID);
   if (!model) return caption;
-  const QString base = DemoText(1048582);
+  const QString base = DemoText(KXID_WEB_ADDRESS);
   QString text = caption;
-  text += QStringLiteral("\n\n") + DemoText(1048673) + QStringLiteral(": ") + QString::number(model->ChannelCount) + u' ' +
-          DemoText(model->Differential ? 1049758 : 1049759);
-  text += u'\n' + DemoText(1048683) + QStringLiteral(": ") + DemoText(1049750) + u' ' + DemoEng(model->MaxSampleRate) + DemoText(1048739);
-  text += u'\n' + DemoText(1048684) + QStringLiteral(": ") + DemoText(1049750) + u' ' + DemoEng(model->MaxRecordLength) + DemoText(1048682);
-  text += u'\n' + DemoText(1048837) + QStringLiteral(": ") + DemoText(1049750) + u' ' + DemoEng(model->MaxResolution) + DemoText(1048736);
-  text += u'\n' + DemoText(1049751) + QStringLiteral(": ") + QString::number(model->RangeCount) + QStringLiteral(" (") +
-          DemoEng(model->MinRange) + DemoText(1048740) + QStringLiteral(" .. ") + DemoEng(model->MaxRange) + DemoText(1048740) + u')';
-  text += u'\n' + Link(base + QStringLiteral("/CMI"), DemoText(1049760)) + QStringLiteral(": ") + BooleanText(model->Combinable);
-  text += u'\n' + DemoText(1048634) + QStringLiteral(": ") + BooleanText(model->Feature2);
-  text += QStringLiteral("\n\n") + Link(base + u'/' + QString::fromLatin1(model->NameShort), DemoText(1049429));
+  text += QStringLiteral("\n\n") + DemoText(KXID_CHANNELS) + QStringLiteral(": ") +
+          QString::number(model->ChannelCount) + u' ' +
+          DemoText(model->Differential ? KXID_DIFFERENTIAL : KXID_SINGLE_ENDED);
+  text += u'\n' + DemoText(KXID_SAMPLE_FREQUENCY) + QStringLiteral(": ") + DemoText(KXID_UP_TO) + u' ' +
+          DemoEng(model->MaxSampleRate) + DemoText(KXID_UNIT_HERTZ);
+  text += u'\n' + DemoText(KXID_RECORD_LENGTH) + QStringLiteral(": ") + DemoText(KXID_UP_TO) + u' ' +
+          DemoEng(model->MaxRecordLength) + DemoText(KXID_UNIT_DATA_SIZE);
+  text += u'\n' + DemoText(KXID_RESOLUTION) + QStringLiteral(": ") + DemoText(KXID_UP_TO) + u' ' +
+          DemoEng(model->MaxResolution) + DemoText(KXID_UNIT_BIT);
+  text += u'\n' + DemoText(KXID_INPUT_RANGES) + QStringLiteral(": ") + QString::number(model->RangeCount) +
+          QStringLiteral(" (") + DemoEng(model->MinRange) + DemoText(KXID_UNIT_VOLT) + QStringLiteral(" .. ") +
+          DemoEng(model->MaxRange) + DemoText(KXID_UNIT_VOLT) + u')';
+  text += u'\n' + Link(base + QStringLiteral("/CMI"), DemoText(KXID_COMBINABLE)) + QStringLiteral(": ") +
+          BooleanText(model->Combinable);
+  text += u'\n' + DemoText(KXID_GENERATOR) + QStringLiteral(": ") + BooleanText(model->Feature2);
+  text += QStringLiteral("\n\n") +
+          Link(base + u'/' + QString::fromLatin1(model->NameShort), DemoText(KXID_MEASUREMENT_TEMPLATES));
   return text;
 }
 
 QString DemoStartTopText(bool searchLocalNetwork) {
   const QString bullet = QStringLiteral("\u2022");
-  QString text = DemoText(1049477) + u' ' + DemoText(1049774) + QStringLiteral(":\n");
-  text += bullet + u' ' + DemoText(1049763) + QStringLiteral(".\n");
-  if (!searchLocalNetwork) text += bullet + IdLink(QStringLiteral("EnableNetworkSearch"), DemoText(1049764)) + QStringLiteral(".\n");
-  text += bullet + IdLink(QStringLiteral("AddNetworkLocation"), DemoText(1049770)) + QStringLiteral(".\n");
-  text += bullet + u' ' + DemoText(1049733) + u'.';
+  QString text = DemoText(KXID_NO_INSTRUMENT_WAS_FOUND) + u' ' + DemoText(KXID_WHAT_YOU_CAN_DO) + QStringLiteral(":\n");
+  text += bullet + u' ' + DemoText(KXID_CONNECT_AN_INSTRUMENT) + QStringLiteral(".\n");
+  if (!searchLocalNetwork)
+    text += bullet + IdLink(QStringLiteral("EnableNetworkSearch"), DemoText(KXID_ENABLE_NETWORK_SEARCH)) +
+            QStringLiteral(".\n");
+  text += bullet + IdLink(QStringLiteral("AddNetworkLocation"), DemoText(KXID_ADD_NETWORK_LOCATION_LINK)) +
+          QStringLiteral(".\n");
+  text += bullet + u' ' + DemoText(KXID_TRY_DEMO_INSTRUMENT) + u'.';
   return text;
 }

@@ -1,6 +1,7 @@
 #include "instrumentmanager/dialogs/firmware_page.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instrumentmanager/dialogs/firmware_updater.h"
@@ -17,27 +18,19 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kPageCaptionTextID = 1050034;
-constexpr uint32_t kUpdateButtonTextID = 1050035;
-constexpr uint32_t kChooseFileTextID = 1050037;
-constexpr uint32_t kKeepAttachedTextID = 1050038;
-constexpr uint32_t kUpdateDoneTextID = 1050040;
-constexpr uint32_t kReconnectInstrumentTextID = 1050041;
-constexpr uint32_t kFirmwareFilesTextID = 1050042;
-constexpr uint32_t kFileTextID = 1048757;
 
-QString FileLabelText(const QString& fileName) { return UIString(kFileTextID) + QStringLiteral(" : ") + fileName; }
+QString FileLabelText(const QString& fileName) { return UIString(KXID_FILE_MENU) + QStringLiteral(" : ") + fileName; }
 }  // namespace
 
 int FirmwareBarPosition(int maximum, double progress) { return int(std::nearbyint(maximum * progress)); }
 
 TFirmwarePage::TFirmwarePage() {
-  llUpdateText1 = new QLabel(UIString(kChooseFileTextID), this);
-  llUpdateText2 = new QLabel(UIString(kKeepAttachedTextID), this);
+  llUpdateText1 = new QLabel(UIString(KXID_CHOOSE_FIRMWARE_FILE), this);
+  llUpdateText2 = new QLabel(UIString(KXID_KEEP_INSTRUMENT_ATTACHED), this);
   llUpdateTopText = new QLabel(FileLabelText(QString()), this);
   for (QLabel* label : {llUpdateText1, llUpdateText2, llUpdateTopText}) label->setWordWrap(true);
-  btnFile = new QPushButton(UIString(kFileTextID), this);
-  btnUpdate = new QPushButton(UIString(kUpdateButtonTextID), this);
+  btnFile = new QPushButton(UIString(KXID_FILE_MENU), this);
+  btnUpdate = new QPushButton(UIString(KXID_UPDATE_1005B3), this);
   btnUpdate->setEnabled(false);
   prbUpdate = new QProgressBar(this);
   prbUpdate->setTextVisible(false);
@@ -64,7 +57,7 @@ void TFirmwarePage::Start(QTabWidget* pages, QWidget* availablePage, QWidget* de
   FPages = pages;
   FAvailablePage = availablePage;
   FDemoPage = demoPage;
-  FPages->setTabText(FPages->indexOf(this), UIString(kPageCaptionTextID));
+  FPages->setTabText(FPages->indexOf(this), UIString(KXID_UPDATE_FIRMWARE));
   SetTabShown(false);
   FFimwareUpdater = std::make_unique<TKxDfu>();
   FFimwareUpdater->SetOnDeviceRemoved([this](TKxDfu*) { FirmwareDeviceRemoved(); });
@@ -76,7 +69,7 @@ void TFirmwarePage::Start(QTabWidget* pages, QWidget* availablePage, QWidget* de
 void TFirmwarePage::SetTabShown(bool shown) { FPages->setTabVisible(FPages->indexOf(this), shown); }
 
 void TFirmwarePage::btnFileClick() {
-  QFileDialog dialog(this, QString(), QString(), UIString(kFirmwareFilesTextID) + QStringLiteral(" (*.img *.kxf)"));
+  QFileDialog dialog(this, QString(), QString(), UIString(KXID_FIRMWARE_FILES) + QStringLiteral(" (*.img *.kxf)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -113,8 +106,8 @@ void TFirmwarePage::FirmwareProgress() {
 }
 
 void TFirmwarePage::FirmwareUpdateReady() {
-  MessageDlgIDs({kUpdateDoneTextID, kReconnectInstrumentTextID}, TMessageKind::Information, Buttons({mbOK}), 0, {}, false,
-                false, QStringLiteral(" "));
+  MessageDlgIDs({KXID_FIRMWARE_UPDATE_COMPLETE, KXID_RECONNECT_THE_INSTRUMENT}, TMessageKind::Information,
+                Buttons({mbOK}), 0, {}, false, false, QStringLiteral(" "));
   FPages->setCurrentWidget(FAvailablePage);
   SetTabShown(false);
 }

@@ -1,6 +1,7 @@
 #include "instrumentmanager/dialogs/firmware_updater.h"
 
 #include "core/platform/message_queue.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instrumentmanager/dialogs/firmware_package.h"
 
@@ -24,9 +25,6 @@ constexpr uint16_t kBootRomProduct = 0x1000;
 constexpr uint16_t kFirstStageProduct = 0x1001;
 constexpr uint16_t kDfuProduct = 0x1002;
 constexpr uint16_t kDfuPackageProduct = 0x1004;
-constexpr uint32_t kDownloadFailedTextID = 1050043;
-constexpr uint32_t kReconnectTextID = 1050041;
-constexpr uint32_t kNoUpdateDeviceTextID = 1050044;
 constexpr uint64_t kProgressCadence = 1000;
 constexpr qint64 kMaxBootLoaderSize = 1 << 20;
 
@@ -256,7 +254,7 @@ void TKxDfu::DownloadImageIMG(const QString& Filename) {
   }
   QFile file(Filename);
   if (!rawAccepted || !file.open(QIODevice::ReadOnly)) {
-    MessageDlgIDs({kNoUpdateDeviceTextID}, TMessageKind::Custom);
+    MessageDlgIDs({KXID_NO_INSTRUMENT_FOR_FIRMWARE}, TMessageKind::Custom);
     return;
   }
   if (uint64_t(file.size()) > kMaxFirmwareSize) {
@@ -272,7 +270,7 @@ void TKxDfu::DownloadImageFIM(const QString& Filename) {
   {
     std::lock_guard lock(FShared->Lock);
     if (!FShared->Device || FShared->Gone) {
-      MessageDlgIDs({kNoUpdateDeviceTextID}, TMessageKind::Custom);
+      MessageDlgIDs({KXID_NO_INSTRUMENT_FOR_FIRMWARE}, TMessageKind::Custom);
       return;
     }
     idVendor = FShared->idVendor;
@@ -319,8 +317,8 @@ void TKxDfu::DownloadEnded(int32_t status) {
   FDownloading = false;
   if (status != 0) {
     qWarning("Firmware download failed: %s", korvex_usb_get_status_str(status));
-    MessageDlgIDs({kDownloadFailedTextID, kReconnectTextID}, TMessageKind::Information, Buttons({mbOK}), 0, {}, false,
-                  false, QStringLiteral(" "));
+    MessageDlgIDs({KXID_FIRMWARE_UPDATE_FAILED, KXID_RECONNECT_THE_INSTRUMENT}, TMessageKind::Information,
+                  Buttons({mbOK}), 0, {}, false, false, QStringLiteral(" "));
     return;
   }
   if (FOnUpdateRdy) FOnUpdateRdy(this);

@@ -1,6 +1,6 @@
 #include "instrumentmanager/dialogs/info_form.h"
 
-#include "coregui/uibase/button_text_ids.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "objectmodel/values/text_format.h"
 
@@ -12,14 +12,13 @@ namespace {
 constexpr int kInfoPanelHeight = 43;
 constexpr int kInfoButtonWidth = 75;
 constexpr int kInfoButtonHeight = 25;
-constexpr uint32_t kInstrumentInfoTextID = 1048904;
 }  // namespace
 
 TInfoForm::TInfoForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       pnlBottom(new QWidget(this)),
-      btOK(new QPushButton(TextOrDefault(kOKTextID, QStringLiteral("OK")), pnlBottom)),
-      btCancel(new QPushButton(TextOrDefault(kCancelTextID, QStringLiteral("Cancel")), pnlBottom)),
+      btOK(new QPushButton(TextOrDefault(KXID_OK, QStringLiteral("OK")), pnlBottom)),
+      btCancel(new QPushButton(TextOrDefault(KXID_CANCEL, QStringLiteral("Cancel")), pnlBottom)),
       mmInfo(new QPlainTextEdit(this)) {
   setObjectName(QStringLiteral("InfoForm"));
   btOK->setDefault(true);
@@ -67,7 +66,7 @@ bool TInfoForm::eventFilter(QObject* watched, QEvent* event) {
 void ShowInstrumentInfo(QWidget* owner, const QString& text) {
   if (text.isEmpty()) return;
   TInfoForm form(owner);
-  form.setWindowTitle(TextOrDefault(kInstrumentInfoTextID, QStringLiteral("Instrument information")));
+  form.setWindowTitle(TextOrDefault(KXID_INSTRUMENT_INFORMATION, QStringLiteral("Instrument information")));
   form.mmInfo->setPlainText(text);
   DialogPresenter().ExecuteDialog(form);
 }

@@ -6,6 +6,7 @@
 #include "binding/libkorvex_routines.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
@@ -15,15 +16,6 @@
 #include <QLocale>
 
 namespace {
-constexpr uint32_t kNodeSerialTextID = 1048670;
-constexpr uint32_t kNodeCalibratedTextID = 1049136;
-constexpr uint32_t kNodeNameTextID = 1049332;
-constexpr uint32_t kNodeURLTextID = 1049749;
-constexpr uint32_t kNodeAddressTextID = 1048875;
-constexpr uint32_t kNodeServerVersionTextID = 1049755;
-constexpr uint32_t kNodeLibraryVersionTextID = 1049313;
-constexpr uint32_t kNodeDescriptionTextID = 1048995;
-constexpr uint32_t kNodeSSIDTextID = 1049867;
 
 QString NodeLine(const QString& indent, uint32_t label, const QString& value) {
   return indent + UIString(label) + QStringLiteral(": ") + value + u'\n';
@@ -45,17 +37,18 @@ QString NodeCalibrationDate(uint32_t packedDate) {
 
 QString ServerInfoText(ILibKorvexDeviceLocationServer& server, bool withName, const QString& indent) {
   QString text;
-  if (withName) text += NodeLine(indent, kNodeNameTextID, server.GetName());
-  text += NodeLine(indent, kNodeURLTextID, server.URL());
+  if (withName) text += NodeLine(indent, KXID_NAME, server.GetName());
+  text += NodeLine(indent, KXID_LOCATION, server.URL());
   if (server.IPv4Address())
-    text += NodeLine(indent, kNodeAddressTextID, IPv4ToStr(server.IPv4Address()) + u':' + QString::number(server.IPPort()));
+    text += NodeLine(indent, KXID_ELEMENT_ADDRESS,
+                     IPv4ToStr(server.IPv4Address()) + u':' + QString::number(server.IPPort()));
   if (server.Version() != TVersionNumber{})
-    text += NodeLine(indent, kNodeServerVersionTextID, NodeVersionText(server.Version()) + server.VersionExtra());
+    text += NodeLine(indent, KXID_SERVER_VERSION, NodeVersionText(server.Version()) + server.VersionExtra());
   if (server.LibKorvexVersion() != TVersionNumber{})
-    text += NodeLine(indent, kNodeLibraryVersionTextID,
+    text += NodeLine(indent, KXID_INFO_LIBRARY_VERSION,
                      NodeVersionText(server.LibKorvexVersion()) + server.LibKorvexVersionExtra());
   if (const QString description = ServerDescriptionText(server); !description.isEmpty())
-    text += indent + UIString(kNodeDescriptionTextID) + QStringLiteral(":\n") + indent + description;
+    text += indent + UIString(KXID_DESCRIPTION) + QStringLiteral(":\n") + indent + description;
   return text;
 }
 
@@ -64,20 +57,20 @@ QString DeviceCalibrationText(uint32_t serial, ILibKorvexDeviceLocationServer* s
   if (!item) return {};
   QString text;
   if (const QString date = NodeCalibrationDate(LibKorvex().devicelistitem_get_calibration_date(item)); !date.isEmpty())
-    text += NodeLine(QStringLiteral("  "), kNodeCalibratedTextID, date);
+    text += NodeLine(QStringLiteral("  "), KXID_CALIBRATED, date);
   if (server) text += ServerInfoText(*server, false, QStringLiteral("  "));
   for (const uint32_t part : KorvexHwDeviceListItemGetContainedSerialNumbers(item)) {
     text += QStringLiteral("\n  ") + KorvexHwDeviceListItemCombinedGetName(item, part) + u'\n';
-    text += NodeLine(QStringLiteral("    "), kNodeSerialTextID, QString::number(part));
+    text += NodeLine(QStringLiteral("    "), KXID_SERIAL_NUMBER, QString::number(part));
     const QString date = NodeCalibrationDate(LibKorvex().devicelistitemcombined_get_calibration_date(item, part));
-    if (!date.isEmpty()) text += NodeLine(QStringLiteral("    "), kNodeCalibratedTextID, date);
+    if (!date.isEmpty()) text += NodeLine(QStringLiteral("    "), KXID_CALIBRATED, date);
   }
   LibKorvex().object_close(item);
   return text;
 }
 
 QString DeviceInfoText(TCustomDeviceListItem& item, ILibKorvexDeviceLocationServer* server) {
-  QString text = item.Name + u'\n' + NodeLine(QStringLiteral("  "), kNodeSerialTextID, QString::number(item.Number));
+  QString text = item.Name + u'\n' + NodeLine(QStringLiteral("  "), KXID_SERIAL_NUMBER, QString::number(item.Number));
   if (const auto* virtualItem = dynamic_cast<TVirtualDeviceListItem*>(&item);
       virtualItem && !virtualItem->Items().empty() && dynamic_cast<TDeviceListItemLibKorvex*>(virtualItem->Items().front()))
     text += DeviceCalibrationText(item.Number, server);
@@ -86,8 +79,9 @@ QString DeviceInfoText(TCustomDeviceListItem& item, ILibKorvexDeviceLocationServ
 
 QString WiFiNetworkInfoText(const TNodeData& data) {
   QString text = data.sDeviceName + u'\n';
-  if (data.dwSerialNumber) text += NodeLine(QStringLiteral("  "), kNodeSerialTextID, QString::number(data.dwSerialNumber));
-  text += NodeLine(QStringLiteral("  "), kNodeSSIDTextID, QString::fromLocal8Bit(data.sSSID));
+  if (data.dwSerialNumber)
+    text += NodeLine(QStringLiteral("  "), KXID_SERIAL_NUMBER, QString::number(data.dwSerialNumber));
+  text += NodeLine(QStringLiteral("  "), KXID_SSID, QString::fromLocal8Bit(data.sSSID));
   return text;
 }
 }  // namespace

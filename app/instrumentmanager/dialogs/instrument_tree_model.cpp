@@ -1,6 +1,7 @@
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 
 #include "binding/device_locations.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/instrument_images.h"
 #include "core/resources/kx_strings.h"
@@ -18,15 +19,6 @@
 #include <QPixmap>
 
 namespace {
-constexpr uint32_t kTreeUnknownTextID = 1048630;
-constexpr uint32_t kNetworkRootTextID = 1049754;
-constexpr uint32_t kAvailableTextID = 1048946;
-constexpr uint32_t kOpenTextID = 1049507;
-constexpr uint32_t kInUseByTextID = 1050045;
-constexpr uint32_t kUnavailableTextID = 1049508;
-constexpr uint32_t kModeTextID = 1050135;
-constexpr uint32_t kTreeStandaloneTextID = 1050095;
-constexpr uint32_t kServerErrorTextID = 1049738;
 constexpr uint32_t kLocalImage = 204;
 constexpr uint32_t kServerImage = 205;
 
@@ -34,20 +26,31 @@ struct TTreeColumn {
   uint32_t TitleID;  // 0: no title
   int Width;
 };
-constexpr TTreeColumn kTreeColumns[TInstrumentTreeModel::kColumnCount] = {
-    {0, 300}, {1049505, 150}, {1049506, 75}, {1048875, 100}, {1048995, 250}};
+constexpr TTreeColumn kTreeColumns[TInstrumentTreeModel::kColumnCount] = {{0, 300},
+                                                                          {KXID_STATUS, 150},
+                                                                          {KXID_INSTRUMENT_COLUMN_EMPTY, 75},
+                                                                          {KXID_ELEMENT_ADDRESS, 100},
+                                                                          {KXID_DESCRIPTION, 250}};
 
 struct TServerStatusLook {
   uint32_t TextID;
   int32_t Image;
 };
-constexpr TServerStatusLook kServerStatusLooks[] = {{1049496, 210}, {1049497, 209}, {1049255, 208}, {1049498, 211}};
+constexpr TServerStatusLook kServerStatusLooks[] = {{KXID_SERVER_DISCONNECTED, 210},
+                                                    {KXID_SERVER_CONNECTING, 209},
+                                                    {KXID_CONNECTED, 208},
+                                                    {KXID_SERVER_DISCONNECTING, 211}};
 
 TServerStatusLook StatusLook(TLibKorvexDeviceLocationServerStatus status) {
-  return status < std::size(kServerStatusLooks) ? kServerStatusLooks[status] : TServerStatusLook{kTreeUnknownTextID, -1};
+  return status < std::size(kServerStatusLooks) ? kServerStatusLooks[status] : TServerStatusLook{KXID_UNDEFINED, -1};
 }
 
-constexpr uint32_t kServerErrorTextIDs[] = {1049072, 1048630, 1049734, 1049735, 1049736, 1049737};
+constexpr uint32_t kServerErrorTextIDs[] = {KXID_NONE,
+                                            KXID_UNDEFINED,
+                                            KXID_CONNECTION_REFUSED,
+                                            KXID_NETWORK_UNREACHABLE,
+                                            KXID_CONNECTION_TIMED_OUT,
+                                            KXID_HOSTNAME_LOOKUP_FAILED};
 
 bool IsSingleServer(ILibKorvexDeviceLocationServer* server) { return server && server->IsSingleDeviceServer(); }
 
@@ -84,8 +87,8 @@ QString ServerDescriptionText(ILibKorvexDeviceLocationServer& server) {
 
 QString ServerErrorMessage(ILibKorvexDeviceLocationServer& server) {
   const uint32_t error = server.LastError();
-  const uint32_t errorText = error < std::size(kServerErrorTextIDs) ? kServerErrorTextIDs[error] : kTreeUnknownTextID;
-  return FormatText(UIString(kServerErrorTextID), {server.URL(), UIString(errorText)});
+  const uint32_t errorText = error < std::size(kServerErrorTextIDs) ? kServerErrorTextIDs[error] : KXID_UNDEFINED;
+  return FormatText(UIString(KXID_SERVER_CONNECT_FAILED), {server.URL(), UIString(errorText)});
 }
 
 ComPtr<ILibKorvexDeviceLocationServer> NodeServer(const TInstrumentNode& node) {
@@ -438,7 +441,7 @@ QString TInstrumentTreeModel::NodeText(TInstrumentNode* node, int column) {
       switch (data.Kind) {
         case nkLocation:
         case nkLocationLibKorvexServer: {
-          if (!data.Location) return UIString(kTreeUnknownTextID);
+          if (!data.Location) return UIString(KXID_UNDEFINED);
           QString text;
           if (server && server->HasStandaloneSupport()) {
             const QString key = ServerAliasKey(*server);
@@ -450,7 +453,7 @@ QString TInstrumentTreeModel::NodeText(TInstrumentNode* node, int column) {
           return text;
         }
         case nkNetworkRoot:
-          return UIString(kNetworkRootTextID);
+          return UIString(KXID_NETWORK_ROOT);
         case nkWiFiNetwork:
           if (data.sDeviceName.isEmpty()) return QString::fromLocal8Bit(data.sSSID);
           return data.dwSerialNumber ? data.sDeviceName + QStringLiteral(" (") + QString::number(data.dwSerialNumber) + u')'
@@ -461,13 +464,13 @@ QString TInstrumentTreeModel::NodeText(TInstrumentNode* node, int column) {
       return {};
     case 1:
       if (TCustomDeviceListItem* item = data.DeviceItem) {
-        if (item->CanOpen()) return UIString(kAvailableTextID);
-        if (item->IsOpen()) return UIString(kOpenTextID);
-        if (!item->OpenedBy().isEmpty()) return FormatText(UIString(kInUseByTextID), {item->OpenedBy()});
-        return UIString(kUnavailableTextID);
+        if (item->CanOpen()) return UIString(KXID_INSTRUMENT_AVAILABLE);
+        if (item->IsOpen()) return UIString(KXID_INSTRUMENT_OPEN);
+        if (!item->OpenedBy().isEmpty()) return FormatText(UIString(KXID_INSTRUMENT_IN_USE_BY), {item->OpenedBy()});
+        return UIString(KXID_INSTRUMENT_UNAVAILABLE);
       }
       if (data.Kind == nkLocationLibKorvexServer && server) {
-        if (IsStandaloneModeNode(node)) return FormatText(UIString(kModeTextID), {UIString(kTreeStandaloneTextID)});
+        if (IsStandaloneModeNode(node)) return FormatText(UIString(KXID_MEASURING_MODE), {UIString(KXID_STANDALONE)});
         return UIString(StatusLook(server->Status()).TextID);
       }
       return {};

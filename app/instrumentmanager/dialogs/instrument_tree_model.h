@@ -52,7 +52,7 @@ bool IsDeviceUnavailable(const TCustomDeviceListItem& item);
 QString ServerAliasKey(ILibKorvexDeviceLocationServer& server);
 // The description, empty when it is a JSON text.
 QString ServerDescriptionText(ILibKorvexDeviceLocationServer& server);
-// Format(1049738, [URL, error text]).
+// Format(KXID_SERVER_CONNECT_FAILED, [URL, error text]).
 QString ServerErrorMessage(ILibKorvexDeviceLocationServer& server);
 ComPtr<ILibKorvexDeviceLocationServer> NodeServer(const TInstrumentNode& node);
 // The designed width of a tree column in pixels.

@@ -6,6 +6,7 @@
 #include "core/resources/app_config.h"
 #include "core/resources/instruments_settings.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/columns_width_tracking.h"
 #include "coregui/uibase/link_opening.h"
@@ -44,7 +45,6 @@ constexpr int kStartupIntervalMs = 100;
 constexpr int kConnectPollMs = 100;
 constexpr int kMinColumnWidth = 70;
 constexpr int kDemoTextWidth = 225;
-constexpr uint32_t kConnectingTextID = 1049497;
 
 // Runs on the library's event thread: it only posts; a window that is gone drops the message.
 void InstrumentsDialogServerAdded(void* data, korvex_hw_handle handle) {
@@ -242,14 +242,14 @@ void TInstrumentsDialog::FillDemoList() {
 }
 
 void TInstrumentsDialog::FormCreate() {
-  setWindowTitle(UIString(FIsAppStart ? 1049761 : 1049730));
-  btnOK->setText(UIString(FIsAppStart ? 1049146 : 1048604));
-  btnCancel->setText(UIString(1048605));
-  chkSearchLocalNetwork->setText(UIString(1049380));
-  chkDontShowAgain->setText(UIString(1049731));
+  setWindowTitle(UIString(FIsAppStart ? KXID_INSTRUMENTS_WELCOME : KXID_INSTRUMENTS_100482));
+  btnOK->setText(UIString(FIsAppStart ? KXID_OPEN_FOUND_DEVICE : KXID_OK));
+  btnCancel->setText(UIString(KXID_CANCEL));
+  chkSearchLocalNetwork->setText(UIString(KXID_SEARCH_LOCAL_NETWORK));
+  chkDontShowAgain->setText(UIString(KXID_DO_NOT_SHOW_INSTRUMENTS_DIALOG));
   if (lvDemo->count() > 0) lvDemo->setCurrentRow(0);
-  pcInstruments->setTabText(pcInstruments->indexOf(tabAvailable), UIString(1049503));
-  pcInstruments->setTabText(pcInstruments->indexOf(tabDemo), UIString(1049504));
+  pcInstruments->setTabText(pcInstruments->indexOf(tabAvailable), UIString(KXID_AVAILABLE_INSTRUMENTS));
+  pcInstruments->setTabText(pcInstruments->indexOf(tabDemo), UIString(KXID_DEMO_INSTRUMENTS));
   if (const TInstrumentsSettings* settings = InstrumentsSettings())
     chkDontShowAgain->setChecked(settings->DoNotShowInstrumentsDialogAtStartup());
   if (pcInstruments->isTabVisible(pcInstruments->indexOf(tabUpdateFirmware))) {
@@ -261,7 +261,7 @@ void TInstrumentsDialog::FormCreate() {
     ShowPage(tabDemo);
   } else {
     TUsageStatistics::TraceValue(QStringLiteral("InstrumentsDialog.StartupPage"), QStringLiteral("Available"));
-    llDemoTopText->setText(UIString(1049733) + u':');
+    llDemoTopText->setText(UIString(KXID_TRY_DEMO_INSTRUMENT) + u':');
     ShowPage(tabAvailable);
   }
   UpdateActions();
@@ -414,7 +414,7 @@ bool TInstrumentsDialog::ConnectCheckedServers() {
     if (server->Status() == ssConnecting) {
       const ComPtr<IProgress> progress = NewChildProgress(nullptr);
       progress->SetMax(1000);
-      progress->SetCaption(UIString(kConnectingTextID));
+      progress->SetCaption(UIString(KXID_SERVER_CONNECTING));
       TProgressForm form(this);
       form.SetButtonType(pbCancel);
       form.SetProgress(progress.get());

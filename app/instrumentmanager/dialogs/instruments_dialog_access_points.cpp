@@ -1,6 +1,7 @@
 // The Instruments dialog's nodes of network instruments' own access points, as the computer's
 // WLAN sees them.
 #include "binding/device_locations.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/instruments_dialog.h"
@@ -15,10 +16,9 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kWlanAccessDeniedTextID = 1050371;
 
 void ShowWlanAccessDenied() {
-  MessageDlgIDs({kWlanAccessDeniedTextID}, TMessageKind::Error, Buttons({mbOK}), 0, {}, true);
+  MessageDlgIDs({KXID_WLAN_ACCESS_DENIED}, TMessageKind::Error, Buttons({mbOK}), 0, {}, true);
 }
 
 void AddOnce(QList<QByteArray>& names, const QByteArray& name) {

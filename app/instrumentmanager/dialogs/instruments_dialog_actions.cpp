@@ -5,6 +5,7 @@
 #include "binding/libkorvex_routines.h"
 #include "binding/network_locations.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/image_strips.h"
@@ -51,20 +52,20 @@ struct TActionDef {
   int32_t Image;
 };
 constexpr TActionDef kActionDefs[] = {
-    {"FAcRefresh", 1049499, false, 182},          {"FAcInfo", 1048904, true, 193},
-    {"FAcCombine", 1049500, false, 201},          {"FAcSeparate", 1049732, false, 206},
-    {"FAcAddNetworkLocation", 1049501, true, 200}, {"FAcConnect", 1049509, false, 202},
-    {"FAcDisconnect", 1049510, false, 203},       {"FAcSetupWiFi", 1049866, false, 207},
-    {"FAcEdit", 1048764, true, 15},               {"FAcDelete", 1048786, false, 7},
-    {"FAcStandaloneMode", 0, false, 205},         {"FAcInstrumentMode", 0, false, 340},
+    {"FAcRefresh", KXID_REFRESH_INSTRUMENTS, false, 182},
+    {"FAcInfo", KXID_INSTRUMENT_INFORMATION, true, 193},
+    {"FAcCombine", KXID_COMBINE_INSTRUMENTS, false, 201},
+    {"FAcSeparate", KXID_SEPARATE_INSTRUMENTS, false, 206},
+    {"FAcAddNetworkLocation", KXID_ADD_NETWORK_LOCATION, true, 200},
+    {"FAcConnect", KXID_SERVER_CONNECT, false, 202},
+    {"FAcDisconnect", KXID_DISCONNECT, false, 203},
+    {"FAcSetupWiFi", KXID_SETUP_WLAN, false, 207},
+    {"FAcEdit", KXID_EDIT, true, 15},
+    {"FAcDelete", KXID_DELETE, false, 7},
+    {"FAcStandaloneMode", 0, false, 205},
+    {"FAcInstrumentMode", 0, false, 340},
 };
-constexpr uint32_t kModeCaptionTextID = 1050136;
-constexpr uint32_t kActionStandaloneTextID = 1050095;
-constexpr uint32_t kInstrumentTextID = 1048632;
-constexpr uint32_t kDisconnectFailedTextIDs[] = {1049756, 1049757};
-constexpr uint32_t kModuleMissingTextID = 1050033;
-constexpr uint32_t kModulesInvalidTextID = 1050370;
-constexpr uint32_t kCombineFailedTextID = 1050369;
+constexpr uint32_t kDisconnectFailedTextIDs[] = {KXID_DISCONNECT_FAILED, KXID_FORCE_DISCONNECT};
 constexpr int32_t kStatusModuleNotConnected = -32;
 constexpr int32_t kStatusModulesInvalid = -33;
 // The instrument needs this long to change its measuring mode before it takes further requests.
@@ -125,8 +126,10 @@ void TInstrumentsDialog::CreateActions() {
     action->setIcon(ImageListIcon(FToolImages, def.Image));
     action->setProperty("imageIndex", def.Image);
   }
-  Action(QStringLiteral("FAcStandaloneMode"))->setText(FormatText(ActionText(kModeCaptionTextID), {ActionText(kActionStandaloneTextID)}));
-  Action(QStringLiteral("FAcInstrumentMode"))->setText(FormatText(ActionText(kModeCaptionTextID), {ActionText(kInstrumentTextID)}));
+  Action(QStringLiteral("FAcStandaloneMode"))
+      ->setText(FormatText(ActionText(KXID_SWITCH_TO_MODE), {ActionText(KXID_STANDALONE)}));
+  Action(QStringLiteral("FAcInstrumentMode"))
+      ->setText(FormatText(ActionText(KXID_SWITCH_TO_MODE), {ActionText(KXID_INSTRUMENT)}));
   Action(QStringLiteral("FAcRefresh"))->setShortcut(QKeySequence(QStringLiteral("F5")));
   const std::pair<const char*, void (TInstrumentsDialog::*)()> handlers[] = {
       {"FAcRefresh", &TInstrumentsDialog::RefreshExecute},       {"FAcInfo", &TInstrumentsDialog::InfoExecute},
@@ -238,18 +241,19 @@ void TInstrumentsDialog::CombineExecute() {
     if (status >= 0) {
       TUsageStatistics::TraceAction(QStringLiteral("InstrumentsDialog.CreateCombiInstrument"), names.join(u','));
     } else if (status == kStatusModulesInvalid) {
-      ShowError(ActionText(kModulesInvalidTextID));
+      ShowError(ActionText(KXID_WIRELESS_TRIGGER_CONFIG_INVALID));
     } else if (status == kStatusModuleNotConnected) {
       bool anyMissing = false;
       for (const korvex_hw_handle handle : handles)
         if (!LibKorvex().device_has_wireless_trigger_module(handle)) {
           anyMissing = true;
-          ShowError(FormatText(ActionText(kModuleMissingTextID),
+          ShowError(FormatText(ActionText(KXID_WIRELESS_TRIGGER_MODULE_MISSING),
                                {KorvexHwDeviceGetNameShort(handle), qint64(LibKorvex().device_get_serial_number(handle))}));
         }
-      if (!anyMissing) ShowError(FormatText(ActionText(kModuleMissingTextID), {QStringLiteral("Unknown"), 0}));
+      if (!anyMissing)
+        ShowError(FormatText(ActionText(KXID_WIRELESS_TRIGGER_MODULE_MISSING), {QStringLiteral("Unknown"), 0}));
     } else {
-      ShowError(FormatText(ActionText(kCombineFailedTextID), {status}));
+      ShowError(FormatText(ActionText(KXID_COMBINE_FAILED), {status}));
     }
   }
   closeAll();

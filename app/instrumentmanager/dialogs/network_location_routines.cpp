@@ -1,5 +1,6 @@
 #include "instrumentmanager/dialogs/network_location_routines.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form_chk.h"
@@ -14,11 +15,6 @@
 #include <optional>
 
 namespace {
-
-constexpr uint32_t kNetworkLocationCaptionTextID = 1049381;
-constexpr uint32_t kInvalidPortTextID = 1049382;
-constexpr uint32_t kInvalidHostTextID = 1049383;
-constexpr uint32_t kConnectAutomaticallyTextID = 1049748;
 
 // The whole text as a 32-bit integer: leading blanks, a sign, decimal or hexadecimal after "$"
 // or "0x".
@@ -64,7 +60,7 @@ bool IsValidHost(const QString& host) {
 
 template <class TForm>
 bool RunLocationForm(TForm& form, QString& location) {
-  form.setWindowTitle(TextOrDefault(kNetworkLocationCaptionTextID, QStringLiteral("Network location")));
+  form.setWindowTitle(TextOrDefault(KXID_NETWORK_LOCATION, QStringLiteral("Network location")));
   form.Edit->setText(location);
   form.OnValidate = [](QString& input) { return ValidateHostPort(input); };
   if (!DialogPresenter().ExecuteDialog(form)) return false;
@@ -81,10 +77,10 @@ QString ValidateHostPort(const QString& location) {
     const QString port = location.mid(colon + 1);
     const std::optional<int64_t> number = LocationTextToInt(port);
     if (!number || *number < 1 || *number > 65535)
-      return FormatText(TextOrDefault(kInvalidPortTextID, QStringLiteral("Invalid port \"%s\".")), {port});
+      return FormatText(TextOrDefault(KXID_INVALID_PORT, QStringLiteral("Invalid port \"%s\".")), {port});
   }
   if (IsValidHost(host)) return QString();
-  return FormatText(TextOrDefault(kInvalidHostTextID, QStringLiteral("Invalid host \"%s\".")), {host});
+  return FormatText(TextOrDefault(KXID_INVALID_HOST, QStringLiteral("Invalid host \"%s\".")), {host});
 }
 
 bool EditNetworkLocation(QString& location) {
@@ -94,7 +90,7 @@ bool EditNetworkLocation(QString& location) {
 
 bool EditNetworkLocationChk(QString& location, bool& connectAutomatically) {
   TEditFormChk form;
-  form.CheckBox->setText(TextOrDefault(kConnectAutomaticallyTextID, QStringLiteral("Connect automatically")));
+  form.CheckBox->setText(TextOrDefault(KXID_CONNECT_AUTOMATICALLY, QStringLiteral("Connect automatically")));
   form.CheckBox->setChecked(connectAutomatically);
   if (!RunLocationForm(form, location)) return false;
   connectAutomatically = form.CheckBox->isChecked();

@@ -1,6 +1,7 @@
 #include "instrumentmanager/dialogs/progress_form.h"
 
 #include "core/platform/message_queue.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/progress.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/values/text_format.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kCancelCaptionTextID = 1048605;
-constexpr uint32_t kStopCaptionTextID = 1048807;
-constexpr uint32_t kProgressCaptionTextID = 1049448;
 constexpr auto kMessageProcessingInterval = std::chrono::milliseconds(40);
 
 }  // namespace
@@ -26,7 +24,7 @@ TProgressForm::TProgressForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       lblStatus(new QLabel(this)),
       pbProgressBar(new QProgressBar(this)),
-      btnCancel(new QPushButton(TextOrDefault(kCancelCaptionTextID, QStringLiteral("Cancel")), this)),
+      btnCancel(new QPushButton(TextOrDefault(KXID_CANCEL, QStringLiteral("Cancel")), this)),
       FClock([] { return std::chrono::steady_clock::now(); }) {
   setFixedSize(464, 67);
   lblStatus->move(8, 12);
@@ -63,8 +61,8 @@ void TProgressForm::SetProgress(IProgress* value) {
 
 void TProgressForm::SetButtonType(TProgressDlgBtn value) {
   FButtonType = value;
-  if (value == pbCancel) btnCancel->setText(TextOrDefault(kCancelCaptionTextID, QStringLiteral("Cancel")));
-  if (value == pbStop) btnCancel->setText(TextOrDefault(kStopCaptionTextID, QStringLiteral("Stop")));
+  if (value == pbCancel) btnCancel->setText(TextOrDefault(KXID_CANCEL, QStringLiteral("Cancel")));
+  if (value == pbStop) btnCancel->setText(TextOrDefault(KXID_STOP, QStringLiteral("Stop")));
   btnCancel->setVisible(value != pbNone);
   const int barLeft = pbProgressBar->x();
   pbProgressBar->resize(value != pbNone ? btnCancel->x() - 2 * barLeft : width() - 2 * barLeft, pbProgressBar->height());
@@ -81,7 +79,7 @@ void TProgressForm::ShowModalBegin() {
   setWindowModality(Qt::ApplicationModal);
   FModal = true;
   FAborting = false;
-  setWindowTitle(TextOrDefault(kProgressCaptionTextID, QStringLiteral("Please wait")));
+  setWindowTitle(TextOrDefault(KXID_PROGRESS_WINDOW, QStringLiteral("Please wait")));
   BeginMessageHold();
   // A quit request during the operation aborts it and waits for its end.
   qApp->installEventFilter(this);

@@ -1,6 +1,6 @@
 #include "instrumentmanager/dialogs/radio_form.h"
 
-#include "coregui/uibase/button_text_ids.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "objectmodel/values/text_format.h"
 
@@ -25,8 +25,8 @@ constexpr int kRadioCaptionExtra = 40;
 TRadioForm::TRadioForm(const QStringList& options, QWidget* parent)
     : QDialog(parent), Panel1(new QWidget(this)) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  btOK = new QPushButton(TextOrDefault(kOKTextID, QStringLiteral("OK")), Panel1);
-  btCancel = new QPushButton(TextOrDefault(kCancelTextID, QStringLiteral("Cancel")), Panel1);
+  btOK = new QPushButton(TextOrDefault(KXID_OK, QStringLiteral("OK")), Panel1);
+  btCancel = new QPushButton(TextOrDefault(KXID_CANCEL, QStringLiteral("Cancel")), Panel1);
   btOK->setDefault(true);
   btOK->setEnabled(false);
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);

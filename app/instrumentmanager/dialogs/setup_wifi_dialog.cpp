@@ -4,6 +4,7 @@
 #include "binding/hidden_requests.h"
 #include "binding/libkorvex_objects.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/edit_dialogs.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instrumentmanager/dialogs/wifi_access_points.h"
@@ -19,15 +20,6 @@
 
 namespace {
 constexpr int kRefreshMs = 1500;
-constexpr uint32_t kCaptionTextID = 1049866;
-constexpr uint32_t kCloseTextID = 1048730;
-constexpr uint32_t kConnectedGroupTextID = 1049779;
-constexpr uint32_t kOtherGroupTextID = 1049780;
-constexpr uint32_t kSSIDColumnTextID = 1049867;
-constexpr uint32_t kBarsColumnTextID = 1049781;
-constexpr uint32_t kSecurityColumnTextID = 1049782;
-constexpr uint32_t kLeaveNetworkTextID = 1049783;
-constexpr uint32_t kWiFiOpenNetworkTextID = 1049072;
 constexpr int kBarFrames = 5;
 
 // Frame i of the signal strip: i of four bars filled.
@@ -58,19 +50,19 @@ TSetupWifiDialog::TSetupWifiDialog(QWidget* owner, ILibKorvexDeviceLocationServe
     : QDialog(owner), FServer(server) {
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   resize(436, 333);
-  setWindowTitle(UIString(kCaptionTextID));
+  setWindowTitle(UIString(KXID_SETUP_WLAN));
   auto* layout = new QVBoxLayout(this);
   lvAPs = new QTreeWidget(this);
   lvAPs->setColumnCount(colCount);
-  lvAPs->setHeaderLabels({UIString(kSSIDColumnTextID), UIString(kBarsColumnTextID), QStringLiteral("5 GHz"),
-                          UIString(kSecurityColumnTextID), QString(), QString()});
+  lvAPs->setHeaderLabels({UIString(KXID_SSID), UIString(KXID_WLAN_SIGNAL), QStringLiteral("5 GHz"),
+                          UIString(KXID_WLAN_SECURITY), QString(), QString()});
   const int widths[] = {200, 70, 50, 100};
   for (int column = 0; column < colKey; ++column) lvAPs->setColumnWidth(column, widths[column]);
   lvAPs->setColumnHidden(colKey, true);
   lvAPs->setColumnHidden(colSeen, true);
   lvAPs->setRootIsDecorated(false);
   lvAPs->setItemsExpandable(false);
-  for (const uint32_t header : {kConnectedGroupTextID, kOtherGroupTextID}) {
+  for (const uint32_t header : {KXID_WLAN_CONNECTED_GROUP, KXID_WLAN_OTHER_GROUP}) {
     auto* group = new QTreeWidgetItem(lvAPs, {UIString(header)});
     group->setFlags(Qt::ItemIsEnabled);
     group->setFirstColumnSpanned(true);
@@ -78,7 +70,7 @@ TSetupWifiDialog::TSetupWifiDialog(QWidget* owner, ILibKorvexDeviceLocationServe
   }
   layout->addWidget(lvAPs, 1);
   auto* pnlBottom = new QHBoxLayout;
-  btnClose = new QPushButton(UIString(kCloseTextID), this);
+  btnClose = new QPushButton(UIString(KXID_CLOSE), this);
   pnlBottom->addStretch(1);
   pnlBottom->addWidget(btnClose);
   layout->addLayout(pnlBottom);
@@ -157,13 +149,13 @@ void TSetupWifiDialog::lvAPsDblClick() {
   if (!item || !item->parent() || !FHandle) return;
   const QString caption = item->text(colSSID);
   if (item->parent() == Group(0)) {
-    if (MessageDlgText(FormatText(UIString(kLeaveNetworkTextID), {caption}), TMessageKind::Confirmation,
+    if (MessageDlgText(FormatText(UIString(KXID_WLAN_LEAVE_NETWORK), {caption}), TMessageKind::Confirmation,
                        Buttons({mbYes, mbNo})) == mrYes)
       HiddenServerWiFiDisconnect(FHandle);
     return;
   }
   const QString security = item->text(colSecurity);
-  if (security == UIString(kWiFiOpenNetworkTextID)) {
+  if (security == UIString(KXID_NONE)) {
     HiddenServerWiFiConnect(FHandle, caption, QString());
   } else if (!security.contains(QStringLiteral("WPA"))) {
     MessageDlgText(QStringLiteral("`%1` not supported!").arg(security), TMessageKind::Error, Buttons({mbOK}));

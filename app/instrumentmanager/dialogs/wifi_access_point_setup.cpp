@@ -5,6 +5,7 @@
 #include "binding/hidden_requests.h"
 #include "binding/libkorvex_api.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/tasks/string_poster.h"
 #include "coregui/uibase/edit_dialogs.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -30,12 +31,8 @@
 namespace {
 using namespace std::chrono_literals;
 
-constexpr uint32_t kSetupCaptionTextID = 1049497;
-constexpr uint32_t kChoiceCaptionTextID = 1049813;
-constexpr uint32_t kJoinOptionTextIDs[] = {1049814, 1049815};
-constexpr uint32_t kDirectOptionTextIDs[] = {1049816, 1049817};
-constexpr uint32_t kLeaveProfileTextID = 1049818;
-constexpr uint32_t kSetupFailedTextID = 1049820;
+constexpr uint32_t kJoinOptionTextIDs[] = {KXID_WLAN_SETUP_JOIN, KXID_WLAN_SETUP_JOIN_DETAIL};
+constexpr uint32_t kDirectOptionTextIDs[] = {KXID_WLAN_SETUP_DIRECT, KXID_WLAN_SETUP_DIRECT_DETAIL};
 constexpr double kSetupSteps = 8;
 constexpr double kServerWaitSteps = 152;
 constexpr int32_t kServerConnectingPolls = 150;
@@ -123,7 +120,7 @@ void TInstrumentsDialog::SetupInstrumentOverAccessPoint(TInstrumentNode* node) {
   } serverHandle{server};
   try {
     const ComPtr<IProgress> progress = NewChildProgress(nullptr);
-    progress->SetCaption(Text(kSetupCaptionTextID));
+    progress->SetCaption(Text(KXID_SERVER_CONNECTING));
     progress->SetMax(kSetupSteps);
     TProgressForm form(this);
     form.SetProgress(progress.get());
@@ -148,14 +145,14 @@ void TInstrumentsDialog::SetupInstrumentOverAccessPoint(TInstrumentNode* node) {
       const int32_t choice = ChooseOption(
           {FormatText(Text(kJoinOptionTextIDs[0]), {name, network}) + u' ' + Text(kJoinOptionTextIDs[1]),
            FormatText(Text(kDirectOptionTextIDs[0]), {name}) + u' ' + Text(kDirectOptionTextIDs[1])},
-          Text(kChoiceCaptionTextID), this);
+          Text(KXID_WLAN_SETUP_CHOICE), this);
       if (choice < 0) return uncheck();
       join = choice == 0;
       connected = ConnectToInstrumentAccessPoint(*wlan, ssid, previous, interface, true, progress.get());
       if (!join) RememberInterfaceProfile(interface, previous.Profile);
     } else if (!previous.Profile.isEmpty()) {
-      if (MessageDlgText(FormatText(Text(kLeaveProfileTextID), {previous.Profile, name}), TMessageKind::Confirmation,
-                         Buttons({mbYes, mbNo})) != mrYes)
+      if (MessageDlgText(FormatText(Text(KXID_WLAN_SETUP_LEAVE_PROFILE), {previous.Profile, name}),
+                         TMessageKind::Confirmation, Buttons({mbYes, mbNo})) != mrYes)
         return uncheck();
       connected = ConnectToInstrumentAccessPoint(*wlan, ssid, previous, interface, true, progress.get());
       if (!IsInstrumentAccessPointName(previous.SSID)) RememberInterfaceProfile(interface, previous.Profile);
@@ -196,7 +193,7 @@ void TInstrumentsDialog::SetupInstrumentOverAccessPoint(TInstrumentNode* node) {
       progress->SetPosition(progress->GetMax());
       std::this_thread::sleep_for(100ms);
     } else {
-      MessageDlgText(FormatText(Text(kSetupFailedTextID), {name}), TMessageKind::Error, Buttons({mbOK}));
+      MessageDlgText(FormatText(Text(KXID_WLAN_SETUP_FAILED), {name}), TMessageKind::Error, Buttons({mbOK}));
       uncheck();
     }
   } catch (const EAbort&) {

@@ -2,12 +2,12 @@
 
 #include "binding/hidden_requests.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <bit>
 #include <cmath>
 
 namespace {
-constexpr uint32_t kSecurityOpenTextID = 1049072;
 constexpr uint32_t kPrivacyFlag = 0x1;
 constexpr uint32_t kKeyManagement8021X = 0x200;
 constexpr float kBand5GHzLow = 4.915e9f;
@@ -25,7 +25,7 @@ QString Band5GHzMark(float frequency) {
 }
 
 QString SecurityText(uint32_t flags, uint32_t wpaFlags, uint32_t rsnFlags) {
-  if (!(flags & kPrivacyFlag) && wpaFlags == 0 && rsnFlags == 0) return UIString(kSecurityOpenTextID);
+  if (!(flags & kPrivacyFlag) && wpaFlags == 0 && rsnFlags == 0) return UIString(KXID_NONE);
   QString text;
   if ((flags & kPrivacyFlag) && wpaFlags == 0 && rsnFlags == 0) text += QStringLiteral("WEP ");
   if (wpaFlags) text += QStringLiteral("WPA ");

@@ -11,7 +11,7 @@ struct TLibKorvexSrvWiFiAccessPoint;
 int32_t SignalBars(float strength);
 // The check mark for a frequency in the 5 GHz band, else empty.
 QString Band5GHzMark(float frequency);
-// Text 1049072 for an open network, else "WEP", "WPA", "WPA2" and "Enterprise" as they apply.
+// KXID_NONE for an open network, else "WEP", "WPA", "WPA2" and "Enterprise" as they apply.
 QString SecurityText(uint32_t flags, uint32_t wpaFlags, uint32_t rsnFlags);
 
 // The fields of the record as the library writes it: the network name first.

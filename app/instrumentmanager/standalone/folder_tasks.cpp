@@ -1,6 +1,7 @@
 #include "instrumentmanager/standalone/folder_tasks.h"
 
 #include "core/objects/exception.h"
+#include "core/resources/text_ids.h"
 #include "instrumentmanager/standalone/status_database.h"
 #include "objectmodel/values/text_format.h"
 
@@ -16,11 +17,8 @@
 
 namespace {
 
-constexpr uint32_t kTextCannotCreate = 1049009;
-constexpr uint32_t kTextFolderMissing = 1049124;
-
 [[noreturn]] void RaiseCannotCreate(const QString& path) {
-  const QString format = TextOrDefault(kTextCannotCreate, QStringLiteral("Cannot create file \"%s\"."));
+  const QString format = TextOrDefault(KXID_CANNOT_CREATE_FILE_1001B1, QStringLiteral("Cannot create file \"%s\"."));
   throw Exception(FormatText(format, {QDir::toNativeSeparators(path)}));
 }
 
@@ -103,7 +101,8 @@ QStringList ScanStandaloneFolder(const QString& folder, bool allowCreateDir) {
   const QDir dir(folder);
   if (!dir.exists()) {
     if (!allowCreateDir) {
-      const QString format = TextOrDefault(kTextFolderMissing, QStringLiteral("The folder \"%s\" does not exist."));
+      const QString format =
+          TextOrDefault(KXID_THE_FOLDER_DOES_NOT_EXIST, QStringLiteral("The folder \"%s\" does not exist."));
       throw Exception(FormatText(format, {QDir::toNativeSeparators(folder)}));
     }
     if (!QDir().mkpath(folder)) RaiseCannotCreate(folder);

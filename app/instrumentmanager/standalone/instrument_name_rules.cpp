@@ -1,13 +1,11 @@
 #include "instrumentmanager/standalone/instrument_name_rules.h"
 
 #include "core/objects/exception.h"
+#include "core/resources/text_ids.h"
 #include "instrumentmanager/standalone/standalone_names.h"
 #include "objectmodel/values/text_format.h"
 
 namespace {
-
-constexpr uint32_t kTextInvalidName = 1050103;
-constexpr uint32_t kTextInvalidPath = 1050104;
 
 bool FolderClaimed(const QList<TStandaloneFolderClaim>& others, const QString& folder) {
   for (const TStandaloneFolderClaim& other : others)
@@ -37,16 +35,17 @@ QString UniqueStandaloneDefaultName(const QString& base, const std::function<boo
 void CheckStandaloneInstrumentName(const QList<TStandaloneFolderClaim>& others, const QString& name,
                                    const QString& folder) {
   if (!IsValidStandaloneFileName(name) || !IsUniqueStandaloneInstrumentName(others, name, folder))
-    RaiseNameRule(kTextInvalidName, QStringLiteral("The name \"%s\" is invalid or already in use."), name);
+    RaiseNameRule(KXID_STANDALONE_NAME_INVALID_OR_TAKEN,
+                  QStringLiteral("The name \"%s\" is invalid or already in use."), name);
 }
 
 void CheckStandaloneMeasurementsPath(const QList<TStandaloneFolderClaim>& others, const QString& path,
                                      const std::function<QString()>& folderOf) {
   const QString fallback = QStringLiteral("The folder \"%s\" is invalid or already in use.");
-  if (!IsValidStandalonePath(path)) RaiseNameRule(kTextInvalidPath, fallback, path);
+  if (!IsValidStandalonePath(path)) RaiseNameRule(KXID_STANDALONE_FOLDER_INVALID_OR_TAKEN, fallback, path);
   const QString folder = folderOf();
   for (const TStandaloneFolderClaim& other : others)
     if ((!path.isEmpty() && path == other.MeasurementsPath) || folder == other.MeasurementsFullPath ||
         folder == other.MeasurementsFullPathNext)
-      RaiseNameRule(kTextInvalidPath, fallback, path);
+      RaiseNameRule(KXID_STANDALONE_FOLDER_INVALID_OR_TAKEN, fallback, path);
 }

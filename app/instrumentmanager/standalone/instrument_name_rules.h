@@ -22,8 +22,9 @@ bool IsUniqueStandaloneInstrumentName(const QList<TStandaloneFolderClaim>& other
 // The base name, else the base name followed by 1, 2, ... until isUnique accepts it.
 QString UniqueStandaloneDefaultName(const QString& base, const std::function<bool(const QString& name)>& isUnique);
 
-// Raise an Exception with text 1050103 for a name that is no file name or is taken, and with
-// text 1050104 for a path with characters not allowed in paths or one that is taken.
+// Raise an Exception with KXID_STANDALONE_NAME_INVALID_OR_TAKEN for a name that is no file name
+// or is taken, and with KXID_STANDALONE_FOLDER_INVALID_OR_TAKEN for a path with characters not
+// allowed in paths or one that is taken.
 void CheckStandaloneInstrumentName(const QList<TStandaloneFolderClaim>& others, const QString& name,
                                    const QString& folder);
 void CheckStandaloneMeasurementsPath(const QList<TStandaloneFolderClaim>& others, const QString& path,

@@ -1,6 +1,7 @@
 #include "instrumentmanager/standalone/standalone_event_actions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instrumentmanager/standalone/measurements.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/item_list_object.h"
@@ -11,11 +12,13 @@
 
 namespace {
 
-constexpr uint32_t kTextTriggers = 1050114, kTextHoldOffOnUnviewed = 1050121;
 constexpr TUICategory kCategoryTriggers = 5500, kCategoryHoldOffOnUnviewed = 5400;
 
-constexpr uint32_t kStandaloneEventTexts[] = {1048631, 1050115, 1050116, 1049496, 1050117,
-                                              1050118, 1050119, 1050073, 1050074, 1050075};
+constexpr uint32_t kStandaloneEventTexts[] = {KXID_MEASUREMENT,       KXID_MEASUREMENT_DOWNLOADED,
+                                              KXID_RECONNECTED,       KXID_SERVER_DISCONNECTED,
+                                              KXID_MEASURING_STARTED, KXID_MEASURING_STOPPED,
+                                              KXID_MODE_SWITCHED,     KXID_MEASURING_WARNING,
+                                              KXID_MEASURING_ERROR,   KXID_MEASURING_OK};
 constexpr int32_t kStandaloneEventCount = int32_t(std::size(kStandaloneEventTexts));
 
 struct TStandaloneEventTypes {
@@ -128,8 +131,8 @@ void TEventActionStandaloneInstruments::CreateObjects() {
     auto* property = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, textId, category));
     property->AddAttributeIsStored(true);
   };
-  stored("Triggers", kTextTriggers, kCategoryTriggers);
-  stored("HoldOffOnUnviewed", kTextHoldOffOnUnviewed, kCategoryHoldOffOnUnviewed);
+  stored("Triggers", KXID_TRIGGERS, kCategoryTriggers);
+  stored("HoldOffOnUnviewed", KXID_HOLD_OFF_WHILE_UNVIEWED, kCategoryHoldOffOnUnviewed);
   UpdateItemVisibility();
 }
 

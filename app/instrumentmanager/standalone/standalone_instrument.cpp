@@ -3,6 +3,7 @@
 #include "core/objects/exception.h"
 #include "core/platform/message_queue.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "core/tasks/string_poster.h"
 #include "coregui/uibase/link_opening.h"
@@ -27,16 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kStandaloneItemTextMeasurements = 1048954, kStandaloneItemTextMonitorEnabled = 1050077, kStandaloneItemTextMode = 1049450,
-                   kStandaloneItemTextMeasuring = 1050076, kStandaloneItemTextMeasuringStatusMessage = 1050072, kStandaloneItemTextName = 1049332,
-                   kStandaloneItemTextAlias = 1048877, kStandaloneItemTextHostname = 1049384, kStandaloneItemTextPassword = 1048884,
-                   kStandaloneItemTextMeasurementsPath = 1050078, kStandaloneItemTextMeasurementsFullPath = 1050080,
-                   kStandaloneItemTextMeasurementsFullPathNext = 1050079, kStandaloneItemTextMeasurementsDownloadMode = 1050081,
-                   kStandaloneItemTextState = 1050085, kStandaloneItemTextStateMessage = 1050107, kStandaloneItemTextUploadSetfile = 1050097,
-                   kStandaloneItemTextDownloadSetfile = 1050098, kStandaloneItemTextOpenAsInstrument = 1050242, kStandaloneItemTextOpenWebUI = 1050099,
-                   kStandaloneItemTextDelete = 1048786, kStandaloneItemTextDefaultName = 1050100, kStandaloneItemTextNotMonitoring = 1049229,
-                   kStandaloneItemTextSyncWarning = 1050240, kStandaloneItemTextTransferWarning = 1050241,
-                   kStandaloneItemTextEventActions = 1050111;
 constexpr TUICategory kStandaloneCategory = 5500, kStandaloneAliasCategory = 1800;
 constexpr int32_t kStandaloneImageIndex = 358;
 constexpr uint8_t kStandaloneActionControlId = 8;
@@ -44,7 +35,7 @@ constexpr uint8_t kStandaloneActionControlId = 8;
 PTypeInfo StandaloneModeTypeInfo() {
   static const TKxTypeInfo info =
       TKxTypeInfo::Enumeration("TStandaloneInstrumentMode", {"simInstrument", "simStandalone"});
-  static const bool texts = (AddEnumItemStringIDs(&info, {1048632, 1050100}), true);
+  static const bool texts = (AddEnumItemStringIDs(&info, {KXID_INSTRUMENT, KXID_STANDALONE_INSTRUMENT}), true);
   (void)texts;
   return &info;
 }
@@ -52,7 +43,8 @@ PTypeInfo StandaloneModeTypeInfo() {
 PTypeInfo StandaloneDownloadModeTypeInfo() {
   static const TKxTypeInfo info =
       TKxTypeInfo::Enumeration("TMeasurementsDownloadMode", {"mdmOnDemand", "mdmSync", "mdmTransfer"});
-  static const bool texts = (AddEnumItemStringIDs(&info, {1050082, 1050083, 1050084}), true);
+  static const bool texts =
+      (AddEnumItemStringIDs(&info, {KXID_DOWNLOAD_ON_DEMAND, KXID_DOWNLOAD_SYNC, KXID_DOWNLOAD_TRANSFER}), true);
   (void)texts;
   return &info;
 }
@@ -63,9 +55,14 @@ PTypeInfo StandaloneStateTypeInfo() {
       {"sisInit", "sisChangeDir", "sisChangedDir", "sisScanningDir", "sisScanningError", "sisScannedDir",
        "sisDisabling", "sisDisabled", "sisPreConnecting", "sisConnecting", "sisConnected", "sisMonitoring",
        "sisDisconnected"});
-  static const bool texts = (AddEnumItemStringIDs(&info, {1050086, 1050087, 1050088, 1050089, 1050090, 1050091, 1050092,
-                                                          1049420, 1050093, 1049497, 1049255, 1050094, 1049496}),
-                             true);
+  static const bool texts =
+      (AddEnumItemStringIDs(
+           &info,
+           {KXID_STANDALONE_STATE_INIT, KXID_STANDALONE_STATE_CHANGE_DIR, KXID_STANDALONE_STATE_CHANGED_DIR,
+            KXID_STANDALONE_STATE_SCANNING_DIR, KXID_STANDALONE_STATE_SCANNING_ERROR, KXID_STANDALONE_STATE_SCANNED_DIR,
+            KXID_STANDALONE_STATE_DISABLING, KXID_DISABLED, KXID_STANDALONE_STATE_PRE_CONNECTING,
+            KXID_SERVER_CONNECTING, KXID_CONNECTED, KXID_STANDALONE_STATE_MONITORING, KXID_SERVER_DISCONNECTED}),
+       true);
   (void)texts;
   return &info;
 }
@@ -112,7 +109,7 @@ TStandaloneInstrument::TStandaloneInstrument(IInterface* controller)
   SetHelpContext(1);
   FPassword = DefaultWebPassword();
   FImageIndex = kStandaloneImageIndex;
-  TKxObjectEx::SetName(UIString(kStandaloneItemTextDefaultName));
+  TKxObjectEx::SetName(UIString(KXID_STANDALONE_INSTRUMENT));
   FWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) { return HandleMessage(message); });
   FEventHandler = std::make_unique<TStandaloneEventHandler>(*this);
   FKickTimer = std::make_unique<QTimer>();
@@ -202,29 +199,29 @@ void TStandaloneInstrument::CreateObjects() {
   };
 
   TKxInterfaceItemListObject* items = InterfaceItems();
-  RegisterStandaloneProperty(items, this, "Measurements", kStandaloneItemTextMeasurements, false);
-  RegisterStandaloneProperty(items, this, "MonitorEnabled", kStandaloneItemTextMonitorEnabled, true);
-  RegisterStandaloneProperty(items, this, "Mode", kStandaloneItemTextMode, false);
-  RegisterStandaloneProperty(items, this, "Measuring", kStandaloneItemTextMeasuring, false);
-  RegisterStandaloneProperty(items, this, "MeasuringStatusMessage", kStandaloneItemTextMeasuringStatusMessage, false);
-  RegisterStandaloneProperty(items, this, "Name", kStandaloneItemTextName, true);
-  RegisterStandaloneProperty(items, this, "Alias", kStandaloneItemTextAlias, false, kStandaloneAliasCategory)->AddAttributeDefault();
-  RegisterStandaloneProperty(items, this, "Hostname", kStandaloneItemTextHostname, true);
-  RegisterStandaloneProperty(items, this, "Password", kStandaloneItemTextPassword, true)->AddAttributeIsPassword(true);
-  RegisterStandaloneProperty(items, this, "MeasurementsPath", kStandaloneItemTextMeasurementsPath, true)->AddAttributeIsPath(true);
-  RegisterStandaloneProperty(items, this, "MeasurementsFullPath", kStandaloneItemTextMeasurementsFullPath, true)
+  RegisterStandaloneProperty(items, this, "Measurements", KXID_STANDARD_MEASUREMENTS, false);
+  RegisterStandaloneProperty(items, this, "MonitorEnabled", KXID_WATCH_INSTRUMENT, true);
+  RegisterStandaloneProperty(items, this, "Mode", KXID_MODE_10036A, false);
+  RegisterStandaloneProperty(items, this, "Measuring", KXID_STANDALONE_MEASURING, false);
+  RegisterStandaloneProperty(items, this, "MeasuringStatusMessage", KXID_MEASURING_STATUS_MESSAGE, false);
+  RegisterStandaloneProperty(items, this, "Name", KXID_NAME, true);
+  RegisterStandaloneProperty(items, this, "Alias", KXID_ALIAS, false, kStandaloneAliasCategory)->AddAttributeDefault();
+  RegisterStandaloneProperty(items, this, "Hostname", KXID_HOST_NAME, true);
+  RegisterStandaloneProperty(items, this, "Password", KXID_WEB_PASSWORD, true)->AddAttributeIsPassword(true);
+  RegisterStandaloneProperty(items, this, "MeasurementsPath", KXID_MEASUREMENTS_FOLDER, true)->AddAttributeIsPath(true);
+  RegisterStandaloneProperty(items, this, "MeasurementsFullPath", KXID_CURRENT_MEASUREMENTS_FOLDER, true)
       ->AddAttributeUserReadOnly(true);
-  RegisterStandaloneProperty(items, this, "MeasurementsFullPathNext", kStandaloneItemTextMeasurementsFullPathNext, false);
-  RegisterStandaloneProperty(items, this, "MeasurementsDownloadMode", kStandaloneItemTextMeasurementsDownloadMode, true)
-      ->AddAttributeWarningIDArray({0, kStandaloneItemTextSyncWarning, kStandaloneItemTextTransferWarning});
-  RegisterStandaloneProperty(items, this, "State", kStandaloneItemTextState, false);
-  RegisterStandaloneProperty(items, this, "StateMessage", kStandaloneItemTextStateMessage, false);
-  RegisterStandaloneAction(items, this, "UploadSetfile", kStandaloneItemTextUploadSetfile);
-  RegisterStandaloneAction(items, this, "DownloadSetfile", kStandaloneItemTextDownloadSetfile);
-  RegisterStandaloneAction(items, this, "OpenAsInstrument", kStandaloneItemTextOpenAsInstrument);
-  RegisterStandaloneAction(items, this, "OpenWebUI", kStandaloneItemTextOpenWebUI);
-  items->RegisterInterfaceItem(this, "Delete", kStandaloneItemTextDelete, kStandaloneCategory)->AddAttributeMenuOnly(true);
-  RegisterStandaloneProperty(items, this, "EventActions", kStandaloneItemTextEventActions, true);
+  RegisterStandaloneProperty(items, this, "MeasurementsFullPathNext", KXID_NEXT_MEASUREMENTS_FOLDER, false);
+  RegisterStandaloneProperty(items, this, "MeasurementsDownloadMode", KXID_MEASUREMENTS_DOWNLOAD, true)
+      ->AddAttributeWarningIDArray({0, KXID_DOWNLOAD_SYNC_WARNING, KXID_DOWNLOAD_TRANSFER_WARNING});
+  RegisterStandaloneProperty(items, this, "State", KXID_STANDALONE_STATE, false);
+  RegisterStandaloneProperty(items, this, "StateMessage", KXID_STANDALONE_STATE_MESSAGE, false);
+  RegisterStandaloneAction(items, this, "UploadSetfile", KXID_UPLOAD_SETTINGS);
+  RegisterStandaloneAction(items, this, "DownloadSetfile", KXID_DOWNLOAD_SETTINGS);
+  RegisterStandaloneAction(items, this, "OpenAsInstrument", KXID_OPEN_AS_INSTRUMENT);
+  RegisterStandaloneAction(items, this, "OpenWebUI", KXID_WEB_INTERFACE);
+  items->RegisterInterfaceItem(this, "Delete", KXID_DELETE, kStandaloneCategory)->AddAttributeMenuOnly(true);
+  RegisterStandaloneProperty(items, this, "EventActions", KXID_EVENT_ACTIONS, true);
 
   items->SetAdvanced(QStringList{"MonitorEnabled", "Name", "Alias", "Hostname", "Password", "MeasurementsPath",
                                  "MeasurementsFullPath", "MeasurementsFullPathNext", "MeasurementsDownloadMode",
@@ -480,12 +477,12 @@ void TStandaloneInstrument::ExecuteRequest(const QString& url) {
 }
 
 void TStandaloneInstrument::SetMode(TStandaloneInstrumentMode value) {
-  if (FValues.State() != sisMonitoring) throw Exception(UIString(kStandaloneItemTextNotMonitoring));
+  if (FValues.State() != sisMonitoring) throw Exception(UIString(KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN));
   if (value != FValues.Mode()) ExecuteRequest(MeasuringModeURL(FHostname, value));
 }
 
 void TStandaloneInstrument::SetMeasuring(bool value) {
-  if (FValues.State() != sisMonitoring) throw Exception(UIString(kStandaloneItemTextNotMonitoring));
+  if (FValues.State() != sisMonitoring) throw Exception(UIString(KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN));
   if (value != FValues.Measuring()) ExecuteRequest(StandaloneEnabledURL(FHostname, value));
 }
 

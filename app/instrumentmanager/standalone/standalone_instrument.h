@@ -71,7 +71,8 @@ class TStandaloneInstrument : public TKxObjectEx,
   void Select() override;
 
   // IStandaloneInstrumentControl. Mode and Measuring send the request only while monitoring
-  // (else text 1049229) and change nothing here: the instrument reports the new values.
+  // (else KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN) and change nothing here: the instrument
+  // reports the new values.
   QString GetPassword() override { return FPassword; }
   TStandaloneInstrumentMode GetMode() override { return FValues.Mode(); }
   void SetMode(TStandaloneInstrumentMode value) override;

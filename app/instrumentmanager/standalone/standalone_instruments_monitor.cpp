@@ -6,6 +6,7 @@
 #include "core/objects/object_references.h"
 #include "core/resources/app_folders.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/tasks/string_poster.h"
 #include "coregui/uibase/app_status.h"
 #include "instrumentmanager/actions/tray_balloon.h"
@@ -30,10 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kMonitorTextMeasurements = 1048954, kMonitorTextEnabled = 1049358, kMonitorTextAdd = 1050102,
-                   kMonitorTextMeasurementsPath = 1050078, kMonitorTextMeasurementsFullPath = 1050080,
-                   kMonitorTextEventActions = 1050111, kMonitorTextName = 1050101, kMonitorTextFolderNotCreated = 1050003,
-                   kMonitorTextActionFailed = 1049304, kMonitorTextDefaultInstrumentName = 1050100;
 constexpr TUICategory kMonitorCategory = 5500;
 constexpr int32_t kMonitorImageIndex = 205;
 
@@ -54,7 +51,7 @@ TStandaloneInstrumentsMonitor::TStandaloneInstrumentsMonitor(IInterface* control
       FLastSelectedMeasurement(nullptr, FreeReference),
       FLastSelectedStandaloneMeasurements(nullptr, FreeReference) {
   FImageIndex = kMonitorImageIndex;
-  TKxObjectEx::SetName(UIString(kMonitorTextName));
+  TKxObjectEx::SetName(UIString(KXID_STANDALONE_INSTRUMENTS_MONITOR));
   SetHelpContext(1);
 }
 
@@ -102,17 +99,17 @@ void TStandaloneInstrumentsMonitor::CreateObjects() {
   FMeasurements->OnDeleteAll = [this](TMeasurementsBase*) { DeleteAllMeasurements(); };
 
   TKxInterfaceItemListObject* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Measurements", kMonitorTextMeasurements, kMonitorCategory);
-  dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Enabled", kMonitorTextEnabled, kMonitorCategory))
+  items->RegisterInterfaceItem(this, "Measurements", KXID_STANDARD_MEASUREMENTS, kMonitorCategory);
+  dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Enabled", KXID_ENABLED, kMonitorCategory))
       ->AddAttributeIsStored(true);
-  items->RegisterInterfaceItem(this, "Add", kMonitorTextAdd, kMonitorCategory);
+  items->RegisterInterfaceItem(this, "Add", KXID_ADD_STANDALONE_INSTRUMENT, kMonitorCategory);
   auto* path = dynamic_cast<TKxPropertyObject*>(
-      items->RegisterInterfaceItem(this, "MeasurementsPath", kMonitorTextMeasurementsPath, kMonitorCategory));
+      items->RegisterInterfaceItem(this, "MeasurementsPath", KXID_MEASUREMENTS_FOLDER, kMonitorCategory));
   path->AddAttributeIsStored(true);
   path->AddAttributeIsPath(true);
-  items->RegisterInterfaceItem(this, "MeasurementsFullPath", kMonitorTextMeasurementsFullPath, kMonitorCategory);
+  items->RegisterInterfaceItem(this, "MeasurementsFullPath", KXID_CURRENT_MEASUREMENTS_FOLDER, kMonitorCategory);
   dynamic_cast<TKxPropertyObject*>(
-      items->RegisterInterfaceItem(this, "EventActions", kMonitorTextEventActions, kMonitorCategory))
+      items->RegisterInterfaceItem(this, "EventActions", KXID_EVENT_ACTIONS, kMonitorCategory))
       ->AddAttributeIsStored(true);
   items->SetAdvanced(QStringList{QStringLiteral("MeasurementsPath"), QStringLiteral("MeasurementsFullPath"),
                                  QStringLiteral("EventActions")},
@@ -149,8 +146,9 @@ ComPtr<TStandaloneInstrument> TStandaloneInstrumentsMonitor::CreateInstrument() 
   FInstruments->Add(static_cast<IStandaloneInstrument*>(instrument.get()));
   instrument->SetHost(this);
   TStandaloneInstrument* raw = instrument.get();
-  instrument->SetName(UniqueStandaloneDefaultName(
-      UIString(kMonitorTextDefaultInstrumentName), [this, raw](const QString& name) { return IsUniqueInstrumentName(raw, name); }));
+  instrument->SetName(
+      UniqueStandaloneDefaultName(UIString(KXID_STANDALONE_INSTRUMENT),
+                                  [this, raw](const QString& name) { return IsUniqueInstrumentName(raw, name); }));
   FOnInstrumentAdded->Fire(this, static_cast<IStandaloneInstrument*>(raw));
   return instrument;
 }
@@ -322,7 +320,8 @@ void TStandaloneInstrumentsMonitor::SetMeasurementsPath(const QString& value) {
   }
   if (AppStatusStack().Status() != asLoading) {
     const QString folder = MeasurementsFullPathOf(trimmed);
-    if (!EnsureMonitorFolder(folder)) throw Exception(FormatText(UIString(kMonitorTextFolderNotCreated), {folder}));
+    if (!EnsureMonitorFolder(folder))
+      throw Exception(FormatText(UIString(KXID_USER_PRESET_FOLDER_NOT_CREATED), {folder}));
   }
   FMeasurementsPath = trimmed;
   InterfaceItems()->Changed(QStringLiteral("MeasurementsPath"));
@@ -348,7 +347,7 @@ void TStandaloneInstrumentsMonitor::FireAction(TEventActionStandaloneInstruments
   try {
     action->Execute(static_cast<IInterface*>(static_cast<TInterfacedObject*>(fired.get())));
   } catch (const std::exception& e) {
-    ShowTrayBalloon(UIString(kMonitorTextActionFailed), QString::fromUtf8(e.what()));
+    ShowTrayBalloon(UIString(KXID_ERROR), QString::fromUtf8(e.what()));
   }
 }
 

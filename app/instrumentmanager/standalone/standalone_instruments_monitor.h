@@ -71,7 +71,7 @@ class TStandaloneInstrumentsMonitor : public TKxObjectEx,
   void SetEnabled(bool value);
   const QString& MeasurementsPath() const { return FMeasurementsPath; }
   // Trimmed; the current value again re-runs the instruments' folder checks. Outside loading a
-  // folder that cannot be made raises text 1050003 and keeps the old value.
+  // folder that cannot be made raises KXID_USER_PRESET_FOLDER_NOT_CREATED and keeps the old value.
   void SetMeasurementsPath(const QString& value);
   QString MeasurementsFullPathOf(const QString& path) const;
 

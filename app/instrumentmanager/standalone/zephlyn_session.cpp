@@ -2,6 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/edit_dialogs.h"
 #include "instrumentmanager/standalone/http_client.h"
 #include "objectmodel/values/text_format.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kInvalidPasswordTextID = 1050134;
 constexpr int32_t kHttpForbidden = 403;
 constexpr int32_t kHttpInstrumentError = 500;
 constexpr qsizetype kQuotedBodyLength = 1000;
@@ -47,7 +47,7 @@ QString CachedPassword() { return PasswordCache() ? *PasswordCache() : DefaultWe
 
 }  // namespace
 
-EInvalidPassword::EInvalidPassword() : Exception(UIString(kInvalidPasswordTextID)) {}
+EInvalidPassword::EInvalidPassword() : Exception(UIString(KXID_INVALID_PASSWORD)) {}
 
 THTTPSessionZephlyn::THTTPSessionZephlyn() : FHTTPClient(std::make_unique<THttpClient>()) {}
 

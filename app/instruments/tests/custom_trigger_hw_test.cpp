@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instruments/trigger_copy.h"
 #include "instruments/trigger_texts.h"
 #include "objectmodel/items/item_names.h"
@@ -30,7 +31,7 @@ class TriggerHWTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnglishStrings = std::make_unique<TKXIDWideStrings>();
-    EnglishStrings->AddItem(0x100060, "Ch");
+    EnglishStrings->AddItem(KXID_CH, "Ch");
   }
   void TearDown() override {
     for (auto& hw : built) hw->HideNotify();

@@ -6,6 +6,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
@@ -621,9 +622,9 @@ TEST_F(DemoHWTest, StartUpNumbersDemosApartAndNamesTheirSignalKinds) {
   EXPECT_FALSE(second->GetName().contains(u'('));
 
   auto texts = std::make_unique<TKXIDWideStrings>();
-  texts->AddItem(0x100013, QStringLiteral("Square"));
-  texts->AddItem(0x100203, QStringLiteral("Internal"));
-  texts->AddItem(0x10003A, QStringLiteral("Generator"));
+  texts->AddItem(KXID_SQUARE, QStringLiteral("Square"));
+  texts->AddItem(KXID_INTERNAL, QStringLiteral("Internal"));
+  texts->AddItem(KXID_GENERATOR, QStringLiteral("Generator"));
   std::unique_ptr<TKXIDWideStrings> previous = std::exchange(UIStrings, std::move(texts));
   EXPECT_EQ(EnumValueToUIString(TypeInfoDemoSignalKind(), dkBlock), QStringLiteral("Square"));
   EXPECT_EQ(EnumValueToUIString(TypeInfoDemoSignalSource(), dssInternal), QStringLiteral("Internal"));

@@ -2,6 +2,7 @@
 // texts, the texts that name instruments and channels, and the default probe presets.
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instruments/probe_presets.h"
 #include "objectmodel/values/unit_constants.h"
 
@@ -13,9 +14,9 @@ class InstrumentEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(0x100038, "Instrument");
-    UIStrings->AddItem(0x10005F, "Channel");
-    UIStrings->AddItem(0x100060, "Ch");
+    UIStrings->AddItem(KXID_INSTRUMENT, "Instrument");
+    UIStrings->AddItem(KXID_CHANNEL, "Channel");
+    UIStrings->AddItem(KXID_CH, "Ch");
     InitUnitTexts();
     FillProbePresets(TProbePresetSwitches());
   }

@@ -1,6 +1,7 @@
 #include "instruments/trigger_texts.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,25 @@ namespace {
 class TriggerTextsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::pair<uint32_t, const char*> texts[] = {
-        {0x100036, "?"},       {0x10007E, "Trigger"}, {0x10007F, "Rising"},   {0x100080, "Falling"},
-        {0x10033E, "NegPulse"}, {0x1001F0, "None"},    {0x1003C1, "Outside"},  {0x10008D, "EXT"},
-        {0x10008E, "EXTA"},     {0x100090, "GStart"},  {0x100091, "GNew"},     {0x100092, "GStop"},
-        {0x100098, "and"},      {0x100099, "or"},      {0x100267, "In"}};
+    const std::pair<uint32_t, const char*> texts[] = {{KXID_UNDEFINED, "?"},
+                                                      {KXID_TRIGGER, "Trigger"},
+                                                      {KXID_RISING_EDGE, "Rising"},
+                                                      {KXID_FALLING_EDGE, "Falling"},
+                                                      {KXID_NEGATIVE_PULSE, "NegPulse"},
+                                                      {KXID_NONE, "None"},
+                                                      {KXID_OUTSIDE, "Outside"},
+                                                      {KXID_EXTERNAL, "EXT"},
+                                                      {KXID_EXTERNAL_10008E, "EXTA"},
+                                                      {KXID_GENERATOR_START, "GStart"},
+                                                      {KXID_GENERATOR_NEW_PERIOD, "GNew"},
+                                                      {KXID_GENERATOR_STOP, "GStop"},
+                                                      {KXID_AND, "and"},
+                                                      {KXID_OR, "or"},
+                                                      {KXID_TRIGGER_INPUT, "In"}};
     for (const auto& [id, text] : texts) UIStrings->AddItem(id, text);
     EnglishStrings = std::make_unique<TKXIDWideStrings>();
-    EnglishStrings->AddItem(0x100267, "Input");
-    EnglishStrings->AddItem(0x100036, "undefined");
+    EnglishStrings->AddItem(KXID_TRIGGER_INPUT, "Input");
+    EnglishStrings->AddItem(KXID_UNDEFINED, "undefined");
   }
   static void TearDownTestSuite() { EnglishStrings.reset(); }
 };
@@ -83,8 +94,8 @@ TEST_F(TriggerTextsTest, InputIDsToSourceBits) {
   for (const Case& c : {Case{0x200000, int64_t(1ull << 60)}, Case{0x200001, int64_t(1ull << 58)},
                         Case{0x200002, int64_t(1ull << 59)}, Case{0x300100, int64_t(1ull << 63)},
                         Case{0x300200, int64_t(1ull << 61)}, Case{0x300300, int64_t(1ull << 57)},
-                        Case{0x1200000, int64_t(1ull << 60)}, Case{0x2200000, 0}, Case{0x100100, 0},
-                        Case{0x300400, 0}}) {
+                        Case{0x1200000, int64_t(1ull << 60)}, Case{0x2200000, 0},
+                        Case{0x100100, 0}, Case{0x300400, 0}}) {  // an input ID, not a text ID
     EXPECT_EQ(TriggerInputIDToSource(c.id), c.source) << std::hex << c.id;
   }
 }
@@ -97,7 +108,7 @@ TEST_F(TriggerTextsTest, InputAndOutputIDsWithDevicePrefix) {
     const char* input;
     const char* output;
   };
-  for (const Case& c : {Case{0x100300, "Ch3", "?"}, Case{0x100301, "?", "?"}, Case{0x200000, "GStart", "?"},
+  for (const Case& c : {Case{KXID_GATED_PERIODS, "Ch3", "?"}, Case{0x100301, "?", "?"}, Case{0x200000, "GStart", "?"},
                         Case{0x200001, "GStop", "?"}, Case{0x200002, "GNew", "?"}, Case{0x200003, "?", "?"},
                         Case{0x300200, "In2", "In2"}, Case{0x300201, "?", "In2"}, Case{0x400000, "?", "?"},
                         Case{0x1300100, "Device1.In1", "Device1.In1"}}) {

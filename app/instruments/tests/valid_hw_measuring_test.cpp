@@ -4,6 +4,7 @@
 #include "instruments/tests/test_valid_hw.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instruments/control_settings.h"
 #include "signals/routines/kx_timers.h"
@@ -193,10 +194,10 @@ TEST_F(ValidHWMeasuring, ConnectionTestsEveryTwoMeasurementsAndEvery100msWhileId
 }
 
 TEST_F(ValidHWMeasuring, OverflowStopsAndEarthlockSwitchesOffWithAMessage) {
-  UIStrings->AddItem(0x10030B, "The input signal exceeds the range.");
-  UIStrings->AddItem(0x10030C, "The measured values are clipped.");
-  UIStrings->AddItem(0x10030D, "Select a larger range.");
-  UIStrings->AddItem(0x100426, "The Earthlock input is overloaded.");
+  UIStrings->AddItem(KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, "The input signal exceeds the range.");
+  UIStrings->AddItem(KXID_THE_MEASURED_VALUES_ARE_CLIPPED, "The measured values are clipped.");
+  UIStrings->AddItem(KXID_SELECT_A_LARGER_RANGE, "Select a larger range.");
+  UIStrings->AddItem(KXID_THE_EARTHLOCK_INPUT_IS_OVERLOADED, "The Earthlock input is overloaded.");
   std::vector<QString> messages;
   SetMessagePresenter([&messages](TMessageKind, const QString& text) { messages.push_back(text); });
   auto hw = BuildBlock("[Ch1]\nHasEarthlock=1\n");

@@ -4,6 +4,7 @@
 #include "core/objects/kx_object.h"
 #include "core/objects/numeric_helpers.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
 #include "coregui/uibase/object_select_form.h"
@@ -19,9 +20,6 @@
 #include <exception>
 
 namespace {
-
-constexpr uint32_t kExtractCaption = 1049253, kHEXCaption = 1048859, kSegmentCountCaption = 1048862,
-                   kSegmentSizeCaption = 1048863;
 
 // Ends the update bracket however the extraction ends.
 class TCombiUpdate {
@@ -71,7 +69,7 @@ void ExtractInstrument(TIMenuItem* sender) {
   const ComPtr<ICombiInstrument> combi = QueryAs<ICombiInstrument>(sender->IFace().get());
   if (!combi) return;
   TObjectSelectFrm form(nullptr);
-  form.setWindowTitle(UIString(kExtractCaption));
+  form.setWindowTitle(UIString(KXID_EXTRACTOR));
   int32_t rows = 0;
   for (int32_t i = 0; i < combi->GetInstrumentCount(); ++i) {
     try {
@@ -97,9 +95,9 @@ void InstrumentSetHEX(TIMenuItem* sender) {
   const ComPtr<ISpecialSettings> settings = special ? special->GetSpecialSettings() : nullptr;
   if (!settings) return;
   TSpecialHEXForm form(nullptr, special.get());
-  form.setWindowTitle(UIString(kHEXCaption));
+  form.setWindowTitle(UIString(KXID_SPECIAL_SETTINGS));
   if (DialogPresenter().ExecuteDialog(form)) settings->SetHEXID(form.SelectedHEXID());
 }
 
-void InstrumentSegmentCount(TIMenuItem* sender) { EditSegmentSetting(sender, 1, kSegmentCountCaption); }
-void InstrumentSegmentSize(TIMenuItem* sender) { EditSegmentSetting(sender, 2, kSegmentSizeCaption); }
+void InstrumentSegmentCount(TIMenuItem* sender) { EditSegmentSetting(sender, 1, KXID_SEGMENT_COUNT); }
+void InstrumentSegmentSize(TIMenuItem* sender) { EditSegmentSetting(sender, 2, KXID_SEGMENT_SIZE); }

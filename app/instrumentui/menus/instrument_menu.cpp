@@ -2,6 +2,7 @@
 
 #include "core/objects/numeric_helpers.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instrumentui/menus/imenu_item.h"
 #include "instrumentui/menus/setting_handlers.h"
 #include "instrumentui/menus/setting_list.h"
@@ -18,27 +19,24 @@ namespace {
 // The leading tab right-aligns the value of an entry.
 const QString kValueAlign = QStringLiteral("\t");
 
-constexpr uint32_t kSamplesUnit = 1048682, kHertzUnit = 1048739, kSecondUnit = 1048738, kDivision = 1049247;
-constexpr uint32_t kVoltUnit = 1048740, kAmpereUnit = 1048741, kOhmUnit = 1048742, kACPart = 1048734, kDCPart = 1048733;
-constexpr uint32_t kCouplingText = 1048687, kAutoRangeText = 1048688, kChannelsText = 1048673, kBitsText = 1048736;
 constexpr int64_t kOhmCoupling = 16;
 
 QString MenuEng(double x) { return FloatToEngString(x, 6, 3, 0); }
 constexpr uint64_t KindBit(int n) { return uint64_t(1) << n; }
 
 constexpr TSettingListKind kInstrumentKinds[] = {
-    {1, KindBit(5), 1048679, "InstrumentMode", 5},
-    {2, KindBit(2), 1048674, "ChannelCount", 13},
-    {3, KindBit(12), 1048683, "SampleFrequency", 1},
-    {4, KindBit(15), 1048684, "DataSize", 2},
-    {5, KindBit(22), 1049320, "ResolutionMode", 14},
-    {6, KindBit(17), 1048837, "Resolution", 15},
-    {7, KindBit(20), 1049399, "InstrumentClock", 7},
-    {8, KindBit(7), 1048687, "Coupling", 3},
-    {9, KindBit(8), 1048686, "Range", 4},
-    {10, KindBit(8), 1048686, "Range", 4},
-    {11, KindBit(12) | KindBit(15), 1049490, "MeasurementTime", 17},
-    {12, KindBit(12) | KindBit(15), 1049275, "TimePerDiv", 18},
+    {1, KindBit(5), KXID_MODE, "InstrumentMode", 5},
+    {2, KindBit(2), KXID_CHANNEL_COUNT, "ChannelCount", 13},
+    {3, KindBit(12), KXID_SAMPLE_FREQUENCY, "SampleFrequency", 1},
+    {4, KindBit(15), KXID_RECORD_LENGTH, "DataSize", 2},
+    {5, KindBit(22), KXID_RESOLUTION_MODE, "ResolutionMode", 14},
+    {6, KindBit(17), KXID_RESOLUTION, "Resolution", 15},
+    {7, KindBit(20), KXID_CLOCK_SOURCE, "InstrumentClock", 7},
+    {8, KindBit(7), KXID_COUPLING, "Coupling", 3},
+    {9, KindBit(8), KXID_RANGE, "Range", 4},
+    {10, KindBit(8), KXID_RANGE, "Range", 4},
+    {11, KindBit(12) | KindBit(15), KXID_MEASUREMENT_TIME, "MeasurementTime", 17},
+    {12, KindBit(12) | KindBit(15), KXID_TIME_PER_DIVISION, "TimePerDiv", 18},
 };
 
 void AddSampleFrequencies(TSettingList& list, ISettings* next) {
@@ -46,14 +44,14 @@ void AddSampleFrequencies(TSettingList& list, ISettings* next) {
   if (!ReadSetting(next, ss::SampleFrequencyCount, count)) return;
   for (int64_t i = 0; i < count; ++i)
     if (ReadSetting(next, ss::SampleFrequencies, entry, i))
-      list.Add(kValueAlign + MenuEng(RawToHertz(entry)) + UIString(kHertzUnit), i);
+      list.Add(kValueAlign + MenuEng(RawToHertz(entry)) + UIString(KXID_UNIT_HERTZ), i);
   list.AddUserDefined();
 }
 
 void AddRecordLengths(TSettingList& list, ISettings* next) {
   int64_t maximum = 0;
   if (!ReadSetting(next, ss::DataSizeMax, maximum)) return;
-  const QString unit = UIString(kSamplesUnit);
+  const QString unit = UIString(KXID_UNIT_DATA_SIZE);
   const bool powerOfTwo = maximum > 0 && IsPowerOfTwo(uint64_t(maximum));
   list.Add(kValueAlign + (powerOfTwo ? FloatToBinaryPrefixString(double(maximum), 3, 0, false)
                                      : QString::number(maximum) + QLatin1Char(' ')) +
@@ -85,7 +83,7 @@ void AddRecordLengths(TSettingList& list, ISettings* next) {
 }
 
 void AddResolutionModes(TSettingList& list, int64_t modes) {
-  constexpr uint32_t texts[] = {1048970, 1049321, 1049322};
+  constexpr uint32_t texts[] = {KXID_FIXED, KXID_AUTO_NATIVE, KXID_AUTO_ALL};
   for (int i = 0; i < 3; ++i)
     if (modes & (int64_t(1) << i)) list.Add(UIString(texts[i]), i);
 }
@@ -95,12 +93,13 @@ void AddResolutions(TSettingList& list, ISettings* next) {
   int64_t count = 0, bits = 0;
   if ((next->GetSupportsGet() & needed) != needed || !ReadSetting(next, ss::ResolutionCount, count)) return;
   for (int64_t i = 0; i < count; ++i)
-    if (ReadSetting(next, ss::Resolutions, bits, i)) list.Add(QString::number(bits) + QLatin1Char(' ') + UIString(kBitsText), i);
+    if (ReadSetting(next, ss::Resolutions, bits, i))
+      list.Add(QString::number(bits) + QLatin1Char(' ') + UIString(KXID_UNIT_BIT), i);
 }
 
 // Couplings as a mask: 1 DC volt, 2 AC volt, 4 DC ampere, 8 AC ampere, 16 ohm.
 void AddCouplings(TSettingList& list, int64_t couplings, bool couplingsRead, std::optional<int64_t> current) {
-  const QString prefix = UIString(kCouplingText) + QStringLiteral(" : ");
+  const QString prefix = UIString(KXID_COUPLING) + QStringLiteral(" : ");
   struct TCouplingEntry {
     int64_t value;
     bool needsRead;
@@ -109,11 +108,11 @@ void AddCouplings(TSettingList& list, int64_t couplings, bool couplingsRead, std
     int64_t tag;
   };
   const TCouplingEntry entries[] = {
-      {2, false, prefix + UIString(kACPart) + UIString(kVoltUnit), "CouplingItemACV", 1},
-      {1, false, prefix + UIString(kDCPart) + UIString(kVoltUnit), "CouplingItemDCV", 0},
-      {8, true, prefix + UIString(kACPart) + UIString(kAmpereUnit), "CouplingItemACA", 3},
-      {4, true, prefix + UIString(kDCPart) + UIString(kAmpereUnit), "CouplingItemDCA", 2},
-      {16, true, prefix + UIString(kOhmUnit), "CouplingItemOhm", 4},
+      {2, false, prefix + UIString(KXID_COUPLING_AC_PART) + UIString(KXID_UNIT_VOLT), "CouplingItemACV", 1},
+      {1, false, prefix + UIString(KXID_COUPLING_DC_PART) + UIString(KXID_UNIT_VOLT), "CouplingItemDCV", 0},
+      {8, true, prefix + UIString(KXID_COUPLING_AC_PART) + UIString(KXID_UNIT_AMPERE), "CouplingItemACA", 3},
+      {4, true, prefix + UIString(KXID_COUPLING_DC_PART) + UIString(KXID_UNIT_AMPERE), "CouplingItemDCA", 2},
+      {16, true, prefix + UIString(KXID_UNIT_OHM), "CouplingItemOhm", 4},
   };
   for (const TCouplingEntry& entry : entries) {
     if (!(couplings & entry.value) || (entry.needsRead && !couplingsRead)) continue;
@@ -130,12 +129,12 @@ void AddRanges(TSettingList& list, ISettings* next, bool perDivision) {
     int64_t value = 0, coupling = 0, range = 0, entry = 0;
     automatic = ReadSetting(next, ss::AutoRanging, value) && value != 0;
     const bool couplingRead = ReadSetting(next, ss::Coupling, coupling);
-    QString unit = couplingRead ? CouplingMaskUnitText(coupling) : UIString(kVoltUnit);
+    QString unit = couplingRead ? CouplingMaskUnitText(coupling) : UIString(KXID_UNIT_VOLT);
     double scale = std::ldexp(1.0, -32);
     if (perDivision) {
       if (couplingRead && coupling == kOhmCoupling) scale /= 2;
       scale /= 4;
-      unit += QLatin1Char('/') + UIString(kDivision);
+      unit += QLatin1Char('/') + UIString(KXID_UNIT_DIVISION);
     }
     const bool rangeRead = ReadSetting(next, ss::Range, range);
     for (int64_t i = 0; i < count; ++i)
@@ -145,7 +144,7 @@ void AddRanges(TSettingList& list, ISettings* next, bool perDivision) {
       }
   }
   if (!(next->GetNativeSupportsSet() & KindBit(ss::AutoRanging))) return;
-  if (TIMenuItem* item = list.Add(UIString(kAutoRangeText), 0, QStringLiteral("Range"), false)) {
+  if (TIMenuItem* item = list.Add(UIString(KXID_AUTO_RANGING), 0, QStringLiteral("Range"), false)) {
     item->setEnabled((next->GetSupportsSet() & KindBit(ss::AutoRanging)) != 0);
     item->setChecked(listed && automatic);
   }
@@ -167,7 +166,8 @@ void AddTimes(TSettingList& list, ISettings* next, bool perDivision) {
   const int64_t start = std::llround(lowest / std::pow(10.0, exponent));
   int64_t mantissa = start > 5 ? 1 : start > 2 ? 5 : start > 1 ? 2 : 1;
   if (start > 5) ++exponent;
-  const QString unit = UIString(kSecondUnit) + (perDivision ? QLatin1Char('/') + UIString(kDivision) : QString());
+  const QString unit =
+      UIString(KXID_UNIT_SECOND) + (perDivision ? QLatin1Char('/') + UIString(KXID_UNIT_DIVISION) : QString());
   for (;;) {
     const int64_t tag = DecimalTag(mantissa, exponent);
     const double value = DecimalTagValue(tag);
@@ -202,20 +202,20 @@ void BuildInstrumentMenu(QMenu* parent, IInterface* object, int32_t kind, bool a
   if (!list.IsBuilt()) return;
   switch (kind) {
     case 1:
-      list.Add(UIString(1048680), 1);
-      list.Add(UIString(1048681), 0);
+      list.Add(UIString(KXID_BLOCK), 1);
+      list.Add(UIString(KXID_STREAM), 0);
       break;
     case 2:
       for (uint32_t n = 1; n <= instrument->GetChannelCount(); ++n)
-        list.Add(QString::number(n) + QLatin1Char(' ') + UIString(kChannelsText), n);
+        list.Add(QString::number(n) + QLatin1Char(' ') + UIString(KXID_CHANNELS), n);
       break;
     case 3: AddSampleFrequencies(list, next.get()); break;
     case 4: AddRecordLengths(list, next.get()); break;
     case 5: AddResolutionModes(list, modes); break;
     case 6: AddResolutions(list, next.get()); break;
     case 7:
-      list.Add(UIString(1049091), 1);
-      list.Add(UIString(1048717), 0);
+      list.Add(UIString(KXID_INTERNAL), 1);
+      list.Add(UIString(KXID_EXTERNAL), 0);
       break;
     case 8: {
       int64_t coupling = 0;

@@ -1,6 +1,7 @@
 #include "instrumentui/menus/setting_handlers.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/edit_float_dialog.h"
 #include "coregui/uibase/property_user_value.h"
 #include "instruments/trigger_settings.h"
@@ -18,8 +19,6 @@ namespace ss = scope_setting;
 namespace ts = trigger_setting;
 
 namespace {
-
-constexpr uint32_t kTimePerDivText = 1049275;
 
 template <class I>
 ComPtr<I> ItemObject(TIMenuItem* item) {
@@ -119,7 +118,7 @@ void TimePerDivChange(TIMenuItem* item) {
   if (ReadSetting(next.get(), ss::DataSize, size) && ReadSetting(next.get(), ss::SampleFrequency, frequency) &&
       frequency > 0)
     timePerDiv = RecordTimeAsChosen(double(size) / RawToHertz(frequency), RawToHertz(frequency)) / 10;
-  if (EditFloatDialog(UIString(kTimePerDivText), 1e-9, 1e7, timePerDiv))
+  if (EditFloatDialog(UIString(KXID_TIME_PER_DIVISION), 1e-9, 1e7, timePerDiv))
     ApplyTimePerDiv(scope.get(), timePerDiv, kTimeBaseSettings);
 }
 

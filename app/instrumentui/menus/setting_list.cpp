@@ -2,6 +2,7 @@
 
 #include "core/objects/common_interfaces.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instrumentui/menus/imenu_item.h"
 #include "instrumentui/menus/setting_handlers.h"
 
@@ -9,8 +10,6 @@
 #include <QMenu>
 
 namespace {
-
-constexpr uint32_t kUserDefinedText = 1048735;
 
 // One refresher per menu, however often the menu is rebuilt.
 void RefreshOnShow(QMenu* menu) {
@@ -89,7 +88,7 @@ TIMenuItem* TSettingList::Add(const QString& caption, int64_t tag, const QString
 }
 
 TIMenuItem* TSettingList::AddUserDefined(int64_t tag) {
-  return Add(UIString(kUserDefinedText) + QStringLiteral("..."), tag);
+  return Add(UIString(KXID_USER_DEFINED) + QStringLiteral("..."), tag);
 }
 
 void TSettingList::AddSeparator() {

@@ -2,6 +2,7 @@
 
 #include "core/objects/numeric_helpers.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instruments/trigger_settings.h"
 #include "instruments/trigger_texts.h"
 #include "instrumentui/menus/imenu_item.h"
@@ -18,25 +19,24 @@ namespace ts = trigger_setting;
 namespace {
 
 constexpr uint64_t kChoosableSources = 26;  // the sources that can be chosen now
-constexpr uint32_t kSecondText = 1048738;
 constexpr int64_t kSourceMenuChannelBits = 0xFFFFFFFF;
 
 constexpr uint64_t TriggerBit(int n) { return uint64_t(1) << n; }
 QString TriggerEng(double x) { return FloatToEngString(x, 6, 3, 0); }
 
 constexpr TSettingListKind kTriggerKinds[] = {
-    {1, TriggerBit(3), 1048689, "PreTrigger", 6},
-    {2, TriggerBit(14), 1049144, "HoldOff", 16},
-    {3, TriggerBit(17), 1049339, "TriggerDelay", 20},
-    {4, TriggerBit(5), 1048690, "TimeOut", 8},
-    {5, TriggerBit(6) | TriggerBit(7), 1048715, "TriggerSource", 12},
-    {6, TriggerBit(9), 1048701, "TriggerKind", 11},
-    {7, TriggerBit(11), 1048693, "TriggerLevel", 9},
-    {8, TriggerBit(12), 1048696, "TriggerHysteresis", 10},
-    {9, TriggerBit(19), 1049411, "TriggerLevel2", 21},
-    {10, TriggerBit(20), 1049412, "TriggerHysteresis2", 22},
-    {11, TriggerBit(21), 1049409, "TriggerCondition", 23},
-    {12, TriggerBit(16), 1049410, "TriggerConditionTime", 19},
+    {1, TriggerBit(3), KXID_PRE_SAMPLES, "PreTrigger", 6},
+    {2, TriggerBit(14), KXID_HOLD_OFF, "HoldOff", 16},
+    {3, TriggerBit(17), KXID_DELAY, "TriggerDelay", 20},
+    {4, TriggerBit(5), KXID_TIME_OUT, "TimeOut", 8},
+    {5, TriggerBit(6) | TriggerBit(7), KXID_TRIGGER_10008B, "TriggerSource", 12},
+    {6, TriggerBit(9), KXID_KIND, "TriggerKind", 11},
+    {7, TriggerBit(11), KXID_LEVEL, "TriggerLevel", 9},
+    {8, TriggerBit(12), KXID_HYSTERESIS, "TriggerHysteresis", 10},
+    {9, TriggerBit(19), KXID_LEVEL_2, "TriggerLevel2", 21},
+    {10, TriggerBit(20), KXID_HYSTERESIS_2, "TriggerHysteresis2", 22},
+    {11, TriggerBit(21), KXID_CONDITION, "TriggerCondition", 23},
+    {12, TriggerBit(16), KXID_CONDITION_TIME, "TriggerConditionTime", 19},
 };
 
 int64_t ReadOrZero(ISettings* settings, uint64_t setting) {
@@ -50,8 +50,8 @@ void AddPreTrigger(TSettingList& list) {
 }
 
 void AddHoldOff(TSettingList& list) {
-  list.Add(UIString(1048592), 0);
-  list.Add(UIString(1049145), -2);
+  list.Add(UIString(KXID_OFF), 0);
+  list.Add(UIString(KXID_PRE_SAMPLES_VALID), -2);
   list.AddUserDefined();
 }
 
@@ -72,8 +72,8 @@ void AddMicrosecondSteps(TSettingList& list, double upper) {
 }
 
 void AddTimeOuts(TSettingList& list) {
-  const QString seconds = UIString(kSecondText);
-  list.Add(UIString(1048692), -1000);
+  const QString seconds = UIString(KXID_UNIT_SECOND);
+  list.Add(UIString(KXID_INFINITE), -1000);
   list.Add(QStringLiteral("0 ") + seconds, 0);
   for (const double t : {0.01, 0.1, 1.0, 10.0}) list.Add(TriggerEng(t) + seconds, std::llround(t * 1000));
   list.AddUserDefined(-2000);
@@ -108,7 +108,7 @@ void AddSources(TSettingList& list, IInterface* object, ISettings* next) {
       if ((uint64_t(sources) >> k & 1) && TriggerSourceToText(k, text)) list.Add(text, k);
   }
   list.AddSeparator();
-  list.Add(UIString(1048723), 100);
+  list.Add(UIString(KXID_TRIGGER_SOURCE_NONE), 100);
   const uint64_t native = next->GetNativeSupportsSet(), supports = next->GetSupportsSet();
   const bool andEnabled = list.Enabled() && (supports & TriggerBit(ts::SourceAND));
   const bool orEnabled = list.Enabled() && (supports & TriggerBit(ts::SourceOR));
@@ -116,12 +116,12 @@ void AddSources(TSettingList& list, IInterface* object, ISettings* next) {
     if (TIMenuItem* item = list.Add(UIString(textID), tag)) item->setEnabled(enabled);
   };
   if (BitCount(sources & kSourceMenuChannelBits) >= 2) {
-    if (native & TriggerBit(ts::SourceAND)) addCombination(1048724, 101, andEnabled);
-    if (native & TriggerBit(ts::SourceOR)) addCombination(1048725, 102, orEnabled);
+    if (native & TriggerBit(ts::SourceAND)) addCombination(KXID_ALL_CHANNELS_AND, 101, andEnabled);
+    if (native & TriggerBit(ts::SourceOR)) addCombination(KXID_ALL_CHANNELS_OR, 102, orEnabled);
   }
   if (((sources & ~kSourceMenuChannelBits) != 0 && BitCount(sources) >= 2) || inputCount > 0) {
-    if (native & TriggerBit(ts::SourceAND)) addCombination(1048726, 103, andEnabled);
-    if (supports & TriggerBit(ts::SourceOR)) addCombination(1048727, 104, orEnabled);
+    if (native & TriggerBit(ts::SourceAND)) addCombination(KXID_ALL_SOURCES_AND, 103, andEnabled);
+    if (supports & TriggerBit(ts::SourceOR)) addCombination(KXID_ALL_SOURCES_OR, 104, orEnabled);
   }
   if (BitCount(sources) >= 3) list.AddUserDefined();
 }
@@ -151,7 +151,8 @@ void BuildTriggerMenu(QMenu* parent, IInterface* object, int32_t kind, bool asSu
   const TSettingListKind* found = FindSettingListKind(kTriggerKinds, kind);
   if (!found) return;
   const bool present = (native & found->presentBits) != 0 || (kind == 5 && QueryAs<ITriggerInputs>(object));
-  const uint32_t captionID = kind == 6 && QueryAs<IInstrumentTrigger>(object) ? 1049134 : found->captionID;
+  const uint32_t captionID =
+      kind == 6 && QueryAs<IInstrumentTrigger>(object) ? KXID_TRIGGER_KIND_OF_INSTRUMENT : found->captionID;
   TSettingList list(parent, object, found->group, present, (supports & found->presentBits) != 0, asSubmenu, captionID,
                     QString::fromLatin1(found->name));
   if (!list.IsBuilt()) return;

@@ -1,6 +1,7 @@
 #include "instrumentui/triggerframes/trigger_input_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/routines/canvas_drawing.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-// The force button has a caption of its own: text 0x1001F4 is the parity name "Space".
-constexpr uint32_t kTimeOutLabelID = 1048690, kForceTriggerLabelID = 1049182, kDelayLabelID = 1049339,
-                   kForceTriggerButtonID = 0x1F0002, kGateTextID = 1048729, kAtOnceID = 1049430, kInfiniteID = 1048692,
-                   kWaitForEverID = 1048592;
 constexpr int kDelayImage = 403;
 // The kind images of the tool dialogs' icon set, by kind code; -1 for none.
 constexpr int kInputKindImages[15] = {404, 405, 406, 407, 408, 409, 410, 411, 412, -1, -1, -1, -1, 413, 414};
@@ -112,22 +109,23 @@ TTriggerInputFrame::TTriggerInputFrame(QWidget* AOwner) : QWidget(AOwner) {
   setAutoFillBackground(true);
   pbMain = new TDiagramBox(this);
   pnlTimeOut = NewPanel(this);
-  lblTimeOut = new QLabel(UIString(kTimeOutLabelID), pnlTimeOut);
+  lblTimeOut = new QLabel(UIString(KXID_TIME_OUT), pnlTimeOut);
   lblTimeOut->setAlignment(Qt::AlignCenter);
-  cbTimeOut = NewSecondsBox(pnlTimeOut, {QStringLiteral("0 s / ") + UIString(kAtOnceID), QStringLiteral("10 ms"),
+  cbTimeOut = NewSecondsBox(pnlTimeOut, {QStringLiteral("0 s / ") + UIString(KXID_AT_ONCE), QStringLiteral("10 ms"),
                                          QStringLiteral("100 ms"), QStringLiteral("1 s"), QStringLiteral("10 s"),
-                                         UIString(kInfiniteID) + QStringLiteral(" / ") + UIString(kWaitForEverID)});
+                                         UIString(KXID_INFINITE) + QStringLiteral(" / ") + UIString(KXID_OFF)});
   cbTimeOut->setCurrentIndex(2);
   pnlForceTrigger = NewPanel(this);
-  lblForceTrigger = new QLabel(UIString(kForceTriggerLabelID), pnlForceTrigger);
+  lblForceTrigger = new QLabel(UIString(KXID_FORCE_TRIGGER), pnlForceTrigger);
   lblForceTrigger->setAlignment(Qt::AlignCenter);
-  btnForceTrigger = new QPushButton(UIString(kForceTriggerButtonID), pnlForceTrigger);
+  // The force button has a caption of its own, not the parity name "Space" (KXID_PARITY_SPACE).
+  btnForceTrigger = new QPushButton(UIString(KXID_FORCE), pnlForceTrigger);
   pnlDelay = NewPanel(this);
   imgDelay = new QLabel(pnlDelay);
   imgDelay->setAlignment(Qt::AlignCenter);
   if (const TPNGImageList* images = GetOwnDialogImages())
     imgDelay->setPixmap(DialogIcon(kDelayImage).pixmap(images->Width(), images->Height()));
-  lblDelay = new QLabel(UIString(kDelayLabelID), pnlDelay);
+  lblDelay = new QLabel(UIString(KXID_DELAY), pnlDelay);
   lblDelay->setAlignment(Qt::AlignCenter);
   cbDelay = NewSecondsBox(pnlDelay, {"0 s", "10 µs", "20 µs", "50 µs", "100 µs", "200 µs", "500 µs", "1 ms", "2 ms",
                                      "5 ms", "10 ms", "20 ms", "50 ms", "100 ms", "200 ms", "500 ms", "1 s", "2 s", "5 s"});
@@ -222,7 +220,7 @@ void TTriggerInputFrame::TimeOutEdited() {
     SetTimeOut(-1);
   else if (EvaluateSecondsText(cbTimeOut->currentText(), value))
     SetTimeOut(value);
-  else if (const QString infinite = UIString(kInfiniteID);
+  else if (const QString infinite = UIString(KXID_INFINITE);
            !infinite.isEmpty() && cbTimeOut->currentText().trimmed().startsWith(infinite, Qt::CaseInsensitive))
     SetTimeOut(-1);
 }
@@ -357,5 +355,5 @@ void TTriggerInputFrame::PaintDiagram(QPainter& Canvas) {
   font.setPointSize(12);
   font.setBold(true);
   Canvas.setFont(font);
-  Canvas.drawText(gate, Qt::AlignCenter, UIString(kGateTextID));
+  Canvas.drawText(gate, Qt::AlignCenter, UIString(KXID_OR));
 }

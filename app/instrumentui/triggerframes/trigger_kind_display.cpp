@@ -1,5 +1,7 @@
 #include "instrumentui/triggerframes/trigger_kind_display.h"
 
+#include "core/resources/text_ids.h"
+
 namespace {
 
 constexpr bool KindInGroup(uint16_t group, TTriggerKind kind) { return (group >> kind) & 1u; }
@@ -18,21 +20,21 @@ constexpr uint16_t kSecondHysteresis = Group({4, 5, 6, 12});
 }  // namespace
 
 const std::array<TTriggerKindDisplay, kTriggerKindCount> kTriggerKindDisplayOrder{{
-    {tkRisingEdge, 1048703, 404},
-    {tkFallingEdge, 1048704, 405},
-    {tkAnyEdge, 1049252, 408},
-    {tkInWindow, 1048705, 406},
-    {tkOutWindow, 1048706, 407},
-    {tkEnterWindow, 1049403, 409},
-    {tkExitWindow, 1049404, 410},
-    {tkPulsePositive, 1049405, 411},
-    {tkPulseNegative, 1049406, 412},
-    {tkPulseWidthEither, 1049547, -1},
-    {tkRuntPulsePositive, 1049548, -1},
-    {tkRuntPulseNegative, 1049549, -1},
-    {tkRuntPulseEither, 1049550, -1},
-    {tkPeriodRising, 1049715, 413},
-    {tkPeriodFalling, 1049716, 414},
+    {tkRisingEdge, KXID_RISING_EDGE, 404},
+    {tkFallingEdge, KXID_FALLING_EDGE, 405},
+    {tkAnyEdge, KXID_ANY_EDGE, 408},
+    {tkInWindow, KXID_INSIDE_WINDOW, 406},
+    {tkOutWindow, KXID_OUTSIDE_WINDOW, 407},
+    {tkEnterWindow, KXID_ENTERING_WINDOW, 409},
+    {tkExitWindow, KXID_EXITING_WINDOW, 410},
+    {tkPulsePositive, KXID_POSITIVE_PULSE, 411},
+    {tkPulseNegative, KXID_NEGATIVE_PULSE, 412},
+    {tkPulseWidthEither, KXID_PULSE_WIDTH_EITHER_POLARITY, -1},
+    {tkRuntPulsePositive, KXID_POSITIVE_RUNT_PULSE, -1},
+    {tkRuntPulseNegative, KXID_NEGATIVE_RUNT_PULSE, -1},
+    {tkRuntPulseEither, KXID_RUNT_PULSE_EITHER_POLARITY, -1},
+    {tkPeriodRising, KXID_RISING_PERIOD, 413},
+    {tkPeriodFalling, KXID_FALLING_PERIOD, 414},
 }};
 
 int32_t TriggerKindImageIndex(TTriggerKind AKind) {

@@ -1,6 +1,7 @@
 #include "instrumentui/triggerframes/trigger_properties_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -23,12 +24,9 @@
 
 namespace {
 
-constexpr uint32_t kLevel1TextID = 1049557, kLevel2TextID = 1049558, kAutoTextID = 1049204;
-constexpr uint32_t kHysteresis1TextID = 1049180, kHysteresis2TextID = 1049559;
-constexpr uint32_t kConditionTextID = 1049560, kLevelModeTextID = 1049546;
-constexpr uint32_t kConditionTime1TextID = 1048750, kConditionTime2TextID = 1049643;
-constexpr std::array<uint32_t, 2> kLevelModeTextIDs{1049544, 1049545};
-constexpr std::array<uint32_t, 5> kConditionTextIDs{1049072, 1049416, 1049417, 1049536, 1049537};
+constexpr std::array<uint32_t, 2> kLevelModeTextIDs{KXID_RELATIVE, KXID_ABSOLUTE};
+constexpr std::array<uint32_t, 5> kConditionTextIDs{KXID_NONE, KXID_SHORTER_THAN, KXID_LONGER_THAN, KXID_INSIDE,
+                                                    KXID_OUTSIDE};
 
 constexpr int kEditWidth = 66, kStepperSize = 23, kComboWidth = 112, kInverseWidth = 90;
 constexpr int kEditHeight = 21, kRowHeight = 23;
@@ -102,9 +100,9 @@ TTriggerPropertiesFrame::TTriggerPropertiesFrame(QWidget* AOwner) : QWidget(AOwn
   ConditionTime1 = CreateRow("ConditionTime1", true, true);
   ConditionTime2 = CreateRow("ConditionTime2", true, true);
 
-  chkAutoLevel = new QCheckBox(UIString(kAutoTextID), pnlMain);
+  chkAutoLevel = new QCheckBox(UIString(KXID_AUTOMATIC), pnlMain);
   chkAutoLevel->setObjectName(QStringLiteral("chkAutoLevel"));
-  chkAutoHysteresis = new QCheckBox(UIString(kAutoTextID), pnlMain);
+  chkAutoHysteresis = new QCheckBox(UIString(KXID_AUTOMATIC), pnlMain);
   chkAutoHysteresis->setObjectName(QStringLiteral("chkAutoHysteresis"));
   chkAutoLevel->hide();
   chkAutoHysteresis->hide();
@@ -116,12 +114,12 @@ TTriggerPropertiesFrame::TTriggerPropertiesFrame(QWidget* AOwner) : QWidget(AOwn
   btnHysteresisLock->setFixedSize(Scale(kLockWidth), Scale(kRowHeight));
   btnHysteresisLock->hide();
 
-  Level1.Label->setText(UIString(kLevel1TextID));
-  Level2.Label->setText(UIString(kLevel2TextID));
-  Hysteresis1.Label->setText(UIString(kHysteresis1TextID));
-  Hysteresis2.Label->setText(UIString(kHysteresis2TextID));
-  lblCondition->setText(UIString(kConditionTextID));
-  lblLevelMode->setText(UIString(kLevelModeTextID));
+  Level1.Label->setText(UIString(KXID_LEVEL_1003D5));
+  Level2.Label->setText(UIString(KXID_LEVEL_2_1003D6));
+  Hysteresis1.Label->setText(UIString(KXID_HYSTERESIS_10025C));
+  Hysteresis2.Label->setText(UIString(KXID_HYSTERESIS_2_1003D7));
+  lblCondition->setText(UIString(KXID_CONDITION_1003D8));
+  lblLevelMode->setText(UIString(KXID_LEVEL_MODE));
 
   connect(lvKind, &QListWidget::itemSelectionChanged, this, [this] {
     if (FFilling) return;
@@ -349,8 +347,8 @@ void TTriggerPropertiesFrame::UpdateRowVisibility() {
 }
 
 void TTriggerPropertiesFrame::UpdateConditionTimeLabels() {
-  ConditionTime1.Label->setText(UIString(kConditionTime1TextID) + FValues.ConditionTimeSuffix(0));
-  ConditionTime2.Label->setText(UIString(kConditionTime2TextID) + FValues.ConditionTimeSuffix(1));
+  ConditionTime1.Label->setText(UIString(KXID_TIME) + FValues.ConditionTimeSuffix(0));
+  ConditionTime2.Label->setText(UIString(KXID_TIME_2) + FValues.ConditionTimeSuffix(1));
   ConditionTime1.Label->adjustSize();
   ConditionTime2.Label->adjustSize();
 }

@@ -2,6 +2,7 @@
 
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/routines/canvas_text.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -26,10 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t kNoSourceTextID = 1049072, kAdvancedTextID = 1049365, kNotAvailableTextID = 1049729;
-constexpr uint32_t kSourceTextID = 1048637, kTimeoutTextID = 1048691, kInfiniteTextID = 1048692;
-constexpr uint32_t kPreSamplesTextID = 1049227, kPresamplesValidTextID = 1049145;
 
 constexpr uint64_t kMasksChanged = 1u << 1, kPreSamplesChanged = 1u << 3, kTimeOutChanged = 1u << 5,
                    kHoldOffChanged = 1u << 14;
@@ -78,27 +75,27 @@ TTriggerSystemConnectedFrame::TTriggerSystemConnectedFrame(QWidget* AOwner)
   TriggerInputConnectedFrame->hide();
   TriggerPropertiesFrameConnected->hide();
 
-  lblSource = new QLabel(UIString(kSourceTextID), pnlTop);
+  lblSource = new QLabel(UIString(KXID_SIGNAL_SOURCE), pnlTop);
   lblSource->setObjectName(QStringLiteral("lblSource"));
   cbSource = new QComboBox(pnlTop);
   cbSource->setObjectName(QStringLiteral("cbSource"));
-  lblTimeout = new QLabel(UIString(kTimeoutTextID), pnlTop);
+  lblTimeout = new QLabel(UIString(KXID_TIME_OUT_100073), pnlTop);
   lblTimeout->setObjectName(QStringLiteral("lblTimeout"));
   edtTimeOut = new QLineEdit(QStringLiteral("100 ms"), pnlTop);
   edtTimeOut->setObjectName(QStringLiteral("edtTimeOut"));
   edtTimeOut->setFixedWidth(ScaleForDpi(kSystemEditWidth));
   btnTimeoutDown = NewStepper(pnlTop, "btnTimeoutDown", GlyphDown());
   btnTimeoutUp = NewStepper(pnlTop, "btnTimeoutUp", GlyphUp());
-  chkTimeoutInfinite = new QCheckBox(UIString(kInfiniteTextID), pnlTop);
+  chkTimeoutInfinite = new QCheckBox(UIString(KXID_INFINITE), pnlTop);
   chkTimeoutInfinite->setObjectName(QStringLiteral("chkTimeoutInfinite"));
-  lblPreSamples = new QLabel(UIString(kPreSamplesTextID), pnlTop);
+  lblPreSamples = new QLabel(UIString(KXID_PRE_SAMPLES_10028B), pnlTop);
   lblPreSamples->setObjectName(QStringLiteral("lblPreSamples"));
   edtPreSamples = new QLineEdit(QStringLiteral("50 %"), pnlTop);
   edtPreSamples->setObjectName(QStringLiteral("edtPreSamples"));
   edtPreSamples->setFixedWidth(ScaleForDpi(kSystemEditWidth));
   btnPreSamplesDown = NewStepper(pnlTop, "btnPreSamplesDown", GlyphDown());
   btnPreSamplesUp = NewStepper(pnlTop, "btnPreSamplesUp", GlyphUp());
-  chkPresamplesValid = new QCheckBox(UIString(kPresamplesValidTextID), pnlTop);
+  chkPresamplesValid = new QCheckBox(UIString(KXID_PRE_SAMPLES_VALID), pnlTop);
   chkPresamplesValid->setObjectName(QStringLiteral("chkPresamplesValid"));
 
   FObjectRef->OnObjectHiding = [this](TObjectRef*) { TriggerHiding(); };
@@ -182,9 +179,9 @@ void TTriggerSystemConnectedFrame::FillSources() {
   const TInputCollection& inputs = TriggerInputConnectedFrame->TriggerInputFrame()->Inputs();
   cbSource->blockSignals(true);
   cbSource->clear();
-  cbSource->addItem(UIString(kNoSourceTextID));
+  cbSource->addItem(UIString(KXID_NONE));
   for (int k = 0; k < inputs.Count(); ++k) cbSource->addItem(inputs.Items(k)->Name);
-  cbSource->addItem(UIString(kAdvancedTextID));
+  cbSource->addItem(UIString(KXID_ADVANCED));
   cbSource->blockSignals(false);
   cbSource->setMaxVisibleItems(cbSource->count());
   const QFontMetrics metrics(cbSource->font());
@@ -267,7 +264,8 @@ void TTriggerSystemConnectedFrame::SourcePicked(int entry) {
       if (item->Available()) {
         item->SetUsed(true);
       } else {
-        MessageDlgIDs({kNotAvailableTextID}, TMessageKind::Confirmation, Buttons({mbOK}), 0, {item->Name});
+        MessageDlgIDs({KXID_TRIGGER_SOURCE_NOT_AVAILABLE}, TMessageKind::Confirmation, Buttons({mbOK}), 0,
+                      {item->Name});
         for (int k = 0; k < inputs.Count(); ++k) inputs.Items(k)->SetUsed(remembered[size_t(k)]);
         SelectSource();
       }

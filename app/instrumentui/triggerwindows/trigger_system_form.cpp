@@ -1,18 +1,15 @@
 #include "instrumentui/triggerwindows/trigger_system_form.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "instrumentui/triggerframes/trigger_system_frame.h"
 
 #include <QVBoxLayout>
 
-namespace {
-constexpr uint32_t kTriggerSystemTextID = 1049182;
-}  // namespace
-
 TTriggerSystemForm::TTriggerSystemForm(IInstrumentTrigger* ATrigger, QWidget* AOwner) : TTriggerWindow(AOwner) {
   setObjectName(QStringLiteral("TriggerSystemForm"));
-  setWindowTitle(UIString(kTriggerSystemTextID));
+  setWindowTitle(UIString(KXID_FORCE_TRIGGER));
   TriggerSystemConnectedFrame = new TTriggerSystemConnectedFrame(Content());
   ContentLayout()->addWidget(TriggerSystemConnectedFrame, 1);
   TriggerSystemConnectedFrame->OnTriggerHiding = [this](TTriggerSystemConnectedFrame*) { CloseForGoneTrigger(); };

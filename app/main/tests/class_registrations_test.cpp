@@ -7,6 +7,7 @@
 #include "buselements/element_classes.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "processing/processing_registration.h"
 #include "processing/pulse/crankshaft_angle_block.h"
 #include "processing/selfcomputing/gain_offset.h"
@@ -178,10 +179,10 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
   EXPECT_EQ(IndexIn(*registry, TSinkDLLWriter::kClassGUID), -1);
 
   const TInternalSignalInfo filter = registry->GetSignalInfo(lowPass);
-  EXPECT_EQ(filter.Name, UIString(0x100049));
+  EXPECT_EQ(filter.Name, UIString(KXID_LOW_PASS));
   EXPECT_EQ(filter.dwType, uint32_t(signal_kind::InputOutput));
   EXPECT_EQ(filter.nImageIndex, 286);
-  EXPECT_EQ(filter.categories, QList<uint32_t>{0x100533});
+  EXPECT_EQ(filter.categories, QList<uint32_t>{KXID_FILTERS_AND_AVERAGING});
   EXPECT_TRUE(ObjectsOfThisTest()(registry->CreateSignal(TIOLowPass::kClassGUID)));
   const TInternalSignalInfo holder = registry->GetSignalInfo(hold2);
   EXPECT_EQ(holder.dwType, 0u);
@@ -189,8 +190,8 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
   EXPECT_EQ(registry->GetSignalInfo(IndexIn(*registry, TIOCrankshaftAngle::kClassGUID)).Name, "Registered earlier");
 
   EXPECT_EQ(GetSourceLabels(TIOPhaseDiff::kClassGUID), QStringList({"A", "B"}));
-  EXPECT_EQ(GetSourceLabels(kSPIStandIn.ClassGUID), QStringList({UIString(0x100204), UIString(0x100480)}));
-  EXPECT_EQ(KeyCipherInfo().GetInfoKXIDs(0x2), QList<uint32_t>({0x1002CE, 0x1001AA}));
+  EXPECT_EQ(GetSourceLabels(kSPIStandIn.ClassGUID), QStringList({UIString(KXID_SPI), UIString(KXID_DATA_100480)}));
+  EXPECT_EQ(KeyCipherInfo().GetInfoKXIDs(0x2), QList<uint32_t>({KXID_KEY_CIPHER_QUWA, KXID_KEY_CIPHER_QUWA_INFO}));
 
   using TTranslators = QList<const TElementTranslatorClass*>;
   const TElementTranslatorClasses& translators = ElementTranslatorClasses();
@@ -203,9 +204,9 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
   EXPECT_EQ(ElementProxyClasses(), (QList<const TElementProxyClass*>{&kCANProxyStandIn, &kFloat32ProxyStandIn}));
 
   const QList<TResamplingMethodEntry>& methods = TWorkerResample::AvailableMethods().Entries();
-  const std::pair<const char*, uint32_t> kMethods[] = {{"TWorkerResamplingMethodConstant", 0x1001DB},
-                                                       {"TWorkerResamplingMethodLinear", 0x1000B0},
-                                                       {"TWorkerResamplingMethodAverage", 0x100047}};
+  const std::pair<const char*, uint32_t> kMethods[] = {{"TWorkerResamplingMethodConstant", KXID_NORMAL},
+                                                       {"TWorkerResamplingMethodLinear", KXID_LINEAR},
+                                                       {"TWorkerResamplingMethodAverage", KXID_AVERAGE}};
   ASSERT_EQ(methods.size(), 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(methods[i].MethodClass->ClassName, kMethods[i].first);

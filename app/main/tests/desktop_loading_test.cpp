@@ -3,6 +3,7 @@
 #include "binding/device_list_item_unknown_origin.h"
 #include "binding/device_locations.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_form.h"
 #include "generator/awg_form.h"
@@ -88,7 +89,8 @@ class DesktopLoadingTest : public LoadingTest {
     return path;
   }
   int DemoInformationShown() const {
-    return int(presenter->Messages.count(TextOfIDs({1049477, 1049268})));
+    return int(presenter->Messages.count(
+        TextOfIDs({KXID_NO_INSTRUMENT_WAS_FOUND, KXID_A_DEMO_INSTRUMENT_MEASURES_IN_ITS_PLACE})));
   }
 };
 
@@ -236,7 +238,9 @@ TEST_F(DesktopLoadingTest, ADesktopOfCombinedInstrumentsOffersToCombineOpenInstr
       member.WriteDWORD(iffid::NUM, number);
     }
   });
-  const QString question = TextOfIDs({1049422, 1049423, 1049424}, QStringLiteral("\r\n"));
+  const QString question =
+      TextOfIDs({KXID_DESKTOP_HOLDS_COMBINED_INSTRUMENT, KXID_CONNECTED_INSTRUMENTS_CAN_COMBINE, KXID_COMBINE_THEM_NOW},
+                QStringLiteral("\r\n"));
   const ComPtr<IInstrument> a = CreateDemoScope(4), b = CreateDemoScope(4);
   EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
   EXPECT_FALSE(presenter->Messages.contains(question)) << "demo instruments have no coupling board";

@@ -5,6 +5,7 @@
 #include "binding/device_locations.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "generator/valid_fg.h"
 #include "main/device_settings_loading.h"
 #include "objectmodel/items/item_interfaces.h"
@@ -67,7 +68,7 @@ TEST_F(DeviceSettingsTest, WithTheLoadCommandTheUserPicksTheInstrumentsInListOrd
   });
   EXPECT_TRUE(Load(file));
   EXPECT_EQ(offered, 3);
-  EXPECT_EQ(caption, UIString(1048804));
+  EXPECT_EQ(caption, UIString(KXID_INSTRUMENT_1000E4));
   EXPECT_EQ(SampleFrequency(open[0].get()), 4e6);
   EXPECT_EQ(SampleFrequency(open[1].get()), 1e3);
   EXPECT_EQ(SampleFrequency(open[2].get()), 4e6);

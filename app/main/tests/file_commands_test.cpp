@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/check_save_dialog.h"
 #include "coregui/uibase/send_mail.h"
@@ -126,7 +127,7 @@ TEST_F(FileCommandsTest, TheSaveDialogOffersTheDescriptionAndAClearedNoDataBox) 
   SaveDesktopToFile(*form, Path("work/first.kxs"), QStringLiteral("first notes"), kSaveNoData, false);
   AnswerSave(Path("work/second.kxs"), QStringLiteral("second notes"), true);
   Trigger("FAcSaveDesktopAs");
-  EXPECT_EQ(seen.checkText, UIString(0x1001A0));
+  EXPECT_EQ(seen.checkText, UIString(KXID_SAVE_WITHOUT_DATA));
   EXPECT_FALSE(seen.checked);
   EXPECT_EQ(seen.description, "first notes");
   EXPECT_EQ(DesktopFileInfo(*form).wsDescription, "second notes");
@@ -136,7 +137,7 @@ TEST_F(FileCommandsTest, TheSaveDialogOffersTheDescriptionAndAClearedNoDataBox) 
   DesktopFileInfo(*form).wsDescription.clear();
   AnswerSave(Path("work/third.kxs"));
   Trigger("FAcSaveDesktopAs");
-  EXPECT_EQ(seen.description, UIString(0x1001A3));
+  EXPECT_EQ(seen.description, UIString(KXID_DESCRIPTION));
   EXPECT_TRUE(DesktopFileInfo(*form).wsDescription.isEmpty());
 }
 
@@ -153,7 +154,7 @@ TEST_F(FileCommandsTest, SaveAndEmailAttachesTheSavedFileForTheMailProgram) {
   Trigger("FAcEmail");
   ASSERT_EQ(mails.size(), 1u);
   EXPECT_EQ(mails[0].Attachment, Path("work/mailed.kxs"));
-  EXPECT_EQ(mails[0].Body, "Automatically generated email message.\r\n\r\n" + UIString(0x1001A3) +
+  EXPECT_EQ(mails[0].Body, "Automatically generated email message.\r\n\r\n" + UIString(KXID_DESCRIPTION) +
                                ":\r\n\r\nscope on pin 4");
   EXPECT_TRUE(mails[0].Subject.isEmpty());
   EXPECT_TRUE(mails[0].RecipientAddress.isEmpty());

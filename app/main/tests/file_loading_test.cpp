@@ -1,6 +1,7 @@
 #include "main/tests/loading_fixture.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "main/device_settings_loading.h"
 #include "sinks/import/pravix_settings.h"
@@ -38,7 +39,7 @@ TEST_F(FileLoadingTest, AFileOfNoKnownKindIsReportedAndCountsAsNotLoaded) {
   const QString data = WriteText("alone.DAT", "1 2 3\n");
   EXPECT_FALSE(Load(data));
   ASSERT_EQ(presenter->Messages.size(), 1);
-  EXPECT_EQ(presenter->Messages[0], UIString(1048927) + u' ' + data + u'.');
+  EXPECT_EQ(presenter->Messages[0], UIString(KXID_CANNOT_BE_LOADED) + u' ' + data + u'.');
   EXPECT_TRUE(GetOpenInstruments().empty());
 }
 
@@ -81,7 +82,8 @@ TEST_F(FileLoadingTest, LegacySettingsFollowTheDeviceSwitches) {
   EXPECT_EQ(imported, QStringList{"old.SET:4"});
   EXPECT_FALSE(Load(settings, QStringLiteral("g0")));
   ASSERT_EQ(presenter->Messages.size(), 1);
-  EXPECT_EQ(presenter->Messages[0], UIString(1048634) + ": " + UIString(1048928) + u' ' + settings);
+  EXPECT_EQ(presenter->Messages[0],
+            UIString(KXID_GENERATOR) + ": " + UIString(KXID_CANNOT_OPEN_THE_FILE) + u' ' + settings);
 }
 
 TEST_F(FileLoadingTest, AnInstrumentContainerTakesTheSwitchesOfInstruments) {
@@ -94,7 +96,8 @@ TEST_F(FileLoadingTest, AnInstrumentContainerTakesTheSwitchesOfInstruments) {
   open[1]->GetNextInstrumentSettings()->SetSampleFrequency(1e3);
 
   EXPECT_FALSE(Load(file, QStringLiteral("g1")));
-  EXPECT_EQ(presenter->Messages.value(0), UIString(1048634) + ": " + UIString(1048928) + u' ' + file);
+  EXPECT_EQ(presenter->Messages.value(0),
+            UIString(KXID_GENERATOR) + ": " + UIString(KXID_CANNOT_OPEN_THE_FILE) + u' ' + file);
   EXPECT_TRUE(Load(file, QStringLiteral("s3")));
   EXPECT_EQ(GetOpenInstruments().size(), 2u) << "an index past the instruments loads nothing";
   EXPECT_EQ(SampleFrequency(open[1].get()), 1e3);
@@ -126,7 +129,8 @@ TEST_F(FileLoadingTest, ADesktopLoadedWithADeviceSwitchLoadsOnlyItsFirstInstrume
   EXPECT_EQ(SampleFrequency(open.get()), 2e6);
   // "g1" finds no generator container: the desktop as a whole cannot take a generator switch.
   EXPECT_FALSE(Load(desktop, QStringLiteral("g1")));
-  EXPECT_EQ(presenter->Messages.value(0), UIString(1048634) + ": " + UIString(1048928) + u' ' + desktop);
+  EXPECT_EQ(presenter->Messages.value(0),
+            UIString(KXID_GENERATOR) + ": " + UIString(KXID_CANNOT_OPEN_THE_FILE) + u' ' + desktop);
 }
 
 TEST_F(FileLoadingTest, StartAfterLoadDecidesWhetherTheInstrumentMeasuresAgain) {

@@ -11,6 +11,7 @@
 #include "core/iff/iff_ids.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "main/object_panel.h"
 #include "signals/function_generator_interfaces.h"
@@ -109,7 +110,7 @@ TEST_F(GeneratorArrival, AGeneratorGetsANodeAndAButtonWhoseCheckFollowsItsWindow
   const std::vector<TKXAction*> actions = GeneratorActions(*form);
   ASSERT_EQ(actions.size(), 1u);
   TKXAction* button = actions[0];
-  EXPECT_EQ(button->text(), UIString(0x10003A) + ": " + generator->GetName(0, nfAliasIfAvailable));
+  EXPECT_EQ(button->text(), UIString(KXID_GENERATOR) + ": " + generator->GetName(0, nfAliasIfAvailable));
   EXPECT_EQ(button->property("imageIndex").toInt(), 260);
   EXPECT_TRUE(Toolbar()->actions().contains(button));
   button->trigger();

@@ -4,6 +4,7 @@
 #include "main/graph_sink_proxy.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/sink_line.h"
@@ -146,7 +147,7 @@ TEST_F(GraphSinkProxy, NewTracesAreReportedAsSourceChanges) {
 }
 
 TEST_F(GraphSinkProxy, WithoutItsGraphTheProxyIsEmpty) {
-  EXPECT_EQ(QueryAs<IKXObject>(proxy)->GetName(0, TNameFlags(0)), UIString(1048775) + " 1");
+  EXPECT_EQ(QueryAs<IKXObject>(proxy)->GetName(0, TNameFlags(0)), UIString(KXID_GRAPH) + " 1");
   LineOn(Source().get());
   delete graph;
   EXPECT_EQ(QueryAs<IKXObject>(proxy)->GetName(0, TNameFlags(0)), QString());

@@ -6,6 +6,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "core/tasks/task_system.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
@@ -49,8 +50,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr uint32_t kShowOnlineHelp = 0x1006C3;
 
 // Answers every question with a fixed button.
 class TAnsweringPresenter : public TScriptedDialogPresenter {
@@ -214,7 +213,7 @@ TEST_F(HelpCommands, WithoutALocalHelpFileTheOnlinePageOpensWithoutAQuestion) {
 }
 
 TEST_F(HelpCommands, WithALocalHelpFileTheQuestionChoosesBetweenOnlineAndLocalHelp) {
-  const QString helpFile = PlaceDocument(0x100171);
+  const QString helpFile = PlaceDocument(KXID_HELP_100171);
   auto answering = std::make_shared<TAnsweringPresenter>();
   SetDialogPresenter(answering);
   answering->answer = mrYes;
@@ -224,10 +223,11 @@ TEST_F(HelpCommands, WithALocalHelpFileTheQuestionChoosesBetweenOnlineAndLocalHe
   answering->answer = mrNo;
   ApplicationHelp(37);
   EXPECT_EQ(launched, QStringList({helpFile}));
-  EXPECT_EQ(answering->Messages, QStringList({UIString(kShowOnlineHelp), UIString(kShowOnlineHelp)}));
+  EXPECT_EQ(answering->Messages,
+            QStringList({UIString(KXID_SHOW_THE_ONLINE_HELP), UIString(KXID_SHOW_THE_ONLINE_HELP)}));
 
   // A remembered answer is not asked again.
-  WriteIni("[Answers]\n" + AnswerKey({kShowOnlineHelp}).toLatin1() + "=6\n");
+  WriteIni("[Answers]\n" + AnswerKey({KXID_SHOW_THE_ONLINE_HELP}).toLatin1() + "=6\n");
   ApplicationHelp(46);
   EXPECT_EQ(answering->Messages.size(), 2);
   EXPECT_EQ(opened.size(), 2);
@@ -237,10 +237,10 @@ TEST_F(HelpCommands, WithALocalHelpFileTheQuestionChoosesBetweenOnlineAndLocalHe
 TEST_F(HelpCommands, AMissingManualIsReportedAndAPresentOneOpens) {
   ManualExecute();
   QuickReferenceExecute();
-  EXPECT_EQ(presenter->Messages, QStringList({UIString(0x10016F) + ' ' + UIString(0x100161),
-                                              UIString(0x100170) + ' ' + UIString(0x100161)}));
+  EXPECT_EQ(presenter->Messages, QStringList({UIString(KXID_MANUAL) + ' ' + UIString(KXID_DOES_NOT_EXIST),
+                                              UIString(KXID_QUICK_REFERENCE) + ' ' + UIString(KXID_DOES_NOT_EXIST)}));
   EXPECT_TRUE(launched.isEmpty());
-  const QString manual = PlaceDocument(0x10016F);
+  const QString manual = PlaceDocument(KXID_MANUAL);
   ManualExecute();
   EXPECT_EQ(launched, QStringList({manual}));
   EXPECT_EQ(traces, QStringList({"MainMenu.Help.Manual", "MainMenu.Help.ShortManual", "MainMenu.Help.Manual"}));
@@ -255,7 +255,7 @@ TEST_F(HelpCommands, TheManualCheckSendsTheReportAndExpectsTheResult) {
   const QList<TNotification*> bars = OfferBars(window);
   ASSERT_EQ(bars.size(), 1);
   ASSERT_EQ(bars[0]->LinkCount(), 1);
-  EXPECT_EQ(bars[0]->LinkCaption(0), UIString(1049484));
+  EXPECT_EQ(bars[0]->LinkCaption(0), UIString(KXID_DOWNLOAD));
   std::vector<nlohmann::ordered_json> requests = UpdateChecksSoFar();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0]["request"]["method"], "Lumetra.CheckForUpdates");
@@ -305,7 +305,7 @@ TEST_F(HelpCommands, InstrumentInformationListsEveryOpenInstrumentUnderTheInform
     return true;
   };
   InstrumentsInfoExecute(window);
-  EXPECT_EQ(caption, UIString(0x100148));
+  EXPECT_EQ(caption, UIString(KXID_INSTRUMENT_INFORMATION));
   const QStringList blocks = shown.split("\n\n\n");
   ASSERT_EQ(blocks.size(), 2) << shown.toStdString();
   EXPECT_FALSE(blocks[0].isEmpty());
@@ -322,7 +322,7 @@ TEST_F(HelpCommands, AboutShowsTheAboutBoxModally) {
   };
   AboutExecute();
   EXPECT_EQ(presenter->Dialogs, 1);
-  EXPECT_EQ(caption, UIString(0x100001));
+  EXPECT_EQ(caption, UIString(KXID_ABOUT));
   EXPECT_EQ(traces, QStringList({"MainMenu.Help.About"}));
 }
 

@@ -3,6 +3,7 @@
 
 #include "main/instrument_choice.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/object_select_form.h"
 #include "core/resources/kx_strings.h"
@@ -52,7 +53,7 @@ TEST_F(InstrumentChoice, AmongSeveralTheUserSelectsOne) {
       return c.accept;
     };
     EXPECT_EQ(ChooseInstrument(*form, 2), c.expected) << c.what;
-    EXPECT_EQ(caption, UIString(1048804)) << c.what;
+    EXPECT_EQ(caption, UIString(KXID_INSTRUMENT_1000E4)) << c.what;
     EXPECT_FALSE(checkBoxes) << c.what;
   }
   EXPECT_EQ(GetOpenInstruments().size(), 2u);

@@ -5,6 +5,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "main/param_strings.h"
 #include "main/settings_command.h"
@@ -59,35 +60,42 @@ class MainCaptions : public AppEnvironmentTest {
 };
 
 TEST_F(MainCaptions, TheMenuButtonsTheQuickEntriesAndTheToolbarEntriesNameTheirCommands) {
-  const auto kMenus = {CaptionCase{1048757, "File"},  CaptionCase{1048633, "Instrument"},
-                       CaptionCase{1049604, "View"},  CaptionCase{1048768, "Quick functions"},
-                       CaptionCase{1049613, "Tools"}, CaptionCase{1048765, "Help"}};
+  const auto kMenus = {CaptionCase{KXID_FILE_MENU, "File"}, CaptionCase{KXID_INSTRUMENT_100039, "Instrument"},
+                       CaptionCase{KXID_VIEW_MENU, "View"}, CaptionCase{KXID_QUICK_FUNCTIONS, "Quick functions"},
+                       CaptionCase{KXID_TOOLS, "Tools"},    CaptionCase{KXID_HELP, "Help"}};
   QStringList buttons;
   for (const QToolButton* button : form->StdToolbar(0)->findChildren<QToolButton*>())
     if (button->menu()) buttons << button->text();
   EXPECT_EQ(buttons, CaptionsOf(kMenus, QStringLiteral("&")));
   EXPECT_EQ(buttons, TextsOf(kMenus, QStringLiteral("&")));
 
-  const auto kQuick = {CaptionCase{1048774, "New graph"},    CaptionCase{1048769, "Yt graph"},
-                       CaptionCase{1048770, "XY graph"},     CaptionCase{1048892, "Spectrum"},
-                       CaptionCase{1049611, "Transient"},    CaptionCase{1049011, "Meter"},
-                       CaptionCase{1049893, "CAN decoder"},  CaptionCase{1049892, "I2C analyzer"},
-                       CaptionCase{1049894, "Serial analyzer"}};
+  const auto kQuick = {CaptionCase{KXID_NEW_GRAPH, "New graph"},
+                       CaptionCase{KXID_YT_GRAPH, "Yt graph"},
+                       CaptionCase{KXID_XY_GRAPH, "XY graph"},
+                       CaptionCase{KXID_SPECTRUM, "Spectrum"},
+                       CaptionCase{KXID_TRANSIENT, "Transient"},
+                       CaptionCase{KXID_METER_1001B3, "Meter"},
+                       CaptionCase{KXID_CAN_DECODER, "CAN decoder"},
+                       CaptionCase{KXID_I2C_ANALYZER_100524, "I2C analyzer"},
+                       CaptionCase{KXID_SERIAL_ANALYZER_100526, "Serial analyzer"}};
   EXPECT_EQ(EntriesOf(form->MainMenu(3)), CaptionsOf(kQuick));
   EXPECT_EQ(EntriesOf(form->MainMenu(3)), TextsOf(kQuick));
 
   // View > Toolbars names the toolbars as the INI does; the main menu bar has no entry there.
   const QMenu* toolbars = form->MainMenu(2)->actions().first()->menu();
   ASSERT_NE(toolbars, nullptr);
-  EXPECT_EQ(toolbars->title(), UIString(1049605));
+  EXPECT_EQ(toolbars->title(), UIString(KXID_TOOLBARS));
   EXPECT_EQ(toolbars->title(), "Toolbars");
-  const auto kToolbars = {CaptionCase{1048757, "File"},           CaptionCase{1049604, "View"},
-                          CaptionCase{1048768, "Quick functions"}, CaptionCase{1049613, "Tools"},
-                          CaptionCase{1048636, "Generators"},      CaptionCase{1049993, "User presets"}};
+  const auto kToolbars = {CaptionCase{KXID_FILE_MENU, "File"},
+                          CaptionCase{KXID_VIEW_MENU, "View"},
+                          CaptionCase{KXID_QUICK_FUNCTIONS, "Quick functions"},
+                          CaptionCase{KXID_TOOLS, "Tools"},
+                          CaptionCase{KXID_GENERATORS, "Generators"},
+                          CaptionCase{KXID_USER_PRESETS, "User presets"}};
   EXPECT_EQ(EntriesOf(toolbars), CaptionsOf(kToolbars));
   EXPECT_EQ(EntriesOf(toolbars), TextsOf(kToolbars));
-  EXPECT_EQ(form->FindAction("FAcViewToolbars0")->text(), UIString(1049235));
-  EXPECT_EQ(UIString(1049235), "Main menu");
+  EXPECT_EQ(form->FindAction("FAcViewToolbars0")->text(), UIString(KXID_MAIN_MENU));
+  EXPECT_EQ(UIString(KXID_MAIN_MENU), "Main menu");
 }
 
 void CollectCaptions(const TSettingsPage& page, QStringList& captions) {
@@ -100,24 +108,39 @@ void CollectCaptions(const TSettingsPage& page, QStringList& captions) {
 TEST_F(MainCaptions, TheSettingsPagesAreNamedForWhatTheyShow) {
   // In tree order; the appearance pages of generators, graphs, cursor windows and meters share
   // one text.
-  const auto kPages = {
-      CaptionCase{0x1001ED, "General"},           CaptionCase{0x1002D4, "Answers"},
-      CaptionCase{0x100039, "Instrument"},        CaptionCase{0x1004E1, "USB instruments"},
-      CaptionCase{0x100323, "Network devices"},   CaptionCase{0x1002EE, "Scope control"},
-      CaptionCase{0x1000B6, "Load"},              CaptionCase{0x1000C0, "Quick functions"},
-      CaptionCase{0x100212, "Channel colors"},    CaptionCase{0x100153, "Automatic setup"},
-      CaptionCase{0x100292, "Toolbar size"},      CaptionCase{0x100139, "Settings"},
-      CaptionCase{0x10005F, "Channel"},           CaptionCase{0x10003C, "Generators"},
-      CaptionCase{0x1000B6, "Load"},              CaptionCase{0x1001E2, "Appearance"},
-      CaptionCase{0x100292, "Toolbar size"},      CaptionCase{0x100113, "Top"},
-      CaptionCase{0x100114, "Bottom"},            CaptionCase{0x1002F9, "Sweep"},
-      CaptionCase{0x1000C7, "Graph"},             CaptionCase{0x1001E2, "Appearance"},
-      CaptionCase{0x10014D, "Print"},             CaptionCase{0x100150, "Graph image"},
-      CaptionCase{0x100213, "Source colors"},     CaptionCase{0x100272, "Show value window"},
-      CaptionCase{0x1001E2, "Appearance"},        CaptionCase{0x10017A, "Standard measurements"},
-      CaptionCase{0x1001B5, "Meter"},             CaptionCase{0x1001E2, "Appearance"},
-      CaptionCase{0x10017A, "Standard measurements"}, CaptionCase{0x10004A, "Data collector"},
-      CaptionCase{0x10038A, "Updates"}};
+  const auto kPages = {CaptionCase{KXID_GENERAL, "General"},
+                       CaptionCase{KXID_ANSWERS, "Answers"},
+                       CaptionCase{KXID_INSTRUMENT_100039, "Instrument"},
+                       CaptionCase{KXID_USB_INSTRUMENTS, "USB instruments"},
+                       CaptionCase{KXID_NETWORK_DEVICES, "Network devices"},
+                       CaptionCase{KXID_SCOPE_CONTROL, "Scope control"},
+                       CaptionCase{KXID_LOAD, "Load"},
+                       CaptionCase{KXID_QUICK_FUNCTIONS, "Quick functions"},
+                       CaptionCase{KXID_CHANNEL_COLORS, "Channel colors"},
+                       CaptionCase{KXID_AUTOMATIC_SETUP, "Automatic setup"},
+                       CaptionCase{KXID_TOOLBAR_SIZE, "Toolbar size"},
+                       CaptionCase{KXID_SETTINGS, "Settings"},
+                       CaptionCase{KXID_CHANNEL, "Channel"},
+                       CaptionCase{KXID_GENERATORS, "Generators"},
+                       CaptionCase{KXID_LOAD, "Load"},
+                       CaptionCase{KXID_APPEARANCE, "Appearance"},
+                       CaptionCase{KXID_TOOLBAR_SIZE, "Toolbar size"},
+                       CaptionCase{KXID_TOP, "Top"},
+                       CaptionCase{KXID_BOTTOM, "Bottom"},
+                       CaptionCase{KXID_SWEEP, "Sweep"},
+                       CaptionCase{KXID_GRAPH, "Graph"},
+                       CaptionCase{KXID_APPEARANCE, "Appearance"},
+                       CaptionCase{KXID_PRINT, "Print"},
+                       CaptionCase{KXID_GRAPH_IMAGE, "Graph image"},
+                       CaptionCase{KXID_SOURCE_COLORS, "Source colors"},
+                       CaptionCase{KXID_SHOW_VALUE_WINDOW, "Show value window"},
+                       CaptionCase{KXID_APPEARANCE, "Appearance"},
+                       CaptionCase{KXID_STANDARD_MEASUREMENTS, "Standard measurements"},
+                       CaptionCase{KXID_METER, "Meter"},
+                       CaptionCase{KXID_APPEARANCE, "Appearance"},
+                       CaptionCase{KXID_STANDARD_MEASUREMENTS, "Standard measurements"},
+                       CaptionCase{KXID_DATA_COLLECTOR, "Data collector"},
+                       CaptionCase{KXID_UPDATES, "Updates"}};
   const std::unique_ptr<TSettingsPage> root = BuildSettingsPageTree();
   EXPECT_EQ(root->Caption(), "Settings");
   QStringList captions;
@@ -129,23 +152,26 @@ TEST_F(MainCaptions, TheSettingsPagesAreNamedForWhatTheyShow) {
 TEST_F(MainCaptions, SharedTextsReadRightForEveryUser) {
   // Each text serves all the places that name its ID.
   const CaptionCase kShared[] = {
-      {1049306, "Information"},                    // information boxes; the cursor window's base-information toggle
-      {1049358, "Enabled"},                        // a set Boolean value; the channel's and trigger output's "Enabled" items
-      {1049420, "Disabled"},                       // a cleared Boolean value; a disabled standalone instrument
-      {1048670, "Serial number"},                  // instrument descriptions, battery states, file-name option
-      {1050147, "Settings of the phase cursors"},  // its command appends "..."
-      {1049730, "Instruments"},                    // the Instruments command and dialog
+      {KXID_INFORMATION, "Information"},      // information boxes; the cursor window's base-information toggle
+      {KXID_ENABLED, "Enabled"},              // a set Boolean value; the channel's and trigger output's "Enabled" items
+      {KXID_DISABLED, "Disabled"},            // a cleared Boolean value; a disabled standalone instrument
+      {KXID_SERIAL_NUMBER, "Serial number"},  // instrument descriptions, battery states, file-name option
+      {KXID_SETTINGS_OF_THE_PHASE_CURSORS, "Settings of the phase cursors"},  // its command appends "..."
+      {KXID_INSTRUMENTS_100482, "Instruments"},                               // the Instruments command and dialog
   };
   for (const CaptionCase& c : kShared) EXPECT_EQ(UIString(c.id), QString::fromUtf8(c.text)) << c.id;
 }
 
 TEST_F(MainCaptions, QuestionsOfferWhatTheirYesDoes) {
   const CaptionCase kQuestions[] = {
-      {1049872, "keep only the data in the visible range"},  // the graph's cropping of its data collectors
-      {1048888, "Add the signal to the existing trace"},     // a signal dropped on a graph with a free trace
-      {1050307, "online help"},                              // Yes opens the online help, No the local file
-      {1050250, "Switch it on"},                             // a standalone instrument's monitoring
-      {1050251, "Start measuring in standalone mode"},       // a standalone instrument not measuring on its own
+      {KXID_THE_COLLECTORS_KEEP_ONLY,
+       "keep only the data in the visible range"},  // the graph's cropping of its data collectors
+      {KXID_ADD_THE_SIGNAL_TO_THE,
+       "Add the signal to the existing trace"},                // a signal dropped on a graph with a free trace
+      {KXID_SHOW_THE_ONLINE_HELP, "online help"},              // Yes opens the online help, No the local file
+      {KXID_MONITORING_OF_THE_INSTRUMENT_IS, "Switch it on"},  // a standalone instrument's monitoring
+      {KXID_THE_INSTRUMENT_IS_NOT_MEASURING,
+       "Start measuring in standalone mode"},  // a standalone instrument not measuring on its own
   };
   for (const CaptionCase& c : kQuestions)
     EXPECT_TRUE(UIString(c.id).contains(QString::fromUtf8(c.text))) << c.id << ": " << UIString(c.id).toStdString();

@@ -5,6 +5,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
@@ -188,7 +189,7 @@ TEST_F(MainCommandsTest, DroppedFilesOfKnownKindsAreLoadedOthersSkipped) {
   WriteFile(Path("work/b.dat"), "data");
   WriteFile(Path("work/b.geg"), "x");
   // A desktop, which a drop loads as the window's desktop.
-  const QString settings = Path("work/s.") + UIString(1048585).toUpper();
+  const QString settings = Path("work/s.") + UIString(KXID_SETTINGS_FILE_EXTENSION).toUpper();
   SaveDesktopToFile(window, settings, QStringLiteral("dropped"), 0, false);
   SetDesktopFileInfo(window, QString(), QString(), 0, false);
   RecordDroppedFiles();
@@ -227,7 +228,7 @@ TEST(StandaloneMonitorLock, OnlyOneHolderAtATimeAndTheFileStays) {
       second.Ensure();
       ADD_FAILURE() << "the lock is held elsewhere";
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), UIString(1049229));
+      EXPECT_EQ(e.Message(), UIString(KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN));
     }
     EXPECT_NO_THROW(first.Ensure());
   }

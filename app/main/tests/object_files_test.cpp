@@ -1,6 +1,7 @@
 #include "main/tests/loading_fixture.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/iff/iff_open_dialog.h"
 #include "coregui/iff/iff_tree.h"
 #include "coregui/routines/check_save_dialog.h"
@@ -180,8 +181,8 @@ TEST_F(ObjectFilesTest, SavedObjectsMakeAnObjectFileWithTheirConnectionsAndDescr
   const QString path = Path("work/pair.kxo");
   AnswerSave(path);
   SaveObjectsCommand(*form, ListOf({source.get(), sink.get()}));
-  EXPECT_EQ(offeredSuffix, UIString(0x100251));
-  EXPECT_EQ(offeredDescription, UIString(0x1001A3));
+  EXPECT_EQ(offeredSuffix, UIString(KXID_OBJECT_FILE_EXTENSION));
+  EXPECT_EQ(offeredDescription, UIString(KXID_DESCRIPTION));
   const ComPtr<TIFFStream> file = OpenIFFFile(path);
   ASSERT_TRUE(file);
   PChunkItem group = file->Root()->pDeeper;

@@ -5,6 +5,7 @@
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "instrumentmanager/dialogs/info_form.h"
 #include "instrumentmanager/dialogs/instrument_info_lines.h"
@@ -211,7 +212,7 @@ TEST_F(ObjectMenu, SelectedSourcesGoToTheActiveGraphAndShownOnesLeaveIt) {
                                 QueryAs<IInterface>(two->GetChannel(1).get())};
   const ComPtr<TKxActionExternal> item = NewObjectMenuItem(*form, "SourcesFromToActiveGraph", selected);
   ASSERT_TRUE(item);
-  EXPECT_EQ(item->GetItemDisplayName(), UIString(1049415));
+  EXPECT_EQ(item->GetItemDisplayName(), UIString(KXID_SOURCES_TO_OR_FROM_THE));
   item->Execute();
   ASSERT_EQ(graph->LineCount(), 1);
   EXPECT_TRUE(SameObject(graph->GetLine(0)->GetSource(0).get(), Channel(two, 1).get()));
@@ -240,7 +241,7 @@ TEST_F(ObjectMenu, InstrumentInformationShowsOnlyAText) {
   QString shown;
   presenter->OnDialog = [&](QDialog& dialog) {
     shown = dialog.findChild<QPlainTextEdit*>()->toPlainText();
-    EXPECT_EQ(dialog.windowTitle(), UIString(1048904));
+    EXPECT_EQ(dialog.windowTitle(), UIString(KXID_INSTRUMENT_INFORMATION));
     return true;
   };
   ShowInstrumentInfo(form.get(), QString());
@@ -352,14 +353,13 @@ TEST_F(ObjectMenu, ALoneGeneratorWithATriggerGetsItsTriggerSourceEntries) {
 }
 
 TEST_F(ObjectMenu, TriggerPropertiesAndInstrumentInformationCarryTheirOwnTexts) {
-  // 0x100251 is the object-file extension and 0x100048 the FFT block's name.
   const TInterfaceList one{QueryAs<IInterface>(Demo(1))};
   const ComPtr<TKxActionExternal> trigger = NewObjectMenuItem(*form, "TriggerProperties", one);
   const ComPtr<TKxActionExternal> info = NewObjectMenuItem(*form, "InstrumentShowInfo", one);
-  EXPECT_EQ(trigger->GetItemDisplayName(), UIString(0x100351));
-  EXPECT_EQ(info->GetItemDisplayName(), UIString(0x100148));
-  EXPECT_NE(trigger->GetItemDisplayName(), UIString(0x100251));
-  EXPECT_NE(info->GetItemDisplayName(), UIString(0x100048));
+  EXPECT_EQ(trigger->GetItemDisplayName(), UIString(KXID_TRIGGER_PROPERTIES));
+  EXPECT_EQ(info->GetItemDisplayName(), UIString(KXID_INSTRUMENT_INFORMATION));
+  EXPECT_NE(trigger->GetItemDisplayName(), UIString(KXID_OBJECT_FILE_EXTENSION));
+  EXPECT_NE(info->GetItemDisplayName(), UIString(KXID_FOURIER_TRANSFORM_100048));
   const std::vector<TOffered> offered = ItemsFor(one);
   const auto shown =
       std::find_if(offered.begin(), offered.end(), [](const TOffered& o) { return o.name == "InstrumentShowInfo"; });
@@ -400,7 +400,7 @@ TEST_F(ObjectMenu, StandaloneCommandsNeedTheMonitorLock) {
   EXPECT_FALSE(names.contains("InstrumentToWebUI"));
   const auto start =
       std::find_if(offered.begin(), offered.end(), [](const TOffered& o) { return o.name == "1050095.Start!"; });
-  EXPECT_EQ(start->group, 1050095u);
+  EXPECT_EQ(start->group, KXID_STANDALONE);
 
   // Another instance holds the lock of an existing monitor file: only the web interface stays.
   const QString monitor = GetStandaloneMonitorFileName();

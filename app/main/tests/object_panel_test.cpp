@@ -10,6 +10,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/bound_menu_items.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
@@ -257,7 +258,7 @@ TEST_F(ObjectPanel, TheInstrumentsNodeOffersTheInstrumentsToOpen) {
   EXPECT_FALSE(handled);
   QMenu* sub = tree->PopupMenu()->actions().last()->menu();
   ASSERT_TRUE(sub);
-  EXPECT_EQ(sub->title(), UIString(0x10032A));
+  EXPECT_EQ(sub->title(), UIString(KXID_OPEN_INSTRUMENT));
   EXPECT_FALSE(sub->isEnabled());
   tree->PopupMenu()->clear();
   GetDeviceList().Items().Add(new TClosedDeviceItem(DeviceKindBit(dkScope), "Scope", 1234, true));
@@ -402,13 +403,14 @@ TEST_F(ObjectPanel, HoveringSetsTheHintOnlyWhenTheNodeChanges) {
   tree->doItemsLayout();
   const QPoint onSource = tree->NodeRect(tree->FindNodeOf(source.get())).center();
   SignalTreeMouseMove(*form, onSource.x(), onSource.y());
-  EXPECT_EQ(tree->toolTip(), LetteredList({UIString(0x10027A), UIString(0x180260)}));
+  EXPECT_EQ(tree->toolTip(),
+            LetteredList({UIString(KXID_DRAG_IT_ONTO_A_GRAPH), UIString(KXID_DOUBLE_CLICK_TO_ADD_OR_REMOVE)}));
   tree->setToolTip("unchanged");
   SignalTreeMouseMove(*form, onSource.x(), onSource.y());
   EXPECT_EQ(tree->toolTip(), "unchanged");
   const QPoint onSinks = tree->NodeRect(tree->SinkNode()).center();
   SignalTreeMouseMove(*form, onSinks.x(), onSinks.y());
-  EXPECT_EQ(tree->toolTip(), UIString(0x10027B));
+  EXPECT_EQ(tree->toolTip(), UIString(KXID_RIGHT_CLICK_FOR_MORE_COMMANDS));
   const QPoint onInstruments = tree->NodeRect(tree->InstrumentNode()).center();
   SignalTreeMouseMove(*form, onInstruments.x(), onInstruments.y());
   EXPECT_EQ(tree->toolTip(), QString());
@@ -596,9 +598,9 @@ TEST_F(ObjectPanel, TheTriggerEntriesOfAChannelsMenuHaveAHeading) {
     if (const auto* bound = qobject_cast<TKxInterfaceItemMenuItem*>(entries[i]))
       if (bound->GetKxInterfaceItem() && bound->GetKxInterfaceItem()->GetItemName() == "Used") used = i;
   ASSERT_GT(used, 0);
-  ASSERT_FALSE(UIString(0x10008B).isEmpty());
+  ASSERT_FALSE(UIString(KXID_TRIGGER_10008B).isEmpty());
   EXPECT_TRUE(entries[used - 1]->isSeparator());
-  EXPECT_EQ(entries[used - 1]->text(), UIString(0x10008B));
+  EXPECT_EQ(entries[used - 1]->text(), UIString(KXID_TRIGGER_10008B));
   const auto headings = std::count_if(entries.begin(), entries.end(), [](QAction* entry) {
     return entry->isSeparator() && !entry->text().isEmpty();
   });
@@ -613,7 +615,7 @@ TEST_F(ObjectPanel, AKeyboardMenuOnASelectedNodeShowsTheObjectsEntries) {
   SignalTreeContextPopup(*form, kKeyboard, handled);
   EXPECT_TRUE(handled);
   EXPECT_TRUE(tree->PopupMenu()->isVisible());
-  EXPECT_TRUE(Entry(tree->PopupMenu(), UIString(0x1000B8)));
+  EXPECT_TRUE(Entry(tree->PopupMenu(), UIString(KXID_AUTOMATIC_DISK_WRITER)));
   tree->PopupMenu()->hide();
 }
 

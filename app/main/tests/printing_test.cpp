@@ -6,6 +6,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/colour_routines.h"
@@ -306,7 +307,7 @@ TEST_F(Printing, ThePreviewDrawsEveryGraphAndTurningItStoresTheOrientationWithDe
   presenter->OnDialog = [this](QDialog& dialog) {
     auto& preview = dynamic_cast<TPreviewForm&>(dialog);
     EXPECT_EQ(PrintPreviewForm(*form), &preview);
-    EXPECT_EQ(preview.windowTitle(), UIString(0x10014E));
+    EXPECT_EQ(preview.windowTitle(), UIString(KXID_PRINT_PREVIEW));
     EXPECT_EQ(preview.PrintPreview->pageCount(), 2);
     EXPECT_EQ(preview.PrintPreview->orientation(), QPageLayout::Landscape);
     const QList<QAction*> tools = preview.FPrintToolbar->actions();

@@ -1,6 +1,7 @@
 #include "main/tests/loading_fixture.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -104,7 +105,7 @@ TEST_F(RecordingIndexTest, TenFilesOfOneSecondShowFourAtATime) {
   EXPECT_EQ(Loaded(), (std::vector<int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(Traces(), 4);
   EXPECT_TRUE(Viewer().LabelShown());
-  EXPECT_EQ(Viewer().LabelText(), FormatText(UIString(1049700), {1, 4, 10}));
+  EXPECT_EQ(Viewer().LabelText(), FormatText(UIString(KXID_FILE_OF), {1, 4, 10}));
   EXPECT_TRUE(form->KXIDXToolbar()->isVisibleTo(form.get()));
   EXPECT_FALSE(Enabled("FAcKXIDXFirst"));
   EXPECT_TRUE(Enabled("FAcKXIDXNext"));

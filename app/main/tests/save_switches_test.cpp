@@ -5,6 +5,7 @@
 #include "main/save_switches.h"
 
 #include "core/iff/iff_ids.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/tests/file_size_limit.h"
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -214,7 +215,8 @@ TEST_F(SaveSwitches, DataThatCouldNotBeProtectedIsReportedOnceTheSwitchesAreDone
   };
   run(0x2);
   EXPECT_EQ(recorded->calls.size(), 2u);
-  const QString warning = TextOfIDs(QList<uint32_t>{0x1002CC} + KeyCipherInfo().GetInfoKXIDs(0x2), QStringLiteral("\r\n"));
+  const QString warning = TextOfIDs(
+      QList<uint32_t>{KXID_THE_FILE_HOLDS_PROTECTED_DATA} + KeyCipherInfo().GetInfoKXIDs(0x2), QStringLiteral("\r\n"));
   EXPECT_EQ(presenter->Messages, QStringList{warning});
   run(0);
   EXPECT_TRUE(presenter->Messages.isEmpty());

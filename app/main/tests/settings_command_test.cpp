@@ -7,6 +7,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
@@ -148,25 +149,25 @@ QString PathOf(const TSettingsPage* page) {
 
 TEST_F(SettingsCommand, ThePageTreeHoldsEveryPageUnderItsParent) {
   const std::unique_ptr<TSettingsPage> root = BuildSettingsPageTree();
-  EXPECT_EQ(root->Caption(), UIString(0x10015B));
+  EXPECT_EQ(root->Caption(), UIString(KXID_SETTINGS_10015B));
   EXPECT_EQ(CountPages(*root), 33);
   QStringList top;
   for (int32_t i = 0; i < root->Count(); ++i) top << PathOf(root->Child(i));
-  EXPECT_EQ(top, QStringList({"TAppGeneralFrame", "TInstrumentsFrame", "TSetGraphGeneral", UIString(0x1001B5),
+  EXPECT_EQ(top, QStringList({"TAppGeneralFrame", "TInstrumentsFrame", "TSetGraphGeneral", UIString(KXID_METER),
                               "TDataCollectorFrame", "TAppUpdatesFrame"}));
   const std::pair<const char*, QString> kPaths[] = {
       {"TAnswersFrame", "TAppGeneralFrame/TAnswersFrame"},
       {"TToolbarFrameChannel", "TInstrumentsFrame/TScopeControlFrame/TToolbarSizeInstrumentFrame/TToolbarFrameChannel"},
       {"TToolbarFrameGeneratorBottom",
-       "TInstrumentsFrame/" + UIString(0x10003C) + "/TToolbarSizeGeneratorFrame/TToolbarFrameGeneratorBottom"},
-      {"TGeneratorSweepFrame", "TInstrumentsFrame/" + UIString(0x10003C) + "/TGeneratorSweepFrame"},
+       "TInstrumentsFrame/" + UIString(KXID_GENERATORS) + "/TToolbarSizeGeneratorFrame/TToolbarFrameGeneratorBottom"},
+      {"TGeneratorSweepFrame", "TInstrumentsFrame/" + UIString(KXID_GENERATORS) + "/TGeneratorSweepFrame"},
       {"TCursorWindowStdMeasurementsFrame",
-       "TSetGraphGeneral/" + UIString(0x100272) + "/TCursorWindowStdMeasurementsFrame"},
-      {"TMeterStdMeasurementsFrame", UIString(0x1001B5) + "/TMeterStdMeasurementsFrame"},
+       "TSetGraphGeneral/" + UIString(KXID_SHOW_VALUE_WINDOW) + "/TCursorWindowStdMeasurementsFrame"},
+      {"TMeterStdMeasurementsFrame", UIString(KXID_METER) + "/TMeterStdMeasurementsFrame"},
   };
   for (const auto& [frameClass, path] : kPaths)
     EXPECT_EQ(PathOf(FindPage(root.get(), frameClass)), path) << frameClass;
-  EXPECT_EQ(FindPage(root.get(), "TToolbarFrameInstrument")->Caption(), UIString(0x100139));
+  EXPECT_EQ(FindPage(root.get(), "TToolbarFrameInstrument")->Caption(), UIString(KXID_SETTINGS));
 }
 
 TEST_F(SettingsCommand, TheGeneratorLoadingPageComesFromTheDeviceAreasStartUp) {
@@ -175,7 +176,7 @@ TEST_F(SettingsCommand, TheGeneratorLoadingPageComesFromTheDeviceAreasStartUp) {
   presenter->OnDialog = [&shown](QDialog& dialog) {
     auto& window = dynamic_cast<TSettingsWindow&>(dialog);
     TSettingsPage* page = FindPage(window.RootPage(), "TGeneratorLoadingFrame");
-    EXPECT_EQ(PathOf(page), "TInstrumentsFrame/" + UIString(0x10003C) + "/TGeneratorLoadingFrame");
+    EXPECT_EQ(PathOf(page), "TInstrumentsFrame/" + UIString(KXID_GENERATORS) + "/TGeneratorLoadingFrame");
     shown = qobject_cast<TGeneratorLoadingFrame*>(window.ShowPage(page)) != nullptr;
     return false;
   };

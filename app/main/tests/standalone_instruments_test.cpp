@@ -11,6 +11,7 @@
 #include "core/objects/exception.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
@@ -174,27 +175,27 @@ TEST_F(StandaloneTest, TheLastSelectedMeasurementsAreTheOnlyBlueNode) {
 
 TEST_F(StandaloneTest, TheUploadCheckStopsAtTheFirstFailureInOrder) {
   EXPECT_FALSE(CanUploadSettings(*form, Standalone()));
-  EXPECT_EQ(presenter->Messages, Texts({0x100683}));
+  EXPECT_EQ(presenter->Messages, Texts({KXID_NO_INSTRUMENT_IS_OPEN}));
 
   const ComPtr<IInstrument> scope = UploadableScope();
   const ComPtr<IInstrument> other = OpenDemo("QV3");
   presenter->Messages.clear();
   UploadSettings(*form, Standalone());
-  EXPECT_EQ(presenter->Messages, Texts({0x100684}));
+  EXPECT_EQ(presenter->Messages, Texts({KXID_MORE_THAN_ONE_INSTRUMENT_IS}));
   EXPECT_TRUE(Standalone()->uploaded.isEmpty());
   DeviceListItemOf(other.get())->Close();
 
   presenter->Messages.clear();
   Standalone()->modelCode = 0;
   EXPECT_FALSE(CanUploadSettings(*form, Standalone()));
-  EXPECT_EQ(presenter->Messages, Texts({0x100685}));
+  EXPECT_EQ(presenter->Messages, Texts({KXID_THE_OPEN_INSTRUMENT_CANNOT_BE}));
   Standalone()->modelCode = scope->GetKind();
 
   presenter->Messages.clear();
   scope->GetNextInstrumentSettings()->SetMode(mmStream);
   if (scope->GetNextInstrumentSettings()->GetMode() == mmStream) {
     EXPECT_FALSE(CanUploadSettings(*form, Standalone()));
-    EXPECT_EQ(presenter->Messages, Texts({0x100686}));
+    EXPECT_EQ(presenter->Messages, Texts({KXID_THE_INSTRUMENT_DOES_NOT_MEASURE}));
   }
   scope->GetNextInstrumentSettings()->SetMode(mmBlock);
 
@@ -202,7 +203,7 @@ TEST_F(StandaloneTest, TheUploadCheckStopsAtTheFirstFailureInOrder) {
   scope->GetChannel(1)->GetNextChannelSettings()->SetAutoRanging(true);
   ASSERT_TRUE(scope->GetChannel(1)->GetNextChannelSettings()->GetAutoRanging());
   EXPECT_FALSE(CanUploadSettings(*form, Standalone()));
-  EXPECT_EQ(presenter->Messages, Texts({0x10068C}));
+  EXPECT_EQ(presenter->Messages, Texts({KXID_A_CHANNEL_HAS_AUTO_RANGING}));
   scope->GetChannel(1)->GetNextChannelSettings()->SetAutoRanging(false);
 }
 
@@ -217,10 +218,10 @@ TEST_F(StandaloneTest, TheTriggerWarningsDependOnTheEnabledTriggersAndTheTimeOut
   };
   const Case cases[] = {
       {true, -1, mrOk, {}, true},                   // waits for ever: no warning
-      {true, 0.5, mrOk, {0x100688}, true},          // a time-out
-      {true, 0.5, mrCancel, {0x100688}, false},
-      {false, -1, mrOk, {0x100687}, true},          // nothing enabled
-      {false, -1, mrCancel, {0x100687}, false},
+      {true, 0.5, mrOk, {KXID_THE_TRIGGER_WAITS_FOR_ITS}, true},          // a time-out
+      {true, 0.5, mrCancel, {KXID_THE_TRIGGER_WAITS_FOR_ITS}, false},
+      {false, -1, mrOk, {KXID_NO_TRIGGER_IS_ENABLED_CONTINUE}, true},          // nothing enabled
+      {false, -1, mrCancel, {KXID_NO_TRIGGER_IS_ENABLED_CONTINUE}, false},
   };
   for (const Case& c : cases) {
     SetTriggerUsed(scope.get(), c.used);
@@ -242,7 +243,7 @@ TEST_F(StandaloneTest, UploadSendsTheDesktopAndSwitchesTheInstrumentToStandalone
   UploadSettings(*form, Standalone());
   EXPECT_TRUE(Standalone()->uploaded.startsWith("RIFF"));
   EXPECT_EQ(Standalone()->uploaded.mid(8, 4), "DESK");
-  EXPECT_EQ(presenter->Messages, Texts({0x10068A, 0x10068B}));
+  EXPECT_EQ(presenter->Messages, Texts({KXID_MONITORING_OF_THE_INSTRUMENT_IS, KXID_THE_INSTRUMENT_IS_NOT_MEASURING}));
   EXPECT_TRUE(Standalone()->monitorEnabled);
   EXPECT_EQ(Standalone()->mode, simStandalone);
   EXPECT_TRUE(Standalone()->measuring);
@@ -308,7 +309,7 @@ TEST_F(StandaloneTest, AMeasurementFileThatHoldsNoDesktopIsReportedWithItsName) 
     monitor->measurement = ComPtr<IMeasurement>(measurement.get());
     monitor->localAvailable.Fire(monitor.get());
     ASSERT_EQ(presenter->Messages.size(), 1) << file.toStdString();
-    EXPECT_EQ(presenter->Messages[0], UIString(0x1002A6) + " " + file);
+    EXPECT_EQ(presenter->Messages[0], UIString(KXID_COULD_NOT_LOAD_THE_FILE) + " " + file);
     EXPECT_FALSE(measurement->viewed);
   }
 }

@@ -1,11 +1,10 @@
 #include "objectmodel/items/item_exceptions.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 #include "objectmodel/values/text_format.h"
 
 namespace {
-constexpr uint32_t kTextInvalidValue = 1049465;
-constexpr uint32_t kTextInvalidUnit = 1049991;
 
 QString JoinedFormat(uint32_t textId, const QString& fallback, const QString& extra, const QVariant& arg) {
   QString format = TextOrDefault(textId, fallback);
@@ -23,11 +22,11 @@ QString JoinedFormat(uint32_t textId, const QString& fallback, const QString& ex
 
 EKXUIPropertyInvalidValue EKXUIPropertyInvalidValue::CreateVal(const QVariant& value, const QString& extra) {
   return EKXUIPropertyInvalidValue(
-      JoinedFormat(kTextInvalidValue, QStringLiteral("Invalid value \"%s\"."), extra, value));
+      JoinedFormat(KXID_INVALID_VALUE, QStringLiteral("Invalid value \"%s\"."), extra, value));
 }
 
 EKXUIPropertyInvalidUnit EKXUIPropertyInvalidUnit::CreateUnit(const QVariant& unit, const QString& extra) {
-  return EKXUIPropertyInvalidUnit(JoinedFormat(kTextInvalidUnit, QStringLiteral("Invalid unit \"%s\"."), extra, unit));
+  return EKXUIPropertyInvalidUnit(JoinedFormat(KXID_INVALID_UNIT, QStringLiteral("Invalid unit \"%s\"."), extra, unit));
 }
 
 void RaiseListIndexError(int32_t index) {

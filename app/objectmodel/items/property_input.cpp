@@ -1,5 +1,6 @@
 #include "objectmodel/items/property_input.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "core/routines/variant_array.h"
 #include "objectmodel/items/control_state.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kTextAllowedRange = 1050180;
 const QString kUserInput = QStringLiteral("UserInput");
 const QString kUserInputUnit = QStringLiteral("UserInputUnit");
 const QString kUserInputLow = QStringLiteral("UserInputLow");
@@ -75,7 +75,7 @@ void CheckPropertyValueRange(IKxProperty* property, const QVariant& value) {
   const bool below = !VarIsEmpty(min) && v < AttributeValueToDouble(min);
   const bool above = !VarIsEmpty(max) && v > AttributeValueToDouble(max);
   if (!below && !above) return;
-  const QString range = FormatText(TextOrDefault(kTextAllowedRange, QStringLiteral("Allowed range: %s to %s.")),
+  const QString range = FormatText(TextOrDefault(KXID_ALLOWED_RANGE, QStringLiteral("Allowed range: %s to %s.")),
                                    {VarToText(min), VarToText(max)});
   throw EKXUIPropertyInvalidValue::CreateVal(value, range);
 }

@@ -1,5 +1,6 @@
 #include "objectmodel/items/property_presets.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 #include "core/routines/variant_routines.h"
 #include "objectmodel/items/enum_texts.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kTextUserDefined = 1048735;
 const QChar kRightAlign(0x0008);  // in a menu caption, what follows is right-aligned
 
 bool IsPowerOfTwo(int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
@@ -197,7 +197,7 @@ bool TKxPropertyUIValues::AddNumericPresets(IKxProperty* property) {
 
 void TKxPropertyUIValues::AddUserDefined(bool checked) {
   TKxPropertyUISubValue& item =
-      AddItem(TextOrDefault(kTextUserDefined, QStringLiteral("User defined")) + QStringLiteral("..."), QVariant());
+      AddItem(TextOrDefault(KXID_USER_DEFINED, QStringLiteral("User defined")) + QStringLiteral("..."), QVariant());
   item.FRadioItem = true;
   item.FChecked = checked;
 }

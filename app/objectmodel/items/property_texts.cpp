@@ -1,6 +1,7 @@
 #include "objectmodel/items/property_texts.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "core/routines/variant_array.h"
 #include "core/routines/variant_routines.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kTextNoValue = 1048630;
-constexpr uint32_t kTextTrue = 1049358;
-constexpr uint32_t kTextFalse = 1049420;
-
-QString NoValueText() { return TextOrDefault(kTextNoValue, QStringLiteral("(undefined)")); }
+QString NoValueText() { return TextOrDefault(KXID_UNDEFINED, QStringLiteral("(undefined)")); }
 
 // Values that have no text (arrays, interfaces) show nothing rather than failing the display.
 QString TextOf(const QVariant& v) {
@@ -125,8 +122,8 @@ void PropertyValueToTextAndUnit(IKxProperty* property, uint32_t flags, QString& 
     text = EnumValueToUIString(kind, uint32_t(VarToInt64(value)));
   } else if (IsBooleanType(kind)) {
     text = VarIsEmpty(value)                ? NoValueText()
-           : AttributeValueToBool(value) ? TextOrDefault(kTextTrue, QStringLiteral("Yes"))
-                                          : TextOrDefault(kTextFalse, QStringLiteral("No"));
+           : AttributeValueToBool(value) ? TextOrDefault(KXID_ENABLED, QStringLiteral("Yes"))
+                                          : TextOrDefault(KXID_DISABLED, QStringLiteral("No"));
   } else if (IsStringType(kind)) {
     text = TextOf(GetPropertyValueScaled(property));
   } else if (IsSetType(kind)) {

@@ -1,5 +1,6 @@
 #include "objectmodel/items/range_variant.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/math_errors.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr double kZeroTolerance = 1e-12;
-constexpr uint32_t kTextInvalidRange = 1049462;
 
 double Snapped(double value) { return std::fabs(value) <= kZeroTolerance ? 0 : value; }
 
@@ -33,7 +33,7 @@ QVariant FromRange(const TRangeData& r) { return QVariant::fromValue(r); }
 }  // namespace
 
 void InvalidRangeText() {
-  const QString format = TextOrDefault(kTextInvalidRange, QStringLiteral("Invalid range, expected a text like %s."));
+  const QString format = TextOrDefault(KXID_INVALID_RANGE, QStringLiteral("Invalid range, expected a text like %s."));
   throw EConvertError(FormatText(format, {QStringLiteral("\"-20 .. 40\"")}));
 }
 

@@ -1,5 +1,6 @@
 #include "objectmodel/values/expression_evaluator.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/math_errors.h"
 #include "objectmodel/values/number_format.h"
 #include "objectmodel/values/text_format.h"

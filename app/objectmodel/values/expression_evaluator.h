@@ -23,19 +23,6 @@ class EExpressionErrorPos : public EExpressionError {
   int32_t FPos;
 };
 
-// Text IDs of the evaluator's messages.
-inline constexpr uint32_t KXID_EXPR_WRONG_ARGUMENT_COUNT = 1049979;
-inline constexpr uint32_t KXID_EXPR_NO_ARGUMENTS_ALLOWED = 1049980;
-inline constexpr uint32_t KXID_EXPR_UNKNOWN_FUNCTION = 1049981;
-inline constexpr uint32_t KXID_EXPR_CLOSING_PARENTHESIS_EXPECTED = 1049982;
-inline constexpr uint32_t KXID_EXPR_UNKNOWN_NAME = 1049983;
-inline constexpr uint32_t KXID_EXPR_TEXT_AFTER_EXPRESSION = 1049985;
-inline constexpr uint32_t KXID_EXPR_NUMBER_TOO_LARGE = 1049986;
-inline constexpr uint32_t KXID_EXPR_OPERAND_EXPECTED = 1050173;
-inline constexpr uint32_t KXID_EXPR_EXPONENT_DIGIT_EXPECTED = 1050174;
-inline constexpr uint32_t KXID_EXPR_HEX_DIGIT_EXPECTED = 1050365;
-inline constexpr uint32_t KXID_EXPR_NESTED_TOO_DEEPLY = 0x001F0001;
-
 class TExpressionEvaluator {
  public:
   const QString& Expression() const { return fExpression; }

@@ -1,6 +1,7 @@
 #include "objectmodel/values/unit_constants.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 QString UnitMetre, UnitSecond, UnitNewton, UnitJoule, UnitVolt, UnitAmpere, UnitWatt, UnitOhm, UnitHertz, UnitDecibel,
     UnitPercent, UnitDecibelVolt, UnitDecibelU, UnitDecibelMilliVolt, UnitDecibelMicroVolt, UnitFieldStrength,
@@ -48,9 +49,23 @@ QString DefaultUnitText(uint32_t id) {
 }
 
 // Unit texts that have no constant here but are still translated for display.
-constexpr uint32_t kOtherUnitIDs[] = {1048868, 1048871, 1049161, 1049162, 1049165, 1049164, 1049166, 1049167,
-                                      1049168, 1048870, 1048747, 1048872, 1049472, 1048746, 1048745, 1048748,
-                                      1049156};
+constexpr uint32_t kOtherUnitIDs[] = {KXID_UNIT_LUX,
+                                      KXID_UNIT_BAR,
+                                      KXID_UNIT_HOUR,
+                                      KXID_UNIT_MINUTE,
+                                      KXID_UNIT_FARAD,
+                                      KXID_UNIT_WATT_HOUR,
+                                      KXID_UNIT_HENRY,
+                                      KXID_UNIT_TESLA,
+                                      KXID_UNIT_GAUSS,
+                                      KXID_UNIT_PASCAL,
+                                      KXID_UNIT_GRAM,
+                                      KXID_UNIT_VOLT_AMPERE,
+                                      KXID_UNIT_VOLT_AMPERE_REACTIVE,
+                                      KXID_UNIT_KELVIN,
+                                      KXID_UNIT_DEGREE_CELSIUS,
+                                      KXID_UNIT_RPM,
+                                      KXID_UNIT_DBM};
 
 }  // namespace
 

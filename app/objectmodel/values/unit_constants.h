@@ -28,26 +28,6 @@ extern QString UnitMetre, UnitSecond, UnitNewton, UnitJoule, UnitVolt, UnitAmper
     UnitFieldStrength, UnitDecibelMilli, UnitDegree, UnitRadian, UnitPiRadian, UnitBit, UnitBitPerSecond, UnitBaud,
     UnitB, UnitD, UnitDataSize, UnitSample, UnitDivision, UnitSecondPerDivision, UnitBin, UnitSuffix;
 
-// Unit-text IDs of the text table.
-inline constexpr uint32_t KXID_UNIT_METRE = 1048867;
-inline constexpr uint32_t KXID_UNIT_SECOND = 1048738;
-inline constexpr uint32_t KXID_UNIT_NEWTON = 1048869;
-inline constexpr uint32_t KXID_UNIT_JOULE = 1049163;
-inline constexpr uint32_t KXID_UNIT_VOLT = 1048740;
-inline constexpr uint32_t KXID_UNIT_AMPERE = 1048741;
-inline constexpr uint32_t KXID_UNIT_WATT = 1048866;
-inline constexpr uint32_t KXID_UNIT_OHM = 1048742;
-inline constexpr uint32_t KXID_UNIT_HERTZ = 1048739;
-inline constexpr uint32_t KXID_UNIT_DECIBEL = 1048976;
-inline constexpr uint32_t KXID_UNIT_PERCENT = 1048743;
-inline constexpr uint32_t KXID_UNIT_DEGREE = 1048744;
-inline constexpr uint32_t KXID_UNIT_BIT = 1048736;
-inline constexpr uint32_t KXID_UNIT_BAUD = 1049473;
-inline constexpr uint32_t KXID_UNIT_DATA_SIZE = 1048682;
-inline constexpr uint32_t KXID_UNIT_SAMPLE = 1049201;
-inline constexpr uint32_t KXID_UNIT_DIVISION = 1049247;
-inline constexpr uint32_t KXID_UNIT_SUFFIX = 1050172;
-
 // The English text of id as the internal unit; a different user-interface text goes into the
 // display dictionary.
 QString UnitFromTextID(uint32_t id);

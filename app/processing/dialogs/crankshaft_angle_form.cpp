@@ -2,7 +2,6 @@
 
 #include "processing/dialogs/channel_sources.h"
 #include "processing/dialogs/dialog_pictures.h"
-#include "processing/dialogs/pulse_dialog_texts.h"
 #include "processing/pulse/crankshaft_angle_block.h"
 #include "processing/selfcomputing/gain_offset.h"
 #include "processing/selfcomputing/low_pass.h"
@@ -10,6 +9,7 @@
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/tool_graph.h"
 #include "objectmodel/items/item_events.h"
 #include "objectmodel/items/item_list_object.h"
@@ -32,9 +32,6 @@
 
 namespace {
 
-constexpr uint32_t kTextCrankshaftFormCaption = 1049651, kTextCrankshaftFormSource = 1049785,
-                   kTextCrankshaftFormSource2 = 1049786, kTextOptional = 1049787, kTextWPattern = 1049788,
-                   kTextOff = 1048592;
 constexpr int32_t kCrankshaftFormHelpContext = 1226;
 const QString kSection = QStringLiteral("CrankShaftAngleDialog");
 
@@ -94,15 +91,15 @@ TCrankShaftAngleForm::TCrankShaftAngleForm(IInstrument* instrument, QWidget* own
   right->addWidget(imgExplanation);
   right->addWidget(lblDescription);
   right->addStretch(1);
-  FormCreate(TIOCrankshaftAngle::kClassGUID, kTextCrankshaftFormCaption, kCrankshaftFormHelpContext,
-             kTextCrankshaftFormSource);
+  FormCreate(TIOCrankshaftAngle::kClassGUID, KXID_CRANKSHAFT_ANGLE, kCrankshaftFormHelpContext,
+             KXID_SOURCE_1004B9);
 
   const bool pressure = AppConfigIOCrankshaftAnglePressureInput();
-  lblSource2->setText(UIString(kTextCrankshaftFormSource2) + QStringLiteral(" (") + UIString(kTextOptional) +
+  lblSource2->setText(UIString(KXID_SECOND_SOURCE) + QStringLiteral(" (") + UIString(KXID_OPTIONAL) +
                       QStringLiteral(")"));
-  cbSource2->addItem(UIString(kTextOff));
+  cbSource2->addItem(UIString(KXID_OFF));
   const int32_t channels = Instrument() ? int32_t(Instrument()->GetChannelCount()) : 0;
-  for (int32_t c = 0; c < channels; ++c) cbSource2->addItem(UIString(kTextChannel) + QString::number(c + 1));
+  for (int32_t c = 0; c < channels; ++c) cbSource2->addItem(UIString(KXID_CH) + QString::number(c + 1));
   lblSource2->setVisible(pressure);
   cbSource2->setVisible(pressure);
   EnableSource2(cbSource->currentIndex() > 0);
@@ -170,7 +167,7 @@ void TCrankShaftAngleForm::UpdateDescription() {
     const TWorkerCrankshaftAngle* w = block->CrankshaftWorker();
     if (w->OutputWPattern()) {
       key = QStringLiteral("WPATTERN");
-      lblDescription->setText(UIString(kTextWPattern));
+      lblDescription->setText(UIString(KXID_OUTPUT_IN_W_PATTERN));
     } else if (w->AngleModulo() == 0) {
       key = QStringLiteral("NOMODULO");
     } else {

@@ -1,9 +1,9 @@
 #include "processing/dialogs/duty_cycle_form.h"
 
 #include "processing/dialogs/dialog_pictures.h"
-#include "processing/dialogs/pulse_dialog_texts.h"
 #include "processing/pulse/duty_cycle_block.h"
 
+#include "core/resources/text_ids.h"
 #include "ui/editrows/button_group_rows.h"
 #include "ui/editrows/check_box_rows.h"
 #include "ui/editrows/dual_edit_box_rows.h"
@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr uint32_t kTextDutyCycleFormCaption = 1049050, kTextNormal = 1049051, kTextInverted = 1049052;
 constexpr int32_t kDutyCycleFormHelpContext = 672;
 
 // A picture of the program's resources; an empty picture when it is missing.
@@ -43,7 +42,7 @@ TDutyCycleForm::TDutyCycleForm(IInstrument* instrument, QWidget* owner) : TPulse
     right->addWidget(*description);
   }
   right->addStretch(1);
-  FormCreate(TIODutyCycle::kClassGUID, kTextDutyCycleFormCaption, kDutyCycleFormHelpContext, kTextSource);
+  FormCreate(TIODutyCycle::kClassGUID, KXID_DUTY_CYCLE, kDutyCycleFormHelpContext, KXID_SIGNAL_SOURCE);
 }
 
 TCustomMIMO* TDutyCycleForm::BlockOf(IInterface* object) {
@@ -75,8 +74,8 @@ void TDutyCycleForm::BuildRows() {
 
 void TDutyCycleForm::UpdateDescription() {
   const bool bound = IO() != nullptr;
-  lblNormalTitle->setText(bound ? UIString(kTextNormal) : QString());
-  lblInvertedTitle->setText(bound ? UIString(kTextInverted) : QString());
+  lblNormalTitle->setText(bound ? UIString(KXID_NORMAL) : QString());
+  lblInvertedTitle->setText(bound ? UIString(KXID_INVERTED) : QString());
   lblNormalDesc->setText(bound ? QStringLiteral("...") : QString());
   lblInvertedDesc->setText(bound ? QStringLiteral("...") : QString());
   if (bound) {

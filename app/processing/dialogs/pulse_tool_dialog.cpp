@@ -1,11 +1,11 @@
 #include "processing/dialogs/pulse_tool_dialog.h"
 
 #include "processing/dialogs/channel_sources.h"
-#include "processing/dialogs/pulse_dialog_texts.h"
 
 #include "ui/editrows/edit_row_frame.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/tool_graph.h"
 #include "signals/active_signals.h"
 #include "signals/custom_mimo.h"
@@ -17,10 +17,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-constexpr uint32_t kTextNoSource = 1049072;
-}  // namespace
 
 TPulseToolDialog::TPulseToolDialog(IInstrument* instrument, QWidget* owner)
     : TOwnDialog(owner),
@@ -77,8 +73,8 @@ void TPulseToolDialog::FormCreate(const QUuid& blockClass, uint32_t caption, int
       }
   }
   lblSource->setText(UIString(sourceCaption));
-  cbSource->addItem(UIString(kTextNoSource));
-  for (int32_t c = 0; c < channels; ++c) cbSource->addItem(UIString(kTextChannel) + QString::number(c + 1));
+  cbSource->addItem(UIString(KXID_NONE));
+  for (int32_t c = 0; c < channels; ++c) cbSource->addItem(UIString(KXID_CH) + QString::number(c + 1));
   cbSource->setCurrentIndex(0);
   if (FIO)
     for (int32_t c = 0; c < channels; ++c)

@@ -1,8 +1,8 @@
 #include "processing/dialogs/rpm_form.h"
 
-#include "processing/dialogs/pulse_dialog_texts.h"
 #include "processing/pulse/rpm_block.h"
 
+#include "core/resources/text_ids.h"
 #include "ui/editrows/combo_box_rows.h"
 #include "ui/editrows/edit_box_rows.h"
 #include "ui/editrows/edit_row_factory.h"
@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr uint32_t kTextRpmFormCaption = 1048748;
 constexpr int32_t kRpmFormHelpContext = 666;
 }  // namespace
 
@@ -25,7 +24,7 @@ TRPMForm::TRPMForm(IInstrument* instrument, QWidget* owner) : TPulseToolDialog(i
   pnlRight->hide();
   setMinimumWidth(400);
   resize(400, height());
-  FormCreate(TIORPM::kClassGUID, kTextRpmFormCaption, kRpmFormHelpContext, kTextSource);
+  FormCreate(TIORPM::kClassGUID, KXID_UNIT_RPM, kRpmFormHelpContext, KXID_SIGNAL_SOURCE);
 }
 
 TCustomMIMO* TRPMForm::BlockOf(IInterface* object) {

@@ -3,6 +3,7 @@
 #include "arrays/host_types.h"
 #include "core/objects/hide_object.h"
 #include "core/objects/interfaced_object.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/expression_evaluator.h"
 #include "objectmodel/values/text_format.h"
 
@@ -232,9 +233,9 @@ class TUnpackParser {
 };
 
 [[noreturn]] void RaiseNotEnoughUnpackData(int64_t needed) {
-  throw ERunUnpackExpression(
-      FormatText(TextOrDefault(KXID_NOT_ENOUGH_DATA_ELEMENTS, QStringLiteral("Not enough data: %d elements needed")),
-                 {qlonglong(needed)}));
+  throw ERunUnpackExpression(FormatText(
+      TextOrDefault(KXID_NOT_ENOUGH_DATA_BYTES_NEEDED, QStringLiteral("Not enough data: %d elements needed")),
+      {qlonglong(needed)}));
 }
 
 // A field as it is run: rotated into its place in the result, where the bits of the element that

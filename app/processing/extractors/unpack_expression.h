@@ -62,15 +62,6 @@ class ERunUnpackExpression : public Exception {
   using Exception::Exception;
 };
 
-// Text IDs of the messages.
-inline constexpr uint32_t KXID_NUMBER_EXPECTED = 1050297;
-inline constexpr uint32_t KXID_EXPECTED = 1050298;
-inline constexpr uint32_t KXID_AN_ELEMENT_NUMBER_MUST_NOT = 1050299;
-inline constexpr uint32_t KXID_THE_BIT_NUMBER_MUST_BE = 1050300;
-inline constexpr uint32_t KXID_MORE_THAN_BITS = 1050301;
-inline constexpr uint32_t KXID_NOT_ENOUGH_DATA_ELEMENTS = 1050302;
-inline constexpr uint32_t KXID_TEXT_REMAINS_AFTER_THE_EXPRESSION = 1049984;
-
 // An element named without bits is [ABitsPerElement - 1 .. 0]; bit numbers after an element
 // must lie below ABitLimit (and below 64). A blank text reads nothing and gives 0. Parse errors
 // are EExpressionErrorPos with the 1-based position, a result wider than 64 bits an

@@ -1,13 +1,12 @@
 #include "processing/extractors/value_extractor_blocks.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "processing/extractors/value_extractor_ex.h"
 #include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
 
 namespace {
-constexpr uint32_t kTextBitsToExtract = 1050303, kTextEndianness = 1050296, kTextExtractionFormula = 1050181,
-                   kTextOffset = 1048833, kTextExtractor = 1049253, kTextConverter = 1050276;
 constexpr int32_t kCategoryBits = 5570, kCategoryScaling = 5550, kCategoryExtractor = 5580,
                   kCategoryConverter = 5560;
 constexpr TControlID kConverterControl = cidComboBox;
@@ -20,13 +19,13 @@ TCustomValueExtractorExIO::TCustomValueExtractorExIO(IInterface* controller,
   output->InterfaceItems()->SetVisible(
       QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
   output->SetOutputRangeSnapToStd(true);
-  RegisterWorkerItem("BitsToExtract", kTextBitsToExtract, kCategoryBits, true);
-  if (TKxPropertyObject* item = RegisterWorkerItem("ByteOffset", kTextByteOffset, kCategoryBits, true))
+  RegisterWorkerItem("BitsToExtract", KXID_BITS_TO_EXTRACT, kCategoryBits, true);
+  if (TKxPropertyObject* item = RegisterWorkerItem("ByteOffset", KXID_BYTE_OFFSET, kCategoryBits, true))
     item->AddAttributeControlStepAlgorithm(csaFixed);
-  RegisterWorkerItem("Endianness", kTextEndianness, kCategoryBits, true);
-  RegisterWorkerItem("ExtractionFormula", kTextExtractionFormula, kCategoryBits, true);
-  RegisterWorkerItem("Gain", kTextGain, kCategoryScaling, true);
-  RegisterWorkerItem("Offset", kTextOffset, kCategoryScaling, true);
+  RegisterWorkerItem("Endianness", KXID_ENDIANNESS, kCategoryBits, true);
+  RegisterWorkerItem("ExtractionFormula", KXID_EXPRESSION, kCategoryBits, true);
+  RegisterWorkerItem("Gain", KXID_GAIN, kCategoryScaling, true);
+  RegisterWorkerItem("Offset", KXID_OFFSET, kCategoryScaling, true);
 }
 
 TCustomWorkerValueExtractorEx* TCustomValueExtractorExIO::ExtractorWorker() const {
@@ -84,7 +83,7 @@ void TCustomValueExtractorExIO::UpdateIterfaceItems() {
 TCustomBasicValueExtractorIO::TCustomBasicValueExtractorIO(IInterface* controller,
                                                            const TWorkerClass<TKXDataWorkerSISO>& workerClass)
     : TCustomValueExtractorExIO(controller, workerClass) {
-  RegisterWorkerItem("Extractor", kTextExtractor, kCategoryExtractor, false);
-  if (TKxPropertyObject* item = RegisterWorkerItem("Converter", kTextConverter, kCategoryConverter, false))
+  RegisterWorkerItem("Extractor", KXID_EXTRACTOR, kCategoryExtractor, false);
+  if (TKxPropertyObject* item = RegisterWorkerItem("Converter", KXID_CONVERTER, kCategoryConverter, false))
     item->AddAttributeControlId(kConverterControl);
 }

@@ -1,15 +1,10 @@
 #include "processing/extractors/value_extractor_types.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 namespace {
-
-constexpr uint32_t kTextInteger = 1050291, kTextUnsignedInteger = 1050292, kTextFloat = 1050293;
-constexpr uint32_t kTextNone = 1049072, kTextGainOffset = 1048652;
-constexpr uint32_t kTextLSBFirst = 1050294, kTextMSBFirst = 1050295;
-constexpr uint32_t kTextAll = 1049222, kTextExpression = 1050181, kTextBits = 1048737, kTextByte = 1050306,
-                   kTextBytes = 1050305;
 
 // The texts of the IDs, an ID of 0 giving the empty text; none until the text table is loaded,
 // so that the registry asks again.
@@ -22,10 +17,10 @@ QStringList TextsOf(std::initializer_list<uint32_t> ids) {
   return texts;
 }
 
-QStringList ExtractorTexts(PTypeInfo) { return TextsOf({0, kTextInteger, kTextUnsignedInteger, kTextFloat}); }
-QStringList ConverterTexts(PTypeInfo) { return TextsOf({0, kTextNone, kTextGainOffset}); }
+QStringList ExtractorTexts(PTypeInfo) { return TextsOf({0, KXID_INTEGER, KXID_UNSIGNED_INTEGER, KXID_FLOAT}); }
+QStringList ConverterTexts(PTypeInfo) { return TextsOf({0, KXID_NONE, KXID_GAIN_AND_OFFSET}); }
 
-QStringList BitsToExtractTypeTexts(PTypeInfo) { return BitsToExtractTexts(kTextByteOffset); }
+QStringList BitsToExtractTypeTexts(PTypeInfo) { return BitsToExtractTexts(KXID_BYTE_OFFSET); }
 
 struct TValueExtractorTypes {
   TKxTypeInfo Extractor = TKxTypeInfo::Enumeration(
@@ -42,7 +37,7 @@ struct TValueExtractorTypes {
   TValueExtractorTypes() {
     AddEnumItemAliasesCallback(&Extractor, ExtractorTexts);
     AddEnumItemAliasesCallback(&Converter, ConverterTexts);
-    AddEnumItemStringIDs(&Endianness, {kTextLSBFirst, kTextMSBFirst});
+    AddEnumItemStringIDs(&Endianness, {KXID_LSB_FIRST, KXID_MSB_FIRST});
     AddEnumItemAliasesCallback(&BitsToExtract, BitsToExtractTypeTexts);
   }
 };
@@ -64,15 +59,15 @@ PTypeInfo TypeInfoBitsToExtracts() { return &ValueExtractorTypes().BitsToExtract
 
 // "16 bits( 2 bytes ) + Byte offset"
 QStringList BitsToExtractTexts(uint32_t AOffsetTextID) {
-  if (TextsOf({kTextAll, kTextExpression, kTextBits, kTextByte, kTextBytes, AOffsetTextID}).isEmpty()) return {};
-  QStringList texts{UIString(kTextAll)};
+  if (TextsOf({KXID_ALL, KXID_EXPRESSION, KXID_BITS, KXID_BYTE, KXID_BYTES_1006C1, AOffsetTextID}).isEmpty()) return {};
+  QStringList texts{UIString(KXID_ALL)};
   for (int n = 1; n <= 8; ++n)
     texts << QStringLiteral("%1 %2( %3 %4 ) + %5")
                  .arg(8 * n)
-                 .arg(UIString(kTextBits))
+                 .arg(UIString(KXID_BITS))
                  .arg(n)
-                 .arg(UIString(n == 1 ? kTextByte : kTextBytes))
+                 .arg(UIString(n == 1 ? KXID_BYTE : KXID_BYTES_1006C1))
                  .arg(UIString(AOffsetTextID));
-  texts << UIString(kTextExpression);
+  texts << UIString(KXID_EXPRESSION);
   return texts;
 }

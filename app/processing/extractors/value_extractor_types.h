@@ -34,9 +34,6 @@ constexpr uint32_t SetOf(std::initializer_list<uint8_t> members) {
   return set;
 }
 
-// The "Byte offset" text, of the byte offset setting and of the bits choices that it follows.
-inline constexpr uint32_t kTextByteOffset = 1050304;
-
 // The bytes that bte8Bits..bte64Bits select; 0 for bteAll and bteExpression.
 inline int32_t BytesOf(TBitsToExtract ABits) {
   return ABits >= bte8Bits && ABits <= bte64Bits ? int32_t(ABits) : 0;

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_exceptions.h"
 #include "objectmodel/values/text_format.h"
 #include "processing/processing_block_constants.h"
@@ -13,8 +14,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextMask = 1049466;
-constexpr uint32_t kTextInvalidMask = 1048824;
 constexpr uint32_t kMaskChange = change::NewData | change::General | change::Unit | change::OutputRange;
 constexpr uint32_t kDescriptionBits = 0xEE;
 constexpr int32_t kMaxInputs = 32;
@@ -62,7 +61,7 @@ const TPublishedClass* TCustomMath::PublishedClass() const {
 
 void TCustomMath::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  InterfaceItems()->RegisterInterfaceItem(this, "Mask", kTextMask, 5500);
+  InterfaceItems()->RegisterInterfaceItem(this, "Mask", KXID_MASK, 5500);
 }
 
 // ---- operation mask ----
@@ -101,7 +100,7 @@ void TCustomMath::SetMask(const QString& AValue) {
     const QChar o0 = FOperationChars[0], o1 = FOperationChars[1];
     const QChar pattern[] = {o0, o1, o0, o1, o1, o0, o0, o1};
     const QString example(pattern, 8);
-    throw EKXUIPropertyInvalidValue::CreateVal(AValue, FormatText(UIString(kTextInvalidMask), {example}));
+    throw EKXUIPropertyInvalidValue::CreateVal(AValue, FormatText(UIString(KXID_INVALID_VALUE_1000F8), {example}));
   }
   SetOperationMask(StringToMask(AValue));
 }

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/app_config.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
@@ -10,10 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kTextCrankshaftAngleName = 1049651, kTextCrankshaftAngleDescription = 1049652;
 constexpr int32_t kCrankshaftAngleHelpContext = 1226, kCrankshaftAngleImageIndex = 269;
 constexpr int32_t kCrankshaftAngleCategory = 7000, kCategoryPressure = 5500;
-constexpr uint32_t kTextAliasOff = 1048592;
 
 // The packed "ANGL" record; older files hold the first 73, 52, 48 or 44 bytes and later sizes add
 // the fields from that offset on.
@@ -68,8 +67,8 @@ class TPackedReader {
 
 TIOCrankshaftAngle::TIOCrankshaftAngle(IInterface* controller)
     : TCustomWorkerMISO(controller, [] { return ComPtr<TKXDataWorkerMISO>(NewObject<TWorkerCrankshaftAngle>()); }) {
-  SetNameID(kTextCrankshaftAngleName);
-  SetDescriptionID(kTextCrankshaftAngleDescription);
+  SetNameID(KXID_CRANKSHAFT_ANGLE);
+  SetDescriptionID(KXID_COMPUTES_THE_CRANKSHAFT_ANGLE_FROM);
   SetHelpContext(kCrankshaftAngleHelpContext);
   FImageIndex = kCrankshaftAngleImageIndex;
   SetMaxSourceCount(AppConfigIOCrankshaftAnglePressureInput() ? 2 : 1);
@@ -126,53 +125,55 @@ void TIOCrankshaftAngle::CreateObjects() {
                         int32_t category = kCrankshaftAngleCategory) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, category));
   };
-  item(worker, "Preset", 1049799);
-  auto* level = item(worker, "Level", 1049053);
+  item(worker, "Preset", KXID_PRESET);
+  auto* level = item(worker, "Level", KXID_LEVEL_1001DD);
   level->AddAttributeFloatMin(-100000);
   level->AddAttributeFloatMax(100000);
   level->AddAttributeAllowedSet(QList<double>{0, 2.5});
   level->RegisterAttribute(this, QStringLiteral("LevelUnit"));
-  auto* hysteresis = item(worker, "Hysteresis", 1049180);
+  auto* hysteresis = item(worker, "Hysteresis", KXID_HYSTERESIS_10025C);
   hysteresis->AddAttributeFloatMin(0);
   hysteresis->AddAttributeFloatMax(100000);
   hysteresis->AddAttributeAllowedSet(QList<double>{0.1, 0.2, 0.4, 1, 2, 4});
   hysteresis->RegisterAttribute(this, QStringLiteral("HysteresisUnit"));
-  item(worker, "AutoDetectLevels", 1049940)->AddAttributeControlIsSub(true);
-  auto* pulses = item(worker, "PulsesPerRevolution", 1048839);
+  item(worker, "AutoDetectLevels", KXID_DETECT_LEVELS_AUTOMATICALLY)->AddAttributeControlIsSub(true);
+  auto* pulses = item(worker, "PulsesPerRevolution", KXID_PULSES_PER_REVOLUTION);
   pulses->AddAttributeFloatMin(0.01);
   pulses->AddAttributeFloatMax(100000);
   pulses->AddAttributeAllowedSet(
       QList<double>{0.5, 1, 2, 3, 6, 18, 30, 36, 60, 113, 151, 153, 156, 180, 183, 360});
   pulses->AddAttributeUnitPrefixAllowed(false);
-  auto* gap = item(worker, "PulsesPerGap", 1049653);
+  auto* gap = item(worker, "PulsesPerGap", KXID_PULSES_PER_GAP);
   gap->AddAttributeIntMin(0);
   gap->AddAttributeAllowedSet(QList<int32_t>{0, 1, 2, 3});
   gap->AddAttributeUnitPrefixAllowed(false);
-  item(worker, "ASymmetric", 1049804);
-  if (pressure) item(worker, "TDCOffsetAuto", 1049784);
-  auto* offset = item(worker, "TDCOffset", 1049673);
+  item(worker, "ASymmetric", KXID_ASYMMETRIC);
+  if (pressure) item(worker, "TDCOffsetAuto", KXID_AUTOMATIC_TDC_OFFSET);
+  auto* offset = item(worker, "TDCOffset", KXID_TDC_OFFSET);
   offset->AddAttributeKxUnit(UnitDegree);
   offset->AddAttributeFloatMin(0);
   offset->AddAttributeIntDecimalCount(1);
   offset->AddAttributeUnitPrefixAllowed(false);
-  item(worker, "TDC", 1049674);
-  auto* modulo = item(worker, "AngleModulo", 1049655);
+  item(worker, "TDC", KXID_TDC);
+  auto* modulo = item(worker, "AngleModulo", KXID_ANGLE_MODULO);
   modulo->AddAttributeKxUnit(UnitDegree);
   modulo->AddAttributeFloatMin(0);
   modulo->AddAttributeAllowedSet(QList<double>{0, 180, 360, 720});
-  modulo->AddAttributeValueAliases(QList<double>{0}, QList<uint32_t>{kTextAliasOff});
+  modulo->AddAttributeValueAliases(QList<double>{0}, QList<uint32_t>{KXID_OFF});
   modulo->AddAttributeUnitPrefixAllowed(false);
-  auto* partitions = item(this, "AnglePartitions", 1050140);
+  auto* partitions = item(this, "AnglePartitions", KXID_PARTITIONS);
   partitions->AddAttributeIntMin(1);
   partitions->AddAttributeUnitPrefixAllowed(false);
-  item(worker, "OutputWPattern", 1049805);
+  item(worker, "OutputWPattern", KXID_OUTPUT_IN_W_PATTERN_1004CD);
   if (pressure) {
-    auto* skip = item(worker, "SkipPeaks", 1049806, kCategoryPressure);
+    auto* skip = item(worker, "SkipPeaks", KXID_SKIP_PEAKS, kCategoryPressure);
     skip->AddAttributeIntMin(0);
     skip->AddAttributeAllowedSet(QList<int32_t>{3, 4, 5, 6, 7, 8});
     skip->AddAttributeUnitPrefixAllowed(false);
-    item(worker, "MinPeakLevel", 1049807, kCategoryPressure)->RegisterAttribute(this, QStringLiteral("MinPeakLevelUnit"));
-    item(worker, "MinLowLevel", 1049808, kCategoryPressure)->RegisterAttribute(this, QStringLiteral("MinLowLevelUnit"));
+    item(worker, "MinPeakLevel", KXID_MINIMUM_PEAK_LEVEL, kCategoryPressure)
+        ->RegisterAttribute(this, QStringLiteral("MinPeakLevelUnit"));
+    item(worker, "MinLowLevel", KXID_MINIMUM_LOW_LEVEL, kCategoryPressure)
+        ->RegisterAttribute(this, QStringLiteral("MinLowLevelUnit"));
     items->SetVisible(QStringList{"TDCOffsetAuto", "SkipPeaks", "MinPeakLevel", "MinLowLevel"}, false);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/objects/numeric_helpers.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kTextDutyCycleName = 1049050, kTextDutyCycleDescription = 1049573, kTextOff = 1048592,
-                   kTextAutomatic = 1049739;
 constexpr int32_t kDutyCycleHelpContext = 672, kDutyCycleImageIndex = 274, kDutyCycleCategory = 5500;
 
 }  // namespace
@@ -26,8 +25,8 @@ TIODutyCycle::TIODutyCycle(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kDutyCycleImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextDutyCycleName);
-  SetDescriptionID(kTextDutyCycleDescription);
+  SetNameID(KXID_DUTY_CYCLE);
+  SetDescriptionID(KXID_MEASURES_THE_DUTY_CYCLE_OF);
   SetHelpContext(kDutyCycleHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->SetUnit(UnitPercent);
@@ -65,15 +64,16 @@ const TPublishedClass* TIODutyCycle::PublishedClass() const {
 void TIODutyCycle::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Level", 1049557, kDutyCycleCategory);
-  items->RegisterInterfaceItem(this, "Hysteresis", 1049180, kDutyCycleCategory);
-  dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "AutoDetectLevels", 1049940, kDutyCycleCategory))
+  items->RegisterInterfaceItem(this, "Level", KXID_LEVEL_1003D5, kDutyCycleCategory);
+  items->RegisterInterfaceItem(this, "Hysteresis", KXID_HYSTERESIS_10025C, kDutyCycleCategory);
+  dynamic_cast<TKxPropertyObject*>(
+      items->RegisterInterfaceItem(this, "AutoDetectLevels", KXID_DETECT_LEVELS_AUTOMATICALLY, kDutyCycleCategory))
       ->AddAttributeControlIsSub(true);
-  items->RegisterInterfaceItem(this, "DutyType", 1049450, kDutyCycleCategory);
-  auto* timeOut =
-      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "TimeOut", 1048691, kDutyCycleCategory));
+  items->RegisterInterfaceItem(this, "DutyType", KXID_MODE_10036A, kDutyCycleCategory);
+  auto* timeOut = dynamic_cast<TKxPropertyObject*>(
+      items->RegisterInterfaceItem(this, "TimeOut", KXID_TIME_OUT_100073, kDutyCycleCategory));
   timeOut->AddAttributeAllowedSet(QList<double>{0, -1});
-  timeOut->AddAttributeValueAliases(QList<double>{0, -1}, QList<uint32_t>{kTextOff, kTextAutomatic});
+  timeOut->AddAttributeValueAliases(QList<double>{0, -1}, QList<uint32_t>{KXID_OFF, KXID_AUTOMATIC_10048B});
   timeOut->AddAttributeUserDefinedAllowed(true);
   timeOut->AddAttributeKxUnit(UnitSecond);
   timeOut->AddAttributeControlId(TControlID(2));

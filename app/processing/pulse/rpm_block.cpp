@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/objects/numeric_helpers.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "processing/processing_block_constants.h"
 #include "processing/pulse/pulse_levels.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kTextRpmName = 1048748, kTextRpmDescription = 1049586;
 constexpr int32_t kRpmHelpContext = 666, kRpmImageIndex = 307, kRpmCategory = 5500;
 
 // The "RPM " record; older files hold its first 48, 40 or 16 bytes.
@@ -37,12 +37,12 @@ TIORPM::TIORPM(IInterface* controller) : TBufferedMIMO(controller) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextRpmName);
-  SetDescriptionID(kTextRpmDescription);
+  SetNameID(KXID_UNIT_RPM);
+  SetDescriptionID(KXID_MEASURES_THE_SPEED_OF_A);
   SetHelpContext(kRpmHelpContext);
   FImageIndex = kRpmImageIndex;
   TCustomOutput* output = AddOutput(0x80000);
-  output->SetUnit(UIString(kTextRpmName));
+  output->SetUnit(UIString(KXID_UNIT_RPM));
   output->SetMinMaxVal(0, FMaxRPM, false);
   output->InterfaceItems()->SetVisible(QStringLiteral("UnitUI"), true);
 }
@@ -77,34 +77,34 @@ void TIORPM::CreateObjects() {
   const auto item = [&](const char* name, uint32_t text) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kRpmCategory));
   };
-  auto* level = item("Level", 1049557);
+  auto* level = item("Level", KXID_LEVEL_1003D5);
   level->AddAttributeFloatMin(-100000);
   level->AddAttributeFloatMax(100000);
   level->AddAttributeAllowedSet(QList<double>{0, 2.5});
   level->RegisterAttribute(this, QStringLiteral("MidLevelUnit"));
-  auto* hysteresis = item("Hysteresis", 1049180);
+  auto* hysteresis = item("Hysteresis", KXID_HYSTERESIS_10025C);
   hysteresis->AddAttributeFloatMin(0);
   hysteresis->AddAttributeFloatMax(100000);
   hysteresis->AddAttributeAllowedSet(QList<double>{0.1, 0.2, 0.4, 1, 2, 4});
-  item("AutoDetectLevels", 1049940)->AddAttributeControlIsSub(true);
-  auto* pulses = item("PulsesPerRev", 1048839);
+  item("AutoDetectLevels", KXID_DETECT_LEVELS_AUTOMATICALLY)->AddAttributeControlIsSub(true);
+  auto* pulses = item("PulsesPerRev", KXID_PULSES_PER_REVOLUTION);
   pulses->AddAttributeFloatMin(0.01);
   pulses->AddAttributeFloatMax(100000);
   pulses->AddAttributeAllowedSet(QList<double>{0.5, 1, 2, 3, 6, 18, 30, 36, 60, 113, 151, 153, 156, 180, 183, 360});
   pulses->AddAttributeUnitPrefixAllowed(false);
   pulses->AddAttributeControlId(TControlID(4));
-  for (const auto& [name, text] : {std::pair{"IgnoreBeforeGapPeriodCount", 1049194u},
-                                   std::pair{"IgnoreAfterGapPeriodCount", 1049195u}}) {
+  for (const auto& [name, text] : {std::pair{"IgnoreBeforeGapPeriodCount", KXID_IGNORE_PERIODS_BEFORE_THE_GAP},
+                                   std::pair{"IgnoreAfterGapPeriodCount", KXID_IGNORE_PERIODS_AFTER_THE_GAP}}) {
     auto* count = item(name, text);
     count->AddAttributeIntMin(0);
     count->AddAttributeIntMax(10);
     count->AddAttributeAllowedSet(QList<int32_t>{0, 1, 2, 3, 4, 5});
   }
-  auto* maxRPM = item("MaxRPM", 1048838);
+  auto* maxRPM = item("MaxRPM", KXID_MAXIMUM_RPM);
   maxRPM->AddAttributeFloatMin(0.01);
   maxRPM->AddAttributeFloatMax(1e8);
   maxRPM->AddAttributeAllowedSet(QList<double>{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 10000, 20000});
-  maxRPM->AddAttributeKxUnit(UIString(kTextRpmName));
+  maxRPM->AddAttributeKxUnit(UIString(KXID_UNIT_RPM));
 }
 
 QString TIORPM::SourceUnit() {

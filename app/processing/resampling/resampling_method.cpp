@@ -2,6 +2,7 @@
 
 #include "arrays/array_routines.h"
 #include "arrays/kx_array.h"
+#include "core/resources/text_ids.h"
 #include "data/base_index.h"
 #include "data/data_crop.h"
 #include "data/data_flags.h"
@@ -16,11 +17,9 @@
 
 namespace {
 
-constexpr uint32_t kTextRatio = 1049140, kTextSampleFrequency = 1048683, kTextLinear = 1048752;
-
 struct TResampleModeType {
   TKxTypeInfo Info = TKxTypeInfo::Enumeration("TResampleMode", {"rmRatio", "rmSampleFrequency", "rmLinearBase"});
-  TResampleModeType() { AddEnumItemStringIDs(&Info, {kTextRatio, kTextSampleFrequency, kTextLinear}); }
+  TResampleModeType() { AddEnumItemStringIDs(&Info, {KXID_RATIO, KXID_SAMPLE_FREQUENCY, KXID_LINEAR}); }
 };
 
 // The ceiling of an output index; one beyond 64 bits refuses the input.

@@ -1,5 +1,6 @@
 #include "processing/selfcomputing/fft_block.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "core/iff/iff_helper.h"
@@ -20,9 +21,6 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextFftName = 1048648, kTextFftDescription = 1049574, kTextWindowType = 1049470,
-                   kTextGaussianAlpha = 1050203, kTextDataRange = 1049650, kTextLimitTo2Powers = 1049203,
-                   kTextLengthChanged = 1049660;
 constexpr int32_t kFftHelpContext = 665, kFftImageIndex = 278;
 // What the output takes from the source; range, size, pre-samples, bins per hertz, start value
 // and the stream-part bits come from this block.
@@ -41,8 +39,8 @@ TIOFFT::TIOFFT(IInterface* controller)
   EventSink().SetWaitOnAll(false);
   FImageIndex = kFftImageIndex;
   SetSupportedDataTypesSI(0x88000);
-  SetNameID(kTextFftName);
-  SetDescriptionID(kTextFftDescription);
+  SetNameID(KXID_FOURIER_TRANSFORM_100048);
+  SetDescriptionID(KXID_COMPUTES_THE_SPECTRUM_OF_THE);
   SetHelpContext(kFftHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->SetColorMode(cmAsSource);
@@ -68,8 +66,9 @@ const TPublishedClass* TIOFFT::PublishedClass() const {
 
 void TIOFFT::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  RegisterWindowedSpectrumItems(InterfaceItems(), this,
-                                {kTextWindowType, kTextGaussianAlpha, kTextDataRange, kTextLimitTo2Powers});
+  RegisterWindowedSpectrumItems(
+      InterfaceItems(), this,
+      {KXID_WINDOW_TYPE, KXID_GAUSSIAN_WINDOW_ALPHA, KXID_MEASUREMENT_DATA_RANGE, KXID_LIMIT_TO_POWERS_OF_2});
 }
 
 int32_t TIOFFT::TransformLength() const { return FTransformer->Count(); }
@@ -107,8 +106,8 @@ void TIOFFT::SourceChanged(ISource* source, uint32_t changes) {
     if (requested != FTransformer->Count()) {
       AdjustTransformLength(int32_t(std::min(requested, kMaxTransformLength)));
       if (FTransformer->Count() != requested)
-        MessageDlgIDs({kTextLengthChanged}, TMessageKind::Warning, Buttons({mbOK, mbHelp}), GetHelpContext(),
-                      {FTransformer->Count(), qlonglong(requested)});
+        MessageDlgIDs({KXID_THE_TRANSFORM_LENGTH_WAS_CHANGED}, TMessageKind::Warning, Buttons({mbOK, mbHelp}),
+                      GetHelpContext(), {FTransformer->Count(), qlonglong(requested)});
       changes |= change::NewData;
     } else if (changes & change::PreSamples) {
       changes |= change::NewData;

@@ -1,6 +1,7 @@
 #include "processing/selfcomputing/gain_offset.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/edit_float_dialog.h"
 #include "objectmodel/items/control_state.h"
 #include "objectmodel/items/item_events.h"
@@ -16,9 +17,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextGainOffsetName = 1048652, kTextGainOffsetDescription = 1049575, kTextInputOffset = 1048826,
-                   kTextNeutralize = 1049179, kTextAutoNeutralize = 1049193,
-                   kTextSpectrumToDensity = 1049172, kTextOutputOffset = 1048827;
 constexpr int32_t kGainOffsetHelpContext = 663, kGainOffsetImageIndex = 288;
 constexpr uint32_t kValueChange = change::NewData | change::FinalPart | change::OutputRange;
 constexpr uint32_t kAskForMass = 0x8000000;
@@ -33,8 +31,8 @@ bool AutoGainAllowed(TAutoGainSetting value, TDomain domain) { return value == a
 TIOGainOffset::TIOGainOffset(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextGainOffsetName);
-  SetDescriptionID(kTextGainOffsetDescription);
+  SetNameID(KXID_GAIN_AND_OFFSET);
+  SetDescriptionID(KXID_GAIN_AND_OFFSET_DESCRIPTION);
   SetHelpContext(kGainOffsetHelpContext);
   FImageIndex = kGainOffsetImageIndex;
   TCustomOutput* output = AddOutput(0x80000);
@@ -89,12 +87,12 @@ void TIOGainOffset::CreateObjects() {
     item->AddAttributeAllowedSet(presets);
     item->AddAttributeDefault(fallback);
   };
-  value("InputOffset", kTextInputOffset, kOffsetPresets, 0);
-  items->RegisterInterfaceItem(this, "NeutralizeInputOffset", kTextNeutralize, 5500);
-  items->RegisterInterfaceItem(this, "AutoNeutralizeInputOffset", kTextAutoNeutralize, 5500);
-  value("Gain", kTextGain, kGainPresets, 1);
-  items->RegisterInterfaceItem(this, "SpectrumToDensity", kTextSpectrumToDensity, 5500);
-  value("OutputOffset", kTextOutputOffset, kOffsetPresets, 0);
+  value("InputOffset", KXID_INPUT_OFFSET, kOffsetPresets, 0);
+  items->RegisterInterfaceItem(this, "NeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET, 5500);
+  items->RegisterInterfaceItem(this, "AutoNeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET_AUTOMATICALLY, 5500);
+  value("Gain", KXID_GAIN, kGainPresets, 1);
+  items->RegisterInterfaceItem(this, "SpectrumToDensity", KXID_SPECTRUM_TO_DENSITY, 5500);
+  value("OutputOffset", KXID_OUTPUT_OFFSET, kOffsetPresets, 0);
 }
 
 // The name shows the values: it follows what the user types into them.

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/routines/value_stepping.h"
 #include "objectmodel/values/number_texts.h"
@@ -15,8 +16,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextLogDescription = 1049579, kTextPreset = 1049934, kTextImpedance = 1050230,
-                   kTextBase = 1049251, kTextOffset = 1048833, kTextLog = 1049248, kTextLn = 1049249;
 constexpr int32_t kLogHelpContext = 675, kLogImageIndex = 296;
 constexpr uint32_t kRecompute = change::NewData | change::FinalPart | change::OutputRange;
 constexpr double kE = 2.718281828459045;
@@ -44,7 +43,7 @@ TIOLog::TIOLog(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kLogImageIndex;
   SetSupportedDataTypesSI(0x88000);
-  SetDescriptionID(kTextLogDescription);
+  SetDescriptionID(KXID_COMPUTES_THE_LOGARITHM_OF_THE);
   SetHelpContext(kLogHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->SetColorMode(cmAsSource);
@@ -79,20 +78,20 @@ void TIOLog::CreateObjects() {
   const auto property = [&](const char* name, uint32_t text) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
   };
-  property("Preset", kTextPreset);
-  property("Impedance", kTextImpedance)->AddAttributeFloatMin(1e-6);
-  TKxPropertyObject* gain = property("Gain", kTextGain);
+  property("Preset", KXID_PRESET_10054E);
+  property("Impedance", KXID_DBM_REFERENCE_RESISTANCE)->AddAttributeFloatMin(1e-6);
+  TKxPropertyObject* gain = property("Gain", KXID_GAIN);
   gain->AddAttributeFloatMin(0);
   gain->AddAttributeFloatMax(1000000);
   gain->AddAttributeAllowedSet(QList<double>{1, 10, 20});
   gain->AddAttributeControlId(cidButtonGroup);
-  TKxPropertyObject* base = property("Base", kTextBase);
+  TKxPropertyObject* base = property("Base", KXID_BASE);
   base->AddAttributeFloatMin(0);
   base->AddAttributeFloatMax(1000000);
   base->AddAttributeAllowedSet(QList<double>{2, kE, 10});
   base->AddAttributeValueAliasesVariant(QVariantList{kE}, QStringList{QStringLiteral("e")});
   base->AddAttributeControlId(cidButtonGroup);
-  TKxPropertyObject* offset = property("Offset", kTextOffset);
+  TKxPropertyObject* offset = property("Offset", KXID_OFFSET);
   offset->AddAttributeFloatMin(-1000);
   offset->AddAttributeFloatMax(1000);
 }
@@ -244,7 +243,7 @@ void TIOLog::UpdateName() {
     SetName(GetOutputObj(0)->GetUnit());
     return;
   }
-  QString name = EngText(FGain) + "*" + (FBase != kE ? UIString(kTextLog) + EngText(FBase) : UIString(kTextLn));
+  QString name = EngText(FGain) + "*" + (FBase != kE ? UIString(KXID_LOG) + EngText(FBase) : UIString(KXID_LN));
   if (FOffset != 0) name += " " + EngText(FOffset);
   SetName(name);
 }

@@ -1,6 +1,7 @@
 #include "processing/selfcomputing/low_pass.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/control_state.h"
 #include "objectmodel/items/item_events.h"
 #include "objectmodel/items/property_attributes.h"
@@ -14,7 +15,6 @@
 #include <numbers>
 
 namespace {
-constexpr uint32_t kTextLowPassName = 1048649, kTextLowPassDescription = 1049580, kTextFilterFrequency = 1048835;
 constexpr int32_t kLowPassHelpContext = 661, kLowPassImageIndex = 286;
 
 struct TLowPassRecord {
@@ -28,8 +28,8 @@ TIOLowPass::TIOLowPass(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kLowPassImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextLowPassName);
-  SetDescriptionID(kTextLowPassDescription);
+  SetNameID(KXID_LOW_PASS);
+  SetDescriptionID(KXID_PASSES_THE_LOW_FREQUENCIES_OF);
   SetHelpContext(kLowPassHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
@@ -61,13 +61,13 @@ const TPublishedClass* TIOLowPass::PublishedClass() const {
 void TIOLowPass::CreateObjects() {
   TCustomMIMO::CreateObjects();
   auto* frequency = dynamic_cast<TKxPropertyObject*>(
-      InterfaceItems()->RegisterInterfaceItem(this, "FilterFrequency", kTextFilterFrequency, 5500));
+      InterfaceItems()->RegisterInterfaceItem(this, "FilterFrequency", KXID_FREQUENCY, 5500));
   frequency->AddAttributeFloatMin(0.0001);
   frequency->AddAttributeFloatMax(500000000);
   frequency->AddAttributeAllowedSet(QList<double>{1, 5, 10, 50, 100, 500, 1000, 5000, 10000, 50000, 100000, 500000,
                                                   1000000, 5000000, 10000000, 50000000, 100000000, 500000000});
   frequency->AddAttributeKxUnit(UnitHertz);
-  auto* gain = dynamic_cast<TKxPropertyObject*>(InterfaceItems()->RegisterInterfaceItem(this, "Gain", kTextGain, 5500));
+  auto* gain = dynamic_cast<TKxPropertyObject*>(InterfaceItems()->RegisterInterfaceItem(this, "Gain", KXID_GAIN, 5500));
   gain->AddAttributeFloatMin(-1000000);
   gain->AddAttributeFloatMax(1000000);
   gain->AddAttributeAllowedSet(QList<double>{0.1, 0.5, 1, 5, 10, 50, 100});

@@ -4,6 +4,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/objects/numeric_helpers.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "processing/processing_block_constants.h"
@@ -17,8 +18,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextMemoryHoldName = 1048942, kTextMemoryHoldDescription = 1049584, kTextSample = 1048811,
-                   kTextVersus = 1048754;
 constexpr int32_t kMemoryHoldHelpContext = 1462, kMemoryHoldImageIndex = 308;
 constexpr uint32_t kAllTypes = 0x1FFFFF;
 }  // namespace
@@ -31,8 +30,8 @@ TCustomMemHold::TCustomMemHold(IInterface*, int32_t numPorts)
       FChanges(size_t(numPorts), 0) {
   FMode = mmOneToOne;
   EventSink().SetWaitOnAll(false);
-  SetNameID(kTextMemoryHoldName);
-  SetDescriptionID(kTextMemoryHoldDescription);
+  SetNameID(KXID_MEMORY_HOLD);
+  SetDescriptionID(KXID_MEMORY_HOLD_DESCRIPTION);
   SetHelpContext(kMemoryHoldHelpContext);
   FImageIndex = kMemoryHoldImageIndex;
   SetSupportedDataTypesSI(kAllTypes);
@@ -51,7 +50,7 @@ const TPublishedClass* TCustomMemHold::PublishedClass() const {
 
 void TCustomMemHold::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  InterfaceItems()->RegisterInterfaceItem(this, "Sample", kTextSample, 5500);
+  InterfaceItems()->RegisterInterfaceItem(this, "Sample", KXID_COPY_OBJECTS, 5500);
   InterfaceItems()->SetEnabled("Sample", false);
 }
 
@@ -147,8 +146,8 @@ void TCustomMemHold::UpdateSampleItem() {
   TKxInterfaceItemObject* item = InterfaceItems()->InterfaceItemObjectOf("Sample");
   if (!item || GetSourceCount() == 0) return;
   const TNameFlags options = TNameFlags(nfAliasIfAvailable | nfShort);
-  QString text = UIString(kTextSample) + " " + GetSource(0)->GetName(0, options);
-  if (GetSourceCount() > 1) text += " " + UIString(kTextVersus) + " " + GetSource(1)->GetName(0, options);
+  QString text = UIString(KXID_COPY_OBJECTS) + " " + GetSource(0)->GetName(0, options);
+  if (GetSourceCount() > 1) text += " " + UIString(KXID_VERSUS) + " " + GetSource(1)->GetName(0, options);
   item->SetItemDisplayName(text);
 }
 

@@ -1,17 +1,17 @@
 #include "processing/slice/slice_block.h"
 
+#include "core/resources/text_ids.h"
 #include "processing/slice/slice_worker.h"
 
 namespace {
-constexpr uint32_t kTextSliceName = 1049361, kTextSliceDescription = 1049587;
 constexpr int32_t kSliceHelpContext = 1442, kSliceImageIndex = 312;
 }  // namespace
 
 TIOSlice::TIOSlice(IInterface* controller)
     : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerSlice>()); }),
       FWorkerSlice(static_cast<TWorkerSlice*>(Worker())) {
-  SetNameID(kTextSliceName);
-  SetDescriptionID(kTextSliceDescription);
+  SetNameID(KXID_SLICE);
+  SetDescriptionID(KXID_CUTS_THE_INPUT_SIGNAL_INTO);
   SetHelpContext(kSliceHelpContext);
   FImageIndex = kSliceImageIndex;
 }

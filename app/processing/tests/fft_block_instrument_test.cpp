@@ -5,6 +5,7 @@
 #include "binding/device_list_searcher.h"
 #include "binding/tests/libkorvex_hw_fixture.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instruments/trigger_settings.h"
 #include "processing/tests/fft_block_reference.h"
 #include "signals/outputs.h"
@@ -22,7 +23,7 @@ class FftOfAnInstrumentTest : public LibKorvexHWTest {
  protected:
   void SetUp() override {
     if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1048628, "Local");
+    UIStrings->AddItem(KXID_LOCAL, "Local");
   }
 };
 

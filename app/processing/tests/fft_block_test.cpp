@@ -1,5 +1,6 @@
 #include "processing/selfcomputing/fft_block.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "core/resources/kx_strings.h"
 #include "objectmodel/items/item_list_object.h"
@@ -209,7 +210,7 @@ class FftLengthSearchTest : public FftBlockTest {
   void SetUp() override {
     FftBlockTest::SetUp();
     if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1049660, "%d instead of %d");
+    UIStrings->AddItem(KXID_THE_TRANSFORM_LENGTH_WAS_CHANGED, "%d instead of %d");
   }
   // A block transforming all 1024 samples of a source with requested pre-samples; switched to the
   // pre-samples it asks for the requested length.

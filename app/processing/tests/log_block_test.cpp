@@ -1,6 +1,7 @@
 #include "processing/selfcomputing/log_block.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/resources/text_table.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
@@ -95,8 +96,8 @@ TEST(LogBlock, RangeBoundsUseTheResolutionBelowZeroAndFixedValuesWithoutALogarit
 
 TEST(LogBlock, NameShowsGainBaseAndOffset) {
   UIStrings = std::make_unique<TKXIDWideStrings>();
-  UIStrings->AddItem(1049248, "log");
-  UIStrings->AddItem(1049249, "ln");
+  UIStrings->AddItem(KXID_LOG, "log");
+  UIStrings->AddItem(KXID_LN, "ln");
   const auto block = Log();
   block->SetPreset(IOLogPreset_None);
   EXPECT_EQ(block->GetName(), "20*log10");

@@ -1,6 +1,7 @@
 #include "processing/processing_registration.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/resources/text_table.h"
 #include "objectmodel/items/enum_texts.h"
 #include "processing/pulse/crankshaft_angle_block.h"
@@ -50,13 +51,13 @@ TEST(ProcessingRegistration, CataloguesTheBlocksByClassName) {
 TEST(ProcessingRegistration, EnumerationsShowTheirTexts) {
   RegisterProcessingClasses();
   UIStrings = std::make_unique<TKXIDWideStrings>();
-  UIStrings->AddItem(1049458, "Welch window");
-  UIStrings->AddItem(1049172, "Spectrum to density");
-  UIStrings->AddItem(1050170, "dBm from volt peak");
-  UIStrings->AddItem(1049676, "BTDC");
-  UIStrings->AddItem(1049803, "Hall 12 V 60-2");
-  UIStrings->AddItem(1049052, "Inverted");
-  UIStrings->AddItem(1049649, "Pre-samples only");
+  UIStrings->AddItem(KXID_WINDOW_WELCH, "Welch window");
+  UIStrings->AddItem(KXID_SPECTRUM_TO_DENSITY, "Spectrum to density");
+  UIStrings->AddItem(KXID_DBM_FROM_VOLT_PEAK, "dBm from volt peak");
+  UIStrings->AddItem(KXID_BEFORE_TDC, "BTDC");
+  UIStrings->AddItem(KXID_HALL_SENSOR_12_V_60, "Hall 12 V 60-2");
+  UIStrings->AddItem(KXID_INVERTED, "Inverted");
+  UIStrings->AddItem(KXID_PRE_SAMPLES_ONLY, "Pre-samples only");
   EXPECT_EQ(EnumValueToUIString(TypeInfoWindowType(), wtWelch), "Welch window");
   EXPECT_EQ(EnumValueToUIString(TypeInfoAutoGainSetting(), agSpec2Dens), "Spectrum to density");
   EXPECT_EQ(EnumValueToUIString(TypeInfoLogPreset(), IOLogPreset_dBm_from_Vpeak), "dBm from volt peak");

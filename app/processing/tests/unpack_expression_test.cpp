@@ -2,6 +2,7 @@
 
 #include "arrays/host_types.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/expression_evaluator.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ class UnpackExpression : public ::testing::Test {
     UIStrings = std::make_unique<TKXIDWideStrings>();
     for (uint32_t id : {KXID_NUMBER_EXPECTED, KXID_AN_ELEMENT_NUMBER_MUST_NOT, KXID_TEXT_REMAINS_AFTER_THE_EXPRESSION})
       UIStrings->AddItem(id, QString::number(id) + ":");
-    for (uint32_t id : {KXID_THE_BIT_NUMBER_MUST_BE, KXID_MORE_THAN_BITS, KXID_NOT_ENOUGH_DATA_ELEMENTS})
+    for (uint32_t id : {KXID_THE_BIT_NUMBER_MUST_BE, KXID_MORE_THAN_BITS, KXID_NOT_ENOUGH_DATA_BYTES_NEEDED})
       UIStrings->AddItem(id, QString::number(id) + ":%d");
     UIStrings->AddItem(KXID_EXPECTED, QString::number(KXID_EXPECTED) + ":%s");
   }

@@ -2,6 +2,7 @@
 
 #include "arrays/array_routines.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/values/expression_evaluator.h"
 
@@ -210,10 +211,17 @@ TEST(ValueExtractor, StreamPartsContinueTheOutputIndex) {
 
 TEST(ValueExtractorTypes, ChoicesReadAsTheUserSeesThem) {
   UIStrings = std::make_unique<TKXIDWideStrings>();
-  const std::pair<uint32_t, const char*> texts[] = {
-      {1049222, "All"},     {1050181, "Expression"}, {1048737, "bits"},    {1050306, "byte"},
-      {1050305, "bytes"},   {1050304, "Byte offset"}, {1050291, "Integer"}, {1050292, "Unsigned integer"},
-      {1050293, "Float"},   {1049072, "None"},        {1048652, "Gain and offset"}};
+  const std::pair<uint32_t, const char*> texts[] = {{KXID_ALL, "All"},
+                                                    {KXID_EXPRESSION, "Expression"},
+                                                    {KXID_BITS, "bits"},
+                                                    {KXID_BYTE, "byte"},
+                                                    {KXID_BYTES_1006C1, "bytes"},
+                                                    {KXID_BYTE_OFFSET, "Byte offset"},
+                                                    {KXID_INTEGER, "Integer"},
+                                                    {KXID_UNSIGNED_INTEGER, "Unsigned integer"},
+                                                    {KXID_FLOAT, "Float"},
+                                                    {KXID_NONE, "None"},
+                                                    {KXID_GAIN_AND_OFFSET, "Gain and offset"}};
   for (const auto& [id, text] : texts) UIStrings->AddItem(id, text);
   EXPECT_EQ(EnumValueToUIString(TypeInfoBitsToExtract(), bte8Bits), "8 bits( 1 byte ) + Byte offset");
   EXPECT_EQ(EnumValueToUIString(TypeInfoBitsToExtract(), bte16Bits), "16 bits( 2 bytes ) + Byte offset");

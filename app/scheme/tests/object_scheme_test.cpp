@@ -4,6 +4,7 @@
 
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "graph/system_colours.h"
 #include "instruments/demo_hw.h"
@@ -489,7 +490,7 @@ TEST_F(SchemeDrags, AnOutputDroppedOnASinkThatRefusesItIsReportedAndNotConnected
   EXPECT_EQ(cursorOverTarget, Qt::ArrowCursor);
   EXPECT_EQ(refusing->GetSourceCount(), 0);
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0], FormatText(UIString(0x180252), {QStringLiteral("Refusing"),
+  EXPECT_EQ(messages[0], FormatText(UIString(KXID_CANNOT_TAKE_SOURCE), {QStringLiteral("Refusing"),
                                                          QueryAs<IKXObject>(O(0))->GetName(0, nfAliasIfAvailable | nfShort)}));
   // A sink that is only full says nothing: its shape shows why.
   const ComPtr<TSink> full = Sink(1);

@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/speed_button_glyphs.h"
 
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@ namespace {
 
 const QString kAnswersSection = QStringLiteral("Answers");
 constexpr int32_t kAnswersHelpContext = 787;
-constexpr uint32_t kInvalidAnswerText = 0x100182;
 
 // The question and answer of an "ids=result" line; none when it cannot be read.
 std::optional<std::pair<QString, QString>> AnswerRow(const QString& line) {
@@ -38,12 +38,12 @@ std::optional<std::pair<QString, QString>> AnswerRow(const QString& line) {
 }  // namespace
 
 QString ModalResultText(int32_t result) {
-  static const std::pair<int32_t, uint32_t> kTexts[] = {{1, 0x10001C}, {2, 0x10001D},  {3, 0x100284},  {4, 0x100285},
-                                                        {5, 0x10014A}, {6, 0x100282},  {7, 0x100283},  {12, 0x100286},
-                                                        {13, 0x100288}, {14, 0x100287}};
+  static const std::pair<int32_t, uint32_t> kTexts[] = {
+      {1, KXID_OK},  {2, KXID_CANCEL}, {3, KXID_ABORT}, {4, KXID_RETRY},      {5, KXID_IGNORE},
+      {6, KXID_YES}, {7, KXID_NO},     {12, KXID_ALL},  {13, KXID_NO_TO_ALL}, {14, KXID_YES_TO_ALL}};
   for (const auto& [value, id] : kTexts)
     if (value == result) return UIString(id);
-  return UIString(0x100036);
+  return UIString(KXID_UNDEFINED);
 }
 
 TAnswersFrame::TAnswersFrame(QWidget* parent) : TSettingsFrame(parent) {
@@ -52,7 +52,7 @@ TAnswersFrame::TAnswersFrame(QWidget* parent) : TSettingsFrame(parent) {
   FAnswerTree = new QTreeWidget(page);
   FAnswerTree->setObjectName(QStringLiteral("AnswerTree"));
   FAnswerTree->setColumnCount(3);
-  FAnswerTree->setHeaderLabels({QString(), UIString(0x1002D2), UIString(0x1002D3)});
+  FAnswerTree->setHeaderLabels({QString(), UIString(KXID_MESSAGE_BALLOON), UIString(KXID_ANSWER)});
   FAnswerTree->setRootIsDecorated(false);
   FAnswerTree->setUniformRowHeights(false);
   FAnswerTree->setWordWrap(true);
@@ -78,7 +78,7 @@ TAnswersFrame::TAnswersFrame(QWidget* parent) : TSettingsFrame(parent) {
   btRemove->setObjectName(QStringLiteral("btRemove"));
   btRemove->setAutoRaise(true);
   btRemove->setIcon(GlyphRemove());
-  btRemove->setToolTip(UIString(0x1000D2));
+  btRemove->setToolTip(UIString(KXID_DELETE));
   connect(btRemove, &QToolButton::clicked, this, &TAnswersFrame::RemoveChecked);
   buttons->addWidget(btRemove);
   buttons->addStretch(1);
@@ -99,7 +99,7 @@ void TAnswersFrame::DoLoad(TMemIniFile& ini) {
       item->setText(1, row->first);
       item->setText(2, row->second);
     } else {
-      item->setText(1, UIString(kInvalidAnswerText));
+      item->setText(1, UIString(KXID_ENTER_VALID_NUMBERS));
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "core/resources/app_folders.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "services/settingspages/settings_page_captions.h"
@@ -23,7 +24,8 @@ const QString kAutoFilesSection = QStringLiteral("AutoFiles");
 constexpr int32_t kGeneralHelpContext = 786;
 constexpr int32_t kLeastIconSize = 8;
 constexpr int32_t kLargestIconSize = 256;
-constexpr uint32_t kShowObjectTreeTextIds[] = {0x100217, 0x100364, 0x100365, 0x100216};
+constexpr uint32_t kShowObjectTreeTextIds[] = {KXID_ALWAYS, KXID_ALWAYS_FILE_OVERRIDES, KXID_NEVER_FILE_OVERRIDES,
+                                               KXID_START_NEVER};
 
 TAppGeneralSettings ReadAppGeneral(const TMemIniFile& ini) {
   TAppGeneralSettings s;
@@ -50,31 +52,31 @@ std::optional<int32_t> IconSizeFromText(const QString& text) {
 TAppGeneralFrame::TAppGeneralFrame(QWidget* parent) : TSettingsFrame(parent) {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  chkAllowMultipleInstances = new QCheckBox(UIString(0x1001EE), page);
-  chkAdvancedMode = new QCheckBox(UIString(0x100577), page);
+  chkAllowMultipleInstances = new QCheckBox(UIString(KXID_ALLOW_MULTIPLE_INSTANCES), page);
+  chkAdvancedMode = new QCheckBox(UIString(KXID_ADVANCED_MODE), page);
   cbIconSize = new QComboBox(page);
   cbIconSize->setEditable(true);
   for (int32_t size : {16, 24, 32, 48, 64, 80, 96}) cbIconSize->addItem(QString::number(size));
-  chkAppendCommandLine = new QCheckBox(CaptionWithColon(0x100220), page);
+  chkAppendCommandLine = new QCheckBox(CaptionWithColon(KXID_APPEND_DEFAULT_COMMAND_LINE), page);
   edtCommandLine = new QLineEdit(page);
   btSelectFolder = new QToolButton(page);
   btSelectFolder->setIcon(GlyphOpen());
   cbShowObjectTree = new QComboBox(page);
   for (uint32_t id : kShowObjectTreeTextIds) cbShowObjectTree->addItem(UIString(id));
-  chkAutoSaveDesktop = new QCheckBox(UIString(0x100345), page);
-  chkAutoLoadLastAutoSavedDesktop = new QCheckBox(UIString(0x100346), page);
+  chkAutoSaveDesktop = new QCheckBox(UIString(KXID_AUTO_SAVE_DESKTOP), page);
+  chkAutoLoadLastAutoSavedDesktop = new QCheckBox(UIString(KXID_AUTO_LOAD_LAST_DESKTOP), page);
   const bool autoFiles = GetAppFolders().AutoFilesAvailable();
   chkAutoSaveDesktop->setEnabled(autoFiles);
   chkAutoLoadLastAutoSavedDesktop->setEnabled(autoFiles);
 
   grid->addWidget(chkAllowMultipleInstances, 0, 0, 1, 3);
   grid->addWidget(chkAdvancedMode, 1, 0, 1, 3);
-  grid->addWidget(new QLabel(CaptionWithColon(0x100215), page), 2, 0);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_ICON_SIZE), page), 2, 0);
   grid->addWidget(cbIconSize, 2, 1);
   grid->addWidget(chkAppendCommandLine, 3, 0, 1, 3);
   grid->addWidget(edtCommandLine, 4, 0, 1, 2);
   grid->addWidget(btSelectFolder, 4, 2);
-  grid->addWidget(new QLabel(UIString(0x10026C), page), 5, 0);
+  grid->addWidget(new QLabel(UIString(KXID_SHOW_OBJECT_TREE), page), 5, 0);
   grid->addWidget(cbShowObjectTree, 5, 1);
   grid->addWidget(chkAutoSaveDesktop, 6, 0, 1, 3);
   grid->addWidget(chkAutoLoadLastAutoSavedDesktop, 7, 0, 1, 3);
@@ -165,7 +167,7 @@ void TAppGeneralFrame::SelectFile() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
-  dialog.setDefaultSuffix(UIString(0x100009));
+  dialog.setDefaultSuffix(UIString(KXID_SETTINGS_FILE_EXTENSION));
   const QString current = StripEnclosingQuotes(edtCommandLine->text());
   if (QFileInfo(current).isFile()) dialog.selectFile(current);
   if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return;

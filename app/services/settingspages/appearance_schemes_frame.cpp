@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/routines/widget_routines.h"
 #include "coregui/uibase/scheme_ini.h"
 #include "services/settingspages/color_button.h"
@@ -13,20 +14,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr uint32_t kItemLabelText = 0x1001E1, kFurtherColorsText = 0x1001E5;
-
-}  // namespace
-
 TAppearanceSchemesFrame::TAppearanceSchemesFrame(QWidget* parent) : TSchemesFrame(parent) {
   auto* row = new QGridLayout;
-  row->addWidget(new QLabel(UIString(kItemLabelText) + QLatin1Char(':'), BottomPanel()), 0, 0);
+  row->addWidget(new QLabel(UIString(KXID_SCHEME_ITEM) + QLatin1Char(':'), BottomPanel()), 0, 0);
   cbItems = new QComboBox(BottomPanel());
   cbItems->setObjectName(QStringLiteral("cbItems"));
   cbItems->setMaxVisibleItems(15);
   row->addWidget(cbItems, 1, 0);
-  FColorBtn = new TColorButton(UIString(kFurtherColorsText), BottomPanel());
+  FColorBtn = new TColorButton(UIString(KXID_SIGNAL_SINKS), BottomPanel());
   FColorBtn->OnColorChange = [this](TColor color) { ColorButtonColorChange(color); };
   FCheckBox = new QCheckBox(BottomPanel());
   FCheckBox->setObjectName(QStringLiteral("FCheckBox"));

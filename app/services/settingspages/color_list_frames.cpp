@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/connector_icons.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/uibase/color_dialog.h"
@@ -57,11 +58,11 @@ TColorListFrame::TColorListFrame(QWidget* parent) : TSchemesFrame(parent) {
     void (TColorListFrame::*handler)();
     const char* name;
   };
-  const TActionRow rows[] = {{&actUp, 0x10021C, GlyphMoveUp(), &TColorListFrame::MoveColorUp, "spdbtnUp"},
-                             {&actDown, 0x10021D, GlyphMoveDown(), &TColorListFrame::MoveColorDown, "spdbtnDown"},
-                             {&actAdd, 0x100043, GlyphAdd(), &TColorListFrame::AddColor, "spdbtnAdd"},
-                             {&actEdit, 0x1000BC, GlyphEdit(), &TColorListFrame::EditColor, "spdbtnEdit"},
-                             {&actRemove, 0x1000D2, GlyphRemove(), &TColorListFrame::RemoveColor, "spdbtnRemove"}};
+  const TActionRow rows[] = {{&actUp, KXID_MOVE_UP, GlyphMoveUp(), &TColorListFrame::MoveColorUp, "spdbtnUp"},
+                             {&actDown, KXID_MOVE_DOWN, GlyphMoveDown(), &TColorListFrame::MoveColorDown, "spdbtnDown"},
+                             {&actAdd, KXID_INSERT, GlyphAdd(), &TColorListFrame::AddColor, "spdbtnAdd"},
+                             {&actEdit, KXID_EDIT, GlyphEdit(), &TColorListFrame::EditColor, "spdbtnEdit"},
+                             {&actRemove, KXID_DELETE, GlyphRemove(), &TColorListFrame::RemoveColor, "spdbtnRemove"}};
   for (const TActionRow& row : rows) {
     auto* action = new QAction(row.glyph.Icon, UIString(row.hint), this);
     action->setToolTip(UIString(row.hint));
@@ -335,13 +336,15 @@ void TColorListFrame::Cancel() {
 
 TChannelColorListFrame::TChannelColorListFrame(QWidget* parent) : TColorListFrame(parent) {
   SetIniSubject(QStringLiteral("ChannelColors"));
-  AddStandardColors(QStringLiteral("Dark"), UIString(0x100690));
-  AddStandardColors(QStringLiteral("Light"), UIString(0x100691));
-  AddStandardColors(QStringLiteral("Automotive"), UIString(0x100692));
+  AddStandardColors(QStringLiteral("Dark"), UIString(KXID_COLORS_DARK));
+  AddStandardColors(QStringLiteral("Light"), UIString(KXID_COLORS_LIGHT));
+  AddStandardColors(QStringLiteral("Automotive"), UIString(KXID_COLORS_AUTOMOTIVE));
   SetHelpContext(800);
 }
 
-QString TChannelColorListFrame::GetItemCaption(int32_t index) const { return UIString(0x100060) + QString::number(index + 1); }
+QString TChannelColorListFrame::GetItemCaption(int32_t index) const {
+  return UIString(KXID_CH) + QString::number(index + 1);
+}
 
 void TChannelColorListFrame::DrawColorImage(QImage& image, TColor color) const {
   QPainter painter(&image);
@@ -352,10 +355,12 @@ TColorPool& TChannelColorListFrame::AppliedPool() const { return TCustomHW::Defa
 
 TSourceColorListFrame::TSourceColorListFrame(QWidget* parent) : TColorListFrame(parent) {
   SetIniSubject(QStringLiteral("SourceColors"));
-  AddStandardColors(QStringLiteral("Dark"), UIString(0x100690));
-  AddStandardColors(QStringLiteral("Light"), UIString(0x100691));
+  AddStandardColors(QStringLiteral("Dark"), UIString(KXID_COLORS_DARK));
+  AddStandardColors(QStringLiteral("Light"), UIString(KXID_COLORS_LIGHT));
 }
 
-QString TSourceColorListFrame::GetItemCaption(int32_t index) const { return UIString(0x10003D) + QString::number(index + 1); }
+QString TSourceColorListFrame::GetItemCaption(int32_t index) const {
+  return UIString(KXID_SIGNAL_SOURCE) + QString::number(index + 1);
+}
 
 TColorPool& TSourceColorListFrame::AppliedPool() const { return GraphColorPool(); }

@@ -2,6 +2,7 @@
 
 #include "core/resources/data_collector_folder.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "services/settingspages/settings_page_captions.h"
@@ -26,12 +27,13 @@ constexpr int32_t kDataCollectorHelpContext = 1105;
 TDataCollectorFrame::TDataCollectorFrame(QWidget* parent) : TSettingsFrame(parent) {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  rbAutoSavePathDefault = new QRadioButton(UIString(0x10014B) + QStringLiteral(": ") + DefaultAutoSavePath(), page);
-  rbAutoSavePathUser = new QRadioButton(CaptionWithColon(0x10009F), page);
+  rbAutoSavePathDefault =
+      new QRadioButton(UIString(KXID_DEFAULT_SETTINGS) + QStringLiteral(": ") + DefaultAutoSavePath(), page);
+  rbAutoSavePathUser = new QRadioButton(CaptionWithColon(KXID_USER_DEFINED), page);
   edtUserAutoSavePath = new QLineEdit(page);
   btSelectUserAutoSavePath = new QToolButton(page);
   btSelectUserAutoSavePath->setIcon(GlyphOpen());
-  grid->addWidget(new QLabel(CaptionWithColon(0x10045B), page), 0, 0, 1, 2);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_AUTOMATIC_SAVE_FOLDER), page), 0, 0, 1, 2);
   grid->addWidget(rbAutoSavePathDefault, 1, 0, 1, 2);
   grid->addWidget(rbAutoSavePathUser, 2, 0, 1, 2);
   grid->addWidget(edtUserAutoSavePath, 3, 0);
@@ -86,11 +88,11 @@ void TDataCollectorFrame::UpdateState() {
 }
 
 void TDataCollectorFrame::SelectUserAutoSavePath() {
-  QFileDialog dialog(this, UIString(0x10045C), edtUserAutoSavePath->text());
+  QFileDialog dialog(this, UIString(KXID_SELECT_FOLDER), edtUserAutoSavePath->text());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setLabelText(QFileDialog::Accept, UIString(0x10001C));
+  dialog.setLabelText(QFileDialog::Accept, UIString(KXID_OK));
   if (!edtUserAutoSavePath->text().isEmpty()) dialog.selectFile(edtUserAutoSavePath->text());
   if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return;
   const QString folder = dialog.selectedFiles().first();

@@ -1,6 +1,7 @@
 #include "services/settingspages/generator_sweep_frame.h"
 
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "generator/sweep_limits.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "services/settingspages/settings_page_captions.h"
@@ -52,20 +53,20 @@ void ReadGeneratorSweepLimits(const TMemIniFile& ini) {
 TGeneratorSweepFrame::TGeneratorSweepFrame(QWidget* parent) : TSettingsFrame(parent) {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  auto* gbSamplesPerPeriod = new QGroupBox(UIString(0x10030A), page);
+  auto* gbSamplesPerPeriod = new QGroupBox(UIString(KXID_SAMPLES_PER_PERIOD), page);
   auto* periodGrid = new QGridLayout(gbSamplesPerPeriod);
   edtSamplesPerPeriodMin = new QLineEdit(gbSamplesPerPeriod);
   edtSamplesPerPeriodMax = new QLineEdit(gbSamplesPerPeriod);
-  periodGrid->addWidget(new QLabel(UIString(0x100056), gbSamplesPerPeriod), 0, 0);
+  periodGrid->addWidget(new QLabel(UIString(KXID_MINIMUM), gbSamplesPerPeriod), 0, 0);
   periodGrid->addWidget(edtSamplesPerPeriodMin, 0, 1);
-  periodGrid->addWidget(new QLabel(UIString(0x100057), gbSamplesPerPeriod), 1, 0);
+  periodGrid->addWidget(new QLabel(UIString(KXID_MAXIMUM), gbSamplesPerPeriod), 1, 0);
   periodGrid->addWidget(edtSamplesPerPeriodMax, 1, 1);
-  chkLimitDataLength = new QCheckBox(CaptionWithColon(0x1001CB), page);
+  chkLimitDataLength = new QCheckBox(CaptionWithColon(KXID_RESOLUTION_1001CB), page);
   edtDataLengthLimit = new QLineEdit(page);
   grid->addWidget(gbSamplesPerPeriod, 0, 0, 1, 3);
   grid->addWidget(chkLimitDataLength, 1, 0);
   grid->addWidget(edtDataLengthLimit, 1, 1);
-  grid->addWidget(new QLabel(UIString(0x10006A), page), 1, 2);
+  grid->addWidget(new QLabel(UIString(KXID_UNIT_DATA_SIZE), page), 1, 2);
   grid->setRowStretch(2, 1);
   grid->setColumnStretch(3, 1);
   setWidget(page);

@@ -3,6 +3,7 @@
 #include "core/objects/common_interfaces.h"
 #include "core/objects/interfaced_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/comment.h"
 #include "graph/dock_layout.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr QChar kGraphSpecialMark(0x7F);
-constexpr uint32_t kPreviewCommentText = 0x10014F;
 
 // A scheme of the page: graph settings of their own, streamed through their stored properties.
 struct TGraphSettingsHolder {
@@ -42,10 +42,15 @@ struct TGraphSchemeEntry {
   const char* name;
   uint32_t caption;
 };
-constexpr TGraphSchemeEntry kStandardGraphSchemes[] = {
-    {"Display: Night", 0x100414},       {"Display: Arctic", 0x100415},    {"Display: Ocean", 0x100416},
-    {"Display: Forest", 0x100417},      {"Display: Fog", 0x100418},       {"Display: Bordeaux", 0x100419},
-    {"Print standard Color", 0x10066B}, {"Print standard B/W", 0x10066C}, {"Image standard", 0x10066D}};
+constexpr TGraphSchemeEntry kStandardGraphSchemes[] = {{"Display: Night", KXID_COLOR_SCHEME_1},
+                                                       {"Display: Arctic", KXID_COLOR_SCHEME_6},
+                                                       {"Display: Ocean", KXID_COLOR_SCHEME_2},
+                                                       {"Display: Forest", KXID_COLOR_SCHEME_3},
+                                                       {"Display: Fog", KXID_COLOR_SCHEME_5},
+                                                       {"Display: Bordeaux", KXID_COLOR_SCHEME_4},
+                                                       {"Print standard Color", KXID_PRINT_STANDARD_COLOR},
+                                                       {"Print standard B/W", KXID_PRINT_STANDARD_BW},
+                                                       {"Image standard", KXID_IMAGE_STANDARD}};
 
 // The eleven items in list order.
 enum TGraphItem {
@@ -79,7 +84,8 @@ TGraphAppearanceFrame::TGraphAppearanceFrame(QWidget* parent) : TAppearanceSchem
   FIniSchemeSection = QStringLiteral("GraphSchemes");
   FIniSchemeUseSection = QStringLiteral("GraphAppearance");
   for (const TGraphSchemeEntry& entry : kStandardGraphSchemes) AddStandardScheme(QString::fromLatin1(entry.name), UIString(entry.caption));
-  SetUse(QStringLiteral("DisplayUses"), QStringLiteral("Unsaved display"), 0x10066F, QStringLiteral("Display: Night"), 789);
+  SetUse(QStringLiteral("DisplayUses"), QStringLiteral("Unsaved display"), KXID_UNSAVED_DISPLAY_SCHEME,
+         QStringLiteral("Display: Night"), 789);
   FillItems();
   CreatePreview();
 }
@@ -158,7 +164,7 @@ void TGraphAppearanceFrame::CreatePreview() {
     output->SetColor(colors.Get(0));
     graph->Add(output.get(), TAlign::alRight, firstRight);
   }
-  if (TCustomComment* comment = graph->AddComment(UIString(kPreviewCommentText), -1, -1, -1, -1))
+  if (TCustomComment* comment = graph->AddComment(UIString(KXID_PREVIEW_COMMENT), -1, -1, -1, -1))
     graph->AddCommentLine(comment, 0.1, 0.125);
   graph->EndUpdate();
 }
@@ -198,9 +204,17 @@ void TGraphAppearanceFrame::ShowScheme(QObject& scheme) {
 }
 
 void TGraphAppearanceFrame::InitSchemeItems() {
-  FSchemeItems = {{0x1001BD, itColor}, {0x1001BC, itColor}, {0x1001E4, itColor}, {0x1001E6, itColor},
-                  {0x1001E7, itBoolean}, {0x1001E8, itColor}, {0x1001E9, itColor}, {0x1001EA, itColor},
-                  {0x1001BF, itBoolean}, {0x100214, itBoolean}, {0x100579, itColor}};
+  FSchemeItems = {{KXID_BACKGROUND_COLOR, itColor},
+                  {KXID_GRID_COLOR, itColor},
+                  {KXID_SCALE_TEXT_COLOR, itColor},
+                  {KXID_SCALE_BACKGROUND_COLOR, itColor},
+                  {KXID_ALWAYS_USE_DEFAULT_SCALE_COLOR, itBoolean},
+                  {KXID_COMMENT_BACKGROUND_COLOR, itColor},
+                  {KXID_COMMENT_TEXT_COLOR, itColor},
+                  {KXID_CURSOR_COLOR, itColor},
+                  {KXID_SHOW_LEGEND, itBoolean},
+                  {KXID_SHOW_MARKERS, itBoolean},
+                  {KXID_WARNING_COLOR, itColor}};
 }
 
 TColor TGraphAppearanceFrame::GetItemColor(int32_t index) const {
@@ -288,7 +302,8 @@ void TGraphPaintedAppearanceFrame::DoSave(TMemIniFile& ini) {
 
 TGraphPrintAppearanceFrame::TGraphPrintAppearanceFrame(QWidget* parent)
     : TGraphPaintedAppearanceFrame(parent, GraphPrintAppearance) {
-  SetUse(QStringLiteral("PrintUses"), QStringLiteral("Unsaved print"), 0x100670, QStringLiteral("Print standard B/W"), 805);
+  SetUse(QStringLiteral("PrintUses"), QStringLiteral("Unsaved print"), KXID_UNSAVED_PRINT_SCHEME,
+         QStringLiteral("Print standard B/W"), 805);
   QPalette palette = PaintBox()->palette();
   palette.setColor(QPalette::Window, Qt::white);
   PaintBox()->setPalette(palette);
@@ -296,7 +311,8 @@ TGraphPrintAppearanceFrame::TGraphPrintAppearanceFrame(QWidget* parent)
 
 TGraphImageAppearanceFrame::TGraphImageAppearanceFrame(QWidget* parent)
     : TGraphPaintedAppearanceFrame(parent, GraphImageAppearance) {
-  SetUse(QStringLiteral("ImageUses"), QStringLiteral("Unsaved image"), 0x100671, QStringLiteral("Image standard"), 806);
+  SetUse(QStringLiteral("ImageUses"), QStringLiteral("Unsaved image"), KXID_UNSAVED_IMAGE_SCHEME,
+         QStringLiteral("Image standard"), 806);
 }
 
 void TGraphImageAppearanceFrame::SetViewAndGraph(TDXView* view, int32_t graphIndex) {

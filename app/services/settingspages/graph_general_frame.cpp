@@ -1,6 +1,7 @@
 #include "services/settingspages/graph_general_frame.h"
 
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "graph/base_scales.h"
 #include "graph/graph_general_options.h"
 #include "services/settingspages/app_general_frame.h"
@@ -26,11 +27,11 @@ TSetGraphGeneral::TSetGraphGeneral(QWidget* parent) : TSettingsFrame(parent) {
   cbIconSize = new QComboBox(page);
   cbIconSize->setEditable(true);
   for (int32_t size : {16, 24, 32, 48, 64, 80, 96}) cbIconSize->addItem(QString::number(size));
-  chkIgnoreRefDataRange = new QCheckBox(UIString(0x1002B5), page);
-  chkIgnoreRefBaseRange = new QCheckBox(UIString(0x1002B6), page);
-  grid->addWidget(new QLabel(CaptionWithColon(0x100215), page), 0, 0);
+  chkIgnoreRefDataRange = new QCheckBox(UIString(KXID_IGNORE_REFERENCE_DATA_RANGE), page);
+  chkIgnoreRefBaseRange = new QCheckBox(UIString(KXID_IGNORE_REFERENCE_BASE_RANGE), page);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_ICON_SIZE), page), 0, 0);
   grid->addWidget(cbIconSize, 0, 1);
-  grid->addWidget(new QLabel(CaptionWithColon(0x10017D), page), 1, 0, 1, 3);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_FULL_RANGE), page), 1, 0, 1, 3);
   grid->addWidget(chkIgnoreRefDataRange, 2, 1, 1, 2);
   grid->addWidget(chkIgnoreRefBaseRange, 3, 1, 1, 2);
   grid->setRowStretch(4, 1);

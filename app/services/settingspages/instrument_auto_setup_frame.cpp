@@ -2,6 +2,7 @@
 
 #include "binding/auto_setup.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/number_texts.h"
 #include "services/settingspages/settings_page_captions.h"
@@ -17,7 +18,8 @@
 namespace {
 
 constexpr int32_t kAutoSetupHelpContext = 801;
-constexpr uint32_t kSetupKindTextIds[] = {0x10006B, 0x10006C, 0x1005A6, 0x100072, 0x100075, 0x100078};
+constexpr uint32_t kSetupKindTextIds[] = {KXID_SAMPLE_FREQUENCY, KXID_RECORD_LENGTH, KXID_RANGE_1005A6,
+                                          KXID_TIME_OUT,         KXID_LEVEL,         KXID_HYSTERESIS};
 
 }  // namespace
 
@@ -40,13 +42,13 @@ TInstrumentAutoSetupFrame::TInstrumentAutoSetupFrame(QWidget* parent) : TSetting
   auto* grid = new QGridLayout;
   edtMeasureTimeMaxOnce = new QLineEdit(page);
   edtMeasureTimeMaxContinuous = new QLineEdit(page);
-  grid->addWidget(new QLabel(CaptionWithColon(0x10033A), page), 0, 0, 1, 3);
-  grid->addWidget(new QLabel(CaptionWithColon(0x1001DB), page), 1, 0);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_LIMIT_MEASURE_TIME_TO), page), 0, 0, 1, 3);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_NORMAL), page), 1, 0);
   grid->addWidget(edtMeasureTimeMaxOnce, 1, 1);
-  grid->addWidget(new QLabel(UIString(0x1000A2), page), 1, 2);
-  grid->addWidget(new QLabel(CaptionWithColon(0x100308), page), 2, 0);
+  grid->addWidget(new QLabel(UIString(KXID_UNIT_SECOND), page), 1, 2);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_CONTINUOUS), page), 2, 0);
   grid->addWidget(edtMeasureTimeMaxContinuous, 2, 1);
-  grid->addWidget(new QLabel(UIString(0x1000A2), page), 2, 2);
+  grid->addWidget(new QLabel(UIString(KXID_UNIT_SECOND), page), 2, 2);
   grid->setColumnStretch(3, 1);
   layout->addSpacing(8);
   layout->addLayout(grid);

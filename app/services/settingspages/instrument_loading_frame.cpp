@@ -1,6 +1,7 @@
 #include "services/settingspages/instrument_loading_frame.h"
 
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "services/settingspages/settings_page_captions.h"
 
 #include <QCheckBox>
@@ -33,18 +34,18 @@ TInstrumentLoadingFrame::TInstrumentLoadingFrame(QWidget* parent) : TDeviceLoadi
   FDeviceLoadStartDefault = dlsLoadState;
   SetHelpContext(kInstrumentLoadingHelpContext);
 
-  gbInGraph = new QGroupBox(UIString(0x100263), Page());
+  gbInGraph = new QGroupBox(UIString(KXID_INSTRUMENTS_IN_GRAPH), Page());
   auto* grid = new QGridLayout(gbInGraph);
   cbInstrumentCount = NumberList(0, 10, gbInGraph);
   cbChannelCount = NumberList(1, 16, gbInGraph);
-  grid->addWidget(new QLabel(CaptionWithColon(0x100264), gbInGraph), 0, 0);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_NUMBER_OF_INSTRUMENTS), gbInGraph), 0, 0);
   grid->addWidget(cbInstrumentCount, 0, 1);
-  grid->addWidget(new QLabel(CaptionWithColon(0x100265), gbInGraph), 1, 0);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_NUMBER_OF_CHANNELS), gbInGraph), 1, 0);
   grid->addWidget(cbChannelCount, 1, 1);
   grid->setColumnStretch(2, 1);
 
-  gbCombiInstrument = new QGroupBox(UIString(0x10002D), Page());
-  chkAutoCreateCombiInstruments = new QCheckBox(UIString(0x100268), gbCombiInstrument);
+  gbCombiInstrument = new QGroupBox(UIString(KXID_INSTRUMENT_GROUP), Page());
+  chkAutoCreateCombiInstruments = new QCheckBox(UIString(KXID_COMBINE_COUPLED_INSTRUMENTS), gbCombiInstrument);
   (new QVBoxLayout(gbCombiInstrument))->addWidget(chkAutoCreateCombiInstruments);
   gbCombiInstrument->hide();
 

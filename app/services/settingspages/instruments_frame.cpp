@@ -2,6 +2,7 @@
 
 #include "core/resources/instruments_settings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "services/settingspages/settings_page_captions.h"
 
 #include <QCheckBox>
@@ -20,26 +21,26 @@ constexpr int32_t kLargestListedAutoOpenCount = 10;
 TInstrumentsFrame::TInstrumentsFrame(QWidget* parent) : TSettingsFrame(parent) {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  chkDoNotShowInstrumentDialogAtStartup = new QCheckBox(UIString(0x100483), page);
-  chkSearchInstrumentsInLocalNetwork = new QCheckBox(UIString(0x1004A6), page);
-  chkConsiderLocalhostAsLocal = new QCheckBox(UIString(0x1004A7), page);
-  chkAutoOpenNetwork = new QCheckBox(UIString(0x1004A8), page);
+  chkDoNotShowInstrumentDialogAtStartup = new QCheckBox(UIString(KXID_DO_NOT_SHOW_INSTRUMENTS_DIALOG), page);
+  chkSearchInstrumentsInLocalNetwork = new QCheckBox(UIString(KXID_SEARCH_INSTRUMENTS_IN_NETWORK), page);
+  chkConsiderLocalhostAsLocal = new QCheckBox(UIString(KXID_CONSIDER_LOCALHOST_AS_LOCAL), page);
+  chkAutoOpenNetwork = new QCheckBox(UIString(KXID_AUTO_OPEN_NETWORK_INSTRUMENTS), page);
   cbAutoOpenCount = new QComboBox(page);
   cbAutoOpenCount->setEditable(true);
   for (int32_t count = 0; count <= kLargestListedAutoOpenCount; ++count) cbAutoOpenCount->addItem(QString::number(count));
-  cbAutoOpenCount->addItem(UIString(0x100286));
-  chkNotifyLocal = new QCheckBox(UIString(0x1004AC), page);
-  chkNotifyNetwork = new QCheckBox(UIString(0x1004AD), page);
-  chkNotifyNetworkAvailable = new QCheckBox(UIString(0x1004AF), page);
+  cbAutoOpenCount->addItem(UIString(KXID_ALL));
+  chkNotifyLocal = new QCheckBox(UIString(KXID_NOTIFY_LOCAL), page);
+  chkNotifyNetwork = new QCheckBox(UIString(KXID_NOTIFY_NETWORK), page);
+  chkNotifyNetworkAvailable = new QCheckBox(UIString(KXID_NOTIFY_NETWORK_AVAILABLE), page);
 
   int row = 0;
   grid->addWidget(chkDoNotShowInstrumentDialogAtStartup, row++, 0, 1, 3);
-  grid->addWidget(new QLabel(CaptionWithColon(0x1004A5), page), row++, 0, 1, 3);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_NETWORK_INSTRUMENTS), page), row++, 0, 1, 3);
   for (QCheckBox* box : {chkSearchInstrumentsInLocalNetwork, chkConsiderLocalhostAsLocal, chkAutoOpenNetwork})
     grid->addWidget(box, row++, 1, 1, 2);
-  grid->addWidget(new QLabel(CaptionWithColon(0x1004A9), page), row, 1);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_AUTO_OPEN_COUNT), page), row, 1);
   grid->addWidget(cbAutoOpenCount, row++, 2);
-  grid->addWidget(new QLabel(CaptionWithColon(0x1004AB), page), row++, 0, 1, 3);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_NOTIFY_WHEN), page), row++, 0, 1, 3);
   for (QCheckBox* box : {chkNotifyLocal, chkNotifyNetwork, chkNotifyNetworkAvailable}) grid->addWidget(box, row++, 1, 1, 2);
   grid->setRowStretch(row, 1);
   grid->setColumnMinimumWidth(0, 16);

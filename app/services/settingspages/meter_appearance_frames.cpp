@@ -3,6 +3,7 @@
 #include "core/objects/common_interfaces.h"
 #include "core/objects/interfaced_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "generator/demo_fg.h"
 #include "generator/generator_display_frame.h"
 #include "scheme/io_signal_generator.h"
@@ -18,11 +19,13 @@ struct TAppearanceSchemeEntry {
   const char* name;
   uint32_t caption;
 };
-constexpr TAppearanceSchemeEntry kMeterSchemes[] = {{"Night", 0x100414}, {"Arctic", 0x100415}, {"Ocean", 0x100416},
-                                                    {"Forest", 0x100417}, {"Fog", 0x100418},    {"Bordeaux", 0x100419}};
+constexpr TAppearanceSchemeEntry kMeterSchemes[] = {{"Night", KXID_COLOR_SCHEME_1}, {"Arctic", KXID_COLOR_SCHEME_6},
+                                                    {"Ocean", KXID_COLOR_SCHEME_2}, {"Forest", KXID_COLOR_SCHEME_3},
+                                                    {"Fog", KXID_COLOR_SCHEME_5},   {"Bordeaux", KXID_COLOR_SCHEME_4}};
 constexpr TAppearanceSchemeEntry kGeneratorDisplaySchemes[] = {
-    {"Night", 0x100414}, {"Ocean", 0x100416}, {"Forest", 0x100417}, {"Bordeaux", 0x100419},
-    {"Fog", 0x100418},   {"Arctic", 0x100415}, {"LCD", 0x10066A}};
+    {"Night", KXID_COLOR_SCHEME_1},    {"Ocean", KXID_COLOR_SCHEME_2}, {"Forest", KXID_COLOR_SCHEME_3},
+    {"Bordeaux", KXID_COLOR_SCHEME_4}, {"Fog", KXID_COLOR_SCHEME_5},   {"Arctic", KXID_COLOR_SCHEME_6},
+    {"LCD", KXID_COLOR_SCHEME_LCD}};
 
 // The nine meter items in list order.
 enum TMeterItem {
@@ -119,9 +122,10 @@ void TMeterAppearanceFrame::Apply() {
 }
 
 void TMeterAppearanceFrame::InitSchemeItems() {
-  FSchemeItems = {{0x1001BD, itColor},   {0x10020E, itColor},   {0x100210, itColor},
-                  {0x10020F, itColor},   {0x100211, itBoolean}, {0x1002F2, itBoolean},
-                  {0x1001E2, itColor},   {0x100270, itBoolean}, {0x100579, itColor}};
+  FSchemeItems = {
+      {KXID_BACKGROUND_COLOR, itColor}, {KXID_LABEL_BACKGROUND_COLOR, itColor},  {KXID_LABEL_BORDER_COLOR, itColor},
+      {KXID_LABEL_TEXT_COLOR, itColor}, {KXID_SCALE_CAPTION, itBoolean},         {KXID_USE_SHORT_NAMES, itBoolean},
+      {KXID_APPEARANCE, itColor},       {KXID_AUTOMATIC_DIGIT_COUNT, itBoolean}, {KXID_WARNING_COLOR, itColor}};
 }
 
 TColor TMeterAppearanceFrame::GetItemColor(int32_t index) const {
@@ -220,7 +224,10 @@ void TGeneratorAppearanceFrame::Apply() {
 }
 
 void TGeneratorAppearanceFrame::InitSchemeItems() {
-  FSchemeItems = {{0x1001BD, itColor}, {0x10041A, itColor}, {0x10041B, itColor}, {0x10041C, itColor}};
+  FSchemeItems = {{KXID_BACKGROUND_COLOR, itColor},
+                  {KXID_LCD_ON_COLOR, itColor},
+                  {KXID_LCD_HALF_COLOR, itColor},
+                  {KXID_LCD_OFF_COLOR, itColor}};
 }
 
 TColor TGeneratorAppearanceFrame::GetItemColor(int32_t index) const {

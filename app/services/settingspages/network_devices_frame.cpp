@@ -2,6 +2,7 @@
 
 #include "binding/network_locations.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "instrumentmanager/dialogs/network_location_routines.h"
@@ -34,22 +35,23 @@ TSetNetworkDevices::TSetNetworkDevices(QWidget* parent) : TSettingsFrame(parent)
   lvLocations->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lvLocations->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvLocations->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lvLocations->setHeaderLabels({UIString(0x100495), UIString(0x100494)});
+  lvLocations->setHeaderLabels({UIString(KXID_LOCATION), UIString(KXID_CONNECT_AUTOMATICALLY)});
   lvLocations->header()->setStretchLastSection(false);
   lvLocations->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  lvLocations->setColumnWidth(1, QFontMetrics(lvLocations->font()).horizontalAdvance(UIString(0x100494)) + 20);
+  lvLocations->setColumnWidth(
+      1, QFontMetrics(lvLocations->font()).horizontalAdvance(UIString(KXID_CONNECT_AUTOMATICALLY)) + 20);
 
   auto* tbRight = new QToolBar(page);
   tbRight->setOrientation(Qt::Vertical);
   tbRight->setFloatable(false);
   tbRight->setMovable(false);
   actAdd = tbRight->addAction(GlyphAdd(), QString(), this, &TSetNetworkDevices::AddLocation);
-  actAdd->setToolTip(UIString(0x100043));
+  actAdd->setToolTip(UIString(KXID_INSERT));
   actEdit = tbRight->addAction(GlyphEdit(), QString(), this, &TSetNetworkDevices::EditLocation);
-  actEdit->setToolTip(UIString(0x1000BC));
+  actEdit->setToolTip(UIString(KXID_EDIT));
   actEdit->setEnabled(false);
   actRemove = tbRight->addAction(GlyphRemove(), QString(), this, &TSetNetworkDevices::RemoveLocations);
-  actRemove->setToolTip(UIString(0x1000D2));
+  actRemove->setToolTip(UIString(KXID_DELETE));
   actRemove->setEnabled(false);
   layout->addWidget(lvLocations, 1);
   layout->addWidget(tbRight);
@@ -64,7 +66,7 @@ TSetNetworkDevices::TSetNetworkDevices(QWidget* parent) : TSettingsFrame(parent)
 void TSetNetworkDevices::ShowNetworkLocation(QTreeWidgetItem* row, const QString& location, bool connectAutomatically) {
   row->setText(0, location);
   row->setData(0, kConnectRole, connectAutomatically ? 1 : 0);
-  row->setText(1, UIString(connectAutomatically ? 0x100282 : 0x100283));
+  row->setText(1, UIString(connectAutomatically ? KXID_YES : KXID_NO));
 }
 
 void TSetNetworkDevices::SelectionChanged() {

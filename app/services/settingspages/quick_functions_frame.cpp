@@ -1,6 +1,7 @@
 #include "services/settingspages/quick_functions_frame.h"
 
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "services/settingspages/settings_page_captions.h"
 
 #include <QCheckBox>
@@ -35,11 +36,11 @@ void ReadQuickFunctionsOptions(const TMemIniFile& ini) {
 TQuickFunctionsFrame::TQuickFunctionsFrame(QWidget* parent) : TSettingsFrame(parent) {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
-  chkOnlyEnabled = new QCheckBox(UIString(0x1002C1), page);
+  chkOnlyEnabled = new QCheckBox(UIString(KXID_ONLY_USE_ENABLED_CHANNELS), page);
   cbChannelCount = new QComboBox(page);
   for (int32_t n = 1; n <= kQuickFunctionsChannelsLimit; ++n) cbChannelCount->addItem(QString::number(n));
   grid->addWidget(chkOnlyEnabled, 0, 0, 1, 3);
-  grid->addWidget(new QLabel(CaptionWithColon(0x100265), page), 1, 0);
+  grid->addWidget(new QLabel(CaptionWithColon(KXID_NUMBER_OF_CHANNELS), page), 1, 0);
   grid->addWidget(cbChannelCount, 1, 1);
   grid->setRowStretch(2, 1);
   grid->setColumnStretch(2, 1);

@@ -1,6 +1,7 @@
 #include "services/settingspages/schemes_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kSchemeLabelText = 0x1001E0, kSaveAsText = 0x1001E3, kDeleteText = 0x1000D2;
-constexpr uint32_t kUnsavedCaptionText = 0x10066E, kRefusedNameText = 0x10028D;
-constexpr uint32_t kExistsText = 0x100162, kReplaceText = 0x1002F0;
 constexpr QChar kSpecialMark(0x7F);
 
 }  // namespace
@@ -35,12 +33,12 @@ TSchemesFrame::TSchemesFrame(QWidget* parent) : TSettingsFrame(parent) {
   FBottomLayout = new QVBoxLayout(pnlBottom);
   FBottomLayout->setContentsMargins(8, 6, 8, 6);
   auto* row = new QGridLayout;
-  lblScheme = new QLabel(UIString(kSchemeLabelText) + QLatin1Char(':'), pnlBottom);
+  lblScheme = new QLabel(UIString(KXID_SIGNAL_SCHEME) + QLatin1Char(':'), pnlBottom);
   cbSchemes = new QComboBox(pnlBottom);
   cbSchemes->setObjectName(QStringLiteral("cbSchemes"));
-  btSaveAs = new QPushButton(UIString(kSaveAsText) + QStringLiteral("..."), pnlBottom);
+  btSaveAs = new QPushButton(UIString(KXID_SAVE_AS) + QStringLiteral("..."), pnlBottom);
   btSaveAs->setObjectName(QStringLiteral("btSaveAs"));
-  btDelete = new QPushButton(UIString(kDeleteText), pnlBottom);
+  btDelete = new QPushButton(UIString(KXID_DELETE), pnlBottom);
   btDelete->setObjectName(QStringLiteral("btDelete"));
   row->addWidget(lblScheme, 0, 0);
   row->addWidget(cbSchemes, 1, 0);
@@ -53,7 +51,7 @@ TSchemesFrame::TSchemesFrame(QWidget* parent) : TSettingsFrame(parent) {
   layout->addWidget(pnlBottom);
   setWidget(page);
   connect(cbSchemes, &QComboBox::activated, this, &TSchemesFrame::ChooseScheme);
-  SetIniModifiedScheme(QString(kSpecialMark) + QStringLiteral("Unsaved"), UIString(kUnsavedCaptionText));
+  SetIniModifiedScheme(QString(kSpecialMark) + QStringLiteral("Unsaved"), UIString(KXID_UNSAVED_SCHEME));
 }
 
 QComboBox* TSchemesFrame::SchemesBox() const { return cbSchemes; }
@@ -165,19 +163,19 @@ bool TSchemesFrame::IsSpecialSchemeName(const QString& name) { return name.size(
 QString TSchemesFrame::ValidateSchemeName(const QString& name) {
   if (name.isEmpty() || IsStandardScheme(name) || name == FIniModifiedSchemeName || IsStandardSchemeCaption(name) ||
       name == FIniModifiedSchemeCaption)
-    return UIString(kRefusedNameText);
+    return UIString(KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN);
   bool exists = false;
   for (int32_t i = 0; i < SchemeCount(); ++i) exists = exists || SchemeCaptionOf(i).compare(name, Qt::CaseInsensitive) == 0;
   if (!exists) return QString();
-  const int32_t answer = MessageDlgIDs({kExistsText, kReplaceText}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0,
-                                       {name}, true, false);
+  const int32_t answer = MessageDlgIDs({KXID_ALREADY_IN_LIST, KXID_DO_YOU_WANT_TO_REPLACE_IT},
+                                       TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {name}, true, false);
   if (answer == mrYes) return QString();
-  return FormatText(UIString(kExistsText), {name});
+  return FormatText(UIString(KXID_ALREADY_IN_LIST), {name});
 }
 
 bool TSchemesFrame::EditSchemeName(QString& name) {
   TEditForm form(this);
-  form.setWindowTitle(UIString(kSaveAsText));
+  form.setWindowTitle(UIString(KXID_SAVE_AS));
   form.Edit->setText(name);
   form.OnValidate = [this](QString& input) { return ValidateSchemeName(input); };
   if (!DialogPresenter().ExecuteDialog(form)) return false;

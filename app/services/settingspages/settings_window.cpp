@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/main_form.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kOkText = 0x10001C;
-constexpr uint32_t kCancelText = 0x10001D;
-constexpr uint32_t kApplyText = 0x1001DF;
-constexpr uint32_t kResetText = 0x100184;
 constexpr int kPageRole = Qt::UserRole + 1;
 constexpr int32_t kLeastTreeWidth = 180;
 
@@ -87,10 +84,10 @@ TSettingsWindow::TSettingsWindow(QWidget* owner) : QDialog(owner) {
   });
 
   auto* buttons = new QHBoxLayout;
-  FResetButton = new QPushButton(UIString(kResetText), this);
-  FOkButton = new QPushButton(UIString(kOkText), this);
-  FCancelButton = new QPushButton(UIString(kCancelText), this);
-  FApplyButton = new QPushButton(UIString(kApplyText), this);
+  FResetButton = new QPushButton(UIString(KXID_RESET_LAYOUT), this);
+  FOkButton = new QPushButton(UIString(KXID_OK), this);
+  FCancelButton = new QPushButton(UIString(KXID_CANCEL), this);
+  FApplyButton = new QPushButton(UIString(KXID_APPLY_FILTER), this);
   FResetButton->setObjectName(QStringLiteral("btResetFrame"));
   FOkButton->setObjectName(QStringLiteral("btOK"));
   FCancelButton->setObjectName(QStringLiteral("btCancel"));

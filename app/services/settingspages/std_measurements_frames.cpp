@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_list.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "graph/values/std_measurements.h"
@@ -28,7 +29,7 @@ TCursorWindowFrame::TCursorWindowFrame(QWidget* parent) : TSettingsFrame(parent)
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(8, 8, 8, 8);
-  chkAutoDigitCount = new QCheckBox(UIString(0x100270), page);
+  chkAutoDigitCount = new QCheckBox(UIString(KXID_AUTOMATIC_DIGIT_COUNT), page);
   chkAutoDigitCount->setObjectName(QStringLiteral("chkAutoDigitCount"));
   layout->addWidget(chkAutoDigitCount);
   layout->addStretch(1);
@@ -70,7 +71,7 @@ TStdMeasurementsFrame::TStdMeasurementsFrame(const QString& iniSection, TStdMeas
   lvMeasurements = new QTreeWidget;
   lvMeasurements->setObjectName(QStringLiteral("lvMeasurements"));
   lvMeasurements->setColumnCount(1);
-  lvMeasurements->setHeaderLabels({UIString(0x100037)});
+  lvMeasurements->setHeaderLabels({UIString(KXID_MEASUREMENT)});
   lvMeasurements->setRootIsDecorated(false);
   lvMeasurements->header()->setSectionResizeMode(QHeaderView::Stretch);
   const TImageList* images = GlyphImages();

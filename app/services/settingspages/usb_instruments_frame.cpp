@@ -3,6 +3,7 @@
 #include "binding/hidden_requests.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -17,7 +18,7 @@ const QString kFX3ForceUSB2Key = QStringLiteral("FX3ForceUSB2");
 TSetUSBInstrumentsFrame::TSetUSBInstrumentsFrame(QWidget* parent) : TSettingsFrame(parent) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  chkFX3ForceUSB2 = new QCheckBox(UIString(0x1004E2), page);
+  chkFX3ForceUSB2 = new QCheckBox(UIString(KXID_FX3_FORCE_USB2), page);
   layout->addWidget(chkFX3ForceUSB2);
   layout->addStretch();
   setWidget(page);

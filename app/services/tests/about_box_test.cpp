@@ -4,6 +4,7 @@
 #include "services/library_versions.h"
 #include "services/tests/scoped_ui_texts.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/link_opening.h"
@@ -167,7 +168,7 @@ TEST(AboutBox, ShowsTheCompanyLineUnlessTheCopyrightNamesItAndTheCopyrightOnlyFo
   };
   for (const Case& c : kCases) {
     const QString copyright = QString::fromLatin1(c.copyright);
-    const TScopedUITexts texts({{0x100000, c.company}, {0x100005, copyright}});
+    const TScopedUITexts texts({{KXID_COMPANY_NAME, c.company}, {KXID_COPYRIGHT, copyright}});
     TAboutBox box;
     box.show();
     SCOPED_TRACE(copyright.toStdString());

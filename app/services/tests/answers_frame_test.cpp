@@ -5,6 +5,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "services/settingspages/settings_page.h"
 #include "services/settingspages/settings_window.h"
 #include "coregui/uibase/settings_frame_registry.h"
@@ -39,11 +40,11 @@ TEST_F(AnswersFrame, ShowsEachQuestionWithItsAnswerAndMarksLinesItCannotRead) {
     QString question, answer;
   };
   const TRow kRows[] = {
-      {UIString(0x10001C), UIString(0x100282)},
-      {UIString(0x10001C) + "\n" + UIString(0x10001D), UIString(0x100287)},
-      {UIString(0x100182), ""},
-      {UIString(0x100182), ""},
-      {UIString(0x10001D) + "\n" + UIString(0x10001C), UIString(0x100036)},
+      {UIString(KXID_OK), UIString(KXID_YES)},
+      {UIString(KXID_OK) + "\n" + UIString(KXID_CANCEL), UIString(KXID_YES_TO_ALL)},
+      {UIString(KXID_ENTER_VALID_NUMBERS), ""},
+      {UIString(KXID_ENTER_VALID_NUMBERS), ""},
+      {UIString(KXID_CANCEL) + "\n" + UIString(KXID_OK), UIString(KXID_UNDEFINED)},
   };
   for (int32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);

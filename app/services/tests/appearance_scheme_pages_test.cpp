@@ -8,6 +8,7 @@
 #include "analysis/tests/unit_texts_for_tests.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/routines/widget_routines.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
@@ -44,7 +45,6 @@
 namespace {
 
 const QChar kMark(0x7F);
-constexpr uint32_t kRefused = 0x10028D, kExists = 0x100162, kReplace = 0x1002F0;
 
 // Types the next names into the name form and answers questions with the next answers.
 struct TSchemeDialogs : TDialogPresenter {
@@ -108,23 +108,23 @@ class AppearanceSchemePages : public AppEnvironmentTest {
   }
   static TColor BackgroundOf(const TGraphSettings& settings) { return settings.BackGndColor(); }
 
-  TScopedUITexts texts{{0x100414, "Night"},
-                       {0x100415, "Arctic"},
-                       {0x100416, "Ocean"},
-                       {0x100417, "Forest"},
-                       {0x100418, "Fog"},
-                       {0x100419, "Bordeaux"},
-                       {0x10066A, "LCD"},
-                       {0x10066B, "Print color"},
-                       {0x10066C, "Print black and white"},
-                       {0x10066D, "Image"},
-                       {0x10066E, "(unsaved)"},
-                       {0x10066F, "(unsaved display)"},
-                       {0x100670, "(unsaved print)"},
-                       {0x100671, "(unsaved image)"},
-                       {kRefused, "This name is reserved."},
-                       {kExists, "The scheme %s exists."},
-                       {kReplace, "Replace it?"}};
+  TScopedUITexts texts{{KXID_COLOR_SCHEME_1, "Night"},
+                       {KXID_COLOR_SCHEME_6, "Arctic"},
+                       {KXID_COLOR_SCHEME_2, "Ocean"},
+                       {KXID_COLOR_SCHEME_3, "Forest"},
+                       {KXID_COLOR_SCHEME_5, "Fog"},
+                       {KXID_COLOR_SCHEME_4, "Bordeaux"},
+                       {KXID_COLOR_SCHEME_LCD, "LCD"},
+                       {KXID_PRINT_STANDARD_COLOR, "Print color"},
+                       {KXID_PRINT_STANDARD_BW, "Print black and white"},
+                       {KXID_IMAGE_STANDARD, "Image"},
+                       {KXID_UNSAVED_SCHEME, "(unsaved)"},
+                       {KXID_UNSAVED_DISPLAY_SCHEME, "(unsaved display)"},
+                       {KXID_UNSAVED_PRINT_SCHEME, "(unsaved print)"},
+                       {KXID_UNSAVED_IMAGE_SCHEME, "(unsaved image)"},
+                       {KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN, "This name is reserved."},
+                       {KXID_ALREADY_IN_LIST, "The scheme %s exists."},
+                       {KXID_DO_YOU_WANT_TO_REPLACE_IT, "Replace it?"}};
   std::shared_ptr<TSchemeDialogs> dialogs = std::make_shared<TSchemeDialogs>();
   TMemIniFile ini{QString()};
 };

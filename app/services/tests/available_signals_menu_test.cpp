@@ -5,6 +5,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/usage_trace.h"
 #include "objectmodel/values/text_format.h"
@@ -50,7 +51,6 @@ const QUuid kBlockB = KxGuid("{5B0E1C11-0000-4000-8000-000000000010}");
 const QUuid kLowPass = KxGuid("{5B0E1C11-0000-4000-8000-000000000011}");
 const QUuid kOther = KxGuid("{5B0E1C11-0000-4000-8000-000000000012}");
 const QUuid kRefusing = KxGuid("{5B0E1C11-0000-4000-8000-000000000013}");
-constexpr uint32_t kCategoryX = 0x100538, kCategoryY = 0x100539;
 
 class AvailableSignalsMenu : public AppEnvironmentTest {
  protected:
@@ -59,7 +59,7 @@ class AvailableSignalsMenu : public AppEnvironmentTest {
     TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
     SetOptionalMenuClass(kLowPass, TOptionalMenuClass::LowPassFilter);
     const auto source = [this](const QUuid&) { return Keep(Source().get()); };
-    registry.AddSignal(kSourceA, source, "Source A", signal_kind::Source, -1, {kCategoryX});
+    registry.AddSignal(kSourceA, source, "Source A", signal_kind::Source, -1, {KXID_DECODERS_AND_ANALYZERS});
     registry.AddSignal(kBroken, [](const QUuid&) -> ComPtr<ISignal> { throw std::runtime_error("no"); }, "Broken",
                        signal_kind::Source, -1, {});
     registry.AddSignal(kSourceB, source, "Source B", signal_kind::Source, -1, {});
@@ -68,9 +68,10 @@ class AvailableSignalsMenu : public AppEnvironmentTest {
         kProxy, [this](const QUuid&) { return Keep(made(ComPtr<TProxySink>(NewObject<TProxySink>(nullptr))).get()); },
         "Proxy", signal_kind::Sink, -1, {});
     const auto block = [this](const QUuid&) { return Keep(Block().get()); };
-    registry.AddSignal(kBlockA, block, "Block A", signal_kind::InputOutput, -1, {kCategoryX, kCategoryY});
+    registry.AddSignal(kBlockA, block, "Block A", signal_kind::InputOutput, -1,
+                       {KXID_DECODERS_AND_ANALYZERS, KXID_CORRELATION});
     registry.AddSignal(kBlockB, block, "Block B", signal_kind::InputOutput, -1, {});
-    registry.AddSignal(kLowPass, block, "Low pass", signal_kind::InputOutput, -1, {kCategoryY});
+    registry.AddSignal(kLowPass, block, "Low pass", signal_kind::InputOutput, -1, {KXID_CORRELATION});
     registry.AddSignal(kOther, source, "Other", 7, -1, {});
   }
   void TearDown() override {
@@ -206,7 +207,7 @@ TEST_F(AvailableSignalsMenu, CreateAllMakesOneObjectOfEachClassOfItsKind) {
 }
 
 TEST_F(AvailableSignalsMenu, AClassRegisteredAfterTheMenuExistsIsOfferedAtOnceUnderItsKind) {
-  const QString unknownCaption = UIString(0x100043) + " " + UIString(0x100036);
+  const QString unknownCaption = UIString(KXID_INSERT) + " " + UIString(KXID_UNDEFINED);
   const struct {
     uint32_t kind;
     const char* parent;
@@ -339,7 +340,8 @@ TEST_F(AvailableSignalsMenu, ANewObjectThatRefusesTheTargetIsReportedAndNotKept)
     EXPECT_TRUE(announced.isEmpty()) << entry;
     EXPECT_EQ(ActiveSignals().Count(), 0) << entry;
     ASSERT_EQ(messages.size(), 1) << entry;
-    EXPECT_EQ(messages[0], FormatText(UIString(0x180251), {QStringLiteral("Refusing"), QStringLiteral("Ch1")}));
+    EXPECT_EQ(messages[0],
+              FormatText(UIString(KXID_NEW_OBJECT_NOT_CONNECTED), {QStringLiteral("Refusing"), QStringLiteral("Ch1")}));
     EXPECT_EQ(source->GetSinkCount(), 1) << entry;
     EXPECT_TRUE(SameObject(fed->GetSource(0).get(), source.get())) << entry;
   }

@@ -6,6 +6,7 @@
 
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "graph/dx_view.h"
 #include "instruments/custom_hw.h"
@@ -60,8 +61,8 @@ class ColorListPages : public AppEnvironmentTest {
     page.ColorList()->setCurrentItem(page.ColorList()->topLevelItem(row));
     page.ColorList()->topLevelItem(row)->setSelected(true);
   }
-  TScopedUITexts texts{{0x100690, "Dark"}, {0x100691, "Light"}, {0x100692, "Automotive"},
-                       {0x10066E, "(unsaved)"}, {0x100060, "Channel "}, {0x10003D, "Trace "}};
+  TScopedUITexts texts{{KXID_COLORS_DARK, "Dark"}, {KXID_COLORS_LIGHT, "Light"}, {KXID_COLORS_AUTOMOTIVE, "Automotive"},
+                       {KXID_UNSAVED_SCHEME, "(unsaved)"}, {KXID_CH, "Channel "}, {KXID_SIGNAL_SOURCE, "Trace "}};
   std::shared_ptr<TColorListDialogs> dialogs = std::make_shared<TColorListDialogs>();
   TMemIniFile ini{QString()};
 };

@@ -1,5 +1,6 @@
 #include "services/korvex_logo.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/link_opening.h"
 #include "services/tests/scoped_ui_texts.h"
 
@@ -50,7 +51,7 @@ TEST(KorvexLogo, ShrinksWithASmallerLogoAndDrawsItStretchedBelowTheMargin) {
 }
 
 TEST(KorvexLogo, HintNamesTheSiteAndAClickOpensIt) {
-  const TScopedUITexts texts({{0x100006, "https://www.korvex.example"}, {0x10041D, "Visit %s"}});
+  const TScopedUITexts texts({{KXID_WEB_ADDRESS, "https://www.korvex.example"}, {KXID_VISIT_THE_WEB_SITE, "Visit %s"}});
   QStringList opened;
   const TURLOpener saved = SetURLOpener([&](const QUrl& url) { opened << url.toString(); });
   TKorvexLogo logo;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/resources/text_ids.h"
 #include "services/tests/scoped_ui_texts.h"
 
 namespace {
@@ -71,8 +72,11 @@ TEST(PreviewForm, TheStripShowsThePagesAndAClickShowsThatPage) {
 
 // The preview's captions, each naming its text ID, in place of the program's texts.
 TScopedUITexts PreviewCaptionTexts() {
-  return TScopedUITexts({{0x100205, "100205"}, {0x100206, "100206"}, {0x100207, "100207"}, {0x100208, "100208"},
-                         {0x100209, "100209"}});
+  return TScopedUITexts({{KXID_ZOOM_WHOLE_PAGE, "100205"},
+                         {KXID_ZOOM_PAGE_WIDTH, "100206"},
+                         {KXID_ZOOM_PAGE_HEIGHT, "100207"},
+                         {KXID_PORTRAIT, "100208"},
+                         {KXID_LANDSCAPE, "100209"}});
 }
 
 // A preview of two numbered pages, shown.
@@ -119,9 +123,11 @@ TEST_F(PreviewOfTwoPages, TheToolBarsShareOneFixedRowAndCarryTheirActions) {
     EXPECT_FALSE(form.NaviAction(tag)->icon().isNull()) << tag;
     EXPECT_TRUE(form.NaviAction(tag)->text().isEmpty()) << tag;
   }
-  const std::pair<QAction*, uint32_t> kCaptions[] = {{form.ZoomAction(0), 0x100205},        {form.ZoomAction(1), 0x100206},
-                                                     {form.ZoomAction(2), 0x100207},        {form.OrientationAction(0), 0x100208},
-                                                     {form.OrientationAction(1), 0x100209}};
+  const std::pair<QAction*, uint32_t> kCaptions[] = {{form.ZoomAction(0), KXID_ZOOM_WHOLE_PAGE},
+                                                     {form.ZoomAction(1), KXID_ZOOM_PAGE_WIDTH},
+                                                     {form.ZoomAction(2), KXID_ZOOM_PAGE_HEIGHT},
+                                                     {form.OrientationAction(0), KXID_PORTRAIT},
+                                                     {form.OrientationAction(1), KXID_LANDSCAPE}};
   for (const auto& [action, id] : kCaptions) {
     EXPECT_FALSE(action->icon().isNull()) << id;
     EXPECT_EQ(action->text(), QString::number(id, 16));

@@ -6,6 +6,7 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/settings_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
@@ -381,7 +382,7 @@ TEST(FirstRunSettings, StartsWithBothSwitchesOffAndWritesOnlyOnOk) {
       else window.close();  // what the title bar's close button sends
       return window.result() == QDialog::Accepted;
     };
-    EXPECT_EQ(ShowFirstRunSettings(ini, 0x10038A), ok);
+    EXPECT_EQ(ShowFirstRunSettings(ini, KXID_UPDATES), ok);
     EXPECT_EQ(QFile::exists(path), ok);
     if (ok) {
       const TMemIniFile written(path);

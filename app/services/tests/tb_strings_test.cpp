@@ -1,5 +1,6 @@
 #include "services/tb_strings.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/tb_own_menu_item.h"
 #include "core/resources/mem_ini_file.h"
 #include "services/tests/scoped_ui_texts.h"
@@ -164,7 +165,7 @@ TEST(TBStrings, LoadsTheStringKeysInFileOrderAndIgnoresOthers) {
 }
 
 TEST(TBDirectories, DefaultFolderFirstThenItsSubfoldersThenOthers) {
-  const TScopedUITexts texts({{0x10014B, "Default settings"}});
+  const TScopedUITexts texts({{KXID_DEFAULT_SETTINGS, "Default settings"}});
   TTBDirectories list;
   list.SetSorted(true);
   list.SetDefault_("/data/UserPresets");

@@ -1,5 +1,6 @@
 #include "services/user_presets.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/tb_own_menu_item.h"
@@ -68,16 +69,16 @@ QList<int32_t> SlotRange(int32_t last) {
 
 // The texts whose wording the tests check.
 TScopedUITexts PresetTexts() {
-  return TScopedUITexts({{0x10058A, "Preset %d"},
-                         {0x10058E, "Slot %d is empty"},
-                         {0x100162, "%s is listed"},
-                         {0x10028D, "Bad name"},
-                         {0x100593, "Cannot create %s"},
-                         {0x10058C, "Overwrite?"},
-                         {0x10058D, "Clear?"},
-                         {0x100597, "Click"},
-                         {0x100598, "Ctrl"},
-                         {0x100599, "Shift"}});
+  return TScopedUITexts({{KXID_USER_PRESET_N, "Preset %d"},
+                         {KXID_USER_PRESET_EMPTY, "Slot %d is empty"},
+                         {KXID_ALREADY_IN_LIST, "%s is listed"},
+                         {KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN, "Bad name"},
+                         {KXID_USER_PRESET_FOLDER_NOT_CREATED, "Cannot create %s"},
+                         {KXID_USER_PRESET_OVERWRITE, "Overwrite?"},
+                         {KXID_USER_PRESET_CLEAR, "Clear?"},
+                         {KXID_USER_PRESET_HINT_CLICK, "Click"},
+                         {KXID_USER_PRESET_HINT_CTRL_CLICK, "Ctrl"},
+                         {KXID_USER_PRESET_HINT_CTRL_SHIFT_CLICK, "Shift"}});
 }
 
 TEST(UserPresets, SlotFilesAndImagesAreNumberedOneToTwenty) {
@@ -401,7 +402,10 @@ TEST(UserPresets, ASlowCheckLeavesTheToolbarUsableAndResultsOfALeftWorksetAreIgn
 }
 
 TEST(UserPresets, TheToolbarMenuListsTheWorksetsAndOpeningItChecksInTheBackground) {
-  const TScopedUITexts texts({{0x10058F, "Worksets"}, {0x100590, "Add"}, {0x100591, "Remove"}, {0x10014B, "Default"}});
+  const TScopedUITexts texts({{KXID_USER_PRESET_WORKSETS, "Worksets"},
+                              {KXID_USER_PRESET_WORKSET_ADD, "Add"},
+                              {KXID_USER_PRESET_WORKSET_REMOVE, "Remove"},
+                              {KXID_DEFAULT_SETTINGS, "Default"}});
   QTemporaryDir dir;
   const QString defaultFolder = dir.filePath("UserPresets"), motor = defaultFolder + "/motor";
   QDir().mkpath(motor);

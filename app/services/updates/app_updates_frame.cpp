@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/link_opening.h"
 #include "services/app_settings.h"
 #include "services/updates/update_setting_keys.h"
@@ -21,10 +22,11 @@ constexpr int32_t kAppUpdatesHelpContext = 901;
 TAppUpdatesFrame::TAppUpdatesFrame(QWidget* parent) : TSettingsFrame(parent) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  FCheckForUpdates = new QCheckBox(UIString(0x100387), page);
-  FUsageStatistics = new QCheckBox(UIString(0x100388), page);
-  const QString target = UIString(0x100006) + QStringLiteral("/usagestats");
-  llPrivacyPolicy = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), UIString(0x100389).toHtmlEscaped()),
+  FCheckForUpdates = new QCheckBox(UIString(KXID_ANNOUNCE_AVAILABLE_UPDATES), page);
+  FUsageStatistics = new QCheckBox(UIString(KXID_COLLECT_USAGE_STATISTICS), page);
+  const QString target = UIString(KXID_WEB_ADDRESS) + QStringLiteral("/usagestats");
+  llPrivacyPolicy = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                   .arg(target.toHtmlEscaped(), UIString(KXID_PRIVACY_POLICY).toHtmlEscaped()),
                                page);
   llPrivacyPolicy->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   connect(llPrivacyPolicy, &QLabel::linkActivated, this, [](const QString& link) { OpenURL(link); });

@@ -3,6 +3,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/system_id.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/notification.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/text_format.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kUpdateAvailable = 1049483;
-constexpr uint32_t kIgnoreUpdate = 1049492;
-constexpr uint32_t kWhatsNew = 1049664;
-constexpr uint32_t kDownload = 1049484;
 const QString kIgnoredSection = QStringLiteral("AutomaticCheckForUpdatesIgnored");
 
 QString Member(const nlohmann::json& element, const char* name) {
@@ -53,16 +50,17 @@ void ShowOffer(const nlohmann::json& element, bool automatic, const QString& idS
   const QString name = GetLocalizedJSONString(element.contains("name") ? element["name"] : nlohmann::json(), QString());
   auto* notification = new TNotification;
   // The text reads "Version %s of %s": the version goes first, so the sentence names the program.
-  notification->SetText(FormatText(UIString(kUpdateAvailable), {Member(element, "version"), name}));
+  notification->SetText(FormatText(UIString(KXID_VERSION_OF_IS_AVAILABLE), {Member(element, "version"), name}));
   if (automatic && !md5.isEmpty()) {
-    notification->AddLink(UIString(kIgnoreUpdate), [md5](TNotification* bar, const QVariant&) {
+    notification->AddLink(UIString(KXID_SKIP_THIS_VERSION), [md5](TNotification* bar, const QVariant&) {
       IgnoreUpdate(md5);
       bar->Close();
     });
   }
   if (const QString log = Member(element, "changelogurl"); !log.isEmpty())
-    AddWebLink(*notification, kWhatsNew, log + QStringLiteral("?v=") + GetFileVersionStr());
-  if (const QString url = Member(element, "url"); !url.isEmpty()) AddWebLink(*notification, kDownload, url + idSuffix);
+    AddWebLink(*notification, KXID_WHAT_S_NEW, log + QStringLiteral("?v=") + GetFileVersionStr());
+  if (const QString url = Member(element, "url"); !url.isEmpty())
+    AddWebLink(*notification, KXID_DOWNLOAD, url + idSuffix);
   notification->Show();
 }
 

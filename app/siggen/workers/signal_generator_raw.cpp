@@ -1,6 +1,7 @@
 #include "siggen/workers/signal_generator_raw.h"
 
 #include "arrays/kx_array.h"
+#include "core/resources/text_ids.h"
 #include "data/data_queries.h"
 #include "data/empty_data.h"
 #include "data/nested_crop.h"
@@ -46,7 +47,7 @@ struct TSignalBlockSource {
 PTypeInfo TypeInfoGeneratorInputMode() {
   struct TRegistered {
     TKxTypeInfo info = TKxTypeInfo::Enumeration("TGeneratorInputMode", {"gimNoModulation", "gimFrequencyModulation"});
-    TRegistered() { AddEnumItemStringIDs(&info, {0x1001F0, 0x100103}); }
+    TRegistered() { AddEnumItemStringIDs(&info, {KXID_NONE, KXID_FREQUENCY}); }
   };
   static const TRegistered registered;
   return &registered.info;

@@ -1,9 +1,9 @@
 #include "signals/devices/custom_device.h"
 
+#include "core/resources/text_ids.h"
 #include "signals/signal.h"
 
 namespace {
-constexpr uint32_t kTextClose = 0x10009A;
 }
 
 TCustomDevice::TCustomDevice(IInterface* controller)
@@ -27,7 +27,7 @@ const TPublishedClass* TCustomDevice::PublishedClass() const {
 
 void TCustomDevice::CreateObjects() {
   TKxObjectEx::CreateObjects();
-  InterfaceItems()->RegisterInterfaceItem(this, "Close", kTextClose, 1300);
+  InterfaceItems()->RegisterInterfaceItem(this, "Close", KXID_CLOSE, 1300);
 }
 
 void TCustomDevice::DoChanged() { FSourceEvents->DoChanged(change::General); }

@@ -1,5 +1,6 @@
 #include "signals/settings/scope_enums.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 namespace {
@@ -20,15 +21,16 @@ struct TScopeEnumTypes {
   TKxTypeInfo FixedBaseSettings = TKxTypeInfo::Set("TFixedBaseSettings", &FixedBaseSetting);
 
   TScopeEnumTypes() {
-    AddEnumItemStringIDs(&MeasuringMode, {0x100069, 0x100068});
+    AddEnumItemStringIDs(&MeasuringMode, {KXID_STREAM, KXID_BLOCK});
     AddEnumItemsUIOrder(&MeasuringMode, {mmBlock, mmStream});
-    AddEnumItemStringIDs(&ResolutionMode, {0x10018A, 0x1002E9, 0x1002EA});
-    AddEnumItemStringIDs(&Coupling, {0x100331, 0x100332, 0x100333, 0x100334, 0x100335});
-    AddEnumItemStringIDs(&ClockSource, {0x10008D, 0x100203, 0x100330});
+    AddEnumItemStringIDs(&ResolutionMode, {KXID_FIXED, KXID_AUTO_NATIVE, KXID_AUTO_ALL});
+    AddEnumItemStringIDs(
+        &Coupling, {KXID_COUPLING_DCV, KXID_COUPLING_ACV, KXID_COUPLING_DCA, KXID_COUPLING_ACA, KXID_COUPLING_OHM});
+    AddEnumItemStringIDs(&ClockSource, {KXID_EXTERNAL, KXID_INTERNAL, KXID_DIFFERENTIAL_EXTERNAL});
     AddEnumItemsUIOrder(&ClockSource, {csInternal, csExternal, csExternalDifferential});
-    AddEnumItemStringIDs(&ClockOutput, {0x100010, 0x10006B, 0x10018A});
-    AddEnumItemStringIDs(&FixedBaseSetting, {0x10006B, 0x10006C});
-    AddEnumItemStringIDs(&InputType, {0x10049E, 0x10050E});
+    AddEnumItemStringIDs(&ClockOutput, {KXID_OFF, KXID_SAMPLE_FREQUENCY, KXID_FIXED});
+    AddEnumItemStringIDs(&FixedBaseSetting, {KXID_SAMPLE_FREQUENCY, KXID_RECORD_LENGTH});
+    AddEnumItemStringIDs(&InputType, {KXID_DIFFERENTIAL, KXID_SINGLE_ENDED_EARTHLOCK});
   }
 };
 

@@ -1,5 +1,6 @@
 #include "signals/settings/trigger_enums.h"
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 
 namespace {
@@ -22,15 +23,19 @@ struct TTriggerEnumTypes {
   TKxTypeInfo OutputEvents = TKxTypeInfo::Set("TTriggerOutputEvents", &OutputEvent);
 
   TTriggerEnumTypes() {
-    AddEnumItemStringIDs(&Kind, {0x10007F, 0x100080, 0x100081, 0x100082, 0x1002A4, 0x10033B, 0x10033C, 0x10033D,
-                                 0x10033E, 0x1003CB, 0x1003CC, 0x1003CD, 0x1003CE, 0x100473, 0x100474});
+    AddEnumItemStringIDs(&Kind,
+                         {KXID_RISING_EDGE, KXID_FALLING_EDGE, KXID_INSIDE_WINDOW, KXID_OUTSIDE_WINDOW, KXID_ANY_EDGE,
+                          KXID_ENTERING_WINDOW, KXID_EXITING_WINDOW, KXID_POSITIVE_PULSE, KXID_NEGATIVE_PULSE,
+                          KXID_PULSE_WIDTH_EITHER_POLARITY, KXID_POSITIVE_RUNT_PULSE, KXID_NEGATIVE_RUNT_PULSE,
+                          KXID_RUNT_PULSE_EITHER_POLARITY, KXID_RISING_PERIOD, KXID_FALLING_PERIOD});
     AddEnumItemsUIOrder(&Kind, {tkRisingEdge, tkFallingEdge, tkAnyEdge, tkInWindow, tkOutWindow, tkEnterWindow,
                                 tkExitWindow, tkPulsePositive, tkPulseNegative, tkPulseWidthEither,
                                 tkRuntPulsePositive, tkRuntPulseNegative, tkRuntPulseEither, tkPeriodRising,
                                 tkPeriodFalling});
-    AddEnumItemStringIDs(&Condition, {0x1001F0, 0x100348, 0x100349, 0x1003C0, 0x1003C1});
-    AddEnumItemStringIDs(&LevelMode, {0x1003C8, 0x1003C9});
-    AddEnumItemStringIDs(&OutputEvent, {0x100090, 0x100092, 0x100091, 0x10046C, 0x10046D});
+    AddEnumItemStringIDs(&Condition, {KXID_NONE, KXID_SHORTER_THAN, KXID_LONGER_THAN, KXID_INSIDE, KXID_OUTSIDE});
+    AddEnumItemStringIDs(&LevelMode, {KXID_RELATIVE, KXID_ABSOLUTE});
+    AddEnumItemStringIDs(&OutputEvent, {KXID_GENERATOR_START, KXID_GENERATOR_STOP, KXID_GENERATOR_NEW_PERIOD,
+                                        KXID_OSCILLOSCOPE_RUNNING, KXID_OSCILLOSCOPE_TRIGGERED});
   }
 };
 

@@ -1,8 +1,8 @@
 #include "signals/storage/key_ciphers.h"
 
-namespace {
+#include "core/resources/text_ids.h"
 
-constexpr uint32_t kNoInfoTextId = 0x1002D0;
+namespace {
 
 template <class F>
 uint32_t ForEachKind(uint32_t kindMask, bool highestFirst, F apply) {
@@ -65,7 +65,7 @@ QList<uint32_t> TKeyCipherInfo::GetInfoKXIDs(uint32_t kindMask) const {
     else
       ids += FKeyCipherKXIDs[index];
   }
-  if (unknown) ids.append(kNoInfoTextId);
+  if (unknown) ids.append(KXID_NO_CIPHER_INFO);
   return ids;
 }
 
@@ -81,7 +81,7 @@ TKeyCipherInfo& KeyCipherInfo() {
 
 void RegisterDataProtectionKinds() {
   KeyCipherList().Add(0x2, KeyCipherClassOf<TKeyCipherQUWA>());
-  KeyCipherInfo().Add(0x2, {0x1002CE, 0x1001AA});
+  KeyCipherInfo().Add(0x2, {KXID_KEY_CIPHER_QUWA, KXID_KEY_CIPHER_QUWA_INFO});
 }
 
 uint32_t& FailedDataProtectionKinds() {

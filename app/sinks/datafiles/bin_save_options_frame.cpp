@@ -1,6 +1,7 @@
 #include "sinks/datafiles/bin_save_options_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "coregui/resources/small_controls.h"
 
@@ -8,11 +9,10 @@
 #include <QLabel>
 
 namespace {
-constexpr uint32_t kDataTypeLabel = 0x001001CA;
 }
 
 TBINSaveOptionsFrame::TBINSaveOptionsFrame(QWidget* parent) : TCustomSaveOptionsFrame(parent) {
-  auto* label = new QLabel(UIString(kDataTypeLabel) + QLatin1Char(':'), GroupBox());
+  auto* label = new QLabel(UIString(KXID_DATA_TYPE) + QLatin1Char(':'), GroupBox());
   label->move(8, 28);
   FDataTypeCombo = new TShadowComboBox(GroupBox());
   FDataTypeCombo->setGeometry(8, 48, 184, FDataTypeCombo->sizeHint().height());

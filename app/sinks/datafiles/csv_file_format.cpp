@@ -1,6 +1,7 @@
 #include "sinks/datafiles/csv_file_format.h"
 
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "sinks/datafiles/csv_save_options_frame.h"
@@ -43,10 +44,10 @@ QWidget* TASCIIFileFormat::CreateSaveOptionsFrame() {
 }
 
 void TASCIIFileFormat::InitSaveOptionsFrame(const TInterfaceList& AObjectList) {
-  constexpr uint32_t kRelativeTimeText = 0x001001D4, kFrequencyText = 0x00100103;
   const ComPtr<ISource> first = SourceAt(ExpandedSources(AObjectList), 0);
   auto* frame = static_cast<TASCIISaveOptionsFrame*>(SaveOptionsFrame());
-  frame->RelativeTimeCheck()->setText(UIString(first && first->GetDomain() == dmFrequency ? kFrequencyText : kRelativeTimeText));
+  frame->RelativeTimeCheck()->setText(
+      UIString(first && first->GetDomain() == dmFrequency ? KXID_FREQUENCY : KXID_RELATIVE_TIME));
 }
 
 void TASCIIFileFormat::LoadSaveOptions(TMemIniFile* Options) {

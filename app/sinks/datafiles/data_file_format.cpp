@@ -1,5 +1,6 @@
 #include "sinks/datafiles/data_file_format.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/file_save_stream.h"
 #include "sinks/datafiles/id_texts.h"
 
@@ -44,13 +45,12 @@ bool SaveFileAtomically(const QString& fileName, const std::function<bool(TStrea
 
 QString SaveObjectDataFailure(TCustomDataFileFormat& format, const TInterfaceList& objects, const QString& fileName,
                               TMemIniFile* options) {
-  constexpr uint32_t kSaveFailed = 0x00100A90;
   QString reason;
   try {
     if (format.SaveObjectData(objects, fileName, options)) return QString();
   } catch (const std::exception& e) {
     reason = QString::fromUtf8(e.what());
   }
-  const QString message = FormatIDText(kSaveFailed, {fileName});
+  const QString message = FormatIDText(KXID_DATA_NOT_SAVED, {fileName});
   return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }

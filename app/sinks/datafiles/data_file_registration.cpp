@@ -1,5 +1,6 @@
 #include "sinks/datafiles/data_file_registration.h"
 
+#include "core/resources/text_ids.h"
 #include "graph/save_data_hook.h"
 #include "objectmodel/items/enum_texts.h"
 #include "signals/signal_registry.h"
@@ -21,7 +22,7 @@ void RegisterDataFileFormats() {
   RegisterDiskWriterClasses();
   RegisterOutputSinkClasses();
   CatalogueSignalClass(SignalClassOf<TSinkMeter>());
-  AddEnumItemStringIDs(TypeInfoFileNameOption(), {1048670, 1049176});
+  AddEnumItemStringIDs(TypeInfoFileNameOption(), {KXID_SERIAL_NUMBER, KXID_TIME_100258});
   formats.Add(std::make_unique<TMATFileFormat>());
   formats.Add(std::make_unique<TWAVFileFormat>());
   formats.Add(std::make_unique<TBINFileFormat>());

@@ -1,5 +1,6 @@
 #include "sinks/datafiles/file_routines.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "sinks/datafiles/id_texts.h"
 #include "sinks/datafiles/save_questions.h"
@@ -8,9 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-constexpr uint32_t kInvalidFileName = 0x00100223;
-constexpr uint32_t kFolderMissing = 0x00100224;
-constexpr uint32_t kOverwriteQuestion = 0x00100225;
 
 bool IsRefusedChar(QChar c) { return c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c); }
 }  // namespace
@@ -35,12 +33,13 @@ bool ValidateTargetFileName(const QString& FileName, bool ShowErrors) {
   const qsizetype slash = FileName.lastIndexOf(QLatin1Char('/'));
   const QString name = FileName.mid(slash + 1);
   if (name.isEmpty() || ReplaceInvalidFileNameChars(name, QChar(0xFFFF)) != name) {
-    if (ShowErrors) MessageDlgText(FormatIDText(kInvalidFileName, {FileName}), TMessageKind::Error);
+    if (ShowErrors) MessageDlgText(FormatIDText(KXID_THE_FILE_NAME_IS_NOT, {FileName}), TMessageKind::Error);
     return false;
   }
   const QString folder = slash > 0 ? FileName.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    MessageDlgText(FormatIDText(kFolderMissing, {QLatin1Char('"') + folder + QLatin1Char('"')}), TMessageKind::Error);
+    MessageDlgText(FormatIDText(KXID_THE_FOLDER_DOES_NOT_EXIST, {QLatin1Char('"') + folder + QLatin1Char('"')}),
+                   TMessageKind::Error);
     return false;
   }
   return true;
@@ -62,5 +61,5 @@ bool ConfirmOverwrite(const QString& FileName, const QString& Extension, TFileNa
                       const QString& Prefix) {
   if (!ValidateTargetFileName(FileName, ShowErrors)) return false;
   if (!NumberedFileExists(FileName, Extension, Options)) return true;
-  return AskSaveQuestion(Prefix + FormatIDText(kOverwriteQuestion, {FileName}));
+  return AskSaveQuestion(Prefix + FormatIDText(KXID_EXISTS_ALREADY_OVERWRITE_IT, {FileName}));
 }

@@ -1,22 +1,17 @@
 #include "sinks/datafiles/json_save_options_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 
-namespace {
-constexpr uint32_t kSaveLabel = 0x001000BA;
-constexpr uint32_t kSettingsText = 0x0010015B;
-constexpr uint32_t kDataText = 0x00100480;
-}  // namespace
-
 TJSONSaveOptionsFrame::TJSONSaveOptionsFrame(QWidget* parent) : TCustomSaveOptionsFrame(parent) {
-  auto* label = new QLabel(UIString(kSaveLabel) + QLatin1Char(':'), GroupBox());
+  auto* label = new QLabel(UIString(KXID_SAVE) + QLatin1Char(':'), GroupBox());
   label->move(8, 28);
-  FSaveSettings = new QCheckBox(UIString(kSettingsText), GroupBox());
+  FSaveSettings = new QCheckBox(UIString(KXID_SETTINGS_10015B), GroupBox());
   FSaveSettings->move(8, 48);
-  FSaveData = new QCheckBox(UIString(kDataText), GroupBox());
+  FSaveData = new QCheckBox(UIString(KXID_DATA_100480), GroupBox());
   FSaveData->move(8, 68);
 }

@@ -1,6 +1,7 @@
 #include "sinks/datafiles/save_data_dialog.h"
 
 #include "core/objects/kx_object.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "sinks/datafiles/data_file_format.h"
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kOneFilePerObject = 0x0010059F;
-constexpr uint32_t kObjectsNotSaved = 0x001005A0;
 
 TSaveDataDialogPresenter& Presenter() {
   static TSaveDataDialogPresenter presenter;
@@ -92,8 +90,9 @@ class TSaveSession {
         }
       }
       if (remaining.isEmpty()) break;
-      const QString question = FormatIDText(kObjectsNotSaved, {skipped.join(QStringLiteral(", ")), format->Description()});
-      if (!AskSaveQuestion(question, QString::number(kObjectsNotSaved))) break;
+      const QString question =
+          FormatIDText(KXID_CANNOT_BE_SAVED_AS, {skipped.join(QStringLiteral(", ")), format->Description()});
+      if (!AskSaveQuestion(question, QString::number(KXID_CANNOT_BE_SAVED_AS))) break;
     }
     return result;
   }
@@ -118,7 +117,8 @@ class TSaveSession {
       FIndices.push_back(i);
       filters << (format->CanSaveObjectData(FObjects)
                       ? format->Filter()
-                      : QStringLiteral("%1 (*.%2)").arg(FormatIDText(kOneFilePerObject, {format->Description()}), format->Extension()));
+                      : QStringLiteral("%1 (*.%2)")
+                            .arg(FormatIDText(KXID_FILES, {format->Description()}), format->Extension()));
     }
     FDialog.setNameFilters(filters);
     FDialog.SetFilterIndex(selected);

@@ -1,6 +1,7 @@
 #include "sinks/datafiles/save_options_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -8,11 +9,10 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr uint32_t kOptionsCaption = 0x001001B2;
 }
 
 TCustomSaveOptionsFrame::TCustomSaveOptionsFrame(QWidget* parent) : QWidget(parent) {
-  FGroupBox = new QGroupBox(UIString(kOptionsCaption), this);
+  FGroupBox = new QGroupBox(UIString(KXID_FILE), this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FGroupBox);

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
@@ -11,7 +12,6 @@
 #include "sinks/diskwriter/stream_file.h"
 
 namespace {
-constexpr uint32_t kTextBinFormat = 1049131;
 
 bool IsOutputType(uint32_t type) {
   for (uint32_t flag = 0x400; flag <= 0x80000; flag <<= 1)
@@ -26,7 +26,7 @@ TBINStreamFormat::TBINStreamFormat(TSinkDiskWriter* ADiskWriter) : TCustomStream
   FMaxSourcesPerFile = 0;
 }
 
-QString TBINStreamFormat::Format() { return UIString(kTextBinFormat); }
+QString TBINStreamFormat::Format() { return UIString(KXID_BINARY); }
 
 void TBINStreamFormat::SetOutputDataType(uint32_t value) {
   if (!IsOutputType(value)) value = kDefaultOutputType;

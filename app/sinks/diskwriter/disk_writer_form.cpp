@@ -1,5 +1,6 @@
 #include "sinks/diskwriter/disk_writer_form.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/resources/speed_button_glyphs.h"
@@ -37,11 +38,6 @@
 #include <functional>
 
 namespace {
-constexpr uint32_t kTextFileNameStart = 1049007, kTextFormat = 1049130, kTextFileSizeLimit = 1049133,
-                   kTextStoreOneOfN = 1049277, kTextStoreMax = 1050176, kTextDeleteOnMax = 1050177,
-                   kTextResetStoreMax = 1050175, kTextCloseFiles = 1049126, kTextShowFolder = 1050202,
-                   kTextExample = 1048953, kTextSignalSource = 1048637, kTextEnterAValue = 1049122,
-                   kTextMain = 1049069, kTextStopped = 0x001004F2;
 
 QString Caption(uint32_t id) { return UIString(id) + QLatin1Char(':'); }
 
@@ -92,7 +88,7 @@ void TDiskWriterForm::Build() {
   tsMain = new QWidget(pcOptions);
   tsExtra = new QWidget(pcOptions);
   new QVBoxLayout(tsExtra);
-  pcOptions->addTab(tsMain, UIString(kTextMain));
+  pcOptions->addTab(tsMain, UIString(KXID_GENERAL));
   pcOptions->addTab(tsExtra, QString());
   auto* grid = new QGridLayout(tsMain);
   QWidget* parent = tsMain;
@@ -102,13 +98,13 @@ void TDiskWriterForm::Build() {
   lblStopped->setStyleSheet(QStringLiteral("color: #c00000;"));
   lblStopped->hide();
   grid->addWidget(lblStopped, row++, 0, 1, 3);
-  grid->addWidget(new QLabel(Caption(kTextFileNameStart), parent), row++, 0, 1, 3);
+  grid->addWidget(new QLabel(Caption(KXID_FILE_NAME_START), parent), row++, 0, 1, 3);
   edtFileName = new QLineEdit(parent);
   btSelectFile = new QToolButton(parent);
   btSelectFile->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
   btnShowFolder = new QToolButton(parent);
   btnShowFolder->setIcon(GlyphFolder());
-  btnShowFolder->setToolTip(UIString(kTextShowFolder));
+  btnShowFolder->setToolTip(UIString(KXID_SHOW_FOLDER));
   btnShowFolder->setEnabled(false);
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(edtFileName);
@@ -125,28 +121,28 @@ void TDiskWriterForm::Build() {
   lblExample2 = new QLabel(parent);
   grid->addWidget(lblExample, row++, 0, 1, 3);
   grid->addWidget(lblExample2, row++, 0, 1, 3);
-  grid->addWidget(new QLabel(Caption(kTextFormat), parent), row++, 0);
+  grid->addWidget(new QLabel(Caption(KXID_FORMAT), parent), row++, 0);
   cbFormat = new QComboBox(parent);
   grid->addWidget(cbFormat, row++, 0, 1, 3);
   chkAllSources = new QCheckBox(parent);
   chkAllStreams = new QCheckBox(parent);
   grid->addWidget(chkAllSources, row++, 0, 1, 3);
   grid->addWidget(chkAllStreams, row++, 0, 1, 3);
-  grid->addWidget(new QLabel(Caption(kTextFileSizeLimit), parent), row++, 0);
+  grid->addWidget(new QLabel(Caption(KXID_FILE_SIZE_LIMIT), parent), row++, 0);
   cbLimitFileSizeTo = new QComboBox(parent);
   cbLimitFileSizeTo->setEditable(true);
   grid->addWidget(cbLimitFileSizeTo, row++, 0, 1, 3);
-  grid->addWidget(new QLabel(Caption(kTextStoreOneOfN), parent), row, 0);
+  grid->addWidget(new QLabel(Caption(KXID_STORE_ONE_OF_N), parent), row, 0);
   seStoreOneOfEvery = new QLineEdit(parent);
-  auto* btCloseFiles = new QPushButton(UIString(kTextCloseFiles), parent);
+  auto* btCloseFiles = new QPushButton(UIString(KXID_CLOSE_FILES), parent);
   grid->addLayout(StepperRow(seStoreOneOfEvery, [this](int step) { StepStoreOneOfN(step); }), row, 1);
   grid->addWidget(btCloseFiles, row++, 2);
-  grid->addWidget(new QLabel(UIString(kTextStoreMax), parent), row, 0);
+  grid->addWidget(new QLabel(UIString(KXID_STORE_MAXIMUM), parent), row, 0);
   seStoreMax = new QLineEdit(parent);
-  auto* btnResetStoreMax = new QPushButton(UIString(kTextResetStoreMax), parent);
+  auto* btnResetStoreMax = new QPushButton(UIString(KXID_RESET_STORED_MAXIMUM), parent);
   grid->addLayout(StepperRow(seStoreMax, [this](int step) { StepStoreMax(step); }), row, 1);
   grid->addWidget(btnResetStoreMax, row++, 2);
-  chkDeleteOnMaxStored = new QCheckBox(UIString(kTextDeleteOnMax), parent);
+  chkDeleteOnMaxStored = new QCheckBox(UIString(KXID_DELETE_WHEN_THE_MAXIMUM_IS), parent);
   grid->addWidget(chkDeleteOnMaxStored, row++, 0, 1, 3);
   for (QLineEdit* edit : {edtFileName, seStoreOneOfEvery, seStoreMax}) edit->installEventFilter(this);
   cbLimitFileSizeTo->installEventFilter(this);
@@ -178,7 +174,7 @@ void TDiskWriterForm::Fill() {
   FFilling = true;
   const QString caption = FDiskWriter->GetName(1, TNameFlags(nfAliasIfAvailable | nfShort));
   const bool stopped = !FDiskWriter->StopReason().isEmpty();
-  setWindowTitle(stopped ? caption + QStringLiteral(" \u2013 ") + UIString(kTextStopped) : caption);
+  setWindowTitle(stopped ? caption + QStringLiteral(" \u2013 ") + UIString(KXID_STOPPED) : caption);
   lblStopped->setText(FDiskWriter->StopText());
   lblStopped->setVisible(stopped);
   cbFormat->clear();
@@ -264,11 +260,11 @@ void TDiskWriterForm::UpdateExamples() {
   if (!FDiskWriter || !lblExample) return;
   const QString name = QFileInfo(FileName()).fileName();
   if (FDiskWriter->StreamFormat() && FDiskWriter->StreamFormat()->AllSourcesInOne()) {
-    lblExample->setText(UIString(kTextExample) + QStringLiteral(": ") + ExampleList(name, 1));
+    lblExample->setText(UIString(KXID_EXAMPLE) + QStringLiteral(": ") + ExampleList(name, 1));
     lblExample2->clear();
   } else {
-    lblExample->setText(UIString(kTextSignalSource) + QStringLiteral(" 1: ") + ExampleList(name, 1));
-    lblExample2->setText(UIString(kTextSignalSource) + QStringLiteral(" 2: ") + ExampleList(name, 2));
+    lblExample->setText(UIString(KXID_SIGNAL_SOURCE) + QStringLiteral(" 1: ") + ExampleList(name, 1));
+    lblExample2->setText(UIString(KXID_SIGNAL_SOURCE) + QStringLiteral(" 2: ") + ExampleList(name, 2));
   }
 }
 
@@ -358,7 +354,7 @@ void TDiskWriterForm::CloseClicked() {
     if (FDiskWriter && FDiskWriter->SetBaseFileNameCheck(FileName(), true)) accept();
     return;
   }
-  if (MessageDlgIDs({kTextEnterAValue}, TMessageKind::Error, Buttons({mbOK, mbCancel})) == ButtonResult(mbCancel))
+  if (MessageDlgIDs({KXID_ENTER_A_VALUE}, TMessageKind::Error, Buttons({mbOK, mbCancel})) == ButtonResult(mbCancel))
     reject();
 }
 

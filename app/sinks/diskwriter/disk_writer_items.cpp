@@ -1,5 +1,6 @@
 // The disk writer's published properties and methods and the interface items that show them.
 
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/published_class.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
@@ -13,10 +14,12 @@ constexpr TUICategory kCategoryWindow = 10000;
 constexpr int32_t kStoreOneOfNMax = 1000000;
 
 namespace text {
-constexpr uint32_t FileNameOptions = 1049418, FormatIndex = 1049130, ShowControlWindow = 1049135,
-                   UseTemporaryFile = 1050178, AllSourcesInOne = 1049127, AllChunksInOne = 1049128,
-                   UserFileSizeLimit = 1049133, NoLimit = 1049464, StoreOneOfN = 1049277, StoreMax = 1050176,
-                   CloseFiles = 1049126, StoreMaxReset = 1050175;
+constexpr uint32_t FileNameOptions = KXID_FILE_NAME_OPTIONS, FormatIndex = KXID_FORMAT,
+                   ShowControlWindow = KXID_EDIT_10022F, UseTemporaryFile = KXID_USE_A_TEMPORARY_FILE,
+                   AllSourcesInOne = KXID_ALL_SOURCES_IN_ONE_FILE, AllChunksInOne = KXID_ALL_CHUNKS_IN_ONE_FILE,
+                   UserFileSizeLimit = KXID_FILE_SIZE_LIMIT, NoLimit = KXID_NO_LIMIT, StoreOneOfN = KXID_STORE_ONE_OF_N,
+                   StoreMax = KXID_STORE_MAXIMUM, CloseFiles = KXID_CLOSE_FILES,
+                   StoreMaxReset = KXID_RESET_STORED_MAXIMUM;
 }
 
 PTypeInfo TypeInfoFileNameOptions() {

@@ -2,6 +2,7 @@
 
 #include "core/platform/message_queue.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/tasks/string_poster.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/routines/general_routines.h"
@@ -17,14 +18,6 @@
 #include <limits>
 
 namespace {
-constexpr uint32_t kTextName = 1049129;
-constexpr uint32_t kTextDescription = 1049592;
-constexpr uint32_t kTextWasDisconnected = 1049302;
-constexpr uint32_t kTextStoppedWriting = 0x00180270;
-constexpr uint32_t kTextTooLittleSpace = 0x00180272;
-constexpr uint32_t kTextFolderUnreachable = 0x00180273;
-constexpr uint32_t kTextDeliveredBeforeOthers = 0x00180274;
-constexpr uint32_t kTextNotWritten = 0x00180275;
 constexpr int32_t kImageIndex = 366;
 constexpr uint32_t kAllSampleTypes = 0x801FFFFF;
 constexpr uint32_t kCsvFileTypeID = 4;
@@ -55,8 +48,8 @@ TSinkDiskWriter::TSinkDiskWriter(IInterface* controller)
   EventSink().SetWaitOnAll(false);
   FImageIndex = kImageIndex;
   SetSupportedDataTypesSI(kAllSampleTypes);
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
+  SetNameID(KXID_DISK_WRITER);
+  SetDescriptionID(KXID_WRITES_THE_DATA_OF_ITS);
   SetHelpContext(kHelpContext);
   SetMaxSourceCount(0);
   int32_t index = 0;
@@ -419,13 +412,15 @@ void TSinkDiskWriter::FinishAndClose(int32_t t) {
 
 QString TSinkDiskWriter::OpenFailure(int32_t t) {
   const QString folder = QFileInfo(FBaseFileName).absolutePath();
-  if (!QFileInfo(folder).isDir()) return FormatIDText(kTextFolderUnreachable, {QDir::toNativeSeparators(folder)});
-  if (!FStreamFormat->HasDiskSpace(t)) return FormatIDText(kTextTooLittleSpace, {QDir::toNativeSeparators(folder)});
+  if (!QFileInfo(folder).isDir())
+    return FormatIDText(KXID_FOLDER_CANNOT_BE_REACHED, {QDir::toNativeSeparators(folder)});
+  if (!FStreamFormat->HasDiskSpace(t))
+    return FormatIDText(KXID_TOO_LITTLE_SPACE_FOR_NEXT_FILE, {QDir::toNativeSeparators(folder)});
   return FStreamFormat->TakeFailure(t);
 }
 
 void TSinkDiskWriter::Stop(int32_t t, ISource* source, QString reason) {
-  FStopReason = reason.isEmpty() ? UIString(kTextNotWritten) : std::move(reason);
+  FStopReason = reason.isEmpty() ? UIString(KXID_DATA_NOT_WRITTEN) : std::move(reason);
   PostDebugLine(StopText());
   if (t < 0)
     AutoDisconnectSources();
@@ -436,7 +431,7 @@ void TSinkDiskWriter::Stop(int32_t t, ISource* source, QString reason) {
 
 QString TSinkDiskWriter::StopText() {
   if (FStopReason.isEmpty()) return {};
-  return FormatIDText(kTextStoppedWriting, {GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)), FStopReason});
+  return FormatIDText(KXID_STOPPED_WRITING, {GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)), FStopReason});
 }
 
 void TSinkDiskWriter::SourceChanged(ISource* source, uint32_t AChanges) {
@@ -454,7 +449,7 @@ void TSinkDiskWriter::SourceChanged(ISource* source, uint32_t AChanges) {
       FStreamFormat->FinishChunk(-1);
       FStreamFormat->CloseFile(-1);
     }
-    Stop(n, source, UIString(kTextDeliveredBeforeOthers));
+    Stop(n, source, UIString(KXID_SOURCE_DELIVERED_BEFORE_OTHERS));
     return;
   }
   if (FStoreOneOfN > 1 && (AChanges & kNewData)) {
@@ -537,11 +532,11 @@ intptr_t TSinkDiskWriter::HandleMessage(const TMessage& message) {
   try {
     const QString name = GetName(0, TNameFlags(nfAliasIfAvailable | nfShort));
     if (FStopReason.isEmpty()) {
-      MessageDlgIDs({kTextWasDisconnected}, TMessageKind::Information, Buttons({mbOK}), 0, {name}, true);
+      MessageDlgIDs({KXID_WAS_DISCONNECTED}, TMessageKind::Information, Buttons({mbOK}), 0, {name}, true);
     } else {
       // A box whose answer was remembered stays away; the status bar still tells.
       FStopNotice.Show(StopText());
-      MessageDlgIDs({kTextWasDisconnected, kTextStoppedWriting}, TMessageKind::Warning, Buttons({mbOK}), 0,
+      MessageDlgIDs({KXID_WAS_DISCONNECTED, KXID_STOPPED_WRITING}, TMessageKind::Warning, Buttons({mbOK}), 0,
                     {name, name, FStopReason}, true);
     }
   } catch (...) {

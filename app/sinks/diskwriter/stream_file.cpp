@@ -2,6 +2,7 @@
 
 #include "sinks/diskwriter/block_write_stream.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "sinks/datafiles/id_texts.h"
 
@@ -16,7 +17,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr uint32_t kTextCannotOpenFile = 1050179;
 }
 
 TStreamFileFactory& StreamFileFactory() {
@@ -48,7 +48,7 @@ bool MoveFileNoReplace(const QString& from, const QString& to) {
 TStreamFile::TStreamFile(const QString& finalName, bool useTemporary) : FFinalName(finalName), FWrittenName(finalName) {
   if (useTemporary) {
     if (QFileInfo::exists(finalName) && !QFile::remove(finalName) && QFileInfo::exists(finalName))
-      throw std::runtime_error(FormatIDText(kTextCannotOpenFile, {finalName}).toStdString());
+      throw std::runtime_error(FormatIDText(KXID_CANNOT_OPEN_FILE, {finalName}).toStdString());
     FWrittenName = ChangeFileExtension(finalName, QStringLiteral(".tmp"));
   }
   FStream = StreamFileFactory()(FWrittenName);

@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "coregui/resources/small_controls.h"
 #include "signals/source_sink.h"
@@ -20,7 +21,6 @@
 #include <limits>
 
 namespace {
-constexpr uint32_t kTextFormat = 1049132;
 constexpr uint64_t kMaxRiffField = std::numeric_limits<uint32_t>::max();
 // "RIFF" bytes besides the samples: "WAVE", the "fmt " chunk, the "data" header, a "TIME" chunk.
 constexpr uint64_t kRiffOverhead = 4 + 24 + 8 + 16;
@@ -55,7 +55,7 @@ TWAVStreamFormat::TWAVStreamFormat(TSinkDiskWriter* ADiskWriter) : TCustomStream
 
 TWAVStreamFormat::~TWAVStreamFormat() = default;
 
-QString TWAVStreamFormat::Format() { return UIString(kTextFormat); }
+QString TWAVStreamFormat::Format() { return UIString(KXID_WAVE); }
 
 void TWAVStreamFormat::SetOutputDataType(uint32_t value) {
   if (value == FOutputDataType) return;

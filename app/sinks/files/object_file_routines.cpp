@@ -5,6 +5,7 @@
 #include "core/iff/iff_load_save.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "data/kx_data.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/devices/device_load_start.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t KXID_OBJECT_FILE_EXTENSION = 1048585;
-constexpr uint32_t KXID_CANNOT_CREATE_FILE = 1048857;
 const TFourChars kDescriptionID{"DESC"};
 const TFourChars kSaveOptionsID{"SAVO"};
 const TFourChars kGeneratorTypeID{"AWG "};
@@ -129,8 +128,8 @@ uint32_t LoadObjectFromFile(IInterface* AObject, const QString& wsFileName, uint
 
 uint32_t LoadGeneratorFromFiles(IInterface* AObject, const QStringList& AFiles) {
   if (!QueryAs<IFunctionGenerator>(AObject)) return kNothingLoaded;
-  const QStringList accepted{(QStringLiteral(".") + UIString(KXID_OBJECT_FILE_EXTENSION)).toUpper(), QStringLiteral(".WAV"),
-                             QStringLiteral(".DAT")};
+  const QStringList accepted{(QStringLiteral(".") + UIString(KXID_SETTINGS_FILE_EXTENSION)).toUpper(),
+                             QStringLiteral(".WAV"), QStringLiteral(".DAT")};
   for (const QString& name : AFiles) {
     const QString suffix = QFileInfo(name).suffix();
     if (!suffix.isEmpty() && accepted.contains(QStringLiteral(".") + suffix.toUpper()))

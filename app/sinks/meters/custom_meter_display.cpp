@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/draw_shape.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr double kEmptyRangeWidth = 1e-12;
 constexpr int32_t kFrameMargin = 4;
 constexpr int32_t kFrameCorner = 10;
-constexpr uint32_t kColorTextID = 1048903;
-constexpr uint32_t kAsSourceTextID = 1049205;
 }  // namespace
 
 TCustomMeterDisplay::TCustomMeterDisplay(QWidget* parent) : QWidget(parent) {
@@ -147,15 +146,15 @@ void TCustomMeterDisplay::ColorActionExecute(int tag) {
 }
 
 void TCustomMeterDisplay::CreateColorActions(TKXAction*& source, TKXAction*& custom) {
-  source = NewPopupAction(this, UIString(kAsSourceTextID), 0, [this](int tag) { ColorActionExecute(tag); });
-  custom = NewPopupAction(this, UIString(kUserDefinedTextID) + QStringLiteral("..."), 1,
+  source = NewPopupAction(this, UIString(KXID_AS_SOURCE), 0, [this](int tag) { ColorActionExecute(tag); });
+  custom = NewPopupAction(this, UIString(KXID_USER_DEFINED) + QStringLiteral("..."), 1,
                           [this](int tag) { ColorActionExecute(tag); });
 }
 
 void TCustomMeterDisplay::AddColorSubmenu(QMenu* menu, TKXAction* source, TKXAction* custom) {
   source->setChecked(FDisplayColor == kNoColor);
   custom->setChecked(FDisplayColor != kNoColor);
-  AddPopupSubmenu(menu, UIString(kColorTextID), {source, custom});
+  AddPopupSubmenu(menu, UIString(KXID_COLOR), {source, custom});
 }
 
 void TCustomMeterDisplay::UpdateCurrentColor() { SetCurrentColor(FSourceColor); }

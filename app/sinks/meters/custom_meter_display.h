@@ -106,8 +106,6 @@ class TCustomMeterDisplay : public QWidget {
   // The margin and the caption's point size of every kind's layout, at 96 pixels per inch.
   static constexpr int32_t kMargin = 4;
   static constexpr int32_t kCaptionPoints = 10;
-  // "User defined", the caption of the entries that ask for a setting of the display's own.
-  static constexpr uint32_t kUserDefinedTextID = 1048735;
 
   void SetCurrentColor(TColor value);
   void SetWarningRegion(const QRegion& region);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form_dbl.h"
@@ -14,14 +15,6 @@
 #include "objectmodel/values/text_format.h"
 #include "sinks/meters/meter_popup_items.h"
 #include "sinks/meters/needle_meter.h"
-
-namespace {
-constexpr uint32_t kRangeTextID = 1048686;
-constexpr uint32_t kAutoRangeTextID = 1048688;
-constexpr uint32_t kMinimumTextID = 1048662;
-constexpr uint32_t kMaximumTextID = 1048663;
-constexpr uint32_t kEqualEndsTextID = 1049087;
-}  // namespace
 
 TMeterDisplayGauge::TMeterDisplayGauge(QWidget* parent) : TCustomMeterDisplay(parent) {
   FSettings = std::make_unique<TMeterDisplayGaugeSettings>(this);
@@ -33,8 +26,8 @@ TMeterDisplayGauge::TMeterDisplayGauge(QWidget* parent) : TCustomMeterDisplay(pa
                          RGBColor(255, 0, 0)};
   UpdateCurrentColor();
   CreateColorActions(actColorSource, actColorCustom);
-  actRangeAuto = NewPopupAction(this, UIString(kAutoRangeTextID), 0, [this](int tag) { RangeActionExecute(tag); });
-  actRangeUserDefined = NewPopupAction(this, UIString(kUserDefinedTextID) + QStringLiteral("..."), 1,
+  actRangeAuto = NewPopupAction(this, UIString(KXID_AUTO_RANGING), 0, [this](int tag) { RangeActionExecute(tag); });
+  actRangeUserDefined = NewPopupAction(this, UIString(KXID_USER_DEFINED) + QStringLiteral("..."), 1,
                                        [this](int tag) { RangeActionExecute(tag); });
 }
 
@@ -121,7 +114,7 @@ void TMeterDisplayGauge::FillPopupMenu(QMenu* menu) {
   AddColorSubmenu(menu, actColorSource, actColorCustom);
   actRangeAuto->setChecked(AutoRange());
   actRangeUserDefined->setChecked(!AutoRange());
-  AddPopupSubmenu(menu, UIString(kRangeTextID), {actRangeAuto, actRangeUserDefined});
+  AddPopupSubmenu(menu, UIString(KXID_RANGE), {actRangeAuto, actRangeUserDefined});
 }
 
 void TMeterDisplayGauge::RangeActionExecute(int tag) {
@@ -130,9 +123,9 @@ void TMeterDisplayGauge::RangeActionExecute(int tag) {
     return;
   }
   TEditFormDbl form(this);
-  form.setWindowTitle(UIString(kRangeTextID));
-  form.SetLabelText(0, UIString(kMinimumTextID));
-  form.SetLabelText(1, UIString(kMaximumTextID));
+  form.setWindowTitle(UIString(KXID_RANGE));
+  form.SetLabelText(0, UIString(KXID_MINIMUM));
+  form.SetLabelText(1, UIString(KXID_MAXIMUM));
   form.Edit1->setText(GeneralFloatText(FUserMinValue));
   form.Edit2->setText(GeneralFloatText(FUserMaxValue));
   form.ValidateType1 = form.ValidateType2 = vtFloat;
@@ -142,7 +135,7 @@ void TMeterDisplayGauge::RangeActionExecute(int tag) {
     const bool numbers = TryEvaluateToFloat(sender->Edit1->text(), a) && TryEvaluateToFloat(sender->Edit2->text(), b);
     // A refusal must never come out empty, so a missing text falls back to English.
     if (!numbers || a != b) return QString();
-    return TextOrDefault(kEqualEndsTextID, QStringLiteral("The two ends of the range must differ."));
+    return TextOrDefault(KXID_RANGE_ENDS_EQUAL, QStringLiteral("The two ends of the range must differ."));
   };
   if (!DialogPresenter().ExecuteDialog(form)) return;
   double a = 0, b = 0;

@@ -10,14 +10,13 @@
 
 #include "core/platform/message_queue.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/values/number_format.h"
 
 namespace {
-constexpr uint32_t kFolderTitleTextID = 1049692;
-constexpr uint32_t kFolderButtonTextID = 1048604;
 constexpr uint32_t kReportMessage = kWmUser + 1;
 // Days from 1899-12-30, the start of the program's date-time values, to the Unix epoch.
 constexpr double kUnixEpochDays = 25569.0;
@@ -38,11 +37,11 @@ TMeterLogFiles::TMeterLogFiles()
 TMeterLogFiles::~TMeterLogFiles() { Stop(); }
 
 bool TMeterLogFiles::Start(QWidget* parent, int32_t sourceCount) {
-  QFileDialog dialog(parent, UIString(kFolderTitleTextID), FPath);
+  QFileDialog dialog(parent, UIString(KXID_SELECT_FOLDER), FPath);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setLabelText(QFileDialog::Accept, UIString(kFolderButtonTextID));
+  dialog.setLabelText(QFileDialog::Accept, UIString(KXID_OK));
   if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return false;
   StartIn(dialog.selectedFiles().front(), QDateTime::currentDateTime(), sourceCount);
   return true;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
@@ -17,11 +18,6 @@
 #include "ui/value_segment_display.h"
 
 namespace {
-constexpr uint32_t kDigitsTextID = 1049158;
-constexpr uint32_t kAutomaticTextID = 1049077;
-constexpr uint32_t kDecimalsTextID = 1049088;
-constexpr uint32_t kDecimalsDialogTextID = 1049089;
-constexpr uint32_t kAutoPrefixTextID = 1049181;
 constexpr int32_t kSegmentSpace = 6;
 }  // namespace
 
@@ -248,15 +244,18 @@ void TMeterDisplaySegment::Paint(QPainter& painter) {
 }
 
 void TMeterDisplaySegment::CreatePopupActions() {
-  const QString custom = UIString(kUserDefinedTextID) + QStringLiteral("...");
+  const QString custom = UIString(KXID_USER_DEFINED) + QStringLiteral("...");
   CreateColorActions(actColorSource, actColorCustom);
-  actDigitsAuto = NewPopupAction(this, UIString(kAutomaticTextID), -1, [this](int tag) { DigitsActionExecute(tag); });
+  actDigitsAuto =
+      NewPopupAction(this, UIString(KXID_AUTOMATIC_1001F5), -1, [this](int tag) { DigitsActionExecute(tag); });
   actDigitsDefault = NewPopupAction(this, QStringLiteral("6"), 6, [this](int tag) { DigitsActionExecute(tag); });
   actDigitsCustom = NewPopupAction(this, custom, -2, [this](int tag) { DigitsActionExecute(tag); });
-  actDecimalsAuto = NewPopupAction(this, UIString(kAutomaticTextID), -1, [this](int tag) { DecimalsActionExecute(tag); });
+  actDecimalsAuto =
+      NewPopupAction(this, UIString(KXID_AUTOMATIC_1001F5), -1, [this](int tag) { DecimalsActionExecute(tag); });
   actDecimalsDefault = NewPopupAction(this, QStringLiteral("3"), 3, [this](int tag) { DecimalsActionExecute(tag); });
   actDecimalsCustom = NewPopupAction(this, custom, -2, [this](int tag) { DecimalsActionExecute(tag); });
-  actAutoPrefix = NewPopupAction(this, UIString(kAutoPrefixTextID), 0, [this](int) { SetAutoPrefix(!AutoPrefix()); });
+  actAutoPrefix =
+      NewPopupAction(this, UIString(KXID_AUTOMATIC_PREFIX), 0, [this](int) { SetAutoPrefix(!AutoPrefix()); });
 }
 
 void TMeterDisplaySegment::FillPopupMenu(QMenu* menu) {
@@ -269,8 +268,8 @@ void TMeterDisplaySegment::FillPopupMenu(QMenu* menu) {
   actAutoPrefix->setChecked(AutoPrefix());
   actAutoPrefix->setEnabled(Resolution() != 0);
   AddColorSubmenu(menu, actColorSource, actColorCustom);
-  AddPopupSubmenu(menu, UIString(kDigitsTextID), {actDigitsAuto, actDigitsDefault, actDigitsCustom});
-  AddPopupSubmenu(menu, UIString(kDecimalsTextID), {actDecimalsAuto, actDecimalsDefault, actDecimalsCustom});
+  AddPopupSubmenu(menu, UIString(KXID_DIGITS), {actDigitsAuto, actDigitsDefault, actDigitsCustom});
+  AddPopupSubmenu(menu, UIString(KXID_DECIMALS), {actDecimalsAuto, actDecimalsDefault, actDecimalsCustom});
   AddPopupItem(menu, actAutoPrefix, false);
 }
 
@@ -280,7 +279,7 @@ void TMeterDisplaySegment::DigitsActionExecute(int tag) {
     return;
   }
   TEditForm form(this);
-  form.setWindowTitle(UIString(kDigitsTextID));
+  form.setWindowTitle(UIString(KXID_DIGITS));
   form.Edit->setText(QString::number(FDigitCount != kAutomatic ? FDigitCount : FSegmentDisplay->DigitCount() - 1));
   form.FValidateType = vtInteger;
   form.FMin = FSegmentDisplay->DecimalCount() + 1;
@@ -296,7 +295,7 @@ void TMeterDisplaySegment::DecimalsActionExecute(int tag) {
     return;
   }
   TEditForm form(this);
-  form.setWindowTitle(UIString(kDecimalsDialogTextID));
+  form.setWindowTitle(UIString(KXID_DECIMAL_COUNT));
   form.Edit->setText(QString::number(FDecimalCount != kAutomatic ? FDecimalCount : FSegmentDisplay->DecimalCount()));
   form.FValidateType = vtInteger;
   form.FMin = 0;

@@ -10,6 +10,7 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/detect_clipping.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
@@ -29,10 +30,6 @@
 #include "workers/bridges/source2.h"
 
 namespace {
-constexpr uint32_t kDescriptionTextID = 1049595;
-constexpr uint32_t kWarningFormatTextID = 1049978;
-constexpr uint32_t kTimeTitleTextID = 1049176;
-constexpr uint32_t kWarningTitleTextID = 1049303;
 constexpr int32_t kHelpContext = 677;
 constexpr int32_t kMeterImageIndex = 368;
 constexpr int32_t kMinFormWidth = 200;
@@ -96,8 +93,8 @@ TStdMeasurements AllowedMeasurementsFor(TValueCollection& table, ISource* source
 
 TSinkMeter::TSinkMeter(IInterface* controller) : TValueCollection(controller) {
   FImageIndex = kMeterImageIndex;
-  SetNameID(1049013);
-  SetDescriptionID(kDescriptionTextID);
+  SetNameID(KXID_METER);
+  SetDescriptionID(KXID_SHOWS_VALUES_OF_ITS_SOURCES);
   SetHelpContext(kHelpContext);
   FSettings = std::make_unique<TMeterSettings>(static_cast<IMeterSettingsOwner*>(this));
   FSettings->Assign(DefaultMeterSettings());
@@ -630,7 +627,7 @@ void TSinkMeter::ShowValueText(int32_t row, int32_t source) {
 
 QString TSinkMeter::GetMeterWarningText(ISource* source) {
   if (!source || GetSourceWarningFlags(source) == 0) return {};
-  return FormatText(TextOrDefault(kWarningFormatTextID, QStringLiteral("%s")), {GetSourceWarningText(source)});
+  return FormatText(TextOrDefault(KXID_ERROR_10057A, QStringLiteral("%s")), {GetSourceWarningText(source)});
 }
 
 void TSinkMeter::Changed(uint32_t changes) {
@@ -683,10 +680,10 @@ void TSinkMeter::LogSource(int32_t index) {
   const ComPtr<ISource> source = GetSource(index);
   if (!source) return;
   const bool clipping = DetectClippingEnabled();
-  QStringList header{UIString(kTimeTitleTextID)};
+  QStringList header{UIString(KXID_TIME_100258)};
   for (const TDisplayMeasurement& record : FColumns[size_t(index)]->FDisplayMeasurements)
     header << StdMeasurementCaption(record.Measurment);
-  if (clipping) header << UIString(kWarningTitleTextID);
+  if (clipping) header << UIString(KXID_WARNING);
 
   double t = source->GetDateTime();
   if (t > 0 && source->GetDomain() == dmTime && source->GetSampleFrequency() != 0) {

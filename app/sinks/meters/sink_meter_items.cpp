@@ -3,6 +3,7 @@
 #include "sinks/meters/sink_meter.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/published_class.h"
 #include "processing/processing_registration.h"
@@ -10,9 +11,6 @@
 
 namespace {
 constexpr TUICategory kCategory = 5500;
-constexpr uint32_t kTextCopyToClipboard = 1049012, kTextAlwaysOnTop = 1049014, kTextSingleColumn = 1050062,
-                   kTextDataRange = 1049650, kTextStartLog = 1049797, kTextStopLog = 1049798,
-                   kTextFormToFront = 1049288;
 constexpr TUICategory kCategoryWindow = 10000;
 const QString kFormToFront = QStringLiteral("FormToFront");
 }  // namespace
@@ -40,14 +38,14 @@ const TPublishedClass* TSinkMeter::PublishedClass() const {
 void TSinkMeter::CreateObjects() {
   TValueCollection::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, QStringLiteral("CopyToClipboard"), kTextCopyToClipboard, kCategory);
+  items->RegisterInterfaceItem(this, QStringLiteral("CopyToClipboard"), KXID_COPY_TO_CLIPBOARD, kCategory);
   items->SetGroupable(QStringLiteral("CopyToClipboard"), false);
-  items->RegisterInterfaceItem(this, QStringLiteral("AlwaysOnTop"), kTextAlwaysOnTop, kCategory);
-  items->RegisterInterfaceItem(this, QStringLiteral("SingleColumn"), kTextSingleColumn, kCategory);
-  items->RegisterInterfaceItem(this, QStringLiteral("MeasurementDataRange"), kTextDataRange, kCategory);
-  items->RegisterInterfaceItem(this, QStringLiteral("StartLogToDisk"), UIString(kTextStartLog) + QStringLiteral("..."),
-                               kCategory);
-  items->RegisterInterfaceItem(this, QStringLiteral("StopLogToDisk"), kTextStopLog, kCategory);
+  items->RegisterInterfaceItem(this, QStringLiteral("AlwaysOnTop"), KXID_ALWAYS_ON_TOP, kCategory);
+  items->RegisterInterfaceItem(this, QStringLiteral("SingleColumn"), KXID_SINGLE_COLUMN, kCategory);
+  items->RegisterInterfaceItem(this, QStringLiteral("MeasurementDataRange"), KXID_MEASUREMENT_DATA_RANGE, kCategory);
+  items->RegisterInterfaceItem(this, QStringLiteral("StartLogToDisk"),
+                               UIString(KXID_START_LOGGING_TO_DISK) + QStringLiteral("..."), kCategory);
+  items->RegisterInterfaceItem(this, QStringLiteral("StopLogToDisk"), KXID_STOP_LOGGING_TO_DISK, kCategory);
   UpdateLogItems();
 }
 
@@ -65,7 +63,7 @@ void TSinkMeter::UpdateLogItems() {
 void TSinkMeter::RegisterFormToFront() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   if (items && FForm && !items->InterfaceItemObjectOf(kFormToFront))
-    items->RegisterInterfaceItem(FForm.data(), kFormToFront, kTextFormToFront, kCategoryWindow);
+    items->RegisterInterfaceItem(FForm.data(), kFormToFront, KXID_BRING_WINDOW_TO_FRONT, kCategoryWindow);
 }
 
 void TSinkMeter::UnRegisterFormToFront() {

@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/values/std_measurements.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -18,16 +19,8 @@
 #include "sinks/meters/segment_meter_display.h"
 
 namespace {
-constexpr uint32_t kDisplayMenuTextID = 1049046;
-constexpr uint32_t kMeasurementTextID = 1048631;
-constexpr uint32_t kTypeTextID = 1049047;
-constexpr uint32_t kTypeTextIDs[3] = {1049048, 1049049, 1050055};
+constexpr uint32_t kTypeTextIDs[3] = {KXID_SEGMENTS, KXID_NEEDLE, KXID_BAR};
 constexpr uint32_t kTypes[3] = {mdtSegment, mdtGauge, mdtText};
-constexpr uint32_t kRemoveDisplayTextID = 1048786;
-constexpr uint32_t kAddDisplayTextID = 1048669;
-constexpr uint32_t kDisconnectTextID = 1048608;
-constexpr uint32_t kAlwaysOnTopTextID = 1049014;
-constexpr uint32_t kSingleColumnTextID = 1050062;
 
 TKXAction* NewPlainAction(QObject* owner, const QString& caption, std::function<void()> handler) {
   auto* action = new TKXAction(caption, owner);
@@ -49,29 +42,32 @@ void TSinkMeter::CreateActions() {
     const uint32_t type = kTypes[i];
     actTypes[i] = NewPopupAction(holder, UIString(kTypeTextIDs[i]), int(type), [this, type](int) { DisplayTypeActionExecute(type); });
   }
-  actRemoveDisplay = NewPlainAction(holder, UIString(kRemoveDisplayTextID), [this] { RemoveDisplayExecute(); });
-  actAddDisplay = new TKXAction(UIString(kAddDisplayTextID), holder);
-  actDisconnectSource = NewPlainAction(holder, UIString(kDisconnectTextID), [this] { DisconnectSourceExecute(); });
-  actAlwaysOnTop = NewPlainAction(holder, UIString(kAlwaysOnTopTextID), [this] { SetAlwaysOnTop(FAlwaysOnTop ? 0 : 0xFFFFFFFF); });
+  actRemoveDisplay = NewPlainAction(holder, UIString(KXID_DELETE), [this] { RemoveDisplayExecute(); });
+  actAddDisplay = new TKXAction(UIString(KXID_ADD_MEASUREMENTS), holder);
+  actDisconnectSource =
+      NewPlainAction(holder, UIString(KXID_DISCONNECT_THE_SOURCE), [this] { DisconnectSourceExecute(); });
+  actAlwaysOnTop =
+      NewPlainAction(holder, UIString(KXID_ALWAYS_ON_TOP), [this] { SetAlwaysOnTop(FAlwaysOnTop ? 0 : 0xFFFFFFFF); });
   actAlwaysOnTop->setCheckable(true);
   actAlwaysOnTop->setChecked(FAlwaysOnTop != 0);
-  actSingleColumn = NewPlainAction(holder, UIString(kSingleColumnTextID), [this] { SetSingleColumn(FSingleColumn ? 0 : 0xFFFFFFFF); });
+  actSingleColumn =
+      NewPlainAction(holder, UIString(KXID_SINGLE_COLUMN), [this] { SetSingleColumn(FSingleColumn ? 0 : 0xFFFFFFFF); });
   actSingleColumn->setCheckable(true);
   actSingleColumn->setChecked(FSingleColumn != 0);
 
   FDisplayPopup = std::make_unique<QMenu>();
-  FDisplaySubmenu = FDisplayPopup->addMenu(UIString(kDisplayMenuTextID));
+  FDisplaySubmenu = FDisplayPopup->addMenu(UIString(KXID_METER_1001D6));
   FDisplayMenuItem = FDisplaySubmenu->menuAction();
-  QMenu* measurements = FDisplayPopup->addMenu(UIString(kMeasurementTextID));
+  QMenu* measurements = FDisplayPopup->addMenu(UIString(KXID_MEASUREMENT));
   for (TKXAction* action : actMeasurements) AddPopupItem(measurements, action, true);
-  QMenu* types = FDisplayPopup->addMenu(UIString(kTypeTextID));
+  QMenu* types = FDisplayPopup->addMenu(UIString(KXID_DEMO_SIGNAL_1001D7));
   for (TKXAction* action : actTypes) AddPopupItem(types, action, true);
   AddPopupItem(FDisplayPopup.get(), actRemoveDisplay, false);
   FDisplayPopup->addSeparator();
   AddSharedEntries(FDisplayPopup.get());
 
   FColumnPopup = std::make_unique<QMenu>();
-  QMenu* add = FColumnPopup->addMenu(UIString(kAddDisplayTextID));
+  QMenu* add = FColumnPopup->addMenu(UIString(KXID_ADD_MEASUREMENTS));
   QObject::connect(actAddDisplay, &QAction::enabledChanged, add->menuAction(), &QAction::setEnabled);
   for (TKXAction* action : actAddDisplays) AddPopupItem(add, action, false);
   AddPopupItem(FColumnPopup.get(), actDisconnectSource, false);

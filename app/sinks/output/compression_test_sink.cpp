@@ -4,6 +4,7 @@
 #include "analysis/filters/filter_worker.h"
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "data/data_crop.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
@@ -15,13 +16,6 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kTextName = 1049260;
-constexpr uint32_t kTextDescription = 1049590;
-constexpr uint32_t kTextTestWindowToFront = 1049288;
-constexpr uint32_t kTextTestWindowOnTop = 1049014;
-constexpr uint32_t kTextRowAmplitude = 1048832;
-constexpr uint32_t kTextRowTime = 1049262;
-constexpr uint32_t kTextRowAverage = 1049261;
 constexpr int32_t kImageIndex = 364;
 constexpr int32_t kCompressionTestHelpContext = 725;
 constexpr uint32_t kFloat64Only = 0x80000;
@@ -65,8 +59,8 @@ TSinkCompressionTest::TSinkCompressionTest(IInterface* controller)
   EventSink().SetWaitOnAll(false);
   FImageIndex = kImageIndex;
   SetSupportedDataTypesSI(kFloat64Only);
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
+  SetNameID(KXID_COMPRESSION_TEST);
+  SetDescriptionID(KXID_MEASURES_THE_COMPRESSION_OF_THE);
   SetHelpContext(kCompressionTestHelpContext);
   FFilter1st = NewLowPass();
   FFilter2nd = NewLowPass();
@@ -97,7 +91,7 @@ void TSinkCompressionTest::CreateObjects() {
     HideNotify();
   };
   const TColor colours[3] = {0x800000, 0x800080, 0x008000};
-  const uint32_t captions[3] = {kTextRowAmplitude, kTextRowTime, kTextRowAverage};
+  const uint32_t captions[3] = {KXID_AMPLITUDE, KXID_FAIR, KXID_GOOD};
   for (int32_t i = 0; i < 3; ++i) {
     TBarDispayRow* row = FForm->GetRow(i);
     row->SetBarColor(colours[i]);
@@ -106,14 +100,14 @@ void TSinkCompressionTest::CreateObjects() {
     row->SetCaption(UIString(captions[i]));
   }
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(FForm, "FormToFront", kTextTestWindowToFront, kCategoryTestWindow);
+  items->RegisterInterfaceItem(FForm, "FormToFront", KXID_BRING_WINDOW_TO_FRONT, kCategoryTestWindow);
   if (auto* count = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(this, "CylinderCount", kTextCylinderCount, kCategorySettings))) {
+          items->RegisterInterfaceItem(this, "CylinderCount", KXID_CYLINDER_COUNT, kCategorySettings))) {
     count->AddAttributeIntMin(2);
     count->AddAttributeIntMax(24);
     count->AddAttributeAllowedSet(QList<int32_t>{1, 2, 3, 4, 5, 6, 8, 12});
   }
-  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", kTextTestWindowOnTop, kCategorySettings);
+  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", KXID_ALWAYS_ON_TOP, kCategorySettings);
   SetCylinderCount(kDefaultCylinderCount);
 }
 

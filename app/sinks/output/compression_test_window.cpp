@@ -1,6 +1,7 @@
 #include "sinks/output/compression_test_window.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/property_user_value.h"
@@ -11,7 +12,7 @@
 
 TCompressionTestWindow::TCompressionTestWindow(TCustomSink* ASink, QWidget* AOwner)
     : TCustomBarDisplayWindow(AOwner), FSink(ASink), FAcCylinderCount(new TKXAction(this)) {
-  FAcCylinderCount->setText(UIString(kTextCylinderCount) + QStringLiteral("..."));
+  FAcCylinderCount->setText(UIString(KXID_CYLINDER_COUNT) + QStringLiteral("..."));
   connect(FAcCylinderCount, &QAction::triggered, this, [this] {
     try {
       TKxInterfaceItemListObjectForward* items = FSink->InterfaceItems();

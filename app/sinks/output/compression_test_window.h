@@ -10,9 +10,6 @@
 class TCustomSink;
 class TKXAction;
 
-// The text of the cylinder count: the sink's property and the window's button that asks for it.
-inline constexpr uint32_t kTextCylinderCount = 1049259;
-
 class TCompressionTestWindow : public TCustomBarDisplayWindow, public TPublishedObject {
   Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "sinks/output/dll_writer_sink.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "signals/custom_source.h"
 #include "sinks/output/output_sample_types.h"
@@ -10,8 +11,6 @@
 #include <limits>
 
 namespace {
-constexpr uint32_t kTextWriterName = 1048660;
-constexpr uint32_t kTextWriterDescription = 1049593;
 constexpr int32_t kWriterImageIndex = 362;
 constexpr int32_t kMaxSources = 32;
 
@@ -30,8 +29,8 @@ uint32_t SampleFormat(uint32_t type) {
 }  // namespace
 
 TSinkDLLWriter::TSinkDLLWriter(IInterface* controller) : TCustomSink(controller) {
-  SetNameID(kTextWriterName);
-  SetDescriptionID(kTextWriterDescription);
+  SetNameID(KXID_DLL_WRITER);
+  SetDescriptionID(KXID_PASSES_THE_DATA_OF_ITS);
   FImageIndex = kWriterImageIndex;
   SetSupportedDataTypesSI(kAllSampleTypes);
   SetMaxSourceCount(kMaxSources);

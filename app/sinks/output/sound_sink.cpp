@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "objectmodel/items/item_list_object.h"
@@ -14,11 +15,6 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextName = 1049174;
-constexpr uint32_t kTextDescription = 1049597;
-constexpr uint32_t kTextPlay = 1049173;
-constexpr uint32_t kTextOutputDevice = 1048601;
-constexpr uint32_t kTextDefaultDevice = 1049175;
 constexpr int32_t kImageIndex = 370;
 constexpr int32_t kSoundHelpContext = 681;
 constexpr TUICategory kCategory = 5500;
@@ -52,8 +48,8 @@ bool RoundCount(double value, int64_t& count) {
 }  // namespace
 
 TSinkWavSnd::TSinkWavSnd(IInterface* controller) : TCustomSink(controller) {
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
+  SetNameID(KXID_SOUND_OUTPUT);
+  SetDescriptionID(KXID_PLAYS_ITS_SOURCE_THROUGH_THE);
   SetHelpContext(kSoundHelpContext);
   FImageIndex = kImageIndex;
   SetSupportedDataTypesSI(kAllSampleTypes);
@@ -83,12 +79,13 @@ const TPublishedClass* TSinkWavSnd::PublishedClass() const {
 void TSinkWavSnd::CreateObjects() {
   TCustomSink::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Play", kTextPlay, kCategory);
+  items->RegisterInterfaceItem(this, "Play", KXID_PLAY, kCategory);
   items->SetEnabled("Play", false);
-  auto* device = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "WaveOutID", kTextOutputDevice, kCategory));
+  auto* device =
+      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "WaveOutID", KXID_OUTPUT_DEVICE, kCategory));
   if (!device) return;
   QList<int32_t> ids{-1};
-  QStringList names{UIString(kTextDefaultDevice)};
+  QStringList names{UIString(KXID_DEFAULT_DEVICE)};
   for (int32_t id = 0; id < FWaveOutCount - 1; ++id) {
     ids.append(id);
     names.append(WaveOutput().ProductName(id));

@@ -1,5 +1,6 @@
 #include "sinks/templates/load_template_form.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/application_help.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/link_opening.h"
@@ -29,12 +30,6 @@
 
 namespace {
 
-constexpr uint32_t KXID_OK = 0x0010001C;
-constexpr uint32_t KXID_CANCEL = 0x0010001D;
-constexpr uint32_t KXID_ONLY_SHOW_COMPATIBLE_TEMPLATES = 0x00100363;
-constexpr uint32_t KXID_SHOW_AT_START_UP = 0x00100384;
-constexpr uint32_t KXID_CLICK_TO_LOAD_THE_TEMPLATE = 0x00100402;
-constexpr uint32_t KXID_MEASUREMENT_TEMPLATES = 0x00100355;  // the web link's text
 constexpr int32_t kLoadTemplateHelpContext = 1178;
 constexpr int kGap = 8;
 constexpr int kNoFolderNarrowing = 5;  // a column without folder tiles needs no room for arrows

@@ -1,5 +1,6 @@
 #include "sinks/templates/quick_setup_index.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/routines/natural_compare.h"
 #include "coregui/uibase/usage_trace.h"
 #include "core/resources/app_folders.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-
-constexpr uint32_t KXID_TEMPLATE_FILE_EXTENSION = 0x00100353;
 
 IKXFileIndexItem& QuickSetupIndexCache() {
   static IKXFileIndexItem root;

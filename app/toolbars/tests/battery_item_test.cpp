@@ -4,6 +4,7 @@
 #include "binding/libkorvex_api.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/signal_interfaces.h"
 #include "toolbars/battery_item.h"
@@ -67,19 +68,19 @@ TEST_F(BatteryItemTest, ShowsTheChargeAndTheTimeLeftAsTheBatteryChanges) {
   item.SetBattery(&battery);
   EXPECT_TRUE(item.isVisible());
   EXPECT_EQ(item.text(), "50 %");
-  EXPECT_EQ(item.toolTip(), Text(0x1004C4, "2h15m"));
+  EXPECT_EQ(item.toolTip(), Text(KXID_BATTERY_EMPTY_IN, "2h15m"));
   EXPECT_EQ(item.ImageIndex(), 99);
 
   battery.charger = battery.charging = true;
   battery.toFull = 0;
   battery.FireChanged();
-  EXPECT_EQ(item.toolTip(), UIString(0x1004DB));
+  EXPECT_EQ(item.toolTip(), UIString(KXID_BATTERY_FULLY_CHARGED));
   EXPECT_EQ(item.ImageIndex(), 100);
   battery.toFull = 75;
   battery.charge = -1;
   battery.FireChanged();
   EXPECT_EQ(item.text(), "");
-  EXPECT_EQ(item.toolTip(), Text(0x1004C3, "1h15m"));
+  EXPECT_EQ(item.toolTip(), Text(KXID_BATTERY_FULL_IN, "1h15m"));
 
   battery.available = false;
   battery.FireChanged();
@@ -147,7 +148,7 @@ TEST_F(BatteryItemTest, ACombinedInstrumentShowsEachMemberBatteryInItsMenu) {
   ASSERT_NE(item.InfoMenu(), nullptr);
   const QList<QAction*> entries = item.InfoMenu()->actions();
   ASSERT_EQ(entries.size(), 2);
-  const QString state = Text(0x1004C4, "1h30m") + ", " + UIString(0x10005E) + ": ";
+  const QString state = Text(KXID_BATTERY_EMPTY_IN, "1h30m") + ", " + UIString(KXID_SERIAL_NUMBER) + ": ";
   EXPECT_EQ(entries[0]->text(), "80 % " + state + "11");
   EXPECT_EQ(entries[1]->text(), "40 % " + state + "22");
   // Another battery: the entries of the old members go with them.

@@ -3,6 +3,7 @@
 #include "toolbars/generator_actions.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/tasks/task_system.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "generator/demo_fg.h"
@@ -91,7 +92,8 @@ TEST(GeneratorActions, ARefusedActionIsLeftOutAndTheOthersStay) {
   EXPECT_EQ(GeneratorActionNames(unbound).mid(kAllGeneratorActions.size()),
             (QStringList{"TActionHelp", "TActionAlwaysOnTop", "TActionSettings", "TActionColorScheme"}));
   EXPECT_EQ(GeneratorActionImageIndex(GeneratorActionNamed(unbound, "TActionSettings")), 197);
-  EXPECT_EQ(GeneratorActionNamed(unbound, "TActionSettings")->text(), UIString(0x0010015B) + QStringLiteral("..."));
+  EXPECT_EQ(GeneratorActionNamed(unbound, "TActionSettings")->text(),
+            UIString(KXID_SETTINGS_10015B) + QStringLiteral("..."));
 }
 
 TEST(GeneratorActions, SwitchingTheOutputOnStartsOnlyWithoutABurstMode) {
@@ -125,7 +127,7 @@ TEST(GeneratorActions, ACountedRunDisablesTheContinuousStartStop) {
   EXPECT_FALSE(startStop->isEnabled()) << "no start while the output is off";
   settings->SetOutputOn(true);
   EXPECT_TRUE(startStop->isEnabled());
-  EXPECT_EQ(startStop->text(), UIString(0x001000E6) + QLatin1Char('/') + UIString(0x001000E7));
+  EXPECT_EQ(startStop->text(), UIString(KXID_START) + QLatin1Char('/') + UIString(KXID_STOP));
 
   settings->SetBurstMode(bmCount);
   settings->StartCount(5);
@@ -163,13 +165,13 @@ TEST(GeneratorActions, SignalTypeAndModeActionsFollowTheSettings) {
   auto* mode = GeneratorActionOf<TActionGeneratorMode>(actions, "TActionGeneratorMode");
   ASSERT_TRUE(mode);
   settings->SetSignalType(gstArbitrary);  // the one signal type with both modes
-  const QString prefix = UIString(0x001002F3) + QStringLiteral(": ");
+  const QString prefix = UIString(KXID_GENERATOR_MODE) + QStringLiteral(": ");
   ASSERT_EQ(settings->GetMode(), gmSignalFrequency);
-  EXPECT_EQ(mode->text(), prefix + UIString(0x001000FC));
+  EXPECT_EQ(mode->text(), prefix + UIString(KXID_SIGNAL_FREQUENCY));
   EXPECT_EQ(GeneratorActionImageIndex(mode), 48);
   EXPECT_TRUE(mode->Execute());
   EXPECT_EQ(settings->GetMode(), gmSampleFrequency);
-  EXPECT_EQ(mode->text(), prefix + UIString(0x001000FD));
+  EXPECT_EQ(mode->text(), prefix + UIString(KXID_SAMPLE_FREQUENCY_MODE));
   EXPECT_EQ(GeneratorActionImageIndex(mode), 47);
 }
 
@@ -193,8 +195,8 @@ TEST(GeneratorActions, RunningASweepActionTwiceSwitchesTheSweepOff) {
     int mode;
     uint32_t caption;
   };
-  for (const Case& c : {Case{"TActionGeneratorSweep", 1, 0x00100313},
-                        Case{"TActionGeneratorSweepLogarithmic", 2, 0x00100314}}) {
+  for (const Case& c : {Case{"TActionGeneratorSweep", 1, KXID_SWEEP_LINEAR},
+                        Case{"TActionGeneratorSweepLogarithmic", 2, KXID_SWEEP_LOGARITHMIC}}) {
     auto* action = GeneratorActionOf<TActionGeneratorSweep>(actions, c.name);
     ASSERT_TRUE(action);
     EXPECT_EQ(action->text(), UIString(c.caption)) << "the caption stays the action's own";

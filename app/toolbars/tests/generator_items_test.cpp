@@ -3,6 +3,7 @@
 #include "toolbars/generator_items.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/kx_toolbar_combo_box.h"
 #include "coregui/uibase/usage_trace.h"
@@ -40,11 +41,16 @@ struct TBurstItemOnToolbar {
 };
 
 QStringList BurstModeTexts(const QList<TBurstMode>& modes) {
-  static const QHash<TBurstMode, uint32_t> ids{
-      {bmDisabled, 0x00100308},         {bmCount, 0x001002F6},         {bmGatedPeriods, 0x00100300},
-      {bmGated, 0x00100357},            {bmGatedPeriodStart, 0x00100358}, {bmGatedPeriodFinish, 0x00100359},
-      {bmGatedRun, 0x0010035A},         {bmGatedRunOutput, 0x0010035B}, {bmSampleCount, 0x0010035C},
-      {bmSampleCountOutput, 0x0010035D}};
+  static const QHash<TBurstMode, uint32_t> ids{{bmDisabled, KXID_CONTINUOUS},
+                                               {bmCount, KXID_COUNT},
+                                               {bmGatedPeriods, KXID_GATED_PERIODS},
+                                               {bmGated, KXID_GATED},
+                                               {bmGatedPeriodStart, KXID_GATED_PERIOD_START},
+                                               {bmGatedPeriodFinish, KXID_GATED_PERIOD_FINISH},
+                                               {bmGatedRun, KXID_GATED_RUN},
+                                               {bmGatedRunOutput, KXID_GATED_RUN_OUTPUT},
+                                               {bmSampleCount, KXID_SAMPLE_COUNT},
+                                               {bmSampleCountOutput, KXID_SAMPLE_COUNT_OUTPUT}};
   QStringList texts;
   for (const TBurstMode mode : modes) texts << UIString(ids.value(mode));
   return texts;
@@ -71,7 +77,7 @@ TEST(GeneratorBurstModeItem, ListsTheOfferedModesInItsOwnOrder) {
   TBurstItemOnToolbar all(generator.get());
   ASSERT_TRUE(all.Box());
   EXPECT_EQ(BurstBoxTexts(*all.Box()), BurstModeTexts(GeneratorBurstModeListOrder()));
-  EXPECT_EQ(all.Box()->currentText(), UIString(0x00100308));
+  EXPECT_EQ(all.Box()->currentText(), UIString(KXID_CONTINUOUS));
 }
 
 TEST(GeneratorBurstModeItem, ChoosingTracesTheModeBeforeWritingIt) {
@@ -80,7 +86,7 @@ TEST(GeneratorBurstModeItem, ChoosingTracesTheModeBeforeWritingIt) {
   SetArbitrarySampleMode(*settings);
   TBurstItemOnToolbar bar(generator.get());
   ASSERT_TRUE(bar.Box());
-  const int sampleCount = bar.Box()->findText(UIString(0x0010035C));
+  const int sampleCount = bar.Box()->findText(UIString(KXID_SAMPLE_COUNT));
   ASSERT_EQ(sampleCount, 2) << "the fixed order puts the sample count third";
   QStringList traces;
   const auto previous = TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant& value) {
@@ -91,7 +97,7 @@ TEST(GeneratorBurstModeItem, ChoosingTracesTheModeBeforeWritingIt) {
   EXPECT_EQ(traces, QStringList{QStringLiteral("GeneratorWindow.Toolbar.BurstMode=SampleCount/0")});
   EXPECT_EQ(settings->GetBurstMode(), bmSampleCount);
   EXPECT_EQ(bar.Box()->currentIndex(), sampleCount);
-  EXPECT_EQ(bar.Box()->toolTip(), UIString(0x0010036A) + QStringLiteral(" : ") + UIString(0x0010035C));
+  EXPECT_EQ(bar.Box()->toolTip(), UIString(KXID_MODE_10036A) + QStringLiteral(" : ") + UIString(KXID_SAMPLE_COUNT));
 }
 
 TEST(GeneratorBurstModeItem, IsHiddenForAGeneratorWithoutBurstsAndShownUnbound) {
@@ -119,7 +125,7 @@ TEST(GeneratorBurstModeItem, ANewSetOfModesRebuildsTheList) {
     int expected = 0;
     for (int mode = 0; mode < 10; ++mode) expected += (settings->GetBurstModes() >> mode) & 1;
     EXPECT_EQ(bar.Box()->count(), expected) << "signal type " << int(type) << " modes " << settings->GetBurstModes();
-    EXPECT_EQ(bar.Box()->currentText(), UIString(settings->GetBurstMode() == bmCount ? 0x001002F6 : 0x00100308))
+    EXPECT_EQ(bar.Box()->currentText(), UIString(settings->GetBurstMode() == bmCount ? KXID_COUNT : KXID_CONTINUOUS))
         << "signal type " << int(type) << " count " << bar.Box()->count() << " mode " << int(settings->GetBurstMode());
   }
 }

@@ -4,6 +4,7 @@
 #include "binding/tests/libkorvex_hw_fixture.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "instruments/demo_hw.h"
 #include "objectmodel/items/tests/item_test_objects.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -218,7 +219,7 @@ TEST_F(PropertyLabelItemsTest, LabelsShowTheirCaptionsOnAToolbar) {
   EXPECT_GE(bandwidthButton->width(), 90);
   EXPECT_EQ(bandwidthButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   EXPECT_EQ(probeButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-  EXPECT_TRUE(bandwidthButton->text().startsWith(UIString(0x100425))) << bandwidthButton->text().toStdString();
+  EXPECT_TRUE(bandwidthButton->text().startsWith(UIString(KXID_BANDWIDTH))) << bandwidthButton->text().toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/layout_texts.h"
@@ -151,7 +152,7 @@ TEST_F(ToolbarLayoutPage, SaveAsKeepsTheRegisteredNamesAndAsksBeforeOverwriting)
 // with a message, and any other name is offered again after the file was written and read back.
 TEST_F(ToolbarLayoutPage, SaveAsTakesOnlyNamesTheSettingsFileKeeps) {
   TScopedDialogPresenter presenter;
-  const QString notStorable = UIString(0x00180258);
+  const QString notStorable = UIString(KXID_LAYOUT_NAME_NOT_STORABLE);
   ASSERT_FALSE(notStorable.isEmpty());
   struct TCase {
     QString name;

@@ -2,6 +2,7 @@
 // left click that opens the context menu, the knob's hint text and hint window, and what the knob
 // draws (pointer angle, highlight, disabled face) checked on pixels.
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "toolbars/value_controls.h"
 
 #include <QApplication>
@@ -183,7 +184,7 @@ TEST(SpinButtonHint, ShowsAsTheModeSays) {
 struct TKnobUsageText {
   explicit TKnobUsageText(const QString& text) : saved(std::move(UIStrings)) {
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(0x10027D, text);
+    UIStrings->AddItem(KXID_DRAG_UP_OR_DOWN_TO_CHANGE_IT, text);
   }
   ~TKnobUsageText() { UIStrings = std::move(saved); }
   std::unique_ptr<TKXIDWideStrings> saved;

@@ -1,5 +1,6 @@
 #include "ui/editrows/button_group_rows.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/property_user_value.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kTextOn = 0x0010000F;
-constexpr uint32_t kTextOff = 0x00100010;
 constexpr int kButtonHeight = 21;
 
 }  // namespace
@@ -65,9 +64,9 @@ bool TKxPropertyEditRowFrameButtonGroup::UpdatePresets() {
   const ComPtr<IKxProperty> property = KxProperty();
   if (PropertyIsBoolean(property.get())) {
     SetButtonCount(2);
-    FButtons[0]->setText(TextOfIDs({kTextOn}));
+    FButtons[0]->setText(TextOfIDs({KXID_ON}));
     FButtons[0]->Value = true;
-    FButtons[1]->setText(TextOfIDs({kTextOff}));
+    FButtons[1]->setText(TextOfIDs({KXID_OFF}));
     FButtons[1]->Value = false;
     for (TSpeedButtonWarning* button : FButtons) button->WarningID = 0;
   } else {

@@ -1,5 +1,6 @@
 #include "ui/editrows/dual_edit_box_rows.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_input.h"
@@ -17,14 +18,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-constexpr uint32_t kTextMaximum = 0x00100057;
-constexpr uint32_t kTextMinimum = 0x00100056;
-constexpr uint32_t kTextHigh = 0x001004EF;
-constexpr uint32_t kTextLow = 0x001004F0;
-constexpr uint32_t kTextSymmetrical = 0x00100391;
-constexpr uint32_t kTextLeft = 0x00100111;
-constexpr uint32_t kTextRight = 0x00100112;
 
 QLabel* NewCaption(QWidget* row, int left, int top) {
   auto* label = new QLabel(row);
@@ -63,8 +56,8 @@ void TKxPropertyEditRowFrameEditBoxDual::SetIsHighLow(bool value) {
 }
 
 void TKxPropertyEditRowFrameEditBoxDual::UpdateLabels() {
-  lblFirst->setText(TextOfIDs({FIsHighLow ? kTextHigh : kTextMaximum}));
-  lblSecond->setText(TextOfIDs({FIsHighLow ? kTextLow : kTextMinimum}));
+  lblFirst->setText(TextOfIDs({FIsHighLow ? KXID_HIGH : KXID_MAXIMUM}));
+  lblSecond->setText(TextOfIDs({FIsHighLow ? KXID_LOW : KXID_MINIMUM}));
   lblFirst->adjustSize();
   lblSecond->adjustSize();
 }
@@ -179,7 +172,7 @@ TKxPropertyEditRowFrameEditBoxDualDownUpSym::TKxPropertyEditRowFrameEditBoxDualD
     : TKxPropertyEditRowFrameEditBoxDualDownUp(owner), cbSymmetrical(new QCheckBox(this)) {
   resize(width(), 68);
   cbSymmetrical->setGeometry(72, 50, 97, 17);
-  cbSymmetrical->setText(TextOfIDs({kTextSymmetrical}));
+  cbSymmetrical->setText(TextOfIDs({KXID_SYMMETRICAL}));
   setTabOrder(edtPropertyValueSecond, cbSymmetrical);
   connect(cbSymmetrical, &QCheckBox::clicked, this, [this] { RunControlEvent([this] { cbSymmetricalClick(); }); });
 }
@@ -211,8 +204,8 @@ void TKxPropertyEditRowFrameEditBoxDualDownUpSym::MakeSymmetrical() {
 TKxPropertyEditRowFrameEditBoxDualLeftRight::TKxPropertyEditRowFrameEditBoxDualLeftRight(QWidget* owner)
     : TKxPropertyEditRowFrameEditBoxDualDownUp(owner) {
   FSwapValues = true;
-  lblFirst->setText(TextOfIDs({kTextLeft}));
-  lblSecond->setText(TextOfIDs({kTextRight}));
+  lblFirst->setText(TextOfIDs({KXID_LEFT}));
+  lblSecond->setText(TextOfIDs({KXID_RIGHT}));
   lblFirst->adjustSize();
   lblSecond->adjustSize();
 }

@@ -1,5 +1,6 @@
 #include "ui/editrows/edit_box_rows.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/password_char.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kTextSelectFolder = 0x0010045C;
-constexpr uint32_t kTextOK = 0x0010001C;
 constexpr int kMaxStepWrites = 100;
 
 double ScaledLimit(const QVariant& limit, double none) { return limit.isValid() ? limit.toDouble() : none; }
@@ -131,10 +130,10 @@ void TKxPropertyEditRowFrameEditBox::btnSnippetClick() {
 }
 
 void TKxPropertyEditRowFrameEditBox::btnFileOpenClick() {
-  QFileDialog dialog(this, TextOfIDs({kTextSelectFolder}), edtPropertyValue->text());
+  QFileDialog dialog(this, TextOfIDs({KXID_SELECT_FOLDER}), edtPropertyValue->text());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setLabelText(QFileDialog::Accept, TextOfIDs({kTextOK}));
+  dialog.setLabelText(QFileDialog::Accept, TextOfIDs({KXID_OK}));
   dialog.selectFile(edtPropertyValue->text());
   if (!DialogPresenter().ExecuteDialog(dialog)) return;
   const QStringList chosen = dialog.selectedFiles();

@@ -1,32 +1,26 @@
 #include "ui/editrows/event_actions_row.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "signals/signal_interfaces.h"
 
 #include <QTreeView>
 
-namespace {
-
-constexpr uint32_t kTextName = 1049332, kTextEvent = 1050112, kTextAction = 1049186, kTextInsert = 1048643,
-                   kTextEdit = 1048764, kTextDelete = 1048786;
-
-}  // namespace
-
 TKxPropertyEditRowFrameEventActions::TKxPropertyEditRowFrameEventActions(QWidget* owner)
     : TKxPropertyEditRowFrameListView(owner) {
-  AddColumn(UIString(kTextName), 100);
-  AddColumn(UIString(kTextEvent), 250);
-  AddColumn(UIString(kTextAction), 70);
+  AddColumn(UIString(KXID_NAME), 100);
+  AddColumn(UIString(KXID_EVENT), 250);
+  AddColumn(UIString(KXID_ACTION), 70);
   Model->CellText = [this](int row, int column) { return CellText(row, column); };
   connect(lvPropertyValue, &QAbstractItemView::doubleClicked, this,
           [this] { RunControlEvent([this] { EditFocusedEventAction(); }); });
   resize(width(), 150);
   lvPropertyValue->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  AddMenuItem(UIString(kTextInsert), QKeySequence(Qt::Key_Insert), [this] { AddEventAction(); });
-  AddMenuItem(UIString(kTextEdit), QKeySequence(Qt::Key_E), [this] { EditFocusedEventAction(); });
-  AddMenuItem(UIString(kTextDelete), QKeySequence(Qt::Key_Delete), [this] { DeleteSelectedEventActions(); });
+  AddMenuItem(UIString(KXID_INSERT), QKeySequence(Qt::Key_Insert), [this] { AddEventAction(); });
+  AddMenuItem(UIString(KXID_EDIT), QKeySequence(Qt::Key_E), [this] { EditFocusedEventAction(); });
+  AddMenuItem(UIString(KXID_DELETE), QKeySequence(Qt::Key_Delete), [this] { DeleteSelectedEventActions(); });
 }
 
 TKxPropertyEditRowFrameEventActions* TKxPropertyEditRowFrameEventActions::CreateControl(IKxInterfaceItem* AItem,

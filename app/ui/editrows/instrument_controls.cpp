@@ -3,6 +3,7 @@
 #include "core/objects/common_interfaces.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/interface_item_list.h"
 #include "objectmodel/items/item_list_routines.h"
 #include "objectmodel/items/property_attributes.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-constexpr uint32_t kTextAdvanced = 1049365;
-constexpr uint32_t kTextChannelGroup = 1048678;
-constexpr uint32_t kTextTriggerProperties = 1049425;
 constexpr uint64_t kChangeSupportsSet = 2;
 
 // Classes of later areas, by the identity they register under.
@@ -98,7 +96,7 @@ void InstallShowTriggerPropertiesForm(TShowTriggerPropertiesForm hook) { ShowTri
 TTriggerPropertiesAction::TTriggerPropertiesAction(ITrigger* ATrigger, IInterface* AController)
     : TKxInterfaceItemExternal(AController), FTriggerOwnerRef(new TObjectRef(nullptr, false), FreeReference) {
   SetItemName(QStringLiteral("TriggerProperties"));
-  SetItemDisplayName(UIString(kTextTriggerProperties));
+  SetItemDisplayName(UIString(KXID_TRIGGER_PROPERTIES));
   FNextSettings = ATrigger->GetNext();
   UpdateEnabled();
   SetGroupable(false);
@@ -163,14 +161,14 @@ void BuildInstrumentEditRows(IInterface* AObject, QWidget* AParent) {
     }
   }
   AddTriggerPropertiesRow(AObject, AParent);
-  AddGroupBox<TGroupBoxEditRowFrameAdvanced>(grouped.get(), kTextAdvanced, AParent,
+  AddGroupBox<TGroupBoxEditRowFrameAdvanced>(grouped.get(), KXID_ADVANCED, AParent,
                                              [](IKxInterfaceItem* item, TCustomEditRowFrame* row) {
                                                if (item->GetItemName() == QLatin1String("Resolution")) SetButtonsPerRow(row, 4);
                                              });
 }
 
 void BuildChannelEditRows(IInterface* AObject, QWidget* AParent) {
-  const QVariantList groupPath{QVariant(int32_t(kTextChannelGroup))};
+  const QVariantList groupPath{QVariant(int32_t(KXID_DEMO_SIGNAL))};
   const ComPtr<IKxInterfaceItemList> all =
       InterfaceItemListWithout(GetEditRowInterfaceItems(AObject).get(), QStringLiteral("Enabled"));
   const ComPtr<IKxInterfaceItemList> grouped = InterfaceItemListByPath(all.get(), groupPath);
@@ -196,7 +194,7 @@ void BuildChannelEditRows(IInterface* AObject, QWidget* AParent) {
   }
   AddTriggerPropertiesRow(instrument.get(), AParent);
   TSourceFilterEditRowFrame::CreateControl(QueryAs<ISource>(AObject).get(), AParent);
-  AddGroupBox<TGroupBoxEditRowFrame>(grouped.get(), kTextChannelGroup, AParent);
+  AddGroupBox<TGroupBoxEditRowFrame>(grouped.get(), KXID_DEMO_SIGNAL, AParent);
 }
 
 void BuildGainOffsetEditRows(IInterface* AObject, QWidget* AParent) {

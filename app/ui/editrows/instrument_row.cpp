@@ -2,21 +2,17 @@
 
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "signals/settings/instrument_interfaces.h"
-#include "ui/ui_text_ids.h"
 
 #include <QLabel>
 
-namespace {
-
-
-}  // namespace
 
 TInstrumentEditRowFrame::TInstrumentEditRowFrame(QWidget* owner)
     : TCustomEditRowFrame(owner),
-      lblName(new QLabel(UIString(kInstrumentTextID), this)),
+      lblName(new QLabel(UIString(KXID_INSTRUMENT), this)),
       llInstrument(new QLabel(this)),
       FInstrumentRef(new TObjectRef(nullptr, false), FreeReference) {
   lblName->move(8, 5);

@@ -1,11 +1,11 @@
 #include "ui/editrows/measurements_row.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "signals/signal_interfaces.h"
 #include "ui/file_location.h"
-#include "ui/ui_text_ids.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,12 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kTextMeasurement = 1048631, kTextLocal = 1048628,
-                   kTextNetwork = 1048629, kTextDelete = 1048786, kTextMarkViewed = 1050109,
-                   kTextMarkUnviewed = 1050110, kTextDeleteAll = 1050253, kTextSelect = 1050237,
-                   kTextOpenFileLocation = 1050238, kTextQueuedForDownload = 1050105,
-                   kTextQueuedForDeletion = 1050106, kTextError = 1049304, kTextDeleteSelectedQuestion = 1050254,
-                   kTextDeleteAllQuestion = 1050255, kTextRemoveQuestion = 1048886;
 constexpr int kMinimumHeight = 325, kMinimumHeightAdvanced = 175;
 const QString kMark = QStringLiteral("\u2022");
 const QString kCheck = QStringLiteral("\u2713");
@@ -28,23 +22,23 @@ const QString kCheck = QStringLiteral("\u2713");
 QString StateText(IMeasurement* m) {
   switch (m->GetState()) {
     case msQueuedForDownload:
-      return UIString(kTextQueuedForDownload);
+      return UIString(KXID_QUEUED_FOR_DOWNLOAD);
     case msDownloading: {
       // A progress the instrument did not report reads as none.
       const double progress = std::isfinite(m->GetProgress()) ? m->GetProgress() : 0;
       return QString::number(std::llrint(progress * 100)) + QLatin1Char('%');
     }
     case msQueuedForDelete:
-      return UIString(kTextQueuedForDeletion);
+      return UIString(KXID_QUEUED_FOR_DELETION);
     case msError:
-      return UIString(kTextError) + QStringLiteral(": ") + m->GetStateMessage();
+      return UIString(KXID_ERROR) + QStringLiteral(": ") + m->GetStateMessage();
     default:
       return QString();
   }
 }
 
 bool AskToDelete(uint32_t question) {
-  return MessageDlgIDs({question, kTextRemoveQuestion}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {},
+  return MessageDlgIDs({question, KXID_CONTINUE_QUESTION}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {},
                        true, false) != mrNo;
 }
 
@@ -54,11 +48,11 @@ TKxPropertyEditRowFrameMeasurements::TKxPropertyEditRowFrameMeasurements(QWidget
     : TKxPropertyEditRowFrameListView(owner), FInstrumentColomn(AInstrumentColomn) {
   lvPropertyValue->setSelectionMode(QAbstractItemView::ExtendedSelection);
   setMinimumHeight(kMinimumHeight);
-  AddColumn(UIString(kTextMeasurement), 300);
-  if (FInstrumentColomn) AddColumn(UIString(kInstrumentTextID), 150);
+  AddColumn(UIString(KXID_MEASUREMENT), 300);
+  if (FInstrumentColomn) AddColumn(UIString(KXID_INSTRUMENT), 150);
   AddColumn(kMark, 20);
-  AddColumn(UIString(kTextLocal), 70);
-  AddColumn(UIString(kTextNetwork), 70);
+  AddColumn(UIString(KXID_LOCAL), 70);
+  AddColumn(UIString(KXID_NETWORK), 70);
   AddColumn(QString(), 70);
   Model->CellText = [this](int row, int column) { return CellText(row, column); };
   Model->RowBold = [this](int row) {
@@ -67,12 +61,13 @@ TKxPropertyEditRowFrameMeasurements::TKxPropertyEditRowFrameMeasurements(QWidget
   };
   connect(lvPropertyValue, &QAbstractItemView::doubleClicked, this,
           [this] { RunControlEvent([this] { MeasurementsDblClick(); }); });
-  AddMenuItem(UIString(kTextDelete), QKeySequence(Qt::Key_Delete), [this] { DeleteSelectedMeasurements(); });
-  AddMenuItem(UIString(kTextMarkViewed), QKeySequence(Qt::Key_V), [this] { SetSelectedViewed(true); });
-  AddMenuItem(UIString(kTextMarkUnviewed), QKeySequence(Qt::Key_U), [this] { SetSelectedViewed(false); });
-  AddMenuItem(UIString(kTextDeleteAll), QKeySequence(), [this] { DeleteAllMeasurements(); });
-  AddMenuItem(UIString(kTextSelect), QKeySequence(), [this] { SelectMeasurements(); });
-  FMenuItemOpenFileLocation = AddMenuItem(UIString(kTextOpenFileLocation), QKeySequence(), [this] { OpenFileLocation(); });
+  AddMenuItem(UIString(KXID_DELETE), QKeySequence(Qt::Key_Delete), [this] { DeleteSelectedMeasurements(); });
+  AddMenuItem(UIString(KXID_MARK_AS_VIEWED), QKeySequence(Qt::Key_V), [this] { SetSelectedViewed(true); });
+  AddMenuItem(UIString(KXID_MARK_AS_UNVIEWED), QKeySequence(Qt::Key_U), [this] { SetSelectedViewed(false); });
+  AddMenuItem(UIString(KXID_DELETE_ALL_MEASUREMENTS), QKeySequence(), [this] { DeleteAllMeasurements(); });
+  AddMenuItem(UIString(KXID_SELECT_MEASUREMENTS_10067D), QKeySequence(), [this] { SelectMeasurements(); });
+  FMenuItemOpenFileLocation =
+      AddMenuItem(UIString(KXID_OPEN_FILE_LOCATION), QKeySequence(), [this] { OpenFileLocation(); });
   connect(FPopupMenu, &QMenu::aboutToShow, this, [this] { RunControlEvent([this] { MeasurementsPopup(); }); });
 }
 
@@ -177,12 +172,12 @@ void TKxPropertyEditRowFrameMeasurements::SetSelectedViewed(bool viewed) {
 }
 
 void TKxPropertyEditRowFrameMeasurements::DeleteSelectedMeasurements() {
-  if (FirstSelected() < 0 || !AskToDelete(kTextDeleteSelectedQuestion)) return;
+  if (FirstSelected() < 0 || !AskToDelete(KXID_DELETE_THE_SELECTED_MEASUREMENTS)) return;
   for (const ComPtr<IMeasurement>& m : SelectedMeasurements()) m->Delete();
 }
 
 void TKxPropertyEditRowFrameMeasurements::DeleteAllMeasurements() {
-  if (AskToDelete(kTextDeleteAllQuestion) && FMeasurements) FMeasurements->DeleteAll();
+  if (AskToDelete(KXID_DELETE_ALL_MEASUREMENTS_10068F) && FMeasurements) FMeasurements->DeleteAll();
 }
 
 void TKxPropertyEditRowFrameMeasurements::SelectMeasurements() {

@@ -2,6 +2,7 @@
 
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "graph/coupled_scale.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kTextFilter = 1049329, kTextOn = 1048591, kTextOff = 1048592, kTextSettings = 1048923;
 // The IIR filter block, which the analysis area registers.
 
 // The sides of a graph's value scales.
@@ -55,12 +55,12 @@ TSourceFilterEditRowFrame::TSourceFilterEditRowFrame(QWidget* owner)
       FFilterRef(new TObjectRef(nullptr, false), FreeReference) {
   FSourceRef->OnObjectHiding = [this](TObjectRef*) { DetachFromSource(); };
   FFilterRef->OnObjectRemoved = [this](TObjectRef*) { UpdateButtons(); };
-  lblName = new QLabel(UIString(kTextFilter), this);
+  lblName = new QLabel(UIString(KXID_FILTER), this);
   lblName->move(8, 5);
   lblName->adjustSize();
-  sbOn = NewSwitch(this, UIString(kTextOn), 128);
-  sbOff = NewSwitch(this, UIString(kTextOff), 184);
-  sbSettings = NewSwitch(this, UIString(kTextSettings) + QStringLiteral("..."), 270);
+  sbOn = NewSwitch(this, UIString(KXID_ON), 128);
+  sbOff = NewSwitch(this, UIString(KXID_OFF), 184);
+  sbSettings = NewSwitch(this, UIString(KXID_SETTINGS_10015B) + QStringLiteral("..."), 270);
   // Exactly one of on and off is down.
   auto* onOff = new QButtonGroup(this);
   for (QToolButton* button : {sbOn, sbOff}) {

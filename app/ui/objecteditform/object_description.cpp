@@ -1,12 +1,12 @@
 #include "ui/objecteditform/object_description.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/combined_members.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_interfaces.h"
-#include "ui/ui_text_ids.h"
 
 #include <QDate>
 #include <QLocale>
@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kSerialNumberTextID = 1048670;
-constexpr uint32_t kCalibratedTextID = 1049136;
-constexpr uint32_t kSignalStrengthTextID = 1050046;
-constexpr uint32_t kDbmTextID = 1049156;
-constexpr uint32_t kClockSynchronizationTextID = 1050049;
-constexpr uint32_t kYesTextID = 1049218;
-constexpr uint32_t kNoTextID = 1049219;
 // 1 January 1980 in days since 30 December 1899.
 constexpr double kEarliestCalibration = 29221;
 
@@ -42,20 +35,20 @@ TObjectDescription CombinedInstrumentDescription(IInterface* object, const QList
     text += m.Name + QStringLiteral(" (") + QString::number(m.SerialNumber) + QLatin1Char(')');
     const double rssi = MemberRSSI(wireless.get(), m.SerialNumber);
     if (wireless && !std::isnan(rssi))
-      text += QLatin1Char(' ') + UIString(kSignalStrengthTextID) + QStringLiteral(": ") + FloatToEngString(rssi, 3, 1) +
-              QLatin1Char(' ') + UIString(kDbmTextID);
+      text += QLatin1Char(' ') + UIString(KXID_SIGNAL_STRENGTH) + QStringLiteral(": ") + FloatToEngString(rssi, 3, 1) +
+              QLatin1Char(' ') + UIString(KXID_UNIT_DBM);
   }
   if (isWireless)
-    text += kLF + FormatText(UIString(kClockSynchronizationTextID),
-                             {UIString(wireless->IsClockSynchronized() ? kYesTextID : kNoTextID)});
+    text += kLF + FormatText(UIString(KXID_CLOCK_SYNCHRONIZATION),
+                             {UIString(wireless->IsClockSynchronized() ? KXID_YES : KXID_NO)});
   return {text, isWireless, int32_t(members.size())};
 }
 
 QString InstrumentDescription(IInstrument* instrument) {
-  QString text = UIString(kSerialNumberTextID) + QStringLiteral(": ") + QString::number(instrument->GetNumber());
+  QString text = UIString(KXID_SERIAL_NUMBER) + QStringLiteral(": ") + QString::number(instrument->GetNumber());
   const double calDate = instrument->GetCalDate();
   if (calDate > kEarliestCalibration)
-    text += kLF + UIString(kCalibratedTextID) + QStringLiteral(": ") +
+    text += kLF + UIString(KXID_CALIBRATED) + QStringLiteral(": ") +
             QLocale().toString(QDate(1899, 12, 30).addDays(qint64(std::floor(calDate))), QLocale::ShortFormat);
   return text;
 }
@@ -66,7 +59,7 @@ QString CombinedChannelDescription(IChannel* channel, const QList<TCombinedMembe
   for (const TCombinedMember& m : members) {
     if (index < int64_t(m.OscilloscopeChannelCount))
       return m.NameShort + QStringLiteral(" (") + QString::number(m.SerialNumber) + QStringLiteral(") - ") +
-             UIString(kChannelTextID) + QLatin1Char(' ') + QString::number(index + 1);
+             UIString(KXID_CHANNEL) + QLatin1Char(' ') + QString::number(index + 1);
     index -= m.OscilloscopeChannelCount;
   }
   return {};

@@ -4,6 +4,7 @@
 #include "core/objects/object_references.h"
 #include "core/platform/message_queue.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/resources/small_controls.h"
@@ -18,7 +19,6 @@
 #include "ui/objecteditform/object_description.h"
 #include "ui/objecteditform/object_edit_form_rows.h"
 #include "ui/objecteditform/object_edit_forms.h"
-#include "ui/ui_text_ids.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,11 +31,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr uint32_t kCloseTextID = 1048730;
-constexpr uint32_t kHelpTextID = 1048765;
-constexpr uint32_t kAdvancedTextID = 1049365;
-constexpr uint32_t kPropertiesTextID = 1048905;
 
 constexpr int kMinimumWidth = 375;
 constexpr int kTopHeight = 86;
@@ -114,12 +109,12 @@ TKxObjectEditForm::TKxObjectEditForm(IInterface* AObject, QWidget* AOwner)
   pnlBottom->setFixedHeight(ScaleForDpi(kBottomHeight));
   chkAlwaysOnTop = new QCheckBox(FAcAlwaysOnTop->text(), pnlBottom);
   chkAlwaysOnTop->move(ScaleForDpi(8), 0);
-  chkAdvanced = new QCheckBox(UIString(kAdvancedTextID), pnlBottom);
+  chkAdvanced = new QCheckBox(UIString(KXID_ADVANCED), pnlBottom);
   chkAdvanced->move(ScaleForDpi(8), ScaleForDpi(24));
   chkAdvanced->setChecked(true);
-  btHelp = new QPushButton(UIString(kHelpTextID), pnlBottom);
+  btHelp = new QPushButton(UIString(KXID_HELP), pnlBottom);
   btHelp->resize(ScaleForDpi(90), ScaleForDpi(25));
-  btClose = new QPushButton(UIString(kCloseTextID), pnlBottom);
+  btClose = new QPushButton(UIString(KXID_CLOSE), pnlBottom);
   btClose->resize(ScaleForDpi(90), ScaleForDpi(25));
   bottom->help = btHelp;
   bottom->close = btClose;
@@ -203,13 +198,13 @@ intptr_t TKxObjectEditForm::HandleMessage(uint32_t msg) {
 void TKxObjectEditForm::UpdateCaption() {
   const ComPtr<IKXObject> object = QueryAs<IKXObject>(Object_());
   if (!object) {
-    setWindowTitle(UIString(kPropertiesTextID));
+    setWindowTitle(UIString(KXID_PROPERTIES));
     lblName->clear();
     return;
   }
   setWindowTitle(object->GetName(0, nfAliasIfAvailable | nfShort));
   if (QueryAs<IChannel>(object))
-    lblName->setText(UIString(kChannelTextID) + QLatin1Char(' ') + QString::number(object->GetNumber()));
+    lblName->setText(UIString(KXID_CHANNEL) + QLatin1Char(' ') + QString::number(object->GetNumber()));
   else
     lblName->setText(object->GetName(0, nfNoNumber));
 }

@@ -3,17 +3,13 @@
 #include "core/objects/exception.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "ui/sourcerows/source_row_links.h"
-#include "ui/ui_text_ids.h"
 
 #include <QLabel>
-
-namespace {
-constexpr uint32_t kChannelsTextID = 1048673;
-}  // namespace
 
 TChannelsEditRowFrame::TChannelsEditRowFrame(QWidget* owner)
     : TCustomEditRowFrame(owner), FSinkRef(new TObjectRef(nullptr, false), FreeReference) {
@@ -54,11 +50,11 @@ void TChannelsEditRowFrame::SetInstrument(IInstrument* value) {
 void TChannelsEditRowFrame::Refresh() {
   const ComPtr<IInstrument> instrument = GetInstrument();
   const uint32_t count = instrument ? instrument->GetChannelCount() : 0;
-  lblName->setText(UIString(count > 1 ? kChannelsTextID : kChannelTextID));
+  lblName->setText(UIString(count > 1 ? KXID_CHANNELS : KXID_CHANNEL));
   lblName->adjustSize();
   QStringList links;
   for (uint32_t i = 0; i < count; ++i)
-    links << LinkText(QString::number(i), UIString(kChTextID) + QString::number(i + 1));
+    links << LinkText(QString::number(i), UIString(KXID_CH) + QString::number(i + 1));
   llChannels->setText(links.join(QStringLiteral(", ")));
   llChannels->adjustSize();
   resize(width(), llChannels->y() + llChannels->height() + ScaleForDpi(2));

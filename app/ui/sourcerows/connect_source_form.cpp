@@ -3,9 +3,9 @@
 #include "core/objects/exception.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/png_image_list.h"
-#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "signals/active_signals.h"
@@ -13,7 +13,6 @@
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/source_sink.h"
 #include "ui/sourcerows/source_row_links.h"
-#include "ui/ui_text_ids.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -61,8 +60,8 @@ TConnectSourceForm::TConnectSourceForm(ISink* ASink, QWidget* AOwner)
   panel->setFixedHeight(ScaleForDpi(33));
   auto* buttons = new QHBoxLayout(panel);
   buttons->addStretch(1);
-  btOK = new QPushButton(UIString(kOKTextID), panel);
-  btCancel = new QPushButton(UIString(kCancelTextID), panel);
+  btOK = new QPushButton(UIString(KXID_OK), panel);
+  btCancel = new QPushButton(UIString(KXID_CANCEL), panel);
   for (QPushButton* b : {btOK, btCancel}) {
     b->setFixedSize(ScaleForDpi(75), ScaleForDpi(25));
     buttons->addWidget(b);
@@ -82,7 +81,7 @@ TConnectSourceForm::TConnectSourceForm(ISink* ASink, QWidget* AOwner)
   FSinkRef->OnObjectHiding = [this](TObjectRef*) { done(QDialog::Rejected); };
   const bool multiple = FreeInputs() > 1;
   lvSources->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-  setWindowTitle(UIString(multiple ? kConnectSourcesTextID : kConnectSourceTextID));
+  setWindowTitle(UIString(multiple ? KXID_CONNECT_SOURCES : KXID_CONNECT_SOURCE));
   const int iconSize = ScaleImageSize(16);
   lvSources->setIconSize(QSize(iconSize, iconSize));
   FillList();

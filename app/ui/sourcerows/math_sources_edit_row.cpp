@@ -1,6 +1,7 @@
 #include "ui/sourcerows/math_sources_edit_row.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "objectmodel/items/item_events.h"
@@ -10,7 +11,6 @@
 #include "signals/source_sink.h"
 #include "ui/sourcerows/followed_sink.h"
 #include "ui/sourcerows/source_row_links.h"
-#include "ui/ui_text_ids.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -35,7 +35,7 @@ TMathSourcesEditRowFrame::TMathSourcesEditRowFrame(QWidget* owner)
       FSink(std::make_unique<TFollowedSink>([this] { UpdateSources(); },
                                             [this] { FMaskChangedEvent->SetIFace(nullptr); })),
       FMaskChangedEvent(std::make_unique<TKxChangedEventSinkSingle>()) {
-  lblName = new QLabel(UIString(kSourcesTextID), this);
+  lblName = new QLabel(UIString(KXID_SOURCES), this);
   lblName->move(ScaleForDpi(8), ScaleForDpi(2));
   lblName->adjustSize();
   FMaskChangedEvent->OnChangedHandler = [this](TKxChangedEventSinkSingle*) { UpdateMaskButtons(); };
@@ -74,7 +74,7 @@ void TMathSourcesEditRowFrame::UpdateSources() {
   for (int32_t i = 0; i < count; ++i) FLabels[i]->setText(SourceLinkText(sink->GetSource(i).get(), i));
   if (count < max)
     FLabels[count]->setText(
-        LinkText(QStringLiteral("connect"), UIString(count < max - 1 ? kConnectSourcesTextID : kConnectSourceTextID)));
+        LinkText(QStringLiteral("connect"), UIString(count < max - 1 ? KXID_CONNECT_SOURCES : KXID_CONNECT_SOURCE)));
   for (QLabel* label : FLabels) label->adjustSize();
   UpdateMaskButtons();
   ArrangeMathControls();

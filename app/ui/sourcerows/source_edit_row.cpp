@@ -1,6 +1,7 @@
 #include "ui/sourcerows/source_edit_row.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
@@ -11,7 +12,6 @@
 #include "ui/sourcerows/followed_sink.h"
 #include "ui/sourcerows/source_labels.h"
 #include "ui/sourcerows/source_row_links.h"
-#include "ui/ui_text_ids.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kSignalSourceTextID = 1048637;
-constexpr uint32_t kNoneTextID = 1049072;
 constexpr int kTop = 5;
 
 ComPtr<IKxInterfaceItem> SinkItem(ISink* sink, const char* name) {
@@ -69,7 +67,7 @@ void TSourceEditRowFrame::UpdateSources() {
   const TLinkMetrics& metrics = LinkLabelMetrics(*llSources);
   const ComPtr<ISink> sink = GetSink();
   FSink->KeepSourceEvents();
-  lblName->setText(UIString(sink && sink->GetMaxSourceCount() != 1 ? kSourcesTextID : kSignalSourceTextID));
+  lblName->setText(UIString(sink && sink->GetMaxSourceCount() != 1 ? KXID_SOURCES : KXID_SIGNAL_SOURCE));
   lblName->adjustSize();
   LeftWidthNeededChanged();
 
@@ -82,7 +80,7 @@ void TSourceEditRowFrame::UpdateSources() {
     const int32_t count = sink->GetSourceCount();
     const int32_t max = sink->GetMaxSourceCount() <= 0 ? INT32_MAX : sink->GetMaxSourceCount();
     const QString connect =
-        LinkText(QStringLiteral("connect"), UIString(count < max - 1 ? kConnectSourcesTextID : kConnectSourceTextID));
+        LinkText(QStringLiteral("connect"), UIString(count < max - 1 ? KXID_CONNECT_SOURCES : KXID_CONNECT_SOURCE));
     if (SinkItem(sink.get(), "DisconnectAllSources")) SetImageCount(count);
     const QStringList labels = GetSourceLabels(ClassGUIDOf(sink.get()));
     const int32_t n = std::max(int32_t(labels.size()), count);
@@ -94,7 +92,7 @@ void TSourceEditRowFrame::UpdateSources() {
       if (i == count)
         texts << connect;
       else if (i > count)
-        texts << UIString(kNoneTextID).toHtmlEscaped();
+        texts << UIString(KXID_NONE).toHtmlEscaped();
       else
         texts << SourceLinkText(sink->GetSource(i).get(), i);
     }

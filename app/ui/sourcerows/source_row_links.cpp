@@ -1,5 +1,6 @@
 #include "ui/sourcerows/source_row_links.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "core/resources/kx_strings.h"
@@ -14,7 +15,6 @@
 #include <QPixmap>
 
 namespace {
-constexpr uint32_t kDisconnectHintTextID = 1048608;
 constexpr int kDisconnectImage = 25;
 }  // namespace
 
@@ -57,7 +57,7 @@ TDisconnectImage::TDisconnectImage(QWidget* parent, int32_t index, std::function
   setScaledContents(true);
   const QImage image = LoadPNGResourceFrame(QStringLiteral("ImgIconsPNG_24"), kDisconnectImage);
   if (!image.isNull()) setPixmap(QPixmap::fromImage(image));
-  setToolTip(UIString(kDisconnectHintTextID));
+  setToolTip(UIString(KXID_DISCONNECT_THE_SOURCE));
   setCursor(Qt::PointingHandCursor);
 }
 

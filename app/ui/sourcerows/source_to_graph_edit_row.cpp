@@ -3,6 +3,7 @@
 #include "core/objects/exception.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -17,9 +18,6 @@
 #include <QLabel>
 
 namespace {
-
-constexpr uint32_t kTraceTextID = 1049880;
-constexpr uint32_t kVisibleTextID = 1049889;
 
 using TRef = std::unique_ptr<TObjectRef, void (*)(TObjectRef*)>;
 TRef NewReference() { return TRef(new TObjectRef(nullptr, false), FreeReference); }
@@ -47,12 +45,12 @@ TAlign ScaleSideOf(ISource* source) {
 
 TSourceToGraphEditRowFrame::TSourceToGraphEditRowFrame(QWidget* owner)
     : TCustomEditRowFrame(owner), FSourceRef(NewReference()), FLineRef(NewReference()), FLineOldRef(NewReference()) {
-  lblName = new QLabel(UIString(kTraceTextID), this);
+  lblName = new QLabel(UIString(KXID_TRACE), this);
   lblName->move(ScaleForDpi(8), ScaleForDpi(5));
   lblName->adjustSize();
   chkOn = new QCheckBox(this);
   chkOn->setGeometry(ScaleForDpi(152), ScaleForDpi(3), ScaleForDpi(17), ScaleForDpi(17));
-  chkVisible = new QCheckBox(UIString(kVisibleTextID), this);
+  chkVisible = new QCheckBox(UIString(KXID_VISIBLE_100521), this);
   chkVisible->setGeometry(ScaleForDpi(152), ScaleForDpi(26), ScaleForDpi(145), ScaleForDpi(17));
   resize(width(), ScaleForDpi(53));
   connect(chkOn, &QCheckBox::clicked, this, [this] { RunControlEvent([this] { chkOnClick(); }); });

@@ -12,6 +12,7 @@
 
 #include "core/objects/hide_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "instruments/tests/test_instrument.h"
 #include "signals/signal_interfaces.h"
@@ -109,11 +110,11 @@ class SpecialHEXForm : public ::testing::Test {
   void SetUp() override {
     saved = std::move(UIStrings);
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1048860, "Built-in");
-    UIStrings->AddItem(1048632, "Instrument");
-    UIStrings->AddItem(1048672, "Ch");
-    UIStrings->AddItem(1048864, "Read");
-    UIStrings->AddItem(1048865, "Write");
+    UIStrings->AddItem(KXID_BUILT_IN, "Built-in");
+    UIStrings->AddItem(KXID_INSTRUMENT, "Instrument");
+    UIStrings->AddItem(KXID_CH, "Ch");
+    UIStrings->AddItem(KXID_READ, "Read");
+    UIStrings->AddItem(KXID_WRITE, "Write");
   }
   void TearDown() override { UIStrings = std::move(saved); }
   std::unique_ptr<TKXIDWideStrings> saved;

@@ -2,6 +2,7 @@
 
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "signals/settings/trigger_interfaces.h"
 
 #include <QCloseEvent>
@@ -9,8 +10,6 @@
 #include <utility>
 
 namespace {
-
-constexpr uint32_t kTriggerPropertiesTextID = 1049425;
 
 TTriggerWindowFactory& InstalledFactory() {
   static TTriggerWindowFactory factory;
@@ -61,10 +60,10 @@ bool ShowsTriggerSystem(ITrigger* ATrigger) {
 }
 
 QString TriggerWindowCaption(ITrigger* ATrigger) {
-  if (!ATrigger) return UIString(kTriggerPropertiesTextID);
+  if (!ATrigger) return UIString(KXID_TRIGGER_PROPERTIES);
   const ComPtr<IKXObject> owner = QueryAs<IKXObject>(OwnerOf(ATrigger));
   QString caption = owner ? owner->GetName(0, nfAliasIfAvailable | nfShort) : QString();
   if (const ComPtr<ITriggerInput> input = QueryAs<ITriggerInput>(ATrigger))
     caption += QLatin1Char('.') + input->GetName();
-  return caption + QStringLiteral(" - ") + UIString(kTriggerPropertiesTextID);
+  return caption + QStringLiteral(" - ") + UIString(KXID_TRIGGER_PROPERTIES);
 }

@@ -2,6 +2,7 @@
 
 #include "arrays/kx_array.h"
 #include "core/objects/numeric_helpers.h"
+#include "core/resources/text_ids.h"
 #include "data/base_index.h"
 #include "data/data_continuation.h"
 #include "data/data_crop.h"
@@ -62,7 +63,10 @@ PTypeInfo TypeInfoCustomWorkerDataTriggerSingleInputMode() {
   static const TKxTypeInfo info = TKxTypeInfo::Enumeration(
       "TCustomWorkerDataTriggerSingleInputMode", {"cwdtsimAll", "cwdtsimTrimmed", "cwdtsimPerPeriod", "cwdtsimPerChunk"});
   // The display texts are registered once, when the type is first asked for.
-  static const bool registered = (AddEnumItemStringIDs(&info, {1049971, 1049972, 1049973, 1050023}), true);
+  static const bool registered =
+      (AddEnumItemStringIDs(&info, {KXID_SINGLE_INPUT_ALL, KXID_SINGLE_INPUT_TRIMMED, KXID_SINGLE_INPUT_PER_PERIOD,
+                                    KXID_SINGLE_INPUT_PER_CHUNK}),
+       true);
   (void)registered;
   return &info;
 }

@@ -63,7 +63,7 @@ TEST(HistogramBlock, BinWidthAndBinCountSwitchTheModeAndOnlyOneReadsNonZero) {
   block->SetDataSize(1000);
   EXPECT_EQ(block->DataSize(), 1000);
   // Counts and widths the worker refuses leave its own.
-  for (int64_t bad : {int64_t(1048577), int64_t(1) << 32 | 5, int64_t(-3)}) {
+  for (int64_t bad : {int64_t(1048577), int64_t(1) << 32 | 5, int64_t(-3)}) {  // one bin past the most, not a text ID
     block->SetDataSize(bad);
     EXPECT_EQ(worker->DataSize(), 1000) << bad;
   }

@@ -1,6 +1,7 @@
 #include "analysis/measurements/phase_difference_block.h"
 
 #include "analysis/measurements/phase_crossings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
@@ -16,8 +17,6 @@
 #include <random>
 
 namespace {
-
-constexpr uint32_t kTextNoPeriodStatus = 0x100530, kTextMismatchStatus = 0x100531;
 
 // sin(2 pi f t - phase) + noise of the given RMS: a phase of +90 degrees lags by a quarter period.
 ComPtr<TBufferSource> PhaseSine(double rate, double frequency, double phaseDegrees, int64_t count, double noise = 0,
@@ -123,8 +122,8 @@ TEST_F(PhaseDifference, LongRecordsFindEachInputsOwnLevelsAndTheSamePhase) {
 }
 
 TEST_F(PhaseDifference, FrequenciesApartByMoreThanATenthOfAPercentGiveTheirStatusInstead) {
-  const TScopedUITexts texts(
-      {{kTextNoPeriodStatus, QStringLiteral("no period")}, {kTextMismatchStatus, QStringLiteral("A at %s, B at %s")}});
+  const TScopedUITexts texts({{KXID_PHASE_NO_PERIOD, QStringLiteral("no period")},
+                              {KXID_PHASE_FREQUENCY_MISMATCH, QStringLiteral("A at %s, B at %s")}});
   TPhasePair close(PhaseSine(1e6, 1000, 0, 20000), PhaseSine(1e6, 1000.5, 30, 20000));
   EXPECT_TRUE(close.Block->HasValue());
   TPhasePair apart(PhaseSine(1e6, 1000, 0, 20000), PhaseSine(1e6, 1002, 30, 20000));

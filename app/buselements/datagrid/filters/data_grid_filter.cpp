@@ -6,13 +6,12 @@
 #include "buselements/lua/kx_lua.h"
 #include "buselements/lua/lua_filter_state.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kFilterStoppedByEscapeID = 0x100A40;
-constexpr uint32_t kRegExLimitID = 0x100A41;
 constexpr int64_t kFilterAbortCheckInterval = 1024;
 }  // namespace
 
@@ -21,7 +20,7 @@ TDataGridFilter::TDataGridFilter(TDataGridRows& rows, const QString& moduleFolde
   FLua = std::make_unique<TLuaFilterState>(this, moduleFolder);
   // Escape ends a filter that runs long, not only a pass between rows.
   FLua->StopCheck = [this] { return AbortCheck && AbortCheck(); };
-  FLua->StopCheckMessage = UIString(kFilterStoppedByEscapeID);
+  FLua->StopCheckMessage = UIString(KXID_FILTER_STOPPED_BY_ESCAPE);
   FLuaRow = std::make_unique<TDataGridLuaGridRow>(*FLua);
 }
 
@@ -86,7 +85,7 @@ void TDataGridFilter::FilterNodesFrom(int64_t first) {
   FPassFirstId = FRows.RowId(first);
   for (int64_t position = first; position < FRows.RowCount(); ++position) {
     if (position > first && (position - first) % kFilterAbortCheckInterval == 0 && AbortCheck && AbortCheck()) {
-      StopPass(UIString(kFilterStoppedByEscapeID));
+      StopPass(UIString(KXID_FILTER_STOPPED_BY_ESCAPE));
       break;
     }
     if (!FilterNode(position)) break;
@@ -128,7 +127,7 @@ bool TDataGridFilter::FilterNode(int64_t position) {
       if (!FSymbolText.isEmpty()) text = ToAsciiSymbols(text);
       const TPcreRowMatcher::TResult result = FRegEx->Match(text);
       if (result == TPcreRowMatcher::rmLimitHit) {
-        StopPass(QStringLiteral("%1 (%2)").arg(UIString(kRegExLimitID)).arg(position + 1));
+        StopPass(QStringLiteral("%1 (%2)").arg(UIString(KXID_REGEX_MATCH_LIMIT)).arg(position + 1));
         return false;
       }
       SetVisible(id, result == TPcreRowMatcher::rmMatch);

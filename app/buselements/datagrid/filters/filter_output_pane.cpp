@@ -1,15 +1,12 @@
 #include "buselements/datagrid/filters/filter_output_pane.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QBoxLayout>
-
-namespace {
-constexpr uint32_t kGridTabID = 1049263, kOutputTabID = 1050055;
-}  // namespace
 
 TFilterOutputPane::TFilterOutputPane(QBoxLayout* layout, int index, QWidget* grid)
     : QObject(grid), FLayout(layout), FIndex(index), FGrid(grid) {
@@ -33,8 +30,8 @@ void TFilterOutputPane::Write(const QString& text, const QString& font, bool bol
     FLayout->insertWidget(FIndex + 1, FEdit, 1);
     FInsertionPoint = 0;
     const QSignalBlocker block(FTabs);
-    FTabs->addTab(UIString(kGridTabID));
-    FTabs->addTab(UIString(kOutputTabID));
+    FTabs->addTab(UIString(KXID_DATA_GRID));
+    FTabs->addTab(UIString(KXID_BAR));
     FTabs->show();
     FTabs->setCurrentIndex(1);
     ShowTab(1);

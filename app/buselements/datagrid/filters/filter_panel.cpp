@@ -7,6 +7,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/speed_button_glyphs.h"
 
 #include <QCheckBox>
@@ -24,10 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kExpressionID = 1050181, kMultiLineID = 1050182, kRegularExpressionID = 1050183, kClearHintID = 1048791,
-                   kSnippetsHintID = 1048643, kApplyHintID = 1049055, kHistoryHintID = 1050184, kLuaHintID = 1050186,
-                   kTextHintID = 1050187, kRegExHintID = 1050188, kActiveFilterID = 1050189, kPinID = 1050190,
-                   kPinToSettingsID = 1050191, kFilterDeleteID = 1048786, kFilterAllColumnsID = 1050367;
 const QString kSavedFiltersSection = QStringLiteral("DataGridFilters");
 
 // TColor values are 0x00BBGGRR.
@@ -82,13 +79,13 @@ class TFilterMemo final : public QPlainTextEdit {
 
 TDataGridFilterPanel::TDataGridFilterPanel(TDataGridFilter& filter, TDataGridRows& rows, QWidget* parent)
     : QWidget(parent), FFilter(filter), FRows(rows) {
-  FClear = NewFilterPanelButton(this, GlyphClear(), kClearHintID);
-  FLua = new QCheckBox(UIString(kExpressionID), this);
-  FMultiLine = new QCheckBox(UIString(kMultiLineID), this);
-  FAdd = NewFilterPanelButton(this, GlyphAdd(), kSnippetsHintID);
-  FApply = NewFilterPanelButton(this, GlyphApply(), kApplyHintID);
-  FRegEx = new QCheckBox(UIString(kRegularExpressionID), this);
-  FHistoryButton = NewFilterPanelButton(this, GlyphDown(), kHistoryHintID);
+  FClear = NewFilterPanelButton(this, GlyphClear(), KXID_CLEAR);
+  FLua = new QCheckBox(UIString(KXID_EXPRESSION), this);
+  FMultiLine = new QCheckBox(UIString(KXID_MULTI_LINE), this);
+  FAdd = NewFilterPanelButton(this, GlyphAdd(), KXID_INSERT);
+  FApply = NewFilterPanelButton(this, GlyphApply(), KXID_APPLY_FILTER);
+  FRegEx = new QCheckBox(UIString(KXID_REGULAR_EXPRESSION), this);
+  FHistoryButton = NewFilterPanelButton(this, GlyphDown(), KXID_FILTER_HISTORY);
   FEdit = new TFilterLineEdit(this, [this] { Commit(); });
   FMemo = new TFilterMemo(this);
   FMemo->setTabStopDistance(4 * FMemo->fontMetrics().horizontalAdvance(u' '));
@@ -157,7 +154,7 @@ TDataGridFilterPanel::TDataGridFilterPanel(TDataGridFilter& filter, TDataGridRow
 void TDataGridFilterPanel::FillColumns() {
   const QSignalBlocker block(FColumn);
   FColumn->clear();
-  FColumn->addItem(UIString(kFilterAllColumnsID), -1);
+  FColumn->addItem(UIString(KXID_ALL_COLUMNS), -1);
   for (int32_t column = 0; column < FRows.ColumnCount(); ++column)
     if (FRows.GetColumnVisible(column)) FColumn->addItem(FRows.ColumnState(column).Caption, column);
   const int index = FColumn->findData(FFilter.ColumnIndex());
@@ -171,7 +168,9 @@ QString TDataGridFilterPanel::VisibleText() const {
 }
 
 QString TDataGridFilterPanel::FilterHint() const {
-  return UIString(FLua->isChecked() ? kLuaHintID : FRegEx->isChecked() ? kRegExHintID : kTextHintID);
+  return UIString(FLua->isChecked()     ? KXID_FILTER_HINT_LUA
+                  : FRegEx->isChecked() ? KXID_FILTER_HINT_REGEX
+                                        : KXID_FILTER_HINT_TEXT);
 }
 
 void TDataGridFilterPanel::Refilter() {
@@ -322,11 +321,11 @@ void TDataGridFilterPanel::FillHistoryMenu() {
   if (FEdit->hasFocus() || FMemo->hasFocus())
     if (TryUpdateFilterText()) TryUpdateFilterHistory();
   FHistoryMenu->clear();
-  QMenu* active = FHistoryMenu->addMenu(UIString(kActiveFilterID));
+  QMenu* active = FHistoryMenu->addMenu(UIString(KXID_ACTIVE_FILTER));
   const bool on = FFilter.Mode() != fmOff;
-  active->addAction(UIString(kPinID), this, [this] { PinActive(); })->setEnabled(on);
-  active->addAction(UIString(kPinToSettingsID), this, [this] { PinActiveToSettings(); })->setEnabled(on);
-  active->addAction(UIString(kFilterDeleteID), this, [this] { DeleteActive(); })->setEnabled(on);
+  active->addAction(UIString(KXID_PIN_FILTER), this, [this] { PinActive(); })->setEnabled(on);
+  active->addAction(UIString(KXID_PIN_FILTER_TO_SETTINGS), this, [this] { PinActiveToSettings(); })->setEnabled(on);
+  active->addAction(UIString(KXID_DELETE), this, [this] { DeleteActive(); })->setEnabled(on);
   auto apply = [this](const TFilterSettings& settings) {
     ShowSettings(settings);
     FFilter.ApplySettings(settings);

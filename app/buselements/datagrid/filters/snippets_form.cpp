@@ -1,6 +1,7 @@
 #include "buselements/datagrid/filters/snippets_form.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/application_help.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/link_opening.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kSnippetsCaptionID = 1050192, kSnippetsCloseID = 1048730, kSnippetsHelpID = 1048765;
 constexpr int kSnippetRole = Qt::UserRole, kSnippetHelpRole = Qt::UserRole + 1;
 
 // A snippet shown as caption: every run of control characters one blank.
@@ -28,7 +28,7 @@ QString SnippetCaption(const QString& snippet) {
 
 TSnippetsForm::TSnippetsForm(QWidget* owner) : TOwnForm(owner) {
   SetAlwaysOnTop(true);
-  setWindowTitle(UIString(kSnippetsCaptionID));
+  setWindowTitle(UIString(KXID_LUA_SNIPPETS));
   FTree = new QTreeWidget(this);
   FTree->setColumnCount(3);
   FTree->setHeaderHidden(true);
@@ -46,9 +46,9 @@ TSnippetsForm::TSnippetsForm(QWidget* owner) : TOwnForm(owner) {
   auto* alwaysOnTop = new QCheckBox(AlwaysOnTopAction()->text(), this);
   alwaysOnTop->setChecked(AlwaysOnTop());
   connect(alwaysOnTop, &QCheckBox::toggled, this, [this](bool on) { SetAlwaysOnTop(on); });
-  auto* close = new QPushButton(UIString(kSnippetsCloseID), this);
+  auto* close = new QPushButton(UIString(KXID_CLOSE), this);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
-  auto* help = new QPushButton(UIString(kSnippetsHelpID), this);
+  auto* help = new QPushButton(UIString(KXID_HELP), this);
   connect(help, &QPushButton::clicked, this, [this] { Help(); });
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(alwaysOnTop);

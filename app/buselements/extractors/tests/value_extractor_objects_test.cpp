@@ -7,6 +7,7 @@
 #include "buselements/extractors/tests/bus_frames.h"
 #include "buselements/extractors/value_extractor_classes.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "objectmodel/values/expression_evaluator.h"
 #include "objectmodel/items/interface_item.h"
@@ -53,24 +54,24 @@ TEST(ValueExtractorObjects, IdentifyThemselvesAndReadTheirBussesFrames) {
     const TKxElementTypeInfo* reads;
   };
   const Case cases[] = {
-      {MakeForThisTest<TIOCANValueExtractor>(nullptr), "{D804B473-A0BA-4BCA-9F75-F7F73B2B9BEA}", 1050308,
-       TypeInfoOf<TCANMessage>()},
-      {MakeForThisTest<TIOCANOpenValueExtractor>(nullptr), "{8BF28F92-8D9F-4413-BACF-6C2E4AEDE9AF}", 1050355,
-       TypeInfoOf<TCANMessage>()},
-      {MakeForThisTest<TIOI2CValueExtractor>(nullptr), "{ADE54BD3-A63A-4AC2-B0D3-7A7FD14177F5}", 1050312,
-       TypeInfoOf<TI2CMessage>()},
-      {MakeForThisTest<TIOLINValueExtractor>(nullptr), "{BDAF6524-3F25-4640-BA26-1FB6CBF81F38}", 1050317,
-       TypeInfoOf<TLINMessage>()},
-      {MakeForThisTest<TIODMX512ValueExtractor>(nullptr), "{1EF0B48E-78E6-434D-8586-7E4C9DD872EF}", 1050319,
-       TypeInfoOf<TDMX512Message>()},
-      {MakeForThisTest<TIOFlexRayValueExtractor>(nullptr), "{4CE7D04E-75EB-4C27-AB2F-0C37CC760072}", 1050346,
-       TypeInfoOf<TFlexRayMessage>()},
-      {MakeForThisTest<TIOUARTValueExtractor>(nullptr), "{D797465A-D782-4BD2-ADA1-AE2CC5AA929C}", 1050325,
-       TypeInfoOf<TUARTMessage>()},
-      {MakeForThisTest<TIOSPIValueExtractor>(nullptr), "{30DF8C8C-4B3E-4F5C-9158-029F731DE975}", 1050331,
-       TypeInfoOf<TSPIMessage>()},
-      {MakeForThisTest<TIOSENTValueExtractor>(nullptr), "{D54E502E-FBD6-4BB2-86D7-4A15512AFE8B}", 1050338,
-       TypeInfoOf<TSENTMessage>()},
+      {MakeForThisTest<TIOCANValueExtractor>(nullptr), "{D804B473-A0BA-4BCA-9F75-F7F73B2B9BEA}",
+       KXID_CAN_VALUE_EXTRACTOR, TypeInfoOf<TCANMessage>()},
+      {MakeForThisTest<TIOCANOpenValueExtractor>(nullptr), "{8BF28F92-8D9F-4413-BACF-6C2E4AEDE9AF}",
+       KXID_CANOPEN_VALUE_EXTRACTOR, TypeInfoOf<TCANMessage>()},
+      {MakeForThisTest<TIOI2CValueExtractor>(nullptr), "{ADE54BD3-A63A-4AC2-B0D3-7A7FD14177F5}",
+       KXID_I2C_VALUE_EXTRACTOR, TypeInfoOf<TI2CMessage>()},
+      {MakeForThisTest<TIOLINValueExtractor>(nullptr), "{BDAF6524-3F25-4640-BA26-1FB6CBF81F38}",
+       KXID_LIN_VALUE_EXTRACTOR, TypeInfoOf<TLINMessage>()},
+      {MakeForThisTest<TIODMX512ValueExtractor>(nullptr), "{1EF0B48E-78E6-434D-8586-7E4C9DD872EF}",
+       KXID_DMX512_VALUE_EXTRACTOR, TypeInfoOf<TDMX512Message>()},
+      {MakeForThisTest<TIOFlexRayValueExtractor>(nullptr), "{4CE7D04E-75EB-4C27-AB2F-0C37CC760072}",
+       KXID_FLEXRAY_VALUE_EXTRACTOR, TypeInfoOf<TFlexRayMessage>()},
+      {MakeForThisTest<TIOUARTValueExtractor>(nullptr), "{D797465A-D782-4BD2-ADA1-AE2CC5AA929C}",
+       KXID_UART_VALUE_EXTRACTOR, TypeInfoOf<TUARTMessage>()},
+      {MakeForThisTest<TIOSPIValueExtractor>(nullptr), "{30DF8C8C-4B3E-4F5C-9158-029F731DE975}",
+       KXID_SPI_VALUE_EXTRACTOR, TypeInfoOf<TSPIMessage>()},
+      {MakeForThisTest<TIOSENTValueExtractor>(nullptr), "{D54E502E-FBD6-4BB2-86D7-4A15512AFE8B}",
+       KXID_SENT_VALUE_EXTRACTOR, TypeInfoOf<TSENTMessage>()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.guid);
@@ -144,22 +145,23 @@ TEST(ValueExtractorObjects, SENTShowsTheSettingsOfItsFilterExtractorAndConverter
   EXPECT_EQ(shown(all), (QStringList{"FrameControl", "BitsToExtract", "Gain", "Extractor", "Converter"}));
   TKxInterfaceItemObject* config = sent->InterfaceItems()->InterfaceItemObjectOf("SerialEnhancedConfig1");
   ASSERT_TRUE(config);
-  EXPECT_EQ(config->GetItemDisplayName(), UIString(0x1801AA) + " 1");
+  EXPECT_EQ(config->GetItemDisplayName(), UIString(KXID_CONFIG) + " 1");
 }
 
 TEST(ValueExtractorObjects, DMX512NamesItsOffsetBySlots) {
   const auto dmx = MakeForThisTest<TIODMX512ValueExtractor>(nullptr);
   TKxInterfaceItemObject* offset = dmx->InterfaceItems()->InterfaceItemObjectOf("ByteOffset");
   ASSERT_TRUE(offset);
-  EXPECT_EQ(offset->GetItemDisplayName(), UIString(1050321));
+  EXPECT_EQ(offset->GetItemDisplayName(), UIString(KXID_DMX512_SLOT));
   auto* bits = dynamic_cast<TKxPropertyObject*>(dmx->InterfaceItems()->InterfaceItemObjectOf("BitsToExtract"));
   ASSERT_TRUE(bits);
   const QStringList texts = PropertyEnumValueUIStrings(bits);
   ASSERT_EQ(texts.size(), 10);
-  EXPECT_TRUE(texts[2].endsWith(UIString(1050321))) << texts[2].toStdString();
-  EXPECT_FALSE(texts[2].contains(UIString(1050304)));
+  EXPECT_TRUE(texts[2].endsWith(UIString(KXID_DMX512_SLOT))) << texts[2].toStdString();
+  EXPECT_FALSE(texts[2].contains(UIString(KXID_BYTE_OFFSET)));
   const auto can = MakeForThisTest<TIOCANValueExtractor>(nullptr);
-  EXPECT_NE(can->InterfaceItems()->InterfaceItemObjectOf("ByteOffset")->GetItemDisplayName(), UIString(1050321));
+  EXPECT_NE(can->InterfaceItems()->InterfaceItemObjectOf("ByteOffset")->GetItemDisplayName(),
+            UIString(KXID_DMX512_SLOT));
 }
 
 TEST(ValueExtractorObjects, SettingsAreStoredAsItems) {
@@ -230,14 +232,14 @@ TEST_F(ElementValueExtractor, WithoutDataOffersEveryExtractorAndNone) {
   EXPECT_EQ(element->ElementIndexes().front(), -1);
   EXPECT_EQ(element->ElementIndexes().size(), ValueExtractorClasses().size() + 1);
   EXPECT_EQ(element->GetImageIndex(), 277);
-  EXPECT_EQ(element->GetName(), UIString(1050310));
+  EXPECT_EQ(element->GetName(), UIString(KXID_ELEMENT_VALUE_EXTRACTOR));
 }
 
 TEST_F(ElementValueExtractor, CANDataOffersTheCANExtractorsAndReplacesAnotherChoice) {
   const auto element = MakeForThisTest<TIOElementValueExtractor>(nullptr);
   element->SetElementIndex(RegistryIndexOf<TIOI2CValueExtractor>());
   ASSERT_TRUE(dynamic_cast<TIOI2CValueExtractor*>(element->Wrapped().get()));
-  EXPECT_EQ(element->GetDescription(), UIString(1050313));
+  EXPECT_EQ(element->GetDescription(), UIString(KXID_I2C_VALUE_EXTRACTOR_DESCRIPTION));
   const auto feeder = Feeder(Frames({CanData(0x10, {5, 6})}));
   ASSERT_EQ(element->ConnectSource(feeder->Source()), S_OK);
   std::vector<int32_t> can;
@@ -266,7 +268,7 @@ TEST_F(ElementValueExtractor, CANDataOffersTheCANExtractorsAndReplacesAnotherCho
   EXPECT_EQ(element->ElementIndexes(), std::vector<int32_t>{-1});
   EXPECT_FALSE(element->Wrapped());
   EXPECT_FALSE(ItemShown(element.get(), "ElementIndex"));
-  EXPECT_EQ(element->GetDescription(), UIString(1050311));
+  EXPECT_EQ(element->GetDescription(), UIString(KXID_ELEMENT_VALUE_EXTRACTOR_DESCRIPTION));
 }
 
 TEST_F(ElementValueExtractor, ReloadingFindsTheChoiceFromTheWrappedClass) {

@@ -5,6 +5,7 @@
 #include "core/resources/language_setting.h"
 #include "core/resources/resource_server.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 
 namespace {
 
@@ -33,13 +34,14 @@ TEST_F(EnglishTexts, AreFoundBesideTheExecutableAndLoadedAtStart) {
     QString text;
   };
   const Case cases[] = {
-      {1048604, "OK"},
-      {1048605, "Cancel"},
-      {0x100038, "Instrument"},
-      {0x1000A6, QStringLiteral("\u03A9")},  // the ohm sign survives the table's UTF-8
-      {0x10057D, "Unknown function \"%s\""},
-      {0x100178, "The new language is shown once the application has been restarted.\r\nPlease restart the application."},
-      {0x180071, "help\\pa-en.chm"},
+      {KXID_OK, "OK"},
+      {KXID_CANCEL, "Cancel"},
+      {KXID_INSTRUMENT, "Instrument"},
+      {KXID_UNIT_OHM, QStringLiteral("\u03A9")},  // the ohm sign survives the table's UTF-8
+      {KXID_EXPR_UNKNOWN_FUNCTION, "Unknown function \"%s\""},
+      {KXID_RESTART_FOR_LANGUAGE,
+       "The new language is shown once the application has been restarted.\r\nPlease restart the application."},
+      {KXID_HELP_PA_EN_CHM, "help\\pa-en.chm"},
       {kEnglishLanguageID, "English"},
   };
   for (const Case& c : cases) {

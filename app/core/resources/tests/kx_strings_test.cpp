@@ -4,9 +4,13 @@
 #include "core/resources/resource_file_writer.h"
 #include "core/resources/resource_server.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 
 namespace {
+
+// IDs the table of texts lacks: the test's resource file holds the first, no table the second.
+constexpr uint32_t kFileOnlyID = 0x100003, kUnknownID = 0x999999;
 
 // Writes the resource file of a test folder; it is complete once the builder is gone.
 class ResourceFileBuilder : public TResourceFileWriter {
@@ -35,9 +39,12 @@ class KXStrings : public AppEnvironmentTest {
   // English, German (1031) and Swiss German (2055) with its chain 2055 -> 1031.
   void BuildThreeLanguages() {
     ResourceFileBuilder b(Path("res"));
-    b.AddLanguage(1033, {{0x100001, "One"}, {0x100002, "Two"}, {0x100003, "Three"}, {0x180002, "Mains from file"}});
-    b.AddLanguage(1031, {{0x100001, "Eins"}, {0x100002, "Zwei"}});
-    b.AddLanguage(2055, {{0x100001, "Eis"}});
+    b.AddLanguage(1033, {{KXID_ABOUT, "One"},
+                         {KXID_PRODUCT_NAME, "Two"},
+                         {kFileOnlyID, "Three"},
+                         {KXID_DEMO_MAINS_SOURCE, "Mains from file"}});
+    b.AddLanguage(1031, {{KXID_ABOUT, "Eins"}, {KXID_PRODUCT_NAME, "Zwei"}});
+    b.AddLanguage(2055, {{KXID_ABOUT, "Eis"}});
     b.AddChains({{2055, {2055, 1031}}, {3079, {3079}}});
   }
 };
@@ -51,16 +58,16 @@ TEST_F(KXStrings, TextsFollowTheLanguageChainDownToEnglish) {
   InitializeKXStrings();
   EXPECT_EQ(CurrentLanguageID, 2055);
   EXPECT_EQ(LanguageChain, QList<uint16_t>({2055, 1031, 1033}));
-  EXPECT_EQ(UIString(0x100001), "Eis");
-  EXPECT_EQ(UIString(0x100002), "Zwei");
-  EXPECT_EQ(UIString(0x100003), "Three");
-  EXPECT_EQ(UIString(0x999999), "");
-  EXPECT_EQ(EnglishStrings->GetItem(0x100001), "One");
+  EXPECT_EQ(UIString(KXID_ABOUT), "Eis");
+  EXPECT_EQ(UIString(KXID_PRODUCT_NAME), "Zwei");
+  EXPECT_EQ(UIString(kFileOnlyID), "Three");
+  EXPECT_EQ(UIString(kUnknownID), "");
+  EXPECT_EQ(EnglishStrings->GetItem(KXID_ABOUT), "One");
   // The file's text wins over the built-in one; built-in texts fill the gaps in every language.
-  EXPECT_EQ(UIString(0x180002), "Mains from file");
-  EXPECT_EQ(UIString(0x180004), "Interruptions");
-  EXPECT_EQ(EnglishStrings->GetItem(0x180004), "Interruptions");
-  EXPECT_EQ(UIString(0x180000), "Detect sags and swells");  // comment lines are not texts
+  EXPECT_EQ(UIString(KXID_DEMO_MAINS_SOURCE), "Mains from file");
+  EXPECT_EQ(UIString(KXID_INTERRUPTIONS), "Interruptions");
+  EXPECT_EQ(EnglishStrings->GetItem(KXID_INTERRUPTIONS), "Interruptions");
+  EXPECT_EQ(UIString(KXID_DETECT_SAGS_AND_SWELLS), "Detect sags and swells");  // comment lines are not texts
 }
 
 TEST_F(KXStrings, MissingLanguagesFallBackToPrimaryFormThenEnglish) {
@@ -86,14 +93,14 @@ TEST_F(KXStrings, PrimaryLanguageFormReplacesAnAbsentLanguage) {
   QDir().mkpath(Path("res"));
   {
     ResourceFileBuilder b(Path("res"));  // the file is complete once the builder closes it
-    b.AddLanguage(1033, {{0x100001, "One"}});
-    b.AddLanguage(7, {{0x100001, "Eins (neutral)"}});
+    b.AddLanguage(1033, {{KXID_ABOUT, "One"}});
+    b.AddLanguage(7, {{KXID_ABOUT, "Eins (neutral)"}});
   }
   SetLanguage(1031);  // absent; 1031 & 0x3FF = 7 is present
   InitializeKXStrings();
   EXPECT_EQ(LanguageChain, QList<uint16_t>({7, 1033}));
 
-  EXPECT_EQ(UIString(0x100001), "Eins (neutral)");
+  EXPECT_EQ(UIString(KXID_ABOUT), "Eins (neutral)");
   EXPECT_EQ(PrimaryLanguageID(0x00010407), 0x00010007u);
 }
 
@@ -179,7 +186,7 @@ TEST_F(KXStrings, CombinedItemsAreCachedWhileAlive) {
   EXPECT_TRUE(SameObject(first.get(), second.get()));
   int32_t count = 0;
   first->Get_Count(&count);
-  EXPECT_EQ(count, 4);  // Eins, Zwei, then Three and the file's 0x180002 from English
+  EXPECT_EQ(count, 4);  // Eins, Zwei, then Three and the file's KXID_DEMO_MAINS_SOURCE from English
   IInterface* oldIdentity = Identity(first.get());
   first.reset();
   second.reset();
@@ -197,16 +204,16 @@ TEST_F(KXStrings, CombinedItemsAreCachedWhileAlive) {
   ComPtr<IIDItems> merged = QueryAs<IIDItems>(ComPtr<IItems>::Adopt(a).get());
   ASSERT_TRUE(merged);
   QVariant text;
-  merged->Get_FID(0x100001, &text);
+  merged->Get_FID(int32_t(KXID_ABOUT), &text);
   EXPECT_EQ(text, QVariant("Eis"));
-  merged->Get_FID(0x100002, &text);
+  merged->Get_FID(int32_t(KXID_PRODUCT_NAME), &text);
   EXPECT_EQ(text, QVariant("Two"));
 
   EXPECT_EQ(server->GetCombinedItems(QVariant(5), &a), E_INVALIDARG);
   // A path that walks through a text fails as an invalid argument; one ending at a text gives none.
-  const QVariant bad = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID), 0x100001, 1})});
+  const QVariant bad = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID), int32_t(KXID_ABOUT), 1})});
   EXPECT_EQ(server->GetCombinedItems(bad, &a), E_INVALIDARG);
-  const QVariant noTable = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID), 0x100001})});
+  const QVariant noTable = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID), int32_t(KXID_ABOUT)})});
   EXPECT_EQ(server->GetCombinedItems(noTable, &a), S_OK);
   EXPECT_EQ(a, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "objectmodel/items/property_object.h"
 #include "persistence/kx_object_ex.h"
@@ -82,18 +83,18 @@ inline QByteArray DesktopFileBytes() {
 struct TTreeTexts {
   TTreeTexts() {
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    for (auto [id, text] : std::initializer_list<std::pair<uint32_t, const char*>>{{1048637, "Source"},
-                                                                                   {1048775, "Graph"},
-                                                                                   {1049170, "Objects"},
-                                                                                   {1048580, "Version"},
-                                                                                   {1048671, "channel"},
-                                                                                   {1048673, "channels"},
-                                                                                   {1048682, "samples"},
-                                                                                   {1048736, "bit"},
-                                                                                   {1048739, "Hz"},
-                                                                                   {1048630, "no wave format"},
-                                                                                   {1048632, "Instrument"},
-                                                                                   {0x00100123, "described"}})
+    for (auto [id, text] : std::initializer_list<std::pair<uint32_t, const char*>>{{KXID_SIGNAL_SOURCE, "Source"},
+                                                                                   {KXID_GRAPH, "Graph"},
+                                                                                   {KXID_OBJECT_FILES, "Objects"},
+                                                                                   {KXID_VERSION, "Version"},
+                                                                                   {KXID_CHANNEL, "channel"},
+                                                                                   {KXID_CHANNELS, "channels"},
+                                                                                   {KXID_UNIT_DATA_SIZE, "samples"},
+                                                                                   {KXID_UNIT_BIT, "bit"},
+                                                                                   {KXID_UNIT_HERTZ, "Hz"},
+                                                                                   {KXID_UNDEFINED, "no wave format"},
+                                                                                   {KXID_INSTRUMENT, "Instrument"},
+                                                                                   {KXID_UNIT_METRE, "described"}})
       UIStrings->AddItem(id, QString::fromUtf8(text));
   }
   ~TTreeTexts() { UIStrings.reset(); }

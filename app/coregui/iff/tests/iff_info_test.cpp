@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/iff/tests/chunk_bytes.h"
+#include "core/resources/text_ids.h"
 #include "coregui/iff/tests/desktop_test_objects.h"
 
 using namespace chunktest;
@@ -43,7 +44,7 @@ TEST(IFFInfo, NamesEachKindOfChunk) {
       {Std("RIFF", "WAVE", {Data("fmt ", QByteArray(10, 0))}), "RIFF.WAVE0\\fmt 0", "no wave format"},
       {Std("RIFF", "WAVE", {Data("fmt ", WaveFormat(1, 8000, 0, 8)), Data("data", QByteArray(4, 0))}),
        "RIFF.WAVE0\\fmt 0", "no wave format"},
-      {Std("RIFF", "TEST", {Data("DINF", Le32(0x00100123))}), "RIFF.TEST0\\DINF0", "described"},
+      {Std("RIFF", "TEST", {Data("DINF", Le32(KXID_UNIT_METRE))}), "RIFF.TEST0\\DINF0", "described"},
       {Std("RIFF", "TEST", {Data("DINF", QByteArray(2, 0))}), "RIFF.TEST0\\DINF0", ""},
       {Std("RIFF", "TEST", {Data("SVER", Le16(4) + Le16(3) + Le16(2) + Le16(1))}), "RIFF.TEST0\\SVER0",
        "Version 1.2.3.4"},

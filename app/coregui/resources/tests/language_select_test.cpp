@@ -11,6 +11,7 @@
 #include "core/resources/language_setting.h"
 #include "core/resources/resource_server.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/resources/wide_string_select.h"
 #include "coregui/uibase/dialog_presenter.h"
@@ -75,8 +76,8 @@ class LanguageSelect : public AppEnvironmentTest {
     AppEnvironmentTest::SetUp();
     UIStrings = std::make_unique<TKXIDWideStrings>();
     EnglishStrings = std::make_unique<TKXIDWideStrings>();
-    EnglishStrings->AddItem(0x100178, "Restart to apply.");
-    UIStrings->AddItem(0x100178, "Neu starten.");
+    EnglishStrings->AddItem(KXID_RESTART_FOR_LANGUAGE, "Restart to apply.");
+    UIStrings->AddItem(KXID_RESTART_FOR_LANGUAGE, "Neu starten.");
     WriteResourceFile(Path("res"), {{1033, {{1033, "English"}, {1031, "German"}, {1036, "French"}}},
                                     {1031, {{1031, "Deutsch"}}},
                                     {1036, {{1036, "Fran\u00e7ais"}}}});

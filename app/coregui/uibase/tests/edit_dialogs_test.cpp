@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_float_dialog.h"
 #include "coregui/uibase/edit_form.h"
@@ -45,11 +46,11 @@ class EditDialogs : public ::testing::Test {
   void SetUp() override {
     saved = std::move(UIStrings);
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1048816, "Enter a whole number.");
-    UIStrings->AddItem(1048817, "Enter a number.");
-    UIStrings->AddItem(1050180, "Allowed range: %s to %s.");
-    UIStrings->AddItem(1049465, "Invalid value \"%s\".");
-    UIStrings->AddItem(1048885, "Password");
+    UIStrings->AddItem(KXID_ENTER_A_WHOLE_NUMBER, "Enter a whole number.");
+    UIStrings->AddItem(KXID_ENTER_A_NUMBER, "Enter a number.");
+    UIStrings->AddItem(KXID_ALLOWED_RANGE, "Allowed range: %s to %s.");
+    UIStrings->AddItem(KXID_INVALID_VALUE, "Invalid value \"%s\".");
+    UIStrings->AddItem(KXID_PASSWORD, "Password");
     SetDialogPresenter(presenter);
   }
   void TearDown() override {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 
 TEST(ScaleForDpi, ScalesFrom96PixelsPerInchRoundingHalvesAwayFromZero) {
@@ -21,8 +22,8 @@ TEST(ScaleForDpi, ScalesFrom96PixelsPerInchRoundingHalvesAwayFromZero) {
 
 TEST(EditForm, StartsWithTranslatedButtonsAndShowsTheSelectButtonOnlyWithAHandler) {
   UIStrings = std::make_unique<TKXIDWideStrings>();
-  UIStrings->AddItem(1048604, "OK");
-  UIStrings->AddItem(1048605, "Cancel");
+  UIStrings->AddItem(KXID_OK, "OK");
+  UIStrings->AddItem(KXID_CANCEL, "Cancel");
   TEditForm form;
   UIStrings.reset();
   EXPECT_EQ(form.btOK->text(), "OK");

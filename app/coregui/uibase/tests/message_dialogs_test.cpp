@@ -10,11 +10,10 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
 
 namespace {
-
-constexpr uint32_t kExceeds = 0x10030B, kClipped = 0x10030C;
 
 // Answers with a fixed button and ticks the remember box when asked to.
 struct TScriptedPresenter : TDialogPresenter {
@@ -35,11 +34,11 @@ class MessageDialogs : public AppEnvironmentTest {
     AppEnvironmentTest::SetUp();
     saved = std::move(UIStrings);
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(kExceeds, "The input signal exceeds the range.");
-    UIStrings->AddItem(kClipped, "The measured values of %s are clipped.");
-    UIStrings->AddItem(1049218, "Yes");
-    UIStrings->AddItem(1049219, "No");
-    UIStrings->AddItem(1049017, "Do not ask again");
+    UIStrings->AddItem(KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, "The input signal exceeds the range.");
+    UIStrings->AddItem(KXID_THE_MEASURED_VALUES_ARE_CLIPPED, "The measured values of %s are clipped.");
+    UIStrings->AddItem(KXID_YES, "Yes");
+    UIStrings->AddItem(KXID_NO, "No");
+    UIStrings->AddItem(KXID_DO_NOT_SHOW_THIS_AGAIN, "Do not ask again");
     SetDialogPresenter(presenter);
   }
   void TearDown() override {
@@ -58,7 +57,9 @@ class MessageDialogs : public AppEnvironmentTest {
 
 TEST_F(MessageDialogs, TextsAreJoinedFilledAndAnsweredByThePresenter) {
   presenter->answer = mrNo;
-  EXPECT_EQ(MessageDlgIDs({kExceeds, kClipped}, TMessageKind::Confirmation, yesNo, 0, {"CH1"}), mrNo);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED},
+                          TMessageKind::Confirmation, yesNo, 0, {"CH1"}),
+            mrNo);
   ASSERT_EQ(presenter->shown.size(), 1);
   EXPECT_EQ(presenter->shown[0].Text, "The input signal exceeds the range.\nThe measured values of CH1 are clipped.");
   EXPECT_FALSE(presenter->shown[0].WithCheckBox);
@@ -67,19 +68,27 @@ TEST_F(MessageDialogs, TextsAreJoinedFilledAndAnsweredByThePresenter) {
 TEST_F(MessageDialogs, AnAnswerTickedToBeRememberedIsStoredUnderTheIDsInOrder) {
   presenter->tick = true;
   presenter->answer = mrNo;
-  EXPECT_EQ(MessageDlgIDs({kExceeds, kClipped}, TMessageKind::Confirmation, yesNo, 0, {}, true), mrNo);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED},
+                          TMessageKind::Confirmation, yesNo, 0, {}, true),
+            mrNo);
   EXPECT_TRUE(presenter->shown[0].WithCheckBox);
   EXPECT_EQ(StoredAnswer("1049355,1049356"), mrNo);
   presenter->answer = mrYes;
-  EXPECT_EQ(MessageDlgIDs({kExceeds, kClipped}, TMessageKind::Confirmation, yesNo, 0, {}, true), mrNo);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED},
+                          TMessageKind::Confirmation, yesNo, 0, {}, true),
+            mrNo);
   EXPECT_EQ(presenter->shown.size(), 1);  // not asked again
-  EXPECT_EQ(MessageDlgIDs({kClipped, kExceeds}, TMessageKind::Confirmation, yesNo, 0, {}, true), mrYes);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_MEASURED_VALUES_ARE_CLIPPED, KXID_THE_INPUT_SIGNAL_EXCEEDS_THE},
+                          TMessageKind::Confirmation, yesNo, 0, {}, true),
+            mrYes);
   EXPECT_EQ(presenter->shown.size(), 2);
 
-  ForgetAnswer({kExceeds, kClipped});
+  ForgetAnswer({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED});
   EXPECT_EQ(StoredAnswer("1049355,1049356"), kNoStoredAnswer);
   presenter->tick = false;
-  EXPECT_EQ(MessageDlgIDs({kExceeds, kClipped}, TMessageKind::Confirmation, yesNo, 0, {}, true), mrYes);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED},
+                          TMessageKind::Confirmation, yesNo, 0, {}, true),
+            mrYes);
   EXPECT_EQ(StoredAnswer("1049355,1049356"), kNoStoredAnswer);  // box not ticked
 }
 
@@ -89,7 +98,7 @@ TEST_F(MessageDialogs, AnEditedAnswerThatIsNoNumberAsksAgain) {
     ini->WriteString("Answers", "1049355", "yes please");
   }
   presenter->answer = mrNo;
-  EXPECT_EQ(MessageDlgIDs({kExceeds}, TMessageKind::Confirmation, yesNo, 0, {}, true), mrNo);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE}, TMessageKind::Confirmation, yesNo, 0, {}, true), mrNo);
   EXPECT_EQ(presenter->shown.size(), 1);
 }
 
@@ -99,13 +108,13 @@ TEST_F(MessageDialogs, WithoutAButtonNoAnswerIsStored) {
   MessageDlgCheck("text", TMessageKind::Information, 0, 0, -1, -1, checked);
   EXPECT_FALSE(checked);
   EXPECT_FALSE(presenter->shown[0].WithCheckBox);
-  MessageDlgIDs({kExceeds}, TMessageKind::Information, 0, 0, {}, true);
+  MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE}, TMessageKind::Information, 0, 0, {}, true);
   EXPECT_EQ(StoredAnswer("1049355"), kNoStoredAnswer);
 }
 
 TEST_F(MessageDialogs, AnswersKeptUntilExitAreNotWrittenAndOutliveForgetting) {
   presenter->answer = mrNo;
-  const QList<uint32_t> ids{kClipped, 1049999};
+  const QList<uint32_t> ids{KXID_THE_MEASURED_VALUES_ARE_CLIPPED, KXID_USER_PRESET_WORKSETS};
   EXPECT_EQ(MessageDlgIDs(ids, TMessageKind::Confirmation, yesNo, 0, {}, false, true), mrNo);
   presenter->answer = mrYes;
   ForgetAnswer(ids);
@@ -116,8 +125,8 @@ TEST_F(MessageDialogs, AnswersKeptUntilExitAreNotWrittenAndOutliveForgetting) {
 
 TEST_F(MessageDialogs, WithoutPresenterMessagesGetTheirDefaultAnswer) {
   SetDialogPresenter(nullptr);
-  EXPECT_EQ(MessageDlgIDs({kExceeds}), mrOk);
-  EXPECT_EQ(MessageDlgIDs({kExceeds}, TMessageKind::Confirmation, yesNo), mrYes);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE}), mrOk);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE}, TMessageKind::Confirmation, yesNo), mrYes);
   EXPECT_EQ(MessageDlgText("x", TMessageKind::Warning, Buttons({mbAbort, mbRetry})), mrAbort);
   QStringList notices;
   SetMessagePresenter([&](TMessageKind, const QString& text) { notices.append(text); });

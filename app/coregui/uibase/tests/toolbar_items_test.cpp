@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/property_toolbar_item.h"
 #include "coregui/uibase/property_user_value.h"
 #include "coregui/uibase/tb_own_menu_item.h"
@@ -125,12 +126,12 @@ TEST_F(ToolbarItems, BooleanIsACheckButtonThatKeepsItsCaption) {
   EXPECT_EQ(item->menu(), nullptr);
   EXPECT_TRUE(item->isCheckable());
   EXPECT_EQ(item->text(), "Active");
-  EXPECT_EQ(item->toolTip(), "Active: " + UIString(1049420));
+  EXPECT_EQ(item->toolTip(), "Active: " + UIString(KXID_DISABLED));
   item->trigger();
   EXPECT_TRUE(target->active);
   EXPECT_TRUE(item->isChecked());
   EXPECT_EQ(item->text(), "Active");
-  EXPECT_EQ(item->toolTip(), "Active: " + UIString(1049358));
+  EXPECT_EQ(item->toolTip(), "Active: " + UIString(KXID_ENABLED));
   EXPECT_EQ(traces, QStringList{"Bar.Active=true"});
 }
 

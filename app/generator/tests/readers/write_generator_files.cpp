@@ -6,6 +6,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "instruments/model_product_ids.h"
 #include "services/tests/scoped_ui_texts.h"
@@ -98,7 +99,8 @@ bool WriteLoadedWave(const QDir& inputs, const QDir& folder, const QString& name
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const QDir folder(QString::fromLocal8Bit(argv[1]));
-  const TScopedUITexts texts{{0x00180250, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")}};
+  const TScopedUITexts texts{
+      {KXID_UNSUPPORTED_WAVE_FORMAT, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")}};
   // The generator model's buffer in the folder, the data-fed generator's in "kxdata" within it.
   bool ok = folder.mkpath(QStringLiteral("kxdata"));
   const QDir dataFed(folder.filePath(QStringLiteral("kxdata")));

@@ -4,6 +4,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
@@ -322,7 +323,7 @@ TEST_F(ValueTable, ClipboardTextLeavesOutRowsWithoutEnabledCells) {
   QStringList lines;
   table->GetClipboardText(lines);
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_EQ(lines[0], UIString(0x100037) + QStringLiteral("\tCh1"));
+  EXPECT_EQ(lines[0], UIString(KXID_MEASUREMENT) + QStringLiteral("\tCh1"));
   EXPECT_EQ(lines[1], StdMeasurementCaption(smMean) + QStringLiteral("\t") + table->GetValueStr(Row(*table, smMean), 0) +
                           QStringLiteral("\t") + table->GetUnitStr(Row(*table, smMean), 0));
   EXPECT_EQ(lines[2], QStringLiteral("base"));

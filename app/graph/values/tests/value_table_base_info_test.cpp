@@ -1,6 +1,7 @@
 #include "graph/values/value_collection.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/values/tests/sample_source.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/tests/hide_at_end.h"
@@ -27,8 +28,9 @@ TEST_F(ValueTableBaseInfo, WithoutPositionsEveryColumnIsMissing) {
   auto table = NewTable();
   TBaseInfoRows rows = Rows(*table);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0][0], UIString(0x1000AD));
-  const TBaseInfoRow expected{UIString(0x1000AE), "- " + UnitSecond, "- " + UnitSecond, "- " + UnitSecond, "-" + UnitHertz};
+  EXPECT_EQ(rows[0][0], UIString(KXID_POSITION));
+  const TBaseInfoRow expected{UIString(KXID_TIME), "- " + UnitSecond, "- " + UnitSecond, "- " + UnitSecond,
+                              "-" + UnitHertz};
   EXPECT_EQ(rows[1], expected);
 
   // Two sources starting at different times share no positions.
@@ -60,7 +62,7 @@ TEST_F(ValueTableBaseInfo, PositionsOfTheDataAndOfTheCursors) {
   table->SetUseSubRange(true);
   table->SetMinMaxVal(0.004, 0.004);
   row = Rows(*table, bioValues)[0];
-  EXPECT_EQ(row[4], UIString(0x100074));
+  EXPECT_EQ(row[4], UIString(KXID_INFINITE));
   EXPECT_FALSE(row[4].contains(UnitHertz));
 }
 
@@ -77,7 +79,7 @@ TEST_F(ValueTableBaseInfo, ClipboardFormAndPhaseRow) {
   table->SetMinMaxPhaseVal(10, 40);
   const TBaseInfoRows rows = Rows(*table);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[2][0], UIString(0x100104));
+  EXPECT_EQ(rows[2][0], UIString(KXID_PHASE));
   EXPECT_EQ(rows[2][1], JoinValueAndUnit(QStringLiteral("10.00"), UnitDegree));
   EXPECT_EQ(rows[2][3], JoinValueAndUnit(QStringLiteral("30.00"), UnitDegree));
   EXPECT_EQ(rows[2][4], QStringLiteral("- "));

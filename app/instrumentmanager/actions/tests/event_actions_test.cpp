@@ -9,6 +9,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "instrumentmanager/actions/command_queue.h"
@@ -78,7 +79,7 @@ struct TActionFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(TActionFixture, AddedActionsGetUniqueNamesAndChangesAreReported) {
-  const QString base = UIString(0x100601);
+  const QString base = UIString(KXID_EVENT_ACTION);
   ASSERT_FALSE(base.isEmpty());
   for (int i = 0; i < 3; ++i) list->Add();
   EXPECT_EQ(list->GetItem(0)->GetName(), base);
@@ -222,7 +223,7 @@ TEST_F(TActionFixture, ListsRoundTripThroughTheirChunk) {
   EXPECT_EQ(loaded->Action(0)->Filename(), "/tmp/{MeasurementName}.log");
   EXPECT_EQ(loaded->Action(1)->Action(), eatCmd);
   EXPECT_EQ(loaded->Action(1)->Command(), "notify \"{MeasurementName}\"");
-  EXPECT_EQ(loaded->Action(1)->GetActionDescription(), UIString(0x10060D));
+  EXPECT_EQ(loaded->Action(1)->GetActionDescription(), UIString(KXID_RUN_COMMAND));
 }
 
 TEST_F(TActionFixture, ItemsShowWhatTheKindUsesAndOfferTheirParameters) {

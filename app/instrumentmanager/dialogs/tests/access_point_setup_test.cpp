@@ -4,6 +4,7 @@
 #include "instrumentmanager/dialogs/instruments_dialog.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -33,9 +34,6 @@ constexpr uint32_t kSerial = 12345;
 const QByteArray kAccessPoint = "Korvex-RZ6-12345";
 const QString kInstrumentName = QStringLiteral("Zephlyn RZ6 (12345)");
 const TFakeWlanProfile kHome{QStringLiteral("Home profile"), "Home", "home-secret-key"};
-constexpr uint32_t kAccessDeniedText = 1050371;
-constexpr uint32_t kLeaveProfileText = 1049818;
-constexpr uint32_t kSetupFailedText = 1049820;
 constexpr int32_t kJoinOption = 0;
 constexpr int32_t kDirectOption = 1;
 
@@ -244,7 +242,7 @@ TEST_F(AccessPointSetupTest, OnAnotherInstrumentsAccessPointTheComputerAsksAndRe
   // The access point the computer is on has no node; the other one is set up.
   ASSERT_EQ(presenter->Messages.size(), 1);
   EXPECT_EQ(presenter->Messages[0],
-            FormatText(UIString(kLeaveProfileText), {QString::fromLatin1(other), kInstrumentName}));
+            FormatText(UIString(KXID_WLAN_SETUP_LEAVE_PROFILE), {QString::fromLatin1(other), kInstrumentName}));
   EXPECT_EQ(wlan->Calls, QStringList({"Networks wlan0", "Open wlan0 Korvex-RZ6-12345"}));
   EXPECT_TRUE(InterfaceProfiles().empty());
   TInstrumentNode* node = ArrivedChecked(dialog);
@@ -256,7 +254,7 @@ TEST_F(AccessPointSetupTest, AServerThatDoesNotConnectEndsTheSetupWithAMessageAn
   wlan->AddInterface(QStringLiteral("wlan0"));
   wlan->AddOpenNetwork(kAccessPoint);
   TInstrumentsDialog dialog(nullptr, false);
-  EXPECT_EQ(presenter->Messages, QStringList({FormatText(UIString(kSetupFailedText), {kInstrumentName})}));
+  EXPECT_EQ(presenter->Messages, QStringList({FormatText(UIString(KXID_WLAN_SETUP_FAILED), {kInstrumentName})}));
   const std::vector<TInstrumentNode*> nodes = AccessPointNodes(dialog);
   ASSERT_EQ(nodes.size(), 1u);
   EXPECT_EQ(nodes[0]->CheckState, Qt::Unchecked);
@@ -329,9 +327,9 @@ TEST_F(AccessPointSetupTest, ARefusedListingIsReportedOnceWhenTheAnswerIsRemembe
     dialog.Action(QStringLiteral("FAcRefresh"))->trigger();
   }
   TInstrumentsDialog again(nullptr, false);
-  EXPECT_EQ(presenter->Messages, QStringList({UIString(kAccessDeniedText)}));
+  EXPECT_EQ(presenter->Messages, QStringList({UIString(KXID_WLAN_ACCESS_DENIED)}));
   EXPECT_EQ(wlan->Calls, QStringList({"Networks wlan0", "Scan wlan0", "Networks wlan0"}));
-  ForgetAnswer({kAccessDeniedText});
+  ForgetAnswer({KXID_WLAN_ACCESS_DENIED});
 }
 
 TEST_F(AccessPointSetupTest, WithoutAWlanNothingIsListedOrRestored) {

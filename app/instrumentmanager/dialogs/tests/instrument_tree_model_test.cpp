@@ -2,6 +2,7 @@
 
 #include "binding/device_locations.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "instrumentmanager/devices/tests/device_list_fakes.h"
 #include "instrumentmanager/dialogs/tests/fake_server_location.h"
@@ -137,7 +138,7 @@ TEST_F(InstrumentTreeModelTest, AnInstrumentNeitherOpenNorOpenableIsDisabled) {
   model.DeviceListItemCanOpenChanged(&list, item);
   EXPECT_TRUE(node->Disabled);
   EXPECT_FALSE(model.flags(model.IndexOf(node)) & Qt::ItemIsEnabled);
-  EXPECT_EQ(model.NodeText(node, 1), UIString(1049508));
+  EXPECT_EQ(model.NodeText(node, 1), UIString(KXID_INSTRUMENT_UNAVAILABLE));
 }
 
 TEST_F(InstrumentTreeModelTest, TheDefaultPortIsLeftOutOfAddressAndName) {
@@ -158,7 +159,7 @@ TEST_F(InstrumentTreeModelTest, TheDefaultPortIsLeftOutOfAddressAndName) {
     TInstrumentNode* node = model.GetLocationNode(server.Location.get(), true);
     EXPECT_EQ(model.NodeText(node, 3), c.Address);
     EXPECT_EQ(model.NodeText(node, 0), c.Name);
-    EXPECT_EQ(model.NodeText(node, 1), UIString(1049496));
+    EXPECT_EQ(model.NodeText(node, 1), UIString(KXID_SERVER_DISCONNECTED));
     model.DeleteNode(node);
   }
 }
@@ -177,12 +178,12 @@ TEST_F(InstrumentTreeModelTest, AStandaloneServerStaysVisibleAndIsAskedOncePerSp
   EXPECT_EQ(asked, 0);
   server->SetStatus(ssConnected);
   EXPECT_TRUE(node->Visible);
-  EXPECT_EQ(model.NodeText(node, 1), FormatText(UIString(1050135), {UIString(1050095)}));
+  EXPECT_EQ(model.NodeText(node, 1), FormatText(UIString(KXID_MEASURING_MODE), {UIString(KXID_STANDALONE)}));
   EXPECT_EQ(model.NodeImage(node, 1), -1);
   model.NodeText(node, 1);
   EXPECT_EQ(asked, 1);
   server->SetStatus(ssDisconnected);
-  EXPECT_EQ(model.NodeText(node, 1), UIString(1049496));
+  EXPECT_EQ(model.NodeText(node, 1), UIString(KXID_SERVER_DISCONNECTED));
   server->SetStatus(ssConnected);
   EXPECT_EQ(asked, 2);
 }
@@ -210,7 +211,8 @@ TEST_F(InstrumentTreeModelTest, ADisconnectingServerReportsItsErrorExceptTheOneB
   QObject::connect(&model, &TInstrumentTreeModel::ServerError, [&errors](const QString& text) { errors << text; });
   server->SetStatus(ssDisconnected, seConnectionRefused);
   ASSERT_EQ(errors.count(), 1);
-  EXPECT_EQ(errors.at(0), FormatText(UIString(1049738), {QStringLiteral("10.9.9.9:5450"), UIString(1049734)}));
+  EXPECT_EQ(errors.at(0), FormatText(UIString(KXID_SERVER_CONNECT_FAILED),
+                                     {QStringLiteral("10.9.9.9:5450"), UIString(KXID_CONNECTION_REFUSED)}));
   server->SetStatus(ssDisconnected, seNone);
   model.SetServerConnecting(QueryAs<ILibKorvexDeviceLocationServer>(server.Location));
   server->SetStatus(ssDisconnected, seTimedOut);

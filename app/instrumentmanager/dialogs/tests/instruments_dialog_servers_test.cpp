@@ -12,6 +12,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "instrumentmanager/devices/virtual_device_list.h"
@@ -46,11 +47,6 @@
 
 namespace {
 
-constexpr uint32_t kAvailableText = 1048946;
-constexpr uint32_t kOpenText = 1049507;
-constexpr uint32_t kInUseByText = 1050045;
-constexpr uint32_t kDisconnectedText = 1049496;
-constexpr uint32_t kConnectedText = 1049255;
 const QString kLocationsSection = QStringLiteral("Network device locations");
 
 // The program's generator class lives elsewhere: this one only holds the library's generator,
@@ -161,9 +157,10 @@ TEST_F(InstrumentsDialogServersTest, ServersListTheirInstrumentsWithTheirStates)
     bool Disabled;
   };
   const TRow rows[] = {
-      {7001, singleNode, UIString(kAvailableText), false},  // the server's node carries its one instrument
-      {7101, sharedNode->Children.at(0).get(), UIString(kAvailableText), false},
-      {7102, sharedNode->Children.at(1).get(), FormatText(UIString(kInUseByText), {QStringLiteral("lab-pc")}), true},
+      {7001, singleNode, UIString(KXID_INSTRUMENT_AVAILABLE), false},  // the server's node carries its one instrument
+      {7101, sharedNode->Children.at(0).get(), UIString(KXID_INSTRUMENT_AVAILABLE), false},
+      {7102, sharedNode->Children.at(1).get(),
+       FormatText(UIString(KXID_INSTRUMENT_IN_USE_BY), {QStringLiteral("lab-pc")}), true},
   };
   for (const TRow& row : rows) {
     EXPECT_EQ(InstrumentNode(dialog, row.Serial), row.Node) << row.Serial;
@@ -172,7 +169,7 @@ TEST_F(InstrumentsDialogServersTest, ServersListTheirInstrumentsWithTheirStates)
     EXPECT_EQ(row.Node->CheckState, Qt::Unchecked) << row.Serial;
   }
   EXPECT_EQ(sharedNode->Children.size(), 2u);
-  EXPECT_EQ(State(dialog, sharedNode), UIString(kConnectedText));
+  EXPECT_EQ(State(dialog, sharedNode), UIString(KXID_CONNECTED));
   EXPECT_EQ(dialog.Tree().NodeText(sharedNode, 0), QStringLiteral("Shared server"));
   EXPECT_EQ(dialog.Tree().NodeText(sharedNode, 3), ServerUrl(shared));  // not the default port: shown
   EXPECT_EQ(dialog.Tree().NodeText(sharedNode, 4), QStringLiteral("In the rack"));
@@ -197,7 +194,9 @@ TEST_F(InstrumentsDialogServersTest, OKOpensTheTickedInstrumentsAndClosesTheUnti
   for (const TCase& c : opened) {
     TCustomDeviceListItem* item = InstrumentNode(dialog, c.Serial)->Data.DeviceItem;
     EXPECT_EQ(item->IsOpen(), c.Open) << c.Serial;
-    if (c.Open) { EXPECT_EQ(State(dialog, InstrumentNode(dialog, c.Serial)), UIString(kOpenText)) << c.Serial; }
+    if (c.Open) {
+      EXPECT_EQ(State(dialog, InstrumentNode(dialog, c.Serial)), UIString(KXID_INSTRUMENT_OPEN)) << c.Serial;
+    }
   }
   EXPECT_EQ(single.OpenRequests(), 1);
   EXPECT_EQ(shared.OpenRequests(), 1);
@@ -215,7 +214,7 @@ TEST_F(InstrumentsDialogServersTest, OKConnectsATickedServerAndOpensTheInstrumen
   TInstrumentsDialog dialog(nullptr, false);
   TInstrumentNode* node = ServerNode(dialog, ServerUrl(server));
   ASSERT_TRUE(node);
-  EXPECT_EQ(State(dialog, node), UIString(kDisconnectedText));
+  EXPECT_EQ(State(dialog, node), UIString(KXID_SERVER_DISCONNECTED));
   EXPECT_TRUE(node->HasCheckBox);
   dialog.Tree().SetCheckState(node, Qt::Checked);
   dialog.show();
@@ -250,7 +249,7 @@ TEST_F(InstrumentsDialogServersTest, AServerThatGoesAwayTakesItsInstrumentsAndSt
     ASSERT_TRUE(node) << c.Name;
     EXPECT_TRUE(PumpEventsUntil([&] { return NodeServer(*node)->Status() == ssDisconnected; })) << c.Name;
     PumpEventsUntil([] { return false; }, 200);
-    EXPECT_EQ(State(dialog, node), UIString(kDisconnectedText)) << c.Name;
+    EXPECT_EQ(State(dialog, node), UIString(KXID_SERVER_DISCONNECTED)) << c.Name;
     // A lost connection is no connection error: nothing to tell.
     EXPECT_TRUE(presenter->Messages.isEmpty()) << c.Name << ": " << presenter->Messages.join(u'|').toStdString();
   }
@@ -287,13 +286,15 @@ TEST_F(InstrumentsDialogServersTest, InfoShowsTheLinesOfTheSelectedServerOrInstr
     shown = dynamic_cast<TInfoForm&>(window).mmInfo->toPlainText();
     return true;
   };
-  const QString calibrated = UIString(1049136) + QStringLiteral(": ") + QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat);
+  const QString calibrated =
+      UIString(KXID_CALIBRATED) + QStringLiteral(": ") + QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat);
   const auto label = [](uint32_t id) { return UIString(id) + QStringLiteral(": "); };
   const auto serverLines = [&](const TScriptedInstrumentServer& server, const QString& indent) {
     const QString url = ServerUrl(server);
-    return QStringList{indent + label(1049749) + url, indent + label(1048875) + url,
-                       indent + label(1049755) + QStringLiteral("2.1.0.7beta"),
-                       indent + label(1049313) + QStringLiteral("1.5.6.3lib"), indent + UIString(1048995) + u':'};
+    return QStringList{indent + label(KXID_LOCATION) + url, indent + label(KXID_ELEMENT_ADDRESS) + url,
+                       indent + label(KXID_SERVER_VERSION) + QStringLiteral("2.1.0.7beta"),
+                       indent + label(KXID_INFO_LIBRARY_VERSION) + QStringLiteral("1.5.6.3lib"),
+                       indent + UIString(KXID_DESCRIPTION) + u':'};
   };
   const QString name = InstrumentNode(dialog, 7701)->Data.DeviceItem->Name;
   struct TCase {
@@ -303,15 +304,19 @@ TEST_F(InstrumentsDialogServersTest, InfoShowsTheLinesOfTheSelectedServerOrInstr
   };
   const TCase cases[] = {
       {"a server carrying its instrument", InstrumentNode(dialog, 7701),
-       QStringList{name, QStringLiteral("  ") + label(1048670) + QStringLiteral("7701"), QStringLiteral("  ") + calibrated} +
+       QStringList{name, QStringLiteral("  ") + label(KXID_SERIAL_NUMBER) + QStringLiteral("7701"),
+                   QStringLiteral("  ") + calibrated} +
            serverLines(single, QStringLiteral("  ")) + QStringList{QStringLiteral("  On the bench")}},
       {"a server of two instruments", ServerNode(dialog, ServerUrl(shared)),
-       QStringList{label(1049332) + QStringLiteral("Shared server")} + serverLines(shared, QString()) +
+       QStringList{label(KXID_NAME) + QStringLiteral("Shared server")} + serverLines(shared, QString()) +
            QStringList{QStringLiteral("In the rack")}},
-      {"an instrument of a server", InstrumentNode(dialog, 7801),
-       {name, QStringLiteral("  ") + label(1048670) + QStringLiteral("7801"), QStringLiteral("  ") + calibrated}},
-      {"an instrument without a calibration date", InstrumentNode(dialog, 7802),
-       {name, QStringLiteral("  ") + label(1048670) + QStringLiteral("7802")}},
+      {"an instrument of a server",
+       InstrumentNode(dialog, 7801),
+       {name, QStringLiteral("  ") + label(KXID_SERIAL_NUMBER) + QStringLiteral("7801"),
+        QStringLiteral("  ") + calibrated}},
+      {"an instrument without a calibration date",
+       InstrumentNode(dialog, 7802),
+       {name, QStringLiteral("  ") + label(KXID_SERIAL_NUMBER) + QStringLiteral("7802")}},
   };
   for (const TCase& c : cases) {
     ASSERT_TRUE(c.Node) << c.Name;
@@ -354,7 +359,7 @@ TEST_F(InstrumentsDialogServersTest, EditMovesASavedLocationAndItsNodeFollowsThe
   // The node hears its new server: connecting brings the instrument onto it, deleting removes it.
   dialog.Action(QStringLiteral("FAcConnect"))->trigger();
   ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, 7902) == node; }));
-  EXPECT_TRUE(PumpEventsUntil([&] { return State(dialog, node) == UIString(kAvailableText); }));
+  EXPECT_TRUE(PumpEventsUntil([&] { return State(dialog, node) == UIString(KXID_INSTRUMENT_AVAILABLE); }));
   Select(dialog, {node});
   ASSERT_TRUE(dialog.Action(QStringLiteral("FAcDelete"))->isEnabled());
   dialog.Action(QStringLiteral("FAcDelete"))->trigger();
@@ -449,7 +454,7 @@ class InstrumentsDialogModeSwitchTest : public InstrumentsDialogServersTest {
     ASSERT_TRUE(dialog.Action(QString::fromLatin1(action))->isEnabled()) << action;
     dialog.Action(QString::fromLatin1(action))->trigger();
   }
-  static QString StandaloneText() { return FormatText(UIString(1050135), {UIString(1050095)}); }
+  static QString StandaloneText() { return FormatText(UIString(KXID_MEASURING_MODE), {UIString(KXID_STANDALONE)}); }
 
   TTestInstrument web{"secret"};
   ComPtr<TStandaloneInstrumentsMonitor> monitor;

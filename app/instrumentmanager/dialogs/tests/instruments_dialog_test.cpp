@@ -4,6 +4,7 @@
 #include "binding/tests/libkorvex_fixture.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "instrumentmanager/devices/tests/device_list_fakes.h"
@@ -94,7 +95,7 @@ TEST_F(InstrumentsDialogTest, TheStartPageIsTheDemoPageOnlyWhenNothingIsInTheTre
   {
     TInstrumentsDialog dialog(nullptr, false);
     EXPECT_EQ(dialog.pcInstruments->currentWidget(), dialog.tabAvailable);
-    EXPECT_EQ(dialog.llDemoTopText->text(), UIString(1049733) + u':');
+    EXPECT_EQ(dialog.llDemoTopText->text(), UIString(KXID_TRY_DEMO_INSTRUMENT) + u':');
   }
   Arrive(5);
   TInstrumentsDialog dialog(nullptr, true);
@@ -287,13 +288,14 @@ TEST_F(InstrumentsDialogTest, ACombineTheLibraryRefusesSaysWhyAndNamesTheInstrum
     QStringList Messages;
   };
   const auto lacking = [&](uint32_t serial) {
-    return FormatText(UIString(1050033), {NodeOfNumber(dialog, serial)->Data.DeviceItem->NameShort, qint64(serial)});
+    return FormatText(UIString(KXID_WIRELESS_TRIGGER_MODULE_MISSING),
+                      {NodeOfNumber(dialog, serial)->Data.DeviceItem->NameShort, qint64(serial)});
   };
   const TCase cases[] = {
-      {-32, true, {FormatText(UIString(1050033), {QStringLiteral("Unknown"), 0})}},
+      {-32, true, {FormatText(UIString(KXID_WIRELESS_TRIGGER_MODULE_MISSING), {QStringLiteral("Unknown"), 0})}},
       {-32, false, {lacking(first), lacking(second)}},
-      {-33, true, {UIString(1050370)}},
-      {-7, true, {FormatText(UIString(1050369), {-7})}},
+      {-33, true, {UIString(KXID_WIRELESS_TRIGGER_CONFIG_INVALID)}},
+      {-7, true, {FormatText(UIString(KXID_COMBINE_FAILED), {-7})}},
   };
   for (const TCase& c : cases) {
     static bool haveModules;
@@ -313,7 +315,7 @@ TEST_F(InstrumentsDialogTest, ACombineTheLibraryRefusesSaysWhyAndNamesTheInstrum
   }
   // Each refusal has a text of its own: the status is in the general one.
   EXPECT_TRUE(presenter->Messages.front().contains(QStringLiteral("-7"))) << presenter->Messages.front().toStdString();
-  EXPECT_TRUE(UIString(1050370).contains(QStringLiteral("wireless trigger")));
+  EXPECT_TRUE(UIString(KXID_WIRELESS_TRIGGER_CONFIG_INVALID).contains(QStringLiteral("wireless trigger")));
   RemoveDemo(dialog, first);
   RemoveDemo(dialog, second);
   GetDeviceList().Searchers().Remove(library);
@@ -365,12 +367,13 @@ TEST(DemoInstruments, RanksAndDescriptionsFollowTheModelTable) {
   ASSERT_EQ(lines.size(), 11);
   EXPECT_EQ(lines[0], QStringLiteral("Tavrin QV3"));
   EXPECT_TRUE(lines[1].isEmpty());
-  EXPECT_EQ(lines[2], UIString(1048673) + QStringLiteral(": 2 ") + UIString(1049759));
-  EXPECT_TRUE(lines[6].startsWith(UIString(1049751) + QStringLiteral(": 9 (")));
-  EXPECT_TRUE(lines[7].startsWith(QStringLiteral("<a href=\"") + UIString(1048582) + QStringLiteral("/CMI\">")));
+  EXPECT_EQ(lines[2], UIString(KXID_CHANNELS) + QStringLiteral(": 2 ") + UIString(KXID_SINGLE_ENDED));
+  EXPECT_TRUE(lines[6].startsWith(UIString(KXID_INPUT_RANGES) + QStringLiteral(": 9 (")));
+  EXPECT_TRUE(
+      lines[7].startsWith(QStringLiteral("<a href=\"") + UIString(KXID_WEB_ADDRESS) + QStringLiteral("/CMI\">")));
   EXPECT_TRUE(lines[9].isEmpty());
-  EXPECT_EQ(lines[10], QStringLiteral("<a href=\"") + UIString(1048582) + QStringLiteral("/QV3\">") + UIString(1049429) +
-                           QStringLiteral("</a>"));
+  EXPECT_EQ(lines[10], QStringLiteral("<a href=\"") + UIString(KXID_WEB_ADDRESS) + QStringLiteral("/QV3\">") +
+                           UIString(KXID_MEASUREMENT_TEMPLATES) + QStringLiteral("</a>"));
 }
 
 TEST(DemoInstruments, TheStartTextOffersTheSearchOnlyWhileItIsOff) {

@@ -4,6 +4,7 @@
 #include "binding/tests/libkorvex_fixture.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "instrumentmanager/dialogs/tests/fake_server_location.h"
 #include "instrumentmanager/dialogs/wifi_access_points.h"
@@ -49,8 +50,10 @@ TEST(WiFiAccessPoints, BarsBandMarkAndSecurityFollowTheRecord) {
     QString Text;
   };
   const TCase security[] = {
-      {0, 0, 0, UIString(1049072)},          {1, 0, 0, QStringLiteral("WEP")},
-      {0, 0, 0x300, QStringLiteral("WPA2 Enterprise")}, {1, 0x8, 0x8, QStringLiteral("WPA WPA2")},
+      {0, 0, 0, UIString(KXID_NONE)},
+      {1, 0, 0, QStringLiteral("WEP")},
+      {0, 0, 0x300, QStringLiteral("WPA2 Enterprise")},
+      {1, 0x8, 0x8, QStringLiteral("WPA WPA2")},
       {0, 0x200, 0, QStringLiteral("WPA Enterprise")},
   };
   for (const TCase& c : security) EXPECT_EQ(SecurityText(c.Flags, c.Wpa, c.Rsn), c.Text) << c.Text.toStdString();

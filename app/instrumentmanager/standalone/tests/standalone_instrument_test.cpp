@@ -5,6 +5,7 @@
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "instrumentmanager/actions/protected_secrets.h"
 #include "instrumentmanager/devices/device_aliaser.h"
@@ -153,7 +154,7 @@ struct TStandaloneRig {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(body);
   }
-  QDir LocalFolder() const { return QDir(host->folder + QStringLiteral("/") + UIString(1050100)); }
+  QDir LocalFolder() const { return QDir(host->folder + QStringLiteral("/") + UIString(KXID_STANDALONE_INSTRUMENT)); }
   void PutLocal(const QString& name) {
     QDir().mkpath(LocalFolder().path());
     QFile local(LocalFolder().filePath(name));
@@ -338,7 +339,7 @@ TEST_F(StandaloneInstrument, AStoredPasswordReadsInClearFormAndUndecipherableAsE
 
 TEST_F(StandaloneInstrument, ItsNameGivesTheModelAndTakesTheStatusSymbols) {
   TStandaloneRig r(CaseFolder());
-  EXPECT_EQ(r.instrument->GetName(), UIString(1050100));
+  EXPECT_EQ(r.instrument->GetName(), UIString(KXID_STANDALONE_INSTRUMENT));
   EXPECT_EQ(r.instrument->GetNumber(), 0u);
   const ComPtr<IStandaloneInstrumentControl> control =
       QueryAs<IStandaloneInstrumentControl>(static_cast<IStandaloneInstrument*>(r.instrument.get()));

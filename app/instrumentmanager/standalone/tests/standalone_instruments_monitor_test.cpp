@@ -4,6 +4,7 @@
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "instrumentmanager/actions/tray_balloon.h"
 #include "instrumentmanager/standalone/measurements.h"
@@ -113,7 +114,7 @@ TEST_F(StandaloneMonitorObject, NamesNewInstrumentsAndRefusesTakenOrInvalidNames
   EXPECT_EQ(TStandaloneInstrumentsMonitor::kClassGUID, QUuid(QStringLiteral("{B6AAF542-861A-4217-A91F-4D1E017BCF6E}")));
   monitor->Add();
   monitor->Add();
-  const QString base = UIString(1050100);
+  const QString base = UIString(KXID_STANDALONE_INSTRUMENT);
   EXPECT_EQ(Names(), QStringList({base, base + u'1'}));
 
   const QString taken = QStringLiteral("Bench");
@@ -124,8 +125,10 @@ TEST_F(StandaloneMonitorObject, NamesNewInstrumentsAndRefusesTakenOrInvalidNames
   } cases[] = {
       {QStringLiteral("bench"), {}},
       {taken, QStringLiteral("There is already an instrument with name Bench")},
-      {QStringLiteral("a/b"), UIString(1050103).replace(QStringLiteral("%s"), QStringLiteral("a/b"))},
-      {QStringLiteral(".."), UIString(1050103).replace(QStringLiteral("%s"), QStringLiteral(".."))},
+      {QStringLiteral("a/b"),
+       UIString(KXID_STANDALONE_NAME_INVALID_OR_TAKEN).replace(QStringLiteral("%s"), QStringLiteral("a/b"))},
+      {QStringLiteral(".."),
+       UIString(KXID_STANDALONE_NAME_INVALID_OR_TAKEN).replace(QStringLiteral("%s"), QStringLiteral(".."))},
       {base, QStringLiteral("There is already an instrument with name ") + base},
   };
   for (const auto& c : cases) {
@@ -181,7 +184,7 @@ TEST_F(StandaloneMonitorObject, MeasurementsPathIsTrimmedAndItsFolderMade) {
   } catch (const Exception& e) {
     error = e.Message();
   }
-  EXPECT_EQ(error, UIString(1050003).replace(QStringLiteral("%s"), deeper));
+  EXPECT_EQ(error, UIString(KXID_USER_PRESET_FOLDER_NOT_CREATED).replace(QStringLiteral("%s"), deeper));
   EXPECT_EQ(monitor->MeasurementsPath(), QStringLiteral("runs"));
 
   monitor->SetMeasurementsPath(QString());
@@ -200,8 +203,8 @@ TEST_F(StandaloneMonitorObject, CombinesTheMeasurementsAndCountsThemInTheStatusP
   // Both instruments are still starting: busy.
   const QString prefix = QString(QChar(0x29D6)) + QStringLiteral("(2)") + QChar(0x223F) + QStringLiteral("(3)");
   EXPECT_EQ(monitor->StatusPrefix(), prefix);
-  EXPECT_EQ(monitor->GetName(0, nfStatusPrefix), prefix + UIString(1050101));
-  EXPECT_EQ(monitor->GetName(), UIString(1050101));
+  EXPECT_EQ(monitor->GetName(0, nfStatusPrefix), prefix + UIString(KXID_STANDALONE_INSTRUMENTS_MONITOR));
+  EXPECT_EQ(monitor->GetName(), UIString(KXID_STANDALONE_INSTRUMENTS_MONITOR));
 }
 
 TEST_F(StandaloneMonitorObject, SelectionEventsFollowTheSelectedMeasurementAndList) {
@@ -349,7 +352,7 @@ TEST_F(StandaloneMonitorObject, AFailingActionShowsABalloonAndTheOtherActionsSti
   }
   monitor->FireMonitorEvent(sieDisconnected, static_cast<IStandaloneMeasurements*>(monitor.get()));
 
-  EXPECT_EQ(TrayIcon().BalloonTitle(), UIString(1049304));
+  EXPECT_EQ(TrayIcon().BalloonTitle(), UIString(KXID_ERROR));
   EXPECT_TRUE(TrayIcon().BalloonText().contains(unwritable)) << TrayIcon().BalloonText().toStdString();
   QFile log(written);
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -1,5 +1,7 @@
 #include "instrumentmanager/standalone/standalone_log_entry.h"
 
+#include "core/resources/text_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
@@ -33,9 +35,9 @@ TEST(StandaloneLogEntry, CheckedFormatting) {
 TEST(StandaloneLogEntry, TextAndStatusFromTheParams) {
   const auto textOf = [](uint32_t id) {
     switch (id) {
-      case 1050300:
+      case KXID_THE_BIT_NUMBER_MUST_BE:
         return QStringLiteral("Battery at %d %% on %s");
-      case 1050301:
+      case KXID_MORE_THAN_BITS:
         return QStringLiteral("Recording started");
       default:
         return QString();

@@ -1,6 +1,7 @@
 #include "instrumentmanager/standalone/zephlyn_session.h"
 
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "instrumentmanager/standalone/http_client.h"
@@ -117,7 +118,8 @@ TEST_F(WebServiceClient, ARefusedLoginRaisesTheInvalidPasswordErrorAlone) {
   session.SetPassword(QStringLiteral("guess"));
   EXPECT_THROW(session.Login(), EInvalidPassword);
   EXPECT_FALSE(session.LoggedIn());
-  EXPECT_EQ(ErrorMessageOf([&] { session.Login(); }), UIString(1050134).toStdString()) << "no status text of the 403";
+  EXPECT_EQ(ErrorMessageOf([&] { session.Login(); }), UIString(KXID_INVALID_PASSWORD).toStdString())
+      << "no status text of the 403";
 }
 
 TEST_F(WebServiceClient, AChangedHostOrPasswordLogsTheSessionOut) {

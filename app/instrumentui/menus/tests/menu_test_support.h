@@ -3,6 +3,7 @@
 // texts the lists are made of.
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "instrumentui/menus/imenu_item.h"
 
 #include <QMenu>
@@ -63,11 +64,23 @@ class MenuTextsTest : public ::testing::Test {
   void SetUp() override {
     saved = std::move(UIStrings);
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    const std::pair<uint32_t, const char*> texts[] = {
-        {1048735, "User defined"}, {1048682, "Samples"}, {1048739, "Hz"}, {1048738, "s"},  {1049247, "div"},
-        {1048740, "V"},            {1048741, "A"},       {1048742, "Ohm"}, {1048734, "AC"}, {1048733, "DC"},
-        {1048687, "Coupling"},     {1048688, "Auto"},    {1048672, "Ch"},  {1048723, "None"}, {1048683, "Sample frequency"},
-        {1048684, "Record length"}, {1048686, "Range"}};
+    const std::pair<uint32_t, const char*> texts[] = {{KXID_USER_DEFINED, "User defined"},
+                                                      {KXID_UNIT_DATA_SIZE, "Samples"},
+                                                      {KXID_UNIT_HERTZ, "Hz"},
+                                                      {KXID_UNIT_SECOND, "s"},
+                                                      {KXID_UNIT_DIVISION, "div"},
+                                                      {KXID_UNIT_VOLT, "V"},
+                                                      {KXID_UNIT_AMPERE, "A"},
+                                                      {KXID_UNIT_OHM, "Ohm"},
+                                                      {KXID_COUPLING_AC_PART, "AC"},
+                                                      {KXID_COUPLING_DC_PART, "DC"},
+                                                      {KXID_COUPLING, "Coupling"},
+                                                      {KXID_AUTO_RANGING, "Auto"},
+                                                      {KXID_CH, "Ch"},
+                                                      {KXID_TRIGGER_SOURCE_NONE, "None"},
+                                                      {KXID_SAMPLE_FREQUENCY, "Sample frequency"},
+                                                      {KXID_RECORD_LENGTH, "Record length"},
+                                                      {KXID_RANGE, "Range"}};
     for (const auto& [id, text] : texts) UIStrings->AddItem(id, QString::fromLatin1(text));
   }
   void TearDown() override { UIStrings = std::move(saved); }

@@ -1,6 +1,7 @@
 #include "instrumentui/triggerframes/trigger_input_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 
 #include <QCheckBox>
@@ -19,9 +20,9 @@ class TriggerInputFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1048692, QStringLiteral("Infinite"));
-    UIStrings->AddItem(1048592, QStringLiteral("wait for ever"));
-    UIStrings->AddItem(1049430, QStringLiteral("at once"));
+    UIStrings->AddItem(KXID_INFINITE, QStringLiteral("Infinite"));
+    UIStrings->AddItem(KXID_OFF, QStringLiteral("wait for ever"));
+    UIStrings->AddItem(KXID_AT_ONCE, QStringLiteral("at once"));
     frame = std::make_unique<TTriggerInputFrame>();
     frame->OnTimeOutChanged = [this](TTriggerInputFrame*) { ++timeOutChanges; };
   }

@@ -1,6 +1,7 @@
 #include "instrumentui/triggerframes/trigger_properties_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,11 @@ class TriggerPropertiesFrame : public ::testing::Test {
   void SetUp() override {
     SetScreenPixelsPerInch(96);
     if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1049557, QStringLiteral("Level"));
-    UIStrings->AddItem(1048703, QStringLiteral("Rising edge"));
-    UIStrings->AddItem(1048704, QStringLiteral("Falling edge"));
-    UIStrings->AddItem(1049252, QStringLiteral("Any edge"));
-    UIStrings->AddItem(1049517, QStringLiteral("Rises through the level."));
+    UIStrings->AddItem(KXID_LEVEL_1003D5, QStringLiteral("Level"));
+    UIStrings->AddItem(KXID_RISING_EDGE, QStringLiteral("Rising edge"));
+    UIStrings->AddItem(KXID_FALLING_EDGE, QStringLiteral("Falling edge"));
+    UIStrings->AddItem(KXID_ANY_EDGE, QStringLiteral("Any edge"));
+    UIStrings->AddItem(KXID_TRIGGER_DESCRIPTION_RISING_EDGE, QStringLiteral("Rises through the level."));
     frame = std::make_unique<TTriggerPropertiesFrame>();
     frame->resize(800, 300);
     frame->Values().OnChanged = [this] { ++changes; };

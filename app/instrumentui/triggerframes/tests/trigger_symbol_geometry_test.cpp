@@ -1,5 +1,7 @@
 #include "instrumentui/triggerframes/trigger_symbol_geometry.h"
 
+#include "core/resources/text_ids.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,14 +74,15 @@ struct TExplanationCase {
 
 TEST(TriggerSymbolGeometry, ExplanationsComeFromTheInputTheDigitalOrTheAnalogTable) {
   const TExplanationCase cases[] = {
-      {true, 0, true, tkRisingEdge, tcNone, 1049517, "TK0_TC0"},
-      {true, 0, true, tkInWindow, tcLongerThan, 1049521, "TK2_TC2"},
+      {true, 0, true, tkRisingEdge, tcNone, KXID_TRIGGER_DESCRIPTION_RISING_EDGE, "TK0_TC0"},
+      {true, 0, true, tkInWindow, tcLongerThan, KXID_TRIGGER_DESCRIPTION_IN_WINDOW_LONGER, "TK2_TC2"},
       {true, 0, true, tkPulsePositive, tcNone, 0, "TK7_TC0"},
-      {true, 0, true, tkPeriodFalling, tcOutside, 1049724, "TK14_TC4"},
-      {true, 0, false, tkFallingEdge, tcNone, 1049540, "TK1_TC0_DIGITAL"},
+      {true, 0, true, tkPeriodFalling, tcOutside, KXID_TRIGGER_DESCRIPTION_PERIOD_FALLING_OUTSIDE, "TK14_TC4"},
+      {true, 0, false, tkFallingEdge, tcNone, KXID_TRIGGER_DESCRIPTION_DIGITAL_FALLING, "TK1_TC0_DIGITAL"},
       {true, 0, false, tkAnyEdge, tcNone, 0, "TK4_TC0_DIGITAL"},
-      {false, 0x200001, true, tkRisingEdge, tcNone, 1049542, "TIID2097153"},
-      {false, 0x01200002, false, tkRisingEdge, tcNone, 1049543, "TIID2097154"},  // device bits ignored
+      {false, 0x200001, true, tkRisingEdge, tcNone, KXID_TRIGGER_DESCRIPTION_GENERATOR_STOP, "TIID2097153"},
+      {false, 0x01200002, false, tkRisingEdge, tcNone, KXID_TRIGGER_DESCRIPTION_GENERATOR_NEW_PERIOD,
+       "TIID2097154"},  // device bits ignored
       {false, 0x300100, false, tkRisingEdge, tcNone, 0, "TIID3145984"},
       {false, 0, false, tkRisingEdge, tcNone, 0, ""},
   };

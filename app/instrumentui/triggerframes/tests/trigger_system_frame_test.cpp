@@ -1,6 +1,7 @@
 #include "instrumentui/triggerframes/trigger_system_frame.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "instrumentui/triggerframes/trigger_input_connected_frame.h"
 #include "instrumentui/triggerframes/trigger_properties_frame_connected.h"
@@ -32,9 +33,9 @@ class TriggerSystemFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1049072, QStringLiteral("None"));
-    UIStrings->AddItem(1049365, QStringLiteral("Advanced"));
-    UIStrings->AddItem(1049729, QStringLiteral("%s cannot be used."));
+    UIStrings->AddItem(KXID_NONE, QStringLiteral("None"));
+    UIStrings->AddItem(KXID_ADVANCED, QStringLiteral("Advanced"));
+    UIStrings->AddItem(KXID_TRIGGER_SOURCE_NOT_AVAILABLE, QStringLiteral("%s cannot be used."));
     frame = std::make_unique<TTriggerSystemConnectedFrame>();
     frame->OnTriggerHiding = [this](TTriggerSystemConnectedFrame*) { ++hidings; };
   }

@@ -8,6 +8,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/settings_menu_hooks.h"
 #include "instruments/demo_hw.h"
 #include "signals/settings/trigger_interfaces.h"
@@ -29,7 +30,7 @@ class TriggerWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1049425, QStringLiteral("Trigger properties"));
+    UIStrings->AddItem(KXID_TRIGGER_PROPERTIES, QStringLiteral("Trigger properties"));
     RegisterTriggerPropertiesForms();
     RegisterInstrumentUIClasses();
   }

@@ -1,5 +1,7 @@
 #include "objectmodel/items/enum_texts.h"
 
+#include "core/resources/text_ids.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +36,7 @@ TEST(EnumTexts, FallsBackFromTextsToAliasesToIdentifiers) {
 
   // An ID of 0 falls through; a known ID without a loaded table shows as an empty text.
   PTypeInfo withIds = MakeEnum("TWithIds");
-  AddEnumItemStringIDs(withIds, {0, 0x100123});
+  AddEnumItemStringIDs(withIds, {0, KXID_UNIT_METRE});
   AddEnumItemAliases(withIds, {"alias DC"});
   EXPECT_EQ(EnumValueToUIString(withIds, 0), "alias DC");
   EXPECT_EQ(EnumValueToUIString(withIds, 1, true), "");

@@ -1,5 +1,6 @@
 #include "objectmodel/items/property_object.h"
 
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 #include "objectmodel/items/attribute_routines.h"
 #include "objectmodel/items/item_exceptions.h"
@@ -151,8 +152,8 @@ TEST_F(PropertyObject, AliasesAndAlternativeRangesNeedArraysOfEqualLength) {
   TKxPropertyObject* p = Register("Frequency");
   p->AddAttributeValueAliases(QList<double>{1, 2, 3}, QStringList{"one", "two"});
   EXPECT_FALSE(FindAttribute(p, "AliasKeyArray"));
-  p->AddAttributeValueAliases(QList<double>{1, 2}, QList<uint32_t>{0x100001, 0x100002});
-  EXPECT_EQ(VarArrayRef(Attribute(p, "AliasStringOrIDArray")).Get({1}).toUInt(), 0x100002u);
+  p->AddAttributeValueAliases(QList<double>{1, 2}, QList<uint32_t>{KXID_ABOUT, KXID_PRODUCT_NAME});
+  EXPECT_EQ(VarArrayRef(Attribute(p, "AliasStringOrIDArray")).Get({1}).toUInt(), KXID_PRODUCT_NAME);
 
   p->AddAttributeAlternativeRanges({1, 1000}, {0, 0}, {"V", "mV"});
   const QVariant table = Attribute(p, "AlternativeRangeArray");

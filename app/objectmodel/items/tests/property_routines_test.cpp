@@ -1,3 +1,4 @@
+#include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 #include "objectmodel/items/control_state.h"
 #include "objectmodel/items/property_attributes.h"
@@ -141,12 +142,12 @@ TEST_F(PropertyRoutines, AttributeReadersGiveTheirDefaults) {
   item->AddAttributeIntDecimalCount(2);
   item->AddAttributeIsStored(true);
   item->AddAttributeKxUnit("V");
-  item->AddAttributeWarningIDArray({0, 1049000});
+  item->AddAttributeWarningIDArray({0, KXID_ENCIPHERED});
   item->AddAttributePresetImageIndexes({3, 4});
   EXPECT_DOUBLE_EQ(PropertyResolution(f), double(0.01f));
   EXPECT_TRUE(PropertyIsStored(f));
   EXPECT_EQ(PropertyUnit(f), "V");
-  EXPECT_EQ(PropertyWarningIDs(f), QList<uint32_t>({0, 1049000}));
+  EXPECT_EQ(PropertyWarningIDs(f), QList<uint32_t>({0, KXID_ENCIPHERED}));
   EXPECT_TRUE(PropertyPresetImageIndexes(f, images));
   EXPECT_EQ(images, QList<int32_t>({3, 4}));
 }

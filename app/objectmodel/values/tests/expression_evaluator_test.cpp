@@ -4,6 +4,7 @@
 #include "objectmodel/values/number_format.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "objectmodel/values/units.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
 #include "objectmodel/values/unit_constants.h"
 
@@ -174,9 +175,9 @@ TEST_F(Units, TranslateWholeUnitsForDisplay) {
 TEST_F(Units, TakeInternalTextsFromTheEnglishTable) {
   EnglishStrings = std::make_unique<TKXIDWideStrings>();
   UIStrings = std::make_unique<TKXIDWideStrings>();
-  EnglishStrings->AddItem(1048868, "lx");
-  UIStrings->AddItem(1048868, "Lux");
-  EXPECT_EQ(UnitFromTextID(1048868), "lx");
+  EnglishStrings->AddItem(KXID_UNIT_LUX, "lx");
+  UIStrings->AddItem(KXID_UNIT_LUX, "Lux");
+  EXPECT_EQ(UnitFromTextID(KXID_UNIT_LUX), "lx");
   EXPECT_EQ(UnitToUIString("lx"), "Lux");
   EXPECT_EQ(UnitFromUIString("Lux"), "lx");
   EXPECT_EQ(UnitFromTextID(KXID_UNIT_VOLT), "V");  // no table text: the built-in English one

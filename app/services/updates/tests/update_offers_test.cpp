@@ -3,6 +3,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/link_opening.h"
 #include "coregui/uibase/notification.h"
 #include "objectmodel/routines/general_routines.h"
@@ -49,10 +50,10 @@ class UpdateOffers : public AppEnvironmentTest {
 
   // The offers' texts and the language of the names as the program's English table has them,
   // whatever table the test binary loads.
-  const TScopedUITexts texts{{1049483, QStringLiteral("Version %s of %s is available.")},
-                             {1049484, QStringLiteral("Download")},
-                             {1049492, QStringLiteral("Skip this version")},
-                             {1049664, QStringLiteral("What's new")}};
+  const TScopedUITexts texts{{KXID_VERSION_OF_IS_AVAILABLE, QStringLiteral("Version %s of %s is available.")},
+                             {KXID_DOWNLOAD, QStringLiteral("Download")},
+                             {KXID_SKIP_THIS_VERSION, QStringLiteral("Skip this version")},
+                             {KXID_WHAT_S_NEW, QStringLiteral("What's new")}};
   QWidget host;
   std::vector<QPointer<TNotification>> shown;
   QStringList opened;
@@ -72,7 +73,7 @@ TEST_F(UpdateOffers, AnAutomaticCheckLeavesOutIgnoredUpdatesAndOffersToIgnoreThe
   ASSERT_EQ(shown.size(), 1u);
   const TNotification& bar = *shown[0];
   EXPECT_EQ(bar.Text(), QStringLiteral("Version 7 of Driver is available."));
-  EXPECT_EQ(Captions(bar), QStringList({UIString(1049492), UIString(1049484)}));
+  EXPECT_EQ(Captions(bar), QStringList({UIString(KXID_SKIP_THIS_VERSION), UIString(KXID_DOWNLOAD)}));
   EXPECT_EQ(bar.LinkAddress(1), "http://example.com/drv");
   EXPECT_TRUE(bar.isVisibleTo(&host));
 }
@@ -81,10 +82,10 @@ TEST_F(UpdateOffers, AManualCheckShowsEveryOfferWithoutTheIgnoreLink) {
   WriteFile(ConfigIni(), "[AutomaticCheckForUpdatesIgnored]\naa11=\n");
   ShowUpdateOffers(false, true, answer);
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(Captions(*shown[0]), QStringList({UIString(1049664), UIString(1049484)}));
+  EXPECT_EQ(Captions(*shown[0]), QStringList({UIString(KXID_WHAT_S_NEW), UIString(KXID_DOWNLOAD)}));
   EXPECT_EQ(shown[0]->LinkAddress(0), "https://example.com/log?v=" + GetFileVersionStr());
   EXPECT_EQ(shown[0]->LinkAddress(1), "https://example.com/get");
-  EXPECT_EQ(Captions(*shown[1]), QStringList({UIString(1049484)}));
+  EXPECT_EQ(Captions(*shown[1]), QStringList({UIString(KXID_DOWNLOAD)}));
 }
 
 TEST_F(UpdateOffers, IgnoringAnOfferWritesItsKeyAtOnceAndClosesTheBar) {

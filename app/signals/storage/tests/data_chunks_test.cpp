@@ -3,6 +3,7 @@
 
 #include "core/iff/enciphered_iff.h"
 #include "core/iff/iff_exceptions.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 
@@ -183,8 +184,9 @@ TEST(KeyCiphers, SeveralKindsAreUndoneInReverseOrder) {
 
 TEST(KeyCiphers, InfoTextsListKnownKindsThenOneUnknownMarker) {
   TKeyCipherInfo info;
-  info.Add(0x2, {0x1002CE, 0x1001AA});
-  EXPECT_EQ(info.GetInfoKXIDs(0x6), (QList<uint32_t>{0x1002CE, 0x1001AA, 0x1002D0}));
+  info.Add(0x2, {KXID_KEY_CIPHER_QUWA, KXID_KEY_CIPHER_QUWA_INFO});
+  EXPECT_EQ(info.GetInfoKXIDs(0x6),
+            (QList<uint32_t>{KXID_KEY_CIPHER_QUWA, KXID_KEY_CIPHER_QUWA_INFO, KXID_NO_CIPHER_INFO}));
   EXPECT_TRUE(info.GetInfoKXIDs(0).isEmpty());
   EXPECT_EQ(info.KindsWithInfo(), 0x2u);
 }

@@ -1,6 +1,7 @@
 #include "sinks/datafiles/file_routines.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/items/enum_texts.h"
 #include "sinks/datafiles/data_file_registration.h"
@@ -25,7 +26,7 @@ TEST(FileNames, OptionsShowTheTextsRegisteredAtStartUp) {
   const struct {
     TFileNameOption option;
     uint32_t id;
-  } cases[] = {{fnoNumber, 1048670}, {fnoDateTime, 1049176}};
+  } cases[] = {{fnoNumber, KXID_SERIAL_NUMBER}, {fnoDateTime, KXID_TIME_100258}};
   for (const auto& c : cases) {
     const QString shown = EnumValueToUIString(TypeInfoFileNameOption(), c.option, true);
     EXPECT_EQ(shown, UIString(c.id));

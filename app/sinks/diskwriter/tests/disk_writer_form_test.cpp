@@ -4,6 +4,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/item_list_object.h"
 #include "core/routines/stream_types.h"
@@ -64,11 +65,13 @@ TEST_F(DiskWriterWindow, ShowsExampleNamesAsTheNameIsTyped) {
   auto w = Writer(4);
   TDiskWriterForm form(w.get());
   form.edtFileName->setText(QStringLiteral("meas"));
-  EXPECT_EQ(form.lblExample->text(), UIString(1048637) + QStringLiteral(" 1: meas_01_000.csv, meas_01_001.csv ..."));
-  EXPECT_EQ(form.lblExample2->text(), UIString(1048637) + QStringLiteral(" 2: meas_02_000.csv, meas_02_001.csv ..."));
+  EXPECT_EQ(form.lblExample->text(),
+            UIString(KXID_SIGNAL_SOURCE) + QStringLiteral(" 1: meas_01_000.csv, meas_01_001.csv ..."));
+  EXPECT_EQ(form.lblExample2->text(),
+            UIString(KXID_SIGNAL_SOURCE) + QStringLiteral(" 2: meas_02_000.csv, meas_02_001.csv ..."));
   EXPECT_EQ(w->BaseFileName(), Base());  // only leaving the field applies it
   w->SetAllSourcesInOne(true);
-  EXPECT_EQ(form.lblExample->text(), UIString(1048953) + QStringLiteral(": meas_000.csv, meas_001.csv ..."));
+  EXPECT_EQ(form.lblExample->text(), UIString(KXID_EXAMPLE) + QStringLiteral(": meas_000.csv, meas_001.csv ..."));
   EXPECT_TRUE(form.lblExample2->text().isEmpty());
 }
 
@@ -142,8 +145,8 @@ TEST_F(DiskWriterWindow, OffersTheUserFileSizeLimitsOfTheVolume) {
   ASSERT_EQ(form.cbLimitFileSizeTo->count(), int(expected.size()));
   for (int i = 0; i < form.cbLimitFileSizeTo->count(); ++i)
     EXPECT_EQ(form.cbLimitFileSizeTo->itemData(i).toLongLong(), qlonglong(expected[size_t(i)])) << i;
-  EXPECT_EQ(form.cbLimitFileSizeTo->itemText(int(expected.size()) - 1), UIString(1049464));
-  EXPECT_EQ(form.cbLimitFileSizeTo->currentText(), UIString(1049464));  // no limit at first
+  EXPECT_EQ(form.cbLimitFileSizeTo->itemText(int(expected.size()) - 1), UIString(KXID_NO_LIMIT));
+  EXPECT_EQ(form.cbLimitFileSizeTo->currentText(), UIString(KXID_NO_LIMIT));  // no limit at first
 
   form.cbLimitFileSizeTo->setCurrentIndex(1);
   form.ApplyFileSizeLimit();
@@ -172,7 +175,7 @@ TEST_F(DiskWriterWindow, TheFolderButtonNeedsAValidName) {
   form.ApplyFileName();
   EXPECT_TRUE(form.btnShowFolder->isEnabled());
   EXPECT_FALSE(form.btnShowFolder->icon().isNull());
-  EXPECT_EQ(form.btnShowFolder->toolTip(), UIString(1050202));
+  EXPECT_EQ(form.btnShowFolder->toolTip(), UIString(KXID_SHOW_FOLDER));
 }
 
 TEST_F(DiskWriterWindow, AModalWindowWithoutANameDisconnectsOnCancel) {

@@ -2,6 +2,7 @@
 // format, the actions that call the writer and the reported changes.
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_texts.h"
@@ -55,7 +56,7 @@ TEST_F(DiskWriterItems, SettingsThroughItemsReachTheWriterWithTheirLimits) {
   Property(*w, "UserFileSizeLimit")->SetValue(qint64(10000000));
   EXPECT_EQ(w->UserFileSizeLimit(), 10000000);
   Property(*w, "UserFileSizeLimit")->SetValue(qint64(0));
-  EXPECT_EQ(PropertyToUIString(Property(*w, "UserFileSizeLimit").get(), 0), UIString(1049464));
+  EXPECT_EQ(PropertyToUIString(Property(*w, "UserFileSizeLimit").get(), 0), UIString(KXID_NO_LIMIT));
   Property(*w, "UseTemporaryFile")->SetValue(true);
   EXPECT_TRUE(w->UseTemporaryFile());
   EXPECT_EQ(Property(*w, "StoreMax")->GetValue().toUInt(), 0u);

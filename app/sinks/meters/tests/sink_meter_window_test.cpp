@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "graph/values/tests/sample_source.h"
 #include "objectmodel/items/item_list_object.h"
 #include "signals/object_drag_mime.h"
@@ -55,7 +56,7 @@ TEST_F(SinkMeterWindowTest, ItemsShowTheMetersSettingsAndActions) {
     EXPECT_TRUE(Property(name)) << name;
   for (const char* name : {"CopyToClipboard", "StartLogToDisk", "StopLogToDisk"})
     EXPECT_TRUE(QueryAs<IKxAction>(Item(name).get())) << name;
-  EXPECT_EQ(Item("StartLogToDisk")->GetItemDisplayName(), UIString(1049797) + QStringLiteral("..."));
+  EXPECT_EQ(Item("StartLogToDisk")->GetItemDisplayName(), UIString(KXID_START_LOGGING_TO_DISK) + QStringLiteral("..."));
   EXPECT_TRUE(Item("StartLogToDisk")->GetEnabled());
   EXPECT_FALSE(Item("StopLogToDisk")->GetEnabled());
 

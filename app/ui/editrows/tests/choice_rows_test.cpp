@@ -3,6 +3,7 @@
 #include "ui/editrows/color_tray.h"
 #include "ui/editrows/tests/edit_rows_fixture.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/property_user_value.h"
 #include "objectmodel/items/enum_texts.h"
@@ -78,8 +79,8 @@ TEST_F(EditRowsTest, ABooleanButtonGroupHasOnAndOff) {
   item->AddAttributeControlId(cidButtonGroup);
   auto* row = TKxPropertyEditRowFrameButtonGroup::CreateControl(item, &parent, 0);
   ASSERT_EQ(row->Buttons().size(), 2);
-  EXPECT_EQ(row->Buttons()[0]->text(), TextOfIDs({0x0010000F}));
-  EXPECT_EQ(row->Buttons()[1]->text(), TextOfIDs({0x00100010}));
+  EXPECT_EQ(row->Buttons()[0]->text(), TextOfIDs({KXID_ON}));
+  EXPECT_EQ(row->Buttons()[1]->text(), TextOfIDs({KXID_OFF}));
   EXPECT_TRUE(row->Buttons()[1]->isChecked());
   row->Buttons()[0]->click();
   EXPECT_TRUE(target->flag);
@@ -105,10 +106,10 @@ TEST_F(EditRowsTest, FourButtonsOfThreePerRowMakeTwoRowsOfTwo) {
 TEST_F(EditRowsTest, AWarningAnsweredNoKeepsTheOldButton) {
   target->modes = 0b111;  // "Modes" is the allowed set of "Mode"
   TKxPropertyObject* item = Prop("Mode");
-  item->AddAttributeWarningIDArray({0, 0, 0x0010000F});
+  item->AddAttributeWarningIDArray({0, 0, KXID_ON});
   auto* row = TKxPropertyEditRowFrameButtonGroup::CreateControl(item, &parent, 3);
   ASSERT_EQ(row->Buttons().size(), 3);
-  EXPECT_EQ(row->Buttons()[2]->WarningID, 0x0010000Fu);
+  EXPECT_EQ(row->Buttons()[2]->WarningID, KXID_ON);
   presenter->Answer = mrNo;
   row->Buttons()[2]->click();
   EXPECT_EQ(presenter->Messages.size(), 1);

@@ -10,6 +10,7 @@
 #include "ui/sourcerows/source_to_graph_edit_row.h"
 #include "ui/editrows/tests/edit_rows_fixture.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "core/resources/kx_strings.h"
 #include "objectmodel/items/item_names.h"
@@ -138,10 +139,10 @@ class InstrumentControlsTest : public EditRowsTest {
     target = ComPtr<TRowsTarget>(panel.get());
     saved = std::move(UIStrings);
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(1049365, "Advanced");
-    UIStrings->AddItem(1048678, "Demo signal");
-    UIStrings->AddItem(1049425, "Trigger properties");
-    UIStrings->AddItem(1048632, "Instrument");
+    UIStrings->AddItem(KXID_ADVANCED, "Advanced");
+    UIStrings->AddItem(KXID_DEMO_SIGNAL, "Demo signal");
+    UIStrings->AddItem(KXID_TRIGGER_PROPERTIES, "Trigger properties");
+    UIStrings->AddItem(KXID_INSTRUMENT, "Instrument");
   }
   void TearDown() override {
     InstallShowTriggerPropertiesForm({});
@@ -218,7 +219,7 @@ TEST_F(InstrumentControlsTest, AChannelPanelSharesOneSliderForTheAutoRangeAndGro
   Prop("Bandwidth", 5100);
   Prop("AutoRangeMin", 5200);
   Prop("AutoRangeMax", 5300);
-  Prop(ItemPathToString(QStringLiteral("Voltage"), {1048678}), 5400);
+  Prop(ItemPathToString(QStringLiteral("Voltage"), {int32_t(KXID_DEMO_SIGNAL)}), 5400);
   BuildChannelEditRows(panel.get(), rows);
   // No instrument behind the object: an empty link; no trigger of an instrument either.
   EXPECT_EQ(RowNames(rows), (QStringList{"instrument", "in graph", "Bandwidth", "range slider", "filter", "group"}));

@@ -5,6 +5,7 @@
 #include "ui/file_location.h"
 
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "core/resources/kx_strings.h"
@@ -241,9 +242,9 @@ TEST_F(ListRowsTest, TheMeasurementListShowsTheNewestFirstWithItsStates) {
   const auto cell = [row](int r, int c) { return row->Model->data(row->Model->index(r, c), Qt::DisplayRole).toString(); };
   EXPECT_EQ(cell(0, 0), "m2");
   EXPECT_EQ(cell(0, 1), "Roof");
-  EXPECT_EQ(cell(0, 5), UIString(1050105));
+  EXPECT_EQ(cell(0, 5), UIString(KXID_QUEUED_FOR_DOWNLOAD));
   EXPECT_EQ(cell(1, 2), QStringLiteral("\u2022"));
-  EXPECT_EQ(cell(1, 5), UIString(1049304) + ": disk full");
+  EXPECT_EQ(cell(1, 5), UIString(KXID_ERROR) + ": disk full");
   EXPECT_EQ(cell(2, 0), "m0");
   EXPECT_EQ(cell(2, 2), "");
   EXPECT_EQ(cell(2, 3), QStringLiteral("\u2713"));
@@ -312,7 +313,7 @@ TEST_F(ListRowsTest, DeletingAsksWithARememberedAnswerAndNothingSelectedAsksNoth
   row->DeleteSelectedMeasurements();
   EXPECT_EQ(presenter->Messages.size(), asked);
   EXPECT_EQ(list->log.size(), 4);
-  ForgetAnswer({1050254, 1048886});
+  ForgetAnswer({KXID_DELETE_THE_SELECTED_MEASUREMENTS, KXID_CONTINUE_QUESTION});
 }
 
 TEST_F(ListRowsTest, PopupEntriesActOnTheSelectedMeasurements) {

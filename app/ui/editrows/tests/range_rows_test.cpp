@@ -1,6 +1,7 @@
 #include "ui/editrows/dual_edit_box_rows.h"
 #include "ui/editrows/tests/edit_rows_fixture.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 
 #include <QCheckBox>
@@ -16,12 +17,12 @@ double High(const TRowsTarget& t) { return VarRangeHigh(t.span); }
 
 TEST_F(EditRowsTest, ARangeRowShowsHighAboveLow) {
   auto* row = TKxPropertyEditRowFrameEditBoxDualDownUp::CreateControl(Prop("Span"), &parent, false);
-  EXPECT_EQ(row->lblFirst->text(), TextOfIDs({0x00100057}));
-  EXPECT_EQ(row->lblSecond->text(), TextOfIDs({0x00100056}));
+  EXPECT_EQ(row->lblFirst->text(), TextOfIDs({KXID_MAXIMUM}));
+  EXPECT_EQ(row->lblSecond->text(), TextOfIDs({KXID_MINIMUM}));
   EXPECT_EQ(row->edtPropertyValueFirst->text().trimmed(), "5");
   EXPECT_EQ(row->edtPropertyValueSecond->text().trimmed(), "-2");
   row->SetIsHighLow(true);
-  EXPECT_EQ(row->lblFirst->text(), TextOfIDs({0x001004EF}));
+  EXPECT_EQ(row->lblFirst->text(), TextOfIDs({KXID_HIGH}));
 }
 
 TEST_F(EditRowsTest, ARangeRowIsEmptyWhileThePropertyHoldsNoRange) {
@@ -45,7 +46,7 @@ TEST_F(EditRowsTest, TheLeftRightRowShowsTheLowBoundFirstAndStepsIt) {
   TKxPropertyObject* item = Prop("Span");
   item->AddAttributeControlStepAlgorithm(csaFixed);
   auto* row = TKxPropertyEditRowFrameEditBoxDualLeftRight::CreateControl(item, &parent);
-  EXPECT_EQ(row->lblFirst->text(), TextOfIDs({0x00100111}));
+  EXPECT_EQ(row->lblFirst->text(), TextOfIDs({KXID_LEFT}));
   EXPECT_EQ(row->edtPropertyValueFirst->text().trimmed(), "-2");
   EXPECT_EQ(row->edtPropertyValueSecond->text().trimmed(), "5");
   row->btnFirstUp->click();

@@ -7,6 +7,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/resources/text_ids.h"
 #include "core/resources/text_table.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "objectmodel/items/item_list_object.h"
@@ -168,14 +169,30 @@ class EditFormTest : public AppEnvironmentTest {
   ComPtr<TMathBlock> MathBlock() { return made(ComPtr<TMathBlock>(NewObject<TMathBlock>(nullptr))); }
 
   static constexpr std::pair<uint32_t, const char*> kTexts[] = {
-      {1048604, "OK"},        {1048605, "Cancel"},          {1048608, "Disconnect the source"},
-      {1048637, "Signal source"}, {1048638, "Sources"},     {1048670, "Instrument"},
-      {1048671, "Channel"},   {1048672, "Ch"},              {1048673, "Channels"},
-      {1048730, "Close"},     {1048765, "Help"},            {1048905, "Properties"},
-      {1049072, "None"},      {1049136, "Calibrated"},      {1049156, "dBm"},
-      {1049218, "Yes"},       {1049219, "No"},              {1049365, "Advanced"},
-      {1049880, "Trace"},     {1049889, "Visible"},         {1049890, "Connect source"},
-      {1049891, "Connect sources"}, {1050046, "Signal strength"}, {1050049, "Clock synchronization: %s"},
+      {KXID_OK, "OK"},
+      {KXID_CANCEL, "Cancel"},
+      {KXID_DISCONNECT_THE_SOURCE, "Disconnect the source"},
+      {KXID_SIGNAL_SOURCE, "Signal source"},
+      {KXID_SOURCES, "Sources"},
+      {KXID_SERIAL_NUMBER, "Instrument"},
+      {KXID_CHANNEL, "Channel"},
+      {KXID_CH, "Ch"},
+      {KXID_CHANNELS, "Channels"},
+      {KXID_CLOSE, "Close"},
+      {KXID_HELP, "Help"},
+      {KXID_PROPERTIES, "Properties"},
+      {KXID_NONE, "None"},
+      {KXID_CALIBRATED, "Calibrated"},
+      {KXID_UNIT_DBM, "dBm"},
+      {KXID_YES, "Yes"},
+      {KXID_NO, "No"},
+      {KXID_ADVANCED, "Advanced"},
+      {KXID_TRACE, "Trace"},
+      {KXID_VISIBLE_100521, "Visible"},
+      {KXID_CONNECT_SOURCE, "Connect source"},
+      {KXID_CONNECT_SOURCES, "Connect sources"},
+      {KXID_SIGNAL_STRENGTH, "Signal strength"},
+      {KXID_CLOCK_SYNCHRONIZATION, "Clock synchronization: %s"},
   };
   std::unique_ptr<TKXIDWideStrings> savedStrings;
   THideAtEnd made;

@@ -1,5 +1,6 @@
 #include "ui/objecteditform/tests/edit_form_fixture.h"
 
+#include "core/resources/text_ids.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "instruments/tests/test_instrument.h"
 #include "signals/active_signals.h"
@@ -102,8 +103,8 @@ TEST_F(SourceRows, InputLabelsGiveOneLineEachWithTheConnectLinkOnTheFirstFreeOne
 // form's sources row shows one label line per input, the connect link on the first and "None" on
 // the others; the decoders among them get no show-in-graph row.
 TEST_F(SourceRows, FormsOfNamedInputClassesShowTheirInputLabels) {
-  UIStrings->AddItem(1049092, QStringLiteral("Clock"));
-  UIStrings->AddItem(1049728, QStringLiteral("Data"));
+  UIStrings->AddItem(KXID_SPI, QStringLiteral("Clock"));
+  UIStrings->AddItem(KXID_DATA_100480, QStringLiteral("Data"));
   struct Case {
     QUuid guid;
     QStringList labels;
@@ -113,7 +114,7 @@ TEST_F(SourceRows, FormsOfNamedInputClassesShowTheirInputLabels) {
       {class_guids::IOPhaseDiff, {"A", "B"}, false},
       {class_guids::IOPulseDecoder, {"A", "B", "Z", "Home"}, false},
       {class_guids::IOI2CAnalyzer, {"SCL", "SDA"}, true},
-      {class_guids::IOSPI, {UIString(1049092), UIString(1049728)}, true},
+      {class_guids::IOSPI, {UIString(KXID_SPI), UIString(KXID_DATA_100480)}, true},
   };
   for (const Case& c : cases) {
     RegisterSourceLabels(c.guid, c.labels);

@@ -3,6 +3,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/objects/object_references.h"
+#include "core/resources/text_ids.h"
 #include "graph/settings_menu_hooks.h"
 #include "instruments/demo_hw.h"
 #include "objectmodel/items/item_interfaces.h"
@@ -48,7 +49,7 @@ class TriggerForms : public EditFormTest {
  protected:
   void SetUp() override {
     EditFormTest::SetUp();
-    UIStrings->AddItem(1049425, QStringLiteral("Trigger properties"));
+    UIStrings->AddItem(KXID_TRIGGER_PROPERTIES, QStringLiteral("Trigger properties"));
     RegisterTriggerPropertiesForms();
     InstallTriggerWindowFactory([](IInterface* subject, QWidget* owner) -> TTriggerWindow* {
       const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(subject);

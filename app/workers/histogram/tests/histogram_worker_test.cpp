@@ -194,7 +194,7 @@ TEST(HistogramWorker, EveryIntegerAndFloatTypeIsCountedAndOthersAreRefused) {
 TEST(HistogramWorker, OutOfRangeWidthsAndSizesAreIgnored) {
   const auto worker = NewData<TWorkerHistogram>();
   for (double w : {0.0, -1.0, 1e-310, double(INFINITY), std::nan("")}) worker->SetBinWidth(w);
-  for (int32_t n : {0, -3, 0x100001}) worker->SetDataSize(n);
+  for (int32_t n : {0, -3, 0x100001}) worker->SetDataSize(n);  // one bin past the most, not a text ID
   EXPECT_EQ(worker->BinWidth(), 1.0);
   EXPECT_EQ(worker->DataSize(), 256);
 }

@@ -5,6 +5,7 @@
 #include "sim_fixture.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "instrumentmanager/dialogs/firmware_updater.h"
 
@@ -115,7 +116,7 @@ class FirmwareUpdateTest : public SimTest {
   }
 
   static QString FirmwareErrorText(const char* text) { return QStringLiteral("firmware update error : ") + QLatin1String(text); }
-  static QString NoUpdateDeviceText() { return UIString(1050044); }
+  static QString NoUpdateDeviceText() { return UIString(KXID_NO_INSTRUMENT_FOR_FIRMWARE); }
 
   QTemporaryDir folder;
   TScopedDialogPresenter presenter;

@@ -2,6 +2,7 @@
 // the file dialog, follows the download and reports its end.
 #include "firmware_fixture.h"
 
+#include "core/resources/text_ids.h"
 #include "instrumentmanager/dialogs/firmware_page.h"
 
 #include <QFileDialog>
@@ -35,7 +36,7 @@ class FirmwarePageTest : public FirmwareUpdateTest {
     presenter->OnDialog = [fileName](QDialog& dialog) {
       auto& files = dynamic_cast<QFileDialog&>(dialog);
       EXPECT_EQ(files.fileMode(), QFileDialog::ExistingFile);
-      EXPECT_EQ(files.nameFilters(), QStringList{UIString(1050042) + QStringLiteral(" (*.img *.kxf)")});
+      EXPECT_EQ(files.nameFilters(), QStringList{UIString(KXID_FIRMWARE_FILES) + QStringLiteral(" (*.img *.kxf)")});
       if (fileName.isEmpty()) return false;
       files.selectFile(fileName);
       return true;
@@ -52,7 +53,7 @@ class FirmwarePageTest : public FirmwareUpdateTest {
 TEST_F(FirmwarePageTest, AppearsWithTheUpdateDeviceAndUpdatesTheChosenFile) {
   page->Start(&pages, available, demo);
   EXPECT_FALSE(PageShown());
-  EXPECT_EQ(pages.tabText(pages.indexOf(page)), UIString(1050034));
+  EXPECT_EQ(pages.tabText(pages.indexOf(page)), UIString(KXID_UPDATE_FIRMWARE));
   const auto device = simDevice(kPath, kUpdateProduct, 0x0200, KORVEX_USB_SIM_DFU);
   ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
   ASSERT_TRUE(PumpUntil([&] { return PageShown(); }));
@@ -69,7 +70,8 @@ TEST_F(FirmwarePageTest, AppearsWithTheUpdateDeviceAndUpdatesTheChosenFile) {
   ASSERT_TRUE(PumpUntil([&] { return !PageShown(); }));
   EXPECT_EQ(page->prbUpdate->value(), page->prbUpdate->maximum());
   EXPECT_EQ(pages.currentWidget(), available);
-  EXPECT_EQ(presenter->Messages, QStringList{UIString(1050040) + u' ' + UIString(1050041)});
+  EXPECT_EQ(presenter->Messages,
+            QStringList{UIString(KXID_FIRMWARE_UPDATE_COMPLETE) + u' ' + UIString(KXID_RECONNECT_THE_INSTRUMENT)});
   EXPECT_TRUE(ReceivedImage() == FirmwareTestImage(3 << 20));
 }
 

@@ -1,5 +1,6 @@
 // The updater over simulated instruments: boot stages, opening, progress on the main thread,
 // the bytes the device receives, unplugging midway and the roads by file extension.
+#include "core/resources/text_ids.h"
 #include "firmware_fixture.h"
 
 #include <QStringList>
@@ -194,7 +195,8 @@ TEST_F(FirmwareUpdater, UnpluggingMidwayEndsWithTheFailureDialog) {
   PumpAWhile();
   EXPECT_FALSE(ready);
   EXPECT_EQ(removed, 1);
-  EXPECT_EQ(presenter->Messages, QStringList{UIString(1050043) + u' ' + UIString(1050041)});
+  EXPECT_EQ(presenter->Messages,
+            QStringList{UIString(KXID_FIRMWARE_UPDATE_FAILED) + u' ' + UIString(KXID_RECONNECT_THE_INSTRUMENT)});
   // The device went away with the download; nothing is left open.
   EXPECT_FALSE(updater.DeviceOpen());
 }
@@ -208,7 +210,8 @@ TEST_F(FirmwareUpdater, ABlockTheDeviceRefusesEndsWithTheFailureDialog) {
   updater.DownloadImage(WriteImageFile(QStringLiteral("firmware.img"), FirmwareTestImage(100000)));
   ASSERT_TRUE(PumpUntil([&] { return !updater.Downloading(); }));
   EXPECT_FALSE(ready);
-  EXPECT_EQ(presenter->Messages, QStringList{UIString(1050043) + u' ' + UIString(1050041)});
+  EXPECT_EQ(presenter->Messages,
+            QStringList{UIString(KXID_FIRMWARE_UPDATE_FAILED) + u' ' + UIString(KXID_RECONNECT_THE_INSTRUMENT)});
   // The device stays open for another try.
   EXPECT_TRUE(updater.DeviceOpen());
 }
