@@ -82,8 +82,7 @@ static void measure_signal(void) {
   double phase = 0, min = 0, max = 0;
 
   korvex_m_init();
-  int32_t status = korvex_m_waveform_cosine_u16(codes, kCount, kCount / 41.0, 26214.0, 32768.0, &phase, 0.5, 0,
-                                                65535);
+  int32_t status = korvex_m_waveform_cosine_u16(codes, kCount, kCount / 41.0, 26214.0, 32768.0, &phase, 0.5, 0, 65535);
   if (status == 0) status = korvex_m_convert_u16f64(codes, volts, kCount, gain, offset);
   if (status == 0) status = korvex_m_minmax_f64(volts, kCount, &min, &max);
   if (status == 0) status = korvex_m_window_hanning_f64(volts, windowed, kCount, true);

@@ -91,10 +91,8 @@ typedef struct korvex_core_riff_chunk_s* korvex_core_riff_chunk;
 #define KORVEX_CORE_RIFF_MODE_READ_WRITE 1u
 #define KORVEX_CORE_RIFF_MODE_CREATE 2u
 
-KORVEX_EXPORT int32_t korvex_core_riff_open_file(const char* path, uint32_t mode,
-                                                 korvex_core_riff_object* object);
-KORVEX_EXPORT int32_t korvex_core_riff_open_buffer_ro(const void* data, uint64_t size,
-                                                      korvex_core_riff_object* object);
+KORVEX_EXPORT int32_t korvex_core_riff_open_file(const char* path, uint32_t mode, korvex_core_riff_object* object);
+KORVEX_EXPORT int32_t korvex_core_riff_open_buffer_ro(const void* data, uint64_t size, korvex_core_riff_object* object);
 KORVEX_EXPORT int32_t korvex_core_riff_open_buffer_rw(void* data, uint64_t size, uint64_t capacity,
                                                       korvex_core_riff_object* object);
 /* Always -1: this platform has no asset store. */
@@ -118,19 +116,18 @@ KORVEX_EXPORT uint64_t korvex_core_riff_chunk_get_child_count(korvex_core_riff_c
 KORVEX_EXPORT korvex_core_riff_chunk korvex_core_riff_chunk_get_child(korvex_core_riff_chunk chunk, uint32_t index);
 KORVEX_EXPORT uint32_t korvex_core_riff_chunk_get_data_size(korvex_core_riff_chunk chunk);
 KORVEX_EXPORT int32_t korvex_core_riff_chunk_set_data_size(korvex_core_riff_chunk chunk, uint32_t size);
-KORVEX_EXPORT int32_t korvex_core_riff_chunk_get_data(korvex_core_riff_chunk chunk, void* destination,
-                                                      uint32_t size, uint32_t offset);
-KORVEX_EXPORT int32_t korvex_core_riff_chunk_set_data(korvex_core_riff_chunk chunk, const void* source,
-                                                      uint32_t size, uint32_t offset);
+KORVEX_EXPORT int32_t korvex_core_riff_chunk_get_data(korvex_core_riff_chunk chunk, void* destination, uint32_t size,
+                                                      uint32_t offset);
+KORVEX_EXPORT int32_t korvex_core_riff_chunk_set_data(korvex_core_riff_chunk chunk, const void* source, uint32_t size,
+                                                      uint32_t offset);
 KORVEX_EXPORT korvex_core_riff_chunk korvex_core_riff_chunk_add_chunk(korvex_core_riff_chunk group,
-                                                                     korvex_core_riff_chunk chunk);
+                                                                      korvex_core_riff_chunk chunk);
 KORVEX_EXPORT korvex_core_riff_chunk korvex_core_riff_chunk_add_cache(korvex_core_riff_chunk group,
-                                                                     korvex_core_riff_object cache);
-KORVEX_EXPORT korvex_core_riff_chunk korvex_core_riff_chunk_add_data_chunk(korvex_core_riff_chunk group,
-                                                                          uint32_t id, const void* data,
-                                                                          uint32_t size);
-KORVEX_EXPORT korvex_core_riff_chunk korvex_core_riff_chunk_add_group_chunk(korvex_core_riff_chunk group,
-                                                                           uint32_t id, uint32_t group_id);
+                                                                      korvex_core_riff_object cache);
+KORVEX_EXPORT korvex_core_riff_chunk korvex_core_riff_chunk_add_data_chunk(korvex_core_riff_chunk group, uint32_t id,
+                                                                           const void* data, uint32_t size);
+KORVEX_EXPORT korvex_core_riff_chunk korvex_core_riff_chunk_add_group_chunk(korvex_core_riff_chunk group, uint32_t id,
+                                                                            uint32_t group_id);
 KORVEX_EXPORT int32_t korvex_core_riff_chunk_recycle(korvex_core_riff_chunk* chunk);
 KORVEX_EXPORT int32_t korvex_core_riff_chunk_remove(korvex_core_riff_chunk chunk);
 

@@ -131,22 +131,19 @@ KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_product_id(korvex_hw_handle 
 KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_types(korvex_hw_handle handle);
 KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_calibration_date(korvex_hw_handle handle);
 KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_name(korvex_hw_handle handle, char* buffer, uint32_t length);
-KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_name_short(korvex_hw_handle handle, char* buffer,
-                                                                uint32_t length);
+KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_name_short(korvex_hw_handle handle, char* buffer, uint32_t length);
 KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_name_shortest(korvex_hw_handle handle, char* buffer,
-                                                                   uint32_t length);
+                                                                  uint32_t length);
 KORVEX_EXPORT bool korvex_hw_devicelistitem_can_open(korvex_hw_handle handle, uint32_t device_type);
-KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_opened_by(korvex_hw_handle handle, uint32_t device_type,
-                                                           char* buffer, uint32_t length);
-KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_open_device(korvex_hw_handle handle,
-                                                                    uint32_t device_type);
+KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_opened_by(korvex_hw_handle handle, uint32_t device_type, char* buffer,
+                                                          uint32_t length);
+KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_open_device(korvex_hw_handle handle, uint32_t device_type);
 KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_open_oscilloscope(korvex_hw_handle handle);
 KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_open_generator(korvex_hw_handle handle);
 /* Serial numbers of the instruments inside a combined or network item; the
  * result is their full number, at most length are written. */
-KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_contained_serial_numbers(korvex_hw_handle handle,
-                                                                              uint32_t* buffer,
-                                                                              uint32_t length);
+KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_contained_serial_numbers(korvex_hw_handle handle, uint32_t* buffer,
+                                                                             uint32_t length);
 
 /* Callbacks; a null callback switches one off. Device-list callbacks run on
  * the library's event thread with (data, device-type bits, serial number);
@@ -169,12 +166,10 @@ typedef void (*korvex_hw_event_callback)(void* data, uint32_t event, uint32_t va
 #define KORVEX_HW_EVENT_BATTERY_CHANGED 11u
 #define KORVEX_HW_EVENT_RADIO_LINK_FAILURE 12u
 
-KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_added(korvex_hw_devicelist_callback callback,
-                                                                  void* data);
-KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_removed(korvex_hw_devicelist_callback callback,
-                                                                    void* data);
-KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_can_open_changed(
-    korvex_hw_devicelist_callback callback, void* data);
+KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_added(korvex_hw_devicelist_callback callback, void* data);
+KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_removed(korvex_hw_devicelist_callback callback, void* data);
+KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_can_open_changed(korvex_hw_devicelist_callback callback,
+                                                                             void* data);
 /* The handle passed to the callback carries one use that the application
  * gives back with korvex_hw_object_close. */
 KORVEX_EXPORT void korvex_hw_network_servers_set_callback_added(korvex_hw_handle_callback callback, void* data);
@@ -193,8 +188,8 @@ KORVEX_EXPORT void korvex_hw_pointerarray_set(void** array, uint32_t index, void
  * input is null exactly when input_size is 0; output and output_size are both
  * null or both set, *output_size (the buffer's size, not 0) receiving the
  * bytes written. True when the request was done. */
-KORVEX_EXPORT bool korvex_hw_object_io(korvex_hw_handle handle, uint32_t code, const void* input,
-                                       uint32_t input_size, void* output, uint32_t* output_size);
+KORVEX_EXPORT bool korvex_hw_object_io(korvex_hw_handle handle, uint32_t code, const void* input, uint32_t input_size,
+                                       void* output, uint32_t* output_size);
 
 /* Removes offset and gain mismatch between interleaved converter branches
  * (sample i in branch i mod count); a branch count of 0 skips its step. */
@@ -228,8 +223,7 @@ KORVEX_EXPORT int32_t korvex_hw_device_get_battery_time_to_full_ex(korvex_hw_han
 KORVEX_EXPORT bool korvex_hw_device_is_battery_charging(korvex_hw_handle handle);
 KORVEX_EXPORT bool korvex_hw_device_is_battery_charging_ex(korvex_hw_handle handle, uint32_t serial_number);
 KORVEX_EXPORT bool korvex_hw_device_is_battery_charger_connected(korvex_hw_handle handle);
-KORVEX_EXPORT bool korvex_hw_device_is_battery_charger_connected_ex(korvex_hw_handle handle,
-                                                                    uint32_t serial_number);
+KORVEX_EXPORT bool korvex_hw_device_is_battery_charger_connected_ex(korvex_hw_handle handle, uint32_t serial_number);
 KORVEX_EXPORT bool korvex_hw_device_is_battery_broken(korvex_hw_handle handle);
 KORVEX_EXPORT bool korvex_hw_device_is_battery_broken_ex(korvex_hw_handle handle, uint32_t serial_number);
 
@@ -257,8 +251,7 @@ KORVEX_EXPORT bool korvex_hw_device_trigger_input_get_enabled(korvex_hw_handle h
 KORVEX_EXPORT bool korvex_hw_device_trigger_input_set_enabled(korvex_hw_handle handle, uint16_t input, bool enable);
 KORVEX_EXPORT uint64_t korvex_hw_device_trigger_input_get_kind(korvex_hw_handle handle, uint16_t input);
 /* Returns the kind in effect. */
-KORVEX_EXPORT uint64_t korvex_hw_device_trigger_input_set_kind(korvex_hw_handle handle, uint16_t input,
-                                                               uint64_t kind);
+KORVEX_EXPORT uint64_t korvex_hw_device_trigger_input_set_kind(korvex_hw_handle handle, uint16_t input, uint64_t kind);
 KORVEX_EXPORT bool korvex_hw_oscilloscope_trigger_input_is_triggered(korvex_hw_handle handle, uint16_t input);
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_trigger_input_get_kinds_ex(korvex_hw_handle handle, uint16_t input,
                                                                          uint32_t measure_mode);
@@ -267,11 +260,10 @@ KORVEX_EXPORT bool korvex_hw_oscilloscope_trigger_input_is_available_ex(korvex_h
 KORVEX_EXPORT uint16_t korvex_hw_device_trigger_get_output_count(korvex_hw_handle handle);
 KORVEX_EXPORT uint16_t korvex_hw_device_trigger_get_output_index_by_id(korvex_hw_handle handle, uint32_t id);
 KORVEX_EXPORT uint32_t korvex_hw_device_trigger_output_get_id(korvex_hw_handle handle, uint16_t output);
-KORVEX_EXPORT uint32_t korvex_hw_device_trigger_output_get_name(korvex_hw_handle handle, uint16_t output,
-                                                                char* buffer, uint32_t length);
+KORVEX_EXPORT uint32_t korvex_hw_device_trigger_output_get_name(korvex_hw_handle handle, uint16_t output, char* buffer,
+                                                                uint32_t length);
 KORVEX_EXPORT bool korvex_hw_device_trigger_output_get_enabled(korvex_hw_handle handle, uint16_t output);
-KORVEX_EXPORT bool korvex_hw_device_trigger_output_set_enabled(korvex_hw_handle handle, uint16_t output,
-                                                               bool enable);
+KORVEX_EXPORT bool korvex_hw_device_trigger_output_set_enabled(korvex_hw_handle handle, uint16_t output, bool enable);
 KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_get_events(korvex_hw_handle handle, uint16_t output);
 KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_get_event(korvex_hw_handle handle, uint16_t output);
 /* Returns the event in effect. */

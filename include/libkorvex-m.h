@@ -112,8 +112,7 @@ KORVEX_EXPORT int32_t korvex_m_modc_f64(const double* src, double* dst, uint64_t
 KORVEX_EXPORT int32_t korvex_m_pow_f32(const float* src, float* dst, uint64_t count, double exponent);
 KORVEX_EXPORT int32_t korvex_m_pow_f64(const double* src, double* dst, uint64_t count, double exponent);
 /* dst = src * gain + offset; fused (one rounding) at the AVX2 level, two roundings below it. */
-KORVEX_EXPORT int32_t korvex_m_mulc_addc_f32(const float* src, float* dst, uint64_t count, float gain,
-                                             float offset);
+KORVEX_EXPORT int32_t korvex_m_mulc_addc_f32(const float* src, float* dst, uint64_t count, float gain, float offset);
 KORVEX_EXPORT int32_t korvex_m_mulc_addc_f64(const double* src, double* dst, uint64_t count, double gain,
                                              double offset);
 /* abs clears the sign bit only: -0 becomes +0, a NaN keeps its payload. */
@@ -154,8 +153,7 @@ KORVEX_EXPORT int32_t korvex_m_acosh_f64(const double* src, double* dst, uint64_
 KORVEX_EXPORT int32_t korvex_m_atanh_f32(const float* src, float* dst, uint64_t count);
 KORVEX_EXPORT int32_t korvex_m_atanh_f64(const double* src, double* dst, uint64_t count);
 KORVEX_EXPORT int32_t korvex_m_sincos_f32(const float* src, float* sin_out, float* cos_out, uint64_t count);
-KORVEX_EXPORT int32_t korvex_m_sincos_f64(const double* src, double* sin_out, double* cos_out,
-                                          uint64_t count);
+KORVEX_EXPORT int32_t korvex_m_sincos_f64(const double* src, double* sin_out, double* cos_out, uint64_t count);
 /* dst = log(src) * factor; logn uses factor / ln(base), computed once per call. */
 KORVEX_EXPORT int32_t korvex_m_log_f32(const float* src, float* dst, uint64_t count, float factor);
 KORVEX_EXPORT int32_t korvex_m_log_f64(const double* src, double* dst, uint64_t count, double factor);
@@ -163,10 +161,8 @@ KORVEX_EXPORT int32_t korvex_m_log10_f32(const float* src, float* dst, uint64_t 
 KORVEX_EXPORT int32_t korvex_m_log10_f64(const double* src, double* dst, uint64_t count, double factor);
 KORVEX_EXPORT int32_t korvex_m_log2_f32(const float* src, float* dst, uint64_t count, float factor);
 KORVEX_EXPORT int32_t korvex_m_log2_f64(const double* src, double* dst, uint64_t count, double factor);
-KORVEX_EXPORT int32_t korvex_m_logn_f32(const float* src, float* dst, uint64_t count, float base,
-                                        float factor);
-KORVEX_EXPORT int32_t korvex_m_logn_f64(const double* src, double* dst, uint64_t count, double base,
-                                        double factor);
+KORVEX_EXPORT int32_t korvex_m_logn_f32(const float* src, float* dst, uint64_t count, float base, float factor);
+KORVEX_EXPORT int32_t korvex_m_logn_f64(const double* src, double* dst, uint64_t count, double base, double factor);
 KORVEX_EXPORT int32_t korvex_m_magnitude_c32f32(const korvex_m_complex_f32* src, float* dst, uint64_t count);
 KORVEX_EXPORT int32_t korvex_m_magnitude_c64f64(const korvex_m_complex_f64* src, double* dst, uint64_t count);
 KORVEX_EXPORT int32_t korvex_m_atan2_c32f32(const korvex_m_complex_f32* src, float* dst, uint64_t count);
@@ -176,8 +172,7 @@ KORVEX_EXPORT int32_t korvex_m_unwrap_f32(const float* src, float* dst, uint64_t
 KORVEX_EXPORT int32_t korvex_m_unwrap_f64(const double* src, double* dst, uint64_t count, double* state);
 /* Least-squares fit of values[i] ~ amplitude * exp(rate * i); -1 when a value is not
    positive. amplitude and rate may be null. */
-KORVEX_EXPORT int32_t korvex_m_fit_exp_f64(const double* values, uint64_t count, double* amplitude,
-                                           double* rate);
+KORVEX_EXPORT int32_t korvex_m_fit_exp_f64(const double* values, uint64_t count, double* amplitude, double* rate);
 KORVEX_EXPORT float korvex_m_erf_f32(float x);
 KORVEX_EXPORT double korvex_m_erf_f64(double x);
 
@@ -203,16 +198,14 @@ KORVEX_EXPORT int32_t korvex_m_shr_clip_u8(const uint8_t* src, uint8_t* dst, uin
 KORVEX_EXPORT int32_t korvex_m_shr_clip_u16(const uint16_t* src, uint16_t* dst, uint64_t count, uint32_t shift,
                                             uint32_t low, uint32_t high);
 /* dst = (src AND NOT mask) OR value. */
-KORVEX_EXPORT int32_t korvex_m_bit_mask_set_u16(const uint16_t* src, uint16_t* dst, uint64_t count,
-                                                uint32_t mask, uint32_t value);
+KORVEX_EXPORT int32_t korvex_m_bit_mask_set_u16(const uint16_t* src, uint16_t* dst, uint64_t count, uint32_t mask,
+                                                uint32_t value);
 /* Sets *position to the first index from *position on with (src AND mask) == value, or to count. */
-KORVEX_EXPORT int32_t korvex_m_bit_mask_test_u16(const uint16_t* src, uint64_t count, uint32_t mask,
-                                                 uint32_t value, uint64_t* position);
+KORVEX_EXPORT int32_t korvex_m_bit_mask_test_u16(const uint16_t* src, uint64_t count, uint32_t mask, uint32_t value,
+                                                 uint64_t* position);
 /* Low is tested first: below low gives low, else above high gives high. */
-KORVEX_EXPORT void korvex_m_clip_u8(const uint8_t* src, uint8_t* dst, uint64_t count, uint32_t low,
-                                    uint32_t high);
-KORVEX_EXPORT void korvex_m_clip_u16(const uint16_t* src, uint16_t* dst, uint64_t count, uint32_t low,
-                                     uint32_t high);
+KORVEX_EXPORT void korvex_m_clip_u8(const uint8_t* src, uint8_t* dst, uint64_t count, uint32_t low, uint32_t high);
+KORVEX_EXPORT void korvex_m_clip_u16(const uint16_t* src, uint16_t* dst, uint64_t count, uint32_t low, uint32_t high);
 KORVEX_EXPORT void korvex_m_clip_f32(const float* src, float* dst, uint64_t count, float low, float high);
 KORVEX_EXPORT void korvex_m_clip_f64(const double* src, double* dst, uint64_t count, double low, double high);
 KORVEX_EXPORT int32_t korvex_m_set_u8(uint8_t* dst, uint64_t count, uint32_t value);
@@ -233,18 +226,30 @@ KORVEX_EXPORT int32_t korvex_m_convert_i16f32(const int16_t* src, float* dst, ui
 KORVEX_EXPORT int32_t korvex_m_convert_i32f32(const int32_t* src, float* dst, uint64_t count, float gain, float offset);
 KORVEX_EXPORT int32_t korvex_m_convert_i64f32(const int64_t* src, float* dst, uint64_t count, float gain, float offset);
 KORVEX_EXPORT int32_t korvex_m_convert_u8f32(const uint8_t* src, float* dst, uint64_t count, float gain, float offset);
-KORVEX_EXPORT int32_t korvex_m_convert_u16f32(const uint16_t* src, float* dst, uint64_t count, float gain, float offset);
-KORVEX_EXPORT int32_t korvex_m_convert_u32f32(const uint32_t* src, float* dst, uint64_t count, float gain, float offset);
-KORVEX_EXPORT int32_t korvex_m_convert_u64f32(const uint64_t* src, float* dst, uint64_t count, float gain, float offset);
-KORVEX_EXPORT int32_t korvex_m_convert_i8f64(const int8_t* src, double* dst, uint64_t count, double gain, double offset);
-KORVEX_EXPORT int32_t korvex_m_convert_i16f64(const int16_t* src, double* dst, uint64_t count, double gain, double offset);
-KORVEX_EXPORT int32_t korvex_m_convert_i32f64(const int32_t* src, double* dst, uint64_t count, double gain, double offset);
-KORVEX_EXPORT int32_t korvex_m_convert_i64f64(const int64_t* src, double* dst, uint64_t count, double gain, double offset);
-KORVEX_EXPORT int32_t korvex_m_convert_u8f64(const uint8_t* src, double* dst, uint64_t count, double gain, double offset);
-KORVEX_EXPORT int32_t korvex_m_convert_u16f64(const uint16_t* src, double* dst, uint64_t count, double gain, double offset);
-KORVEX_EXPORT int32_t korvex_m_convert_u32f64(const uint32_t* src, double* dst, uint64_t count, double gain, double offset);
-KORVEX_EXPORT int32_t korvex_m_convert_u64f64(const uint64_t* src, double* dst, uint64_t count, double gain, double offset);
-KORVEX_EXPORT int32_t korvex_m_convert_f32f64(const float* src, double* dst, uint64_t count, double gain, double offset);
+KORVEX_EXPORT int32_t korvex_m_convert_u16f32(const uint16_t* src, float* dst, uint64_t count, float gain,
+                                              float offset);
+KORVEX_EXPORT int32_t korvex_m_convert_u32f32(const uint32_t* src, float* dst, uint64_t count, float gain,
+                                              float offset);
+KORVEX_EXPORT int32_t korvex_m_convert_u64f32(const uint64_t* src, float* dst, uint64_t count, float gain,
+                                              float offset);
+KORVEX_EXPORT int32_t korvex_m_convert_i8f64(const int8_t* src, double* dst, uint64_t count, double gain,
+                                             double offset);
+KORVEX_EXPORT int32_t korvex_m_convert_i16f64(const int16_t* src, double* dst, uint64_t count, double gain,
+                                              double offset);
+KORVEX_EXPORT int32_t korvex_m_convert_i32f64(const int32_t* src, double* dst, uint64_t count, double gain,
+                                              double offset);
+KORVEX_EXPORT int32_t korvex_m_convert_i64f64(const int64_t* src, double* dst, uint64_t count, double gain,
+                                              double offset);
+KORVEX_EXPORT int32_t korvex_m_convert_u8f64(const uint8_t* src, double* dst, uint64_t count, double gain,
+                                             double offset);
+KORVEX_EXPORT int32_t korvex_m_convert_u16f64(const uint16_t* src, double* dst, uint64_t count, double gain,
+                                              double offset);
+KORVEX_EXPORT int32_t korvex_m_convert_u32f64(const uint32_t* src, double* dst, uint64_t count, double gain,
+                                              double offset);
+KORVEX_EXPORT int32_t korvex_m_convert_u64f64(const uint64_t* src, double* dst, uint64_t count, double gain,
+                                              double offset);
+KORVEX_EXPORT int32_t korvex_m_convert_f32f64(const float* src, double* dst, uint64_t count, double gain,
+                                              double offset);
 KORVEX_EXPORT int32_t korvex_m_convert_f64f32(const double* src, float* dst, uint64_t count, float gain, float offset);
 
 /* ---- deinterleaving ---- */
@@ -268,41 +273,39 @@ KORVEX_EXPORT int32_t korvex_m_deinterleave5_u8(const uint8_t* src, int32_t tota
                                                 uint8_t* ch2, uint8_t* ch3, uint8_t* ch4);
 KORVEX_EXPORT int32_t korvex_m_deinterleave6_u8(const uint8_t* src, int32_t total, uint8_t* ch0, uint8_t* ch1,
                                                 uint8_t* ch2, uint8_t* ch3, uint8_t* ch4, uint8_t* ch5);
-KORVEX_EXPORT int32_t korvex_m_deinterleave2_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1);
-KORVEX_EXPORT int32_t korvex_m_deinterleave3_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1, uint16_t* ch2);
-KORVEX_EXPORT int32_t korvex_m_deinterleave4_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1, uint16_t* ch2, uint16_t* ch3);
-KORVEX_EXPORT int32_t korvex_m_deinterleave5_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1, uint16_t* ch2, uint16_t* ch3, uint16_t* ch4);
-KORVEX_EXPORT int32_t korvex_m_deinterleave6_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1, uint16_t* ch2, uint16_t* ch3, uint16_t* ch4,
-                                                 uint16_t* ch5);
+KORVEX_EXPORT int32_t korvex_m_deinterleave2_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1);
+KORVEX_EXPORT int32_t korvex_m_deinterleave3_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1,
+                                                 uint16_t* ch2);
+KORVEX_EXPORT int32_t korvex_m_deinterleave4_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1,
+                                                 uint16_t* ch2, uint16_t* ch3);
+KORVEX_EXPORT int32_t korvex_m_deinterleave5_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1,
+                                                 uint16_t* ch2, uint16_t* ch3, uint16_t* ch4);
+KORVEX_EXPORT int32_t korvex_m_deinterleave6_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1,
+                                                 uint16_t* ch2, uint16_t* ch3, uint16_t* ch4, uint16_t* ch5);
 
 /* ---- linear histograms ---- */
 
 /* Counts data into bins equally wide over [min, max] and, when given, the samples
    below and above the range into *below and *above. Nothing is cleared; counters
    wrap. Returns the number of samples counted; a bin count of 0 counts nothing. */
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_i16u16(const int16_t* data, uint64_t count, int16_t min,
-                                                        int16_t max, uint16_t* bins, uint64_t bin_count,
-                                                        uint16_t* below, uint16_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_i16u32(const int16_t* data, uint64_t count, int16_t min,
-                                                        int16_t max, uint32_t* bins, uint64_t bin_count,
-                                                        uint32_t* below, uint32_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_i16u64(const int16_t* data, uint64_t count, int16_t min,
-                                                        int16_t max, uint64_t* bins, uint64_t bin_count,
-                                                        uint64_t* below, uint64_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_u8u16(const uint8_t* data, uint64_t count, uint8_t min,
-                                                       uint8_t max, uint16_t* bins, uint64_t bin_count,
-                                                       uint16_t* below, uint16_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_u8u32(const uint8_t* data, uint64_t count, uint8_t min,
-                                                       uint8_t max, uint32_t* bins, uint64_t bin_count,
-                                                       uint32_t* below, uint32_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_u8u64(const uint8_t* data, uint64_t count, uint8_t min,
-                                                       uint8_t max, uint64_t* bins, uint64_t bin_count,
-                                                       uint64_t* below, uint64_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_i16u16(const int16_t* data, uint64_t count, int16_t min, int16_t max,
+                                                        uint16_t* bins, uint64_t bin_count, uint16_t* below,
+                                                        uint16_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_i16u32(const int16_t* data, uint64_t count, int16_t min, int16_t max,
+                                                        uint32_t* bins, uint64_t bin_count, uint32_t* below,
+                                                        uint32_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_i16u64(const int16_t* data, uint64_t count, int16_t min, int16_t max,
+                                                        uint64_t* bins, uint64_t bin_count, uint64_t* below,
+                                                        uint64_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_u8u16(const uint8_t* data, uint64_t count, uint8_t min, uint8_t max,
+                                                       uint16_t* bins, uint64_t bin_count, uint16_t* below,
+                                                       uint16_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_u8u32(const uint8_t* data, uint64_t count, uint8_t min, uint8_t max,
+                                                       uint32_t* bins, uint64_t bin_count, uint32_t* below,
+                                                       uint32_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_u8u64(const uint8_t* data, uint64_t count, uint8_t min, uint8_t max,
+                                                       uint64_t* bins, uint64_t bin_count, uint64_t* below,
+                                                       uint64_t* above);
 KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_u16u16(const uint16_t* data, uint64_t count, uint16_t min,
                                                         uint16_t max, uint16_t* bins, uint64_t bin_count,
                                                         uint16_t* below, uint16_t* above);
@@ -312,24 +315,24 @@ KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_u16u32(const uint16_t* data, ui
 KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_u16u64(const uint16_t* data, uint64_t count, uint16_t min,
                                                         uint16_t max, uint64_t* bins, uint64_t bin_count,
                                                         uint64_t* below, uint64_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f32u16(const float* data, uint64_t count, float min,
-                                                        float max, uint16_t* bins, uint64_t bin_count,
-                                                        uint16_t* below, uint16_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f32u32(const float* data, uint64_t count, float min,
-                                                        float max, uint32_t* bins, uint64_t bin_count,
-                                                        uint32_t* below, uint32_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f32u64(const float* data, uint64_t count, float min,
-                                                        float max, uint64_t* bins, uint64_t bin_count,
-                                                        uint64_t* below, uint64_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f64u16(const double* data, uint64_t count, double min,
-                                                        double max, uint16_t* bins, uint64_t bin_count,
-                                                        uint16_t* below, uint16_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f64u32(const double* data, uint64_t count, double min,
-                                                        double max, uint32_t* bins, uint64_t bin_count,
-                                                        uint32_t* below, uint32_t* above);
-KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f64u64(const double* data, uint64_t count, double min,
-                                                        double max, uint64_t* bins, uint64_t bin_count,
-                                                        uint64_t* below, uint64_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f32u16(const float* data, uint64_t count, float min, float max,
+                                                        uint16_t* bins, uint64_t bin_count, uint16_t* below,
+                                                        uint16_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f32u32(const float* data, uint64_t count, float min, float max,
+                                                        uint32_t* bins, uint64_t bin_count, uint32_t* below,
+                                                        uint32_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f32u64(const float* data, uint64_t count, float min, float max,
+                                                        uint64_t* bins, uint64_t bin_count, uint64_t* below,
+                                                        uint64_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f64u16(const double* data, uint64_t count, double min, double max,
+                                                        uint16_t* bins, uint64_t bin_count, uint16_t* below,
+                                                        uint16_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f64u32(const double* data, uint64_t count, double min, double max,
+                                                        uint32_t* bins, uint64_t bin_count, uint32_t* below,
+                                                        uint32_t* above);
+KORVEX_EXPORT uint64_t korvex_m_histogram_lin_1d_f64u64(const double* data, uint64_t count, double min, double max,
+                                                        uint64_t* bins, uint64_t bin_count, uint64_t* below,
+                                                        uint64_t* above);
 
 /* ---- minimum, maximum and sums ---- */
 
@@ -363,36 +366,24 @@ KORVEX_EXPORT int32_t korvex_m_square_sum_f64(const double* data, uint64_t count
 
 /* From *pos on, *pos becomes the first index whose sample meets the condition, or
    count. in: low <= x <= high; out: x < low or x > high (bounds not reordered). */
-KORVEX_EXPORT int32_t korvex_m_index_gte_i16(const int16_t* data, uint64_t count, int32_t level,
-                                             uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_gte_u8(const uint8_t* data, uint64_t count, uint32_t level,
-                                            uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_gte_u16(const uint16_t* data, uint64_t count, uint32_t level,
-                                             uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_gte_i16(const int16_t* data, uint64_t count, int32_t level, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_gte_u8(const uint8_t* data, uint64_t count, uint32_t level, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_gte_u16(const uint16_t* data, uint64_t count, uint32_t level, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_gte_f32(const float* data, uint64_t count, float level, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_gte_f64(const double* data, uint64_t count, double level, uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_gt_i16(const int16_t* data, uint64_t count, int32_t level,
-                                            uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_gt_u8(const uint8_t* data, uint64_t count, uint32_t level,
-                                           uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_gt_u16(const uint16_t* data, uint64_t count, uint32_t level,
-                                            uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_gt_i16(const int16_t* data, uint64_t count, int32_t level, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_gt_u8(const uint8_t* data, uint64_t count, uint32_t level, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_gt_u16(const uint16_t* data, uint64_t count, uint32_t level, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_gt_f32(const float* data, uint64_t count, float level, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_gt_f64(const double* data, uint64_t count, double level, uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_lte_i16(const int16_t* data, uint64_t count, int32_t level,
-                                             uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_lte_u8(const uint8_t* data, uint64_t count, uint32_t level,
-                                            uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_lte_u16(const uint16_t* data, uint64_t count, uint32_t level,
-                                             uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_lte_i16(const int16_t* data, uint64_t count, int32_t level, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_lte_u8(const uint8_t* data, uint64_t count, uint32_t level, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_lte_u16(const uint16_t* data, uint64_t count, uint32_t level, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_lte_f32(const float* data, uint64_t count, float level, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_lte_f64(const double* data, uint64_t count, double level, uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_lt_i16(const int16_t* data, uint64_t count, int32_t level,
-                                            uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_lt_u8(const uint8_t* data, uint64_t count, uint32_t level,
-                                           uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_lt_u16(const uint16_t* data, uint64_t count, uint32_t level,
-                                            uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_lt_i16(const int16_t* data, uint64_t count, int32_t level, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_lt_u8(const uint8_t* data, uint64_t count, uint32_t level, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_lt_u16(const uint16_t* data, uint64_t count, uint32_t level, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_lt_f32(const float* data, uint64_t count, float level, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_lt_f64(const double* data, uint64_t count, double level, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_in_i16(const int16_t* data, uint64_t count, int32_t high, int32_t low,
@@ -401,40 +392,29 @@ KORVEX_EXPORT int32_t korvex_m_index_in_u8(const uint8_t* data, uint64_t count, 
                                            uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_in_u16(const uint16_t* data, uint64_t count, uint32_t high, uint32_t low,
                                             uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_in_f32(const float* data, uint64_t count, float high, float low,
-                                            uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_in_f64(const double* data, uint64_t count, double high, double low,
-                                            uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_in_f32(const float* data, uint64_t count, float high, float low, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_in_f64(const double* data, uint64_t count, double high, double low, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_out_i16(const int16_t* data, uint64_t count, int32_t high, int32_t low,
                                              uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_out_u8(const uint8_t* data, uint64_t count, uint32_t high, uint32_t low,
                                             uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_out_u16(const uint16_t* data, uint64_t count, uint32_t high, uint32_t low,
                                              uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_index_out_f32(const float* data, uint64_t count, float high, float low,
-                                             uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_index_out_f32(const float* data, uint64_t count, float high, float low, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_index_out_f64(const double* data, uint64_t count, double high, double low,
                                              uint64_t* pos);
 /* From *pos on, the first index of the largest (smallest) sample beating *value
    strictly; *pos becomes count and *value stays when there is none. */
-KORVEX_EXPORT int32_t korvex_m_index_max_i16(const int16_t* data, uint64_t count, uint64_t* pos,
-                                             int16_t* value);
-KORVEX_EXPORT int32_t korvex_m_index_max_u8(const uint8_t* data, uint64_t count, uint64_t* pos,
-                                            uint8_t* value);
-KORVEX_EXPORT int32_t korvex_m_index_max_u16(const uint16_t* data, uint64_t count, uint64_t* pos,
-                                             uint16_t* value);
+KORVEX_EXPORT int32_t korvex_m_index_max_i16(const int16_t* data, uint64_t count, uint64_t* pos, int16_t* value);
+KORVEX_EXPORT int32_t korvex_m_index_max_u8(const uint8_t* data, uint64_t count, uint64_t* pos, uint8_t* value);
+KORVEX_EXPORT int32_t korvex_m_index_max_u16(const uint16_t* data, uint64_t count, uint64_t* pos, uint16_t* value);
 KORVEX_EXPORT int32_t korvex_m_index_max_f32(const float* data, uint64_t count, uint64_t* pos, float* value);
-KORVEX_EXPORT int32_t korvex_m_index_max_f64(const double* data, uint64_t count, uint64_t* pos,
-                                             double* value);
-KORVEX_EXPORT int32_t korvex_m_index_min_i16(const int16_t* data, uint64_t count, uint64_t* pos,
-                                             int16_t* value);
-KORVEX_EXPORT int32_t korvex_m_index_min_u8(const uint8_t* data, uint64_t count, uint64_t* pos,
-                                            uint8_t* value);
-KORVEX_EXPORT int32_t korvex_m_index_min_u16(const uint16_t* data, uint64_t count, uint64_t* pos,
-                                             uint16_t* value);
+KORVEX_EXPORT int32_t korvex_m_index_max_f64(const double* data, uint64_t count, uint64_t* pos, double* value);
+KORVEX_EXPORT int32_t korvex_m_index_min_i16(const int16_t* data, uint64_t count, uint64_t* pos, int16_t* value);
+KORVEX_EXPORT int32_t korvex_m_index_min_u8(const uint8_t* data, uint64_t count, uint64_t* pos, uint8_t* value);
+KORVEX_EXPORT int32_t korvex_m_index_min_u16(const uint16_t* data, uint64_t count, uint64_t* pos, uint16_t* value);
 KORVEX_EXPORT int32_t korvex_m_index_min_f32(const float* data, uint64_t count, uint64_t* pos, float* value);
-KORVEX_EXPORT int32_t korvex_m_index_min_f64(const double* data, uint64_t count, uint64_t* pos,
-                                             double* value);
+KORVEX_EXPORT int32_t korvex_m_index_min_f64(const double* data, uint64_t count, uint64_t* pos, double* value);
 
 /* ---- software triggers ---- */
 
@@ -452,211 +432,178 @@ KORVEX_EXPORT int32_t korvex_m_trigger_edge_rising_u8(const uint8_t* data, uint6
                                                       uint32_t trigger, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_edge_rising_u16(const uint16_t* data, uint64_t count, uint32_t arm,
                                                        uint32_t trigger, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_edge_rising_f32(const float* data, uint64_t count, float arm,
-                                                       float trigger, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_edge_rising_f64(const double* data, uint64_t count, double arm,
-                                                       double trigger, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_edge_rising_f32(const float* data, uint64_t count, float arm, float trigger,
+                                                       uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_edge_rising_f64(const double* data, uint64_t count, double arm, double trigger,
+                                                       uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_edge_falling_i16(const int16_t* data, uint64_t count, int32_t arm,
                                                         int32_t trigger, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_edge_falling_u8(const uint8_t* data, uint64_t count, uint32_t arm,
                                                        uint32_t trigger, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_edge_falling_u16(const uint16_t* data, uint64_t count, uint32_t arm,
                                                         uint32_t trigger, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_edge_falling_f32(const float* data, uint64_t count, float arm,
-                                                        float trigger, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_edge_falling_f64(const double* data, uint64_t count, double arm,
-                                                        double trigger, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_edge_falling_f32(const float* data, uint64_t count, float arm, float trigger,
+                                                        uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_edge_falling_f64(const double* data, uint64_t count, double arm, double trigger,
+                                                        uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_edge_any_i16(const int16_t* data, uint64_t count, int32_t upper_arm,
-                                                    int32_t lower_arm, int32_t trigger, uint64_t* pos,
-                                                    void** state);
+                                                    int32_t lower_arm, int32_t trigger, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_edge_any_u8(const uint8_t* data, uint64_t count, uint32_t upper_arm,
-                                                   uint32_t lower_arm, uint32_t trigger, uint64_t* pos,
-                                                   void** state);
+                                                   uint32_t lower_arm, uint32_t trigger, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_edge_any_u16(const uint16_t* data, uint64_t count, uint32_t upper_arm,
-                                                    uint32_t lower_arm, uint32_t trigger, uint64_t* pos,
-                                                    void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_edge_any_f32(const float* data, uint64_t count, float upper_arm,
-                                                    float lower_arm, float trigger, uint64_t* pos,
-                                                    void** state);
+                                                    uint32_t lower_arm, uint32_t trigger, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_edge_any_f32(const float* data, uint64_t count, float upper_arm, float lower_arm,
+                                                    float trigger, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_edge_any_f64(const double* data, uint64_t count, double upper_arm,
-                                                    double lower_arm, double trigger, uint64_t* pos,
-                                                    void** state);
+                                                    double lower_arm, double trigger, uint64_t* pos, void** state);
 /* Windows. inside: at *pos at once while the sample there lies in low..high, else at the first sample
    back on the window side; outside: stateless, the first x < low or x > high; enter: armed beyond an arm
    level, fires at that side's trigger level; exit: fires on leaving the outer window after having been
    inside the inner one (a call that starts idle tests its first sample against the inner window). */
-KORVEX_EXPORT int32_t korvex_m_trigger_window_inside_i16(const int16_t* data, uint64_t count, int32_t high,
-                                                         int32_t low, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_window_inside_i16(const int16_t* data, uint64_t count, int32_t high, int32_t low,
+                                                         uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_inside_u8(const uint8_t* data, uint64_t count, uint32_t high,
                                                         uint32_t low, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_inside_u16(const uint16_t* data, uint64_t count, uint32_t high,
                                                          uint32_t low, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_window_inside_f32(const float* data, uint64_t count, float high,
-                                                         float low, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_window_inside_f64(const double* data, uint64_t count, double high,
-                                                         double low, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_window_inside_f32(const float* data, uint64_t count, float high, float low,
+                                                         uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_window_inside_f64(const double* data, uint64_t count, double high, double low,
+                                                         uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_outside_i16(const int16_t* data, uint64_t count, int32_t high,
                                                           int32_t low, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_outside_u8(const uint8_t* data, uint64_t count, uint32_t high,
                                                          uint32_t low, uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_outside_u16(const uint16_t* data, uint64_t count, uint32_t high,
                                                           uint32_t low, uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_trigger_window_outside_f32(const float* data, uint64_t count, float high,
-                                                          float low, uint64_t* pos);
-KORVEX_EXPORT int32_t korvex_m_trigger_window_outside_f64(const double* data, uint64_t count, double high,
-                                                          double low, uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_trigger_window_outside_f32(const float* data, uint64_t count, float high, float low,
+                                                          uint64_t* pos);
+KORVEX_EXPORT int32_t korvex_m_trigger_window_outside_f64(const double* data, uint64_t count, double high, double low,
+                                                          uint64_t* pos);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_enter_i16(const int16_t* data, uint64_t count, int32_t upper_arm,
-                                                        int32_t upper_trigger, int32_t lower_arm,
-                                                        int32_t lower_trigger, uint64_t* pos, void** state);
+                                                        int32_t upper_trigger, int32_t lower_arm, int32_t lower_trigger,
+                                                        uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_enter_u8(const uint8_t* data, uint64_t count, uint32_t upper_arm,
                                                        uint32_t upper_trigger, uint32_t lower_arm,
                                                        uint32_t lower_trigger, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_window_enter_u16(const uint16_t* data, uint64_t count,
-                                                        uint32_t upper_arm, uint32_t upper_trigger,
-                                                        uint32_t lower_arm, uint32_t lower_trigger,
-                                                        uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_window_enter_u16(const uint16_t* data, uint64_t count, uint32_t upper_arm,
+                                                        uint32_t upper_trigger, uint32_t lower_arm,
+                                                        uint32_t lower_trigger, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_enter_f32(const float* data, uint64_t count, float upper_arm,
-                                                        float upper_trigger, float lower_arm,
-                                                        float lower_trigger, uint64_t* pos, void** state);
+                                                        float upper_trigger, float lower_arm, float lower_trigger,
+                                                        uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_enter_f64(const double* data, uint64_t count, double upper_arm,
-                                                        double upper_trigger, double lower_arm,
-                                                        double lower_trigger, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_window_exit_i16(const int16_t* data, uint64_t count,
-                                                       int32_t upper_inner, int32_t upper_outer,
-                                                       int32_t lower_inner, int32_t lower_outer, uint64_t* pos,
-                                                       void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_window_exit_u8(const uint8_t* data, uint64_t count,
-                                                      uint32_t upper_inner, uint32_t upper_outer,
-                                                      uint32_t lower_inner, uint32_t lower_outer,
+                                                        double upper_trigger, double lower_arm, double lower_trigger,
+                                                        uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_window_exit_i16(const int16_t* data, uint64_t count, int32_t upper_inner,
+                                                       int32_t upper_outer, int32_t lower_inner, int32_t lower_outer,
+                                                       uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_window_exit_u8(const uint8_t* data, uint64_t count, uint32_t upper_inner,
+                                                      uint32_t upper_outer, uint32_t lower_inner, uint32_t lower_outer,
                                                       uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_window_exit_u16(const uint16_t* data, uint64_t count,
-                                                       uint32_t upper_inner, uint32_t upper_outer,
-                                                       uint32_t lower_inner, uint32_t lower_outer,
+KORVEX_EXPORT int32_t korvex_m_trigger_window_exit_u16(const uint16_t* data, uint64_t count, uint32_t upper_inner,
+                                                       uint32_t upper_outer, uint32_t lower_inner, uint32_t lower_outer,
                                                        uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_exit_f32(const float* data, uint64_t count, float upper_inner,
                                                        float upper_outer, float lower_inner, float lower_outer,
                                                        uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_window_exit_f64(const double* data, uint64_t count, double upper_inner,
-                                                       double upper_outer, double lower_inner,
-                                                       double lower_outer, uint64_t* pos, void** state);
+                                                       double upper_outer, double lower_inner, double lower_outer,
+                                                       uint64_t* pos, void** state);
 /* Timed kinds. Condition: 0 always, 1 w < time1, 2 w > time1, 3 time1 <= w <= time2, 4 w < time1 or
    w > time2, other values never; w counts samples across blocks. A caller that leaves a block after a hit
    without searching the rest passes it once more with *pos = count before the next block.
    interval: distance between successive edges of one direction (positive: trigger level first). */
-KORVEX_EXPORT int32_t korvex_m_trigger_interval_positive_i16(const int16_t* data, uint64_t count,
-                                                             int32_t trigger, int32_t arm, uint32_t condition,
-                                                             uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                             void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_interval_positive_u8(const uint8_t* data, uint64_t count,
-                                                            uint32_t trigger, uint32_t arm, uint32_t condition,
-                                                            uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                            void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_interval_positive_u16(const uint16_t* data, uint64_t count,
-                                                             uint32_t trigger, uint32_t arm,
-                                                             uint32_t condition, uint32_t time1,
+KORVEX_EXPORT int32_t korvex_m_trigger_interval_positive_i16(const int16_t* data, uint64_t count, int32_t trigger,
+                                                             int32_t arm, uint32_t condition, uint32_t time1,
+                                                             uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_interval_positive_u8(const uint8_t* data, uint64_t count, uint32_t trigger,
+                                                            uint32_t arm, uint32_t condition, uint32_t time1,
+                                                            uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_interval_positive_u16(const uint16_t* data, uint64_t count, uint32_t trigger,
+                                                             uint32_t arm, uint32_t condition, uint32_t time1,
                                                              uint32_t time2, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_interval_positive_f32(const float* data, uint64_t count, float trigger,
                                                              float arm, uint32_t condition, uint32_t time1,
                                                              uint32_t time2, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_interval_positive_f64(const double* data, uint64_t count,
-                                                             double trigger, double arm, uint32_t condition,
-                                                             uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                             void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_interval_positive_f64(const double* data, uint64_t count, double trigger,
+                                                             double arm, uint32_t condition, uint32_t time1,
+                                                             uint32_t time2, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_interval_negative_i16(const int16_t* data, uint64_t count, int32_t arm,
-                                                             int32_t trigger, uint32_t condition,
-                                                             uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                             void** state);
+                                                             int32_t trigger, uint32_t condition, uint32_t time1,
+                                                             uint32_t time2, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_interval_negative_u8(const uint8_t* data, uint64_t count, uint32_t arm,
-                                                            uint32_t trigger, uint32_t condition,
-                                                            uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                            void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_interval_negative_u16(const uint16_t* data, uint64_t count,
-                                                             uint32_t arm, uint32_t trigger,
-                                                             uint32_t condition, uint32_t time1,
+                                                            uint32_t trigger, uint32_t condition, uint32_t time1,
+                                                            uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_interval_negative_u16(const uint16_t* data, uint64_t count, uint32_t arm,
+                                                             uint32_t trigger, uint32_t condition, uint32_t time1,
                                                              uint32_t time2, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_interval_negative_f32(const float* data, uint64_t count, float arm,
                                                              float trigger, uint32_t condition, uint32_t time1,
                                                              uint32_t time2, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_interval_negative_f64(const double* data, uint64_t count, double arm,
-                                                             double trigger, uint32_t condition,
-                                                             uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                             void** state);
+                                                             double trigger, uint32_t condition, uint32_t time1,
+                                                             uint32_t time2, uint64_t* pos, void** state);
 /* pulse width: fires at the end of a pulse (positive: from the first sample >= upper after one <= lower,
    to the next sample <= lower; negative: the mirror image). */
-KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_positive_i16(const int16_t* data, uint64_t count,
-                                                                int32_t upper, int32_t lower,
-                                                                uint32_t condition, uint32_t time1,
+KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_positive_i16(const int16_t* data, uint64_t count, int32_t upper,
+                                                                int32_t lower, uint32_t condition, uint32_t time1,
                                                                 uint32_t time2, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_positive_u8(const uint8_t* data, uint64_t count,
-                                                               uint32_t upper, uint32_t lower,
-                                                               uint32_t condition, uint32_t time1,
+KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_positive_u8(const uint8_t* data, uint64_t count, uint32_t upper,
+                                                               uint32_t lower, uint32_t condition, uint32_t time1,
                                                                uint32_t time2, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_positive_u16(const uint16_t* data, uint64_t count,
-                                                                uint32_t upper, uint32_t lower,
-                                                                uint32_t condition, uint32_t time1,
+KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_positive_u16(const uint16_t* data, uint64_t count, uint32_t upper,
+                                                                uint32_t lower, uint32_t condition, uint32_t time1,
                                                                 uint32_t time2, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_positive_f32(const float* data, uint64_t count, float upper,
-                                                                float lower, uint32_t condition,
-                                                                uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                                void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_positive_f64(const double* data, uint64_t count,
-                                                                double upper, double lower, uint32_t condition,
-                                                                uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                                void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_negative_i16(const int16_t* data, uint64_t count,
-                                                                int32_t upper, int32_t lower,
-                                                                uint32_t condition, uint32_t time1,
+                                                                float lower, uint32_t condition, uint32_t time1,
                                                                 uint32_t time2, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_negative_u8(const uint8_t* data, uint64_t count,
-                                                               uint32_t upper, uint32_t lower,
-                                                               uint32_t condition, uint32_t time1,
+KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_positive_f64(const double* data, uint64_t count, double upper,
+                                                                double lower, uint32_t condition, uint32_t time1,
+                                                                uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_negative_i16(const int16_t* data, uint64_t count, int32_t upper,
+                                                                int32_t lower, uint32_t condition, uint32_t time1,
+                                                                uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_negative_u8(const uint8_t* data, uint64_t count, uint32_t upper,
+                                                               uint32_t lower, uint32_t condition, uint32_t time1,
                                                                uint32_t time2, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_negative_u16(const uint16_t* data, uint64_t count,
-                                                                uint32_t upper, uint32_t lower,
-                                                                uint32_t condition, uint32_t time1,
+KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_negative_u16(const uint16_t* data, uint64_t count, uint32_t upper,
+                                                                uint32_t lower, uint32_t condition, uint32_t time1,
                                                                 uint32_t time2, uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_negative_f32(const float* data, uint64_t count, float upper,
-                                                                float lower, uint32_t condition,
-                                                                uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                                void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_negative_f64(const double* data, uint64_t count,
-                                                                double upper, double lower, uint32_t condition,
-                                                                uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                                void** state);
+                                                                float lower, uint32_t condition, uint32_t time1,
+                                                                uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_pulse_width_negative_f64(const double* data, uint64_t count, double upper,
+                                                                double lower, uint32_t condition, uint32_t time1,
+                                                                uint32_t time2, uint64_t* pos, void** state);
 /* runt pulse: enters the band low..high and leaves it on the side it came from (positive: from below). */
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_positive_i16(const int16_t* data, uint64_t count,
-                                                               int32_t high, int32_t low, uint32_t condition,
-                                                               uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                               void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_positive_u8(const uint8_t* data, uint64_t count,
-                                                              uint32_t high, uint32_t low, uint32_t condition,
-                                                              uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                              void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_positive_u16(const uint16_t* data, uint64_t count,
-                                                               uint32_t high, uint32_t low, uint32_t condition,
-                                                               uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                               void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_positive_f32(const float* data, uint64_t count, float high,
-                                                               float low, uint32_t condition, uint32_t time1,
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_positive_i16(const int16_t* data, uint64_t count, int32_t high,
+                                                               int32_t low, uint32_t condition, uint32_t time1,
                                                                uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_positive_u8(const uint8_t* data, uint64_t count, uint32_t high,
+                                                              uint32_t low, uint32_t condition, uint32_t time1,
+                                                              uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_positive_u16(const uint16_t* data, uint64_t count, uint32_t high,
+                                                               uint32_t low, uint32_t condition, uint32_t time1,
+                                                               uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_positive_f32(const float* data, uint64_t count, float high, float low,
+                                                               uint32_t condition, uint32_t time1, uint32_t time2,
+                                                               uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_positive_f64(const double* data, uint64_t count, double high,
                                                                double low, uint32_t condition, uint32_t time1,
                                                                uint32_t time2, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_negative_i16(const int16_t* data, uint64_t count,
-                                                               int32_t high, int32_t low, uint32_t condition,
-                                                               uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                               void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_negative_u8(const uint8_t* data, uint64_t count,
-                                                              uint32_t high, uint32_t low, uint32_t condition,
-                                                              uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                              void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_negative_u16(const uint16_t* data, uint64_t count,
-                                                               uint32_t high, uint32_t low, uint32_t condition,
-                                                               uint32_t time1, uint32_t time2, uint64_t* pos,
-                                                               void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_negative_f32(const float* data, uint64_t count, float high,
-                                                               float low, uint32_t condition, uint32_t time1,
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_negative_i16(const int16_t* data, uint64_t count, int32_t high,
+                                                               int32_t low, uint32_t condition, uint32_t time1,
                                                                uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_negative_u8(const uint8_t* data, uint64_t count, uint32_t high,
+                                                              uint32_t low, uint32_t condition, uint32_t time1,
+                                                              uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_negative_u16(const uint16_t* data, uint64_t count, uint32_t high,
+                                                               uint32_t low, uint32_t condition, uint32_t time1,
+                                                               uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_negative_f32(const float* data, uint64_t count, float high, float low,
+                                                               uint32_t condition, uint32_t time1, uint32_t time2,
+                                                               uint64_t* pos, void** state);
 KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_negative_f64(const double* data, uint64_t count, double high,
                                                                double low, uint32_t condition, uint32_t time1,
                                                                uint32_t time2, uint64_t* pos, void** state);
@@ -669,12 +616,12 @@ KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_any_u8(const uint8_t* data, ui
 KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_any_u16(const uint16_t* data, uint64_t count, uint32_t high,
                                                           uint32_t low, uint32_t condition, uint32_t time1,
                                                           uint32_t time2, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_any_f32(const float* data, uint64_t count, float high,
-                                                          float low, uint32_t condition, uint32_t time1,
-                                                          uint32_t time2, uint64_t* pos, void** state);
-KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_any_f64(const double* data, uint64_t count, double high,
-                                                          double low, uint32_t condition, uint32_t time1,
-                                                          uint32_t time2, uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_any_f32(const float* data, uint64_t count, float high, float low,
+                                                          uint32_t condition, uint32_t time1, uint32_t time2,
+                                                          uint64_t* pos, void** state);
+KORVEX_EXPORT int32_t korvex_m_trigger_runt_pulse_any_f64(const double* data, uint64_t count, double high, double low,
+                                                          uint32_t condition, uint32_t time1, uint32_t time2,
+                                                          uint64_t* pos, void** state);
 
 /* ---- periodic waveforms, noise and windows ---- */
 
@@ -696,8 +643,7 @@ KORVEX_EXPORT int32_t korvex_m_waveform_cosine_u16(uint16_t* data, uint64_t coun
                                                    double offset, double* phase, double symmetry, uint16_t min,
                                                    uint16_t max);
 KORVEX_EXPORT int32_t korvex_m_waveform_cosine_f32(float* data, uint64_t count, double period, double amplitude,
-                                                   double offset, double* phase, double symmetry, float min,
-                                                   float max);
+                                                   double offset, double* phase, double symmetry, float min, float max);
 KORVEX_EXPORT int32_t korvex_m_waveform_cosine_f64(double* data, uint64_t count, double period, double amplitude,
                                                    double offset, double* phase, double symmetry, double min,
                                                    double max);
@@ -707,9 +653,9 @@ KORVEX_EXPORT int32_t korvex_m_waveform_triangle_u8(uint8_t* data, uint64_t coun
 KORVEX_EXPORT int32_t korvex_m_waveform_triangle_i16(int16_t* data, uint64_t count, double period, double amplitude,
                                                      double offset, double* phase, double symmetry, int16_t min,
                                                      int16_t max);
-KORVEX_EXPORT int32_t korvex_m_waveform_triangle_u16(uint16_t* data, uint64_t count, double period,
-                                                     double amplitude, double offset, double* phase,
-                                                     double symmetry, uint16_t min, uint16_t max);
+KORVEX_EXPORT int32_t korvex_m_waveform_triangle_u16(uint16_t* data, uint64_t count, double period, double amplitude,
+                                                     double offset, double* phase, double symmetry, uint16_t min,
+                                                     uint16_t max);
 KORVEX_EXPORT int32_t korvex_m_waveform_triangle_f32(float* data, uint64_t count, double period, double amplitude,
                                                      double offset, double* phase, double symmetry, float min,
                                                      float max);
@@ -722,10 +668,10 @@ KORVEX_EXPORT int32_t korvex_m_waveform_square_i16(int16_t* data, uint64_t count
                                                    int16_t high, double* phase, double duty_cycle);
 KORVEX_EXPORT int32_t korvex_m_waveform_square_u16(uint16_t* data, uint64_t count, double period, uint16_t low,
                                                    uint16_t high, double* phase, double duty_cycle);
-KORVEX_EXPORT int32_t korvex_m_waveform_square_f32(float* data, uint64_t count, double period, float low,
-                                                   float high, double* phase, double duty_cycle);
-KORVEX_EXPORT int32_t korvex_m_waveform_square_f64(double* data, uint64_t count, double period, double low,
-                                                   double high, double* phase, double duty_cycle);
+KORVEX_EXPORT int32_t korvex_m_waveform_square_f32(float* data, uint64_t count, double period, float low, float high,
+                                                   double* phase, double duty_cycle);
+KORVEX_EXPORT int32_t korvex_m_waveform_square_f64(double* data, uint64_t count, double period, double low, double high,
+                                                   double* phase, double duty_cycle);
 
 /* Uniform noise from a fresh MT19937 generator per call, seeded with *seed, or
    from the clock (and a per-process call counter) when seed is null. Waveform
@@ -743,10 +689,10 @@ KORVEX_EXPORT int32_t korvex_m_waveform_noise_f32(float* data, uint64_t count, f
                                                   const uint32_t* seed);
 KORVEX_EXPORT int32_t korvex_m_waveform_noise_f64(double* data, uint64_t count, double min, double max,
                                                   const uint32_t* seed);
-KORVEX_EXPORT int32_t korvex_m_add_noise_u8(uint8_t* data, uint64_t count, uint8_t amplitude, uint8_t min,
-                                            uint8_t max, const uint32_t* seed);
-KORVEX_EXPORT int32_t korvex_m_add_noise_i16(int16_t* data, uint64_t count, int16_t amplitude, int16_t min,
-                                             int16_t max, const uint32_t* seed);
+KORVEX_EXPORT int32_t korvex_m_add_noise_u8(uint8_t* data, uint64_t count, uint8_t amplitude, uint8_t min, uint8_t max,
+                                            const uint32_t* seed);
+KORVEX_EXPORT int32_t korvex_m_add_noise_i16(int16_t* data, uint64_t count, int16_t amplitude, int16_t min, int16_t max,
+                                             const uint32_t* seed);
 KORVEX_EXPORT int32_t korvex_m_add_noise_u16(uint16_t* data, uint64_t count, uint16_t amplitude, uint16_t min,
                                              uint16_t max, const uint32_t* seed);
 KORVEX_EXPORT int32_t korvex_m_add_noise_f32(float* data, uint64_t count, float amplitude, float min, float max,
@@ -770,8 +716,7 @@ KORVEX_EXPORT int32_t korvex_m_window_nuttall_f64(const double* src, double* dst
 KORVEX_EXPORT int32_t korvex_m_window_blackmanharris_f32(const float* src, float* dst, uint64_t n, bool normalise);
 KORVEX_EXPORT int32_t korvex_m_window_blackmanharris_f64(const double* src, double* dst, uint64_t n, bool normalise);
 KORVEX_EXPORT int32_t korvex_m_window_blackmannuttall_f32(const float* src, float* dst, uint64_t n, bool normalise);
-KORVEX_EXPORT int32_t korvex_m_window_blackmannuttall_f64(const double* src, double* dst, uint64_t n,
-                                                          bool normalise);
+KORVEX_EXPORT int32_t korvex_m_window_blackmannuttall_f64(const double* src, double* dst, uint64_t n, bool normalise);
 KORVEX_EXPORT int32_t korvex_m_window_flattop_f32(const float* src, float* dst, uint64_t n, bool normalise);
 KORVEX_EXPORT int32_t korvex_m_window_flattop_f64(const double* src, double* dst, uint64_t n, bool normalise);
 /* Normalised by n / (n/2 - 1); with n = 2 the factor is 1. */
@@ -856,8 +801,7 @@ KORVEX_EXPORT int32_t korvex_m_filter_iir_butterworth(korvex_m_filter_type type,
 KORVEX_EXPORT int32_t korvex_m_filter_iir_chebyshev1(korvex_m_filter_type type, uint8_t order, double fs, double f1,
                                                      double f2, double ripple_db, korvex_m_filter_state** state);
 KORVEX_EXPORT int32_t korvex_m_filter_iir_chebyshev2(korvex_m_filter_type type, uint8_t order, double fs, double f1,
-                                                     double f2, double attenuation_db,
-                                                     korvex_m_filter_state** state);
+                                                     double f2, double attenuation_db, korvex_m_filter_state** state);
 KORVEX_EXPORT int32_t korvex_m_filter_iir_notch(double fs, double centre, double bandwidth,
                                                 korvex_m_filter_state** state);
 KORVEX_EXPORT int32_t korvex_m_filter_iir_peak(double fs, double centre, double bandwidth,

@@ -105,10 +105,9 @@ typedef struct korvex_nw_discovery_client_callback_data {
 } korvex_nw_discovery_client_callback_data;
 
 typedef void (*korvex_nw_connect_callback)(void* user_data, korvex_nw_status status);
-typedef void (*korvex_nw_connection_event_callback)(uint32_t event, korvex_nw_message* message,
-                                                    void* user_data);
-typedef void (*korvex_nw_discovery_client_callback)(
-    void* user_data, const korvex_nw_discovery_client_callback_data* record);
+typedef void (*korvex_nw_connection_event_callback)(uint32_t event, korvex_nw_message* message, void* user_data);
+typedef void (*korvex_nw_discovery_client_callback)(void* user_data,
+                                                    const korvex_nw_discovery_client_callback_data* record);
 
 /* Counted: the first init starts the library's threads, the matching last
  * fini closes every connection and discovery client and stops them; a fini
@@ -134,17 +133,16 @@ KORVEX_EXPORT const char* korvex_nw_get_status_str(korvex_nw_status status);
  * handle is deleted first: status 0 means the connection is open. On a
  * failure returned here no callback follows. flags must be 0. The caller
  * deletes the handle in every case. */
-KORVEX_EXPORT korvex_nw_status korvex_nw_client_connect_legacy(const char* url,
-                                                               korvex_nw_connect_callback callback,
-                                                               void* user_data,
-                                                               korvex_nw_connection** connection,
+KORVEX_EXPORT korvex_nw_status korvex_nw_client_connect_legacy(const char* url, korvex_nw_connect_callback callback,
+                                                               void* user_data, korvex_nw_connection** connection,
                                                                uint32_t flags);
 /* Null and null clear the callback. Replacing or clearing returns only when
  * no call of the previous callback is running, unless it is called from
  * inside that callback; nothing is called with the old pair afterwards.
  * Messages that arrive while no callback is set are dropped. */
-KORVEX_EXPORT korvex_nw_status korvex_nw_connection_set_event_callback(
-    korvex_nw_connection* connection, korvex_nw_connection_event_callback callback, void* user_data);
+KORVEX_EXPORT korvex_nw_status korvex_nw_connection_set_event_callback(korvex_nw_connection* connection,
+                                                                       korvex_nw_connection_event_callback callback,
+                                                                       void* user_data);
 /* Queues the message and returns; the caller keeps and deletes it. Its reply
  * comes as event 0. */
 KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message(korvex_nw_connection* connection,
@@ -152,9 +150,10 @@ KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message(korvex_nw_conne
 /* Blocks until this request's reply, the timeout in seconds
  * (KORVEX_NW_ERROR_TIMEOUT) or the loss of the connection. The caller owns
  * the reply. A closed connection fails at once. */
-KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_response(
-    korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply,
-    double timeout);
+KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_response(korvex_nw_connection* connection,
+                                                                                       const korvex_nw_message* request,
+                                                                                       korvex_nw_message** reply,
+                                                                                       double timeout);
 /* Says where the next bytes of an awaited reply's payload go, so that a
  * large payload lands in the caller's memory without a copy. Asked on the
  * socket thread at the payload's start and again each time the bytes it
@@ -165,22 +164,20 @@ KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_re
  * null into the message; a count above remaining is cut to it, and 0 keeps
  * the rest in the message without asking again. It must not block, throw or
  * call the library. */
-typedef uint32_t (*korvex_nw_payload_placement_callback)(void* user_data, const void* kept,
-                                                         uint32_t kept_size, uint32_t remaining,
-                                                         void** destination);
+typedef uint32_t (*korvex_nw_payload_placement_callback)(void* user_data, const void* kept, uint32_t kept_size,
+                                                         uint32_t remaining, void** destination);
 /* As korvex_nw_connection_send_message_and_wait_for_response, with the
  * reply's payload placed as the callback says; the reply then holds only the
  * kept bytes. The callback is called and caller memory written only until
  * this call returns, whatever its status; the rest of a reply that was being
  * placed then is read and dropped. */
 KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_placed_response(
-    korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply,
-    double timeout, korvex_nw_payload_placement_callback placement, void* user_data);
+    korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply, double timeout,
+    korvex_nw_payload_placement_callback placement, void* user_data);
 /* The text stays valid while the connection handle lives. */
-KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_address(
-    korvex_nw_connection* connection, const char** address);
-KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_port(korvex_nw_connection* connection,
-                                                                    uint16_t* port);
+KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_address(korvex_nw_connection* connection,
+                                                                       const char** address);
+KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_port(korvex_nw_connection* connection, uint16_t* port);
 /* Closes the connection; allowed from inside its own event callback. */
 KORVEX_EXPORT korvex_nw_status korvex_nw_connection_delete(korvex_nw_connection* connection);
 
@@ -188,22 +185,15 @@ KORVEX_EXPORT korvex_nw_status korvex_nw_connection_delete(korvex_nw_connection*
  * handles: every call below, and sending, answers KORVEX_NW_ERROR_INVALID_HANDLE
  * for a message already deleted or not made by the library.
  * Copies the payload; a null payload needs size 0. */
-KORVEX_EXPORT korvex_nw_status korvex_nw_message_new_request(uint32_t command, uint32_t size,
-                                                             const void* data,
+KORVEX_EXPORT korvex_nw_status korvex_nw_message_new_request(uint32_t command, uint32_t size, const void* data,
                                                              korvex_nw_message** message);
-KORVEX_EXPORT korvex_nw_status korvex_nw_message_command(const korvex_nw_message* message,
-                                                         uint32_t* command);
+KORVEX_EXPORT korvex_nw_status korvex_nw_message_command(const korvex_nw_message* message, uint32_t* command);
 /* Null for an empty payload; valid while the message lives. */
-KORVEX_EXPORT korvex_nw_status korvex_nw_message_data(const korvex_nw_message* message,
-                                                      const void** data);
-KORVEX_EXPORT korvex_nw_status korvex_nw_message_data_size(const korvex_nw_message* message,
-                                                           uint32_t* size);
-KORVEX_EXPORT korvex_nw_status korvex_nw_message_is_error(const korvex_nw_message* message,
-                                                          bool* is_error);
-KORVEX_EXPORT korvex_nw_status korvex_nw_message_error_code(const korvex_nw_message* message,
-                                                            uint16_t* code);
-KORVEX_EXPORT korvex_nw_status korvex_nw_message_empty(const korvex_nw_message* message,
-                                                       bool* empty);
+KORVEX_EXPORT korvex_nw_status korvex_nw_message_data(const korvex_nw_message* message, const void** data);
+KORVEX_EXPORT korvex_nw_status korvex_nw_message_data_size(const korvex_nw_message* message, uint32_t* size);
+KORVEX_EXPORT korvex_nw_status korvex_nw_message_is_error(const korvex_nw_message* message, bool* is_error);
+KORVEX_EXPORT korvex_nw_status korvex_nw_message_error_code(const korvex_nw_message* message, uint16_t* code);
+KORVEX_EXPORT korvex_nw_status korvex_nw_message_empty(const korvex_nw_message* message, bool* empty);
 KORVEX_EXPORT korvex_nw_status korvex_nw_message_delete(korvex_nw_message* message);
 
 /* services: a null-terminated list of service names; only announcements of
@@ -211,9 +201,9 @@ KORVEX_EXPORT korvex_nw_status korvex_nw_message_delete(korvex_nw_message* messa
 KORVEX_EXPORT korvex_nw_status korvex_nw_discovery_client_new(const char* const* services,
                                                               korvex_nw_discovery_client** client);
 /* Null and null clear; same waiting rule as the connection callback. */
-KORVEX_EXPORT korvex_nw_status korvex_nw_discovery_client_set_callback(
-    korvex_nw_discovery_client* client, korvex_nw_discovery_client_callback callback,
-    void* user_data);
+KORVEX_EXPORT korvex_nw_status korvex_nw_discovery_client_set_callback(korvex_nw_discovery_client* client,
+                                                                       korvex_nw_discovery_client_callback callback,
+                                                                       void* user_data);
 KORVEX_EXPORT korvex_nw_status korvex_nw_discovery_client_delete(korvex_nw_discovery_client* client);
 
 #ifdef __cplusplus

@@ -73,8 +73,7 @@ KORVEX_EXPORT void korvex_tp_context_destroy(korvex_tp_context context);
  * no default pool (before korvex_tp_init or after it failed), when function is
  * null, or when memory runs out. */
 KORVEX_EXPORT korvex_tp_task korvex_tp_new_task(korvex_tp_task_function function, void* argument);
-KORVEX_EXPORT korvex_tp_task korvex_tp_context_new_task(korvex_tp_context context,
-                                                        korvex_tp_task_function function,
+KORVEX_EXPORT korvex_tp_task korvex_tp_context_new_task(korvex_tp_context context, korvex_tp_task_function function,
                                                         void* argument);
 /* True when the task was still queued and has been taken out: its function is never called. */
 KORVEX_EXPORT bool korvex_tp_task_cancel(korvex_tp_task task);

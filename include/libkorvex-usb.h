@@ -138,25 +138,23 @@ KORVEX_EXPORT int32_t korvex_usb_get_max_packet_size(korvex_usb_handle handle, u
  * 2 vendor; recipient 0 device, 1 interface, 2 endpoint, 3 other. Any other
  * direction, type or recipient is refused with -5 before anything is sent. */
 KORVEX_EXPORT int32_t korvex_usb_control_transfer(korvex_usb_handle handle, uint8_t direction, uint8_t type,
-                                                  uint8_t recipient, uint8_t request, uint16_t value,
-                                                  uint16_t index, void* data, uint32_t length);
+                                                  uint8_t recipient, uint8_t request, uint16_t value, uint16_t index,
+                                                  void* data, uint32_t length);
 KORVEX_EXPORT int32_t korvex_usb_interrupt_read(korvex_usb_handle handle, uint8_t endpoint, void* buffer,
                                                 uint64_t length);
 KORVEX_EXPORT int32_t korvex_usb_interrupt_write(korvex_usb_handle handle, uint8_t endpoint, const void* data,
                                                  uint64_t length);
-KORVEX_EXPORT int32_t korvex_usb_bulk_read(korvex_usb_handle handle, uint8_t endpoint, void* buffer,
-                                           uint64_t length);
+KORVEX_EXPORT int32_t korvex_usb_bulk_read(korvex_usb_handle handle, uint8_t endpoint, void* buffer, uint64_t length);
 KORVEX_EXPORT int32_t korvex_usb_bulk_write(korvex_usb_handle handle, uint8_t endpoint, const void* data,
                                             uint64_t length);
 KORVEX_EXPORT int32_t korvex_usb_event_pipe_enable(korvex_usb_handle handle, uint8_t endpoint);
 KORVEX_EXPORT int32_t korvex_usb_event_pipe_disable(korvex_usb_handle handle);
 
 /* Data streams. A buffer is at least one packet of the endpoint. */
-KORVEX_EXPORT int32_t korvex_usb_data_stream_start(korvex_usb_handle handle, uint8_t endpoint,
-                                                   uint64_t buffer_size, uint64_t buffer_count);
+KORVEX_EXPORT int32_t korvex_usb_data_stream_start(korvex_usb_handle handle, uint8_t endpoint, uint64_t buffer_size,
+                                                   uint64_t buffer_count);
 KORVEX_EXPORT int32_t korvex_usb_data_stream_stop(korvex_usb_handle handle);
-KORVEX_EXPORT int32_t korvex_usb_data_stream_buffer_lock(korvex_usb_handle handle, void** data,
-                                                         uint64_t* length);
+KORVEX_EXPORT int32_t korvex_usb_data_stream_buffer_lock(korvex_usb_handle handle, void** data, uint64_t* length);
 KORVEX_EXPORT int32_t korvex_usb_data_stream_buffer_unlock(korvex_usb_handle handle);
 KORVEX_EXPORT int32_t korvex_usb_data_stream_memory_size_max(korvex_usb_handle handle, uint64_t* size);
 KORVEX_EXPORT int32_t korvex_usb_data_stream_rate_max(korvex_usb_handle handle, uint64_t* bytes_per_second);
@@ -172,12 +170,9 @@ KORVEX_EXPORT int32_t korvex_usb_fx2_reset(korvex_usb_handle handle);
 KORVEX_EXPORT int32_t korvex_usb_fx2_renumerate(korvex_usb_handle handle);
 KORVEX_EXPORT int32_t korvex_usb_fx2_load_firmware(korvex_usb_handle handle, const void* image, uint64_t length);
 KORVEX_EXPORT int32_t korvex_usb_fx3_load_firmware(korvex_usb_handle handle, const void* image, uint64_t length);
-KORVEX_EXPORT int32_t korvex_usb_imx7_load_firmware_spl(korvex_usb_handle handle, const void* image,
-                                                        uint64_t length);
-KORVEX_EXPORT int32_t korvex_usb_imx7_load_firmware_uboot(korvex_usb_handle handle, const void* image,
-                                                          uint64_t length);
-KORVEX_EXPORT int32_t korvex_usb_lpc4370_load_firmware(korvex_usb_handle handle, const void* image,
-                                                       uint64_t length);
+KORVEX_EXPORT int32_t korvex_usb_imx7_load_firmware_spl(korvex_usb_handle handle, const void* image, uint64_t length);
+KORVEX_EXPORT int32_t korvex_usb_imx7_load_firmware_uboot(korvex_usb_handle handle, const void* image, uint64_t length);
+KORVEX_EXPORT int32_t korvex_usb_lpc4370_load_firmware(korvex_usb_handle handle, const void* image, uint64_t length);
 
 #ifdef __cplusplus
 }

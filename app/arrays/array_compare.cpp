@@ -32,14 +32,20 @@ int32_t CompareRawElements(const void* AData1, const void* AData2, TKXVarType AE
   switch (AElementType) {
     case vtInt8: return CompareItems<int8_t>(AData1, AData2, ACount);
     case vtInt16: return CompareItems<int16_t>(AData1, AData2, ACount);
-    case vtInt32: case vtIndex32: return CompareItems<int32_t>(AData1, AData2, ACount);
-    case vtInt64: case vtIndex64: return CompareItems<int64_t>(AData1, AData2, ACount);
-    case vtUInt8: case vtBool8: return CompareItems<uint8_t>(AData1, AData2, ACount);
-    case vtUInt16: case vtBool16: return CompareItems<uint16_t>(AData1, AData2, ACount);
+    case vtInt32:
+    case vtIndex32: return CompareItems<int32_t>(AData1, AData2, ACount);
+    case vtInt64:
+    case vtIndex64: return CompareItems<int64_t>(AData1, AData2, ACount);
+    case vtUInt8:
+    case vtBool8: return CompareItems<uint8_t>(AData1, AData2, ACount);
+    case vtUInt16:
+    case vtBool16: return CompareItems<uint16_t>(AData1, AData2, ACount);
     case vtUInt32: return CompareItems<uint32_t>(AData1, AData2, ACount);
     case vtUInt64: return CompareItems<uint64_t>(AData1, AData2, ACount);
-    case vtFloat32: case vtIndexFloat32: return CompareItems<float>(AData1, AData2, ACount);
-    case vtFloat64: case vtIndexFloat64: return CompareItems<double>(AData1, AData2, ACount);
+    case vtFloat32:
+    case vtIndexFloat32: return CompareItems<float>(AData1, AData2, ACount);
+    case vtFloat64:
+    case vtIndexFloat64: return CompareItems<double>(AData1, AData2, ACount);
     // A section is two values of its index type in a row.
     case vtSection32: return CompareItems<int32_t>(AData1, AData2, 2 * ACount);
     case vtSection64: return CompareItems<int64_t>(AData1, AData2, 2 * ACount);

@@ -132,8 +132,8 @@ bool IsSection(TKXVarType t) { return t >= vtSection32 && t <= vtSectionFloat64;
 
 }  // namespace
 
-bool ConvertRawSamples(const void* ASource, void* ADest, TKXVarType ASourceType, TKXVarType ADestType,
-                       int64_t ACount, double AGain, double AOffset) {
+bool ConvertRawSamples(const void* ASource, void* ADest, TKXVarType ASourceType, TKXVarType ADestType, int64_t ACount,
+                       double AGain, double AOffset) {
   if (ACount <= 0) return true;
   if (ASourceType == ADestType && AGain == 1.0 && AOffset == 0.0) {
     if (ASource != ADest) std::memmove(ADest, ASource, size_t(ACount) * size_t(VarTypeSize(ASourceType)));

@@ -17,5 +17,5 @@ void ConvertTypedSamples(const TIn* ASource, TOut* ADest, int64_t ACount, double
 // Converts ACount items (a section counts as two values). False, with nothing written, for a
 // pair that has no converter. The same type with gain 1 and offset 0 is a byte copy that takes
 // no references. The float outputs of the common raw types run on the math library.
-bool ConvertRawSamples(const void* ASource, void* ADest, TKXVarType ASourceType, TKXVarType ADestType,
-                       int64_t ACount, double AGain, double AOffset);
+bool ConvertRawSamples(const void* ASource, void* ADest, TKXVarType ASourceType, TKXVarType ADestType, int64_t ACount,
+                       double AGain, double AOffset);

@@ -26,9 +26,9 @@ void SamplesMinMax(const T* AData, int64_t ACount, T& AMin, T& AMax) {
   if (ACount > 0) MinMax(AData, uint64_t(ACount), &AMin, &AMax);
 }
 
-#define KX_MIN_MAX(T)                                                    \
-  template T SamplesMin<T>(const T*, int64_t, int64_t);                  \
-  template T SamplesMax<T>(const T*, int64_t, int64_t);                  \
+#define KX_MIN_MAX(T)                                   \
+  template T SamplesMin<T>(const T*, int64_t, int64_t); \
+  template T SamplesMax<T>(const T*, int64_t, int64_t); \
   template void SamplesMinMax<T>(const T*, int64_t, T&, T&);
 KX_MIN_MAX(int8_t)
 KX_MIN_MAX(int16_t)
@@ -98,8 +98,7 @@ void RawSamplesMinMax(TKXVarType AElementType, const void* AData, int64_t ACount
   });
 }
 
-void RawSamplesMinMaxFloat(TKXVarType AElementType, const void* AData, int64_t ACount, double& AMin,
-                           double& AMax) {
+void RawSamplesMinMaxFloat(TKXVarType AElementType, const void* AData, int64_t ACount, double& AMin, double& AMax) {
   AMin = AMax = 0;
   WithNumericType(AElementType, true, [&](auto sample) {
     using T = decltype(sample);

@@ -22,5 +22,4 @@ double RawSamplesMax(TKXVarType AElementType, const void* AData, int64_t ACount,
 int64_t RawSamplesMaxInt64(TKXVarType AElementType, const void* AData, int64_t ACount);
 // The ten numeric types. An unsigned 64-bit value comes back as the same 64 bits.
 void RawSamplesMinMax(TKXVarType AElementType, const void* AData, int64_t ACount, int64_t& AMin, int64_t& AMax);
-void RawSamplesMinMaxFloat(TKXVarType AElementType, const void* AData, int64_t ACount, double& AMin,
-                           double& AMax);
+void RawSamplesMinMaxFloat(TKXVarType AElementType, const void* AData, int64_t ACount, double& AMin, double& AMax);

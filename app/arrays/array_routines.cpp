@@ -89,14 +89,13 @@ int32_t CompareArrays(IArrayNew* A, IArrayNew* B) {
 bool SameArrays(IArrayNew* A, IArrayNew* B) {
   if (A == B) return true;
   if (!A || !B) return false;
-  if (A->GetLow() != B->GetLow() || A->GetHigh() != B->GetHigh() ||
-      A->GetElementTypeInfo() != B->GetElementTypeInfo())
+  if (A->GetLow() != B->GetLow() || A->GetHigh() != B->GetHigh() || A->GetElementTypeInfo() != B->GetElementTypeInfo())
     return false;
   if (A->GetHigh() < A->GetLow()) return true;
   // Arrays that compute their items are equal when their parameters are; a test that does not
   // hold (NaN parameters included) only moves on to the next.
-  if (ComPtr<IArrayNewLinear> a, b; BothAnswer(A, B, a, b) && a->GetStart() == b->GetStart() &&
-                                    a->GetDelta() == b->GetDelta())
+  if (ComPtr<IArrayNewLinear> a, b;
+      BothAnswer(A, B, a, b) && a->GetStart() == b->GetStart() && a->GetDelta() == b->GetDelta())
     return true;
   if (ComPtr<IArrayNewGainOffset> a, b; BothAnswer(A, B, a, b) && a->GetGain() == b->GetGain() &&
                                         a->GetOffset() == b->GetOffset() &&
@@ -119,8 +118,7 @@ ComPtr<IArrayNew> AppendArrays(IArrayNew* A, IArrayNew* B) {
   return A->Append(B);
 }
 
-ComPtr<IArrayNew> ConvertArray(IArrayNew* A, TKXVarType AElementType, double AGain, double AOffset,
-                               int32_t AExtra) {
+ComPtr<IArrayNew> ConvertArray(IArrayNew* A, TKXVarType AElementType, double AGain, double AOffset, int32_t AExtra) {
   ComPtr<IArrayNew> source(A);
   const auto view = QueryAs<IArrayNewGainOffset>(A);
   if (ComPtr<IArrayNew> raw = view ? view->GetSource() : nullptr; raw && IsPlainNumber(raw->GetElementType())) {
@@ -142,8 +140,7 @@ ComPtr<IArrayNew> ConvertArray(IArrayNew* A, TKXVarType AElementType, double AGa
   return converted ? result : nullptr;
 }
 
-ComPtr<IArrayNew> ArrayAsType(IArrayNew* A, TKXVarType AElementType, double AGain, double AOffset,
-                              int32_t AExtra) {
+ComPtr<IArrayNew> ArrayAsType(IArrayNew* A, TKXVarType AElementType, double AGain, double AOffset, int32_t AExtra) {
   if (A->GetElementType() != AElementType || !IsNoScaling(AGain, AOffset))
     return ConvertArray(A, AElementType, AGain, AOffset, AExtra);
   return CopyArray(A, AExtra);
@@ -160,15 +157,15 @@ ComPtr<IArrayNew> CopyArray(IArrayNew* A, int32_t AExtra) {
   return result;
 }
 
-void CopyArrayElements(IArrayNew* ASource, int32_t ASourceIndex, IArrayNew* ADest, int32_t ADestIndex,
-                       int32_t ACount) {
+void CopyArrayElements(IArrayNew* ASource, int32_t ASourceIndex, IArrayNew* ADest, int32_t ADestIndex, int32_t ACount) {
   const int64_t size = ASource->GetElementSize();
   if (size != ADest->GetElementSize() || ASourceIndex < 0 || ADestIndex < 0 || ACount < 0 ||
       LengthOf(ASource) < int64_t(ASourceIndex) + ACount || LengthOf(ADest) < int64_t(ADestIndex) + ACount)
     return;
   {
     DataBracket from(ASource), to(ADest);
-    if (ACount > 0) std::memmove(to.Data() + ADestIndex * size, from.Data() + ASourceIndex * size, size_t(ACount * size));
+    if (ACount > 0)
+      std::memmove(to.Data() + ADestIndex * size, from.Data() + ASourceIndex * size, size_t(ACount * size));
   }
   AddRefArrayElements(ADest, ADestIndex, ACount);
 }
@@ -283,8 +280,10 @@ QVariant GetArrayItemAsVariant(IArrayNew* A, int64_t AIndex) {
     case vtBool16: return QVariant(ItemAt<uint16_t>(items, p) != 0);
     case vtInt8: return QVariant::fromValue(ItemAt<signed char>(items, p));
     case vtInt16: return QVariant::fromValue(ItemAt<short>(items, p));
-    case vtInt32: case vtIndex32: return QVariant::fromValue(ItemAt<int>(items, p));
-    case vtInt64: case vtIndex64: return QVariant::fromValue(ItemAt<qlonglong>(items, p));
+    case vtInt32:
+    case vtIndex32: return QVariant::fromValue(ItemAt<int>(items, p));
+    case vtInt64:
+    case vtIndex64: return QVariant::fromValue(ItemAt<qlonglong>(items, p));
     case vtUInt8: return QVariant::fromValue(ItemAt<uchar>(items, p));
     case vtUInt16: return QVariant::fromValue(ItemAt<ushort>(items, p));
     case vtUInt32: return QVariant::fromValue(ItemAt<uint>(items, p));

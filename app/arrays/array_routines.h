@@ -20,18 +20,15 @@ ComPtr<IArrayNew> AppendArrays(IArrayNew* A, IArrayNew* B);
 // itself when nothing changes; none for an unsupported pair. A gain/offset view over plain
 // numbers is unwrapped one level: its raw items are converted with gain g * AGain and offset
 // o * AGain + AOffset.
-ComPtr<IArrayNew> ConvertArray(IArrayNew* A, TKXVarType AElementType, double AGain, double AOffset,
-                               int32_t AExtra);
+ComPtr<IArrayNew> ConvertArray(IArrayNew* A, TKXVarType AElementType, double AGain, double AOffset, int32_t AExtra);
 // A new explicit copy, AExtra items longer (or shorter), with its own element references.
 ComPtr<IArrayNew> CopyArray(IArrayNew* A, int32_t AExtra);
 // ConvertArray when the type or the scaling changes, else CopyArray: always a new array except
 // where ConvertArray hands back an unwrapped raw array.
-ComPtr<IArrayNew> ArrayAsType(IArrayNew* A, TKXVarType AElementType, double AGain, double AOffset,
-                              int32_t AExtra);
+ComPtr<IArrayNew> ArrayAsType(IArrayNew* A, TKXVarType AElementType, double AGain, double AOffset, int32_t AExtra);
 // Copies ACount items as bytes (overlap allowed) when the element sizes match and both ranges
 // fit; does nothing otherwise. The destination takes the references the copied items hold.
-void CopyArrayElements(IArrayNew* ASource, int32_t ASourceIndex, IArrayNew* ADest, int32_t ADestIndex,
-                       int32_t ACount);
+void CopyArrayElements(IArrayNew* ASource, int32_t ASourceIndex, IArrayNew* ADest, int32_t ADestIndex, int32_t ACount);
 // Takes one reference for every reference held by ACount items from AStart (a negative count
 // means to the end): interfaces, interface fields of records and texts.
 void AddRefArrayElements(IArrayNew* A, int32_t AStart, int32_t ACount);

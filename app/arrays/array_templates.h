@@ -135,8 +135,7 @@ void TArrayNew<T>::SetLength(int64_t count) {
 template <class T>
 void* TArrayNew<T>::Access() {
   if (!this->IsRoot())
-    throw Exception(QStringLiteral("%1.Access can only be called on the root item holding the data!")
-                        .arg(ClassName()));
+    throw Exception(QStringLiteral("%1.Access can only be called on the root item holding the data!").arg(ClassName()));
   ++FAccessCount;
   return this->FHigh < this->FLow ? nullptr : FValues.Data() + FFirst;
 }

@@ -13,9 +13,7 @@
 inline constexpr bool I2CMessageIsRead(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_READ; }
 inline constexpr bool I2CMessageIsTenBitAddress(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_TENBITADDRESS; }
 inline constexpr bool I2CMessageHasStop(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_STOP; }
-inline constexpr bool I2CMessageIsReservedAddress(const TI2CMessage& m) {
-  return m.dwFlags & I2C_FLAG_RESERVEDADDRESS;
-}
+inline constexpr bool I2CMessageIsReservedAddress(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_RESERVEDADDRESS; }
 inline constexpr bool I2CMessageIsGeneralCallAddress(const TI2CMessage& m) {
   return m.dwFlags & I2C_FLAG_GENERALCALLADDRESS;
 }
@@ -68,8 +66,8 @@ inline constexpr bool LINMessageChecksumV2Valid(const TLINMessage& m) {
 }
 
 inline constexpr bool DMX512MessageValid(const TDMX512Message& m) {
-  return !(m.dwFlags & (DMX512_ERR_UART_STOPBIT | DMX512_ERR_UART_TOOSHORT | DMX512_ERR_TOOMANY |
-                        DMX512_ERR_NOSTARTCODE));
+  return !(m.dwFlags &
+           (DMX512_ERR_UART_STOPBIT | DMX512_ERR_UART_TOOSHORT | DMX512_ERR_TOOMANY | DMX512_ERR_NOSTARTCODE));
 }
 
 inline constexpr bool SENTMessageValid(const TSENTMessage& m) {
@@ -101,6 +99,4 @@ inline constexpr bool FlexRayMessageValid(const TFlexRayMessage& m) {
 inline constexpr bool FlexRayMessageHeaderCRCValid(const TFlexRayMessage& m) {
   return !(m.wFlags & FLEXRAY_ERR_HEADERCRC);
 }
-inline constexpr bool FlexRayMessageDataCRCValid(const TFlexRayMessage& m) {
-  return !(m.wFlags & FLEXRAY_ERR_DATACRC);
-}
+inline constexpr bool FlexRayMessageDataCRCValid(const TFlexRayMessage& m) { return !(m.wFlags & FLEXRAY_ERR_DATACRC); }

@@ -23,9 +23,7 @@ struct TKxViewSource {
 template <>
 struct TKxViewSource<TKxAnyElement> {
   using Ref = ComPtr<IArrayNew>;
-  static Ref SliceKin(IArrayNew* source, int64_t nLow, int64_t nHigh) {
-    return source->SliceKinFromTo(nLow, nHigh);
-  }
+  static Ref SliceKin(IArrayNew* source, int64_t nLow, int64_t nHigh) { return source->SliceKinFromTo(nLow, nHigh); }
   static Ref From(IArrayNew* source) { return source; }
 };
 
@@ -83,15 +81,14 @@ class TCustomArrayConvert : public TCustomArrayImplicitWrap<TIn, TOut> {
     if (!ASource) throw EKXDInvalidData();
     const char* sourceType = ASource->GetElementTypeInfo()->name;
     if (!View::CanConvert(ASource))
-      throw Exception(QStringLiteral("%1 cannot convert from %2 to %3.")
-                          .arg(View::StaticClassName(), QLatin1String(sourceType),
-                               QLatin1String(TypeInfoOf<TOut>()->name)));
+      throw Exception(
+          QStringLiteral("%1 cannot convert from %2 to %3.")
+              .arg(View::StaticClassName(), QLatin1String(sourceType), QLatin1String(TypeInfoOf<TOut>()->name)));
     if constexpr (!std::is_same_v<TIn, TKxAnyElement>) {
       if (ASource->GetElementTypeInfo() != TypeInfoOf<TIn>())
         throw Exception(
             QStringLiteral("An attempt was made to create a %1 from input with invalid data type %2 (instead of %3).")
-                .arg(View::StaticClassName(), QLatin1String(sourceType),
-                     QLatin1String(TypeInfoOf<TIn>()->name)));
+                .arg(View::StaticClassName(), QLatin1String(sourceType), QLatin1String(TypeInfoOf<TIn>()->name)));
     }
     return ComPtr<IArrayNewT<TOut>>(new View(TKxViewSource<TIn>::From(ASource), args...));
   }

@@ -47,9 +47,7 @@ class TCustomArrayNewT : public TCustomArrayNew, public virtual IArrayNewT<T> {
 
   ComPtr<IArrayNew> Slice(int64_t nFirst, int32_t nCount) override { return SliceT(nFirst, nCount); }
   ComPtr<IArrayNew> SliceFromTo(int64_t nLow, int64_t nHigh) override { return SliceFromToT(nLow, nHigh); }
-  ComPtr<IArrayNew> SliceKinFromTo(int64_t nLow, int64_t nHigh) override {
-    return SliceKinFromToT(nLow, nHigh);
-  }
+  ComPtr<IArrayNew> SliceKinFromTo(int64_t nLow, int64_t nHigh) override { return SliceKinFromToT(nLow, nHigh); }
   ComPtr<IArrayNew> Shift(int32_t nIndexOffset) override { return ShiftT(nIndexOffset); }
   ComPtr<IArrayNewT<T>> SliceT(int64_t nFirst, int32_t nCount) override {
     return SliceFromToT(nFirst, nFirst + nCount - 1);
@@ -68,8 +66,7 @@ class TCustomArrayNewT : public TCustomArrayNew, public virtual IArrayNewT<T> {
   }
 
  protected:
-  explicit TCustomArrayNewT(const TKxSliceTreeItem* relative)
-      : TCustomArrayNew(relative, TypeInfoOf<T>()) {}
+  explicit TCustomArrayNewT(const TKxSliceTreeItem* relative) : TCustomArrayNew(relative, TypeInfoOf<T>()) {}
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
 
  private:

@@ -3,9 +3,7 @@
 #include "arrays/host_types.h"
 
 namespace {
-QString Format(const char* format, const QString& name) {
-  return QString::fromLatin1(format).arg(name);
-}
+QString Format(const char* format, const QString& name) { return QString::fromLatin1(format).arg(name); }
 QString HostTypeName(const TKxElementTypeInfo* typeInfo) {
   return typeInfo ? QString::fromLatin1(typeInfo->name) : QString();
 }
@@ -30,27 +28,21 @@ EKXDUnsupportedDataType::EKXDUnsupportedDataType(const TKxElementTypeInfo* typeI
 
 EKXDUnsupportedDataType::EKXDUnsupportedDataType(const char* format, TKXVarType dataType,
                                                  const TKxRecordInfo* recordInfo)
-    : EKXDUnsupportedDataType(Format(format, VarTypeDisplayName(dataType, recordInfo)), dataType,
-                              recordInfo, nullptr) {}
+    : EKXDUnsupportedDataType(Format(format, VarTypeDisplayName(dataType, recordInfo)), dataType, recordInfo, nullptr) {
+}
 EKXDUnsupportedDataType::EKXDUnsupportedDataType(const char* format, const TKxElementTypeInfo* typeInfo)
     : EKXDUnsupportedDataType(Format(format, HostTypeName(typeInfo)), TypeInfoToVarType(typeInfo),
                               RecordInfoOfHostType(typeInfo), typeInfo) {}
-EKXDUnsupportedDataType::EKXDUnsupportedDataType(QString message, TKXVarType dataType,
-                                                 const TKxRecordInfo* recordInfo,
+EKXDUnsupportedDataType::EKXDUnsupportedDataType(QString message, TKXVarType dataType, const TKxRecordInfo* recordInfo,
                                                  const TKxElementTypeInfo* typeInfo)
-    : EKXDUnsupportedData(std::move(message)),
-      FDataType(dataType),
-      FRecordInfo(recordInfo),
-      FTypeInfo(typeInfo) {}
+    : EKXDUnsupportedData(std::move(message)), FDataType(dataType), FRecordInfo(recordInfo), FTypeInfo(typeInfo) {}
 
-EKXDUnsupportedInputDataType::EKXDUnsupportedInputDataType(TKXVarType dataType,
-                                                           const TKxRecordInfo* recordInfo)
+EKXDUnsupportedInputDataType::EKXDUnsupportedInputDataType(TKXVarType dataType, const TKxRecordInfo* recordInfo)
     : EKXDUnsupportedDataType("Unsupported input data type: %1.", dataType, recordInfo) {}
 EKXDUnsupportedInputDataType::EKXDUnsupportedInputDataType(const TKxElementTypeInfo* typeInfo)
     : EKXDUnsupportedDataType("Unsupported input data type: %1.", typeInfo) {}
 
-EKXDUnsupportedOutputDataType::EKXDUnsupportedOutputDataType(TKXVarType dataType,
-                                                             const TKxRecordInfo* recordInfo)
+EKXDUnsupportedOutputDataType::EKXDUnsupportedOutputDataType(TKXVarType dataType, const TKxRecordInfo* recordInfo)
     : EKXDUnsupportedDataType("Unsupported output data type: %1.", dataType, recordInfo) {}
 EKXDUnsupportedOutputDataType::EKXDUnsupportedOutputDataType(const TKxElementTypeInfo* typeInfo)
     : EKXDUnsupportedDataType("Unsupported output data type: %1.", typeInfo) {}
@@ -62,19 +54,18 @@ const char* const kCombinationFormat = "Unsupported combination of input and out
 EKXDUnsupportedInputOutputDataTypeCombination::EKXDUnsupportedInputOutputDataTypeCombination(
     TKXVarType inputType, TKXVarType outputType, const TKxRecordInfo* inputRecordInfo,
     const TKxRecordInfo* outputRecordInfo)
-    : EKXDUnsupportedDataType(QString::fromLatin1(kCombinationFormat)
-                                  .arg(VarTypeDisplayName(inputType, inputRecordInfo),
-                                       VarTypeDisplayName(outputType, outputRecordInfo)),
-                              inputType, inputRecordInfo, nullptr),
+    : EKXDUnsupportedDataType(
+          QString::fromLatin1(kCombinationFormat)
+              .arg(VarTypeDisplayName(inputType, inputRecordInfo), VarTypeDisplayName(outputType, outputRecordInfo)),
+          inputType, inputRecordInfo, nullptr),
       FOutputDataType(outputType),
       FOutputRecordInfo(outputRecordInfo) {}
 
 EKXDUnsupportedInputOutputDataTypeCombination::EKXDUnsupportedInputOutputDataTypeCombination(
     const TKxElementTypeInfo* inputTypeInfo, const TKxElementTypeInfo* outputTypeInfo)
-    : EKXDUnsupportedDataType(QString::fromLatin1(kCombinationFormat)
-                                  .arg(HostTypeName(inputTypeInfo), HostTypeName(outputTypeInfo)),
-                              TypeInfoToVarType(inputTypeInfo), RecordInfoOfHostType(inputTypeInfo),
-                              inputTypeInfo),
+    : EKXDUnsupportedDataType(
+          QString::fromLatin1(kCombinationFormat).arg(HostTypeName(inputTypeInfo), HostTypeName(outputTypeInfo)),
+          TypeInfoToVarType(inputTypeInfo), RecordInfoOfHostType(inputTypeInfo), inputTypeInfo),
       FOutputDataType(TypeInfoToVarType(outputTypeInfo)),
       FOutputRecordInfo(RecordInfoOfHostType(outputTypeInfo)),
       FOutputTypeInfo(outputTypeInfo) {}

@@ -8,13 +8,13 @@
 class TKxRecordInfo;
 struct TKxElementTypeInfo;
 
-#define KX_DATA_EXCEPTION(Name, Base, text)      \
-  class Name : public Base {                     \
-   public:                                       \
-    Name() : Base(QStringLiteral(text)) {}       \
-                                                 \
-   protected:                                    \
-    using Base::Base;                            \
+#define KX_DATA_EXCEPTION(Name, Base, text) \
+  class Name : public Base {                \
+   public:                                  \
+    Name() : Base(QStringLiteral(text)) {}  \
+                                            \
+   protected:                               \
+    using Base::Base;                       \
   };
 
 class EKXData : public Exception {
@@ -38,8 +38,7 @@ KX_DATA_EXCEPTION(EKXDInputDataTooSmall, EKXDUnsupportedInputData,
 KX_DATA_EXCEPTION(EKXArray, EKXData, "KXArray error.")
 KX_DATA_EXCEPTION(EKXACannotAppend, EKXArray, "Cannot append arrays.")
 KX_DATA_EXCEPTION(EKXACannotAppendDifferentRoots, EKXACannotAppend, "Cannot append arrays with different roots.")
-KX_DATA_EXCEPTION(EKXACannotAppendNonTouching, EKXACannotAppend,
-                  "Cannot append arrays that do not touch each other.")
+KX_DATA_EXCEPTION(EKXACannotAppendNonTouching, EKXACannotAppend, "Cannot append arrays that do not touch each other.")
 KX_DATA_EXCEPTION(EKXAUnsupportedData, EKXArray, "Unsupported data.")
 #undef KX_DATA_EXCEPTION
 

@@ -126,8 +126,7 @@ class TKxValues {
       block_ = std::move(own);
     }
     auto& items = block_->items;
-    if (count < int64_t(items.size()))
-      TKxElementRefs<T>::Release(items.data() + count, int64_t(items.size()) - count);
+    if (count < int64_t(items.size())) TKxElementRefs<T>::Release(items.data() + count, int64_t(items.size()) - count);
     items.resize(size_t(count), T{});
   }
 

@@ -23,7 +23,8 @@ QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLi
 QString InterfaceText(const void* slot) {
   const auto address = reinterpret_cast<quintptr>(Load<void*>(slot));
   if (!address) return QStringLiteral("(empty)");
-  return QStringLiteral("(interface @ %1)").arg(QString::number(address, 16).toUpper().rightJustified(16, QLatin1Char('0')));
+  return QStringLiteral("(interface @ %1)")
+      .arg(QString::number(address, 16).toUpper().rightJustified(16, QLatin1Char('0')));
 }
 
 QString FieldText(const TKxRecordField& field, const char* record) {
@@ -47,7 +48,8 @@ QString FieldText(const TKxRecordField& field, const char* record) {
 QString RecordText(const TKxRecordInfo& info, const void* record) {
   QString text;
   for (const TKxRecordField& field : info.Fields())
-    text += QStringLiteral(", %1: %2").arg(QLatin1String(field.name), FieldText(field, static_cast<const char*>(record)));
+    text +=
+        QStringLiteral(", %1: %2").arg(QLatin1String(field.name), FieldText(field, static_cast<const char*>(record)));
   if (text.isEmpty()) return QStringLiteral("( )");
   text[0] = QLatin1Char('(');
   return text + QStringLiteral(" )");

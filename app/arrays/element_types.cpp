@@ -102,17 +102,12 @@ TKXVarType SignedTypeFor(TKXVarType t) {
     case vtInt8:
     case vtInt16:
     case vtInt32:
-    case vtInt64:
-      return t;
-    case vtUInt8:
-      return vtInt16;
-    case vtUInt16:
-      return vtInt32;
+    case vtInt64: return t;
+    case vtUInt8: return vtInt16;
+    case vtUInt16: return vtInt32;
     case vtUInt32:
-    case vtUInt64:
-      return vtInt64;
-    default:
-      return vtUndefined;
+    case vtUInt64: return vtInt64;
+    default: return vtUndefined;
   }
 }
 
@@ -122,29 +117,23 @@ TKXVarType FloatTypeFor(TKXVarType t) {
     case vtInt16:
     case vtUInt8:
     case vtUInt16:
-    case vtFloat32:
-      return vtFloat32;
+    case vtFloat32: return vtFloat32;
     case vtInt32:
     case vtInt64:
     case vtUInt32:
     case vtUInt64:
-    case vtFloat64:
-      return vtFloat64;
-    default:
-      return vtUndefined;
+    case vtFloat64: return vtFloat64;
+    default: return vtUndefined;
   }
 }
 
 TKXVarType SectionFloatTypeFor(TKXVarType t) {
   switch (t) {
     case vtSection32:
-    case vtSectionFloat32:
-      return vtSectionFloat32;
+    case vtSectionFloat32: return vtSectionFloat32;
     case vtSection64:
-    case vtSectionFloat64:
-      return vtSectionFloat64;
-    default:
-      return vtUndefined;
+    case vtSectionFloat64: return vtSectionFloat64;
+    default: return vtUndefined;
   }
 }
 
@@ -154,8 +143,7 @@ TKXVarType CommonVarType(TKXVarType a, TKXVarType b) {
   // The signed rule comes first: a signed integer with a float has no common type.
   if (IsSignedInt(a) != IsSignedInt(b)) return LargerDefined(SignedTypeFor(a), SignedTypeFor(b));
   if (IsFloat(a) != IsFloat(b)) return LargerDefined(FloatTypeFor(a), FloatTypeFor(b));
-  if (IsSectionFloat(a) != IsSectionFloat(b))
-    return LargerDefined(SectionFloatTypeFor(a), SectionFloatTypeFor(b));
+  if (IsSectionFloat(a) != IsSectionFloat(b)) return LargerDefined(SectionFloatTypeFor(a), SectionFloatTypeFor(b));
   return LargerDefined(a, b);
 }
 
@@ -166,12 +154,8 @@ TKXVarType UIntTypeForRange(int64_t min, int64_t max) {
   return FirstHolding({vtUInt8, vtInt8, vtUInt16, vtInt16, vtUInt32, vtInt32}, min, max);
 }
 
-TKXVarType UnsignedTypeForBits(uint8_t bits) {
-  return FirstWithBits({vtUInt8, vtUInt16, vtUInt32, vtUInt64}, bits);
-}
-TKXVarType SignedTypeForBits(uint8_t bits) {
-  return FirstWithBits({vtInt8, vtInt16, vtInt32, vtInt64}, bits);
-}
+TKXVarType UnsignedTypeForBits(uint8_t bits) { return FirstWithBits({vtUInt8, vtUInt16, vtUInt32, vtUInt64}, bits); }
+TKXVarType SignedTypeForBits(uint8_t bits) { return FirstWithBits({vtInt8, vtInt16, vtInt32, vtInt64}, bits); }
 TKXVarType FloatTypeForBits(uint8_t bits) { return FirstWithBits({vtFloat32, vtFloat64}, bits); }
 
 namespace {
@@ -180,8 +164,8 @@ struct VariantPair {
   TKXVarType varType;
 };
 constexpr VariantPair kVariantPairs[] = {
-    {2, vtInt16},   {3, vtInt32},   {4, vtFloat32}, {5, vtFloat64}, {11, vtBool16}, {13, vtIUnknown},
-    {16, vtInt8},   {17, vtUInt8},  {18, vtUInt16}, {19, vtUInt32}, {20, vtInt64},
+    {2, vtInt16}, {3, vtInt32},  {4, vtFloat32}, {5, vtFloat64}, {11, vtBool16}, {13, vtIUnknown},
+    {16, vtInt8}, {17, vtUInt8}, {18, vtUInt16}, {19, vtUInt32}, {20, vtInt64},
 };
 }  // namespace
 

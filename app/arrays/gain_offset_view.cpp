@@ -24,7 +24,6 @@ ComPtr<IArrayNew> ApplyGainOffset(IArrayNew* AArray, double AGain, double AOffse
       }
     }
   }
-  if (FitsFloat32(AArray->GetElementType()))
-    return GainOffsetToFloat32(AArray, float(AGain), float(AOffset));
+  if (FitsFloat32(AArray->GetElementType())) return GainOffsetToFloat32(AArray, float(AGain), float(AOffset));
   return GainOffsetToFloat64(AArray, AGain, AOffset);
 }

@@ -51,21 +51,35 @@ void ScaleSamples(const Raw* src, TOut* dst, int64_t count, TOut gain, TOut offs
   StartLibKorvexM();
   const uint64_t n = uint64_t(count);
   if constexpr (std::is_same_v<TOut, float>) {
-    if constexpr (std::is_same_v<Raw, uint8_t>) korvex_m_convert_u8f32(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, uint16_t>) korvex_m_convert_u16f32(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, uint32_t>) korvex_m_convert_u32f32(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, int16_t>) korvex_m_convert_i16f32(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, float>) korvex_m_mulc_addc_f32(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, double>) korvex_m_convert_f64f32(src, dst, n, gain, offset);
-    else ConvertTypedSamples(src, dst, count, double(gain), double(offset));
+    if constexpr (std::is_same_v<Raw, uint8_t>)
+      korvex_m_convert_u8f32(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, uint16_t>)
+      korvex_m_convert_u16f32(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, uint32_t>)
+      korvex_m_convert_u32f32(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, int16_t>)
+      korvex_m_convert_i16f32(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, float>)
+      korvex_m_mulc_addc_f32(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, double>)
+      korvex_m_convert_f64f32(src, dst, n, gain, offset);
+    else
+      ConvertTypedSamples(src, dst, count, double(gain), double(offset));
   } else {
-    if constexpr (std::is_same_v<Raw, uint8_t>) korvex_m_convert_u8f64(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, uint16_t>) korvex_m_convert_u16f64(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, uint32_t>) korvex_m_convert_u32f64(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, int16_t>) korvex_m_convert_i16f64(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, float>) korvex_m_convert_f32f64(src, dst, n, gain, offset);
-    else if constexpr (std::is_same_v<Raw, double>) korvex_m_mulc_addc_f64(src, dst, n, gain, offset);
-    else ConvertTypedSamples(src, dst, count, gain, offset);
+    if constexpr (std::is_same_v<Raw, uint8_t>)
+      korvex_m_convert_u8f64(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, uint16_t>)
+      korvex_m_convert_u16f64(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, uint32_t>)
+      korvex_m_convert_u32f64(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, int16_t>)
+      korvex_m_convert_i16f64(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, float>)
+      korvex_m_convert_f32f64(src, dst, n, gain, offset);
+    else if constexpr (std::is_same_v<Raw, double>)
+      korvex_m_mulc_addc_f64(src, dst, n, gain, offset);
+    else
+      ConvertTypedSamples(src, dst, count, gain, offset);
   }
 }
 
@@ -117,8 +131,8 @@ class TArrayGainOffsetTo : public TCustomArrayConvert<T, TOut>, public virtual I
     const int64_t available = source->GetHigh() - this->FLow + 1;
     const ComPtr<IArrayNewAccessor> accessor = source->GetAccessor();
     using Raw = typename TKxRawNumber<T>::type;
-    ScaleSamples(static_cast<const Raw*>(accessor->GetDataPointer()), items, std::min(count, available),
-                 FGain, FOffset);
+    ScaleSamples(static_cast<const Raw*>(accessor->GetDataPointer()), items, std::min(count, available), FGain,
+                 FOffset);
   }
 
  private:
@@ -132,9 +146,10 @@ template <class T>
 using TArrayGainOffsetToFloat64From = TArrayGainOffsetTo<T, double>;
 
 // The raw element types that have a view.
-#define KX_FOR_EACH_GAIN_OFFSET_SOURCE(X)                                                   \
-  X(uint8_t) X(uint16_t) X(uint32_t) X(uint64_t) X(int8_t) X(int16_t) X(int32_t) X(int64_t) \
-  X(float) X(double) X(TIndex32) X(TIndex64) X(TIndexFloat32) X(TIndexFloat64)
+#define KX_FOR_EACH_GAIN_OFFSET_SOURCE(X)                                                                       \
+  X(uint8_t)                                                                                                    \
+  X(uint16_t) X(uint32_t) X(uint64_t) X(int8_t) X(int16_t) X(int32_t) X(int64_t) X(float) X(double) X(TIndex32) \
+      X(TIndex64) X(TIndexFloat32) X(TIndexFloat64)
 
 // Builds the view of output TOut for AArray's element type: a table keyed by element type
 // descriptor. Raises "Cannot convert %s to <name>." for element types without a view.

@@ -7,7 +7,7 @@ namespace {
 
 using K = TKxFieldKind;
 #define FIELD(rec, f, kind, help) \
-  TKxRecordField{#f, int32_t(offsetof(rec, f)), int32_t(sizeof(rec::f)), kind, help}
+  TKxRecordField { #f, int32_t(offsetof(rec, f)), int32_t(sizeof(rec::f)), kind, help }
 
 const TKxRecordField kIndex32Fields[] = {FIELD(TIndex32, nIndex, K::Int32, "")};
 const TKxRecordField kIndex64Fields[] = {FIELD(TIndex64, nIndex, K::Int64, "")};
@@ -81,12 +81,9 @@ const TKxRecordField kSENTFields[] = {
     FIELD(TSENTMessage, dwFlags, K::UInt32, ""),
 };
 const TKxRecordField kFlexRayFields[] = {
-    FIELD(TFlexRayMessage, Data, K::Interface, ""),
-    FIELD(TFlexRayMessage, dwDataCRC, K::UInt32, ""),
-    FIELD(TFlexRayMessage, wFlags, K::UInt16, ""),
-    FIELD(TFlexRayMessage, wFrameID, K::UInt16, ""),
-    FIELD(TFlexRayMessage, wHeaderCRC, K::UInt16, ""),
-    FIELD(TFlexRayMessage, byCycleCount, K::UInt8, ""),
+    FIELD(TFlexRayMessage, Data, K::Interface, ""),    FIELD(TFlexRayMessage, dwDataCRC, K::UInt32, ""),
+    FIELD(TFlexRayMessage, wFlags, K::UInt16, ""),     FIELD(TFlexRayMessage, wFrameID, K::UInt16, ""),
+    FIELD(TFlexRayMessage, wHeaderCRC, K::UInt16, ""), FIELD(TFlexRayMessage, byCycleCount, K::UInt8, ""),
 };
 #undef FIELD
 
@@ -112,19 +109,21 @@ RECORD(kFlexRayInfo, TFlexRayMessage, KxGuid("{D4744888-5EB8-4708-B650-176024BB4
 #undef RECORD
 
 const TKxRecordInfo* const kAllRecordInfos[] = {
-    &kIndex32Info, &kIndex64Info, &kIndexFloat32Info, &kIndexFloat64Info, &kSection32Info,
-    &kSection64Info, &kSectionFloat32Info, &kSectionFloat64Info, &kCANInfo, &kI2CInfo,
-    &kProfibusInfo, &kSPIInfo, &kUARTInfo, &kLINInfo, &kDMX512Info, &kSENTInfo, &kFlexRayInfo,
+    &kIndex32Info,   &kIndex64Info,   &kIndexFloat32Info,   &kIndexFloat64Info,
+    &kSection32Info, &kSection64Info, &kSectionFloat32Info, &kSectionFloat64Info,
+    &kCANInfo,       &kI2CInfo,       &kProfibusInfo,       &kSPIInfo,
+    &kUARTInfo,      &kLINInfo,       &kDMX512Info,         &kSENTInfo,
+    &kFlexRayInfo,
 };
 
 }  // namespace
 
 // Codes 1..23 name their code; the bus messages are records of code vtRecord.
-#define HOST_TYPE(T, name, code, isRecord, record)    \
-  template <>                                          \
-  const TKxElementTypeInfo* TypeInfoOf<T>() {                 \
+#define HOST_TYPE(T, name, code, isRecord, record)                      \
+  template <>                                                           \
+  const TKxElementTypeInfo* TypeInfoOf<T>() {                           \
     static const TKxElementTypeInfo info{name, code, isRecord, record}; \
-    return &info;                                      \
+    return &info;                                                       \
   }
 HOST_TYPE(TByteBool, "ByteBool", vtBool8, false, nullptr)
 HOST_TYPE(TWordBool, "WordBool", vtBool16, false, nullptr)
@@ -169,14 +168,29 @@ TKXVarType TypeInfoToVarType(const TKxElementTypeInfo* info) {
 const TKxElementTypeInfo* VarTypeToTypeInfo(TKXVarType t) {
   static const std::array<const TKxElementTypeInfo*, vtRecord> kByCode{
       nullptr,
-      TypeInfoOf<TByteBool>(),         TypeInfoOf<TWordBool>(),          TypeInfoOf<int8_t>(),
-      TypeInfoOf<int16_t>(),           TypeInfoOf<int32_t>(),            TypeInfoOf<int64_t>(),
-      TypeInfoOf<uint8_t>(),           TypeInfoOf<uint16_t>(),           TypeInfoOf<uint32_t>(),
-      TypeInfoOf<uint64_t>(),          TypeInfoOf<float>(),              TypeInfoOf<double>(),
-      TypeInfoOf<TIndex32>(),          TypeInfoOf<TIndex64>(),           TypeInfoOf<TIndexFloat32>(),
-      TypeInfoOf<TIndexFloat64>(),     TypeInfoOf<TSection32>(),         TypeInfoOf<TSection64>(),
-      TypeInfoOf<TSectionFloat32>(),   TypeInfoOf<TSectionFloat64>(),    TypeInfoOf<ComPtr<IKXData>>(),
-      TypeInfoOf<ComPtr<IArrayNew>>(), TypeInfoOf<ComPtr<IInterface>>(),
+      TypeInfoOf<TByteBool>(),
+      TypeInfoOf<TWordBool>(),
+      TypeInfoOf<int8_t>(),
+      TypeInfoOf<int16_t>(),
+      TypeInfoOf<int32_t>(),
+      TypeInfoOf<int64_t>(),
+      TypeInfoOf<uint8_t>(),
+      TypeInfoOf<uint16_t>(),
+      TypeInfoOf<uint32_t>(),
+      TypeInfoOf<uint64_t>(),
+      TypeInfoOf<float>(),
+      TypeInfoOf<double>(),
+      TypeInfoOf<TIndex32>(),
+      TypeInfoOf<TIndex64>(),
+      TypeInfoOf<TIndexFloat32>(),
+      TypeInfoOf<TIndexFloat64>(),
+      TypeInfoOf<TSection32>(),
+      TypeInfoOf<TSection64>(),
+      TypeInfoOf<TSectionFloat32>(),
+      TypeInfoOf<TSectionFloat64>(),
+      TypeInfoOf<ComPtr<IKXData>>(),
+      TypeInfoOf<ComPtr<IArrayNew>>(),
+      TypeInfoOf<ComPtr<IInterface>>(),
   };
   return t < kByCode.size() ? kByCode[t] : nullptr;
 }
@@ -187,8 +201,8 @@ const TKxRecordInfo* GetBusMessageRecordInfo(const TKxElementTypeInfo* info) {
 
 const TKxElementTypeInfo* RecordInfoToTypeInfo(const TKxRecordInfo* recordInfo) {
   static const TKxElementTypeInfo* const kBusTypes[] = {
-      TypeInfoOf<TCANMessage>(),  TypeInfoOf<TI2CMessage>(),    TypeInfoOf<TProfibusMessage>(),
-      TypeInfoOf<TSPIMessage>(),  TypeInfoOf<TUARTMessage>(),   TypeInfoOf<TLINMessage>(),
+      TypeInfoOf<TCANMessage>(),    TypeInfoOf<TI2CMessage>(),  TypeInfoOf<TProfibusMessage>(),
+      TypeInfoOf<TSPIMessage>(),    TypeInfoOf<TUARTMessage>(), TypeInfoOf<TLINMessage>(),
       TypeInfoOf<TDMX512Message>(), TypeInfoOf<TSENTMessage>(), TypeInfoOf<TFlexRayMessage>(),
   };
   if (!recordInfo) return nullptr;

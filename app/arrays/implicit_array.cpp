@@ -20,9 +20,8 @@ QString TArrayConstant<T>::ClassName() const {
 }
 template <class T>
 bool TArrayConstant<T>::GetOwnInterface(const QUuid& iid, void** obj) {
-  return AnswerInterface<IArrayNewConstant>(this, iid, obj, [&] {
-    return TCustomArrayImplicit<T>::GetOwnInterface(iid, obj);
-  });
+  return AnswerInterface<IArrayNewConstant>(this, iid, obj,
+                                            [&] { return TCustomArrayImplicit<T>::GetOwnInterface(iid, obj); });
 }
 
 template <class T>
@@ -31,16 +30,14 @@ QString TArrayAlternating<T>::ClassName() const {
 }
 template <class T>
 bool TArrayAlternating<T>::GetOwnInterface(const QUuid& iid, void** obj) {
-  return AnswerInterface<IArrayNewAlternating>(this, iid, obj, [&] {
-    return TCustomArrayImplicit<T>::GetOwnInterface(iid, obj);
-  });
+  return AnswerInterface<IArrayNewAlternating>(this, iid, obj,
+                                               [&] { return TCustomArrayImplicit<T>::GetOwnInterface(iid, obj); });
 }
 
 template <class T>
 bool TArrayLinear<T>::GetOwnInterface(const QUuid& iid, void** obj) {
-  return AnswerInterface<IArrayNewLinear>(this, iid, obj, [&] {
-    return TCustomArrayImplicit<T>::GetOwnInterface(iid, obj);
-  });
+  return AnswerInterface<IArrayNewLinear>(this, iid, obj,
+                                          [&] { return TCustomArrayImplicit<T>::GetOwnInterface(iid, obj); });
 }
 
 template class TCustomArrayImplicit<TWordBool>;

@@ -64,8 +64,7 @@ ComPtr<IArrayNewT<T>> TCustomArrayImplicit<T>::ExplicitOverSized() {
   const int64_t count = this->HighMax() - this->FLow + 1;
   // An explicit array counts its items in 32 bits.
   if (count > std::numeric_limits<int32_t>::max())
-    throw EKXDIndexOutOfBounds(this->HighMax(), this->FLow,
-                               this->FLow + std::numeric_limits<int32_t>::max() - 1);
+    throw EKXDIndexOutOfBounds(this->HighMax(), this->FLow, this->FLow + std::numeric_limits<int32_t>::max() - 1);
   ComPtr<TArrayNew<T>> copy(new TArrayNew<T>(count, this->FLow));
   if (count > 0) {
     const ComPtr<IArrayNewAccessor> accessor = copy->GetAccessor();

@@ -79,8 +79,8 @@ ComPtr<IArrayNew> TKXArray::Create(TKXVarType AElementType, int32_t nElementCoun
   return CreateEx(AElementType, nullptr, nElementCount, nLow);
 }
 
-ComPtr<IArrayNew> TKXArray::CreateEx(TKXVarType AElementType, const TKxRecordInfo* pvExtra,
-                                     int32_t nElementCount, int64_t nLow) {
+ComPtr<IArrayNew> TKXArray::CreateEx(TKXVarType AElementType, const TKxRecordInfo* pvExtra, int32_t nElementCount,
+                                     int64_t nLow) {
   if (AElementType == vtUndefined || AElementType > vtRecord) throw EKXAUnsupportedData();
   const TKxElementTypeInfo* typeInfo =
       AElementType == vtRecord ? RecordInfoToTypeInfo(pvExtra) : VarTypeToTypeInfo(AElementType);
@@ -101,8 +101,8 @@ void TKXArray::Shorten(IArrayNew* AArray, int32_t nElementCount) {
   e->shorten(AArray, nElementCount);
 }
 
-ComPtr<IArrayNew> TKXArray::CreateOfRaw(TKXVarType AElementType, const void* pSrcData,
-                                        int32_t nElementCount, int64_t nLow) {
+ComPtr<IArrayNew> TKXArray::CreateOfRaw(TKXVarType AElementType, const void* pSrcData, int32_t nElementCount,
+                                        int64_t nLow) {
   if (AElementType != vtUndefined && AElementType < vtRecord) {
     const TKxElementTypeInfo* typeInfo = VarTypeToTypeInfo(AElementType);
     if (typeInfo && !RecordTypeToArrayClass(typeInfo))

@@ -17,8 +17,8 @@ class TKXArray {
   // a known record description, codes above vtRecord).
   static ComPtr<IArrayNew> Create(TKXVarType AElementType, int32_t nElementCount, int64_t nLow);
   // pvExtra selects the record for vtRecord and is ignored for every other code.
-  static ComPtr<IArrayNew> CreateEx(TKXVarType AElementType, const TKxRecordInfo* pvExtra,
-                                    int32_t nElementCount, int64_t nLow);
+  static ComPtr<IArrayNew> CreateEx(TKXVarType AElementType, const TKxRecordInfo* pvExtra, int32_t nElementCount,
+                                    int64_t nLow);
   // Like Create, but an array of plain data (numbers, Booleans, positions, sections) leaves its
   // elements unset (other element types are zero-filled): for a maker that writes every element
   // before the array is read.
@@ -28,13 +28,12 @@ class TKXArray {
   // count makes the array that long and keeps what it wrote without a copy.
   static void Shorten(IArrayNew* AArray, int32_t nElementCount);
   // A byte copy of nElementCount elements at pSrcData; counted elements take their references.
-  static ComPtr<IArrayNew> CreateOfRaw(TKXVarType AElementType, const void* pSrcData,
-                                       int32_t nElementCount, int64_t nLow);
+  static ComPtr<IArrayNew> CreateOfRaw(TKXVarType AElementType, const void* pSrcData, int32_t nElementCount,
+                                       int64_t nLow);
   // A new zero-filled array of the kind of AArray: a gain/offset view gives the same scaling
   // around a new raw array unless caoRemoveGainOffset is given; everything else gives an
   // explicit array of its element type (caoMakeExplicit materialises an implicit AArray first).
-  static ComPtr<IArrayNew> CreateAs(IArrayNew* AArray, int32_t nElementCount, int64_t nLow,
-                                    TCreateAsOptions AOptions);
+  static ComPtr<IArrayNew> CreateAs(IArrayNew* AArray, int32_t nElementCount, int64_t nLow, TCreateAsOptions AOptions);
   // The same with AArray's length and Low; none for none.
   static ComPtr<IArrayNew> CreateAs(IArrayNew* AArray, TCreateAsOptions AOptions);
 };

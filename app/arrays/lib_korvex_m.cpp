@@ -21,10 +21,10 @@ QString GetLibKorvexMVersion() {
   return LibraryVersionText(korvex_m_get_version());
 }
 
-#define KX_MIN_MAX(T, suffix)                                             \
-  int32_t MinMax(const T* AData, uint64_t ACount, T* AMin, T* AMax) {     \
-    StartLibKorvexM();                                                    \
-    return korvex_m_minmax_##suffix(AData, ACount, AMin, AMax);           \
+#define KX_MIN_MAX(T, suffix)                                         \
+  int32_t MinMax(const T* AData, uint64_t ACount, T* AMin, T* AMax) { \
+    StartLibKorvexM();                                                \
+    return korvex_m_minmax_##suffix(AData, ACount, AMin, AMax);       \
   }
 KX_MIN_MAX(int8_t, i8)
 KX_MIN_MAX(int16_t, i16)

@@ -17,16 +17,19 @@ struct BusMessageClass {
   TKxRecordArrayClass arrayClass;
 };
 
-#define KX_BUS_CLASS(Name, R) {TypeInfoOf<R>(), {#Name, &CreateNamed<Name>}}
+#define KX_BUS_CLASS(Name, R)                        \
+  {                                                  \
+    TypeInfoOf<R>(), { #Name, &CreateNamed < Name> } \
+  }
 
 }  // namespace
 
 const TKxRecordArrayClass* RecordTypeToArrayClass(const TKxElementTypeInfo* typeInfo) {
   static const BusMessageClass kClasses[] = {
-      KX_BUS_CLASS(TKXArrayCanMessage, TCANMessage),       KX_BUS_CLASS(TKXArrayI2CMessage, TI2CMessage),
+      KX_BUS_CLASS(TKXArrayCanMessage, TCANMessage),           KX_BUS_CLASS(TKXArrayI2CMessage, TI2CMessage),
       KX_BUS_CLASS(TKXArrayProfibusMessage, TProfibusMessage), KX_BUS_CLASS(TKXArraySPIMessage, TSPIMessage),
-      KX_BUS_CLASS(TKXArrayUARTMessage, TUARTMessage),     KX_BUS_CLASS(TKXArrayLINMessage, TLINMessage),
-      KX_BUS_CLASS(TKXArrayDMX512Message, TDMX512Message), KX_BUS_CLASS(TKXArraySENTMessage, TSENTMessage),
+      KX_BUS_CLASS(TKXArrayUARTMessage, TUARTMessage),         KX_BUS_CLASS(TKXArrayLINMessage, TLINMessage),
+      KX_BUS_CLASS(TKXArrayDMX512Message, TDMX512Message),     KX_BUS_CLASS(TKXArraySENTMessage, TSENTMessage),
       KX_BUS_CLASS(TKXArrayFlexRayMessage, TFlexRayMessage),
   };
   if (!typeInfo) return nullptr;

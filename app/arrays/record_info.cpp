@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-TKxRecordInfo::TKxRecordInfo(const char* name, QUuid guid, int32_t size,
-                             std::span<const TKxRecordField> fields, bool busMessage)
+TKxRecordInfo::TKxRecordInfo(const char* name, QUuid guid, int32_t size, std::span<const TKxRecordField> fields,
+                             bool busMessage)
     : name_(name), guid_(guid), size_(size), fields_(fields), busMessage_(busMessage) {
   for (const TKxRecordField& f : fields_)
     if (f.kind == TKxFieldKind::Interface) interfaceOffsets_.push_back(f.offset);

@@ -11,7 +11,18 @@
 #include <span>
 #include <vector>
 
-enum class TKxFieldKind : uint8_t { UInt8, UInt16, UInt32, Int32, Int64, Float32, Float64, VariantBool, ByteArray8, Interface };
+enum class TKxFieldKind : uint8_t {
+  UInt8,
+  UInt16,
+  UInt32,
+  Int32,
+  Int64,
+  Float32,
+  Float64,
+  VariantBool,
+  ByteArray8,
+  Interface
+};
 
 struct TKxRecordField {
   const char* name;
@@ -25,8 +36,7 @@ struct TKxElementTypeInfo;
 
 class TKxRecordInfo {
  public:
-  TKxRecordInfo(const char* name, QUuid guid, int32_t size, std::span<const TKxRecordField> fields,
-                bool busMessage);
+  TKxRecordInfo(const char* name, QUuid guid, int32_t size, std::span<const TKxRecordField> fields, bool busMessage);
 
   QString GetName() const { return QString::fromLatin1(name_); }
   QUuid Guid() const { return guid_; }

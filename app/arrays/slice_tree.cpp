@@ -17,8 +17,8 @@ class LockFieldGuard {
   std::atomic<bool>& flag_;
 };
 
-Exception SliceOutOfBounds(const QString& className, const char* operation, int64_t nLow,
-                           int64_t nHigh, int64_t low, int64_t high) {
+Exception SliceOutOfBounds(const QString& className, const char* operation, int64_t nLow, int64_t nHigh, int64_t low,
+                           int64_t high) {
   return Exception(QStringLiteral("%1.%2 : Slice ([%3..%4]) out of bounds ([%5..%6])!")
                        .arg(className, QLatin1String(operation))
                        .arg(nLow)
@@ -112,8 +112,7 @@ int32_t TKxSliceTreeItem::_Release() {
 }
 
 TKxSliceTreeItem* TKxSliceTreeItem::SliceNodeFromTo(int64_t nLow, int64_t nHigh) {
-  if (nLow < FLow || nHigh > FHigh)
-    throw SliceOutOfBounds(ClassName(), "SliceFromTo", nLow, nHigh, FLow, FHigh);
+  if (nLow < FLow || nHigh > FHigh) throw SliceOutOfBounds(ClassName(), "SliceFromTo", nLow, nHigh, FLow, FHigh);
   WriteScope scope(BeginWriteTree());
   return FindOrCreateSlice(nLow, nHigh);
 }
@@ -149,14 +148,13 @@ TKxSliceTreeItem* TKxSliceTreeItem::FindOrCreateSlice(int64_t nLow, int64_t nHig
   AdoptTouchingSiblings(s, s, childEnd, nHigh);
   for (TKxSliceTreeItem* a = this; a && a->FHighMax < s->FHighMax; a = a->FParent)
     AdoptTouchingSiblings(a, s, childEnd, nHigh);
-  for (TKxSliceTreeItem* a = this; a && a->FHighMax < s->FHighMax; a = a->FParent)
-    a->FHighMax = s->FHighMax;
+  for (TKxSliceTreeItem* a = this; a && a->FHighMax < s->FHighMax; a = a->FParent) a->FHighMax = s->FHighMax;
   s->SliceInserted();
   return s;
 }
 
-void TKxSliceTreeItem::AdoptTouchingSiblings(TKxSliceTreeItem* x, TKxSliceTreeItem* s,
-                                             TKxSliceTreeItem**& childEnd, int64_t nHigh) {
+void TKxSliceTreeItem::AdoptTouchingSiblings(TKxSliceTreeItem* x, TKxSliceTreeItem* s, TKxSliceTreeItem**& childEnd,
+                                             int64_t nHigh) {
   TKxSliceTreeItem* first = x->FNextSibling;
   if (!first || first->FLow > nHigh + 1) return;
   TKxSliceTreeItem* last = first;

@@ -69,8 +69,7 @@ class TKxSliceTreeItem : public virtual IInterface {
 
  private:
   TKxSliceTreeItem* FindOrCreateSlice(int64_t nLow, int64_t nHigh);
-  void AdoptTouchingSiblings(TKxSliceTreeItem* x, TKxSliceTreeItem* s, TKxSliceTreeItem**& childEnd,
-                             int64_t nHigh);
+  void AdoptTouchingSiblings(TKxSliceTreeItem* x, TKxSliceTreeItem* s, TKxSliceTreeItem**& childEnd, int64_t nHigh);
   void ShrinkHighMax(int64_t value);
   bool HasLock() const;
   void SetLock(TKxLockRef lock);

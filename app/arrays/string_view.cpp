@@ -105,9 +105,8 @@ ComPtr<IArrayNewT<TKxText>> CastArrayToString(IArrayNew* AArray) {
     Creator create;
   };
 #define KX_ENTRY(T) Entry{TypeInfoOf<T>(), &TArrayCastToString<T>::Create},
-  static const Entry entries[] = {KX_ENTRY(uint8_t) KX_ENTRY(uint16_t) KX_ENTRY(uint32_t) KX_ENTRY(uint64_t)
-                                      KX_ENTRY(int8_t) KX_ENTRY(int16_t) KX_ENTRY(int32_t) KX_ENTRY(int64_t)
-                                          KX_ENTRY(float) KX_ENTRY(double)};
+  static const Entry entries[] = {KX_ENTRY(uint8_t) KX_ENTRY(uint16_t) KX_ENTRY(uint32_t) KX_ENTRY(uint64_t) KX_ENTRY(
+      int8_t) KX_ENTRY(int16_t) KX_ENTRY(int32_t) KX_ENTRY(int64_t) KX_ENTRY(float) KX_ENTRY(double)};
 #undef KX_ENTRY
   const TKxElementTypeInfo* typeInfo = AArray->GetElementTypeInfo();
   if (typeInfo == TypeInfoOf<TKxText>()) return TypedArray<TKxText>(AArray);

@@ -102,8 +102,10 @@ void GetSourceMinMax(ISource* source, bool fromTrigger, double& smin, double& sm
   if (start < 0 || start >= count) return;
   smin = smax = samples[start];
   for (int64_t i = start + 1; i < count; ++i) {
-    if (samples[i] < smin) smin = samples[i];
-    else if (samples[i] > smax) smax = samples[i];
+    if (samples[i] < smin)
+      smin = samples[i];
+    else if (samples[i] > smax)
+      smax = samples[i];
   }
 }
 
@@ -213,10 +215,12 @@ const TPublishedClass* TAutoSetup::PublishedClass() const {
     using T = TAutoSetup;
     TPublishedClass c(QStringLiteral("TAutoSetup"));
     c.Publish<T>()
-        .Property("SetupKinds", &Types().kinds, [](const T& t) { return uint32_t(t.SetupKinds()); },
-                  [](T& t, uint32_t v) { t.SetSetupKinds(TSetupKinds(v & kAllSetupKinds)); })
-        .Property("Mode", &Types().mode, [](const T& t) { return uint32_t(t.Mode()); },
-                  [](T& t, uint32_t v) { t.SetMode(TSetupMode(std::min<uint32_t>(v, smAutoStop))); })
+        .Property(
+            "SetupKinds", &Types().kinds, [](const T& t) { return uint32_t(t.SetupKinds()); },
+            [](T& t, uint32_t v) { t.SetSetupKinds(TSetupKinds(v & kAllSetupKinds)); })
+        .Property(
+            "Mode", &Types().mode, [](const T& t) { return uint32_t(t.Mode()); },
+            [](T& t, uint32_t v) { t.SetMode(TSetupMode(std::min<uint32_t>(v, smAutoStop))); })
         .Property("MeasureTimeMaxOnce", &T::MeasureTimeMaxOnce, &T::SetMeasureTimeMaxOnce)
         .Property("MeasureTimeMaxContinuous", &T::MeasureTimeMaxContinuous, &T::SetMeasureTimeMaxContinuous)
         .Method("SetAsDefault", &T::SetAsDefault);
@@ -250,7 +254,8 @@ void TAutoSetup::CreateObjects() {
 
 QString TAutoSetup::GetName(int32_t, TNameFlags) {
   const ComPtr<IInstrument> instrument = Instrument();
-  const QString name = instrument ? instrument->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) : QStringLiteral("-");
+  const QString name =
+      instrument ? instrument->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) : QStringLiteral("-");
   return UIString(KXID_AUTOMATIC_SETUP) + QStringLiteral(": ") + name;
 }
 
@@ -279,8 +284,10 @@ TSetupMode TAutoSetup::Mode() const {
 void TAutoSetup::SetMode(TSetupMode value) {
   if (value == Mode()) return;
   if (FBusy) Stop();
-  if (value == smContinuous) Start(false);
-  else if (value == smAutoStop) Start(true);
+  if (value == smContinuous)
+    Start(false);
+  else if (value == smAutoStop)
+    Start(true);
 }
 
 void TAutoSetup::Restart() {
@@ -431,7 +438,8 @@ void TAutoSetup::Cancel() {
     trigger->SetSourceOR(FSourceOR);
     trigger->SetSourceAND(FSourceAND);
     trigger->SetTimeOut(FTimeOut);
-    if (const ComPtr<IChannelTrigger> channelTrigger = QueryAs<IChannelTrigger>(instrument->GetChannel(FChannelNr).get())) {
+    if (const ComPtr<IChannelTrigger> channelTrigger =
+            QueryAs<IChannelTrigger>(instrument->GetChannel(FChannelNr).get())) {
       const ComPtr<IChannelTriggerSettings> plane = channelTrigger->GetNextSettings();
       THeld held(plane.get());
       plane->SetLevel(FTrigLevel);
@@ -460,7 +468,8 @@ void TAutoSetup::Iterate(TSettingMask changes) {
   const ComPtr<IInterface> keepAlive(OwnUnknown());
   const ComPtr<IInstrument> instrument = Instrument();
   if (!instrument) return;
-  const ComPtr<IInstrumentTriggerSettings> instrumentTrigger = QueryAs<IInstrumentTrigger>(instrument.get())->GetNextSettings();
+  const ComPtr<IInstrumentTriggerSettings> instrumentTrigger =
+      QueryAs<IInstrumentTrigger>(instrument.get())->GetNextSettings();
   if (!(instrumentTrigger->GetSourceOR() & (int64_t(1) << FChannelNr))) {
     Stop();
     return;
@@ -519,7 +528,8 @@ void TAutoSetup::Iterate(TSettingMask changes) {
         FStableCount = 0;
       if (Has(FCurrentSetupKinds, skTrigTimeOut)) {
         try {
-          const double t = std::clamp(double(instrumentPlane->GetDataSize()) / (instrumentPlane->GetSampleFrequency() * 2), 0.1, 100.0);
+          const double t = std::clamp(
+              double(instrumentPlane->GetDataSize()) / (instrumentPlane->GetSampleFrequency() * 2), 0.1, 100.0);
           if (std::fabs(instrumentTrigger->GetTimeOut() - t) > kSameTimeOut) instrumentTrigger->SetTimeOut(t);
         } catch (...) {
           // The instrument keeps the time-out it has.
@@ -581,7 +591,8 @@ void TAutoSetup::EndAmplitudePhases(double& smin, double& smax, double& rmin, do
   FSetupPhase = spTimeBase;
   FSignalMin = std::min(FSignalMin, smin);
   FSignalMax = std::max(FSignalMax, smax);
-  instrumentPlane->SetSampleFrequency(Has(FSetupKinds, skSampleFrequency) && instrumentPlane->GetSampleFrequencyCount() > 0
+  instrumentPlane->SetSampleFrequency(Has(FSetupKinds, skSampleFrequency) &&
+                                              instrumentPlane->GetSampleFrequencyCount() > 0
                                           ? instrumentPlane->GetSampleFrequencies(0)
                                           : FSampleFrequency);
   instrumentPlane->SetDataSize(FDataSize);
@@ -603,10 +614,14 @@ void TAutoSetup::EndAmplitudePhases(double& smin, double& smax, double& rmin, do
   const bool falling = triggerPlane->GetKind() == tkFallingEdge;
   double L = rmin + triggerPlane->GetLevel() * span;
   if (Has(FCurrentSetupKinds, skTrigLevel)) {
-    if (sym2) L = rmin + span * 0.5;
-    else if (sym1) L = smin + swing * 0.5;
-    else if (falling) L = smin + swing * 0.15;
-    else L = smax - swing * 0.15;
+    if (sym2)
+      L = rmin + span * 0.5;
+    else if (sym1)
+      L = smin + swing * 0.5;
+    else if (falling)
+      L = smin + swing * 0.15;
+    else
+      L = smax - swing * 0.15;
     triggerPlane->SetLevel((L - rmin) / span);
   }
   if (Has(FCurrentSetupKinds, skTrigHyst)) {
@@ -638,7 +653,9 @@ bool TAutoSetup::StepTimeBase(IInstrumentSettings* S, bool longer, TSetupKinds k
         i = k;
         break;
       }
-  auto larger = [&] { return std::clamp<int64_t>(StepInteger(n, true), kShortestRecord, std::max(nmax, kShortestRecord)); };
+  auto larger = [&] {
+    return std::clamp<int64_t>(StepInteger(n, true), kShortestRecord, std::max(nmax, kShortestRecord));
+  };
   auto smaller = [&] { return std::max<int64_t>(StepInteger(n, false), kShortestRecord); };
   if (longer) {
     if (lengthKind && threshold != 0 && n < threshold && n < nmax) {
@@ -658,9 +675,12 @@ bool TAutoSetup::StepTimeBase(IInstrumentSettings* S, bool longer, TSetupKinds k
     if (lengthKind && threshold != 0 && n > threshold && n > kShortestRecord) {
       n = smaller();
     } else if (frequencyKind) {
-      if (i > 0) f = S->GetSampleFrequencies(i - 1);
-      else if (i == -1) f *= 2;
-      else if (lengthKind) n = smaller();
+      if (i > 0)
+        f = S->GetSampleFrequencies(i - 1);
+      else if (i == -1)
+        f *= 2;
+      else if (lengthKind)
+        n = smaller();
     } else if (lengthKind) {
       n = smaller();
     }

@@ -5,14 +5,16 @@
 namespace {
 
 const QString kAutoSetupSection = QStringLiteral("AutoSetup");
-const char* const kSetupKindKeys[] = {"SampleFrequency", "RecordLength", "Range", "TrigTimeOut", "TrigLevel", "TrigHyst"};
+const char* const kSetupKindKeys[] = {"SampleFrequency", "RecordLength", "Range",
+                                      "TrigTimeOut",     "TrigLevel",    "TrigHyst"};
 
 }  // namespace
 
 TSetupKinds IniReadSetupKinds(const TMemIniFile& ini) {
   TSetupKinds kinds = 0;
   for (int kind = 0; kind < 6; ++kind)
-    if (ini.ReadBool(kAutoSetupSection, QLatin1String(kSetupKindKeys[kind]), true)) kinds |= SetupKindBit(TSetupKind(kind));
+    if (ini.ReadBool(kAutoSetupSection, QLatin1String(kSetupKindKeys[kind]), true))
+      kinds |= SetupKindBit(TSetupKind(kind));
   return kinds;
 }
 

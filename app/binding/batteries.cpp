@@ -22,9 +22,7 @@ int32_t TLibKorvexBatteryEx::GetTimeToEmpty() {
 int32_t TLibKorvexBatteryEx::GetTimeToFull() {
   return LibKorvex().device_get_battery_time_to_full_ex(FHandle, FSerialNumber);
 }
-bool TLibKorvexBatteryEx::GetIsCharging() {
-  return LibKorvex().device_is_battery_charging_ex(FHandle, FSerialNumber);
-}
+bool TLibKorvexBatteryEx::GetIsCharging() { return LibKorvex().device_is_battery_charging_ex(FHandle, FSerialNumber); }
 bool TLibKorvexBatteryEx::GetIsBatteryChargerConnected() {
   return LibKorvex().device_is_battery_charger_connected_ex(FHandle, FSerialNumber);
 }
@@ -73,15 +71,18 @@ constexpr auto kMax = [](int32_t a, int32_t b) { return std::max(a, b); };
 }  // namespace
 
 int32_t TLibKorvexBatteryCombi::GetCharge() {
-  return std::min(100, Aggregate(FBatteries, 100, [](TLibKorvexBatteryEx& b) { return b.Charge(); }, kMin));
+  return std::min(100, Aggregate(
+                           FBatteries, 100, [](TLibKorvexBatteryEx& b) { return b.Charge(); }, kMin));
 }
 
 int32_t TLibKorvexBatteryCombi::GetTimeToEmpty() {
-  return Aggregate(FBatteries, 0, [](TLibKorvexBatteryEx& b) { return b.TimeToEmpty(); }, kMin);
+  return Aggregate(
+      FBatteries, 0, [](TLibKorvexBatteryEx& b) { return b.TimeToEmpty(); }, kMin);
 }
 
 int32_t TLibKorvexBatteryCombi::GetTimeToFull() {
-  return Aggregate(FBatteries, 0, [](TLibKorvexBatteryEx& b) { return b.TimeToFull(); }, kMax);
+  return Aggregate(
+      FBatteries, 0, [](TLibKorvexBatteryEx& b) { return b.TimeToFull(); }, kMax);
 }
 
 bool TLibKorvexBatteryCombi::GetIsCharging() {

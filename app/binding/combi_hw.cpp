@@ -200,7 +200,8 @@ void TCombiHW::RemoveHandlers(const TMember& member) {
 
 bool TCombiHW::CanAddInstrument(IInstrument* AInstrument, bool ABulk) {
   if (!AInstrument) return false;
-  bool result = QueryAs<ICoupling>(AInstrument) && !QueryAs<ICombiInstrument>(AInstrument) && QueryAs<ITrigger>(AInstrument);
+  bool result =
+      QueryAs<ICoupling>(AInstrument) && !QueryAs<ICombiInstrument>(AInstrument) && QueryAs<ITrigger>(AInstrument);
   if (result && !FMembers.empty()) result = GetCombiType(AInstrument) == FType;
   if (!result || ABulk || FMembers.empty() || FType != ctI2CCoupler) return result;
   // Boards cabled together: the new board must see one of the members' boards.
@@ -235,8 +236,10 @@ bool TCombiHW::TakeOverSettings(IInstrument* instrument, int32_t plane) {
   const ComPtr<ISettings> own = GetCurNext(plane);
   const ComPtr<ISettings> member = InstrumentPlane(instrument, plane);
   if (failed & SettingBit(ss::Mode)) {
-    if (FValues[Row(kInstrument, plane)][ss::SupportsSet] & SettingBit(ss::Mode)) own->Put(ss::Mode, Get(member, ss::Mode));
-    else if (plane == 1) return false;
+    if (FValues[Row(kInstrument, plane)][ss::SupportsSet] & SettingBit(ss::Mode))
+      own->Put(ss::Mode, Get(member, ss::Mode));
+    else if (plane == 1)
+      return false;
   }
   if (failed & SettingBit(ss::SampleFrequency)) {
     const int64_t highest = Get(member, ss::SampleFrequencies);
@@ -272,8 +275,10 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
   if (!AInstrument || IndexOfMember(AInstrument) >= 0 || !CanAddInstrument(AInstrument, ABulk)) return;
   const ComPtr<IInstrument> instrument(AInstrument);
   StopInstrument(instrument.get());
-  if (FMembers.empty()) FType = GetCombiType(instrument.get());
-  else StopItself();
+  if (FMembers.empty())
+    FType = GetCombiType(instrument.get());
+  else
+    StopItself();
   const QString countBefore = QString::number(GetChannelCount());
   HoldOwnSettings();
   std::vector<TCustomChannel*> heldChannels;
@@ -336,7 +341,8 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
     }
     // A new master: the old one waits for the new master's trigger.
     if (!FMembers.empty() && position == FMasterIndex) {
-      const ComPtr<IInstrumentTrigger> oldMaster = QueryAs<IInstrumentTrigger>(FMembers[size_t(FMasterIndex)].instrument.get());
+      const ComPtr<IInstrumentTrigger> oldMaster =
+          QueryAs<IInstrumentTrigger>(FMembers[size_t(FMasterIndex)].instrument.get());
       if (oldMaster) {
         oldMaster->GetCurrentSettings()->SetTimeOut(-1);
         oldMaster->GetNextSettings()->SetTimeOut(-1);
@@ -413,7 +419,8 @@ void TCombiHW::AddWrappers(IInstrument* instrument, int32_t firstChannel) {
     const int32_t number = firstChannel + c;
     ComPtr<IChannel> wrapper;
     if (QueryAs<IChannelTrigger>(channel.get()))
-      wrapper = ComPtr<IChannel>(static_cast<IChannel*>(NewObject<TWrapperTriggerChannel>(this, number, channel.get())));
+      wrapper =
+          ComPtr<IChannel>(static_cast<IChannel*>(NewObject<TWrapperTriggerChannel>(this, number, channel.get())));
     else
       wrapper = ComPtr<IChannel>(static_cast<IChannel*>(NewObject<TWrapperChannel>(this, number, channel.get())));
     FChannelRefs->Add(wrapper.get());
@@ -551,7 +558,8 @@ void TCombiHW::RemoveMember(int32_t index) {
     if (FHoldUpdateCount == 0) UpdateCouplerChain();
   }
   if (FSubInstrumentConnectionTest &&
-      SameInterface(FSubInstrumentConnectionTest.get(), QueryAs<IInstrumentConnectionTest>(member.instrument.get()).get())) {
+      SameInterface(FSubInstrumentConnectionTest.get(),
+                    QueryAs<IInstrumentConnectionTest>(member.instrument.get()).get())) {
     ForgetConnectionTest();
     RememberConnectionTest();
   }

@@ -89,10 +89,10 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument, publi
  private:
   struct TMember {
     ComPtr<IInstrument> instrument;
-    ComPtr<ISettings> settings[2][2];        // [kind][plane]; no trigger settings without a trigger
-    TSettingMask changes[2][2] = {};         // synchronous bits reported and held back
-    TSettingMask trMask[2] = {};             // its trigger sources as bits of the combination's
-    int32_t trShift[2] = {};                 // the combination channel number of its first channel
+    ComPtr<ISettings> settings[2][2];  // [kind][plane]; no trigger settings without a trigger
+    TSettingMask changes[2][2] = {};   // synchronous bits reported and held back
+    TSettingMask trMask[2] = {};       // its trigger sources as bits of the combination's
+    int32_t trShift[2] = {};           // the combination channel number of its first channel
   };
 
   void AddInstrument(IInstrument* AInstrument, bool ABulk);

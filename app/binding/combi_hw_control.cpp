@@ -49,7 +49,8 @@ HRESULT TCombiHW::PutControlSetting(TSettingIndex setting, int64_t value) {
   if (Failed(GetControlSetting(kInitialize, state)) || state != value) {
     for (const TMember& member : FMembers)
       if (const ComPtr<IControl> control = QueryAs<IControl>(member.instrument.get()))
-        if (const ComPtr<IControlSettings> settings = control->GetControlSettings()) settings->Initialize(uint32_t(value));
+        if (const ComPtr<IControlSettings> settings = control->GetControlSettings())
+          settings->Initialize(uint32_t(value));
     changed = SettingBit(kInitialize);
   }
   FControlSettings->Changed(changed);

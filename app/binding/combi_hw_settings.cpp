@@ -18,9 +18,9 @@ namespace {
 
 constexpr TSettingMask kNativeGet[2] = {0x1ff02f, 0x6e1fb};
 constexpr TSettingMask kNativeSet[2] = {0x129038, 0x26078};  // not a text ID
-constexpr TSettingMask kMasterOnly[2] = {SettingBit(3) | SettingBit(5) | SettingBit(6) | SettingBit(12) |
-                                             SettingBit(15) | SettingBit(17),
-                                         SettingBit(3) | SettingBit(5) | SettingBit(14) | SettingBit(17)};
+constexpr TSettingMask kMasterOnly[2] = {
+    SettingBit(3) | SettingBit(5) | SettingBit(6) | SettingBit(12) | SettingBit(15) | SettingBit(17),
+    SettingBit(3) | SettingBit(5) | SettingBit(14) | SettingBit(17)};
 constexpr TSettingMask kSourceSettings = SettingBit(ts::SourceOR) | SettingBit(ts::SourceAND) | SettingBit(ts::Sources);
 constexpr TSettingMask kSpecialSources = TSettingMask(7) << 58;  // generator stop, new period, start
 constexpr TSettingIndex kChannelCount = 2;
@@ -207,11 +207,12 @@ HRESULT TCombiHW::PutInstrumentValue(int32_t plane, TSettingIndex setting, int64
       if (std::find(resolutions.begin(), resolutions.end(), value) == resolutions.end()) return E_INVALIDARG;
       break;
     case ss::ClockSource:
-      if (value == 0) value = kClockInternal;
-      else if (value != 1 && value != 2) return E_INVALIDARG;
+      if (value == 0)
+        value = kClockInternal;
+      else if (value != 1 && value != 2)
+        return E_INVALIDARG;
       break;
-    default:
-      break;
+    default: break;
   }
   if (FNonCommonSettings[kInstrument] & SettingBit(setting)) {
     if (setting == ss::MeasurementCount) {
@@ -333,8 +334,10 @@ TSettingMask TCombiHW::MergeInstrumentChanges(int32_t plane, TSettingMask& mask)
   mask &= ~SettingBit(ss::SampleFrequencyCount);
   const bool masterSlave = FCooperationMode == cmMasterSlave;
   if (masterSlave && (mask & SettingBit(ss::MeasurementCount))) {
-    if (FNewStart[plane]) FNewStart[plane] = false;
-    else mask &= ~SettingBit(ss::MeasurementCount);
+    if (FNewStart[plane])
+      FNewStart[plane] = false;
+    else
+      mask &= ~SettingBit(ss::MeasurementCount);
   }
   if (mask & kNewDataBit) {
     if (plane == 0) {
@@ -355,8 +358,10 @@ TSettingMask TCombiHW::MergeInstrumentChanges(int32_t plane, TSettingMask& mask)
     mask = masterSlave ? (common | (mask & SettingBit(ss::MeasurementCount))) : common;
   }
   if (mask & SettingBit(kChannelCount)) {
-    if (SetCached(row, kChannelCount, int64_t(GetChannelCount()))) changed |= SettingBit(kChannelCount);
-    else mask &= ~SettingBit(kChannelCount);
+    if (SetCached(row, kChannelCount, int64_t(GetChannelCount())))
+      changed |= SettingBit(kChannelCount);
+    else
+      mask &= ~SettingBit(kChannelCount);
   }
   if (mask & SettingBit(ss::SampleFrequencies)) RebuildSampleFrequencies(plane, mask, changed);
   if (mask & (SettingBit(ss::Resolutions) | SettingBit(ss::ResolutionCount))) RebuildResolutions(plane, mask, changed);
@@ -369,7 +374,8 @@ void TCombiHW::RebuildSampleFrequencies(int32_t plane, TSettingMask& mask, TSett
   bool any = false;
   for (const TMember& member : FMembers) {
     int64_t highest = 0;
-    if (member.settings[kInstrument][plane] && Succeeded(member.settings[kInstrument][plane]->Get(ss::SampleFrequencies, highest))) {
+    if (member.settings[kInstrument][plane] &&
+        Succeeded(member.settings[kInstrument][plane]->Get(ss::SampleFrequencies, highest))) {
       maximum = std::min(maximum, highest);
       any = true;
     }
@@ -422,11 +428,15 @@ TSettingMask TCombiHW::MergeCommonValues(int32_t kind, int32_t plane, TSettingMa
     int64_t value = int64_t(NativeMask(kind, setting == 1));
     for (const TMember& member : FMembers) {
       int64_t each = 0;
-      if (member.settings[kind][plane] && Succeeded(member.settings[kind][plane]->Get(setting, each))) value &= each;
-      else value = 0;
+      if (member.settings[kind][plane] && Succeeded(member.settings[kind][plane]->Get(setting, each)))
+        value &= each;
+      else
+        value = 0;
     }
-    if (SetCached(row, setting, value)) changed |= SettingBit(setting);
-    else mask &= ~SettingBit(setting);
+    if (SetCached(row, setting, value))
+      changed |= SettingBit(setting);
+    else
+      mask &= ~SettingBit(setting);
   }
   const ComPtr<ISettings> master =
       FMembers.empty() ? ComPtr<ISettings>() : FMembers[size_t(FMasterIndex)].settings[kind][plane];
@@ -455,11 +465,15 @@ TSettingMask TCombiHW::MergeCommonValues(int32_t kind, int32_t plane, TSettingMa
       FValues[row][rule.setting] = minimum;
       changed |= SettingBit(rule.setting);
     }
-    if (answered) FValueValid[row] |= SettingBit(rule.setting);
-    else FValueValid[row] &= ~SettingBit(rule.setting);
+    if (answered)
+      FValueValid[row] |= SettingBit(rule.setting);
+    else
+      FValueValid[row] &= ~SettingBit(rule.setting);
     if (plane == 1 && (FValueValid[row] & SettingBit(rule.limits)) && FValues[row][rule.limits] > minimum) {
-      if (kind == kInstrument) PutInstrumentValue(1, rule.limits, minimum);
-      else PutTriggerValue(1, rule.limits, minimum);
+      if (kind == kInstrument)
+        PutInstrumentValue(1, rule.limits, minimum);
+      else
+        PutTriggerValue(1, rule.limits, minimum);
     }
   }
   if (kind == kInstrument) {
@@ -468,8 +482,10 @@ TSettingMask TCombiHW::MergeCommonValues(int32_t kind, int32_t plane, TSettingMa
       int64_t value = 0;
       const ComPtr<ISettings> source =
           size_t(from) < FMembers.size() ? FMembers[size_t(from)].settings[kInstrument][plane] : ComPtr<ISettings>();
-      if (!source || Failed(source->Get(ss::ClockSource, value))) FValueValid[row] &= ~SettingBit(ss::ClockSource);
-      else if (SetCached(row, ss::ClockSource, value)) changed |= SettingBit(ss::ClockSource);
+      if (!source || Failed(source->Get(ss::ClockSource, value)))
+        FValueValid[row] &= ~SettingBit(ss::ClockSource);
+      else if (SetCached(row, ss::ClockSource, value))
+        changed |= SettingBit(ss::ClockSource);
     }
     // The coupler chain decides the clock of boards cabled together.
     if (FType == ctI2CCoupler && (FValues[row][ss::SupportsSet] & SettingBit(ss::ClockSource))) {
@@ -483,7 +499,8 @@ TSettingMask TCombiHW::MergeCommonValues(int32_t kind, int32_t plane, TSettingMa
 
 int64_t TCombiHW::MemberSources(const TMember& member, int32_t plane) const {
   int64_t sources = 0;
-  if (!member.settings[kTrigger][plane] || Failed(member.settings[kTrigger][plane]->Get(ts::Sources, sources))) return 0;
+  if (!member.settings[kTrigger][plane] || Failed(member.settings[kTrigger][plane]->Get(ts::Sources, sources)))
+    return 0;
   return sources;
 }
 
@@ -510,8 +527,10 @@ TSettingMask TCombiHW::MergeTriggerChanges(int32_t plane, TSettingMask& mask) {
         if (!(value & int64_t(kSpecialSources))) value |= each & int64_t(kSpecialSources);
       }
     }
-    if (SetCached(row, setting, value)) changed |= SettingBit(setting);
-    else mask &= ~SettingBit(setting);
+    if (SetCached(row, setting, value))
+      changed |= SettingBit(setting);
+    else
+      mask &= ~SettingBit(setting);
   }
   return changed;
 }
@@ -526,7 +545,8 @@ void TCombiHW::UpdateTriggerSourceMapping() {
       if (FCooperationMode == cmEqual) {
         member.trMask[plane] = TSettingMask(Low32Shifted(sources, first));
       } else if (int32_t(i) == FMasterIndex) {
-        member.trMask[plane] = (TSettingMask(sources) & 0xFFFFFFFF00000000u) | TSettingMask(Low32Shifted(sources, first));
+        member.trMask[plane] =
+            (TSettingMask(sources) & 0xFFFFFFFF00000000u) | TSettingMask(Low32Shifted(sources, first));
       } else {
         member.trMask[plane] = 0;
       }

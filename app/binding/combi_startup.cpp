@@ -59,8 +59,9 @@ std::vector<ComPtr<IInstrument>> CreateCombinedInstruments(TCombiTypes ATypes, c
     // Whoever shows a member lets it go: it is measured through the combination from now on.
     for (const ComPtr<IInterface>& member : group)
       if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(member.get())) hide->HideNotify();
-    std::stable_sort(group.begin(), group.end(),
-                     [](const ComPtr<IInterface>& a, const ComPtr<IInterface>& b) { return NumberOf(a) < NumberOf(b); });
+    std::stable_sort(group.begin(), group.end(), [](const ComPtr<IInterface>& a, const ComPtr<IInterface>& b) {
+      return NumberOf(a) < NumberOf(b);
+    });
     if (CombineInLibrary(group)) continue;
     const ComPtr<IInstrument> combination = CombinationFactory() ? CombinationFactory()(group) : MakeCombiHW(group);
     if (combination && combination->GetChannelCount() > 0) combinations.push_back(combination);

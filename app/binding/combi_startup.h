@@ -17,7 +17,8 @@ void SetCombinationFactory(TCombinationFactory factory);
 // Combines every group of ATypes among instruments (the open instruments when none are given):
 // the members are hidden, sorted by number and handed to the library or the factory. Answers
 // the application's combinations that have channels.
-std::vector<ComPtr<IInstrument>> CreateCombinedInstruments(TCombiTypes ATypes, const TInstrumentList* instruments = nullptr);
+std::vector<ComPtr<IInstrument>> CreateCombinedInstruments(TCombiTypes ATypes,
+                                                           const TInstrumentList* instruments = nullptr);
 
 // At start-up: combines boards cabled together unless the settings turn it off.
 std::vector<ComPtr<IInstrument>> AutoCreateCombiInstruments();

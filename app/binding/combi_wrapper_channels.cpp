@@ -183,7 +183,8 @@ template <class TBase>
 void TWrapperChannelT<TBase>::DetachFromMember() {
   DropForwardedItems();
   DetachFromConnectionTest();
-  if (FMemberSettings[0]) std::exchange(FMemberSettings[0], nullptr)->RemoveChangeHandler({this, &OnMemberCurrentChanged});
+  if (FMemberSettings[0])
+    std::exchange(FMemberSettings[0], nullptr)->RemoveChangeHandler({this, &OnMemberCurrentChanged});
   if (FMemberSettings[1]) std::exchange(FMemberSettings[1], nullptr)->RemoveChangeHandler({this, &OnMemberNextChanged});
 }
 
@@ -283,7 +284,8 @@ TWrapperTriggerChannel::TWrapperTriggerChannel(TCombiHW* AOwner, int32_t nChan, 
 TWrapperTriggerChannel::~TWrapperTriggerChannel() { DetachTriggerHandlers(); }
 
 void TWrapperTriggerChannel::DetachTriggerHandlers() {
-  if (FMemberTrigger[0]) std::exchange(FMemberTrigger[0], nullptr)->RemoveChangeHandler({this, &OnTriggerCurrentChanged});
+  if (FMemberTrigger[0])
+    std::exchange(FMemberTrigger[0], nullptr)->RemoveChangeHandler({this, &OnTriggerCurrentChanged});
   if (FMemberTrigger[1]) std::exchange(FMemberTrigger[1], nullptr)->RemoveChangeHandler({this, &OnTriggerNextChanged});
 }
 
@@ -308,10 +310,18 @@ TSettingMask TWrapperTriggerChannel::NativeSupports(uint32_t selector, int32_t p
   }
 }
 
-HRESULT TWrapperTriggerChannel::SetTRCurrent(TSettingIndex setting, int64_t n) { return PutTo(FMemberTrigger[0], setting, n); }
-HRESULT TWrapperTriggerChannel::GetTRCurrent(TSettingIndex setting, int64_t& n) { return GetFrom(FMemberTrigger[0], setting, n); }
-HRESULT TWrapperTriggerChannel::SetTRNext(TSettingIndex setting, int64_t n) { return PutTo(FMemberTrigger[1], setting, n); }
-HRESULT TWrapperTriggerChannel::GetTRNext(TSettingIndex setting, int64_t& n) { return GetFrom(FMemberTrigger[1], setting, n); }
+HRESULT TWrapperTriggerChannel::SetTRCurrent(TSettingIndex setting, int64_t n) {
+  return PutTo(FMemberTrigger[0], setting, n);
+}
+HRESULT TWrapperTriggerChannel::GetTRCurrent(TSettingIndex setting, int64_t& n) {
+  return GetFrom(FMemberTrigger[0], setting, n);
+}
+HRESULT TWrapperTriggerChannel::SetTRNext(TSettingIndex setting, int64_t n) {
+  return PutTo(FMemberTrigger[1], setting, n);
+}
+HRESULT TWrapperTriggerChannel::GetTRNext(TSettingIndex setting, int64_t& n) {
+  return GetFrom(FMemberTrigger[1], setting, n);
+}
 
 void TWrapperTriggerChannel::Changed(uint32_t changes) {
   if (changes & change::NewData) FCombiData = nullptr;
@@ -323,8 +333,10 @@ TKXDataPtr TWrapperTriggerChannel::GetData() {
   if (const ComPtr<ISource2> member = QueryAs<ISource2>(FChannelSourceI.get())) {
     TKXDataPtr data = member->GetData();
     if (!data) return data;
-    if (FCombi->CombiBase()) data = SetDataBase(data, FCombi->CombiBase());
-    else FCombi->SetCombiBase(data->GetBase());
+    if (FCombi->CombiBase())
+      data = SetDataBase(data, FCombi->CombiBase());
+    else
+      FCombi->SetCombiBase(data->GetBase());
     FCombiData = data;
   } else {
     FCombiData = TWrapperChannelT<TCustomTriggerChannel>::GetData();

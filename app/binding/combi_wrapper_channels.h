@@ -75,8 +75,8 @@ class TWrapperChannelT : public TBase {
 
   std::unique_ptr<TSourceEventsSingleSink, void (*)(TSourceEventsSingleSink*)> FEventSink;
   std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FChannelRef;
-  ComPtr<ISettings> FMemberSettings[2];  // the planes the handlers are attached to
-  std::vector<ComPtr<IKxInterfaceItem>> FForwardedItems;  // the member's, listed as the wrapper's
+  ComPtr<ISettings> FMemberSettings[2];                    // the planes the handlers are attached to
+  std::vector<ComPtr<IKxInterfaceItem>> FForwardedItems;   // the member's, listed as the wrapper's
   ComPtr<IChannelConnectionTest> FChannelConnectionTestI;  // the member channel's, none without
   TConTestChan* FConnectionTest = nullptr;                 // aggregated, freed here
   bool FAnnouncing = false;

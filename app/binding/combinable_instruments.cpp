@@ -102,7 +102,8 @@ std::vector<TInstrumentList> FindCombinableInstruments(TCombiTypes ATypes, const
       candidates.erase(candidates.begin() + ptrdiff_t(i));
     }
   std::vector<TInstrumentList> boardGroups;
-  if (ATypes & (CombiTypeBit(ctI2CCoupler) | CombiTypeBit(ctLoose))) boardGroups = FormBoardGroups(ProbeBoards(candidates));
+  if (ATypes & (CombiTypeBit(ctI2CCoupler) | CombiTypeBit(ctLoose)))
+    boardGroups = FormBoardGroups(ProbeBoards(candidates));
 
   std::vector<TInstrumentList> result;
   if (ATypes & CombiTypeBit(ctLibKorvex))

@@ -19,4 +19,5 @@ TCombiType GetCombiType(IInterface* AInstrument);
 // Groups of at least two instruments among instruments (the open instruments of the device
 // list when none are given): library groups, board groups, the loose group, the demo group.
 // Every board is left idle.
-std::vector<TInstrumentList> FindCombinableInstruments(TCombiTypes ATypes, const TInstrumentList* AInstruments = nullptr);
+std::vector<TInstrumentList> FindCombinableInstruments(TCombiTypes ATypes,
+                                                       const TInstrumentList* AInstruments = nullptr);

@@ -68,7 +68,12 @@ TLibKorvexDebugFrm::TLibKorvexDebugFrm(QWidget* parent)
   const TKxImageList* images = TGlobalImageLists::GetImageList(iconSize, iconSize);
   // Shortcuts reach the actions through the manager the window owns.
   auto* actions = new TOwnActionManager(this);
-  struct ActionSpec { TKXAction*& action; const char* caption; const char* shortcut; int image; };
+  struct ActionSpec {
+    TKXAction*& action;
+    const char* caption;
+    const char* shortcut;
+    int image;
+  };
   for (const ActionSpec& spec :
        {ActionSpec{FAcLoad, "Load...", "CTRL+O", kLoadImage}, ActionSpec{FAcSave, "Save", "CTRL+S", kSaveImage},
         ActionSpec{FAcSaveAs, "Save as...", "CTRL+SHIFT+S", kSaveAsImage},
@@ -186,14 +191,9 @@ bool TLibKorvexDebugFrm::StepValue(int key) {
     case Qt::Key_PageDown:
       if (HiddenGetDebugValueMin(FDeviceHandle, index) < value) --value;
       break;
-    case Qt::Key_End:
-      value = HiddenGetDebugValueMin(FDeviceHandle, index);
-      break;
-    case Qt::Key_Home:
-      value = HiddenGetDebugValueMax(FDeviceHandle, index);
-      break;
-    default:
-      return false;
+    case Qt::Key_End: value = HiddenGetDebugValueMin(FDeviceHandle, index); break;
+    case Qt::Key_Home: value = HiddenGetDebugValueMax(FDeviceHandle, index); break;
+    default: return false;
   }
   SetRowValue(row, HiddenSetDebugValue(FDeviceHandle, index, value));
   return true;
@@ -203,8 +203,7 @@ bool TLibKorvexDebugFrm::eventFilter(QObject* watched, QEvent* event) {
   if (watched != ValueListEditor || event->type() != QEvent::KeyPress) return TOwnForm::eventFilter(watched, event);
   const int key = static_cast<QKeyEvent*>(event)->key();
   const int row = ValueListEditor->currentRow();
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && row >= 0 &&
-      ValueListEditor->currentColumn() == kValueColumn) {
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && row >= 0 && ValueListEditor->currentColumn() == kValueColumn) {
     ValueListEditorValidate(row, ValueListEditor->item(row, kValueColumn)->text());
     return false;
   }

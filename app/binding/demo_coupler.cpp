@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint64_t kStarted = uint64_t(1) << 3;  // the measurement count was set
 constexpr uint64_t kStopped = uint64_t(1) << 4;
-constexpr double kSafetyMargin = 0.03;  // s the timer waits past the record's end
+constexpr double kSafetyMargin = 0.03;   // s the timer waits past the record's end
 constexpr double kPerSample = 0.000001;  // s per sample for the data to be taken
 
 ComPtr<IInstrument> InstrumentOf(IDemoInstrument* member) { return QueryAs<IInstrument>(member); }

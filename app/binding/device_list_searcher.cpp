@@ -125,8 +125,8 @@ TDeviceListItemLibKorvex* CreateLibKorvexDeviceListItem(uint32_t serialNumber, T
   result->Kinds = DeviceKindBit(kind);
   result->IsDemo = LibKorvex().devicelistitem_is_demo(item);
   if (LibKorvex().devicelistitem_has_server(item))
-    result->Location = ComPtr<IDeviceLocation>(
-        static_cast<IDeviceLocation*>(GetLibKorvexDeviceLocationServer(LibKorvex().devicelistitem_get_server(item), true).get()));
+    result->Location = ComPtr<IDeviceLocation>(static_cast<IDeviceLocation*>(
+        GetLibKorvexDeviceLocationServer(LibKorvex().devicelistitem_get_server(item), true).get()));
   else
     result->Location = DeviceLocationLocal();
   LibKorvex().object_close(item);
@@ -156,7 +156,8 @@ TDeviceListItemSearcherLibKorvex::TDeviceListItemSearcherLibKorvex(TCustomDevice
 TDeviceListItemSearcherLibKorvex::~TDeviceListItemSearcherLibKorvex() {
   // The library's update may still run on its thread: it ends before the library uses go.
   AbandonBackgroundSearch();
-  if (TInstrumentsSettings* settings = InstrumentsSettings()) settings->OnSearchInstrumentsInLocalNetworkChanged = nullptr;
+  if (TInstrumentsSettings* settings = InstrumentsSettings())
+    settings->OnSearchInstrumentsInLocalNetworkChanged = nullptr;
   // The library waits for running callbacks: the user data may go afterwards.
   SetAddedCallback(false);
   LibKorvex().devicelist_set_callback_device_removed(nullptr, FCallbackWindow.get());
@@ -178,8 +179,10 @@ intptr_t TDeviceListItemSearcherLibKorvex::WndProc(const TMessage& message) {
   const auto serial = uint32_t(message.LParam);
   switch (message.Msg) {
     case kMsgAdded:
-      if (serial == 0) Update(true);
-      else ForEachKind(types, serial, &TDeviceListItemSearcherLibKorvex::DeviceKindAdded);
+      if (serial == 0)
+        Update(true);
+      else
+        ForEachKind(types, serial, &TDeviceListItemSearcherLibKorvex::DeviceKindAdded);
       break;
     case kMsgRemoved:
       if (serial != 0) ForEachKind(types, serial, &TDeviceListItemSearcherLibKorvex::DeviceKindRemoved);
@@ -217,15 +220,19 @@ TCustomDeviceListItem* TDeviceListItemSearcherLibKorvex::AddDevice(uint32_t seri
 
 void TDeviceListItemSearcherLibKorvex::DeviceKindAdded(uint32_t serialNumber, TDeviceKind kind) {
   TDeviceListItemLibKorvex* item = FindItem(GetItemPath(serialNumber, kind));
-  if (!item) AddDevice(serialNumber, kind);
-  else if (item->IsOpen() && !item->IsConnected()) item->Reconnect();
+  if (!item)
+    AddDevice(serialNumber, kind);
+  else if (item->IsOpen() && !item->IsConnected())
+    item->Reconnect();
 }
 
 void TDeviceListItemSearcherLibKorvex::DeviceKindRemoved(uint32_t serialNumber, TDeviceKind kind) {
   TDeviceListItemLibKorvex* item = FindItem(GetItemPath(serialNumber, kind));
   if (!item) return;
-  if (item->IsOpen()) item->FreeOnDeviceHiding = true;
-  else delete item;
+  if (item->IsOpen())
+    item->FreeOnDeviceHiding = true;
+  else
+    delete item;
 }
 
 void TDeviceListItemSearcherLibKorvex::DeviceKindCanOpenChanged(uint32_t serialNumber, TDeviceKind kind) {
@@ -249,7 +256,9 @@ void TDeviceListItemSearcherLibKorvex::BeginSearch() {
 }
 
 // The library's update waits for network instruments to answer, about a second.
-std::function<void()> TDeviceListItemSearcherLibKorvex::SearchWork() { return [] { LibKorvex().devicelist_update(); }; }
+std::function<void()> TDeviceListItemSearcherLibKorvex::SearchWork() {
+  return [] { LibKorvex().devicelist_update(); };
+}
 
 void TDeviceListItemSearcherLibKorvex::EndSearch() {
   struct TReattach {
@@ -267,16 +276,19 @@ void TDeviceListItemSearcherLibKorvex::UpdateDirect() {
     const uint32_t types = LibKorvex().devicelistitem_get_types(item);
     const auto status = int16_t(LibKorvex().get_last_status());
     const QString name = KorvexHwDeviceListItemGetName(item);
-    if (status == 0) ForEachKind(types, LibKorvex().devicelistitem_get_serial_number(item),
-                                 &TDeviceListItemSearcherLibKorvex::DeviceKindAdded);
-    else if (status == kStatusInvalidFirmware) ShowOnce({KXID_THE_FIRMWARE_OF_IS_NOT}, {name});
+    if (status == 0)
+      ForEachKind(types, LibKorvex().devicelistitem_get_serial_number(item),
+                  &TDeviceListItemSearcherLibKorvex::DeviceKindAdded);
+    else if (status == kStatusInvalidFirmware)
+      ShowOnce({KXID_THE_FIRMWARE_OF_IS_NOT}, {name});
     else if (status == kStatusInvalidEeprom)
       ShowOnce({KXID_THE_EEPROM_OF_HOLDS_INVALID, KXID_THE_INSTRUMENT_S_MEMORY_HOLDS, KXID_PLEASE_CONTACT_THE_SUPPORT},
                {name});
     else if (status == kStatusInitializationFailed)
       ShowOnce({KXID_THE_INSTRUMENT_COULD_NOT_BE, KXID_THE_INSTRUMENT_S_MEMORY_HOLDS, KXID_PLEASE_CONTACT_THE_SUPPORT},
                {name, QStringLiteral("0")});
-    else if (status == kStatusInvalidCombinedDevice) ShowOnce({KXID_THE_COMBINED_DEVICE_IS_NOT}, {});
+    else if (status == kStatusInvalidCombinedDevice)
+      ShowOnce({KXID_THE_COMBINED_DEVICE_IS_NOT}, {});
     else if (int32_t(status) < kStatusDriverBase)
       ShowOnce({KXID_THE_INSTRUMENT_COULD_NOT_BE, KXID_THE_INSTRUMENT_S_MEMORY_HOLDS, KXID_PLEASE_CONTACT_THE_SUPPORT},
                {name, QString::number(-int32_t(status))});

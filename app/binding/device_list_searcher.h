@@ -59,7 +59,8 @@ class TDeviceListItemSearcherLibKorvex : public TCustomDeviceListItemSearcher {
   void EndSearch() override;
 
  private:
-  void ForEachKind(uint32_t types, uint32_t serialNumber, void (TDeviceListItemSearcherLibKorvex::*handler)(uint32_t, TDeviceKind));
+  void ForEachKind(uint32_t types, uint32_t serialNumber,
+                   void (TDeviceListItemSearcherLibKorvex::*handler)(uint32_t, TDeviceKind));
   void DeviceKindAdded(uint32_t serialNumber, TDeviceKind kind);
   void DeviceKindRemoved(uint32_t serialNumber, TDeviceKind kind);
   void DeviceKindCanOpenChanged(uint32_t serialNumber, TDeviceKind kind);

@@ -101,17 +101,14 @@ intptr_t TLibKorvexDeviceLocationServer::WndProc(const TMessage& message) {
   // Keeps the wrapper alive while handlers run.
   const ComPtr<ILibKorvexDeviceLocationServer> self(this);
   switch (message.WParam) {
-    case KORVEX_HW_EVENT_REMOVED:
-      FOnRemoved.Fire(OwnUnknown());
-      break;
+    case KORVEX_HW_EVENT_REMOVED: FOnRemoved.Fire(OwnUnknown()); break;
     case KORVEX_HW_EVENT_SERVER_STATUS_CHANGED: {
       const TLibKorvexDeviceLocationServerStatus status = Status();
       if (status == ssConnecting || status == ssConnected) UpdateInfo();
       FOnStatusChanged.Fire(OwnUnknown());
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

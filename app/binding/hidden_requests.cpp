@@ -56,9 +56,8 @@ constexpr uint32_t kMaxAccessPoints = 64;
 bool Request(korvex_hw_handle handle, uint32_t code, const void* input, uint32_t inputSize, void* output,
              uint32_t outputSize, uint32_t* delivered = nullptr) {
   uint32_t count = outputSize;
-  const bool served =
-      LibKorvex().object_io(handle, code, inputSize ? input : nullptr, inputSize, outputSize ? output : nullptr,
-                            outputSize ? &count : nullptr);
+  const bool served = LibKorvex().object_io(handle, code, inputSize ? input : nullptr, inputSize,
+                                            outputSize ? output : nullptr, outputSize ? &count : nullptr);
   if (delivered) *delivered = count;
   return served;
 }
@@ -258,8 +257,7 @@ bool HiddenServerGetWiFiAccessPoints(korvex_hw_handle server, TLibKorvexSrvWiFiA
 
 bool HiddenServerGetWiFiConnectedAccessPoint(korvex_hw_handle server, TLibKorvexSrvWiFiAccessPoint& accessPoint) {
   uint32_t delivered = 0;
-  return Request(server, kServerWiFiConnectedAccessPoint, nullptr, 0, &accessPoint, sizeof(accessPoint),
-                 &delivered) &&
+  return Request(server, kServerWiFiConnectedAccessPoint, nullptr, 0, &accessPoint, sizeof(accessPoint), &delivered) &&
          delivered == sizeof(accessPoint);
 }
 

@@ -59,8 +59,8 @@ void HiddenServerSetFlag(korvex_hw_handle server, uint8_t value);
 
 // One access point as a network instrument sees it.
 struct TLibKorvexSrvWiFiAccessPoint {
-  char SSID[32];   // zero-padded, no terminator when 32 long
-  char BSSID[32];  // the hardware address as text, padded likewise
+  char SSID[32];       // zero-padded, no terminator when 32 long
+  char BSSID[32];      // the hardware address as text, padded likewise
   uint32_t Values[5];  // security flags and radio values
 };
 static_assert(sizeof(TLibKorvexSrvWiFiAccessPoint) == 84);

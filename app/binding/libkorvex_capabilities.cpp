@@ -70,7 +70,8 @@ class TWriter {
                         EngList(KorvexHwGetClockSourceFrequenciesEx(h, source)));
     const uint32_t outputs = LibKorvex().oscilloscope_get_clock_outputs(h);
     ini.WriteString(kScope, "ClockOutputs", ClockOutputsToText(outputs));
-    for (uint32_t output : {KORVEX_HW_CLOCK_OUTPUT_DISABLED, KORVEX_HW_CLOCK_OUTPUT_SAMPLE, KORVEX_HW_CLOCK_OUTPUT_FIXED})
+    for (uint32_t output :
+         {KORVEX_HW_CLOCK_OUTPUT_DISABLED, KORVEX_HW_CLOCK_OUTPUT_SAMPLE, KORVEX_HW_CLOCK_OUTPUT_FIXED})
       if (outputs & output)
         ini.WriteString(kScope, "ClockOutputFrequencies" + ClockOutputName(std::countr_zero(output)),
                         EngList(KorvexHwGetClockOutputFrequenciesEx(h, output)));
@@ -86,7 +87,8 @@ class TWriter {
       if (!(modes & mode)) continue;
       QStringList frequencies, sizes;
       for (uint8_t r : resolutions) {
-        frequencies << EngList({LibKorvex().oscilloscope_verify_sample_rate_ex(h, 1e20, mode, r, AllEnabled(), channels)});
+        frequencies << EngList(
+            {LibKorvex().oscilloscope_verify_sample_rate_ex(h, 1e20, mode, r, AllEnabled(), channels)});
         sizes << QString::number(LibKorvex().oscilloscope_get_record_length_max_ex(h, mode, r));
       }
       const QString suffix = ModeSuffix(mode);
@@ -95,10 +97,11 @@ class TWriter {
       ini.WriteBool(kScope, "HasTriggerHoldOff" + suffix, LibKorvex().oscilloscope_has_presamples_valid_ex(h, mode));
       ini.WriteInteger(kScope, "TriggerHoldOffCountMax" + suffix, int32_t(LibKorvexTriggerHoldOffCountMax(h, mode)));
       const double delay = LibKorvex().oscilloscope_trigger_verify_delay_ex(h, 9.2233720368547758e18, mode, 1.0);
-      ini.WriteString(kScope, "TriggerDelaySampleCountMax" + suffix,
-                      QString::number(std::isfinite(delay) && delay < 9.2233720368547758e18 && delay > -9.2233720368547758e18
-                                          ? qint64(std::llround(delay))
-                                          : qint64(0)));
+      ini.WriteString(
+          kScope, "TriggerDelaySampleCountMax" + suffix,
+          QString::number(std::isfinite(delay) && delay < 9.2233720368547758e18 && delay > -9.2233720368547758e18
+                              ? qint64(std::llround(delay))
+                              : qint64(0)));
     }
     ini.WriteBool(kScope, "TriggerANDPossible", false);
   }
@@ -137,8 +140,10 @@ class TWriter {
     const bool earthlock = LibKorvex().oscilloscope_channel_has_earthlock(h, c);
     ini.WriteBool(section, "HasEarthlock", earthlock);
     if (earthlock) {
-      ini.WriteFloat(section, "EarthlockThresholdMin", LibKorvex().oscilloscope_channel_get_earthlock_threshold_min(h, c));
-      ini.WriteFloat(section, "EarthlockThresholdMax", LibKorvex().oscilloscope_channel_get_earthlock_threshold_max(h, c));
+      ini.WriteFloat(section, "EarthlockThresholdMin",
+                     LibKorvex().oscilloscope_channel_get_earthlock_threshold_min(h, c));
+      ini.WriteFloat(section, "EarthlockThresholdMax",
+                     LibKorvex().oscilloscope_channel_get_earthlock_threshold_max(h, c));
     }
     for (uint32_t mode : kModes) {
       const QString suffix = ModeSuffix(mode);
@@ -150,16 +155,19 @@ class TWriter {
             LibKorvex().oscilloscope_channel_trigger_get_conditions_ex(h, c, mode, uint64_t(1) << k), u',');
       ini.WriteString(section, "TriggerConditions" + suffix, conditions.join(u';'));
     }
-    ini.WriteString(section, "TriggerLevelModes", LevelModesToText(LibKorvex().oscilloscope_channel_trigger_get_level_modes(h, c)));
+    ini.WriteString(section, "TriggerLevelModes",
+                    LevelModesToText(LibKorvex().oscilloscope_channel_trigger_get_level_modes(h, c)));
   }
 
   void WriteTriggerInputs() {
     for (uint16_t i = 0; i < inputs; ++i) {
       const QString section = "TriggerInput" + QString::number(i + 1);
-      ini.WriteString(section, "ID", "$" + QString::number(LibKorvex().device_trigger_input_get_id(h, i), 16).toUpper());
+      ini.WriteString(section, "ID",
+                      "$" + QString::number(LibKorvex().device_trigger_input_get_id(h, i), 16).toUpper());
       for (uint32_t mode : kModes) {
         const QString suffix = ModeSuffix(mode);
-        ini.WriteBool(section, "Available" + suffix, LibKorvex().oscilloscope_trigger_input_is_available_ex(h, i, mode));
+        ini.WriteBool(section, "Available" + suffix,
+                      LibKorvex().oscilloscope_trigger_input_is_available_ex(h, i, mode));
         ini.WriteString(section, "TriggerKinds" + suffix,
                         TriggerKindsToText(int64_t(LibKorvex().oscilloscope_trigger_input_get_kinds_ex(h, i, mode))));
       }
@@ -170,7 +178,8 @@ class TWriter {
     const uint16_t outputs = LibKorvex().device_trigger_get_output_count(h);
     for (uint16_t i = 0; i < outputs; ++i) {
       const QString section = "TriggerOutput" + QString::number(i + 1);
-      ini.WriteString(section, "ID", "$" + QString::number(LibKorvex().device_trigger_output_get_id(h, i), 16).toUpper());
+      ini.WriteString(section, "ID",
+                      "$" + QString::number(LibKorvex().device_trigger_output_get_id(h, i), 16).toUpper());
       ini.WriteString(section, "TriggerEvents",
                       TriggerOutputEventsToText(int64_t(LibKorvex().device_trigger_output_get_events(h, i))));
     }

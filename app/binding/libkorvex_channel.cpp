@@ -5,9 +5,7 @@
 
 TLibKorvexChannel::TLibKorvexChannel(TLibKorvexHW* owner, int32_t nChan) : TValidChannelKXData(owner, nChan) {}
 
-uint32_t TLibKorvexChannel::GetDeviceHandle() const {
-  return static_cast<TLibKorvexHW*>(OwnerHW())->DeviceHandle();
-}
+uint32_t TLibKorvexChannel::GetDeviceHandle() const { return static_cast<TLibKorvexHW*>(OwnerHW())->DeviceHandle(); }
 
 QString TLibKorvexChannel::GetName(int32_t nDepth, TNameFlags options) {
   QString name = TValidChannelKXData::GetName(nDepth, TNameFlags(options & 0xFF));

@@ -187,7 +187,8 @@ void TLibKorvexChannel::SetDemoFrequency(double value) {
 }
 void TLibKorvexChannel::SetDemoOffset(double value) {
   const double old = DemoOffset();
-  SetDemoValue("DemoOffset", old, LibKorvex().oscilloscope_channel_demo_set_offset(GetDeviceHandle(), ChannelIndex(), value));
+  SetDemoValue("DemoOffset", old,
+               LibKorvex().oscilloscope_channel_demo_set_offset(GetDeviceHandle(), ChannelIndex(), value));
 }
 void TLibKorvexChannel::SetDemoSymmetry(double value) {
   const double old = DemoSymmetry();
@@ -196,7 +197,8 @@ void TLibKorvexChannel::SetDemoSymmetry(double value) {
 }
 void TLibKorvexChannel::SetDemoPhase(double value) {
   const double old = DemoPhase();
-  SetDemoValue("DemoPhase", old, LibKorvex().oscilloscope_channel_demo_set_phase(GetDeviceHandle(), ChannelIndex(), value));
+  SetDemoValue("DemoPhase", old,
+               LibKorvex().oscilloscope_channel_demo_set_phase(GetDeviceHandle(), ChannelIndex(), value));
 }
 void TLibKorvexChannel::SetDemoNoiseEnabled(bool value) {
   const bool old = DemoNoiseEnabled();
@@ -211,20 +213,27 @@ const TPublishedClass* TLibKorvexChannel::PublishedClass() const {
     using T = TLibKorvexChannel;
     TPublishedClass c(QStringLiteral("TLibKorvexChannel"), TValidChannelKXData::PublishedClass());
     c.Publish<T>()
-        .Property("DemoSignal", TypeInfoLibKorvexHWDemoSignal(), [](const T& s) { return int32_t(s.DemoSignal()); },
-                  [](T& s, int32_t v) { s.SetDemoSignal(TLibKorvexHWDemoSignal(v)); })
+        .Property(
+            "DemoSignal", TypeInfoLibKorvexHWDemoSignal(), [](const T& s) { return int32_t(s.DemoSignal()); },
+            [](T& s, int32_t v) { s.SetDemoSignal(TLibKorvexHWDemoSignal(v)); })
         .Property("DemoSignals", [](const T& s) { return int32_t(s.DemoSignals()); })
-        .Property("DemoAmplitude", [](const T& s) { return s.DemoAmplitude(); },
-                  [](T& s, double v) { s.SetDemoAmplitude(v); })
-        .Property("DemoFrequency", [](const T& s) { return s.DemoFrequency(); },
-                  [](T& s, double v) { s.SetDemoFrequency(v); })
-        .Property("DemoOffset", [](const T& s) { return s.DemoOffset(); }, [](T& s, double v) { s.SetDemoOffset(v); })
-        .Property("DemoSymmetry", TypeInfoPercentage(), [](const T& s) { return s.DemoSymmetry(); },
-                  [](T& s, double v) { s.SetDemoSymmetry(v); })
-        .Property("DemoPhase", TypeInfoAngle(), [](const T& s) { return s.DemoPhase(); },
-                  [](T& s, double v) { s.SetDemoPhase(v); })
-        .Property("DemoNoiseEnabled", [](const T& s) { return s.DemoNoiseEnabled(); },
-                  [](T& s, bool v) { s.SetDemoNoiseEnabled(v); });
+        .Property(
+            "DemoAmplitude", [](const T& s) { return s.DemoAmplitude(); },
+            [](T& s, double v) { s.SetDemoAmplitude(v); })
+        .Property(
+            "DemoFrequency", [](const T& s) { return s.DemoFrequency(); },
+            [](T& s, double v) { s.SetDemoFrequency(v); })
+        .Property(
+            "DemoOffset", [](const T& s) { return s.DemoOffset(); }, [](T& s, double v) { s.SetDemoOffset(v); })
+        .Property(
+            "DemoSymmetry", TypeInfoPercentage(), [](const T& s) { return s.DemoSymmetry(); },
+            [](T& s, double v) { s.SetDemoSymmetry(v); })
+        .Property(
+            "DemoPhase", TypeInfoAngle(), [](const T& s) { return s.DemoPhase(); },
+            [](T& s, double v) { s.SetDemoPhase(v); })
+        .Property(
+            "DemoNoiseEnabled", [](const T& s) { return s.DemoNoiseEnabled(); },
+            [](T& s, bool v) { s.SetDemoNoiseEnabled(v); });
     return c;
   }();
   return &cls;
@@ -238,7 +247,8 @@ void TLibKorvexChannel::CreateObjects() {
 void TLibKorvexChannel::RegisterDemoItems() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto property = [&](const char* name, uint32_t text, bool enabled) {
-    auto* item = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, DemoItemName(name), text, kCategory));
+    auto* item =
+        dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, DemoItemName(name), text, kCategory));
     if (item) item->SetVisible(enabled);
     return item;
   };
@@ -247,8 +257,8 @@ void TLibKorvexChannel::RegisterDemoItems() {
     p->AddAttributeFloatMin(0.01);
     p->AddAttributeFloatMax(5e8);
     p->AddAttributeKxUnit(UnitHertz);
-    p->AddAttributeAllowedSet(QList<double>{1, 5, 10, 50, 100, 500, 1000, 5000, 10000, 50000, 100000, 500000, 1000000,
-                                            5000000});
+    p->AddAttributeAllowedSet(
+        QList<double>{1, 5, 10, 50, 100, 500, 1000, 5000, 10000, 50000, 100000, 500000, 1000000, 5000000});
   }
   if (TKxPropertyObject* p = property("DemoAmplitude", KXID_AMPLITUDE, DemoHasAmplitude())) {
     p->AddAttributeFloatMin(0);

@@ -12,4 +12,5 @@ using TInstrumentGroup = std::vector<ComPtr<IInstrument>>;
 
 // The groups of combinable library instruments among instruments (the open instruments of the
 // device list when none are given); a group holds at least two, in list order.
-std::vector<TInstrumentGroup> GetLibKorvexCombinableGroups(const std::vector<ComPtr<IInterface>>* instruments = nullptr);
+std::vector<TInstrumentGroup> GetLibKorvexCombinableGroups(
+    const std::vector<ComPtr<IInterface>>* instruments = nullptr);

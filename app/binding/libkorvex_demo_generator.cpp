@@ -38,7 +38,8 @@ void TLibKorvexDemoGenerator::SetGenerator(IFunctionGenerator* generator) {
 }
 
 void TLibKorvexDemoGenerator::Apply() {
-  if (TLibKorvexChannel* first = FOwner.LibKorvexChannel(0); first && FSettings) first->ApplyGeneratorSettings(*FSettings);
+  if (TLibKorvexChannel* first = FOwner.LibKorvexChannel(0); first && FSettings)
+    first->ApplyGeneratorSettings(*FSettings);
 }
 
 void TLibKorvexDemoGenerator::SettingsChanged(void* data, IInterface*, uint64_t mask) {

@@ -27,9 +27,9 @@ uint64_t TLibKorvexDownload::Read() {
   const auto channels = uint16_t(std::min<size_t>(Data.size(), UINT16_MAX));
   TLibKorvexApi& api = LibKorvex();
   const uint64_t copied =
-      UseFloat32 ? api.oscilloscope_get_data(Handle, reinterpret_cast<float**>(Data.data()), channels, StartIndex,
-                                             SampleCount)
-                 : api.oscilloscope_get_data_raw(Handle, Data.data(), channels, StartIndex, SampleCount);
+      UseFloat32
+          ? api.oscilloscope_get_data(Handle, reinterpret_cast<float**>(Data.data()), channels, StartIndex, SampleCount)
+          : api.oscilloscope_get_data_raw(Handle, Data.data(), channels, StartIndex, SampleCount);
   // The library never reports more than was asked; a value beyond it would crop nothing.
   Copied = std::min(copied, SampleCount);
   return Copied;

@@ -102,8 +102,8 @@ void TLibKorvexHW::CreateObjects() {
         input->SetName(UIString(KXID_EXTERNAL));
   RegisterItems();
   if (TLibKorvexADCSpurCompensationHook::IsAvailable(FDeviceHandle))
-    FADCSpurCompensationHookObj = ComPtr<TLibKorvexADCSpurCompensationHook>(
-        NewObject<TLibKorvexADCSpurCompensationHook>(FDeviceHandle));
+    FADCSpurCompensationHookObj =
+        ComPtr<TLibKorvexADCSpurCompensationHook>(NewObject<TLibKorvexADCSpurCompensationHook>(FDeviceHandle));
   if (SubDeviceInfo().isEmpty()) {
     FBattery = std::make_unique<TLibKorvexBattery>(FDeviceHandle);
   } else {
@@ -173,10 +173,11 @@ const TPublishedClass* TLibKorvexHW::PublishedClass() const {
     using T = TLibKorvexHW;
     TPublishedClass c(QStringLiteral("TLibKorvexHW"), TValidHWKXData::PublishedClass());
     c.Publish<T>()
-        .Property("AutoReconnect", [](const T& s) { return s.FAutoReconnect; },
-                  [](T& s, bool v) { s.SetAutoReconnect(v); })
+        .Property(
+            "AutoReconnect", [](const T& s) { return s.FAutoReconnect; }, [](T& s, bool v) { s.SetAutoReconnect(v); })
         .Property("IsConnected", [](const T& s) { return s.FDeviceHandle != 0; })
-        .Property("ForceFanOn", [](const T& s) { return s.ForceFanOn(); }, [](T& s, bool v) { s.SetForceFanOn(v); });
+        .Property(
+            "ForceFanOn", [](const T& s) { return s.ForceFanOn(); }, [](T& s, bool v) { s.SetForceFanOn(v); });
     return c;
   }();
   return &cls;
@@ -199,7 +200,9 @@ void TLibKorvexHW::RegisterItems() {
 
 TLibKorvexHW::~TLibKorvexHW() = default;
 
-IFunctionGenerator* TLibKorvexHW::DemoGenerator() const { return FDemoGenerator ? FDemoGenerator->Generator() : nullptr; }
+IFunctionGenerator* TLibKorvexHW::DemoGenerator() const {
+  return FDemoGenerator ? FDemoGenerator->Generator() : nullptr;
+}
 
 void TLibKorvexHW::SetDemoGenerator(IFunctionGenerator* generator) {
   if (!FDemoGenerator) {
@@ -226,7 +229,8 @@ void TLibKorvexHW::BeforeDestruction() {
   FADCSpurCompensationHookObj = nullptr;
   if (FIsOwnDeviceHandle && FDeviceHandle) LibKorvex().object_close(FDeviceHandle);
   // Devices that cannot be removed refuse; that is no fault.
-  if (const uint32_t serial = DeviceInfo().DeviceBase.dwSerialNumber) LibKorvex().devicelist_remove_device(serial, false);
+  if (const uint32_t serial = DeviceInfo().DeviceBase.dwSerialNumber)
+    LibKorvex().devicelist_remove_device(serial, false);
   TValidHWKXData::BeforeDestruction();
 }
 
@@ -303,8 +307,10 @@ intptr_t TLibKorvexHW::WndProc(const TMessage& message) {
 void TLibKorvexHW::HandleEvent(uint32_t event, uint32_t value) {
   switch (event) {
     case KORVEX_HW_EVENT_REMOVED:
-      if (FAutoReconnect) Disconnect();
-      else Removed();
+      if (FAutoReconnect)
+        Disconnect();
+      else
+        Removed();
       break;
     case KORVEX_HW_EVENT_DATA_READY: DataReady(); break;
     case KORVEX_HW_EVENT_DATA_OVERFLOW: DataOverflow(); break;
@@ -332,8 +338,10 @@ void TLibKorvexHW::DataReady() {
     SetRSSI(member.SerialNumber, HiddenGetRSSI(FDeviceHandle, member.SerialNumber));
   SetIsClockSynchronized(HiddenIsClockSynchronized(FDeviceHandle));
   if (FADCSpurCompensationHookObj) FADCSpurCompensationHookObj->Update();
-  if (FAsynchronousDataDownload) GetChannelDataFromDeviceAsync();
-  else MeasurementCompleted();
+  if (FAsynchronousDataDownload)
+    GetChannelDataFromDeviceAsync();
+  else
+    MeasurementCompleted();
 }
 
 void TLibKorvexHW::RadioLinkFailure() {
@@ -351,7 +359,8 @@ void TLibKorvexHW::Removed() {
   if (FRemoving) return;
   FRemoving = true;
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [self = ComPtr<IInstrument>(static_cast<IInstrument*>(this)), this] {
+      QCoreApplication::instance(),
+      [self = ComPtr<IInstrument>(static_cast<IInstrument*>(this)), this] {
         try {
           HideNotify();
         } catch (const std::exception& e) {
@@ -401,8 +410,10 @@ void TLibKorvexHW::StartFailed() {
 
 bool TLibKorvexHW::Stop() {
   bool result;
-  if (GetIsConnected() && !FDenySetting && LibKorvex().oscilloscope_stop(FDeviceHandle)) result = TValidHWKXData::Stop();
-  else result = DoStop();
+  if (GetIsConnected() && !FDenySetting && LibKorvex().oscilloscope_stop(FDeviceHandle))
+    result = TValidHWKXData::Stop();
+  else
+    result = DoStop();
   FStarted = false;
   return result;
 }
@@ -446,7 +457,8 @@ void TLibKorvexHW::DoConnectionTest() {
   if (!GetIsConnected() || FDenySetting) return;
   const int32_t channels = Table().ChannelCount();
   std::vector<uint8_t> flags(static_cast<size_t>(channels));
-  for (int32_t c = 0; c < channels; ++c) flags[size_t(c)] = ConnectionTestAllChannels() || IsChannelAvailableNow(c, true);
+  for (int32_t c = 0; c < channels; ++c)
+    flags[size_t(c)] = ConnectionTestAllChannels() || IsChannelAvailableNow(c, true);
   FStarted = LibKorvex().oscilloscope_start_probelink_ex(FDeviceHandle, reinterpret_cast<const bool*>(flags.data()),
                                                          uint16_t(channels));
 }
@@ -487,7 +499,8 @@ void TLibKorvexHW::Disconnect() {
   LibKorvex().object_close(FDeviceHandle);
   FDeviceHandle = 0;
   SetHandleOfParts(0);
-  if (const uint32_t serial = DeviceInfo().DeviceBase.dwSerialNumber) LibKorvex().devicelist_remove_device(serial, false);
+  if (const uint32_t serial = DeviceInfo().DeviceBase.dwSerialNumber)
+    LibKorvex().devicelist_remove_device(serial, false);
   const int32_t objects = Table().ChannelCount() + Table().TriggerInputCount() + 1;
   FSupportsSetOnReconnect.assign(size_t(objects), {});
   for (int32_t o = 0; o < objects; ++o) {

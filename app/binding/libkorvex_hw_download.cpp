@@ -33,7 +33,8 @@ void TLibKorvexHW::GetChannelDataFromDeviceAsync() {
   // A block's time axis belongs to the settings it was measured with: built as its read starts.
   if (DeviceInBlockMode()) NewMeasurement();
   FChannelDataRawDownloading = std::make_shared<TDownloadList>(size_t(Table().ChannelCount()));
-  if (auto job = PrepareDownload(FChannelDataRawDownloading)) StartBackgroundRead(std::move(job), WindowHandle(), kMsgDownloadDone);
+  if (auto job = PrepareDownload(FChannelDataRawDownloading))
+    StartBackgroundRead(std::move(job), WindowHandle(), kMsgDownloadDone);
 }
 
 std::shared_ptr<TLibKorvexDownload> TLibKorvexHW::PrepareDownload(const std::shared_ptr<TDownloadList>& list) {
@@ -53,7 +54,8 @@ std::shared_ptr<TLibKorvexDownload> TLibKorvexHW::PrepareDownload(const std::sha
   const int32_t channels = Table().ChannelCount();
   std::vector<TKXVarType> types(size_t(channels), vtFloat32);
   for (int32_t c = 0; c < channels; ++c) {
-    types[size_t(c)] = RawDataTypeToVarType(LibKorvex().oscilloscope_channel_get_data_raw_type(FDeviceHandle, uint16_t(c)));
+    types[size_t(c)] =
+        RawDataTypeToVarType(LibKorvex().oscilloscope_channel_get_data_raw_type(FDeviceHandle, uint16_t(c)));
     if (types[size_t(c)] == vtUndefined) {
       // One unknown raw type and the whole record is read as converted floats.
       job->UseFloat32 = true;
@@ -156,7 +158,8 @@ void TLibKorvexHW::TakeChannelData(TDownloadList& list, uint64_t copied) {
         int64_t lowest = 0, highest = 0;
         RawSamplesMinMax(type, array->GetDataPointer(), array->GetLength(), lowest, highest);
         array->ReleaseDataPointer();
-        factory->SetFlags(flags | (lowest == min ? kFlagClippedLow : 0) | (highest == int64_t(max) ? kFlagClippedHigh : 0));
+        factory->SetFlags(flags | (lowest == min ? kFlagClippedLow : 0) |
+                          (highest == int64_t(max) ? kFlagClippedHigh : 0));
       }
       factory->SetNumeric(true);
       factory->SetRanged(true);

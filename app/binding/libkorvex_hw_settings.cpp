@@ -45,10 +45,8 @@ struct TDefaults {
   double sampleFrequency;
 };
 const TDefaults kDefaults[] = {
-    {{2}, 50000, 1e8},
-    {{13, 15, 18, 20}, 50000, 1e7},
-    {{19}, 10000, 1e5},
-    {{22, 24, 25, 31, 32, 34, 35, 36, 37, 38}, 500000, 1e8},
+    {{2}, 50000, 1e8},       {{13, 15, 18, 20}, 50000, 1e7},
+    {{19}, 10000, 1e5},      {{22, 24, 25, 31, 32, 34, 35, 36, 37, 38}, 500000, 1e8},
     {{39, 40}, 100000, 5e7},
 };
 constexpr double kAutoAllSampleFrequencyMax = 5e6;
@@ -87,10 +85,11 @@ int64_t TLibKorvexHW::SetTriggerLevel(int32_t channel, int32_t k, int64_t value)
     const double range = double(Value(htHW, sgDevice, ss::Range, channel)) / kRange;
     if (Value(htHW, sgDevice, ss::Coupling, channel) & 0xF) {
       const double answer = LibKorvex().oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k),
-                                                                            (relative - 0.5) * 2 * range);
+                                                                               (relative - 0.5) * 2 * range);
       result = answer / (2 * range) + 0.5;
     } else {
-      result = LibKorvex().oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k), relative * range) / range;
+      result =
+          LibKorvex().oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k), relative * range) / range;
     }
     if (value == 0 && result < 1e-12) result = 0;
   } else {
@@ -183,8 +182,10 @@ HRESULT TLibKorvexHW::ApplyChangedSettings() {
   if (GetIsConnected() && !FDenySetting)
     for (int32_t i = 0; i < channels + t.TriggerInputCount(); ++i) {
       if (!(t.Changed(i, htTR, sgDevice) & SettingBit(ts::Used))) continue;
-      if (i < channels) LibKorvex().oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(i), false);
-      else LibKorvex().device_trigger_input_set_enabled(FDeviceHandle, uint16_t(i - channels), false);
+      if (i < channels)
+        LibKorvex().oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(i), false);
+      else
+        LibKorvex().device_trigger_input_set_enabled(FDeviceHandle, uint16_t(i - channels), false);
     }
   return TValidHWKXData::ApplyChangedSettings();
 }
@@ -192,7 +193,8 @@ HRESULT TLibKorvexHW::ApplyChangedSettings() {
 void TLibKorvexHW::ApplyAllSettings() {
   const int32_t channels = Table().ChannelCount(), inputs = Table().TriggerInputCount();
   for (int32_t c = 0; c < channels; ++c) ApplySettings(htHW, SettingBit(ss::Enabled), c);
-  for (int32_t c = 0; c < channels; ++c) LibKorvex().oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(c), false);
+  for (int32_t c = 0; c < channels; ++c)
+    LibKorvex().oscilloscope_channel_trigger_set_enabled(FDeviceHandle, uint16_t(c), false);
   for (int32_t i = 0; i < inputs; ++i) LibKorvex().device_trigger_input_set_enabled(FDeviceHandle, uint16_t(i), false);
   for (int32_t o = -1; o < channels + inputs; ++o) {
     ApplySettings(htHW, TSettingMask(Value(htHW, sgDevice, ss::SupportsSet, o)) & ~SettingBit(ss::Enabled), o);
@@ -260,7 +262,7 @@ HRESULT TLibKorvexHW::VerifyRecordLengthEx(int64_t& value, TMeasuringMode mode, 
 HRESULT TLibKorvexHW::VerifyEarthlockThreshold(int32_t channel, int64_t& value) {
   if (!GetIsConnected()) return TValidHWKXData::VerifyEarthlockThreshold(channel, value);
   value = Scaled(LibKorvex().oscilloscope_channel_verify_earthlock_threshold(FDeviceHandle, uint16_t(channel),
-                                                                            double(value) / kFraction),
+                                                                             double(value) / kFraction),
                  kFraction);
   switch (LibKorvex().get_last_status()) {
     case 0: return kAccepted;
@@ -270,14 +272,13 @@ HRESULT TLibKorvexHW::VerifyEarthlockThreshold(int32_t channel, int64_t& value) 
   }
 }
 
-bool TLibKorvexHW::IsChannelAvailable(int32_t channel, TMeasuringMode mode, int64_t sampleFrequency,
-                                      int64_t resolution, uint64_t enabled) {
+bool TLibKorvexHW::IsChannelAvailable(int32_t channel, TMeasuringMode mode, int64_t sampleFrequency, int64_t resolution,
+                                      uint64_t enabled) {
   if (!GetIsConnected()) return TValidHWKXData::IsChannelAvailable(channel, mode, sampleFrequency, resolution, enabled);
   const std::vector<uint8_t> flags = ChannelFlags(enabled);
-  return LibKorvex().oscilloscope_channel_is_available_ex(FDeviceHandle, uint16_t(channel), ModeBitOf(mode),
-                                                          double(sampleFrequency) / kFrequency, uint8_t(resolution),
-                                                          reinterpret_cast<const bool*>(flags.data()),
-                                                          uint16_t(Table().ChannelCount()));
+  return LibKorvex().oscilloscope_channel_is_available_ex(
+      FDeviceHandle, uint16_t(channel), ModeBitOf(mode), double(sampleFrequency) / kFrequency, uint8_t(resolution),
+      reinterpret_cast<const bool*>(flags.data()), uint16_t(Table().ChannelCount()));
 }
 
 bool TLibKorvexHW::IsChannelTriggerAvailable(int32_t index, TMeasuringMode mode, int64_t sampleFrequency,
@@ -308,16 +309,16 @@ HRESULT StoreTime(int64_t& value, double answer, double scale) {
 HRESULT TLibKorvexHW::VerifyTriggerTimeoutEx(int64_t& value, TMeasuringMode mode, int64_t sampleFrequency) {
   if (!GetIsConnected()) return TValidHWKXData::VerifyTriggerTimeoutEx(value, mode, sampleFrequency);
   return StoreTime(value,
-                   LibKorvex().oscilloscope_trigger_verify_timeout_ex(FDeviceHandle, double(value) / kTimeOut,
-                                                                      ModeBitOf(mode), double(sampleFrequency) / kFrequency),
+                   LibKorvex().oscilloscope_trigger_verify_timeout_ex(
+                       FDeviceHandle, double(value) / kTimeOut, ModeBitOf(mode), double(sampleFrequency) / kFrequency),
                    kTimeOut);
 }
 
 HRESULT TLibKorvexHW::VerifyTriggerDelayEx(int64_t& value, TMeasuringMode mode, int64_t sampleFrequency) {
   if (!GetIsConnected()) return TValidHWKXData::VerifyTriggerDelayEx(value, mode, sampleFrequency);
   return StoreTime(value,
-                   LibKorvex().oscilloscope_trigger_verify_delay_ex(FDeviceHandle, double(value) / kTime, ModeBitOf(mode),
-                                                                    double(sampleFrequency) / kFrequency),
+                   LibKorvex().oscilloscope_trigger_verify_delay_ex(
+                       FDeviceHandle, double(value) / kTime, ModeBitOf(mode), double(sampleFrequency) / kFrequency),
                    kTime);
 }
 

@@ -47,7 +47,7 @@ QString DeviceTypeToStr(uint32_t deviceType) {
 }
 
 TKXVarType RawDataTypeToVarType(uint32_t rawDataType) {
-  static constexpr TKXVarType kTypes[] = {vtInt8,  vtInt16,  vtInt32,  vtInt64,   vtUInt8,
+  static constexpr TKXVarType kTypes[] = {vtInt8,   vtInt16,  vtInt32,  vtInt64,   vtUInt8,
                                           vtUInt16, vtUInt32, vtUInt64, vtFloat32, vtFloat64};
   for (uint32_t bit = 0; bit < std::size(kTypes); ++bit)
     if (rawDataType == (1u << bit)) return kTypes[bit];
@@ -59,9 +59,7 @@ uint64_t VersionRecordToNumber(const korvex_hw_version& version) {
          uint64_t(version.build);
 }
 
-QString GetLibKorvexVersionStr() {
-  return LibraryVersionText(LibKorvex().get_version());
-}
+QString GetLibKorvexVersionStr() { return LibraryVersionText(LibKorvex().get_version()); }
 
 QString BytesToHexStr(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
 

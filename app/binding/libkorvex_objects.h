@@ -60,7 +60,7 @@ uint32_t LibKorvexTriggerHoldOffCountMax(uint32_t handle, uint32_t measureMode);
 inline constexpr const char* kLibKorvexAsynchronousDataDownload = "AsynchronousDataDownload";  // default true
 inline constexpr const char* kLibKorvexForceFanOn = "ForceFanOn";                              // default false
 inline constexpr const char* kLibKorvexShowUnableToStartWithSettingsMessage =
-    "ShowUnableToStartWithSettingsMessage";                                            // default true
+    "ShowUnableToStartWithSettingsMessage";                                                // default true
 inline constexpr const char* kLibKorvexExtendedInstrumentInfo = "ExtendedInstrumentInfo";  // default false
 inline constexpr const char* kLibKorvexHwDebugForm = "HwDebugForm";                        // default false
 bool ReadLibKorvexSetting(const QString& key, bool defaultValue);

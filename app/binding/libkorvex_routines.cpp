@@ -45,16 +45,15 @@ QString KorvexHwGetLastStatusStr() {
   return text ? QString::fromUtf8(text) : QString();
 }
 
-#define LIBKORVEX_TEXT_GETTER(Name, entry, Params, ...)                                              \
-  QString Name Params {                                                                            \
+#define LIBKORVEX_TEXT_GETTER(Name, entry, Params, ...)                                                                \
+  QString Name Params {                                                                                                \
     return TwoCallText([&](char* buffer, uint32_t length) { return LibKorvex().entry(__VA_ARGS__, buffer, length); }); \
   }
 
 LIBKORVEX_TEXT_GETTER(KorvexHwDeviceListItemOpenedBy, devicelistitem_opened_by,
                       (korvex_hw_handle item, uint32_t deviceType), item, deviceType)
 LIBKORVEX_TEXT_GETTER(KorvexHwDeviceListItemGetName, devicelistitem_get_name, (korvex_hw_handle item), item)
-LIBKORVEX_TEXT_GETTER(KorvexHwDeviceListItemGetNameShort, devicelistitem_get_name_short, (korvex_hw_handle item),
-                      item)
+LIBKORVEX_TEXT_GETTER(KorvexHwDeviceListItemGetNameShort, devicelistitem_get_name_short, (korvex_hw_handle item), item)
 LIBKORVEX_TEXT_GETTER(KorvexHwDeviceListItemCombinedGetName, devicelistitemcombined_get_name,
                       (korvex_hw_handle item, uint32_t serialNumber), item, serialNumber)
 LIBKORVEX_TEXT_GETTER(KorvexHwDeviceListItemCombinedGetNameShort, devicelistitemcombined_get_name_short,
@@ -96,9 +95,8 @@ QList<double> KorvexHwChannelGetRangesEx(korvex_hw_handle device, uint16_t chann
 }
 
 QList<uint8_t> KorvexHwGetResolutions(korvex_hw_handle device) {
-  return TwoCallArray<uint8_t>([&](uint8_t* list, uint32_t length) {
-    return LibKorvex().oscilloscope_get_resolutions(device, list, length);
-  });
+  return TwoCallArray<uint8_t>(
+      [&](uint8_t* list, uint32_t length) { return LibKorvex().oscilloscope_get_resolutions(device, list, length); });
 }
 
 QList<double> KorvexHwGetClockSourceFrequenciesEx(korvex_hw_handle device, uint32_t clockSource) {

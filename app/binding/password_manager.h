@@ -7,8 +7,7 @@
 
 #include <functional>
 
-using TOnPasswordRequired =
-    std::function<bool(const QString& id, const QString& description, QString& password)>;
+using TOnPasswordRequired = std::function<bool(const QString& id, const QString& description, QString& password)>;
 using TOnNewPasswordRequired = std::function<bool(const QString& description, QString& password)>;
 
 class TPasswordManager {

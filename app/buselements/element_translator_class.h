@@ -18,9 +18,8 @@ struct TElementTranslatorClass {
 // The class reference of concrete translator T, which names itself in kClassName and kClassGUID.
 template <class T>
 const TElementTranslatorClass& TranslatorClassOf() {
-  static const TElementTranslatorClass cls{QString::fromLatin1(T::kClassName), T::kClassGUID,
-                                           []() -> std::unique_ptr<TCustomElementTranslator> {
-                                             return std::make_unique<T>();
-                                           }};
+  static const TElementTranslatorClass cls{
+      QString::fromLatin1(T::kClassName), T::kClassGUID,
+      []() -> std::unique_ptr<TCustomElementTranslator> { return std::make_unique<T>(); }};
   return cls;
 }

@@ -23,7 +23,9 @@ class TArrayData {
   explicit TArrayData(IArrayNew* AArray);
   void* Pointer() const { return FPointer; }
   template <class T>
-  T* As() const { return static_cast<T*>(FPointer); }
+  T* As() const {
+    return static_cast<T*>(FPointer);
+  }
 
  private:
   ComPtr<IArrayNewAccessor> FAccessor;

@@ -201,8 +201,8 @@ TKXDataPtr CropDataWithBase(const TKXDataPtr& AData, int64_t AIndex, int64_t ACo
   const bool spans = array->GetLow() == AIndex && array->GetHigh() == last;
   const bool unset = ABaseBegin == kUnsetBound && ABaseEnd == kUnsetBound;
   TSection64 section;
-  if (spans && (unset || (TryGetDataSection(AData, section) && section.nBegin == ABaseBegin &&
-                          section.nEnd == ABaseEnd)))
+  if (spans &&
+      (unset || (TryGetDataSection(AData, section) && section.nBegin == ABaseBegin && section.nEnd == ABaseEnd)))
     return AData;
   const auto factory = CreateDataFactory(AData);
   if (!spans) factory->SetArray(SliceChecked(factory->GetArray().get(), AIndex, ACount));
@@ -225,10 +225,14 @@ TKXDataPtr CropBaseForData(const TKXDataPtr& ABase, int64_t AIndex, int64_t ACou
   if (isRange) {
     if (section.nBegin == b && section.nEnd == e) return ABase;
     uint32_t flags = ABase->GetFlags();
-    if (b < section.nBegin) b = section.nBegin;
-    else flags |= kDataContinuation;
-    if (e > section.nEnd) e = std::max(section.nEnd, b - 1);
-    else flags &= ~kDataFinal;
+    if (b < section.nBegin)
+      b = section.nBegin;
+    else
+      flags |= kDataContinuation;
+    if (e > section.nEnd)
+      e = std::max(section.nEnd, b - 1);
+    else
+      flags &= ~kDataFinal;
     return CreateSectionData(b, e, ABase->GetBase(), flags, 0, array->GetLow());
   }
   if (QueryAs<IKXDataLinear>(ABase))
@@ -262,7 +266,8 @@ bool IsSomeOutOfRange(const TKXDataPtr& AData, double AMin, double AMax) {
   if (!data) throw Exception(QStringLiteral("IsSomeOutOfRange only supports explicit numeric data."));
   const ComPtr<IArrayNew> array = data->GetArray();
   const TKXVarType type = array ? array->GetElementType() : vtUndefined;
-  if (type < vtInt8 || type > vtFloat64) throw Exception(QStringLiteral("IsSomeOutOfRange only supports numeric data."));
+  if (type < vtInt8 || type > vtFloat64)
+    throw Exception(QStringLiteral("IsSomeOutOfRange only supports numeric data."));
   if (type == vtUInt64) return false;
   const int64_t count = ArrayCount(array.get());
   bool outside = false;

@@ -53,7 +53,8 @@ TKXDataPtr ConvertDataType(const TKXDataPtr& AData, TKXVarType AElementType) {
       const ComPtr<IArrayNew> marks = TKXArray::Create(AElementType, count, plainArray->GetLow());
       // Byte Booleans are filled as the bytes they are.
       const TKXVarType fillType = AElementType == vtBool8 ? vtUInt8 : AElementType;
-      if (count > 0) FillRawSamples(TArrayData(marks.get()).Pointer(), fillType, count, AElementType == vtBool16 ? 0xFFFF : 1);
+      if (count > 0)
+        FillRawSamples(TArrayData(marks.get()).Pointer(), fillType, count, AElementType == vtBool16 ? 0xFFFF : 1);
       factory->SetArray(marks);
       factory->SetBase(plain);
       return factory->Build();
@@ -78,8 +79,8 @@ TKXDataPtr ConvertDataType(const TKXDataPtr& AData, TKXVarType AElementType) {
   return factory->Build();
 }
 
-int64_t FillTypedBuffer(const TKXDataPtr& AData, void* ABuffer, TKXVarType AElementType, int32_t ACount,
-                        int64_t AStart, double AFill) {
+int64_t FillTypedBuffer(const TKXDataPtr& AData, void* ABuffer, TKXVarType AElementType, int32_t ACount, int64_t AStart,
+                        double AFill) {
   if (ACount <= 0) return 0;
   const int32_t size = VarTypeSize(AElementType);
   auto* out = static_cast<char*>(ABuffer);
@@ -121,8 +122,9 @@ int64_t FillTypedBuffer(const TKXDataPtr& AData, void* ABuffer, TKXVarType AElem
     const int64_t first = AStart + before;
     char* to = out + before * size;
     if (const auto linear = QueryAs<IKXDataLinear>(plain)) {
-      FillRawSamplesLinear(to, AElementType, inside, (linear->GetStart() + double(first) * linear->GetDelta()) * gain + offset,
-                  linear->GetDelta() * gain);
+      FillRawSamplesLinear(to, AElementType, inside,
+                           (linear->GetStart() + double(first) * linear->GetDelta()) * gain + offset,
+                           linear->GetDelta() * gain);
     } else if (const auto numeric = QueryAs<IKXDataNumeric>(plain)) {
       FillTypedBufferFromValues(numeric.get(), to, AElementType, first, int32_t(inside), gain, offset);
     } else {
@@ -130,8 +132,8 @@ int64_t FillTypedBuffer(const TKXDataPtr& AData, void* ABuffer, TKXVarType AElem
       if (type >= vtIndex32 && type <= vtSection64)
         throw EKXDUnsupportedDataAs<EKXDUnsupportedInputDataType>(type, nullptr);
       const TArrayData from(array.get());
-      ConvertRawSamples(from.As<const char>() + (first - low) * array->GetElementSize(), to, type, AElementType,
-                        inside, gain, offset);
+      ConvertRawSamples(from.As<const char>() + (first - low) * array->GetElementSize(), to, type, AElementType, inside,
+                        gain, offset);
     }
   }
   return n;
@@ -153,11 +155,12 @@ bool GatherSingleSamples(const std::vector<TKXDataPtr>& items, int64_t low, TKXV
   }
   if (recordInfo) {
     result = arrays[0]->GetRecordInfo() == recordInfo ? TKXArray::CreateAs(arrays[0].get(), n, low, 0)
-                                                       : TKXArray::CreateEx(vtRecord, recordInfo, n, low);
+                                                      : TKXArray::CreateEx(vtRecord, recordInfo, n, low);
     const TArrayData out(result.get());
     for (int32_t i = 0; i < n; ++i) {
       if (arrays[size_t(i)]->GetRecordInfo() != recordInfo) throw EKXDUnsupportedInputData();
-      arrays[size_t(i)]->GetItemRaw(arrays[size_t(i)]->GetLow(), out.As<char>() + int64_t(i) * result->GetElementSize());
+      arrays[size_t(i)]->GetItemRaw(arrays[size_t(i)]->GetLow(),
+                                    out.As<char>() + int64_t(i) * result->GetElementSize());
     }
     return true;
   }

@@ -12,8 +12,8 @@ inline constexpr int64_t kNoStart = std::numeric_limits<int64_t>::min();
 TKXDataPtr ConvertDataType(const TKXDataPtr& AData, TKXVarType AElementType);
 // Writes at most ACount values (scaled, converted) into ABuffer from index AStart on, AFill where
 // the data has no sample; returns the number of positions written.
-int64_t FillTypedBuffer(const TKXDataPtr& AData, void* ABuffer, TKXVarType AElementType, int32_t ACount,
-                        int64_t AStart, double AFill);
+int64_t FillTypedBuffer(const TKXDataPtr& AData, void* ABuffer, TKXVarType AElementType, int32_t ACount, int64_t AStart,
+                        double AFill);
 // One plain set with one sample per element of nested data whose elements each hold one
 // sample; AData unchanged for unsuitable elements, null on errors.
 TKXDataPtr PackNestedData(const TKXDataPtr& AData, bool AWithBase, TKXVarType AElementType,

@@ -31,8 +31,8 @@ BaseLimits LimitsOf(const TKXDataPtr& base) {
 }
 
 // The base positions R..S that the kept samples AIndex..Last of the working set occupy.
-TSection64 BaseRangeOfCrop(const TKXDataPtr& data, IArrayNew* array, int64_t AIndex, int64_t last,
-                           uint32_t before, uint32_t after) {
+TSection64 BaseRangeOfCrop(const TKXDataPtr& data, IArrayNew* array, int64_t AIndex, int64_t last, uint32_t before,
+                           uint32_t after) {
   const uint8_t kind = ArrayIndexKind(array);
   const bool isIndex = kind == 1 || kind == 2;
   const bool isSection = kind == 5 || kind == 6;
@@ -65,8 +65,8 @@ TSection64 BaseRangeOfCrop(const TKXDataPtr& data, IArrayNew* array, int64_t AIn
   return r;
 }
 
-TKXDataPtr CropWorking(const TKXDataPtr& working, int64_t AIndex, int64_t ACount, uint8_t ABaseMode,
-                       uint32_t before, uint32_t after) {
+TKXDataPtr CropWorking(const TKXDataPtr& working, int64_t AIndex, int64_t ACount, uint8_t ABaseMode, uint32_t before,
+                       uint32_t after) {
   const int64_t last = AIndex + ACount - 1;
   const ComPtr<IArrayNew> array = working->GetArray();
   if (!array) throw EKXDInvalidData();
@@ -93,8 +93,8 @@ TKXDataPtr CropWorking(const TKXDataPtr& working, int64_t AIndex, int64_t ACount
 
 }  // namespace
 
-TKXDataPtr CropData(const TKXDataPtr& AData, int64_t AIndex, int64_t ACount, uint8_t ABaseMode,
-                    uint32_t AExtendBefore, uint32_t AExtendAfter) {
+TKXDataPtr CropData(const TKXDataPtr& AData, int64_t AIndex, int64_t ACount, uint8_t ABaseMode, uint32_t AExtendBefore,
+                    uint32_t AExtendAfter) {
   if (!AData) throw EKXDInvalidData();
   if (ACount < 0) throw EKXDNegativeLength();
   const int64_t last = AIndex + ACount - 1;

@@ -12,8 +12,8 @@ inline constexpr uint32_t kExtendToNeighbour = 0xFFFFFFFFu;
 // Base mode 0 leaves the base, 1 crops it too (recursively), any other value replaces it by a
 // range section. Raises EKXDInvalidData for null and EKXDIndexOutOfBounds for a range outside
 // the array (an empty crop at High + 1 is allowed).
-TKXDataPtr CropData(const TKXDataPtr& AData, int64_t AIndex, int64_t ACount, uint8_t ABaseMode,
-                    uint32_t AExtendBefore, uint32_t AExtendAfter);
+TKXDataPtr CropData(const TKXDataPtr& AData, int64_t AIndex, int64_t ACount, uint8_t ABaseMode, uint32_t AExtendBefore,
+                    uint32_t AExtendAfter);
 TKXDataPtr CropDataFromTo(const TKXDataPtr& AData, int64_t AFrom, int64_t ATo, uint8_t ABaseMode,
                           uint32_t AExtendBefore, uint32_t AExtendAfter);
 // Crops to the x values of the first linear set of the chain; null when it cannot.

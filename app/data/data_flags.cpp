@@ -57,7 +57,9 @@ TDataBlockType FlagsToPartKind(uint32_t AFlags) {
   }
 }
 
-TDataBlockType GetDataPartKind(const TKXDataPtr& AData) { return AData ? FlagsToPartKind(AData->GetFlags()) : dbtBlock; }
+TDataBlockType GetDataPartKind(const TKXDataPtr& AData) {
+  return AData ? FlagsToPartKind(AData->GetFlags()) : dbtBlock;
+}
 
 uint32_t PartKindToFlags(TDataBlockType AKind) {
   switch (AKind) {
@@ -98,10 +100,22 @@ TSection64 ReadSectionItem(IArrayNew* AArray, int64_t nIndex) {
     return v;
   };
   switch (AArray->GetElementType()) {
-    case vtIndex32: { const int64_t i = field(int32_t{}, 0); return {i, i}; }
-    case vtIndex64: { const int64_t i = field(int64_t{}, 0); return {i, i}; }
-    case vtIndexFloat32: { const int64_t i = RoundIndex(field(float{}, 0)); return {i, i}; }
-    case vtIndexFloat64: { const int64_t i = RoundIndex(field(double{}, 0)); return {i, i}; }
+    case vtIndex32: {
+      const int64_t i = field(int32_t{}, 0);
+      return {i, i};
+    }
+    case vtIndex64: {
+      const int64_t i = field(int64_t{}, 0);
+      return {i, i};
+    }
+    case vtIndexFloat32: {
+      const int64_t i = RoundIndex(field(float{}, 0));
+      return {i, i};
+    }
+    case vtIndexFloat64: {
+      const int64_t i = RoundIndex(field(double{}, 0));
+      return {i, i};
+    }
     case vtSection32: return {field(int32_t{}, 0), field(int32_t{}, 1)};
     case vtSection64: return {field(int64_t{}, 0), field(int64_t{}, 1)};
     case vtSectionFloat32: return {RoundIndex(field(float{}, 0)), RoundIndex(field(float{}, 1))};
@@ -144,8 +158,8 @@ ComPtr<IArrayNew> CreateSectionArray(int64_t ABegin, int64_t AEnd, int64_t nLow)
   return TKXArray::CreateOfRaw(vtSection64, &s, 1, nLow);
 }
 
-TKXDataPtr CreateSectionData(int64_t ABegin, int64_t AEnd, const TKXDataPtr& ABase, uint32_t AFlags,
-                             int64_t ATimeStamp, int64_t nLow) {
+TKXDataPtr CreateSectionData(int64_t ABegin, int64_t AEnd, const TKXDataPtr& ABase, uint32_t AFlags, int64_t ATimeStamp,
+                             int64_t nLow) {
   const auto data = NewData<TKXCustomData>();
   data->SetArray(CreateSectionArray(ABegin, AEnd, nLow));
   data->SetBase(ABase);

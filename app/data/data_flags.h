@@ -35,8 +35,8 @@ TSection64 IntersectSections(std::initializer_list<TSection64> ARanges);
 inline constexpr TSection64 kEmptyRange{0, -1};
 
 ComPtr<IArrayNew> CreateSectionArray(int64_t ABegin, int64_t AEnd, int64_t nLow);
-TKXDataPtr CreateSectionData(int64_t ABegin, int64_t AEnd, const TKXDataPtr& ABase, uint32_t AFlags,
-                             int64_t ATimeStamp, int64_t nLow);
+TKXDataPtr CreateSectionData(int64_t ABegin, int64_t AEnd, const TKXDataPtr& ABase, uint32_t AFlags, int64_t ATimeStamp,
+                             int64_t nLow);
 TKXDataPtr CreateEmptySectionData(const TKXDataPtr& ABase, uint32_t AFlags, int64_t ATimeStamp, int64_t nLow,
                                   bool AIs32);
 bool TryGetArraySection(IArrayNew* AArray, TSection64& ASection);

@@ -93,11 +93,12 @@ bool TryJoinData(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& AResult) 
   if (a->GetHigh() < b->GetHigh()) {
     if (b->GetLow() == a->GetHigh() + 1) return TryAppendDataSlices(A, B, AResult);
     if (b->GetLow() > a->GetHigh() + 1) return false;
-    return TryAppendDataSlices(A, CropDataFromTo(B, a->GetHigh() + 1, b->GetHigh(), 1, kExtendToNeighbour, kExtendToNeighbour),
-                               AResult);
+    return TryAppendDataSlices(
+        A, CropDataFromTo(B, a->GetHigh() + 1, b->GetHigh(), 1, kExtendToNeighbour, kExtendToNeighbour), AResult);
   }
   if (b->GetLow() < a->GetLow()) return false;
-  if (!SameData(CropData(A, b->GetLow(), ArrayCount(b.get()), 1, kExtendToNeighbour, kExtendToNeighbour), B)) return false;
+  if (!SameData(CropData(A, b->GetLow(), ArrayCount(b.get()), 1, kExtendToNeighbour, kExtendToNeighbour), B))
+    return false;
   AResult = A;
   return true;
 }
@@ -117,7 +118,12 @@ bool CanCatData(const TKXDataPtr& A, const TKXDataPtr& B) {
   if (!aa || !ba || ba->GetLow() != aa->GetHigh() + 1 || b->GetTimeStamp() < a->GetTimeStamp()) return false;
   const TKXVarType ta = aa->GetElementType();
   const TKXVarType tb = ba->GetElementType();
-  auto group = [](TKXVarType t) { return t >= vtInt8 && t <= vtFloat64 ? 1 : t >= vtIndex32 && t <= vtIndexFloat64 ? 2 : t >= vtSection32 && t <= vtSectionFloat64 ? 3 : 0; };
+  auto group = [](TKXVarType t) {
+    return t >= vtInt8 && t <= vtFloat64               ? 1
+           : t >= vtIndex32 && t <= vtIndexFloat64     ? 2
+           : t >= vtSection32 && t <= vtSectionFloat64 ? 3
+                                                       : 0;
+  };
   if (ta != tb && (group(ta) == 0 || group(ta) != group(tb))) return false;
   if (const auto la = QueryAs<IKXDataLinear>(a)) {
     const auto lb = QueryAs<IKXDataLinear>(b);
@@ -276,7 +282,8 @@ TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuff
       const int64_t begin = rRange ? rs.nBegin : top ? GetBaseLow(r, nullptr) : GetDataBaseLowIndex(r, rb);
       const int64_t end = qRange ? qs.nEnd : q == pb ? GetBaseHigh(q, nullptr, false) : GetDataBaseHighIndex(q, qb);
       const TKXDataPtr source = rRange ? rb : qb;
-      const ComPtr<TKXCustomData> range = CopyWithArray(source, CreateSectionArray(begin, end, source->GetArray()->GetLow()));
+      const ComPtr<TKXCustomData> range =
+          CopyWithArray(source, CreateSectionArray(begin, end, source->GetArray()->GetLow()));
       r->SetBase(range);
       r = range;
       if (qRange) q = qb;
@@ -297,7 +304,9 @@ TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuff
       part = qa;
     else if (qa->GetHigh() > ra->GetHigh())
       part = qa->SliceFromTo(ra->GetHigh() + 1, qa->GetHigh());
-    const TKXDataPtr levelBufferData = bufferLevel ? bufferLevel->GetBase() : givenLevel ? givenLevel->GetBase() : nullptr;
+    const TKXDataPtr levelBufferData = bufferLevel  ? bufferLevel->GetBase()
+                                       : givenLevel ? givenLevel->GetBase()
+                                                    : nullptr;
     const ComPtr<IArrayNew> levelGiven = levelBufferData ? levelBufferData->GetArray() : nullptr;
     ComPtr<IArrayNew> levelBuffer = levelGiven;
     const ComPtr<IArrayNew> levelJoined =
@@ -324,7 +333,8 @@ TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuff
 TKXDataPtr JoinSectionData(const TKXDataPtr& A, const TKXDataPtr& B) {
   if (!A) return B;
   if (!B) return A;
-  const ComPtr<TKXCustomData> copy = CopyWithArray(A, CatArrayRanges(A->GetArray().get(), B->GetArray().get(), kMinIndex, kMaxIndex));
+  const ComPtr<TKXCustomData> copy =
+      CopyWithArray(A, CatArrayRanges(A->GetArray().get(), B->GetArray().get(), kMinIndex, kMaxIndex));
   if (!copy) return {};
   copy->SetFlags(copy->GetFlags() | (B->GetFlags() & kDataFinal));
   TSection64 sa, sb;

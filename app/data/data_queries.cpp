@@ -144,8 +144,7 @@ bool TryGetPlainDataWithArray(const TKXDataPtr& AIntf, TKXDataPtr& AData, ComPtr
   return TryGetPlainData(AIntf, AData, AScaled) && AData && AData->GetArray();
 }
 
-bool TryGetPlainDataGainOffsetWithArray(const TKXDataPtr& AIntf, TKXDataPtr& AData, double& AGain,
-                                        double& AOffset) {
+bool TryGetPlainDataGainOffsetWithArray(const TKXDataPtr& AIntf, TKXDataPtr& AData, double& AGain, double& AOffset) {
   return TryGetPlainDataGainOffset(AIntf, AData, AGain, AOffset) && AData && AData->GetArray();
 }
 
@@ -271,8 +270,8 @@ TKXDataPtr GetPlainDataGainOffset(const TKXDataPtr& AData, ComPtr<IKXDataScaled>
   return plain;
 }
 
-TKXDataPtr GetPlainDataScaling(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled, double& AGain,
-                               double& AOffset, QString& AUnit) {
+TKXDataPtr GetPlainDataScaling(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled, double& AGain, double& AOffset,
+                               QString& AUnit) {
   const TKXDataPtr plain = GetPlainDataGainOffset(AData, AScaled, AGain, AOffset);
   if (AScaled)
     AUnit = AScaled->GetUnit();
@@ -296,8 +295,7 @@ bool UnscaleData(TKXDataPtr& AData, double& AGain, double& AOffset) {
 
 TKXDataPtr ScaleData(const TKXDataPtr& AData, double AGain, double AOffset, const QString& AUnit) {
   const auto numeric = QueryAs<IKXDataNumeric>(AData);
-  if (AGain == 1 && AOffset == 0 &&
-      (IsUnknownUnit(AUnit) || (numeric && UnitsEqual(AUnit, numeric->GetUnit()))))
+  if (AGain == 1 && AOffset == 0 && (IsUnknownUnit(AUnit) || (numeric && UnitsEqual(AUnit, numeric->GetUnit()))))
     return AData;
   if (AGain != 0) {
     if (const auto scaled = QueryAs<IKXDataScaled>(AData)) {
@@ -377,8 +375,8 @@ bool ArraysHoldEqualItems(IArrayNew* A, IArrayNew* B) {
   const auto la = QueryAs<IArrayNewLinear>(A);
   const auto lb = QueryAs<IArrayNewLinear>(B);
   if (la || lb)
-    return la && lb && A->GetLow() == B->GetLow() && A->GetHigh() == B->GetHigh() &&
-           la->GetStart() == lb->GetStart() && la->GetDelta() == lb->GetDelta();
+    return la && lb && A->GetLow() == B->GetLow() && A->GetHigh() == B->GetHigh() && la->GetStart() == lb->GetStart() &&
+           la->GetDelta() == lb->GetDelta();
   return SameArrays(A, B);
 }
 

@@ -53,8 +53,7 @@ TKXDataPtr GetDataWithArray(const TKXDataPtr& AIntf);  // EKXDInvalidData withou
 bool TryGetPlainData(const TKXDataPtr& AIntf, TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled);
 bool TryGetPlainDataGainOffset(const TKXDataPtr& AIntf, TKXDataPtr& AData, double& AGain, double& AOffset);
 bool TryGetPlainDataWithArray(const TKXDataPtr& AIntf, TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled);
-bool TryGetPlainDataGainOffsetWithArray(const TKXDataPtr& AIntf, TKXDataPtr& AData, double& AGain,
-                                        double& AOffset);
+bool TryGetPlainDataGainOffsetWithArray(const TKXDataPtr& AIntf, TKXDataPtr& AData, double& AGain, double& AOffset);
 TKXDataPtr GetPlainDataWithArray(const TKXDataPtr& AIntf, ComPtr<IKXDataScaled>& AScaled);
 
 // Units ("?" is the placeholder unit).
@@ -75,8 +74,8 @@ double GetDataResolutionBits(const TKXDataPtr& AData);
 TKXDataPtr GetPlainData(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled);
 TKXDataPtr GetPlainDataGainOffset(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled, double& AGain,
                                   double& AOffset);
-TKXDataPtr GetPlainDataScaling(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled, double& AGain,
-                               double& AOffset, QString& AUnit);
+TKXDataPtr GetPlainDataScaling(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled, double& AGain, double& AOffset,
+                               QString& AUnit);
 bool UnscaleData(TKXDataPtr& AData, double& AGain, double& AOffset);
 TKXDataPtr ScaleData(const TKXDataPtr& AData, double AGain, double AOffset, const QString& AUnit);
 TKXDataPtr ScaleDataAs(const TKXDataPtr& AData, const ComPtr<IKXDataScaled>& AScaled);

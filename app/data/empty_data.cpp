@@ -55,8 +55,8 @@ TKXDataPtr CreateEmptyNumericTyped(TKXVarType AElementType, const QString& AUnit
 
 namespace {
 
-ComPtr<TKXDataRanged> NewRanged(TKXVarType AElementType, int32_t count, double AMin, double AMax,
-                                const QString& AUnit, int64_t nLow) {
+ComPtr<TKXDataRanged> NewRanged(TKXVarType AElementType, int32_t count, double AMin, double AMax, const QString& AUnit,
+                                int64_t nLow) {
   const auto data = NewData<TKXDataRanged>();
   data->SetFlags(kDataFinal);
   data->SetUnit(AUnit);
@@ -68,13 +68,12 @@ ComPtr<TKXDataRanged> NewRanged(TKXVarType AElementType, int32_t count, double A
 
 }  // namespace
 
-TKXDataPtr CreateEmptyRanged(TKXVarType AElementType, double AMin, double AMax, const QString& AUnit,
-                             int64_t nLow) {
+TKXDataPtr CreateEmptyRanged(TKXVarType AElementType, double AMin, double AMax, const QString& AUnit, int64_t nLow) {
   return NewRanged(AElementType, 0, AMin, AMax, AUnit, nLow);
 }
 
-TKXDataPtr CreateSingleRanged(TKXVarType AElementType, double AMin, double AMax, const QString& AUnit,
-                              int64_t nLow, const TKXDataPtr& ABase) {
+TKXDataPtr CreateSingleRanged(TKXVarType AElementType, double AMin, double AMax, const QString& AUnit, int64_t nLow,
+                              const TKXDataPtr& ABase) {
   const auto data = NewRanged(AElementType, 1, AMin, AMax, AUnit, nLow);
   if (ABase) data->SetBase(CropData(ABase, nLow, 1, 1, kExtendToNeighbour, kExtendToNeighbour));
   return data;
@@ -94,9 +93,9 @@ TKXVarType SourceDataTypeToVarType(uint32_t ACode) {
     TKXVarType type;
   };
   static constexpr Entry kEntries[] = {
-      {1, 1024, vtInt8},      {2, 2048, vtInt16},     {4, 4096, vtInt32},
-      {8, 8192, vtInt64},     {16, 16384, vtUInt8},   {32, 32768, vtUInt16},
-      {64, 65536, vtUInt32},  {128, 262144, vtFloat32}, {256, 524288, vtFloat64},
+      {1, 1024, vtInt8},     {2, 2048, vtInt16},       {4, 4096, vtInt32},
+      {8, 8192, vtInt64},    {16, 16384, vtUInt8},     {32, 32768, vtUInt16},
+      {64, 65536, vtUInt32}, {128, 262144, vtFloat32}, {256, 524288, vtFloat64},
   };
   for (const Entry& e : kEntries)
     if (ACode == e.plain || ACode == e.shifted) return e.type;

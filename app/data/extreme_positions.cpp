@@ -30,8 +30,8 @@ using DistanceOf = decltype(Distance(T{}, T{}));
 // complete is not recorded, so at most n div 2 positions are written. AInverted scans the samples
 // upside down (the values of a negative gain), so the phases speak of the values seen.
 template <class T, class Pos>
-int64_t ScanExtremes(const T* x, int64_t n, Pos low, Pos* positions, uint8_t mode, DistanceOf<T> h,
-                     bool hysteresis, bool inverted) {
+int64_t ScanExtremes(const T* x, int64_t n, Pos low, Pos* positions, uint8_t mode, DistanceOf<T> h, bool hysteresis,
+                     bool inverted) {
   int64_t written = 0;
   T r = n > 0 ? x[0] : T{};
   bool maximumPhase = true;
@@ -102,11 +102,11 @@ TKXDataPtr FindExtremePositions(const TKXDataPtr& AData, uint8_t AMode, double A
       const TArrayData out(positions.get());
       const bool inverted = gain < 0;
       if (is32)
-        written = ScanExtremes(samples.As<const T>(), n, int32_t(array->GetLow()), out.As<int32_t>(), AMode, h,
-                               active, inverted);
-      else
-        written = ScanExtremes(samples.As<const T>(), n, array->GetLow(), out.As<int64_t>(), AMode, h, active,
+        written = ScanExtremes(samples.As<const T>(), n, int32_t(array->GetLow()), out.As<int32_t>(), AMode, h, active,
                                inverted);
+      else
+        written =
+            ScanExtremes(samples.As<const T>(), n, array->GetLow(), out.As<int64_t>(), AMode, h, active, inverted);
     });
     if (!scanned) return {};
     const auto result = NewData<TKXCustomData>();

@@ -107,8 +107,7 @@ bool TKXCustomDataWrapper::GetOwnInterface(const QUuid& iid, void** obj) {
   return TInterfacedSimpleHideObject::GetOwnInterface(iid, obj);
 }
 
-TKXDataScaler::TKXDataScaler(const TKXDataPtr& APlainData, double AGain, double AOffset,
-                             const QString& AUnit)
+TKXDataScaler::TKXDataScaler(const TKXDataPtr& APlainData, double AGain, double AOffset, const QString& AUnit)
     : TKXCustomDataWrapper(APlainData) {
   QString unit = AUnit;
   if (const auto inner = QueryAs<IKXDataScaled>(APlainData)) {

@@ -177,9 +177,9 @@ TKXDataPtr ExpandOntoAxis(const TKXDataPtr& AData, double AFillValue, TExpandedS
   TPositions p{nullptr, kind};
   if (n > 0) p.data = positionData.As<const char>() + off * int64_t(p.EntrySize());
   const TArrayData rawData(raw.get());
-  const char* values = n == 0 ? nullptr
-                              : rawData.As<const char>() +
-                                    (dataArray->GetLow() - raw->GetLow()) * int64_t(raw->GetElementSize());
+  const char* values =
+      n == 0 ? nullptr
+             : rawData.As<const char>() + (dataArray->GetLow() - raw->GetLow()) * int64_t(raw->GetElementSize());
 
   auto result = NewData<TKXDataNumeric>();
   if (numeric) {

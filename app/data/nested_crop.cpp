@@ -163,8 +163,7 @@ bool TryGetIndexPath(const TKXDataPtr& AData, int64_t ABaseIndex, TKXDataPtr& AL
                      const TKXDataPtr& ASubBase, bool AEndSide, bool ANoRescale) {
   ALeaf.reset();
   APath.clear();
-  if (!(GetLeafBaseLow(AData, ASubBase) <= ABaseIndex && ABaseIndex <= GetLeafBaseHigh(AData, ASubBase)))
-    return false;
+  if (!(GetLeafBaseLow(AData, ASubBase) <= ABaseIndex && ABaseIndex <= GetLeafBaseHigh(AData, ASubBase))) return false;
   ALeaf = AData;
   int64_t i = 0;
   while (FindNestedElement(ALeaf, ABaseIndex, i, ASubBase, AEndSide)) {
@@ -238,8 +237,8 @@ TKXDataPtr CropDataToBaseRange(const TKXDataPtr& AData, int64_t ABaseIndex, int6
   TKXDataPtr none;
   TKXDataPtr result = AData;
   if (ABaseIndex >= GetLeafBaseLow(AData, ASubBase))
-    result = CropNestedAtPath(AData, GetIndexPath(AData, ABaseIndex, ASubBase, false), none, false, AMarkParts,
-                              ABaseMode);
+    result =
+        CropNestedAtPath(AData, GetIndexPath(AData, ABaseIndex, ASubBase, false), none, false, AMarkParts, ABaseMode);
   if (ACount <= 0)
     return CropData(GetLeafData(result, true, false, false), ABaseIndex, 0, 1, kExtendToNeighbour, kExtendToNeighbour);
   if (ACount == std::numeric_limits<int64_t>::max()) return result;
@@ -270,10 +269,11 @@ TKXDataPtr CropPiece(const TKXDataPtr& AData, int64_t AFrom, int64_t ATo) {
 int64_t LowOf(const TKXDataPtr& AData) { return GetDataWithArray(AData)->GetArray()->GetLow(); }
 int64_t HighOf(const TKXDataPtr& AData) { return GetDataWithArray(AData)->GetArray()->GetHigh(); }
 
-TKXDataPtr CropAtOneLevel(const TKXDataPtr& AData, int64_t AAt, TKXDataPtr& ABuffer, bool AKeepHead,
-                          bool AMarkParts, uint8_t ABaseMode) {
-  TKXDataPtr result = AKeepHead ? CropDataFromTo(AData, LowOf(AData), AAt, ABaseMode, kExtendToNeighbour, kExtendToNeighbour)
-                                : CropDataFromTo(AData, AAt, HighOf(AData), ABaseMode, kExtendToNeighbour, kExtendToNeighbour);
+TKXDataPtr CropAtOneLevel(const TKXDataPtr& AData, int64_t AAt, TKXDataPtr& ABuffer, bool AKeepHead, bool AMarkParts,
+                          uint8_t ABaseMode) {
+  TKXDataPtr result =
+      AKeepHead ? CropDataFromTo(AData, LowOf(AData), AAt, ABaseMode, kExtendToNeighbour, kExtendToNeighbour)
+                : CropDataFromTo(AData, AAt, HighOf(AData), ABaseMode, kExtendToNeighbour, kExtendToNeighbour);
   if (!AKeepHead && ABuffer)
     ABuffer = CropDataFromTo(ABuffer, AAt, HighOf(ABuffer), ABaseMode, kExtendToNeighbour, kExtendToNeighbour);
   return AMarkParts ? ChangeDataFlags(result, kDataContinuation, kDataFinal, false) : result;

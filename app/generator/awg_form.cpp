@@ -35,8 +35,8 @@
 #include <cmath>
 
 const TGeneratorColorScheme kGeneratorColorSchemes[7] = {
-    {"Night", KXID_COLOR_SCHEME_1, 163}, {"Ocean", KXID_COLOR_SCHEME_2, 164}, {"Forest", KXID_COLOR_SCHEME_3, 161},
-    {"Bordeaux", KXID_COLOR_SCHEME_4, 159}, {"Fog", KXID_COLOR_SCHEME_5, 160}, {"Arctic", KXID_COLOR_SCHEME_6, 158},
+    {"Night", KXID_COLOR_SCHEME_1, 163},    {"Ocean", KXID_COLOR_SCHEME_2, 164}, {"Forest", KXID_COLOR_SCHEME_3, 161},
+    {"Bordeaux", KXID_COLOR_SCHEME_4, 159}, {"Fog", KXID_COLOR_SCHEME_5, 160},   {"Arctic", KXID_COLOR_SCHEME_6, 158},
     {"LCD", KXID_COLOR_SCHEME_LCD, 162}};
 
 namespace {
@@ -198,7 +198,8 @@ void TAWGForm::BuildToolbars() {
   for (QAction* scheme : FAcColorSchemes) SetGeneratorActionImages(scheme, &images);
   TAppIniAccess ini;
   for (const auto& [toolbar, name] : {std::pair{FTbFile, kTopToolbarName}, std::pair{FTbControl, kBottomToolbarName}})
-    LoadToolbarItems(*toolbar, *FRootItem, ReadToolbarLayout(*ini, name, ReadToolbarsLayoutName(*ini, name)), QString());
+    LoadToolbarItems(*toolbar, *FRootItem, ReadToolbarLayout(*ini, name, ReadToolbarsLayoutName(*ini, name)),
+                     QString());
 }
 
 void TAWGForm::ApplyToolbarLayout(bool top, const QString& layout) {

@@ -21,8 +21,8 @@ struct TGeneratorLetterKey {
   const char* property;
 };
 constexpr TGeneratorLetterKey kGeneratorLetterKeys[] = {
-    {Qt::Key_B, "BurstCount"}, {Qt::Key_F, "Frequency"}, {Qt::Key_T, "Period"},
-    {Qt::Key_A, "Amplitude"},  {Qt::Key_O, "Offset"},    {Qt::Key_S, "Symmetry"},
+    {Qt::Key_B, "BurstCount"}, {Qt::Key_F, "Frequency"},     {Qt::Key_T, "Period"},
+    {Qt::Key_A, "Amplitude"},  {Qt::Key_O, "Offset"},        {Qt::Key_S, "Symmetry"},
     {Qt::Key_P, "Phase"},      {Qt::Key_D, "SweepDuration"}, {Qt::Key_W, "Width"},
 };
 

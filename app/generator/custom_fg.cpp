@@ -41,8 +41,9 @@ const TPublishedClass* TCustomFG::PublishedClass() const {
     using T = TCustomFG;
     TPublishedClass c(QStringLiteral("TCustomFG"), TCustomDevice::PublishedClass());
     c.Publish<T>()
-        .Property("Alias", [](const T& t) { return const_cast<T&>(t).GetAlias(); },
-                  [](T& t, const QString& v) { t.SetAlias(v); })
+        .Property(
+            "Alias", [](const T& t) { return const_cast<T&>(t).GetAlias(); },
+            [](T& t, const QString& v) { t.SetAlias(v); })
         .Method("ShowControlForm", &T::ShowControlForm)
         .Method("CloseControlForm", &T::CloseControlForm);
     return c;

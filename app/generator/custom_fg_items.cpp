@@ -49,23 +49,36 @@ struct TPlainItem {
   TSettingIndex bit;
 };
 constexpr std::array kPlainItems{
-    TPlainItem{"OutputOn", fgs::OutputOn},         TPlainItem{"OutputInvert", fgs::OutputInvert},
-    TPlainItem{"Mode", fgs::Mode},                 TPlainItem{"BurstMode", fgs::BurstMode},
-    TPlainItem{"SignalType", fgs::SignalType},     TPlainItem{"Amplitude", fgs::Amplitude},
-    TPlainItem{"Offset", fgs::Offset},             TPlainItem{"Symmetry", fgs::Symmetry},
-    TPlainItem{"Phase", fgs::Phase},               TPlainItem{"LeadingEdgeTime", fgs::LeadingEdgeTime},
-    TPlainItem{"TrailingEdgeTime", fgs::TrailingEdgeTime}, TPlainItem{"Width", fgs::Width},
+    TPlainItem{"OutputOn", fgs::OutputOn},
+    TPlainItem{"OutputInvert", fgs::OutputInvert},
+    TPlainItem{"Mode", fgs::Mode},
+    TPlainItem{"BurstMode", fgs::BurstMode},
+    TPlainItem{"SignalType", fgs::SignalType},
+    TPlainItem{"Amplitude", fgs::Amplitude},
+    TPlainItem{"Offset", fgs::Offset},
+    TPlainItem{"Symmetry", fgs::Symmetry},
+    TPlainItem{"Phase", fgs::Phase},
+    TPlainItem{"LeadingEdgeTime", fgs::LeadingEdgeTime},
+    TPlainItem{"TrailingEdgeTime", fgs::TrailingEdgeTime},
+    TPlainItem{"Width", fgs::Width},
 };
 
 // Value bits reported as a change of their item.
 constexpr std::array kValueItems{
-    TPlainItem{"OutputOn", fgs::OutputOn},       TPlainItem{"OutputInvert", fgs::OutputInvert},
-    TPlainItem{"Mode", fgs::Mode},               TPlainItem{"BurstCount", fgs::BurstCount},
-    TPlainItem{"BurstSampleCount", fgs::BurstSampleCount}, TPlainItem{"Symmetry", fgs::Symmetry},
-    TPlainItem{"Phase", fgs::Phase},             TPlainItem{"DataSizeArbitrary", fgs::DataSizeArbitrary},
-    TPlainItem{"Amplitude", fgs::Amplitude},     TPlainItem{"Offset", fgs::Offset},
-    TPlainItem{"LeadingEdgeTime", fgs::LeadingEdgeTime}, TPlainItem{"TrailingEdgeTime", fgs::TrailingEdgeTime},
-    TPlainItem{"Width", fgs::Width},             TPlainItem{"Frequency", fgs::Frequency},
+    TPlainItem{"OutputOn", fgs::OutputOn},
+    TPlainItem{"OutputInvert", fgs::OutputInvert},
+    TPlainItem{"Mode", fgs::Mode},
+    TPlainItem{"BurstCount", fgs::BurstCount},
+    TPlainItem{"BurstSampleCount", fgs::BurstSampleCount},
+    TPlainItem{"Symmetry", fgs::Symmetry},
+    TPlainItem{"Phase", fgs::Phase},
+    TPlainItem{"DataSizeArbitrary", fgs::DataSizeArbitrary},
+    TPlainItem{"Amplitude", fgs::Amplitude},
+    TPlainItem{"Offset", fgs::Offset},
+    TPlainItem{"LeadingEdgeTime", fgs::LeadingEdgeTime},
+    TPlainItem{"TrailingEdgeTime", fgs::TrailingEdgeTime},
+    TPlainItem{"Width", fgs::Width},
+    TPlainItem{"Frequency", fgs::Frequency},
     TPlainItem{"Period", fgs::Frequency},
 };
 

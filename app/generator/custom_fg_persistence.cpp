@@ -273,8 +273,7 @@ void TCustomFG::ApplyWaveform(const std::vector<float>& samples, const TFourChar
         } else {
           loaded = ConvertAndResample(samples.data(), buffer, dtFloat32, dtFloat32, count, n, -1, 1, 0);
         }
-        if (loaded && form != kFormAWG)
-          NormalizeToPeak(buffer, buffer, n, int32_t(FCurrentSettings->GetResolution()));
+        if (loaded && form != kFormAWG) NormalizeToPeak(buffer, buffer, n, int32_t(FCurrentSettings->GetResolution()));
       }
     }
     if (loaded && form != kFormAWG) FCurrentSettings->SetSignalType(gstArbitrary);

@@ -36,10 +36,10 @@ void TDemoFG::AdjustInitINI(TMemIniFile& ini) {
   const QString nameShort = ini.ReadString(section, QStringLiteral("NameShort"), GetNameShort());
   ini.WriteString(section, QStringLiteral("Name"),
                   !name.isEmpty() && name != QLatin1String("Custom") ? prefix + QLatin1Char(' ') + name
-                                                                      : UIString(KXID_DEMO_GENERATOR));
-  ini.WriteString(section, QStringLiteral("NameShort"),
-                  !nameShort.isEmpty() && nameShort != QLatin1String("CSTM") ? prefix + QLatin1Char(' ') + nameShort
-                                                                             : prefix);
+                                                                     : UIString(KXID_DEMO_GENERATOR));
+  ini.WriteString(
+      section, QStringLiteral("NameShort"),
+      !nameShort.isEmpty() && nameShort != QLatin1String("CSTM") ? prefix + QLatin1Char(' ') + nameShort : prefix);
 }
 
 ComPtr<IEnumDevice> TDemoFG::GetEnumDevice() {

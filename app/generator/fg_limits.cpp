@@ -19,9 +19,9 @@ const QString kSection = QStringLiteral("Generator");
 
 const char* const kModeNames[] = {"SIG", "SAM"};
 const char* const kSignalTypeNames[] = {"Sine", "Triangle", "Square", "DC", "Noise", "Arbitrary", "Pulse"};
-const char* const kBurstModeNames[] = {"Disabled",         "Count",    "GatedPeriods",    "Gated",
-                                       "GatedPeriodStart", "GatedPeriodFinish", "GatedRun", "GatedRunOutput",
-                                       "SampleCount",      "SampleCountOutput"};
+const char* const kBurstModeNames[] = {
+    "Disabled",          "Count",    "GatedPeriods",   "Gated",       "GatedPeriodStart",
+    "GatedPeriodFinish", "GatedRun", "GatedRunOutput", "SampleCount", "SampleCountOutput"};
 
 template <size_t N>
 uint64_t NamesToMask(const QString& text, const char* const (&names)[N]) {
@@ -106,24 +106,18 @@ const char* const kRecordQV5 =
 
 }  // namespace
 
-int32_t GeneratorTypeScopeType(TGeneratorType type) {
-  return type <= gtRZ5 ? kGeneratorScopeTypes[type] : stNone;
-}
+int32_t GeneratorTypeScopeType(TGeneratorType type) { return type <= gtRZ5 ? kGeneratorScopeTypes[type] : stNone; }
 
 QString GeneratorTypeRecord(TGeneratorType type) {
   switch (type) {
     case gtQV3:
     case gtZRM5000:
-    case gtPellorin3:
-      return QLatin1String(kRecordClassic);
+    case gtPellorin3: return QLatin1String(kRecordClassic);
     case gtQV805:
-    case gtM8834:
-      return QLatin1String(kRecordQV805);
+    case gtM8834: return QLatin1String(kRecordQV805);
     case gtQV5:
-    case gtRZ5:
-      return QLatin1String(kRecordQV5);
-    default:
-      return {};
+    case gtRZ5: return QLatin1String(kRecordQV5);
+    default: return {};
   }
 }
 
@@ -147,7 +141,8 @@ TGeneratorLimits ReadGeneratorLimits(const TMemIniFile& ini) {
   const TGeneratorRecordReader record(ini);
   TGeneratorLimits limits;
   limits.bHasOutputInvert = record.Flag("HasOutputInvert", false);
-  limits.nBurstModesNative = int64_t(NamesToMask(record.Text("BurstModes", QStringLiteral("Disabled;Count")), kBurstModeNames));
+  limits.nBurstModesNative =
+      int64_t(NamesToMask(record.Text("BurstModes", QStringLiteral("Disabled;Count")), kBurstModeNames));
   limits.nBurstCountMax = record.Count("BurstCountMax", "65535");
   if (limits.nBurstCountMax < 1) limits.nBurstModesNative &= ~(int64_t(1) << bmCount);
   limits.nBurstSampleCountMax = record.Count("BurstSampleCountMax", "0");
@@ -253,20 +248,11 @@ int64_t StandardGeneratorDataSize(const TGeneratorLimits& limits, TGeneratorSign
   const auto whole = [](double x) { return int64_t(std::min(std::ceil(x), 4611686018427387904.0)); };
   int64_t n = 1024;
   switch (type) {
-    case gstSine:
-      n = whole(f * M_PI * g);
-      break;
-    case gstTriangle:
-      n = whole(f * 2 * g);
-      break;
-    case gstDC:
-      n = 2;
-      break;
-    case gstNoise:
-      n = limits.narDataSizeMax[mode];
-      break;
-    default:
-      break;
+    case gstSine: n = whole(f * M_PI * g); break;
+    case gstTriangle: n = whole(f * 2 * g); break;
+    case gstDC: n = 2; break;
+    case gstNoise: n = limits.narDataSizeMax[mode]; break;
+    default: break;
   }
   VerifyGeneratorDataSize(limits, n, mode);
   return n;

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int kDisplayColumnWidth = 416, kAppearanceColumnWidth = 200, kDisplayRowHeight = 30,
-              kDisplaySpacerHeight = 8, kPreviewHorizontalDivisions = 10, kPreviewVerticalDivisions = 8,
-              kPreviewViewBorder = 8, kPreviewGraphBorder = 1;
+constexpr int kDisplayColumnWidth = 416, kAppearanceColumnWidth = 200, kDisplayRowHeight = 30, kDisplaySpacerHeight = 8,
+              kPreviewHorizontalDivisions = 10, kPreviewVerticalDivisions = 8, kPreviewViewBorder = 8,
+              kPreviewGraphBorder = 1;
 
 void SetBackground(QWidget* widget, TColor colour) {
   QPalette palette = widget->palette();
@@ -105,7 +105,8 @@ QList<TGeneratorPropertyRowConnected*> TGeneratorDisplayFrame::Rows() const {
 
 void TGeneratorDisplayFrame::SetGenerator(IFunctionGenerator* generator) {
   if (generator == FGenerator.get()) return;
-  if (FGeneratorCurrent) FGeneratorCurrent->RemoveChangeHandler({this, &TGeneratorDisplayFrame::SettingsChangedHandler});
+  if (FGeneratorCurrent)
+    FGeneratorCurrent->RemoveChangeHandler({this, &TGeneratorDisplayFrame::SettingsChangedHandler});
   FGeneratorCurrent = nullptr;
   FGenerator = generator;
   FGeneratorRef->SetIFace(generator);
@@ -163,7 +164,8 @@ void TGeneratorDisplayFrame::AlignUnitWidths() {
   }
   // Fonts larger than the design's need a wider column than its 416 pixels.
   if (FProperties->width() != kAppearanceColumnWidth)
-    FProperties->setFixedWidth(std::max(kDisplayColumnWidth, rowWidth + FProperties->verticalScrollBar()->sizeHint().width()));
+    FProperties->setFixedWidth(
+        std::max(kDisplayColumnWidth, rowWidth + FProperties->verticalScrollBar()->sizeHint().width()));
 }
 
 void TGeneratorDisplayFrame::SettingsChangedHandler(void* frame, IInterface*, uint64_t changes) {

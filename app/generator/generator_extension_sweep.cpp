@@ -84,8 +84,8 @@ bool IsSweptSignalType(int64_t generatorType) {
 
 // The sweep sections of old versions kept a switch instead of the mode.
 bool SweepEnabledText(const QString& text) {
-  return text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text.trimmed() == QLatin1String("1") ||
-         text.trimmed() == QLatin1String("-1");
+  return text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+         text.trimmed() == QLatin1String("1") || text.trimmed() == QLatin1String("-1");
 }
 
 // A task of the sweep: it leaves its slot of the shared state when it is destroyed.
@@ -108,7 +108,8 @@ class TSweepTask : public TTaskBase {
 PTypeInfo TypeInfoSweepMode() {
   static const TKxTypeInfo* info = [] {
     static const TKxTypeInfo type = TKxTypeInfo::Enumeration(
-        QStringLiteral("TSweepMode"), {QStringLiteral("smOff"), QStringLiteral("smLinear"), QStringLiteral("smLogarithmic")});
+        QStringLiteral("TSweepMode"),
+        {QStringLiteral("smOff"), QStringLiteral("smLinear"), QStringLiteral("smLogarithmic")});
     AddEnumItemStringIDs(&type, {KXID_OFF, KXID_LINEAR, KXID_LOGARITHMIC});
     return &type;
   }();
@@ -268,9 +269,13 @@ void TGeneratorExtensionSweep::SetSweepMode(TSweepMode value) {
   if (settings) settings->ReleaseChanges();
 }
 
-void TGeneratorExtensionSweep::SetSweepFrequency1(double value) { SetSweepEnd(FSweepFrequency1, "SweepFrequency1", value); }
+void TGeneratorExtensionSweep::SetSweepFrequency1(double value) {
+  SetSweepEnd(FSweepFrequency1, "SweepFrequency1", value);
+}
 
-void TGeneratorExtensionSweep::SetSweepFrequency2(double value) { SetSweepEnd(FSweepFrequency2, "SweepFrequency2", value); }
+void TGeneratorExtensionSweep::SetSweepFrequency2(double value) {
+  SetSweepEnd(FSweepFrequency2, "SweepFrequency2", value);
+}
 
 // A start that sat on either end moves to the first end; any other start is applied again, forced.
 void TGeneratorExtensionSweep::SetSweepEnd(double& end, const char* name, double value) {
@@ -359,7 +364,8 @@ bool TGeneratorExtensionSweep::HookBeforeSetFGCurrent(TSettingIndex setting, int
     case fgs::SignalType: {
       if (!IsSweptSignalType(n)) {
         SetSweepMode(smOff);
-        if (settings) settings->Changed(SettingBit(fgs::Mode) | SettingBit(fgs::SignalType) | SettingBit(fgs::Frequency));
+        if (settings)
+          settings->Changed(SettingBit(fgs::Mode) | SettingBit(fgs::SignalType) | SettingBit(fgs::Frequency));
         return false;
       }
       const TSoftGeneratorSignalType type = WorkerSignalTypeOf(n);
@@ -375,8 +381,7 @@ bool TGeneratorExtensionSweep::HookBeforeSetFGCurrent(TSettingIndex setting, int
     case fgs::Symmetry:
     case fgs::Phase: {
       const bool symmetry = setting == fgs::Symmetry;
-      const double v =
-          std::clamp(FromFixedPoint(n, symmetry ? fg::kFractionBits : fg::kVoltageBits), 0.0, 1.0);
+      const double v = std::clamp(FromFixedPoint(n, symmetry ? fg::kFractionBits : fg::kVoltageBits), 0.0, 1.0);
       if (v != (symmetry ? wave.Symmetry() : wave.Phase())) {
         CancelTasks();
         symmetry ? wave.SetSymmetry(v) : wave.SetPhase(v);
@@ -420,7 +425,8 @@ void TGeneratorExtensionSweep::GeneratorChanged(TSettingMask changes) {
   if (changes & (SettingBit(fgs::SupportsSet) | SettingBit(fgs::SignalType))) {
     int64_t type = 0;
     const bool read = generator->GetOwnCurrent(fgs::SignalType, type) >= 0;
-    const bool offered = read && (IsSweptSignalType(type) || (FSweepMode != smOff && type == int64_t(1) << gstArbitrary));
+    const bool offered =
+        read && (IsSweptSignalType(type) || (FSweepMode != smOff && type == int64_t(1) << gstArbitrary));
     bool enabled = false;
     if (offered) {
       SetUseOriginalSettings(true);

@@ -98,10 +98,12 @@ TActionGeneratorSaveAndEmail::TActionGeneratorSaveAndEmail(QObject* owner)
 
 void RegisterGeneratorFileActions() {
   static const bool registered = [] {
-    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorLoad"), [](QObject* o) { return new TActionGeneratorLoad(o); });
+    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorLoad"),
+                                 [](QObject* o) { return new TActionGeneratorLoad(o); });
     RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorReLoad"),
                                  [](QObject* o) { return new TActionGeneratorReLoad(o); });
-    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSave"), [](QObject* o) { return new TActionGeneratorSave(o); });
+    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSave"),
+                                 [](QObject* o) { return new TActionGeneratorSave(o); });
     RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSaveAs"),
                                  [](QObject* o) { return new TActionGeneratorSaveAs(o); });
     RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSaveAndEmail"),

@@ -41,8 +41,12 @@ QString GeneratorOpenFilter() {
   const QString all = UIString(KXID_ALL_LOADABLE_FILES) + QStringLiteral(" (*.") + objects + QStringLiteral(", *.") +
                       settings + QStringLiteral(", *.wav, *.DAT) | *.") + objects + QStringLiteral(";*.") + settings +
                       QStringLiteral(";*.wav;*.DAT");
-  return QStringList{FileFilter5, FileFilter2, FileFilter1, QStringLiteral("WAVE audio files (*.wav) | *.wav"),
-                     QStringLiteral("Pravix data files (*.DAT) | *.DAT"), all}
+  return QStringList{FileFilter5,
+                     FileFilter2,
+                     FileFilter1,
+                     QStringLiteral("WAVE audio files (*.wav) | *.wav"),
+                     QStringLiteral("Pravix data files (*.DAT) | *.DAT"),
+                     all}
       .join(u'|');
 }
 
@@ -108,7 +112,8 @@ uint32_t OpenGeneratorFile(IIFFLoadSave* AObject, bool bUseKnownFile) {
   if (const int32_t index = files.OpenDialogFilterIndex()) dialog.selectNameFilter(filters[index - 1]);
   dialog.setDefaultSuffix(UIString(KXID_OBJECT_FILE_EXTENSION));
   TIFFTree& tree = *dialog.IFFTree();
-  for (size_t i = 0; i + 1 < std::size(iffid::FileKinds); i += 2) tree.AddShowFilter(iffid::FileKinds[i], iffid::FileKinds[i + 1]);
+  for (size_t i = 0; i + 1 < std::size(iffid::FileKinds); i += 2)
+    tree.AddShowFilter(iffid::FileKinds[i], iffid::FileKinds[i + 1]);
   tree.AddSelectionFilters(files.IFFSelectionFilters());
   tree.OnGetText = [](TIFFTree*, TIFFStream* stream, PChunkItem chunk) { return TIFFInfo::TreeGetText(stream, chunk); };
   tree.OnGetSelectable = SelectableGeneratorChunk;
@@ -158,8 +163,7 @@ uint32_t SaveGeneratorFile(IIFFLoadSave* AObject, bool bAskFileName, bool bEmail
   if (bEmail) {
     TMailMessage mail;
     mail.Body = QStringLiteral("Automatically generated email message.\r\n\r\n");
-    if (!description.isEmpty())
-      mail.Body += UIString(KXID_DESCRIPTION) + QStringLiteral(":\r\n\r\n") + description;
+    if (!description.isEmpty()) mail.Body += UIString(KXID_DESCRIPTION) + QStringLiteral(":\r\n\r\n") + description;
     mail.Attachment = fileName;
     SendMail(mail);
   }

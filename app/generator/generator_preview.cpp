@@ -20,15 +20,11 @@ constexpr double kPulseSymmetryMin = 0.0002;
 
 TSignalTypeSoft PreviewSignalType(TGeneratorSignalType type) {
   switch (type) {
-    case gstTriangle:
-      return ssTriangle;
+    case gstTriangle: return ssTriangle;
     case gstSquare:
-    case gstPulse:
-      return ssBlock;
-    case gstNoise:
-      return ssNoise;
-    default:
-      return ssSine;
+    case gstPulse: return ssBlock;
+    case gstNoise: return ssNoise;
+    default: return ssSine;
   }
 }
 

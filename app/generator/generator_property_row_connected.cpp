@@ -18,7 +18,7 @@ TGeneratorRowDryRun GeneratorSettingsDryRun(TFGSettings* settings, IKxProperty* 
   const double gain = PropertyGain(property), offset = PropertyOffset(property);
   if (gain == 0) return {};
   return [keep = ComPtr<TFGSettings>(settings), name = property->GetItemName(), gain, offset](double value,
-                                                                                               double& answer) {
+                                                                                              double& answer) {
     double native = 0;
     if (!keep->DryRunProperty(name, (value - offset) / gain, native)) return false;
     answer = native * gain + offset;

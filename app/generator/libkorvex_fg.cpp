@@ -33,10 +33,13 @@ void GeneratorEventCallback(void* data, uint32_t event, uint32_t value) {
 }
 
 uint32_t SerialOfGeneratorPath(const QString& path) {
-  const QString digits = path.startsWith(kLibKorvexGeneratorPrefix) ? path.mid(kLibKorvexGeneratorPrefix.size()) : QString();
-  bool ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  const QString digits =
+      path.startsWith(kLibKorvexGeneratorPrefix) ? path.mid(kLibKorvexGeneratorPrefix.size()) : QString();
+  bool ok =
+      !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
   const uint32_t serial = ok ? digits.toUInt(&ok, 10) : 0;
-  if (!ok) throw Exception(QStringLiteral("%1 : Invalid device path \"%2\".").arg(QStringLiteral("TLibKorvexFG"), path));
+  if (!ok)
+    throw Exception(QStringLiteral("%1 : Invalid device path \"%2\".").arg(QStringLiteral("TLibKorvexFG"), path));
   return serial;
 }
 
@@ -222,8 +225,8 @@ void TLibKorvexFG::AdjustInitINI(TMemIniFile& ini) {
   if (modes & KORVEX_HW_GENERATORMODE_BURST_COUNT)
     api.generator_get_burst_count_min_max_ex(h, KORVEX_HW_GENERATORMODE_BURST_COUNT, nullptr, &burstCountMax);
   IniWriteInt64(ini, g, QStringLiteral("BurstCountMax"), int64_t(burstCountMax));
-  if (const uint64_t sampleModes = modes & (KORVEX_HW_GENERATORMODE_BURST_SAMPLE_COUNT |
-                                           KORVEX_HW_GENERATORMODE_BURST_SAMPLE_COUNT_OUTPUT)) {
+  if (const uint64_t sampleModes =
+          modes & (KORVEX_HW_GENERATORMODE_BURST_SAMPLE_COUNT | KORVEX_HW_GENERATORMODE_BURST_SAMPLE_COUNT_OUTPUT)) {
     uint64_t max = 0;
     api.generator_get_burst_sample_count_min_max_ex(h, sampleModes & (~sampleModes + 1), nullptr, &max);
     IniWriteInt64(ini, g, QStringLiteral("BurstSampleCountMax"), int64_t(max));
@@ -244,11 +247,13 @@ void TLibKorvexFG::AdjustInitINI(TMemIniFile& ini) {
   writeFloat("SignalFrequencyMax", high);
   if (types & KORVEX_HW_SIGNALTYPE_PULSE) {
     high = NAN;
-    api.generator_get_frequency_min_max_ex(h, KORVEX_HW_FREQUENCYMODE_SIGNAL, KORVEX_HW_SIGNALTYPE_PULSE, nullptr, &high);
+    api.generator_get_frequency_min_max_ex(h, KORVEX_HW_FREQUENCYMODE_SIGNAL, KORVEX_HW_SIGNALTYPE_PULSE, nullptr,
+                                           &high);
     writeFloat("SignalFrequencyPulseMax", high);
   }
   low = high = NAN;
-  api.generator_get_frequency_min_max_ex(h, KORVEX_HW_FREQUENCYMODE_SAMPLE, KORVEX_HW_SIGNALTYPE_ARBITRARY, &low, &high);
+  api.generator_get_frequency_min_max_ex(h, KORVEX_HW_FREQUENCYMODE_SAMPLE, KORVEX_HW_SIGNALTYPE_ARBITRARY, &low,
+                                         &high);
   writeFloat("SampleFrequencyMin", low);
   writeFloat("SampleFrequencyMax", high);
   writeFloat("AmplitudeMin", api.generator_get_amplitude_min(h));
@@ -262,8 +267,10 @@ void TLibKorvexFG::AdjustInitINI(TMemIniFile& ini) {
   ini.WriteBool(g, QStringLiteral("HasPhase"), hasPhase);
   uint64_t lengthMin = 0, lengthMax = 0;
   api.generator_get_data_length_min_max_ex(h, KORVEX_HW_SIGNALTYPE_ARBITRARY, &lengthMin, &lengthMax);
-  for (const char* key : {"DataSizeMinSig", "DataSizeMinSam"}) ini.WriteInteger(g, QLatin1String(key), int32_t(lengthMin));
-  for (const char* key : {"DataSizeMaxSig", "DataSizeMaxSam"}) ini.WriteInteger(g, QLatin1String(key), int32_t(lengthMax));
+  for (const char* key : {"DataSizeMinSig", "DataSizeMinSam"})
+    ini.WriteInteger(g, QLatin1String(key), int32_t(lengthMin));
+  for (const char* key : {"DataSizeMaxSig", "DataSizeMaxSam"})
+    ini.WriteInteger(g, QLatin1String(key), int32_t(lengthMax));
   ini.WriteInteger(g, QStringLiteral("Resolution"), api.generator_get_resolution(h));
   ini.WriteBool(g, QStringLiteral("HasEdgeTime"),
                 (types & KORVEX_HW_SIGNALTYPE_PULSE) && api.generator_has_edge_time_ex(h, KORVEX_HW_SIGNALTYPE_PULSE));
@@ -294,7 +301,7 @@ bool TLibKorvexFG::VerifyFrequency(int64_t& n, TGeneratorMode mode, TGeneratorSi
   if (raised) n = 1;
   const double asked = FromFixedPoint(n, fg::kFrequencyBits);
   const double answer = LibKorvex().generator_verify_frequency_ex(FDeviceHandle, asked, ModeMask(mode), TypeMask(type),
-                                                                 uint64_t(std::max<int64_t>(DataSize(), 0)), width);
+                                                                  uint64_t(std::max<int64_t>(DataSize(), 0)), width);
   if (Finite(answer) && answer != asked) {
     n = std::clamp<int64_t>(ToFixedPoint(answer, fg::kFrequencyBits), 1, std::numeric_limits<int64_t>::max());
     return true;
@@ -310,19 +317,18 @@ bool TLibKorvexFG::VerifyAmplitude(int64_t& n, TGeneratorSignalType type, double
   }
   if (FDeviceGone) return false;
   const double asked = FromFixedPoint(n, fg::kVoltageBits);
-  return TakeAnswer(n, asked,
-                    LibKorvex().generator_verify_amplitude_ex(FDeviceHandle, asked, TypeMask(type),
-                                                              KORVEX_HW_GENERATOR_AMPLITUDE_AUTO_RANGING, offset,
-                                                              outputInvert),
-                    fg::kVoltageBits);
+  return TakeAnswer(
+      n, asked,
+      LibKorvex().generator_verify_amplitude_ex(FDeviceHandle, asked, TypeMask(type),
+                                                KORVEX_HW_GENERATOR_AMPLITUDE_AUTO_RANGING, offset, outputInvert),
+      fg::kVoltageBits);
 }
 
 bool TLibKorvexFG::VerifyOffset(int64_t& n, TGeneratorSignalType type, double amplitude, bool outputInvert) {
   if (FDeviceGone) return false;
   const double asked = FromFixedPoint(n, fg::kVoltageBits);
   return TakeAnswer(
-      n, asked,
-      LibKorvex().generator_verify_offset_ex(FDeviceHandle, asked, TypeMask(type), amplitude, outputInvert),
+      n, asked, LibKorvex().generator_verify_offset_ex(FDeviceHandle, asked, TypeMask(type), amplitude, outputInvert),
       fg::kVoltageBits);
 }
 

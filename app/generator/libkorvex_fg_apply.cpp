@@ -95,7 +95,8 @@ void TLibKorvexFG::ApplyGeneratorSettings(TSettingMask c) {
     setFixed(fgs::LeadingEdgeTime, api.generator_set_leading_edge_time, fg::kFractionBits);
   if (ChangedIn(c, fgs::TrailingEdgeTime))
     setFixed(fgs::TrailingEdgeTime, api.generator_set_trailing_edge_time, fg::kFractionBits);
-  if (ChangedIn(c, fgs::BurstMode)) StoreBack(V(fgs::BurstMode), int64_t(api.generator_set_mode(h, uint64_t(V(fgs::BurstMode)))));
+  if (ChangedIn(c, fgs::BurstMode))
+    StoreBack(V(fgs::BurstMode), int64_t(api.generator_set_mode(h, uint64_t(V(fgs::BurstMode)))));
   if (ChangedIn(c, fgs::BurstCount))
     StoreBack(V(fgs::BurstCount), int64_t(api.generator_set_burst_count(h, uint64_t(V(fgs::BurstCount)))));
   if (ChangedIn(c, fgs::BurstSampleCount))

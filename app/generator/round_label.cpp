@@ -9,7 +9,7 @@ namespace {
 constexpr int kRoundLabelMarginX = 4, kRoundLabelMarginY = 3, kRoundLabelCorner = 8;
 // The focus outline lies this far inside the tag's edge, in the text's colour.
 constexpr qreal kFocusInset = 1.5;
-}
+}  // namespace
 
 TRoundLabel::TRoundLabel(QWidget* parent) : QWidget(parent) { AdjustToCaption(); }
 

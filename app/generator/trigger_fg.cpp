@@ -104,8 +104,7 @@ void TCustomTriggerFG::RegisterTriggerOutputItems() {
     const QVariantList path{kTextTriggerOutput, TriggerOutputIDToText(output->GetID(), {}, true)};
     items->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Enabled"), path), KXID_ENABLED,
                                  kCategoryTriggers);
-    items->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Event"), path), KXID_KIND,
-                                 kCategoryTriggers);
+    items->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Event"), path), KXID_KIND, kCategoryTriggers);
   }
 }
 

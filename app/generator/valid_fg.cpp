@@ -74,12 +74,11 @@ void TValidFG::SetUpFromRecord() {
   FLimits = ReadGeneratorLimits(*FInitINI);
   ReadTriggerLimits();
   CurrentSettings()->FHasSymmetricalAmplitudeRange = FLimits.nAmplitudeMin == -FLimits.nAmplitudeMax;
-  FIsDataSizeModeDependent =
-      FLimits.narDataSizeMin[0] != FLimits.narDataSizeMin[1] ||
-      FLimits.narDataSizeMax[0] != FLimits.narDataSizeMax[1] ||
-      FLimits.barIsDataSizePowerOfTwo[0] != FLimits.barIsDataSizePowerOfTwo[1] ||
-      FLimits.barIsDataSizeMultipleOfFour[0] != FLimits.barIsDataSizeMultipleOfFour[1] ||
-      FLimits.narDataSizeLimitsStart[0] != FLimits.narDataSizeLimitsStart[1];
+  FIsDataSizeModeDependent = FLimits.narDataSizeMin[0] != FLimits.narDataSizeMin[1] ||
+                             FLimits.narDataSizeMax[0] != FLimits.narDataSizeMax[1] ||
+                             FLimits.barIsDataSizePowerOfTwo[0] != FLimits.barIsDataSizePowerOfTwo[1] ||
+                             FLimits.barIsDataSizeMultipleOfFour[0] != FLimits.barIsDataSizeMultipleOfFour[1] ||
+                             FLimits.narDataSizeLimitsStart[0] != FLimits.narDataSizeLimitsStart[1];
   SetInitialValues();
   CreateTriggerObjects();
 }
@@ -118,8 +117,8 @@ void TValidFG::SetInitialValues() {
   InitialSignalType();
 
   const auto clamped = [](int64_t x, int64_t low, int64_t high) { return std::max(low, std::min(x, high)); };
-  V(fgs::Frequency) = clamped(ToFixedPoint(1000, fg::kFrequencyBits), FLimits.narFrequencyMin[mode],
-                              FLimits.narFrequencyMax[mode]);
+  V(fgs::Frequency) =
+      clamped(ToFixedPoint(1000, fg::kFrequencyBits), FLimits.narFrequencyMin[mode], FLimits.narFrequencyMax[mode]);
   V(fgs::FrequencyMax) = FLimits.narFrequencyMax[mode];
   FOtherFrequencyValue = FLimits.narFrequencyMax[other];
   V(fgs::Amplitude) = clamped(ToFixedPoint(5, fg::kVoltageBits), 0, FLimits.nAmplitudeMax);
@@ -136,8 +135,8 @@ void TValidFG::SetInitialValues() {
   V(fgs::FrequencyMin) = FLimits.narFrequencyMin[mode];
   V(fgs::Resolution) = FLimits.nResolution;
   const TGeneratorSignalType type = CurrentSignalType();
-  V(fgs::DataSizeCurrent) = type == gstArbitrary ? V(fgs::DataSizeArbitrary)
-                                                 : GetStandardDataSize(type, mode, V(fgs::Resolution), 0.5);
+  V(fgs::DataSizeCurrent) =
+      type == gstArbitrary ? V(fgs::DataSizeArbitrary) : GetStandardDataSize(type, mode, V(fgs::Resolution), 0.5);
 
   for (int32_t k = 0; k < FTriggerInputCount; ++k) {
     const size_t entry = size_t(FChannelCount) + 1 + size_t(k);
@@ -214,9 +213,7 @@ TGeneratorSignalType TValidFG::CurrentSignalType() {
 
 TGeneratorMode TValidFG::CurrentMode() { return V(fgs::Mode) == 2 ? gmSampleFrequency : gmSignalFrequency; }
 
-uint64_t TValidFG::AvailableBurstModesNow() {
-  return AvailableBurstModes(FLimits, CurrentSignalType(), CurrentMode());
-}
+uint64_t TValidFG::AvailableBurstModesNow() { return AvailableBurstModes(FLimits, CurrentSignalType(), CurrentMode()); }
 
 HRESULT TValidFG::DoGetCurrent(TSettingIndex setting, int64_t& n) {
   const HRESULT inherited = TCustomTriggerFG::DoGetCurrent(setting, n);
@@ -279,8 +276,8 @@ HRESULT TValidFG::GetTriggerInputCurrent(TSettingIndex setting, int32_t index, i
 }
 
 HRESULT TValidFG::VerifySignalFrequency(double& frequency, uint32_t signalType) {
-  const TGeneratorSignalType type = signalType == 0 ? CurrentSignalType()
-                                                    : TGeneratorSignalType(std::countr_zero(signalType) & 7);
+  const TGeneratorSignalType type =
+      signalType == 0 ? CurrentSignalType() : TGeneratorSignalType(std::countr_zero(signalType) & 7);
   int64_t n = ToFixedPoint(frequency, fg::kFrequencyBits);
   const bool changed = VerifyFrequency(n, gmSignalFrequency, type, 0);
   frequency = FromFixedPoint(n, fg::kFrequencyBits);

@@ -106,26 +106,21 @@ HRESULT TValidFG::PreCheck(TSettingIndex setting, int64_t& n) {
       if (n < -1) return E_INVALIDARG;
       if (n == 0) n = V(fgs::BurstCount);
       return S_OK;
-    case fgs::Stop:
-      return n < 0 ? E_INVALIDARG : S_OK;
-    case fgs::Mode:
-      return n == 1 || n == 2 ? S_OK : E_INVALIDARG;
+    case fgs::Stop: return n < 0 ? E_INVALIDARG : S_OK;
+    case fgs::Mode: return n == 1 || n == 2 ? S_OK : E_INVALIDARG;
     case fgs::BurstCount:
       if (n < -1 || n == 0) return E_INVALIDARG;
       return n > V(fgs::BurstCountMax) ? clip(V(fgs::BurstCountMax)) : S_OK;
     case fgs::BurstSampleCount:
       // Limited like the burst count; the hardware's own answer still wins when it stores back.
       return n > V(fgs::BurstSampleCountMax) ? clip(V(fgs::BurstSampleCountMax)) : S_OK;
-    case fgs::SignalType:
-      n &= V(fgs::SignalTypes);
-      return std::has_single_bit(uint64_t(n)) ? S_OK : E_INVALIDARG;
+    case fgs::SignalType: n &= V(fgs::SignalTypes); return std::has_single_bit(uint64_t(n)) ? S_OK : E_INVALIDARG;
     case fgs::Frequency:
       if (n < 0) return E_INVALIDARG;
       if (n > V(fgs::FrequencyMax)) return clip(V(fgs::FrequencyMax));
       if (n < V(fgs::FrequencyMin)) return clip(V(fgs::FrequencyMin));
       return FrequencyRule(n, CurrentMode()) ? 1 : S_OK;
-    case fgs::Amplitude:
-      return AmplitudeRule(n) ? 1 : S_OK;
+    case fgs::Amplitude: return AmplitudeRule(n) ? 1 : S_OK;
     case fgs::Offset:
       if (n < V(fgs::OffsetMin)) return clip(V(fgs::OffsetMin));
       if (n > V(fgs::OffsetMax)) return clip(V(fgs::OffsetMax));
@@ -146,14 +141,10 @@ HRESULT TValidFG::PreCheck(TSettingIndex setting, int64_t& n) {
       if (!std::has_single_bit(uint64_t(n)) || std::countr_zero(uint64_t(n)) >= 10) return E_INVALIDARG;
       return (AvailableBurstModesNow() & uint64_t(n)) ? S_OK : E_NOTIMPL;
     }
-    case fgs::Width:
-      return WidthRule(n) ? 1 : S_OK;
-    case fgs::LeadingEdgeTime:
-      return LeadingEdgeRule(n) ? 1 : S_OK;
-    case fgs::TrailingEdgeTime:
-      return TrailingEdgeRule(n) ? 1 : S_OK;
-    default:
-      return S_OK;
+    case fgs::Width: return WidthRule(n) ? 1 : S_OK;
+    case fgs::LeadingEdgeTime: return LeadingEdgeRule(n) ? 1 : S_OK;
+    case fgs::TrailingEdgeTime: return TrailingEdgeRule(n) ? 1 : S_OK;
+    default: return S_OK;
   }
 }
 
@@ -299,18 +290,10 @@ void TValidFG::React(TSettingIndex setting, int64_t n) {
       if (n > 0 && !FCanHandleBurstComplete) StartBurstTimer(n);
       ReportChanged(Bit(fgs::SupportsSet));
       break;
-    case fgs::Mode:
-      SwitchMode(n == 2 ? gmSampleFrequency : gmSignalFrequency);
-      break;
-    case fgs::SignalType:
-      SignalTypeChanged(CurrentSignalType());
-      break;
-    case fgs::Amplitude:
-      UpdateOffsetLimits();
-      break;
-    case fgs::Offset:
-      UpdateAmplitudeMax();
-      break;
+    case fgs::Mode: SwitchMode(n == 2 ? gmSampleFrequency : gmSignalFrequency); break;
+    case fgs::SignalType: SignalTypeChanged(CurrentSignalType()); break;
+    case fgs::Amplitude: UpdateOffsetLimits(); break;
+    case fgs::Offset: UpdateAmplitudeMax(); break;
     case fgs::DataSizeArbitrary:
       DataSizeArbitraryChanged(n);
       if (CurrentSignalType() == gstArbitrary) Store(fgs::DataSizeCurrent, n);
@@ -332,8 +315,7 @@ void TValidFG::React(TSettingIndex setting, int64_t n) {
       ReportChanged(Bit(fgs::Amplitude));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

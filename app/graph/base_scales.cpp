@@ -14,7 +14,8 @@ bool IgnoreRefBaseRange = false;
 
 namespace {
 
-constexpr uint32_t kTimeSpanChanges = change::SampleFrequency | change::DataSize | change::PreSamples | change::StartValue;
+constexpr uint32_t kTimeSpanChanges =
+    change::SampleFrequency | change::DataSize | change::PreSamples | change::StartValue;
 constexpr uint32_t kFrequencySpanChanges = change::DataSize | change::BinsPerHertz | change::StartValue;
 
 struct TSpan {

@@ -67,8 +67,8 @@ bool ExecuteCommentEditor(QWidget* AParent, const QPoint& AScreenPos, QString& T
   if (const QScreen* screen = QGuiApplication::screenAt(AScreenPos) ? QGuiApplication::screenAt(AScreenPos)
                                                                     : QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->availableGeometry();
-    MoveRectInside(bounds, {desktop.left(), desktop.top(), desktop.left() + desktop.width(),
-                            desktop.top() + desktop.height()});
+    MoveRectInside(bounds,
+                   {desktop.left(), desktop.top(), desktop.left() + desktop.width(), desktop.top() + desktop.height()});
   }
   dialog.move(bounds.Left, bounds.Top);
   if (!DialogPresenter().ExecuteDialog(dialog)) return false;

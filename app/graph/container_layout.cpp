@@ -57,8 +57,7 @@ void ScaleSpaces(const TContainerGeometry& g, int beginSpace, int endSpace, int&
 TRect ContainerClientArea(const TContainerGeometry& g) {
   const int TS = g.TabSize;
   const bool tabBegin = Has(g.TabPosition, tpBegin), tabEnd = Has(g.TabPosition, tpEnd);
-  if (g.Orientation == ooVertical)
-    return {1, tabEnd ? TS : 1, g.Width - 2, g.Height - (tabBegin ? TS : 2)};
+  if (g.Orientation == ooVertical) return {1, tabEnd ? TS : 1, g.Width - 2, g.Height - (tabBegin ? TS : 2)};
   return {tabBegin ? TS : 1, 1, g.Width - (tabEnd ? TS : 1), g.Height - 2};
 }
 

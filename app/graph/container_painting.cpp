@@ -38,7 +38,8 @@ void TScaleContainer::DrawTab(QPainter& p, const TScaleTab& tab, const QList<TCo
   const double h = double(length - 3) / colors.size();
   for (int k = 0; k < colors.size(); ++k) {
     const int from = start + int(std::nearbyint(k * h)) + 1, to = start + int(std::nearbyint((k + 1) * h)) + 1;
-    const QRect band = alongX ? QRect(from, R.Top, to - from, R.Bottom - R.Top) : QRect(R.Left, from, R.Right - R.Left, to - from);
+    const QRect band =
+        alongX ? QRect(from, R.Top, to - from, R.Bottom - R.Top) : QRect(R.Left, from, R.Right - R.Left, to - from);
     p.fillRect(band, ToQColor(colors[k]));
   }
   // The outer corners are cut at 45 degrees; the side towards the scale stays open.
@@ -47,10 +48,18 @@ void TScaleContainer::DrawTab(QPainter& p, const TScaleTab& tab, const QList<TCo
   const int l = R.Left, t = R.Top, r = R.Right - 1, b = R.Bottom - 1;
   QList<QPolygon> corners;
   switch (tab.Kind) {
-    case tkTop: corners = {QPolygon({{l, t}, {l + c3, t}, {l, t + c3}}), QPolygon({{r, t}, {r - c3, t}, {r, t + c3}})}; break;
-    case tkBottom: corners = {QPolygon({{l, b}, {l + c3, b}, {l, b - c3}}), QPolygon({{r, b}, {r - c3, b}, {r, b - c3}})}; break;
-    case tkLeft: corners = {QPolygon({{l, t}, {l + c3, t}, {l, t + c3}}), QPolygon({{l, b}, {l + c3, b}, {l, b - c3}})}; break;
-    case tkRight: corners = {QPolygon({{r, t}, {r - c3, t}, {r, t + c3}}), QPolygon({{r, b}, {r - c3, b}, {r, b - c3}})}; break;
+    case tkTop:
+      corners = {QPolygon({{l, t}, {l + c3, t}, {l, t + c3}}), QPolygon({{r, t}, {r - c3, t}, {r, t + c3}})};
+      break;
+    case tkBottom:
+      corners = {QPolygon({{l, b}, {l + c3, b}, {l, b - c3}}), QPolygon({{r, b}, {r - c3, b}, {r, b - c3}})};
+      break;
+    case tkLeft:
+      corners = {QPolygon({{l, t}, {l + c3, t}, {l, t + c3}}), QPolygon({{l, b}, {l + c3, b}, {l, b - c3}})};
+      break;
+    case tkRight:
+      corners = {QPolygon({{r, t}, {r - c3, t}, {r, t + c3}}), QPolygon({{r, b}, {r - c3, b}, {r, b - c3}})};
+      break;
   }
   p.save();
   p.setPen(face);

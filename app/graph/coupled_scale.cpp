@@ -12,8 +12,6 @@
 #include "core/resources/kx_strings.h"
 #include "objectmodel/routines/general_routines.h"
 
-
-
 TCoupledScale::TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner,
                              TDXGraph* AGraph)
     : TSourceSinkScale(AOwner), FGraph(AGraph) {
@@ -77,7 +75,8 @@ void TCoupledScale::PassBoundsToValueCollection() {
   if (!collection) return;
   const double low = ValueAtPos(0), high = ValueAtPos(1);
   for (const ComPtr<TSinkLine>& line : FLines)
-    if (const ComPtr<ISource> source = line->GetSource(0)) collection->SetVisisbleAxisBounds(source.get(), low, high, true);
+    if (const ComPtr<ISource> source = line->GetSource(0))
+      collection->SetVisisbleAxisBounds(source.get(), low, high, true);
 }
 
 void TCoupledScale::AxisTypeChanged() {

@@ -99,8 +99,8 @@ class TCoupledScale : public TSourceSinkScale {
   int RequiredSize(const QFontMetrics& metrics) const override;
   // Reserves the strip on the side next to the graph, filled with the background, and draws
   // the axis beside it.
-  void DrawTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect, const TScaleSettings* Looks = nullptr,
-              const QList<double>* LabelPositions = nullptr) override;
+  void DrawTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
+              const TScaleSettings* Looks = nullptr, const QList<double>* LabelPositions = nullptr) override;
   // Prints the axis with its strip, then each visible symbol scaled across the strip as the
   // printer's "W" is to the screen's.
   void PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
@@ -196,5 +196,4 @@ class TCoupledScale : public TSourceSinkScale {
   bool FConnecting = false;
   bool FPopupSourcesChanged = false;
   bool bLastDragAccept = false;
-
 };

@@ -52,9 +52,7 @@ TColor HalfColor(TColor c) {
 
 }  // namespace
 
-TSinkLine* TCoupledScale::GetLine(int i) const {
-  return i >= 0 && i < LineCount() ? FLines[size_t(i)].get() : nullptr;
-}
+TSinkLine* TCoupledScale::GetLine(int i) const { return i >= 0 && i < LineCount() ? FLines[size_t(i)].get() : nullptr; }
 
 void TCoupledScale::FreeLines() {
   const auto lines = FLines;
@@ -142,7 +140,8 @@ void TCoupledScale::InvalidateWithContainer() {
 }
 
 void TCoupledScale::Disconnect(TSinkLine* ALine) {
-  const auto it = std::find_if(FLines.begin(), FLines.end(), [ALine](const ComPtr<TSinkLine>& l) { return l.get() == ALine; });
+  const auto it =
+      std::find_if(FLines.begin(), FLines.end(), [ALine](const ComPtr<TSinkLine>& l) { return l.get() == ALine; });
   if (it == FLines.end()) return;
   const ComPtr<TSinkLine> keep = *it;
   const auto i = int(it - FLines.begin());
@@ -228,8 +227,7 @@ void TCoupledScale::UpdateRange() {
 }
 
 void TCoupledScale::DoBeginUpdate() {
-  if (FHoldCount++ == 0)
-    BeginUpdateLines(FLines);
+  if (FHoldCount++ == 0) BeginUpdateLines(FLines);
   TSourceSinkScale::DoBeginUpdate();
 }
 
@@ -239,8 +237,7 @@ void TCoupledScale::DoEndUpdate() {
   struct TRelease {
     TCoupledScale* scale;
     ~TRelease() {
-      if (scale->FHoldCount > 0 && --scale->FHoldCount == 0)
-        EndUpdateLines(scale->FLines);
+      if (scale->FHoldCount > 0 && --scale->FHoldCount == 0) EndUpdateLines(scale->FLines);
     }
   } release{this};
   if (changes & change::OutputRange) UpdateRange();

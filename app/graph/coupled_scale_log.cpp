@@ -31,8 +31,7 @@ ComPtr<IMIMO> ConverterOf(ISource* source) {
 void SetPreset(IMIMO* converter, TIOLogPreset preset) {
   ComPtr<IKxProperty> property;
   const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(converter);
-  if (items && TryGetPropertyByName(items.get(), QStringLiteral("Preset"), property))
-    property->SetValue(int(preset));
+  if (items && TryGetPropertyByName(items.get(), QStringLiteral("Preset"), property)) property->SetValue(int(preset));
 }
 
 ComPtr<ISource> FirstOutput(IMIMO* block) {
@@ -91,9 +90,12 @@ void TCoupledScale::ConvertJoiningLine(TSinkLine* ALine) {
   // A source still being connected cannot be swapped yet: the converter follows from the
   // message loop, once the connection is complete.
   if (ALine->ConnectingSource()) {
-    QMetaObject::invokeMethod(this, [this, line = ComPtr<TSinkLine>(ALine)] {
-      if (std::find(FLines.begin(), FLines.end(), line) != FLines.end()) ConvertJoiningLine(line.get());
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, line = ComPtr<TSinkLine>(ALine)] {
+          if (std::find(FLines.begin(), FLines.end(), line) != FLines.end()) ConvertJoiningLine(line.get());
+        },
+        Qt::QueuedConnection);
     return;
   }
   if (ALine->GetScale(i) != this) return;

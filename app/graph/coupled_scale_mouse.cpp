@@ -17,8 +17,9 @@
 
 namespace {
 
-const TSeriesTable kNiceTable = {0.95, 1, 1.25, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 6.5, 7, 7.5, 8, 8.5, 9, 9.5, 10};
-constexpr double kMinWidth = 1.52587890625e-05;   // 2^-16
+const TSeriesTable kNiceTable = {0.95, 1, 1.25, 1.5, 2,   2.5, 3,   3.5, 4,   4.5, 5,
+                                 5.5,  6, 6.5,  7,   7.5, 8,   8.5, 9,   9.5, 10};
+constexpr double kMinWidth = 1.52587890625e-05;      // 2^-16
 constexpr double kHalfMinWidth = 7.62939453125e-06;  // 2^-17
 
 bool SameValue(double a, double b) {
@@ -99,9 +100,7 @@ int32_t TCoupledScale::AxisLength() const {
   return (Orientation() == ooVertical ? height() : width()) - BeginSpace() - EndSpace();
 }
 
-int32_t TCoupledScale::AxisPos(const QPoint& p) const {
-  return Orientation() == ooVertical ? height() - p.y() : p.x();
-}
+int32_t TCoupledScale::AxisPos(const QPoint& p) const { return Orientation() == ooVertical ? height() - p.y() : p.x(); }
 
 bool TCoupledScale::AcrossInsideDrawArea(const QPoint& p) const {
   const TRect& a = DrawArea();

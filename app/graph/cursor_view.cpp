@@ -37,8 +37,8 @@ TCursorView::TCursorView(QObject* AOwner, TValueCollection* AValueCollection)
   const auto cell = [change](TValueCollection*, int32_t, int32_t) { change(); };
   const auto sender = [change](TValueCollection*) { change(); };
   TValueCollection* table = FValueCollection;
-  table->OnMeasurementAdded = table->OnMeasurementRemoving = table->OnSourceColumnChanged =
-      table->OnSourceNameChanged = index;
+  table->OnMeasurementAdded = table->OnMeasurementRemoving = table->OnSourceColumnChanged = table->OnSourceNameChanged =
+      index;
   table->OnSourceResolutionChanged = table->OnSourceValueChanged = table->OnMeasurementEnabledChanged =
       table->OnUnitChanged = cell;
   table->OnStdMeasurementsChanged = table->OnAllowedStdMeasurementsChanged = table->OnMinMaxValChanged =
@@ -54,8 +54,8 @@ void TCursorView::DetachValueCollection() {
   TValueCollection* table = FValueCollection;
   if (!table) return;
   FValueCollection = nullptr;
-  table->OnMeasurementAdded = table->OnMeasurementRemoving = table->OnSourceColumnChanged =
-      table->OnSourceNameChanged = nullptr;
+  table->OnMeasurementAdded = table->OnMeasurementRemoving = table->OnSourceColumnChanged = table->OnSourceNameChanged =
+      nullptr;
   table->OnSourceResolutionChanged = table->OnSourceValueChanged = table->OnMeasurementEnabledChanged =
       table->OnUnitChanged = nullptr;
   table->OnStdMeasurementsChanged = table->OnAllowedStdMeasurementsChanged = table->OnMinMaxValChanged =

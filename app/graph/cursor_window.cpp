@@ -216,8 +216,8 @@ void TCursorWindow::DetachValueCollection() {
   FValueCollection = nullptr;
   if (table->SourceListView() == FMeasurementListView) table->SetSourceListView(nullptr);
   table->OnStdMeasurementsChanged = table->OnAllowedStdMeasurementsChanged = table->OnCaptionChanged =
-      table->OnReleaseContainer = table->OnMinMaxValChanged = table->OnMinMaxPhaseValChanged =
-          table->OnDomainChanged = table->OnUseSubRangeChanged = nullptr;
+      table->OnReleaseContainer = table->OnMinMaxValChanged = table->OnMinMaxPhaseValChanged = table->OnDomainChanged =
+          table->OnUseSubRangeChanged = nullptr;
   table->OnDisconnectedSource = table->OnConnectSource = nullptr;
   table->OnGetClipboardText = nullptr;
   table->OnSourceChanged = nullptr;

@@ -27,8 +27,8 @@
 namespace {
 
 constexpr int32_t kCopyImageIndex = 10;
-constexpr TStdMeasurements kXYMeasurements = SetOf(smLeft) | SetOf(smRight) | SetOf(smRightMinLeft) |
-                                             SetOf(smTop) | SetOf(smBottom) | SetOf(smTopMinBottom);
+constexpr TStdMeasurements kXYMeasurements =
+    SetOf(smLeft) | SetOf(smRight) | SetOf(smRightMinLeft) | SetOf(smTop) | SetOf(smBottom) | SetOf(smTopMinBottom);
 
 bool IsXMeasurement(TStdMeasurement m) { return m == smLeft || m == smRight || m == smRightMinLeft; }
 

@@ -20,7 +20,10 @@
 #include "objectmodel/values/units.h"
 
 TCustomScale::TCustomScale(QWidget* AOwner)
-    : TCustomMinMax(AOwner), FSettings(new TScaleSettings(this)), FUnit_(UnitVolt), FBlinkColor(ScaleColor(RGBColor(255, 0, 0), 0.5)) {
+    : TCustomMinMax(AOwner),
+      FSettings(new TScaleSettings(this)),
+      FUnit_(UnitVolt),
+      FBlinkColor(ScaleColor(RGBColor(255, 0, 0), 0.5)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   SetClip(false);
   resize(30, 30);
@@ -184,8 +187,8 @@ QString TCustomScale::LabelText(double Position) const {
         const double snapped = std::nearbyint((value - FAngleOffset) / FAngleStepSize) * FAngleStepSize + FAngleOffset;
         return ValueWithUnitToUIString(QString::number(snapped, 'f', AngleStepDecimals(FAngleStepSize)), FAngleUnit);
       }
-      return ValueWithUnitToUIString(
-          QString::number(value, 'f', std::max(0, int(std::ceil(-std::log10(u))))), UnitDegree);
+      return ValueWithUnitToUIString(QString::number(value, 'f', std::max(0, int(std::ceil(-std::log10(u))))),
+                                     UnitDegree);
   }
   return {};
 }

@@ -7,11 +7,9 @@
 namespace {
 constexpr char kAlignProperty[] = "dockAlign";
 constexpr char kSuspendProperty[] = "dockLayoutSuspended";
-}
+}  // namespace
 
-TAlign DockAlign(const QWidget* control) {
-  return TAlign(control->property(kAlignProperty).toInt());
-}
+TAlign DockAlign(const QWidget* control) { return TAlign(control->property(kAlignProperty).toInt()); }
 
 void SetDockAlign(QWidget* control, TAlign align) {
   control->setProperty(kAlignProperty, int(align));
@@ -60,8 +58,7 @@ void RealignChildren(QWidget* parent) {
           child->setGeometry(free.right() + 1 - w, free.top(), w, freeH);
           free.setRight(free.right() - w);
           break;
-        default:
-          child->setGeometry(free.left(), free.top(), freeW, freeH);
+        default: child->setGeometry(free.left(), free.top(), freeW, freeH);
       }
     }
 }

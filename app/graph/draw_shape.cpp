@@ -47,7 +47,8 @@ void DrawWarningSymbol(QPainter& ACanvas, int X, int Y, int Size, TColor AColor,
   path({p0 + QPoint(1, 0), p0});
   ACanvas.setPen(Qt::NoPen);
   ACanvas.setBrush(color);
-  for (const TRect& r : {g.Bar, g.Dot}) ACanvas.drawRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)));
+  for (const TRect& r : {g.Bar, g.Dot})
+    ACanvas.drawRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)));
   ACanvas.restore();
 }
 
@@ -74,7 +75,9 @@ void TextOutRotated(QPainter* ACanvas, int X, int Y, const QString& AText, int A
   ACanvas->restore();
 }
 
-TPointArray RectToPolygon(const TRect& R) { return {{R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left, R.Bottom}}; }
+TPointArray RectToPolygon(const TRect& R) {
+  return {{R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left, R.Bottom}};
+}
 
 TPointArray TransformPoints(const TPointArray& APoints, const D2D_MATRIX_3X2_F& m) {
   TPointArray result;

@@ -310,33 +310,16 @@ void TDXGraph::ScrollBarCommand(int32_t tag) {
   static constexpr TWhichButton kButtons[] = {wbLeftBar, wbRightBar};
   switch (tag) {
     case 0:
-    case 1:
-      bar.DoButtonPressed(kButtons[tag], 0);
-      break;
-    case 2:
-      bar.MoveLeftEdge(-step);
-      break;
-    case 3:
-      bar.MoveLeftEdge(width * 0.2);
-      break;
-    case 4:
-      bar.MoveRightEdge(-(width * 0.2));
-      break;
-    case 5:
-      bar.MoveRightEdge(step);
-      break;
-    case 6:
-      bar.DoButtonPressed(wbSliderMidSection, ssDouble);
-      break;
+    case 1: bar.DoButtonPressed(kButtons[tag], 0); break;
+    case 2: bar.MoveLeftEdge(-step); break;
+    case 3: bar.MoveLeftEdge(width * 0.2); break;
+    case 4: bar.MoveRightEdge(-(width * 0.2)); break;
+    case 5: bar.MoveRightEdge(step); break;
+    case 6: bar.DoButtonPressed(wbSliderMidSection, ssDouble); break;
     case 7:
-    case 9:
-      bar.DoButtonPressed(wbLeftEndBtn, tag == 9 ? TShiftState(ssCtrl) : TShiftState(0));
-      break;
+    case 9: bar.DoButtonPressed(wbLeftEndBtn, tag == 9 ? TShiftState(ssCtrl) : TShiftState(0)); break;
     case 8:
-    case 10:
-      bar.DoButtonPressed(wbRightEndBtn, tag == 10 ? TShiftState(ssCtrl) : TShiftState(0));
-      break;
-    default:
-      break;
+    case 10: bar.DoButtonPressed(wbRightEndBtn, tag == 10 ? TShiftState(ssCtrl) : TShiftState(0)); break;
+    default: break;
   }
 }

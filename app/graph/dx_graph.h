@@ -528,7 +528,6 @@ class TDXGraph : public TDXViewChild {
   // A press on any of the graph's controls selects the graph.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-
  private:
   void CreateActions();
   void ConnectCommentCommands();

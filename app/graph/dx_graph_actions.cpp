@@ -75,7 +75,8 @@ void TDXGraph::PostGraphMessage(uint32_t msg, int64_t param) {
   // Without a window there is nothing to clear or remove yet.
   if (!testAttribute(Qt::WA_WState_Created)) return;
   if (!FMessageWindow)
-    FMessageWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) { return HandleMessage(message); });
+    FMessageWindow =
+        std::make_unique<TMessageWindow>([this](const TMessage& message) { return HandleMessage(message); });
   PostMessage(FMessageWindow->Handle(), msg, uint64_t(param));
 }
 

@@ -97,7 +97,8 @@ TInterfaceList TDXGraph::CloneSourceIfIOInLIst(const TInterfaceList& SrcList, co
       while (k < originals.size() && QueryAs<IInterface>(originals[k].get()) != identity) ++k;
       if (k == originals.size()) {
         TInterfaceList inputs;
-        for (int32_t i = 0; i < block->GetSourceCount(); ++i) inputs.append(QueryAs<IInterface>(block->GetSource(i).get()));
+        for (int32_t i = 0; i < block->GetSourceCount(); ++i)
+          inputs.append(QueryAs<IInterface>(block->GetSource(i).get()));
         const TInterfaceList treated = treat(inputs);
         const bool hold = bool(QueryAs<IMemHold>(block.get()));
         const ComPtr<IMIMO> copy = QueryAs<IMIMO>(block->Clone(hold).get());

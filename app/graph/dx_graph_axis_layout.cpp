@@ -52,5 +52,6 @@ bool TDXGraph::AxisLayoutOutdated() const {
 void TDXGraph::UpdateAxisLayoutActions() {
   if (!FActionManager) return;
   const bool outdated = FAxisLayout != alOff && AxisLayoutOutdated();
-  for (int i = 0; i < kAxisLayoutCount; ++i) FActions.acAxisLayouts[size_t(i)]->setChecked(FAxisLayout == i && !outdated);
+  for (int i = 0; i < kAxisLayoutCount; ++i)
+    FActions.acAxisLayouts[size_t(i)]->setChecked(FAxisLayout == i && !outdated);
 }

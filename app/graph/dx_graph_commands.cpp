@@ -26,14 +26,10 @@ QString DrawStyleTraceName(TDrawStyle style) {
 
 QString ModeTraceName(TGraphType type) {
   switch (type) {
-    case gtTime:
-      return QStringLiteral("Yt");
-    case gtFrequency:
-      return QStringLiteral("Frequency");
-    case gtXY:
-      return QStringLiteral("XY");
-    default:
-      return {};
+    case gtTime: return QStringLiteral("Yt");
+    case gtFrequency: return QStringLiteral("Frequency");
+    case gtXY: return QStringLiteral("XY");
+    default: return {};
   }
 }
 

@@ -288,8 +288,8 @@ void TDXGraph::DeleteComment(TCustomComment* AComment) {
   }
 }
 
-uint32_t TDXGraph::SaveCommentToIFF(TCustomComment* AComment, TIFFStream* AIFF, PChunkItem& AChunk,
-                                    bool& bParentChunk, uint32_t dwOptions) {
+uint32_t TDXGraph::SaveCommentToIFF(TCustomComment* AComment, TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk,
+                                    uint32_t dwOptions) {
   const uint32_t result = AComment->SaveToIFFStream(AIFF, AChunk, bParentChunk, dwOptions);
   const std::array<double, 2> position{AComment->rX, AComment->rY};
   AIFF->WriteChunkIn(AChunk, "FCOO", position.data(), sizeof position, true);
@@ -375,7 +375,7 @@ void TDXGraph::CommentMenuClick(int32_t tag) {
   auto* comment = qobject_cast<TCustomComment*>(FCommentPopup->property(kPopupComponent).value<QObject*>());
   if (!comment || IndexOfComment(comment) < 0) return;
   static const std::array<QString, 4> kTraceNames{QStringLiteral("Edit"), QStringLiteral("Clone"),
-                                                   QStringLiteral("CloneWithArrows"), QStringLiteral("Delete")};
+                                                  QStringLiteral("CloneWithArrows"), QStringLiteral("Delete")};
   if (tag < 1 || tag > 4) return;
   TUsageStatistics::TracePrefixPush(QStringLiteral("Graph.Comment.PopupMenu"));
   struct TPop {
@@ -425,16 +425,16 @@ void TDXGraph::ConnectCommentCommands() {
       }
     });
   });
-  connect(FActions.acRemoveAllComments, &QAction::triggered, this, [this] { ReportExceptions([&] { RemoveAllComments(); }); });
+  connect(FActions.acRemoveAllComments, &QAction::triggered, this,
+          [this] { ReportExceptions([&] { RemoveAllComments(); }); });
 }
 
 QMenu* TDXGraph::PeaksPopup() {
   if (FPeaksPopup) return FPeaksPopup;
   FPeaksPopup = new QMenu(this);
   for (const auto& [item, text] : {std::pair{1, KXID_COPY_TO_CLIPBOARD}, std::pair{2, KXID_COPY_PEAKS}})
-    connect(FPeaksPopup->addAction(UIString(text)), &QAction::triggered, this, [this, item = item] {
-      ReportExceptions([&] { CopyPeakText(mapFromGlobal(FPeaksPopup->pos()), item); });
-    });
+    connect(FPeaksPopup->addAction(UIString(text)), &QAction::triggered, this,
+            [this, item = item] { ReportExceptions([&] { CopyPeakText(mapFromGlobal(FPeaksPopup->pos()), item); }); });
   return FPeaksPopup;
 }
 
@@ -452,8 +452,8 @@ void TDXGraph::MarkEventExecute() {
   for (int32_t i = 0; i < LineCount() && !collector; ++i) FindDataCollector(GetLine(i), collector);
   if (!collector) return;
   const ComPtr<ISourceContainer> outputs = QueryAs<ISourceContainer>(collector.get());
-  const ComPtr<ISource> output = outputs && outputs->GetOutputCount() > 0 ? outputs->GetOutput(0)
-                                                                          : QueryAs<ISource>(collector.get());
+  const ComPtr<ISource> output =
+      outputs && outputs->GetOutputCount() > 0 ? outputs->GetOutput(0) : QueryAs<ISource>(collector.get());
   const double t = EventClock() - (output ? output->GetDateTime() : 0) * 86400;
   ++FManualTriggerEventCount;
   auto* comment = static_cast<TComment*>(

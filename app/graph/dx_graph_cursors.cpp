@@ -14,9 +14,9 @@
 
 void TDXGraph::CreateCursorPair(TCursorPair& pair, bool horizontal, const std::array<double, 2>& last) {
   for (size_t i = 0; i < 2; ++i) {
-    std::unique_ptr<TCustomGraphCursor> cursor =
-        horizontal ? std::unique_ptr<TCustomGraphCursor>(new TGraphHorizontalCursor)
-                   : std::unique_ptr<TCustomGraphCursor>(new TGraphCursor);
+    std::unique_ptr<TCustomGraphCursor> cursor = horizontal
+                                                     ? std::unique_ptr<TCustomGraphCursor>(new TGraphHorizontalCursor)
+                                                     : std::unique_ptr<TCustomGraphCursor>(new TGraphCursor);
     cursor->Orientation = horizontal ? ooHorizontal : ooVertical;
     cursor->OnPositionChanged = [this](TCustomGraphCursor* c) { CursorPositionChanged(c); };
     cursor->OnStyleChanging = [this](TCustomGraphCursor* c) { DrawCursorNow(c, cdmErase); };

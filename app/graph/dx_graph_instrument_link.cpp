@@ -89,7 +89,8 @@ void TDXGraph::InstrumentTriggerChanged(void* data, IInterface* sender, uint64_t
   auto* graph = static_cast<TDXGraph*>(data);
   const ComPtr<ISettings> settings = QueryAs<ISettings>(sender);
   if ((mask & kSettingsReplaced) && settings && (settings->GetSupportsSet() & kPreSamplesSupported))
-    if (const ComPtr<IInstrument> instrument = graph->Instrument()) graph->FScrollBar->ConnectPreTrigger(instrument.get());
+    if (const ComPtr<IInstrument> instrument = graph->Instrument())
+      graph->FScrollBar->ConnectPreTrigger(instrument.get());
 }
 
 void TDXGraph::FollowConnectedSource(TSinkLine* line) {

@@ -129,9 +129,7 @@ void TDXGraph::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void TDXGraph::StartRubberBand(const QPoint& globalPos) {
-  FView->ShowDragRect(globalPos, globalPos);
-}
+void TDXGraph::StartRubberBand(const QPoint& globalPos) { FView->ShowDragRect(globalPos, globalPos); }
 
 void TDXGraph::FollowRubberBand(const QPoint& pos, TShiftState shift) {
   // Ctrl zooms the full height (time only), Shift the full width (values only).

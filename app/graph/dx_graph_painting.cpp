@@ -113,8 +113,10 @@ void TDXGraph::CreateBackBuffer() {
   // The last one freed is taken again when it fits: a new picture costs the faults of its pages,
   // and new data frees the back buffer at every frame.
   const QSize size(RectWidthIncl(FDrawRect), RectHeightIncl(FDrawRect));
-  if (FSpareBackBuffer.size() == size) std::swap(FBackBuffer, FSpareBackBuffer);
-  else FBackBuffer = QImage(size, QImage::Format_RGB32);
+  if (FSpareBackBuffer.size() == size)
+    std::swap(FBackBuffer, FSpareBackBuffer);
+  else
+    FBackBuffer = QImage(size, QImage::Format_RGB32);
   FSpareBackBuffer = QImage();
   ClearBackBuffer();
   QPainter canvas(&FBackBuffer);
@@ -216,8 +218,9 @@ void TDXGraph::PaintDirectUnderlay() {
   CatchUpWindowImage();
   QPainter canvas(&FWindowImage);
   // Filled as a rectangle fill does: without its right and bottom edge.
-  canvas.fillRect(QRect(FDrawRect.Left, FDrawRect.Top, FDrawRect.Right - FDrawRect.Left, FDrawRect.Bottom - FDrawRect.Top),
-                  ToQColor(FSettings->BackGndColor()));
+  canvas.fillRect(
+      QRect(FDrawRect.Left, FDrawRect.Top, FDrawRect.Right - FDrawRect.Left, FDrawRect.Bottom - FDrawRect.Top),
+      ToQColor(FSettings->BackGndColor()));
   canvas.translate(FDrawRect.Left, FDrawRect.Top);
   DrawUnderlay(canvas);
 }
@@ -384,7 +387,8 @@ void TDXGraph::DrawCursorNow(TCustomGraphCursor* ACursor, TCursorDrawMode AMode)
     FInvalidRegion += rect();
     update();
   }
-  const TCursorColors colors{FSettings->CursorColor(), FSettings->BackGndColor(), QPoint(FDrawRect.Left, FDrawRect.Top)};
+  const TCursorColors colors{FSettings->CursorColor(), FSettings->BackGndColor(),
+                             QPoint(FDrawRect.Left, FDrawRect.Top)};
   const int32_t w = RectWidthIncl(FDrawRect), h = RectHeightIncl(FDrawRect);
   if (FWindowImage.size() == size()) {
     QPainter canvas(&FWindowImage);

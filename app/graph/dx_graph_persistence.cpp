@@ -74,7 +74,8 @@ std::vector<PChunkItem> Containers(TIFFStream* AIFF, PChunkItem AChunk, const TF
 void AddWithFeeds(TDXGraph& graph, TGraphSignalCombiner& combiner, ISink* sink, ISignal* self) {
   for (int32_t i = 0; sink && i < sink->GetSourceCount(); ++i) {
     const ComPtr<IMIMO> block = QueryAs<IMIMO>(sink->GetSource(i).get());
-    if (block && graph.IsSubObject(block.get())) AddWithFeeds(graph, combiner, block.get(), QueryAs<ISignal>(block.get()).get());
+    if (block && graph.IsSubObject(block.get()))
+      AddWithFeeds(graph, combiner, block.get(), QueryAs<ISignal>(block.get()).get());
   }
   if (self) combiner.Add(self);
 }
@@ -263,7 +264,8 @@ uint32_t TDXGraph::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32
     // An older file without stored connections: the graph's entries are its sinks without sources.
     const ComPtr<TCustomSinkContainer> sinks(NewObject<TCustomSinkContainer>(nullptr));
     for (int32_t i = 0; i < combiner->GetSubObjectCount(); ++i)
-      if (const ComPtr<ISink> sink = QueryAs<ISink>(combiner->GetSubObject(i).get()); sink && sink->GetSourceCount() == 0)
+      if (const ComPtr<ISink> sink = QueryAs<ISink>(combiner->GetSubObject(i).get());
+          sink && sink->GetSourceCount() == 0)
         sinks->Add(sink.get());
     FSinkContainer = QueryAs<IInterface>(sinks.get());
   }

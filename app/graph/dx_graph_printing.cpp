@@ -100,7 +100,8 @@ void TDXGraph::PrintTo(QPainter& ACanvas, const TRect& ARect, const TGraphSettin
                                   bottomShown ? FBottomScales->RequiredBeginSpace(metrics) : 0);
     const int32_t right = std::max(rightShown ? FRightScales->RequiredSize(metrics) : 0,
                                    bottomShown ? FBottomScales->RequiredEndSpace(metrics) : 0);
-    int32_t scrollHeight = std::max(FLeftScales->RequiredBeginSpace(metrics), FRightScales->RequiredBeginSpace(metrics));
+    int32_t scrollHeight =
+        std::max(FLeftScales->RequiredBeginSpace(metrics), FRightScales->RequiredBeginSpace(metrics));
     if (Shown(FScrollBar)) scrollHeight = std::max(scrollHeight, FScrollBar->RequiredSize(ACanvas));
     const int32_t top = std::max({leftShown ? FLeftScales->RequiredEndSpace(metrics) : 0,
                                   rightShown ? FRightScales->RequiredEndSpace(metrics) : 0, 0});
@@ -111,8 +112,8 @@ void TDXGraph::PrintTo(QPainter& ACanvas, const TRect& ARect, const TGraphSettin
     if (leftShown) FLeftScales->PrintTo(ACanvas, {page.Left, page.Top, plot.Left, page.Bottom}, plot, &scales);
     if (rightShown) FRightScales->PrintTo(ACanvas, {plot.Right, page.Top, page.Right, page.Bottom}, plot, &scales);
     if (Shown(FScrollBar))
-      FScrollBar->PrintTo(ACanvas, {plot.Left, plot.Bottom, plot.Right, plot.Bottom + scrollHeight}, scales.BackGndColor(),
-                          scales.DefaultTextColor(), Looks->BackGndColor());
+      FScrollBar->PrintTo(ACanvas, {plot.Left, plot.Bottom, plot.Right, plot.Bottom + scrollHeight},
+                          scales.BackGndColor(), scales.DefaultTextColor(), Looks->BackGndColor());
     if (bottomShown)
       FBottomScales->PrintTo(ACanvas, {page.Left, plot.Bottom + scrollHeight, page.Right, page.Bottom}, plot, &scales);
   }

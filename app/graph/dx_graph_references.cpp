@@ -166,7 +166,8 @@ ComPtr<IMIMO> TDXGraph::CreateRef(int32_t nLineIndex) {
   if (FGraphType == gtXY)
     if (TCoupledScale* scale = copied->GetScale(1)) scale->Connect(reference.get());
   hold->SetDisconnectOnNoSink(true);
-  if (const ComPtr<IMemHold> memHold = QueryAs<IMemHold>(hold.get())) memHold->SetSourceLineColor(int32_t(copied->Color()));
+  if (const ComPtr<IMemHold> memHold = QueryAs<IMemHold>(hold.get()))
+    memHold->SetSourceLineColor(int32_t(copied->Color()));
   AddReferenceButton(hold.get());
   FActions.miDeleteRefs->setEnabled(true);
   return hold;

@@ -87,7 +87,7 @@ void TDXGraph::JoinGrid(TCustomScale* scale) {
 }
 
 TCoupledScale* TDXGraph::NewScale(TAlign align) {
-  TScaleContainer* container = align == TAlign::alLeft    ? FLeftScales
+  TScaleContainer* container = align == TAlign::alLeft     ? FLeftScales
                                : align == TAlign::alRight  ? FRightScales
                                : align == TAlign::alBottom ? FBottomScales
                                                            : nullptr;

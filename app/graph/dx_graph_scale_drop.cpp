@@ -77,7 +77,8 @@ void TDXGraph::CopyScaleWithLines(TCoupledScale* AScale, TAlign ASide) {
   for (int i = 0; i < AScale->LineCount(); ++i) {
     TSinkLine* dragged = AScale->GetLine(i);
     TInterfaceList sources;
-    for (int32_t k = 0; k < dragged->GetSourceCount(); ++k) sources.append(QueryAs<IInterface>(dragged->GetSource(k).get()));
+    for (int32_t k = 0; k < dragged->GetSourceCount(); ++k)
+      sources.append(QueryAs<IInterface>(dragged->GetSource(k).get()));
     TCoupledScale* horizontal = nullptr;
     if (TCoupledScale* draggedHorizontal = dragged->GetScale(1)) {
       TCoupledScale*& copy = horizontals[draggedHorizontal];

@@ -46,4 +46,6 @@ void TDXGraph::RegisterObjects(IObjectRegister* ARegister) {
   for (int32_t i = 0; i < LineCount(); ++i) ARegister->RegisterObject(GetLine(i));
 }
 
-void TDXGraph::SetValueCollection(IValueCollection* collection) { FValueCollection = ComPtr<IValueCollection>(collection); }
+void TDXGraph::SetValueCollection(IValueCollection* collection) {
+  FValueCollection = ComPtr<IValueCollection>(collection);
+}

@@ -26,7 +26,8 @@ constexpr QUuid kFFTClassGUID = KxGuid("{B092F0E1-12F5-40EA-B8AC-687D82203AAA}")
 // The sources of a trace that are neither memory holds nor logarithmic converters. An XY trace's
 // vertical source comes first and its horizontal one second; xFirst collects them the other way
 // round, as the X source first.
-void CollectPlainSources(TSinkLine* line, bool firstOnly, std::vector<ComPtr<ISource>>& collected, bool xFirst = false) {
+void CollectPlainSources(TSinkLine* line, bool firstOnly, std::vector<ComPtr<ISource>>& collected,
+                         bool xFirst = false) {
   const int32_t count = line->GetSourceCount();
   for (int32_t i = 0; i < count; ++i) {
     const ComPtr<ISource> source = line->GetSource(xFirst && count >= 2 && i < 2 ? 1 - i : i);
@@ -56,14 +57,10 @@ bool TDXGraph::Compatible(ISource* source) const {
   const TDomain domain = source->GetDomain();
   const bool empty = FLines.empty();
   switch (FGraphType) {
-    case gtTime:
-      return empty || domain == dmTime;
-    case gtFrequency:
-      return empty || domain == dmFrequency || domain == dmTime;
-    case gtXY:
-      return domain != dmFrequency;
-    case gtBin:
-      return empty || domain == dmBin;
+    case gtTime: return empty || domain == dmTime;
+    case gtFrequency: return empty || domain == dmFrequency || domain == dmTime;
+    case gtXY: return domain != dmFrequency;
+    case gtBin: return empty || domain == dmBin;
   }
   return false;
 }
@@ -108,8 +105,7 @@ void TDXGraph::UpdateScaleRanges() {
     ~TRelease() { graph->EndUpdate(); }
   } release{this};
   for (TScaleContainer* container : {FLeftScales, FRightScales, FBottomScales})
-    for (int i = 0; i < container->ScaleCount(); ++i)
-      container->Scales(i)->UpdateRange();
+    for (int i = 0; i < container->ScaleCount(); ++i) container->Scales(i)->UpdateRange();
 }
 
 bool TDXGraph::XYSwitchAllowed(TGraphType type, std::vector<ComPtr<ISource>>& collected) {

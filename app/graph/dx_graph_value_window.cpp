@@ -97,7 +97,7 @@ void TDXGraph::ShowCursorWindow() {
   if (!table) return;
   auto* window = new TCursorWindow(nullptr, table);
   FCursorWindow = window;
-  window->installEventFilter(this);  // its place is remembered when it hides
+  window->installEventFilter(this);             // its place is remembered when it hides
   window->SetPassesKeysToActionManagers(true);  // the graph's shortcuts work in it
   connect(window, &QObject::destroyed, this, [this] {
     if (!FDestroying) CursorWindowDestroyed();
@@ -145,9 +145,7 @@ void TDXGraph::ShowCursorView() {
   InvalidateAll();
 }
 
-void TDXGraph::FreeCursorView() {
-  delete std::exchange(FCursorView, nullptr);
-}
+void TDXGraph::FreeCursorView() { delete std::exchange(FCursorView, nullptr); }
 
 void TDXGraph::SetEmbeddedCursorView(bool value) {
   if (value == FEmbeddedCursorView) return;

@@ -8,9 +8,7 @@
 #include "graph/dx_graph.h"
 #include "graph/sink_line.h"
 
-TCursorWindowXY* TDXGraph::CursorWindowXY() const {
-  return qobject_cast<TCursorWindowXY*>(FCursorWindowXY.data());
-}
+TCursorWindowXY* TDXGraph::CursorWindowXY() const { return qobject_cast<TCursorWindowXY*>(FCursorWindowXY.data()); }
 
 void TDXGraph::ShowCursorWindowXY() {
   auto* window = new TCursorWindowXY(nullptr);

@@ -162,8 +162,10 @@ void TDXView::RemoveGraph(TDXGraph* graph) {
   if (IsControlInside(graph, this)) TakeOutOfSplit(graph, this);
   if (FSelectedGraph == graph) {
     FSelectedGraph = nullptr;
-    if (!FGraphs.empty()) FGraphs.front()->SetSelected(true);
-    else OnSelectedGraphChanged.Fire(nullptr);
+    if (!FGraphs.empty())
+      FGraphs.front()->SetSelected(true);
+    else
+      OnSelectedGraphChanged.Fire(nullptr);
   }
   for (size_t i = size_t(index); i < FGraphs.size(); ++i) FGraphs[i]->SetNumber(int32_t(i));
 }
@@ -186,7 +188,8 @@ bool TDXView::TakeGraphOutOfSplit(TDXGraph* graph) {
 }
 
 int32_t TDXView::GraphsInsideCount() const {
-  return int32_t(std::count_if(FGraphs.begin(), FGraphs.end(), [this](TDXGraph* g) { return IsControlInside(g, this); }));
+  return int32_t(
+      std::count_if(FGraphs.begin(), FGraphs.end(), [this](TDXGraph* g) { return IsControlInside(g, this); }));
 }
 
 TRect TDXView::GetNewGraphRect() const {
@@ -304,8 +307,8 @@ TDXGraph* TDXView::InsertGraph(QWidget* control, TDXGraph* graph) {
         edge = child;
         break;
       }
-    const bool straddles = edge && (sideBySide ? edge->width() > L && edge->width() < R
-                                               : edge->height() > T && edge->height() < B);
+    const bool straddles =
+        edge && (sideBySide ? edge->width() > L && edge->width() < R : edge->height() > T && edge->height() < B);
     if (sideBySide == existingSideBySide && straddles) {
       for (QWidget* child : children) {
         if (qobject_cast<TGraphSplitter*>(child)) continue;

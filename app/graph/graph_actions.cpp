@@ -90,8 +90,8 @@ TGraphActions CreateGraphActions(TOwnActionManager& m) {
   a.acCopyImage = NewAction(m, KXID_COPY_IMAGE, "ClipBoard");
   a.acAddComment = NewAction(m, KXID_ADD_COMMENT, "Comments");
   a.acRemoveAllComments = Disabled(NewAction(m, KXID_REMOVE_ALL_COMMENTS, "Comments"));
-  const std::array<QKeySequence, 6> moves{Qt::Key_Left, Qt::Key_Right, Qt::CTRL | Qt::Key_Left,
-                                          Qt::CTRL | Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+  const std::array<QKeySequence, 6> moves{
+      Qt::Key_Left, Qt::Key_Right, Qt::CTRL | Qt::Key_Left, Qt::CTRL | Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
   for (int tag = 0; tag < 6; ++tag) a.scrollBarCommands[size_t(tag)] = scrollCommand(tag, moves[size_t(tag)]);
   a.acFullHorizontalView =
       NewAction(m, {QStringLiteral("Full horizontal view"), "ScrollBar", QKeySequence(QStringLiteral("t")), 6});
@@ -116,11 +116,31 @@ void FillGraphPopup(QMenu& popup, const TGraphActions& a) {
   popup.addAction(a.acNewGraph);
   QMenu* layouts = popup.addMenu(a.acAxisLayout->text());
   for (TKXAction* layout : a.acAxisLayouts) layouts->addAction(layout);
-  popup.addActions({a.acToggleXY, a.acZoom, a.acUnZoom, a.FAcResetZoom, a.miRefs, a.miDeleteRefs,
-                    a.acShowValueWindow, a.acShowVCursors, a.acSnapVCursors, a.acShowHCursors, a.acShowPhaseCursors,
-                    a.acPhaseCursorsSettings, a.FAcResetCursors, a.acDrawStyle, a.acSmoothDrawing, a.acRememberLines,
-                    a.acShowZeroH, a.acShowControls, a.acShowLegend, a.acShowMarkers, a.acCopyImage, a.acAddComment,
-                    a.acRemoveAllComments, a.acSaveDataBetweenVCursors, a.FAcCropDataCollectorBetweenCursors});
+  popup.addActions({a.acToggleXY,
+                    a.acZoom,
+                    a.acUnZoom,
+                    a.FAcResetZoom,
+                    a.miRefs,
+                    a.miDeleteRefs,
+                    a.acShowValueWindow,
+                    a.acShowVCursors,
+                    a.acSnapVCursors,
+                    a.acShowHCursors,
+                    a.acShowPhaseCursors,
+                    a.acPhaseCursorsSettings,
+                    a.FAcResetCursors,
+                    a.acDrawStyle,
+                    a.acSmoothDrawing,
+                    a.acRememberLines,
+                    a.acShowZeroH,
+                    a.acShowControls,
+                    a.acShowLegend,
+                    a.acShowMarkers,
+                    a.acCopyImage,
+                    a.acAddComment,
+                    a.acRemoveAllComments,
+                    a.acSaveDataBetweenVCursors,
+                    a.FAcCropDataCollectorBetweenCursors});
   if (AppConfigGraphCropDataCollectorToViewport()) popup.addAction(a.FAcCropDataCollectorToViewport);
   popup.addSeparator();
   popup.addActions({a.acOwnWindow, a.FAcMoveToDXView, a.acDelete, a.acClear});

@@ -76,7 +76,8 @@ void DrawGraphCursor(QPainter& ACanvas, TCustomGraphCursor& ACursor, const TCurs
   if (AMode != cdmCaption)
     CanvasLine(ACanvas, horizontal ? QPoint(0, p) : QPoint(p, 0), horizontal ? QPoint(right, p) : QPoint(p, bottom));
   if (AMode != cdmErase) {
-    QRect hit = horizontal ? QRect(QPoint(0, p - 3), QPoint(right - 1, p + 2)) : QRect(QPoint(p - 3, 0), QPoint(p + 2, bottom - 1));
+    QRect hit = horizontal ? QRect(QPoint(0, p - 3), QPoint(right - 1, p + 2))
+                           : QRect(QPoint(p - 3, 0), QPoint(p + 2, bottom - 1));
     ACursor.SetHitRegion(QRegion(hit.translated(AColors.Origin)));
   }
   ACanvas.restore();

@@ -23,10 +23,10 @@ int32_t VerticalCursorScreenPos(double APosition, const TBounds* ARange, int32_t
 
 // What a cursor drawing does.
 enum TCursorDrawMode : uint8_t {
-  cdmErase,      // the line drawn again (removing it), the caption box painted over
-  cdmUnderlay,   // the line only
-  cdmCaption,    // the caption only
-  cdmMoved,      // line and caption
+  cdmErase,     // the line drawn again (removing it), the caption box painted over
+  cdmUnderlay,  // the line only
+  cdmCaption,   // the caption only
+  cdmMoved,     // line and caption
 };
 
 struct TCursorColors {

@@ -21,7 +21,8 @@ constexpr int32_t kGraphDefaultIconSize = 24;
 void ReadGraphGeneralOptions(const TMemIniFile& ini) {
   const int32_t size = ini.ReadInteger(kGraphGeneralSection, QStringLiteral("IconSize"), kGraphDefaultIconSize);
   GraphIconSize = size < kGraphLeastIconSize || size > kGraphLargestIconSize ? kGraphDefaultIconSize : size;
-  GraphIgnoreRefDataRange = ini.ReadBool(kGraphGeneralSection, QStringLiteral("IgnoreRefDataRange"), GraphIgnoreRefDataRange);
+  GraphIgnoreRefDataRange =
+      ini.ReadBool(kGraphGeneralSection, QStringLiteral("IgnoreRefDataRange"), GraphIgnoreRefDataRange);
   IgnoreRefBaseRange = ini.ReadBool(kGraphGeneralSection, QStringLiteral("IgnoreRefBaseRange"), IgnoreRefBaseRange);
   GraphDrawOnlyOnPaint = ini.ReadBool(kGraphGeneralSection, QStringLiteral("DrawOnlyOnPaint"), GraphDrawOnlyOnPaint);
   GraphDrawXOR = ini.ReadBool(kGraphGeneralSection, QStringLiteral("DrawXOR"), GraphDrawXOR);

@@ -98,8 +98,7 @@ void TGraphHeader::Fill(const TGraphActions& a) {
   FToolbar->addAction(a.acReferencesVisible);
   FToolbarRight->addActions({a.acAddComment, a.acRemoveAllComments});
   FToolbarRight->addSeparator();
-  FToolbarRight->addActions(
-      {a.acShowLegend, a.acToggleXY, a.acOwnWindow, a.FAcMoveToDXView, a.acClear, a.acDelete});
+  FToolbarRight->addActions({a.acShowLegend, a.acToggleXY, a.acOwnWindow, a.FAcMoveToDXView, a.acClear, a.acDelete});
   UpdateHeight();
   LayoutRight();
 }

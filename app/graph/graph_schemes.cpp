@@ -22,7 +22,6 @@ namespace {
 
 bool initialized = false;
 
-
 TGraphSettings* NewDisplayScheme(TColor background, TColor grid, TColor scaleText, TColor cursor,
                                  const TColor* comment) {
   auto* s = new TGraphSettings(nullptr);
@@ -64,10 +63,10 @@ TGraphSettings* CopyOf(const TGraphSettings& scheme) {
   return s;
 }
 
-TGraphSettings** const kAllSettings[] = {
-    &GraphSchemeNight,     &GraphSchemeArctic,    &GraphSchemeOcean,      &GraphSchemeForest,
-    &GraphSchemeFog,       &GraphSchemeBordeaux,  &GraphSchemePrintColor, &GraphSchemePrintBW,
-    &GraphSchemeImage,     &GraphDisplayAppearance, &GraphPrintAppearance, &GraphImageAppearance};
+TGraphSettings** const kAllSettings[] = {&GraphSchemeNight,       &GraphSchemeArctic,    &GraphSchemeOcean,
+                                         &GraphSchemeForest,      &GraphSchemeFog,       &GraphSchemeBordeaux,
+                                         &GraphSchemePrintColor,  &GraphSchemePrintBW,   &GraphSchemeImage,
+                                         &GraphDisplayAppearance, &GraphPrintAppearance, &GraphImageAppearance};
 
 }  // namespace
 

@@ -17,9 +17,7 @@ TColor TowardsGrey(TColor color, int amount) {
 }
 
 // A vertical major line is drawn unless it separates differently shaded intervals.
-bool DrawsVerticalLine(const TGridBandArray& bands, qsizetype i) {
-  return bands.isEmpty() || bands[i] == bands[i + 1];
-}
+bool DrawsVerticalLine(const TGridBandArray& bands, qsizetype i) { return bands.isEmpty() || bands[i] == bands[i + 1]; }
 
 double SmallestGap(const QList<double>& positions) {
   double gap = std::numeric_limits<double>::infinity();

@@ -90,9 +90,8 @@ void TSourceScale::Click(const QPoint& globalPos) {
     }
   }
   if (!FMeasurementTimePopupMenu->KxProperty()) return;
-  const bool offered = FDomain != dmTime || std::any_of(FSources.begin(), FSources.end(), [](const ComPtr<ISource>& s) {
-                         return InBlockMode(s.get());
-                       });
+  const bool offered = FDomain != dmTime || std::any_of(FSources.begin(), FSources.end(),
+                                                        [](const ComPtr<ISource>& s) { return InBlockMode(s.get()); });
   if (offered) FMeasurementTimePopupMenu->popup(globalPos);
 }
 

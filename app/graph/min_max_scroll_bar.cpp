@@ -128,27 +128,20 @@ void TMinMaxScrollBar::DoButtonPressed(TWhichButton AButtonPressed, TShiftState 
   const bool arrow = AButtonPressed == wbLeftBtn || AButtonPressed == wbRightBtn;
   const double W = Max() - Min();
   const double step = ((Shift & ssCtrl) ? CoarseStep : arrow ? FineStep : MediumStep) * W;
-  auto zoomedWidth = [&] { return std::clamp((Shift & ssCtrl) ? W / EndButtonZoomFactor : W * EndButtonZoomFactor, 0.0, 1.0); };
+  auto zoomedWidth = [&] {
+    return std::clamp((Shift & ssCtrl) ? W / EndButtonZoomFactor : W * EndButtonZoomFactor, 0.0, 1.0);
+  };
   switch (AButtonPressed) {
     case wbLeftBtn:
-    case wbLeftBar:
-      Move(-step);
-      break;
+    case wbLeftBar: Move(-step); break;
     case wbRightBtn:
-    case wbRightBar:
-      Move(step);
-      break;
+    case wbRightBar: Move(step); break;
     case wbSliderMidSection:
       if (Shift & ssDouble) SetMinMax(0, 1);
       break;
-    case wbLeftEndBtn:
-      SetMinMax(0, Min() == 0 ? zoomedWidth() : W);
-      break;
-    case wbRightEndBtn:
-      SetMinMax(1 - (Max() == 1 ? zoomedWidth() : W), 1);
-      break;
-    default:
-      break;
+    case wbLeftEndBtn: SetMinMax(0, Min() == 0 ? zoomedWidth() : W); break;
+    case wbRightEndBtn: SetMinMax(1 - (Max() == 1 ? zoomedWidth() : W), 1); break;
+    default: break;
   }
 }
 
@@ -213,11 +206,8 @@ void TMinMaxScrollBar::MouseDown(Qt::MouseButton Button, TShiftState Shift, int 
         if (OnButtonClick) OnButtonClick(this, FButtonPressed, Shift);
         FPreTrigger->StartDrag(TPoint{X, Y});
         break;
-      case wbNone:
-        break;
-      default:
-        FScrollTimer->start();
-        break;
+      case wbNone: break;
+      default: FScrollTimer->start(); break;
     }
     update();
     if (OnStartChanged) OnStartChanged(this);

@@ -44,7 +44,8 @@ void TMinMaxScrollBar::PaintButton(QPainter& p, const TRect& r, bool bPressed, T
   p.setPen(Qt::black);
   p.setBrush(Qt::black);
   auto triangle = [&](int tipX, int baseX) {
-    const QPoint pts[3] = {{tipX + shift, H / 2 - 1 + shift}, {baseX + shift, H / 3 - 1 + shift},
+    const QPoint pts[3] = {{tipX + shift, H / 2 - 1 + shift},
+                           {baseX + shift, H / 3 - 1 + shift},
                            {baseX + shift, (2 * H) / 3 - 1 + shift}};
     p.drawPolygon(pts, 3);
   };
@@ -52,8 +53,9 @@ void TMinMaxScrollBar::PaintButton(QPainter& p, const TRect& r, bool bPressed, T
   if (which == wbRightBtn) triangle(l.TR + (2 * B) / 3, l.TR + B / 3);
   if (which == wbLeftEndBtn || which == wbRightEndBtn) {
     const int offset = which == wbRightEndBtn ? l.CW - E : 0;
-    p.fillRect(QRect(QPoint(offset + E / 3 + shift, 3 + shift), QPoint(offset + (2 * E) / 3 - 1 + shift, H - 5 + shift)),
-               Qt::black);
+    p.fillRect(
+        QRect(QPoint(offset + E / 3 + shift, 3 + shift), QPoint(offset + (2 * E) / 3 - 1 + shift, H - 5 + shift)),
+        Qt::black);
   }
   p.setBrush(Qt::NoBrush);
 }

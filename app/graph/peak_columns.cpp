@@ -54,8 +54,8 @@ TPeakColumnMapping::TPeakColumnMapping(const TSourceData& AData, const TDrawScal
 
 int32_t TPeakColumnMapping::IndexToColumn(double x) const {
   if (FLogBottom)
-    return ToColumn(std::floor((std::log(x / FData.BinsPerHz + FData.StartVal) - FLogStart) * double(FColumnCount) /
-                               FLogSpan));
+    return ToColumn(
+        std::floor((std::log(x / FData.BinsPerHz + FData.StartVal) - FLogStart) * double(FColumnCount) / FLogSpan));
   if (FSamplesPerColumn >= 1)
     return ToColumn(std::ceil((x + 1 - FFirstSampleReal) / FSamplesPerColumn - 1 + FFirstColumn));
   return ToColumn(std::trunc(FFirstColumn + (x - FFirstSampleReal) * FColumnsPerSample));

@@ -164,7 +164,8 @@ class TPeakPainter {
       }
       if (In.Regions) {
         const QRegion region(ToPolygon(OffsetPoints(box, In.Origin.X, In.Origin.Y)), Qt::WindingFill);
-        In.Regions->AddRegion(region, QVariant::fromValue(TPeakInfo{Hint(AMark.SampleIndex, AMark.HarmonicNr), ListText}));
+        In.Regions->AddRegion(region,
+                              QVariant::fromValue(TPeakInfo{Hint(AMark.SampleIndex, AMark.HarmonicNr), ListText}));
       }
     }
     Canvas.restore();

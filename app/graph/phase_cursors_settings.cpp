@@ -42,7 +42,8 @@ const TPublishedClass* TPhaseCursorsSettings::PublishedClass() const {
         .Property("Value1", &S::Value1, &S::SetValue1)
         .Property("Value2", &S::Value2, &S::SetValue2)
         .Property("Partitions", &S::Partitions, &S::SetPartitions)
-        .Property("Unit_", [](const S& s) { return s.Unit_(); }, [](S& s, const QString& v) { s.SetUnit_(v); })
+        .Property(
+            "Unit_", [](const S& s) { return s.Unit_(); }, [](S& s, const QString& v) { s.SetUnit_(v); })
         .Property("PersistentIDAsString", &S::PersistentIDAsString, &S::SetPersistentIDAsString)
         .Property("Value1Unit", [](const S& s) { return s.Unit_(); })
         .Property("Value2Unit", [](const S& s) { return s.Unit_(); });
@@ -131,6 +132,4 @@ void TPhaseCursorsSettings::SetPersistentIDAsString(const QString& value) {
   FPersistentID = parsed;
 }
 
-double TPhaseCursorsSettings::PartitionSize() const {
-  return std::fabs(FValue2 - FValue1) / std::max(FPartitions, 1);
-}
+double TPhaseCursorsSettings::PartitionSize() const { return std::fabs(FValue2 - FValue1) / std::max(FPartitions, 1); }

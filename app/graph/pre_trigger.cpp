@@ -36,7 +36,9 @@ TPreTrigger::~TPreTrigger() {
 
 ComPtr<IInstrument> TPreTrigger::Instrument() const { return FInstrumentRef->GetInstrument(); }
 
-ComPtr<IInstrumentTriggerSettings> TPreTrigger::NextSettings() const { return NextTriggerSettingsOf(Instrument().get()); }
+ComPtr<IInstrumentTriggerSettings> TPreTrigger::NextSettings() const {
+  return NextTriggerSettingsOf(Instrument().get());
+}
 
 void TPreTrigger::InstrumentHiding() { delete this; }
 

@@ -46,7 +46,8 @@ ComPtr<ISource> SliceOf(TSinkLine* line, const TKXDataPtr& range, std::vector<Co
   slice->SetRange(range);
   slice->SetIsNameTransparent(true);
   if (input->ConnectSource(line->GetSource(0).get()) != connect_result::Done)
-    throw Exception(QStringLiteral("The data between the cursors cannot be cut out of \"%1\".").arg(GetSinkCaption(line)));
+    throw Exception(
+        QStringLiteral("The data between the cursors cannot be cut out of \"%1\".").arg(GetSinkCaption(line)));
   slice->SetAlias(GetSinkCaption(line));
   return output;
 }

@@ -257,7 +257,8 @@ QList<TChildSpan> TScaleContainer::ChildSpans() const {
 
 QList<TScaleTab> TScaleContainer::Tabs() const {
   if (FScales.isEmpty() || FTabPos == kTabNone) return {};
-  return FTabbed ? TabbedTabs(Geometry(), int(FScales.size()), FOnTab, ScaleForDpi(2)) : UntabbedTabs(Geometry(), ChildSpans());
+  return FTabbed ? TabbedTabs(Geometry(), int(FScales.size()), FOnTab, ScaleForDpi(2))
+                 : UntabbedTabs(Geometry(), ChildSpans());
 }
 
 void TScaleContainer::mousePressEvent(QMouseEvent* event) {
@@ -330,7 +331,8 @@ void TScaleContainer::PrintTo(QPainter& ACanvas, const TRect& BoundingRect, cons
   }
 }
 
-uint32_t TScaleContainer::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk, uint32_t dwOptions) {
+uint32_t TScaleContainer::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk,
+                                          uint32_t dwOptions) {
   if (bParentChunk) {
     AChunk = AIFF->AddStdChunkIn(AChunk, iffid::RIFF, "AXCO");
     bParentChunk = false;

@@ -26,8 +26,8 @@ class TScaleContainer : public QWidget {
  public:
   using TNotify = std::function<void(TScaleContainer* sender)>;
   // Supplies the scale for a saved "AXIS" chunk while loading; null skips the chunk.
-  using TScaleNeededEvent =
-      std::function<void(TScaleContainer* sender, TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, TCustomScale*& AScale)>;
+  using TScaleNeededEvent = std::function<void(TScaleContainer* sender, TIFFStream* AIFF, PChunkItem AChunk,
+                                               uint32_t dwOptions, TCustomScale*& AScale)>;
 
   // Vertical containers stand left or right of the plot area, the horizontal one below it.
   explicit TScaleContainer(TObjectPosition APosition, QWidget* AOwner = nullptr);

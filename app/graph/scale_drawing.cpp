@@ -53,7 +53,9 @@ void TCustomScale::DrawTo(QPainter& ACanvas, const TRect& Bound, const TRect& Gr
   const int mid = vertical ? 0 : (Bound.Top + Bound.Bottom) / 2;
   const int low = vertical ? Bound.Top : Bound.Left, high = vertical ? Bound.Bottom : Bound.Right;
 
-  auto clamped = [&](int c, int margin) { return low + margin <= high - margin ? std::clamp(c, low + margin, high - margin) : c; };
+  auto clamped = [&](int c, int margin) {
+    return low + margin <= high - margin ? std::clamp(c, low + margin, high - margin) : c;
+  };
   auto labelRect = [&](const QString& t, int c) {
     const int w = CanvasTextWidthW(ACanvas, t);
     return vertical ? RectOf(Bound.Right - w - 3, c - H, w, 2 * H) : RectOf(c - w / 2, mid - H, w, 2 * H);
@@ -89,8 +91,9 @@ void TCustomScale::DrawTo(QPainter& ACanvas, const TRect& Bound, const TRect& Gr
         cover = barRect(extent);
         ACanvas.setPen(ToQColor(ScaleColor(textColor, 0.5)));
         ACanvas.setBrush(ToQColor(textColor));
-        ACanvas.drawRoundedRect(QRect(cover.Left, cover.Top, cover.Right - cover.Left - 1, cover.Bottom - cover.Top - 1),
-                                4, 4, Qt::AbsoluteSize);
+        ACanvas.drawRoundedRect(
+            QRect(cover.Left, cover.Top, cover.Right - cover.Left - 1, cover.Bottom - cover.Top - 1), 4, 4,
+            Qt::AbsoluteSize);
         ACanvas.setBrush(Qt::NoBrush);
         ACanvas.setPen(ToQColor(looks.BackGndColor()));
       } else {
@@ -138,7 +141,8 @@ void TCustomScale::DrawTo(QPainter& ACanvas, const TRect& Bound, const TRect& Gr
 
 void TCustomScale::PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
                            const TScaleSettings* Looks) {
-  const int length = Orientation() == ooVertical ? GridRect.Bottom - GridRect.Top + 1 : GridRect.Right - GridRect.Left + 1;
+  const int length =
+      Orientation() == ooVertical ? GridRect.Bottom - GridRect.Top + 1 : GridRect.Right - GridRect.Left + 1;
   QList<double> labels = FLabelPos;
   CalcLabelPositions(ACanvas.fontMetrics(), length, labels);
   DrawTo(ACanvas, BoundingRect, GridRect, Looks, &labels);

@@ -7,14 +7,23 @@
 #include <cstdint>
 
 enum TWhichButton : uint8_t {
-  wbNone, wbLeftBtn, wbRightBtn, wbLeftBar, wbRightBar, wbSliderLeftEdge, wbSliderRightEdge, wbSliderMidSection,
-  wbPreTrigger, wbLeftEndBtn, wbRightEndBtn
+  wbNone,
+  wbLeftBtn,
+  wbRightBtn,
+  wbLeftBar,
+  wbRightBar,
+  wbSliderLeftEdge,
+  wbSliderRightEdge,
+  wbSliderMidSection,
+  wbPreTrigger,
+  wbLeftEndBtn,
+  wbRightEndBtn
 };
 
 // From left to right: left end button [0, E), left arrow [E, TL), track [TL, TR), right arrow
 // [TR, CW - E), right end button [CW - E, CW).
 struct TScrollBarLayout {
-  int32_t CW = 0, H = 0;  // client width and height
+  int32_t CW = 0, H = 0;   // client width and height
   int32_t B = 0;           // arrow button width
   int32_t E = 0;           // end button width, 0 without end buttons
   int32_t TL = 0, TR = 0;  // track ends

@@ -206,7 +206,8 @@ void TSinkLine::BuildColorArray() {
   auto level = [](double a) { return int32_t(std::lround(255 * std::pow(std::sin(a), 2))); };
   for (int i = 0; i < 256; ++i) {
     const double a = 0.7 * std::numbers::pi + i * std::numbers::pi / 279;
-    FColorArray[size_t(i)] = level(a) + 256 * level(a + std::numbers::pi / 3) + 65536 * level(a + 2 * std::numbers::pi / 3);
+    FColorArray[size_t(i)] =
+        level(a) + 256 * level(a + std::numbers::pi / 3) + 65536 * level(a + 2 * std::numbers::pi / 3);
   }
 }
 
@@ -382,9 +383,7 @@ void TSinkLine::EraseNow() {
   FErase = false;
 }
 
-int32_t TSinkLine::LoadedScaleSide(int32_t k, int32_t n) {
-  return n > 0 && std::lround((k + 0.1) / n) >= 1 ? 1 : 0;
-}
+int32_t TSinkLine::LoadedScaleSide(int32_t k, int32_t n) { return n > 0 && std::lround((k + 0.1) / n) >= 1 ? 1 : 0; }
 
 uint32_t TSinkLine::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TCustomSink::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
@@ -406,7 +405,8 @@ uint32_t TSinkLine::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, ui
   FLoadedFromStream = true;
   TIFFHelper h(AIFF, AChunk);
   double bounds[2] = {0, 1};
-  if (h.GetSize("VISR") >= sizeof bounds && h.Read("VISR", bounds, sizeof bounds)) FVisibleBounds = {bounds[0], bounds[1]};
+  if (h.GetSize("VISR") >= sizeof bounds && h.Read("VISR", bounds, sizeof bounds))
+    FVisibleBounds = {bounds[0], bounds[1]};
   SetVisible(h.ReadDWORD("LVIS", 1) != 0);
   if (h.Contains("COLR")) {
     const int32_t color = h.ReadLongInt("COLR", -1);

@@ -172,5 +172,5 @@ class TSinkLine : public TCustomSink {
   TDrawList FDrawMinMax;
   QImage FDrawBuffer;
   bool FDrawBufferBlank = false;  // all black: the last picture was cleared as it was laid on
-  QImage FCoverage;  // the pixels of the XY curve's short lines, drawing only on paint; else zero
+  QImage FCoverage;               // the pixels of the XY curve's short lines, drawing only on paint; else zero
 };

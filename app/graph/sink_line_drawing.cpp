@@ -216,7 +216,7 @@ void TSinkLine::DrawXYLayer(TSinkLineDrawStage stage) {
   TDrawScale scales[2];
   FillXYInput(clip, data, scales);
   const TXYTraceInput& input = clip.Trace;
-  const uint32_t (&flags)[3] = clip.Flags;
+  const uint32_t(&flags)[3] = clip.Flags;
   clip.WarningColor = settings.WarningColor();
 
   if (stage == sldsMainLayer) {

@@ -19,19 +19,14 @@ int SizingZone(int X, int Y, int W, int H) {
 Qt::CursorShape SizingZoneCursor(int zone) {
   switch (zone) {
     case 1:
-    case 2:
-      return Qt::SizeHorCursor;
+    case 2: return Qt::SizeHorCursor;
     case 3:
-    case 6:
-      return Qt::SizeVerCursor;
+    case 6: return Qt::SizeVerCursor;
     case 4:
-    case 8:
-      return Qt::SizeFDiagCursor;
+    case 8: return Qt::SizeFDiagCursor;
     case 5:
-    case 7:
-      return Qt::SizeBDiagCursor;
-    default:
-      return Qt::SizeAllCursor;
+    case 7: return Qt::SizeBDiagCursor;
+    default: return Qt::SizeAllCursor;
   }
 }
 
@@ -41,7 +36,9 @@ void TCustomSizeableControl::Moved() {
   if (OnMoved) OnMoved(this);
 }
 
-void TCustomSizeableControl::UpdateCursor(int X, int Y) { setCursor(SizingZoneCursor(SizingZone(X, Y, width(), height()))); }
+void TCustomSizeableControl::UpdateCursor(int X, int Y) {
+  setCursor(SizingZoneCursor(SizingZone(X, Y, width(), height())));
+}
 
 void TCustomSizeableControl::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
   if (Button != Qt::LeftButton) return;

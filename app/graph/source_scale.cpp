@@ -52,7 +52,9 @@ TSourceSinkScale::~TSourceSinkScale() {
   for (qsizetype i = FSources.size() - 1; i >= 0; --i) Remove(FSources[i].get());
 }
 
-ISource* TSourceSinkScale::GetSource(int i) const { return i >= 0 && i < FSources.size() ? FSources[i].get() : nullptr; }
+ISource* TSourceSinkScale::GetSource(int i) const {
+  return i >= 0 && i < FSources.size() ? FSources[i].get() : nullptr;
+}
 
 int TSourceSinkScale::IndexOfSource(ISource* ASource) const {
   for (int i = 0; i < FSources.size(); ++i)
@@ -310,7 +312,8 @@ void TSourceScale::SetSampleStepCount(double value, double old) {
 
 void TSourceScale::DoEndUpdate() {
   const uint32_t changes = CollectedChanges();
-  if (AppStatusStack().Status() == asNormal && (changes & change::NewData) && FPositionSource && AutoChangingAllowed()) {
+  if (AppStatusStack().Status() == asNormal && (changes & change::NewData) && FPositionSource &&
+      AutoChangingAllowed()) {
     const int index = IndexOfSource(FPositionSource.get());
     const uint32_t own = index >= 0 ? EventSink().SourceChanges(index) : 0;
     const ComPtr<ICurrentPosition> position = QueryAs<ICurrentPosition>(FPositionSource.get());
@@ -321,8 +324,8 @@ void TSourceScale::DoEndUpdate() {
       const double now = position->GetPosition();
       const double prev = (FPreviousFollowSourcePosition - MinVal()) / range;
       const double cur = std::clamp((now - MinVal()) / range, 0.0, 1.0);
-      const bool stays = FAutoFollowSource && (own & change::ContinuationPart) && cur >= b.rLow &&
-                         (cur < b.rHigh || prev > b.rHigh);
+      const bool stays =
+          FAutoFollowSource && (own & change::ContinuationPart) && cur >= b.rLow && (cur < b.rHigh || prev > b.rHigh);
       if (!stays) {
         if (cur >= w)
           SetMinMax(cur - w, cur);

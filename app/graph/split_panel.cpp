@@ -12,9 +12,7 @@ bool DockedSideways(const QWidget* control) {
 
 TPanelWithSmartResize::TPanelWithSmartResize(QWidget* parent) : QWidget(parent) {}
 
-void TPanelWithSmartResize::SetSplitterPosition(double value) {
-  FSplitterPosition = std::clamp(value, 0.0, 1.0);
-}
+void TPanelWithSmartResize::SetSplitterPosition(double value) { FSplitterPosition = std::clamp(value, 0.0, 1.0); }
 
 void TPanelWithSmartResize::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -63,8 +61,7 @@ void TGraphSplitter::mouseReleaseEvent(QMouseEvent*) {
 
 QWidget* FirstDockedControl(const QWidget* parent) {
   for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (!child->isWindow() && child->x() == 0 && child->y() == 0 && !qobject_cast<TGraphSplitter*>(child))
-      return child;
+    if (!child->isWindow() && child->x() == 0 && child->y() == 0 && !qobject_cast<TGraphSplitter*>(child)) return child;
   return nullptr;
 }
 

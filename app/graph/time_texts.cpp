@@ -65,7 +65,8 @@ QString TimeSpanToString(double seconds, double resolution, int32_t minDigits, u
   text += FractionText(magnitude - double(whole), decimals);
   if (flags & kTimeSpanTabSeparator) text += u'\t';
   if (whole < 60 && (flags & kTimeSpanWithUnit))
-    text = flags & kTimeSpanTabSeparator ? text + UnitToUIString(UnitSecond) : ValueWithUnitToUIString(text, UnitSecond);
+    text =
+        flags & kTimeSpanTabSeparator ? text + UnitToUIString(UnitSecond) : ValueWithUnitToUIString(text, UnitSecond);
   return seconds < 0 ? QStringLiteral("-") + text : text;
 }
 
@@ -76,6 +77,5 @@ QString AbsoluteTimeToString(double dateTime, double seconds, double resolution)
   const auto ms = qint64(std::llround((dateTime - kDelphiEpochToUnixDays) * 86400000.0));
   // The day count is a local clock face: show it as it stands, without a zone shift.
   const QDateTime face = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).addSecs(qint64(whole));
-  return face.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-         FractionText(seconds - whole, decimals);
+  return face.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + FractionText(seconds - whole, decimals);
 }

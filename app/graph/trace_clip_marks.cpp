@@ -35,8 +35,8 @@ void FillPixels(QPainter& ACanvas, const QList<QRect>& APixels, const QColor& AC
 
 }  // namespace
 
-void DrawWarningSymbolAt(QPainter& ACanvas, int32_t X, int32_t Y, bool bBelow, const TRect& ARect,
-                         TColor ASymbolColor, TColor AOutlineColor, const TWarningHint& AHint) {
+void DrawWarningSymbolAt(QPainter& ACanvas, int32_t X, int32_t Y, bool bBelow, const TRect& ARect, TColor ASymbolColor,
+                         TColor AOutlineColor, const TWarningHint& AHint) {
   const int32_t g = int32_t(std::nearbyint(1.7 * CanvasTextHeightW(ACanvas, QStringLiteral("A"))));
   const int32_t h = g / 5;
   int32_t l = X - g - h;
@@ -50,8 +50,8 @@ void DrawWarningSymbolAt(QPainter& ACanvas, int32_t X, int32_t Y, bool bBelow, c
     AHint.Regions->AddRegion(CreateWarningSymbolRegion(l + AHint.Origin.X, t + AHint.Origin.Y, g, true), AHint.Text);
 }
 
-void DrawClipMarks(QPainter& ACanvas, const TDrawList& AList, uint32_t AFlags, const TRect& ARect,
-                   TColor AWarningColor, TColor ABackGndColor, const TWarningHint& AHint) {
+void DrawClipMarks(QPainter& ACanvas, const TDrawList& AList, uint32_t AFlags, const TRect& ARect, TColor AWarningColor,
+                   TColor ABackGndColor, const TWarningHint& AHint) {
   ACanvas.save();
   ACanvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QColor warning = ToQColor(AWarningColor);

@@ -23,10 +23,10 @@ struct TWarningHint {
 
 // The symbol beside (X, Y): left of the point unless that leaves ARect, below or above it,
 // pushed inside ARect. Its size follows the painter's font.
-void DrawWarningSymbolAt(QPainter& ACanvas, int32_t X, int32_t Y, bool bBelow, const TRect& ARect,
-                         TColor ASymbolColor, TColor AOutlineColor, const TWarningHint& AHint);
+void DrawWarningSymbolAt(QPainter& ACanvas, int32_t X, int32_t Y, bool bBelow, const TRect& ARect, TColor ASymbolColor,
+                         TColor AOutlineColor, const TWarningHint& AHint);
 
 // Marks for the flags 8 (low clipping), 16 (high clipping) and 32 (clipping upstream) on the
 // columns of New; the painter's pen and mode are left as they were.
-void DrawClipMarks(QPainter& ACanvas, const TDrawList& AList, uint32_t AFlags, const TRect& ARect,
-                   TColor AWarningColor, TColor ABackGndColor, const TWarningHint& AHint);
+void DrawClipMarks(QPainter& ACanvas, const TDrawList& AList, uint32_t AFlags, const TRect& ARect, TColor AWarningColor,
+                   TColor ABackGndColor, const TWarningHint& AHint);

@@ -63,8 +63,8 @@ bool FindDataCollector(ISink* ASink, ComPtr<IDataCollector>& ADataCollector) {
     if (!feeding || !FindDataCollector(feeding.get(), ADataCollector)) return false;
   }
   const ComPtr<ISourceContainer> outputs = QueryAs<ISourceContainer>(ADataCollector.get());
-  const ComPtr<ISource> output = outputs && outputs->GetOutputCount() > 0 ? outputs->GetOutput(0)
-                                                                          : QueryAs<ISource>(ADataCollector.get());
+  const ComPtr<ISource> output =
+      outputs && outputs->GetOutputCount() > 0 ? outputs->GetOutput(0) : QueryAs<ISource>(ADataCollector.get());
   return output && SameTimeBase(source.get(), output.get());
 }
 

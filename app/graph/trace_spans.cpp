@@ -27,8 +27,8 @@ int32_t ChangedRows(TColumnRows AOld, TColumnRows ANew, bool bXor, TColumnRows (
     ARanges[0] = IsEmpty(AOld) ? ANew : AOld;
     return IsEmpty(ARanges[0]) ? 0 : 1;
   }
-  const bool apart = bXor ? AOld.End <= ANew.First || ANew.End <= AOld.First
-                          : AOld.End < ANew.First || ANew.End < AOld.First;
+  const bool apart =
+      bXor ? AOld.End <= ANew.First || ANew.End <= AOld.First : AOld.End < ANew.First || ANew.End < AOld.First;
   if (apart) {
     ARanges[0] = AOld;
     ARanges[1] = ANew;
@@ -55,7 +55,7 @@ constexpr int32_t kStripColumns = 16;
 
 struct TSpanStrip {
   uint32_t First[2][kStripColumns] = {}, Count[2][kStripColumns] = {};  // two ranges per column
-  qsizetype Left = 0;  // image column of the strip's first column
+  qsizetype Left = 0;                                                   // image column of the strip's first column
   int32_t Columns = 0;
   int64_t Pixels = 0;
   int32_t RowLow = INT32_MAX, RowHigh = INT32_MIN;
@@ -111,7 +111,8 @@ void WriteAcross(const TSpanStrip& AStrip, uint32_t* ARow, uint32_t ARowIndex, u
   const uint32_t* __restrict count0 = AStrip.Count[0];
   const uint32_t* __restrict count1 = AStrip.Count[1];
   for (int32_t j = 0; j < columns; ++j) {
-    const uint32_t mask = 0u - (uint32_t(ARowIndex - first0[j] < count0[j]) | uint32_t(ARowIndex - first1[j] < count1[j]));
+    const uint32_t mask =
+        0u - (uint32_t(ARowIndex - first0[j] < count0[j]) | uint32_t(ARowIndex - first1[j] < count1[j]));
     if constexpr (bXor)
       pixels[j] ^= AColour & mask;
     else

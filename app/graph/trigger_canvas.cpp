@@ -26,7 +26,9 @@ void TPainterTriggerCanvas::LineTo(QPoint P) {
   FPos = P;
 }
 
-void TPainterTriggerCanvas::SetPixel(QPoint P, TColor Color) { FPainter.fillRect(QRect(P, QSize(1, 1)), ToQColor(Color)); }
+void TPainterTriggerCanvas::SetPixel(QPoint P, TColor Color) {
+  FPainter.fillRect(QRect(P, QSize(1, 1)), ToQColor(Color));
+}
 
 void TPainterTriggerCanvas::Polygon(std::span<const QPoint> Points) {
   if (Points.empty()) return;

@@ -67,7 +67,8 @@ void TTriggerSymbol::DetachTrigger() {
   if (!FTrig) return;
   if (const auto next = Next()) next->RemoveChangeHandler({this, SettingsChangedHandler});
   FEventSink->Disconnect();
-  if (const auto gain = QueryAs<IProbeGainWorkAround>(FTrig)) gain->RemoveProbeGainChangedHandler({this, ProbeGainChangedHandler});
+  if (const auto gain = QueryAs<IProbeGainWorkAround>(FTrig))
+    gain->RemoveProbeGainChangedHandler({this, ProbeGainChangedHandler});
   FTrig.reset();
 }
 
@@ -241,8 +242,9 @@ void TTriggerSymbol::PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const
   const TCoupledScale* scale = CoupledParent(this);
   if (!scale || !FTrig) return;
   ACanvas.save();
-  ACanvas.setClipRect(QRect(QPoint(BoundingRect.Left, BoundingRect.Top), QPoint(BoundingRect.Right - 1, BoundingRect.Bottom - 1)),
-                      Qt::IntersectClip);
+  ACanvas.setClipRect(
+      QRect(QPoint(BoundingRect.Left, BoundingRect.Top), QPoint(BoundingRect.Right - 1, BoundingRect.Bottom - 1)),
+      Qt::IntersectClip);
   const bool vertical = FOrientation == ooVertical;
   double a = vertical ? GridRect.Bottom : GridRect.Left;
   double b = vertical ? GridRect.Top : GridRect.Right;

@@ -12,15 +12,11 @@ double SignOf(double x) { return x < 0 ? -1 : 1; }
 std::vector<double> DragHandles(const TTriggerValues& v) {
   switch (v.Kind) {
     case tkInWindow:
-    case tkOutWindow:
-      return {v.Level, v.Level2};
-    case tkAnyEdge:
-      return {v.Level + v.H1(), v.Level - v.Hysteresis2};
+    case tkOutWindow: return {v.Level, v.Level2};
+    case tkAnyEdge: return {v.Level + v.H1(), v.Level - v.Hysteresis2};
     case tkEnterWindow:
-    case tkExitWindow:
-      return {v.Level + v.H1(), v.Level, v.Level2 + v.H2(), v.Level2};
-    default:
-      return {v.Level + v.H1(), v.Level};
+    case tkExitWindow: return {v.Level + v.H1(), v.Level, v.Level2 + v.H2(), v.Level2};
+    default: return {v.Level + v.H1(), v.Level};
   }
 }
 
@@ -50,18 +46,16 @@ std::vector<double> TriggerDragDirections(const TTriggerValues& v, double P, dou
     case tkOutWindow:
       return hit == 0 ? std::vector<double>{1} : hit == 1 ? std::vector<double>{0, 0, 1} : std::vector<double>{1, 0, 1};
     case tkAnyEdge:
-      return hit == 0 ? std::vector<double>{0, 1} : hit == 1 ? std::vector<double>{0, 0, 0, -1} : std::vector<double>{1};
+      return hit == 0   ? std::vector<double>{0, 1}
+             : hit == 1 ? std::vector<double>{0, 0, 0, -1}
+                        : std::vector<double>{1};
     case tkEnterWindow:
     case tkExitWindow:
       switch (hit) {
-        case 0:
-          return {0, s1};
-        case 1:
-          return {1, -s1};
-        case 2:
-          return {0, 0, 0, s2};
-        case 3:
-          return {0, 0, 1, -s2};
+        case 0: return {0, s1};
+        case 1: return {1, -s1};
+        case 2: return {0, 0, 0, s2};
+        case 3: return {0, 0, 1, -s2};
         default:
           if (InRange(P, v.Level, v.Level + v.H1())) return {1};
           if (InRange(P, v.Level2, v.Level2 + v.H2())) return {0, 0, 1};
@@ -76,20 +70,12 @@ bool TriggerHandleAt(const TTriggerValues& v, double P, double tolerance) {
   std::vector<double> handles;
   switch (v.Kind) {
     case tkInWindow:
-    case tkOutWindow:
-      handles = {v.Level, v.Level2};
-      break;
+    case tkOutWindow: handles = {v.Level, v.Level2}; break;
     case tkEnterWindow:
     case tkExitWindow:
-    case tkRuntPulseEither:
-      handles = {v.Level, v.Level + v.H1(), v.Level2, v.Level2 + v.H2()};
-      break;
-    case tkAnyEdge:
-      handles = {v.Level + v.H1(), v.Level - v.Hysteresis2};
-      break;
-    default:
-      handles = {v.Level, v.Level + v.H1()};
-      break;
+    case tkRuntPulseEither: handles = {v.Level, v.Level + v.H1(), v.Level2, v.Level2 + v.H2()}; break;
+    case tkAnyEdge: handles = {v.Level + v.H1(), v.Level - v.Hysteresis2}; break;
+    default: handles = {v.Level, v.Level + v.H1()}; break;
   }
   return HandleIndex(handles, P, tolerance) >= 0;
 }

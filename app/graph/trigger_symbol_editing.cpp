@@ -125,7 +125,8 @@ void TTriggerSymbol::MirrorKind(TShiftState Shift) {
     const TTriggerValues v = Values();
     if (TriggerKindInS1(K) != TriggerKindInS1(mirrored)) PutValue(0, v.Level + v.S1() * v.Hysteresis);
     const bool secondBand = IsWindowPairKind(K) || K == tkRuntPulseEither;
-    if (secondBand && (K == tkEnterWindow) != (mirrored == tkEnterWindow)) PutValue(2, v.Level2 + v.S2() * v.Hysteresis2);
+    if (secondBand && (K == tkEnterWindow) != (mirrored == tkEnterWindow))
+      PutValue(2, v.Level2 + v.S2() * v.Hysteresis2);
   }
   next->SetKind(mirrored);
 }
@@ -154,7 +155,8 @@ QMenu* TTriggerSymbol::BuildPopup() {
   FPopupMenu->clear();
   if (const auto items = QueryAs<IKxInterfaceItemList>(FTrig)) {
     const auto triggerItems = InterfaceItemListByCategory(items.get(), kFirstTriggerCategory, kLastTriggerCategory);
-    if (triggerItems && triggerItems->GetCount() > 0) AddPropertyMenuItems(triggerItems.get(), FPopupMenu, 0, QString());
+    if (triggerItems && triggerItems->GetCount() > 0)
+      AddPropertyMenuItems(triggerItems.get(), FPopupMenu, 0, QString());
   }
   FPopupMenu->addSeparator();
   const auto channel = QueryAs<IChannel>(FTrig);
@@ -186,12 +188,14 @@ void TTriggerSymbol::CopyToChannelClick(int channelNr) {
 
 void TTriggerSymbol::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  ReportExceptions([&] { MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
+  ReportExceptions(
+      [&] { MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
 }
 
 void TTriggerSymbol::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  ReportExceptions([&] { MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons(), true), at.x(), at.y()); });
+  ReportExceptions(
+      [&] { MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons(), true), at.x(), at.y()); });
 }
 
 void TTriggerSymbol::mouseMoveEvent(QMouseEvent* event) {

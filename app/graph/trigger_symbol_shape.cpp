@@ -21,18 +21,19 @@ bool TriggerKindInS1(TTriggerKind kind) {
     case tkPulseNegative:
     case tkRuntPulseNegative:
     case tkRuntPulseEither:
-    case tkPeriodRising:
-      return true;
-    default:
-      return false;
+    case tkPeriodRising: return true;
+    default: return false;
   }
 }
 
 TTriggerKind MirrorTriggerKind(TTriggerKind kind) {
   static constexpr std::pair<TTriggerKind, TTriggerKind> kPairs[] = {
-      {tkRisingEdge, tkFallingEdge},         {tkInWindow, tkOutWindow},
-      {tkEnterWindow, tkExitWindow},         {tkPulsePositive, tkPulseNegative},
-      {tkRuntPulsePositive, tkRuntPulseNegative}, {tkPeriodRising, tkPeriodFalling},
+      {tkRisingEdge, tkFallingEdge},
+      {tkInWindow, tkOutWindow},
+      {tkEnterWindow, tkExitWindow},
+      {tkPulsePositive, tkPulseNegative},
+      {tkRuntPulsePositive, tkRuntPulseNegative},
+      {tkPeriodRising, tkPeriodFalling},
   };
   for (const auto& [a, b] : kPairs) {
     if (kind == a) return b;
@@ -48,13 +49,10 @@ double TTriggerValues::S1() const { return TriggerKindInS1(Kind) ? -1 : 1; }
 int TTriggerValues::UnitCount() const {
   switch (Kind) {
     case tkPulsePositive:
-    case tkPulseNegative:
-      return 5;
+    case tkPulseNegative: return 5;
     case tkPeriodRising:
-    case tkPeriodFalling:
-      return 7;
-    default:
-      return 3;
+    case tkPeriodFalling: return 7;
+    default: return 3;
   }
 }
 
@@ -84,14 +82,10 @@ void TTriggerValues::ShownRange(double& lo, double& hi) const {
 
 double TTriggerValues::Value(int index) const {
   switch (index) {
-    case 0:
-      return Level;
-    case 1:
-      return Hysteresis;
-    case 2:
-      return Level2;
-    default:
-      return Hysteresis2;
+    case 0: return Level;
+    case 1: return Hysteresis;
+    case 2: return Level2;
+    default: return Hysteresis2;
   }
 }
 
@@ -109,7 +103,8 @@ void DrawTriggerSymbol(TCustomTriggerPainter& painter, const TTriggerValues& v, 
   const int w = painter.PenWidth();
   const int n = v.UnitCount();
   std::array<int, 7> x{};
-  for (int i = 0; i < n; ++i) x[size_t(i)] = painter.AbsoluteLeft + w / 2 + int(std::lrint(double(i) / n * painter.Width));
+  for (int i = 0; i < n; ++i)
+    x[size_t(i)] = painter.AbsoluteLeft + w / 2 + int(std::lrint(double(i) / n * painter.Width));
   ITriggerCanvas& canvas = *painter.Canvas;
   const double H1 = v.H1(), H2 = v.H2();
 
@@ -151,26 +146,36 @@ void DrawTriggerSymbol(TCustomTriggerPainter& painter, const TTriggerValues& v, 
       break;
     }
     case tkAnyEdge:
-      polyline({{x[0], y(v.Level + H1)}, {x[1], y(v.Level + H1)}, {x[1], y(v.Level - v.Hysteresis2)},
+      polyline({{x[0], y(v.Level + H1)},
+                {x[1], y(v.Level + H1)},
+                {x[1], y(v.Level - v.Hysteresis2)},
                 {x[0], y(v.Level - v.Hysteresis2)}},
                true, true);
       polyline({{x[1] + 1, y(v.Level)}, {x[2], y(v.Level)}}, false, true);
       break;
     case tkPulsePositive:
     case tkPulseNegative:
-      polyline({{x[0], y(v.Level)}, {x[1], y(v.Level)}, {x[1], y(v.Level + H1)}, {x[3], y(v.Level + H1)},
-                {x[3], y(v.Level)}, {x[4], y(v.Level)}},
+      polyline({{x[0], y(v.Level)},
+                {x[1], y(v.Level)},
+                {x[1], y(v.Level + H1)},
+                {x[3], y(v.Level + H1)},
+                {x[3], y(v.Level)},
+                {x[4], y(v.Level)}},
                true, true);
       break;
     case tkPeriodRising:
     case tkPeriodFalling:
-      polyline({{x[0], y(v.Level + H1)}, {x[1], y(v.Level + H1)}, {x[1], y(v.Level)}, {x[3], y(v.Level)},
-                {x[3], y(v.Level + H1)}, {x[5], y(v.Level + H1)}, {x[5], y(v.Level)}, {x[6], y(v.Level)}},
+      polyline({{x[0], y(v.Level + H1)},
+                {x[1], y(v.Level + H1)},
+                {x[1], y(v.Level)},
+                {x[3], y(v.Level)},
+                {x[3], y(v.Level + H1)},
+                {x[5], y(v.Level + H1)},
+                {x[5], y(v.Level)},
+                {x[6], y(v.Level)}},
                true, true);
       break;
-    default:
-      step(v.Level, H1);
-      break;
+    default: step(v.Level, H1); break;
   }
 
   if (IsWindowPairKind(v.Kind) || v.Kind == tkRuntPulseEither) {

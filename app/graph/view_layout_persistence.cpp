@@ -131,7 +131,8 @@ void AddControlID(int64_t ID, QWidget* AControl, TTagObjectDynArray& AControlIDs
 }
 
 QWidget* FindControlByID(int64_t ID, const TTagObjectDynArray& AControlIDs) {
-  const auto it = std::find_if(AControlIDs.begin(), AControlIDs.end(), [ID](const TTagObject& t) { return t.Tag == ID; });
+  const auto it =
+      std::find_if(AControlIDs.begin(), AControlIDs.end(), [ID](const TTagObject& t) { return t.Tag == ID; });
   return it == AControlIDs.end() ? nullptr : it->Object_;
 }
 

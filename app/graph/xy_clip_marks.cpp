@@ -89,9 +89,8 @@ std::optional<TPoint> DrawXYClipMarks(QPainter& ACanvas, const TRect& ARect, con
   ACanvas.setPen(QPen(ToQColor(AInput.WarningColor), ACanvas.pen().widthF(), Qt::SolidLine));
   ACanvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
   std::optional<TPoint> best;
-  VisitXYSampleType(AInput.Trace.Sources[0] ? AInput.Trace.Sources[0]->dwType : 0, [&](auto sample) {
-    best = TClipPass<decltype(sample)>(ACanvas, ARect, AInput).Run();
-  });
+  VisitXYSampleType(AInput.Trace.Sources[0] ? AInput.Trace.Sources[0]->dwType : 0,
+                    [&](auto sample) { best = TClipPass<decltype(sample)>(ACanvas, ARect, AInput).Run(); });
   ACanvas.restore();
   return best;
 }

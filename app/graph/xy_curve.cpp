@@ -103,8 +103,8 @@ bool DrawXYTyped(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AIn
 
 }  // namespace
 
-bool DrawXY(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AInput,
-            const std::vector<TColor>& AColorArray, QImage* ACoverage) {
+bool DrawXY(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AInput, const std::vector<TColor>& AColorArray,
+            QImage* ACoverage) {
   if (AInput.SourceCount < 2 || !AInput.Sources[0]) return false;
   bool painted = false;
   VisitXYSampleType(AInput.Sources[0]->dwType, [&](auto sample) {

@@ -15,5 +15,5 @@ class QPainter;
 // curve in the pen's colour. With ACoverage, an 8-bit picture of the canvas's size, the lines of
 // a curve in the pen's colour that are written straight into pixels mark their pixels there
 // instead of the canvas. Returns whether anything was drawn on the canvas.
-bool DrawXY(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AInput,
-            const std::vector<TColor>& AColorArray, QImage* ACoverage = nullptr);
+bool DrawXY(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AInput, const std::vector<TColor>& AColorArray,
+            QImage* ACoverage = nullptr);

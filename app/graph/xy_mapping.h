@@ -12,7 +12,7 @@ struct TXYTraceInput {
   const TSourceData* Sources[3] = {};
   int32_t SourceCount = 0;
   const TDrawScale* Scales[2] = {};  // vertical and horizontal scale; null when not coupled
-  TBounds Record{0, 1};  // the range scroll bar: the shown part of the record
+  TBounds Record{0, 1};              // the range scroll bar: the shown part of the record
   TDrawStyle DrawStyle = dsNoInterpolation;
   TColor TraceColor = 0;
 };

@@ -46,6 +46,7 @@ ComPtr<IStandaloneInstrumentsMonitor> StandaloneInstrumentsMonitor(bool create) 
 void SetStandaloneMeasuringModeRequest(TStandaloneMeasuringModeRequest request) { ModeRequest() = std::move(request); }
 
 void SetStandaloneMeasuringMode(const QString& host, const QString& password, TStandaloneInstrumentMode mode) {
-  if (!ModeRequest()) throw std::runtime_error("The instrument " + host.toStdString() + " cannot be switched: no network client");
+  if (!ModeRequest())
+    throw std::runtime_error("The instrument " + host.toStdString() + " cannot be switched: no network client");
   ModeRequest()(host, password, mode);
 }

@@ -16,8 +16,19 @@ class TStream;
 
 enum TStandaloneInstrumentMode : uint8_t { simInstrument, simStandalone };
 enum TStandaloneInstrumentState : uint8_t {
-  sisInit, sisChangeDir, sisChangedDir, sisScanningDir, sisScanningError, sisScannedDir, sisDisabling,
-  sisDisabled, sisPreConnecting, sisConnecting, sisConnected, sisMonitoring, sisDisconnected
+  sisInit,
+  sisChangeDir,
+  sisChangedDir,
+  sisScanningDir,
+  sisScanningError,
+  sisScannedDir,
+  sisDisabling,
+  sisDisabled,
+  sisPreConnecting,
+  sisConnecting,
+  sisConnected,
+  sisMonitoring,
+  sisDisconnected
 };
 
 // What the main window reads and sets of a standalone instrument beyond its lists.

@@ -207,7 +207,8 @@ struct TTexts {
     L = Merged(J, QStringLiteral("[Scope]\nSampleFrequencyExceptions=50M,100M,200M,500M;50M,100M,200M;50M;50M/16\n"
                                  "[ChDefault]\nInputDifferential=1\n") +
                       QString::fromLatin1(kOhmRanges));
-    M = Merged(J, QStringLiteral("[ChDefault]\nInputDifferential=1\nHasEarthlock=1\n") + QString::fromLatin1(kOhmRanges));
+    M = Merged(J,
+               QStringLiteral("[ChDefault]\nInputDifferential=1\nHasEarthlock=1\n") + QString::fromLatin1(kOhmRanges));
   }
 };
 

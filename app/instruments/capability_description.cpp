@@ -108,7 +108,8 @@ void TCapabilityDescription::ReadLimits() {
   for (int32_t index = 0; index <= FChannelCount + FTriggerInputCount; ++index) ReadCapabilities(index);
   FLimits.nTriggerInputIndexExt1 = -1;
   for (int32_t k = 0; k < FTriggerInputCount; ++k) {
-    if (std::ranges::find(kExternalTriggerInputIDs, FTriggerInputLimits[k].dwID) != std::end(kExternalTriggerInputIDs)) {
+    if (std::ranges::find(kExternalTriggerInputIDs, FTriggerInputLimits[k].dwID) !=
+        std::end(kExternalTriggerInputIDs)) {
       FLimits.nTriggerInputIndexExt1 = k;
       break;
     }
@@ -126,9 +127,7 @@ void TCapabilityDescription::ReadCapabilities(int32_t index) {
     ReadTriggerInputCapabilities(index - FChannelCount);
 }
 
-bool TCapabilityDescription::Supports(TMeasuringMode mode) const {
-  return (FLimits.MeasuringModes >> mode) & 1;
-}
+bool TCapabilityDescription::Supports(TMeasuringMode mode) const { return (FLimits.MeasuringModes >> mode) & 1; }
 
 QString TCapabilityDescription::ReadChannelString(int32_t nr, const QString& key, const QString& defaultValue) const {
   const QString value = FInitINI.ReadString(QStringLiteral("Ch%1").arg(nr), key, QString());
@@ -170,7 +169,8 @@ void TCapabilityDescription::ReadScopeCapabilities() {
   }
   const int32_t resolution = FInitINI.ReadInteger(kScope, QStringLiteral("Resolution"), kDefaultResolution);
   const auto defaultAt = std::ranges::find_if(l.byarResolutions, [resolution](uint8_t r) { return r == resolution; });
-  l.byResolutionIndexDefault = defaultAt == l.byarResolutions.end() ? 0 : uint8_t(defaultAt - l.byarResolutions.begin());
+  l.byResolutionIndexDefault =
+      defaultAt == l.byarResolutions.end() ? 0 : uint8_t(defaultAt - l.byarResolutions.begin());
 
   l.nClockSources = ParseClockSources(text("ClockSources", QStringLiteral("INTERNAL")));
   l.nClockOutputs = ParseClockOutputs(text("ClockOutputs", QStringLiteral("DISABLED")));
@@ -237,7 +237,8 @@ void TCapabilityDescription::ReadScopeCapabilities() {
     if (!Supports(mode)) continue;
     const QString sources = mode == mmBlock ? QStringLiteral("ALLCH") : QString();
     l.narTriggerSources[mode] = TextToTriggerSources(modeText("TriggerSources", mode, sources), FChannelCount);
-    l.barHasTriggerHoldOff[mode] = FInitINI.ReadBool(kScope, QStringLiteral("HasTriggerHoldOff") + ModeName(mode), false);
+    l.barHasTriggerHoldOff[mode] =
+        FInitINI.ReadBool(kScope, QStringLiteral("HasTriggerHoldOff") + ModeName(mode), false);
     l.narTriggerHoldOffMax[mode] = IntegerValue(modeText("TriggerHoldOffCountMax", mode, QStringLiteral("0")));
     l.narTriggerDelaySampleCountMax[mode] =
         IntegerValue(modeText("TriggerDelaySampleCountMax", mode, QStringLiteral("0")));
@@ -272,9 +273,8 @@ void TCapabilityDescription::ReadChannelCapabilities(int32_t nr) {
   };
   for (TMeasuringMode mode : kModesInReadingOrder)
     if (isSource(mode))
-      c.narTriggerKinds[mode] =
-          TextToTriggerKinds(ReadChannelString(nr, QStringLiteral("TriggerKinds") + ModeName(mode),
-                                               QStringLiteral("RISING;FALLING;INWINDOW;OUTWINDOW")));
+      c.narTriggerKinds[mode] = TextToTriggerKinds(ReadChannelString(
+          nr, QStringLiteral("TriggerKinds") + ModeName(mode), QStringLiteral("RISING;FALLING;INWINDOW;OUTWINDOW")));
   for (TMeasuringMode mode : kModesInReadingOrder)
     if (c.narTriggerKinds[mode] == 0) FLimits.narTriggerSources[mode] &= ~bit;
   c.nTriggerLevelModes = TextToLevelModes(text("TriggerLevelModes", "RELATIVE"));
@@ -283,7 +283,8 @@ void TCapabilityDescription::ReadChannelCapabilities(int32_t nr) {
     const QStringList perKind =
         ReadChannelString(nr, QStringLiteral("TriggerConditions") + ModeName(mode), QString()).split(u';');
     for (int32_t t = 0; t < std::min<qsizetype>(perKind.size(), kTriggerKindCount); ++t)
-      if ((c.narTriggerKinds[mode] >> t) & 1) c.nararTriggerConditions[mode][t] = TextToTriggerConditions(perKind[t], u',');
+      if ((c.narTriggerKinds[mode] >> t) & 1)
+        c.nararTriggerConditions[mode][t] = TextToTriggerConditions(perKind[t], u',');
   }
 }
 
@@ -292,16 +293,17 @@ void TCapabilityDescription::ReadTriggerInputCapabilities(int32_t k) {
   TTriggerInputLimits& t = FTriggerInputLimits[n];
   t.dwID = uint32_t(ReadTriggerInput(FInitINI, n, QStringLiteral("ID"), 0));
   for (TMeasuringMode mode : {mmStream, mmBlock}) {
-    t.barAvailable[mode] =
-        ReadTriggerInputBool(FInitINI, n, QStringLiteral("Available") + ModeName(mode), mode == mmBlock && Supports(mmBlock));
+    t.barAvailable[mode] = ReadTriggerInputBool(FInitINI, n, QStringLiteral("Available") + ModeName(mode),
+                                                mode == mmBlock && Supports(mmBlock));
     if (Supports(mode))
-      t.narTriggerKinds[mode] =
-          TextToTriggerKinds(ReadTriggerInputString(FInitINI, n, QStringLiteral("TriggerKinds") + ModeName(mode), QString()));
+      t.narTriggerKinds[mode] = TextToTriggerKinds(
+          ReadTriggerInputString(FInitINI, n, QStringLiteral("TriggerKinds") + ModeName(mode), QString()));
   }
 }
 
 void TCapabilityDescription::ReadTriggerOutputCapabilities(int32_t k) {
   TTriggerOutputLimits& t = FTriggerOutputLimits[k];
   t.dwID = uint32_t(ReadTriggerOutput(FInitINI, k, QStringLiteral("ID"), 0));
-  t.toeTriggerEvents = TextToTriggerOutputEvents(ReadTriggerOutputString(FInitINI, k, QStringLiteral("TriggerEvents"), QString()));
+  t.toeTriggerEvents =
+      TextToTriggerOutputEvents(ReadTriggerOutputString(FInitINI, k, QStringLiteral("TriggerEvents"), QString()));
 }

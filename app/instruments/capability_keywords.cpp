@@ -16,10 +16,21 @@ constexpr const char* kResolutionModes[] = {"FIXED", "AUTONATIVE", "AUTOALL"};
 constexpr const char* kClockSources[] = {"EXTERNAL", "INTERNAL", "EXTERNAL_DIFFERENTIAL"};
 constexpr const char* kClockOutputs[] = {"DISABLED", "SAMPLE", "FIXED"};
 constexpr const char* kCouplings[] = {"DCV", "ACV", "DCA", "ACA", "OHM"};
-constexpr const char* kTriggerKinds[] = {"RISING",          "FALLING",           "INWINDOW",          "OUTWINDOW",
-                                         "EDGE",            "ENTERWINDOW",       "EXITWINDOW",        "PULSEPOSITIVE",
-                                         "PULSENEGATIVE",   "PULSEWIDTHEITHER",  "RUNTPULSEPOSITIVE", "RUNTPULSENEGATIVE",
-                                         "RUNTPULSEEITHER", "PERIODRISING",      "PERIODFALLING"};
+constexpr const char* kTriggerKinds[] = {"RISING",
+                                         "FALLING",
+                                         "INWINDOW",
+                                         "OUTWINDOW",
+                                         "EDGE",
+                                         "ENTERWINDOW",
+                                         "EXITWINDOW",
+                                         "PULSEPOSITIVE",
+                                         "PULSENEGATIVE",
+                                         "PULSEWIDTHEITHER",
+                                         "RUNTPULSEPOSITIVE",
+                                         "RUNTPULSENEGATIVE",
+                                         "RUNTPULSEEITHER",
+                                         "PERIODRISING",
+                                         "PERIODFALLING"};
 constexpr const char* kTriggerConditions[] = {"NONE", "SHORTER", "LONGER", "INSIDE", "OUTSIDE"};
 constexpr const char* kLevelModes[] = {"RELATIVE", "ABSOLUTE"};
 constexpr const char* kTriggerOutputEvents[] = {"GENERATOR_START", "GENERATOR_STOP", "GENERATOR_NEWPERIOD",
@@ -78,7 +89,8 @@ int32_t ReadTriggerInput(const TMemIniFile& ini, int32_t index, const QString& i
   return ReadIndexedInteger(ini, kInput, index, ident, defaultValue);
 }
 
-QString ReadTriggerInputString(const TMemIniFile& ini, int32_t index, const QString& ident, const QString& defaultValue) {
+QString ReadTriggerInputString(const TMemIniFile& ini, int32_t index, const QString& ident,
+                               const QString& defaultValue) {
   return ReadIndexedString(ini, kInput, index, ident, defaultValue);
 }
 
@@ -90,7 +102,8 @@ int32_t ReadTriggerOutput(const TMemIniFile& ini, int32_t index, const QString& 
   return ReadIndexedInteger(ini, kOutput, index, ident, defaultValue);
 }
 
-QString ReadTriggerOutputString(const TMemIniFile& ini, int32_t index, const QString& ident, const QString& defaultValue) {
+QString ReadTriggerOutputString(const TMemIniFile& ini, int32_t index, const QString& ident,
+                                const QString& defaultValue) {
   return ReadIndexedString(ini, kOutput, index, ident, defaultValue);
 }
 

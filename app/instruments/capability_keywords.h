@@ -13,10 +13,12 @@ class TMemIniFile;
 // "TriggerInputDefault". An integer is taken from the first section only when the key is
 // there; an empty text falls back; a Boolean of the first section overrides the default one.
 int32_t ReadTriggerInput(const TMemIniFile& ini, int32_t index, const QString& ident, int32_t defaultValue);
-QString ReadTriggerInputString(const TMemIniFile& ini, int32_t index, const QString& ident, const QString& defaultValue);
+QString ReadTriggerInputString(const TMemIniFile& ini, int32_t index, const QString& ident,
+                               const QString& defaultValue);
 bool ReadTriggerInputBool(const TMemIniFile& ini, int32_t index, const QString& ident, bool defaultValue);
 int32_t ReadTriggerOutput(const TMemIniFile& ini, int32_t index, const QString& ident, int32_t defaultValue);
-QString ReadTriggerOutputString(const TMemIniFile& ini, int32_t index, const QString& ident, const QString& defaultValue);
+QString ReadTriggerOutputString(const TMemIniFile& ini, int32_t index, const QString& ident,
+                                const QString& defaultValue);
 
 // "ALLCH" when the first channelCount (< 32) bits are all set, else "CH<i+1>" per channel bit,
 // then the further sources.

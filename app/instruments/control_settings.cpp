@@ -54,7 +54,9 @@ bool TConTestChan::GetOwnInterface(const QUuid& iid, void** obj) {
 }
 
 TConTestChanIndependent::TConTestChanIndependent(IInterface* controller)
-    : TConTestChan(controller, nullptr, nullptr, nullptr), FNativeSupportsGet(kChannelReadable), FNativeSupportsSet(0) {}
+    : TConTestChan(controller, nullptr, nullptr, nullptr),
+      FNativeSupportsGet(kChannelReadable),
+      FNativeSupportsSet(0) {}
 
 HRESULT TConTestChanIndependent::Put(uint64_t /*setting*/, int64_t /*n*/) { return E_NOTIMPL; }
 

@@ -90,7 +90,8 @@ const TPublishedClass* TCustomChannel::PublishedClass() const {
                     return std::vector<int32_t>(indexes.begin(), indexes.end());
                   })
         .Property("ProbeGainEnabled", [](const T& t) { return const_cast<T&>(t).GetProbeGainEnabled(); })
-        .Property("ProbeGain", [](const T& t) { return t.FProbeGain; }, [](T& t, double v) { t.SetProbeGain(v); })
+        .Property(
+            "ProbeGain", [](const T& t) { return t.FProbeGain; }, [](T& t, double v) { t.SetProbeGain(v); })
         .Property("ProbeOffset", &T::ProbeOffset, [](T& t, double v) { t.SetProbeOffset(v); })
         .Property("ProbeOffsetUnit", [](const T& t) { return const_cast<T&>(t).GetUnit(); })
         .Property("Ranges", [](const T& t) { return t.FRanges; })
@@ -103,8 +104,8 @@ const TPublishedClass* TCustomChannel::PublishedClass() const {
         .Property("EarthlockThresholdMin", [](const T& t) { return t.FEarthlockThresholdMin; })
         .Property("EarthlockThresholdMax", [](const T& t) { return t.FEarthlockThresholdMax; })
         .Property("EarthlockThresholds", [](const T& t) { return t.FEarthlockThresholds; })
-        .Property("UnitUI", [](const T& t) { return t.GetUnitUI(); },
-                  [](T& t, const QString& v) { t.SetUnitUI(v); })
+        .Property(
+            "UnitUI", [](const T& t) { return t.GetUnitUI(); }, [](T& t, const QString& v) { t.SetUnitUI(v); })
         .Property("UnitUIIsResettable", [](const T& t) { return const_cast<T&>(t).UnitUIIsResettable(); })
         .Method("Clear", &T::Clear);
     return c;
@@ -127,8 +128,12 @@ void TCustomChannel::Initialize() {
 
 void TCustomChannel::CreateObjects() {
   auto makeSettings = [this]<class TSettings>(bool next) {
-    TPutFunction put = [this, next](TSettingIndex s, int64_t n) { return next ? PutNextValue(s, n) : PutCurrentValue(s, n); };
-    TGetFunction get = [this, next](TSettingIndex s, int64_t& n) { return next ? GetNextValue(s, n) : GetCurrentValue(s, n); };
+    TPutFunction put = [this, next](TSettingIndex s, int64_t n) {
+      return next ? PutNextValue(s, n) : PutCurrentValue(s, n);
+    };
+    TGetFunction get = [this, next](TSettingIndex s, int64_t& n) {
+      return next ? GetNextValue(s, n) : GetCurrentValue(s, n);
+    };
     TGetSupports supports = [this, next](uint32_t selector) {
       return next ? NativeSupportsNext(selector) : NativeSupportsCurrent(selector);
     };
@@ -151,7 +156,9 @@ void TCustomChannel::CreateObjects() {
   items->SetVisible("UnitUI", true);
 
   const TSettingMask settable = FNextSettings->GetNativeSupportsSet();
-  auto property = [items](const char* name) { return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name)); };
+  auto property = [items](const char* name) {
+    return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name));
+  };
   for (const TSettingsItem& item : kChannelSettingsItems)
     if (settable & SettingBit(item.setting))
       items->RegisterInterfaceItem(FNextSettings, item.name, item.textId, kCategoryChannel);
@@ -318,8 +325,7 @@ void TCustomChannel::NextSettingsChanged(TSettingMask mask) {
     const TCoupling coupling = FNextSettings->GetCoupling();
     const double gain = CouplingIsNotOhm(coupling) ? 0.25 : 0.125;
     range->AddAttributeAlternativeRanges({gain}, {0},
-                                         {UnitToUIString(UnitDivide(CouplingUnitText(coupling), UnitDivision))},
-                                         true);
+                                         {UnitToUIString(UnitDivide(CouplingUnitText(coupling), UnitDivision))}, true);
     if (!FRanges.empty()) {
       range->AddAttributeFloatMin(FRanges.back(), true);
       range->AddAttributeFloatMax(FRanges.front(), true);

@@ -33,13 +33,14 @@ uint32_t TCustomChannel::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk,
 
 void TCustomChannel::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) {
   TCustomSource::BeforeLoadFromIFFStream(AIFF, AChunk, dwOptions);
-  if (dwOptions & ic::kSettingsOnly) dwOptions |= ic::kNoData;
-  else FCurrentSettings->HoldChanges();
+  if (dwOptions & ic::kSettingsOnly)
+    dwOptions |= ic::kNoData;
+  else
+    FCurrentSettings->HoldChanges();
   FNextSettings->HoldChanges();
 }
 
-void TCustomChannel::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions,
-                                            uint32_t& Result) {
+void TCustomChannel::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) {
   FNextSettings->ReleaseChanges();
   if (!(dwOptions & ic::kSettingsOnly)) FCurrentSettings->ReleaseChanges();
   TCustomSource::AfterLoadFromIFFStream(AIFF, AChunk, dwOptions, Result);
@@ -75,8 +76,10 @@ void TCustomChannel::LoadProbe(TIFFStream* AIFF, PChunkItem AChunk) {
   if (TIFFHelper(AIFF, AChunk).TryReadWS("PRBE", name)) {
     FProbe = name;
     if (!FindProbePreset(name, preset)) return;  // a typed name stays as it was stored
-    if (IsEmptyUnit(preset.Unit_) && GetUnitLocked()) FProbe = ProbeDescription(FProbeGain, FProbeOffset, GetUnit());
-    else ApplyProbeUnit(preset.Unit_);
+    if (IsEmptyUnit(preset.Unit_) && GetUnitLocked())
+      FProbe = ProbeDescription(FProbeGain, FProbeOffset, GetUnit());
+    else
+      ApplyProbeUnit(preset.Unit_);
     return;
   }
   // Files without a probe name: the plain probe when gain and offset are its own.

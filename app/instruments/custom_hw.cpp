@@ -73,8 +73,9 @@ const TPublishedClass* TCustomHW::PublishedClass() const {
     TPublishedClass c(QStringLiteral("TCustomHW"), TCustomDevice::PublishedClass());
     c.Publish<T>()
         .Property("Resolutions", [](const T& t) { return t.FResolutions; })
-        .Property("Alias", [](const T& t) { return const_cast<T&>(t).GetAlias(); },
-                  [](T& t, const QString& v) { t.SetAlias(v); })
+        .Property(
+            "Alias", [](const T& t) { return const_cast<T&>(t).GetAlias(); },
+            [](T& t, const QString& v) { t.SetAlias(v); })
         .Method("Clear", &T::Clear);
     return c;
   }();
@@ -150,8 +151,10 @@ void TCustomHW::CurrentSettingsChanging(TCustomSettings* sender) {
   const TSettingMask pending = sender->PendingChanges();
   int64_t count = 0;
   if ((pending & SettingBit(ss::MeasurementCount)) && sender->Get(ss::MeasurementCount, count) >= 0) {
-    if (count == 0) FBusyCookie = nullptr;
-    else if (!FBusyCookie) FBusyCookie = DeviceBusyCounter().GetBusyCookie();
+    if (count == 0)
+      FBusyCookie = nullptr;
+    else if (!FBusyCookie)
+      FBusyCookie = DeviceBusyCounter().GetBusyCookie();
   }
   if ((pending & SettingBit(ss::CountChange)) && FBusyCookie) FBusyCookie = nullptr;
 }

@@ -178,7 +178,7 @@ class TCustomHW : public TCustomDevice,
 
   bool FInitialized = false;
   TInstrumentSettings* FSettings[2] = {nullptr, nullptr};  // aggregated, freed here
-  std::vector<TCustomChannel*> FChannelsObj;                // not owned
+  std::vector<TCustomChannel*> FChannelsObj;               // not owned
   uint32_t FChannelCount = 0;
   std::unique_ptr<TDeviceInstrument> FDeviceInfo;
   double FLastMeasurementTime = 0;

@@ -21,7 +21,7 @@ constexpr uint32_t kKindWithOwnIcon = 2;
 constexpr int32_t kImageIndexKind2 = 345;
 constexpr TUICategory kCategoryAlias = 1800, kCategorySettings = 5500;
 constexpr double kLowestSampleFrequency = 5.960464477539063e-8;  // 2^-24 Hz, the encoding's step
-constexpr double kLongestListedMeasurementTime = 10;            // s
+constexpr double kLongestListedMeasurementTime = 10;             // s
 
 // The settings items, shown by their setting.
 constexpr TSettingsItem kInstrumentSettingsItems[] = {
@@ -91,7 +91,9 @@ void TCustomHW::RegisterSettingsItems() {
   for (const TSettingsItem& item : kInstrumentSettingsItems)
     if (settable & SettingBit(item.setting))
       items->RegisterInterfaceItem(NextSettings(), item.name, item.textId, kCategorySettings);
-  auto property = [items](const char* name) { return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name)); };
+  auto property = [items](const char* name) {
+    return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name));
+  };
   if (auto* p = property("SampleFrequency")) {
     p->AddAttributeFloatMin(kLowestSampleFrequency);
     p->AddAttributeKxUnit(UnitHertz);

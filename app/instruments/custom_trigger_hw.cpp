@@ -104,7 +104,8 @@ double TCustomTriggerHW::MeasurementStartTime() {
   const double now = NowSeconds() / 86400;
   if (!FTrig) return TCustomHW::MeasurementStartTime();
   const double frequency = CurrentSettings()->GetSampleFrequency();
-  const double postTrigger = double(CurrentSettings()->GetDataSize()) * (1 - FTrig->SettingsObject(sgCur)->GetPreSamples());
+  const double postTrigger =
+      double(CurrentSettings()->GetDataSize()) * (1 - FTrig->SettingsObject(sgCur)->GetPreSamples());
   // Traps are off: a zero sample frequency gives a duration that is not finite, not an error.
   const double duration = postTrigger / frequency / 86400;
   return std::isfinite(duration) ? now - duration : now;
@@ -135,8 +136,7 @@ void TCustomTriggerHW::ForwardChannelTriggerItems() {
     TCustomChannel* channel = ChannelObject(i);
     ComPtr<IKxInterfaceItemList> items = channel ? QueryAs<IKxInterfaceItemList>(channel) : nullptr;
     if (!items) continue;
-    const QString prefix =
-        ItemPathToString(QString(), {kTextTrigger, EnglishText(KXID_CH) + QString::number(i + 1)});
+    const QString prefix = ItemPathToString(QString(), {kTextTrigger, EnglishText(KXID_CH) + QString::number(i + 1)});
     for (int32_t k = 0; k < items->GetCount(); ++k) {
       const ComPtr<IKxInterfaceItem> item = items->GetInterfaceItem(k);
       if (!item || item->GetCategory() < kForwardedCategoryMin || item->GetCategory() > kForwardedCategoryMax) continue;
@@ -166,8 +166,8 @@ void TCustomTriggerHW::RegisterTriggerOutputItems() {
   for (int32_t k = 0; k < FTriggerOutputs->GetCount(); ++k) {
     TCustomTriggerOutput* output = FTriggerOutputs->GetOutputObject(k);
     const QVariantList path{kTextTriggerOutput, TriggerOutputIDToText(output->GetID(), FSubDeviceInfo, true)};
-    InterfaceItems()->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Enabled"), path),
-                                            KXID_ENABLED, kCategoryTriggerOutput);
+    InterfaceItems()->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Enabled"), path), KXID_ENABLED,
+                                            kCategoryTriggerOutput);
     InterfaceItems()->RegisterInterfaceItem(output, ItemPathToString(QStringLiteral("Event"), path), KXID_KIND,
                                             kCategoryTriggerOutput);
   }
@@ -207,7 +207,8 @@ void TCustomTriggerHW::InstrumentTriggerChanging(TCustomSettings* sender) {
                                                                {"Delay", ts::Delay},
                                                                {"TimeOut", ts::TimeOut},
                                                                {"LevelMode", ts::LevelMode}};
-    for (const auto& [name, setting] : enabledBy) items->SetEnabled(QLatin1String(name), (writable & SettingBit(setting)) != 0);
+    for (const auto& [name, setting] : enabledBy)
+      items->SetEnabled(QLatin1String(name), (writable & SettingBit(setting)) != 0);
   }
   if (pending & SettingBit(ts::PreSamples)) items->Changed(QStringLiteral("PreSamples"));
   if (pending & SettingBit(ts::HoldOff)) {
@@ -221,7 +222,8 @@ void TCustomTriggerHW::InstrumentTriggerChanging(TCustomSettings* sender) {
 }
 
 void TCustomTriggerHW::TriggerInputChanging(TCustomSettings* sender) {
-  for (int32_t k = 0; FTriggerInputs && k < FTriggerInputs->GetCount() && k < int32_t(FTriggerInputLabels.size()); ++k) {
+  for (int32_t k = 0; FTriggerInputs && k < FTriggerInputs->GetCount() && k < int32_t(FTriggerInputLabels.size());
+       ++k) {
     TTriggerInput* input = FTriggerInputs->GetInputObject(k);
     if (input->Next() != sender) continue;
     UpdateTriggerItems(InterfaceItems(), input->Next(), {kTextTrigger, FTriggerInputLabels[size_t(k)]});

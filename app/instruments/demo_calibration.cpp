@@ -4,8 +4,7 @@
 #include <cmath>
 
 std::mt19937& DemoRandomGenerator() {
-  static std::mt19937 generator(
-      uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  static std::mt19937 generator(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
   return generator;
 }
 

@@ -132,7 +132,8 @@ void TDemoChannel::GetDataRawValueRange(TSettingsGroupEx ALevel, int64_t* AMin, 
   const int64_t coupling = owner->Value(htHW, ALevel, ss::Coupling, nChan);
   const int64_t resolution = std::clamp<int64_t>(owner->Value(htHW, ALevel, ss::Resolution, -1), 1, 31);
   const QList<int64_t>& ranges = RangesAt(ALevel);
-  const int32_t rangeIndex = std::max<int32_t>(0, int32_t(ranges.indexOf(owner->Value(htHW, ALevel, ss::Range, nChan))));
+  const int32_t rangeIndex =
+      std::max<int32_t>(0, int32_t(ranges.indexOf(owner->Value(htHW, ALevel, ss::Range, nChan))));
   TRawMinMax calibrated;
   const bool withCalibration =
       FCalibrationValues && FCalibrationValues->Find(int32_t(resolution), coupling, rangeIndex, calibrated);
@@ -179,8 +180,10 @@ void TDemoChannel::MeasurementDataReady() {
   if (coupling == kCouplingOhm) {
     offset = std::max(FSig.Offset, a);
   } else if (IsAC(coupling)) {
-    if (square && (s == 0 || s == 1)) amplitude = offset = 0;
-    else offset = square ? -(a * s - a * (1 - s)) : 0;
+    if (square && (s == 0 || s == 1))
+      amplitude = offset = 0;
+    else
+      offset = square ? -(a * s - a * (1 - s)) : 0;
   }
   g.SetAmplitude(amplitude);
   g.SetOffset(offset);
@@ -228,7 +231,7 @@ uint32_t TDemoChannel::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, u
   const int32_t code = FSig.Kind == dkBlock ? kStoredSquare : FSig.Kind == dkTriangle ? kStoredTriangle : kStoredSine;
   qToLittleEndian<int32_t>(code, record);
   const double numbers[] = {FSig.Frequency, FSig.Amplitude, FSig.Offset, FSig.Phase * 2 * std::numbers::pi,
-                            FSig.Noise, FSig.Symmetry};
+                            FSig.Noise,     FSig.Symmetry};
   for (int i = 0; i < 6; ++i) qToLittleEndian<double>(numbers[i], record + 8 + 8 * i);
   TIFFHelper(AIFF, AChunk).Write("DCSI", record, kSignalRecordSize, true);
   return result;

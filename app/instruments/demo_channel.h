@@ -17,7 +17,12 @@ class TWorkerSignalGenerator;
 
 enum TDemoSignalSource : uint8_t { dssInternal, dssFunctionGenerator };
 // The choices of the combined item: the three kinds, or the generator.
-enum TDemoSignalTypeAndSource : uint8_t { dtsSine = dkSine, dtsTriangle = dkTriangle, dtsBlock = dkBlock, dtsDemoGenerator };
+enum TDemoSignalTypeAndSource : uint8_t {
+  dtsSine = dkSine,
+  dtsTriangle = dkTriangle,
+  dtsBlock = dkBlock,
+  dtsDemoGenerator
+};
 using TDemoSignalTypeAndSources = uint8_t;  // bit per TDemoSignalTypeAndSource
 
 class TDemoChannel : public TValidChannelKXData, public virtual IDemoChannel {

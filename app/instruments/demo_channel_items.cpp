@@ -34,22 +34,28 @@ const TPublishedClass* TDemoChannel::PublishedClass() const {
     using T = TDemoChannel;
     TPublishedClass c(QStringLiteral("TDemoChannel"), TValidChannelKXData::PublishedClass());
     c.Publish<T>()
-        .Property("SignalTypeDemo", TypeInfoDemoSignalKind(), [](const T& t) { return t.FSig.Kind; },
-                  [](T& t, TDemoSignalKind v) { t.SetSignalTypeDemo(v); })
-        .Property("FrequencyDemo", [](const T& t) { return t.FSig.Frequency; },
-                  [](T& t, double v) { t.SetFrequencyDemo(v); })
-        .Property("AmplitudeDemo", [](const T& t) { return t.FSig.Amplitude; },
-                  [](T& t, double v) { t.SetAmplitudeDemo(v); })
-        .Property("OffsetDemo", [](const T& t) { return t.FSig.Offset; }, [](T& t, double v) { t.SetOffsetDemo(v); })
-        .Property("SymmetryDemo", TypeInfoPercentage(), [](const T& t) { return t.FSig.Symmetry; },
-                  [](T& t, double v) { t.SetSymmetryDemo(v); })
-        .Property("PhaseDemo", TypeInfoAngle(), [](const T& t) { return t.FSig.Phase; },
-                  [](T& t, double v) { t.SetPhaseDemo(v); })
-        .Property("DemoSignalSource", TypeInfoDemoSignalSource(), [](const T& t) { return t.FDemoSignalSource; },
-                  [](T& t, TDemoSignalSource v) { t.SetDemoSignalSource(v); })
-        .Property("DemoSignalTypeAndSource", TypeInfoDemoSignalTypeAndSource(),
-                  [](const T& t) { return t.DemoSignalTypeAndSource(); },
-                  [](T& t, TDemoSignalTypeAndSource v) { t.SetDemoSignalTypeAndSource(v); })
+        .Property(
+            "SignalTypeDemo", TypeInfoDemoSignalKind(), [](const T& t) { return t.FSig.Kind; },
+            [](T& t, TDemoSignalKind v) { t.SetSignalTypeDemo(v); })
+        .Property(
+            "FrequencyDemo", [](const T& t) { return t.FSig.Frequency; }, [](T& t, double v) { t.SetFrequencyDemo(v); })
+        .Property(
+            "AmplitudeDemo", [](const T& t) { return t.FSig.Amplitude; }, [](T& t, double v) { t.SetAmplitudeDemo(v); })
+        .Property(
+            "OffsetDemo", [](const T& t) { return t.FSig.Offset; }, [](T& t, double v) { t.SetOffsetDemo(v); })
+        .Property(
+            "SymmetryDemo", TypeInfoPercentage(), [](const T& t) { return t.FSig.Symmetry; },
+            [](T& t, double v) { t.SetSymmetryDemo(v); })
+        .Property(
+            "PhaseDemo", TypeInfoAngle(), [](const T& t) { return t.FSig.Phase; },
+            [](T& t, double v) { t.SetPhaseDemo(v); })
+        .Property(
+            "DemoSignalSource", TypeInfoDemoSignalSource(), [](const T& t) { return t.FDemoSignalSource; },
+            [](T& t, TDemoSignalSource v) { t.SetDemoSignalSource(v); })
+        .Property(
+            "DemoSignalTypeAndSource", TypeInfoDemoSignalTypeAndSource(),
+            [](const T& t) { return t.DemoSignalTypeAndSource(); },
+            [](T& t, TDemoSignalTypeAndSource v) { t.SetDemoSignalTypeAndSource(v); })
         .Property("DemoSignalTypeAndSources", TypeInfoDemoSignalTypeAndSources(),
                   [](const T& t) { return int32_t(t.FDemoSignalTypeAndSources); });
     return c;
@@ -60,11 +66,14 @@ const TPublishedClass* TDemoChannel::PublishedClass() const {
 void TDemoChannel::RegisterSignalItems() {
   TKxInterfaceItemListObject* items = InterfaceItems();
   if (!items) return;
-  for (const TSignalItem& item : kSignalItems) items->RegisterInterfaceItem(this, item.name, item.textId, kCategoryDemoSignal);
+  for (const TSignalItem& item : kSignalItems)
+    items->RegisterInterfaceItem(this, item.name, item.textId, kCategoryDemoSignal);
   items->RegisterInterfaceItem(this, "DemoSignalSource", KXID_SIGNAL_SOURCE, kCategoryDemoSignal);
   items->SetVisible("DemoSignalSource", false);
   items->RegisterInterfaceItem(this, "DemoSignalTypeAndSource", KXID_DEMO_SIGNAL, kCategoryHidden);
-  auto property = [items](const char* name) { return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name)); };
+  auto property = [items](const char* name) {
+    return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name));
+  };
   if (auto* p = property("FrequencyDemo")) {
     p->AddAttributeFloatMin(0.01);
     p->AddAttributeFloatMax(5e8);

@@ -25,9 +25,9 @@ using namespace valid_hw;
 
 namespace {
 
-constexpr double kSafetyMargin = 0.03;  // s the timer waits past the record's end
-constexpr int64_t kChannelKinds = 0x1FF;           // rising edge .. negative pulse
-constexpr int64_t kPulseConditions = 0x6;          // shorter, longer
+constexpr double kSafetyMargin = 0.03;     // s the timer waits past the record's end
+constexpr int64_t kChannelKinds = 0x1FF;   // rising edge .. negative pulse
+constexpr int64_t kPulseConditions = 0x6;  // shorter, longer
 constexpr int32_t kDemoModelVersion = 2;
 
 TValidHWSetup DemoSetup() {
@@ -44,8 +44,10 @@ TValidHWSetup DemoSetup() {
 }  // namespace
 
 TDemoHW::TDemoHW(const QString& description, TClock clock)
-    : TValidHWKXData(description, DemoSetup()), FClock(clock ? std::move(clock) : TClock(GetTimeSeconds)),
-      FTimer(std::make_unique<TKxTimerOneShot>()), FDemoGeneratorObjectRef(new TObjectRef(), FreeReference) {
+    : TValidHWKXData(description, DemoSetup()),
+      FClock(clock ? std::move(clock) : TClock(GetTimeSeconds)),
+      FTimer(std::make_unique<TKxTimerOneShot>()),
+      FDemoGeneratorObjectRef(new TObjectRef(), FreeReference) {
   FTimer->SetEnabled(false);
   FTimer->SetOnTimer([this] { TimerElapsed(); });
   FDemoGeneratorObjectRef->OnObjectHiding = [this](TObjectRef*) { DemoGeneratorHiding(); };
@@ -77,7 +79,8 @@ void TDemoHW::GeneratorChanged(void* data, IInterface*, uint64_t mask) {
 }
 
 void TDemoHW::ApplyGeneratorSettings() {
-  if (TDemoChannel* first = DemoChannel(0); first && FGeneratorSettings) first->ApplyGeneratorSettings(*FGeneratorSettings);
+  if (TDemoChannel* first = DemoChannel(0); first && FGeneratorSettings)
+    first->ApplyGeneratorSettings(*FGeneratorSettings);
 }
 
 void TDemoHW::CreateObjects() {
@@ -141,10 +144,10 @@ void TDemoHW::ReadCapabilities(int32_t index) {
   for (int64_t& kinds : limits.narTriggerKinds) kinds &= kChannelKinds;
   for (auto& conditions : limits.nararTriggerConditions)
     for (size_t kind = 0; kind < conditions.size(); ++kind)
-      conditions[kind] = (kind == tkPulsePositive || kind == tkPulseNegative || kind == tkPeriodRising ||
-                          kind == tkPeriodFalling)
-                             ? (conditions[kind] & kPulseConditions)
-                             : 0;
+      conditions[kind] =
+          (kind == tkPulsePositive || kind == tkPulseNegative || kind == tkPeriodRising || kind == tkPeriodFalling)
+              ? (conditions[kind] & kPulseConditions)
+              : 0;
 }
 
 // ---- the measuring cycle ----
@@ -218,8 +221,10 @@ bool TDemoHW::Stop() {
 
 void TDemoHW::ForceTrigger() {
   FTriggerTime = Now();
-  if (FCoupler) FCoupler->NewTriggerTime(FTriggerTime, true);
-  else ArmTimer();
+  if (FCoupler)
+    FCoupler->NewTriggerTime(FTriggerTime, true);
+  else
+    ArmTimer();
 }
 
 bool TDemoHW::IsTriggered() { return FTriggerTime >= 0 && Now() >= FTriggerTime; }

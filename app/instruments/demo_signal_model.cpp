@@ -47,8 +47,10 @@ TDemoSignalModel::TDemoSignalModel(const TDemoSignal& signal, int64_t coupling) 
   }
   if (coupling == kCouplingACV || coupling == kCouplingACA) {
     // A constant square has no alternating part: it is modelled at level 0 as it is generated.
-    if (signal.Kind == dkBlock) FCentre = FSpan == 0 ? 0 : -(a * s - a * (1 - s));
-    else FCentre = 0;
+    if (signal.Kind == dkBlock)
+      FCentre = FSpan == 0 ? 0 : -(a * s - a * (1 - s));
+    else
+      FCentre = 0;
   } else if (coupling == kCouplingOhm) {
     FCentre = std::max(FCentre, FSpan);
   }
@@ -62,10 +64,14 @@ double TDemoSignalModel::ValueAt(double t) const {
   if (FSignal.Kind == dkBlock) return p < FSignal.Symmetry ? FCentre + FSpan : FCentre - FSpan;
   const double w = Warp(p, std::clamp(FSignal.Symmetry, 0.001, 0.999));
   double y;
-  if (FSignal.Kind == dkSine) y = std::sin(2 * std::numbers::pi * w);
-  else if (w >= 0.75) y = (w - 0.75) * 4 - 1;
-  else if (w >= 0.25) y = 1 - (w - 0.25) * 4;
-  else y = 4 * w;
+  if (FSignal.Kind == dkSine)
+    y = std::sin(2 * std::numbers::pi * w);
+  else if (w >= 0.75)
+    y = (w - 0.75) * 4 - 1;
+  else if (w >= 0.25)
+    y = 1 - (w - 0.25) * 4;
+  else
+    y = 4 * w;
   return FCentre + FSignal.Amplitude * y;
 }
 
@@ -134,8 +140,8 @@ double SineOrTriangleTime(const TDemoSignalModel& model, const TDemoChannelTrigg
   }
 }
 
-double SquareTime(const TDemoSignalModel& model, const TDemoChannelTrigger& trigger, int64_t kind,
-                  const TLevels& l, double T0) {
+double SquareTime(const TDemoSignalModel& model, const TDemoChannelTrigger& trigger, int64_t kind, const TLevels& l,
+                  double T0) {
   const TDemoSignal& sig = model.Signal();
   const double f = sig.Frequency, s = sig.Symmetry;
   if (!(f > 0)) return kNever;
@@ -164,12 +170,15 @@ double DemoChannelTriggerTime(const TDemoSignalModel& model, const TDemoChannelT
   int64_t kind = trigger.KindMask;
   const double m0 = trigger.Level;
   const bool firstBelow = kind == Bit(tkRisingEdge) || kind == Bit(tkExitWindow) || kind == Bit(tkPulseNegative);
-  const bool twoLevels = kind == Bit(tkInWindow) || kind == Bit(tkOutWindow) || kind == Bit(tkEnterWindow) ||
-                         kind == Bit(tkExitWindow);
+  const bool twoLevels =
+      kind == Bit(tkInWindow) || kind == Bit(tkOutWindow) || kind == Bit(tkEnterWindow) || kind == Bit(tkExitWindow);
   TLevels l{m0, firstBelow ? m0 - trigger.Hysteresis : m0 + trigger.Hysteresis, twoLevels ? trigger.Level2 : m0, 0};
-  if (kind == Bit(tkAnyEdge)) l.v = m0 - trigger.Hysteresis2;
-  else if (kind == Bit(tkEnterWindow)) l.v = l.u - trigger.Hysteresis2;
-  else if (kind == Bit(tkExitWindow)) l.v = l.u + trigger.Hysteresis2;
+  if (kind == Bit(tkAnyEdge))
+    l.v = m0 - trigger.Hysteresis2;
+  else if (kind == Bit(tkEnterWindow))
+    l.v = l.u - trigger.Hysteresis2;
+  else if (kind == Bit(tkExitWindow))
+    l.v = l.u + trigger.Hysteresis2;
   const bool square = model.Signal().Kind == dkBlock;
   // 1. Whether the signal can meet the condition at all, and what it then amounts to.
   switch (kind) {

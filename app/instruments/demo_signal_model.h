@@ -53,13 +53,13 @@ class TDemoSignalModel {
 
 // The trigger of one channel in values of its unit.
 struct TDemoChannelTrigger {
-  int64_t KindMask = 1;        // one bit of the trigger kinds
-  double Level = 0;            // m
-  double Level2 = 0;           // u
-  double Hysteresis = 0;       // of the first level
-  double Hysteresis2 = 0;      // of the second level
-  int64_t ConditionMask = 1;   // 1 none, 2 shorter, 4 longer
-  double ConditionTime = 0;    // seconds
+  int64_t KindMask = 1;       // one bit of the trigger kinds
+  double Level = 0;           // m
+  double Level2 = 0;          // u
+  double Hysteresis = 0;      // of the first level
+  double Hysteresis2 = 0;     // of the second level
+  int64_t ConditionMask = 1;  // 1 none, 2 shorter, 4 longer
+  double ConditionTime = 0;   // seconds
 };
 
 // When the condition is first met at or after T0; -1 never.

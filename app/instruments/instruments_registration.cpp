@@ -12,10 +12,9 @@ constexpr int32_t kFirstDemoNumber = 1000, kLastDemoNumber = 2000;
 
 struct TDemoEnumTypes {
   TKxTypeInfo SignalKind = TKxTypeInfo::Enumeration("TDemoSignalKind", {"dkSine", "dkTriangle", "dkBlock"});
-  TKxTypeInfo SignalSource =
-      TKxTypeInfo::Enumeration("TDemoSignalSource", {"dssInternal", "dssFunctionGenerator"});
-  TKxTypeInfo SignalTypeAndSource = TKxTypeInfo::Enumeration(
-      "TDemoSignalTypeAndSource", {"dkSine", "dkTriangle", "dkBlock", "dkDemoGenerator"});
+  TKxTypeInfo SignalSource = TKxTypeInfo::Enumeration("TDemoSignalSource", {"dssInternal", "dssFunctionGenerator"});
+  TKxTypeInfo SignalTypeAndSource =
+      TKxTypeInfo::Enumeration("TDemoSignalTypeAndSource", {"dkSine", "dkTriangle", "dkBlock", "dkDemoGenerator"});
   TKxTypeInfo SignalTypeAndSources = TKxTypeInfo::Set("TDemoSignalTypeAndSources", &SignalTypeAndSource);
 
   TDemoEnumTypes() {

@@ -18,11 +18,12 @@ TInstrumentTrigger::TInstrumentTrigger(IInterface* controller, TGetSupports nati
                                        TGetSupports nativeSupportsNext, TPutFunction currentPut,
                                        TGetFunction currentGet, TPutFunction nextPut, TGetFunction nextGet)
     : TTrigger(controller, std::move(nativeSupportsCurrent), std::move(nativeSupportsNext)) {
-  FSettings[sgCur] = MakeSettings<TInstrumentTriggerSettings>(
-      controller, std::move(currentPut), std::move(currentGet),
-      [this](uint32_t options) { return NativeSupportsCurrent(options); });
-  FSettings[sgNext] = MakeSettings<TInstrumentTriggerSettings>(
-      controller, std::move(nextPut), std::move(nextGet), [this](uint32_t options) { return NativeSupportsNext(options); });
+  FSettings[sgCur] =
+      MakeSettings<TInstrumentTriggerSettings>(controller, std::move(currentPut), std::move(currentGet),
+                                               [this](uint32_t options) { return NativeSupportsCurrent(options); });
+  FSettings[sgNext] =
+      MakeSettings<TInstrumentTriggerSettings>(controller, std::move(nextPut), std::move(nextGet),
+                                               [this](uint32_t options) { return NativeSupportsNext(options); });
 }
 
 bool TInstrumentTrigger::GetOwnInterface(const QUuid& iid, void** obj) {
@@ -42,11 +43,12 @@ TChannelTrigger::TChannelTrigger(IInterface* controller, TGetSupports nativeSupp
                                  TGetSupports nativeSupportsNext, TPutFunction currentPut, TGetFunction currentGet,
                                  TPutFunction nextPut, TGetFunction nextGet)
     : TTrigger(controller, std::move(nativeSupportsCurrent), std::move(nativeSupportsNext)) {
-  FSettings[sgCur] = MakeSettings<TChannelTriggerSettingsEx>(
-      controller, std::move(currentPut), std::move(currentGet),
-      [this](uint32_t options) { return NativeSupportsCurrent(options); });
-  FSettings[sgNext] = MakeSettings<TChannelTriggerSettings>(
-      controller, std::move(nextPut), std::move(nextGet), [this](uint32_t options) { return NativeSupportsNext(options); });
+  FSettings[sgCur] =
+      MakeSettings<TChannelTriggerSettingsEx>(controller, std::move(currentPut), std::move(currentGet),
+                                              [this](uint32_t options) { return NativeSupportsCurrent(options); });
+  FSettings[sgNext] =
+      MakeSettings<TChannelTriggerSettings>(controller, std::move(nextPut), std::move(nextGet),
+                                            [this](uint32_t options) { return NativeSupportsNext(options); });
 }
 
 bool TChannelTrigger::GetOwnInterface(const QUuid& iid, void** obj) {

@@ -116,7 +116,9 @@ bool IsCustomProbeName(const QString& name) {
 
 QString ProbeDescription(double gain, double offset, const QString& unit) {
   QString text = u'x' + FloatToGeneralString(gain, 15);
-  if (offset > 0) text += QStringLiteral(" +") + FloatToEngString(offset, 6, 3, 0);
-  else if (offset < 0) text += QStringLiteral(" -") + FloatToEngString(std::fabs(offset), 6, 3, 0);
+  if (offset > 0)
+    text += QStringLiteral(" +") + FloatToEngString(offset, 6, 3, 0);
+  else if (offset < 0)
+    text += QStringLiteral(" -") + FloatToEngString(std::fabs(offset), 6, 3, 0);
   return text + QStringLiteral(" (") + UnitToUIString(unit) + u')';
 }

@@ -13,8 +13,8 @@
 
 // The clock for one resolution, mode and set of enabled channels.
 struct TSampleClock {
-  int64_t highest = 0;      // the mode's highest frequency at the resolution, raised by rate
-  int64_t dividend = 0;     // the main clock after the resolution's scaler shift
+  int64_t highest = 0;   // the mode's highest frequency at the resolution, raised by rate
+  int64_t dividend = 0;  // the main clock after the resolution's scaler shift
   int64_t dividerMin = 1;
   int64_t dividerMax = 1;
   QList<int64_t> exceptions;  // reachable above what the divider gives

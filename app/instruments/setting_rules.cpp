@@ -27,12 +27,10 @@ int64_t Clamped(double samples, int64_t max) {
 HRESULT CheckHWValue(TSettingIndex setting, int64_t& value, int64_t defaultResolution) {
   auto valid = [](bool ok) { return ok ? S_OK : E_INVALIDARG; };
   switch (setting) {
-    case ss::MeasurementCount:
-      return valid(value == -1 || value > 0);
+    case ss::MeasurementCount: return valid(value == -1 || value > 0);
     case ss::CountChange:
     case ss::SampleFrequency:
-    case ss::DataSize:
-      return valid(value >= 0);
+    case ss::DataSize: return valid(value >= 0);
     case ss::Mode:
       if (value == 0) value = kBlock;
       return valid(value == 1 || value == 2);
@@ -46,18 +44,13 @@ HRESULT CheckHWValue(TSettingIndex setting, int64_t& value, int64_t defaultResol
       if (value == 0) value = kInternalClock;
       return valid(IsPositiveSingleBit(value));
     case ss::ResolutionMode:
-    case ss::ClockOutput:
-      return valid(IsPositiveSingleBit(value));
-    case ss::FixedBaseSettings:
-      value &= 3;
-      return S_OK;
+    case ss::ClockOutput: return valid(IsPositiveSingleBit(value));
+    case ss::FixedBaseSettings: value &= 3; return S_OK;
     case ss::MeasurementTime:
     case ss::ClockSourceFrequency:
     case ss::ClockOutputFrequency:
-    case ss::Bandwidth:
-      return valid(value > 0);
-    default:
-      return S_OK;
+    case ss::Bandwidth: return valid(value > 0);
+    default: return S_OK;
   }
 }
 
@@ -77,8 +70,9 @@ int64_t StreamDataSize(int64_t dataSize, int64_t frequency, std::optional<int64_
   const double hertz = double(frequency) / kFrequencyScale;
   double samples = double(dataSize);
   if (previousFrequency && *previousFrequency > 0) {
-    samples = dataSize == 1 && *previousFrequency <= kHalfHertz ? hertz / 2
-                                                                : samples * double(frequency) / double(*previousFrequency);
+    samples = dataSize == 1 && *previousFrequency <= kHalfHertz
+                  ? hertz / 2
+                  : samples * double(frequency) / double(*previousFrequency);
   }
   int64_t result = Clamped(samples, max);
   // Streams deliver at most 40 parts a second.

@@ -9,9 +9,12 @@
 namespace {
 
 HRESULT Limit(int64_t& value, int64_t min, int64_t max) {
-  if (value < min) value = min;
-  else if (value > max) value = max;
-  else return S_OK;
+  if (value < min)
+    value = min;
+  else if (value > max)
+    value = max;
+  else
+    return S_OK;
   return S_LIMITED;
 }
 
@@ -43,7 +46,8 @@ HRESULT VerifyTriggerDelayEx(const TScopeLimits& limits, int64_t& value, TMeasur
 }
 
 HRESULT VerifyEarthlockThreshold(const TChannelLimits& channel, int64_t& value) {
-  return Limit(value, channel.nEarthlockThresholdMin, std::max(channel.nEarthlockThresholdMin, channel.nEarthlockThresholdMax));
+  return Limit(value, channel.nEarthlockThresholdMin,
+               std::max(channel.nEarthlockThresholdMin, channel.nEarthlockThresholdMax));
 }
 
 int64_t SamplesToTime(int64_t samples, int64_t sampleFrequency) {

@@ -19,8 +19,7 @@ constexpr TSettingMask kResolution = 0x20000, kResolutionMode = 0x400000, kClock
                        kClockOutput = 0x800000, kClockSourceFrequency = 0x4000000, kClockOutputFrequency = 0x8000000;
 constexpr TSettingMask kUsed = 0x4, kPreSamples = 0x8, kSourceAND = 0x80, kKind = 0x200, kKindAndKinds = 0x600,
                        kHoldOff = 0x4000, kDelay = 0x20000, kLevelMode = 0x1000000;
-constexpr TSettingMask kCoupling = 0x80, kRangeAndAutoRanging = 0x900, kBandwidth = 0x10000000,
-                       kEarthlock = 0x60000000;
+constexpr TSettingMask kCoupling = 0x80, kRangeAndAutoRanging = 0x900, kBandwidth = 0x10000000, kEarthlock = 0x60000000;
 constexpr TSettingMask kCondition = SettingBit(21), kConditions = SettingBit(22), kConditionTime = SettingBit(16),
                        kConditionTime2 = SettingBit(23);
 // Settings of a channel trigger that only offered kinds and conditions make meaningful.
@@ -143,8 +142,10 @@ TSettingsMasks ChannelTriggerMasks(const TScopeLimits& limits, const TChannelLim
     }
   }
   m.write &= f;
-  if (f & kCondition) f |= kConditions;
-  else if (anyCondition) f |= kCondition | kConditions;
+  if (f & kCondition)
+    f |= kConditions;
+  else if (anyCondition)
+    f |= kCondition | kConditions;
   m.read &= f;
   return m;
 }

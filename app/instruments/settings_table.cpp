@@ -67,8 +67,10 @@ void TSettingsTable::CopyLevel(int32_t index, TSettingsGroupEx from, TSettingsGr
     if (!selection) continue;
     TSettingMask& target = ChangeSet(index, kind, to);
     target |= source & selection & ~kNeverTravels[kind];
-    if (to == sgDevice) Changed(index, kind, to) |= selection & source;
-    else selection &= ~kNotCopied[kind];
+    if (to == sgDevice)
+      Changed(index, kind, to) |= selection & source;
+    else
+      selection &= ~kNotCopied[kind];
     for (TSettingIndex setting = to == sgDevice ? 0 : 2; setting < kSettingCount; ++setting) {
       if (!(selection & SettingBit(setting))) continue;
       if (!SetStackValue(kind, to, setting, index, Value(kind, from, setting, index))) target &= ~SettingBit(setting);

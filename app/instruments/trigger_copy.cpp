@@ -52,11 +52,13 @@ void CopyTriggerSettings(IChannelTrigger* source, IChannelTrigger* dest, bool di
   const THolds holds(destHW.get(), sourceNext.get(), destNext.get());
   std::array<int64_t, kChannelSettings.size()> values{};
   std::array<bool, kChannelSettings.size()> copyable{};
-  for (size_t i = 0; i < kChannelSettings.size(); ++i) copyable[i] = sourceNext->Get(kChannelSettings[i], values[i]) >= 0;
+  for (size_t i = 0; i < kChannelSettings.size(); ++i)
+    copyable[i] = sourceNext->Get(kChannelSettings[i], values[i]) >= 0;
   std::array<int64_t, 2> sourceMasks{}, destMasks{};
   std::array<bool, 2> maskCopyable{};
   for (size_t i = 0; i < kMaskSettings.size(); ++i)
-    maskCopyable[i] = sourceHW->Get(kMaskSettings[i], sourceMasks[i]) >= 0 && destHW->Get(kMaskSettings[i], destMasks[i]) >= 0;
+    maskCopyable[i] =
+        sourceHW->Get(kMaskSettings[i], sourceMasks[i]) >= 0 && destHW->Get(kMaskSettings[i], destMasks[i]) >= 0;
   if (disableSource) {
     sourceNext->Put(kUsedSetting, 0);
     for (size_t i = 0; i < kMaskSettings.size(); ++i)
@@ -68,6 +70,7 @@ void CopyTriggerSettings(IChannelTrigger* source, IChannelTrigger* dest, bool di
     if (!maskCopyable[i]) continue;
     const uint64_t destBit = uint64_t(1) << (destNr & 63);
     const bool member = (uint64_t(sourceMasks[i]) >> (sourceNr & 63)) & 1;
-    destHW->Put(kMaskSettings[i], int64_t(member ? uint64_t(destMasks[i]) | destBit : uint64_t(destMasks[i]) & ~destBit));
+    destHW->Put(kMaskSettings[i],
+                int64_t(member ? uint64_t(destMasks[i]) | destBit : uint64_t(destMasks[i]) & ~destBit));
   }
 }

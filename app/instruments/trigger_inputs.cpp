@@ -123,9 +123,9 @@ ComPtr<ITriggerInput> TCustomTriggerInputs::GetInput(int32_t index) {
 
 void TCustomTriggerInputs::SetCount(int32_t count) {
   for (int32_t position = GetCount(); position < count; ++position) {
-    auto* input = NewObject<TTriggerInput>(Controller().get(), FNativeSupportsGetCurrentFunction,
-                                           FNativeSupportsGetNextFunction, FSetTRCurrent, FGetTRCurrent, FSetTRNext,
-                                           FGetTRNext);
+    auto* input =
+        NewObject<TTriggerInput>(Controller().get(), FNativeSupportsGetCurrentFunction, FNativeSupportsGetNextFunction,
+                                 FSetTRCurrent, FGetTRCurrent, FSetTRNext, FGetTRNext);
     input->SetIndex(position + FIndexOffset);
     input->SetName(QStringLiteral("Input ") + QChar(48 + position));
     FInputObjects.push_back(input);

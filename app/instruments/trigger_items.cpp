@@ -51,8 +51,7 @@ void AddAttributes(TKxInterfaceItemObject* item, TAttributes attributes) {
       property->AddAttributeFloatMin(0);
       property->AddAttributeFloatMax(8388608);
       break;
-    case TAttributes::None:
-      break;
+    case TAttributes::None: break;
   }
 }
 
@@ -87,7 +86,8 @@ void UpdateTriggerItems(TKxInterfaceItemListObject* items, TCachedSettings* sett
   if (pending & SettingBit(scope_setting::SupportsSet)) {
     const TSettingMask writable = settings->GetSupportsSet();
     for (const TTriggerItem& item : kTriggerItems)
-      if (item.setting != ts::LevelMode) items->SetEnabled(nameOf(item.name), (writable & SettingBit(item.setting)) != 0);
+      if (item.setting != ts::LevelMode)
+        items->SetEnabled(nameOf(item.name), (writable & SettingBit(item.setting)) != 0);
   }
   for (const TTriggerItem& item : kTriggerItems)
     if (pending & SettingBit(item.setting)) items->Changed(nameOf(item.name));

@@ -67,6 +67,8 @@ void InitTriggerMemory(TChannelTriggerSettingsRec& record, double range) {
 }
 
 void DragWindowLevels(int64_t& level1, int64_t& level2, bool level1Changed, bool level2Changed) {
-  if (level1Changed && level1 < level2) level2 = level1;
-  else if (level2Changed && level2 > level1) level1 = level2;
+  if (level1Changed && level1 < level2)
+    level2 = level1;
+  else if (level2Changed && level2 > level1)
+    level1 = level2;
 }

@@ -28,11 +28,14 @@ const TPublishedClass* TCustomTriggerOutput::PublishedClass() const {
     using T = TCustomTriggerOutput;
     TPublishedClass c(QStringLiteral("TCustomTriggerOutput"));
     c.Publish<T>()
-        .Property("Enabled", [](const T& t) { return t.FEnabled; }, [](T& t, bool v) { t.SetEnabled(v); })
-        .Property("Event", TypeInfoTriggerOutputEvent(), [](const T& t) { return t.FEvent; },
-                  [](T& t, TTriggerOutputEvent v) { t.SetEvent(v); })
-        .Property("Events", TypeInfoTriggerOutputEvents(), [](const T& t) { return uint32_t(t.FEvents); },
-                  [](T& t, uint32_t v) { t.FEvents = TTriggerOutputEvents(v); });
+        .Property(
+            "Enabled", [](const T& t) { return t.FEnabled; }, [](T& t, bool v) { t.SetEnabled(v); })
+        .Property(
+            "Event", TypeInfoTriggerOutputEvent(), [](const T& t) { return t.FEvent; },
+            [](T& t, TTriggerOutputEvent v) { t.SetEvent(v); })
+        .Property(
+            "Events", TypeInfoTriggerOutputEvents(), [](const T& t) { return uint32_t(t.FEvents); },
+            [](T& t, uint32_t v) { t.FEvents = TTriggerOutputEvents(v); });
     return c;
   }();
   return &cls;

@@ -12,8 +12,8 @@ namespace ts = trigger_setting;
 
 namespace {
 
-constexpr double kPicosecondScale = 1099511627776.0;   // 2^40
-constexpr TSettingMask kSaveMask = 0x3FFFFFF;           // settings 0 to 25
+constexpr double kPicosecondScale = 1099511627776.0;  // 2^40
+constexpr TSettingMask kSaveMask = 0x3FFFFFF;         // settings 0 to 25
 
 double RoundTo(double value, double unit) { return std::nearbyint(value / unit) * unit; }
 
@@ -139,8 +139,9 @@ const TPublishedClass* TTriggerInputSettings::PublishedClass() const {
     c.Publish<T>()
         .Property("Used", call(&T::GetUsed), &T::SetUsed)
         .Property("Kind", TypeInfoTriggerKind(), call(&T::GetKind), &T::SetKind)
-        .Property("Kinds", TypeInfoTriggerKinds(), [](const T& t) { return uint32_t(const_cast<T&>(t).GetKinds()); },
-                  nullptr);
+        .Property(
+            "Kinds", TypeInfoTriggerKinds(), [](const T& t) { return uint32_t(const_cast<T&>(t).GetKinds()); },
+            nullptr);
     return c;
   }();
   return &cls;
@@ -185,9 +186,7 @@ void TChannelTriggerSettings::SetHysteresises(int32_t index, double value) {
   if (const TSettingIndex setting = Indexed(index, ts::Hysteresis, ts::Hysteresis2)) WriteFraction(setting, value);
 }
 bool TChannelTriggerSettings::GetHysteresesSymmetrical() { return Read(ts::HysteresesSymmetrical) != 0; }
-void TChannelTriggerSettings::SetHysteresesSymmetrical(bool value) {
-  Write(ts::HysteresesSymmetrical, value ? 1 : 0);
-}
+void TChannelTriggerSettings::SetHysteresesSymmetrical(bool value) { Write(ts::HysteresesSymmetrical, value ? 1 : 0); }
 double TChannelTriggerSettings::GetConditionTimes(int32_t index) {
   const TSettingIndex setting = Indexed(index, ts::ConditionTime, ts::ConditionTime2);
   return setting ? ReadPicoseconds(setting) : 0;
@@ -196,7 +195,9 @@ void TChannelTriggerSettings::SetConditionTimes(int32_t index, double value) {
   if (const TSettingIndex setting = Indexed(index, ts::ConditionTime, ts::ConditionTime2))
     Write(setting, SaturatedRoundInt64(value * kPicosecondScale));
 }
-TTriggerCondition TChannelTriggerSettings::GetCondition() { return TTriggerCondition(ReadChoice(ts::Condition, tcNone)); }
+TTriggerCondition TChannelTriggerSettings::GetCondition() {
+  return TTriggerCondition(ReadChoice(ts::Condition, tcNone));
+}
 void TChannelTriggerSettings::SetCondition(TTriggerCondition value) { Write(ts::Condition, int64_t(1) << value); }
 TTriggerConditions TChannelTriggerSettings::GetConditions() { return TTriggerConditions(Read(ts::Conditions) & 0x1F); }
 
@@ -213,8 +214,9 @@ const TPublishedClass* TChannelTriggerSettings::PublishedClass() const {
     TPublishedClass c(QStringLiteral("TChannelTriggerSettings"), TTriggerInputSettings::PublishedClass());
     c.Publish<T>()
         .Property("Resolution", call(&T::GetResolution), &T::SetResolution)
-        .Property("LevelModes", TypeInfoTriggerLevelModes(),
-                  [](const T& t) { return uint32_t(const_cast<T&>(t).GetLevelModes()); }, nullptr)
+        .Property(
+            "LevelModes", TypeInfoTriggerLevelModes(),
+            [](const T& t) { return uint32_t(const_cast<T&>(t).GetLevelModes()); }, nullptr)
         .Property("LevelMode", TypeInfoTriggerLevelMode(), call(&T::GetLevelMode), &T::SetLevelMode)
         .Property("Level", TypeInfoPercentage(), at(&T::GetLevels, 0), setAt(&T::SetLevels, 0))
         .Property("Level2", TypeInfoPercentage(), at(&T::GetLevels, 1), setAt(&T::SetLevels, 1))
@@ -224,8 +226,9 @@ const TPublishedClass* TChannelTriggerSettings::PublishedClass() const {
         .Property("ConditionTime", at(&T::GetConditionTimes, 0), setAt(&T::SetConditionTimes, 0))
         .Property("ConditionTime2", at(&T::GetConditionTimes, 1), setAt(&T::SetConditionTimes, 1))
         .Property("Condition", TypeInfoTriggerCondition(), call(&T::GetCondition), &T::SetCondition)
-        .Property("Conditions", TypeInfoTriggerConditions(),
-                  [](const T& t) { return uint32_t(const_cast<T&>(t).GetConditions()); }, nullptr);
+        .Property(
+            "Conditions", TypeInfoTriggerConditions(),
+            [](const T& t) { return uint32_t(const_cast<T&>(t).GetConditions()); }, nullptr);
     return c;
   }();
   return &cls;

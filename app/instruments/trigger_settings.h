@@ -60,8 +60,8 @@ class TTriggerSettingsBase : public TCachedSettings, public TPublishedObject, pu
 
 class TInstrumentTriggerSettings : public TTriggerSettingsBase, public virtual IInstrumentTriggerSettings {
  public:
-  TInstrumentTriggerSettings(IInterface* controller, TPutFunction put, TGetFunction get,
-                             TGetSupports nativeSupportsGet, TGetFunction verify = nullptr);
+  TInstrumentTriggerSettings(IInterface* controller, TPutFunction put, TGetFunction get, TGetSupports nativeSupportsGet,
+                             TGetFunction verify = nullptr);
   const TPublishedClass* PublishedClass() const override;
 
   bool GetUsed() override;

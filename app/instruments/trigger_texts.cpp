@@ -70,14 +70,22 @@ bool TriggerConditionToText(int32_t conditionMask, QString& text) {
 
 bool TriggerSourceToText(int32_t bit, QString& text) {
   namespace ts = trigger_source;
-  if (bit >= 0 && bit <= 31) text = Text(KXID_CH) + QString::number(bit + 1);
-  else if (bit == ts::kExternal3) text = Text(KXID_EXTERNAL) + u'3';
-  else if (bit == ts::kGeneratorStop) text = Text(KXID_GENERATOR_STOP);
-  else if (bit == ts::kGeneratorNewPeriod) text = Text(KXID_GENERATOR_NEW_PERIOD);
-  else if (bit == ts::kGeneratorStart) text = Text(KXID_GENERATOR_START);
-  else if (bit == ts::kExternal2) text = Text(KXID_EXTERNAL) + u'2';
-  else if (bit == ts::kExternalAnalog) text = Text(KXID_EXTERNAL_10008E);
-  else if (bit == ts::kExternal1) text = Text(KXID_EXTERNAL);
+  if (bit >= 0 && bit <= 31)
+    text = Text(KXID_CH) + QString::number(bit + 1);
+  else if (bit == ts::kExternal3)
+    text = Text(KXID_EXTERNAL) + u'3';
+  else if (bit == ts::kGeneratorStop)
+    text = Text(KXID_GENERATOR_STOP);
+  else if (bit == ts::kGeneratorNewPeriod)
+    text = Text(KXID_GENERATOR_NEW_PERIOD);
+  else if (bit == ts::kGeneratorStart)
+    text = Text(KXID_GENERATOR_START);
+  else if (bit == ts::kExternal2)
+    text = Text(KXID_EXTERNAL) + u'2';
+  else if (bit == ts::kExternalAnalog)
+    text = Text(KXID_EXTERNAL_10008E);
+  else if (bit == ts::kExternal1)
+    text = Text(KXID_EXTERNAL);
   else {
     text = Text(KXID_UNDEFINED);
     return false;
@@ -108,20 +116,13 @@ int64_t TriggerInputIDToSource(uint32_t id) {
   if (ti::Device(id) == 1) id &= 0xFFFFFF;
   const auto bit = [](int n) { return int64_t(uint64_t(1) << n); };
   switch (id) {
-    case ti::kGeneratorStart:
-      return bit(ts::kGeneratorStart);
-    case ti::kGeneratorStop:
-      return bit(ts::kGeneratorStop);
-    case ti::kGeneratorNewPeriod:
-      return bit(ts::kGeneratorNewPeriod);
-    case ti::kExternal1:
-      return bit(ts::kExternal1);
-    case ti::kExternal2:
-      return bit(ts::kExternal2);
-    case ti::kExternal3:
-      return bit(ts::kExternal3);
-    default:
-      return 0;
+    case ti::kGeneratorStart: return bit(ts::kGeneratorStart);
+    case ti::kGeneratorStop: return bit(ts::kGeneratorStop);
+    case ti::kGeneratorNewPeriod: return bit(ts::kGeneratorNewPeriod);
+    case ti::kExternal1: return bit(ts::kExternal1);
+    case ti::kExternal2: return bit(ts::kExternal2);
+    case ti::kExternal3: return bit(ts::kExternal3);
+    default: return 0;
   }
 }
 
@@ -132,9 +133,12 @@ QString TriggerInputIDToText(uint32_t id, const TSubDeviceInfoDynArray& devices,
   if (kind == ti::kKindChannel && sub == 0) {
     text = Text(KXID_CH, secondTable) + QString::number(index);
   } else if (kind == ti::kKindGenerator) {
-    if (sub == 0) text = Text(KXID_GENERATOR_START, secondTable);
-    else if (sub == 1) text = Text(KXID_GENERATOR_STOP, secondTable);
-    else if (sub == 2) text = Text(KXID_GENERATOR_NEW_PERIOD, secondTable);
+    if (sub == 0)
+      text = Text(KXID_GENERATOR_START, secondTable);
+    else if (sub == 1)
+      text = Text(KXID_GENERATOR_STOP, secondTable);
+    else if (sub == 2)
+      text = Text(KXID_GENERATOR_NEW_PERIOD, secondTable);
   } else if (kind == ti::kKindExternal && sub == 0) {
     text = Text(KXID_TRIGGER_INPUT, secondTable) + QString::number(index);
   }

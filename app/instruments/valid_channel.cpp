@@ -68,8 +68,10 @@ void TValidChannel::SetDataSize(int64_t value) {
 }
 
 void TValidChannel::NotifySettingsChanged(TSettingsGroupEx level, TSettingMask flags, TSettingMask triggerFlags) {
-  if (level == sgCur) CurrentSettings()->Changed(flags);
-  else NextSettings()->Changed(flags);
+  if (level == sgCur)
+    CurrentSettings()->Changed(flags);
+  else
+    NextSettings()->Changed(flags);
   if (Trigger()) Trigger()->Changed(TSettingsGroup(level & 1), triggerFlags);
   if (level != sgCur || !ChangeConcernsSignal(flags, triggerFlags)) return;
   TChannelChange change;
@@ -87,6 +89,8 @@ void TValidChannel::NotifySettingsChanged(TSettingsGroupEx level, TSettingMask f
 
 void TValidChannel::MeasurementCompleted(TSettingMask flags, TSettingMask triggerFlags) {
   NotifySettingsChanged(sgCur, flags, triggerFlags);
-  if (flags & kNewDataBit) MeasurementDataReady();
-  else ClearData();
+  if (flags & kNewDataBit)
+    MeasurementDataReady();
+  else
+    ClearData();
 }

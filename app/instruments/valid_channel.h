@@ -45,6 +45,6 @@ class TValidChannel : public TCustomTriggerChannel {
   void AfterConstruction() override;
 
  private:
-  TValidHW* FOwnerHW;                                // not owned
+  TValidHW* FOwnerHW;                                  // not owned
   TConTestChanIndependent* FConnectionTest = nullptr;  // aggregated, freed here
 };

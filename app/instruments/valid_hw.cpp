@@ -148,8 +148,8 @@ void TValidHW::InitValues(int32_t index) {
     set(htHW, ss::Resolution, DefaultResolution());
     if (instrument) {
       set(htHW, ss::ResolutionCount, l.byarResolutions.size());
-      set(htHW, ss::ResolutionMode, (l.nResolutionModes & kResolutionAutoNative) ? kResolutionAutoNative
-                                                                                : LowestBit(l.nResolutionModes));
+      set(htHW, ss::ResolutionMode,
+          (l.nResolutionModes & kResolutionAutoNative) ? kResolutionAutoNative : LowestBit(l.nResolutionModes));
       set(htHW, ss::ClockSource, (l.nClockSources & kClockInternal) ? kClockInternal : LowestBit(l.nClockSources));
       if (l.nClockOutputs) set(htHW, ss::ClockOutput, LowestBit(l.nClockOutputs));
     }
@@ -188,9 +188,11 @@ void TValidHW::InitValues(int32_t index) {
     set(htTR, ts::TimeOut, kDefaultTimeOut);
     set(htTR, ts::Sources, l.narTriggerSources[mode]);
     set(htTR, kTriggerableSources, l.narTriggerSources[mode]);
-    const int64_t kinds = in ? in->narTriggerKinds[mode]
+    const int64_t kinds = in  ? in->narTriggerKinds[mode]
                           : c ? c->narTriggerKinds[mode]
-                          : (external >= 0 && external < FTriggerInputLimits.size() ? FTriggerInputLimits[external].narTriggerKinds[mode] : 0);
+                              : (external >= 0 && external < FTriggerInputLimits.size()
+                                     ? FTriggerInputLimits[external].narTriggerKinds[mode]
+                                     : 0);
     set(htTR, ts::Kinds, kinds);
     if (c) set(htTR, ts::LevelMode, (c->nTriggerLevelModes & kLevelAbsolute) ? kLevelAbsolute : kLevelRelative);
     // The first kind, and the default levels, hystereses and condition times.

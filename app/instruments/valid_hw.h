@@ -232,7 +232,8 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
   void CheckChannelAvailability();
   void RemoveUnavailableTriggers();
   void ValidateTriggerIndex(TSettingsGroupEx level, int32_t index);
-  void ValidateSources(TSettingsGroupEx level, THWTR kind, TSettingsGroupEx writtenLevel, TSettingIndex setting, int32_t index);
+  void ValidateSources(TSettingsGroupEx level, THWTR kind, TSettingsGroupEx writtenLevel, TSettingIndex setting,
+                       int32_t index);
   void ApplyKindMasks(TSettingsGroupEx level, int32_t index);
   void ApplyConditionMasks(TSettingsGroupEx level, int32_t index);
   void MirrorToChannels(TSettingsGroupEx level);

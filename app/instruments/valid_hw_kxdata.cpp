@@ -51,7 +51,8 @@ void TValidHWKXData::BuildCommonBase() {
     return;
   }
   const int64_t pre = SaturatingRound(SettingToFraction(preSamples) * double(n));
-  FCommonBase = ChangeDataFlags(CropData(FCommonBaseInfinite, delay - pre, n, 1, 0, 0), kFlagContinuation, kFlagFinal, false);
+  FCommonBase =
+      ChangeDataFlags(CropData(FCommonBaseInfinite, delay - pre, n, 1, 0, 0), kFlagContinuation, kFlagFinal, false);
   const int64_t holdOff = Value(htTR, l, ts::HoldOff, -1);
   FDataLowIndex = (holdOff == -1 || pre <= holdOff + delay) ? delay - pre : delay - GetValidPreSampleCount();
 }
@@ -63,8 +64,10 @@ void TValidHWKXData::EnsureCommonBase() {
 IWorkerLoadIFFData* TValidHWKXData::OldDataLoader() {
   if (!FOldDataLoader) {
     FOldDataLoader = ComPtr<IWorkerLoadIFFData>(NewObject<TWorkerLoadIFFData>());
-    if (FCommonBase) FOldDataLoader->SetBase(FCommonBase);
-    else FOldDataLoader->SetRememberCreatedBase(true);
+    if (FCommonBase)
+      FOldDataLoader->SetBase(FCommonBase);
+    else
+      FOldDataLoader->SetRememberCreatedBase(true);
   }
   return FOldDataLoader.get();
 }
@@ -75,15 +78,15 @@ void TValidHWKXData::NewMeasurement() {
   BuildCommonBase();
 }
 
-void TValidHWKXData::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex setting, int32_t index,
-                              int64_t value) {
+void TValidHWKXData::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex setting, int32_t index, int64_t value) {
   TValidHW::Validate(kind, level, setting, index, value);
   if (kind != htHW || level != sgCur) return;
   TSettingsTable& t = Table();
   if (t.Changed(index, htHW, sgCur) & kDataSizeBit) {
     if (index == -1) {
       for (int32_t i = 0; i < t.ChannelCount(); ++i)
-        if (auto* channel = dynamic_cast<TValidChannelKXData*>(ValidChannel(i)); channel && (t.Changed(i, htHW, sgCur) & kDataSizeBit))
+        if (auto* channel = dynamic_cast<TValidChannelKXData*>(ValidChannel(i));
+            channel && (t.Changed(i, htHW, sgCur) & kDataSizeBit))
           channel->DropFloatCopy();
       FCommonBase = nullptr;
     } else if (auto* channel = dynamic_cast<TValidChannelKXData*>(ValidChannel(index))) {
@@ -116,8 +119,7 @@ void TValidHWKXData::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk
   }
 }
 
-void TValidHWKXData::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions,
-                                            uint32_t& Result) {
+void TValidHWKXData::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) {
   for (int32_t i = 0; i < Table().ChannelCount(); ++i)
     if (auto* channel = dynamic_cast<TValidChannelKXData*>(ValidChannel(i))) channel->ApplyLoadedData();
   FOldDataLoader = nullptr;

@@ -21,7 +21,7 @@ using namespace valid_hw;
 namespace {
 constexpr uint32_t kTextOverflow[] = {KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED,
                                       KXID_SELECT_A_LARGER_RANGE};
-constexpr uint32_t kConnectionTestDelay = 100;  // ms between tests while idle
+constexpr uint32_t kConnectionTestDelay = 100;    // ms between tests while idle
 constexpr TSettingMask kNeverAnnouncedHW = 0x1B;  // the masks, the count and its change
 // Changes that the signal graph of a channel hears of.
 constexpr TSettingMask kSignalChanges = 0x8000000000029198ull;
@@ -303,7 +303,8 @@ void TValidHW::MeasurementCompleted() {
   for (int32_t i = 0; i < channels; ++i) {
     carry(i);
     const bool enabled = Value(htHW, sgDevice, ss::Enabled, i) != 0;
-    const TSettingMask flags = (std::exchange(t.Changed(i, htHW, sgCur), 0) & ~kNeverAnnouncedHW) | (enabled ? newFlags : 0);
+    const TSettingMask flags =
+        (std::exchange(t.Changed(i, htHW, sgCur), 0) & ~kNeverAnnouncedHW) | (enabled ? newFlags : 0);
     const TSettingMask triggerFlags = std::exchange(t.Changed(i, htTR, sgCur), 0) & ~kMasks;
     TValidChannel* channel = ValidChannel(i);
     if (!channel) continue;
@@ -398,6 +399,8 @@ HRESULT TValidHW::GetConnectionTestValue(TSettingIndex setting, int64_t& value) 
 
 void TValidHW::ConnectionTestChanging(TCustomSettings* sender) {
   if (!(sender->PendingChanges() & SettingBit(2))) return;
-  if (FConnectionTestInterval == 0) ResetConnectionStates();
-  else if (FConnectionTestIntervalPrevious == 0 && !Running()) ScheduleStart();
+  if (FConnectionTestInterval == 0)
+    ResetConnectionStates();
+  else if (FConnectionTestIntervalPrevious == 0 && !Running())
+    ScheduleStart();
 }

@@ -16,8 +16,8 @@ using namespace valid_hw;
 namespace {
 // The external and generator sources: the bits above the channels.
 constexpr int64_t kNonChannelSources = int64_t(0xFE00000000000000ull);
-constexpr TSettingMask kLevelSettings = SettingBit(ts::Level) | SettingBit(ts::Hysteresis) | SettingBit(ts::Level2) |
-                                        SettingBit(ts::Hysteresis2);
+constexpr TSettingMask kLevelSettings =
+    SettingBit(ts::Level) | SettingBit(ts::Hysteresis) | SettingBit(ts::Level2) | SettingBit(ts::Hysteresis2);
 }  // namespace
 
 int64_t TValidHW::SourceBitOf(int32_t index) const {
@@ -27,7 +27,8 @@ int64_t TValidHW::SourceBitOf(int32_t index) const {
 }
 
 bool TValidHW::IsTriggerAvailableNow(int32_t index, bool withSources) {
-  const int64_t sources = withSources ? Value(htTR, sgNext, ts::SourceOR, -1) | Value(htTR, sgNext, ts::SourceAND, -1) : 0;
+  const int64_t sources =
+      withSources ? Value(htTR, sgNext, ts::SourceOR, -1) | Value(htTR, sgNext, ts::SourceAND, -1) : 0;
   return IsChannelTriggerAvailable(index, FMode, Value(htHW, sgNext, ss::SampleFrequency, -1),
                                    Value(htHW, sgNext, ss::Resolution, -1), EnabledChannelsMask(), sources);
 }
@@ -116,8 +117,10 @@ void TValidHW::ValidateTriggerIndex(TSettingsGroupEx level, int32_t index) {
   }
   // 3. Symmetrical hystereses.
   if (channel && value(ts::HysteresesSymmetrical) != 0) {
-    if (changed(ts::Hysteresis) || changed(ts::HysteresesSymmetrical)) set(ts::Hysteresis2, value(ts::Hysteresis));
-    else if (changed(ts::Hysteresis2)) set(ts::Hysteresis, value(ts::Hysteresis2));
+    if (changed(ts::Hysteresis) || changed(ts::HysteresesSymmetrical))
+      set(ts::Hysteresis2, value(ts::Hysteresis));
+    else if (changed(ts::Hysteresis2))
+      set(ts::Hysteresis, value(ts::Hysteresis2));
   }
   // 4. Kind.
   if (changed(ts::Kind) && (channel || input)) {
@@ -133,7 +136,8 @@ void TValidHW::ValidateTriggerIndex(TSettingsGroupEx level, int32_t index) {
       const TSettingMask writable = TSettingMask(value(ss::SupportsSet)) & kLevelSettings;
       for (TSettingIndex s : {ts::Level, ts::Hysteresis, ts::Level2, ts::Hysteresis2})
         if (writable & SettingBit(s)) set(s, std::clamp<int64_t>(value(s), 0, kFractionOne));
-      set(ts::Conditions, kind ? FChannelLimits[index].nararTriggerConditions[mode][LowestBitNumber(uint64_t(kind))] : 0);
+      set(ts::Conditions,
+          kind ? FChannelLimits[index].nararTriggerConditions[mode][LowestBitNumber(uint64_t(kind))] : 0);
     }
   }
   // 5. - 7. Conditions.
@@ -163,8 +167,10 @@ void TValidHW::ValidateSources(TSettingsGroupEx level, THWTR kind, TSettingsGrou
   if (t.Contains(external)) {
     const int64_t own = Value(htTR, level, ts::Kind, -1), input = Value(htTR, level, ts::Kind, external);
     if (own != input) {
-      if (t.Changed(-1, htTR, level) & SettingBit(ts::Kind)) SetStackValue(htTR, level, ts::Kind, external, own);
-      else if (t.Changed(external, htTR, level) & SettingBit(ts::Kind)) SetStackValue(htTR, level, ts::Kind, -1, input);
+      if (t.Changed(-1, htTR, level) & SettingBit(ts::Kind))
+        SetStackValue(htTR, level, ts::Kind, external, own);
+      else if (t.Changed(external, htTR, level) & SettingBit(ts::Kind))
+        SetStackValue(htTR, level, ts::Kind, -1, input);
     }
   }
   // 9. Sources.
@@ -198,7 +204,8 @@ void TValidHW::ValidateSources(TSettingsGroupEx level, THWTR kind, TSettingsGrou
       if (const int64_t bit = SourceBitOf(i)) SetStackValue(htTR, level, ts::Used, i, (either & bit) ? 1 : 0);
   } else if (kind == htTR && setting == ts::Used && index >= 0 && level >= writtenLevel && SourceBitOf(index)) {
     int64_t sourceOR = Value(htTR, level, ts::SourceOR, -1), sourceAND = Value(htTR, level, ts::SourceAND, -1);
-    ApplyUsed(sourceOR, sourceAND, LowestBitNumber(uint64_t(SourceBitOf(index))), Value(htTR, level, ts::Used, index) != 0);
+    ApplyUsed(sourceOR, sourceAND, LowestBitNumber(uint64_t(SourceBitOf(index))),
+              Value(htTR, level, ts::Used, index) != 0);
     SetStackValue(htTR, level, ts::SourceOR, -1, sourceOR);
     SetStackValue(htTR, level, ts::SourceAND, -1, sourceAND);
     if (level == sgNext) UpdateTriggerAvailability();

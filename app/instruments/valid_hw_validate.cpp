@@ -61,7 +61,8 @@ void TValidHW::RecomputeMaxSampleFrequency() {
   FSampleFrequencies = {highest};
   FSampleFrequenciesValid = false;
   FTable->Changed(-1, htHW, sgNext) |= SettingBit(ss::SampleFrequencies) | SettingBit(ss::SampleFrequencyCount);
-  if (Value(htHW, sgNext, ss::SampleFrequency, -1) > highest) SetStackValue(htHW, sgNext, ss::SampleFrequency, -1, highest);
+  if (Value(htHW, sgNext, ss::SampleFrequency, -1) > highest)
+    SetStackValue(htHW, sgNext, ss::SampleFrequency, -1, highest);
 }
 
 void TValidHW::RecomputeMaxRecordLength() {
@@ -74,8 +75,8 @@ void TValidHW::RecomputeMaxRecordLength() {
 void TValidHW::ReselectAutoResolution() {
   const int64_t mode = Value(htHW, sgNext, ss::ResolutionMode, -1);
   if (!(mode & (kResolutionAutoNative | kResolutionAutoAll))) return;
-  const TClockRequest request{FLimits, FMode, mode, Value(htHW, sgNext, ss::Resolution, -1), ChannelCount(),
-                              EnabledChannelsMask()};
+  const TClockRequest request{
+      FLimits, FMode, mode, Value(htHW, sgNext, ss::Resolution, -1), ChannelCount(), EnabledChannelsMask()};
   SetStackValue(htHW, sgNext, ss::Resolution, -1,
                 ::SelectAutoResolution(request, Value(htHW, sgNext, ss::SampleFrequency, -1)));
 }
@@ -146,8 +147,10 @@ HRESULT TValidHW::AdjustMeasurementTime(TSettingIndex setting) {
       const double maxSeconds = NextSettings() ? NextSettings()->GetMeasurementTimeMax() : 0;
       const int64_t min = SecondsToTime(minSeconds);
       const int64_t max = !(maxSeconds * kTimeScale < 9.2e18) ? kLargest : SecondsToTime(maxSeconds);
-      if (time < min) time = min;
-      else if (time > max && max > 0) time = max;
+      if (time < min)
+        time = min;
+      else if (time > max && max > 0)
+        time = max;
       const double seconds = double(time) / kTimeScale;
       if (fixed == 1) {
         length = SaturatingRound(seconds * double(frequency) / kFrequencyScale);
@@ -163,8 +166,7 @@ HRESULT TValidHW::AdjustMeasurementTime(TSettingIndex setting) {
       if (result >= 0 && fixed == 0) result = fit();
       break;
     }
-    default:
-      return S_OK;
+    default: return S_OK;
   }
   // A refused verification leaves the four settings as they were.
   if (result < 0) return result;
@@ -231,7 +233,8 @@ void TValidHW::SwitchMode() {
     if (!block) SetStackValue(htTR, level, ts::PreSamples, -1, 0);
     SetStackValue(htTR, level, ts::Kinds, -1,
                   external >= 0 && external < inputs ? FTriggerInputLimits[external].narTriggerKinds[FMode] : 0);
-    for (int32_t i = 0; i < channels; ++i) SetStackValue(htTR, level, ts::Kinds, i, FChannelLimits[i].narTriggerKinds[FMode]);
+    for (int32_t i = 0; i < channels; ++i)
+      SetStackValue(htTR, level, ts::Kinds, i, FChannelLimits[i].narTriggerKinds[FMode]);
     for (int32_t k = 0; k < inputs; ++k) {
       SetStackValue(htTR, level, ts::Kinds, channels + k, FTriggerInputLimits[k].narTriggerKinds[FMode]);
       if (FTriggerInputLimits[k].barAvailable[FMode]) continue;
@@ -295,7 +298,8 @@ void TValidHW::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex settin
         SetStackValue(htHW, sgNext, ss::ResolutionMode, -1, kResolutionFixed);
       RecomputeMaxSampleFrequency();
       int64_t frequency = Value(htHW, sgNext, ss::SampleFrequency, -1);
-      if (VerifySampleFrequency(sgNext, frequency) >= 0) SetStackValue(htHW, sgNext, ss::SampleFrequency, -1, frequency);
+      if (VerifySampleFrequency(sgNext, frequency) >= 0)
+        SetStackValue(htHW, sgNext, ss::SampleFrequency, -1, frequency);
       RecomputeMaxRecordLength();
     }
     // 7.
@@ -313,9 +317,12 @@ void TValidHW::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex settin
       if (fixed == 0) {
         AdjustMeasurementTime(ss::MeasurementTime);
       } else if (fixed == 1 || fixed == 2) {
-        if (frequencyChanged && !lengthChanged) AdjustMeasurementTime(ss::SampleFrequency);
-        else if (lengthChanged && !frequencyChanged) AdjustMeasurementTime(ss::DataSize);
-        else SetStackValue(htHW, sgNext, ss::FixedBaseSettings, -1, 3);
+        if (frequencyChanged && !lengthChanged)
+          AdjustMeasurementTime(ss::SampleFrequency);
+        else if (lengthChanged && !frequencyChanged)
+          AdjustMeasurementTime(ss::DataSize);
+        else
+          SetStackValue(htHW, sgNext, ss::FixedBaseSettings, -1, 3);
         UpdateMeasurementTime(sgNext);
       } else {
         UpdateMeasurementTime(sgNext);
@@ -414,8 +421,10 @@ void TValidHW::ValidateChannelHW(TSettingsGroupEx level, TSettingIndex setting, 
       for (TSettingIndex s : {ts::Level, ts::Level2}) {
         const double f = SettingToFraction(Value(htTR, lv, s, index));
         const double scaled = ohms ? f * oldRange / newRange : 0.5 + (f - 0.5) * oldRange / newRange;
-        if (readable & SettingBit(s)) SetStackValue(htTR, lv, s, index, FractionToSetting(std::clamp(scaled, 0.0, 1.0)));
-        else t.StoreValue(htTR, lv, s, index, SaturatingRound(scaled * kFractionScale));
+        if (readable & SettingBit(s))
+          SetStackValue(htTR, lv, s, index, FractionToSetting(std::clamp(scaled, 0.0, 1.0)));
+        else
+          t.StoreValue(htTR, lv, s, index, SaturatingRound(scaled * kFractionScale));
       }
     }
   }

@@ -26,9 +26,12 @@ QList<int64_t> AscendingScaled(const QList<double>& hertz) {
 }
 
 HRESULT LimitFraction(int64_t& value) {
-  if (value < 0) value = 0;
-  else if (value > kFractionOne) value = kFractionOne;
-  else return S_OK;
+  if (value < 0)
+    value = 0;
+  else if (value > kFractionOne)
+    value = kFractionOne;
+  else
+    return S_OK;
   return S_LIMITED;
 }
 
@@ -39,7 +42,8 @@ TMeasuringMode TValidHW::LevelMode(TSettingsGroupEx level) const {
 }
 
 int32_t TValidHW::ResolutionIndex(int64_t resolution) const {
-  const qsizetype index = resolution < 0 || resolution > 255 ? -1 : FLimits.byarResolutions.indexOf(uint8_t(resolution));
+  const qsizetype index =
+      resolution < 0 || resolution > 255 ? -1 : FLimits.byarResolutions.indexOf(uint8_t(resolution));
   return index < 0 ? 0 : int32_t(index);
 }
 
@@ -52,8 +56,8 @@ QList<int64_t> TValidHW::SortedResolutions() const {
 QList<double> TValidHW::FrequencyList(TSettingIndex setting, int32_t index, TSettingsGroupEx level) const {
   if (setting == ss::Bandwidth) return FTable->IsChannel(index) ? FChannelLimits[index].darBandwidths : QList<double>();
   if (index >= 0) return {};
-  const int32_t choice = LowestBitNumber(uint64_t(Value(htHW, level, setting == ss::ClockSourceFrequency ? ss::ClockSource
-                                                                                                         : ss::ClockOutput, -1)));
+  const int32_t choice = LowestBitNumber(
+      uint64_t(Value(htHW, level, setting == ss::ClockSourceFrequency ? ss::ClockSource : ss::ClockOutput, -1)));
   if (choice > 2) return {};
   return setting == ss::ClockSourceFrequency ? FLimits.darClockSourceFrequencies[size_t(choice)]
                                              : FLimits.darClockOutputFrequencies[size_t(choice)];
@@ -89,15 +93,23 @@ HRESULT TValidHW::GetHWValue(TSettingsGroupEx level, TSettingIndex setting, int3
   const int64_t stored = Value(htHW, level, setting, index);
   const bool channel = FTable->IsChannel(index);
   switch (setting) {
-    case ss::SupportsSet:
-      value = int64_t(WriteMaskAsRead(htHW, level, index));
-      return S_OK;
-    case ss::SupportsGet: case kChannelCountSetting: case ss::MeasurementCount: case ss::Mode: case ss::Enabled:
-    case ss::Coupling: case ss::RangeCount: case ss::AutoRanging: case ss::DataSize: case ss::DataSizeMax:
-    case ss::ResolutionCount: case ss::Couplings: case ss::FixedBaseSettings: case ss::MeasurementTime:
-    case ss::EarthlockEnabled: case ss::EarthlockThreshold:
-      value = stored;
-      return S_OK;
+    case ss::SupportsSet: value = int64_t(WriteMaskAsRead(htHW, level, index)); return S_OK;
+    case ss::SupportsGet:
+    case kChannelCountSetting:
+    case ss::MeasurementCount:
+    case ss::Mode:
+    case ss::Enabled:
+    case ss::Coupling:
+    case ss::RangeCount:
+    case ss::AutoRanging:
+    case ss::DataSize:
+    case ss::DataSizeMax:
+    case ss::ResolutionCount:
+    case ss::Couplings:
+    case ss::FixedBaseSettings:
+    case ss::MeasurementTime:
+    case ss::EarthlockEnabled:
+    case ss::EarthlockThreshold: value = stored; return S_OK;
     case ss::Range:
       value = value == -1 && channel ? RangePosition(stored, FChannelLimits[index].narRanges[level]) : stored;
       return S_OK;
@@ -105,9 +117,7 @@ HRESULT TValidHW::GetHWValue(TSettingsGroupEx level, TSettingIndex setting, int3
       if (!channel) break;
       return ListEntry(FChannelLimits[index].narRanges[level], value, value);
     case ss::SampleFrequency:
-    case ss::Resolution:
-      value = value == -1 ? 0 : stored;
-      return S_OK;
+    case ss::Resolution: value = value == -1 ? 0 : stored; return S_OK;
     case ss::SampleFrequencies:
       if (value > 0 && !FSampleFrequenciesValid) BuildSampleFrequencyList();
       return ListEntry(FSampleFrequencies, value, value);
@@ -115,24 +125,16 @@ HRESULT TValidHW::GetHWValue(TSettingsGroupEx level, TSettingIndex setting, int3
       if (!FSampleFrequenciesValid) BuildSampleFrequencyList();
       value = Value(htHW, level, setting, index);
       return S_OK;
-    case ss::Resolutions:
-      return ListEntry(FResolutionLists[level], value, value);
-    case ss::ClockSource:
-      value = value == -1 ? FLimits.nClockSources : stored;
-      return S_OK;
-    case ss::ResolutionMode:
-      value = value == -1 ? FLimits.nResolutionModes : stored;
-      return S_OK;
-    case ss::ClockOutput:
-      value = value == -1 ? FLimits.nClockOutputs : stored;
-      return S_OK;
+    case ss::Resolutions: return ListEntry(FResolutionLists[level], value, value);
+    case ss::ClockSource: value = value == -1 ? FLimits.nClockSources : stored; return S_OK;
+    case ss::ResolutionMode: value = value == -1 ? FLimits.nResolutionModes : stored; return S_OK;
+    case ss::ClockOutput: value = value == -1 ? FLimits.nClockOutputs : stored; return S_OK;
     case ss::ClockSourceFrequency:
     case ss::ClockOutputFrequency:
     case ss::Bandwidth:
       if ((setting == ss::Bandwidth) != channel) break;
       return FrequencyListRead(level, stored, FrequencyList(setting, index, level), value);
-    default:
-      break;
+    default: break;
   }
   value = 0;
   return E_NOTIMPL;
@@ -151,7 +153,8 @@ HRESULT TValidHW::GetTriggerValue(TSettingsGroupEx level, TSettingIndex setting,
       return S_OK;
     }
   } else if (readable && setting != ts::ForceTrigger && setting <= kTriggerAvailable) {
-    value = setting == ss::SupportsSet ? int64_t(WriteMaskAsRead(htTR, level, index)) : Value(htTR, level, setting, index);
+    value =
+        setting == ss::SupportsSet ? int64_t(WriteMaskAsRead(htTR, level, index)) : Value(htTR, level, setting, index);
     return S_OK;
   }
   value = 0;
@@ -204,52 +207,49 @@ HRESULT TValidHW::VerifyValue(TSettingIndex setting, int64_t& value) {
 
 HRESULT TValidHW::CheckCapability(TSettingsGroupEx level, TSettingIndex setting, int32_t index, int64_t& value) {
   if (level == sgCur) {
-    if (setting == ss::SampleFrequency && value > kMaxSampleFrequencyAtCur) value = kMaxSampleFrequencyAtCur;
-    else if (setting == ss::Resolution && value > kMaxResolution) value = kMaxResolution;
-    else return S_OK;
+    if (setting == ss::SampleFrequency && value > kMaxSampleFrequencyAtCur)
+      value = kMaxSampleFrequencyAtCur;
+    else if (setting == ss::Resolution && value > kMaxResolution)
+      value = kMaxResolution;
+    else
+      return S_OK;
     return S_LIMITED;
   }
   const bool channel = FTable->IsChannel(index);
   switch (setting) {
-    case ss::Mode:
-      return (FLimits.MeasuringModes & value) ? S_OK : E_NOTIMPL;
+    case ss::Mode: return (FLimits.MeasuringModes & value) ? S_OK : E_NOTIMPL;
     case ss::Coupling:
       return channel && OneBit(value) && (FChannelLimits[index].dwCouplings & value) ? S_OK : E_NOTIMPL;
-    case ss::Range:
-      return channel ? MoveUpToList(value, FChannelLimits[index].narRanges[sgNext]) : E_NOTIMPL;
+    case ss::Range: return channel ? MoveUpToList(value, FChannelLimits[index].narRanges[sgNext]) : E_NOTIMPL;
     case ss::SampleFrequency:
       if (!FSampleFrequencies.isEmpty() && value > FSampleFrequencies.first()) {
         value = FSampleFrequencies.first();
         return S_LIMITED;
       }
       return VerifySampleFrequency(sgNext, value);
-    case ss::DataSize:
-      return VerifyRecordLength(sgNext, value);
-    case ss::Resolution:
-      return MoveUpToList(value, SortedResolutions());
-    case ss::ClockSource:
-      return (FLimits.nClockSources & value) ? S_OK : E_NOTIMPL;
-    case ss::ResolutionMode:
-      return (FLimits.nResolutionModes & value) ? S_OK : E_NOTIMPL;
-    case ss::ClockOutput:
-      return (FLimits.nClockOutputs & value) ? S_OK : E_NOTIMPL;
+    case ss::DataSize: return VerifyRecordLength(sgNext, value);
+    case ss::Resolution: return MoveUpToList(value, SortedResolutions());
+    case ss::ClockSource: return (FLimits.nClockSources & value) ? S_OK : E_NOTIMPL;
+    case ss::ResolutionMode: return (FLimits.nResolutionModes & value) ? S_OK : E_NOTIMPL;
+    case ss::ClockOutput: return (FLimits.nClockOutputs & value) ? S_OK : E_NOTIMPL;
     case ss::MeasurementTime: {
       const int64_t min = SecondsToTime(NextSettings()->GetMeasurementTimeMin());
       const double maxSeconds = NextSettings()->GetMeasurementTimeMax();
-      const int64_t max = maxSeconds * kTimeScale >= 9.2e18 ? std::numeric_limits<int64_t>::max() : SecondsToTime(maxSeconds);
-      if (value < min) value = min;
-      else if (value > max) value = max;
-      else return S_OK;
+      const int64_t max =
+          maxSeconds * kTimeScale >= 9.2e18 ? std::numeric_limits<int64_t>::max() : SecondsToTime(maxSeconds);
+      if (value < min)
+        value = min;
+      else if (value > max)
+        value = max;
+      else
+        return S_OK;
       return S_LIMITED;
     }
     case ss::ClockSourceFrequency:
     case ss::ClockOutputFrequency:
-    case ss::Bandwidth:
-      return SnapToList(value, AscendingScaled(FrequencyList(setting, index, sgNext)));
-    case ss::EarthlockThreshold:
-      return channel ? VerifyEarthlockThreshold(index, value) : E_NOTIMPL;
-    default:
-      return S_OK;
+    case ss::Bandwidth: return SnapToList(value, AscendingScaled(FrequencyList(setting, index, sgNext)));
+    case ss::EarthlockThreshold: return channel ? VerifyEarthlockThreshold(index, value) : E_NOTIMPL;
+    default: return S_OK;
   }
 }
 
@@ -266,7 +266,8 @@ HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_
   const bool channel = t.IsChannel(index);
   // 4. What the corrections compare with.
   if (channel && setting == ss::Coupling)
-    for (int32_t l = level; l <= sgNext; ++l) FOldCoupling[size_t(l)] = Value(htHW, TSettingsGroupEx(l), ss::Coupling, index);
+    for (int32_t l = level; l <= sgNext; ++l)
+      FOldCoupling[size_t(l)] = Value(htHW, TSettingsGroupEx(l), ss::Coupling, index);
   if (channel && (setting == ss::Range || setting == ss::AutoRanging))
     for (int32_t l = level; l <= sgNext; ++l) FOldRange[size_t(l)] = Value(htHW, TSettingsGroupEx(l), ss::Range, index);
   if (setting == ss::SampleFrequency && level == sgNext && index < 0 && FMode == mmStream)
@@ -317,11 +318,8 @@ HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_
       break;
     case ss::Ranges:
     case ss::SampleFrequencies:
-    case ss::Resolutions:
-      return E_NOTIMPL;
-    default:
-      SetStackValue(htHW, level, setting, index, value);
-      break;
+    case ss::Resolutions: return E_NOTIMPL;
+    default: SetStackValue(htHW, level, setting, index, value); break;
   }
   // 6.
   Validate(htHW, level, setting, index, value);
@@ -390,14 +388,12 @@ HRESULT TValidHW::CheckTriggerValue(TSettingsGroupEx level, TSettingIndex settin
     case ts::Level:
     case ts::Level2:
     case ts::Hysteresis:
-    case ts::Hysteresis2:
-      return LimitFraction(value);
+    case ts::Hysteresis2: return LimitFraction(value);
     case ts::TimeOut:
       if (value < 0) return value == kTimeOutNone ? S_OK : E_INVALIDARG;
       return value > 0 ? VerifyTriggerTimeout(value) : S_OK;
     case ts::SourceOR:
-    case ts::SourceAND:
-      return LimitSources(setting, value);
+    case ts::SourceAND: return LimitSources(setting, value);
     case ts::Kind:
     case ts::Condition: {
       const int64_t available = Value(htTR, level, setting == ts::Kind ? ts::Kinds : ts::Conditions, index);
@@ -410,16 +406,13 @@ HRESULT TValidHW::CheckTriggerValue(TSettingsGroupEx level, TSettingIndex settin
     case ts::ConditionTime2:
       if (value <= 0) return E_INVALIDARG;
       return VerifyTriggerTime(index, setting == ts::ConditionTime ? 0 : 1, value);
-    case ts::Delay:
-      return value < 0 ? E_INVALIDARG : VerifyTriggerDelay(value);
+    case ts::Delay: return value < 0 ? E_INVALIDARG : VerifyTriggerDelay(value);
     case ts::LevelMode:
       if (!OneBit(value)) return E_INVALIDARG;
       if (FTable->IsChannel(index)) value &= FChannelLimits[index].nTriggerLevelModes;
       return value ? S_OK : E_NOTIMPL;
-    case ts::ForceTrigger:
-      return value == 0 ? S_OK : E_INVALIDARG;
-    default:
-      return S_OK;
+    case ts::ForceTrigger: return value == 0 ? S_OK : E_INVALIDARG;
+    default: return S_OK;
   }
 }
 
@@ -442,7 +435,8 @@ HRESULT TValidHW::SetTriggerValue(TSettingsGroupEx level, TSettingIndex setting,
     return S_OK;
   }
   if (setting == ts::Kind)
-    for (int32_t l = level; l <= sgNext; ++l) FOldTriggerKind[size_t(l)] = Value(htTR, TSettingsGroupEx(l), ts::Kind, index);
+    for (int32_t l = level; l <= sgNext; ++l)
+      FOldTriggerKind[size_t(l)] = Value(htTR, TSettingsGroupEx(l), ts::Kind, index);
   // 4.
   SetStackValue(htTR, level, setting, index, value);
   if (level == sgCur) SetStackValue(htTR, sgNext, setting, index, value);
@@ -454,8 +448,10 @@ HRESULT TValidHW::SetTriggerValue(TSettingsGroupEx level, TSettingIndex setting,
   const bool running = Running();
   NotifyChanges(htTR, level, setting, index);
   if (running) {
-    if (nextChanges & 0x2002D4) Restart(false);
-    else if (nextChanges & 0x9B5828) ApplyOrRestart();
+    if (nextChanges & 0x2002D4)
+      Restart(false);
+    else if (nextChanges & 0x9B5828)
+      ApplyOrRestart();
   }
   return result;
 }

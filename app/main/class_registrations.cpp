@@ -124,75 +124,133 @@ const std::vector<TTranslatorRow>& ElementTranslatorRows() {
   static const std::vector<TTranslatorRow> rows = {
       {TTranslatorKeyKind::TypeCode, 11, nullptr, {}, {"TElementTranslatorNumeric"}},  // Float32
       {TTranslatorKeyKind::TypeCode, 12, nullptr, {}, {"TElementTranslatorNumeric"}},  // Float64
-      {TTranslatorKeyKind::TypeCode, 7, nullptr, {}, {"TElementTranslatorNumeric"}},  // UInt8
-      {TTranslatorKeyKind::TypeCode, 8, nullptr, {}, {"TElementTranslatorNumeric"}},  // UInt16
-      {TTranslatorKeyKind::TypeCode, 9, nullptr, {}, {"TElementTranslatorNumeric"}},  // UInt32
+      {TTranslatorKeyKind::TypeCode, 7, nullptr, {}, {"TElementTranslatorNumeric"}},   // UInt8
+      {TTranslatorKeyKind::TypeCode, 8, nullptr, {}, {"TElementTranslatorNumeric"}},   // UInt16
+      {TTranslatorKeyKind::TypeCode, 9, nullptr, {}, {"TElementTranslatorNumeric"}},   // UInt32
       {TTranslatorKeyKind::TypeCode, 10, nullptr, {}, {"TElementTranslatorNumeric"}},  // UInt64
-      {TTranslatorKeyKind::TypeCode, 3, nullptr, {}, {"TElementTranslatorNumeric"}},  // Int8
-      {TTranslatorKeyKind::TypeCode, 4, nullptr, {}, {"TElementTranslatorNumeric"}},  // Int16
-      {TTranslatorKeyKind::TypeCode, 5, nullptr, {}, {"TElementTranslatorNumeric"}},  // Int32
-      {TTranslatorKeyKind::TypeCode, 6, nullptr, {}, {"TElementTranslatorNumeric"}},  // Int64
-      {TTranslatorKeyKind::TypeCode, 2, nullptr, {}, {"TElementTranslatorBool16"}},  // Bool16
+      {TTranslatorKeyKind::TypeCode, 3, nullptr, {}, {"TElementTranslatorNumeric"}},   // Int8
+      {TTranslatorKeyKind::TypeCode, 4, nullptr, {}, {"TElementTranslatorNumeric"}},   // Int16
+      {TTranslatorKeyKind::TypeCode, 5, nullptr, {}, {"TElementTranslatorNumeric"}},   // Int32
+      {TTranslatorKeyKind::TypeCode, 6, nullptr, {}, {"TElementTranslatorNumeric"}},   // Int64
+      {TTranslatorKeyKind::TypeCode, 2, nullptr, {}, {"TElementTranslatorBool16"}},    // Bool16
       {TTranslatorKeyKind::Enumeration, 0, "TEVState", {}, {"TElementTranslatorEnum"}},
-      {TTranslatorKeyKind::Record, 0, nullptr, RecordGUIDOf<TCANMessage>(),
-       {"TElementTranslatorCANID", "TElementTranslatorCANRTR", "TElementTranslatorCANIDE",
-        "TElementTranslatorCANR1", "TElementTranslatorCANR0", "TElementTranslatorCANDLC",
-        "TElementTranslatorCANData", "TElementTranslatorCANCRC", "TElementTranslatorCANCRCDelimiter",
-        "TElementTranslatorCANAck", "TElementTranslatorCANFlags", "TElementTranslatorJ1939Priority",
-        "TElementTranslatorJ1939PGN", "TElementTranslatorJ1939SourceAddress", "TElementTranslatorJ1939Reserved",
-        "TElementTranslatorJ1939DataPage", "TElementTranslatorJ1939PDUFormat",
-        "TElementTranslatorJ1939PDUSpecific", "TElementTranslatorCANopenNodeID",
-        "TElementTranslatorCANopenFunctionCode", "TElementTranslatorCANopenObject"}},
-      {TTranslatorKeyKind::Record, 0, nullptr, RecordGUIDOf<TSPIMessage>(),
+      {TTranslatorKeyKind::Record,
+       0,
+       nullptr,
+       RecordGUIDOf<TCANMessage>(),
+       {"TElementTranslatorCANID",           "TElementTranslatorCANRTR",
+        "TElementTranslatorCANIDE",          "TElementTranslatorCANR1",
+        "TElementTranslatorCANR0",           "TElementTranslatorCANDLC",
+        "TElementTranslatorCANData",         "TElementTranslatorCANCRC",
+        "TElementTranslatorCANCRCDelimiter", "TElementTranslatorCANAck",
+        "TElementTranslatorCANFlags",        "TElementTranslatorJ1939Priority",
+        "TElementTranslatorJ1939PGN",        "TElementTranslatorJ1939SourceAddress",
+        "TElementTranslatorJ1939Reserved",   "TElementTranslatorJ1939DataPage",
+        "TElementTranslatorJ1939PDUFormat",  "TElementTranslatorJ1939PDUSpecific",
+        "TElementTranslatorCANopenNodeID",   "TElementTranslatorCANopenFunctionCode",
+        "TElementTranslatorCANopenObject"}},
+      {TTranslatorKeyKind::Record,
+       0,
+       nullptr,
+       RecordGUIDOf<TSPIMessage>(),
        {"TElementTranslatorSPIValueHex", "TElementTranslatorSPIValueDec", "TElementTranslatorSPIValueBin",
         "TElementTranslatorSPIValueAscii"}},
-      {TTranslatorKeyKind::Record, 0, nullptr, RecordGUIDOf<TI2CMessage>(),
+      {TTranslatorKeyKind::Record,
+       0,
+       nullptr,
+       RecordGUIDOf<TI2CMessage>(),
        {"TElementTranslatorI2CAddressDec", "TElementTranslatorI2CAddressHex", "TElementTranslatorI2CAddressAck",
         "TElementTranslatorI2CReadWrite", "TElementTranslatorI2CDataLength", "TElementTranslatorI2CDataHex",
         "TElementTranslatorI2CDataDec", "TElementTranslatorI2CDataASCII", "TElementTranslatorI2CDataAck",
         "TElementTranslatorI2CFlags"}},
-      {TTranslatorKeyKind::Record, 0, nullptr, RecordGUIDOf<TUARTMessage>(),
+      {TTranslatorKeyKind::Record,
+       0,
+       nullptr,
+       RecordGUIDOf<TUARTMessage>(),
        {"TElementTranslatorUARTBreak", "TElementTranslatorUARTMarkAfterBreak", "TElementTranslatorUARTAddressHex",
         "TElementTranslatorUARTAddressDec", "TElementTranslatorUARTDataHex", "TElementTranslatorUARTDataDec",
-        "TElementTranslatorUARTDataASCII", "TElementTranslatorUARTParityValid",
-        "TElementTranslatorUARTStopBitValid", "TElementTranslatorUARTValid"}},
-      {TTranslatorKeyKind::Record, 0, nullptr, RecordGUIDOf<TLINMessage>(),
+        "TElementTranslatorUARTDataASCII", "TElementTranslatorUARTParityValid", "TElementTranslatorUARTStopBitValid",
+        "TElementTranslatorUARTValid"}},
+      {TTranslatorKeyKind::Record,
+       0,
+       nullptr,
+       RecordGUIDOf<TLINMessage>(),
        {"TElementTranslatorLINPIDHex", "TElementTranslatorLINPIDDec", "TElementTranslatorLINFIDDec",
         "TElementTranslatorLINFIDHex", "TElementTranslatorLINDataHex", "TElementTranslatorLINDataDec",
         "TElementTranslatorLINDataASCII", "TElementTranslatorLINChecksumHex", "TElementTranslatorLINChecksumDec",
         "TElementTranslatorLINPIDParityValid", "TElementTranslatorLINChecksumV1Valid",
         "TElementTranslatorLINChecksumV2Valid", "TElementTranslatorLINValid", "TElementTranslatorLINFlags"}},
-      {TTranslatorKeyKind::Record, 0, nullptr, RecordGUIDOf<TDMX512Message>(),
+      {TTranslatorKeyKind::Record,
+       0,
+       nullptr,
+       RecordGUIDOf<TDMX512Message>(),
        {"TElementTranslatorDMX512StartCodeDec", "TElementTranslatorDMX512StartCodeHex",
         "TElementTranslatorDMX512SlotsHex", "TElementTranslatorDMX512SlotsDec", "TElementTranslatorDMX512Flags",
         "TElementTranslatorDMX512Valid"}},
-      {TTranslatorKeyKind::Record, 0, nullptr, RecordGUIDOf<TSENTMessage>(),
-       {"TElementTranslatorSENTStatusHex", "TElementTranslatorSENTStatusBin", "TElementTranslatorSENTDataHex",
-        "TElementTranslatorSENTDataDec", "TElementTranslatorSENTChecksumHex", "TElementTranslatorSENTChecksumDec",
-        "TElementTranslatorSENTChecksumValid", "TElementTranslatorSENTValid", "TElementTranslatorSENTFlags",
-        "TElementTranslatorSENTIDHex", "TElementTranslatorSENTIDDec", "TElementTranslatorSENTIDAsText",
-        "TElementTranslatorSENTSerialValueDec", "TElementTranslatorSENTSerialValueHex",
-        "TElementTranslatorSENTSerialValueAsText", "TElementTranslatorSENTH1Channel1",
-        "TElementTranslatorSENTH1Channel2", "TElementTranslatorSENTH2Channel", "TElementTranslatorSENTH3Channel",
-        "TElementTranslatorSENTH4Channel", "TElementTranslatorSENTH4Counter",
-        "TElementTranslatorSENTH4ChannelValid", "TElementTranslatorSENTH5Channel",
-        "TElementTranslatorSENTH6Channel1", "TElementTranslatorSENTH6Channel2", "TElementTranslatorSENTH7Channel1",
-        "TElementTranslatorSENTH7Channel2", "TElementTranslatorSENTFxFrameControl",
-        "TElementTranslatorSENTF1_1Channel", "TElementTranslatorSENTF1_1AppData",
-        "TElementTranslatorSENTF1_2Channel", "TElementTranslatorSENTF1_3Channel",
-        "TElementTranslatorSENTF1_4Counter", "TElementTranslatorSENTF1_4Channel",
-        "TElementTranslatorSENTF1_4AppData", "TElementTranslatorSENTF1_5Counter",
-        "TElementTranslatorSENTF1_5Channel", "TElementTranslatorSENTF1_6Counter",
-        "TElementTranslatorSENTF1_6Channel", "TElementTranslatorSENTF2_1Channel",
-        "TElementTranslatorSENTF2_1AppData", "TElementTranslatorSENTF2_2Channel",
-        "TElementTranslatorSENTF2_3Channel", "TElementTranslatorSENTF2_4Counter",
-        "TElementTranslatorSENTF2_4Channel", "TElementTranslatorSENTF3_1Channel1",
-        "TElementTranslatorSENTF3_1Channel2", "TElementTranslatorSENTF3_2Channel1",
-        "TElementTranslatorSENTF3_2Channel2", "TElementTranslatorSENTF3_3Channel1",
-        "TElementTranslatorSENTF3_3Channel2", "TElementTranslatorSENTF3_4Channel1",
-        "TElementTranslatorSENTF3_4Channel2", "TElementTranslatorSENTF3_5Counter",
-        "TElementTranslatorSENTF3_5Channel1", "TElementTranslatorSENTF3_5Channel2"}},
-      {TTranslatorKeyKind::Record, 0, nullptr, RecordGUIDOf<TFlexRayMessage>(),
+      {TTranslatorKeyKind::Record,
+       0,
+       nullptr,
+       RecordGUIDOf<TSENTMessage>(),
+       {"TElementTranslatorSENTStatusHex",
+        "TElementTranslatorSENTStatusBin",
+        "TElementTranslatorSENTDataHex",
+        "TElementTranslatorSENTDataDec",
+        "TElementTranslatorSENTChecksumHex",
+        "TElementTranslatorSENTChecksumDec",
+        "TElementTranslatorSENTChecksumValid",
+        "TElementTranslatorSENTValid",
+        "TElementTranslatorSENTFlags",
+        "TElementTranslatorSENTIDHex",
+        "TElementTranslatorSENTIDDec",
+        "TElementTranslatorSENTIDAsText",
+        "TElementTranslatorSENTSerialValueDec",
+        "TElementTranslatorSENTSerialValueHex",
+        "TElementTranslatorSENTSerialValueAsText",
+        "TElementTranslatorSENTH1Channel1",
+        "TElementTranslatorSENTH1Channel2",
+        "TElementTranslatorSENTH2Channel",
+        "TElementTranslatorSENTH3Channel",
+        "TElementTranslatorSENTH4Channel",
+        "TElementTranslatorSENTH4Counter",
+        "TElementTranslatorSENTH4ChannelValid",
+        "TElementTranslatorSENTH5Channel",
+        "TElementTranslatorSENTH6Channel1",
+        "TElementTranslatorSENTH6Channel2",
+        "TElementTranslatorSENTH7Channel1",
+        "TElementTranslatorSENTH7Channel2",
+        "TElementTranslatorSENTFxFrameControl",
+        "TElementTranslatorSENTF1_1Channel",
+        "TElementTranslatorSENTF1_1AppData",
+        "TElementTranslatorSENTF1_2Channel",
+        "TElementTranslatorSENTF1_3Channel",
+        "TElementTranslatorSENTF1_4Counter",
+        "TElementTranslatorSENTF1_4Channel",
+        "TElementTranslatorSENTF1_4AppData",
+        "TElementTranslatorSENTF1_5Counter",
+        "TElementTranslatorSENTF1_5Channel",
+        "TElementTranslatorSENTF1_6Counter",
+        "TElementTranslatorSENTF1_6Channel",
+        "TElementTranslatorSENTF2_1Channel",
+        "TElementTranslatorSENTF2_1AppData",
+        "TElementTranslatorSENTF2_2Channel",
+        "TElementTranslatorSENTF2_3Channel",
+        "TElementTranslatorSENTF2_4Counter",
+        "TElementTranslatorSENTF2_4Channel",
+        "TElementTranslatorSENTF3_1Channel1",
+        "TElementTranslatorSENTF3_1Channel2",
+        "TElementTranslatorSENTF3_2Channel1",
+        "TElementTranslatorSENTF3_2Channel2",
+        "TElementTranslatorSENTF3_3Channel1",
+        "TElementTranslatorSENTF3_3Channel2",
+        "TElementTranslatorSENTF3_4Channel1",
+        "TElementTranslatorSENTF3_4Channel2",
+        "TElementTranslatorSENTF3_5Counter",
+        "TElementTranslatorSENTF3_5Channel1",
+        "TElementTranslatorSENTF3_5Channel2"}},
+      {TTranslatorKeyKind::Record,
+       0,
+       nullptr,
+       RecordGUIDOf<TFlexRayMessage>(),
        {"TElementTranslatorFlexRayFrameIDHex", "TElementTranslatorFlexRayFrameIDDec",
         "TElementTranslatorFlexRayCycleCountDec", "TElementTranslatorFlexRayHeaderCRCHex",
         "TElementTranslatorFlexRayHeaderCRCValid", "TElementTranslatorFlexRayDataHex",
@@ -204,13 +262,12 @@ const std::vector<TTranslatorRow>& ElementTranslatorRows() {
 
 const std::vector<const char*>& ElementProxyRows() {
   static const std::vector<const char*> rows = {
-      "TElementProxyI2C", "TElementProxyUART", "TElementProxyCAN", "TElementProxyJ1939", "TElementProxyCANopen",
-      "TElementProxySPI", "TElementProxyEVState", "TElementProxyValueFloat32", "TElementProxyValueFloat64",
-      "TElementProxyValueUInt8", "TElementProxyValueUInt16", "TElementProxyValueUInt32", "TElementProxyValueUInt64",
-      "TElementProxyValueInt8", "TElementProxyValueInt16", "TElementProxyValueInt32", "TElementProxyValueInt64",
-      "TElementProxyValueBool16", "TElementProxyLIN", "TElementProxyDMX512", "TElementProxySENT",
-      "TElementProxyFlexRay"
-  };
+      "TElementProxyI2C",          "TElementProxyUART",        "TElementProxyCAN",         "TElementProxyJ1939",
+      "TElementProxyCANopen",      "TElementProxySPI",         "TElementProxyEVState",     "TElementProxyValueFloat32",
+      "TElementProxyValueFloat64", "TElementProxyValueUInt8",  "TElementProxyValueUInt16", "TElementProxyValueUInt32",
+      "TElementProxyValueUInt64",  "TElementProxyValueInt8",   "TElementProxyValueInt16",  "TElementProxyValueInt32",
+      "TElementProxyValueInt64",   "TElementProxyValueBool16", "TElementProxyLIN",         "TElementProxyDMX512",
+      "TElementProxySENT",         "TElementProxyFlexRay"};
   return rows;
 }
 
@@ -276,15 +333,9 @@ void RegisterElementTranslators() {
       const TElementTranslatorClass* cls = FindCataloguedElementTranslatorClass(QString::fromLatin1(name));
       if (!cls) continue;
       switch (row.Kind) {
-        case TTranslatorKeyKind::TypeCode:
-          registry.Add(row.TypeCode, *cls);
-          break;
-        case TTranslatorKeyKind::Enumeration:
-          registry.Add(QString::fromLatin1(row.EnumerationName), *cls);
-          break;
-        case TTranslatorKeyKind::Record:
-          registry.Add(row.RecordGUID, *cls);
-          break;
+        case TTranslatorKeyKind::TypeCode: registry.Add(row.TypeCode, *cls); break;
+        case TTranslatorKeyKind::Enumeration: registry.Add(QString::fromLatin1(row.EnumerationName), *cls); break;
+        case TTranslatorKeyKind::Record: registry.Add(row.RecordGUID, *cls); break;
       }
     }
 }

@@ -24,7 +24,8 @@ QString FullPath(const QString& name) { return QFileInfo(name).absoluteFilePath(
 // The first "-l" file whose first container holds settings of the kind; it leaves the list.
 QString TakeListedSettingsFile(TAppParamStrings& params, TDeviceSettingsKind kind) {
   const QString l = QStringLiteral("l");
-  for (int32_t i = params.IndexOfSwitch(l); i >= 0 && i + 1 < params.Count(); i = params.IndexOfSwitch(l, false, i + 2)) {
+  for (int32_t i = params.IndexOfSwitch(l); i >= 0 && i + 1 < params.Count();
+       i = params.IndexOfSwitch(l, false, i + 2)) {
     const QString file = FullPath(params[i + 1]);
     if (kind == dskInstrument ? IsInstrumentSettingsFile(file) : IsGeneratorSettingsFile(file)) {
       params.DeleteItems({i, i + 1});

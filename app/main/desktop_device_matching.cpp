@@ -28,7 +28,8 @@ int32_t FirstFree(const TDeviceAssignment& a) {
 
 // The passes by serial number, product id and model group.
 void IdentityPasses(TDeviceAssignment& a, const std::vector<TDemoDeviceChunkInfo>& entries,
-                    const std::vector<TOpenDeviceFacts>& open, const TSameModelGroup& sameGroup, bool onlyIdentifiable) {
+                    const std::vector<TOpenDeviceFacts>& open, const TSameModelGroup& sameGroup,
+                    bool onlyIdentifiable) {
   auto guarded = [onlyIdentifiable](TQualifies test) -> TQualifies {
     return [onlyIdentifiable, test](const TDemoDeviceChunkInfo& e, const TOpenDeviceFacts& d) {
       return (!onlyIdentifiable || Identifiable(e)) && test(e, d);
@@ -50,7 +51,8 @@ bool OfferToCombine(const std::vector<TDemoDeviceChunkInfo>& entries,
   const std::vector<TDemoDeviceChunkInfo>* combined = nullptr;
   int32_t combinedCount = 0;
   for (size_t e = 0; e < entries.size() && e < members.size(); ++e)
-    if (entries[e].dwKind == kCombinedDeviceKind && !members[e].empty() && IsChainedProductID(members[e].front().dwKind)) {
+    if (entries[e].dwKind == kCombinedDeviceKind && !members[e].empty() &&
+        IsChainedProductID(members[e].front().dwKind)) {
       combined = &members[e];
       ++combinedCount;
     }

@@ -45,8 +45,8 @@ QString DesktopCaption(const QString& softwareName, const QString& fileName, boo
   return softwareName + QStringLiteral(" - ") + (isHiddenFile ? QFileInfo(fileName).fileName() : fileName);
 }
 
-void SetDesktopFileInfo(TLMSMainForm& form, const QString& fileName, const QString& description,
-                        uint32_t saveOptions, bool isHiddenFile) {
+void SetDesktopFileInfo(TLMSMainForm& form, const QString& fileName, const QString& description, uint32_t saveOptions,
+                        bool isHiddenFile) {
   TKXFileInfo& info = DesktopFileInfo(form);
   if (fileName != info.wsFileName) {
     info.wsFileName = fileName;

@@ -26,8 +26,8 @@ QString DesktopCaption(const QString& softwareName, const QString& fileName, boo
 // Called after a file has been loaded or saved: a new file name goes into the recent files
 // (unless hidden), the title and the reload command follow it; the rest of the record is
 // always replaced.
-void SetDesktopFileInfo(TLMSMainForm& form, const QString& fileName, const QString& description,
-                        uint32_t saveOptions, bool isHiddenFile);
+void SetDesktopFileInfo(TLMSMainForm& form, const QString& fileName, const QString& description, uint32_t saveOptions,
+                        bool isHiddenFile);
 
 // Adds a non-empty name to the recent files and writes the list to the settings at once; a
 // console run leaves the list alone.

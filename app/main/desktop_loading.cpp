@@ -71,11 +71,13 @@ TOpenDeviceFacts FactsOf(IInterface* device, uint32_t channelCount) {
 }
 
 // The member entries of each combined entry, read from the instrument containers inside it.
-std::vector<std::vector<TDemoDeviceChunkInfo>> MemberEntries(TIFFStream* stream, const std::vector<PChunkItem>& containers,
+std::vector<std::vector<TDemoDeviceChunkInfo>> MemberEntries(TIFFStream* stream,
+                                                             const std::vector<PChunkItem>& containers,
                                                              const std::vector<TDemoDeviceChunkInfo>& entries) {
   std::vector<std::vector<TDemoDeviceChunkInfo>> members(entries.size());
   for (size_t e = 0; e < entries.size(); ++e)
-    if (entries[e].dwKind == kCombinedDeviceKind) members[e] = StoredEntries(stream, TopContainers(containers[e], iffid::INST));
+    if (entries[e].dwKind == kCombinedDeviceKind)
+      members[e] = StoredEntries(stream, TopContainers(containers[e], iffid::INST));
   return members;
 }
 
@@ -118,11 +120,13 @@ void ApplySidePanel(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk) {
 }
 
 // Pairs the stored instruments with the open ones; stops those left free.
-std::vector<ComPtr<IInstrument>> AssignInstruments(TLMSMainForm& form, const std::vector<TDemoDeviceChunkInfo>& entries) {
+std::vector<ComPtr<IInstrument>> AssignInstruments(TLMSMainForm& form,
+                                                   const std::vector<TDemoDeviceChunkInfo>& entries) {
   // Read again: an accepted combination has changed the open instruments.
   const std::vector<ComPtr<IInstrument>> open = GetOpenInstruments();
   std::vector<TOpenDeviceFacts> facts;
-  for (const ComPtr<IInstrument>& instrument : open) facts.push_back(FactsOf(instrument.get(), instrument->GetChannelCount()));
+  for (const ComPtr<IInstrument>& instrument : open)
+    facts.push_back(FactsOf(instrument.get(), instrument->GetChannelCount()));
   const TDeviceAssignment match =
       MatchStoredInstruments(entries, facts, ClassicCouplingSameGroup, [](int32_t, int32_t) {
         return MessageDlgIDs({KXID_STORED_INSTRUMENT_USES_MORE, KXID_SETTINGS_MAY_NOT_FIT, KXID_USE_A_DEMO_INSTRUMENT},
@@ -333,7 +337,8 @@ int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uin
     if (signal && !QueryAs<IGraphSignals>(member.get()) && !QueryAs<IProxy>(member.get()))
       ActiveSignals().Add(signal.get());
   }
-  const ComPtr<TDesktopObjectStorageKeyMapper> mapper(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &loadToLive));
+  const ComPtr<TDesktopObjectStorageKeyMapper> mapper(
+      NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &loadToLive));
   RegisterInstrumentActionCompanions(form, mapper.get());
   if (form.View()) form.View()->RegisterObjects(mapper.get());
   // The parts that name objects by storage key follow the companions.

@@ -131,8 +131,8 @@ int32_t SaveDesktopToIFFStream(TLMSMainForm& form, TIFFStream* stream, PChunkIte
   return 0;
 }
 
-void SaveDesktopToFile(TLMSMainForm& form, const QString& fileName, const QString& description,
-                       uint32_t saveOptions, bool automatic) {
+void SaveDesktopToFile(TLMSMainForm& form, const QString& fileName, const QString& description, uint32_t saveOptions,
+                       bool automatic) {
   std::unique_ptr<TFileSaveStream> file;
   try {
     file = std::make_unique<TFileSaveStream>(fileName);

@@ -30,5 +30,5 @@ int32_t SaveDesktopToIFFStream(TLMSMainForm& form, TIFFStream* stream, PChunkIte
 // the window's desktop file (automatic: an auto-saved desktop or user preset, kept out of the
 // recent files). A file that cannot be created raises EFCreateError "Cannot create file" with
 // the full name; any failure leaves the old file and the window's desktop record as they were.
-void SaveDesktopToFile(TLMSMainForm& form, const QString& fileName, const QString& description,
-                       uint32_t saveOptions, bool automatic);
+void SaveDesktopToFile(TLMSMainForm& form, const QString& fileName, const QString& description, uint32_t saveOptions,
+                       bool automatic);

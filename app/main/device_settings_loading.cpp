@@ -230,4 +230,3 @@ void SetupDemoGeneratorForTemplate(TLMSMainForm& form) {
     setup->ShowGeneratorWindow(generator.get());
   }
 }
-

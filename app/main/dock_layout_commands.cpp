@@ -111,16 +111,16 @@ void InstallInstrumentToolbarSchemes(TLMSMainForm& form) {
     action->setObjectName(QStringLiteral("FAcInstrumentToolbarSchemes%1").arg(i));
     action->setProperty("tag", int(i));
     action->setCheckable(true);
-    QObject::connect(action, &QAction::triggered, &form, [&form, name = names[i]] {
-      ReportExceptions([&] { ApplyInstrumentToolbarScheme(form, name); });
-    });
+    QObject::connect(action, &QAction::triggered, &form,
+                     [&form, name = names[i]] { ReportExceptions([&] { ApplyInstrumentToolbarScheme(form, name); }); });
     actions << action;
   }
   for (QMenu* menu : form.findChildren<QMenu*>(QStringLiteral("InstrumentToolbarLayoutsMenu"))) {
     menu->addActions(QList<QAction*>(actions.begin(), actions.end()));
     QObject::connect(menu, &QMenu::aboutToShow, &form, [actions] {
       TAppIniAccess ini;
-      const QString instrument = ReadToolbarsLayoutName(*ini, kInstrument), channel = ReadToolbarsLayoutName(*ini, kChannel);
+      const QString instrument = ReadToolbarsLayoutName(*ini, kInstrument),
+                    channel = ReadToolbarsLayoutName(*ini, kChannel);
       for (TKXAction* action : actions) action->setChecked(action->text() == instrument && action->text() == channel);
     });
   }

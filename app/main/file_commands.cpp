@@ -71,8 +71,7 @@ bool AskSaveTarget(TLMSMainForm& form, TSaveChoice& choice) {
 void MailSavedDesktop(const QString& fileName, const QString& description) {
   TMailMessage message;
   message.Body = QStringLiteral("Automatically generated email message.\r\n\r\n");
-  if (!description.isEmpty())
-    message.Body += UIString(KXID_DESCRIPTION) + QStringLiteral(":\r\n\r\n") + description;
+  if (!description.isEmpty()) message.Body += UIString(KXID_DESCRIPTION) + QStringLiteral(":\r\n\r\n") + description;
   message.Attachment = QFileInfo(fileName).absoluteFilePath();
   message.ShowDialog = true;
   SendMail(message);

@@ -56,8 +56,8 @@ bool IsGeneratorSettingsFile(const QString& name) { return IsFormOf(name, {iffid
 
 bool IsLoadableFile(const QString& name) {
   if (IsLegacyFile(name) || IsRecordingIndexFile(name)) return true;
-  return IsFormOf(name, {iffid::DESK, iffid::INST, iffid::AWG, iffid::SRC, iffid::MIMO, iffid::SINK, iffid::MSMO,
-                         iffid::OBGP});
+  return IsFormOf(
+      name, {iffid::DESK, iffid::INST, iffid::AWG, iffid::SRC, iffid::MIMO, iffid::SINK, iffid::MSMO, iffid::OBGP});
 }
 
 QString ResolveParamFileName(const QString& name) {

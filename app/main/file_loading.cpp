@@ -120,7 +120,6 @@ QStringList LoadDialogFilters() {
   return filters;
 }
 
-
 }  // namespace
 
 // "Pravix data files (*.DAT) | *.DAT" as a file dialog filter: the description and the masks.
@@ -175,8 +174,7 @@ bool IsChunkSelectable(const TChunkItem& chunk) {
   return IsContainer(parent, iffid::DESK) || IsContainer(parent, iffid::OBGP);
 }
 
-int32_t LoadFromChunk(TLMSMainForm& form, TIFFStream* stream, PChunkItem chunk, uint32_t flags,
-                      const QString& params) {
+int32_t LoadFromChunk(TLMSMainForm& form, TIFFStream* stream, PChunkItem chunk, uint32_t flags, const QString& params) {
   TLoadingStatus status;
   if (!chunk || chunk->sID != iffid::RIFF) return 0;
   const QString p = params.toLower();
@@ -296,11 +294,11 @@ void AcLoadExecute(TLMSMainForm& form) {
   if (form.OpenDialogFilterIndex() > 0 && form.OpenDialogFilterIndex() <= filters.size())
     dialog.selectNameFilter(filters[form.OpenDialogFilterIndex() - 1]);
   dialog.setDefaultSuffix(UIString(KXID_SETTINGS_FILE_EXTENSION));
-  for (const TFourChars& type : {iffid::DESK, iffid::INST, iffid::AWG, iffid::OBGP, iffid::SRC, iffid::MIMO,
-                                 iffid::SINK, iffid::MSMO})
+  for (const TFourChars& type :
+       {iffid::DESK, iffid::INST, iffid::AWG, iffid::OBGP, iffid::SRC, iffid::MIMO, iffid::SINK, iffid::MSMO})
     dialog.IFFTree()->AddSelectionFilter(iffid::RIFF, type);
-  for (const TFourChars& type : {iffid::ENCR, iffid::DESK, iffid::INST, iffid::AWG, iffid::SRC, iffid::MIMO,
-                                 iffid::SINK, iffid::WAVE})
+  for (const TFourChars& type :
+       {iffid::ENCR, iffid::DESK, iffid::INST, iffid::AWG, iffid::SRC, iffid::MIMO, iffid::SINK, iffid::WAVE})
     dialog.IFFTree()->AddShowFilter(iffid::RIFF, type);
   dialog.IFFTree()->AddShowFilter(TFourChars("fmt "), iffid::Empty);
   dialog.IFFTree()->AddShowFilter(iffid::DINF, iffid::Empty);

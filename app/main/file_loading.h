@@ -58,8 +58,7 @@ int32_t LoadFile(TLMSMainForm& form, const QString& fileName, const QString& par
 // The Load command.
 void AcLoadExecute(TLMSMainForm& form);
 // The container chunk by its type: desktops, object groups, device settings and single objects.
-int32_t LoadFromChunk(TLMSMainForm& form, TIFFStream* stream, PChunkItem chunk, uint32_t flags,
-                      const QString& params);
+int32_t LoadFromChunk(TLMSMainForm& form, TIFFStream* stream, PChunkItem chunk, uint32_t flags, const QString& params);
 void ClearWorkspace(TLMSMainForm& form);
 // The warning about data that could not be deciphered while loading: a line per failed kind;
 // nothing when every kind was read.

@@ -227,7 +227,8 @@ void DeviceOpened(TLMSMainForm& form, TCustomDeviceListItem* item) {
   if (!item) return;
   const ComPtr<IInterface> device = item->Device();
   if (item->Kinds & DeviceKindBit(dkScope))
-    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get())) InstrumentOpened(form, instrument.get());
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get()))
+      InstrumentOpened(form, instrument.get());
   if (item->Kinds & DeviceKindBit(dkGenerator))
     if (const ComPtr<IFunctionGenerator> generator = GeneratorOfDevice(device.get()))
       Arrival(form).GeneratorOpened(generator.get());
@@ -237,7 +238,8 @@ void DeviceClosing(TLMSMainForm& form, TCustomDeviceListItem* item) {
   if (!item) return;
   const ComPtr<IInterface> device = item->Device();
   if (item->Kinds & DeviceKindBit(dkScope))
-    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get())) InstrumentClosing(form, instrument.get());
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get()))
+      InstrumentClosing(form, instrument.get());
   // Found as opening found it: a provider's generator is not the device itself.
   if (item->Kinds & DeviceKindBit(dkGenerator))
     if (const ComPtr<IFunctionGenerator> generator = GeneratorOfDevice(device.get()))

@@ -82,7 +82,9 @@ void WriteGif(const QImage& image, QIODevice& device, const QString& fileName) {
 
 void WriteBitmap(const QImage& image, TGraphicClass graphicClass, QIODevice& device, const QString& fileName) {
   if (graphicClass == TGraphicClass::Gif) return WriteGif(image, device, fileName);
-  const char* format = graphicClass == TGraphicClass::Png ? "png" : graphicClass == TGraphicClass::Bitmap ? "bmp" : "jpg";
+  const char* format = graphicClass == TGraphicClass::Png      ? "png"
+                       : graphicClass == TGraphicClass::Bitmap ? "bmp"
+                                                               : "jpg";
   QImageWriter writer(&device, format);
   if (!writer.write(image)) CannotWrite(fileName, writer.errorString());
 }
@@ -123,9 +125,8 @@ void SaveGraphPicture(TDXGraph& graph, TGraphicClass graphicClass, int32_t width
                       const TGraphSettings* looks, const QString& fileName) {
   if (graphicClass == TGraphicClass::None) return;
   if (width < 1 || height < 1)
-    throw EInvalidGraphic(QStringLiteral("Invalid image size %1 x %2: width and height must be at least 1")
-                              .arg(width)
-                              .arg(height));
+    throw EInvalidGraphic(
+        QStringLiteral("Invalid image size %1 x %2: width and height must be at least 1").arg(width).arg(height));
   QBuffer picture;
   picture.open(QIODevice::WriteOnly);
   if (graphicClass == TGraphicClass::Metafile) {

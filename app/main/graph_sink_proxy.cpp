@@ -214,6 +214,5 @@ void TGraphSinkProxy::DoSourceChanged(void*, IInterface*, uint32_t changes) {
 }
 
 void InstallGraphSinkProxy() {
-  SetSinkDXGraphProxyFactory(
-      [] { return ComPtr<TSinkDXGraphProxy>(NewObject<TGraphSinkProxy>(nullptr)); });
+  SetSinkDXGraphProxyFactory([] { return ComPtr<TSinkDXGraphProxy>(NewObject<TGraphSinkProxy>(nullptr)); });
 }

@@ -62,7 +62,7 @@ TReply Stopped(const QLocalSocket& socket) {
 }
 
 TReply Exchange(const QString& name, uint32_t command, uint64_t kind, const QByteArray& data, int64_t& result,
-               const QDeadlineTimer& deadline) {
+                const QDeadlineTimer& deadline) {
   if (uint64_t(data.size()) > kMaxHandOverBytes) return TReply::Refused;
   QLocalSocket socket;
   socket.connectToServer(name);

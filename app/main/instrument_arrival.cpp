@@ -44,7 +44,8 @@ class TArrivalHandlers : public QObject {
   ~TArrivalHandlers() override {
     for (int32_t i = FWatched->Count() - 1; i >= 0; --i)
       if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(FWatched->Sources(i)))
-        if (const ComPtr<ISettings> settings = instrument->GetInstrumentSettings()) settings->RemoveChangeHandler(Instrument());
+        if (const ComPtr<ISettings> settings = instrument->GetInstrumentSettings())
+          settings->RemoveChangeHandler(Instrument());
     WatchActive(nullptr);
     FWatched->Free();
     FActive->Free();
@@ -54,11 +55,13 @@ class TArrivalHandlers : public QObject {
   TNotifySettingMask Active() { return {this, &OnActiveSettings}; }
 
   void Watch(IInstrument* instrument) {
-    if (const ComPtr<ISettings> settings = instrument->GetInstrumentSettings()) settings->AddChangeHandler(Instrument());
+    if (const ComPtr<ISettings> settings = instrument->GetInstrumentSettings())
+      settings->AddChangeHandler(Instrument());
     if (FWatched->IndexOf(instrument) < 0) FWatched->Add(instrument);
   }
   void Unwatch(IInstrument* instrument) {
-    if (const ComPtr<ISettings> settings = instrument->GetInstrumentSettings()) settings->RemoveChangeHandler(Instrument());
+    if (const ComPtr<ISettings> settings = instrument->GetInstrumentSettings())
+      settings->RemoveChangeHandler(Instrument());
     if (FWatched->IndexOf(instrument) >= 0) FWatched->Remove(instrument);
   }
   void WatchActive(IInstrument* instrument) {

@@ -17,10 +17,10 @@ class QMenu;
 class TLMSMainForm;
 
 // The change bits the window follows.
-inline constexpr uint64_t kInstrumentToolbarsChanged = 0x4;     // instrument settings: rebuild the toolbars
-inline constexpr uint64_t kInstrumentRunEnded = 0x10;           // instrument settings: measurements still to take
-inline constexpr uint64_t kActiveQuickActionsChanged = 0x6;     // second settings: quick functions' enabled state
-inline constexpr uint64_t kActiveQuickChecksChanged = 0x20;     // second settings: quick functions' checks
+inline constexpr uint64_t kInstrumentToolbarsChanged = 0x4;  // instrument settings: rebuild the toolbars
+inline constexpr uint64_t kInstrumentRunEnded = 0x10;        // instrument settings: measurements still to take
+inline constexpr uint64_t kActiveQuickActionsChanged = 0x6;  // second settings: quick functions' enabled state
+inline constexpr uint64_t kActiveQuickChecksChanged = 0x20;  // second settings: quick functions' checks
 
 // The short name without number, as usage traces name an instrument.
 QString InstrumentShortName(IInterface* instrument);

@@ -84,4 +84,3 @@ uint32_t ApplyPravixFile(IInstrument* instrument, const QString& fileName, TDXGr
   if (ShouldStartAfterLoad(wasMeasuring, result)) instrument->RequestMeasurements(-1);
   return result;
 }
-

@@ -128,8 +128,8 @@ void TLMSMainForm::CreateActions() {
                                                                   KXID_QUICK_FUNCTIONS, KXID_TOOLS,     KXID_GENERATORS,
                                                                   KXID_USER_PRESETS};
   for (int32_t i = 0; i < kMainToolbarCount; ++i) {
-    TKXAction* view = NewMainAction(indexed("FAcViewToolbars", i).constData(), UIString(kViewToolbarIds[i]), kNoImage,
-                                    nullptr, i);
+    TKXAction* view =
+        NewMainAction(indexed("FAcViewToolbars", i).constData(), UIString(kViewToolbarIds[i]), kNoImage, nullptr, i);
     view->setCheckable(true);
     view->setChecked(true);
     connect(view, &QAction::triggered, this, [this, i](bool checked) { SetToolbarShown(i, checked); });
@@ -140,7 +140,8 @@ void TLMSMainForm::CreateActions() {
     if (FHidePanel) FHidePanel->SetMinimized(!checked);
   });
 
-  static constexpr int32_t kQuickImages[15] = {188, 190, 189, 186, 187, 368, 267, 367, 369, 213, 216, 216, 215, 214, 214};
+  static constexpr int32_t kQuickImages[15] = {188, 190, 189, 186, 187, 368, 267, 367,
+                                               369, 213, 216, 216, 215, 214, 214};
   for (int32_t i = 0; i < 15; ++i)
     NewMainAction(indexed("FAcQuickFunctions", i).constData(), QuickFunctionCaption(i), kQuickImages[i], nullptr, i)
         ->setEnabled(i == 0);
@@ -165,7 +166,8 @@ void TLMSMainForm::CreateActions() {
                                             KXID_NEXT_BLOCK, KXID_LAST,           KXID_CLOSE};
   static constexpr int32_t kIndexImages[7] = {168, 178, 177, 171, 172, 169, 7};
   static constexpr int32_t kIndexTags[7] = {-1, -6, -2, -3, -7, -4, -5};
-  for (int32_t i = 0; i < 7; ++i) NewMainAction(kIndexFields[i], UIString(kIndexIds[i]), kIndexImages[i], nullptr, kIndexTags[i]);
+  for (int32_t i = 0; i < 7; ++i)
+    NewMainAction(kIndexFields[i], UIString(kIndexIds[i]), kIndexImages[i], nullptr, kIndexTags[i]);
 
   TKXAction* manual = NewMainAction("FAcManual", UIString(KXID_MANUAL_10017F), 176, nullptr, kNoTag);
   manual->setEnabled(!GetDocumentFileName(KXID_MANUAL).isEmpty());

@@ -77,7 +77,9 @@ class TStandaloneMonitorHolder : public QObject {
   bool providing = false;
 };
 
-TStandaloneMonitorHolder& StandaloneMonitorHolder(TLMSMainForm& form) { return FormPart<TStandaloneMonitorHolder>(form); }
+TStandaloneMonitorHolder& StandaloneMonitorHolder(TLMSMainForm& form) {
+  return FormPart<TStandaloneMonitorHolder>(form);
+}
 
 }  // namespace
 

@@ -158,10 +158,9 @@ void TLMSMainForm::FormCreate() {
   SetDecimalSeparator(u'.');
 
   const uint64_t version = GetAppVersion();
-  FSoftwareName = UIString(KXID_PRODUCT_NAME) + QStringLiteral(" v%1.%2.%3")
-                                              .arg(version >> 48)
-                                              .arg((version >> 32) & 0xFFFF)
-                                              .arg((version >> 16) & 0xFFFF);
+  FSoftwareName =
+      UIString(KXID_PRODUCT_NAME) +
+      QStringLiteral(" v%1.%2.%3").arg(version >> 48).arg((version >> 32) & 0xFFFF).arg((version >> 16) & 0xFFFF);
   setWindowTitle(FSoftwareName);
   FUnspecificSettingsUsed = {false, false};
 
@@ -285,15 +284,14 @@ void TLMSMainForm::RegisterGraphClass() {
   // The class is registered once per process; its objects go to the graph area of the latest
   // main window.
   GraphClassView() = FView;
-  AvailableSignals().AddSignal(
-      kGraphClassGUID,
-      [](const QUuid&) -> ComPtr<ISignal> {
-        TDXView* view = GraphClassView();
-        if (!view) return nullptr;
-        TDXGraph* graph = view->CreateEmptyGraph(-1);
-        return graph ? QueryAs<ISignal>(graph->SinkProxy()) : nullptr;
-      },
-      UIString(KXID_GRAPH), signal_kind::Sink, 190, {KXID_SIGNAL_SINKS});
+  AvailableSignals().AddSignal(kGraphClassGUID,
+                               [](const QUuid&) -> ComPtr<ISignal> {
+                                 TDXView* view = GraphClassView();
+                                 if (!view) return nullptr;
+                                 TDXGraph* graph = view->CreateEmptyGraph(-1);
+                                 return graph ? QueryAs<ISignal>(graph->SinkProxy()) : nullptr;
+                               },
+                               UIString(KXID_GRAPH), signal_kind::Sink, 190, {KXID_SIGNAL_SINKS});
 }
 
 void TLMSMainForm::showEvent(QShowEvent* event) {
@@ -321,8 +319,10 @@ void TLMSMainForm::FormActivate() {
   // What the start-up does takes time (the search for instruments alone waits a second): it
   // begins once the window has been painted. A console run and a minimized window paint nothing,
   // and a window that no exposure reaches (hidden behind others) starts after a while all the same.
-  if (IsConsoleMode() || FPainted || isMinimized()) PostStartupOnce();
-  else QTimer::singleShot(kStartupPaintWaitMs, this, [this] { PostStartupOnce(); });
+  if (IsConsoleMode() || FPainted || isMinimized())
+    PostStartupOnce();
+  else
+    QTimer::singleShot(kStartupPaintWaitMs, this, [this] { PostStartupOnce(); });
   if (!IsLibKorvexVersionSupported()) ShowLibKorvexVersionWarning();
 }
 
@@ -336,9 +336,10 @@ void TLMSMainForm::closeEvent(QCloseEvent* event) {
   // Closing is never refused.
   event->accept();
   QMainWindow::closeEvent(event);
-  if (OnClosed) QTimer::singleShot(0, this, [this] {
-    if (OnClosed) OnClosed();
-  });
+  if (OnClosed)
+    QTimer::singleShot(0, this, [this] {
+      if (OnClosed) OnClosed();
+    });
 }
 
 void TLMSMainForm::keyPressEvent(QKeyEvent* event) {
@@ -370,7 +371,8 @@ void TLMSMainForm::FormDestroy() {
   ini->WriteInteger(kGeneral, QStringLiteral("State"), state);
   SaveRecentFiles(*this, false);
   FUserPresets->SaveToIni(*ini, kUserPresetWorksets);
-  if (FOpenDialogFilterIndex != 0) ini->WriteInteger(kOpenDialog, QStringLiteral("Last file type"), FOpenDialogFilterIndex);
+  if (FOpenDialogFilterIndex != 0)
+    ini->WriteInteger(kOpenDialog, QStringLiteral("Last file type"), FOpenDialogFilterIndex);
   for (size_t k = 0; k < FLoadObjectsOpenDialogFilterIndex.size(); ++k)
     if (FLoadObjectsOpenDialogFilterIndex[k] != 0)
       ini->WriteInteger(kOpenDialog, QString::fromLatin1(kFilterKeys[k]), FLoadObjectsOpenDialogFilterIndex[k]);

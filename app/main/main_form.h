@@ -93,9 +93,13 @@ class TLMSMainForm : public QMainWindow {
   TOwnActionManager* ActionsHidden() const { return FActionsHidden; }
   Qt::WindowStates WindowStateInitial() const { return FWindowStateInitial; }
   int32_t OpenDialogFilterIndex() const { return FOpenDialogFilterIndex; }
-  int32_t LoadObjectsOpenDialogFilterIndex(int32_t kind) const { return FLoadObjectsOpenDialogFilterIndex.at(size_t(kind)); }
+  int32_t LoadObjectsOpenDialogFilterIndex(int32_t kind) const {
+    return FLoadObjectsOpenDialogFilterIndex.at(size_t(kind));
+  }
   void SetOpenDialogFilterIndex(int32_t value) { FOpenDialogFilterIndex = value; }
-  void SetLoadObjectsOpenDialogFilterIndex(int32_t kind, int32_t value) { FLoadObjectsOpenDialogFilterIndex.at(size_t(kind)) = value; }
+  void SetLoadObjectsOpenDialogFilterIndex(int32_t kind, int32_t value) {
+    FLoadObjectsOpenDialogFilterIndex.at(size_t(kind)) = value;
+  }
   const QString& DesktopToLoad() const { return FDesktopToLoad; }
   QTimer* CheckForUpdatesTimer() const;
   // Made by the deferred start-up; none before it.
@@ -134,8 +138,7 @@ class TLMSMainForm : public QMainWindow {
 
   // Actions, menus and toolbars (main_actions.cpp, main_menus.cpp).
   void CreateActions();
-  TKXAction* NewMainAction(const char* field, const QString& caption, int32_t image, const char* shortcut,
-                           int32_t tag);
+  TKXAction* NewMainAction(const char* field, const QString& caption, int32_t image, const char* shortcut, int32_t tag);
   void BuildMainMenu();
   void BuildToolbars();
   void UpdateRecentFilesMenu();

@@ -51,8 +51,9 @@ void TLMSMainForm::BuildMainMenu() {
   QMenu* file = addMenu(KXID_FILE_MENU);
   AddActions(file, *this, {"FAcLoad"});
   if (quickSetup) AddActions(file, *this, {"FAcLoadMeasurementTemplate"});
-  AddActions(file, *this, {"FAcLoadIndex", "FAcReload", "", "FAcSaveDesktop", "FAcSaveDesktopAs", "FAcEmail",
-                           "FAcSaveGraphImage", "", "FAcCloseFile"});
+  AddActions(file, *this,
+             {"FAcLoadIndex", "FAcReload", "", "FAcSaveDesktop", "FAcSaveDesktopAs", "FAcEmail", "FAcSaveGraphImage",
+              "", "FAcCloseFile"});
   FRecentFilesMenu = new QMenu(UIString(KXID_RECENT_FILES), this);
   if (!FMRUEmbedded) file->addMenu(FRecentFilesMenu);
   AddActions(file, *this, {"", "FAcPageSetup", "FAcPrintDialog", "FAcPrintPreview", ""});
@@ -95,7 +96,8 @@ void TLMSMainForm::BuildMainMenu() {
   AddActions(tools, *this, {"FAcSelectLanguage", "FAcSettings"});
 
   QMenu* help = addMenu(KXID_HELP);
-  AddActions(help, *this, {"FAcManual", "FAcQuickReference", "FAcHelp", "FAcHotkeys", "FAcCheckForUpdates", "FAcAbout"});
+  AddActions(help, *this,
+             {"FAcManual", "FAcQuickReference", "FAcHelp", "FAcHotkeys", "FAcCheckForUpdates", "FAcAbout"});
 
   FMRUList->OnChange = [this] { UpdateRecentFilesMenu(); };
   UpdateRecentFilesMenu();

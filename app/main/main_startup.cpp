@@ -176,9 +176,9 @@ void TLMSMainForm::RunDeferredStartup() {
   if (const QString folder = GetDataCollectorAutoSavePath(); !folder.isEmpty()) QDir().mkpath(folder);
   if (GetUsageStatisticsEnabled()) StartUsageStatistics(GetUsageStatisticsId());
 
-  TUsageStatistics::TraceAction(QStringLiteral("AppStart"),
-                                QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
-                                    .toString(Qt::ISODate));
+  TUsageStatistics::TraceAction(
+      QStringLiteral("AppStart"),
+      QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc()).toString(Qt::ISODate));
   TUsageStatistics::TraceValue(QStringLiteral("AppStart.Version"), GetFileVersionStr());
   TUsageStatistics::TraceValue(QStringLiteral("AppStart.Language"), CurrentLanguageID);
   {

@@ -18,12 +18,14 @@
 #include <map>
 #include <numeric>
 
-const std::array<const char*, kMainToolbarCount> kMainToolbarNames = {"Main menu", "File",       "View",       "Quick functions",
-                                                                      "Tools",     "Generators", "UserPresets"};
+const std::array<const char*, kMainToolbarCount> kMainToolbarNames = {
+    "Main menu", "File", "View", "Quick functions", "Tools", "Generators", "UserPresets"};
 
 namespace {
 const QString kSection = QStringLiteral("Main toolbars");
-QString Key(int32_t index, const char* suffix) { return QString::fromLatin1(kMainToolbarNames[size_t(index)]) + QLatin1String(suffix); }
+QString Key(int32_t index, const char* suffix) {
+  return QString::fromLatin1(kMainToolbarNames[size_t(index)]) + QLatin1String(suffix);
+}
 }  // namespace
 
 void TLMSMainForm::SetToolbarShown(int32_t index, bool shown) {

@@ -75,8 +75,8 @@ bool TFrmMath::CreateMathChannel() {
   if (!FInstrument) return false;
   const int32_t operation = cbOperation->currentIndex();
   const bool addSubtract = operation < 2;
-  const ComPtr<IMIMO> block = QueryAs<IMIMO>(
-      AvailableSignals().CreateSignal(addSubtract ? kIOAddSubtractClass : kIOMultiplyDivideClass).get());
+  const ComPtr<IMIMO> block =
+      QueryAs<IMIMO>(AvailableSignals().CreateSignal(addSubtract ? kIOAddSubtractClass : kIOMultiplyDivideClass).get());
   if (!block) return false;
   if (const auto kx = QueryAs<IKXObject>(block.get())) {
     kx->SetAutoCreated(true);

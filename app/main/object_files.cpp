@@ -67,14 +67,16 @@ void ConfigureLoadDialog(TIFFOpenDialog& dialog, TLoadMode mode, const QUuid& cl
   if (filterIndex > 0 && filterIndex <= filters.size()) dialog.selectNameFilter(filters[filterIndex - 1]);
   dialog.setDefaultSuffix(UIString(KXID_SETTINGS_FILE_EXTENSION));
   TIFFTree& tree = *dialog.IFFTree();
-  for (size_t i = 0; i + 1 < std::size(iffid::FileKinds); i += 2) tree.AddShowFilter(iffid::FileKinds[i], iffid::FileKinds[i + 1]);
+  for (size_t i = 0; i + 1 < std::size(iffid::FileKinds); i += 2)
+    tree.AddShowFilter(iffid::FileKinds[i], iffid::FileKinds[i + 1]);
   tree.OnGetText = [](TIFFTree*, TIFFStream* stream, PChunkItem chunk) { return TIFFInfo::TreeGetText(stream, chunk); };
   if (mode == lmSignal) {
     for (const TFourChars& type : {iffid::SRC, iffid::MIMO, iffid::SINK}) tree.AddSelectionFilter(iffid::RIFF, type);
     // Only a stored object of the same class takes the settings.
     tree.OnGetSelectable = [classGUID](TIFFTree*, TIFFStream* stream, PChunkItem chunk, bool& selectable) {
       TIFFHelper helper(stream, chunk);
-      selectable = selectable && helper.GetSize(iffid::CLID) == 16 && helper.ReadGUID(iffid::CLID, QUuid()) == classGUID;
+      selectable =
+          selectable && helper.GetSize(iffid::CLID) == 16 && helper.ReadGUID(iffid::CLID, QUuid()) == classGUID;
     };
   } else if (mode == lmInstrument) {
     tree.AddSelectionFilter(iffid::RIFF, iffid::INST);

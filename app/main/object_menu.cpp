@@ -98,8 +98,7 @@ bool StandaloneCommandsAvailable(TLMSMainForm& form) {
 
 void OpenWebUI(IInterface* object, bool measuringPage) {
   QString address;
-  if (GetInstrumentWebUIURL(object, address))
-    OpenURL(measuringPage ? address + QStringLiteral("/measuring") : address);
+  if (GetInstrumentWebUIURL(object, address)) OpenURL(measuringPage ? address + QStringLiteral("/measuring") : address);
 }
 
 // Hands out categories downwards: the first number taken is the start value less one.
@@ -244,8 +243,7 @@ void GetObjectUIItems(TLMSMainForm& form, const TInterfaceList& objects, ComPtr<
     add("1050095.DownloadSetfile!", common.next(), objects)->SetGroupable(false);
   }
   if (standalone) add("1050095.ToWebUI!", common.next(), objects);
-  if (device && !standalone && InstrumentHasWebUI(first))
-    add("InstrumentToWebUI", common.next(), objects);
+  if (device && !standalone && InstrumentHasWebUI(first)) add("InstrumentToWebUI", common.next(), objects);
   if (one && !QueryAs<IKXDevice>(first) && QueryAs<IStandaloneInstrument>(first))
     add("InstrumentToWebUI", common.next(), objects);
   items = result;
@@ -366,7 +364,7 @@ void AutoSetupHook(TDXView& view, IInstrument* instrument) {
 
 ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& itemName,
                                             const TInterfaceList& objects) {
-  using TRun = void (*)(TLMSMainForm& form, const TInterfaceList& objects);
+  using TRun = void (*)(TLMSMainForm & form, const TInterfaceList& objects);
   struct TCommand {
     const char* name;
     uint32_t text;

@@ -62,5 +62,4 @@ void AutoSetupHook(TDXView& view, IInstrument* instrument);
 
 // The popup item of that name for the selected objects, running its command; null for a name
 // this window has no command for.
-ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& itemName,
-                                            const TInterfaceList& objects);
+ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& itemName, const TInterfaceList& objects);

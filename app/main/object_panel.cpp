@@ -234,8 +234,8 @@ void PrepareAvailableSignalsMenu(TLMSMainForm& form) {
   TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(form);
   if (!menu) return;
   menu->OnSignalAdded = nullptr;
-  for (const auto& [sub, kind] : {std::pair{menu->OpenOscilloscope(), dkScope},
-                                  std::pair{menu->OpenGenerator(), dkGenerator}}) {
+  for (const auto& [sub, kind] :
+       {std::pair{menu->OpenOscilloscope(), dkScope}, std::pair{menu->OpenGenerator(), dkGenerator}}) {
     sub->clear();
     FillOpenDeviceMenu(sub, DeviceKindBit(kind));
     sub->setEnabled(!sub->isEmpty());

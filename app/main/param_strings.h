@@ -1,9 +1,9 @@
 #pragma once
 // The program's parameters as one process-wide list. Item 0 is the program's own path, the
 // rest are the parameters; switches begin with "-" or "/" (an item with a further "/" is a path,
-// not a switch) and mostly take the item after them as their value. A second start of the program replaces the list through the hand-over; sets
-// that arrive while the list is in update wait in a buffer and are applied one at a time, each
-// after the previous one has been handled.
+// not a switch) and mostly take the item after them as their value. A second start of the program replaces the list
+// through the hand-over; sets that arrive while the list is in update wait in a buffer and are applied one at a time,
+// each after the previous one has been handled.
 
 #include <QList>
 #include <QStringList>
@@ -17,10 +17,22 @@ class TParamStrings {
   int32_t Count() const { return int32_t(FItems.size()); }
   const QString& operator[](int32_t index) const { return FItems.at(index); }
   const QStringList& Items() const { return FItems; }
-  void Append(const QString& item) { FItems.append(item); Changed(); }
-  void Insert(int32_t index, const QString& item) { FItems.insert(index, item); Changed(); }
-  void Delete(int32_t index) { FItems.removeAt(index); Changed(); }
-  void Clear() { FItems.clear(); Changed(); }
+  void Append(const QString& item) {
+    FItems.append(item);
+    Changed();
+  }
+  void Insert(int32_t index, const QString& item) {
+    FItems.insert(index, item);
+    Changed();
+  }
+  void Delete(int32_t index) {
+    FItems.removeAt(index);
+    Changed();
+  }
+  void Clear() {
+    FItems.clear();
+    Changed();
+  }
   // One item per line; a missing trailing line break gives the same items.
   void SetText(const QString& text);
 

@@ -77,8 +77,8 @@ void DrawPreviewPages(TLMSMainForm& form, TPrintingState& state, QPrinter& print
   printer.setPageOrientation(ToLayout(setup.FOrientation));
   // The preview shows whole sheets, so the margins count from the paper's edges.
   printer.setFullPage(true);
-  const TRect pageRect = PrintableRect(printer.width(), printer.height(), printer.logicalDpiX(),
-                                       printer.logicalDpiY(), setup);
+  const TRect pageRect =
+      PrintableRect(printer.width(), printer.height(), printer.logicalDpiX(), printer.logicalDpiY(), setup);
   PrintGraphPages(*form.View(), *NewTarget(state, printer, pageRect), 1, form.View()->GraphCount());
 }
 
@@ -93,7 +93,8 @@ void ProposeFileBesideDesktop(TLMSMainForm& form, QPrintDialog& dialog, const QP
   auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
   if (!field) return;
   const QFileInfo file(desktop.wsFileName);
-  field->setText(QDir::toNativeSeparators(file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".pdf"))));
+  field->setText(
+      QDir::toNativeSeparators(file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".pdf"))));
 }
 
 void RedrawPreview(TPrintingState& state) {
@@ -135,7 +136,9 @@ QPrinter& MainPrinter(TLMSMainForm& form) { return PrintingState(form).printer; 
 
 TPreviewForm* PrintPreviewForm(TLMSMainForm& form) { return PrintingState(form).preview; }
 
-void SetPageTargetFactory(TLMSMainForm& form, TPageTargetFactory factory) { PrintingState(form).targets = std::move(factory); }
+void SetPageTargetFactory(TLMSMainForm& form, TPageTargetFactory factory) {
+  PrintingState(form).targets = std::move(factory);
+}
 
 void PageSetup(TLMSMainForm& form) {
   TUsageStatistics::Trace(QStringLiteral("MainMenu.File.PageSetup"));
@@ -181,8 +184,7 @@ void PrintGraphs(TLMSMainForm& form, int32_t tag) {
   TPageSetup setup;
   LoadPrintPageSetup(setup);
   QPrinter& printer = state.printer;
-  printer.setPageOrientation(state.preview ? state.preview->PrintPreview->orientation()
-                                           : ToLayout(setup.FOrientation));
+  printer.setPageOrientation(state.preview ? state.preview->PrintPreview->orientation() : ToLayout(setup.FOrientation));
 
   TDXView& view = *form.View();
   int32_t fromPage = 1, toPage = view.GraphCount();
@@ -209,8 +211,8 @@ void PrintGraphs(TLMSMainForm& form, int32_t tag) {
   // The printable area of the paper, less the margins.
   printer.setFullPage(false);
   printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
-  const TRect pageRect = PrintableRect(printer.width(), printer.height(), printer.logicalDpiX(),
-                                       printer.logicalDpiY(), setup);
+  const TRect pageRect =
+      PrintableRect(printer.width(), printer.height(), printer.logicalDpiX(), printer.logicalDpiY(), setup);
   PrintGraphPages(view, *NewTarget(state, printer, pageRect), fromPage, toPage);
 }
 
@@ -243,7 +245,8 @@ void PrintPreview(TLMSMainForm& form) {
 void InstallPrintingCommands(TLMSMainForm& form) {
   auto bind = [&form](const char* field, std::function<void()> command) {
     if (TKXAction* action = form.FindAction(QString::fromLatin1(field)))
-      QObject::connect(action, &QAction::triggered, &form, [command = std::move(command)] { ReportExceptions(command); });
+      QObject::connect(action, &QAction::triggered, &form,
+                       [command = std::move(command)] { ReportExceptions(command); });
   };
   bind("FAcPageSetup", [&form] { PageSetup(form); });
   // Both print actions run one command; their tag tells it whether to ask.

@@ -44,7 +44,7 @@ class TQuickDecoderReferences : public QObject {
       };
       // An object may go while the window frees its children, when only its widget part is left.
       references->OnObjectRemoved = [window = static_cast<QWidget*>(&form), entry](TObjectReferences*, IInterface*,
-                                                                                  int32_t) {
+                                                                                   int32_t) {
         if (auto* live = dynamic_cast<TLMSMainForm*>(window); live && !live->Destroying())
           UpdateQuickDecoderChecked(*live, entry);
       };
@@ -172,8 +172,7 @@ void SwitchSerialOn(IInstrument* instrument, TObjectReferences& references) {
   for (const int32_t channel : channels) {
     const ComPtr<ISource> source = QuickChannelSource(instrument, channel);
     const ComPtr<ISink> analyzer = MakeQuickObject(class_guids::IOSerialAnalyzer, true, {source.get()}, references);
-    if (const ComPtr<ISource> output = OutputForGrid(analyzer.get()))
-      grid->ConnectSource(output.get());
+    if (const ComPtr<ISource> output = OutputForGrid(analyzer.get())) grid->ConnectSource(output.get());
     if (analyzer) analyzers.push_back(analyzer);
   }
   // The analyzers have read the rate of the records at hand.
@@ -192,7 +191,7 @@ void SwitchSerialOff(TObjectReferences& references) {
 }
 
 std::array<QUuid, 2> ClassesOf(int32_t entry) {
-  const QUuid decoder = entry == kQuickCANEntry ? class_guids::IOCANDecoder
+  const QUuid decoder = entry == kQuickCANEntry   ? class_guids::IOCANDecoder
                         : entry == kQuickI2CEntry ? class_guids::IOI2CAnalyzer
                                                   : class_guids::IOSerialAnalyzer;
   return {decoder, class_guids::SinkDataGrid};

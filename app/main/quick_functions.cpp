@@ -38,8 +38,8 @@
 namespace {
 
 constexpr std::array<const char*, kQuickFunctionCount> kUsageKeys = {
-    "GraphNew",   "GraphYt",   "GraphXY",   "GraphFFT",  "GraphTransient", "WindowMeter", "WindowCAN", "WindowI2C",
-    "WindowSerial", "Ch1 + Ch2", "Ch1 - Ch2", "Ch2 - Ch1", "Ch1 * Ch2",     "Ch1 / Ch2",   "Ch2 / Ch1"};
+    "GraphNew",     "GraphYt",   "GraphXY",   "GraphFFT",  "GraphTransient", "WindowMeter", "WindowCAN", "WindowI2C",
+    "WindowSerial", "Ch1 + Ch2", "Ch1 - Ch2", "Ch2 - Ch1", "Ch1 * Ch2",      "Ch1 / Ch2",   "Ch2 / Ch1"};
 constexpr int32_t kFirstMath = 9;
 
 bool IsMathEntry(int32_t entry) { return entry >= kFirstMath && entry < kQuickFunctionCount; }
@@ -70,7 +70,8 @@ bool ChannelUsable(IInstrument* instrument, int32_t index) {
 }
 
 bool TwoChannelsUsable(IInstrument* instrument) {
-  return instrument && instrument->GetChannelCount() > 1 && ChannelUsable(instrument, 0) && ChannelUsable(instrument, 1);
+  return instrument && instrument->GetChannelCount() > 1 && ChannelUsable(instrument, 0) &&
+         ChannelUsable(instrument, 1);
 }
 
 TDXGraph* GraphForEntry(TDXView& view, int32_t entry, IInstrument* instrument) {
@@ -188,7 +189,8 @@ void UpdateCustomMathList(TLMSMainForm& form) {
     live.push_back(identity);
     if (!block || !kx || !QueryAs<ICustomMath>(signal.get()) || !kx->GetAutoCreated() || IsQuickMathObject(block.get()))
       continue;
-    if (std::any_of(entries.begin(), entries.end(), [identity](const auto& e) { return e.first == identity; })) continue;
+    if (std::any_of(entries.begin(), entries.end(), [identity](const auto& e) { return e.first == identity; }))
+      continue;
     auto* action = new TKXAction(kx->GetAlias(), &form);
     action->setCheckable(true);
     action->setChecked(true);
@@ -229,7 +231,11 @@ void SetActiveInstrument(TLMSMainForm& form, IInstrument* instrument) {
       // Unless the instrument dock made another one active meanwhile.
       holder.ref->OnObjectHiding = [&form](TObjectRef*) {
         QMetaObject::invokeMethod(
-            &form, [&form] { if (!ActiveInstrument(form)) SetActiveInstrument(form, nullptr); }, Qt::QueuedConnection);
+            &form,
+            [&form] {
+              if (!ActiveInstrument(form)) SetActiveInstrument(form, nullptr);
+            },
+            Qt::QueuedConnection);
       };
     }
     UpdateQuickFunctionsEnabled(form);
@@ -264,7 +270,7 @@ ComPtr<IMIMO> FindQuickMathObject(IInstrument* instrument, int32_t entry) {
   for (int32_t i = 0; i < first->GetSinkCount(); ++i) {
     const ComPtr<ISink> sink = first->GetSink(i);
     const bool kind = IsAddSubtractEntry(entry) ? bool(QueryAs<IAddSubtract>(sink.get()))
-                                                 : bool(QueryAs<IMultiplyDivide>(sink.get()));
+                                                : bool(QueryAs<IMultiplyDivide>(sink.get()));
     const auto math = QueryAs<ICustomMath>(sink.get());
     if (!kind || !math || sink->GetSourceCount() != 2) continue;
     if (!SameObject(sink->GetSource(1).get(), second.get()) || math->GetOperationMask() != MathMask(entry)) continue;
@@ -383,9 +389,7 @@ void ExecuteQuickFunction(TLMSMainForm& form, int32_t entry) {
       break;
     case kQuickCANEntry:
     case kQuickI2CEntry:
-    case kQuickSerialEntry:
-      try {
-        SwitchQuickDecoder(form, entry);
+    case kQuickSerialEntry: try { SwitchQuickDecoder(form, entry);
       } catch (const std::exception&) {
       }
       break;
@@ -416,9 +420,10 @@ void UpdateQuickFunctionsEnabled(TLMSMainForm& form) {
     if (TKXAction* action = form.FindAction(QString::fromLatin1(field))) action->setEnabled(two && math);
   for (QMenu* menu : form.findChildren<QMenu*>())
     if (menu->menuAction()->objectName() == QLatin1String("FMathFunctionRootTBMenuItem")) menu->setEnabled(two && math);
-  const std::array<std::pair<const char*, bool>, 3> tools = {{{"FAcCrankShaftAngleSetup", AppConfigGeneralCrankshaftAngleDialog()},
-                                                               {"FAcDutyCycleSetup", AppConfigGeneralDutyCycleDialog()},
-                                                               {"FAcRPMSetup", AppConfigGeneralRPMDialog()}}};
+  const std::array<std::pair<const char*, bool>, 3> tools = {
+      {{"FAcCrankShaftAngleSetup", AppConfigGeneralCrankshaftAngleDialog()},
+       {"FAcDutyCycleSetup", AppConfigGeneralDutyCycleDialog()},
+       {"FAcRPMSetup", AppConfigGeneralRPMDialog()}}};
   for (const auto& [field, configured] : tools)
     if (TKXAction* action = form.FindAction(QString::fromLatin1(field))) action->setEnabled(active && configured);
 }
@@ -435,7 +440,8 @@ void UpdateQuickFunctionsChecked(TLMSMainForm& form) {
     if (instrument && form.View())
       if (const ComPtr<IMIMO> block = FindQuickMathObject(instrument.get(), entry)) {
         const ComPtr<ISource> output = QuickOutput0(block.get());
-        for (int32_t g = 0; g < form.View()->GraphCount() && !shown; ++g) shown = GraphShows(form.View()->GetGraph(g), output.get());
+        for (int32_t g = 0; g < form.View()->GraphCount() && !shown; ++g)
+          shown = GraphShows(form.View()->GetGraph(g), output.get());
       }
     action->setChecked(shown);
   }
@@ -458,9 +464,11 @@ void InstallQuickFunctions(TLMSMainForm& form) {
   if (TKXAction* root = form.FindAction(QStringLiteral("FAcMathFunctionRoot")))
     QObject::connect(root, &QAction::triggered, &form, [&form] { UpdateQuickFunctionsChecked(form); });
   for (QMenu* menu : MathMenus(form))
-    QObject::connect(menu, &QMenu::aboutToShow, &form, [&form] { ReportExceptions([&form] { UpdateQuickFunctionsChecked(form); }); });
+    QObject::connect(menu, &QMenu::aboutToShow, &form,
+                     [&form] { ReportExceptions([&form] { UpdateQuickFunctionsChecked(form); }); });
   if (TKXAction* custom = form.FindAction(QStringLiteral("FAcMathFunctionCustom")))
-    QObject::connect(custom, &QAction::triggered, &form, [&form] { ReportExceptions([&form] { ShowMathDialog(form); }); });
+    QObject::connect(custom, &QAction::triggered, &form,
+                     [&form] { ReportExceptions([&form] { ShowMathDialog(form); }); });
   // Ctrl+1 .. Ctrl+0 make the open instrument of that number the active one.
   for (int32_t n = 1; n <= 10; ++n)
     if (TKXAction* select = form.FindAction(QStringLiteral("FAcSelectInstrument%1").arg(n)))

@@ -90,5 +90,6 @@ void ConnectRecordingIndexNavigation(TLMSMainForm& form) {
       QObject::connect(action, &QAction::triggered, &form, [&form, tag] { NavigateRecordingIndex(form, tag); });
     }
   if (QToolBar* bar = form.KXIDXToolbar())
-    if (auto* label = bar->findChild<QLabel*>(QStringLiteral("FKXIDXLabel"))) label->installEventFilter(new TLabelClick(form, label));
+    if (auto* label = bar->findChild<QLabel*>(QStringLiteral("FKXIDXLabel")))
+      label->installEventFilter(new TLabelClick(form, label));
 }

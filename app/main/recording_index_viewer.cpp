@@ -94,8 +94,8 @@ bool TRecordingIndexViewer::ReadPieces(const QString& fileName) {
     piece.nFileCount = index.ReadInteger(section, QStringLiteral("FileCount"), -1);
     piece.nDataSize = IniReadIntegerHex(index, section, QStringLiteral("DataSize"), -1);
     piece.dSampleFrequency = index.ReadFloat(section, QStringLiteral("SampleFrequency"), -1);
-    if (piece.sFileName.isEmpty() || piece.nFileCount < 1 || piece.nDataSize < 1 ||
-        !(piece.dSampleFrequency > 0) || !std::isfinite(piece.dSampleFrequency))
+    if (piece.sFileName.isEmpty() || piece.nFileCount < 1 || piece.nDataSize < 1 || !(piece.dSampleFrequency > 0) ||
+        !std::isfinite(piece.dSampleFrequency))
       return false;
     piece.dDuration = double(piece.nDataSize) / piece.dSampleFrequency;
     FKXIDXInfo.push_back(std::move(piece));

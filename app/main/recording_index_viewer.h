@@ -33,7 +33,7 @@ struct TKXIDXInfo {
   // that claims a huge file count costs nothing in proportion to it.
   std::map<int32_t, ComPtr<IInterface>> arDataCollectorRefs;
   std::set<int32_t> MissingFilesReported;  // each missing or damaged file is reported once
-  QPointer<TCoupledScale> objScale;  // the vertical scale of this piece's traces
+  QPointer<TCoupledScale> objScale;        // the vertical scale of this piece's traces
 };
 
 // The files first .. last - 1 of a piece that a window shows, limited to the piece's own files.

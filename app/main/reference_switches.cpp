@@ -31,8 +31,7 @@ void ForReferenceSpec(TDXView& view, const QString& spec, AllLines all, OneLine 
   }
 }
 
-void TakeSwitches(TParamStrings& params, const QString& name, TDXView& view,
-                  void (*apply)(TDXView&, const QString&)) {
+void TakeSwitches(TParamStrings& params, const QString& name, TDXView& view, void (*apply)(TDXView&, const QString&)) {
   for (int32_t i = params.IndexOfSwitch(name); i > 0 && i + 1 < params.Count(); i = params.IndexOfSwitch(name)) {
     const QString spec = params[i + 1];
     params.DeleteItems({i, i + 1});

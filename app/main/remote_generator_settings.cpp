@@ -19,9 +19,7 @@ T ReadLE(const QByteArray& record, qsizetype offset) {
 
 }  // namespace
 
-uint32_t RemoteSettingNumber(uint64_t mask) {
-  return mask == 0 ? UINT32_MAX : uint32_t(std::countr_zero(mask));
-}
+uint32_t RemoteSettingNumber(uint64_t mask) { return mask == 0 ? UINT32_MAX : uint32_t(std::countr_zero(mask)); }
 
 int64_t ApplyRemoteGeneratorSettings(const QByteArray& record, const std::vector<ComPtr<IInterface>>& generators) {
   if (record.size() < kHeadSize) return kRemoteSettingsBadRecord;

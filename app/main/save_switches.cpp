@@ -88,7 +88,8 @@ QString SaveAsData(IInterface* object, const QString& file, const QString& exten
   const TInterfaceList objects = SingleObjectList(object);
   if (!format->CanSaveObjectData(objects)) {
     const QString why = format->WhyCannotSave(objects);
-    return format->Description() + QStringLiteral(" cannot hold this object's data") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+    return format->Description() + QStringLiteral(" cannot hold this object's data") +
+           (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
   }
   TMemIniFile options{QString()};
   options.SetText(u'[' + format->Description() + QStringLiteral("]\n") + sub.ReadSectionValues(kSection).join(u'\n'));
@@ -183,7 +184,9 @@ void ProcessSaveSwitches(TLMSMainForm& form) {
     if (IsConsoleMode()) skipped = ShowStartupError;
     ProcessSaveSwitches(
         GetAppParamStrings(), form.View(),
-        [&form](const QString& fileName, uint32_t options) { SaveDesktopToFile(form, fileName, QString(), options, false); },
+        [&form](const QString& fileName, uint32_t options) {
+          SaveDesktopToFile(form, fileName, QString(), options, false);
+        },
         skipped);
   } catch (const std::exception& e) {
     ShowExceptionMessage(e);

@@ -207,8 +207,8 @@ std::unique_ptr<TSettingsPage> BuildSettingsPageTree() {
   std::vector<TSettingsPage*> latest{root.get()};
   for (const TPageRow& row : kPageRows) {
     latest.resize(size_t(row.level));
-    TSettingsPage* page = latest.back()->Add(UIString(row.caption),
-                                             row.frameClass ? QString::fromLatin1(row.frameClass) : QString());
+    TSettingsPage* page =
+        latest.back()->Add(UIString(row.caption), row.frameClass ? QString::fromLatin1(row.frameClass) : QString());
     latest.push_back(page);
   }
   return root;

@@ -42,9 +42,7 @@ namespace {
 constexpr uint32_t kLoadKeepsDevices = 0x10000;
 const QString kDemoAliasPrefix = QStringLiteral("DI ");
 
-void Refuse(uint32_t text) {
-  MessageDlgIDs({text}, TMessageKind::Error, Buttons({mbOK}), 0, {}, true);
-}
+void Refuse(uint32_t text) { MessageDlgIDs({text}, TMessageKind::Error, Buttons({mbOK}), 0, {}, true); }
 bool Confirmed(uint32_t text, const QVariantList& args = {}) {
   return MessageDlgIDs({text}, TMessageKind::Warning, Buttons({mbOK, mbCancel}), 0, args, true) == mrOk;
 }
@@ -89,9 +87,12 @@ class TStandaloneState : public QObject {
     monitor->OnLastSelectedStandaloneMeasurementsChanged().Add(this, &TStandaloneState::MeasurementsChanged);
     monitor->OnInstrumentAdded().Add(this, &TStandaloneState::InstrumentAdded);
     TLMSMainForm* form = &FForm;
-    monitor->SetOnUploadSetfile([form](IStandaloneInstrument* i) { ReportExceptions([&] { UploadSettings(*form, i); }); });
-    monitor->SetOnDownloadSetfile([form](IStandaloneInstrument* i) { ReportExceptions([&] { DownloadSettings(*form, i); }); });
-    monitor->SetOnOpenAsInstrument([form](IStandaloneInstrument* i) { ReportExceptions([&] { OpenAsInstrument(*form, i); }); });
+    monitor->SetOnUploadSetfile(
+        [form](IStandaloneInstrument* i) { ReportExceptions([&] { UploadSettings(*form, i); }); });
+    monitor->SetOnDownloadSetfile(
+        [form](IStandaloneInstrument* i) { ReportExceptions([&] { DownloadSettings(*form, i); }); });
+    monitor->SetOnOpenAsInstrument(
+        [form](IStandaloneInstrument* i) { ReportExceptions([&] { OpenAsInstrument(*form, i); }); });
     VirtualDeviceList().OnItemAdded.Add(this, &TStandaloneState::ItemAdded);
   }
 
@@ -111,7 +112,9 @@ class TStandaloneState : public QObject {
     VirtualDeviceList().OnItemAdded.Remove(this, &TStandaloneState::ItemAdded);
     FMonitor = nullptr;
   }
-  void MeasurementChanged(IStandaloneInstrumentsMonitor*) { ReportExceptions([&] { LastSelectedMeasurementChanged(FForm); }); }
+  void MeasurementChanged(IStandaloneInstrumentsMonitor*) {
+    ReportExceptions([&] { LastSelectedMeasurementChanged(FForm); });
+  }
   void MeasurementLocallyAvailable(IStandaloneInstrumentsMonitor*) {
     ReportExceptions([&] { LastSelectedMeasurementLocallyAvailable(FForm); });
   }
@@ -121,7 +124,8 @@ class TStandaloneState : public QObject {
     AddToObjectTree(FForm, instrument, monitor);
   }
   void ItemAdded(TCustomDeviceList*, TCustomDeviceListItem* item) {
-    if (item && !item->IsOpen() && !FOpenAsInstrument.isEmpty() && DeviceListItemDisplayName(*item) == FOpenAsInstrument)
+    if (item && !item->IsOpen() && !FOpenAsInstrument.isEmpty() &&
+        DeviceListItemDisplayName(*item) == FOpenAsInstrument)
       item->Open();
   }
 
@@ -203,7 +207,8 @@ bool CanUploadSettings(TLMSMainForm&, IStandaloneInstrument* standalone) {
   if (!settings || settings->GetMode() != mmBlock) return Refuse(KXID_THE_INSTRUMENT_DOES_NOT_MEASURE), false;
   for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)
     if (const ComPtr<IChannel> channel = instrument->GetChannel(int32_t(i)))
-      if (const auto channelSettings = channel->GetNextChannelSettings(); channelSettings && channelSettings->GetAutoRanging())
+      if (const auto channelSettings = channel->GetNextChannelSettings();
+          channelSettings && channelSettings->GetAutoRanging())
         return Refuse(KXID_A_CHANNEL_HAS_AUTO_RANGING), false;
   if (AnyTriggerUsed(instrument)) {
     const ComPtr<IInstrumentTrigger> trigger = QueryAs<IInstrumentTrigger>(instrument);

@@ -98,8 +98,7 @@ ComPtr<IInstrument> CreateDemoScope(int32_t channelCount) {
   return AddDemoToDeviceList(QStringLiteral("[Scope]\r\nChannelCount=") + QString::number(channelCount));
 }
 
-int32_t LoadObjectsFromIFF(QList<ComPtr<IInterface>>& objects, TIFFStream* stream, PChunkItem parent,
-                           uint32_t flags) {
+int32_t LoadObjectsFromIFF(QList<ComPtr<IInterface>>& objects, TIFFStream* stream, PChunkItem parent, uint32_t flags) {
   TLoadingStatus status;
   const ComPtr<TCustomSignalGroup> group(NewObject<TCustomSignalGroup>(nullptr));
   TObjectIndicesLoadToLive loadToLive;

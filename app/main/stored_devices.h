@@ -32,5 +32,4 @@ ComPtr<IInstrument> CreateDemoScope(int32_t channelCount);
 // "MSMO"; "INST" and "GRPH" are skipped) and wires them as its "CLST" chunk says. Objects whose
 // class cannot be made are skipped without shifting the wiring of the others. A created object
 // that is itself a group adds its members instead of itself.
-int32_t LoadObjectsFromIFF(QList<ComPtr<IInterface>>& objects, TIFFStream* stream, PChunkItem parent,
-                           uint32_t flags);
+int32_t LoadObjectsFromIFF(QList<ComPtr<IInterface>>& objects, TIFFStream* stream, PChunkItem parent, uint32_t flags);

@@ -116,16 +116,12 @@ void TToolbarItemMenus::FillItemMenu(QAction* item, int32_t part) {
   const TPartMenu* entry = MenuOf(binding->ClassName(), part);
   if (!entry || !object) return;
   switch (entry->builder) {
-    case TMenuBuilder::Instrument:
-      BuildInstrumentMenu(menu, object, entry->kind, 0);
-      break;
+    case TMenuBuilder::Instrument: BuildInstrumentMenu(menu, object, entry->kind, 0); break;
     case TMenuBuilder::Trigger:
       BuildTriggerMenu(menu, object, entry->kind, 0);
       if (entry->triggerInputs) AddTriggerInputMenu(menu, object);
       break;
-    case TMenuBuilder::Object:
-      FillObjectPopupMenu(FForm, menu, {ComPtr<IInterface>(object)}, QString());
-      break;
+    case TMenuBuilder::Object: FillObjectPopupMenu(FForm, menu, {ComPtr<IInterface>(object)}, QString()); break;
     case TMenuBuilder::Timebase:
       if (const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(object))
         if (const ComPtr<IKxInterfaceItemList> timebase = InterfaceItemListOfNames(
@@ -133,8 +129,7 @@ void TToolbarItemMenus::FillItemMenu(QAction* item, int32_t part) {
                 {QStringLiteral("SampleFrequency"), QStringLiteral("DataSize"), QStringLiteral("MeasurementTime")}))
           AddPropertyMenuItems(timebase.get(), menu, 0, QString());
       break;
-    case TMenuBuilder::None:
-      break;
+    case TMenuBuilder::None: break;
   }
 }
 

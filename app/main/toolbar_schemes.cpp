@@ -183,8 +183,8 @@ void InstallToolbarCommands(TLMSMainForm& form) {
   for (int32_t i = 0; i < kMainToolbarCount; ++i)
     if (TKXAction* view = form.FindAction(IndexedField("FAcViewToolbars", i)))
       QObject::connect(view, &QAction::triggered, &form, [i](bool checked) {
-        TUsageStatistics::TraceValue(QStringLiteral("MainMenu.View.Toolbars.") + QString::fromLatin1(kToolbarTraceNames[size_t(i)]),
-                                     checked);
+        TUsageStatistics::TraceValue(
+            QStringLiteral("MainMenu.View.Toolbars.") + QString::fromLatin1(kToolbarTraceNames[size_t(i)]), checked);
       });
   if (TKXAction* tree = form.FindAction(QStringLiteral("FAcViewObjectTree")))
     QObject::connect(tree, &QAction::triggered, &form, [](bool checked) {
@@ -192,7 +192,9 @@ void InstallToolbarCommands(TLMSMainForm& form) {
     });
   // However the side panel was folded or opened, the setting follows.
   if (THidePanel* panel = form.HidePanel()) {
-    auto follow = [](THidePanel* sender) { ReportExceptions([sender] { FollowObjectTreeChoice(!sender->Minimized()); }); };
+    auto follow = [](THidePanel* sender) {
+      ReportExceptions([sender] { FollowObjectTreeChoice(!sender->Minimized()); });
+    };
     panel->OnMinimize = [previous = panel->OnMinimize, follow](THidePanel* sender) {
       if (previous) previous(sender);
       follow(sender);
@@ -208,7 +210,8 @@ void InstallToolbarCommands(TLMSMainForm& form) {
     TKXAction* action = form.FindAction(IndexedField("FAcColorSchemes", i));
     if (!action) continue;
     action->setCheckable(true);
-    QObject::connect(action, &QAction::triggered, &form, [&form, i] { ReportExceptions([&form, i] { ApplyColorScheme(form, i); }); });
+    QObject::connect(action, &QAction::triggered, &form,
+                     [&form, i] { ReportExceptions([&form, i] { ApplyColorScheme(form, i); }); });
     for (QObject* holder : action->associatedObjects())
       if (auto* menu = qobject_cast<QMenu*>(holder); menu && !schemeMenus.contains(menu)) schemeMenus << menu;
   }

@@ -134,20 +134,15 @@ void WritePropertyValue(TIFFStream* AIFF, PChunkItem AChunk, PTypeInfo AKind, co
       }
       break;
     }
-    default:
-      break;  // no stored form
+    default: break;  // no stored form
   }
 }
 
 bool ReadPropertyValue(TIFFStream* AIFF, PChunkItem AChunk, PTypeInfo AKind, QVariant& Value) {
   TIFFHelper h(AIFF, AChunk);
   switch (ReadTypeCode(AIFF, AChunk, -1)) {
-    case stcInteger:
-      Value = QVariant(qlonglong(h.ReadInt64(kVALU, 0)));
-      return true;
-    case stcFloat:
-      Value = QVariant(h.ReadDouble(kVALU, 0));
-      return true;
+    case stcInteger: Value = QVariant(qlonglong(h.ReadInt64(kVALU, 0))); return true;
+    case stcFloat: Value = QVariant(h.ReadDouble(kVALU, 0)); return true;
     case stcEnumeration: {
       if (!AKind) return false;
       const int32_t ordinal = EnumOrdinalOf(AKind, h.ReadWS(kVALU, QString()));
@@ -155,26 +150,20 @@ bool ReadPropertyValue(TIFFStream* AIFF, PChunkItem AChunk, PTypeInfo AKind, QVa
       Value = QVariant(ordinal);
       return true;
     }
-    case stcString:
-      Value = QVariant(h.ReadWS(kVALU, QString()));
-      return true;
-    case stcPersistent:
-      ReadPersistentValue(AIFF, AChunk, Value);
-      return false;
+    case stcString: Value = QVariant(h.ReadWS(kVALU, QString())); return true;
+    case stcPersistent: ReadPersistentValue(AIFF, AChunk, Value); return false;
     case stcSet:
       if (!AKind || !AKind->ElementType) return false;
       Value = QVariant(TextToSet(AKind->ElementType, h.ReadWS(kVALU, QString())));
       return true;
-    case stcVariant:
-      return ReadVariantValue(AIFF, AChunk, Value);
+    case stcVariant: return ReadVariantValue(AIFF, AChunk, Value);
     case stcAttributeList: {
       const auto list = QueryAs<IKxAttributeList>(VarToInterface(Value).get());
       const PChunkItem valu = AIFF->FindStdChunkIn(AChunk, {iffid::RIFF, kVALU}, 1);
       if (list && valu) ReadAttributes(AIFF, valu, list.get());
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -187,16 +176,13 @@ void ReadAttributes(TIFFStream* AIFF, PChunkItem AChunk, IKxAttributeList* AList
     if (!a) {
       if (!writable) return;
       switch (ReadTypeCode(AIFF, container, 0)) {
-        case stcVariant:
-          a = NewObject<TKxAttributeVariant>(name);
-          break;
+        case stcVariant: a = NewObject<TKxAttributeVariant>(name); break;
         case stcAttributeList: {
           ComPtr<TKxAttributeListWritable> list(NewObject<TKxAttributeListWritable>());
           a = NewObject<TKxConstantAttributeInterface>(name, static_cast<IKxAttributeListWritable*>(list.get()));
           break;
         }
-        default:
-          return;
+        default: return;
       }
       writable->Add(a.get());
     }

@@ -60,44 +60,27 @@ uint16_t ElementVarType(QMetaType type) {
 uint16_t StoredVarType(const QVariant& AValue) {
   if (VarIsRange(AValue)) return varRangeStored;
   switch (AValue.typeId()) {
-    case QMetaType::UnknownType:
-      return varEmpty;
-    case QMetaType::Nullptr:
-      return varNull;
-    case QMetaType::Short:
-      return varSmallint;
-    case QMetaType::Int:
-      return varInteger;
-    case QMetaType::Float:
-      return varSingle;
-    case QMetaType::Double:
-      return varDouble;
+    case QMetaType::UnknownType: return varEmpty;
+    case QMetaType::Nullptr: return varNull;
+    case QMetaType::Short: return varSmallint;
+    case QMetaType::Int: return varInteger;
+    case QMetaType::Float: return varSingle;
+    case QMetaType::Double: return varDouble;
     case QMetaType::QDate:
-    case QMetaType::QDateTime:
-      return varDate;
-    case QMetaType::QString:
-      return varOleStr;
-    case QMetaType::Bool:
-      return varBoolean;
+    case QMetaType::QDateTime: return varDate;
+    case QMetaType::QString: return varOleStr;
+    case QMetaType::Bool: return varBoolean;
     case QMetaType::Char:
-    case QMetaType::SChar:
-      return varShortInt;
-    case QMetaType::UChar:
-      return varByte;
-    case QMetaType::UShort:
-      return varWord;
-    case QMetaType::UInt:
-      return varLongWord;
+    case QMetaType::SChar: return varShortInt;
+    case QMetaType::UChar: return varByte;
+    case QMetaType::UShort: return varWord;
+    case QMetaType::UInt: return varLongWord;
     case QMetaType::Long:
-    case QMetaType::LongLong:
-      return varInt64;
+    case QMetaType::LongLong: return varInt64;
     case QMetaType::ULong:
-    case QMetaType::ULongLong:
-      return varUInt64;
-    case QMetaType::QByteArray:
-      return varString;
-    default:
-      break;
+    case QMetaType::ULongLong: return varUInt64;
+    case QMetaType::QByteArray: return varString;
+    default: break;
   }
   if (VarIsDispatch(AValue)) return varDispatch;
   if (VarIsUnknown(AValue)) return varUnknown;
@@ -112,39 +95,22 @@ void WriteVariantValue(TIFFStream* AIFF, PChunkItem AChunk, const QVariant& AVal
   switch (code) {
     case varSmallint:
     case varInteger:
-    case varShortInt:
-      h.WriteLongInt(kVALU, AValue.toInt());
-      break;
+    case varShortInt: h.WriteLongInt(kVALU, AValue.toInt()); break;
     case varSingle:
-    case varDouble:
-      h.WriteDouble(kVALU, AValue.toDouble());
-      break;
-    case varDate:
-      h.WriteDouble(kVALU, DateToDouble(AValue.toDateTime()));
-      break;
-    case varOleStr:
-      h.WriteWS(kVALU, AValue.toString());
-      break;
-    case varString:
-      h.WriteWS(kVALU, QString::fromUtf8(AValue.toByteArray()));
-      break;
-    case varBoolean:
-      h.WriteWordBool(kVALU, AValue.toBool());
-      break;
+    case varDouble: h.WriteDouble(kVALU, AValue.toDouble()); break;
+    case varDate: h.WriteDouble(kVALU, DateToDouble(AValue.toDateTime())); break;
+    case varOleStr: h.WriteWS(kVALU, AValue.toString()); break;
+    case varString: h.WriteWS(kVALU, QString::fromUtf8(AValue.toByteArray())); break;
+    case varBoolean: h.WriteWordBool(kVALU, AValue.toBool()); break;
     case varByte:
     case varWord:
-    case varLongWord:
-      h.WriteDWORD(kVALU, AValue.toUInt());
-      break;
-    case varInt64:
-      h.WriteInt64(kVALU, AValue.toLongLong());
-      break;
+    case varLongWord: h.WriteDWORD(kVALU, AValue.toUInt()); break;
+    case varInt64: h.WriteInt64(kVALU, AValue.toLongLong()); break;
     case varRangeStored:
       h.WriteDouble(kVALL, VarRangeLow(AValue));
       h.WriteDouble(kVALH, VarRangeHigh(AValue));
       break;
-    default:
-      break;  // the code alone
+    default: break;  // the code alone
   }
 }
 
@@ -153,57 +119,24 @@ bool ReadVariantValue(TIFFStream* AIFF, PChunkItem AChunk, QVariant& Value) {
   if (!container) return false;
   TIFFHelper h(AIFF, container);
   switch (h.ReadWord(kVTYP, varEmpty)) {
-    case varEmpty:
-      Value = QVariant();
-      return true;
-    case varNull:
-      Value = QVariant::fromValue(nullptr);
-      return true;
-    case varSmallint:
-      Value = QVariant::fromValue(short(h.ReadLongInt(kVALU, 0)));
-      return true;
-    case varInteger:
-      Value = QVariant(h.ReadLongInt(kVALU, 0));
-      return true;
-    case varShortInt:
-      Value = QVariant::fromValue(static_cast<signed char>(h.ReadLongInt(kVALU, 0)));
-      return true;
-    case varSingle:
-      Value = QVariant(float(h.ReadDouble(kVALU, 0)));
-      return true;
+    case varEmpty: Value = QVariant(); return true;
+    case varNull: Value = QVariant::fromValue(nullptr); return true;
+    case varSmallint: Value = QVariant::fromValue(short(h.ReadLongInt(kVALU, 0))); return true;
+    case varInteger: Value = QVariant(h.ReadLongInt(kVALU, 0)); return true;
+    case varShortInt: Value = QVariant::fromValue(static_cast<signed char>(h.ReadLongInt(kVALU, 0))); return true;
+    case varSingle: Value = QVariant(float(h.ReadDouble(kVALU, 0))); return true;
     case varDouble:
-    case varCurrency:
-      Value = QVariant(h.ReadDouble(kVALU, 0));
-      return true;
-    case varDate:
-      Value = QVariant(DoubleToDate(h.ReadDouble(kVALU, 0)));
-      return true;
+    case varCurrency: Value = QVariant(h.ReadDouble(kVALU, 0)); return true;
+    case varDate: Value = QVariant(DoubleToDate(h.ReadDouble(kVALU, 0))); return true;
     case varOleStr:
-    case varStrArg:
-      Value = QVariant(h.ReadWS(kVALU, QString()));
-      return true;
-    case varString:
-      Value = QVariant(h.ReadWS(kVALU, QString()).toUtf8());
-      return true;
-    case varBoolean:
-      Value = QVariant(h.ReadWord(kVALU, 0) != 0);
-      return true;
-    case varByte:
-      Value = QVariant::fromValue(static_cast<unsigned char>(h.ReadDWORD(kVALU, 0)));
-      return true;
-    case varWord:
-      Value = QVariant::fromValue(static_cast<unsigned short>(h.ReadDWORD(kVALU, 0)));
-      return true;
-    case varLongWord:
-      Value = QVariant(h.ReadDWORD(kVALU, 0));
-      return true;
-    case varInt64:
-      Value = QVariant(qlonglong(h.ReadInt64(kVALU, 0)));
-      return true;
-    case varRangeStored:
-      Value = VarRangeCreate(h.ReadDouble(kVALL, 0), h.ReadDouble(kVALH, 0));
-      return true;
-    default:
-      return false;
+    case varStrArg: Value = QVariant(h.ReadWS(kVALU, QString())); return true;
+    case varString: Value = QVariant(h.ReadWS(kVALU, QString()).toUtf8()); return true;
+    case varBoolean: Value = QVariant(h.ReadWord(kVALU, 0) != 0); return true;
+    case varByte: Value = QVariant::fromValue(static_cast<unsigned char>(h.ReadDWORD(kVALU, 0))); return true;
+    case varWord: Value = QVariant::fromValue(static_cast<unsigned short>(h.ReadDWORD(kVALU, 0))); return true;
+    case varLongWord: Value = QVariant(h.ReadDWORD(kVALU, 0)); return true;
+    case varInt64: Value = QVariant(qlonglong(h.ReadInt64(kVALU, 0))); return true;
+    case varRangeStored: Value = VarRangeCreate(h.ReadDouble(kVALL, 0), h.ReadDouble(kVALH, 0)); return true;
+    default: return false;
   }
 }

@@ -11,4 +11,3 @@ inline constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
 
 // Changes after which a pulse block's data no longer continue its stream.
 inline constexpr uint32_t kStreamBreaking = change::OutputRange | change::SampleFrequency | change::Unit;
-

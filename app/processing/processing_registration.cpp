@@ -29,17 +29,17 @@ struct TProcessingEnumTypes {
                       "wtBlackmanHarris", "wtFlatTop", "wtNuttall", "wtBlackmanNuttall", "wtGaussian"});
   TKxTypeInfo AutoGainSetting = TKxTypeInfo::Enumeration("TAutoGainSetting", {"agOff", "agSpec2Dens"});
   TKxTypeInfo LogPreset = TKxTypeInfo::Enumeration(
-      "TIOLogPreset", {"IOLogPreset_None", "IOLogPreset_dB_from_Vrms", "IOLogPreset_dBV_from_Vpeak",
-                       "IOLogPreset_dBu_from_Vpeak", "IOLogPreset_dBmV_from_Vpeak", "IOLogPreset_dBuV_from_Vpeak",
-                       "IOLogPreset_dBuVdivmAt10m_from_Vpeak", "IOLogPreset_dBm_from_Vpeak",
-                       "IOLogPreset_dB_from_Power"});
+      "TIOLogPreset",
+      {"IOLogPreset_None", "IOLogPreset_dB_from_Vrms", "IOLogPreset_dBV_from_Vpeak", "IOLogPreset_dBu_from_Vpeak",
+       "IOLogPreset_dBmV_from_Vpeak", "IOLogPreset_dBuV_from_Vpeak", "IOLogPreset_dBuVdivmAt10m_from_Vpeak",
+       "IOLogPreset_dBm_from_Vpeak", "IOLogPreset_dB_from_Power"});
   TKxTypeInfo TDC = TKxTypeInfo::Enumeration("TTDC", {"ATDC", "BTDC"});
   TKxTypeInfo CrankshaftAnglePreset = TKxTypeInfo::Enumeration(
       "TWorkerCrankshaftAnglePreset",
       {"wcapInductive_60m2", "wcapInductive_36m1", "wcapHall_5V_60m2", "wcapHall_12V_60m2", "wcapCustom"});
   TKxTypeInfo DutyType = TKxTypeInfo::Enumeration("TDutyType", {"dtNormal", "dtInverted"});
-  TKxTypeInfo MeasurementDataRange = TKxTypeInfo::Enumeration(
-      "TMeasurementDataRange", {"mdrAllSamples", "mdrPostSamplesOnly", "mdrPreSamplesOnly"});
+  TKxTypeInfo MeasurementDataRange =
+      TKxTypeInfo::Enumeration("TMeasurementDataRange", {"mdrAllSamples", "mdrPostSamplesOnly", "mdrPreSamplesOnly"});
 
   TProcessingEnumTypes() {
     AddEnumItemStringIDs(
@@ -70,9 +70,9 @@ const TProcessingEnumTypes& ProcessingEnumTypes() {
 // handler this one replaced.
 void InstallMemHoldReplacer() {
   TAvailableSignals& registry = AvailableSignals();
-  registry.OnCreateSignalFromIFFStream =
-      [previous = registry.OnCreateSignalFromIFFStream](TAvailableSignals* sender, TIFFStream* iff, PChunkItem chunk,
-                                                        uint32_t options) -> ComPtr<ISignal> {
+  registry.OnCreateSignalFromIFFStream = [previous = registry.OnCreateSignalFromIFFStream](
+                                             TAvailableSignals* sender, TIFFStream* iff, PChunkItem chunk,
+                                             uint32_t options) -> ComPtr<ISignal> {
     TIFFHelper h(iff, chunk);
     if (h.GetSize("CLID") == 16 && h.ReadGUID("CLID", {}) == TIOMemHold::kClassGUID) {
       ComPtr<TCustomMemHold> hold(MemHoldReplacerEnabled()

@@ -16,7 +16,10 @@ constexpr int32_t kAddSubtractImageIndex = 264, kAddSubtractHelpContext = 667;
 }  // namespace
 
 TIOAddSubtract::TIOAddSubtract(IInterface* controller) : TCustomMath(controller) {
-  SetUpMathBlock({{u'+', u'-'}, kAddSubtractImageIndex, KXID_ADD_AND_SUBTRACT, KXID_ADD_SUBTRACT_DESCRIPTION,
+  SetUpMathBlock({{u'+', u'-'},
+                  kAddSubtractImageIndex,
+                  KXID_ADD_AND_SUBTRACT,
+                  KXID_ADD_SUBTRACT_DESCRIPTION,
                   kAddSubtractHelpContext});
 }
 

@@ -24,8 +24,8 @@ const TPublishedClass* TIOAverage::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     using T = TIOAverage;
     TPublishedClass c(QStringLiteral("TIOAverage"), TCustomSaverMIMO::PublishedClass());
-    c.Publish<T>().Property("RunningAverage", [](const T& s) { return s.FRunningAverage; },
-                            [](T& s, bool v) { s.SetRunningAverage(v); });
+    c.Publish<T>().Property(
+        "RunningAverage", [](const T& s) { return s.FRunningAverage; }, [](T& s, bool v) { s.SetRunningAverage(v); });
     return c;
   }();
   return &cls;

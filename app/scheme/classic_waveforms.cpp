@@ -15,8 +15,7 @@ constexpr double kNoLengthFactor = 1e50;
 // part's after it.
 void SubSamplePeriods(std::span<double> x, double periodStart, double b, double firstLength, double first,
                       double second) {
-  for (size_t i = 0; i < x.size(); ++i)
-    x[i] = std::fmod(double(i) - periodStart, b) < firstLength ? first : second;
+  for (size_t i = 0; i < x.size(); ++i) x[i] = std::fmod(double(i) - periodStart, b) < firstLength ? first : second;
 }
 
 void HalfWaves(const TClassicWaveform& w, std::span<double> x) {
@@ -82,14 +81,8 @@ void Noise(const TClassicWaveform& w, std::span<double> x) {
 void ComputeClassicWaveform(const TClassicWaveform& w, std::span<double> out) {
   switch (w.type) {
     case ssSine:
-    case ssTriangle:
-      HalfWaves(w, out);
-      break;
-    case ssBlock:
-      Square(w, out);
-      break;
-    case ssNoise:
-      Noise(w, out);
-      break;
+    case ssTriangle: HalfWaves(w, out); break;
+    case ssBlock: Square(w, out); break;
+    case ssNoise: Noise(w, out); break;
   }
 }

@@ -26,12 +26,12 @@ constexpr uint32_t kSaveWithoutData = 0x1000;
 constexpr TDataCollectorFullOptions OptionBit(TDataCollectorFullOption o) { return TDataCollectorFullOptions(1u << o); }
 constexpr TDataCollectorFullOptions kAllCollectorOptions =
     OptionBit(foContinue) | OptionBit(foStop) | OptionBit(foFlush) | OptionBit(foSaveAndFlush) | OptionBit(foOverwrite);
-constexpr int32_t kCollectorSizePresets[] = {1000,    2000,    5000,    10000,    20000,    50000,    100000,  200000,
-                                             500000,  1000000, 2000000, 5000000, 10000000, 20000000, 50000000};
+constexpr int32_t kCollectorSizePresets[] = {1000,   2000,    5000,    10000,   20000,    50000,    100000,  200000,
+                                             500000, 1000000, 2000000, 5000000, 10000000, 20000000, 50000000};
 
 // The stored option codes differ from the enumeration's order.
 constexpr int32_t kStoredOptionCode[] = {0, 1, 2, 5, 3, 4};
-constexpr TDataCollectorFullOption kOptionOfStoredCode[] = {foContinue, foStop,    foFlush,
+constexpr TDataCollectorFullOption kOptionOfStoredCode[] = {foContinue,  foStop, foFlush,
                                                             foOverwrite, foGrow, foSaveAndFlush};
 
 // The first source chunk anywhere inside the chunk.
@@ -73,17 +73,21 @@ const TPublishedClass* TIODataCollector::PublishedClass() const {
     using T = TIODataCollector;
     TPublishedClass c(QStringLiteral("TIODataCollector"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("DataSize", [](const T& s) { return s.FDataSize; }, [](T& s, int64_t v) {
-                    if (v >= 1) s.SetDataSize(v);
-                  })
-        .Property("FillMode", TypeInfoDataCollectorFillMode(), [](const T& s) { return int32_t(s.FFillMode); },
-                  [](T& s, int32_t v) {
-                    if (v == fmLeftToRight || v == fmRightToLeft) s.SetFillMode(TDataCollectorFillMode(v));
-                  })
-        .Property("FullOption", TypeInfoDataCollectorFullOption(), [](const T& s) { return int32_t(s.FFullOption); },
-                  [](T& s, int32_t v) {
-                    if (v >= foContinue && v <= foOverwrite) s.SetFullOption(TDataCollectorFullOption(v));
-                  })
+        .Property(
+            "DataSize", [](const T& s) { return s.FDataSize; },
+            [](T& s, int64_t v) {
+              if (v >= 1) s.SetDataSize(v);
+            })
+        .Property(
+            "FillMode", TypeInfoDataCollectorFillMode(), [](const T& s) { return int32_t(s.FFillMode); },
+            [](T& s, int32_t v) {
+              if (v == fmLeftToRight || v == fmRightToLeft) s.SetFillMode(TDataCollectorFillMode(v));
+            })
+        .Property(
+            "FullOption", TypeInfoDataCollectorFullOption(), [](const T& s) { return int32_t(s.FFullOption); },
+            [](T& s, int32_t v) {
+              if (v >= foContinue && v <= foOverwrite) s.SetFullOption(TDataCollectorFullOption(v));
+            })
         .Property("DataSizeMax", [](const T& s) { return s.DataSizeMax(); })
         .Property("FullOptions", [](const T& s) { return uint32_t(s.FFullOptions); })
         .Method("Clear", &T::Clear);
@@ -188,7 +192,8 @@ void TIODataCollector::SetSamplesInBuf(int64_t samples) {
     output->SetPosition(start);
     return;
   }
-  const double ahead = FFillMode == fmRightToLeft ? double(output->GetDataSize()) : double(samples - output->GetPreSamples());
+  const double ahead =
+      FFillMode == fmRightToLeft ? double(output->GetDataSize()) : double(samples - output->GetPreSamples());
   output->SetPosition(start + ahead / fs);
 }
 
@@ -352,8 +357,7 @@ void TIODataCollector::NewData(ISource* source) {
         }
         break;
       }
-      case foGrow:
-        break;
+      case foGrow: break;
     }
   }
   FEmpty = false;
@@ -521,7 +525,8 @@ void TIODataCollector::LoadDataArray(const void* pData, uint32_t dwType, uint32_
 uint32_t TIODataCollector::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   FSaving = true;
   const auto saved = qScopeGuard([this] { FSaving = false; });
-  const uint32_t result = TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, FEmpty ? dwOptions | kSaveWithoutData : dwOptions);
+  const uint32_t result =
+      TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, FEmpty ? dwOptions | kSaveWithoutData : dwOptions);
   const int32_t record[4] = {int32_t(FFillMode), kStoredOptionCode[FFullOption], int32_t(FSamplesInBuf),
                              FWrapped ? -1 : 0};
   TIFFHelper(AIFF, AChunk).Write("DCOO", record, sizeof(record));

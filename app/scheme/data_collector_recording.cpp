@@ -48,7 +48,8 @@ void TIODataCollector::SaveToDisk() {
   // Two records that start within one second share the stamp: the later one goes on after the
   // files of the earlier instead of replacing them.
   if (QFileInfo::exists(folder + RecordingDataFileName(prefix, FSaveToDiskCounter))) {
-    FSaveToDiskCounter = std::max<uint32_t>(FSaveToDiskCounter, uint32_t(std::max(index.ReadInteger(section, "FileCount", 0), 0)));
+    FSaveToDiskCounter =
+        std::max<uint32_t>(FSaveToDiskCounter, uint32_t(std::max(index.ReadInteger(section, "FileCount", 0), 0)));
     while (QFileInfo::exists(folder + RecordingDataFileName(prefix, FSaveToDiskCounter))) ++FSaveToDiskCounter;
   }
   index.WriteString(section, QStringLiteral("FileName"), prefix);

@@ -27,15 +27,13 @@
 namespace {
 
 constexpr int32_t kDefaultWidth = 800, kDefaultHeight = 600;
-constexpr int32_t kPresetSizes[TGraphImageSaveDialog::kPresetCount][2] = {
-    {320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+constexpr int32_t kPresetSizes[TGraphImageSaveDialog::kPresetCount][2] = {{320, 240},  {640, 480},   {800, 600},
+                                                                          {1024, 768}, {1280, 1024}, {1600, 1200}};
 const QString kDefaultScheme = QStringLiteral("Image standard");
 const QString kImageSaveSection = QStringLiteral("ImageSave");
 
 // "%4s x %4s": both sides right-aligned in four places.
-QString ImageSizeText(int32_t width, int32_t height) {
-  return QStringLiteral("%1 x %2").arg(width, 4).arg(height, 4);
-}
+QString ImageSizeText(int32_t width, int32_t height) { return QStringLiteral("%1 x %2").arg(width, 4).arg(height, 4); }
 
 TGraphImageAppearanceFrameFactory& InstalledAppearanceFrameFactory() {
   static TGraphImageAppearanceFrameFactory factory;
@@ -48,7 +46,9 @@ void SetGraphImageAppearanceFrameFactory(TGraphImageAppearanceFrameFactory facto
   InstalledAppearanceFrameFactory() = std::move(factory);
 }
 
-const TGraphImageAppearanceFrameFactory& GraphImageAppearanceFrameFactory() { return InstalledAppearanceFrameFactory(); }
+const TGraphImageAppearanceFrameFactory& GraphImageAppearanceFrameFactory() {
+  return InstalledAppearanceFrameFactory();
+}
 
 TGraphImageSaveDialog::TGraphImageSaveDialog(QWidget* owner) : QFileDialog(owner) {
   // The extension needs the dialog's own widgets, not the desktop's native dialog.
@@ -97,7 +97,8 @@ void TGraphImageSaveDialog::AddFileType(TGraphicClass graphicClass, const QStrin
   for (const TFileType& type : FTypes) filters.append(type.nameFilter);
   setNameFilters(filters);
   // The type chosen last time, once it has been added; else the first.
-  const size_t chosen = FStoredTypeIndex >= 1 && size_t(FStoredTypeIndex) <= FTypes.size() ? size_t(FStoredTypeIndex) - 1 : 0;
+  const size_t chosen =
+      FStoredTypeIndex >= 1 && size_t(FStoredTypeIndex) <= FTypes.size() ? size_t(FStoredTypeIndex) - 1 : 0;
   selectNameFilter(filters[qsizetype(chosen)]);
   UseExtensionOf(filters[qsizetype(chosen)]);
 }

@@ -64,28 +64,42 @@ const TPublishedClass* TIOSignalGenerator::PublishedClass() const {
     using T = TIOSignalGenerator;
     TPublishedClass c(QStringLiteral("TIOSignalGenerator"), TCustomWorkerSISO::PublishedClass());
     c.Publish<T>()
-        .Property("SignalType", TypeInfoSignalTypeSoft(), [](const T& s) { return int32_t(const_cast<T&>(s).GetSignalType()); },
-                  [](T& s, int32_t v) {
-                    if (v >= ssSine && v <= ssNoise) s.SetSignalType(TSignalTypeSoft(v));
-                  })
-        .Property("Frequency", [](const T& s) { return s.Frequency(); }, [](T& s, double v) { s.SetFrequency(v); })
-        .Property("Phase", [](const T& s) { return s.Phase(); }, [](T& s, double v) { s.SetPhase(v); })
-        .Property("Amplitude", [](const T& s) { return s.Amplitude(); }, [](T& s, double v) { s.SetAmplitude(v); })
-        .Property("Offset", [](const T& s) { return s.Offset(); }, [](T& s, double v) { s.SetOffset(v); })
-        .Property("Symmetry", [](const T& s) { return s.Symmetry(); }, [](T& s, double v) { s.SetSymmetry(v); })
-        .Property("ModulationMode", TypeInfoGeneratorInputMode(), [](const T& s) { return int32_t(s.ModulationMode()); },
-                  [](T& s, int32_t v) {
-                    if (v == gimNoModulation || v == gimFrequencyModulation) s.SetModulationMode(TGeneratorInputMode(v));
-                  })
-        .Property("SampleFrequency", [](const T& s) { return s.GetSampleFrequency(); },
-                  [](T& s, double v) { s.SetSampleFrequency(v); })
-        .Property("DataLength", [](const T& s) { return int64_t(s.FWorkerSignalGenerator->DataLength()); },
-                  [](T& s, int64_t v) { s.SetDataLength(v); })
-        .Property("Resolution", [](const T& s) { return s.Resolution(); }, [](T& s, uint32_t v) { s.SetResolution(v); })
-        .Property("FixedRange", [](const T& s) { return !s.FWorkerSignalGenerator->AutoDetermineRange(); },
-                  [](T& s, bool v) { s.SetFixedRange(v); })
-        .Property("RangeMin", [](const T& s) { return s.RangeMin(); }, [](T& s, double v) { s.SetRangeMin(v); })
-        .Property("RangeMax", [](const T& s) { return s.RangeMax(); }, [](T& s, double v) { s.SetRangeMax(v); });
+        .Property(
+            "SignalType", TypeInfoSignalTypeSoft(),
+            [](const T& s) { return int32_t(const_cast<T&>(s).GetSignalType()); },
+            [](T& s, int32_t v) {
+              if (v >= ssSine && v <= ssNoise) s.SetSignalType(TSignalTypeSoft(v));
+            })
+        .Property(
+            "Frequency", [](const T& s) { return s.Frequency(); }, [](T& s, double v) { s.SetFrequency(v); })
+        .Property(
+            "Phase", [](const T& s) { return s.Phase(); }, [](T& s, double v) { s.SetPhase(v); })
+        .Property(
+            "Amplitude", [](const T& s) { return s.Amplitude(); }, [](T& s, double v) { s.SetAmplitude(v); })
+        .Property(
+            "Offset", [](const T& s) { return s.Offset(); }, [](T& s, double v) { s.SetOffset(v); })
+        .Property(
+            "Symmetry", [](const T& s) { return s.Symmetry(); }, [](T& s, double v) { s.SetSymmetry(v); })
+        .Property(
+            "ModulationMode", TypeInfoGeneratorInputMode(), [](const T& s) { return int32_t(s.ModulationMode()); },
+            [](T& s, int32_t v) {
+              if (v == gimNoModulation || v == gimFrequencyModulation) s.SetModulationMode(TGeneratorInputMode(v));
+            })
+        .Property(
+            "SampleFrequency", [](const T& s) { return s.GetSampleFrequency(); },
+            [](T& s, double v) { s.SetSampleFrequency(v); })
+        .Property(
+            "DataLength", [](const T& s) { return int64_t(s.FWorkerSignalGenerator->DataLength()); },
+            [](T& s, int64_t v) { s.SetDataLength(v); })
+        .Property(
+            "Resolution", [](const T& s) { return s.Resolution(); }, [](T& s, uint32_t v) { s.SetResolution(v); })
+        .Property(
+            "FixedRange", [](const T& s) { return !s.FWorkerSignalGenerator->AutoDetermineRange(); },
+            [](T& s, bool v) { s.SetFixedRange(v); })
+        .Property(
+            "RangeMin", [](const T& s) { return s.RangeMin(); }, [](T& s, double v) { s.SetRangeMin(v); })
+        .Property(
+            "RangeMax", [](const T& s) { return s.RangeMax(); }, [](T& s, double v) { s.SetRangeMax(v); });
     return c;
   }();
   return &cls;
@@ -93,8 +107,12 @@ const TPublishedClass* TIOSignalGenerator::PublishedClass() const {
 
 void TIOSignalGenerator::RegisterItems() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  RegisterSignalGeneratorItems(*items, this, {.amplitudeMin = -1000, .sampleFrequencyMin = 0.01, .dataLengthMax = kDataLengthMax,
-                                                .modulationMode = true, .stepAttributes = false});
+  RegisterSignalGeneratorItems(*items, this,
+                               {.amplitudeMin = -1000,
+                                .sampleFrequencyMin = 0.01,
+                                .dataLengthMax = kDataLengthMax,
+                                .modulationMode = true,
+                                .stepAttributes = false});
   EnableShapeItems();
 }
 
@@ -258,8 +276,14 @@ void TIOSignalGenerator::Update() {
 uint32_t TIOSignalGenerator::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   const TWorkerSignalGenerator& w = *FWorkerSignalGenerator;
-  const TSignalGeneratorRecord record{int32_t(GetSignalType()), 0,          w.Frequency(),       w.Phase() * 360,
-                                      w.Amplitude(),        w.Offset(), w.Symmetry(),        w.Resolution(),
+  const TSignalGeneratorRecord record{int32_t(GetSignalType()),
+                                      0,
+                                      w.Frequency(),
+                                      w.Phase() * 360,
+                                      w.Amplitude(),
+                                      w.Offset(),
+                                      w.Symmetry(),
+                                      w.Resolution(),
                                       w.AutoDetermineRange() ? 0 : -1};
   TIFFHelper(AIFF, AChunk).Write("SOGE", &record, sizeof(record));
   return result;

@@ -25,7 +25,8 @@ class TMathInputAlignment {
   // At the master's rate, the samples of result samples 0 .. count - 1 when the input holds them
   // all in a row; null otherwise.
   const double* Run(int64_t count) const {
-    return FSameRate && FSamples && FPosition + double(count) <= double(FCount) ? FSamples + int64_t(FPosition) : nullptr;
+    return FSameRate && FSamples && FPosition + double(count) <= double(FCount) ? FSamples + int64_t(FPosition)
+                                                                                : nullptr;
   }
 
  private:

@@ -26,7 +26,10 @@ int SignOf(double v) { return (v > 0) - (v < 0); }
 }  // namespace
 
 TIOMultiplyDivide::TIOMultiplyDivide(IInterface* controller) : TCustomMath(controller) {
-  SetUpMathBlock({{u'*', u'/'}, kMultiplyDivideImageIndex, KXID_MULTIPLY_AND_DIVIDE, KXID_MULTIPLY_DIVIDE_DESCRIPTION,
+  SetUpMathBlock({{u'*', u'/'},
+                  kMultiplyDivideImageIndex,
+                  KXID_MULTIPLY_AND_DIVIDE,
+                  KXID_MULTIPLY_DIVIDE_DESCRIPTION,
                   kMultiplyDivideHelpContext});
 }
 

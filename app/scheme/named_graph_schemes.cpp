@@ -81,7 +81,9 @@ int TGraphSettingsComponent::ScaleBackGndColor() const { return FSettings.ScaleS
 void TGraphSettingsComponent::SetScaleBackGndColor(int value) { FSettings.ScaleSettings().SetBackGndColor(value); }
 int TGraphSettingsComponent::ScaleTextColor() const { return FSettings.ScaleSettings().DefaultTextColor(); }
 void TGraphSettingsComponent::SetScaleTextColor(int value) { FSettings.ScaleSettings().SetDefaultTextColor(value); }
-bool TGraphSettingsComponent::AlwaysUseDefaultColor() const { return FSettings.ScaleSettings().AlwaysUseDefaultColor(); }
+bool TGraphSettingsComponent::AlwaysUseDefaultColor() const {
+  return FSettings.ScaleSettings().AlwaysUseDefaultColor();
+}
 void TGraphSettingsComponent::SetAlwaysUseDefaultColor(bool value) {
   FSettings.ScaleSettings().SetAlwaysUseDefaultColor(value);
 }

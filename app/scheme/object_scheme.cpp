@@ -239,8 +239,7 @@ TSchemeHitInfo TObjectScheme::GetHitTestInfoAt(const QPoint& point, TGetHitTestI
       if (info.SchemeObject) info.HitPlace = plOn;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return info;
 }

@@ -94,7 +94,7 @@ class TObjectScheme : public QWidget {
   QRect SchemeRect() const;
   // Clamps the origin again, as after a resize.
   void CheckSchemeOrigin();
-  std::function<void(TObjectScheme* sender)> OnSchemeOriginChanged, OnSchemeRectChanged;
+  std::function<void(TObjectScheme*sender)> OnSchemeOriginChanged, OnSchemeRectChanged;
 
   // The order of the objects inside an "OSHS" container below parent, one "OSH " entry per
   // object the mapper has a key for. Loading puts the stored objects in front in their stored
@@ -118,7 +118,7 @@ class TObjectScheme : public QWidget {
   // handled when the scheme is to show its popup menu at the mouse.
   std::function<void(TObjectScheme* sender, const QPoint& mousePos, bool& handled)> OnContextPopup;
   // Copy: Ctrl+C or Ctrl+Insert; paste: Ctrl+V or Shift+Insert.
-  std::function<void(TObjectScheme* sender)> OnDblClick, OnCopy, OnPaste;
+  std::function<void(TObjectScheme*sender)> OnDblClick, OnCopy, OnPaste;
   // A move the scheme made itself (loading its order): moved now stands before or after target.
   std::function<void(TObjectScheme* sender, IInterface* moved, IInterface* target, bool before)> OnObjectMoved;
 

@@ -6,8 +6,7 @@
 #include "objectmodel/items/property_object.h"
 #include "scheme/signal_generator_record.h"
 
-namespace {
-}
+namespace {}
 
 void RegisterSignalGeneratorItems(TKxInterfaceItemListObject& items, TPublishedObject* generator,
                                   const TSignalGeneratorItemLimits& limits) {

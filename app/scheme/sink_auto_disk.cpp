@@ -49,9 +49,9 @@ const TPublishedClass* TSinkAutoDisk::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     using T = TSinkAutoDisk;
     TPublishedClass c(QStringLiteral("TSinkAutoDisk"), TCustomSink::PublishedClass());
-    c.Publish<T>().Property("FileNameOptions", TypeInfoAutoDiskFileNameOptions(),
-                            [](const T& s) { return uint32_t(s.FFileNameOptions); },
-                            [](T& s, uint32_t v) { s.SetFileNameOptions(TFileNameOptions(v)); });
+    c.Publish<T>().Property(
+        "FileNameOptions", TypeInfoAutoDiskFileNameOptions(), [](const T& s) { return uint32_t(s.FFileNameOptions); },
+        [](T& s, uint32_t v) { s.SetFileNameOptions(TFileNameOptions(v)); });
     return c;
   }();
   return &cls;
@@ -126,9 +126,8 @@ void TSinkAutoDisk::StartSaving(ISource* source) {
   // event loop, so nothing is freed under the notifying code.
   FEndContext = std::make_unique<QObject>();
   FAutoDisk = std::make_unique<TInstrumentAutoDisk>(
-      FBaseFileName + Extension(), instrument.get(), [this, context = FEndContext.get()](TAutoDisk*) {
-        QTimer::singleShot(0, context, [this] { EndSaving(true); });
-      });
+      FBaseFileName + Extension(), instrument.get(),
+      [this, context = FEndContext.get()](TAutoDisk*) { QTimer::singleShot(0, context, [this] { EndSaving(true); }); });
   FAutoDisk->SetFileNameOptions(FFileNameOptions);
   FDiskForm = new TDiskForm(FAutoDisk.get(), [this] { EndSaving(true); });
   FDiskForm->show();

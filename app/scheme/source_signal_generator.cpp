@@ -46,22 +46,31 @@ const TPublishedClass* TSourceSignalGenerator::PublishedClass() const {
     using T = TSourceSignalGenerator;
     TPublishedClass c(QStringLiteral("TSourceSignalGenerator"), TCustomSource::PublishedClass());
     c.Publish<T>()
-        .Property("SignalType", TypeInfoSignalTypeSoft(), [](const T& s) { return int32_t(s.FWave.type); },
-                  [](T& s, int32_t v) {
-                    if (v >= ssSine && v <= ssNoise) s.SetSignalType(TSignalTypeSoft(v));
-                  })
-        .Property("Frequency", [](const T& s) { return s.FWave.frequency; }, [](T& s, double v) { s.SetFrequency(v); })
-        .Property("Phase", [](const T& s) { return s.FWave.phase; }, [](T& s, double v) { s.SetPhase(v); })
-        .Property("Amplitude", [](const T& s) { return s.FWave.amplitude; }, [](T& s, double v) { s.SetAmplitude(v); })
-        .Property("Offset", [](const T& s) { return s.FWave.offset; }, [](T& s, double v) { s.SetOffset(v); })
-        .Property("Symmetry", [](const T& s) { return s.FWave.symmetry; }, [](T& s, double v) { s.SetSymmetry(v); })
-        .Property("SampleFrequency", [](const T& s) { return s.FWave.sampleFrequency; },
-                  [](T& s, double v) { s.SetSampleFrequency(v); })
-        .Property("DataLength", [](const T& s) { return int64_t(s.FData.size()); },
-                  [](T& s, int64_t v) { s.SetDataSize(v); })
-        .Property("Resolution", [](const T& s) { return uint32_t(s.FResolutionBits); },
-                  [](T& s, uint32_t v) { s.SetResolution(v); })
-        .Property("FixedRange", [](const T& s) { return s.FRangeFixed; }, [](T& s, bool v) { s.SetFixedRange(v); });
+        .Property(
+            "SignalType", TypeInfoSignalTypeSoft(), [](const T& s) { return int32_t(s.FWave.type); },
+            [](T& s, int32_t v) {
+              if (v >= ssSine && v <= ssNoise) s.SetSignalType(TSignalTypeSoft(v));
+            })
+        .Property(
+            "Frequency", [](const T& s) { return s.FWave.frequency; }, [](T& s, double v) { s.SetFrequency(v); })
+        .Property(
+            "Phase", [](const T& s) { return s.FWave.phase; }, [](T& s, double v) { s.SetPhase(v); })
+        .Property(
+            "Amplitude", [](const T& s) { return s.FWave.amplitude; }, [](T& s, double v) { s.SetAmplitude(v); })
+        .Property(
+            "Offset", [](const T& s) { return s.FWave.offset; }, [](T& s, double v) { s.SetOffset(v); })
+        .Property(
+            "Symmetry", [](const T& s) { return s.FWave.symmetry; }, [](T& s, double v) { s.SetSymmetry(v); })
+        .Property(
+            "SampleFrequency", [](const T& s) { return s.FWave.sampleFrequency; },
+            [](T& s, double v) { s.SetSampleFrequency(v); })
+        .Property(
+            "DataLength", [](const T& s) { return int64_t(s.FData.size()); }, [](T& s, int64_t v) { s.SetDataSize(v); })
+        .Property(
+            "Resolution", [](const T& s) { return uint32_t(s.FResolutionBits); },
+            [](T& s, uint32_t v) { s.SetResolution(v); })
+        .Property(
+            "FixedRange", [](const T& s) { return s.FRangeFixed; }, [](T& s, bool v) { s.SetFixedRange(v); });
     return c;
   }();
   return &cls;
@@ -71,8 +80,12 @@ void TSourceSignalGenerator::CreateObjects() {
   TCustomSource::CreateObjects();
   TKxInterfaceItemListObject* items = InterfaceItems();
   items->SetVisible("UnitUI", true);
-  RegisterSignalGeneratorItems(*items, this, {.amplitudeMin = 0, .sampleFrequencyMin = 1e-6, .dataLengthMax = kDataLengthMax,
-                                                .modulationMode = false, .stepAttributes = true});
+  RegisterSignalGeneratorItems(*items, this,
+                               {.amplitudeMin = 0,
+                                .sampleFrequencyMin = 1e-6,
+                                .dataLengthMax = kDataLengthMax,
+                                .modulationMode = false,
+                                .stepAttributes = true});
   EnableShapeItems();
 }
 
@@ -211,9 +224,11 @@ void TSourceSignalGenerator::Generate(uint32_t flags) {
 
 uint32_t TSourceSignalGenerator::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TCustomSource::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
-  const TSignalGeneratorRecord record{int32_t(FWave.type), 0,           FWave.frequency,       FWave.phase * 360,
-                           FWave.amplitude,     FWave.offset, FWave.symmetry,        int32_t(FResolutionBits),
-                           FRangeFixed ? -1 : 0};
+  const TSignalGeneratorRecord record{int32_t(FWave.type), 0,
+                                      FWave.frequency,     FWave.phase * 360,
+                                      FWave.amplitude,     FWave.offset,
+                                      FWave.symmetry,      int32_t(FResolutionBits),
+                                      FRangeFixed ? -1 : 0};
   TIFFHelper(AIFF, AChunk).Write("SOGE", &record, sizeof(record));
   return result;
 }

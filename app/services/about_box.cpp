@@ -222,8 +222,8 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
       nKeyIndex = 1;
       ShowFirstImage();
       FillTexts(QStringLiteral("Lumetra"), QStringLiteral("Korvex Measurement Systems"),
-                QStringLiteral("Copyright (c) Korvex Measurement Systems"), QStringLiteral("https://www.korvex.example"),
-                QStringLiteral("info@korvex.example"),
+                QStringLiteral("Copyright (c) Korvex Measurement Systems"),
+                QStringLiteral("https://www.korvex.example"), QStringLiteral("info@korvex.example"),
                 QStringLiteral("Korvex Measurement Systems\nMeetstraat 12, 1234 AB Delft\n"
                                "Telephone +31 15 000 0000\nFax +31 15 000 0001"));
       Copyright->show();

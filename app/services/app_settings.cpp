@@ -129,4 +129,3 @@ bool GetAutoSaveDesktop() { return ReadBool(QStringLiteral("AutoFiles"), QString
 bool GetAutoLoadLastAutoSavedDesktop() {
   return ReadBool(QStringLiteral("AutoFiles"), QStringLiteral("AutoLoadLastAutoSavedDesktop"), false);
 }
-

@@ -62,4 +62,3 @@ int32_t GetChannelsInGraph();
 // "AutoFiles"/"AutoSaveDesktop" and "AutoFiles"/"AutoLoadLastAutoSavedDesktop", default false.
 bool GetAutoSaveDesktop();
 bool GetAutoLoadLastAutoSavedDesktop();
-

@@ -39,8 +39,10 @@ struct TStandardColorList {
   const char* colors;
 };
 constexpr TStandardColorList kStandardColorLists[] = {
-    {"ChannelColors", "Dark", "$00FF00;$FFFF00;$00FFFF;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$80FFFF;$FF00FF"},
-    {"ChannelColors", "Light", "$00C000;$FFC000;$2FCDCE;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$00A6A6;$FF00FF"},
+    {"ChannelColors", "Dark",
+     "$00FF00;$FFFF00;$00FFFF;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$80FFFF;$FF00FF"},
+    {"ChannelColors", "Light",
+     "$00C000;$FFC000;$2FCDCE;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$00A6A6;$FF00FF"},
     {"ChannelColors", "Automotive", "$0000FF;$00FFFF;$00FF00;$FFFF00;$FF8000;$0080FF"},
     {"SourceColors", "Dark", "$FF00FF;$FF8000;$008000;$0080FF;$8080FF;$808000;$008080;$8000FF"},
     {"SourceColors", "Light", "$800080;$FF0000;$004000;$004080;$404080;$404000;$004040;$400080"}};
@@ -49,7 +51,8 @@ constexpr TStandardColorList kStandardColorLists[] = {
 void LoadColorList(TColorPool& pool, const QString& subject) {
   const QString name = ReadSchemesValue(subject, kDarkScheme);
   const QString builtIn = name == kDarkScheme ? QString() : StandardColorList(subject, name);
-  pool.SetColorsString(builtIn.isEmpty() ? ReadSubjectSchemeValue(subject, name, StandardColorList(subject, kDarkScheme)) : builtIn);
+  pool.SetColorsString(
+      builtIn.isEmpty() ? ReadSubjectSchemeValue(subject, name, StandardColorList(subject, kDarkScheme)) : builtIn);
 }
 
 }  // namespace
@@ -66,14 +69,19 @@ void SetGraphDisplayScheme(const QString& name) {
   LoadGraphDisplayScheme();
 }
 
-void LoadGraphPrintScheme() { LoadGraphSchemeInUse(GraphPrintAppearance, QStringLiteral("PrintUses"), QStringLiteral("Print standard B/W")); }
+void LoadGraphPrintScheme() {
+  LoadGraphSchemeInUse(GraphPrintAppearance, QStringLiteral("PrintUses"), QStringLiteral("Print standard B/W"));
+}
 
-void LoadGraphImageScheme() { LoadGraphSchemeInUse(GraphImageAppearance, QStringLiteral("ImageUses"), QStringLiteral("Image standard")); }
+void LoadGraphImageScheme() {
+  LoadGraphSchemeInUse(GraphImageAppearance, QStringLiteral("ImageUses"), QStringLiteral("Image standard"));
+}
 
 void LoadMeterScheme() {
   TMeterSettings settings;
   settings.Assign(DefaultMeterSettings());
-  const QString name = LoadSchemeInto(&settings, kMeterUseSection, QStringLiteral("MeterSchemes"), kMeterUsesKey, QStringLiteral("Night"));
+  const QString name = LoadSchemeInto(&settings, kMeterUseSection, QStringLiteral("MeterSchemes"), kMeterUsesKey,
+                                      QStringLiteral("Night"));
   ApplyNamedMeterScheme(settings, name);
   SetDefaultMeterSettings(settings);
 }
@@ -90,7 +98,8 @@ void SetMeterScheme(const QString& name) {
 
 QString StandardColorList(const QString& subject, const QString& name) {
   for (const TStandardColorList& list : kStandardColorLists)
-    if (subject == QLatin1String(list.subject) && name == QLatin1String(list.name)) return QString::fromLatin1(list.colors);
+    if (subject == QLatin1String(list.subject) && name == QLatin1String(list.name))
+      return QString::fromLatin1(list.colors);
   return QString();
 }
 
@@ -111,10 +120,12 @@ void LoadAppearanceSettings() {
   LoadSourceColors();
   {
     TAppIniAccess ini;
-    TValueCollection::SetDefaultAutoDigitCount(
-        ini->ReadBool(QStringLiteral("CursorWindow"), QStringLiteral("AutoDigitCount"), TValueCollection::GetDefaultAutoDigitCount()));
+    TValueCollection::SetDefaultAutoDigitCount(ini->ReadBool(QStringLiteral("CursorWindow"),
+                                                             QStringLiteral("AutoDigitCount"),
+                                                             TValueCollection::GetDefaultAutoDigitCount()));
   }
-  TValueCollection::SetDefaultStdMeasurements(
-      ReadStdMeasurements(QStringLiteral("CursorWindowMeasurements"), SetOf(smMaxMinMin) | SetOf(smRMS) | SetOf(smFrequency)));
-  SetDefaultMeterStdMeasurements(ReadStdMeasurements(QStringLiteral("MeterMeasurements"), SetOf(smRMS) | SetOf(smMean)));
+  TValueCollection::SetDefaultStdMeasurements(ReadStdMeasurements(
+      QStringLiteral("CursorWindowMeasurements"), SetOf(smMaxMinMin) | SetOf(smRMS) | SetOf(smFrequency)));
+  SetDefaultMeterStdMeasurements(
+      ReadStdMeasurements(QStringLiteral("MeterMeasurements"), SetOf(smRMS) | SetOf(smMean)));
 }

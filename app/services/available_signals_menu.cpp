@@ -45,14 +45,10 @@ bool OfKind(uint32_t entryKind, uint32_t kind) {
 // Whether the kind's classes are grouped in sub-menus of their categories.
 bool UsesCategories(uint32_t kind) {
   switch (kind) {
-    case signal_kind::Source:
-      return AppConfigObjectTreePopupMenuSourcesUseCategories();
-    case signal_kind::Sink:
-      return AppConfigObjectTreePopupMenuSinksUseCategories();
-    case signal_kind::InputOutput:
-      return AppConfigObjectTreePopupMenuIOsUseCategories();
-    default:
-      return false;
+    case signal_kind::Source: return AppConfigObjectTreePopupMenuSourcesUseCategories();
+    case signal_kind::Sink: return AppConfigObjectTreePopupMenuSinksUseCategories();
+    case signal_kind::InputOutput: return AppConfigObjectTreePopupMenuIOsUseCategories();
+    default: return false;
   }
 }
 
@@ -111,7 +107,8 @@ void AddClassEntries(QMenu* menu, TAvailableSignals& registry, uint32_t kind, co
 
 // The name a message gives an object: its short display name ("Ch1"), else its class's trace name.
 QString NameOf(IInterface* object) {
-  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object)) return named->GetName(0, nfAliasIfAvailable | nfShort);
+  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object))
+    return named->GetName(0, nfAliasIfAvailable | nfShort);
   const ComPtr<ISignal> signal = QueryAs<ISignal>(object);
   return signal ? signal->GetTraceName() : QString();
 }
@@ -188,20 +185,18 @@ bool TMenuItemSignalInsert::Connect(ISignal* object) {
   return false;
 }
 
-void SetOptionalMenuClass(const QUuid& classGuid, TOptionalMenuClass kind) { OptionalClasses().insert(classGuid, kind); }
+void SetOptionalMenuClass(const QUuid& classGuid, TOptionalMenuClass kind) {
+  OptionalClasses().insert(classGuid, kind);
+}
 
 bool IsClassHiddenFromMenus(const QUuid& classGuid) {
   const auto found = OptionalClasses().constFind(classGuid);
   if (found == OptionalClasses().constEnd()) return false;
   switch (*found) {
-    case TOptionalMenuClass::LowPassFilter:
-      return !AppConfigObjectTreePopupMenuIOsLowPassFilter();
-    case TOptionalMenuClass::ValueExtractor:
-      return !AppConfigObjectTreePopupMenuIOsValueExtractors();
-    case TOptionalMenuClass::I2CDecoder:
-      return !AppConfigObjectTreePopupMenuSinksI2CDecoder();
-    case TOptionalMenuClass::SerialDecoder:
-      return !AppConfigObjectTreePopupMenuSinksSerialDecoder();
+    case TOptionalMenuClass::LowPassFilter: return !AppConfigObjectTreePopupMenuIOsLowPassFilter();
+    case TOptionalMenuClass::ValueExtractor: return !AppConfigObjectTreePopupMenuIOsValueExtractors();
+    case TOptionalMenuClass::I2CDecoder: return !AppConfigObjectTreePopupMenuSinksI2CDecoder();
+    case TOptionalMenuClass::SerialDecoder: return !AppConfigObjectTreePopupMenuSinksSerialDecoder();
   }
   return false;
 }
@@ -248,7 +243,8 @@ TAvailableSignalsMenu::~TAvailableSignalsMenu() {
 void TAvailableSignalsMenu::SignalRegistered(TAvailableSignals*) { Refresh(); }
 
 void TAvailableSignalsMenu::CreateFromEntry(const QUuid& guid) {
-  if (const ComPtr<ISignal> object = CreateObject(FRegistry, guid); object && OnSignalAdded) OnSignalAdded(this, object.get());
+  if (const ComPtr<ISignal> object = CreateObject(FRegistry, guid); object && OnSignalAdded)
+    OnSignalAdded(this, object.get());
 }
 
 void TAvailableSignalsMenu::CreateAll(uint32_t kind) {
@@ -272,7 +268,8 @@ void TAvailableSignalsMenu::Refresh() {
     return entry;
   };
   const bool createAll = AppConfigObjectTreePopupMenuCreateAll();
-  for (const auto& [menu, kind] : {std::pair{FSourceItem, signal_kind::Source}, {FMIMOItem, signal_kind::InputOutput},
+  for (const auto& [menu, kind] : {std::pair{FSourceItem, signal_kind::Source},
+                                   {FMIMOItem, signal_kind::InputOutput},
                                    {FSinkItem, signal_kind::Sink}}) {
     menu->clear();
     AddClassEntries(menu, FRegistry, kind, create);
@@ -300,14 +297,10 @@ void TAvailableSignalsMenu::Refresh() {
 
 QMenu* TAvailableSignalsMenu::KindMenu(int32_t kind) const {
   switch (kind) {
-    case kSources:
-      return FSourceItem;
-    case kSinks:
-      return FSinkItem;
-    case kProcessing:
-      return FMIMOItem;
-    default:
-      return FUnknownItem;
+    case kSources: return FSourceItem;
+    case kSinks: return FSinkItem;
+    case kProcessing: return FMIMOItem;
+    default: return FUnknownItem;
   }
 }
 
@@ -338,7 +331,8 @@ void BuildConnectMenu(int32_t index, QMenu* menu, IInterface* target, TAvailable
     sub->setObjectName(QString::fromLatin1(name));
     if (enabled)
       AddClassEntries(sub, registry, kind, [&](const TInternalSignalInfo& info, QMenu* parent) -> TGUIDMenuItem* {
-        if (insert) return new TMenuItemSignalInsert(info.Name, info.ClassGUID, parent, registry, target, onSignalAdded);
+        if (insert)
+          return new TMenuItemSignalInsert(info.Name, info.ClassGUID, parent, registry, target, onSignalAdded);
         return new TMenuItemSignalAdd(info.Name, info.ClassGUID, parent, registry, target, onSignalAdded);
       });
     sub->setEnabled(enabled && !sub->isEmpty());

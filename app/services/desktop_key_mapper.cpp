@@ -61,7 +61,9 @@ bool TDesktopObjectStorageKeyMapper::GetOwnInterface(const QUuid& iid, void** ob
   return TOwnInterfacedObject::GetOwnInterface(iid, obj);
 }
 
-void TDesktopObjectStorageKeyMapper::RegisterObject(IInterface* AObject) { FObjectRegister.append(ComPtr<IInterface>(AObject)); }
+void TDesktopObjectStorageKeyMapper::RegisterObject(IInterface* AObject) {
+  FObjectRegister.append(ComPtr<IInterface>(AObject));
+}
 
 ComPtr<IInterface> TDesktopObjectStorageKeyMapper::SubObject(int32_t index) const {
   return FMSMO && index >= 0 && index < FMSMO->GetSubObjectCount() ? FMSMO->GetSubObject(index) : nullptr;
@@ -156,8 +158,9 @@ bool TDesktopObjectStorageKeyMapper::TryGetObject(const QByteArray& AStorageKey,
     if (object && storedSub != -1) {
       const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(object.get());
       const int32_t j = CurrentSubIndex(storedIndex, storedSub);
-      object = container && j >= 0 && j < container->GetOutputCount() ? ComPtr<IInterface>(container->GetOutput(j).get())
-                                                                       : nullptr;
+      object = container && j >= 0 && j < container->GetOutputCount()
+                   ? ComPtr<IInterface>(container->GetOutput(j).get())
+                   : nullptr;
     }
     if (object && kind == kTriggerKey) object = ComPtr<IInterface>(QueryAs<ITrigger>(object.get()).get());
     if (object && kind == kProxyKey) {

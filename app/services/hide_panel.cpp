@@ -15,14 +15,18 @@ namespace {
 QColor ButtonShadowColor() { return QPalette().color(QPalette::Disabled, QPalette::ButtonText); }
 
 // From left to right, inclusive of both ends as the panel's rectangles count them.
-QRect RectFromEdges(int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
+QRect RectFromEdges(int left, int top, int right, int bottom) {
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
 
 // The triangle's corners in the arrow square of size w × h, relative to its top-left.
 std::array<QPoint, 3> ArrowCorners(TArrowDirection direction, int w, int h) {
   switch (direction) {
-    case adUp: return {QPoint(w / 3 - 1, 2 * h / 3 - 1), QPoint(w / 2 - 1, h / 3 - 1), QPoint(2 * w / 3 - 1, 2 * h / 3 - 1)};
+    case adUp:
+      return {QPoint(w / 3 - 1, 2 * h / 3 - 1), QPoint(w / 2 - 1, h / 3 - 1), QPoint(2 * w / 3 - 1, 2 * h / 3 - 1)};
     case adDown: return {QPoint(w / 3 - 1, h / 3), QPoint(w / 2 - 1, 2 * h / 3), QPoint(2 * w / 3 - 1, h / 3)};
-    case adLeft: return {QPoint(2 * w / 3 - 1, h / 3 - 1), QPoint(w / 3 - 1, h / 2 - 1), QPoint(2 * w / 3 - 1, 2 * h / 3 - 1)};
+    case adLeft:
+      return {QPoint(2 * w / 3 - 1, h / 3 - 1), QPoint(w / 3 - 1, h / 2 - 1), QPoint(2 * w / 3 - 1, 2 * h / 3 - 1)};
     case adRight: break;
   }
   return {QPoint(w / 3, h / 3 - 1), QPoint(2 * w / 3, h / 2 - 1), QPoint(w / 3, 2 * h / 3 - 1)};

@@ -98,7 +98,7 @@ class THidePanel : public QWidget {
   int32_t BevelWidth() const { return FBevelWidth; }
   void SetBevelWidth(int32_t value);
 
-  std::function<void(THidePanel* sender)> OnMinimize, OnMaximize;
+  std::function<void(THidePanel*sender)> OnMinimize, OnMaximize;
 
  protected:
   virtual void DoMinimize();

@@ -125,7 +125,8 @@ class TObjectTreeNameDelegate : public QStyledItemDelegate {
   explicit TObjectTreeNameDelegate(TVTObjectTree* tree) : QStyledItemDelegate(tree), FTree(tree) {}
   // Every row as high as the images plus a line above and below.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), UnscaleImageSize(FTree->iconSize().height()) + 2);
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
+                 UnscaleImageSize(FTree->iconSize().height()) + 2);
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     const auto* model = static_cast<const QStandardItemModel*>(index.model());
@@ -277,7 +278,8 @@ TTreeNode* TVTObjectTree::AddMonitor(IStandaloneInstrumentsMonitor* monitor) {
 void TVTObjectTree::MonitorInstrumentAdded(IStandaloneInstrumentsMonitor* monitor, IStandaloneInstrument* instrument) {
   for (TTreeNode* node : NodesOf(monitor)) {
     bool shown = false;
-    for (int row = 0; row < node->rowCount() && !shown; ++row) shown = SameObject(NodeObject(node->child(row)), instrument);
+    for (int row = 0; row < node->rowCount() && !shown; ++row)
+      shown = SameObject(NodeObject(node->child(row)), instrument);
     if (!shown) AddChildObject(node, instrument);
   }
 }
@@ -470,7 +472,8 @@ void TVTObjectTree::UnsubscribeChannel(IInterface* object) {
 }
 
 void TVTObjectTree::ChannelSettingsChanged(void* data, IInterface* sender, uint64_t mask) {
-  if (mask & kChannelStateChanges) static_cast<TVTObjectTree*>(data)->UpdateChannelState(QueryAs<ISettings>(sender).get());
+  if (mask & kChannelStateChanges)
+    static_cast<TVTObjectTree*>(data)->UpdateChannelState(QueryAs<ISettings>(sender).get());
 }
 
 void TVTObjectTree::UpdateChannelState(ISettings* settings) {
@@ -500,9 +503,8 @@ void TVTObjectTree::RenameNode(TTreeNode* node, const QString& name, int column)
 TTreeNode* TVTObjectTree::FindNodeOf(IInterface* object) const {
   const QList<TTreeNode*> nodes = NodesOf(object);
   if (nodes.size() < 2) return nodes.value(0);
-  return *std::min_element(nodes.begin(), nodes.end(), [](const TTreeNode* a, const TTreeNode* b) {
-    return TreePathOf(a) < TreePathOf(b);
-  });
+  return *std::min_element(nodes.begin(), nodes.end(),
+                           [](const TTreeNode* a, const TTreeNode* b) { return TreePathOf(a) < TreePathOf(b); });
 }
 
 ComPtr<IInterface> TVTObjectTree::ObjectOf(const TTreeNode* node) const {
@@ -580,7 +582,8 @@ bool TVTObjectTree::CanReorder(const QList<TTreeNode*>& nodes) const {
 
 void TVTObjectTree::DropNodes(const QList<TTreeNode*>& nodes, TTreeNode* target) {
   if (!target || !CanReorder(nodes) || nodes.first()->parent() != target->parent() || nodes.contains(target)) return;
-  const bool after = std::any_of(nodes.begin(), nodes.end(), [&](TTreeNode* node) { return node->row() < target->row(); });
+  const bool after =
+      std::any_of(nodes.begin(), nodes.end(), [&](TTreeNode* node) { return node->row() < target->row(); });
   TTreeNode* anchor = target;
   bool before = !after;
   for (TTreeNode* node : nodes) {
@@ -699,9 +702,8 @@ void TVTObjectTree::dragMoveEvent(QDragMoveEvent* event) {
   if (target != FDragOverNode || !target) {
     FDragOverNode = target;
     FLastDragOverAccept = false;
-    ReportExceptions([&] {
-      FLastDragOverAccept = CanDropObjects(*drag, target, event->modifiers() & Qt::ControlModifier);
-    });
+    ReportExceptions(
+        [&] { FLastDragOverAccept = CanDropObjects(*drag, target, event->modifiers() & Qt::ControlModifier); });
   }
   if (FLastDragOverAccept)
     event->acceptProposedAction();

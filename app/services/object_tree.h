@@ -112,7 +112,7 @@ class TVTObjectTree : public QTreeView {
 
   // mousePos is QPoint(-1, -1) when the menu was asked for from the keyboard.
   std::function<void(TVTObjectTree* sender, const QPoint& mousePos, bool& handled)> OnContextPopup;
-  std::function<void(TVTObjectTree* sender)> OnClick, OnCopy, OnPaste;
+  std::function<void(TVTObjectTree*sender)> OnClick, OnCopy, OnPaste;
   // Asked first on a double click; true when it took the double click (sources shown in or taken
   // out of the active graph), else the selection's default action runs.
   std::function<bool(TVTObjectTree* sender)> OnDblClick;

@@ -164,7 +164,8 @@ void TPreviewForm::BuildLayout() {
     QAction* action = FOrientationActions[tag];
     action->setCheckable(true);
     orientations->addAction(action);
-    connect(action, &QAction::triggered, this, [this, orientation = kOrientations[tag]] { ChangeOrientation(orientation); });
+    connect(action, &QAction::triggered, this,
+            [this, orientation = kOrientations[tag]] { ChangeOrientation(orientation); });
   }
   UpdateControls();
 }
@@ -179,7 +180,8 @@ void TPreviewForm::ZoomToPageHeight() {
   if (page < 1 || page > pages.size()) return;
   const double height = pages[page - 1]->sceneBoundingRect().height();
   if (height <= 0 || PrintPreview->logicalDpiY() <= 0) return;
-  PrintPreview->setZoomFactor(view->viewport()->height() / height * FPrinter->logicalDpiY() / PrintPreview->logicalDpiY());
+  PrintPreview->setZoomFactor(view->viewport()->height() / height * FPrinter->logicalDpiY() /
+                              PrintPreview->logicalDpiY());
 }
 
 // The preview's orientation is its printer's. The owner hears of the change before the turned

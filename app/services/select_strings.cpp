@@ -25,7 +25,8 @@ int32_t RowOf(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::Use
 // is, so sorting and the returned rows do not see the indent.
 class TMarkedRowDelegate final : public QStyledItemDelegate {
  public:
-  TMarkedRowDelegate(QTreeWidget* list, int32_t markedRow) : QStyledItemDelegate(list), FList(list), FMarkedRow(markedRow) {}
+  TMarkedRowDelegate(QTreeWidget* list, int32_t markedRow)
+      : QStyledItemDelegate(list), FList(list), FMarkedRow(markedRow) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem shifted(option);
@@ -122,7 +123,8 @@ QList<int32_t> SelectStrings(const QString& caption, const QList<QStringList>& r
   if (list->topLevelItemCount() == 0)
     form.resize(width, minimumHeight);
   else
-    form.resize(width, std::max(minimumHeight, list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1)).top() + 100));
+    form.resize(width, std::max(minimumHeight,
+                                list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1)).top() + 100));
 
   if (!DialogPresenter().ExecuteDialog(form)) return {};
   QList<int32_t> checked;

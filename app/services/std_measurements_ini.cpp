@@ -7,14 +7,39 @@
 
 namespace {
 
-constexpr std::array<const char*, kStdMeasurementCount> kStdMeasurementKeys = {
-    "Left",           "Right",      "RightMinLeft",       "Top",           "Bottom",
-    "TopMinBottom",   "Slope",      "Momentary",          "Max",           "Min",
-    "TopTop",         "RMS",        "Mean",               "Variance",      "StdDeviation",
-    "SignalFrequency", "SignalPeriod", "SignalDutyCycle", "SignalDutyCycleInverted", "PulseWidthPositive",
-    "PulseWidthNegative", "THD",    "Crest",              "RiseTime",      "FallTime",
-    "SlewRate",       "Power",      "dBm",                "PeriodCount",   "PulseCount",
-    "PulseCountNegative", "EdgeCountRising", "EdgeCountFalling"};
+constexpr std::array<const char*, kStdMeasurementCount> kStdMeasurementKeys = {"Left",
+                                                                               "Right",
+                                                                               "RightMinLeft",
+                                                                               "Top",
+                                                                               "Bottom",
+                                                                               "TopMinBottom",
+                                                                               "Slope",
+                                                                               "Momentary",
+                                                                               "Max",
+                                                                               "Min",
+                                                                               "TopTop",
+                                                                               "RMS",
+                                                                               "Mean",
+                                                                               "Variance",
+                                                                               "StdDeviation",
+                                                                               "SignalFrequency",
+                                                                               "SignalPeriod",
+                                                                               "SignalDutyCycle",
+                                                                               "SignalDutyCycleInverted",
+                                                                               "PulseWidthPositive",
+                                                                               "PulseWidthNegative",
+                                                                               "THD",
+                                                                               "Crest",
+                                                                               "RiseTime",
+                                                                               "FallTime",
+                                                                               "SlewRate",
+                                                                               "Power",
+                                                                               "dBm",
+                                                                               "PeriodCount",
+                                                                               "PulseCount",
+                                                                               "PulseCountNegative",
+                                                                               "EdgeCountRising",
+                                                                               "EdgeCountFalling"};
 
 }  // namespace
 
@@ -31,7 +56,8 @@ TStdMeasurements IniReadStdMeasurements(const TMemIniFile& ini, const QString& s
   return set;
 }
 
-void IniWriteStdMeasurements(TMemIniFile& ini, const QString& section, TStdMeasurements set, TStdMeasurements notAllowed) {
+void IniWriteStdMeasurements(TMemIniFile& ini, const QString& section, TStdMeasurements set,
+                             TStdMeasurements notAllowed) {
   for (int32_t i = 0; i < kStdMeasurementCount; ++i) {
     const auto member = TStdMeasurement(i);
     if (notAllowed & SetOf(member)) continue;

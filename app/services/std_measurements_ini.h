@@ -13,6 +13,7 @@ QString StdMeasurementIniKey(TStdMeasurement member);
 // smDutyCycleInverted follows "SignalDutyCycle", as files written with one shared key mean.
 TStdMeasurements IniReadStdMeasurements(const TMemIniFile& ini, const QString& section, TStdMeasurements defaults);
 // Writes every member not in notAllowed, both duty-cycle keys included.
-void IniWriteStdMeasurements(TMemIniFile& ini, const QString& section, TStdMeasurements set, TStdMeasurements notAllowed);
+void IniWriteStdMeasurements(TMemIniFile& ini, const QString& section, TStdMeasurements set,
+                             TStdMeasurements notAllowed);
 // IniReadStdMeasurements on the shared application INI store.
 TStdMeasurements ReadStdMeasurements(const QString& section, TStdMeasurements defaults);

@@ -93,7 +93,9 @@ void TInternalStringList::Reorder(const QList<int32_t>& order) {
 
 TTBStringsStrings::TTBStringsStrings(TTBStrings* owner) : FMRUList(owner) {
   FInternalList.FOnCompareStrings = [owner](const QString& a, const QString& b) { return owner->CompareStrings(a, b); };
-  FInternalList.FOnSameStrings = [owner](const QString& a, const QString& b) { return owner->SameStrings(a, b) ? 0 : 1; };
+  FInternalList.FOnSameStrings = [owner](const QString& a, const QString& b) {
+    return owner->SameStrings(a, b) ? 0 : 1;
+  };
 }
 
 int32_t TTBStringsStrings::Add(const QString& string) {
@@ -309,7 +311,8 @@ void TTBStrings::LoadFromIni(const TMemIniFile& ini, const QString& section) {
 
 void TTBStrings::SaveToIni(TMemIniFile& ini, const QString& section) const {
   ini.EraseSection(section);
-  for (int32_t i = 0; i < FList->Count(); ++i) ini.WriteString(section, QStringLiteral("String%1").arg(i), FList->Get(i));
+  for (int32_t i = 0; i < FList->Count(); ++i)
+    ini.WriteString(section, QStringLiteral("String%1").arg(i), FList->Get(i));
   ini.WriteString(section, QStringLiteral("Current"), FCurrent);
 }
 

@@ -26,12 +26,9 @@ QString SecondsText(double seconds) {
 
 QString TraceText(TUsageTraceKind kind, const QString& name, const QVariant& value) {
   switch (kind) {
-    case TUsageTraceKind::Value:
-      return name + QStringLiteral(" = ") + UsageTraceValueText(value);
-    case TUsageTraceKind::Action:
-      return name + u'(' + UsageTraceValueText(value) + u')';
-    case TUsageTraceKind::Plain:
-      break;
+    case TUsageTraceKind::Value: return name + QStringLiteral(" = ") + UsageTraceValueText(value);
+    case TUsageTraceKind::Action: return name + u'(' + UsageTraceValueText(value) + u')';
+    case TUsageTraceKind::Plain: break;
   }
   return name;
 }
@@ -73,7 +70,9 @@ TUsageStatisticsCollector::~TUsageStatisticsCollector() {
 }
 
 void TUsageStatisticsCollector::Trace(const QString& AText) {
-  FTraces.append(QStringLiteral("%1|%2|%3").arg(FTraceNumber).arg(SecondsText(GetTimeSeconds() - FCreateTime), OneTraceField(AText)));
+  FTraces.append(QStringLiteral("%1|%2|%3")
+                     .arg(FTraceNumber)
+                     .arg(SecondsText(GetTimeSeconds() - FCreateTime), OneTraceField(AText)));
   ++FTraceNumber;
   if (FSubmitCount == 0 && FTraces.size() >= FSubmitCountTrigger && !QCoreApplication::closingDown()) Submit();
 }

@@ -35,8 +35,8 @@ using TFillSamples = void (*)(void* output, int32_t count, const TStoreLimits& l
 // What an output element type brings to a call.
 struct TOutputColumn {
   bool isFloat;
-  bool isSingle;               // float rows: elements and range ends in single precision
-  int64_t lowest, highest;     // integer rows: the element type's range
+  bool isSingle;            // float rows: elements and range ends in single precision
+  int64_t lowest, highest;  // integer rows: the element type's range
   TStoreSamples store;
   TFillSamples fill;
 };
@@ -46,13 +46,11 @@ struct TSignalCall {
   TReadInput read;
   TOutputColumn column;
   TStoreLimits limits;
-  bool rangeSet = true;      // integer rows always have bounds
+  bool rangeSet = true;           // integer rows always have bounds
   double lowerD = 0, upperD = 0;  // the limits as doubles, for the band tests
 
   // Whether every value of the band bottom..top lies within the limits, so stores need no clamp.
-  bool Fits(double bottom, double top) const {
-    return !rangeSet || (bottom >= lowerD && upperD >= top);
-  }
+  bool Fits(double bottom, double top) const { return !rangeSet || (bottom >= lowerD && upperD >= top); }
   // A square level as the loop will store it: rounded and limited once (integer rows), limited
   // when the range is set and narrowed (float rows).
   double PrepareLevel(double level) const;

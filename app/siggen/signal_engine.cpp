@@ -85,8 +85,7 @@ double TSignalCall::PrepareLevel(double level) const {
 
 void GenerateSignal(const TSignalKernelArgs& args, TReadInput read, const TOutputColumn& column) {
   if (args.ACount < 0) throw EKXDNegativeLength();
-  if ((args.ACount > 0 && !args.AOutput) || !args.ARangeMin || !args.ARangeMax || !args.APhase)
-    throw EKXDInvalidData();
+  if ((args.ACount > 0 && !args.AOutput) || !args.ARangeMin || !args.ARangeMax || !args.APhase) throw EKXDInvalidData();
   TSignalCall call{args, read, column, {}};
   if (column.isFloat)
     SetUpFloatEnds(call);

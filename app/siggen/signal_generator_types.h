@@ -16,8 +16,7 @@ struct TCacheSignalGeneratorRaw {
 // One row of the kernel table. AInput holds modulation values of the row's input type (or is
 // null), AOutput ACount elements of its output type; APhase is in radians for the sine and in
 // cycles otherwise, and is left where the next block continues.
-using TSignalKernel = void (*)(const void* AInput, void* AOutput, int32_t ACount, double* ARangeMin,
-                               double* ARangeMax, TSoftGeneratorSignalType ASignalType,
-                               double AModulation, double AFrequency, double* APhase,
-                               double AAmplitude, double AOffset, double ASymmetry,
+using TSignalKernel = void (*)(const void* AInput, void* AOutput, int32_t ACount, double* ARangeMin, double* ARangeMax,
+                               TSoftGeneratorSignalType ASignalType, double AModulation, double AFrequency,
+                               double* APhase, double AAmplitude, double AOffset, double ASymmetry,
                                double ANoiseAmplitude);

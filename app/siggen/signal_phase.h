@@ -34,8 +34,13 @@ inline double SinePhaseFraction(double x) { return std::isnan(x) ? x : PhaseFrac
 class TPhaseWalker {
  public:
   TPhaseWalker(const void* input, TReadInput read, double modulation, double frequency, double* phase)
-      : input_(input), read_(read), modulation_(modulation), frequency_(frequency), phase_(phase),
-        halfSweep_(input ? 0 : modulation * 0.5), swept_(!input && halfSweep_ != 0) {}
+      : input_(input),
+        read_(read),
+        modulation_(modulation),
+        frequency_(frequency),
+        phase_(phase),
+        halfSweep_(input ? 0 : modulation * 0.5),
+        swept_(!input && halfSweep_ != 0) {}
 
   // Writes the fractions of the samples [first, first + count) to fractions, in order.
   void Next(int64_t first, int32_t count, double* fractions) {

@@ -76,9 +76,12 @@ template <class In, class Out>
 void DoGenerate_I(const void* AInput, void* AOutput, int32_t ACount, double* ARangeMin, double* ARangeMax,
                   TSoftGeneratorSignalType ASignalType, double AModulation, double AFrequency, double* APhase,
                   double AAmplitude, double AOffset, double ASymmetry, double ANoiseAmplitude) {
-  static constexpr TOutputColumn kColumn{false, false, int64_t(std::numeric_limits<Out>::min()),
+  static constexpr TOutputColumn kColumn{false,
+                                         false,
+                                         int64_t(std::numeric_limits<Out>::min()),
                                          int64_t(std::numeric_limits<Out>::max()),
-                                         &signal_rows::StoreInteger<Out>, &signal_rows::FillInteger<Out>};
+                                         &signal_rows::StoreInteger<Out>,
+                                         &signal_rows::FillInteger<Out>};
   GenerateSignal({AInput, AOutput, ACount, ARangeMin, ARangeMax, ASignalType, AModulation, AFrequency, APhase,
                   AAmplitude, AOffset, ASymmetry, ANoiseAmplitude},
                  &signal_rows::ReadInput<In>, kColumn);
@@ -89,8 +92,8 @@ template <class In, class Out>
 void DoGenerate_F(const void* AInput, void* AOutput, int32_t ACount, double* ARangeMin, double* ARangeMax,
                   TSoftGeneratorSignalType ASignalType, double AModulation, double AFrequency, double* APhase,
                   double AAmplitude, double AOffset, double ASymmetry, double ANoiseAmplitude) {
-  static constexpr TOutputColumn kColumn{true, std::is_same_v<Out, float>, 0, 0, &signal_rows::StoreFloat<Out>,
-                                         &signal_rows::FillFloat<Out>};
+  static constexpr TOutputColumn kColumn{true, std::is_same_v<Out, float>,    0,
+                                         0,    &signal_rows::StoreFloat<Out>, &signal_rows::FillFloat<Out>};
   GenerateSignal({AInput, AOutput, ACount, ARangeMin, ARangeMax, ASignalType, AModulation, AFrequency, APhase,
                   AAmplitude, AOffset, ASymmetry, ANoiseAmplitude},
                  &signal_rows::ReadInput<In>, kColumn);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-
 float NarrowToSingle(double value) {
   if (IsBeyondSingle(value)) throw EOverflow();
   return float(value);

@@ -37,7 +37,8 @@ void RunPeriodic(TSignalCall& call, bool clamped, bool noisy, TValue value) {
   for (int64_t first = 0; first < a.ACount; first += kSignalChunk) {
     const int32_t n = int32_t(std::min<int64_t>(kSignalChunk, a.ACount - first));
     walker.Next(first, n, chunk);
-    for (int32_t i = 0; i < n; ++i) chunk[i] = noisy ? value(chunk[i]) + draws->Next() * a.ANoiseAmplitude : value(chunk[i]);
+    for (int32_t i = 0; i < n; ++i)
+      chunk[i] = noisy ? value(chunk[i]) + draws->Next() * a.ANoiseAmplitude : value(chunk[i]);
     call.Store(first, chunk, n, clamped);
   }
   walker.Finish(a.ACount);
@@ -58,9 +59,8 @@ void GenerateTriangle(TSignalCall& call) {
   const bool noisy = HasNoise(a.ANoiseAmplitude);
   const TBand band = BandOf(a.AOffset, a.AAmplitude, noisy ? a.ANoiseAmplitude : 0);
   const double symmetry = a.ASymmetry;
-  RunPeriodic(call, !call.Fits(band.bottom, band.top), noisy, [&](double p) {
-    return symmetry > p ? low + p * rising : fallingStart - p * falling;
-  });
+  RunPeriodic(call, !call.Fits(band.bottom, band.top), noisy,
+              [&](double p) { return symmetry > p ? low + p * rising : fallingStart - p * falling; });
   *a.APhase = *a.APhase - shift;
 }
 

@@ -24,8 +24,8 @@ using TFourMasks = int64_t __attribute__((vector_size(32)));
 // phase stays NaN through the arithmetic. Four phases that are not all within reach go one by
 // one. Everything stays in this one function, so that no vector crosses a call between
 // differently built code.
-__attribute__((target_clones("avx", "default")))
-int32_t PhasesToSineArgumentsByFours(const TSineShape& shape, double* values, int32_t count) {
+__attribute__((target_clones("avx", "default"))) int32_t PhasesToSineArgumentsByFours(const TSineShape& shape,
+                                                                                      double* values, int32_t count) {
   const TFourDoubles fallingShare = TFourDoubles{} + shape.fallingShare, falling = TFourDoubles{} + shape.falling;
   const TFourDoubles risingBase = TFourDoubles{} + shape.risingBase, rising = TFourDoubles{} + shape.rising;
   const TFourDoubles reach = TFourDoubles{} + 0x1p51, rounder = TFourDoubles{} + 0x1.8p52;

@@ -61,7 +61,9 @@ class TCustomMIMO : public TCustomSink, public virtual IMIMO {
   bool Compatible(ISource* source) override;
   uint32_t ReconnectSource(int32_t index, ISource* source) override;
   uint32_t LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
-  QString GetSourcesName(int32_t nDepth, TNameFlags options) override { return GetSourcesNameOf(nullptr, nDepth, options); }
+  QString GetSourcesName(int32_t nDepth, TNameFlags options) override {
+    return GetSourcesNameOf(nullptr, nDepth, options);
+  }
 
  protected:
   ~TCustomMIMO() override;

@@ -24,8 +24,9 @@ const TPublishedClass* TCustomSignal::PublishedClass() const {
   static const TPublishedClass cls = [] {
     TPublishedClass c(QStringLiteral("TCustomSignal"));
     c.Publish<TCustomSignal>()
-        .Property("Alias", [](const TCustomSignal& s) { return const_cast<TCustomSignal&>(s).GetAlias(); },
-                  [](TCustomSignal& s, const QString& v) { s.SetAlias(v); })
+        .Property(
+            "Alias", [](const TCustomSignal& s) { return const_cast<TCustomSignal&>(s).GetAlias(); },
+            [](TCustomSignal& s, const QString& v) { s.SetAlias(v); })
         .Method("Duplicate", &TCustomSignal::Duplicate)
         .Method("Delete", &TCustomSignal::Delete)
         .Method("ShowHelp", &TCustomSignal::ShowHelp);
@@ -75,9 +76,7 @@ ComPtr<ISignal> TCustomSignal::Clone(bool withData) {
   return clone;
 }
 
-void TCustomSignal::ShowHelp() {
-  ShowApplicationHelp(GetHelpContext());
-}
+void TCustomSignal::ShowHelp() { ShowApplicationHelp(GetHelpContext()); }
 
 void TCustomSignal::SetName(const QString& value) {
   const bool changed = value != GetName();
@@ -110,8 +109,7 @@ void TCustomSignal::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk,
   HoldChanges(false);
 }
 
-void TCustomSignal::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions,
-                                           uint32_t& Result) {
+void TCustomSignal::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) {
   FLastLoadResult = Result;
   ReleaseChanges();
   TKxObjectEx::AfterLoadFromIFFStream(AIFF, AChunk, dwOptions, Result);

@@ -9,8 +9,7 @@
 
 #include <utility>
 
-namespace {
-}
+namespace {}
 
 TCustomSink::TCustomSink(IInterface* controller)
     : TCustomSignal(controller), FEventSink(std::make_unique<TSourceEventsMultiSink>()) {

@@ -278,14 +278,10 @@ void TCustomSource::SetColorMode(TColorMode value) {
 
 TColor TCustomSource::GetColorAndColorMode() const {
   switch (FColorMode) {
-    case cmAuto:
-      return -1;
-    case cmAsSource:
-      return -2;
-    case cmVariantOfSource:
-      return -3;
-    default:
-      return FColor;
+    case cmAuto: return -1;
+    case cmAsSource: return -2;
+    case cmVariantOfSource: return -3;
+    default: return FColor;
   }
 }
 
@@ -436,7 +432,8 @@ void TCustomSource::DisconnectSinksDialog() {
   for (const ComPtr<ISink>& s : FSinks) sinks.append(QueryAs<IInterface>(s.get()));
   const QString caption =
       GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) + " ; " + UIString(KXID_DISCONNECT_SINKS_DIALOG);
-  for (const ComPtr<IInterface>& ticked : SelectObjects(caption, sinks)) DisconnectSink(QueryAs<ISink>(ticked.get()).get());
+  for (const ComPtr<IInterface>& ticked : SelectObjects(caption, sinks))
+    DisconnectSink(QueryAs<ISink>(ticked.get()).get());
 }
 
 void TCustomSource::SinkConnected() { SinksStateChanged(OnConnectSink); }

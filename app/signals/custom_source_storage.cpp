@@ -28,8 +28,8 @@ constexpr uint32_t kDefaultProtectionKind = 0x2;
 constexpr int64_t kMaxLoadedSampleBytes = int64_t(16) << 30;
 constexpr double kMaxLegacyDays = 3650000;
 
-const TFourChars kFmt{"FMT "}, kData{"DATA"}, kCipherData{"CDAT"}, kKey{"KEY "}, kProtection{"DAPK"},
-    kTimeText{"TIMS"}, kTimeDays{"TIME"};
+const TFourChars kFmt{"FMT "}, kData{"DATA"}, kCipherData{"CDAT"}, kKey{"KEY "}, kProtection{"DAPK"}, kTimeText{"TIMS"},
+    kTimeDays{"TIME"};
 
 // The type flag of a legacy code or a flag; conversions take flags only.
 uint32_t TypeFlagOf(uint32_t type) {
@@ -58,8 +58,7 @@ uint32_t StorageType(const void* samples, uint32_t type, int64_t count, uint32_t
   const int32_t width = StorageBitsForResolution(int32_t(resolution));
   const uint32_t floatType = FloatDataTypeForBits(int32_t(resolution));
   const uint32_t fallback = DataTypeSize(floatType) < DataTypeSize(type) ? floatType : type;
-  if (width < BitsOf(type) && width < BitsOf(floatType) &&
-      SamplesInRange(samples, type, count, low, high, width) &&
+  if (width < BitsOf(type) && width < BitsOf(floatType) && SamplesInRange(samples, type, count, low, high, width) &&
       SamplesFitResolution(samples, type, count, low, high, width))
     return UnsignedDataTypeForBits(width);
   return fallback;
@@ -153,8 +152,7 @@ bool TCustomSource::SaveSamples(TIFFStream* iff, PChunkItem chunk) {
   const uint32_t failed = KeyCipherList().Encrypt(protectedKey, FDataProtectionKind);
   FailedDataProtectionKinds() |= failed;
   if (failed != 0) return false;
-  if (!WriteSampleChunk(*iff, chunk, kCipherData, samples, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh,
-                        key))
+  if (!WriteSampleChunk(*iff, chunk, kCipherData, samples, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, key))
     return false;
   h.WriteAnsiString(kKey, protectedKey);
   h.WriteDWORD(kProtection, FDataProtectionKind);
@@ -251,8 +249,8 @@ bool TCustomSource::LoadSamples(TIFFStream* iff, PChunkItem chunk) {
       const uint32_t failed = KeyCipherList().Decrypt(key, kinds);
       FailedDataProtectionKinds() |= failed;
       if (failed == 0) {
-        read = ReadCipherDataChunk(*iff, chunk, kCipherData, samples, count, type, storage, FBounds.rLow,
-                                   FBounds.rHigh, QString::fromLatin1(key));
+        read = ReadCipherDataChunk(*iff, chunk, kCipherData, samples, count, type, storage, FBounds.rLow, FBounds.rHigh,
+                                   QString::fromLatin1(key));
         if (read) FDataProtectionKind = kinds;
       }
     }

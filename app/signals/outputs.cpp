@@ -94,8 +94,8 @@ uint32_t TCustomBaseOutput::ChangeSourceProperties(ISource* source, uint32_t mas
 void TCustomBaseOutput::SetColorMode(TColorMode value) {
   if (value != GetColorMode() && (value == cmAsSource || value == cmVariantOfSource) && FMIMO) {
     const int32_t index = FMIMO->IndexOfOutput(this);
-    ComPtr<ISource> source = index >= 0 && index < FMIMO->GetSourceCount() ? FMIMO->GetSource(index)
-                                                                              : FMIMO->GetSource(0);
+    ComPtr<ISource> source =
+        index >= 0 && index < FMIMO->GetSourceCount() ? FMIMO->GetSource(index) : FMIMO->GetSource(0);
     if (source) {
       const TColor color = source->GetColor();
       SetColor(value == cmAsSource ? color : ContrastShiftColor(color, kVariantFactor));

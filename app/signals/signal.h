@@ -26,9 +26,9 @@ constexpr uint32_t FinalPart = 0x20000000;
 constexpr uint32_t ContinuationPart = 0x40000000;
 constexpr uint32_t NewData = 0x80000000;
 
-constexpr uint32_t SinkSources = Sources | General;    // a sink's sources changed
-constexpr uint32_t LoadedData = NewData | FinalPart;   // a source loaded its stored data
-constexpr uint32_t AllButData = 0x0FFFFFFF;            // a full change, replayed after loading
+constexpr uint32_t SinkSources = Sources | General;   // a sink's sources changed
+constexpr uint32_t LoadedData = NewData | FinalPart;  // a source loaded its stored data
+constexpr uint32_t AllButData = 0x0FFFFFFF;           // a full change, replayed after loading
 }  // namespace change
 
 class ISignal : public virtual IKXObject, public virtual IIFFLoadSave {

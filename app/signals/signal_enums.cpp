@@ -7,8 +7,8 @@
 namespace {
 
 struct TSignalEnumTypes {
-  TKxTypeInfo SignalTypeSoft = TKxTypeInfo::Enumeration(
-      "TSignalTypeSoft", {"ssSine", "ssTriangle", "ssBlock", "ssNoise"});
+  TKxTypeInfo SignalTypeSoft =
+      TKxTypeInfo::Enumeration("TSignalTypeSoft", {"ssSine", "ssTriangle", "ssBlock", "ssNoise"});
   TKxTypeInfo FillMode = TKxTypeInfo::Enumeration("TDataCollectorFillMode", {"fmLeftToRight", "fmRightToLeft"});
   TKxTypeInfo FullOption = TKxTypeInfo::Enumeration(
       "TDataCollectorFullOption", {"foContinue", "foStop", "foFlush", "foSaveAndFlush", "foOverwrite", "foGrow"});
@@ -16,9 +16,8 @@ struct TSignalEnumTypes {
   TKxTypeInfo GeneratorSignalType = TKxTypeInfo::Enumeration(
       "TGeneratorSignalType", {"gstSine", "gstTriangle", "gstSquare", "gstDC", "gstNoise", "gstArbitrary", "gstPulse"});
   TKxTypeInfo BurstMode = TKxTypeInfo::Enumeration(
-      "TBurstMode", {"bmDisabled", "bmCount", "bmGatedPeriods", "bmGated", "bmGatedPeriodStart",
-                     "bmGatedPeriodFinish", "bmGatedRun", "bmGatedRunOutput", "bmSampleCount",
-                     "bmSampleCountOutput"});
+      "TBurstMode", {"bmDisabled", "bmCount", "bmGatedPeriods", "bmGated", "bmGatedPeriodStart", "bmGatedPeriodFinish",
+                     "bmGatedRun", "bmGatedRunOutput", "bmSampleCount", "bmSampleCountOutput"});
 
   TSignalEnumTypes() {
     AddEnumItemStringIDs(&SignalTypeSoft, {KXID_SINE, KXID_TRIANGLE, KXID_SQUARE, KXID_NOISE});
@@ -27,7 +26,8 @@ struct TSignalEnumTypes {
     AddEnumItemStringIDs(&GeneratorMode, {KXID_SIGNAL_FREQUENCY, KXID_SAMPLE_FREQUENCY_MODE});
     AddEnumItemStringIDs(&GeneratorSignalType,
                          {KXID_SINE, KXID_TRIANGLE, KXID_SQUARE, KXID_DC, KXID_NOISE, KXID_ARBITRARY, KXID_PULSE});
-    AddEnumItemsUIOrder(&GeneratorSignalType, {gstSine, gstTriangle, gstSquare, gstPulse, gstDC, gstNoise, gstArbitrary});
+    AddEnumItemsUIOrder(&GeneratorSignalType,
+                        {gstSine, gstTriangle, gstSquare, gstPulse, gstDC, gstNoise, gstArbitrary});
     AddEnumItemStringIDs(&BurstMode, {KXID_CONTINUOUS, KXID_COUNT, KXID_GATED_PERIODS, KXID_GATED,
                                       KXID_GATED_PERIOD_START, KXID_GATED_PERIOD_FINISH, KXID_GATED_RUN,
                                       KXID_GATED_RUN_OUTPUT, KXID_SAMPLE_COUNT, KXID_SAMPLE_COUNT_OUTPUT});

@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kFedFromInside = 0x2000;
 
-
 bool IsMemberContainerType(const TFourChars& type) {
   return type == TFourChars("SRC ") || type == TFourChars("SINK") || type == TFourChars("MIMO") ||
          type == TFourChars("MSMO");

@@ -20,13 +20,13 @@
 template <class... Args>
 class TMultiCastEvent;
 
-#define LUMETRA_CAPABILITY_INTERFACE(Name, Guid)   \
-  class Name : public virtual IInterface {          \
-   public:                                          \
-    static constexpr QUuid IID = KxGuid(Guid);      \
-                                                    \
-   protected:                                       \
-    ~Name() = default;                              \
+#define LUMETRA_CAPABILITY_INTERFACE(Name, Guid) \
+  class Name : public virtual IInterface {       \
+   public:                                       \
+    static constexpr QUuid IID = KxGuid(Guid);   \
+                                                 \
+   protected:                                    \
+    ~Name() = default;                           \
   };
 
 LUMETRA_CAPABILITY_INTERFACE(ILowPass, "{338121A2-313E-4BC2-BE80-9CD24F0D6288}")
@@ -159,7 +159,6 @@ class IFFT : public virtual IInterface {
  protected:
   ~IFFT() = default;
 };
-
 
 // A table of standard measurements (rows) against its sources (columns), measured over the
 // whole record or between the cursors of a graph; the cursor windows show and steer it.

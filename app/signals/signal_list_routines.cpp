@@ -15,7 +15,8 @@ bool IsSame(IInterface* a, IInterface* b) { return QueryAs<IInterface>(a).get() 
 
 template <class Test>
 bool AllEntries(const TInterfaceList& list, Test&& test) {
-  return !list.isEmpty() && std::all_of(list.begin(), list.end(), [&](const ComPtr<IInterface>& e) { return test(e.get()); });
+  return !list.isEmpty() &&
+         std::all_of(list.begin(), list.end(), [&](const ComPtr<IInterface>& e) { return test(e.get()); });
 }
 
 // NaN equals nothing, so two sources with an unknown rate never share a time base.
@@ -51,7 +52,8 @@ bool IsSourceInputOf(ISource* source, ISink* sink, bool onlyDirect) {
     const ComPtr<ISource> s = sink->GetSource(i);
     if (s.get() == wanted.get()) return true;
     if (!onlyDirect)
-      if (const ComPtr<ISink> block = QueryAs<ISink>(s.get()); block && IsSourceInputOf(wanted.get(), block.get(), false))
+      if (const ComPtr<ISink> block = QueryAs<ISink>(s.get());
+          block && IsSourceInputOf(wanted.get(), block.get(), false))
         return true;
   }
   return false;

@@ -3,11 +3,11 @@
 #include "core/resources/text_ids.h"
 #include "signals/custom_sink.h"
 
-namespace {
-}
+namespace {}
 
 TCustomSinkInput::TCustomSinkInput()
-    : FInterfaceItems(NewObject<TKxInterfaceItemListObjectForward>(static_cast<IInterface*>(static_cast<ISinkInput*>(this)))) {
+    : FInterfaceItems(
+          NewObject<TKxInterfaceItemListObjectForward>(static_cast<IInterface*>(static_cast<ISinkInput*>(this)))) {
   FInterfaceItems->RegisterInterfaceItem(this, "Disconnect", KXID_DISCONNECT, 1100);
 }
 
@@ -32,8 +32,9 @@ const TPublishedClass* TCustomSinkInput::PublishedClass() const {
                     ComPtr<ISource> source = const_cast<TCustomSinkInput&>(input).GetSource();
                     return ComPtr<IInterface>(source ? QueryAs<IInterface>(source.get()) : nullptr);
                   })
-        .Property("Color", TypeInfoColor(),
-                  [](const TCustomSinkInput& input) { return int32_t(const_cast<TCustomSinkInput&>(input).GetColor()); })
+        .Property(
+            "Color", TypeInfoColor(),
+            [](const TCustomSinkInput& input) { return int32_t(const_cast<TCustomSinkInput&>(input).GetColor()); })
         .Method("Disconnect", &TCustomSinkInput::Disconnect);
     return c;
   }();

@@ -19,7 +19,8 @@ constexpr TSettingIndex kInterval = 2, kConnected = 3;
 }  // namespace
 
 TCustomActionInstrumentConnectionTest::TCustomActionInstrumentConnectionTest(QObject* owner)
-    : TCustomActionScope(owner), FInstrumentConnectionTest([this](TSettingMask changes) { SettingsChanged(changes); }) {}
+    : TCustomActionScope(owner),
+      FInstrumentConnectionTest([this](TSettingMask changes) { SettingsChanged(changes); }) {}
 
 void TCustomActionInstrumentConnectionTest::SetScopeHW(IScopeHW* value) {
   TCustomActionScope::SetScopeHW(value);
@@ -173,7 +174,8 @@ bool TActionScopeProbeGainInvert::Execute() {
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(ScopeHW());
   const ComPtr<IChannel> channel = QueryAs<IChannel>(ScopeHW());
   if (named && channel)
-    TUsageStatistics::TraceValue(QStringLiteral("InstrumentToolbar.") + named->GetName(0, TNameFlags(nfShort | nfNoNumber)) +
+    TUsageStatistics::TraceValue(QStringLiteral("InstrumentToolbar.") +
+                                     named->GetName(0, TNameFlags(nfShort | nfNoNumber)) +
                                      QString::number(channel->GetChannelNr() + 1) + QStringLiteral(".ProbeGainInvert"),
                                  Checked());
   return true;

@@ -91,7 +91,8 @@ TCTFormShower::~TCTFormShower() {
   FInstrumentConnectionTest->SetAllChannels(FAllChannelsBackup);
   if (const ComPtr<IInstrument> instrument = FInstrumentRef->GetInstrument())
     for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)
-      if (const ComPtr<IChannelConnectionTest> test = QueryAs<IChannelConnectionTest>(instrument->GetChannel(int32_t(i)).get()))
+      if (const ComPtr<IChannelConnectionTest> test =
+              QueryAs<IChannelConnectionTest>(instrument->GetChannel(int32_t(i)).get()))
         test->RemoveChangeHandler({this, &TCTFormShower::ChannelChanged});
 }
 

@@ -76,7 +76,8 @@ int GeneratorActionImageIndex(const QAction* action) {
 }
 
 void SetGeneratorActionImages(QAction* action, const TImageList* images) {
-  action->setProperty(kGeneratorImagesProperty, QVariant::fromValue(const_cast<QObject*>(static_cast<const QObject*>(images))));
+  action->setProperty(kGeneratorImagesProperty,
+                      QVariant::fromValue(const_cast<QObject*>(static_cast<const QObject*>(images))));
   action->setIcon(ImageListIcon(images, GeneratorActionImageIndex(action)));
 }
 
@@ -196,7 +197,7 @@ bool TCustomActionGeneratorStartStop::Execute() {
 
 TCustomActionGeneratorSignalType::TCustomActionGeneratorSignalType(QObject* owner, TGeneratorSignalType signalType)
     : TCustomActionGenerator(owner), FSignalType(signalType) {
-  static constexpr uint32_t kCaptions[] = {KXID_SINE, KXID_TRIANGLE, KXID_SQUARE, KXID_DC,
+  static constexpr uint32_t kCaptions[] = {KXID_SINE,  KXID_TRIANGLE,  KXID_SQUARE, KXID_DC,
                                            KXID_NOISE, KXID_ARBITRARY, KXID_PULSE};
   static constexpr int kImages[] = {56, 60, 57, 52, 54, 51, 55};
   setText(UIString(kCaptions[signalType]));
@@ -244,12 +245,8 @@ void TActionGeneratorMode::ItemChanged(TSettingMask changes) {
 bool TActionGeneratorMode::Execute() {
   if (!CanRun()) return false;
   switch (GeneratorCurrent()->GetMode()) {
-    case gmSignalFrequency:
-      GeneratorCurrent()->SetMode(gmSampleFrequency);
-      break;
-    case gmSampleFrequency:
-      GeneratorCurrent()->SetMode(gmSignalFrequency);
-      break;
+    case gmSignalFrequency: GeneratorCurrent()->SetMode(gmSampleFrequency); break;
+    case gmSampleFrequency: GeneratorCurrent()->SetMode(gmSignalFrequency); break;
   }
   return true;
 }

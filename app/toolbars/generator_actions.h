@@ -123,17 +123,20 @@ class TCustomActionGeneratorSignalType : public TCustomActionGenerator {
 class TActionGeneratorSignalTypeSine : public TCustomActionGeneratorSignalType {
   Q_OBJECT
  public:
-  explicit TActionGeneratorSignalTypeSine(QObject* owner = nullptr) : TCustomActionGeneratorSignalType(owner, gstSine) {}
+  explicit TActionGeneratorSignalTypeSine(QObject* owner = nullptr)
+      : TCustomActionGeneratorSignalType(owner, gstSine) {}
 };
 class TActionGeneratorSignalTypeTriangle : public TCustomActionGeneratorSignalType {
   Q_OBJECT
  public:
-  explicit TActionGeneratorSignalTypeTriangle(QObject* owner = nullptr) : TCustomActionGeneratorSignalType(owner, gstTriangle) {}
+  explicit TActionGeneratorSignalTypeTriangle(QObject* owner = nullptr)
+      : TCustomActionGeneratorSignalType(owner, gstTriangle) {}
 };
 class TActionGeneratorSignalTypeSquare : public TCustomActionGeneratorSignalType {
   Q_OBJECT
  public:
-  explicit TActionGeneratorSignalTypeSquare(QObject* owner = nullptr) : TCustomActionGeneratorSignalType(owner, gstSquare) {}
+  explicit TActionGeneratorSignalTypeSquare(QObject* owner = nullptr)
+      : TCustomActionGeneratorSignalType(owner, gstSquare) {}
 };
 class TActionGeneratorSignalTypeDC : public TCustomActionGeneratorSignalType {
   Q_OBJECT
@@ -143,17 +146,20 @@ class TActionGeneratorSignalTypeDC : public TCustomActionGeneratorSignalType {
 class TActionGeneratorSignalTypeNoise : public TCustomActionGeneratorSignalType {
   Q_OBJECT
  public:
-  explicit TActionGeneratorSignalTypeNoise(QObject* owner = nullptr) : TCustomActionGeneratorSignalType(owner, gstNoise) {}
+  explicit TActionGeneratorSignalTypeNoise(QObject* owner = nullptr)
+      : TCustomActionGeneratorSignalType(owner, gstNoise) {}
 };
 class TActionGeneratorSignalTypeArbitrary : public TCustomActionGeneratorSignalType {
   Q_OBJECT
  public:
-  explicit TActionGeneratorSignalTypeArbitrary(QObject* owner = nullptr) : TCustomActionGeneratorSignalType(owner, gstArbitrary) {}
+  explicit TActionGeneratorSignalTypeArbitrary(QObject* owner = nullptr)
+      : TCustomActionGeneratorSignalType(owner, gstArbitrary) {}
 };
 class TActionGeneratorSignalTypePulse : public TCustomActionGeneratorSignalType {
   Q_OBJECT
  public:
-  explicit TActionGeneratorSignalTypePulse(QObject* owner = nullptr) : TCustomActionGeneratorSignalType(owner, gstPulse) {}
+  explicit TActionGeneratorSignalTypePulse(QObject* owner = nullptr)
+      : TCustomActionGeneratorSignalType(owner, gstPulse) {}
 };
 
 class TActionGeneratorMode : public TCustomActionGenerator {

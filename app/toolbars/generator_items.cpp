@@ -86,7 +86,8 @@ struct TGeneratorItemClass {
 
 std::vector<TGeneratorItemClass>& GeneratorItemClasses() {
   static std::vector<TGeneratorItemClass> classes{
-      {QStringLiteral("TItemGeneratorBurstMode"), [](QObject* owner) -> QAction* { return new TItemGeneratorBurstMode(owner); }},
+      {QStringLiteral("TItemGeneratorBurstMode"),
+       [](QObject* owner) -> QAction* { return new TItemGeneratorBurstMode(owner); }},
   };
   return classes;
 }
@@ -111,8 +112,8 @@ void TGeneratorItemBinding::SetGeneratorCurrent(IFGSettings* settings) {
 }
 
 const QList<TBurstMode>& GeneratorBurstModeListOrder() {
-  static const QList<TBurstMode> order{bmDisabled, bmCount,           bmSampleCount,    bmSampleCountOutput,
-                                       bmGated,    bmGatedPeriods,    bmGatedPeriodStart, bmGatedPeriodFinish,
+  static const QList<TBurstMode> order{bmDisabled, bmCount,         bmSampleCount,      bmSampleCountOutput,
+                                       bmGated,    bmGatedPeriods,  bmGatedPeriodStart, bmGatedPeriodFinish,
                                        bmGatedRun, bmGatedRunOutput};
   return order;
 }
@@ -203,7 +204,8 @@ void TItemGeneratorBurstMode::Fill(TKxSpTBXComboBox& box) {
   const TImageList& images = GeneratorModeImages();
   for (const TBurstMode mode : GeneratorBurstModeListOrder())
     if (FBurstModes & (1u << mode))
-      box.addItem(QIcon(QPixmap::fromImage(images.Image(GeneratorBurstModeImageIndex(mode)))), BurstModeText(mode), int(mode));
+      box.addItem(QIcon(QPixmap::fromImage(images.Image(GeneratorBurstModeImageIndex(mode)))), BurstModeText(mode),
+                  int(mode));
   Select(box, int64_t(1) << GeneratorCurrent()->GetBurstMode());
 }
 

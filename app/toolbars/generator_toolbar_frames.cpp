@@ -40,5 +40,6 @@ void RegisterGeneratorToolbarFrames() {
   RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameGeneratorTop"), [] { return new TToolbarFrameGeneratorTop; });
   RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameGeneratorBottom"),
                              [] { return new TToolbarFrameGeneratorBottom; });
-  RegisterSettingsFrameClass(QStringLiteral("TToolbarSizeGeneratorFrame"), [] { return new TToolbarSizeGeneratorFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TToolbarSizeGeneratorFrame"),
+                             [] { return new TToolbarSizeGeneratorFrame; });
 }

@@ -57,8 +57,7 @@ bool TKxSpTBXToolbar::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
       if (ResendAsLeft(watched, event)) return true;
       break;
-    default:
-      break;
+    default: break;
   }
   return QToolBar::eventFilter(watched, event);
 }
@@ -101,8 +100,7 @@ bool TDragToolBar::eventFilter(QObject* watched, QEvent* event) {
         if (OnEndDrag) OnEndDrag(this, false);
       });
       return true;
-    default:
-      break;
+    default: break;
   }
   return TKxSpTBXToolbar::eventFilter(watched, event);
 }

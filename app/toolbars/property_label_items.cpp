@@ -19,7 +19,8 @@ ComPtr<IKxProperty> ChannelProperty(IInterface* channel, const QStringList& prop
   const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(channel);
   if (!items) return nullptr;
   for (const QString& propertyID : propertyIDs)
-    if (ComPtr<IKxProperty> property = QueryAs<IKxProperty>(FindInterfaceItemOrByPropertyName(items.get(), propertyID).get()))
+    if (ComPtr<IKxProperty> property =
+            QueryAs<IKxProperty>(FindInterfaceItemOrByPropertyName(items.get(), propertyID).get()))
       return property;
   return nullptr;
 }
@@ -37,9 +38,7 @@ bool TKxPropertyToolbarLabelItemScope::Supports(IInterface* object) {
   return ChannelProperty(object, FPropertyIDs) != nullptr;
 }
 
-void TKxPropertyToolbarLabelItemScope::Bind(IInterface* object) {
-  SetScopeHW(QueryAs<IScopeHW>(object).get());
-}
+void TKxPropertyToolbarLabelItemScope::Bind(IInterface* object) { SetScopeHW(QueryAs<IScopeHW>(object).get()); }
 
 void TKxPropertyToolbarLabelItemScope::SetScopeHW(IScopeHW* value) {
   if (value == ScopeHW().get()) return;

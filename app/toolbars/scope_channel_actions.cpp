@@ -124,7 +124,8 @@ bool TActionScopeAutoSetup::Execute() {
   if (Checked()) {
     const bool autoStop = !(key[0].keyboardModifiers() & Qt::ControlModifier);
     FAutoSetup->Start(autoStop);
-    if (!TracePrefix().isEmpty()) TUsageStatistics::TraceAction(TracePrefix() + QStringLiteral("AutoSetup.Start"), autoStop);
+    if (!TracePrefix().isEmpty())
+      TUsageStatistics::TraceAction(TracePrefix() + QStringLiteral("AutoSetup.Start"), autoStop);
   } else {
     FAutoSetup->Stop();
     Trace(QStringLiteral("AutoSetup.Stop"));

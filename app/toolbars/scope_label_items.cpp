@@ -105,9 +105,9 @@ QString TItemScopeLabelResolution::ValueText() const {
 TCustomItemScopeLabelMeasurementTime::TCustomItemScopeLabelMeasurementTime(QObject* owner,
                                                                            double divisionCountHorizontal,
                                                                            const QString& unit)
-    : TCustomItemScopeValueLabel(owner, KXID_MEASUREMENT_TIME_10015A,
-                                 SettingBit(ss::SampleFrequency) | SettingBit(ss::DataSize) |
-                                     SettingBit(ss::MeasurementTime)),
+    : TCustomItemScopeValueLabel(
+          owner, KXID_MEASUREMENT_TIME_10015A,
+          SettingBit(ss::SampleFrequency) | SettingBit(ss::DataSize) | SettingBit(ss::MeasurementTime)),
       FDivisionCountHorizontal(divisionCountHorizontal),
       FUnitString(unit) {
   setText(TwoLines(EngText(0.2 / FDivisionCountHorizontal) + FUnitString));
@@ -119,8 +119,8 @@ bool TCustomItemScopeLabelMeasurementTime::NativelyShown() const {
 }
 
 bool TCustomItemScopeLabelMeasurementTime::EnabledNow() const {
-  const bool changeable = Next().CanWrite(ss::MeasurementTime) ||
-                          (Next().CanWrite(ss::SampleFrequency) && Next().CanWrite(ss::DataSize));
+  const bool changeable =
+      Next().CanWrite(ss::MeasurementTime) || (Next().CanWrite(ss::SampleFrequency) && Next().CanWrite(ss::DataSize));
   int64_t mode = 0;
   return changeable && Next().Read(ss::Mode, mode) && mode == kLabelBlockMode;
 }

@@ -96,8 +96,8 @@ class TCouplingImagesDelegate : public QStyledItemDelegate {
     if (enabled) {
       painter.drawImage(at, images.Image(index));
     } else {
-      painter.drawPixmap(at, QIcon(QPixmap::fromImage(images.Image(index))).pixmap(images.Width(), images.Height(),
-                                                                                    QIcon::Disabled));
+      painter.drawPixmap(
+          at, QIcon(QPixmap::fromImage(images.Image(index))).pixmap(images.Width(), images.Height(), QIcon::Disabled));
     }
   }
 };
@@ -385,8 +385,7 @@ void TItemScopeBandwidthUpDown::Step(bool up) {
   }
 }
 
-TItemScopeRangeUpDown::TItemScopeRangeUpDown(QObject* owner)
-    : TCustomItemScopeUpDown(owner, KXID_RANGE, ss::Range) {}
+TItemScopeRangeUpDown::TItemScopeRangeUpDown(QObject* owner) : TCustomItemScopeUpDown(owner, KXID_RANGE, ss::Range) {}
 
 void TItemScopeRangeUpDown::SetScopeHWNext(ISettings* settings) {
   TCustomItemScopeUpDown::SetScopeHWNext(settings);

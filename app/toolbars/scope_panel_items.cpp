@@ -41,10 +41,8 @@ TItemScopePanelNameSerial::TItemScopePanelNameSerial(QObject* owner, bool useSho
     : TCustomPanelItemScopeNext(owner),
       FUseShortName(useShortName),
       FRunning([this](TSettingMask changes) { RunningChanged(changes); }) {
-  setText(UIString(useShortName ? KXID_SHORT_NAME : KXID_NAME) + QStringLiteral(" + ") +
-          UIString(KXID_SERIAL_NUMBER));
-  SetLabelTexts(UIString(useShortName ? KXID_INSTR_100192 : KXID_INSTRUMENT_100191),
-                QStringLiteral("12620"));
+  setText(UIString(useShortName ? KXID_SHORT_NAME : KXID_NAME) + QStringLiteral(" + ") + UIString(KXID_SERIAL_NUMBER));
+  SetLabelTexts(UIString(useShortName ? KXID_INSTR_100192 : KXID_INSTRUMENT_100191), QStringLiteral("12620"));
 }
 
 void TItemScopePanelNameSerial::SetScopeHW(IScopeHW* value) {

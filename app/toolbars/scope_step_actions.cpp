@@ -81,8 +81,8 @@ void TCustomActionScopeListStep::SetScopeHWNext(ISettings* settings) {
 }
 
 void TCustomActionScopeListStep::ScopeHWNextChanged(TSettingMask changes) {
-  const TSettingMask watched = SettingBit(ss::SupportsGet) | SettingBit(ss::SupportsSet) |
-                               SettingBit(FSettings.Value) | SettingBit(FSettings.Entry) | SettingBit(FSettings.Count);
+  const TSettingMask watched = SettingBit(ss::SupportsGet) | SettingBit(ss::SupportsSet) | SettingBit(FSettings.Value) |
+                               SettingBit(FSettings.Entry) | SettingBit(FSettings.Count);
   if (!(changes & watched)) return;
   const TFollowedSettings& next = Next();
   int64_t value = 0, count = 0, edge = 0;

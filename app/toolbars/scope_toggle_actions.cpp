@@ -16,14 +16,10 @@ bool IsACCoupling(int64_t coupling) { return coupling == kACVolt || coupling == 
 
 QString CouplingTraceText(int64_t coupling) {
   switch (coupling) {
-    case kDCVolt:
-      return QStringLiteral("DCV");
-    case kACVolt:
-      return QStringLiteral("ACV");
-    case kDCAmpere:
-      return QStringLiteral("DCA");
-    default:
-      return QStringLiteral("ACA");
+    case kDCVolt: return QStringLiteral("DCV");
+    case kACVolt: return QStringLiteral("ACV");
+    case kDCAmpere: return QStringLiteral("DCA");
+    default: return QStringLiteral("ACA");
   }
 }
 
@@ -135,20 +131,11 @@ bool TActionScopeCouplingDCACToggle::Execute() {
   int64_t coupling = 0;
   if (!Next().Read(ss::Coupling, coupling)) return true;
   switch (coupling) {
-    case kDCVolt:
-      WriteCoupling(kACVolt);
-      break;
-    case kACVolt:
-      WriteCoupling(kDCVolt);
-      break;
-    case kDCAmpere:
-      WriteCoupling(kACAmpere);
-      break;
-    case kACAmpere:
-      WriteCoupling(kDCAmpere);
-      break;
-    default:
-      break;
+    case kDCVolt: WriteCoupling(kACVolt); break;
+    case kACVolt: WriteCoupling(kDCVolt); break;
+    case kDCAmpere: WriteCoupling(kACAmpere); break;
+    case kACAmpere: WriteCoupling(kDCAmpere); break;
+    default: break;
   }
   return true;
 }

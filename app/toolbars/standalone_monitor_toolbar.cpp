@@ -69,8 +69,8 @@ void TStandaloneInstrumentsMonitorToolbar::SetStandaloneInstrumentsMonitor(IStan
   }
   FMonitor = value;
   if (!FMonitor) return;
-  FMonitor->OnLastSelectedMeasurementChanged().Add(this,
-                                                   &TStandaloneInstrumentsMonitorToolbar::LastSelectedMeasurementChanged);
+  FMonitor->OnLastSelectedMeasurementChanged().Add(
+      this, &TStandaloneInstrumentsMonitorToolbar::LastSelectedMeasurementChanged);
   FMonitor->OnLastSelectedStandaloneMeasurementsChanged().Add(
       this, &TStandaloneInstrumentsMonitorToolbar::StandaloneMeasurementsChanged);
   ComPtr<IKxProperty> measurements;

@@ -98,7 +98,8 @@ bool TCustomActionScopeSampleFrequency::Execute() {
   return true;
 }
 
-TCustomActionScopeDataSize::TCustomActionScopeDataSize(QObject* owner, bool up) : TCustomActionScopeNext(owner), FUp(up) {
+TCustomActionScopeDataSize::TCustomActionScopeDataSize(QObject* owner, bool up)
+    : TCustomActionScopeNext(owner), FUp(up) {
   setText(UIString(up ? KXID_RECORD_LENGTH_UP : KXID_RECORD_LENGTH_DOWN));
   SetImageIndex(up ? 135 : 134);
   setShortcut(QKeySequence(up ? Qt::Key_F12 : Qt::Key_F11));
@@ -118,8 +119,8 @@ void TCustomActionScopeDataSize::ScopeHWNextChanged(TSettingMask changes) {
   if (!(changes & (kTimeBaseCapabilityBits | SettingBit(ss::DataSize) | SettingBit(ss::DataSizeMax)))) return;
   const TFollowedSettings& next = Next();
   int64_t n = 0, max = 0;
-  bool enabled = next.CanWrite(ss::DataSize) && CanReadAll(next, {ss::DataSize, ss::DataSizeMax}) &&
-                 next.Read(ss::DataSize, n);
+  bool enabled =
+      next.CanWrite(ss::DataSize) && CanReadAll(next, {ss::DataSize, ss::DataSizeMax}) && next.Read(ss::DataSize, n);
   enabled = enabled && (FUp ? next.Read(ss::DataSizeMax, max) && n < max : n > 1);
   setEnabled(enabled);
 }
@@ -225,8 +226,8 @@ void TCustomActionScopeTimePerDiv::UpdateLimit() {
 
 void TCustomActionScopeTimePerDiv::ScopeHWNextChanged(TSettingMask changes) {
   if (changes & (SettingBit(ss::SampleFrequencies) | SettingBit(ss::DataSizeMax))) UpdateLimit();
-  const TSettingMask watched = kTimeBaseCapabilityBits | SettingBit(ss::Mode) | SettingBit(ss::SampleFrequency) |
-                               SettingBit(ss::DataSize);
+  const TSettingMask watched =
+      kTimeBaseCapabilityBits | SettingBit(ss::Mode) | SettingBit(ss::SampleFrequency) | SettingBit(ss::DataSize);
   if (!(changes & watched)) return;
   const TFollowedSettings& next = Next();
   int64_t frequency = 0, n = 0, mode = 0;

@@ -26,7 +26,8 @@ class TCustomActionScopeSampleFrequency : public TCustomActionScopeNext {
 class TActionScopeSampleFrequencyDown : public TCustomActionScopeSampleFrequency {
   Q_OBJECT
  public:
-  explicit TActionScopeSampleFrequencyDown(QObject* owner = nullptr) : TCustomActionScopeSampleFrequency(owner, false) {}
+  explicit TActionScopeSampleFrequencyDown(QObject* owner = nullptr)
+      : TCustomActionScopeSampleFrequency(owner, false) {}
 };
 class TActionScopeSampleFrequencyUp : public TCustomActionScopeSampleFrequency {
   Q_OBJECT

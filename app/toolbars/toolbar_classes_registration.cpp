@@ -119,10 +119,11 @@ void RegisterToolbarClasses() {
   RegisterItem<TKxPropertyToolbarLabelItemBandwidth>(K::Channel, "TKxPropertyToolbarLabelItemBandwidth");
   RegisterItem<TKxPropertyToolbarLabelItemProbe>(K::Channel, "TKxPropertyToolbarLabelItemProbe");
   RegisterItem<TKxPropertyToolbarLabelItemProbeGain>(K::Channel, "TKxPropertyToolbarLabelItemProbeGain");
-  RegisterItem<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(K::Channel,
-                                                                   "TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo");
+  RegisterItem<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(
+      K::Channel, "TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo");
   RegisterToolbarActionClasses();
-  RegisterSettingsFrameClass(QStringLiteral("TToolbarSizeInstrumentFrame"), [] { return new TToolbarSizeInstrumentFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TToolbarSizeInstrumentFrame"),
+                             [] { return new TToolbarSizeInstrumentFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameInstrument"), [] { return new TToolbarFrameInstrument; });
   RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameChannel"), [] { return new TToolbarFrameChannel; });
   RegisterGeneratorToolbarFrames();

@@ -130,8 +130,7 @@ bool TSpTBXDock::event(QEvent* event) {
       LayOut();
       updateGeometry();
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::event(event);
 }

@@ -85,8 +85,8 @@ QString ReadToolbarLayout(const TMemIniFile& ini, const QString& toolbar, const 
 }
 
 bool IsStorableLayoutName(const QString& name) {
-  return !name.isEmpty() && name == name.trimmed() && !name.startsWith(u';') &&
-         !name.contains(u'=') && !name.contains(u'\n') && !name.contains(u'\r');
+  return !name.isEmpty() && name == name.trimmed() && !name.startsWith(u';') && !name.contains(u'=') &&
+         !name.contains(u'\n') && !name.contains(u'\r');
 }
 
 QStringList ReadLayoutNames(const TMemIniFile& ini, const QString& section, const QString& toolbar) {

@@ -73,8 +73,10 @@ void TToolbarSizeFrame::CheckModifiedAndCanApply() {
 }
 
 void TToolbarSizeFrame::DoLoad(TMemIniFile& ini) {
-  const int32_t icon = ini.ReadInteger(kPageToolbarsSection, FTypePrefix + QStringLiteral(" toolbar icon size"), kPageDefaultIconSize);
-  const int32_t text = ini.ReadInteger(kPageToolbarsSection, FTypePrefix + QStringLiteral(" toolbar text size"), kPageDefaultTextSize);
+  const int32_t icon =
+      ini.ReadInteger(kPageToolbarsSection, FTypePrefix + QStringLiteral(" toolbar icon size"), kPageDefaultIconSize);
+  const int32_t text =
+      ini.ReadInteger(kPageToolbarsSection, FTypePrefix + QStringLiteral(" toolbar text size"), kPageDefaultTextSize);
   if (!IsResetting()) {
     FOriginalIconSize = FCurrentIconSize = icon;
     FOriginalTextSize = FCurrentTextSize = text;
@@ -85,7 +87,8 @@ void TToolbarSizeFrame::DoLoad(TMemIniFile& ini) {
 
 void TToolbarSizeFrame::DoSave(TMemIniFile& ini) {
   int32_t icon = 0;
-  if (ParsedIconSize(icon)) ini.WriteInteger(kPageToolbarsSection, FTypePrefix + QStringLiteral(" toolbar icon size"), icon);
+  if (ParsedIconSize(icon))
+    ini.WriteInteger(kPageToolbarsSection, FTypePrefix + QStringLiteral(" toolbar icon size"), icon);
   ini.WriteInteger(kPageToolbarsSection, FTypePrefix + QStringLiteral(" toolbar text size"), FTextSize->value());
 }
 

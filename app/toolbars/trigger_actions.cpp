@@ -71,8 +71,7 @@ void TCustomActionTriggerNextPercentage::SetTriggerNext(ISettings* settings) {
 void TCustomActionTriggerNextPercentage::TriggerNextChanged(TSettingMask changes) {
   if (!(changes & (kTriggerCapabilityBits | SettingBit(FSetting)))) return;
   int64_t value = 0;
-  setEnabled(Next().CanReadWrite(FSetting) && Next().Read(FSetting, value) &&
-             (FUp ? value < kFullScale : value > 0));
+  setEnabled(Next().CanReadWrite(FSetting) && Next().Read(FSetting, value) && (FUp ? value < kFullScale : value > 0));
 }
 
 bool TCustomActionTriggerNextPercentage::Execute() {

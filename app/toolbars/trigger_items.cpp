@@ -268,9 +268,7 @@ QWidget* TItemTriggerPreSamplesKnob::createWidget(QWidget* parent) {
   knob->SetValue(FValue);
   knob->setEnabled(FEnabled && isEnabled());
   knob->OnValueChanged = [this, knob](TCustomValueControl*) { KnobTurned(knob); };
-  knob->OnFillHint = [](TSpinButton*, QString& hint) {
-    hint = UIString(KXID_PRE_SAMPLES) + QLatin1Char(' ') + hint;
-  };
+  knob->OnFillHint = [](TSpinButton*, QString& hint) { hint = UIString(KXID_PRE_SAMPLES) + QLatin1Char(' ') + hint; };
   knob->OnContextPopup = [this](TCustomMouseValueControl*, QPoint, bool& handled) {
     if (OnContextPopup) OnContextPopup(this);
     handled = true;

@@ -41,4 +41,6 @@ void ShowFileLocation(const QString& fileName) {
     ShowOnDesktop(fileName);
 }
 
-TFileLocationShower SetFileLocationShower(TFileLocationShower shower) { return std::exchange(Shower(), std::move(shower)); }
+TFileLocationShower SetFileLocationShower(TFileLocationShower shower) {
+  return std::exchange(Shower(), std::move(shower));
+}

@@ -27,9 +27,7 @@ const QString kDetectClippingKey = QStringLiteral("DetectClipping");
 
 QString DataSizeText(int64_t size) { return FloatToEngString(double(size), 6, 3, 0); }
 
-QString FrameRateText(double rate) {
-  return QString::number(rate, 'g', 15).replace(u'.', DecimalSeparator());
-}
+QString FrameRateText(double rate) { return QString::number(rate, 'g', 15).replace(u'.', DecimalSeparator()); }
 
 QComboBox* NewListBox(QWidget* parent, int left, int top, const QStringList& items) {
   auto* box = new QComboBox(parent);

@@ -75,6 +75,7 @@ TSegment7Points SegmentPolygons(int W, int H, double r, int gap) {
       QPolygon({{k + s - 1, H - s}, {W - k - s, H - s}, {W - k - 1, H - 1}, {k, H - 1}}),
       QPolygon({{0, m + k2}, {q, yL}, {s - 1, yL}, {s - 1, H - k - s}, {0, H - k - 1}}),
       QPolygon({{0, k}, {s - 1, k + s - 1}, {s - 1, yU}, {q, yU}, {0, m - k}}),
-      QPolygon({{k2, m}, {p, yT}, {W - p - 1, yT}, {W - k2 - 1, m}, {W - k2 - 1, m2}, {W - p - 1, yB}, {p, yB}, {k2, m2}}),
+      QPolygon(
+          {{k2, m}, {p, yT}, {W - p - 1, yT}, {W - k2 - 1, m}, {W - k2 - 1, m2}, {W - p - 1, yB}, {p, yB}, {k2, m2}}),
   };
 }

@@ -69,10 +69,10 @@ QByteArray FixedPrecisionText(double value, int32_t precision, int32_t digits) {
     }
   } else {
     // Rounding at the last significant digit is: the decimals beyond it are zeros.
-    const QByteArray fraction = exponent >= 0 ? significant.mid(exponent + 1)
-                                              : QByteArray(-exponent - 1, '0') + significant;
-    text = (exponent >= 0 ? significant.left(exponent + 1) : QByteArray("0")) + '.' +
-           fraction.leftJustified(digits, '0');
+    const QByteArray fraction =
+        exponent >= 0 ? significant.mid(exponent + 1) : QByteArray(-exponent - 1, '0') + significant;
+    text =
+        (exponent >= 0 ? significant.left(exponent + 1) : QByteArray("0")) + '.' + fraction.leftJustified(digits, '0');
   }
   text.replace('.', Separator());
   const bool allZero = std::none_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });

@@ -7,8 +7,9 @@
 #include <cstdint>
 
 // The value rounded to at most precision significant digits (1 to 15) and written with exactly
-// digits decimals (0 to 18), halves of the exact binary value rounding away from zero; when its integer part needs more digits than precision, scientific
-// notation with the significant digits and an exponent ("1.2345E10", "-5E-7"). "NAN", "INF" and
+// digits decimals (0 to 18), halves of the exact binary value rounding away from zero; when its integer part needs more
+// digits than precision, scientific notation with the significant digits and an exponent ("1.2345E10", "-5E-7"). "NAN",
+// "INF" and
 // "-INF" for the special values. The decimal separator is the application's.
 QByteArray FixedPrecisionText(double value, int32_t precision, int32_t digits);
 

@@ -5,9 +5,7 @@
 
 #include <cmath>
 
-TUpDownSegmentDisplay::TUpDownSegmentDisplay(QWidget* AOwner) : TValueSegmentDisplay(AOwner) {
-  setMouseTracking(true);
-}
+TUpDownSegmentDisplay::TUpDownSegmentDisplay(QWidget* AOwner) : TValueSegmentDisplay(AOwner) { setMouseTracking(true); }
 
 TUpDownButton TUpDownSegmentDisplay::DigitHitTest(int X, int Y, int32_t& digit) const {
   const int width = int(std::ceil(std::max(0.0, DigitWidth())));

@@ -11,7 +11,8 @@ class TUpDownSegmentDisplay : public TValueSegmentDisplay {
   Q_OBJECT
 
  public:
-  using TUpDownClickEvent = std::function<void(TUpDownSegmentDisplay* Sender, int32_t nDigitIndex, TUpDownButton Button)>;
+  using TUpDownClickEvent =
+      std::function<void(TUpDownSegmentDisplay* Sender, int32_t nDigitIndex, TUpDownButton Button)>;
   using TNotifyDouble = std::function<void(TUpDownSegmentDisplay* Sender, double value)>;
 
   explicit TUpDownSegmentDisplay(QWidget* AOwner = nullptr);

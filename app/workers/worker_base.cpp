@@ -301,8 +301,8 @@ TKXDataPtr TKXDataWorkerMISO::ProcessNested(const TKXDataList& AInputs) {
   for (size_t i = 0; i < AInputs.size(); ++i) {
     TNestedCacheItem& entry = FNestedCache[i];
     if (!entry.DataIterator) entry.DataIterator = CreateDataIterator(nullptr);
-    entry.Data = AccumulateDataPart(entry.Data, AInputs[i], entry.DataCapacity, 0, kNestedMaxSamples,
-                                    kNestedMaxElements);
+    entry.Data =
+        AccumulateDataPart(entry.Data, AInputs[i], entry.DataCapacity, 0, kNestedMaxSamples, kNestedMaxElements);
     entry.DataIterator->SetData(entry.Data);
   }
   std::vector<bool> moved(FNestedCache.size(), false);

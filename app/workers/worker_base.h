@@ -220,10 +220,10 @@ class TKXDataWorkerSISO : public TKXDataWorkerIO, public virtual IKXDataWorkerSI
 };
 
 struct TSyncInputCache {
-  TKXDataPtr Data;                       // the input collected so far
-  ComPtr<IArrayNew> ExplicitDataArray;   // its unscaled array: Low..High is the collected range
-  std::deque<TKXDataPtr> Queued;         // later parts that do not join Data: they follow it in turn
-  int32_t PartCount = 0;                 // parts held, joined and queued
+  TKXDataPtr Data;                      // the input collected so far
+  ComPtr<IArrayNew> ExplicitDataArray;  // its unscaled array: Low..High is the collected range
+  std::deque<TKXDataPtr> Queued;        // later parts that do not join Data: they follow it in turn
+  int32_t PartCount = 0;                // parts held, joined and queued
 };
 
 // Synchronised inputs that never meet: one input kept arriving while another stayed away (or

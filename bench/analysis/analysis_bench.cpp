@@ -84,7 +84,9 @@ class TRecordPartSource : public TBufferSource {
 // its libraries' set-up) then holds for both sides.
 struct TIirBenchSetUp {
   TIirBenchSetUp(int64_t design, int64_t part)
-      : x(BenchSignal(kIirLength)), source(NewObject<TRecordPartSource>(nullptr)), block(NewObject<TIOFilterIIR>(nullptr)) {
+      : x(BenchSignal(kIirLength)),
+        source(NewObject<TRecordPartSource>(nullptr)),
+        block(NewObject<TIOFilterIIR>(nullptr)) {
     source->SetDataTypeSI(dtFloat64);
     source->SetDataSize(part);
     source->SetMinMaxVal(-2, 2, true);
@@ -117,9 +119,8 @@ void IirLibraryDirect(benchmark::State& state) {
   const TIirBenchSetUp setUp(state.range(0), int64_t(kIirLength));
   std::vector<double> y(kIirLength);
   korvex_m_filter_state* s = nullptr;
-  const int32_t status = state.range(0) == 0
-                             ? korvex_m_filter_iir_butterworth(0, 8, kIirRate, 50000, 0, &s)
-                             : korvex_m_filter_iir_chebyshev1(2, 8, kIirRate, 80000, 120000, 0.1, &s);
+  const int32_t status = state.range(0) == 0 ? korvex_m_filter_iir_butterworth(0, 8, kIirRate, 50000, 0, &s)
+                                             : korvex_m_filter_iir_chebyshev1(2, 8, kIirRate, 80000, 120000, 0.1, &s);
   if (status != 0) state.SkipWithError("no design");
   for (auto _ : state) {
     korvex_m_filter_reset_delay_line(s, true);
@@ -131,12 +132,12 @@ void IirLibraryDirect(benchmark::State& state) {
 }
 
 void IirScipySosfilt(benchmark::State& state) {
-  const std::string design = state.range(0) == 0
-                                 ? "sos = signal.butter(8, 50000, btype='lowpass', fs=1e6, output='sos')"
-                                 : "sos = signal.cheby1(8, 0.1, [80000, 120000], btype='bandpass', fs=1e6, output='sos')";
+  const std::string design =
+      state.range(0) == 0 ? "sos = signal.butter(8, 50000, btype='lowpass', fs=1e6, output='sos')"
+                          : "sos = signal.cheby1(8, 0.1, [80000, 120000], btype='bandpass', fs=1e6, output='sos')";
   RunPythonPeer(state,
-                std::string(kPythonSignal) + "from scipy import signal\\nx = signal_of(" +
-                    std::to_string(kIirLength) + ")\\n" + design + "\\nzi = signal.sosfilt_zi(sos) * x[0]\\n",
+                std::string(kPythonSignal) + "from scipy import signal\\nx = signal_of(" + std::to_string(kIirLength) +
+                    ")\\n" + design + "\\nzi = signal.sosfilt_zi(sos) * x[0]\\n",
                 "signal.sosfilt(sos, x, zi=zi)");
 }
 

@@ -69,7 +69,8 @@ TKXDataPtr RangedRecord(const TKXDataPtr& ARecord, double ALow, double AHigh) {
 
 // A new data set over the same samples, as each new measurement brings one.
 TKXDataPtr MeasureRecordAgain(const TKXDataPtr& ARecord) {
-  if (const auto range = QueryAs<IKXDataRanged>(ARecord)) return RangedRecord(ARecord, range->GetMin(), range->GetMax());
+  if (const auto range = QueryAs<IKXDataRanged>(ARecord))
+    return RangedRecord(ARecord, range->GetMin(), range->GetMax());
   return OverSamplesOf(ARecord, NewData<TKXDataNumeric>());
 }
 

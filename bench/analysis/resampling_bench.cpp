@@ -165,10 +165,10 @@ void PlainLoop(benchmark::State& state) {
 // numpy's legacy generator seeded with 7 gives std::mt19937(7)'s words: the same samples.
 void NumpyPeer(benchmark::State& state) {
   const std::string R = std::to_string(Ratio(state));
-  const std::string setup = "import numpy as np\\nN = " + std::to_string(kInputSamples) +
-                      "\\ny = np.random.RandomState(7).randint(0, 2**32, N, dtype=np.uint32).astype(np.int16)\\n" +
-                      (Type(state) == vtInt16 ? "" : "y = y * 0.001\\n") + "R = " + R +
-                      "\\nx = np.arange(N + 1, dtype=float)\\n";
+  const std::string setup =
+      "import numpy as np\\nN = " + std::to_string(kInputSamples) +
+      "\\ny = np.random.RandomState(7).randint(0, 2**32, N, dtype=np.uint32).astype(np.int16)\\n" +
+      (Type(state) == vtInt16 ? "" : "y = y * 0.001\\n") + "R = " + R + "\\nx = np.arange(N + 1, dtype=float)\\n";
   if (Averaging(state) && Ratio(state) < 1) {
     RunPythonPeer(state, setup,
                   "np.diff(np.interp(np.arange(int(np.floor(N * R + 1e-12)) + 1) / R, x, "

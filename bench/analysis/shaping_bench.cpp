@@ -66,9 +66,13 @@ void PlainLoop(benchmark::State& state, F f) {
 }
 
 void SqrtBlock(benchmark::State& state) { RecomputeBlock(state, ComPtr<TIOSqrt>(NewObject<TIOSqrt>(nullptr)).get()); }
-void SqrtLoop(benchmark::State& state) { PlainLoop(state, [](double x) { return x > 0 ? std::sqrt(x) : 0.0; }); }
+void SqrtLoop(benchmark::State& state) {
+  PlainLoop(state, [](double x) { return x > 0 ? std::sqrt(x) : 0.0; });
+}
 void AbsBlock(benchmark::State& state) { RecomputeBlock(state, ComPtr<TIOABS>(NewObject<TIOABS>(nullptr)).get()); }
-void AbsLoop(benchmark::State& state) { PlainLoop(state, [](double x) { return std::fabs(x); }); }
+void AbsLoop(benchmark::State& state) {
+  PlainLoop(state, [](double x) { return std::fabs(x); });
+}
 void ClipperBlock(benchmark::State& state) {
   RecomputeBlock(state, ComPtr<TIOClipper>(NewObject<TIOClipper>(nullptr)).get());
 }
@@ -78,7 +82,9 @@ void ClipperLoop(benchmark::State& state) {
 void ComparatorBlock(benchmark::State& state) {
   RecomputeBlock(state, ComPtr<TIOComparator>(NewObject<TIOComparator>(nullptr)).get());
 }
-void ComparatorLoop(benchmark::State& state) { PlainLoop(state, [](double x) { return x >= 0 ? x : 0.0; }); }
+void ComparatorLoop(benchmark::State& state) {
+  PlainLoop(state, [](double x) { return x >= 0 ? x : 0.0; });
+}
 
 void IntegratorBlock(benchmark::State& state) {
   RecomputeBlock(state, ComPtr<TIOIntegrate>(NewObject<TIOIntegrate>(nullptr)).get());
@@ -153,8 +159,8 @@ const std::vector<int16_t>& Int16Record() {
 }
 
 void DifferentiateWorker(benchmark::State& state) {
-  const TKXDataPtr input = state.range(0) == 0 ? BenchSamples(vtInt16, Int16Record())
-                                               : BenchSamples(vtFloat64, ShapingRecord());
+  const TKXDataPtr input =
+      state.range(0) == 0 ? BenchSamples(vtInt16, Int16Record()) : BenchSamples(vtFloat64, ShapingRecord());
   state.SetLabel(state.range(0) == 0 ? "Int16" : "Float64");
   const ComPtr<TWorkerDifferentiate> worker(NewData<TWorkerDifferentiate>());
   for (auto _ : state) benchmark::DoNotOptimize(worker->Process(input).get());

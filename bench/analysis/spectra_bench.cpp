@@ -101,15 +101,18 @@ void PlainPipeline(benchmark::State& state) {
 void NumpyPipeline(benchmark::State& state) {
   const std::string setup =
       "import numpy as np\n"
-      "n = " + std::to_string(state.range(0)) + "\n"
-      "raw = np.random.default_rng(" + std::to_string(kSeed) + ").integers(-32768, 32768, n, dtype=np.int16)\n"
+      "n = " +
+      std::to_string(state.range(0)) +
+      "\n"
+      "raw = np.random.default_rng(" +
+      std::to_string(kSeed) +
+      ").integers(-32768, 32768, n, dtype=np.int16)\n"
       "k = np.arange(n) * (2 * np.pi / (n - 1))\n"
       "w = 0.21557895 - 0.41663158 * np.cos(k) + 0.277263158 * np.cos(2 * k) - 0.083578947 * np.cos(3 * k)"
       " + 0.006947368 * np.cos(4 * k)\n"
       "w /= w.mean()\n"
       "g = 1e-4 * 2 / n\n";
-  const std::string statement =
-      "b = np.abs(np.fft.rfft(raw * g * w)); b[0] /= 2; b = b[: n // 2]";
+  const std::string statement = "b = np.abs(np.fft.rfft(raw * g * w)); b[0] /= 2; b = b[: n // 2]";
   RunPythonPeer(state, setup, statement);
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }

@@ -100,11 +100,11 @@ void MemcpyWritten(benchmark::State& state) {
   Charge<S, D>(state, n);
 }
 
-#define KX_MATERIALISE(S, D)                                                            \
-  BENCHMARK(GainOffsetView<S, D>)->Arg(1 << 20);                                        \
-  BENCHMARK(ConvertArrayKernel<S, D>)->Arg(1 << 20);                                    \
-  BENCHMARK(ConvertRawKernel<S, D>)->Arg(1 << 20);                                      \
-  BENCHMARK(PlainLoop<S, D>)->Arg(1 << 20);                                             \
+#define KX_MATERIALISE(S, D)                         \
+  BENCHMARK(GainOffsetView<S, D>)->Arg(1 << 20);     \
+  BENCHMARK(ConvertArrayKernel<S, D>)->Arg(1 << 20); \
+  BENCHMARK(ConvertRawKernel<S, D>)->Arg(1 << 20);   \
+  BENCHMARK(PlainLoop<S, D>)->Arg(1 << 20);          \
   BENCHMARK(MemcpyWritten<S, D>)->Arg(1 << 20);
 KX_MATERIALISE(uint8_t, float)
 KX_MATERIALISE(int16_t, float)

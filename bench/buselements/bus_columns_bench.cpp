@@ -34,8 +34,8 @@ void RegisterBusColumnsOnce() {
     RegisterBusElementClasses();
     const QUuid records[] = {TypeInfoOf<TCANMessage>()->record->Guid(), TypeInfoOf<TSENTMessage>()->record->Guid()};
     for (const TTranslatorRow& row : ElementTranslatorRows())
-      if (row.Kind == TTranslatorKeyKind::Record && std::find(std::begin(records), std::end(records), row.RecordGUID) !=
-                                                        std::end(records))
+      if (row.Kind == TTranslatorKeyKind::Record &&
+          std::find(std::begin(records), std::end(records), row.RecordGUID) != std::end(records))
         for (const char* name : row.Classes)
           ElementTranslatorClasses().Add(row.RecordGUID,
                                          *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));

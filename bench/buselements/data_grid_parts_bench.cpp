@@ -83,12 +83,14 @@ struct TStreamingGrid {
       // The text filter reads the characters' column only.
       const TDataGridRows& rows = Frame.Rows();
       for (int32_t c = 0; c < rows.ColumnCount(); ++c)
-        if (const TCustomElementTranslator* translator = rows.TranslatorObject(rows.Columns()[size_t(c)].nTranslatorIndex))
+        if (const TCustomElementTranslator* translator =
+                rows.TranslatorObject(rows.Columns()[size_t(c)].nTranslatorIndex))
           if (translator->ClassGUID() == kUARTHexColumn) rowFilter.SetColumnIndex(c);
       if (filter == pfLua || rowFilter.ColumnIndex() >= 0) rowFilter.UpdateFiltering();
     }
     QCoreApplication::processEvents();
-    for (int32_t p = 0; p < kPreparedParts; ++p) Parts.push_back(UARTPart(rows + int64_t(p) * kPartElements, kPartElements));
+    for (int32_t p = 0; p < kPreparedParts; ++p)
+      Parts.push_back(UARTPart(rows + int64_t(p) * kPartElements, kPartElements));
   }
 };
 

@@ -88,7 +88,8 @@ void BM_LuaFilterFullPass(benchmark::State& state) {
   grid.Filter.SetMode(fmLuaExpression);
   grid.Filter.SetText(QStringLiteral("CAN.ID == 0x123"));
   grid.Filter.UpdateFiltering();
-  if (!grid.Filter.Valid() || grid.Rows.RowCount() != kFilterRows) state.SkipWithError("the filter or the rows are not there");
+  if (!grid.Filter.Valid() || grid.Rows.RowCount() != kFilterRows)
+    state.SkipWithError("the filter or the rows are not there");
   for (auto _ : state) grid.Filter.FilterNodes();
   state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
 }
@@ -100,7 +101,8 @@ void BM_LuaFilterOrdinaryUARTPass(benchmark::State& state) {
   grid.Filter.SetMode(fmLuaExpression);
   grid.Filter.SetText(QStringLiteral("return UART.Data < 0x40"));
   grid.Filter.UpdateFiltering();
-  if (!grid.Filter.Valid() || grid.Rows.RowCount() != kFilterRows) state.SkipWithError("the filter or the rows are not there");
+  if (!grid.Filter.Valid() || grid.Rows.RowCount() != kFilterRows)
+    state.SkipWithError("the filter or the rows are not there");
   for (auto _ : state) grid.Filter.FilterNodes();
   if (!grid.Filter.EvalError().isEmpty()) state.SkipWithError("the filter failed");
   state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);

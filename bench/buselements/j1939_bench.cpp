@@ -36,11 +36,15 @@ struct TJ1939BenchSPN {
   double gain, offset, min, max;
 };
 const TJ1939BenchSPN kJ1939BenchSPNs[10] = {
-    {0xF004, 899, 0, 4, 1, 0, 0, 0},          {0xF004, 512, 8, 8, 1, -125, -125, 125},
-    {0xF004, 513, 16, 8, 1, -125, -125, 125}, {0xF004, 190, 24, 16, 0.125, 0, 0, 8031.875},
-    {0xFEEE, 110, 0, 8, 1, -40, -40, 210},    {0xFEEE, 174, 8, 8, 1, -40, -40, 210},
+    {0xF004, 899, 0, 4, 1, 0, 0, 0},
+    {0xF004, 512, 8, 8, 1, -125, -125, 125},
+    {0xF004, 513, 16, 8, 1, -125, -125, 125},
+    {0xF004, 190, 24, 16, 0.125, 0, 0, 8031.875},
+    {0xFEEE, 110, 0, 8, 1, -40, -40, 210},
+    {0xFEEE, 174, 8, 8, 1, -40, -40, 210},
     {0xFEEE, 175, 16, 16, 0.03125, -273, -273, 1734.96875},
-    {0xFEF1, 84, 8, 16, 0.00390625, 0, 0, 250.99609375}, {0xFEF1, 595, 24, 2, 1, 0, 0, 0},
+    {0xFEF1, 84, 8, 16, 0.00390625, 0, 0, 250.99609375},
+    {0xFEF1, 595, 24, 2, 1, 0, 0, 0},
     {0xFEF1, 86, 40, 8, 1, 0, 0, 250},
 };
 
@@ -209,8 +213,10 @@ const QString& J1939BenchDatabase() {
     sqlite3_stmt* group = nullptr;
     sqlite3_stmt* spn = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO J1939_PGNs VALUES (?1, 'Group ' || ?1, 8, 'A group', 1)", -1, &group, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO J1939_SPNs VALUES (?1, ?2, 'Parameter ' || ?1, '', 0, 8, 1, 0, 0, 250, 'km/h',"
-                           " 'A parameter')", -1, &spn, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO J1939_SPNs VALUES (?1, ?2, 'Parameter ' || ?1, '', 0, 8, 1, 0, 0, 250, 'km/h',"
+                       " 'A parameter')",
+                       -1, &spn, nullptr);
     for (int g = 0; g < 500; ++g) {
       sqlite3_bind_int(group, 1, 61440 + g);
       sqlite3_step(group);

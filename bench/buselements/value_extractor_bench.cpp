@@ -138,9 +138,8 @@ void BM_UARTMatchValueExtractorPeer(benchmark::State& state) {
   for (auto _ : state) {
     for (size_t i = 0; i < words.size(); ++i) values[i] = UARTMessageData(words[i]);
     std::vector<int64_t> found;
-    for (auto at = values.begin(); (at = std::search(at, values.end(), std::begin(pattern), std::end(pattern))) !=
-                                   values.end();
-         at += 3)
+    for (auto at = values.begin();
+         (at = std::search(at, values.end(), std::begin(pattern), std::end(pattern))) != values.end(); at += 3)
       found.push_back(at - values.begin());
     benchmark::DoNotOptimize(found.data());
   }

@@ -65,7 +65,8 @@ void BM_I2CAnalyzer(benchmark::State& state) {
     decoder.Decode(v.First.data(), v.Second.data(), int64_t(v.First.size()), 3.3, false, true, "SCL", "SDA", {});
     benchmark::DoNotOptimize(decoder.Lines().size());
   }
-  state.counters["samples/s"] = benchmark::Counter(double(v.First.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["samples/s"] =
+      benchmark::Counter(double(v.First.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_SerialAnalyzer)->Unit(benchmark::kMillisecond);

@@ -68,12 +68,21 @@ TBusBenchCapture FlexRayBenchCapture() {
 }
 
 const TBusBenchCase kBusBenchCases[] = {
-    {"LIN19200Bd1MSs", "lin", {{"baudrate", "19200"}}, 1e6, "uart:rx=0:baudrate=19200,lin:version=2", "lin",
+    {"LIN19200Bd1MSs",
+     "lin",
+     {{"baudrate", "19200"}},
+     1e6,
+     "uart:rx=0:baudrate=19200,lin:version=2",
+     "lin",
      LinBenchCapture},
-    {"DMX512Full4MSs", "dmx512", {}, 4e6, "uart:rx=0:baudrate=250000:stop_bits=2", "uart=rx-data",
-     Dmx512BenchCapture},
-    {"FlexRay10Mbits80MSs", "flexray", {{"bitrate", "10000000"}}, 80e6,
-     "flexray:channel=0:channel_type=A:bitrate=10000000", "flexray", FlexRayBenchCapture},
+    {"DMX512Full4MSs", "dmx512", {}, 4e6, "uart:rx=0:baudrate=250000:stop_bits=2", "uart=rx-data", Dmx512BenchCapture},
+    {"FlexRay10Mbits80MSs",
+     "flexray",
+     {{"bitrate", "10000000"}},
+     80e6,
+     "flexray:channel=0:channel_type=A:bitrate=10000000",
+     "flexray",
+     FlexRayBenchCapture},
 };
 constexpr int kBusBenchCaseCount = int(std::size(kBusBenchCases));
 
@@ -186,11 +195,13 @@ const bool kBusBenchmarksRegistered = [] {
   for (int c = 0; c < kBusBenchCaseCount; ++c) {
     const std::string name = kBusBenchCases[c].Name;
     for (const auto& [way, part] : {std::pair<std::string, int64_t>{"whole", INT64_MAX}, {"parts", kBusBenchPart}})
-      benchmark::RegisterBenchmark(("BM_BusChain/" + name + "/" + way).c_str(),
-                                   [c, way = way, part = part](benchmark::State& s) { BusChain(s, c, part, way); })
-          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("BM_BusChain/" + name + "/" + way).c_str(), [c, way = way,
+                                                                                 part = part](benchmark::State& s) {
+        BusChain(s, c, part, way);
+      })->Unit(benchmark::kMillisecond);
     if (sigrok)
-      benchmark::RegisterBenchmark(("BM_BusSigrokCli/" + name).c_str(), [c](benchmark::State& s) { BusSigrokCli(s, c); })
+      benchmark::RegisterBenchmark(("BM_BusSigrokCli/" + name).c_str(),
+                                   [c](benchmark::State& s) { BusSigrokCli(s, c); })
           ->UseManualTime()
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);

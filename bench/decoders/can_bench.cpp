@@ -27,7 +27,8 @@ struct TCanBenchFile {
   int64_t Frames = 0;
   TCanBenchFile() {
     const TCanCapture capture = RandomCanCapture(2024, kCanBenchSamples, kCanBenchRate / kCanBenchBitRate);
-    Path = (std::filesystem::temp_directory_path() / ("lumetra-can-bench-" + std::to_string(::getpid()) + ".bin")).string();
+    Path = (std::filesystem::temp_directory_path() / ("lumetra-can-bench-" + std::to_string(::getpid()) + ".bin"))
+               .string();
     WriteBinaryCapture(Path, capture.Samples);
     Frames = int64_t(capture.Frames.size());
   }
@@ -43,7 +44,8 @@ const TCanBenchFile& BenchFile() {
 double gWholeRate = 0, gPartsRate = 0;
 
 void Rates(benchmark::State& state, int64_t frames) {
-  state.counters["samples/s"] = benchmark::Counter(double(kCanBenchSamples), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["samples/s"] =
+      benchmark::Counter(double(kCanBenchSamples), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -80,9 +82,10 @@ void BM_CanChainWholeRecord(benchmark::State& state) { gWholeRate = CanChain(sta
 void BM_CanChainParts(benchmark::State& state) { gPartsRate = CanChain(state, kCanBenchPart); }
 
 void BM_SigrokCli(benchmark::State& state) {
-  const std::string command = "sigrok-cli -I binary:numchannels=1:samplerate=" + std::to_string(int64_t(kCanBenchRate)) +
-                              " -i " + BenchFile().Path + " -P can:can_rx=0:nominal_bitrate=" +
-                              std::to_string(int64_t(kCanBenchBitRate)) + ":sample_point=50 -A can=sof > /dev/null 2>&1";
+  const std::string command =
+      "sigrok-cli -I binary:numchannels=1:samplerate=" + std::to_string(int64_t(kCanBenchRate)) + " -i " +
+      BenchFile().Path + " -P can:can_rx=0:nominal_bitrate=" + std::to_string(int64_t(kCanBenchBitRate)) +
+      ":sample_point=50 -A can=sof > /dev/null 2>&1";
   int64_t frames = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -106,7 +109,10 @@ const bool kCanBenchmarksRegistered = [] {
   benchmark::RegisterBenchmark("BM_CanChainWholeRecord", BM_CanChainWholeRecord)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_CanChainParts", BM_CanChainParts)->Unit(benchmark::kMillisecond);
   if (SigrokCliInstalled())
-    benchmark::RegisterBenchmark("BM_SigrokCli", BM_SigrokCli)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SigrokCli", BM_SigrokCli)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
   else
     std::fprintf(stderr, "sigrok-cli is not installed: its CAN benchmark is skipped\n");
   return true;

@@ -115,8 +115,8 @@ double Median(std::vector<double> v) {
 }
 
 void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("lumetra-process-bench-" + std::string(c.Name) + "-" + std::to_string(::getpid()) + ".bin"))
+  const std::string path = (std::filesystem::temp_directory_path() / ("lumetra-process-bench-" + std::string(c.Name) +
+                                                                      "-" + std::to_string(::getpid()) + ".bin"))
                                .string();
   const std::vector<uint8_t> samples = c.Make();
   if (!WriteBinaryCapture(path, samples)) {
@@ -125,10 +125,10 @@ void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
   }
   // The capture's path is one word whatever it holds; the decoders' option texts are split.
   const auto command = [&](const std::string& program, const std::string& decoder) {
-    std::vector<std::string> words{program, "-I",
-                                   "binary:numchannels=" + std::to_string(c.Channels) +
-                                       ":samplerate=" + std::to_string(int64_t(c.Rate)),
-                                   "-i", path};
+    std::vector<std::string> words{
+        program, "-I",
+        "binary:numchannels=" + std::to_string(c.Channels) + ":samplerate=" + std::to_string(int64_t(c.Rate)), "-i",
+        path};
     for (std::string& w : Words("-P " + decoder)) words.push_back(std::move(w));
     return words;
   };

@@ -133,7 +133,8 @@ double PulseChain(benchmark::State& state, TPulseBench& bench, int64_t part) {
         elements += PulseElements(single->Process(CapturePart(*capture, 0, false, axis, from, count, flags)));
       } else {
         TKXDataList parts;
-        for (int32_t c = 0; c < bench.Channels; ++c) parts.push_back(CapturePart(*capture, c, false, axis, from, count, flags));
+        for (int32_t c = 0; c < bench.Channels; ++c)
+          parts.push_back(CapturePart(*capture, c, false, axis, from, count, flags));
         for (const TKXDataPtr& out : lines(parts)) elements += PulseElements(out);
       }
     }
@@ -144,8 +145,12 @@ double PulseChain(benchmark::State& state, TPulseBench& bench, int64_t part) {
   return double(total) * double(state.iterations()) / seconds;
 }
 
-void BM_PwmChainWholeRecord(benchmark::State& state) { PwmBench().WholeRate = PulseChain(state, PwmBench(), PwmBench().Samples); }
-void BM_PwmChainParts(benchmark::State& state) { PwmBench().PartsRate = PulseChain(state, PwmBench(), kPulseBenchPart); }
+void BM_PwmChainWholeRecord(benchmark::State& state) {
+  PwmBench().WholeRate = PulseChain(state, PwmBench(), PwmBench().Samples);
+}
+void BM_PwmChainParts(benchmark::State& state) {
+  PwmBench().PartsRate = PulseChain(state, PwmBench(), kPulseBenchPart);
+}
 void BM_EncoderChainWholeRecord(benchmark::State& state) {
   EncoderBench().WholeRate = PulseChain(state, EncoderBench(), EncoderBench().Samples);
 }
@@ -204,7 +209,8 @@ const TKXDataPtr& PilotVolts() {
     std::vector<TPilotSegment> segments;
     for (int i = 0; i < 100; ++i) segments.push_back({"BCD"[i % 3], 0.1 + 0.008 * i, false, 0.1});
     const TPilotCapture capture = GeneratePilotCapture(segments);
-    const TKXDataPtr endless = NumericOf(vtFloat32, capture.Volts, 0, LinearBase(0, 1e-6), kDataFinal | kDataContinuous);
+    const TKXDataPtr endless =
+        NumericOf(vtFloat32, capture.Volts, 0, LinearBase(0, 1e-6), kDataFinal | kDataContinuous);
     // The time axis ends with the samples, as a capture's does: the duty cycle runs to its end.
     return CropDataFromTo(endless, 0, int64_t(capture.Volts.size()) - 1, 1, 0, 0);
   }();
@@ -250,7 +256,8 @@ const bool kPulseBenchmarksRegistered = [] {
   if (sigrok) ms(benchmark::RegisterBenchmark("BM_PwmSigrokCli", BM_PwmSigrokCli)->UseManualTime()->Iterations(1));
   ms(benchmark::RegisterBenchmark("BM_EncoderChainWholeRecord", BM_EncoderChainWholeRecord));
   ms(benchmark::RegisterBenchmark("BM_EncoderChainParts", BM_EncoderChainParts));
-  if (sigrok) ms(benchmark::RegisterBenchmark("BM_EncoderSigrokCli", BM_EncoderSigrokCli)->UseManualTime()->Iterations(1));
+  if (sigrok)
+    ms(benchmark::RegisterBenchmark("BM_EncoderSigrokCli", BM_EncoderSigrokCli)->UseManualTime()->Iterations(1));
   if (!sigrok) std::fprintf(stderr, "sigrok-cli is not installed: its PWM and encoder benchmarks are skipped\n");
   ms(benchmark::RegisterBenchmark("BM_SentChainWholeRecord", BM_SentChainWholeRecord));
   ms(benchmark::RegisterBenchmark("BM_SentChainParts", BM_SentChainParts));

@@ -60,7 +60,8 @@ TTwoLineBench& I2CBench() {
     const TI2CCapture capture = GenerateI2CCapture(std::vector<TI2CTransferSpec>(2'000'000 / 870, t), 10);
     TTwoLineBench b;
     b.Decoder = "i2c";
-    b.SigrokOptions = "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write";
+    b.SigrokOptions =
+        "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write";
     b.Path = TwoLineBenchPath("i2c");
     WriteBinaryCapture(b.Path, capture.Samples);
     b.Samples = int64_t(capture.Samples.size());
@@ -91,7 +92,8 @@ std::unique_ptr<TCapture> ReadTwoLineCapture(const TTwoLineBench& bench) {
 }
 
 void TwoLineRates(benchmark::State& state, const TTwoLineBench& bench, int64_t elements) {
-  state.counters["samples/s"] = benchmark::Counter(double(bench.Samples), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["samples/s"] =
+      benchmark::Counter(double(bench.Samples), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["elements/s"] = benchmark::Counter(double(elements), benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -220,15 +222,22 @@ const bool kTwoLineBenchmarksRegistered = [] {
   benchmark::RegisterBenchmark("BM_I2CChainWholeRecord", BM_I2CChainWholeRecord)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_I2CChainParts", BM_I2CChainParts)->Unit(benchmark::kMillisecond);
   if (sigrok)
-    benchmark::RegisterBenchmark("BM_I2CSigrokCli", BM_I2CSigrokCli)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_I2CSigrokCli", BM_I2CSigrokCli)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_SpiChainWholeRecord", BM_SpiChainWholeRecord)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_SpiChainParts", BM_SpiChainParts)->Unit(benchmark::kMillisecond);
   if (sigrok)
-    benchmark::RegisterBenchmark("BM_SpiSigrokCli", BM_SpiSigrokCli)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SpiSigrokCli", BM_SpiSigrokCli)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
   else
     std::fprintf(stderr, "sigrok-cli is not installed: its I2C and SPI benchmarks are skipped\n");
   benchmark::RegisterBenchmark("BM_CommonIndexBase", BM_CommonIndexBase)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_StdMergeOfTheSamePositions", BM_StdMergeOfTheSamePositions)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_StdMergeOfTheSamePositions", BM_StdMergeOfTheSamePositions)
+      ->Unit(benchmark::kMillisecond);
   return true;
 }();
 

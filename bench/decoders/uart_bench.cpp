@@ -100,8 +100,9 @@ void UartChain(benchmark::State& state, int c, bool automatic, int64_t part, con
 void UartSigrokCli(benchmark::State& state, int c) {
   const TUartBenchCase& bc = kUartBenchCases[c];
   const std::string command = "sigrok-cli -I binary:numchannels=1:samplerate=" + std::to_string(int64_t(bc.Rate)) +
-                              " -i " + UartBenchFile(c).Path + " -P uart:rx=0:baudrate=" +
-                              std::to_string(int64_t(kUartBenchBaud)) + " -A uart=rx-data > /dev/null 2>&1";
+                              " -i " + UartBenchFile(c).Path +
+                              " -P uart:rx=0:baudrate=" + std::to_string(int64_t(kUartBenchBaud)) +
+                              " -A uart=rx-data > /dev/null 2>&1";
   double seconds = 0;
   for (auto _ : state) {
     const auto started = std::chrono::steady_clock::now();
@@ -150,12 +151,13 @@ const bool kUartBenchmarksRegistered = [] {
     for (const Way w : {Way{"fixed-whole", false, INT64_MAX}, Way{"fixed-parts", false, kUartBenchPart},
                         Way{"auto-whole", true, INT64_MAX}, Way{"auto-parts", true, kUartBenchPart}}) {
       const int64_t part = std::min(w.Part, kUartBenchCases[c].Samples);
-      benchmark::RegisterBenchmark(("BM_UartChain/" + name + "/" + w.Name).c_str(),
-                                   [c, w, part](benchmark::State& s) { UartChain(s, c, w.Automatic, part, w.Name); })
-          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("BM_UartChain/" + name + "/" + w.Name).c_str(), [c, w, part](benchmark::State& s) {
+        UartChain(s, c, w.Automatic, part, w.Name);
+      })->Unit(benchmark::kMillisecond);
     }
     if (sigrok)
-      benchmark::RegisterBenchmark(("BM_UartSigrokCli/" + name).c_str(), [c](benchmark::State& s) { UartSigrokCli(s, c); })
+      benchmark::RegisterBenchmark(("BM_UartSigrokCli/" + name).c_str(),
+                                   [c](benchmark::State& s) { UartSigrokCli(s, c); })
           ->UseManualTime()
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);

@@ -88,7 +88,8 @@ class TLongerDeviceFG : public TValidFGKXData {
 
 std::vector<double> DeviceInput() {
   std::vector<double> x(kDeviceInput);
-  for (int64_t i = 0; i < kDeviceInput; ++i) x[size_t(i)] = 3 * std::sin(double(i) * 1e-3) + 0.25 * std::cos(double(i) * 0.37);
+  for (int64_t i = 0; i < kDeviceInput; ++i)
+    x[size_t(i)] = 3 * std::sin(double(i) * 1e-3) + 0.25 * std::cos(double(i) * 0.37);
   return x;
 }
 

@@ -107,9 +107,9 @@ void DenseColumns(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
 
-#define KX_DENSE(T)                                                                                \
-  BENCHMARK_TEMPLATE(DenseColumns, T, TPeer::Builder)->RangeMultiplier(4)->Range(1 << 20, 1 << 26);        \
-  BENCHMARK_TEMPLATE(DenseColumns, T, TPeer::Naive)->RangeMultiplier(4)->Range(1 << 20, 1 << 26);          \
+#define KX_DENSE(T)                                                                                 \
+  BENCHMARK_TEMPLATE(DenseColumns, T, TPeer::Builder)->RangeMultiplier(4)->Range(1 << 20, 1 << 26); \
+  BENCHMARK_TEMPLATE(DenseColumns, T, TPeer::Naive)->RangeMultiplier(4)->Range(1 << 20, 1 << 26);   \
   BENCHMARK_TEMPLATE(DenseColumns, T, TPeer::MinMaxElement)->RangeMultiplier(4)->Range(1 << 20, 1 << 26);
 KX_DENSE(int8_t)
 KX_DENSE(int16_t)

@@ -221,7 +221,8 @@ void BM_GraphXYNewDataFrame(benchmark::State& state) {
     graph.repaint();
   }
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["samples/s"] = benchmark::Counter(double(state.iterations()) * kPeerSamples, benchmark::Counter::kIsRate);
+  state.counters["samples/s"] =
+      benchmark::Counter(double(state.iterations()) * kPeerSamples, benchmark::Counter::kIsRate);
   Release(sources);
 }
 BENCHMARK(BM_GraphXYNewDataFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -239,7 +240,8 @@ void BM_QPainterPolylineFrame(benchmark::State& state) {
       QPolygonF& points = polylines[size_t(i)];
       const std::vector<int16_t>& s = samples[size_t(i)];
       for (int64_t k = 0; k < kPeerSamples; ++k)
-        points[int(k)] = QPointF(double(k) * (kWidth - 1) / (kPeerSamples - 1), (32767.0 - s[size_t(k)]) * (kHeight - 1) / 65535.0);
+        points[int(k)] =
+            QPointF(double(k) * (kWidth - 1) / (kPeerSamples - 1), (32767.0 - s[size_t(k)]) * (kHeight - 1) / 65535.0);
       painter.drawPolyline(points);
     }
     benchmark::DoNotOptimize(image.constBits());

@@ -125,7 +125,8 @@ void BM_CombinedGetData(benchmark::State& state) {
     state.PauseTiming();
     const bool measured = measure(scope);
     state.ResumeTiming();
-    if (!measured || korvex_hw_oscilloscope_get_data(scope, buffers.pointers.data(), channels, 0, kSamples) != kSamples) {
+    if (!measured ||
+        korvex_hw_oscilloscope_get_data(scope, buffers.pointers.data(), channels, 0, kSamples) != kSamples) {
       state.SkipWithError("measurement or read failed");
       break;
     }

@@ -67,11 +67,11 @@ class RemoteScope {
     korvex_hw_init();
     const uint32_t fx2 = korvex::hw::createVerifierByKind(0x1002, korvex::hw::OscilloscopeInfo{})->getVersion();
     const std::vector<uint8_t> noCombination;
-    remote_.on(korvex::hw::KXISSScpGetInfo,
-               korvex::nw::sim::Reply::data(korvex::hw::test::scopeInfoReply(
-                   WireBytes().raw(korvex::hw::test::twoChannelDescription()).raw(
-                       korvex::hw::test::verifierBlock(0x1002, fx2, {})),
-                   &noCombination)));
+    remote_.on(korvex::hw::KXISSScpGetInfo, korvex::nw::sim::Reply::data(korvex::hw::test::scopeInfoReply(
+                                                WireBytes()
+                                                    .raw(korvex::hw::test::twoChannelDescription())
+                                                    .raw(korvex::hw::test::verifierBlock(0x1002, fx2, {})),
+                                                &noCombination)));
     remote_.on(korvex::hw::KXISSScpStart, korvex::nw::sim::Reply::empty());
     remote_.on(korvex::hw::KXISSScpStop, korvex::nw::sim::Reply::empty());
     if (!korvex_hw_network_servers_add(remote_.url().c_str(), 0xFFFFFFFFu, &server_) ||
@@ -118,7 +118,8 @@ void BM_NetworkBlockGetDataRaw(benchmark::State& state) {
                           (remote.remote().notify(kInstrumentConnection, korvex::hw::KXISSScpDataReady, dataReady()),
                            waitFor(remote.scope()));
     state.ResumeTiming();
-    if (!measured || korvex_hw_oscilloscope_get_data_raw(remote.scope(), buffers, 2, 0, kBlockSamples) != kBlockSamples) {
+    if (!measured ||
+        korvex_hw_oscilloscope_get_data_raw(remote.scope(), buffers, 2, 0, kBlockSamples) != kBlockSamples) {
       state.SkipWithError("measurement or read failed");
       break;
     }
@@ -171,7 +172,8 @@ class RawLoopback {
       return;
     }
     reader_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (::connect(reader_, reinterpret_cast<sockaddr*>(&address), size) == 0) writer_ = ::accept(listener, nullptr, nullptr);
+    if (::connect(reader_, reinterpret_cast<sockaddr*>(&address), size) == 0)
+      writer_ = ::accept(listener, nullptr, nullptr);
     ::close(listener);
     if (writer_ < 0) return;
     thread_ = std::thread([this] {

@@ -184,18 +184,20 @@ class BareQv6Board : public UsbTest {
     const std::vector<uint8_t> ring = publicRing();
     korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(), ring.size());
     const korvex_usb_device_list_item listed = entry(0x20);
-    if (korvex_usb_open(&listed, [](korvex_usb_device_event, void*) {}, nullptr, &handle_) != 0) handle_ = 0;
+    if (korvex_usb_open(
+            &listed, [](korvex_usb_device_event, void*) {}, nullptr, &handle_) != 0)
+      handle_ = 0;
     auto word = [this](uint8_t address, uint32_t value) {
-      command_.insert(command_.end(), {0x77, address, 4, 0, static_cast<uint8_t>(value),
-                                       static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-                                       static_cast<uint8_t>(value >> 24)});
+      command_.insert(command_.end(),
+                      {0x77, address, 4, 0, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                       static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
     };
     auto byte = [this](uint8_t address, uint8_t value) {
       command_.insert(command_.end(), {0x77, address, 1, 0, value});
     };
-    word(25, 0);                                           // read address
-    word(20, static_cast<uint32_t>(kPublicReadOut / 4));   // read length in words
-    word(15, 0x03F59D10);                                  // one channel's selection
+    word(25, 0);                                          // read address
+    word(20, static_cast<uint32_t>(kPublicReadOut / 4));  // read length in words
+    word(15, 0x03F59D10);                                 // one channel's selection
     byte(19, 0x01);
     byte(19, 0x81);
     byte(24, 0x04);

@@ -18,7 +18,10 @@ namespace {
 constexpr int kScanFiles = 10000;
 
 QString ScanBenchName(int i, const char* kind) {
-  return QStringLiteral("2023-11-05T13:%1Z_%2_%3.kxs").arg(i / 100, 4, 10, QChar(u'0')).arg(i, 6, 10, QChar(u'0')).arg(QLatin1String(kind));
+  return QStringLiteral("2023-11-05T13:%1Z_%2_%3.kxs")
+      .arg(i / 100, 4, 10, QChar(u'0'))
+      .arg(i, 6, 10, QChar(u'0'))
+      .arg(QLatin1String(kind));
 }
 
 // The files of the folder, and a database whose rows hold half of them and as many stale names.
@@ -36,7 +39,8 @@ struct TScanBench {
       }
     });
     QString script = QStringLiteral("BEGIN;\nSELECT Measurement, Viewed FROM Measurements;\n");
-    for (const QString& name : stale) script += QStringLiteral("DELETE FROM Measurements WHERE Measurement = '%1';\n").arg(name);
+    for (const QString& name : stale)
+      script += QStringLiteral("DELETE FROM Measurements WHERE Measurement = '%1';\n").arg(name);
     shellScript = (script + QStringLiteral("COMMIT;\n")).toUtf8();
   }
   // A fresh copy of the prepared database in a folder of its own.
@@ -68,7 +72,8 @@ void FolderScanResultApply(benchmark::State& state) {
     TStandaloneStatusDatabase db;
     db.Open(copy);
     list->HoldChanges();
-    ApplyFolderScanResult(db, *list, bench.files, [&](const QString& name) { list->AddMeasurement(name)->SetLocal(true); });
+    ApplyFolderScanResult(db, *list, bench.files,
+                          [&](const QString& name) { list->AddMeasurement(name)->SetLocal(true); });
     list->ReleaseChanges();
     if (list->GetMeasurementsCount() != kScanFiles || db.ReadRows().size() != kScanFiles / 2)
       state.SkipWithError("the scan did not reconcile");

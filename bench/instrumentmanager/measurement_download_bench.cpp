@@ -65,7 +65,8 @@ void CurlToolDownloadToFile(benchmark::State& state) {
   TDownloadBench& bench = Bench();
   const QString jar = bench.folder.filePath(QStringLiteral("cookies.txt"));
   const QString login = QStringLiteral("http://") + bench.instrument.Host() + QStringLiteral("/rpc/login");
-  if (QProcess::execute(QStringLiteral("curl"), {"-s", "-f", "-o", "/dev/null", "-c", jar, "-F", "password=quarmo", "-F", "submit=Sign In", login}) != 0) {
+  if (QProcess::execute(QStringLiteral("curl"), {"-s", "-f", "-o", "/dev/null", "-c", jar, "-F", "password=quarmo",
+                                                 "-F", "submit=Sign In", login}) != 0) {
     state.SkipWithError("curl could not log in");
     return;
   }

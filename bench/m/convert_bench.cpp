@@ -61,10 +61,10 @@ void memcpy_written(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n * sizeof(D)));
 }
 
-#define KORVEX_CONVERT_BENCH(pair, S, D)                                                              \
-  BENCHMARK_CAPTURE(library, pair, korvex_m_convert_##pair)->RangeMultiplier(4)->Range(1 << 10, 1 << 24); \
+#define KORVEX_CONVERT_BENCH(pair, S, D)                                                                     \
+  BENCHMARK_CAPTURE(library, pair, korvex_m_convert_##pair)->RangeMultiplier(4)->Range(1 << 10, 1 << 24);    \
   BENCHMARK_CAPTURE(scalar_loop, pair, scalar::convert_##pair)->RangeMultiplier(4)->Range(1 << 10, 1 << 24); \
-  BENCHMARK_TEMPLATE(eigen, S, D)->Name("eigen/" #pair)->RangeMultiplier(4)->Range(1 << 10, 1 << 24);   \
+  BENCHMARK_TEMPLATE(eigen, S, D)->Name("eigen/" #pair)->RangeMultiplier(4)->Range(1 << 10, 1 << 24);        \
   BENCHMARK_TEMPLATE(memcpy_written, S, D)->Name("memcpy/" #pair)->RangeMultiplier(4)->Range(1 << 10, 1 << 24);
 
 KORVEX_CONVERT_BENCH(u8f32, uint8_t, float)

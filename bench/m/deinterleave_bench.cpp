@@ -34,9 +34,8 @@ void library_2_u8(benchmark::State& state) {
   run<uint8_t, 2>(state, [](const uint8_t* s, int32_t t, uint8_t** o) { korvex_m_deinterleave2_u8(s, t, o[0], o[1]); });
 }
 void library_4_u8(benchmark::State& state) {
-  run<uint8_t, 4>(state, [](const uint8_t* s, int32_t t, uint8_t** o) {
-    korvex_m_deinterleave4_u8(s, t, o[0], o[1], o[2], o[3]);
-  });
+  run<uint8_t, 4>(
+      state, [](const uint8_t* s, int32_t t, uint8_t** o) { korvex_m_deinterleave4_u8(s, t, o[0], o[1], o[2], o[3]); });
 }
 void library_2_u16(benchmark::State& state) {
   run<uint16_t, 2>(state,
@@ -59,7 +58,7 @@ void eigen(benchmark::State& state) {
     const Eigen::Index frames = t / N;
     for (int c = 0; c < N; ++c) {
       const Eigen::Map<const Eigen::Array<T, Eigen::Dynamic, 1>, 0, Eigen::InnerStride<>> in(s + c, frames,
-                                                                                            Eigen::InnerStride<>(N));
+                                                                                             Eigen::InnerStride<>(N));
       Eigen::Map<Eigen::Array<T, Eigen::Dynamic, 1>>(o[c], frames) = in;
     }
   });

@@ -110,7 +110,8 @@ void LibraryForward(benchmark::State& state) {
   if (!choose_backend(state, F::kOption, static_cast<Backend>(state.range(1)))) return;
   Buffers<T> b(static_cast<size_t>(state.range(0)));
   korvex_m_dft_plan* plan = nullptr;
-  if (F::create(b.samples, b.n, b.cspectrum(), b.bins, &plan) != 0 || F::run(plan, b.samples, b.n, b.cspectrum(), b.bins) != 0) {
+  if (F::create(b.samples, b.n, b.cspectrum(), b.bins, &plan) != 0 ||
+      F::run(plan, b.samples, b.n, b.cspectrum(), b.bins) != 0) {
     state.SkipWithError("plan failed");
     return;
   }
@@ -129,7 +130,8 @@ void LibraryInverse(benchmark::State& state) {
   if (!choose_backend(state, F::kOption, static_cast<Backend>(state.range(1)))) return;
   Buffers<T> b(static_cast<size_t>(state.range(0)));
   korvex_m_dft_plan* plan = nullptr;
-  if (F::icreate(b.cspectrum(), b.bins, b.samples, b.n, &plan) != 0 || F::irun(plan, b.cspectrum(), b.bins, b.samples, b.n) != 0) {
+  if (F::icreate(b.cspectrum(), b.bins, b.samples, b.n, &plan) != 0 ||
+      F::irun(plan, b.cspectrum(), b.bins, b.samples, b.n) != 0) {
     state.SkipWithError("plan failed");
     return;
   }
@@ -225,9 +227,15 @@ void register_lengths(const char* precision) {
   for (int64_t n : {128 * 17, 128 * 31, 128 * 61, 128 * 509}) lengths.push_back(n);
   const std::string p = precision;
   for (int64_t n : lengths) {
-    benchmark::RegisterBenchmark((p + "_forward_builtin").c_str(), LibraryForward<T>)->Args({n, kBuiltIn})->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((p + "_forward_fftw").c_str(), LibraryForward<T>)->Args({n, kFftwThroughLibrary})->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((p + "_forward_fftw_direct").c_str(), FftwForward<T>)->Args({n})->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((p + "_forward_builtin").c_str(), LibraryForward<T>)
+        ->Args({n, kBuiltIn})
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((p + "_forward_fftw").c_str(), LibraryForward<T>)
+        ->Args({n, kFftwThroughLibrary})
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((p + "_forward_fftw_direct").c_str(), FftwForward<T>)
+        ->Args({n})
+        ->Unit(benchmark::kMicrosecond);
   }
   // Powers of two, primes, twice a prime, three times a prime, and a prime near 10^6.
   for (int64_t n : {65536, 10007, 2 * 10007, 65537, 3 * 65537, 1000003})
@@ -241,9 +249,15 @@ void register_lengths(const char* precision) {
           ->Unit(benchmark::kMicrosecond);
     }
   for (int64_t n : lengths) {
-    benchmark::RegisterBenchmark((p + "_inverse_builtin").c_str(), LibraryInverse<T>)->Args({n, kBuiltIn})->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((p + "_inverse_fftw").c_str(), LibraryInverse<T>)->Args({n, kFftwThroughLibrary})->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((p + "_inverse_fftw_direct").c_str(), FftwInverse<T>)->Args({n})->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((p + "_inverse_builtin").c_str(), LibraryInverse<T>)
+        ->Args({n, kBuiltIn})
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((p + "_inverse_fftw").c_str(), LibraryInverse<T>)
+        ->Args({n, kFftwThroughLibrary})
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((p + "_inverse_fftw_direct").c_str(), FftwInverse<T>)
+        ->Args({n})
+        ->Unit(benchmark::kMicrosecond);
   }
 }
 

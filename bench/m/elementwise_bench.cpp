@@ -35,7 +35,8 @@ using EigenArray = Eigen::Array<T, Eigen::Dynamic, 1>;
 
 template <class T>
 void eigen_mulc_addc(const T* src, T* dst, uint64_t n, T gain, T offset) {
-  Eigen::Map<EigenArray<T>>(dst, Eigen::Index(n)) = Eigen::Map<const EigenArray<T>>(src, Eigen::Index(n)) * gain + offset;
+  Eigen::Map<EigenArray<T>>(dst, Eigen::Index(n)) =
+      Eigen::Map<const EigenArray<T>>(src, Eigen::Index(n)) * gain + offset;
 }
 template <class T>
 void eigen_abs(const T* src, T* dst, uint64_t n) {

@@ -96,10 +96,10 @@ void memcpy_read(benchmark::State& state) {
 }
 
 #define KORVEX_RANGE RangeMultiplier(4)->Range(1 << 10, 1 << 24)
-#define KORVEX_MINMAX_BENCH(suffix, T)                                                      \
-  BENCHMARK_CAPTURE(library_minmax, suffix, korvex_m_minmax_##suffix)->KORVEX_RANGE;        \
-  BENCHMARK_CAPTURE(scalar_minmax, suffix, scalar::minmax_##suffix)->KORVEX_RANGE;          \
-  BENCHMARK_TEMPLATE(eigen_minmax, T)->Name("eigen_minmax/" #suffix)->KORVEX_RANGE;         \
+#define KORVEX_MINMAX_BENCH(suffix, T)                                               \
+  BENCHMARK_CAPTURE(library_minmax, suffix, korvex_m_minmax_##suffix)->KORVEX_RANGE; \
+  BENCHMARK_CAPTURE(scalar_minmax, suffix, scalar::minmax_##suffix)->KORVEX_RANGE;   \
+  BENCHMARK_TEMPLATE(eigen_minmax, T)->Name("eigen_minmax/" #suffix)->KORVEX_RANGE;  \
   BENCHMARK_TEMPLATE(memcpy_read, T)->Name("memcpy_read/" #suffix)->KORVEX_RANGE;
 
 KORVEX_MINMAX_BENCH(u8, uint8_t)

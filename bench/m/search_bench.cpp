@@ -50,31 +50,31 @@ uint64_t bounds_search(Search search, const T* data, uint64_t n, uint32_t high, 
   return pos;
 }
 
-#define SEARCH_BENCHMARKS(t, T)                                                                             \
-  void BM_index_gte_##t##_korvex(benchmark::State& s) {                                                     \
-    run_search<T>(s, [](const T* d, uint64_t n) { return level_search(korvex_m_index_gte_##t, d, n, 200); }); \
-  }                                                                                                         \
-  void BM_index_gte_##t##_scalar(benchmark::State& s) {                                                     \
-    run_search<T>(s, [](const T* d, uint64_t n) { return scalar_index_gte_##t(d, n, 200, 0); });            \
-  }                                                                                                         \
-  void BM_index_lt_##t##_korvex(benchmark::State& s) {                                                      \
-    run_search<T>(s, [](const T* d, uint64_t n) { return level_search(korvex_m_index_lt_##t, d, n, 90); });  \
-  }                                                                                                         \
-  void BM_index_lt_##t##_scalar(benchmark::State& s) {                                                      \
-    run_search<T>(s, [](const T* d, uint64_t n) { return scalar_index_lt_##t(d, n, 90, 0); });              \
-  }                                                                                                         \
-  void BM_index_in_##t##_korvex(benchmark::State& s) {                                                      \
-    run_search<T>(s, [](const T* d, uint64_t n) { return bounds_search(korvex_m_index_in_##t, d, n, 50, 10); }); \
-  }                                                                                                         \
-  void BM_index_in_##t##_scalar(benchmark::State& s) {                                                      \
-    run_search<T>(s, [](const T* d, uint64_t n) { return scalar_index_in_##t(d, n, 50, 10, 0); });          \
-  }                                                                                                         \
-  void BM_index_out_##t##_korvex(benchmark::State& s) {                                                     \
+#define SEARCH_BENCHMARKS(t, T)                                                                                    \
+  void BM_index_gte_##t##_korvex(benchmark::State& s) {                                                            \
+    run_search<T>(s, [](const T* d, uint64_t n) { return level_search(korvex_m_index_gte_##t, d, n, 200); });      \
+  }                                                                                                                \
+  void BM_index_gte_##t##_scalar(benchmark::State& s) {                                                            \
+    run_search<T>(s, [](const T* d, uint64_t n) { return scalar_index_gte_##t(d, n, 200, 0); });                   \
+  }                                                                                                                \
+  void BM_index_lt_##t##_korvex(benchmark::State& s) {                                                             \
+    run_search<T>(s, [](const T* d, uint64_t n) { return level_search(korvex_m_index_lt_##t, d, n, 90); });        \
+  }                                                                                                                \
+  void BM_index_lt_##t##_scalar(benchmark::State& s) {                                                             \
+    run_search<T>(s, [](const T* d, uint64_t n) { return scalar_index_lt_##t(d, n, 90, 0); });                     \
+  }                                                                                                                \
+  void BM_index_in_##t##_korvex(benchmark::State& s) {                                                             \
+    run_search<T>(s, [](const T* d, uint64_t n) { return bounds_search(korvex_m_index_in_##t, d, n, 50, 10); });   \
+  }                                                                                                                \
+  void BM_index_in_##t##_scalar(benchmark::State& s) {                                                             \
+    run_search<T>(s, [](const T* d, uint64_t n) { return scalar_index_in_##t(d, n, 50, 10, 0); });                 \
+  }                                                                                                                \
+  void BM_index_out_##t##_korvex(benchmark::State& s) {                                                            \
     run_search<T>(s, [](const T* d, uint64_t n) { return bounds_search(korvex_m_index_out_##t, d, n, 200, 90); }); \
-  }                                                                                                         \
-  void BM_index_out_##t##_scalar(benchmark::State& s) {                                                     \
-    run_search<T>(s, [](const T* d, uint64_t n) { return scalar_index_out_##t(d, n, 200, 90, 0); });       \
-  }                                                                                                         \
+  }                                                                                                                \
+  void BM_index_out_##t##_scalar(benchmark::State& s) {                                                            \
+    run_search<T>(s, [](const T* d, uint64_t n) { return scalar_index_out_##t(d, n, 200, 90, 0); });               \
+  }                                                                                                                \
   void BM_index_##t##_memcpy(benchmark::State& s) { run_copy<T>(s); }
 
 SEARCH_BENCHMARKS(u8, uint8_t)
@@ -82,15 +82,15 @@ SEARCH_BENCHMARKS(u16, uint16_t)
 
 }  // namespace
 
-#define REGISTER_SEARCH_BENCHMARKS(t)                              \
-  BENCHMARK(BM_index_gte_##t##_korvex)->Apply(sample_counts);      \
-  BENCHMARK(BM_index_gte_##t##_scalar)->Apply(sample_counts);      \
-  BENCHMARK(BM_index_lt_##t##_korvex)->Apply(sample_counts);       \
-  BENCHMARK(BM_index_lt_##t##_scalar)->Apply(sample_counts);       \
-  BENCHMARK(BM_index_in_##t##_korvex)->Apply(sample_counts);       \
-  BENCHMARK(BM_index_in_##t##_scalar)->Apply(sample_counts);       \
-  BENCHMARK(BM_index_out_##t##_korvex)->Apply(sample_counts);      \
-  BENCHMARK(BM_index_out_##t##_scalar)->Apply(sample_counts);      \
+#define REGISTER_SEARCH_BENCHMARKS(t)                         \
+  BENCHMARK(BM_index_gte_##t##_korvex)->Apply(sample_counts); \
+  BENCHMARK(BM_index_gte_##t##_scalar)->Apply(sample_counts); \
+  BENCHMARK(BM_index_lt_##t##_korvex)->Apply(sample_counts);  \
+  BENCHMARK(BM_index_lt_##t##_scalar)->Apply(sample_counts);  \
+  BENCHMARK(BM_index_in_##t##_korvex)->Apply(sample_counts);  \
+  BENCHMARK(BM_index_in_##t##_scalar)->Apply(sample_counts);  \
+  BENCHMARK(BM_index_out_##t##_korvex)->Apply(sample_counts); \
+  BENCHMARK(BM_index_out_##t##_scalar)->Apply(sample_counts); \
   BENCHMARK(BM_index_##t##_memcpy)->Apply(sample_counts);
 
 REGISTER_SEARCH_BENCHMARKS(u8)

@@ -64,29 +64,28 @@ void run_block_copy(benchmark::State& state) {
   set_bytes<T>(state);
 }
 
-#define TRIGGER_BENCHMARKS(t, T)                                                                             \
-  const std::vector<T> kArmEdge_##t{80, 95};                                                                 \
-  const std::vector<T> kEnterBand_##t{50, 150};                                                              \
-  void BM_trigger_edge_rising_##t##_korvex(benchmark::State& s) {                                            \
-    run_korvex<T>(s, kArmEdge_##t, [](const T* d, uint64_t n, uint64_t* p, void** st) {                      \
-      return korvex_m_trigger_edge_rising_##t(d, n, 90, 200, p, st);                                         \
-    });                                                                                                      \
-  }                                                                                                          \
-  void BM_trigger_edge_rising_##t##_scalar(benchmark::State& s) {                                            \
-    run_scalar<T>(s, kArmEdge_##t, uint32_t{0}, [](const T* d, uint64_t n, uint32_t& phase) {                \
-      return scalar_edge_rising_##t(d, n, 90, 200, phase);                                                   \
-    });                                                                                                      \
-  }                                                                                                          \
-  void BM_trigger_runt_any_##t##_korvex(benchmark::State& s) {                                               \
-    run_korvex<T>(s, kEnterBand_##t, [](const T* d, uint64_t n, uint64_t* p, void** st) {                    \
-      return korvex_m_trigger_runt_pulse_any_##t(d, n, 200, 90, 0, 0, 0, p, st);                             \
-    });                                                                                                      \
-  }                                                                                                          \
-  void BM_trigger_runt_any_##t##_scalar(benchmark::State& s) {                                               \
-    run_scalar<T>(s, kEnterBand_##t, ScalarRunt{}, [](const T* d, uint64_t n, ScalarRunt& runt) {            \
-      return scalar_runt_any_##t(d, n, 200, 90, runt);                                                       \
-    });                                                                                                      \
-  }                                                                                                          \
+#define TRIGGER_BENCHMARKS(t, T)                                                                                      \
+  const std::vector<T> kArmEdge_##t{80, 95};                                                                          \
+  const std::vector<T> kEnterBand_##t{50, 150};                                                                       \
+  void BM_trigger_edge_rising_##t##_korvex(benchmark::State& s) {                                                     \
+    run_korvex<T>(s, kArmEdge_##t, [](const T* d, uint64_t n, uint64_t* p, void** st) {                               \
+      return korvex_m_trigger_edge_rising_##t(d, n, 90, 200, p, st);                                                  \
+    });                                                                                                               \
+  }                                                                                                                   \
+  void BM_trigger_edge_rising_##t##_scalar(benchmark::State& s) {                                                     \
+    run_scalar<T>(s, kArmEdge_##t, uint32_t{0}, [](const T* d, uint64_t n, uint32_t& phase) {                         \
+      return scalar_edge_rising_##t(d, n, 90, 200, phase);                                                            \
+    });                                                                                                               \
+  }                                                                                                                   \
+  void BM_trigger_runt_any_##t##_korvex(benchmark::State& s) {                                                        \
+    run_korvex<T>(s, kEnterBand_##t, [](const T* d, uint64_t n, uint64_t* p, void** st) {                             \
+      return korvex_m_trigger_runt_pulse_any_##t(d, n, 200, 90, 0, 0, 0, p, st);                                      \
+    });                                                                                                               \
+  }                                                                                                                   \
+  void BM_trigger_runt_any_##t##_scalar(benchmark::State& s) {                                                        \
+    run_scalar<T>(s, kEnterBand_##t, ScalarRunt{},                                                                    \
+                  [](const T* d, uint64_t n, ScalarRunt& runt) { return scalar_runt_any_##t(d, n, 200, 90, runt); }); \
+  }                                                                                                                   \
   void BM_trigger_##t##_memcpy(benchmark::State& s) { run_block_copy<T>(s); }
 
 TRIGGER_BENCHMARKS(u8, uint8_t)

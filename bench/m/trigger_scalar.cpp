@@ -40,8 +40,7 @@ uint64_t runt_any(const T* data, uint64_t count, T high, T low, ScalarRunt& runt
 uint64_t scalar_edge_rising_u8(const uint8_t* data, uint64_t count, uint8_t arm, uint8_t trigger, uint32_t& phase) {
   return edge_rising(data, count, arm, trigger, phase);
 }
-uint64_t scalar_edge_rising_u16(const uint16_t* data, uint64_t count, uint16_t arm, uint16_t trigger,
-                                uint32_t& phase) {
+uint64_t scalar_edge_rising_u16(const uint16_t* data, uint64_t count, uint16_t arm, uint16_t trigger, uint32_t& phase) {
   return edge_rising(data, count, arm, trigger, phase);
 }
 uint64_t scalar_runt_any_u8(const uint8_t* data, uint64_t count, uint8_t high, uint8_t low, ScalarRunt& runt) {

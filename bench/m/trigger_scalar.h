@@ -7,8 +7,7 @@
 // Rising edge: phase 0 waits for x < arm, 1 for x >= arm, 2 for x >= trigger.
 // Returns the hit position or count.
 uint64_t scalar_edge_rising_u8(const uint8_t* data, uint64_t count, uint8_t arm, uint8_t trigger, uint32_t& phase);
-uint64_t scalar_edge_rising_u16(const uint16_t* data, uint64_t count, uint16_t arm, uint16_t trigger,
-                                uint32_t& phase);
+uint64_t scalar_edge_rising_u16(const uint16_t* data, uint64_t count, uint16_t arm, uint16_t trigger, uint32_t& phase);
 
 // Runt pulses of either polarity, any duration: phase 0 unlocated, 1 inside
 // the band, 2 above, 3 below; side is where the signal entered from.

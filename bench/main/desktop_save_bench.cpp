@@ -29,8 +29,8 @@ constexpr int64_t kBytes = kSources * kSamples * 2;
 
 // The folder of both the writer and its peer: LUMETRA_BENCH_DIR, else the temporary folder.
 QString BenchFolderTemplate() {
-  const QString root = qEnvironmentVariableIsEmpty("LUMETRA_BENCH_DIR") ? QDir::tempPath()
-                                                                         : qEnvironmentVariable("LUMETRA_BENCH_DIR");
+  const QString root =
+      qEnvironmentVariableIsEmpty("LUMETRA_BENCH_DIR") ? QDir::tempPath() : qEnvironmentVariable("LUMETRA_BENCH_DIR");
   return root + QStringLiteral("/lumetra-bench-XXXXXX");
 }
 

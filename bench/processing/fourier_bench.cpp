@@ -74,7 +74,7 @@ void FftwDirect(benchmark::State& state) {
 
 // Powers of two, smooth lengths, twice a prime at and above the mixed-radix plan's limit, a
 // prime; and smooth multiples of primes around the limit of the direct butterflies.
-const std::vector<int64_t> kLengths = {1000,     1024,     2 * 1021, 2 * 1031, 4096,      10007,     65536,    100000,
+const std::vector<int64_t> kLengths = {1000,    1024,     2 * 1021, 2 * 1031, 4096,      10007,     65536,    100000,
                                        1 << 20, 128 * 17, 128 * 31, 128 * 61, 128 * 127, 128 * 251, 128 * 509};
 
 void WithBackEnds(benchmark::internal::Benchmark* b) {

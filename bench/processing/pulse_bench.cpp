@@ -33,9 +33,8 @@ std::vector<T> PulseTrain(double scale) {
 }
 
 void PerSample(benchmark::State& state) {
-  state.counters["ns/sample"] =
-      benchmark::Counter(double(kSamples) * double(state.iterations()), benchmark::Counter::kIsRate |
-                                                                            benchmark::Counter::kInvert);
+  state.counters["ns/sample"] = benchmark::Counter(double(kSamples) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 template <class T>

@@ -21,8 +21,7 @@ void MoveValuesFourToOne(benchmark::State& state, Push push, Pop pop) {
     std::vector<std::thread> producers;
     for (int p = 0; p < kQueueProducers; ++p)
       producers.emplace_back([&, p] {
-        for (uintptr_t i = uintptr_t(p); i < kQueueValues; i += kQueueProducers)
-          push(reinterpret_cast<void*>(i + 1));
+        for (uintptr_t i = uintptr_t(p); i < kQueueValues; i += kQueueProducers) push(reinterpret_cast<void*>(i + 1));
       });
     uintptr_t got = 0;
     while (got < kQueueValues)
@@ -34,15 +33,18 @@ void MoveValuesFourToOne(benchmark::State& state, Push push, Pop pop) {
 
 void KxQueueFourProducersOneConsumer(benchmark::State& state) {
   TKxQueue queue;
-  MoveValuesFourToOne(state, [&](void* v) { queue.AddLast(v); }, [&] { return queue.PopFirst() != nullptr; });
+  MoveValuesFourToOne(
+      state, [&](void* v) { queue.AddLast(v); }, [&] { return queue.PopFirst() != nullptr; });
 }
 
 void BoostLockfreeQueueFourProducersOneConsumer(benchmark::State& state) {
   boost::lockfree::queue<void*> queue(1024);
-  MoveValuesFourToOne(state, [&](void* v) { queue.push(v); }, [&] {
-    void* v = nullptr;
-    return queue.pop(v);
-  });
+  MoveValuesFourToOne(
+      state, [&](void* v) { queue.push(v); },
+      [&] {
+        void* v = nullptr;
+        return queue.pop(v);
+      });
 }
 
 BENCHMARK(KxQueueFourProducersOneConsumer)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,8 +12,7 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
 template <class Out>
-void Generate(benchmark::State& state, TKXVarType outputType, TSoftGeneratorSignalType signalType,
-              double noise = 0) {
+void Generate(benchmark::State& state, TKXVarType outputType, TSoftGeneratorSignalType signalType, double noise = 0) {
   const int32_t n = int32_t(state.range(0));
   std::vector<Out> out(static_cast<size_t>(n));
   const TSignalKernel row = SignalKernelFor(vtUndefined, outputType);
@@ -57,7 +56,7 @@ constexpr int64_t kBlock = 100000;
 
 BENCHMARK(PlainSin)->Arg(kBlock);
 // One benchmark per signal type and output type, each named after both.
-#define SIGGEN_BENCHMARK(name, Out, outputType, signalType) \
+#define SIGGEN_BENCHMARK(name, Out, outputType, signalType)                            \
   void name(benchmark::State& state) { Generate<Out>(state, outputType, signalType); } \
   BENCHMARK(name)->Arg(kBlock);
 
@@ -80,7 +79,7 @@ void SineF64WithNoise(benchmark::State& state) { Generate<double>(state, vtFloat
 BENCHMARK(SineF64WithNoise)->Arg(kBlock);
 
 // Modulated rows, named after the modulation and the output type.
-#define SIGGEN_MODULATED_BENCHMARK(name, In, inputType, Out, outputType, signalType)         \
+#define SIGGEN_MODULATED_BENCHMARK(name, In, inputType, Out, outputType, signalType)                           \
   void name(benchmark::State& state) { GenerateModulated<In, Out>(state, inputType, outputType, signalType); } \
   BENCHMARK(name)->Arg(kBlock);
 

@@ -28,8 +28,8 @@ constexpr int kSetsPerFile = 8;
 
 // The folder of both the writer and its peer: LUMETRA_BENCH_DIR, else the temporary folder.
 QString BenchFolderTemplate() {
-  const QString root = qEnvironmentVariableIsEmpty("LUMETRA_BENCH_DIR") ? QDir::tempPath()
-                                                                         : qEnvironmentVariable("LUMETRA_BENCH_DIR");
+  const QString root =
+      qEnvironmentVariableIsEmpty("LUMETRA_BENCH_DIR") ? QDir::tempPath() : qEnvironmentVariable("LUMETRA_BENCH_DIR");
   return root + QStringLiteral("/lumetra-bench-XXXXXX");
 }
 
@@ -62,7 +62,7 @@ void Stream(benchmark::State& state, uint32_t fileType, uint32_t sampleType, int
   w->SetBaseFileName(folder.filePath(QStringLiteral("bench")));
   std::vector<ComPtr<TBufferSource>> sources;
   for (int k = 0; k < kSources; ++k) {
-    sources.push_back(sampleType == 0x800    ? Source<int16_t>(sampleType, k)
+    sources.push_back(sampleType == 0x800     ? Source<int16_t>(sampleType, k)
                       : sampleType == 0x40000 ? Source<float>(sampleType, k)
                                               : Source<double>(sampleType, k));
     w->ConnectSource(sources.back().get());
@@ -105,7 +105,8 @@ void RawWriteSets(benchmark::State& state, int64_t bytesPerSample, WriteSet&& wr
   int set = 0;
   for (auto _ : state) {
     if (files.empty())
-      for (int k = 0; k < kSources; ++k) files.push_back(::open(name(k).constData(), O_CREAT | O_TRUNC | O_WRONLY, 0644));
+      for (int k = 0; k < kSources; ++k)
+        files.push_back(::open(name(k).constData(), O_CREAT | O_TRUNC | O_WRONLY, 0644));
     if (!writeSet(files)) state.SkipWithError("write failed");
     if (++set % kSetsPerFile == 0) {
       state.PauseTiming();
@@ -126,7 +127,8 @@ void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
   const std::vector<std::vector<char>> blocks(kSources, std::vector<char>(size_t(kSamples * bytesPerSample), 1));
   RawWriteSets(state, bytesPerSample, [&](const std::vector<int>& files) {
     bool written = true;
-    for (int k = 0; k < kSources; ++k) written &= WriteAll(files[size_t(k)], blocks[size_t(k)].data(), blocks[size_t(k)].size());
+    for (int k = 0; k < kSources; ++k)
+      written &= WriteAll(files[size_t(k)], blocks[size_t(k)].data(), blocks[size_t(k)].size());
     return written;
   });
 }
@@ -136,7 +138,8 @@ void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
 // piece by piece into a buffer that stays in the cache.
 struct TFloat64Sources {
   static constexpr int64_t kPiece = 4096;
-  std::vector<std::vector<double>> samples = std::vector<std::vector<double>>(kSources, std::vector<double>(size_t(kSamples), 0.5));
+  std::vector<std::vector<double>> samples =
+      std::vector<std::vector<double>>(kSources, std::vector<double>(size_t(kSamples), 0.5));
   std::vector<double> piece = std::vector<double>(static_cast<size_t>(kPiece));
   void Read(int k) {
     for (int64_t done = 0; done < kSamples; done += kPiece) {

@@ -92,12 +92,11 @@ void UseTemplateTreeAsTemplatesFolder() {
   static const bool done = [] {
     setenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit().constData(), 1);
     setenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit().constData(), 1);
-    const QString ini = home.filePath("config/Lumetra/") + QFileInfo(ApplicationExePath()).completeBaseName() +
-                        QStringLiteral(".ini");
+    const QString ini =
+        home.filePath("config/Lumetra/") + QFileInfo(ApplicationExePath()).completeBaseName() + QStringLiteral(".ini");
     QDir().mkpath(QFileInfo(ini).absolutePath());
     QFile file(ini);
-    if (file.open(QIODevice::WriteOnly))
-      file.write("[Paths]\nMeasurementTemplates=" + TemplateTree().toUtf8() + "\n");
+    if (file.open(QIODevice::WriteOnly)) file.write("[Paths]\nMeasurementTemplates=" + TemplateTree().toUtf8() + "\n");
     file.close();
     FinalizeAppIni();
     FreeAppFolders();

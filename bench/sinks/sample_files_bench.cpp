@@ -154,7 +154,8 @@ void BM_SnprintfRows(benchmark::State& state) {
     FILE* f = std::fopen(name.constData(), "wb");
     char line[96];
     for (int64_t r = 0; r < kCsvRows; ++r) {
-      const int n = std::snprintf(line, sizeof line, "%.15g;%.8g;%.8g\r\n", double(r) * 1e-3, a[size_t(r)], b[size_t(r)]);
+      const int n =
+          std::snprintf(line, sizeof line, "%.15g;%.8g;%.8g\r\n", double(r) * 1e-3, a[size_t(r)], b[size_t(r)]);
       std::fwrite(line, 1, size_t(n), f);
     }
     std::fclose(f);

@@ -64,7 +64,12 @@ void BM_LoadInterleavedBinary(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kRows * columns * 2);
 }
-BENCHMARK(BM_LoadInterleavedBinary)->Args({2, 1})->Args({2, 0})->Args({4, 1})->Args({4, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadInterleavedBinary)
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The peer: read() into a buffer in 10 MiB pieces and a strided copy into one array per wanted column.
 void BM_ReadAndStridedCopy(benchmark::State& state) {
@@ -75,7 +80,8 @@ void BM_ReadAndStridedCopy(benchmark::State& state) {
   const int64_t bufferRows = 0xA00000 / rowSize;
   std::vector<uint8_t> buffer(size_t(bufferRows * rowSize));
   for (auto _ : state) {
-    std::vector<std::vector<uint16_t>> out(static_cast<size_t>(wanted), std::vector<uint16_t>(static_cast<size_t>(kRows)));
+    std::vector<std::vector<uint16_t>> out(static_cast<size_t>(wanted),
+                                           std::vector<uint16_t>(static_cast<size_t>(kRows)));
     const int fd = open(name.constData(), O_RDONLY);
     for (int64_t done = 0; done < kRows;) {
       const int64_t rows = std::min(bufferRows, kRows - done);
@@ -119,6 +125,11 @@ void BM_LoadLegacyTextToTheEnd(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_LoadLegacyTextToTheEnd)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadLegacyTextToTheEnd)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Arg(16 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -25,15 +25,13 @@ KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelist_create_and_open_combined_dev
  * that is not such an item gives NOT_SUPPORTED; an unknown serial number
  * INVALID_CONTAINED_DEVICE_SERIALNUMBER (NOT_SUPPORTED for the calibration
  * date, which reports every 0 result so). */
-KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_product_id(korvex_hw_handle handle,
-                                                                       uint32_t serial_number);
+KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_product_id(korvex_hw_handle handle, uint32_t serial_number);
 KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_calibration_date(korvex_hw_handle handle,
                                                                              uint32_t serial_number);
 KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name(korvex_hw_handle handle, uint32_t serial_number,
                                                                  char* buffer, uint32_t length);
-KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name_short(korvex_hw_handle handle,
-                                                                       uint32_t serial_number, char* buffer,
-                                                                       uint32_t length);
+KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name_short(korvex_hw_handle handle, uint32_t serial_number,
+                                                                       char* buffer, uint32_t length);
 KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name_shortest(korvex_hw_handle handle,
                                                                           uint32_t serial_number, char* buffer,
                                                                           uint32_t length);

@@ -65,18 +65,17 @@ KORVEX_EXPORT double korvex_hw_generator_get_amplitude(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_amplitude_min(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_amplitude_max(korvex_hw_handle handle);
 KORVEX_EXPORT void korvex_hw_generator_get_amplitude_min_max_ex(korvex_hw_handle handle, uint32_t signal_type,
-                                                               double* min, double* max);
+                                                                double* min, double* max);
 KORVEX_EXPORT double korvex_hw_generator_set_amplitude(korvex_hw_handle handle, double amplitude);
 KORVEX_EXPORT double korvex_hw_generator_verify_amplitude(korvex_hw_handle handle, double amplitude);
 /* range_index KORVEX_HW_GENERATOR_AMPLITUDE_AUTO_RANGING verifies with auto ranging. */
 KORVEX_EXPORT double korvex_hw_generator_verify_amplitude_ex(korvex_hw_handle handle, double amplitude,
-                                                             uint32_t signal_type, uint32_t range_index,
-                                                             double offset, bool output_invert);
+                                                             uint32_t signal_type, uint32_t range_index, double offset,
+                                                             bool output_invert);
 /* The maximum of the amplitude range in use; NOT_SUPPORTED without ranges. */
 KORVEX_EXPORT double korvex_hw_generator_get_amplitude_range(korvex_hw_handle handle);
 /* Copies up to length range maxima; returns the number of ranges. */
-KORVEX_EXPORT uint32_t korvex_hw_generator_get_amplitude_ranges(korvex_hw_handle handle, double* list,
-                                                                uint32_t length);
+KORVEX_EXPORT uint32_t korvex_hw_generator_get_amplitude_ranges(korvex_hw_handle handle, double* list, uint32_t length);
 /* Selects the first range reaching range (else the last) and ends auto ranging. */
 KORVEX_EXPORT double korvex_hw_generator_set_amplitude_range(korvex_hw_handle handle, double range);
 KORVEX_EXPORT bool korvex_hw_generator_get_amplitude_auto_ranging(korvex_hw_handle handle);
@@ -95,9 +94,9 @@ KORVEX_EXPORT double korvex_hw_generator_get_frequency_min(korvex_hw_handle hand
 KORVEX_EXPORT double korvex_hw_generator_get_frequency_max(korvex_hw_handle handle);
 /* Limits of the current signal type in the given frequency mode. */
 KORVEX_EXPORT void korvex_hw_generator_get_frequency_min_max(korvex_hw_handle handle, uint32_t frequency_mode,
-                                                            double* min, double* max);
+                                                             double* min, double* max);
 KORVEX_EXPORT void korvex_hw_generator_get_frequency_min_max_ex(korvex_hw_handle handle, uint32_t frequency_mode,
-                                                               uint32_t signal_type, double* min, double* max);
+                                                                uint32_t signal_type, double* min, double* max);
 KORVEX_EXPORT double korvex_hw_generator_set_frequency(korvex_hw_handle handle, double frequency);
 KORVEX_EXPORT double korvex_hw_generator_verify_frequency(korvex_hw_handle handle, double frequency);
 KORVEX_EXPORT double korvex_hw_generator_verify_frequency_ex(korvex_hw_handle handle, double frequency,
@@ -109,25 +108,23 @@ KORVEX_EXPORT bool korvex_hw_generator_has_offset_ex(korvex_hw_handle handle, ui
 KORVEX_EXPORT double korvex_hw_generator_get_offset(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_offset_min(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_offset_max(korvex_hw_handle handle);
-KORVEX_EXPORT void korvex_hw_generator_get_offset_min_max_ex(korvex_hw_handle handle, uint32_t signal_type,
-                                                            double* min, double* max);
+KORVEX_EXPORT void korvex_hw_generator_get_offset_min_max_ex(korvex_hw_handle handle, uint32_t signal_type, double* min,
+                                                             double* max);
 KORVEX_EXPORT double korvex_hw_generator_set_offset(korvex_hw_handle handle, double offset);
 KORVEX_EXPORT double korvex_hw_generator_verify_offset(korvex_hw_handle handle, double offset);
-KORVEX_EXPORT double korvex_hw_generator_verify_offset_ex(korvex_hw_handle handle, double offset,
-                                                          uint32_t signal_type, double amplitude,
-                                                          bool output_invert);
+KORVEX_EXPORT double korvex_hw_generator_verify_offset_ex(korvex_hw_handle handle, double offset, uint32_t signal_type,
+                                                          double amplitude, bool output_invert);
 
 KORVEX_EXPORT bool korvex_hw_generator_has_phase(korvex_hw_handle handle);
 KORVEX_EXPORT bool korvex_hw_generator_has_phase_ex(korvex_hw_handle handle, uint32_t signal_type);
 KORVEX_EXPORT double korvex_hw_generator_get_phase(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_phase_min(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_phase_max(korvex_hw_handle handle);
-KORVEX_EXPORT void korvex_hw_generator_get_phase_min_max_ex(korvex_hw_handle handle, uint32_t signal_type,
-                                                           double* min, double* max);
+KORVEX_EXPORT void korvex_hw_generator_get_phase_min_max_ex(korvex_hw_handle handle, uint32_t signal_type, double* min,
+                                                            double* max);
 KORVEX_EXPORT double korvex_hw_generator_set_phase(korvex_hw_handle handle, double phase);
 KORVEX_EXPORT double korvex_hw_generator_verify_phase(korvex_hw_handle handle, double phase);
-KORVEX_EXPORT double korvex_hw_generator_verify_phase_ex(korvex_hw_handle handle, double phase,
-                                                         uint32_t signal_type);
+KORVEX_EXPORT double korvex_hw_generator_verify_phase_ex(korvex_hw_handle handle, double phase, uint32_t signal_type);
 
 KORVEX_EXPORT bool korvex_hw_generator_has_symmetry(korvex_hw_handle handle);
 KORVEX_EXPORT bool korvex_hw_generator_has_symmetry_ex(korvex_hw_handle handle, uint32_t signal_type);
@@ -135,7 +132,7 @@ KORVEX_EXPORT double korvex_hw_generator_get_symmetry(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_symmetry_min(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_symmetry_max(korvex_hw_handle handle);
 KORVEX_EXPORT void korvex_hw_generator_get_symmetry_min_max_ex(korvex_hw_handle handle, uint32_t signal_type,
-                                                              double* min, double* max);
+                                                               double* min, double* max);
 KORVEX_EXPORT double korvex_hw_generator_set_symmetry(korvex_hw_handle handle, double symmetry);
 KORVEX_EXPORT double korvex_hw_generator_verify_symmetry(korvex_hw_handle handle, double symmetry);
 KORVEX_EXPORT double korvex_hw_generator_verify_symmetry_ex(korvex_hw_handle handle, double symmetry,
@@ -148,45 +145,39 @@ KORVEX_EXPORT double korvex_hw_generator_get_width(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_width_min(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_width_max(korvex_hw_handle handle);
 KORVEX_EXPORT void korvex_hw_generator_get_width_min_max_ex(korvex_hw_handle handle, uint32_t signal_type,
-                                                           double frequency, double* min, double* max);
+                                                            double frequency, double* min, double* max);
 KORVEX_EXPORT double korvex_hw_generator_set_width(korvex_hw_handle handle, double width);
 KORVEX_EXPORT double korvex_hw_generator_verify_width(korvex_hw_handle handle, double width);
-KORVEX_EXPORT double korvex_hw_generator_verify_width_ex(korvex_hw_handle handle, double width,
-                                                         uint32_t signal_type, double frequency);
+KORVEX_EXPORT double korvex_hw_generator_verify_width_ex(korvex_hw_handle handle, double width, uint32_t signal_type,
+                                                         double frequency);
 
 KORVEX_EXPORT bool korvex_hw_generator_has_edge_time(korvex_hw_handle handle);
 KORVEX_EXPORT bool korvex_hw_generator_has_edge_time_ex(korvex_hw_handle handle, uint32_t signal_type);
 KORVEX_EXPORT double korvex_hw_generator_get_leading_edge_time(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_leading_edge_time_min(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_leading_edge_time_max(korvex_hw_handle handle);
-KORVEX_EXPORT void korvex_hw_generator_get_leading_edge_time_min_max_ex(korvex_hw_handle handle,
-                                                                       uint32_t signal_type, double frequency,
-                                                                       double symmetry, double width,
-                                                                       double trailing_edge_time, double* min,
-                                                                       double* max);
+KORVEX_EXPORT void korvex_hw_generator_get_leading_edge_time_min_max_ex(korvex_hw_handle handle, uint32_t signal_type,
+                                                                        double frequency, double symmetry, double width,
+                                                                        double trailing_edge_time, double* min,
+                                                                        double* max);
 KORVEX_EXPORT double korvex_hw_generator_set_leading_edge_time(korvex_hw_handle handle, double leading_edge_time);
-KORVEX_EXPORT double korvex_hw_generator_verify_leading_edge_time(korvex_hw_handle handle,
-                                                                  double leading_edge_time);
-KORVEX_EXPORT double korvex_hw_generator_verify_leading_edge_time_ex(korvex_hw_handle handle,
-                                                                     double leading_edge_time, uint32_t signal_type,
-                                                                     double frequency, double symmetry,
-                                                                     double width, double trailing_edge_time);
+KORVEX_EXPORT double korvex_hw_generator_verify_leading_edge_time(korvex_hw_handle handle, double leading_edge_time);
+KORVEX_EXPORT double korvex_hw_generator_verify_leading_edge_time_ex(korvex_hw_handle handle, double leading_edge_time,
+                                                                     uint32_t signal_type, double frequency,
+                                                                     double symmetry, double width,
+                                                                     double trailing_edge_time);
 KORVEX_EXPORT double korvex_hw_generator_get_trailing_edge_time(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_trailing_edge_time_min(korvex_hw_handle handle);
 KORVEX_EXPORT double korvex_hw_generator_get_trailing_edge_time_max(korvex_hw_handle handle);
-KORVEX_EXPORT void korvex_hw_generator_get_trailing_edge_time_min_max_ex(korvex_hw_handle handle,
-                                                                        uint32_t signal_type, double frequency,
-                                                                        double symmetry, double width,
-                                                                        double leading_edge_time, double* min,
-                                                                        double* max);
-KORVEX_EXPORT double korvex_hw_generator_set_trailing_edge_time(korvex_hw_handle handle,
-                                                                double trailing_edge_time);
-KORVEX_EXPORT double korvex_hw_generator_verify_trailing_edge_time(korvex_hw_handle handle,
-                                                                   double trailing_edge_time);
+KORVEX_EXPORT void korvex_hw_generator_get_trailing_edge_time_min_max_ex(korvex_hw_handle handle, uint32_t signal_type,
+                                                                         double frequency, double symmetry,
+                                                                         double width, double leading_edge_time,
+                                                                         double* min, double* max);
+KORVEX_EXPORT double korvex_hw_generator_set_trailing_edge_time(korvex_hw_handle handle, double trailing_edge_time);
+KORVEX_EXPORT double korvex_hw_generator_verify_trailing_edge_time(korvex_hw_handle handle, double trailing_edge_time);
 KORVEX_EXPORT double korvex_hw_generator_verify_trailing_edge_time_ex(korvex_hw_handle handle,
-                                                                      double trailing_edge_time,
-                                                                      uint32_t signal_type, double frequency,
-                                                                      double symmetry, double width,
+                                                                      double trailing_edge_time, uint32_t signal_type,
+                                                                      double frequency, double symmetry, double width,
                                                                       double leading_edge_time);
 
 /* Modes: the modes allowed now depend on the signal type and frequency mode.
@@ -206,29 +197,32 @@ KORVEX_EXPORT uint64_t korvex_hw_generator_get_burst_count(korvex_hw_handle hand
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_burst_count_min(korvex_hw_handle handle);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_burst_count_max(korvex_hw_handle handle);
 KORVEX_EXPORT void korvex_hw_generator_get_burst_count_min_max_ex(korvex_hw_handle handle, uint64_t generator_mode,
-                                                                 uint64_t* min, uint64_t* max);
+                                                                  uint64_t* min, uint64_t* max);
 KORVEX_EXPORT uint64_t korvex_hw_generator_set_burst_count(korvex_hw_handle handle, uint64_t burst_count);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_burst_sample_count(korvex_hw_handle handle);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_burst_sample_count_min(korvex_hw_handle handle);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_burst_sample_count_max(korvex_hw_handle handle);
 KORVEX_EXPORT void korvex_hw_generator_get_burst_sample_count_min_max_ex(korvex_hw_handle handle,
-                                                                        uint64_t generator_mode, uint64_t* min,
-                                                                        uint64_t* max);
-KORVEX_EXPORT uint64_t korvex_hw_generator_set_burst_sample_count(korvex_hw_handle handle,
-                                                                  uint64_t burst_sample_count);
+                                                                         uint64_t generator_mode, uint64_t* min,
+                                                                         uint64_t* max);
+KORVEX_EXPORT uint64_t korvex_hw_generator_set_burst_sample_count(korvex_hw_handle handle, uint64_t burst_sample_count);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_burst_segment_count(korvex_hw_handle handle);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_burst_segment_count_min(korvex_hw_handle handle);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_burst_segment_count_max(korvex_hw_handle handle);
-KORVEX_EXPORT void korvex_hw_generator_get_burst_segment_count_min_max_ex(
-    korvex_hw_handle handle, uint64_t generator_mode, uint32_t signal_type, uint32_t frequency_mode,
-    double frequency, uint64_t data_length, uint64_t* min, uint64_t* max);
+KORVEX_EXPORT void korvex_hw_generator_get_burst_segment_count_min_max_ex(korvex_hw_handle handle,
+                                                                          uint64_t generator_mode, uint32_t signal_type,
+                                                                          uint32_t frequency_mode, double frequency,
+                                                                          uint64_t data_length, uint64_t* min,
+                                                                          uint64_t* max);
 KORVEX_EXPORT uint64_t korvex_hw_generator_set_burst_segment_count(korvex_hw_handle handle,
                                                                    uint64_t burst_segment_count);
 KORVEX_EXPORT uint64_t korvex_hw_generator_verify_burst_segment_count(korvex_hw_handle handle,
                                                                       uint64_t burst_segment_count);
-KORVEX_EXPORT uint64_t korvex_hw_generator_verify_burst_segment_count_ex(
-    korvex_hw_handle handle, uint64_t burst_segment_count, uint64_t generator_mode, uint32_t signal_type,
-    uint32_t frequency_mode, double frequency, uint64_t data_length);
+KORVEX_EXPORT uint64_t korvex_hw_generator_verify_burst_segment_count_ex(korvex_hw_handle handle,
+                                                                         uint64_t burst_segment_count,
+                                                                         uint64_t generator_mode, uint32_t signal_type,
+                                                                         uint32_t frequency_mode, double frequency,
+                                                                         uint64_t data_length);
 
 /* The arbitrary waveform, played by the arbitrary signal type. samples is null
  * exactly when count is 0 (else INVALID_VALUE); no samples load a silent
@@ -242,7 +236,7 @@ KORVEX_EXPORT uint64_t korvex_hw_generator_get_data_length(korvex_hw_handle hand
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_data_length_min(korvex_hw_handle handle);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_data_length_max(korvex_hw_handle handle);
 KORVEX_EXPORT void korvex_hw_generator_get_data_length_min_max_ex(korvex_hw_handle handle, uint32_t signal_type,
-                                                                 uint64_t* min, uint64_t* max);
+                                                                  uint64_t* min, uint64_t* max);
 KORVEX_EXPORT uint64_t korvex_hw_generator_verify_data_length(korvex_hw_handle handle, uint64_t data_length);
 KORVEX_EXPORT uint64_t korvex_hw_generator_verify_data_length_ex(korvex_hw_handle handle, uint64_t data_length,
                                                                  uint32_t signal_type);
@@ -251,16 +245,16 @@ KORVEX_EXPORT void korvex_hw_generator_set_data_ex(korvex_hw_handle handle, cons
                                                    uint32_t signal_type);
 /* Samples of the generator's raw type (korvex_hw_generator_get_data_raw_type). */
 KORVEX_EXPORT void korvex_hw_generator_set_data_raw(korvex_hw_handle handle, const void* samples, uint64_t count);
-KORVEX_EXPORT void korvex_hw_generator_set_data_raw_ex(korvex_hw_handle handle, const void* samples,
-                                                       uint64_t count, uint32_t signal_type);
+KORVEX_EXPORT void korvex_hw_generator_set_data_raw_ex(korvex_hw_handle handle, const void* samples, uint64_t count,
+                                                       uint32_t signal_type);
 /* The raw sample type as a bit: 1 << (ordinal - 1), ordinals 1 to 10 being
  * int8, int16, int32, int64, uint8, uint16, uint32, uint64, float32, float64. */
 KORVEX_EXPORT uint32_t korvex_hw_generator_get_data_raw_type(korvex_hw_handle handle);
 KORVEX_EXPORT int64_t korvex_hw_generator_get_data_raw_value_min(korvex_hw_handle handle);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_data_raw_value_zero(korvex_hw_handle handle);
 KORVEX_EXPORT uint64_t korvex_hw_generator_get_data_raw_value_max(korvex_hw_handle handle);
-KORVEX_EXPORT void korvex_hw_generator_get_data_raw_value_range(korvex_hw_handle handle, int64_t* min,
-                                                               uint64_t* zero, uint64_t* max);
+KORVEX_EXPORT void korvex_hw_generator_get_data_raw_value_range(korvex_hw_handle handle, int64_t* min, uint64_t* zero,
+                                                                uint64_t* max);
 
 /* Output and run control. A change refused by an instrument that is not
  * controllable gives NOT_CONTROLLABLE, one that failed UNSUCCESSFUL. */

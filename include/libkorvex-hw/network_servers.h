@@ -68,8 +68,7 @@ KORVEX_EXPORT uint16_t korvex_hw_server_get_ip_port(korvex_hw_handle handle);
  * (has_server, SUCCESS) or NOT_SUPPORTED. */
 KORVEX_EXPORT bool korvex_hw_devicelistitem_has_server(korvex_hw_handle handle);
 KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_get_server(korvex_hw_handle handle);
-KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_ip_address(korvex_hw_handle handle, char* buffer,
-                                                               uint32_t length);
+KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_ip_address(korvex_hw_handle handle, char* buffer, uint32_t length);
 KORVEX_EXPORT uint16_t korvex_hw_devicelistitem_get_ip_port(korvex_hw_handle handle);
 
 #ifdef __cplusplus

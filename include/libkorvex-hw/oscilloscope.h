@@ -94,27 +94,26 @@ KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_7ch(korvex_hw_handle hand
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_8ch(korvex_hw_handle handle, float* ch1, float* ch2, float* ch3,
                                                            float* ch4, float* ch5, float* ch6, float* ch7, float* ch8,
                                                            uint64_t start_index, uint64_t sample_count);
-KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_1ch(korvex_hw_handle handle, void* ch1,
-                                                               uint64_t start_index, uint64_t sample_count);
+KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_1ch(korvex_hw_handle handle, void* ch1, uint64_t start_index,
+                                                               uint64_t sample_count);
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_2ch(korvex_hw_handle handle, void* ch1, void* ch2,
                                                                uint64_t start_index, uint64_t sample_count);
-KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_3ch(korvex_hw_handle handle, void* ch1, void* ch2,
-                                                               void* ch3, uint64_t start_index, uint64_t sample_count);
-KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_4ch(korvex_hw_handle handle, void* ch1, void* ch2,
-                                                               void* ch3, void* ch4, uint64_t start_index,
-                                                               uint64_t sample_count);
-KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_5ch(korvex_hw_handle handle, void* ch1, void* ch2,
-                                                               void* ch3, void* ch4, void* ch5, uint64_t start_index,
-                                                               uint64_t sample_count);
-KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_6ch(korvex_hw_handle handle, void* ch1, void* ch2,
-                                                               void* ch3, void* ch4, void* ch5, void* ch6,
+KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_3ch(korvex_hw_handle handle, void* ch1, void* ch2, void* ch3,
                                                                uint64_t start_index, uint64_t sample_count);
-KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_7ch(korvex_hw_handle handle, void* ch1, void* ch2,
-                                                               void* ch3, void* ch4, void* ch5, void* ch6, void* ch7,
+KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_4ch(korvex_hw_handle handle, void* ch1, void* ch2, void* ch3,
+                                                               void* ch4, uint64_t start_index, uint64_t sample_count);
+KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_5ch(korvex_hw_handle handle, void* ch1, void* ch2, void* ch3,
+                                                               void* ch4, void* ch5, uint64_t start_index,
+                                                               uint64_t sample_count);
+KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_6ch(korvex_hw_handle handle, void* ch1, void* ch2, void* ch3,
+                                                               void* ch4, void* ch5, void* ch6, uint64_t start_index,
+                                                               uint64_t sample_count);
+KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_7ch(korvex_hw_handle handle, void* ch1, void* ch2, void* ch3,
+                                                               void* ch4, void* ch5, void* ch6, void* ch7,
                                                                uint64_t start_index, uint64_t sample_count);
-KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_8ch(korvex_hw_handle handle, void* ch1, void* ch2,
-                                                               void* ch3, void* ch4, void* ch5, void* ch6, void* ch7,
-                                                               void* ch8, uint64_t start_index, uint64_t sample_count);
+KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_8ch(korvex_hw_handle handle, void* ch1, void* ch2, void* ch3,
+                                                               void* ch4, void* ch5, void* ch6, void* ch7, void* ch8,
+                                                               uint64_t start_index, uint64_t sample_count);
 
 /* Measure mode. */
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_get_measure_modes(korvex_hw_handle handle);

@@ -61,38 +61,37 @@ KORVEX_EXPORT uint16_t korvex_hw_oscilloscope_get_channel_count(korvex_hw_handle
 
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_is_available(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_is_available_ex(korvex_hw_handle handle, uint16_t channel,
-                                                                   uint32_t measure_mode, double sample_rate,
-                                                                   uint8_t resolution, const bool* channel_enabled,
-                                                                   uint16_t channel_count);
+                                                                  uint32_t measure_mode, double sample_rate,
+                                                                  uint8_t resolution, const bool* channel_enabled,
+                                                                  uint16_t channel_count);
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_get_enabled(korvex_hw_handle handle, uint16_t channel);
 /* NOT_AVAILABLE when the channel cannot be switched on with the present settings. */
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_enabled(korvex_hw_handle handle, uint16_t channel, bool enable);
 /* Auto ranging exists in block mode only; a manual range switches it off. */
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_get_auto_ranging(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_auto_ranging(korvex_hw_handle handle, uint16_t channel,
-                                                                    bool enable);
+                                                                   bool enable);
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_get_couplings(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_get_coupling(korvex_hw_handle handle, uint16_t channel);
 /* Within volts or within amperes the range value stays; into another unit
  * the channel takes the new coupling's largest range. */
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_set_coupling(korvex_hw_handle handle, uint16_t channel,
-                                                                    uint64_t coupling);
+                                                                   uint64_t coupling);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_range(korvex_hw_handle handle, uint16_t channel);
 /* Selects the smallest listed range not below the request. */
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_set_range(korvex_hw_handle handle, uint16_t channel, double range);
 /* List getters copy min(length, count) entries when list is not null and
  * return the full count, so (NULL, 0) asks for it. */
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_ranges(korvex_hw_handle handle, uint16_t channel,
-                                                                  double* list, uint32_t length);
+                                                                 double* list, uint32_t length);
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_ranges_ex(korvex_hw_handle handle, uint16_t channel,
-                                                                     uint64_t coupling, double* list,
-                                                                     uint32_t length);
+                                                                    uint64_t coupling, double* list, uint32_t length);
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_bandwidths(korvex_hw_handle handle, uint16_t channel,
-                                                                      double* list, uint32_t length);
+                                                                     double* list, uint32_t length);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_bandwidth(korvex_hw_handle handle, uint16_t channel);
 /* Selects the nearest listed limit; exactly half way takes the higher one. */
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_set_bandwidth(korvex_hw_handle handle, uint16_t channel,
-                                                                   double bandwidth);
+                                                                  double bandwidth);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_impedance(korvex_hw_handle handle, uint16_t channel);
 /* 1 a BNC socket, 2 and 4 banana sockets; NOT_SUPPORTED and 0 when unknown. */
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_connector_type(korvex_hw_handle handle, uint16_t channel);
@@ -105,17 +104,16 @@ KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_probelink(korvex_hw_handle
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_earthlock(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_get_earthlock_enabled(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_earthlock_enabled(korvex_hw_handle handle, uint16_t channel,
-                                                                         bool enable);
-KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_earthlock_threshold(korvex_hw_handle handle,
-                                                                             uint16_t channel);
+                                                                        bool enable);
+KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_earthlock_threshold(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_earthlock_threshold_min(korvex_hw_handle handle,
-                                                                                 uint16_t channel);
+                                                                                uint16_t channel);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_earthlock_threshold_max(korvex_hw_handle handle,
-                                                                                 uint16_t channel);
-KORVEX_EXPORT double korvex_hw_oscilloscope_channel_set_earthlock_threshold(korvex_hw_handle handle,
-                                                                             uint16_t channel, double threshold);
+                                                                                uint16_t channel);
+KORVEX_EXPORT double korvex_hw_oscilloscope_channel_set_earthlock_threshold(korvex_hw_handle handle, uint16_t channel,
+                                                                            double threshold);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_verify_earthlock_threshold(korvex_hw_handle handle,
-                                                                                uint16_t channel, double threshold);
+                                                                               uint16_t channel, double threshold);
 
 /* The value range of the last started measurement: -range ... range, or
  * 0 ... range for ohms; 0 ... 0 before the first start. */
@@ -125,15 +123,12 @@ KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_data_value_max(korvex_hw
 KORVEX_EXPORT void korvex_hw_oscilloscope_channel_get_data_value_range(korvex_hw_handle handle, uint16_t channel,
                                                                        double* min, double* max);
 /* Raw sample values, widened to 64 bits. */
-KORVEX_EXPORT int64_t korvex_hw_oscilloscope_channel_get_data_raw_value_min(korvex_hw_handle handle,
-                                                                             uint16_t channel);
+KORVEX_EXPORT int64_t korvex_hw_oscilloscope_channel_get_data_raw_value_min(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_get_data_raw_value_zero(korvex_hw_handle handle,
-                                                                               uint16_t channel);
-KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_get_data_raw_value_max(korvex_hw_handle handle,
                                                                               uint16_t channel);
+KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_get_data_raw_value_max(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT void korvex_hw_oscilloscope_channel_get_data_raw_value_range(korvex_hw_handle handle, uint16_t channel,
-                                                                           int64_t* min, uint64_t* zero,
-                                                                           uint64_t* max);
+                                                                           int64_t* min, uint64_t* zero, uint64_t* max);
 /* False when the largest raw value stands one step below the full range. */
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_is_range_max_reachable(korvex_hw_handle handle, uint16_t channel);
 /* The raw sample type as its bit: int8 1, int16 2, ... uint16 32, float32 256, float64 512. */
@@ -145,7 +140,7 @@ KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_data_raw_type(korvex_h
  * or condition gives INVALID_INDEX. */
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_trigger(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_trigger_ex(korvex_hw_handle handle, uint16_t channel,
-                                                                  uint32_t measure_mode);
+                                                                 uint32_t measure_mode);
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_is_available(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_is_available_ex(
     korvex_hw_handle handle, uint16_t channel, uint32_t measure_mode, double sample_rate, uint8_t resolution,
@@ -155,35 +150,31 @@ KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_is_triggered(korvex_hw
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_get_enabled(korvex_hw_handle handle, uint16_t channel);
 /* NOT_AVAILABLE when the trigger cannot be switched with the present settings. */
 KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_set_enabled(korvex_hw_handle handle, uint16_t channel,
-                                                                       bool enable);
+                                                                      bool enable);
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_get_kinds(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_get_kinds_ex(korvex_hw_handle handle, uint16_t channel,
-                                                                            uint32_t measure_mode);
+                                                                           uint32_t measure_mode);
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_get_kind(korvex_hw_handle handle, uint16_t channel);
 /* A kind the channel lacks gives INVALID_VALUE and keeps the kind in effect.
  * A condition the new kind does not allow moves to one it does. */
 KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_set_kind(korvex_hw_handle handle, uint16_t channel,
-                                                                        uint64_t kind);
-KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_conditions(korvex_hw_handle handle,
-                                                                              uint16_t channel);
+                                                                       uint64_t kind);
+KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_conditions(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_conditions_ex(korvex_hw_handle handle,
-                                                                                 uint16_t channel,
-                                                                                 uint32_t measure_mode,
-                                                                                 uint64_t kind);
+                                                                                uint16_t channel, uint32_t measure_mode,
+                                                                                uint64_t kind);
 /* NOT_SUPPORTED when the current kind takes no condition. */
-KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_condition(korvex_hw_handle handle,
-                                                                             uint16_t channel);
-KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_set_condition(korvex_hw_handle handle,
-                                                                             uint16_t channel, uint32_t condition);
+KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_condition(korvex_hw_handle handle, uint16_t channel);
+KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_set_condition(korvex_hw_handle handle, uint16_t channel,
+                                                                            uint32_t condition);
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_level_modes(korvex_hw_handle handle,
-                                                                               uint16_t channel);
-KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_level_mode(korvex_hw_handle handle,
                                                                               uint16_t channel);
+KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_level_mode(korvex_hw_handle handle, uint16_t channel);
 /* The stored fractions stay; they read in the new mode's terms afterwards. */
-KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_set_level_mode(korvex_hw_handle handle,
-                                                                              uint16_t channel, uint32_t level_mode);
+KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_set_level_mode(korvex_hw_handle handle, uint16_t channel,
+                                                                             uint32_t level_mode);
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_level_count(korvex_hw_handle handle,
-                                                                               uint16_t channel);
+                                                                              uint16_t channel);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_get_level(korvex_hw_handle handle, uint16_t channel,
                                                                       uint32_t index);
 /* With auto ranging on, an absolute level beyond the range raises the range.
@@ -192,14 +183,13 @@ KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_get_level(korvex_hw_
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_set_level(korvex_hw_handle handle, uint16_t channel,
                                                                       uint32_t index, double level);
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_hysteresis_count(korvex_hw_handle handle,
-                                                                                    uint16_t channel);
+                                                                                   uint16_t channel);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_get_hysteresis(korvex_hw_handle handle, uint16_t channel,
                                                                            uint32_t index);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_set_hysteresis(korvex_hw_handle handle, uint16_t channel,
                                                                            uint32_t index, double hysteresis);
 /* Trigger times in seconds; a time not above 0 gives INVALID_VALUE. */
-KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_time_count(korvex_hw_handle handle,
-                                                                              uint16_t channel);
+KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_time_count(korvex_hw_handle handle, uint16_t channel);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_get_time(korvex_hw_handle handle, uint16_t channel,
                                                                      uint32_t index);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_set_time(korvex_hw_handle handle, uint16_t channel,

@@ -70,9 +70,7 @@ constexpr BitSource kLeaf7Bits[] = {
     {CpuFeature::avx512vpopcntdq, &CpuidRegs::ecx, 14},
 };
 
-void apply(const BitSource& source, const CpuidRegs& regs) {
-  set_bit(source.feature, regs.*source.reg, source.bit);
-}
+void apply(const BitSource& source, const CpuidRegs& regs) { set_bit(source.feature, regs.*source.reg, source.bit); }
 
 // Instructions on the 256-bit (vector) or 512-bit (wide) registers fault when
 // the OS does not save that register state, whatever the processor offers.
@@ -122,9 +120,7 @@ void detect_cpu_features() {
   }
 }
 
-bool cpu_has(CpuFeature feature) {
-  return g_flags[static_cast<size_t>(feature)].load(std::memory_order_relaxed);
-}
+bool cpu_has(CpuFeature feature) { return g_flags[static_cast<size_t>(feature)].load(std::memory_order_relaxed); }
 
 bool cpu_has_sha256_instructions() {
   constexpr int kSsse3Bit = 9, kSse41Bit = 19, kShaBit = 29;

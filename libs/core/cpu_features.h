@@ -4,12 +4,32 @@
 namespace korvex::core {
 
 enum class CpuFeature {
-  sse, sse2, sse3, ssse3, sse41, sse42,
-  avx, fma3, avx2,
-  avx512f, avx512dq, avx512ifma, avx512pf, avx512er, avx512cd, avx512bw, avx512vl,
-  avx5124nniw, avx5124fmaps,
-  avx512vbmi, avx512vbmi2, avx512vnni, avx512bitalg, avx512vpopcntdq,
-  avx512bf16, avx512fp16,
+  sse,
+  sse2,
+  sse3,
+  ssse3,
+  sse41,
+  sse42,
+  avx,
+  fma3,
+  avx2,
+  avx512f,
+  avx512dq,
+  avx512ifma,
+  avx512pf,
+  avx512er,
+  avx512cd,
+  avx512bw,
+  avx512vl,
+  avx5124nniw,
+  avx5124fmaps,
+  avx512vbmi,
+  avx512vbmi2,
+  avx512vnni,
+  avx512bitalg,
+  avx512vpopcntdq,
+  avx512bf16,
+  avx512fp16,
   count
 };
 

@@ -16,9 +16,7 @@ void store_be(uint64_t value, uint8_t* out, int bytes) {
   for (int i = bytes - 1; i >= 0; --i, value >>= 8) out[i] = static_cast<uint8_t>(value);
 }
 
-Sha256Blocks choose_blocks() {
-  return cpu_has_sha256_instructions() ? sha256_blocks_shani : sha256_blocks_generic;
-}
+Sha256Blocks choose_blocks() { return cpu_has_sha256_instructions() ? sha256_blocks_shani : sha256_blocks_generic; }
 
 void sha256(const uint8_t* data, uint64_t length, uint8_t* digest) {
   static const Sha256Blocks compress = choose_blocks();

@@ -6,8 +6,8 @@
 
 namespace korvex::core {
 
-__attribute__((target("sha,sse4.1,ssse3")))
-void sha256_blocks_shani(uint32_t* state, const uint8_t* data, size_t blocks) {
+__attribute__((target("sha,sse4.1,ssse3"))) void sha256_blocks_shani(uint32_t* state, const uint8_t* data,
+                                                                     size_t blocks) {
   const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
 
   // The instructions keep the words as ABEF and CDGH.
@@ -33,7 +33,8 @@ void sha256_blocks_shani(uint32_t* state, const uint8_t* data, size_t blocks) {
                                           _mm_alignr_epi8(previous, w[(group + 2) % 4], 4));
         words = _mm_sha256msg2_epu32(sum, previous);
       }
-      __m128i input = _mm_add_epi32(words, _mm_load_si128(reinterpret_cast<const __m128i*>(kSha256RoundConstants + 4 * group)));
+      __m128i input =
+          _mm_add_epi32(words, _mm_load_si128(reinterpret_cast<const __m128i*>(kSha256RoundConstants + 4 * group)));
       cdgh = _mm_sha256rnds2_epu32(cdgh, abef, input);
       input = _mm_shuffle_epi32(input, 0x0E);
       abef = _mm_sha256rnds2_epu32(abef, cdgh, input);

@@ -68,10 +68,9 @@ int32_t convert(const S* src, D* dst, uint64_t n, D gain, D offset) {
 }  // namespace
 }  // namespace korvex::m
 
-#define KORVEX_M_CONVERT_EXPORT(pair, S, D)                                                  \
-  extern "C" KORVEX_EXPORT int32_t korvex_m_convert_##pair(const S* src, D* dst, uint64_t count, \
-                                                           D gain, D offset) {               \
-    return korvex::m::convert(src, dst, count, gain, offset);                                \
+#define KORVEX_M_CONVERT_EXPORT(pair, S, D)                                                                          \
+  extern "C" KORVEX_EXPORT int32_t korvex_m_convert_##pair(const S* src, D* dst, uint64_t count, D gain, D offset) { \
+    return korvex::m::convert(src, dst, count, gain, offset);                                                        \
   }
 
 KORVEX_M_CONVERT_EXPORT(i8f32, int8_t, float)

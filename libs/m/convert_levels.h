@@ -36,10 +36,10 @@ inline void convert_one_by_one(const S* src, D* dst, uint64_t n, D gain, D offse
 
 }  // namespace
 
-#define KORVEX_M_INSTANTIATE_CONVERT_LEVEL(level)                                            \
-  template void level<uint8_t, float>(const uint8_t*, float*, uint64_t, float, float);       \
-  template void level<uint16_t, float>(const uint16_t*, float*, uint64_t, float, float);     \
-  template void level<uint8_t, double>(const uint8_t*, double*, uint64_t, double, double);   \
+#define KORVEX_M_INSTANTIATE_CONVERT_LEVEL(level)                                          \
+  template void level<uint8_t, float>(const uint8_t*, float*, uint64_t, float, float);     \
+  template void level<uint16_t, float>(const uint16_t*, float*, uint64_t, float, float);   \
+  template void level<uint8_t, double>(const uint8_t*, double*, uint64_t, double, double); \
   template void level<uint16_t, double>(const uint16_t*, double*, uint64_t, double, double);
 
 }  // namespace korvex::m

@@ -111,25 +111,23 @@ KORVEX_EXPORT int32_t korvex_m_deinterleave6_u8(const uint8_t* src, int32_t tota
                                                 uint8_t* ch2, uint8_t* ch3, uint8_t* ch4, uint8_t* ch5) {
   return deinterleave<uint8_t, 6>(src, total, {ch0, ch1, ch2, ch3, ch4, ch5});
 }
-KORVEX_EXPORT int32_t korvex_m_deinterleave2_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1) {
+KORVEX_EXPORT int32_t korvex_m_deinterleave2_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1) {
   return deinterleave<uint16_t, 2>(src, total, {ch0, ch1});
 }
-KORVEX_EXPORT int32_t korvex_m_deinterleave3_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1, uint16_t* ch2) {
+KORVEX_EXPORT int32_t korvex_m_deinterleave3_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1,
+                                                 uint16_t* ch2) {
   return deinterleave<uint16_t, 3>(src, total, {ch0, ch1, ch2});
 }
-KORVEX_EXPORT int32_t korvex_m_deinterleave4_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1, uint16_t* ch2, uint16_t* ch3) {
+KORVEX_EXPORT int32_t korvex_m_deinterleave4_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1,
+                                                 uint16_t* ch2, uint16_t* ch3) {
   return deinterleave<uint16_t, 4>(src, total, {ch0, ch1, ch2, ch3});
 }
-KORVEX_EXPORT int32_t korvex_m_deinterleave5_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1, uint16_t* ch2, uint16_t* ch3, uint16_t* ch4) {
+KORVEX_EXPORT int32_t korvex_m_deinterleave5_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1,
+                                                 uint16_t* ch2, uint16_t* ch3, uint16_t* ch4) {
   return deinterleave<uint16_t, 5>(src, total, {ch0, ch1, ch2, ch3, ch4});
 }
-KORVEX_EXPORT int32_t korvex_m_deinterleave6_u16(const uint16_t* src, int32_t total, uint16_t* ch0,
-                                                 uint16_t* ch1, uint16_t* ch2, uint16_t* ch3, uint16_t* ch4,
-                                                 uint16_t* ch5) {
+KORVEX_EXPORT int32_t korvex_m_deinterleave6_u16(const uint16_t* src, int32_t total, uint16_t* ch0, uint16_t* ch1,
+                                                 uint16_t* ch2, uint16_t* ch3, uint16_t* ch4, uint16_t* ch5) {
   return deinterleave<uint16_t, 6>(src, total, {ch0, ch1, ch2, ch3, ch4, ch5});
 }
 

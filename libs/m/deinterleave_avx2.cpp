@@ -12,8 +12,8 @@ inline void store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<
 
 int64_t deinterleave2_u8_avx2(const uint8_t* src, int64_t frames, uint8_t* const* channels) {
   // Within each 128-bit lane: the even bytes to the low half, the odd bytes to the high half.
-  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
-                                         0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+  const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 0, 2, 4, 6, 8, 10, 12,
+                                         14, 1, 3, 5, 7, 9, 11, 13, 15);
   int64_t k = 0;
   for (; k + 32 <= frames; k += 32) {
     const auto* block = reinterpret_cast<const __m256i*>(src + 2 * k);

@@ -82,8 +82,7 @@ Plan& fitting_plan(korvex_m_dft_plan* handle, const void* src, uint64_t src_coun
   require(handle != nullptr, kNullptr);
   require(is_live(handle), kInvalidPlan);
   AbstractDFT* plan = as_plan(handle);
-  require(plan->checkInputCount(src_count) && plan->checkOutputCount(dst_count) &&
-              plan->matchesAlignment(src, dst),
+  require(plan->checkInputCount(src_count) && plan->checkOutputCount(dst_count) && plan->matchesAlignment(src, dst),
           kInvalidPlan);
   auto* typed = dynamic_cast<Plan*>(plan);
   require(typed != nullptr, kInvalidPlan);
@@ -159,8 +158,8 @@ int32_t plan_execute_r2c(korvex_m_dft_plan* handle, const T* src, uint64_t n, CC
 }
 
 template <class T>
-int32_t plan_execute_r2c_divn(korvex_m_dft_plan* handle, const T* src, uint64_t n, CComplex<T>* dst,
-                              uint64_t bins, bool single_sided) {
+int32_t plan_execute_r2c_divn(korvex_m_dft_plan* handle, const T* src, uint64_t n, CComplex<T>* dst, uint64_t bins,
+                              bool single_sided) {
   return guarded_status([&] {
     return fitting_plan<AbstractDFTR2C1D<T>>(handle, src, n, dst, bins)
         .executeDivN(src, n, as_complex<T>(dst), bins, single_sided);

@@ -17,8 +17,7 @@ namespace lib::fftw {
 constexpr unsigned kFftwPreserveInput = 1U << 4;
 
 template <class T>
-constexpr FftwPrecision kPrecision = std::is_same_v<T, double> ? FftwPrecision::Double
-                                                                : FftwPrecision::Single;
+constexpr FftwPrecision kPrecision = std::is_same_v<T, double> ? FftwPrecision::Double : FftwPrecision::Single;
 
 template <class T>
 const FftwApi& loaded_api() {
@@ -41,14 +40,11 @@ class FftwPlanHolder {
     api_.destroy_plan(plan_);
   }
 
-  int32_t alignment(const void* address) const noexcept {
-    return api_.alignment_of(const_cast<void*>(address));
-  }
+  int32_t alignment(const void* address) const noexcept { return api_.alignment_of(const_cast<void*>(address)); }
 
   // Runs the stored plan on the given buffers, making it first when needed.
   template <class Plan, class Execute>
-  int32_t run(Plan plan_maker, Execute new_array_execute, uint64_t n, void* input, void* output,
-              unsigned flags) {
+  int32_t run(Plan plan_maker, Execute new_array_execute, uint64_t n, void* input, void* output, unsigned flags) {
     if (plan_ == nullptr) {
       {
         std::lock_guard lock(fftw_plan_mutex(kPrecision<T>));
@@ -74,15 +70,13 @@ class DFTR2C1D final : public AbstractDFTR2C1D<T> {
     this->recordAlignment(input, output);
   }
 
-  int32_t alignmentOf(const void* address) const noexcept override {
-    return holder_.alignment(address);
-  }
+  int32_t alignmentOf(const void* address) const noexcept override { return holder_.alignment(address); }
 
   int32_t execute(const T* input, uint64_t n, std::complex<T>* output, uint64_t) override {
     // Planning with FFTW_ESTIMATE neither reads nor writes the buffers, and
     // the r2c transform leaves its input untouched.
-    return holder_.run(&FftwApi::plan_dft_r2c_1d, &FftwApi::execute_dft_r2c, n,
-                       const_cast<T*>(input), output, kFftwEstimate);
+    return holder_.run(&FftwApi::plan_dft_r2c_1d, &FftwApi::execute_dft_r2c, n, const_cast<T*>(input), output,
+                       kFftwEstimate);
   }
 
  private:
@@ -96,14 +90,11 @@ class IDFTC2R1D final : public AbstractIDFTC2R1D<T> {
     this->recordAlignment(input, output);
   }
 
-  int32_t alignmentOf(const void* address) const noexcept override {
-    return holder_.alignment(address);
-  }
+  int32_t alignmentOf(const void* address) const noexcept override { return holder_.alignment(address); }
 
   int32_t execute(const std::complex<T>* input, uint64_t, T* output, uint64_t n) override {
-    return holder_.run(&FftwApi::plan_dft_c2r_1d, &FftwApi::execute_dft_c2r, n,
-                       const_cast<std::complex<T>*>(input), output,
-                       kFftwEstimate | kFftwPreserveInput);
+    return holder_.run(&FftwApi::plan_dft_c2r_1d, &FftwApi::execute_dft_c2r, n, const_cast<std::complex<T>*>(input),
+                       output, kFftwEstimate | kFftwPreserveInput);
   }
 
  private:
@@ -113,24 +104,20 @@ class IDFTC2R1D final : public AbstractIDFTC2R1D<T> {
 }  // namespace lib::fftw
 
 template <class T>
-std::unique_ptr<AbstractDFTR2C1D<T>> make_fftw_r2c(uint64_t n, const T* input,
-                                                   std::complex<T>* output) {
+std::unique_ptr<AbstractDFTR2C1D<T>> make_fftw_r2c(uint64_t n, const T* input, std::complex<T>* output) {
   return std::make_unique<lib::fftw::DFTR2C1D<T>>(n, input, output);
 }
 
 template <class T>
-std::unique_ptr<AbstractIDFTC2R1D<T>> make_fftw_c2r(uint64_t n, const std::complex<T>* input,
-                                                    T* output) {
+std::unique_ptr<AbstractIDFTC2R1D<T>> make_fftw_c2r(uint64_t n, const std::complex<T>* input, T* output) {
   return std::make_unique<lib::fftw::IDFTC2R1D<T>>(n, input, output);
 }
 
-template std::unique_ptr<AbstractDFTR2C1D<float>> make_fftw_r2c<float>(
-    uint64_t, const float*, std::complex<float>*);
-template std::unique_ptr<AbstractDFTR2C1D<double>> make_fftw_r2c<double>(
-    uint64_t, const double*, std::complex<double>*);
-template std::unique_ptr<AbstractIDFTC2R1D<float>> make_fftw_c2r<float>(
-    uint64_t, const std::complex<float>*, float*);
-template std::unique_ptr<AbstractIDFTC2R1D<double>> make_fftw_c2r<double>(
-    uint64_t, const std::complex<double>*, double*);
+template std::unique_ptr<AbstractDFTR2C1D<float>> make_fftw_r2c<float>(uint64_t, const float*, std::complex<float>*);
+template std::unique_ptr<AbstractDFTR2C1D<double>> make_fftw_r2c<double>(uint64_t, const double*,
+                                                                         std::complex<double>*);
+template std::unique_ptr<AbstractIDFTC2R1D<float>> make_fftw_c2r<float>(uint64_t, const std::complex<float>*, float*);
+template std::unique_ptr<AbstractIDFTC2R1D<double>> make_fftw_c2r<double>(uint64_t, const std::complex<double>*,
+                                                                          double*);
 
 }  // namespace korvex::m

@@ -45,8 +45,7 @@ class AbstractDFTR2C1D : public AbstractDFT {
   explicit AbstractDFTR2C1D(uint64_t n) noexcept : AbstractDFT(n, n / 2 + 1) {}
   virtual int32_t execute(const T* input, uint64_t n, std::complex<T>* output, uint64_t bins) = 0;
   // execute, then scale to amplitudes: X/N, or X[0]/N and 2X[k]/N single-sided.
-  int32_t executeDivN(const T* input, uint64_t n, std::complex<T>* output, uint64_t bins,
-                      bool single_sided);
+  int32_t executeDivN(const T* input, uint64_t n, std::complex<T>* output, uint64_t bins, bool single_sided);
 };
 
 template <class T>
@@ -62,11 +61,9 @@ std::unique_ptr<AbstractDFTR2C1D<T>> make_builtin_r2c(uint64_t n);
 template <class T>
 std::unique_ptr<AbstractIDFTC2R1D<T>> make_builtin_c2r(uint64_t n);
 template <class T>
-std::unique_ptr<AbstractDFTR2C1D<T>> make_fftw_r2c(uint64_t n, const T* input,
-                                                   std::complex<T>* output);
+std::unique_ptr<AbstractDFTR2C1D<T>> make_fftw_r2c(uint64_t n, const T* input, std::complex<T>* output);
 template <class T>
-std::unique_ptr<AbstractIDFTC2R1D<T>> make_fftw_c2r(uint64_t n, const std::complex<T>* input,
-                                                    T* output);
+std::unique_ptr<AbstractIDFTC2R1D<T>> make_fftw_c2r(uint64_t n, const std::complex<T>* input, T* output);
 
 // A built-in plan lent to one one-shot transform. Plans go back to the few kept
 // for the lengths the one-shot calls were given last, so that a caller who

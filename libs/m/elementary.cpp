@@ -8,13 +8,12 @@
 
 using korvex::m::elementwise_unary;
 
-#define KORVEX_M_ELEMENTARY(name)                                                          \
-  extern "C" int32_t korvex_m_##name##_f32(const float* src, float* dst, uint64_t count) { \
-    return elementwise_unary(src, dst, count, [](float x) { return std::name(x); });       \
-  }                                                                                        \
-  extern "C" int32_t korvex_m_##name##_f64(const double* src, double* dst,                 \
-                                           uint64_t count) {                               \
-    return elementwise_unary(src, dst, count, [](double x) { return std::name(x); });      \
+#define KORVEX_M_ELEMENTARY(name)                                                            \
+  extern "C" int32_t korvex_m_##name##_f32(const float* src, float* dst, uint64_t count) {   \
+    return elementwise_unary(src, dst, count, [](float x) { return std::name(x); });         \
+  }                                                                                          \
+  extern "C" int32_t korvex_m_##name##_f64(const double* src, double* dst, uint64_t count) { \
+    return elementwise_unary(src, dst, count, [](double x) { return std::name(x); });        \
   }
 
 KORVEX_M_ELEMENTARY(sqrt)
@@ -35,20 +34,18 @@ KORVEX_M_ELEMENTARY(acosh)
 KORVEX_M_ELEMENTARY(atanh)
 
 // The logarithm is rounded to the element type before the factor is applied.
-#define KORVEX_M_LOGARITHM(name)                                                           \
-  extern "C" int32_t korvex_m_##name##_f32(const float* src, float* dst, uint64_t count,   \
-                                           float factor) {                                 \
-    return elementwise_unary(src, dst, count, [factor](float x) {                          \
-      const float l = std::name(x);                                                        \
-      return l * factor;                                                                   \
-    });                                                                                    \
-  }                                                                                        \
-  extern "C" int32_t korvex_m_##name##_f64(const double* src, double* dst, uint64_t count, \
-                                           double factor) {                                \
-    return elementwise_unary(src, dst, count, [factor](double x) {                         \
-      const double l = std::name(x);                                                       \
-      return l * factor;                                                                   \
-    });                                                                                    \
+#define KORVEX_M_LOGARITHM(name)                                                                            \
+  extern "C" int32_t korvex_m_##name##_f32(const float* src, float* dst, uint64_t count, float factor) {    \
+    return elementwise_unary(src, dst, count, [factor](float x) {                                           \
+      const float l = std::name(x);                                                                         \
+      return l * factor;                                                                                    \
+    });                                                                                                     \
+  }                                                                                                         \
+  extern "C" int32_t korvex_m_##name##_f64(const double* src, double* dst, uint64_t count, double factor) { \
+    return elementwise_unary(src, dst, count, [factor](double x) {                                          \
+      const double l = std::name(x);                                                                        \
+      return l * factor;                                                                                    \
+    });                                                                                                     \
   }
 
 KORVEX_M_LOGARITHM(log)
@@ -83,45 +80,35 @@ int32_t sincos(const T* src, T* sin_out, T* cos_out, uint64_t count) {
 }  // namespace
 }  // namespace korvex::m
 
-extern "C" int32_t korvex_m_logn_f32(const float* src, float* dst, uint64_t count, float base,
-                                     float factor) {
+extern "C" int32_t korvex_m_logn_f32(const float* src, float* dst, uint64_t count, float base, float factor) {
   return korvex::m::logn(src, dst, count, base, factor);
 }
-extern "C" int32_t korvex_m_logn_f64(const double* src, double* dst, uint64_t count, double base,
-                                     double factor) {
+extern "C" int32_t korvex_m_logn_f64(const double* src, double* dst, uint64_t count, double base, double factor) {
   return korvex::m::logn(src, dst, count, base, factor);
 }
 
 extern "C" int32_t korvex_m_pow_f32(const float* src, float* dst, uint64_t count, double exponent) {
-  return elementwise_unary(src, dst, count, [exponent](float x) {
-    return static_cast<float>(std::pow(static_cast<double>(x), exponent));
-  });
+  return elementwise_unary(
+      src, dst, count, [exponent](float x) { return static_cast<float>(std::pow(static_cast<double>(x), exponent)); });
 }
-extern "C" int32_t korvex_m_pow_f64(const double* src, double* dst, uint64_t count,
-                                    double exponent) {
+extern "C" int32_t korvex_m_pow_f64(const double* src, double* dst, uint64_t count, double exponent) {
   return elementwise_unary(src, dst, count, [exponent](double x) { return std::pow(x, exponent); });
 }
 
-extern "C" int32_t korvex_m_sincos_f32(const float* src, float* sin_out, float* cos_out,
-                                       uint64_t count) {
+extern "C" int32_t korvex_m_sincos_f32(const float* src, float* sin_out, float* cos_out, uint64_t count) {
   return korvex::m::sincos(src, sin_out, cos_out, count);
 }
-extern "C" int32_t korvex_m_sincos_f64(const double* src, double* sin_out, double* cos_out,
-                                       uint64_t count) {
+extern "C" int32_t korvex_m_sincos_f64(const double* src, double* sin_out, double* cos_out, uint64_t count) {
   return korvex::m::sincos(src, sin_out, cos_out, count);
 }
 
 // Complex spectra: phase with the imaginary part as ordinate (the magnitude has
 // processor-level forms of its own, magnitude.cpp).
-extern "C" int32_t korvex_m_atan2_c32f32(const korvex_m_complex_f32* src, float* dst,
-                                         uint64_t count) {
-  return elementwise_unary(src, dst, count,
-                           [](korvex_m_complex_f32 z) { return std::atan2(z.im, z.re); });
+extern "C" int32_t korvex_m_atan2_c32f32(const korvex_m_complex_f32* src, float* dst, uint64_t count) {
+  return elementwise_unary(src, dst, count, [](korvex_m_complex_f32 z) { return std::atan2(z.im, z.re); });
 }
-extern "C" int32_t korvex_m_atan2_c64f64(const korvex_m_complex_f64* src, double* dst,
-                                         uint64_t count) {
-  return elementwise_unary(src, dst, count,
-                           [](korvex_m_complex_f64 z) { return std::atan2(z.im, z.re); });
+extern "C" int32_t korvex_m_atan2_c64f64(const korvex_m_complex_f64* src, double* dst, uint64_t count) {
+  return elementwise_unary(src, dst, count, [](korvex_m_complex_f64 z) { return std::atan2(z.im, z.re); });
 }
 
 extern "C" float korvex_m_erf_f32(float x) { return std::erf(x); }

@@ -164,8 +164,7 @@ class Chirp {
 };
 
 template <class T>
-ComplexFFT<T>::ComplexFFT(size_t n)
-    : n_(n), kernels_(level_kernels<T>()) {
+ComplexFFT<T>::ComplexFFT(size_t n) : n_(n), kernels_(level_kernels<T>()) {
   const std::vector<size_t> radices = factor(n);
   if (whole_length_chirp(radices, n)) {
     chirp_ = std::make_unique<Chirp<T>>(n, 1);

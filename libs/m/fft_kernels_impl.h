@@ -187,7 +187,8 @@ template <class V, size_t W>
 inline void transpose_lanes(V* v) {
   for (size_t round = 1; round < W; round *= 2) {
     V t[W];
-    for (size_t i = 0; i < W / 2; ++i) zip_lanes(v[i], v[i + W / 2], t[2 * i], t[2 * i + 1], std::make_index_sequence<W>());
+    for (size_t i = 0; i < W / 2; ++i)
+      zip_lanes(v[i], v[i + W / 2], t[2 * i], t[2 * i + 1], std::make_index_sequence<W>());
     for (size_t i = 0; i < W; ++i) v[i] = t[i];
   }
 }
@@ -282,7 +283,8 @@ void pass_in_lanes(const Pass<T>& pass) {
           for (size_t c = 0; c < R; c += W) {
             transpose_lanes<V, W>(vr + c);
             transpose_lanes<V, W>(vi + c);
-            for (size_t l = 0; l < W; ++l) store(yr + R * (p + l) + c, vr[c + l]), store(yi + R * (p + l) + c, vi[c + l]);
+            for (size_t l = 0; l < W; ++l)
+              store(yr + R * (p + l) + c, vr[c + l]), store(yi + R * (p + l) + c, vi[c + l]);
           }
         } else {
           for (size_t k = 0; k < radix; ++k)
@@ -352,8 +354,8 @@ void join_spectrum(const T* zr, const T* zi, const T* wr, const T* wi, size_t m,
     store(bins + 2 * mirror, lo), store(bins + 2 * mirror + W, hi);
   }
   for (; 2 * k <= m; ++k)
-    join_bins<T, T>(zr[k], zi[k], zr[m - k], -zi[m - k], wr[k], wi[k], bins[2 * k], bins[2 * k + 1],
-                    bins[2 * (m - k)], bins[2 * (m - k) + 1]);
+    join_bins<T, T>(zr[k], zi[k], zr[m - k], -zi[m - k], wr[k], wi[k], bins[2 * k], bins[2 * k + 1], bins[2 * (m - k)],
+                    bins[2 * (m - k) + 1]);
 }
 
 // From a = X[k] and b = conj X[m - k]: E = a + b, O = (a - b) conj w,

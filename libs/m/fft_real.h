@@ -29,9 +29,9 @@ class RealFFT {
   static double footprint(size_t n);
 
  private:
-  size_t n_, half_;          // half_: the complex length, n / 2 or n
-  std::vector<T> wr_, wi_;   // e^(-2 pi i k / n), k < n / 2, for even n
-  std::vector<T> scratch_;   // four arrays of the complex length
+  size_t n_, half_;         // half_: the complex length, n / 2 or n
+  std::vector<T> wr_, wi_;  // e^(-2 pi i k / n), k < n / 2, for even n
+  std::vector<T> scratch_;  // four arrays of the complex length
   ComplexFFT<T> fft_;
   const Kernels<T>& kernels_;
 };

@@ -24,9 +24,7 @@ FftwLibrary g_single{"libfftw3f.so.3", "fftwf_"};
 // Loading and unloading are rare; one lock keeps a setopt from racing the last fini.
 std::mutex g_load_mutex;
 
-FftwLibrary& library(FftwPrecision precision) {
-  return precision == FftwPrecision::Double ? g_double : g_single;
-}
+FftwLibrary& library(FftwPrecision precision) { return precision == FftwPrecision::Double ? g_double : g_single; }
 
 template <class Fn>
 bool resolve(void* handle, const std::string& name, Fn*& entry) {

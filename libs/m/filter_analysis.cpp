@@ -135,8 +135,8 @@ KORVEX_EXPORT int32_t korvex_m_filter_iir_freqz(korvex_m_filter_state* state, ui
     const auto tf = getTF(*state);
     require(tf != nullptr, kFailed);
     std::vector<cd> numerators(n), denominators(n);
-    const TfResponse params{tf.get(), make_grid(n, fs, whole, end_point, logarithmic), frequencies,
-                            numerators.data(), denominators.data()};
+    const TfResponse params{tf.get(), make_grid(n, fs, whole, end_point, logarithmic), frequencies, numerators.data(),
+                            denominators.data()};
     const double nanoseconds = kNanosecondsPerTerm * static_cast<double>(tf->a.size() + tf->b.size());
     split_over_processors(n, &params, evaluate_tf, least_indices_per_task(nanoseconds));
     for (uint64_t j = 0; j < n; ++j) store(response[j], numerators[j] / denominators[j]);

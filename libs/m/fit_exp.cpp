@@ -4,8 +4,7 @@
 #include "elementwise.h"
 #include "libkorvex-m.h"
 
-extern "C" int32_t korvex_m_fit_exp_f64(const double* values, uint64_t count, double* amplitude,
-                                        double* rate) {
+extern "C" int32_t korvex_m_fit_exp_f64(const double* values, uint64_t count, double* amplitude, double* rate) {
   using namespace korvex::m;
   return guarded([&] {
     require_buffers(count, {values});

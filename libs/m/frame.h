@@ -50,9 +50,23 @@ int32_t guarded(Body&& body) noexcept {
 
 // Option ids as the public header numbers them.
 enum OptionId : uint32_t {
-  kOptSse = 1, kOptSse2 = 2, kOptSse3 = 3, kOptSsse3 = 4, kOptSse41 = 5, kOptSse42 = 6,
-  kOptAvx = 7, kOptAvx2 = 8, kOptNeon = 9, kOptIpp = 10, kOptFftw3 = 11, kOptFftw3f = 12,
-  kOptFma3 = 14, kOptAvx512f = 15, kOptAvx512bw = 16, kOptAvx512dq = 17, kOptAvx512cd = 18,
+  kOptSse = 1,
+  kOptSse2 = 2,
+  kOptSse3 = 3,
+  kOptSsse3 = 4,
+  kOptSse41 = 5,
+  kOptSse42 = 6,
+  kOptAvx = 7,
+  kOptAvx2 = 8,
+  kOptNeon = 9,
+  kOptIpp = 10,
+  kOptFftw3 = 11,
+  kOptFftw3f = 12,
+  kOptFma3 = 14,
+  kOptAvx512f = 15,
+  kOptAvx512bw = 16,
+  kOptAvx512dq = 17,
+  kOptAvx512cd = 18,
 };
 
 bool option_on(uint32_t id) noexcept;

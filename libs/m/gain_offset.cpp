@@ -32,11 +32,9 @@ int32_t mulc_addc(const T* src, T* dst, uint64_t count, T gain, T offset) {
 }  // namespace
 }  // namespace korvex::m
 
-extern "C" int32_t korvex_m_mulc_addc_f32(const float* src, float* dst, uint64_t count, float gain,
-                                          float offset) {
+extern "C" int32_t korvex_m_mulc_addc_f32(const float* src, float* dst, uint64_t count, float gain, float offset) {
   return korvex::m::mulc_addc(src, dst, count, gain, offset);
 }
-extern "C" int32_t korvex_m_mulc_addc_f64(const double* src, double* dst, uint64_t count,
-                                          double gain, double offset) {
+extern "C" int32_t korvex_m_mulc_addc_f64(const double* src, double* dst, uint64_t count, double gain, double offset) {
   return korvex::m::mulc_addc(src, dst, count, gain, offset);
 }

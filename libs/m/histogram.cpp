@@ -31,8 +31,8 @@ inline uint64_t bin_index(double q, uint64_t last) {
 // no counter pointer per sample. The f32 and f64 range tests are written so
 // that a NaN sample fails both and counts as in range.
 template <bool kBelow, bool kAbove, class T, class C>
-uint64_t count_into(const T* data, uint64_t count, T min, T max, double width, C* bins,
-                    uint64_t last, C* below, C* above) {
+uint64_t count_into(const T* data, uint64_t count, T min, T max, double width, C* bins, uint64_t last, C* below,
+                    C* above) {
   uint64_t counted = 0;
   for (uint64_t i = 0; i < count; ++i) {
     const T s = data[i];
@@ -55,8 +55,7 @@ uint64_t count_into(const T* data, uint64_t count, T min, T max, double width, C
 }
 
 template <class T, class C>
-uint64_t histogram(const T* data, uint64_t count, T min, T max, C* bins, uint64_t bin_count,
-                   C* below, C* above) {
+uint64_t histogram(const T* data, uint64_t count, T min, T max, C* bins, uint64_t bin_count, C* below, C* above) {
   const double width = difference(max, min) / static_cast<double>(bin_count);
   // Without bins there is nowhere to count the in-range samples; the call
   // touches nothing rather than writing before the bins array.
@@ -70,15 +69,14 @@ uint64_t histogram(const T* data, uint64_t count, T min, T max, C* bins, uint64_
 
 }  // namespace
 
-#define KORVEX_M_HISTOGRAM(t, T, c, C)                                                          \
-  extern "C" uint64_t korvex_m_histogram_lin_1d_##t##c(const T* data, uint64_t count, T min,    \
-                                                       T max, C* bins, uint64_t bin_count,      \
-                                                       C* below, C* above) {                    \
-    return histogram(data, count, min, max, bins, bin_count, below, above);                     \
+#define KORVEX_M_HISTOGRAM(t, T, c, C)                                                                       \
+  extern "C" uint64_t korvex_m_histogram_lin_1d_##t##c(const T* data, uint64_t count, T min, T max, C* bins, \
+                                                       uint64_t bin_count, C* below, C* above) {             \
+    return histogram(data, count, min, max, bins, bin_count, below, above);                                  \
   }
-#define KORVEX_M_HISTOGRAMS(t, T)              \
-  KORVEX_M_HISTOGRAM(t, T, u16, uint16_t)      \
-  KORVEX_M_HISTOGRAM(t, T, u32, uint32_t)      \
+#define KORVEX_M_HISTOGRAMS(t, T)         \
+  KORVEX_M_HISTOGRAM(t, T, u16, uint16_t) \
+  KORVEX_M_HISTOGRAM(t, T, u32, uint32_t) \
   KORVEX_M_HISTOGRAM(t, T, u64, uint64_t)
 
 KORVEX_M_HISTOGRAMS(i16, int16_t)

@@ -238,8 +238,8 @@ int32_t package(korvex_m_filter_state** out, Design&& design) {
   return kSuccess;
 }
 
-int32_t design_zpk(korvex_m_filter_state** out, DesignKind kind, int32_t response, uint8_t order, double fs,
-                   double f1, double f2, std::optional<double> ripple, std::optional<double> attenuation) {
+int32_t design_zpk(korvex_m_filter_state** out, DesignKind kind, int32_t response, uint8_t order, double fs, double f1,
+                   double f2, std::optional<double> ripple, std::optional<double> attenuation) {
   return package(out, [&](korvex_m_filter_state& state) {
     state.zpk.store(std::make_shared<const ZPK>(design(kind, response, order, fs, f1, f2, ripple, attenuation)));
   });
@@ -267,8 +267,7 @@ KORVEX_EXPORT int32_t korvex_m_filter_iir_chebyshev1(korvex_m_filter_type type, 
   return design_zpk(state, DesignKind::Chebyshev1, type, order, fs, f1, f2, ripple_db, std::nullopt);
 }
 KORVEX_EXPORT int32_t korvex_m_filter_iir_chebyshev2(korvex_m_filter_type type, uint8_t order, double fs, double f1,
-                                                     double f2, double attenuation_db,
-                                                     korvex_m_filter_state** state) {
+                                                     double f2, double attenuation_db, korvex_m_filter_state** state) {
   return design_zpk(state, DesignKind::Chebyshev2, type, order, fs, f1, f2, std::nullopt, attenuation_db);
 }
 KORVEX_EXPORT int32_t korvex_m_filter_iir_notch(double fs, double centre, double bandwidth,

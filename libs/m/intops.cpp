@@ -91,8 +91,7 @@ int32_t korvex_m_shr_u64(const uint64_t* src, uint64_t* dst, uint64_t count, uin
   return shift<uint64_t, false>(src, dst, count, s);
 }
 
-int32_t korvex_m_bit_mask_set_u16(const uint16_t* src, uint16_t* dst, uint64_t count, uint32_t mask,
-                                  uint32_t value) {
+int32_t korvex_m_bit_mask_set_u16(const uint16_t* src, uint16_t* dst, uint64_t count, uint32_t mask, uint32_t value) {
   return guarded([&] {
     require_buffers(count, {src, dst});
     const auto keep = static_cast<uint16_t>(~mask);
@@ -103,8 +102,8 @@ int32_t korvex_m_bit_mask_set_u16(const uint16_t* src, uint16_t* dst, uint64_t c
 
 // The value is compared unmasked, so a value with bits outside the mask
 // never matches.
-int32_t korvex_m_bit_mask_test_u16(const uint16_t* src, uint64_t count, uint32_t mask,
-                                   uint32_t value, uint64_t* position) {
+int32_t korvex_m_bit_mask_test_u16(const uint16_t* src, uint64_t count, uint32_t mask, uint32_t value,
+                                   uint64_t* position) {
   return guarded([&] {
     require(position != nullptr, kNullptr);
     uint64_t i = *position;
@@ -116,12 +115,10 @@ int32_t korvex_m_bit_mask_test_u16(const uint16_t* src, uint64_t count, uint32_t
   });
 }
 
-void korvex_m_clip_u8(const uint8_t* src, uint8_t* dst, uint64_t count, uint32_t low,
-                      uint32_t high) {
+void korvex_m_clip_u8(const uint8_t* src, uint8_t* dst, uint64_t count, uint32_t low, uint32_t high) {
   clip<uint8_t>(src, dst, count, static_cast<uint8_t>(low), static_cast<uint8_t>(high));
 }
-void korvex_m_clip_u16(const uint16_t* src, uint16_t* dst, uint64_t count, uint32_t low,
-                       uint32_t high) {
+void korvex_m_clip_u16(const uint16_t* src, uint16_t* dst, uint64_t count, uint32_t low, uint32_t high) {
   clip<uint16_t>(src, dst, count, static_cast<uint16_t>(low), static_cast<uint16_t>(high));
 }
 void korvex_m_clip_f32(const float* src, float* dst, uint64_t count, float low, float high) {
@@ -140,12 +137,8 @@ int32_t korvex_m_set_i16(int16_t* dst, uint64_t count, uint32_t value) {
 int32_t korvex_m_set_u16(uint16_t* dst, uint64_t count, uint32_t value) {
   return fill(dst, count, static_cast<uint16_t>(value));
 }
-int32_t korvex_m_set_u32(uint32_t* dst, uint64_t count, uint32_t value) {
-  return fill(dst, count, value);
-}
+int32_t korvex_m_set_u32(uint32_t* dst, uint64_t count, uint32_t value) { return fill(dst, count, value); }
 int32_t korvex_m_set_f32(float* dst, uint64_t count, float value) { return fill(dst, count, value); }
-int32_t korvex_m_set_f64(double* dst, uint64_t count, double value) {
-  return fill(dst, count, value);
-}
+int32_t korvex_m_set_f64(double* dst, uint64_t count, double value) { return fill(dst, count, value); }
 
 }  // extern "C"

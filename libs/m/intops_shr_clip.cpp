@@ -32,8 +32,8 @@ void refresh_shr_clip_slots() {
 const SlotFamily shr_clip_slots{refresh_shr_clip_slots};
 
 template <class T>
-int32_t shr_clip(const std::atomic<ShrClipKernel<T>>& slot, const T* src, T* dst, uint64_t count,
-                 uint32_t shift, uint32_t low, uint32_t high) {
+int32_t shr_clip(const std::atomic<ShrClipKernel<T>>& slot, const T* src, T* dst, uint64_t count, uint32_t shift,
+                 uint32_t low, uint32_t high) {
   return guarded([&] {
     require_buffers(count, {src, dst});
     if (count == 0) return;
@@ -55,21 +55,19 @@ static void shr_clip_scalar(const T* src, T* dst, uint64_t count, unsigned shift
   }
 }
 
-void shr_clip_generic(const uint8_t* src, uint8_t* dst, uint64_t count, unsigned shift, uint8_t low,
-                      uint8_t high) {
+void shr_clip_generic(const uint8_t* src, uint8_t* dst, uint64_t count, unsigned shift, uint8_t low, uint8_t high) {
   shr_clip_scalar(src, dst, count, shift, low, high);
 }
-void shr_clip_generic(const uint16_t* src, uint16_t* dst, uint64_t count, unsigned shift,
-                      uint16_t low, uint16_t high) {
+void shr_clip_generic(const uint16_t* src, uint16_t* dst, uint64_t count, unsigned shift, uint16_t low, uint16_t high) {
   shr_clip_scalar(src, dst, count, shift, low, high);
 }
 }  // namespace korvex::m
 
-extern "C" int32_t korvex_m_shr_clip_u8(const uint8_t* src, uint8_t* dst, uint64_t count,
-                                        uint32_t shift, uint32_t low, uint32_t high) {
+extern "C" int32_t korvex_m_shr_clip_u8(const uint8_t* src, uint8_t* dst, uint64_t count, uint32_t shift, uint32_t low,
+                                        uint32_t high) {
   return korvex::m::shr_clip(korvex::m::shr_clip_u8_slot, src, dst, count, shift, low, high);
 }
-extern "C" int32_t korvex_m_shr_clip_u16(const uint16_t* src, uint16_t* dst, uint64_t count,
-                                         uint32_t shift, uint32_t low, uint32_t high) {
+extern "C" int32_t korvex_m_shr_clip_u16(const uint16_t* src, uint16_t* dst, uint64_t count, uint32_t shift,
+                                         uint32_t low, uint32_t high) {
   return korvex::m::shr_clip(korvex::m::shr_clip_u16_slot, src, dst, count, shift, low, high);
 }

@@ -52,12 +52,10 @@ void shr_clip(const T* src, T* dst, uint64_t count, unsigned shift, T low, T hig
 
 }  // namespace
 
-void shr_clip_avx2(const uint8_t* src, uint8_t* dst, uint64_t count, unsigned shift, uint8_t low,
-                    uint8_t high) {
+void shr_clip_avx2(const uint8_t* src, uint8_t* dst, uint64_t count, unsigned shift, uint8_t low, uint8_t high) {
   shr_clip<U8Lanes>(src, dst, count, shift, low, high);
 }
-void shr_clip_avx2(const uint16_t* src, uint16_t* dst, uint64_t count, unsigned shift,
-                    uint16_t low, uint16_t high) {
+void shr_clip_avx2(const uint16_t* src, uint16_t* dst, uint64_t count, unsigned shift, uint16_t low, uint16_t high) {
   shr_clip<U16Lanes>(src, dst, count, shift, low, high);
 }
 

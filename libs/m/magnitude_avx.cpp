@@ -22,10 +22,10 @@ bool unscaled_magnitudes(__m256d re, __m256d im, __m256d& out) {
   const __m256d ax = _mm256_max_pd(x, y), ay = _mm256_min_pd(x, y);
   // max and min pass a NaN over, so the lanes with one are found before them.
   const __m256d numbers = _mm256_cmp_pd(x, y, _CMP_ORD_Q);
-  const __m256d inRange = _mm256_and_pd(
-      _mm256_and_pd(numbers, _mm256_cmp_pd(ax, _mm256_set1_pd(kUnscaledLargest), _CMP_LE_OQ)),
-      _mm256_and_pd(_mm256_cmp_pd(ay, _mm256_set1_pd(kUnscaledSmallest), _CMP_GE_OQ),
-                    _mm256_cmp_pd(ay, _mm256_mul_pd(ax, _mm256_set1_pd(kNegligibleRatio)), _CMP_GT_OQ)));
+  const __m256d inRange =
+      _mm256_and_pd(_mm256_and_pd(numbers, _mm256_cmp_pd(ax, _mm256_set1_pd(kUnscaledLargest), _CMP_LE_OQ)),
+                    _mm256_and_pd(_mm256_cmp_pd(ay, _mm256_set1_pd(kUnscaledSmallest), _CMP_GE_OQ),
+                                  _mm256_cmp_pd(ay, _mm256_mul_pd(ax, _mm256_set1_pd(kNegligibleRatio)), _CMP_GT_OQ)));
   if (_mm256_movemask_pd(inRange) != 0xF) return false;
   const __m256d two = _mm256_set1_pd(2.0), four = _mm256_set1_pd(4.0);
   __m256d h = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(ax, ax), _mm256_mul_pd(ay, ay)));
@@ -37,8 +37,8 @@ bool unscaled_magnitudes(__m256d re, __m256d im, __m256d& out) {
   // Otherwise delta = h - ax.
   const __m256d deltaB = _mm256_sub_pd(h, ax);
   const __m256d t1B = _mm256_mul_pd(_mm256_mul_pd(two, deltaB), _mm256_sub_pd(ax, _mm256_mul_pd(two, ay)));
-  const __m256d t2B = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(four, deltaB), ay), ay),
-                                    _mm256_mul_pd(deltaB, deltaB));
+  const __m256d t2B =
+      _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(four, deltaB), ay), ay), _mm256_mul_pd(deltaB, deltaB));
   // Selected by mask bits: GCC turns a blendv on a comparison into one branch per lane.
   const __m256d t1 = _mm256_or_pd(_mm256_and_pd(nearSmaller, t1A), _mm256_andnot_pd(nearSmaller, t1B));
   const __m256d t2 = _mm256_or_pd(_mm256_and_pd(nearSmaller, t2A), _mm256_andnot_pd(nearSmaller, t2B));

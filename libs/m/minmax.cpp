@@ -34,9 +34,8 @@ void minmax_best(const T* data, uint64_t n, T& lo, T& hi) {
   if constexpr (std::is_same_v<T, double>) {
     if (level_avx()) return minmax_f64_avx(data, n, lo, hi);
   }
-  constexpr bool has_sse42 = std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> ||
-                             std::is_same_v<T, uint16_t> || std::is_same_v<T, float> ||
-                             std::is_same_v<T, double>;
+  constexpr bool has_sse42 = std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> ||
+                             std::is_same_v<T, float> || std::is_same_v<T, double>;
   if constexpr (has_sse42) {
     if (level_sse42()) return minmax_sse42(data, n, lo, hi);
   }
@@ -57,10 +56,9 @@ int32_t minmax(const T* data, uint64_t n, T* min, T* max) {
 }  // namespace
 }  // namespace korvex::m
 
-#define KORVEX_M_MINMAX_EXPORT(suffix, T)                                                          \
-  extern "C" KORVEX_EXPORT int32_t korvex_m_minmax_##suffix(const T* data, uint64_t count, T* min, \
-                                                            T* max) {                              \
-    return korvex::m::minmax(data, count, min, max);                                               \
+#define KORVEX_M_MINMAX_EXPORT(suffix, T)                                                                    \
+  extern "C" KORVEX_EXPORT int32_t korvex_m_minmax_##suffix(const T* data, uint64_t count, T* min, T* max) { \
+    return korvex::m::minmax(data, count, min, max);                                                         \
   }
 
 KORVEX_M_MINMAX_EXPORT(i8, int8_t)

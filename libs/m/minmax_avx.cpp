@@ -17,8 +17,6 @@ struct OpsF64 {
 
 }  // namespace
 
-void minmax_f64_avx(const double* data, uint64_t n, double& lo, double& hi) {
-  minmax_lanes<OpsF64>(data, n, lo, hi);
-}
+void minmax_f64_avx(const double* data, uint64_t n, double& lo, double& hi) { minmax_lanes<OpsF64>(data, n, lo, hi); }
 
 }  // namespace korvex::m

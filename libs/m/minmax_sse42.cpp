@@ -46,12 +46,28 @@ struct OpsF64 {
   static Vector max(Vector a, Vector b) { return _mm_max_pd(a, b); }
 };
 
-template <class T> struct OpsFor;
-template <> struct OpsFor<uint8_t> { using type = OpsU8; };
-template <> struct OpsFor<int16_t> { using type = OpsI16; };
-template <> struct OpsFor<uint16_t> { using type = OpsU16; };
-template <> struct OpsFor<float> { using type = OpsF32; };
-template <> struct OpsFor<double> { using type = OpsF64; };
+template <class T>
+struct OpsFor;
+template <>
+struct OpsFor<uint8_t> {
+  using type = OpsU8;
+};
+template <>
+struct OpsFor<int16_t> {
+  using type = OpsI16;
+};
+template <>
+struct OpsFor<uint16_t> {
+  using type = OpsU16;
+};
+template <>
+struct OpsFor<float> {
+  using type = OpsF32;
+};
+template <>
+struct OpsFor<double> {
+  using type = OpsF64;
+};
 
 }  // namespace
 

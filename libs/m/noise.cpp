@@ -88,14 +88,13 @@ int32_t add_noise(T* data, uint64_t count, T amplitude, T min, T max, const uint
 }  // namespace
 }  // namespace korvex::m
 
-#define KORVEX_M_NOISE(suffix, T)                                                                          \
-  extern "C" int32_t korvex_m_waveform_noise_##suffix(T* data, uint64_t count, T min, T max,              \
-                                                      const uint32_t* seed) {                             \
-    return korvex::m::waveform_noise<T>(data, count, min, max, seed);                                     \
-  }                                                                                                        \
-  extern "C" int32_t korvex_m_add_noise_##suffix(T* data, uint64_t count, T amplitude, T min, T max,      \
-                                                 const uint32_t* seed) {                                  \
-    return korvex::m::add_noise<T>(data, count, amplitude, min, max, seed);                               \
+#define KORVEX_M_NOISE(suffix, T)                                                                                    \
+  extern "C" int32_t korvex_m_waveform_noise_##suffix(T* data, uint64_t count, T min, T max, const uint32_t* seed) { \
+    return korvex::m::waveform_noise<T>(data, count, min, max, seed);                                                \
+  }                                                                                                                  \
+  extern "C" int32_t korvex_m_add_noise_##suffix(T* data, uint64_t count, T amplitude, T min, T max,                 \
+                                                 const uint32_t* seed) {                                             \
+    return korvex::m::add_noise<T>(data, count, amplitude, min, max, seed);                                          \
   }
 
 KORVEX_M_NOISE(u8, uint8_t)

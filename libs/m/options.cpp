@@ -65,9 +65,7 @@ bool available(uint32_t id) {
 
 }  // namespace
 
-bool option_on(uint32_t id) noexcept {
-  return id <= kMaxOptionId && g_options[id].load(std::memory_order_relaxed);
-}
+bool option_on(uint32_t id) noexcept { return id <= kMaxOptionId && g_options[id].load(std::memory_order_relaxed); }
 
 void derive_options() {
   for (const korvex_m_option* o = kOptionList; o->id != 0; ++o) {

@@ -49,15 +49,13 @@ uint64_t skip_chunks(const T* data, uint64_t pos, uint64_t count, Test hit) {
 template <class Lanes, class T>
 uint64_t skip_gt(const T* data, uint64_t pos, uint64_t count, T level) {
   const __m128i l = Lanes::splat(level);
-  return skip_chunks<Lanes>(data, pos, count,
-                            [l](__m128i, __m128i hi) { return any_bit(Lanes::excess(hi, l)); });
+  return skip_chunks<Lanes>(data, pos, count, [l](__m128i, __m128i hi) { return any_bit(Lanes::excess(hi, l)); });
 }
 
 template <class Lanes, class T>
 uint64_t skip_lt(const T* data, uint64_t pos, uint64_t count, T level) {
   const __m128i l = Lanes::splat(level);
-  return skip_chunks<Lanes>(data, pos, count,
-                            [l](__m128i lo, __m128i) { return any_bit(Lanes::excess(l, lo)); });
+  return skip_chunks<Lanes>(data, pos, count, [l](__m128i lo, __m128i) { return any_bit(Lanes::excess(l, lo)); });
 }
 
 template <class Lanes, class T>

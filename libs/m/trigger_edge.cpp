@@ -61,21 +61,21 @@ void edge_any(const T* data, uint64_t count, T upper_arm, T lower_arm, T trigger
 
 using namespace korvex::m;
 
-#define KORVEX_M_TRIGGER_EDGE(t, T, L)                                                                       \
-  extern "C" int32_t korvex_m_trigger_edge_rising_##t(const T* data, uint64_t count, L arm, L trigger,      \
-                                                      uint64_t* pos, void** state) {                        \
-    return guarded([&] { edge_rising<T>(data, count, static_cast<T>(arm), static_cast<T>(trigger), pos, state); }); \
-  }                                                                                                          \
-  extern "C" int32_t korvex_m_trigger_edge_falling_##t(const T* data, uint64_t count, L arm, L trigger,     \
-                                                       uint64_t* pos, void** state) {                       \
-    return guarded([&] { edge_falling<T>(data, count, static_cast<T>(arm), static_cast<T>(trigger), pos, state); }); \
-  }                                                                                                          \
-  extern "C" int32_t korvex_m_trigger_edge_any_##t(const T* data, uint64_t count, L upper_arm, L lower_arm, \
-                                                   L trigger, uint64_t* pos, void** state) {                \
-    return guarded([&] {                                                                                     \
-      edge_any<T>(data, count, static_cast<T>(upper_arm), static_cast<T>(lower_arm), static_cast<T>(trigger), \
-                  pos, state);                                                                               \
-    });                                                                                                      \
+#define KORVEX_M_TRIGGER_EDGE(t, T, L)                                                                                 \
+  extern "C" int32_t korvex_m_trigger_edge_rising_##t(const T* data, uint64_t count, L arm, L trigger, uint64_t* pos,  \
+                                                      void** state) {                                                  \
+    return guarded([&] { edge_rising<T>(data, count, static_cast<T>(arm), static_cast<T>(trigger), pos, state); });    \
+  }                                                                                                                    \
+  extern "C" int32_t korvex_m_trigger_edge_falling_##t(const T* data, uint64_t count, L arm, L trigger, uint64_t* pos, \
+                                                       void** state) {                                                 \
+    return guarded([&] { edge_falling<T>(data, count, static_cast<T>(arm), static_cast<T>(trigger), pos, state); });   \
+  }                                                                                                                    \
+  extern "C" int32_t korvex_m_trigger_edge_any_##t(const T* data, uint64_t count, L upper_arm, L lower_arm, L trigger, \
+                                                   uint64_t* pos, void** state) {                                      \
+    return guarded([&] {                                                                                               \
+      edge_any<T>(data, count, static_cast<T>(upper_arm), static_cast<T>(lower_arm), static_cast<T>(trigger), pos,     \
+                  state);                                                                                              \
+    });                                                                                                                \
   }
 
 KORVEX_M_TRIGGER_TYPES(KORVEX_M_TRIGGER_EDGE)

@@ -50,21 +50,21 @@ void interval(const T* data, uint64_t count, T first_level, T second_level, Time
 using namespace korvex::m;
 
 #define KORVEX_M_TRIGGER_INTERVAL(t, T, L)                                                                      \
-  extern "C" int32_t korvex_m_trigger_interval_positive_##t(const T* data, uint64_t count, L trigger, L arm,  \
-                                                            uint32_t condition, uint32_t time1,              \
-                                                            uint32_t time2, uint64_t* pos, void** state) {   \
-    return guarded([&] {                                                                                       \
-      interval<Direction::Positive, T>(data, count, static_cast<T>(trigger), static_cast<T>(arm),              \
-                                       {condition, time1, time2}, pos, state);                                 \
-    });                                                                                                        \
-  }                                                                                                            \
-  extern "C" int32_t korvex_m_trigger_interval_negative_##t(const T* data, uint64_t count, L arm, L trigger,  \
-                                                            uint32_t condition, uint32_t time1,              \
-                                                            uint32_t time2, uint64_t* pos, void** state) {   \
-    return guarded([&] {                                                                                       \
-      interval<Direction::Negative, T>(data, count, static_cast<T>(arm), static_cast<T>(trigger),              \
-                                       {condition, time1, time2}, pos, state);                                 \
-    });                                                                                                        \
+  extern "C" int32_t korvex_m_trigger_interval_positive_##t(const T* data, uint64_t count, L trigger, L arm,    \
+                                                            uint32_t condition, uint32_t time1, uint32_t time2, \
+                                                            uint64_t* pos, void** state) {                      \
+    return guarded([&] {                                                                                        \
+      interval<Direction::Positive, T>(data, count, static_cast<T>(trigger), static_cast<T>(arm),               \
+                                       {condition, time1, time2}, pos, state);                                  \
+    });                                                                                                         \
+  }                                                                                                             \
+  extern "C" int32_t korvex_m_trigger_interval_negative_##t(const T* data, uint64_t count, L arm, L trigger,    \
+                                                            uint32_t condition, uint32_t time1, uint32_t time2, \
+                                                            uint64_t* pos, void** state) {                      \
+    return guarded([&] {                                                                                        \
+      interval<Direction::Negative, T>(data, count, static_cast<T>(arm), static_cast<T>(trigger),               \
+                                       {condition, time1, time2}, pos, state);                                  \
+    });                                                                                                         \
   }
 
 KORVEX_M_TRIGGER_TYPES(KORVEX_M_TRIGGER_INTERVAL)

@@ -52,12 +52,17 @@ uint64_t run_window_inside(const TriggerScan<T>& s, T high, T low, uint32_t& pha
   const uint64_t n = s.count();
   if (phase == 0) {
     const T x = s.at(i);
-    if (x > high) phase = 1;
-    else if (x < low) phase = 2;
-    else return i;
+    if (x > high)
+      phase = 1;
+    else if (x < low)
+      phase = 2;
+    else
+      return i;
   }
-  if (phase == 1) i = s.first_lte(i, high);
-  else i = s.first_gte(i, low);
+  if (phase == 1)
+    i = s.first_lte(i, high);
+  else
+    i = s.first_gte(i, low);
   if (i == n) return n;
   phase = 0;
   return i;

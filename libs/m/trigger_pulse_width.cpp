@@ -16,8 +16,7 @@ namespace {
 enum class Polarity { Positive, Negative };
 
 template <Polarity polarity, class T>
-void pulse_width(const T* data, uint64_t count, T upper, T lower, TimeCondition time, uint64_t* pos,
-                 void** state) {
+void pulse_width(const T* data, uint64_t count, T upper, T lower, TimeCondition time, uint64_t* pos, void** state) {
   constexpr auto kind =
       polarity == Polarity::Positive ? TriggerKind::PulseWidthPositive : TriggerKind::PulseWidthNegative;
   auto& s = trigger_call_state<PulseState>(pos, state, kind, 2);
@@ -62,22 +61,22 @@ void pulse_width(const T* data, uint64_t count, T upper, T lower, TimeCondition 
 
 using namespace korvex::m;
 
-#define KORVEX_M_TRIGGER_PULSE_WIDTH(t, T, L)                                                                  \
-  extern "C" int32_t korvex_m_trigger_pulse_width_positive_##t(                                              \
-      const T* data, uint64_t count, L upper, L lower, uint32_t condition, uint32_t time1, uint32_t time2,    \
-      uint64_t* pos, void** state) {                                                                          \
-    return guarded([&] {                                                                                      \
-      pulse_width<Polarity::Positive, T>(data, count, static_cast<T>(upper), static_cast<T>(lower),           \
-                                         {condition, time1, time2}, pos, state);                              \
-    });                                                                                                       \
-  }                                                                                                           \
-  extern "C" int32_t korvex_m_trigger_pulse_width_negative_##t(                                              \
-      const T* data, uint64_t count, L upper, L lower, uint32_t condition, uint32_t time1, uint32_t time2,    \
-      uint64_t* pos, void** state) {                                                                          \
-    return guarded([&] {                                                                                      \
-      pulse_width<Polarity::Negative, T>(data, count, static_cast<T>(upper), static_cast<T>(lower),           \
-                                         {condition, time1, time2}, pos, state);                              \
-    });                                                                                                       \
+#define KORVEX_M_TRIGGER_PULSE_WIDTH(t, T, L)                                                                      \
+  extern "C" int32_t korvex_m_trigger_pulse_width_positive_##t(const T* data, uint64_t count, L upper, L lower,    \
+                                                               uint32_t condition, uint32_t time1, uint32_t time2, \
+                                                               uint64_t* pos, void** state) {                      \
+    return guarded([&] {                                                                                           \
+      pulse_width<Polarity::Positive, T>(data, count, static_cast<T>(upper), static_cast<T>(lower),                \
+                                         {condition, time1, time2}, pos, state);                                   \
+    });                                                                                                            \
+  }                                                                                                                \
+  extern "C" int32_t korvex_m_trigger_pulse_width_negative_##t(const T* data, uint64_t count, L upper, L lower,    \
+                                                               uint32_t condition, uint32_t time1, uint32_t time2, \
+                                                               uint64_t* pos, void** state) {                      \
+    return guarded([&] {                                                                                           \
+      pulse_width<Polarity::Negative, T>(data, count, static_cast<T>(upper), static_cast<T>(lower),                \
+                                         {condition, time1, time2}, pos, state);                                   \
+    });                                                                                                            \
   }
 
 KORVEX_M_TRIGGER_TYPES(KORVEX_M_TRIGGER_PULSE_WIDTH)

@@ -20,8 +20,8 @@ struct RuntsThatFire {
 };
 
 template <class T>
-void runt_pulse(const T* data, uint64_t count, T high, T low, TimeCondition time, RuntsThatFire fire,
-                TriggerKind kind, uint64_t* pos, void** state) {
+void runt_pulse(const T* data, uint64_t count, T high, T low, TimeCondition time, RuntsThatFire fire, TriggerKind kind,
+                uint64_t* pos, void** state) {
   auto& s = trigger_call_state<RuntState>(pos, state, kind, kBelow);
   require(s.reentry <= 2, kFailed);
   if (*pos < count) {
@@ -72,19 +72,19 @@ void runt_pulse(const T* data, uint64_t count, T high, T low, TimeCondition time
 
 using namespace korvex::m;
 
-#define KORVEX_M_TRIGGER_RUNT_KIND(t, T, L, name, kind, fires)                                             \
-  extern "C" int32_t korvex_m_trigger_runt_pulse_##name##_##t(const T* data, uint64_t count, L high, L low, \
-                                                              uint32_t condition, uint32_t time1,          \
-                                                              uint32_t time2, uint64_t* pos, void** state) { \
-    return guarded([&] {                                                                                     \
-      runt_pulse<T>(data, count, static_cast<T>(high), static_cast<T>(low), {condition, time1, time2}, fires, \
-                    kind, pos, state);                                                                      \
-    });                                                                                                      \
+#define KORVEX_M_TRIGGER_RUNT_KIND(t, T, L, name, kind, fires)                                                      \
+  extern "C" int32_t korvex_m_trigger_runt_pulse_##name##_##t(const T* data, uint64_t count, L high, L low,         \
+                                                              uint32_t condition, uint32_t time1, uint32_t time2,   \
+                                                              uint64_t* pos, void** state) {                        \
+    return guarded([&] {                                                                                            \
+      runt_pulse<T>(data, count, static_cast<T>(high), static_cast<T>(low), {condition, time1, time2}, fires, kind, \
+                    pos, state);                                                                                    \
+    });                                                                                                             \
   }
 
-#define KORVEX_M_TRIGGER_RUNT(t, T, L)                                                                      \
-  KORVEX_M_TRIGGER_RUNT_KIND(t, T, L, positive, TriggerKind::RuntPositive, (RuntsThatFire{true, false}))   \
-  KORVEX_M_TRIGGER_RUNT_KIND(t, T, L, negative, TriggerKind::RuntNegative, (RuntsThatFire{false, true}))   \
+#define KORVEX_M_TRIGGER_RUNT(t, T, L)                                                                   \
+  KORVEX_M_TRIGGER_RUNT_KIND(t, T, L, positive, TriggerKind::RuntPositive, (RuntsThatFire{true, false})) \
+  KORVEX_M_TRIGGER_RUNT_KIND(t, T, L, negative, TriggerKind::RuntNegative, (RuntsThatFire{false, true})) \
   KORVEX_M_TRIGGER_RUNT_KIND(t, T, L, any, TriggerKind::RuntAny, (RuntsThatFire{true, true}))
 
 KORVEX_M_TRIGGER_TYPES(KORVEX_M_TRIGGER_RUNT)

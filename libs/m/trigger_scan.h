@@ -34,8 +34,10 @@ class TriggerScan {
       if (level != 0) {
         const auto below = static_cast<T>(level - 1);
         if constexpr (std::is_same_v<T, uint16_t>) {
-          if (avx2_) i = skip_gt_avx2(data_, i, count_, below);
-          else if (sse42_) i = skip_gt_sse42(data_, i, count_, below);
+          if (avx2_)
+            i = skip_gt_avx2(data_, i, count_, below);
+          else if (sse42_)
+            i = skip_gt_sse42(data_, i, count_, below);
         } else if (sse42_) {
           i = skip_gt_sse42(data_, i, count_, below);
         }

@@ -95,30 +95,28 @@ void window_exit(const T* data, uint64_t count, T upper_inner, T upper_outer, T 
 
 using namespace korvex::m;
 
-#define KORVEX_M_TRIGGER_WINDOW(t, T, L)                                                                      \
-  extern "C" int32_t korvex_m_trigger_window_inside_##t(const T* data, uint64_t count, L high, L low,       \
-                                                        uint64_t* pos, void** state) {                      \
-    return guarded([&] { window_inside<T>(data, count, static_cast<T>(high), static_cast<T>(low), pos, state); }); \
-  }                                                                                                          \
-  extern "C" int32_t korvex_m_trigger_window_outside_##t(const T* data, uint64_t count, L high, L low,      \
-                                                         uint64_t* pos) {                                   \
-    return guarded([&] { window_outside<T>(data, count, static_cast<T>(high), static_cast<T>(low), pos); }); \
-  }                                                                                                          \
-  extern "C" int32_t korvex_m_trigger_window_enter_##t(const T* data, uint64_t count, L upper_arm,          \
-                                                       L upper_trigger, L lower_arm, L lower_trigger,       \
-                                                       uint64_t* pos, void** state) {                       \
-    return guarded([&] {                                                                                     \
-      window_enter<T>(data, count, static_cast<T>(upper_arm), static_cast<T>(upper_trigger),                \
-                      static_cast<T>(lower_arm), static_cast<T>(lower_trigger), pos, state);                \
-    });                                                                                                      \
-  }                                                                                                          \
-  extern "C" int32_t korvex_m_trigger_window_exit_##t(const T* data, uint64_t count, L upper_inner,         \
-                                                      L upper_outer, L lower_inner, L lower_outer,          \
-                                                      uint64_t* pos, void** state) {                        \
-    return guarded([&] {                                                                                     \
-      window_exit<T>(data, count, static_cast<T>(upper_inner), static_cast<T>(upper_outer),                 \
-                     static_cast<T>(lower_inner), static_cast<T>(lower_outer), pos, state);                 \
-    });                                                                                                      \
+#define KORVEX_M_TRIGGER_WINDOW(t, T, L)                                                                             \
+  extern "C" int32_t korvex_m_trigger_window_inside_##t(const T* data, uint64_t count, L high, L low, uint64_t* pos, \
+                                                        void** state) {                                              \
+    return guarded([&] { window_inside<T>(data, count, static_cast<T>(high), static_cast<T>(low), pos, state); });   \
+  }                                                                                                                  \
+  extern "C" int32_t korvex_m_trigger_window_outside_##t(const T* data, uint64_t count, L high, L low,               \
+                                                         uint64_t* pos) {                                            \
+    return guarded([&] { window_outside<T>(data, count, static_cast<T>(high), static_cast<T>(low), pos); });         \
+  }                                                                                                                  \
+  extern "C" int32_t korvex_m_trigger_window_enter_##t(const T* data, uint64_t count, L upper_arm, L upper_trigger,  \
+                                                       L lower_arm, L lower_trigger, uint64_t* pos, void** state) {  \
+    return guarded([&] {                                                                                             \
+      window_enter<T>(data, count, static_cast<T>(upper_arm), static_cast<T>(upper_trigger),                         \
+                      static_cast<T>(lower_arm), static_cast<T>(lower_trigger), pos, state);                         \
+    });                                                                                                              \
+  }                                                                                                                  \
+  extern "C" int32_t korvex_m_trigger_window_exit_##t(const T* data, uint64_t count, L upper_inner, L upper_outer,   \
+                                                      L lower_inner, L lower_outer, uint64_t* pos, void** state) {   \
+    return guarded([&] {                                                                                             \
+      window_exit<T>(data, count, static_cast<T>(upper_inner), static_cast<T>(upper_outer),                          \
+                     static_cast<T>(lower_inner), static_cast<T>(lower_outer), pos, state);                          \
+    });                                                                                                              \
   }
 
 KORVEX_M_TRIGGER_TYPES(KORVEX_M_TRIGGER_WINDOW)

@@ -44,7 +44,6 @@ int32_t unwrap(const T* src, T* dst, uint64_t count, T* state) {
 extern "C" int32_t korvex_m_unwrap_f32(const float* src, float* dst, uint64_t count, float* state) {
   return korvex::m::unwrap(src, dst, count, state);
 }
-extern "C" int32_t korvex_m_unwrap_f64(const double* src, double* dst, uint64_t count,
-                                       double* state) {
+extern "C" int32_t korvex_m_unwrap_f64(const double* src, double* dst, uint64_t count, double* state) {
   return korvex::m::unwrap(src, dst, count, state);
 }

@@ -48,9 +48,17 @@ struct AsymmetricCosine {
   T min, max;
 
   AsymmetricCosine(T* out, double period, double phi_, double a, double o, double s, T lo, T hi)
-      : data(out), inverse_period(1 / period), phi(phi_), amplitude(a), offset(o), falling(1 - s),
-        fall(std::fabs(falling) < 1e-12 ? 0 : kPi / falling), rise(std::fabs(s) < 1e-12 ? 0 : kPi / s),
-        rise_base(kPi - falling * rise), min(lo), max(hi) {}
+      : data(out),
+        inverse_period(1 / period),
+        phi(phi_),
+        amplitude(a),
+        offset(o),
+        falling(1 - s),
+        fall(std::fabs(falling) < 1e-12 ? 0 : kPi / falling),
+        rise(std::fabs(s) < 1e-12 ? 0 : kPi / s),
+        rise_base(kPi - falling * rise),
+        min(lo),
+        max(hi) {}
 
   T at(uint64_t i) const {
     const double x = frac(static_cast<double>(i) * inverse_period + phi);
@@ -70,9 +78,16 @@ struct Triangle {
   T min, max;
 
   Triangle(T* out, double period, double phi, double a, double o, double s, T lo, T hi)
-      : data(out), inverse_period(1 / period), symmetry(s), rise(s > 0 ? (a + a) / s : 0),
-        fall(s < 1 ? (a + a) / (1 - s) : 0), bottom(o - a), fall_base((a + o) + s * fall), start(0.5 * s + phi),
-        min(lo), max(hi) {}
+      : data(out),
+        inverse_period(1 / period),
+        symmetry(s),
+        rise(s > 0 ? (a + a) / s : 0),
+        fall(s < 1 ? (a + a) / (1 - s) : 0),
+        bottom(o - a),
+        fall_base((a + o) + s * fall),
+        start(0.5 * s + phi),
+        min(lo),
+        max(hi) {}
 
   T at(uint64_t i) const {
     const double x = frac(static_cast<double>(i) * inverse_period + start);
@@ -115,8 +130,8 @@ int32_t generate(typename Shape::Sample* data, uint64_t count, double period, do
 }
 
 template <class T>
-int32_t cosine(T* data, uint64_t count, double period, double amplitude, double offset, double* phase,
-               double symmetry, T min, T max) {
+int32_t cosine(T* data, uint64_t count, double period, double amplitude, double offset, double* phase, double symmetry,
+               T min, T max) {
   if (std::fabs(symmetry - 0.5) < 1e-6)
     return generate<SymmetricCosine<T>>(data, count, period, phase, amplitude, offset, min, max);
   return generate<AsymmetricCosine<T>>(data, count, period, phase, amplitude, offset, symmetry, min, max);
@@ -125,21 +140,20 @@ int32_t cosine(T* data, uint64_t count, double period, double amplitude, double 
 }  // namespace
 }  // namespace korvex::m
 
-#define KORVEX_M_WAVEFORMS(suffix, T)                                                                             \
-  extern "C" int32_t korvex_m_waveform_cosine_##suffix(T* data, uint64_t count, double period, double amplitude,  \
-                                                       double offset, double* phase, double symmetry, T min,     \
-                                                       T max) {                                                   \
-    return korvex::m::cosine<T>(data, count, period, amplitude, offset, phase, symmetry, min, max);              \
-  }                                                                                                               \
-  extern "C" int32_t korvex_m_waveform_triangle_##suffix(T* data, uint64_t count, double period,                 \
-                                                         double amplitude, double offset, double* phase,          \
-                                                         double symmetry, T min, T max) {                         \
-    return korvex::m::generate<korvex::m::Triangle<T>>(data, count, period, phase, amplitude, offset, symmetry,  \
-                                                       min, max);                                                 \
-  }                                                                                                               \
-  extern "C" int32_t korvex_m_waveform_square_##suffix(T* data, uint64_t count, double period, T low, T high,    \
-                                                       double* phase, double duty_cycle) {                        \
-    return korvex::m::generate<korvex::m::Square<T>>(data, count, period, phase, low, high, duty_cycle);         \
+#define KORVEX_M_WAVEFORMS(suffix, T)                                                                                 \
+  extern "C" int32_t korvex_m_waveform_cosine_##suffix(T* data, uint64_t count, double period, double amplitude,      \
+                                                       double offset, double* phase, double symmetry, T min, T max) { \
+    return korvex::m::cosine<T>(data, count, period, amplitude, offset, phase, symmetry, min, max);                   \
+  }                                                                                                                   \
+  extern "C" int32_t korvex_m_waveform_triangle_##suffix(T* data, uint64_t count, double period, double amplitude,    \
+                                                         double offset, double* phase, double symmetry, T min,        \
+                                                         T max) {                                                     \
+    return korvex::m::generate<korvex::m::Triangle<T>>(data, count, period, phase, amplitude, offset, symmetry, min,  \
+                                                       max);                                                          \
+  }                                                                                                                   \
+  extern "C" int32_t korvex_m_waveform_square_##suffix(T* data, uint64_t count, double period, T low, T high,         \
+                                                       double* phase, double duty_cycle) {                            \
+    return korvex::m::generate<korvex::m::Square<T>>(data, count, period, phase, low, high, duty_cycle);              \
   }
 
 KORVEX_M_WAVEFORMS(u8, uint8_t)

@@ -11,8 +11,7 @@ namespace korvex::m {
 namespace {
 
 // 2π, 4π, 6π and 8π as the nearest doubles.
-constexpr double kTermMultiples[] = {6.283185307179586, 12.566370614359172, 18.84955592153876,
-                                     25.132741228718345};
+constexpr double kTermMultiples[] = {6.283185307179586, 12.566370614359172, 18.84955592153876, 25.132741228718345};
 
 struct CosineSum {
   double a[5];

@@ -101,8 +101,7 @@ KORVEX_M_WINDOW_SHAPE(bartlett)
 KORVEX_M_WINDOW_SHAPE(welch)
 KORVEX_M_WINDOW_SHAPE(parzen)
 
-extern "C" int32_t korvex_m_window_gaussian_f32(const float* src, float* dst, uint64_t n, float alpha,
-                                                bool normalise) {
+extern "C" int32_t korvex_m_window_gaussian_f32(const float* src, float* dst, uint64_t n, float alpha, bool normalise) {
   return korvex::m::gaussian(src, dst, n, alpha, normalise);
 }
 extern "C" int32_t korvex_m_window_gaussian_f64(const double* src, double* dst, uint64_t n, double alpha,

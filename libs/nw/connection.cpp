@@ -35,8 +35,8 @@ korvex_nw_status connectStatus(const boost::system::error_code& error) {
 
 }  // namespace
 
-ConnectionState::ConnectionState(const std::shared_ptr<Runtime>& runtime,
-                                 korvex_nw_connect_callback callback, void* user)
+ConnectionState::ConnectionState(const std::shared_ptr<Runtime>& runtime, korvex_nw_connect_callback callback,
+                                 void* user)
     : runtime_(runtime),
       connectCallback_(callback),
       connectUser_(user),
@@ -61,8 +61,7 @@ void ConnectionState::beginConnect(std::string host, std::string port) {
       self->socket_->close(ignored);
     });
     self->resolver_->async_resolve(
-        host, port,
-        [self](const boost::system::error_code& error, const tcp::resolver::results_type& endpoints) {
+        host, port, [self](const boost::system::error_code& error, const tcp::resolver::results_type& endpoints) {
           if (error) return self->finishConnect(KORVEX_NW_ERROR_NAME_NOT_RESOLVED);
           self->connectResolved(endpoints);
         });
@@ -71,34 +70,34 @@ void ConnectionState::beginConnect(std::string host, std::string port) {
 
 void ConnectionState::connectResolved(const tcp::resolver::results_type& endpoints) {
   if (!socket_ || aborted_ || timedOut_) return finishConnect(KORVEX_NW_ERROR_OPERATION_ABORTED);
-  asio::async_connect(*socket_, endpoints,
-                      [self = shared_from_this()](const boost::system::error_code& error,
-                                                  const tcp::endpoint& endpoint) {
-                        boost::system::error_code failed = error;
-                        // Placed payloads are read by hand, as far as the socket has bytes.
-                        if (!failed) self->socket_->non_blocking(true, failed);
-                        if (failed) return self->finishConnect(connectStatus(failed));
-                        {
-                          std::lock_guard lock(self->lock_);
-                          self->open_ = true;
-                          self->remoteAddress_ = endpoint.address().to_string();
-                          self->remotePort_ = endpoint.port();
-                        }
-                        self->finishConnect(KORVEX_NW_OK);
-                      });
+  asio::async_connect(
+      *socket_, endpoints,
+      [self = shared_from_this()](const boost::system::error_code& error, const tcp::endpoint& endpoint) {
+        boost::system::error_code failed = error;
+        // Placed payloads are read by hand, as far as the socket has bytes.
+        if (!failed) self->socket_->non_blocking(true, failed);
+        if (failed) return self->finishConnect(connectStatus(failed));
+        {
+          std::lock_guard lock(self->lock_);
+          self->open_ = true;
+          self->remoteAddress_ = endpoint.address().to_string();
+          self->remotePort_ = endpoint.port();
+        }
+        self->finishConnect(KORVEX_NW_OK);
+      });
 }
 
 void ConnectionState::finishConnect(korvex_nw_status status) {
   if (connectDone_) return;
   connectDone_ = true;
   connectTimer_->cancel();
-  if (timedOut_) status = KORVEX_NW_ERROR_TIMEOUT;
-  else if (aborted_ && status != KORVEX_NW_OK) status = KORVEX_NW_ERROR_OPERATION_ABORTED;
+  if (timedOut_)
+    status = KORVEX_NW_ERROR_TIMEOUT;
+  else if (aborted_ && status != KORVEX_NW_OK)
+    status = KORVEX_NW_ERROR_OPERATION_ABORTED;
   if (status == KORVEX_NW_OK) readHeader();
   if (auto runtime = runtime_.lock()) {
-    runtime->callback([self = shared_from_this(), status] {
-      self->connectCallback_(self->connectUser_, status);
-    });
+    runtime->callback([self = shared_from_this(), status] { self->connectCallback_(self->connectUser_, status); });
   }
 }
 
@@ -321,9 +320,8 @@ void ConnectionState::lose() {
   if (!runtime) return;
   try {
     runtime->callback([self = shared_from_this()] {
-      self->events_.invoke([](korvex_nw_connection_event_callback fn, void* user) {
-        fn(KORVEX_NW_EVENT_CLOSED, nullptr, user);
-      });
+      self->events_.invoke(
+          [](korvex_nw_connection_event_callback fn, void* user) { fn(KORVEX_NW_EVENT_CLOSED, nullptr, user); });
     });
   } catch (const std::exception&) {
     // Out of memory: the connection is closed all the same, only unannounced.
@@ -357,8 +355,7 @@ std::vector<uint8_t> ConnectionState::frameOf(const korvex_nw_message& message) 
   uint8_t flags = 0;
   if (message.error) flags |= kFlagError;
   if (message.empty && message.data.empty()) flags |= kFlagEmpty;
-  const auto header =
-      encodeHeader({flags, message.errorCode, message.command, 0, uint32_t(message.data.size())});
+  const auto header = encodeHeader({flags, message.errorCode, message.command, 0, uint32_t(message.data.size())});
   std::vector<uint8_t> frame;
   frame.reserve(kHeaderSize + message.data.size());
   frame.assign(header.begin(), header.end());
@@ -409,8 +406,8 @@ korvex_nw_status ConnectionState::send(std::vector<uint8_t> frame) {
   return KORVEX_NW_OK;
 }
 
-korvex_nw_status ConnectionState::request(std::vector<uint8_t> frame, korvex_nw_message** reply,
-                                          double timeout, const std::shared_ptr<Placement>& placement) {
+korvex_nw_status ConnectionState::request(std::vector<uint8_t> frame, korvex_nw_message** reply, double timeout,
+                                          const std::shared_ptr<Placement>& placement) {
   if (!std::isfinite(timeout) || timeout <= 0) return KORVEX_NW_ERROR_INVALID_ARGUMENT;
   const auto limit = std::chrono::duration<double>(std::min(timeout, kLongestWait));
   auto waiter = std::make_shared<Waiter>();

@@ -34,8 +34,7 @@ struct Placement {
 
 class ConnectionState : public Closable, public std::enable_shared_from_this<ConnectionState> {
  public:
-  ConnectionState(const std::shared_ptr<Runtime>& runtime, korvex_nw_connect_callback callback,
-                  void* user);
+  ConnectionState(const std::shared_ptr<Runtime>& runtime, korvex_nw_connect_callback callback, void* user);
 
   // Posts the attempt to the socket thread; its outcome goes to the connect
   // callback exactly once.
@@ -44,8 +43,8 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   // A message's frame as it goes out, its request id still to be set.
   static std::vector<uint8_t> frameOf(const korvex_nw_message& message);
   korvex_nw_status send(std::vector<uint8_t> frame);
-  korvex_nw_status request(std::vector<uint8_t> frame, korvex_nw_message** reply,
-                           double timeout, const std::shared_ptr<Placement>& placement = nullptr);
+  korvex_nw_status request(std::vector<uint8_t> frame, korvex_nw_message** reply, double timeout,
+                           const std::shared_ptr<Placement>& placement = nullptr);
   korvex_nw_status remoteAddress(const char** address);
   korvex_nw_status remotePort(uint16_t* port);
   // The caller let go: no more events, and the socket closes.

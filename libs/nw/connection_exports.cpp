@@ -48,9 +48,11 @@ korvex_nw_status awaitReply(korvex_nw_connection* connection, const korvex_nw_me
 
 }  // namespace
 
-extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_client_connect_legacy(
-    const char* url, korvex_nw_connect_callback callback, void* user_data,
-    korvex_nw_connection** connection, uint32_t flags) {
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_client_connect_legacy(const char* url,
+                                                                          korvex_nw_connect_callback callback,
+                                                                          void* user_data,
+                                                                          korvex_nw_connection** connection,
+                                                                          uint32_t flags) {
   if (url == nullptr || callback == nullptr || connection == nullptr) return KORVEX_NW_ERROR_NULLPTR;
   if (flags != 0) return KORVEX_NW_ERROR_INVALID_ARGUMENT;
   const auto address = korvex::nw::splitUrl(url);
@@ -78,8 +80,8 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_set_event_callbac
   return KORVEX_NW_OK;
 }
 
-extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message(
-    korvex_nw_connection* connection, const korvex_nw_message* message) {
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message(korvex_nw_connection* connection,
+                                                                            const korvex_nw_message* message) {
   std::shared_ptr<ConnectionState> state;
   if (const auto status = stateOf(connection, state)) return status;
   try {
@@ -92,14 +94,13 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message(
 }
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_response(
-    korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply,
-    double timeout) {
+    korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply, double timeout) {
   return awaitReply(connection, request, reply, timeout, nullptr);
 }
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_placed_response(
-    korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply,
-    double timeout, korvex_nw_payload_placement_callback placement, void* user_data) {
+    korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply, double timeout,
+    korvex_nw_payload_placement_callback placement, void* user_data) {
   if (placement == nullptr) return KORVEX_NW_ERROR_NULLPTR;
   try {
     auto placing = std::make_shared<korvex::nw::Placement>();
@@ -111,16 +112,16 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_
   }
 }
 
-extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_address(
-    korvex_nw_connection* connection, const char** address) {
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_address(korvex_nw_connection* connection,
+                                                                                  const char** address) {
   std::shared_ptr<ConnectionState> state;
   if (const auto status = stateOf(connection, state)) return status;
   if (address == nullptr) return KORVEX_NW_ERROR_NULLPTR;
   return state->remoteAddress(address);
 }
 
-extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_port(
-    korvex_nw_connection* connection, uint16_t* port) {
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_port(korvex_nw_connection* connection,
+                                                                               uint16_t* port) {
   std::shared_ptr<ConnectionState> state;
   if (const auto status = stateOf(connection, state)) return status;
   if (port == nullptr) return KORVEX_NW_ERROR_NULLPTR;

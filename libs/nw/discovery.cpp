@@ -29,16 +29,14 @@ class DiscoveryState : public Closable, public std::enable_shared_from_this<Disc
     socket_->open(udp::v4());
     socket_->set_option(udp::socket::reuse_address(true));
     socket_->bind(udp::endpoint(udp::v4(), discoveryPort()));
-    if (auto runtime = runtime_.lock())
-      asio::post(runtime->io(), [self = shared_from_this()] { self->receive(); });
+    if (auto runtime = runtime_.lock()) asio::post(runtime->io(), [self = shared_from_this()] { self->receive(); });
   }
 
   void setCallback(korvex_nw_discovery_client_callback callback, void* user) { records_.set(callback, user); }
 
   void shutdown() {
     records_.set(nullptr, nullptr);
-    if (auto runtime = runtime_.lock())
-      asio::post(runtime->io(), [self = shared_from_this()] { self->close(); });
+    if (auto runtime = runtime_.lock()) asio::post(runtime->io(), [self = shared_from_this()] { self->close(); });
   }
 
   void close() override {
@@ -50,13 +48,12 @@ class DiscoveryState : public Closable, public std::enable_shared_from_this<Disc
  private:
   void receive() {
     if (!socket_ || !socket_->is_open()) return;
-    socket_->async_receive_from(
-        asio::buffer(datagram_), sender_,
-        [self = shared_from_this()](const boost::system::error_code& error, std::size_t size) {
-          if (error == asio::error::operation_aborted || !self->socket_) return;
-          if (!error) self->report(size);
-          self->receive();
-        });
+    socket_->async_receive_from(asio::buffer(datagram_), sender_,
+                                [self = shared_from_this()](const boost::system::error_code& error, std::size_t size) {
+                                  if (error == asio::error::operation_aborted || !self->socket_) return;
+                                  if (!error) self->report(size);
+                                  self->receive();
+                                });
   }
 
   void report(std::size_t size) {
@@ -67,8 +64,7 @@ class DiscoveryState : public Closable, public std::enable_shared_from_this<Disc
     if (!runtime) return;
     runtime->callback([self = shared_from_this(), a = std::move(*announcement)] {
       self->records_.invoke([&](korvex_nw_discovery_client_callback fn, void* user) {
-        const korvex_nw_discovery_client_callback_data record{a.service.c_str(), a.host.c_str(),
-                                                              a.port, a.kind};
+        const korvex_nw_discovery_client_callback_data record{a.service.c_str(), a.host.c_str(), a.port, a.kind};
         fn(user, &record);
       });
     });
@@ -94,8 +90,8 @@ namespace {
 korvex::HandleRegistry<korvex_nw_discovery_client> gClients;
 }
 
-extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_discovery_client_new(
-    const char* const* services, korvex_nw_discovery_client** client) {
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_discovery_client_new(const char* const* services,
+                                                                         korvex_nw_discovery_client** client) {
   if (services == nullptr || client == nullptr) return KORVEX_NW_ERROR_NULLPTR;
   const auto runtime = korvex::nw::runtime();
   if (!runtime) return KORVEX_NW_ERROR_UNSUCCESSFUL;

@@ -22,10 +22,8 @@ korvex_nw_message* giveOut(std::unique_ptr<korvex_nw_message> message) {
 
 }  // namespace korvex::nw
 
-extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_new_request(uint32_t command,
-                                                                        uint32_t size,
-                                                                        const void* data,
-                                                                        korvex_nw_message** message) {
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_new_request(uint32_t command, uint32_t size,
+                                                                        const void* data, korvex_nw_message** message) {
   if (message == nullptr || (data == nullptr && size != 0)) return KORVEX_NW_ERROR_NULLPTR;
   if (size > KORVEX_NW_MAX_PAYLOAD) return KORVEX_NW_ERROR_INVALID_ARGUMENT;
   try {
@@ -57,11 +55,9 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_command(const korvex
   return read(message, command, [](const korvex_nw_message& m) { return m.command; });
 }
 
-extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_data(const korvex_nw_message* message,
-                                                                 const void** data) {
-  return read(message, data, [](const korvex_nw_message& m) -> const void* {
-    return m.data.empty() ? nullptr : m.data.data();
-  });
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_data(const korvex_nw_message* message, const void** data) {
+  return read(message, data,
+              [](const korvex_nw_message& m) -> const void* { return m.data.empty() ? nullptr : m.data.data(); });
 }
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_data_size(const korvex_nw_message* message,
@@ -69,8 +65,7 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_data_size(const korv
   return read(message, size, [](const korvex_nw_message& m) { return uint32_t(m.data.size()); });
 }
 
-extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_is_error(const korvex_nw_message* message,
-                                                                     bool* is_error) {
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_is_error(const korvex_nw_message* message, bool* is_error) {
   return read(message, is_error, [](const korvex_nw_message& m) { return m.error; });
 }
 
@@ -79,8 +74,7 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_error_code(const kor
   return read(message, code, [](const korvex_nw_message& m) { return m.errorCode; });
 }
 
-extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_empty(const korvex_nw_message* message,
-                                                                  bool* empty) {
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_empty(const korvex_nw_message* message, bool* empty) {
   return read(message, empty, [](const korvex_nw_message& m) { return m.empty; });
 }
 

@@ -92,8 +92,7 @@ inline std::vector<uint8_t> encodeAnnouncement(const Announcement& a) {
 
 inline std::optional<Announcement> decodeAnnouncement(const uint8_t* b, std::size_t size) {
   constexpr std::size_t kFixed = 11;
-  if (size < kFixed + 2 || b[0] != 'K' || b[1] != 'X' || b[2] != 'D' || b[3] != 'A' || b[4] != 1)
-    return std::nullopt;
+  if (size < kFixed + 2 || b[0] != 'K' || b[1] != 'X' || b[2] != 'D' || b[3] != 'A' || b[4] != 1) return std::nullopt;
   Announcement a;
   a.kind = readLe32(&b[5]);
   a.port = readLe16(&b[9]);

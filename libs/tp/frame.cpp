@@ -25,9 +25,8 @@ std::atomic<korvex_tp_context_s*> g_default_pool{nullptr};
 // One worker per processor the process may run on: pinned to a few processors,
 // or in a container with a processor set, more workers would only take turns.
 korvex_tp_context_s* create_default_pool() {
-  return guarded<korvex_tp_context_s*>(nullptr, [] {
-    return new korvex_tp_context_s(default_pool_size(korvex::processors_of_process()));
-  });
+  return guarded<korvex_tp_context_s*>(
+      nullptr, [] { return new korvex_tp_context_s(default_pool_size(korvex::processors_of_process())); });
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ extern "C" KORVEX_EXPORT korvex_tp_task korvex_tp_new_task(korvex_tp_task_functi
 }
 
 extern "C" KORVEX_EXPORT korvex_tp_task korvex_tp_context_new_task(korvex_tp_context context,
-                                                                   korvex_tp_task_function function,
-                                                                   void* argument) {
+                                                                   korvex_tp_task_function function, void* argument) {
   if (context == nullptr) return new_task(default_pool(), function, argument);
   return live(context) ? new_task(context, function, argument) : nullptr;
 }

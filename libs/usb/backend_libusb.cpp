@@ -161,11 +161,24 @@ class LibusbConnection final : public Connection {
     libusb_device* device = libusb_get_device(handle_);
     libusb_device_descriptor d{};
     if (libusb_get_device_descriptor(device, &d) != LIBUSB_SUCCESS) return LIBUSB_ERROR_OTHER;
-    descriptor_ = {d.bLength, d.bDescriptorType, uint8_t(d.bcdUSB), uint8_t(d.bcdUSB >> 8), d.bDeviceClass,
-                   d.bDeviceSubClass, d.bDeviceProtocol, d.bMaxPacketSize0, uint8_t(d.idVendor),
-                   uint8_t(d.idVendor >> 8), uint8_t(d.idProduct), uint8_t(d.idProduct >> 8),
-                   uint8_t(d.bcdDevice), uint8_t(d.bcdDevice >> 8), d.iManufacturer, d.iProduct,
-                   d.iSerialNumber, d.bNumConfigurations};
+    descriptor_ = {d.bLength,
+                   d.bDescriptorType,
+                   uint8_t(d.bcdUSB),
+                   uint8_t(d.bcdUSB >> 8),
+                   d.bDeviceClass,
+                   d.bDeviceSubClass,
+                   d.bDeviceProtocol,
+                   d.bMaxPacketSize0,
+                   uint8_t(d.idVendor),
+                   uint8_t(d.idVendor >> 8),
+                   uint8_t(d.idProduct),
+                   uint8_t(d.idProduct >> 8),
+                   uint8_t(d.bcdDevice),
+                   uint8_t(d.bcdDevice >> 8),
+                   d.iManufacturer,
+                   d.iProduct,
+                   d.iSerialNumber,
+                   d.bNumConfigurations};
     libusb_config_descriptor* config = nullptr;
     if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS) return LIBUSB_ERROR_OTHER;
     if (config->bNumInterfaces > 0 && config->interface[0].num_altsetting > 0) {
@@ -184,8 +197,8 @@ class LibusbConnection final : public Connection {
   std::vector<EndpointInfo> endpoints() const override { return endpoints_; }
 
   TransferResult control(const ControlSetup& setup, uint8_t* data, unsigned timeoutMs) override {
-    const int r = libusb_control_transfer(handle_, setup.requestType, setup.request, setup.value, setup.index,
-                                          data, setup.length, timeoutMs);
+    const int r = libusb_control_transfer(handle_, setup.requestType, setup.request, setup.value, setup.index, data,
+                                          setup.length, timeoutMs);
     if (r < 0) return {fromError(r), 0};
     return {TransferStatus::Completed, static_cast<size_t>(r)};
   }
@@ -293,8 +306,7 @@ class LibusbBackend final : public Backend {
     return context_;
   }
 
-  static int LIBUSB_CALL hotPlugged(libusb_context*, libusb_device* device, libusb_hotplug_event event,
-                                    void* user) {
+  static int LIBUSB_CALL hotPlugged(libusb_context*, libusb_device* device, libusb_hotplug_event event, void* user) {
     auto* self = static_cast<LibusbBackend*>(user);
     std::lock_guard lock(self->sinkMutex_);
     if (event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED) {

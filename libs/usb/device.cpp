@@ -18,9 +18,7 @@ constexpr size_t kEventPipeReadSize = 1024;
 
 std::atomic<uint64_t> g_deviceCounter{0};
 
-uint16_t word(const std::array<uint8_t, 18>& bytes, size_t offset) {
-  return readLe16(bytes.data() + offset);
-}
+uint16_t word(const std::array<uint8_t, 18>& bytes, size_t offset) { return readLe16(bytes.data() + offset); }
 
 int32_t statusOf(TransferStatus status) {
   switch (status) {
@@ -94,12 +92,12 @@ int32_t DeviceUsb::getMaxPacketSize(uint8_t endpoint, uint16_t& size) const {
   return kSuccess;
 }
 
-int32_t DeviceUsb::controlTransfer(uint8_t direction, uint8_t type, uint8_t recipient, uint8_t request,
-                                   uint16_t value, uint16_t index, void* data, uint32_t length) {
+int32_t DeviceUsb::controlTransfer(uint8_t direction, uint8_t type, uint8_t recipient, uint8_t request, uint16_t value,
+                                   uint16_t index, void* data, uint32_t length) {
   if (length > kControlLengthMax) return kInvalidParameters;
   const bool in = direction != 0;
-  const ControlSetup setup{static_cast<uint8_t>(direction << 7 | type << 5 | recipient),
-                           request, value, index, static_cast<uint16_t>(length)};
+  const ControlSetup setup{static_cast<uint8_t>(direction << 7 | type << 5 | recipient), request, value, index,
+                           static_cast<uint16_t>(length)};
   // The caller's data is never written to on the way out.
   std::vector<uint8_t> outgoing;
   if (!in && length > 0) outgoing.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + length);

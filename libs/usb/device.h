@@ -35,8 +35,8 @@ class AbstractDevice {
   virtual void getDeviceDescriptor(korvex_usb_device_descriptor& descriptor) const = 0;
   virtual int32_t getMaxPacketSize(uint8_t endpoint, uint16_t& size) const = 0;
   // Direction, type and recipient are in range: the export refuses others.
-  virtual int32_t controlTransfer(uint8_t direction, uint8_t type, uint8_t recipient, uint8_t request,
-                                  uint16_t value, uint16_t index, void* data, uint32_t length) = 0;
+  virtual int32_t controlTransfer(uint8_t direction, uint8_t type, uint8_t recipient, uint8_t request, uint16_t value,
+                                  uint16_t index, void* data, uint32_t length) = 0;
   virtual int32_t bulkRead(uint8_t endpoint, void* buffer, uint64_t length) = 0;
   virtual int32_t bulkWrite(uint8_t endpoint, const void* data, uint64_t length) = 0;
   virtual int32_t eventPipeEnable(uint8_t endpoint) = 0;

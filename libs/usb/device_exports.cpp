@@ -44,9 +44,8 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_open(const korvex_usb_device_list_it
     DeviceListItemPtr entry = lockItemRecord(*item);
     require(entry != nullptr, kUnknownError);
     DevicePtr device;
-    const int32_t status = entry->open(device, [callback, user_data](korvex_usb_device_event event) {
-      callback(event, user_data);
-    });
+    const int32_t status =
+        entry->open(device, [callback, user_data](korvex_usb_device_event event) { callback(event, user_data); });
     if (status == kSuccess) *handle = makeHandle(std::move(device));
     return status;
   });
@@ -75,8 +74,7 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_get_device_descriptor(korvex_usb_han
   return guarded([&] {
     const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(buffer != nullptr && size >= sizeof(korvex_usb_device_descriptor) && device != nullptr,
-            kInvalidParameters);
+    require(buffer != nullptr && size >= sizeof(korvex_usb_device_descriptor) && device != nullptr, kInvalidParameters);
     requireNotRemoved(*device);
     korvex_usb_device_descriptor descriptor{};
     device->getDeviceDescriptor(descriptor);
@@ -96,10 +94,9 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_get_max_packet_size(korvex_usb_handl
   });
 }
 
-extern "C" KORVEX_EXPORT int32_t korvex_usb_control_transfer(korvex_usb_handle handle, uint8_t direction,
-                                                             uint8_t type, uint8_t recipient, uint8_t request,
-                                                             uint16_t value, uint16_t index, void* data,
-                                                             uint32_t length) {
+extern "C" KORVEX_EXPORT int32_t korvex_usb_control_transfer(korvex_usb_handle handle, uint8_t direction, uint8_t type,
+                                                             uint8_t recipient, uint8_t request, uint16_t value,
+                                                             uint16_t index, void* data, uint32_t length) {
   return guarded([&] {
     const DevicePtr device = deviceOf(handle);
     requireInit();
@@ -110,8 +107,8 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_control_transfer(korvex_usb_handle h
   });
 }
 
-extern "C" KORVEX_EXPORT int32_t korvex_usb_interrupt_read(korvex_usb_handle handle, uint8_t endpoint,
-                                                           void* buffer, uint64_t length) {
+extern "C" KORVEX_EXPORT int32_t korvex_usb_interrupt_read(korvex_usb_handle handle, uint8_t endpoint, void* buffer,
+                                                           uint64_t length) {
   return pipeRead(handle, endpoint, buffer, length);
 }
 
@@ -125,8 +122,8 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_interrupt_write(korvex_usb_handle ha
   return pipeWrite(handle, endpoint, data, length);
 }
 
-extern "C" KORVEX_EXPORT int32_t korvex_usb_bulk_write(korvex_usb_handle handle, uint8_t endpoint,
-                                                       const void* data, uint64_t length) {
+extern "C" KORVEX_EXPORT int32_t korvex_usb_bulk_write(korvex_usb_handle handle, uint8_t endpoint, const void* data,
+                                                       uint64_t length) {
   return pipeWrite(handle, endpoint, data, length);
 }
 

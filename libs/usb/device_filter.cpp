@@ -20,8 +20,7 @@ constexpr ListedRange kListed[] = {
 
 bool isListedDevice(uint16_t vendorId, uint16_t productId) {
   for (const ListedRange& range : kListed)
-    if (vendorId == range.vendorId && productId >= range.productFirst && productId <= range.productLast)
-      return true;
+    if (vendorId == range.vendorId && productId >= range.productFirst && productId <= range.productLast) return true;
   return false;
 }
 

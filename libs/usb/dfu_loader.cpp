@@ -74,9 +74,8 @@ std::chrono::milliseconds defaultDfuBusyLimit() { return kDefaultBusyLimit; }
 
 }  // namespace korvex::usb
 
-extern "C" KORVEX_EXPORT int32_t korvex_usb_dfu_download(korvex_usb_handle handle, const void* image,
-                                                         uint64_t length, korvex_usb_progress_callback callback,
-                                                         void* user_data) {
+extern "C" KORVEX_EXPORT int32_t korvex_usb_dfu_download(korvex_usb_handle handle, const void* image, uint64_t length,
+                                                         korvex_usb_progress_callback callback, void* user_data) {
   return guarded([&] {
     const DevicePtr device = requireLoaderCall(handle, image, length);
     return download(*device, static_cast<const uint8_t*>(image), length, callback, user_data);

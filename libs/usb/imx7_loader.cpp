@@ -37,8 +37,8 @@ bool sendCommand(AbstractDevice& device, uint16_t type, uint32_t address, uint32
   putBigEndian(&report[3], address);
   putBigEndian(&report[8], count);
   for (int attempt = 0; attempt < kAttempts; ++attempt)
-    if (controlOut(device, kClass, kToInterface, kRequestSetReport, kCommandReport, 0, report.data(),
-                   report.size()) == kSuccess)
+    if (controlOut(device, kClass, kToInterface, kRequestSetReport, kCommandReport, 0, report.data(), report.size()) ==
+        kSuccess)
       return true;
   return false;
 }

@@ -65,8 +65,7 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_memory_size_max(korvex_u
   });
 }
 
-extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_rate_max(korvex_usb_handle handle,
-                                                                 uint64_t* bytes_per_second) {
+extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_rate_max(korvex_usb_handle handle, uint64_t* bytes_per_second) {
   return guarded([&] {
     const DevicePtr device = deviceOf(handle);
     requireStreamCall(device, bytes_per_second != nullptr, false);

@@ -67,9 +67,12 @@ void LinFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   if (m.wDataLength > 0) f.emplace_back("data", HexBytes(m.byarData, std::min<int>(m.wDataLength, 8)));
   f.emplace_back("checksum", Hex(m.byChecksum, 2));
   AddFlagWords<uint32_t>(f, m.dwFlags,
-                         {{LIN_ERR_UART_STOPBIT, "stop-bit-error"}, {LIN_ERR_UART_TOOSHORT, "too-short"},
-                          {LIN_ERR_TOOFEW, "too-few"}, {LIN_ERR_TOOMANY, "too-many"},
-                          {LIN_ERR_SYNC_INVALID, "sync-invalid"}, {LIN_ERR_PID_PARITY_INVALID, "parity-invalid"},
+                         {{LIN_ERR_UART_STOPBIT, "stop-bit-error"},
+                          {LIN_ERR_UART_TOOSHORT, "too-short"},
+                          {LIN_ERR_TOOFEW, "too-few"},
+                          {LIN_ERR_TOOMANY, "too-many"},
+                          {LIN_ERR_SYNC_INVALID, "sync-invalid"},
+                          {LIN_ERR_PID_PARITY_INVALID, "parity-invalid"},
                           {LIN_FLAG_CHECKSUM_V1_INVALID, "classic-checksum-invalid"},
                           {LIN_FLAG_CHECKSUM_V2_INVALID, "enhanced-checksum-invalid"}});
 }
@@ -87,8 +90,10 @@ void Dmx512Fields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   const std::string slotText = HexBytesOf(m.Slots);
   if (!slotText.empty()) f.emplace_back("slots", slotText);
   AddFlagWords<uint32_t>(f, m.dwFlags,
-                         {{DMX512_ERR_UART_STOPBIT, "stop-bit-error"}, {DMX512_ERR_UART_TOOSHORT, "too-short"},
-                          {DMX512_ERR_TOOMANY, "too-many"}, {DMX512_ERR_NOSTARTCODE, "no-start-code"}});
+                         {{DMX512_ERR_UART_STOPBIT, "stop-bit-error"},
+                          {DMX512_ERR_UART_TOOSHORT, "too-short"},
+                          {DMX512_ERR_TOOMANY, "too-many"},
+                          {DMX512_ERR_NOSTARTCODE, "no-start-code"}});
   TKxElementRefs<TDMX512Message>::Release(&m, 1);
 }
 
@@ -138,19 +143,23 @@ void FlexRayFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   f.emplace_back("hcrc", Hex(m.wHeaderCRC, 3));
   f.emplace_back("fcrc", Hex(m.dwDataCRC, 6));
   AddFlagWords<uint32_t>(f, m.wFlags,
-                         {{FLEXRAY_FLAG_RESERVED, "reserved"}, {FLEXRAY_FLAG_PP, "payload-preamble"},
-                          {FLEXRAY_FLAG_NF, "null-frame-indicator"}, {FLEXRAY_FLAG_SYF, "sync-frame"},
-                          {FLEXRAY_FLAG_SUF, "startup-frame"}, {FLEXRAY_ERR_HEADERCRC, "header-crc-error"},
-                          {FLEXRAY_ERR_DATACRC, "frame-crc-error"}, {FLEXRAY_ERR_FES, "frame-end-error"}});
+                         {{FLEXRAY_FLAG_RESERVED, "reserved"},
+                          {FLEXRAY_FLAG_PP, "payload-preamble"},
+                          {FLEXRAY_FLAG_NF, "null-frame-indicator"},
+                          {FLEXRAY_FLAG_SYF, "sync-frame"},
+                          {FLEXRAY_FLAG_SUF, "startup-frame"},
+                          {FLEXRAY_ERR_HEADERCRC, "header-crc-error"},
+                          {FLEXRAY_ERR_DATACRC, "frame-crc-error"},
+                          {FLEXRAY_ERR_FES, "frame-end-error"}});
   TKxElementRefs<TFlexRayMessage>::Release(&m, 1);
 }
 
 }  // namespace
 
 const TDecoderChain& LinDecoderChain() {
-  static const TDecoderChain chain{"lin",   {"baudrate", "auto_baud", "invert", "level", "hysteresis", "auto_levels"},
-                                   "rx",    true,
-                                   CreateLinChain, LinFields};
+  static const TDecoderChain chain{
+      "lin",    {"baudrate", "auto_baud", "invert", "level", "hysteresis", "auto_levels"}, "rx", true, CreateLinChain,
+      LinFields};
   return chain;
 }
 
@@ -161,11 +170,12 @@ const TDecoderChain& Dmx512DecoderChain() {
 }
 
 const TDecoderChain& FlexRayDecoderChain() {
-  static const TDecoderChain chain{"flexray",
-                                   {"bitrate", "auto_bitrate", "channel", "auto_channel", "invert", "level", "hysteresis"},
-                                   "rx",
-                                   false,
-                                   CreateFlexRayChain,
-                                   FlexRayFields};
+  static const TDecoderChain chain{
+      "flexray",
+      {"bitrate", "auto_bitrate", "channel", "auto_channel", "invert", "level", "hysteresis"},
+      "rx",
+      false,
+      CreateFlexRayChain,
+      FlexRayFields};
   return chain;
 }

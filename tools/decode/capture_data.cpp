@@ -28,8 +28,8 @@ constexpr int64_t kLeadingPiece = int64_t(1) << 17;
 constexpr int64_t kLongestLeadingStretch = kLevelSearchFirstStretch * kLevelSearchStretchGrowth;
 
 // The channel's samples read APiece frames at a time.
-TKXDataPtr ReadSamples(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
-                       int64_t AFrom, int64_t ACount, uint32_t AFlags, int64_t APiece) {
+TKXDataPtr ReadSamples(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis, int64_t AFrom,
+                       int64_t ACount, uint32_t AFlags, int64_t APiece) {
   const auto data = NewData<TKXDataRanged>();
   ComPtr<IArrayNew> samples;
   const auto readInPieces = [&](auto* out, auto read) {
@@ -62,8 +62,8 @@ TKXDataPtr ReadSamples(const TCapture& ACapture, int32_t AChannel, bool AInvert,
 }  // namespace
 
 // In one piece: the channels of a part share the frames read for the first of them.
-TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
-                       int64_t AFrom, int64_t ACount, uint32_t AFlags) {
+TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis, int64_t AFrom,
+                       int64_t ACount, uint32_t AFlags) {
   return ReadSamples(ACapture, AChannel, AInvert, AAxis, AFrom, ACount, AFlags, std::max<int64_t>(ACount, 1));
 }
 

@@ -13,8 +13,8 @@ class TCapture;
 TKXDataPtr CaptureTimeAxis(const TCapture& ACapture);
 // Samples AFrom .. AFrom + ACount - 1 with the part flags AFlags (continuous added); invert gives
 // logic 1 - s and analog -x.
-TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
-                       int64_t AFrom, int64_t ACount, uint32_t AFlags);
+TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis, int64_t AFrom,
+                       int64_t ACount, uint32_t AFlags);
 // Samples 0 .. ACount - 1 as one set like CapturePart's, read from the file in parts of the
 // stream's size, so that a long stretch holds no more of the file's frames than a part does.
 TKXDataPtr CaptureLeadingSamples(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,

@@ -20,7 +20,9 @@ namespace {
 
 using TFormatOptions = std::map<std::string, std::string>;
 
-[[noreturn]] void Fail(const std::string& APath, const std::string& AWhat) { throw ECaptureError(APath + ": " + AWhat); }
+[[noreturn]] void Fail(const std::string& APath, const std::string& AWhat) {
+  throw ECaptureError(APath + ": " + AWhat);
+}
 
 // "name:key=value:key=value".
 std::string SplitFormat(const std::string& AFormat, TFormatOptions& AOptions) {
@@ -43,7 +45,8 @@ double ParseNumber(const std::string& text, const std::string& what) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used == 0 || used != text.size() || !std::isfinite(v)) throw std::invalid_argument("not a number for " + what + ": " + text);
+  if (used == 0 || used != text.size() || !std::isfinite(v))
+    throw std::invalid_argument("not a number for " + what + ": " + text);
   return v;
 }
 
@@ -603,7 +606,8 @@ void TCapture::AnalogChannel(int32_t channel, int64_t from, int64_t count, bool 
   } else if (f.Float) {
     ConvertSamples<double>(p, count, FrameSize, inverseFull, scale, invert, same, out);
   } else if (f.Bits == 8) {
-    ConvertSamples<uint8_t>(p, count, FrameSize, inverseFull, scale, invert, [](uint8_t v) { return int(v) - 128; }, out);
+    ConvertSamples<uint8_t>(
+        p, count, FrameSize, inverseFull, scale, invert, [](uint8_t v) { return int(v) - 128; }, out);
   } else if (f.Bits == 16) {
     ConvertSamples<int16_t>(p, count, FrameSize, inverseFull, scale, invert, same, out);
   } else if (f.Bits == 32) {

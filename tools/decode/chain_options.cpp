@@ -47,7 +47,7 @@ std::string HexBytes(const uint8_t* ABytes, int64_t ACount) {
 
 std::string NumberText(double v, std::chars_format AFormat, int APrecision) {
   // Whole numbers of fewer digits than the precision, most counts, read as integers (-0 aside).
-  static constexpr double kDigitLimits[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+  static constexpr double kDigitLimits[] = {1,   1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                             1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
   if (AFormat == std::chars_format::general && APrecision >= 1 && APrecision < int(std::size(kDigitLimits)) &&
       v == std::trunc(v) && std::abs(v) < kDigitLimits[APrecision] && (v != 0 || !std::signbit(v)))

@@ -27,7 +27,8 @@ ComPtr<TKXDataWorkerSISO> CreateCanChain(const TChainSetup& ASetup) {
   w->SetBitRate(bitRate);
   const bool autoLevels = OptionFlag(ASetup.Options, "auto_levels", !ASetup.LogicInput);
   const double level = OptionNumber(ASetup.Options, "level", ASetup.LogicInput ? kLogicLevel : w->Level());
-  const double hysteresis = OptionNumber(ASetup.Options, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w->Hysteresis());
+  const double hysteresis =
+      OptionNumber(ASetup.Options, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w->Hysteresis());
   if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
   w->SetLevels(level, hysteresis);
   w->SetAutoDetectLevels(autoLevels);
@@ -45,11 +46,10 @@ void CanFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   if (bytes > 0) f.emplace_back("data", HexBytes(m.byarData, bytes));
   f.emplace_back("crc", Hex(m.wCRC, 4));
   static const std::pair<uint32_t, const char*> kFlagWords[] = {
-      {CAN_ERR_INVALID, "cut-off"},         {CAN_ERR_SIZE, "wrong-length"},
-      {CAN_ERR_START, "start-recessive"},   {CAN_ERR_SRR, "srr-dominant"},
-      {CAN_ERR_R1, "r1-recessive"},         {CAN_ERR_R0, "r0-recessive"},
-      {CAN_ERR_DLC, "dlc-above-8"},         {CAN_ERR_CRC, "crc-error"},
-      {CAN_ERR_CRCDELIM, "crc-delimiter-dominant"}, {CAN_ERR_ACK, "not-acknowledged"}};
+      {CAN_ERR_INVALID, "cut-off"},     {CAN_ERR_SIZE, "wrong-length"}, {CAN_ERR_START, "start-recessive"},
+      {CAN_ERR_SRR, "srr-dominant"},    {CAN_ERR_R1, "r1-recessive"},   {CAN_ERR_R0, "r0-recessive"},
+      {CAN_ERR_DLC, "dlc-above-8"},     {CAN_ERR_CRC, "crc-error"},     {CAN_ERR_CRCDELIM, "crc-delimiter-dominant"},
+      {CAN_ERR_ACK, "not-acknowledged"}};
   for (const auto& [bit, word] : kFlagWords)
     if (m.dwFlags & bit) f.emplace_back(word, "");
 }
@@ -80,7 +80,8 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
       o, "parity", spNone, {{"none", spNone}, {"odd", spOdd}, {"even", spEven}, {"mark", spMark}, {"space", spSpace}}));
   w->SetStopBitKind(OptionChoice<TSerialStopBitKind>(
       o, "stop_bits", sbOne, {{"0", sbNone}, {"1", sbOne}, {"1.5", sbOneAndHalf}, {"2", sbTwo}}));
-  w->SetBitOrder(OptionChoice<TBitOrder>(o, "bit_order", boLSBFirst, {{"lsb-first", boLSBFirst}, {"msb-first", boMSBFirst}}));
+  w->SetBitOrder(
+      OptionChoice<TBitOrder>(o, "bit_order", boLSBFirst, {{"lsb-first", boLSBFirst}, {"msb-first", boMSBFirst}}));
   return w;
 }
 
@@ -115,8 +116,14 @@ const TDecoderChain kChains[] = {
      CreateUartChain,
      UartFields},
     {"i2c", {"level", "hysteresis", "auto_levels"}, "scl", false, nullptr, I2CFields, "sda", CreateI2CChain},
-    {"spi", {"mode", "cpol", "cpha", "wordsize", "bitorder", "level", "hysteresis", "auto_levels"}, "clk", false, nullptr,
-     SpiFields, "data", CreateSpiChain},
+    {"spi",
+     {"mode", "cpol", "cpha", "wordsize", "bitorder", "level", "hysteresis", "auto_levels"},
+     "clk",
+     false,
+     nullptr,
+     SpiFields,
+     "data",
+     CreateSpiChain},
     LinDecoderChain(),
     Dmx512DecoderChain(),
     FlexRayDecoderChain(),

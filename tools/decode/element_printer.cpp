@@ -27,14 +27,10 @@ class TRangeReader {
         const TSection32& s = FHeld.As<TSection32>()[AOffset];
         return {s.nBegin, s.nEnd};
       }
-      case vtSection64:
-        return FHeld.As<TSection64>()[AOffset];
-      case vtIndex32:
-        return {FHeld.As<int32_t>()[AOffset], FHeld.As<int32_t>()[AOffset]};
-      case vtIndex64:
-        return {FHeld.As<int64_t>()[AOffset], FHeld.As<int64_t>()[AOffset]};
-      default:
-        return ReadSectionItem(FRanges, AIndex);
+      case vtSection64: return FHeld.As<TSection64>()[AOffset];
+      case vtIndex32: return {FHeld.As<int32_t>()[AOffset], FHeld.As<int32_t>()[AOffset]};
+      case vtIndex64: return {FHeld.As<int64_t>()[AOffset], FHeld.As<int64_t>()[AOffset]};
+      default: return ReadSectionItem(FRanges, AIndex);
     }
   }
 
@@ -97,7 +93,9 @@ void TElementPrinter::PutInteger(int64_t v) {
   FUsed = size_t(std::to_chars(FBuffer + FUsed, FBuffer + FUsed + kLongest, v).ptr - FBuffer);
 }
 
-void TElementPrinter::PutTime(int64_t ASample) { Put(NumberText(double(ASample) / FRate, std::chars_format::general, 9)); }
+void TElementPrinter::PutTime(int64_t ASample) {
+  Put(NumberText(double(ASample) / FRate, std::chars_format::general, 9));
+}
 
 void TElementPrinter::PutJsonText(std::string_view AText) {
   Put('"');

@@ -157,7 +157,8 @@ int Run(const TArguments& args) {
       line->second = int32_t(std::strtol(value.c_str(), &end, 10));
       if (value.empty() || *end || line->second < 0) throw EUsage(name + " needs a channel number");
     } else if (name == "polarity") {
-      if (value != "dominant-low" && value != "dominant-high") throw EUsage("polarity is dominant-low or dominant-high");
+      if (value != "dominant-low" && value != "dominant-high")
+        throw EUsage("polarity is dominant-low or dominant-high");
       polarity = value;
     } else if (std::find(chain->OptionNames.begin(), chain->OptionNames.end(), name) != chain->OptionNames.end()) {
       setup.Options[name] = value;
@@ -215,7 +216,8 @@ int Run(const TArguments& args) {
   const auto reader = [&](const TCapture* source) -> TPartRead {
     return [&, source](int64_t from, int64_t count, uint32_t flags) {
       TPartSets parts;
-      for (const int32_t c : channels) parts.push_back(CapturePart(*source, c, invertLines, timeAxis, from, count, flags));
+      for (const int32_t c : channels)
+        parts.push_back(CapturePart(*source, c, invertLines, timeAxis, from, count, flags));
       return parts;
     };
   };

@@ -41,7 +41,8 @@ class THandoff {
 
   // False once the consumer has closed the handoff.
   bool Put(T&& AItem) {
-    SpinUntil([&] { return FCount.load(std::memory_order_acquire) < FDepth || FClosed.load(std::memory_order_acquire); });
+    SpinUntil(
+        [&] { return FCount.load(std::memory_order_acquire) < FDepth || FClosed.load(std::memory_order_acquire); });
     std::unique_lock lock(FMutex);
     FSpace.wait(lock, [&] { return FItems.size() < FDepth || FClosed; });
     if (FClosed) return false;
@@ -233,7 +234,8 @@ void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
   };
   try {
     for (size_t k = 0; k < readers; ++k)
-      threads.emplace_back([&, k] { ReadParts(ATotal, APart, int64_t(k), int64_t(readers), AStages.Reads[k], read.Reader(k)); });
+      threads.emplace_back(
+          [&, k] { ReadParts(ATotal, APart, int64_t(k), int64_t(readers), AStages.Reads[k], read.Reader(k)); });
     for (size_t k = 0; k < prepared.size(); ++k)
       threads.emplace_back([&, k] {
         if (k == 0)

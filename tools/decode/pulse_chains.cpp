@@ -33,7 +33,8 @@ void SetDetectorLevels(TWorkerDetectEdges& ADetector, const TChainSetup& ASetup)
   const double defaultLevel = (ADetector.HighLevel() + ADetector.LowLevel()) / 2;
   const double defaultHysteresis = ADetector.HighLevel() - ADetector.LowLevel();
   double level = OptionNumber(o, "level", ASetup.LogicInput ? 0.5 : defaultLevel);
-  double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kPulseLogicHigh - kPulseLogicLow : defaultHysteresis);
+  double hysteresis =
+      OptionNumber(o, "hysteresis", ASetup.LogicInput ? kPulseLogicHigh - kPulseLogicLow : defaultHysteresis);
   if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
   ADetector.SetHighLevel(level + hysteresis / 2);
   ADetector.SetLowLevel(level - hysteresis / 2);
@@ -182,7 +183,8 @@ TKXDataPtr CountChanges(const TKXDataPtr& ACounts, std::optional<double>& ALast)
   const auto where = NewData<TKXCustomData>();
   where->SetArray(TKXArray::CreateOfRaw(vtIndex64, at.data(), data_arrays::CheckedCount(int64_t(at.size())), 0));
   const auto result = NewData<TKXDataNumeric>();
-  result->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), data_arrays::CheckedCount(int64_t(values.size())), 0));
+  result->SetArray(
+      TKXArray::CreateOfRaw(vtFloat64, values.data(), data_arrays::CheckedCount(int64_t(values.size())), 0));
   result->SetBase(where);
   return result;
 }
@@ -191,16 +193,19 @@ TLineDecoder CreateEncoderChain(const TChainSetup& ASetup) {
   const ComPtr<TWorkerPulseDecoder> w = NewData<TWorkerPulseDecoder>();
   const TDecoderOptions& o = ASetup.Options;
   const double level = OptionNumber(o, "level", ASetup.LogicInput ? 0.5 : w->Level(0));
-  const double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kPulseLogicHigh - kPulseLogicLow : w->Hysteresis(0));
+  const double hysteresis =
+      OptionNumber(o, "hysteresis", ASetup.LogicInput ? kPulseLogicHigh - kPulseLogicLow : w->Hysteresis(0));
   if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
   for (int32_t i = 0; i < TWorkerPulseDecoder::kInputCount; ++i) {
     w->SetLevel(i, level);
     w->SetHysteresis(i, hysteresis);
   }
   w->SetAutoDetectLevels(OptionFlag(o, "auto_levels", !ASetup.LogicInput));
-  w->SetZeroMode(OptionChoice<TWorkerEdgesToCountZeroMode>(
-      o, "zero_mode", wetczmZero,
-      {{"off", wetczmOff}, {"zero", wetczmZero}, {"zero-once", wetczmZeroOnce}, {"zero-once-after-home", wetczmZeroOnceAfterHome}}));
+  w->SetZeroMode(OptionChoice<TWorkerEdgesToCountZeroMode>(o, "zero_mode", wetczmZero,
+                                                           {{"off", wetczmOff},
+                                                            {"zero", wetczmZero},
+                                                            {"zero-once", wetczmZeroOnce},
+                                                            {"zero-once-after-home", wetczmZeroOnceAfterHome}}));
   const double ppr = OptionNumber(o, "ppr", 0), step = OptionNumber(o, "step", 1);
   if (ppr < 0) throw std::invalid_argument("option ppr must not be negative");
   if (step == 0) throw std::invalid_argument("option step must not be 0");
@@ -226,19 +231,23 @@ const TDecoderChain& SentDecoderChain() {
 }
 
 const TDecoderChain& PwmDecoderChain() {
-  static const TDecoderChain chain{"pwm", {"period", "auto_period", "level", "hysteresis"}, "rx", false,
-                                   CreatePwmChain, PwmFields};
+  static const TDecoderChain chain{
+      "pwm", {"period", "auto_period", "level", "hysteresis"}, "rx", false, CreatePwmChain, PwmFields};
   return chain;
 }
 
 const TDecoderChain& EVPilotDecoderChain() {
-  static const TDecoderChain chain{"evpilot", {}, "rx", false, nullptr, EVPilotFields, nullptr, nullptr, {},
-                                   CreateEVPilotChain};
+  static const TDecoderChain chain{"evpilot",     {},      "rx",    false, nullptr,
+                                   EVPilotFields, nullptr, nullptr, {},    CreateEVPilotChain};
   return chain;
 }
 
 const TDecoderChain& EncoderDecoderChain() {
-  static const TDecoderChain chain{"encoder", {"zero_mode", "ppr", "step", "offset", "level", "hysteresis", "auto_levels"},
-                                   "a", false, nullptr, EncoderFields, "b", nullptr, {"z", "home"}, CreateEncoderChain};
+  static const TDecoderChain chain{
+      "encoder",     {"zero_mode", "ppr", "step", "offset", "level", "hysteresis", "auto_levels"},
+      "a",           false,
+      nullptr,       EncoderFields,
+      "b",           nullptr,
+      {"z", "home"}, CreateEncoderChain};
   return chain;
 }

@@ -82,12 +82,14 @@ ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup) {
   w->SetHysteresisClock(l.Hysteresis), w->SetHysteresisData(l.Hysteresis);
   w->SetAutoDetectLevels(l.Auto);
   const auto bit = [&](const char* name) { return OptionChoice<int>(o, name, 0, {{"0", 0}, {"1", 1}}); };
-  const int mode = OptionChoice<int>(o, "mode", bit("cpol") * 2 + bit("cpha"), {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}});
+  const int mode =
+      OptionChoice<int>(o, "mode", bit("cpol") * 2 + bit("cpha"), {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}});
   w->SetMode(uint8_t(mode));
   const double size = OptionNumber(o, "wordsize", 8);
   if (size != std::floor(size) || size < 2 || size > 32) throw std::invalid_argument("option wordsize is 2 to 32");
   w->SetWordSize(int32_t(size));
-  w->SetBitOrder(OptionChoice<TBitOrder>(o, "bitorder", boMSBFirst, {{"msb-first", boMSBFirst}, {"lsb-first", boLSBFirst}}));
+  w->SetBitOrder(
+      OptionChoice<TBitOrder>(o, "bitorder", boMSBFirst, {{"msb-first", boMSBFirst}, {"lsb-first", boLSBFirst}}));
   // The tool streams a record in parts: its words run on across them.
   w->WordBuilder()->SetCarryAcrossParts(true);
   return w;
@@ -103,9 +105,12 @@ void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   if (const std::string acks = ArrayWords(m.Ack, false); !acks.empty()) f.emplace_back("ack", acks);
   if (m.dwFlags & I2C_FLAG_STOP) f.emplace_back("stop", "");
   static const std::pair<uint32_t, const char*> kFlagWords[] = {
-      {I2C_FLAG_RESERVEDADDRESS, "reserved-address"},    {I2C_FLAG_GENERALCALLADDRESS, "general-call"},
-      {I2C_FLAG_STARTBYTE, "start-byte"},                {I2C_FLAG_CBUSADDRESS, "cbus-address"},
-      {I2C_FLAG_DEVICEID, "device-id"},                  {I2C_FLAG_HSMODEMASTERCODE, "hs-mode-master-code"},
+      {I2C_FLAG_RESERVEDADDRESS, "reserved-address"},
+      {I2C_FLAG_GENERALCALLADDRESS, "general-call"},
+      {I2C_FLAG_STARTBYTE, "start-byte"},
+      {I2C_FLAG_CBUSADDRESS, "cbus-address"},
+      {I2C_FLAG_DEVICEID, "device-id"},
+      {I2C_FLAG_HSMODEMASTERCODE, "hs-mode-master-code"},
       {I2C_FLAG_RESERVEDFORFUTUREPURPOSES, "reserved-for-future-purposes"}};
   for (const auto& [flag, word] : kFlagWords)
     if (m.dwFlags & flag) f.emplace_back(word, "");

@@ -16,8 +16,8 @@ TIODifferentiate::TIODifferentiate(IInterface* controller)
   SetDescriptionID(KXID_DIFFERENTIATE_DESCRIPTION);
   SetHelpContext(kDifferentiateHelpContext);
   TCustomBaseOutput* output = GetOutputObj(0);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"UnitUI", "OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
+  output->InterfaceItems()->SetVisible(QStringList{"UnitUI", "OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"},
+                                       true);
   output->SetUnit(UnitDivide(UnitVolt, UnitSecond, true));
   output->SetOutputRangeSnapToStd(true);
 }

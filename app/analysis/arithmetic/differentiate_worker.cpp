@@ -208,7 +208,9 @@ void TWorkerDifferentiate::DoProcess() {
     const TDifferenceRun run{count, FCache.bValid, FCache.LastInputValue, FCache.nLastIndex, factor};
     long double lastValue = 0;
     const auto at = [&](auto* typed) {
-      if (n > 0) RunForPositions<std::remove_const_t<std::remove_pointer_t<decltype(typed)>>>(x, pos, positions32, y, outType, run);
+      if (n > 0)
+        RunForPositions<std::remove_const_t<std::remove_pointer_t<decltype(typed)>>>(x, pos, positions32, y, outType,
+                                                                                     run);
       lastValue = (long double)typed[count - 1];
     };
     switch (type) {
@@ -226,8 +228,9 @@ void TWorkerDifferentiate::DoProcess() {
     // A single sample without continuation computes nothing but is remembered, so that a
     // following continuation part differentiates against it.
     FCache.LastInputValue = lastValue;
-    if (pos) FCache.nLastIndex = positions32 ? static_cast<const int32_t*>(pos)[count - 1]
-                                             : static_cast<const int64_t*>(pos)[count - 1];
+    if (pos)
+      FCache.nLastIndex =
+          positions32 ? static_cast<const int32_t*>(pos)[count - 1] : static_cast<const int64_t*>(pos)[count - 1];
   }
 
   if (IsIntegerOutput(outType))

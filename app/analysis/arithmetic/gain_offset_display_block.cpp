@@ -38,8 +38,8 @@ TIOGainOffset::TIOGainOffset(IInterface* controller)
   SetDescriptionID(KXID_GAIN_AND_OFFSET_DESCRIPTION);
   SetHelpContext(kScalerHelpContext);
   TCustomBaseOutput* output = GetOutputObj(0);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
+  output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"},
+                                       true);
   output->SetOutputRangeSnapToStd(true);
 }
 
@@ -57,15 +57,20 @@ const TPublishedClass* TIOGainOffset::PublishedClass() const {
     using T = TIOGainOffset;
     TPublishedClass c(QStringLiteral("TIOGainOffset"), TCustomWorkerSISO::PublishedClass());
     c.Publish<T>()
-        .Property("InputOffset", [](const T& s) { return s.FWorkerGainOffset->InputOffset(); },
-                  [](T& s, double v) { s.SetInputOffset(v); })
-        .Property("AutoNeutralizeInputOffset", [](const T& s) { return s.AutoNeutralizeInputOffset(); },
-                  [](T& s, bool v) { s.SetAutoNeutralizeInputOffset(v); })
-        .Property("Gain", [](const T& s) { return s.FWorkerGainOffset->Gain(); }, [](T& s, double v) { s.SetGain(v); })
-        .Property("AutoGain", TypeInfoAutoGainSetting(), [](const T& s) { return int32_t(s.AutoGain()); },
-                  [](T& s, int32_t v) { s.SetAutoGain(TAutoGainSetting(v)); })
-        .Property("OutputOffset", [](const T& s) { return s.FWorkerGainOffset->OutputOffset(); },
-                  [](T& s, double v) { s.SetOutputOffset(v); })
+        .Property(
+            "InputOffset", [](const T& s) { return s.FWorkerGainOffset->InputOffset(); },
+            [](T& s, double v) { s.SetInputOffset(v); })
+        .Property(
+            "AutoNeutralizeInputOffset", [](const T& s) { return s.AutoNeutralizeInputOffset(); },
+            [](T& s, bool v) { s.SetAutoNeutralizeInputOffset(v); })
+        .Property(
+            "Gain", [](const T& s) { return s.FWorkerGainOffset->Gain(); }, [](T& s, double v) { s.SetGain(v); })
+        .Property(
+            "AutoGain", TypeInfoAutoGainSetting(), [](const T& s) { return int32_t(s.AutoGain()); },
+            [](T& s, int32_t v) { s.SetAutoGain(TAutoGainSetting(v)); })
+        .Property(
+            "OutputOffset", [](const T& s) { return s.FWorkerGainOffset->OutputOffset(); },
+            [](T& s, double v) { s.SetOutputOffset(v); })
         .Property("InputOffsetUnit",
                   [](const T& s) {
                     auto& self = const_cast<T&>(s);

@@ -32,8 +32,8 @@ TIOIntegrate::TIOIntegrate(IInterface* controller) : TBufferedMIMO(controller) {
   SetDescriptionID(KXID_INTEGRATE_DESCRIPTION);
   SetHelpContext(kIntegrateHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"UnitUI", "OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
+  output->InterfaceItems()->SetVisible(QStringList{"UnitUI", "OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"},
+                                       true);
   output->SetUnit(UnitMultiply({UnitVolt, UnitSecond}, true));
   output->SetOutputRangeSnapToStd(true);
 }
@@ -47,8 +47,8 @@ const TPublishedClass* TIOIntegrate::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     using T = TIOIntegrate;
     TPublishedClass c(QStringLiteral("TIOIntegrate"), TCustomMIMO::PublishedClass());
-    c.Publish<T>().Property("PoleFrequency", [](const T& s) { return s.FPoleFrequency; },
-                            [](T& s, double v) { s.SetPoleFrequency(v); });
+    c.Publish<T>().Property(
+        "PoleFrequency", [](const T& s) { return s.FPoleFrequency; }, [](T& s, double v) { s.SetPoleFrequency(v); });
     return c;
   }();
   return &cls;

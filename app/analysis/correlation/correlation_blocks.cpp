@@ -18,8 +18,7 @@ void PresentCorrelation(TCustomWorkerIO& ABlock, W* AWorker) {
   ABlock.SetHelpContext(0);
   TKxInterfaceItemListObjectForward* items = ABlock.InterfaceItems();
   items->RegisterInterfaceItem(AWorker, QStringLiteral("Algorithm"), KXID_FILTER_ALGORITHM, kCategoryCorrelation);
-  items->RegisterInterfaceItem(AWorker, QStringLiteral("Normalization"), KXID_NORMALIZATION,
-                               kCategoryCorrelation);
+  items->RegisterInterfaceItem(AWorker, QStringLiteral("Normalization"), KXID_NORMALIZATION, kCategoryCorrelation);
   TKXDataOutputBase* output = ABlock.WorkerOutput(0);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
   output->SetOutputRangeSnapToStd(true);

@@ -13,9 +13,7 @@ bool IsBandFilterResponse(TFilterIIRResponse response) {
 }
 
 QString FilterFrequencySummary(TKxInterfaceItemListObjectForward* items, bool band, bool shortForm) {
-  const auto text = [items](const char* item) {
-    return PropertyToUIString(GetPropertyByName(items, item).get(), 0);
-  };
+  const auto text = [items](const char* item) { return PropertyToUIString(GetPropertyByName(items, item).get(), 0); };
   QString name = band ? text("CenterFrequency") + " (" + text("Bandwidth") + ")" : text("CutoffFrequency");
   if (shortForm) name.remove(u' ');
   return name;

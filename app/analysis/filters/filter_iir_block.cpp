@@ -72,25 +72,33 @@ const TPublishedClass* TIOFilterIIR::PublishedClass() const {
     using T = TIOFilterIIR;
     TPublishedClass c(QStringLiteral("TIOFilterIIR"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("Response", TypeInfoFilterType(), [](const T& s) { return s.FResponse; },
-                  [](T& s, int32_t v) { s.SetResponse(v); })
-        .Property("Algorithm", TypeInfoFilterIIRAlgorithm(), [](const T& s) { return int32_t(s.FAlgorithm); },
-                  [](T& s, int32_t v) { s.SetAlgorithm(TFilterIIRAlgorithm(v)); })
+        .Property(
+            "Response", TypeInfoFilterType(), [](const T& s) { return s.FResponse; },
+            [](T& s, int32_t v) { s.SetResponse(v); })
+        .Property(
+            "Algorithm", TypeInfoFilterIIRAlgorithm(), [](const T& s) { return int32_t(s.FAlgorithm); },
+            [](T& s, int32_t v) { s.SetAlgorithm(TFilterIIRAlgorithm(v)); })
         .Property("Algorithms", TypeInfoFilterIIRAlgorithms(), [](const T& s) { return s.GetAlgorithms(); })
-        .Property("Order", TypeInfoByte(), [](const T& s) { return int32_t(s.FOrder); },
-                  [](T& s, int32_t v) { s.SetOrder(v); })
-        .Property("CutoffFrequency", [](const T& s) { return s.FCutoffFrequency; },
-                  [](T& s, double v) { s.SetCutoffFrequency(v); })
+        .Property(
+            "Order", TypeInfoByte(), [](const T& s) { return int32_t(s.FOrder); },
+            [](T& s, int32_t v) { s.SetOrder(v); })
+        .Property(
+            "CutoffFrequency", [](const T& s) { return s.FCutoffFrequency; },
+            [](T& s, double v) { s.SetCutoffFrequency(v); })
         .Property("CutoffFrequencyMax", [](const T& s) { return s.FCutoffFrequencyMax; })
-        .Property("CenterFrequency", [](const T& s) { return s.FCenterFrequency; },
-                  [](T& s, double v) { s.SetCenterFrequency(v); })
+        .Property(
+            "CenterFrequency", [](const T& s) { return s.FCenterFrequency; },
+            [](T& s, double v) { s.SetCenterFrequency(v); })
         .Property("CenterFrequencyMax", [](const T& s) { return s.FCenterFrequencyMax; })
-        .Property("Bandwidth", [](const T& s) { return s.FBandwidth; }, [](T& s, double v) { s.SetBandwidth(v); })
+        .Property(
+            "Bandwidth", [](const T& s) { return s.FBandwidth; }, [](T& s, double v) { s.SetBandwidth(v); })
         .Property("BandwidthMax", [](const T& s) { return s.FBandwidthMax; })
-        .Property("PassbandRipple", [](const T& s) { return s.FPassbandRipple; },
-                  [](T& s, double v) { s.SetPassbandRipple(v); })
-        .Property("StopbandAttenuation", [](const T& s) { return s.FStopbandAttenuation; },
-                  [](T& s, double v) { s.SetStopbandAttenuation(v); });
+        .Property(
+            "PassbandRipple", [](const T& s) { return s.FPassbandRipple; },
+            [](T& s, double v) { s.SetPassbandRipple(v); })
+        .Property(
+            "StopbandAttenuation", [](const T& s) { return s.FStopbandAttenuation; },
+            [](T& s, double v) { s.SetStopbandAttenuation(v); });
     return c;
   }();
   return &cls;
@@ -144,7 +152,9 @@ void TIOFilterIIR::ChangedEventAdd(const TChangedHandler& handler) {
   FChangedEvent.TMultiCastEventBase::Add(handler.Method, reinterpret_cast<void (*)()>(handler.Invoke));
 }
 
-void TIOFilterIIR::ChangedEventRemove(const TChangedHandler& handler) { FChangedEvent.TMultiCastEventBase::Remove(handler.Method); }
+void TIOFilterIIR::ChangedEventRemove(const TChangedHandler& handler) {
+  FChangedEvent.TMultiCastEventBase::Remove(handler.Method);
+}
 
 // ---- settings ----
 
@@ -299,8 +309,7 @@ void TIOFilterIIR::DesignFilter() {
       CheckMathStatus(korvex_m_filter_iir_butterworth(FResponse, FOrder, FSampleRate, f1, f2, &FState));
       break;
     case FilterIIRAlgorithm_Chebyshev1:
-      CheckMathStatus(
-          korvex_m_filter_iir_chebyshev1(FResponse, FOrder, FSampleRate, f1, f2, FPassbandRipple, &FState));
+      CheckMathStatus(korvex_m_filter_iir_chebyshev1(FResponse, FOrder, FSampleRate, f1, f2, FPassbandRipple, &FState));
       break;
     case FilterIIRAlgorithm_Chebyshev2:
       CheckMathStatus(
@@ -436,9 +445,8 @@ uint32_t TIOFilterIIR::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk,
 uint32_t TIOFilterIIR::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result =
       TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, RecomputableSaveOptions(dwOptions, GetSourceCount() > 0));
-  const TFilterIIRRecord r{FSampleRate,      FResponse,        int32_t(FAlgorithm), int32_t(FOrder),
-                           0,                FCutoffFrequency, FCenterFrequency,    FBandwidth,
-                           FPassbandRipple,  FStopbandAttenuation};
+  const TFilterIIRRecord r{FSampleRate,      FResponse,  int32_t(FAlgorithm), int32_t(FOrder),     0, FCutoffFrequency,
+                           FCenterFrequency, FBandwidth, FPassbandRipple,     FStopbandAttenuation};
   TIFFHelper(AIFF, AChunk).Write("FIIR", &r, sizeof(r));
   return result;
 }

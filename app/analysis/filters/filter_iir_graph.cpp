@@ -135,9 +135,10 @@ void TFilterIIRGraph::DrawResponsePanel(QPainter& painter, const QRect& panel) {
   const QString phaseLow = PhaseLabel(phase.low, FPhaseAxisDeg), phaseHigh = PhaseLabel(phase.high, FPhaseAxisDeg);
   const QString magnitudeLow = QString::number(int64_t(std::round(magnitude.low)));
   const int textHeight = metrics.height();
-  const int leftStrip = textHeight + 4 + std::max(metrics.horizontalAdvance(magnitudeLow), metrics.horizontalAdvance("0")) + 2;
-  const int rightStrip = std::max(metrics.horizontalAdvance(phaseLow), metrics.horizontalAdvance(phaseHigh)) + 2 +
-                         textHeight + 4;
+  const int leftStrip =
+      textHeight + 4 + std::max(metrics.horizontalAdvance(magnitudeLow), metrics.horizontalAdvance("0")) + 2;
+  const int rightStrip =
+      std::max(metrics.horizontalAdvance(phaseLow), metrics.horizontalAdvance(phaseHigh)) + 2 + textHeight + 4;
   const int bottomStrip = metrics.boundingRect("M").height() + textHeight + 2 + 2;
   QRect plot(panel.left() + leftStrip, panel.top(), std::max(panel.width() - leftStrip - rightStrip, 1),
              std::max(panel.height() - bottomStrip, 1));

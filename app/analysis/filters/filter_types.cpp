@@ -5,9 +5,9 @@
 
 namespace {
 struct TFilterEnumTypes {
-  TKxTypeInfo FilterType = TKxTypeInfo::Enumeration(
-      "Tkorvex_m_filter_type", {"KORVEX_M_FILTERTYPE_LOW_PASS", "KORVEX_M_FILTERTYPE_HIGH_PASS",
-                                "KORVEX_M_FILTERTYPE_BAND_PASS", "KORVEX_M_FILTERTYPE_BAND_STOP"});
+  TKxTypeInfo FilterType = TKxTypeInfo::Enumeration("Tkorvex_m_filter_type",
+                                                    {"KORVEX_M_FILTERTYPE_LOW_PASS", "KORVEX_M_FILTERTYPE_HIGH_PASS",
+                                                     "KORVEX_M_FILTERTYPE_BAND_PASS", "KORVEX_M_FILTERTYPE_BAND_STOP"});
   TKxTypeInfo Algorithm = TKxTypeInfo::Enumeration(
       "TFilterIIRAlgorithm", {"FilterIIRAlgorithm_Butterworth", "FilterIIRAlgorithm_Chebyshev1",
                               "FilterIIRAlgorithm_Chebyshev2", "FilterIIRAlgorithm_Notch", "FilterIIRAlgorithm_Peak"});

@@ -163,16 +163,16 @@ void TWorkerFilter::DoProcess() {
       case vtUInt32: RunForOutput<uint32_t>(source, target, outType, count, run); break;
       case vtFloat32: RunForOutput<float>(source, target, outType, count, run); break;
       case vtFloat64: RunForOutput<double>(source, target, outType, count, run); break;
-      default:
-        GetOutput(0).reset();
-        throw EKXDUnsupportedInputDataType(inType, nullptr);
+      default: GetOutput(0).reset(); throw EKXDUnsupportedInputDataType(inType, nullptr);
     }
     // The newest values, as the history of the next part.
     const int64_t keepIn = std::min<int64_t>(std::max(nb - 1, 0), count);
     const int64_t keepOut = std::min<int64_t>(std::max(na - 1, 0), count);
-    for (int64_t j = count - keepIn; j < count; ++j) inputTail.push_back(RoundTo(outType, numeric->GetValue(in->GetLow() + j)));
+    for (int64_t j = count - keepIn; j < count; ++j)
+      inputTail.push_back(RoundTo(outType, numeric->GetValue(in->GetLow() + j)));
     for (int64_t j = count - keepOut; j < count; ++j)
-      outputTail.push_back(outType == vtFloat32 ? double(static_cast<const float*>(target)[j]) : static_cast<const double*>(target)[j]);
+      outputTail.push_back(outType == vtFloat32 ? double(static_cast<const float*>(target)[j])
+                                                : static_cast<const double*>(target)[j]);
   }
   if (count > 0 && !(result->GetFlags() & kDataFinal)) {
     if (nb > 1) Remember(FCache.InputMemory, size_t(nb - 1), inputTail);

@@ -57,13 +57,17 @@ const TPublishedClass* TIOIdealFilter::PublishedClass() const {
     using T = TIOIdealFilter;
     TPublishedClass c(QStringLiteral("TIOIdealFilter"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("Response", TypeInfoFilterType(), [](const T& s) { return s.FResponse; },
-                  [](T& s, int32_t v) { s.SetResponse(v); })
-        .Property("CutoffFrequency", [](const T& s) { return s.FCutoffFrequency; },
-                  [](T& s, double v) { s.SetCutoffFrequency(v); })
-        .Property("CenterFrequency", [](const T& s) { return s.FCenterFrequency; },
-                  [](T& s, double v) { s.SetCenterFrequency(v); })
-        .Property("Bandwidth", [](const T& s) { return s.FBandwidth; }, [](T& s, double v) { s.SetBandwidth(v); });
+        .Property(
+            "Response", TypeInfoFilterType(), [](const T& s) { return s.FResponse; },
+            [](T& s, int32_t v) { s.SetResponse(v); })
+        .Property(
+            "CutoffFrequency", [](const T& s) { return s.FCutoffFrequency; },
+            [](T& s, double v) { s.SetCutoffFrequency(v); })
+        .Property(
+            "CenterFrequency", [](const T& s) { return s.FCenterFrequency; },
+            [](T& s, double v) { s.SetCenterFrequency(v); })
+        .Property(
+            "Bandwidth", [](const T& s) { return s.FBandwidth; }, [](T& s, double v) { s.SetBandwidth(v); });
     return c;
   }();
   return &cls;

@@ -94,7 +94,8 @@ const TPublishedClass* TIOPhaseDiff::PublishedClass() const {
         .Property("HysteresisAUnit", [](const T& s) { return const_cast<T&>(s).GetUnitByIndex(0); })
         .Property("LevelBUnit", [](const T& s) { return const_cast<T&>(s).GetUnitByIndex(1); })
         .Property("HysteresisBUnit", [](const T& s) { return const_cast<T&>(s).GetUnitByIndex(1); })
-        .Property("Unit_", [](const T& s) { return const_cast<T&>(s).Unit_(); }, &T::SetUnit)
+        .Property(
+            "Unit_", [](const T& s) { return const_cast<T&>(s).Unit_(); }, &T::SetUnit)
         .Method("SwapInputs", &T::SwapInputs);
     return c;
   }();
@@ -288,8 +289,12 @@ void TIOPhaseDiff::Measure() {
     double level, hysteresis, firstTime, sampleFrequency;
   } searches[2];
   for (int32_t k = 0; k < 2; ++k)
-    searches[k] = {static_cast<const double*>(SourceDataPointer(sources[k])), sources[k]->GetDataSize(), FLevels[k],
-                   FHystereses[k], SourceFirstSampleTime(sources[k]), sources[k]->GetSampleFrequency()};
+    searches[k] = {static_cast<const double*>(SourceDataPointer(sources[k])),
+                   sources[k]->GetDataSize(),
+                   FLevels[k],
+                   FHystereses[k],
+                   SourceFirstSampleTime(sources[k]),
+                   sources[k]->GetSampleFrequency()};
   std::vector<double> crossings[2];
   ForBothInputs(sideBySide, [&](int32_t k) {
     const TCrossingSearch& search = searches[k];
@@ -300,8 +305,9 @@ void TIOPhaseDiff::Measure() {
   const double periodA = CrossingPeriod(crossings[0]), periodB = CrossingPeriod(crossings[1]);
   if (periodA <= 0 || periodB <= 0 || std::abs(periodB - periodA) / periodA > kFrequencyTolerance) {
     if (periodA > 0 && periodB > 0)
-      FStatus = FormatText(UIString(KXID_PHASE_FREQUENCY_MISMATCH), {FloatToEngString(1 / periodA, 6, 3, 0) + UnitHertz,
-                                                              FloatToEngString(1 / periodB, 6, 3, 0) + UnitHertz});
+      FStatus = FormatText(
+          UIString(KXID_PHASE_FREQUENCY_MISMATCH),
+          {FloatToEngString(1 / periodA, 6, 3, 0) + UnitHertz, FloatToEngString(1 / periodB, 6, 3, 0) + UnitHertz});
     else
       FStatus = UIString(KXID_PHASE_NO_PERIOD);
     ClearValue();

@@ -18,8 +18,8 @@ TIOABS::TIOABS(IInterface* controller) : TBufferedMIMO(controller) {
   SetDescriptionID(KXID_ABSOLUTE_VALUE_DESCRIPTION);
   SetHelpContext(kAbsHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"UnitUI", "OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
+  output->InterfaceItems()->SetVisible(QStringList{"UnitUI", "OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"},
+                                       true);
   output->SetMinMaxVal(0, output->GetMaxVal(), false);
   output->SetOutputRangeSnapToStd(true);
 }

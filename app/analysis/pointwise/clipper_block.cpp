@@ -36,8 +36,9 @@ const TPublishedClass* TIOClipper::PublishedClass() const {
     using T = TIOClipper;
     TPublishedClass c(QStringLiteral("TIOClipper"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("Limits", TypeInfoVariant(), [](const T& s) { return s.GetLimits(); },
-                  [](T& s, const QVariant& v) { s.SetLimits(v); })
+        .Property(
+            "Limits", TypeInfoVariant(), [](const T& s) { return s.GetLimits(); },
+            [](T& s, const QVariant& v) { s.SetLimits(v); })
         .Property("LimitsUnit", [](const T& s) { return const_cast<T&>(s).GetLimitsUnit(); });
     return c;
   }();

@@ -19,8 +19,8 @@ TIOSqrt::TIOSqrt(IInterface* controller) : TBufferedMIMO(controller) {
   SetDescriptionID(KXID_SQUARE_ROOT_DESCRIPTION);
   SetHelpContext(kSqrtHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
+  output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"},
+                                       true);
   output->SetMinMaxVal(0, output->GetMaxVal(), false);
   output->SetOutputRangeSnapToStd(true);
 }

@@ -37,12 +37,14 @@ const TPublishedClass* TIOWindow::PublishedClass() const {
     using T = TIOWindow;
     TPublishedClass c(QStringLiteral("TIOWindow"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("WindowType", TypeInfoWindowType(), [](const T& s) { return int32_t(s.FWindowType); },
-                  [](T& s, int32_t v) { s.SetWindowType(TWindowType(v)); })
-        .Property("WindowGaussianParamAlpha", [](const T& s) { return s.FWindowParam1; },
-                  [](T& s, double v) { s.SetWindowGaussianParamAlpha(v); })
-        .Property("Normalization", [](const T& s) { return s.FNormalization; },
-                  [](T& s, bool v) { s.SetNormalization(v); });
+        .Property(
+            "WindowType", TypeInfoWindowType(), [](const T& s) { return int32_t(s.FWindowType); },
+            [](T& s, int32_t v) { s.SetWindowType(TWindowType(v)); })
+        .Property(
+            "WindowGaussianParamAlpha", [](const T& s) { return s.FWindowParam1; },
+            [](T& s, double v) { s.SetWindowGaussianParamAlpha(v); })
+        .Property(
+            "Normalization", [](const T& s) { return s.FNormalization; }, [](T& s, bool v) { s.SetNormalization(v); });
     return c;
   }();
   return &cls;
@@ -60,9 +62,7 @@ void TIOWindow::CreateObjects() {
   items->RegisterInterfaceItem(this, "Normalization", KXID_NORMALIZATION, 5500);
 }
 
-bool TIOWindow::Compatible(ISource* source) {
-  return source->GetDomain() == dmTime && TCustomMIMO::Compatible(source);
-}
+bool TIOWindow::Compatible(ISource* source) { return source->GetDomain() == dmTime && TCustomMIMO::Compatible(source); }
 
 // The output stays in the time domain whatever the source says.
 void TIOWindow::SourceConnected() { ConnectClassicSource(false); }

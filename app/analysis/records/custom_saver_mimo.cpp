@@ -45,12 +45,15 @@ const TPublishedClass* TCustomSaverMIMO::PublishedClass() const {
     TPublishedClass c(QStringLiteral("TCustomSaverMIMO"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
         .Property("Status", [](const T& s) { return s.FStatus; })
-        .Property("Count", [](const T& s) { return s.FCount; }, [](T& s, uint32_t v) { s.SetCount(v); })
-        .Property("CurrentCount", [](const T& s) { return s.FCurrentCount; },
-                  [](T& s, uint32_t v) { s.SetCurrentCount(v); })
-        .Property("StopAfterCount", [](const T& s) { return s.FStopAfterCount; },
-                  [](T& s, bool v) { s.SetStopAfterCount(v); })
-        .Property("OnlyExpand", [](const T& s) { return s.FOnlyExpand; }, [](T& s, bool v) { s.SetOnlyExpand(v); })
+        .Property(
+            "Count", [](const T& s) { return s.FCount; }, [](T& s, uint32_t v) { s.SetCount(v); })
+        .Property(
+            "CurrentCount", [](const T& s) { return s.FCurrentCount; }, [](T& s, uint32_t v) { s.SetCurrentCount(v); })
+        .Property(
+            "StopAfterCount", [](const T& s) { return s.FStopAfterCount; },
+            [](T& s, bool v) { s.SetStopAfterCount(v); })
+        .Property(
+            "OnlyExpand", [](const T& s) { return s.FOnlyExpand; }, [](T& s, bool v) { s.SetOnlyExpand(v); })
         .Method("Clear", &T::Clear);
     return c;
   }();
@@ -196,8 +199,9 @@ void TCustomSaverMIMO::SourceChanged(ISource* source, uint32_t changes) {
   uint32_t made = (changes & change::DataSize) | (output->GetPendingChanges() & ~(before | change::DataSize));
   if ((made & change::Unit) && UnitsEqual(unitBefore, output->GetUnit())) made &= ~change::Unit;
 
-  const uint32_t restart = output->GetDomain() == dmTime ? kRestartTime
-                           : output->GetDomain() == dmFrequency ? kRestartFrequency : 0;
+  const uint32_t restart = output->GetDomain() == dmTime        ? kRestartTime
+                           : output->GetDomain() == dmFrequency ? kRestartFrequency
+                                                                : 0;
   if ((FResetBeforeNewData && (made & change::NewData)) || (made & restart)) Clear();
 
   if (made & change::NewData) {

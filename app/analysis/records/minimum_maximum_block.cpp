@@ -39,10 +39,12 @@ const TPublishedClass* TIOMinimumMaximum::PublishedClass() const {
     using T = TIOMinimumMaximum;
     TPublishedClass c(QStringLiteral("TIOMinimumMaximum"), TCustomSaverMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("Mode", TypeInfoMinimumMaximum(), [](const T& s) { return int32_t(s.FMode); },
-                  [](T& s, int32_t v) { s.SetMode(TMinimumMaximum(v)); })
-        .Property("FallOffFactor", [](const T& s) { return s.FFallOffFactor; },
-                  [](T& s, double v) { s.SetFallOffFactor(v); });
+        .Property(
+            "Mode", TypeInfoMinimumMaximum(), [](const T& s) { return int32_t(s.FMode); },
+            [](T& s, int32_t v) { s.SetMode(TMinimumMaximum(v)); })
+        .Property(
+            "FallOffFactor", [](const T& s) { return s.FFallOffFactor; },
+            [](T& s, double v) { s.SetFallOffFactor(v); });
     return c;
   }();
   return &cls;

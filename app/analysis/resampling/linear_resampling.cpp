@@ -25,8 +25,8 @@ int64_t TWorkerResamplingMethodLinear::OutputCapacity(int64_t ALow, int64_t ALen
 int64_t TWorkerResamplingMethodLinear::ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions,
                                                      IArrayNew* AOutput, double& AGain, double& AOffset) {
   const bool average = Averages();
-  TResampleBlock block{nullptr, AInput->GetLength(), AInput->GetLow(), nullptr, nullptr, AOutput->GetLow(),
-                       AOutput->GetLength(), FRatio, AGain, AOffset};
+  TResampleBlock block{nullptr,           AInput->GetLength(),  AInput->GetLow(), nullptr, nullptr,
+                       AOutput->GetLow(), AOutput->GetLength(), FRatio,           AGain,   AOffset};
   // The positions start at the input's first sample.
   const ComPtr<IArrayNew> positions = APositions ? APositions->GetArray() : nullptr;
   bool positions32 = false;
@@ -56,10 +56,10 @@ int64_t TWorkerResamplingMethodLinear::ResampleArray(IArrayNew* AInput, const TK
         written = 0;
       else if (positions32)
         written = average ? AveragePositioned<TOut, TIn, int32_t>(block, FCache)
-                           : InterpolatePositioned<TOut, TIn, int32_t>(block, FCache);
+                          : InterpolatePositioned<TOut, TIn, int32_t>(block, FCache);
       else
         written = average ? AveragePositioned<TOut, TIn, int64_t>(block, FCache)
-                           : InterpolatePositioned<TOut, TIn, int64_t>(block, FCache);
+                          : InterpolatePositioned<TOut, TIn, int64_t>(block, FCache);
     });
   }
   if (FCache.bValid) FCache.LastElementType = AInput->GetElementType();

@@ -77,10 +77,9 @@ TIOResample::TIOResample(IInterface* controller)
   if (auto* frequency = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(
           FWorkerResample, QStringLiteral("OutputSampleFrequency"), KXID_SAMPLE_FREQUENCY, kResampleCategory))) {
     frequency->AddAttributeFloatMin(1e-6);
-    frequency->AddAttributeAllowedSet(QList<int32_t>{100,      200,      500,       1000,      2000,      5000,
-                                                     10000,    20000,    50000,     100000,    200000,    500000,
-                                                     1000000,  2000000,  5000000,   10000000,  20000000,  50000000,
-                                                     100000000, 200000000, 500000000, 1000000000});
+    frequency->AddAttributeAllowedSet(QList<int32_t>{
+        100,    200,     500,     1000,    2000,     5000,     10000,    20000,     50000,     100000,    200000,
+        500000, 1000000, 2000000, 5000000, 10000000, 20000000, 50000000, 100000000, 200000000, 500000000, 1000000000});
     frequency->AddAttributeKxUnit(UnitHertz);
   }
   if (auto* method = dynamic_cast<TKxPropertyObject*>(
@@ -101,9 +100,11 @@ const TPublishedClass* TIOResample::PublishedClass() const {
     using T = TIOResample;
     TPublishedClass c(QStringLiteral("TIOResample"), TCustomWorkerSISO::PublishedClass());
     c.Publish<T>()
-        .Property("MethodUp", [](const T& s) { return s.FMethodUp; }, [](T& s, uint32_t v) { s.SetMethodUp(v); })
-        .Property("Modes", TypeInfoResampleModes(), [](const T& s) { return s.FModes; },
-                  [](T& s, uint32_t v) { s.SetModes(v); });
+        .Property(
+            "MethodUp", [](const T& s) { return s.FMethodUp; }, [](T& s, uint32_t v) { s.SetMethodUp(v); })
+        .Property(
+            "Modes", TypeInfoResampleModes(), [](const T& s) { return s.FModes; },
+            [](T& s, uint32_t v) { s.SetModes(v); });
     return c;
   }();
   return &cls;

@@ -30,12 +30,14 @@ const TPublishedClass* TWorkerResample::PublishedClass() const {
     using T = TWorkerResample;
     TPublishedClass c(QStringLiteral("TWorkerResample"));
     c.Publish<T>()
-        .Property("Ratio", [](const T& s) { return const_cast<T&>(s).GetRatio(); },
-                  [](T& s, double v) { s.SetRatio(v); })
-        .Property("OutputSampleFrequency", [](const T& s) { return const_cast<T&>(s).GetOutputSampleFrequency(); },
-                  [](T& s, double v) { s.SetOutputSampleFrequency(v); })
-        .Property("Mode", TypeInfoResampleMode(), [](const T& s) { return const_cast<T&>(s).GetMode(); },
-                  [](T& s, TResampleMode v) { s.SetMode(v); });
+        .Property(
+            "Ratio", [](const T& s) { return const_cast<T&>(s).GetRatio(); }, [](T& s, double v) { s.SetRatio(v); })
+        .Property(
+            "OutputSampleFrequency", [](const T& s) { return const_cast<T&>(s).GetOutputSampleFrequency(); },
+            [](T& s, double v) { s.SetOutputSampleFrequency(v); })
+        .Property(
+            "Mode", TypeInfoResampleMode(), [](const T& s) { return const_cast<T&>(s).GetMode(); },
+            [](T& s, TResampleMode v) { s.SetMode(v); });
     return c;
   }();
   return &cls;
@@ -61,7 +63,9 @@ double TWorkerResample::GetOutputSampleFrequency() {
   return FWorkerResamplingMethod ? FWorkerResamplingMethod->GetOutputSampleFrequency() : 0;
 }
 
-TResampleMode TWorkerResample::GetMode() { return FWorkerResamplingMethod ? FWorkerResamplingMethod->GetMode() : rmRatio; }
+TResampleMode TWorkerResample::GetMode() {
+  return FWorkerResamplingMethod ? FWorkerResamplingMethod->GetMode() : rmRatio;
+}
 
 void TWorkerResample::SetRatio(double AValue) {
   if (!FWorkerResamplingMethod) return;

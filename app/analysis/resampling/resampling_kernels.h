@@ -15,7 +15,7 @@
 struct TWorkerResamplingMethodLinearCache {
   bool bValid = false;  // the fields below describe the previous part of the stream
   TKXVarType LastElementType = vtUndefined;
-  double dLastInputValue = 0;      // its last sample, in physical units
+  double dLastInputValue = 0;       // its last sample, in physical units
   int64_t nLastInputBaseIndex = 0;  // that sample's position (positioned input)
   double dAccumulated = 0;          // the sum gathered for the output it left incomplete
 };
@@ -201,9 +201,7 @@ int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinea
           else
             to = mid;
         }
-        WithScaling(scaling, [&](auto s) {
-          InterpolateInner<decltype(s)::value, TOut, TIn>(b, i, from, step);
-        });
+        WithScaling(scaling, [&](auto s) { InterpolateInner<decltype(s)::value, TOut, TIn>(b, i, from, step); });
         i = from;
         if (i == count) break;
       }
@@ -285,8 +283,7 @@ int64_t AverageUniform(const TResampleBlock& b, TWorkerResamplingMethodLinearCac
   TOut* out = static_cast<TOut*>(b.Output);
   const double r = b.R, step = 1 / r, g = b.Gain * r, o = b.Offset;
   const double end = double(b.InputLow + n);
-  const int64_t count =
-      std::clamp<int64_t>(FloorToInt64(end * r + 1e-12) - b.OutputLow, 0, b.Capacity);
+  const int64_t count = std::clamp<int64_t>(FloorToInt64(end * r + 1e-12) - b.OutputLow, 0, b.Capacity);
   const bool carried = c.bValid;
   // Everything before `from` (an input position) is summed already, or lies before the stream.
   double from = carried ? double(b.InputLow) : std::max(double(b.OutputLow) * step, double(b.InputLow));

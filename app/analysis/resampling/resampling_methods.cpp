@@ -15,9 +15,9 @@ QHash<QString, const TResamplingMethodClass*>& Catalogue() {
 
 template <class T>
 const TResamplingMethodClass& MethodClassOf(const char* className) {
-  static const TResamplingMethodClass cls{
-      QString::fromLatin1(className), [] { return ComPtr<TCustomWorkerResamplingMethod>(NewData<T>()); },
-      T::kClassGUID};
+  static const TResamplingMethodClass cls{QString::fromLatin1(className),
+                                          [] { return ComPtr<TCustomWorkerResamplingMethod>(NewData<T>()); },
+                                          T::kClassGUID};
   return cls;
 }
 

@@ -32,8 +32,7 @@ struct TResamplingMethodEntry {
 class TCustomWorkerResamplingMethodList {
  public:
   // A class listed already gains the capabilities; its name and picture stay.
-  void Add(const TResamplingMethodClass& methodClass, uint32_t nameId, uint8_t capabilities,
-           const QString& bitmapName);
+  void Add(const TResamplingMethodClass& methodClass, uint32_t nameId, uint8_t capabilities, const QString& bitmapName);
   const QList<TResamplingMethodEntry>& Entries() const { return FEntries; }
   int32_t Count() const { return int32_t(FEntries.size()); }
   // None outside 0 .. Count - 1.

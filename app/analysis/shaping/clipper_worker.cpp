@@ -348,8 +348,10 @@ const TPublishedClass* TWorkerClipper::PublishedClass() const {
     using T = TWorkerClipper;
     TPublishedClass c(QStringLiteral("TWorkerClipper"));
     c.Publish<T>()
-        .Property("ClipMin", [](const T& s) { return s.FClipMin; }, [](T& s, double v) { s.SetClipMin(v); })
-        .Property("ClipMax", [](const T& s) { return s.FClipMax; }, [](T& s, double v) { s.SetClipMax(v); });
+        .Property(
+            "ClipMin", [](const T& s) { return s.FClipMin; }, [](T& s, double v) { s.SetClipMin(v); })
+        .Property(
+            "ClipMax", [](const T& s) { return s.FClipMax; }, [](T& s, double v) { s.SetClipMax(v); });
     return c;
   }();
   return &cls;

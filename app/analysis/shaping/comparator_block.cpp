@@ -31,11 +31,14 @@ const TPublishedClass* TIOComparator::PublishedClass() const {
     using T = TIOComparator;
     TPublishedClass c(QStringLiteral("TIOComparator"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("Mode", TypeInfoComparatorMode(), [](const T& s) { return int32_t(s.FMode); },
-                  [](T& s, int32_t v) { s.SetMode(TComparatorMode(v)); })
-        .Property("Comparison", TypeInfoComparatorComparison(), [](const T& s) { return int32_t(s.FComparison); },
-                  [](T& s, int32_t v) { s.SetComparison(TComparatorComparison(v)); })
-        .Property("Reference", [](const T& s) { return s.FReference; }, [](T& s, double v) { s.SetReference(v); })
+        .Property(
+            "Mode", TypeInfoComparatorMode(), [](const T& s) { return int32_t(s.FMode); },
+            [](T& s, int32_t v) { s.SetMode(TComparatorMode(v)); })
+        .Property(
+            "Comparison", TypeInfoComparatorComparison(), [](const T& s) { return int32_t(s.FComparison); },
+            [](T& s, int32_t v) { s.SetComparison(TComparatorComparison(v)); })
+        .Property(
+            "Reference", [](const T& s) { return s.FReference; }, [](T& s, double v) { s.SetReference(v); })
         .Property("ReferenceUnit", [](const T& s) { return const_cast<T&>(s).ReferenceUnit(); });
     return c;
   }();

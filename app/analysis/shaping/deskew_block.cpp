@@ -32,9 +32,11 @@ const TPublishedClass* TIODeskew::PublishedClass() const {
     using T = TIODeskew;
     TPublishedClass c(QStringLiteral("TIODeskew"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("Mode", TypeInfoDeskewMode(), [](const T& s) { return int32_t(s.FMode); },
-                  [](T& s, int32_t v) { s.SetMode(TIODeskewMode(v)); })
-        .Property("Skew", [](const T& s) { return s.FSkew; }, [](T& s, double v) { s.SetSkew(v); })
+        .Property(
+            "Mode", TypeInfoDeskewMode(), [](const T& s) { return int32_t(s.FMode); },
+            [](T& s, int32_t v) { s.SetMode(TIODeskewMode(v)); })
+        .Property(
+            "Skew", [](const T& s) { return s.FSkew; }, [](T& s, double v) { s.SetSkew(v); })
         .Property("SkewUnit", [](const T& s) { return s.SkewUnit(); })
         .Property("SkewDecimalCount", [](const T& s) { return const_cast<T&>(s).SkewDecimalCount(); });
     return c;
@@ -50,9 +52,7 @@ void TIODeskew::CreateObjects() {
   skew->AddAttributeDefault();
 }
 
-bool TIODeskew::Compatible(ISource* source) {
-  return source->GetDomain() == dmTime && TCustomMIMO::Compatible(source);
-}
+bool TIODeskew::Compatible(ISource* source) { return source->GetDomain() == dmTime && TCustomMIMO::Compatible(source); }
 
 double TIODeskew::SourceRate() {
   const ComPtr<ISource> source = GetSource(0);

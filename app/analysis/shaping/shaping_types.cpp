@@ -6,8 +6,7 @@
 namespace {
 struct TShapingEnumTypes {
   TKxTypeInfo ComparatorMode = TKxTypeInfo::Enumeration("TComparatorMode", {"cmValue", "cmBinary"});
-  TKxTypeInfo ComparatorComparison =
-      TKxTypeInfo::Enumeration("TComparatorComparison", {"ccHigherThan", "ccLowerThan"});
+  TKxTypeInfo ComparatorComparison = TKxTypeInfo::Enumeration("TComparatorComparison", {"ccHigherThan", "ccLowerThan"});
   TKxTypeInfo DeskewMode = TKxTypeInfo::Enumeration("TIODeskewMode", {"IODeskewMode_Time", "IODeskewMode_Sample"});
 
   TShapingEnumTypes() {

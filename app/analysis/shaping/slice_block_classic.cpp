@@ -31,8 +31,9 @@ const TBounds kSliceDefaultRange{0, 1e-6};
 // The source's samples per x unit, or 0 when the domain has none or the rate cannot divide.
 double SamplesPerUnit(ISource* source) {
   const TDomain domain = TDomain(source->GetDomain());
-  const double rate = domain == dmTime ? source->GetSampleFrequency()
-                      : domain == dmFrequency ? source->GetBinsPerHz() : 0;
+  const double rate = domain == dmTime        ? source->GetSampleFrequency()
+                      : domain == dmFrequency ? source->GetBinsPerHz()
+                                              : 0;
   return rate > 0 && std::isfinite(rate) ? rate : 0;
 }
 
@@ -77,8 +78,9 @@ const TPublishedClass* TIOSlice::PublishedClass() const {
     using T = TIOSlice;
     TPublishedClass c(QStringLiteral("TIOSlice"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("Range", TypeInfoVariant(), [](const T& s) { return s.GetRange(); },
-                  [](T& s, const QVariant& v) { s.SetRange(v); })
+        .Property(
+            "Range", TypeInfoVariant(), [](const T& s) { return s.GetRange(); },
+            [](T& s, const QVariant& v) { s.SetRange(v); })
         .Property("RangeControlStep", [](const T& s) { return const_cast<T&>(s).RangeControlStep(); })
         .Property("RangeUnit", [](const T& s) { return const_cast<T&>(s).RangeUnit(); })
         .Method("UseActiveGraphCursorRange", &T::UseActiveGraphCursorRange)
@@ -268,7 +270,8 @@ void BuildSliceEditRows(IInterface* AObject, QWidget* AParent) {
     TCustomEditRowFrame* row = CreateInterfaceItemEditRowFrame(item.get(), AParent);
     const QString name = item->GetItemName();
     if (auto* action = dynamic_cast<TKxActionEditRowFrame*>(row);
-        action && (name == QLatin1String("UseActiveGraphCursorRange") || name == QLatin1String("UseActiveGraphVisibleRange")))
+        action &&
+        (name == QLatin1String("UseActiveGraphCursorRange") || name == QLatin1String("UseActiveGraphVisibleRange")))
       action->SetIsSubItem(true);
   }
 }

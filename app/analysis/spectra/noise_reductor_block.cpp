@@ -81,7 +81,8 @@ const TPublishedClass* TIONoiseReductor::PublishedClass() const {
     TPublishedClass c(QStringLiteral("TIONoiseReductor"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
         .Property("Status", [](const T& s) { return s.FStatus; })
-        .Property("NoiseDiff", [](const T& s) { return s.FNoiseDiff; }, [](T& s, int32_t v) { s.SetNoiseDiff(v); });
+        .Property(
+            "NoiseDiff", [](const T& s) { return s.FNoiseDiff; }, [](T& s, int32_t v) { s.SetNoiseDiff(v); });
     return c;
   }();
   return &cls;
@@ -91,8 +92,7 @@ void TIONoiseReductor::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   items->RegisterInterfaceItem(this, "Status", KXID_STATUS, 5500);
-  auto* diff =
-      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "NoiseDiff", KXID_NOISE_DIFF, 5500));
+  auto* diff = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "NoiseDiff", KXID_NOISE_DIFF, 5500));
   diff->AddAttributeIntMin(0);
   diff->AddAttributeIntMax(30);
   diff->AddAttributeAllowedSet(QList<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30});

@@ -26,10 +26,10 @@ constexpr uint32_t kUInt16Samples = 0x8000, kFloat64Samples = 0x80000;
 // The output takes sample frequency, resolution and colour from the source; range, size,
 // pre-samples, unit, bins per hertz, start value and the stream-part bits come from this block.
 constexpr uint32_t kPsdPassedToOutput = 0x9FFFFF82;
-constexpr uint32_t kPsdRangeChanges = change::OutputRange | change::SampleFrequency | change::DataSize |
-                                      change::PreSamples;
-constexpr uint32_t kPsdSpectrumChanges = change::NewData | change::SampleFrequency | change::DataSize |
-                                         change::PreSamples;
+constexpr uint32_t kPsdRangeChanges =
+    change::OutputRange | change::SampleFrequency | change::DataSize | change::PreSamples;
+constexpr uint32_t kPsdSpectrumChanges =
+    change::NewData | change::SampleFrequency | change::DataSize | change::PreSamples;
 constexpr double kPsdGaussianDefaultAlpha = 7;
 
 // The one-sided density of the bins 0 .. half-1, each bin taking the steps of the
@@ -139,8 +139,7 @@ void TIOPSD::SourceChanged(ISource* source, uint32_t changes) {
     const double amplitude = std::max(std::abs(source->GetMinVal()), std::abs(source->GetMaxVal()));
     output->SetMinMaxVal(0, 2 * amplitude * duration, false);
   }
-  if (changes & change::Unit)
-    output->SetUnit(UnitDivide(UnitPower(source->GetUnit(), 2, true), UnitHertz, true));
+  if (changes & change::Unit) output->SetUnit(UnitDivide(UnitPower(source->GetUnit(), 2, true), UnitHertz, true));
   if (changes & kPsdSpectrumChanges) {
     try {
       CalculateSpectrum(source);

@@ -50,6 +50,6 @@ class TIOPSD : public TBufferedMIMO {
   bool FLimitTo2Powers = false;
   TMeasurementDataRange FMeasurementDataRange = mdrPostSamplesOnly;
   std::vector<double> FSamples;  // converted or weighted selection
-  std::vector<double> FBins;  // complex pairs
+  std::vector<double> FBins;     // complex pairs
   TKeptDFTPlan FPlan;
 };

@@ -64,8 +64,8 @@ TEST(AverageResampling, APartCarriesItsIncompleteOutputIntoTheNext) {
   ExpectValuesNear(ResampledValues(second), {3.2, 5.8, 8.2}, "second part");
 
   const auto early = Average(0.4);
-  const TKXDataPtr none = early->Process(
-      ScaleData(ResamplingInput(vtInt16, std::vector<int16_t>{1, 2}, 0, axis, 0), 2, 1, "V"));
+  const TKXDataPtr none =
+      early->Process(ScaleData(ResamplingInput(vtInt16, std::vector<int16_t>{1, 2}, 0, axis, 0), 2, 1, "V"));
   EXPECT_EQ(none->GetArray()->GetLength(), 0);
   ASSERT_TRUE(early->Cache().bValid);
   EXPECT_NEAR(early->Cache().dAccumulated, 0.4 * (3 + 5), 1e-12) << "both samples, in physical units";
@@ -74,16 +74,17 @@ TEST(AverageResampling, APartCarriesItsIncompleteOutputIntoTheNext) {
 TEST(AverageResampling, PositionedSamplesHoldTheirValuesUntilTheNextPosition) {
   const TKXDataPtr axis = ResamplingAxis();
   const auto w = Average(0.5);
-  const TKXDataPtr first = w->Process(
-      ResamplingInput(vtFloat64, TMeanValues{10, 20, 30, 40}, 0, ResamplingPositions(std::vector<int32_t>{0, 2, 4, 6}, axis, 0), 0));
+  const TKXDataPtr first = w->Process(ResamplingInput(
+      vtFloat64, TMeanValues{10, 20, 30, 40}, 0, ResamplingPositions(std::vector<int32_t>{0, 2, 4, 6}, axis, 0), 0));
   ExpectValuesNear(ResampledValues(first), {10, 20, 30}, "the fourth slot waits for the next part");
-  const TKXDataPtr second = w->Process(ResamplingInput(vtFloat64, TMeanValues{50, 60}, 4,
-                                                 ResamplingPositions(std::vector<int32_t>{9, 10}, axis, kDataContinuation, 4), kDataContinuation));
+  const TKXDataPtr second = w->Process(
+      ResamplingInput(vtFloat64, TMeanValues{50, 60}, 4,
+                      ResamplingPositions(std::vector<int32_t>{9, 10}, axis, kDataContinuation, 4), kDataContinuation));
   EXPECT_EQ(second->GetArray()->GetLow(), 3);
   ExpectValuesNear(ResampledValues(second), {40, 0.5 * 40 + 0.5 * 50}, "held 40 from 6 to 9, then 50");
 
-  const TKXDataPtr gaps =
-      Average(0.25)->Process(ResamplingInput(vtInt16, std::vector<int16_t>{4, 8, 2}, 0, ResamplingPositions(std::vector<int64_t>{0, 6, 7}, axis)));
+  const TKXDataPtr gaps = Average(0.25)->Process(ResamplingInput(
+      vtInt16, std::vector<int16_t>{4, 8, 2}, 0, ResamplingPositions(std::vector<int64_t>{0, 6, 7}, axis)));
   ExpectValuesNear(ResampledValues(gaps), {4}, "4 over [0, 4)");
 }
 
@@ -91,9 +92,11 @@ TEST(AverageResampling, PositionsThatDoNotAscendWriteNothingOutside) {
   for (const std::vector<int64_t>& positions : {std::vector<int64_t>{0, 50, 10, 20}, std::vector<int64_t>{0, 0, 0}}) {
     for (const bool wide : {false, true}) {
       for (const double R : {0.5, 0.3, 0.07}) {
-        const TKXDataPtr base = wide ? ResamplingPositions(positions, ResamplingAxis())
-                                     : ResamplingPositions(std::vector<int32_t>(positions.begin(), positions.end()), ResamplingAxis());
-        const TKXDataPtr out = Average(R)->Process(ResamplingInput(vtFloat64, CountingFrom(0, int(positions.size())), 0, base));
+        const TKXDataPtr base =
+            wide ? ResamplingPositions(positions, ResamplingAxis())
+                 : ResamplingPositions(std::vector<int32_t>(positions.begin(), positions.end()), ResamplingAxis());
+        const TKXDataPtr out =
+            Average(R)->Process(ResamplingInput(vtFloat64, CountingFrom(0, int(positions.size())), 0, base));
         ASSERT_TRUE(out);
         EXPECT_LE(out->GetArray()->GetLength(), int64_t(std::ceil(double(positions.back() + 1) * R))) << R;
       }
@@ -133,10 +136,10 @@ TEST(AverageResampling, NaNSamplesChangeNoCount) {
     for (const bool average : {false, true}) {
       const TKXDataPtr in = ResamplingInput(vtFloat64, samples, 0, ResamplingAxis());
       const TKXDataPtr clean = ResamplingInput(vtFloat64, CountingFrom(0, 20), 0, ResamplingAxis());
-      const TKXDataPtr out = average ? Average(R)->Process(in)
-                                     : ResamplingMethodAt<TWorkerResamplingMethodLinear>(R)->Process(in);
-      const TKXDataPtr reference = average ? Average(R)->Process(clean)
-                                           : ResamplingMethodAt<TWorkerResamplingMethodLinear>(R)->Process(clean);
+      const TKXDataPtr out =
+          average ? Average(R)->Process(in) : ResamplingMethodAt<TWorkerResamplingMethodLinear>(R)->Process(in);
+      const TKXDataPtr reference =
+          average ? Average(R)->Process(clean) : ResamplingMethodAt<TWorkerResamplingMethodLinear>(R)->Process(clean);
       EXPECT_EQ(out->GetArray()->GetLength(), reference->GetArray()->GetLength()) << R << average;
       const TMeanValues values = ResampledValues(out);
       EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) << R << average;

@@ -80,9 +80,13 @@ TEST(ClassicBlocks, SamplesPerClass) {
   for (size_t i = 0; i < x.size(); ++i) {
     EXPECT_EQ(sqrtBlock->Data()[i], roots[i]) << i;
     EXPECT_EQ(std::isnan(absBlock->Data()[i]), std::isnan(magnitudes[i])) << i;
-    if (!std::isnan(magnitudes[i])) { EXPECT_EQ(absBlock->Data()[i], magnitudes[i]) << i; }
+    if (!std::isnan(magnitudes[i])) {
+      EXPECT_EQ(absBlock->Data()[i], magnitudes[i]) << i;
+    }
     EXPECT_EQ(std::isnan(clipper->Data()[i]), std::isnan(clipped[i])) << i;
-    if (!std::isnan(clipped[i])) { EXPECT_EQ(clipper->Data()[i], clipped[i]) << i; }
+    if (!std::isnan(clipped[i])) {
+      EXPECT_EQ(clipper->Data()[i], clipped[i]) << i;
+    }
   }
   // -0 comes out of the absolute value as +0, bit for bit.
   EXPECT_EQ(std::bit_cast<uint64_t>(absBlock->Data()[5]), 0u);
@@ -178,11 +182,13 @@ TEST(ClassicBlocks, ClipBoundsRoundTrip) {
   };
   const Case keepDefaults[] = {
       {"no BNDS", [](TIFFHelper& h) { h.Remove("BNDS"); }},
-      {"min above max", [](TIFFHelper& h) {
+      {"min above max",
+       [](TIFFHelper& h) {
          const double b[2] = {3, 2};
          h.Write("BNDS", b, 16);
        }},
-      {"short", [](TIFFHelper& h) {
+      {"short",
+       [](TIFFHelper& h) {
          const double b = -0.5;
          h.Write("BNDS", &b, 8);
        }},

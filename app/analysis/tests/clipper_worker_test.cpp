@@ -39,7 +39,8 @@ TClipped Inspect(const TKXDataPtr& out) {
   const auto numeric = QueryAs<IKXDataNumeric>(plain);
   const ComPtr<IArrayNew> array = plain->GetArray();
   TClipped c{array->GetElementType(), {}, scaling ? scaling->GetGain() : 1, scaling ? scaling->GetOffset() : 0};
-  for (int64_t i = array->GetLow(); i < array->GetLow() + array->GetLength(); ++i) c.raw.push_back(numeric->GetValue(i));
+  for (int64_t i = array->GetLow(); i < array->GetLow() + array->GetLength(); ++i)
+    c.raw.push_back(numeric->GetValue(i));
   return c;
 }
 
@@ -117,15 +118,24 @@ TEST(ClipperWorker, EveryTypeAgreesWithClippingTheScaledValues) {
   std::vector<Case> cases;
   for (double gain : {0.5, -0.5, 0.0}) {
     for (double offset : {0.0, 1.25}) {
-      cases.push_back({"Int8", ClipInput<int8_t>(vtInt8, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
-      cases.push_back({"Int16", ClipInput<int16_t>(vtInt16, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
-      cases.push_back({"Int32", ClipInput<int32_t>(vtInt32, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
-      cases.push_back({"Int64", ClipInput<int64_t>(vtInt64, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
-      cases.push_back({"UInt8", ClipInput<uint8_t>(vtUInt8, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
-      cases.push_back({"UInt16", ClipInput<uint16_t>(vtUInt16, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
-      cases.push_back({"UInt32", ClipInput<uint32_t>(vtUInt32, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
-      cases.push_back({"Float32", ClipInput<float>(vtFloat32, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
-      cases.push_back({"Float64", ClipInput<double>(vtFloat64, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
+      cases.push_back(
+          {"Int8", ClipInput<int8_t>(vtInt8, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
+      cases.push_back(
+          {"Int16", ClipInput<int16_t>(vtInt16, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
+      cases.push_back(
+          {"Int32", ClipInput<int32_t>(vtInt32, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
+      cases.push_back(
+          {"Int64", ClipInput<int64_t>(vtInt64, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
+      cases.push_back(
+          {"UInt8", ClipInput<uint8_t>(vtUInt8, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
+      cases.push_back(
+          {"UInt16", ClipInput<uint16_t>(vtUInt16, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
+      cases.push_back(
+          {"UInt32", ClipInput<uint32_t>(vtUInt32, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
+      cases.push_back(
+          {"Float32", ClipInput<float>(vtFloat32, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
+      cases.push_back(
+          {"Float64", ClipInput<double>(vtFloat64, {0, 3, 20, 40, 77, 100}, gain, offset), scaledOf(r, gain, offset)});
     }
   }
   for (const auto& [low, high] : {std::pair{2.0, 30.0}, std::pair{-30.0, -2.0}, std::pair{1.7, 9.3}}) {
@@ -215,12 +225,12 @@ TEST(ClipperWorker, EveryComputationFollowsTheClippingRule) {
           const double a = from * gain + offset, b = to * gain + offset;
           const double lo = std::min(a, b), span = std::fabs(b - a);
           const std::pair<double, double> bounds[] = {
-              {lo + 0.25 * span, lo + 0.75 * span},     // both sides met
-              {lo + 0.25 * span, lo + 2 * span + 1},    // the lower only
-              {lo - span - 1, lo + 0.75 * span},        // the upper only
-              {lo - span - 1, lo + 2 * span + 1},       // none
+              {lo + 0.25 * span, lo + 0.75 * span},              // both sides met
+              {lo + 0.25 * span, lo + 2 * span + 1},             // the lower only
+              {lo - span - 1, lo + 0.75 * span},                 // the upper only
+              {lo - span - 1, lo + 2 * span + 1},                // none
               {lo + 0.3 * span + 0.01, lo + 0.6 * span + 0.01},  // off whole codes
-              {offset - 0.5, offset + 0.5},             // around a gain of 0
+              {offset - 0.5, offset + 0.5},                      // around a gain of 0
           };
           for (const auto& [low, high] : bounds)
             ExpectClippedByTheRule<T>(type, x, gain, offset, low, high,
@@ -258,8 +268,8 @@ TEST(ClipperWorker, NaNHidesNoValueOutsideTheBounds) {
   };
   for (const TNaNCase& c : cases) {
     for (const bool single : {false, true}) {
-      const TKXDataPtr input =
-          single ? ClipInput<float>(vtFloat32, std::vector<float>(c.x.begin(), c.x.end())) : ClipInput<double>(vtFloat64, c.x);
+      const TKXDataPtr input = single ? ClipInput<float>(vtFloat32, std::vector<float>(c.x.begin(), c.x.end()))
+                                      : ClipInput<double>(vtFloat64, c.x);
       const TClipped out = Inspect(TWorkerClipper::Perform(input, -1, 1));
       ASSERT_EQ(out.raw.size(), c.clipped.size());
       for (size_t i = 0; i < c.x.size(); ++i) {

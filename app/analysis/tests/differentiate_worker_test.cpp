@@ -34,7 +34,8 @@ std::vector<double> RawValues(const TKXDataPtr& data) {
   const auto numeric = QueryAs<IKXDataNumeric>(plain);
   const ComPtr<IArrayNew> array = plain->GetArray();
   std::vector<double> values;
-  for (int64_t i = array->GetLow(); i < array->GetLow() + array->GetLength(); ++i) values.push_back(numeric->GetValue(i));
+  for (int64_t i = array->GetLow(); i < array->GetLow() + array->GetLength(); ++i)
+    values.push_back(numeric->GetValue(i));
   return values;
 }
 
@@ -85,7 +86,8 @@ TEST(DifferentiateWorker, InstrumentCountsAreShownThroughTheGain) {
 TEST(DifferentiateWorker, PartsContinueAcrossTheSeam) {
   const auto worker = Differentiator();
   EXPECT_EQ(RawValues(worker->Process(TimeSamples<double>(vtFloat64, {1, 2, 3}, 1, 0))), (std::vector<double>{1, 1}));
-  const TKXDataPtr second = worker->Process(TimeSamples<double>(vtFloat64, {5, 6}, 1, kDataContinuation | kDataFinal, 3));
+  const TKXDataPtr second =
+      worker->Process(TimeSamples<double>(vtFloat64, {5, 6}, 1, kDataContinuation | kDataFinal, 3));
   EXPECT_EQ(RawValues(second), (std::vector<double>{2, 1}));
   EXPECT_EQ(second->GetArray()->GetLow(), 3);
   // A new record starts again.
@@ -167,8 +169,8 @@ TEST(DifferentiateWorker, RandomPartsGiveTheWholeRecord) {
       const uint32_t flags = (from ? kDataContinuation : 0) | (end == counts.size() ? kDataFinal : 0);
       const std::vector<int16_t> c(counts.begin() + ptrdiff_t(from), counts.begin() + ptrdiff_t(end));
       const std::vector<double> f(floats.begin() + ptrdiff_t(from), floats.begin() + ptrdiff_t(end));
-      const auto scaledPart = ScaleData(TimeSamples<int16_t>(vtInt16, c, 1e-3, flags, int64_t(from)), 1, 0.25,
-                                        QStringLiteral("V"));
+      const auto scaledPart =
+          ScaleData(TimeSamples<int16_t>(vtInt16, c, 1e-3, flags, int64_t(from)), 1, 0.25, QStringLiteral("V"));
       for (double v : RawValues(worker->Process(scaledPart))) parts.push_back(v);
       for (double v : RawValues(floatWorker->Process(TimeSamples<double>(vtFloat64, f, 1e-3, flags, int64_t(from)))))
         floatParts.push_back(v);

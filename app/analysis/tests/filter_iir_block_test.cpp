@@ -74,7 +74,10 @@ TEST(FilterIIR, LimitsFollowTheSampleRate) {
   EXPECT_EQ(f->GetPassbandRipple(), 0.1);
   EXPECT_EQ(f->GetStopbandAttenuation(), 3);
 
-  struct Case { int32_t order; int expected; };
+  struct Case {
+    int32_t order;
+    int expected;
+  };
   for (const Case c : {Case{60, 50}, Case{0, 1}, Case{-3, 1}, Case{8, 8}}) {
     f->SetOrder(c.order);
     EXPECT_EQ(f->GetOrder(), c.expected) << c.order;

@@ -22,7 +22,11 @@ namespace {
 
 TEST(FilterIIRAxes, LinearDivisionsAreTheClosestNiceSteps) {
   EXPECT_EQ(SnapToValueSet(199.8, {1, 2, 3, 4, 5, 6, 7, 8, 9}), 300) << "1.998 counts as 2";
-  struct Case { double highest; int32_t count; double step; };
+  struct Case {
+    double highest;
+    int32_t count;
+    double step;
+  };
   for (const Case c : {Case{1000, 6, 200}, Case{1000.4, 6, 200}, Case{500, 5, 100}, Case{0.2, 2, 1}, Case{0, 2, 1}}) {
     const TFrequencyAxis axis = LinearFrequencyAxis(c.highest);
     EXPECT_EQ(axis.count, c.count) << c.highest;
@@ -35,7 +39,10 @@ TEST(FilterIIRAxes, LinearDivisionsAreTheClosestNiceSteps) {
 }
 
 TEST(FilterIIRAxes, DecadesStartAtOneHertz) {
-  struct Case { double lowest, highest; int32_t first, last; };
+  struct Case {
+    double lowest, highest;
+    int32_t first, last;
+  };
   for (const Case c : {Case{0.01, 500, 0, 3}, Case{1, 5e8, 0, 9}, Case{120, 499, 2, 3}, Case{0.5, 0.5, 0, 1},
                        Case{1000, 1000, 3, 4}}) {
     const TFrequencyAxis axis = LogarithmicFrequencyAxis(c.lowest, c.highest);
@@ -47,7 +54,9 @@ TEST(FilterIIRAxes, DecadesStartAtOneHertz) {
 }
 
 TEST(FilterIIRAxes, ValueRangesTakeWholeSteps) {
-  struct Case { double low, high, expectedLow, expectedHigh; };
+  struct Case {
+    double low, high, expectedLow, expectedHigh;
+  };
   for (const Case c : {Case{-40.5, 0.2, -42, 3}, Case{0, 0, 0, 3}, Case{-6, -6, -6, -3}}) {
     const TValueAxis axis = MagnitudeAxis(c.low, c.high);
     EXPECT_EQ(axis.low, c.expectedLow);
@@ -158,7 +167,8 @@ TEST_F(FilterIIRGraphTest, TheSettingsPanelShowsTheGraphAboveTheOutputRange) {
       graphIndex = i;
       EXPECT_EQ(g->Filter(), static_cast<IIOFilterIIR*>(filter.get()));
     }
-    if (auto* row = dynamic_cast<TKxPropertyEditRowFrameButtonGroup*>(children[i])) responseButtons = row->ButtonsPerRow();
+    if (auto* row = dynamic_cast<TKxPropertyEditRowFrameButtonGroup*>(children[i]))
+      responseButtons = row->ButtonsPerRow();
   }
   EXPECT_EQ(responseButtons, 4);
   ASSERT_GE(graphIndex, 0);

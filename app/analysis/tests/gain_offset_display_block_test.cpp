@@ -188,10 +188,10 @@ TEST(GainOffsetDisplay, LoadingAForceAsksForTheMass) {
       shown = dynamic_cast<TEditForm&>(dialog).Edit->text();
       return c.answer ? AnswerEditForm(dialog, QString::fromLatin1(c.answer)) : false;
     };
-    const auto loaded = RoundTrip(
-        saved.get(),
-        TStreamEdit([&](TIFFStream*, PChunkItem) { EXPECT_EQ(presenter->Dialogs, 0) << c.what << ": saving asks nothing"; }),
-        c.options);
+    const auto loaded = RoundTrip(saved.get(), TStreamEdit([&](TIFFStream*, PChunkItem) {
+                                    EXPECT_EQ(presenter->Dialogs, 0) << c.what << ": saving asks nothing";
+                                  }),
+                                  c.options);
     EXPECT_EQ(presenter->Dialogs, c.dialogs) << c.what;
     EXPECT_EQ(loaded->GetGain(), c.gain) << c.what;
     if (c.dialogs == 0) continue;

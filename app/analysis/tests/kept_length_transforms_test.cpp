@@ -36,7 +36,8 @@ TEST(KeptLengthTransforms, KeptWeightsAndPlansGiveTheOneShotResultsBitForBit) {
       ApplyWindowInPlace(expected.data(), uint64_t(n), wtFlatTop, true, 0);
       std::copy(x.begin(), x.end(), weighted.begin());
       kept.WeighFlatTop(weighted.data(), n);
-      ASSERT_TRUE(SameBits(weighted.data(), expected.data(), size_t(n) * sizeof(double))) << "fftw " << fftw << " n " << n;
+      ASSERT_TRUE(SameBits(weighted.data(), expected.data(), size_t(n) * sizeof(double)))
+          << "fftw " << fftw << " n " << n;
 
       const auto count = uint64_t(n), half = uint64_t(n / 2 + 1);
       for (const bool divide : {false, true}) {

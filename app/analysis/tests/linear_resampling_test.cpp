@@ -38,10 +38,18 @@ TEST(LinearResampling, InterpolatesBetweenNeighboursAndPicksWholeSteps) {
   for (const Case& c : kCases) {
     TKXDataPtr input;
     switch (c.type) {
-      case vtInt16: input = ResamplingInput(c.type, std::vector<int16_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis()); break;
-      case vtUInt32: input = ResamplingInput(c.type, std::vector<uint32_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis()); break;
-      case vtInt32: input = ResamplingInput(c.type, std::vector<int32_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis()); break;
-      case vtUInt8: input = ResamplingInput(c.type, std::vector<uint8_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis()); break;
+      case vtInt16:
+        input = ResamplingInput(c.type, std::vector<int16_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis());
+        break;
+      case vtUInt32:
+        input = ResamplingInput(c.type, std::vector<uint32_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis());
+        break;
+      case vtInt32:
+        input = ResamplingInput(c.type, std::vector<int32_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis());
+        break;
+      case vtUInt8:
+        input = ResamplingInput(c.type, std::vector<uint8_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis());
+        break;
       default: input = ResamplingInput(c.type, c.input, 0, ResamplingAxis()); break;
     }
     const TKXDataPtr out = Linear(c.R)->Process(input);
@@ -86,8 +94,8 @@ TEST(LinearResampling, PartsKeepTheStretchOfTheAxisTheyLieOn) {
       const TKXDataPtr cut = CropData(whole, start, 20, 1, 0, 0);
       const auto v = Linear(R);
       for (const int64_t at : {start, start + 8}) {
-        const TKXDataPtr out = v->Process(
-            ResamplingInput(vtFloat64, TLinearValues(8, 1.0), at, cut, at != start ? kDataContinuation : 0));
+        const TKXDataPtr out =
+            v->Process(ResamplingInput(vtFloat64, TLinearValues(8, 1.0), at, cut, at != start ? kDataContinuation : 0));
         const ComPtr<IArrayNew> axis = out->GetBase()->GetArray();
         const double first = std::ceil(double(start) * R);
         EXPECT_EQ(axis->GetLow(), int64_t(first)) << R << " at " << at;
@@ -98,10 +106,11 @@ TEST(LinearResampling, PartsKeepTheStretchOfTheAxisTheyLieOn) {
 }
 
 TEST(LinearResampling, PositionedSamplesComeOutOnAnEvenGrid) {
-  const TKXDataPtr in = ResamplingInput(vtInt16, std::vector<int16_t>{0, 10, 20}, 0, ResamplingPositions(std::vector<int32_t>{0, 2, 4}, ResamplingAxis()));
+  const TKXDataPtr in = ResamplingInput(vtInt16, std::vector<int16_t>{0, 10, 20}, 0,
+                                        ResamplingPositions(std::vector<int32_t>{0, 2, 4}, ResamplingAxis()));
   EXPECT_EQ(ResampledValues(Linear(1)->Process(in)), (TLinearValues{0, 5, 10, 15, 20}));
-  const TKXDataPtr wide =
-      ResamplingInput(vtFloat64, TLinearValues{1, 3, 3}, 0, ResamplingPositions(std::vector<int64_t>{10, 12, 12}, ResamplingAxis()));
+  const TKXDataPtr wide = ResamplingInput(vtFloat64, TLinearValues{1, 3, 3}, 0,
+                                          ResamplingPositions(std::vector<int64_t>{10, 12, 12}, ResamplingAxis()));
   const TKXDataPtr out = Linear(0.5)->Process(wide);
   EXPECT_EQ(out->GetArray()->GetLow(), 5);
   EXPECT_EQ(ResampledValues(out), (TLinearValues{1, 3})) << "an equal position adds no slot";
@@ -120,13 +129,16 @@ TEST(LinearResampling, ZeroSamplesComeOutAsPlusZero) {
       const TLinearValues values = ResampledValues(Linear(R)->Process(in));
       ASSERT_FALSE(values.empty()) << R;
       for (size_t i = 0; i < values.size(); ++i)
-        if (values[i] == 0) { EXPECT_FALSE(std::signbit(values[i])) << R << ' ' << type << ' ' << i; }
+        if (values[i] == 0) {
+          EXPECT_FALSE(std::signbit(values[i])) << R << ' ' << type << ' ' << i;
+        }
     }
   }
 }
 
 TEST(LinearResampling, TypesWithoutAKernelGiveAnEmptyFloat64Output) {
-  const TKXDataPtr out = Linear(2)->Process(ResamplingInput(vtUInt64, std::vector<uint64_t>{1, 2, 3}, 0, ResamplingAxis()));
+  const TKXDataPtr out =
+      Linear(2)->Process(ResamplingInput(vtUInt64, std::vector<uint64_t>{1, 2, 3}, 0, ResamplingAxis()));
   ASSERT_TRUE(out);
   EXPECT_EQ(out->GetArray()->GetElementType(), vtFloat64);
   EXPECT_EQ(out->GetArray()->GetLength(), 0);
@@ -160,8 +172,9 @@ TEST(LinearResampling, PositionsThatDoNotAscendWriteNothingOutside) {
   for (const std::vector<int64_t>& positions : {std::vector<int64_t>{0, 50, 10, 20}, std::vector<int64_t>{0, 0, 0}}) {
     for (const bool wide : {false, true}) {
       for (const double R : {1.0, 0.3, 2.5}) {
-        const TKXDataPtr base = wide ? ResamplingPositions(positions, ResamplingAxis())
-                                     : ResamplingPositions(std::vector<int32_t>(positions.begin(), positions.end()), ResamplingAxis());
+        const TKXDataPtr base =
+            wide ? ResamplingPositions(positions, ResamplingAxis())
+                 : ResamplingPositions(std::vector<int32_t>(positions.begin(), positions.end()), ResamplingAxis());
         const TKXDataPtr in = ResamplingInput(vtFloat64, Ramp(int(positions.size())), 0, base);
         const TKXDataPtr out = Linear(R)->Process(in);
         ASSERT_TRUE(out);

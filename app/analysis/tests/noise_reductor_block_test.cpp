@@ -233,10 +233,12 @@ TEST(NoiseReductor, NoiseDiffRoundTripsThroughItsChunk) {
   block->SetNoiseDiff(20);
   EXPECT_EQ(RoundTrip(block.get())->NoiseDiff(), 20);
   EXPECT_EQ(RoundTrip(block.get(), [](TIFFHelper& h) { h.Remove("NORE"); })->NoiseDiff(), 6);
-  EXPECT_EQ(RoundTrip(block.get(), [](TIFFHelper& h) {
-              const int32_t shortRecord[2] = {0x7FFFFFFF, -1};
-              h.Write("NORE", shortRecord, sizeof(shortRecord));
-            })->NoiseDiff(),
+  EXPECT_EQ(RoundTrip(block.get(),
+                      [](TIFFHelper& h) {
+                        const int32_t shortRecord[2] = {0x7FFFFFFF, -1};
+                        h.Write("NORE", shortRecord, sizeof(shortRecord));
+                      })
+                ->NoiseDiff(),
             6);
   // Values beyond the item's range are kept as they are.
   block->SetNoiseDiff(-4);

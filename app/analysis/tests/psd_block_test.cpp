@@ -155,8 +155,8 @@ TEST(PSD, TheDensityIsBitForBitThatOfTheSeparateVectorRoutines) {
     TMeasurementDataRange range;
   };
   // Odd pre-sample counts move the selection to another alignment than the record's.
-  const Selection selections[] = {{2, 0, mdrAllSamples},       {3, 0, mdrAllSamples},
-                                  {1000, 0, mdrAllSamples},    {1001, 1, mdrPostSamplesOnly},
+  const Selection selections[] = {{2, 0, mdrAllSamples},         {3, 0, mdrAllSamples},
+                                  {1000, 0, mdrAllSamples},      {1001, 1, mdrPostSamplesOnly},
                                   {4099, 3, mdrPostSamplesOnly}, {1500, 501, mdrPreSamplesOnly},
                                   {1000, 0, mdrAllSamples}};
   const std::pair<TWindowType, double> windows[] = {
@@ -192,14 +192,15 @@ TEST(PSD, TheDensityIsBitForBitThatOfTheSeparateVectorRoutines) {
           ASSERT_EQ(psd->ConnectSource(source.get()), connect_result::Done);
           const size_t first = s.range == mdrPostSamplesOnly ? size_t(s.pre) : 0;
           const size_t count = s.range == mdrAllSamples ? s.size : (first > 0 ? s.size - first : size_t(s.pre));
-          const std::vector<double> expected =
-              StepByStepDensity({physical.begin() + std::ptrdiff_t(first), physical.begin() + std::ptrdiff_t(first + count)},
-                                window, alpha, rate);
+          const std::vector<double> expected = StepByStepDensity(
+              {physical.begin() + std::ptrdiff_t(first), physical.begin() + std::ptrdiff_t(first + count)}, window,
+              alpha, rate);
           const std::vector<double>& p = psd->Data();
           ASSERT_EQ(p.size(), expected.size()) << s.size;
           for (size_t k = 0; k < p.size(); ++k)
             ASSERT_EQ(std::bit_cast<uint64_t>(p[k]), std::bit_cast<uint64_t>(expected[k]))
-                << "fftw " << fftw << " type " << type << " window " << int(window) << " size " << s.size << " bin " << k;
+                << "fftw " << fftw << " type " << type << " window " << int(window) << " size " << s.size << " bin "
+                << k;
         }
   }
   korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0);
@@ -234,8 +235,8 @@ TEST(PSD, OutputIsASpectrumInSquaredUnitsPerHertz) {
 
 TEST(PSD, SettersAndLoadingLeaveUsageTraces) {
   std::vector<std::pair<QString, QString>> traces;
-  const TUsageTraceRecorder previous = TUsageStatistics::SetRecorder(
-      [&](TUsageTraceKind, const QString& name, const QVariant& value) {
+  const TUsageTraceRecorder previous =
+      TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant& value) {
         traces.emplace_back(name, UsageTraceValueText(value));
       });
   const auto psd = Psd();

@@ -87,11 +87,15 @@ TEST_F(ResampleBlock, StoresModeRatioFrequencyAndMethodInRSET) {
   block->WorkerResample()->SetRatio(0.25);
   block->WorkerResample()->SetOutputSampleFrequency(5000);
   block->SetMethodUp(KXID_LINEAR);
-  QByteArray expected = QByteArray::fromHex("01000000" "00000000");
+  QByteArray expected = QByteArray::fromHex(
+      "01000000"
+      "00000000");
   const double ratio = 0.25, frequency = 5000;
   expected.append(reinterpret_cast<const char*>(&ratio), 8);
   expected.append(reinterpret_cast<const char*>(&frequency), 8);
-  expected.append(QByteArray::fromHex("01000000" "00000000"));
+  expected.append(
+      QByteArray::fromHex("01000000"
+                          "00000000"));
   EXPECT_EQ(StoredSettings(block.get()).toHex(), expected.toHex());
   const ComPtr<TIOResample> loaded = RoundTrip(block.get());
   EXPECT_EQ(loaded->WorkerResample()->GetMode(), rmSampleFrequency);
@@ -118,7 +122,8 @@ TEST_F(ResampleBlock, LoadsStoredSettingsOverTheDefaults) {
   };
   const Case kCases[] = {
       {"no RSET: ratio 1, constant", {}, rmRatio, 1, 1000000, TWorkerResamplingMethodConstant::kClassGUID},
-      {"mode code 2 loads as ratio", record(2, 3, 7000, 2), rmRatio, 3, 1000000, TWorkerResamplingMethodAverage::kClassGUID},
+      {"mode code 2 loads as ratio", record(2, 3, 7000, 2), rmRatio, 3, 1000000,
+       TWorkerResamplingMethodAverage::kClassGUID},
       {"frequency", record(1, 3, 7000, 1), rmSampleFrequency, 1, 7000, TWorkerResamplingMethodLinear::kClassGUID},
       {"a method code beyond 2 is constant", record(0, 2, 7000, 9), rmRatio, 2, 1000000,
        TWorkerResamplingMethodConstant::kClassGUID},
@@ -164,8 +169,7 @@ TEST_F(ResampleBlock, TheEndOfAStreamWithoutNewDataEndsTheOutputsStream) {
                        Case{change::ContinuationPart | change::FinalPart, false}}) {
     sink->seen.clear();
     static_cast<TCustomSource*>(feeder->Output())->Changed(c.changes);
-    const bool ended =
-        std::find(sink->seen.begin(), sink->seen.end(), change::FinalPart) != sink->seen.end();
+    const bool ended = std::find(sink->seen.begin(), sink->seen.end(), change::FinalPart) != sink->seen.end();
     EXPECT_EQ(ended, c.ends) << std::hex << c.changes;
   }
 }

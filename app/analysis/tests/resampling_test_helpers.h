@@ -83,7 +83,7 @@ void ExpectSplitStreamsMatchOneBlock(double R, int64_t firstIndex, const std::ve
     if (!positions) return ResamplingInput(vtFloat64, values, firstIndex + from, axis, flags);
     const std::vector<int64_t> p(positions->begin() + from, positions->begin() + from + count);
     return ResamplingInput(vtFloat64, values, firstIndex + from, ResamplingPositions(p, axis, flags, firstIndex + from),
-                     flags);
+                           flags);
   };
   const TKXDataPtr whole = ResamplingMethodAt<TMethod>(R)->Process(part(0, n, kDataFinal));
   ASSERT_TRUE(whole);

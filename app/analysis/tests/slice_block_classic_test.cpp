@@ -25,8 +25,7 @@ namespace {
 using ioSliceOld::TIOSlice;
 
 // Samples 0, 1, 2, ... at the rate, with pre-samples before the start value.
-ComPtr<TBufferSource> SliceInput(int64_t n, double rate, int64_t pre = 0, double start = 0,
-                                 TDomain domain = dmTime) {
+ComPtr<TBufferSource> SliceInput(int64_t n, double rate, int64_t pre = 0, double start = 0, TDomain domain = dmTime) {
   std::vector<double> x(static_cast<size_t>(n));
   std::iota(x.begin(), x.end(), 0.0);
   auto source = Float64Source(x, -1, 1);
@@ -66,7 +65,9 @@ TEST(ClassicSlice, CutsTheRangeOutOfTheRecord) {
     ASSERT_EQ(block->ConnectSource(source.get()), connect_result::Done) << c.what;
     const ComPtr<ISource> output = block->GetOutput(0);
     ASSERT_EQ(output->GetDataSize(), c.count) << c.what;
-    if (c.count > 0) { EXPECT_EQ(block->Data().front(), double(c.first)) << c.what; }
+    if (c.count > 0) {
+      EXPECT_EQ(block->Data().front(), double(c.first)) << c.what;
+    }
     EXPECT_EQ(output->GetPreSamples(), c.outputPre) << c.what;
     EXPECT_NEAR(output->GetStartVal(), c.outputStart, 1e-12) << c.what;
   }

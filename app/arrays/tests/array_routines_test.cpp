@@ -33,8 +33,7 @@ ComPtr<IArrayNew> ArrayOf(TKXVarType type, const std::vector<double>& values, in
   const int valuesPerItem = VarTypeSize(type) / VarTypeSize(valueType);
   ComPtr<IArrayNew> array = TKXArray::Create(type, int32_t(values.size()) / valuesPerItem, low);
   auto* data = static_cast<char*>(array->GetDataPointer());
-  for (size_t i = 0; i < values.size(); ++i)
-    FillRawSamples(data + i * VarTypeSize(valueType), valueType, 1, values[i]);
+  for (size_t i = 0; i < values.size(); ++i) FillRawSamples(data + i * VarTypeSize(valueType), valueType, 1, values[i]);
   return array;
 }
 
@@ -67,9 +66,15 @@ TEST(CompareArrays, EveryValueTypeComparesByValue) {
     std::vector<double> smaller, greater;
   };
   const Case cases[] = {
-      {vtFloat64, {1.0}, {1.3}},        {vtFloat32, {0.25, 7}, {0.25, 7.5}}, {vtUInt64, {1}, {2}},
-      {vtBool8, {0}, {1}},              {vtIndex32, {-4}, {4}},              {vtIndex64, {4, 5}, {4, 6}},
-      {vtIndexFloat64, {0.5}, {0.75}},  {vtSection32, {1, 2}, {1, 3}},       {vtSectionFloat32, {1, 2}, {1.5, 2}},
+      {vtFloat64, {1.0}, {1.3}},
+      {vtFloat32, {0.25, 7}, {0.25, 7.5}},
+      {vtUInt64, {1}, {2}},
+      {vtBool8, {0}, {1}},
+      {vtIndex32, {-4}, {4}},
+      {vtIndex64, {4, 5}, {4, 6}},
+      {vtIndexFloat64, {0.5}, {0.75}},
+      {vtSection32, {1, 2}, {1, 3}},
+      {vtSectionFloat32, {1, 2}, {1.5, 2}},
   };
   for (const Case& c : cases) {
     const ComPtr<IArrayNew> x = ArrayOf(c.type, c.smaller), y = ArrayOf(c.type, c.greater);
@@ -83,7 +88,8 @@ TEST(CompareArrays, EveryValueTypeComparesByValue) {
 TEST(SameArrays, ComparesComputedArraysByTheirParameters) {
   const ComPtr<IArrayNew> a(static_cast<IArrayNew*>(new TArrayLinearFloat64(1.0, 0.5, 4, 0)));
   const ComPtr<IArrayNew> b(static_cast<IArrayNew*>(new TArrayLinearFloat64(1.0, 0.25, 4, 0)));
-  EXPECT_TRUE(SameArrays(a.get(), ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayLinearFloat64(1.0, 0.5, 4, 0))).get()));
+  EXPECT_TRUE(
+      SameArrays(a.get(), ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayLinearFloat64(1.0, 0.5, 4, 0))).get()));
   EXPECT_FALSE(SameArrays(a.get(), b.get()));
   // A linear array and an explicit array with the same items: decided by their items.
   EXPECT_TRUE(SameArrays(a.get(), ArrayOf(vtFloat64, {1.0, 1.5, 2.0, 2.5}).get()));

@@ -155,8 +155,8 @@ TEST(ArrayStress, ReadersSeeTheValuesWhileTheTreeChanges) {
     }
   };
 
-  RunWatched({rootChanger, [&] { slicer(1); }, [&] { slicer(2); }, [&] { reader(3); }, [&] { reader(4); }},
-             stop, progress);
+  RunWatched({rootChanger, [&] { slicer(1); }, [&] { slicer(2); }, [&] { reader(3); }, [&] { reader(4); }}, stop,
+             progress);
   shared.Clear();
   EXPECT_EQ(wrongValues, 0);
   for (const auto& p : progress) EXPECT_GT(p.load(), 0);
@@ -208,8 +208,7 @@ TEST(ArrayStress, ViewsMaterialiseWhileTheirTreesChange) {
   auto viewMaker = [&] {
     for (int64_t n = 0; !stop; ++n) {
       if (n % 4 == 0) raw.SetRoot(NewRoot(0, kLength));
-      views.Put(size_t(n), n % 2 ? LinearLikeTheViews(kLength)
-                                 : GainOffsetToFloat64(raw.Root().get(), 2, 1));
+      views.Put(size_t(n), n % 2 ? LinearLikeTheViews(kLength) : GainOffsetToFloat64(raw.Root().get(), 2, 1));
       ++progress[0];
       std::this_thread::sleep_for(200us);
     }
@@ -270,8 +269,8 @@ TEST(ArrayStress, ViewsMaterialiseWhileTheirTreesChange) {
     }
   };
 
-  RunWatched({viewMaker, [&] { slicer(1); }, [&] { slicer(2); }, [&] { materialiser(3); },
-              [&] { materialiser(4); }, [&] { materialiser(5); }, [&] { textReader(6); }},
+  RunWatched({viewMaker, [&] { slicer(1); }, [&] { slicer(2); }, [&] { materialiser(3); }, [&] { materialiser(4); },
+              [&] { materialiser(5); }, [&] { textReader(6); }},
              stop, progress);
   views.Clear();
   raw.Clear();

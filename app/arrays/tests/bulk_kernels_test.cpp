@@ -24,9 +24,11 @@ TEST(ConvertRawSamples, RoundsToEvenAndKeepsLowOrderBytes) {
     int64_t expected;
   };
   const Case cases[] = {
-      {300.0, vtUInt8, 44},   {2.5, vtUInt8, 2},         {3.5, vtUInt8, 4},        {-1.0, vtUInt16, 65535},
-      {-2.5, vtInt8, -2},     {-3.5, vtInt32, -4},       {70000.0, vtInt16, 4464}, {4294967296.0 + 7, vtUInt32, 7},
-      {-0.5, vtInt64, 0},     {1e15 + 0.5, vtInt64, 1000000000000000},
+      {300.0, vtUInt8, 44},     {2.5, vtUInt8, 2},
+      {3.5, vtUInt8, 4},        {-1.0, vtUInt16, 65535},
+      {-2.5, vtInt8, -2},       {-3.5, vtInt32, -4},
+      {70000.0, vtInt16, 4464}, {4294967296.0 + 7, vtUInt32, 7},
+      {-0.5, vtInt64, 0},       {1e15 + 0.5, vtInt64, 1000000000000000},
   };
   for (const Case& c : cases) {
     int64_t out = 0x5555555555555555;
@@ -56,7 +58,8 @@ TEST(ConvertRawSamples, ScalesEveryPairLikeTheReferenceFormula) {
   // y = x * gain + offset for every scaling form.
   const double gains[] = {1.0, 0.5, 1.0, -2.0};
   const double offsets[] = {0.0, 0.0, 3.0, 1.25};
-  const TKXVarType inputs[] = {vtInt8, vtInt16, vtInt32, vtInt64, vtUInt8, vtUInt16, vtUInt32, vtUInt64, vtFloat32, vtFloat64};
+  const TKXVarType inputs[] = {vtInt8,   vtInt16,  vtInt32,  vtInt64,   vtUInt8,
+                               vtUInt16, vtUInt32, vtUInt64, vtFloat32, vtFloat64};
   for (TKXVarType in : inputs)
     for (int k = 0; k < 4; ++k) {
       std::vector<uint8_t> src(8 * 5);

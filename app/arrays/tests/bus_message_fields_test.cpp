@@ -95,11 +95,16 @@ TEST(I2CMessageHelpers, AnAckFieldOfAnotherElementTypeIsNoAcknowledge) {
 }
 
 TEST(I2CMessageHelpers, FlagTestsFollowTheBitOrder) {
-  bool (*const tests[])(const TI2CMessage&) = {
-      I2CMessageIsRead,          I2CMessageIsTenBitAddress,      I2CMessageHasStop,
-      I2CMessageIsReservedAddress, I2CMessageIsGeneralCallAddress, I2CMessageIsStartByte,
-      I2CMessageIsCBusAddress,   I2CMessageIsDeviceID,           I2CMessageIsHSModeMasterCode,
-      I2CMessageIsReservedForFuturePurposes};
+  bool (*const tests[])(const TI2CMessage&) = {I2CMessageIsRead,
+                                               I2CMessageIsTenBitAddress,
+                                               I2CMessageHasStop,
+                                               I2CMessageIsReservedAddress,
+                                               I2CMessageIsGeneralCallAddress,
+                                               I2CMessageIsStartByte,
+                                               I2CMessageIsCBusAddress,
+                                               I2CMessageIsDeviceID,
+                                               I2CMessageIsHSModeMasterCode,
+                                               I2CMessageIsReservedForFuturePurposes};
   for (int bit = 0; bit < 10; ++bit) {
     TI2CMessage m{};
     m.dwFlags = 1u << bit;
@@ -165,10 +170,9 @@ TEST(CANMessageHelpers, CANopenObjectNames) {
     const char* name;
   };
   const Case cases[] = {
-      {0x000, true, "NMT"},       {0x080, true, "SYNC"},      {0x100, true, "TIME"},
-      {0x180, false, ""},         {0x181, true, "PDO1 (tx)"}, {0x701, true, "Nodeguard"},
-      {0x101, true, ""},          {0x0FF, true, "EMCY"},      {0x58A, true, "SDO (tx)"},
-      {0x001, false, ""},         {0x781, false, ""},         {0x681, true, ""},
+      {0x000, true, "NMT"},       {0x080, true, "SYNC"},      {0x100, true, "TIME"}, {0x180, false, ""},
+      {0x181, true, "PDO1 (tx)"}, {0x701, true, "Nodeguard"}, {0x101, true, ""},     {0x0FF, true, "EMCY"},
+      {0x58A, true, "SDO (tx)"},  {0x001, false, ""},         {0x781, false, ""},    {0x681, true, ""},
   };
   for (const Case& c : cases) {
     QString name = QStringLiteral("?");

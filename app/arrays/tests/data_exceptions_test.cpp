@@ -27,8 +27,7 @@ TEST(DataExceptions, Messages) {
       {EKXDUnsupportedOutputDataType(vtIKXArray, nullptr).Message(), "Unsupported output data type: IKXArray."},
       {EKXDUnsupportedInputOutputDataTypeCombination(vtUInt64, vtIKXData, nullptr, nullptr).Message(),
        "Unsupported combination of input and output data types: UInt64 -> IKXData."},
-      {EKXDUnsupportedInputDataType(TypeInfoOf<TSection32>()).Message(),
-       "Unsupported input data type: TSection32."},
+      {EKXDUnsupportedInputDataType(TypeInfoOf<TSection32>()).Message(), "Unsupported input data type: TSection32."},
   };
   for (const auto& [message, expected] : kCases) EXPECT_EQ(message, QLatin1String(expected));
 }
@@ -64,8 +63,8 @@ TEST(DataExceptions, CaughtByClass) {
   EXPECT_TRUE(Catches<EKXACannotAppend>(EKXACannotAppendNonTouching()));
   EXPECT_TRUE(Catches<EKXDUnsupportedData>(EKXDUnsupportedInputCount()));
   EXPECT_TRUE(Catches<EKXDUnsupportedData>(EKXDUnsupportedOutputDataType(vtInt8, nullptr)));
-  EXPECT_TRUE(Catches<EKXDUnsupportedData>(
-      EKXDUnsupportedInputOutputDataTypeCombination(vtInt8, vtInt16, nullptr, nullptr)));
+  EXPECT_TRUE(
+      Catches<EKXDUnsupportedData>(EKXDUnsupportedInputOutputDataTypeCombination(vtInt8, vtInt16, nullptr, nullptr)));
   EXPECT_FALSE(Catches<EKXDUnsupportedData>(EKXDInvalidData()));
   EXPECT_FALSE(Catches<EKXDUnsupportedData>(EKXDNegativeLength()));
   EXPECT_FALSE(Catches<EKXDUnsupportedData>(EKXAUnsupportedData()));

@@ -123,8 +123,8 @@ TEST(ElementTypes, WideningRules) {
 
 TEST(ElementTypes, VariantTypeMapBothWays) {
   const std::pair<uint16_t, TKXVarType> kMapped[] = {
-      {2, vtInt16},  {3, vtInt32},  {4, vtFloat32}, {5, vtFloat64},  {11, vtBool16}, {13, vtIUnknown},
-      {16, vtInt8},  {17, vtUInt8}, {18, vtUInt16}, {19, vtUInt32}, {20, vtInt64},
+      {2, vtInt16}, {3, vtInt32},  {4, vtFloat32}, {5, vtFloat64}, {11, vtBool16}, {13, vtIUnknown},
+      {16, vtInt8}, {17, vtUInt8}, {18, vtUInt16}, {19, vtUInt32}, {20, vtInt64},
   };
   for (auto [vt, type] : kMapped) {
     EXPECT_EQ(VariantTypeToVarType(vt), type) << vt;

@@ -120,7 +120,8 @@ TEST(ExplicitArray, SlicesShareTheRootsStorage) {
     slice->Access();
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QLatin1String("TArrayNew<Double>.Access can only be called on the root item holding the data!"));
+    EXPECT_EQ(e.Message(),
+              QLatin1String("TArrayNew<Double>.Access can only be called on the root item holding the data!"));
   }
   EXPECT_EQ(root->AccessCount(), 0);
 }
@@ -130,7 +131,7 @@ TEST(ExplicitArray, SlicesOutliveTheirRootWithCopiedValues) {
   ComPtr<IntArray> root(new IntArray(block, 0));
   for (int64_t i = 0; i < 20; ++i) root->SetItem(i, int32_t(i));
   IntArrayRef slice = root->SliceFromToT(5, 9);
-  IntArrayRef reaching = slice->SliceKinFromToT(10, 12);  // a kin slice past the slice's High
+  IntArrayRef reaching = slice->SliceKinFromToT(10, 12);       // a kin slice past the slice's High
   ComPtr<IArrayNew> sliceOfSlice = root->SliceFromToT(6, 12);  // reaches past 5..9: raises HighMax
   root.reset();
   EXPECT_TRUE(Node(slice)->IsRoot());

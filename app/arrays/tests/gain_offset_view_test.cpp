@@ -103,7 +103,7 @@ TEST(GainOffsetView, ElementTypesWithoutAViewAreRefused) {
 
 TEST(GainOffsetView, ApplyGainOffsetChoosesThePrecisionByElementType) {
   const TKXVarType float32Types[] = {vtInt8, vtUInt8, vtInt16, vtUInt16, vtFloat32};
-  const TKXVarType float64Types[] = {vtInt32, vtUInt32, vtInt64, vtUInt64, vtFloat64,
+  const TKXVarType float64Types[] = {vtInt32,   vtUInt32,  vtInt64,        vtUInt64,      vtFloat64,
                                      vtIndex32, vtIndex64, vtIndexFloat32, vtIndexFloat64};
   for (TKXVarType t : float32Types) {
     const ComPtr<IArrayNew> array = TKXArray::Create(t, 2, 0);
@@ -114,8 +114,7 @@ TEST(GainOffsetView, ApplyGainOffsetChoosesThePrecisionByElementType) {
   }
   for (TKXVarType t : float64Types) {
     const ComPtr<IArrayNew> array = TKXArray::Create(t, 2, 0);
-    EXPECT_EQ(ApplyGainOffset(array.get(), 2, 0, false)->GetElementType(), vtFloat64)
-        << VarTypeName(t).toStdString();
+    EXPECT_EQ(ApplyGainOffset(array.get(), 2, 0, false)->GetElementType(), vtFloat64) << VarTypeName(t).toStdString();
   }
   const ComPtr<IArrayNew> flags = TKXArray::Create(vtBool8, 2, 0);
   EXPECT_EQ(MessageOf([&] { ApplyGainOffset(flags.get(), 2, 0, false); }),
@@ -199,8 +198,7 @@ TEST(GainOffsetView, CopiesOfWidenedNodesReadTheRawValuesToTheirEnd) {
   DoubleRef firstCopy = ExplicitOf<double>(first.get());
   DoubleRef nextCopy = ExplicitOf<double>(next.get());
   for (int64_t i = 120; i <= 129; ++i) EXPECT_EQ(nextCopy->GetItem(i), double(i) + 0.5);
-  EXPECT_EQ(static_cast<double*>(nextCopy->GetDataPointer()),
-            static_cast<double*>(firstCopy->GetDataPointer()) + 10);
+  EXPECT_EQ(static_cast<double*>(nextCopy->GetDataPointer()), static_cast<double*>(firstCopy->GetDataPointer()) + 10);
 }
 
 // The math library picks its processor-specific kernels when it starts; a fill that came first
@@ -247,8 +245,7 @@ void ExpectCopyMatchesItems(std::initializer_list<T> items) {
   ASSERT_EQ(copy->GetLength(), int32_t(items.size()));
   for (int64_t i = view->GetLow(); i <= view->GetHigh(); ++i) {
     const TOut expected = typed->GetItem(i);
-    EXPECT_NEAR(copy->GetItem(i), expected, std::abs(expected) * 1.2e-7)
-        << TypeInfoOf<T>()->name << " index " << i;
+    EXPECT_NEAR(copy->GetItem(i), expected, std::abs(expected) * 1.2e-7) << TypeInfoOf<T>()->name << " index " << i;
   }
 }
 template <class TOut>

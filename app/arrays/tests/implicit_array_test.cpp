@@ -79,8 +79,7 @@ TEST(ImplicitArray, TheExplicitCopyIsMadeOnceAndKept) {
   EXPECT_EQ(first->GetLow(), 0);
   EXPECT_EQ(first->GetHigh(), 99);
   EXPECT_EQ(linear->GetDataPointer(), linear->GetDataPointer());
-  EXPECT_EQ(QueryAs<IArrayNewImplicit>(linear)->GetExplicit().get(),
-            static_cast<IArrayNew*>(first.get()));
+  EXPECT_EQ(QueryAs<IArrayNewImplicit>(linear)->GetExplicit().get(), static_cast<IArrayNew*>(first.get()));
 
   // Writing into the copy is not prevented; items are still computed.
   dynamic_cast<TArrayNew<double>*>(first.get())->SetItem(5, -1);

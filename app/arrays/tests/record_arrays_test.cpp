@@ -89,12 +89,9 @@ TEST(RecordArrays, GrowingGivesZeroRecords) {
 
 TEST(RecordArrays, RecordTypeToArrayClass) {
   const std::pair<const TKxElementTypeInfo*, const char*> cases[] = {
-      {TypeInfoOf<TSPIMessage>(), "TKXArraySPIMessage"},
-      {TypeInfoOf<TFlexRayMessage>(), "TKXArrayFlexRayMessage"},
-      {TypeInfoOf<TCANMessage>(), "TKXArrayCanMessage"},
-      {TypeInfoOf<TIndex32>(), nullptr},
-      {TypeInfoOf<TSectionFloat64>(), nullptr},
-      {nullptr, nullptr},
+      {TypeInfoOf<TSPIMessage>(), "TKXArraySPIMessage"}, {TypeInfoOf<TFlexRayMessage>(), "TKXArrayFlexRayMessage"},
+      {TypeInfoOf<TCANMessage>(), "TKXArrayCanMessage"}, {TypeInfoOf<TIndex32>(), nullptr},
+      {TypeInfoOf<TSectionFloat64>(), nullptr},          {nullptr, nullptr},
   };
   for (const auto& [typeInfo, name] : cases) {
     const TKxRecordArrayClass* cls = RecordTypeToArrayClass(typeInfo);

@@ -31,8 +31,7 @@ TEST(SliceTree, InsertionCases) {
        "0..99{10..19^39{15..35^39{30..39}}}"},
       {"a range right after a slice becomes its child", {{10, 19}, {20, 29}}, "0..99{10..19^29{20..29}}"},
       {"same start with a larger end becomes the parent", {{10, 19}, {10, 29}}, "0..99{10..29{10..19}}"},
-      {"separate ranges are ordered siblings", {{50, 59}, {10, 19}, {30, 39}},
-       "0..99{10..19 30..39 50..59}"},
+      {"separate ranges are ordered siblings", {{50, 59}, {10, 19}, {30, 39}}, "0..99{10..19 30..39 50..59}"},
       {"an empty range is a node too", {{5, 4}}, "0..99{5..4}"},
   };
   for (const Case& c : kCases) {
@@ -57,7 +56,8 @@ TEST(SliceTree, OutOfBoundsRequestsRaiseAndChangeNothing) {
     slice->SliceKinFromToT(8, 12);
     FAIL();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QLatin1String("TArrayNew<Integer>.SliceKinFromTo : Slice ([8..12]) out of bounds ([0..9])!"));
+    EXPECT_EQ(e.Message(),
+              QLatin1String("TArrayNew<Integer>.SliceKinFromTo : Slice ([8..12]) out of bounds ([0..9])!"));
   }
   EXPECT_EQ(Describe(root), QLatin1String("0..9{2..5}"));
   EXPECT_EQ(Node(root)->Lock()->TryBeginWrite(), true);  // no lock left held

@@ -39,11 +39,11 @@ PTypeInfo ChannelType() {
 }
 }  // namespace
 
-#define KX_ENUM_ELEMENT(E, description)                                                  \
-  template <>                                                                           \
-  const TKxElementTypeInfo* TypeInfoOf<E>() {                                           \
+#define KX_ENUM_ELEMENT(E, description)                                                   \
+  template <>                                                                             \
+  const TKxElementTypeInfo* TypeInfoOf<E>() {                                             \
     static const TKxElementTypeInfo info{#E, vtUndefined, false, nullptr, description()}; \
-    return &info;                                                                       \
+    return &info;                                                                         \
   }
 KX_ENUM_ELEMENT(TSwitch, SwitchType)
 KX_ENUM_ELEMENT(TMode, ModeType)
@@ -82,10 +82,10 @@ TEST(StringView, NumbersReadAsDecimalTexts) {
       {RootOf<int16_t>({-32768}), "TArrayCastToStringFromInt16", {"-32768"}},
       {RootOf<uint32_t>({4294967295u}), "TArrayCastToStringFromUInt32", {"4294967295"}},
       {RootOf<int32_t>({-7}), "TArrayCastToStringFromInt32", {"-7"}},
-      {RootOf<uint64_t>({std::numeric_limits<uint64_t>::max()}), "TArrayCastToStringFromUInt64",
+      {RootOf<uint64_t>({std::numeric_limits<uint64_t>::max()}),
+       "TArrayCastToStringFromUInt64",
        {"18446744073709551615"}},
-      {RootOf<int64_t>({std::numeric_limits<int64_t>::min()}), "TArrayCastToStringFromInt64",
-       {"-9223372036854775808"}},
+      {RootOf<int64_t>({std::numeric_limits<int64_t>::min()}), "TArrayCastToStringFromInt64", {"-9223372036854775808"}},
       {RootOf<float>({0.1f, -2.5f}), "TArrayCastToStringFromFloat32", {"0.100000001490116", "-2.5"}},
       {RootOf<double>({0.1, INFINITY}), "TArrayCastToStringFromFloat64", {"0.1", "INF"}},
   };
@@ -104,12 +104,22 @@ TEST(StringView, NumbersReadAsDecimalTexts) {
 
 TEST(StringView, FloatTextsFollowTheGeneralFormat) {
   const std::pair<double, const char*> cases[] = {
-      {0.1, "0.1"},         {1e15, "1E15"},        {123456789012345, "123456789012345"},
-      {1e-4, "0.0001"},     {1e-5, "1E-5"},        {-2.5, "-2.5"},
-      {100, "100"},         {0, "0"},              {1e20, "1E20"},
-      {1234567890123456, "1.23456789012346E15"},   {-0.00001234, "-1.234E-5"},
-      {-INFINITY, "-INF"},  {NAN, "NAN"},          {0.00012, "0.00012"},
-      {double(0.1f), "0.100000001490116"},         {999999999999999.9, "1E15"},
+      {0.1, "0.1"},
+      {1e15, "1E15"},
+      {123456789012345, "123456789012345"},
+      {1e-4, "0.0001"},
+      {1e-5, "1E-5"},
+      {-2.5, "-2.5"},
+      {100, "100"},
+      {0, "0"},
+      {1e20, "1E20"},
+      {1234567890123456, "1.23456789012346E15"},
+      {-0.00001234, "-1.234E-5"},
+      {-INFINITY, "-INF"},
+      {NAN, "NAN"},
+      {0.00012, "0.00012"},
+      {double(0.1f), "0.100000001490116"},
+      {999999999999999.9, "1E15"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(FloatText(value), QLatin1String(text)) << value;
   const QChar separator = DecimalSeparator();
@@ -207,8 +217,7 @@ TEST(StringView, EnumerationsReadAsAliasesInTheUserInterface) {
   // Two-byte ordinals, aliases from a callback.
   auto channels = RootOf<TChannel>({TChannel(0), TChannel(299), TChannel(300)});
   EXPECT_EQ(Texts(CastArrayToUIString(channels.get())), (QStringList{"Channel 0", "Channel 299", "-?-"}));
-  EXPECT_EQ(Texts(ExplicitOf(CastArrayToUIString(channels.get()))),
-            (QStringList{"Channel 0", "Channel 299", "-?-"}));
+  EXPECT_EQ(Texts(ExplicitOf(CastArrayToUIString(channels.get()))), (QStringList{"Channel 0", "Channel 299", "-?-"}));
   EXPECT_EQ(Texts(CastArrayToString(channels.get())), (QStringList{"ch0", "ch299", "300"}));
 
   auto numbers = RootOf<int32_t>({3});

@@ -21,8 +21,10 @@ TEST(AutoSetupSettingsINI, WritesEveryKeyReadsThemBackAndCompares) {
   EXPECT_EQ(ini.ReadSection(kAutoSetupIniSection).size(), 8);
   EXPECT_TRUE(SameAutoSetupSettings(IniReadAutoSetupSettings(ini), written));
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const TAutoSetupSettings unequal[] = {{kAllSetupKinds, 1.25, 0.125}, {written.SetupKinds, 1.5, 0.125},
-                                        {written.SetupKinds, 1.25, 0.25}, {written.SetupKinds, nan, 0.125}};
+  const TAutoSetupSettings unequal[] = {{kAllSetupKinds, 1.25, 0.125},
+                                        {written.SetupKinds, 1.5, 0.125},
+                                        {written.SetupKinds, 1.25, 0.25},
+                                        {written.SetupKinds, nan, 0.125}};
   for (const TAutoSetupSettings& other : unequal) EXPECT_FALSE(SameAutoSetupSettings(written, other));
   const TAutoSetupSettings withNaN{written.SetupKinds, nan, 0.125};
   EXPECT_FALSE(SameAutoSetupSettings(withNaN, withNaN));

@@ -21,7 +21,11 @@ TEST_F(BatteryTest, ABatteryOfADemoInstrumentAsksTheLibrary) {
 }
 
 // Member values by serial number, standing in for a combined device.
-struct TMember { int8_t charge; int32_t empty, full; bool charging, charger, broken; };
+struct TMember {
+  int8_t charge;
+  int32_t empty, full;
+  bool charging, charger, broken;
+};
 std::map<uint32_t, TMember> gMembers;
 int8_t Charge(korvex_hw_handle, uint32_t s) { return gMembers[s].charge; }
 int32_t Empty(korvex_hw_handle, uint32_t s) { return gMembers[s].empty; }
@@ -34,8 +38,8 @@ class CombinedBatteryTest : public ::testing::Test {
  protected:
   TLibKorvexApi& api = LibKorvex();
   TLibKorvexApiOverride<decltype(api.device_get_battery_charge_ex)> o1{api.device_get_battery_charge_ex, &Charge};
-  TLibKorvexApiOverride<decltype(api.device_get_battery_time_to_empty_ex)> o2{
-      api.device_get_battery_time_to_empty_ex, &Empty};
+  TLibKorvexApiOverride<decltype(api.device_get_battery_time_to_empty_ex)> o2{api.device_get_battery_time_to_empty_ex,
+                                                                              &Empty};
   TLibKorvexApiOverride<decltype(api.device_get_battery_time_to_full_ex)> o3{api.device_get_battery_time_to_full_ex,
                                                                              &Full};
   TLibKorvexApiOverride<decltype(api.device_is_battery_charging_ex)> o4{api.device_is_battery_charging_ex, &Charging};

@@ -182,10 +182,11 @@ TEST_F(CombiHWTest, SettingsAreMergedAndWrittenIntoEveryMember) {
 
 TEST_F(CombiHWTest, ListsAndLimitsOfDifferentMembersAreMerged) {
   Demo(QStringLiteral("QV3[Scope]\r\nDataSizeMaxBlock=1000000\r\nSampleFrequencyMaxBlock=100M"));
-  Demo(QStringLiteral("QV3[Scope]\r\nResolutions=8;12;16\r\nEnhancedResolutions=0;0;1\r\n"
-                      "SampleFrequencyScalerShifts=0;0;0\r\n"
-                      "SampleFrequencyExceptions=50M/2,50M;50M/2,50M;50M/2,50M\r\n"
-                      "DataSizeMaxBlock=200000\r\nSampleFrequencyMaxBlock=2500k"));
+  Demo(
+      QStringLiteral("QV3[Scope]\r\nResolutions=8;12;16\r\nEnhancedResolutions=0;0;1\r\n"
+                     "SampleFrequencyScalerShifts=0;0;0\r\n"
+                     "SampleFrequencyExceptions=50M/2,50M;50M/2,50M;50M/2,50M\r\n"
+                     "DataSizeMaxBlock=200000\r\nSampleFrequencyMaxBlock=2500k"));
   TInstrumentList list{AsInterface(demos[0]), AsInterface(demos[1])};
   combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
   ASSERT_TRUE(combi->AddMultiple(list));
@@ -229,9 +230,8 @@ TEST_F(CombiHWTest, ControlSettingsComeFromTheMembersAndInitialiseThemAll) {
   EXPECT_EQ(settings->Put(6, 2), E_INVALIDARG);
 
   uint64_t reported = 0;
-  const TNotifySettingMask handler{&reported, [](void* data, IInterface*, uint64_t mask) {
-                                     *static_cast<uint64_t*>(data) |= mask;
-                                   }};
+  const TNotifySettingMask handler{
+      &reported, [](void* data, IInterface*, uint64_t mask) { *static_cast<uint64_t*>(data) |= mask; }};
   settings->AddChangeHandler(handler);
   EXPECT_EQ(settings->Put(6, 1), S_OK);
   for (auto& demo : demos) {
@@ -265,9 +265,8 @@ TEST_F(CombiHWTest, ConnectionTestIsAMembersAndReachesEveryMember) {
   const ComPtr<IInstrumentConnectionTest> member = QueryAs<IInstrumentConnectionTest>(demos[1].get());
   ASSERT_TRUE(member);
   uint64_t reported = 0;
-  const TNotifySettingMask handler{&reported, [](void* data, IInterface*, uint64_t mask) {
-                                     *static_cast<uint64_t*>(data) |= mask;
-                                   }};
+  const TNotifySettingMask handler{
+      &reported, [](void* data, IInterface*, uint64_t mask) { *static_cast<uint64_t*>(data) |= mask; }};
   test->AddChangeHandler(handler);
   EXPECT_EQ(test->Put(2, 5), S_OK);
   EXPECT_EQ(member->GetInterval(), 5) << "written into the member";
@@ -331,14 +330,16 @@ TEST_F(CombiHWTest, SavesItsTypeAndEveryMemberInsideItsChunk) {
   EXPECT_EQ(instruments, 2);
 }
 
-// A wrapper lists its member's demo-signal items as its own; the simulated member loads its signal from the wrapper's chunk.
+// A wrapper lists its member's demo-signal items as its own; the simulated member loads its signal from the wrapper's
+// chunk.
 TEST_F(CombiHWTest, WrappersCarryTheSimulatedSignalOfTheirMemberChannel) {
   Demo();
   Demo();
   TDemoChannel* member = demos[0]->DemoChannel(0);
   member->InterfaceItems()->RegisterInterfaceItem(member, QStringLiteral("1048678.AmplitudeDemo"),
                                                   QStringLiteral("Amplitude"), 0);
-  member->InterfaceItems()->RegisterInterfaceItem(member, QStringLiteral("1048600.OffsetDemo"), QStringLiteral("Offset"), 0);
+  member->InterfaceItems()->RegisterInterfaceItem(member, QStringLiteral("1048600.OffsetDemo"),
+                                                  QStringLiteral("Offset"), 0);
   TInstrumentList list{AsInterface(demos[0]), AsInterface(demos[1])};
   combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
   ASSERT_TRUE(combi->AddMultiple(list));
@@ -413,9 +414,8 @@ TEST_F(CombiHWTest, WrappersOfferTheConnectionTestOfTheirMemberChannel) {
   auto* member = dynamic_cast<TConTestChanIndependent*>(demos[0]->ValidChannel(1)->GetConnectionTest().get());
   ASSERT_NE(member, nullptr);
   uint64_t reported = 0;
-  const TNotifySettingMask handler{&reported, [](void* data, IInterface*, uint64_t mask) {
-                                     *static_cast<uint64_t*>(data) |= mask;
-                                   }};
+  const TNotifySettingMask handler{
+      &reported, [](void* data, IInterface*, uint64_t mask) { *static_cast<uint64_t*>(data) |= mask; }};
   test->AddChangeHandler(handler);
   member->SetConnected(tsTrue);
   EXPECT_EQ(reported, 0x8u) << "the member's result is the wrapper's change";

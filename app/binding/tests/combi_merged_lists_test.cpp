@@ -16,7 +16,8 @@ TEST(CombiMergedLists, SampleFrequenciesStepDownFromTheMaximum) {
   EXPECT_EQ(fast.back(), Hz(50));
   const std::vector<int64_t> slow = CombinedSampleFrequencies(Hz(2.5e6));
   ASSERT_EQ(slow.size(), 15u);
-  EXPECT_EQ(std::vector<int64_t>(slow.begin(), slow.begin() + 4), (std::vector<int64_t>{Hz(2.5e6), Hz(1e6), Hz(500e3), Hz(200e3)}));
+  EXPECT_EQ(std::vector<int64_t>(slow.begin(), slow.begin() + 4),
+            (std::vector<int64_t>{Hz(2.5e6), Hz(1e6), Hz(500e3), Hz(200e3)}));
   EXPECT_EQ(slow.back(), Hz(50));
   const std::vector<int64_t> fifty = CombinedSampleFrequencies(Hz(500e3));
   EXPECT_EQ(fifty.size(), 13u);

@@ -21,7 +21,8 @@ class CombiStartupTest : public LibKorvexHWTest {
 
 TEST_F(CombiStartupTest, ALibraryRefusalLeadsToTheApplicationsCombination) {
   TInstrumentList scopes;
-  for (uint32_t product : {20u, 13u, 15u}) scopes.push_back(ComPtr<IInterface>(static_cast<IInstrument*>(OpenScope(false, product).get())));
+  for (uint32_t product : {20u, 13u, 15u})
+    scopes.push_back(ComPtr<IInterface>(static_cast<IInstrument*>(OpenScope(false, product).get())));
   std::vector<uint32_t> numbers;
   int calls = 0;
   SetCombinationFactory([&](TInstrumentList& group) {

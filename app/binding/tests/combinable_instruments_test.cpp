@@ -105,8 +105,9 @@ TEST_F(CombinableInstrumentsTest, CabledBoardsFormAGroupWhicheverBoardStarts) {
   const TInstrumentList instruments{Board(&boards[0]), Board(&boards[1]), Board(&boards[2]), Board(&boards[3])};
   EXPECT_EQ(GetCombiType(instruments[0].get()), ctI2CCoupler);
   const TInstrumentList chained(instruments.begin(), instruments.begin() + 3);
-  for (const TInstrumentList& order : {instruments, TInstrumentList{instruments[3], instruments[1], instruments[0], instruments[2]},
-                                       TInstrumentList{instruments[2], instruments[3], instruments[0], instruments[1]}}) {
+  for (const TInstrumentList& order :
+       {instruments, TInstrumentList{instruments[3], instruments[1], instruments[0], instruments[2]},
+        TInstrumentList{instruments[2], instruments[3], instruments[0], instruments[1]}}) {
     const auto groups = FindCombinableInstruments(CombiTypeBit(ctI2CCoupler), &order);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_TRUE(SameSet(groups[0], chained));
@@ -136,7 +137,8 @@ TEST_F(CombinableInstrumentsTest, ABoardThatSeesADeviceBeforehandBelongsNowhere)
   stranger.registers[7] = 0xFE;
   stranger.registers[3] = 0x01;
   boards[2].Cable(1, stranger, 0);
-  const TInstrumentList instruments{Board(&boards[0]), Board(&boards[1]), Board(&boards[2]), Board(nullptr), Board(nullptr)};
+  const TInstrumentList instruments{Board(&boards[0]), Board(&boards[1]), Board(&boards[2]), Board(nullptr),
+                                    Board(nullptr)};
   const auto groups = FindCombinableInstruments(CombiTypeBit(ctI2CCoupler) | CombiTypeBit(ctLoose), &instruments);
   ASSERT_EQ(groups.size(), 2u) << "the board group, then the loose group";
   EXPECT_TRUE(SameSet(groups[0], (TInstrumentList{instruments[0], instruments[1]})));
@@ -153,7 +155,8 @@ TEST_F(CombinableInstrumentsTest, DemosWithBoardsAreDemosAndGroupsComeInTheirOrd
     made.push_back(ComPtr<IInterface>(static_cast<IDemoInstrument*>(demos[i].get())));
   }
   EXPECT_EQ(GetCombiType(made[0].get()), ctDemo) << "a demo instrument, although it has a board";
-  const TInstrumentList instruments{made[0], Board(nullptr), Board(&boards[0]), made[1], Board(nullptr), Board(&boards[1])};
+  const TInstrumentList instruments{made[0], Board(nullptr), Board(&boards[0]),
+                                    made[1], Board(nullptr), Board(&boards[1])};
   const auto groups = FindCombinableInstruments(15, &instruments);
   ASSERT_EQ(groups.size(), 3u) << "boards, loose instruments, demos";
   EXPECT_TRUE(SameSet(groups[0], (TInstrumentList{instruments[2], instruments[5]})));

@@ -36,7 +36,8 @@ class CouplerChainTest : public ::testing::Test {
     std::vector<TI2CCoupler*> list;
     for (auto& coupler : couplers) list.push_back(coupler.get());
     sources.assign(list.size(), TClockSource(255));
-    return ConfigureCouplerChain(list, [this](int32_t member, TClockSource source) { sources[size_t(member)] = source; });
+    return ConfigureCouplerChain(list,
+                                 [this](int32_t member, TClockSource source) { sources[size_t(member)] = source; });
   }
   std::vector<int> LEDs(int member) {
     std::vector<int> on;
@@ -62,7 +63,7 @@ TEST_F(CouplerChainTest, ChainWithoutExtension) {
   EXPECT_TRUE(couplers[1]->BusResistorEnabled());
   for (int i : {0, 1, 3}) EXPECT_FALSE(couplers[size_t(i)]->ClockOutputEnabled());
   EXPECT_EQ(sources, (std::vector<TClockSource>{csExternalDifferential, csExternalDifferential, csInternal,
-                                                 csExternalDifferential}));
+                                                csExternalDifferential}));
   for (const TSimulatedBoard& board : boards) EXPECT_EQ(board.registers[7], 0xFF) << "no line stays driven";
 }
 

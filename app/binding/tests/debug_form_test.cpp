@@ -20,7 +20,10 @@
 
 namespace {
 // Debug registers of a pretend instrument: name, value, minimum, maximum.
-struct TRegister { const char* name; int64_t value, min, max; };
+struct TRegister {
+  const char* name;
+  int64_t value, min, max;
+};
 std::vector<TRegister> gRegisters;
 std::vector<std::pair<uint32_t, int64_t>> gSets;
 
@@ -39,17 +42,18 @@ std::vector<TFakeRequest> DebugRequests() {
     };
   };
   return {
-      {13, [](auto, const void*, uint32_t, void* out, uint32_t* size) {
-         return TFakeRequests::Deliver(uint32_t(gRegisters.size()), out, size);
-       }},
-      {14, [](auto, const void* in, uint32_t, void* out, uint32_t* size) {
+      {13, [](auto, const void*, uint32_t, void* out,
+              uint32_t* size) { return TFakeRequests::Deliver(uint32_t(gRegisters.size()), out, size); }},
+      {14,
+       [](auto, const void* in, uint32_t, void* out, uint32_t* size) {
          std::strncpy(static_cast<char*>(out), gRegisters[IndexOf(in)].name, *size);
          return true;
        }},
       {15, value(&TRegister::value)},
       {18, value(&TRegister::min)},
       {19, value(&TRegister::max)},
-      {16, [](auto, const void* in, uint32_t, void* out, uint32_t* size) {
+      {16,
+       [](auto, const void* in, uint32_t, void* out, uint32_t* size) {
          int64_t v;
          std::memcpy(&v, static_cast<const char*>(in) + 4, 8);
          TRegister& r = gRegisters[IndexOf(in)];
@@ -140,7 +144,10 @@ TEST_F(DebugFormTest, LoadingSendsOnlyChangedValuesInAnyNotation) {
   WriteValues("same.ini", "Gain=10\nOffset=-3\n");
   form.LoadValues("same.ini");
   EXPECT_TRUE(gSets.empty());
-  struct Case { const char* text; int64_t value; };
+  struct Case {
+    const char* text;
+    int64_t value;
+  };
   for (const Case& c : {Case{"0x0C", 12}, Case{"0X0D", 13}, Case{"$E", 14}, Case{"7", 7}}) {
     WriteValues("values.ini", QByteArray("gain=") + c.text + "\nOffset=not a number\n");
     form.LoadValues("values.ini");

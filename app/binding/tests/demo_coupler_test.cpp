@@ -37,17 +37,16 @@ class DemoCouplerTest : public AppEnvironmentTest {
   }
   // Members sharing the test's clock.
   void Couple(int count, bool ownClock = true) {
-    coupler = ComPtr<TDemoCoupler>(NewObject<TDemoCoupler>(ownClock ? TDemoCoupler::TClock([this] { return now; })
-                                                                    : TDemoCoupler::TClock()));
+    coupler = ComPtr<TDemoCoupler>(
+        NewObject<TDemoCoupler>(ownClock ? TDemoCoupler::TClock([this] { return now; }) : TDemoCoupler::TClock()));
     for (int i = 0; i < count; ++i) {
-      demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(
-          kTwoChannels, ownClock ? TDemoHW::TClock([this] { return now; }) : TDemoHW::TClock())));
+      demos.push_back(ComPtr<TDemoHW>(
+          NewObject<TDemoHW>(kTwoChannels, ownClock ? TDemoHW::TClock([this] { return now; }) : TDemoHW::TClock())));
       demos.back()->SetCoupler(coupler.get());
     }
   }
   static void Report(const ComPtr<TDemoHW>& demo, uint64_t flags, bool next = false) {
-    const ComPtr<IInstrumentSettings> plane =
-        next ? demo->GetNextInstrumentSettings() : demo->GetInstrumentSettings();
+    const ComPtr<IInstrumentSettings> plane = next ? demo->GetNextInstrumentSettings() : demo->GetInstrumentSettings();
     auto* settings = dynamic_cast<TCustomSettings*>(plane.get());
     ASSERT_NE(settings, nullptr);
     settings->Changed(flags);
@@ -141,7 +140,8 @@ TEST_F(DemoCouplerTest, NewTriggerTimes) {
   const auto next = demos[0]->GetNextInstrumentSettings();
   const auto nextTrigger = QueryAs<IInstrumentTrigger>(demos[0].get())->GetNextSettings();
   const double n = double(next->GetDataSize());
-  const double wait = nextTrigger->GetDelay() + n * (1 - nextTrigger->GetPreSamples()) / next->GetSampleFrequency() + 0.03 + n * 1e-6;
+  const double wait =
+      nextTrigger->GetDelay() + n * (1 - nextTrigger->GetPreSamples()) / next->GetSampleFrequency() + 0.03 + n * 1e-6;
   EXPECT_EQ(coupler->Timer()->Interval(), std::max<uint32_t>(uint32_t(std::lround(wait * 1000)), 1));
   // A moment already past restarts every member at the present time.
   demos[0]->SetTriggerTime(-1);

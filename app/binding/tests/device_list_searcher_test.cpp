@@ -52,7 +52,8 @@ TEST_F(DeviceListSearcherTest, ExistsForThisLibraryVersionAndFollowsHotPlugging)
   EXPECT_EQ(list.Items().Count(), count);
 
   korvex_hw_devicelist_remove_device(serial, true);
-  ASSERT_TRUE(PumpUntil([&] { return !Find(Path("/LibKorvex/Scp", serial)) && !Find(Path("/LibKorvex/Gen", serial)); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return !Find(Path("/LibKorvex/Scp", serial)) && !Find(Path("/LibKorvex/Gen", serial)); }));
 }
 
 TEST_F(DeviceListSearcherTest, AnOpenItemStaysUntilItsInstrumentCloses) {
@@ -83,8 +84,8 @@ struct TFailingListItem {
   int32_t Status;
 };
 constexpr korvex_hw_handle kFakeItemBase = 0xFFFF0000u;
-constexpr TFailingListItem kFailingItems[] = {{"Firmware", -21}, {"Eeprom", -23}, {"Driver", -10003},
-                                             {"Init", -24},       {"Combined", -30}, {"Firmware2", -21}};
+constexpr TFailingListItem kFailingItems[] = {{"Firmware", -21}, {"Eeprom", -23},   {"Driver", -10003},
+                                              {"Init", -24},     {"Combined", -30}, {"Firmware2", -21}};
 int32_t gFakeStatus = 0;
 
 bool IsFakeItem(korvex_hw_handle h) { return h >= kFakeItemBase && h - kFakeItemBase < std::size(kFailingItems); }
@@ -107,8 +108,8 @@ class FailingListTest : public DeviceListSearcherTest {
   }
   std::vector<QString> messages;
   using Api = TLibKorvexApi;
-  TLibKorvexApiOverride<decltype(Api::devicelist_get_count)> count_{
-      LibKorvex().devicelist_get_count, [] { return uint32_t(std::size(kFailingItems)); }};
+  TLibKorvexApiOverride<decltype(Api::devicelist_get_count)> count_{LibKorvex().devicelist_get_count,
+                                                                    [] { return uint32_t(std::size(kFailingItems)); }};
   TLibKorvexApiOverride<decltype(Api::devicelist_get_item_by_index)> item_{
       LibKorvex().devicelist_get_item_by_index, [](uint32_t index) { return kFakeItemBase + index; }};
   TLibKorvexApiOverride<decltype(Api::devicelistitem_get_types)> types_{

@@ -66,19 +66,23 @@ TEST_F(DeviceLocationsTest, AServerAddedByURLIsWrappedOnceAndRefusesToConnect) {
 }
 
 TEST_F(DeviceLocationsTest, LocalhostIsTheLoopbackRangeWithoutItsEnds) {
-  struct Case { const char* address; bool localhost; };
+  struct Case {
+    const char* address;
+    bool localhost;
+  };
   const Case cases[] = {{"127.0.0.1", true},        {"127.255.255.254", true}, {"127.0.0.0", false},
                         {"127.255.255.255", false}, {"128.0.0.1", false},      {"126.255.255.255", false}};
   static const char* gAddress = nullptr;
-  TLibKorvexApiOverride o(LibKorvex().server_get_ip_address, +[](korvex_hw_handle, char* buffer, uint32_t length) {
-    const uint32_t size = uint32_t(strlen(gAddress));
-    if (buffer && length) {
-      const uint32_t n = std::min(size, length - 1);
-      memcpy(buffer, gAddress, n);
-      buffer[n] = 0;
-    }
-    return size;
-  });
+  TLibKorvexApiOverride o(
+      LibKorvex().server_get_ip_address, +[](korvex_hw_handle, char* buffer, uint32_t length) {
+        const uint32_t size = uint32_t(strlen(gAddress));
+        if (buffer && length) {
+          const uint32_t n = std::min(size, length - 1);
+          memcpy(buffer, gAddress, n);
+          buffer[n] = 0;
+        }
+        return size;
+      });
   int n = 0;
   for (const Case& c : cases) {
     gAddress = c.address;
@@ -104,21 +108,23 @@ const char* gDescription = "";
 
 TEST_F(DeviceLocationsTest, ServerEventsReachTheMainThreadAndAConnectRefreshes) {
   TLibKorvexApi& api = LibKorvex();
-  TLibKorvexApiOverride cb(api.object_set_event_callback,
-                           +[](korvex_hw_handle, korvex_hw_event_callback callback, void* data) {
-                             gCallback = callback;
-                             gCallbackData = data;
-                           });
-  TLibKorvexApiOverride st(api.server_get_status, +[](korvex_hw_handle) { return gStatus; });
-  TLibKorvexApiOverride de(api.server_get_description, +[](korvex_hw_handle, char* buffer, uint32_t length) {
-    const uint32_t size = uint32_t(strlen(gDescription));
-    if (buffer && length) {
-      const uint32_t n = std::min(size, length - 1);
-      memcpy(buffer, gDescription, n);
-      buffer[n] = 0;
-    }
-    return size;
-  });
+  TLibKorvexApiOverride cb(
+      api.object_set_event_callback, +[](korvex_hw_handle, korvex_hw_event_callback callback, void* data) {
+        gCallback = callback;
+        gCallbackData = data;
+      });
+  TLibKorvexApiOverride st(
+      api.server_get_status, +[](korvex_hw_handle) { return gStatus; });
+  TLibKorvexApiOverride de(
+      api.server_get_description, +[](korvex_hw_handle, char* buffer, uint32_t length) {
+        const uint32_t size = uint32_t(strlen(gDescription));
+        if (buffer && length) {
+          const uint32_t n = std::min(size, length - 1);
+          memcpy(buffer, gDescription, n);
+          buffer[n] = 0;
+        }
+        return size;
+      });
   gDescription = "first";
   ComPtr<ILibKorvexDeviceLocationServer> server = GetLibKorvexDeviceLocationServer(AddServer("events"), false);
   ASSERT_TRUE(server && gCallback && gCallbackData);

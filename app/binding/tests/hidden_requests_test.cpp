@@ -37,12 +37,14 @@ TEST_F(HiddenRequestsTest, TheLibraryAnswersVersionWordsAndComponents) {
 TEST_F(HiddenRequestsTest, DebugValuesSendTheirExactLayoutsAndRaiseWhenRefused) {
   QByteArray setInput;
   TFakeRequests fake({
-      {14, [](auto, const void*, uint32_t, void* out, uint32_t* size) {
+      {14,
+       [](auto, const void*, uint32_t, void* out, uint32_t* size) {
          EXPECT_EQ(*size, 100u);
          std::memset(out, 'A', 100);  // no zero byte at all
          return true;
        }},
-      {16, [&](auto, const void* in, uint32_t inSize, void* out, uint32_t* size) {
+      {16,
+       [&](auto, const void* in, uint32_t inSize, void* out, uint32_t* size) {
          setInput = QByteArray(static_cast<const char*>(in), inSize);
          return TFakeRequests::Deliver(int64_t(-5), out, size);
        }},
@@ -58,9 +60,8 @@ TEST_F(HiddenRequestsTest, DebugValuesSendTheirExactLayoutsAndRaiseWhenRefused) 
 TEST_F(HiddenRequestsTest, AComponentCountBeyondOneRequestGivesAnEmptyList) {
   bool valuesAsked = false;
   TFakeRequests fake({
-      {0x40003, [](auto, const void*, uint32_t, void* out, uint32_t* size) {
-         return TFakeRequests::Deliver(uint32_t(0x20000000), out, size);
-       }},
+      {0x40003, [](auto, const void*, uint32_t, void* out,
+                   uint32_t* size) { return TFakeRequests::Deliver(uint32_t(0x20000000), out, size); }},
       {0x40004, [&](auto, const void*, uint32_t, void*, uint32_t*) { return valuesAsked = true; }},
   });
   EXPECT_TRUE(HiddenGetComponentVersions(1).isEmpty());
@@ -71,19 +72,25 @@ TEST_F(HiddenRequestsTest, AccessPointListsCountWholeRecords) {
   uint32_t deliver = 0;
   TFakeRequests fake({
       // The count written back may claim more than the buffer holds.
-      {0x90006, [&](auto, const void*, uint32_t, void* out, uint32_t* size) {
+      {0x90006,
+       [&](auto, const void*, uint32_t, void* out, uint32_t* size) {
          EXPECT_EQ(*size, 5376u);
          std::memset(out, 'n', std::min(deliver, *size));
          *size = deliver;
          return true;
        }},
-      {0x90007, [&](auto, const void*, uint32_t, void* out, uint32_t* size) {
+      {0x90007,
+       [&](auto, const void*, uint32_t, void* out, uint32_t* size) {
          std::memset(out, 'n', std::min(deliver, *size));
          *size = deliver;
          return true;
        }},
   });
-  struct Case { uint32_t bytes; qsizetype count; bool single; };
+  struct Case {
+    uint32_t bytes;
+    qsizetype count;
+    bool single;
+  };
   for (const Case& c : {Case{168, 2, false}, Case{100, 1, false}, Case{0, 0, false}, Case{84, 1, true},
                         Case{83, 0, false}, Case{0xFFFFFFFF, 64, false}}) {
     deliver = c.bytes;
@@ -141,15 +148,16 @@ TEST_F(HiddenRequestsTest, RefusedRequestsGiveNeutralValues) {
 TEST_F(HiddenRequestsTest, ServerAnswersAreUnpacked) {
   uint32_t extraSize = 4;
   TFakeRequests fake({
-      {0x90001, [](auto, const void*, uint32_t, void* out, uint32_t* size) {
-         return TFakeRequests::Deliver(uint64_t(0x0002000300040005), out, size);
-       }},
-      {0x90002, [&](auto, const void*, uint32_t, void* out, uint32_t* size) {
+      {0x90001, [](auto, const void*, uint32_t, void* out,
+                   uint32_t* size) { return TFakeRequests::Deliver(uint64_t(0x0002000300040005), out, size); }},
+      {0x90002,
+       [&](auto, const void*, uint32_t, void* out, uint32_t* size) {
          std::memcpy(out, "-rc1\0junk", 9);
          *size = extraSize;
          return true;
        }},
-      {0x1080001, [](auto, const void* in, uint32_t, void* out, uint32_t* size) {
+      {0x1080001,
+       [](auto, const void* in, uint32_t, void* out, uint32_t* size) {
          uint32_t serial;
          std::memcpy(&serial, in, 4);
          if (serial != 7) return TFakeRequests::Refuse();

@@ -36,7 +36,8 @@ class LibKorvexChannelTest : public LibKorvexHWTest {
   }
 
   static bool Visible(TLibKorvexChannel* channel, const char* property) {
-    TKxInterfaceItemObject* item = channel->InterfaceItems()->InterfaceItemObjectOf(TLibKorvexChannel::DemoItemName(property));
+    TKxInterfaceItemObject* item =
+        channel->InterfaceItems()->InterfaceItemObjectOf(TLibKorvexChannel::DemoItemName(property));
     return item && item->GetVisible();
   }
 };
@@ -47,8 +48,7 @@ TEST(LibKorvexDemoSignals, EveryValueSurvivesTheTripThroughTheLibrarysCodes) {
   EXPECT_EQ(DemoSignalToLibrary(kLibKorvexDemoSignalLast + 1), 0u);
   EXPECT_EQ(DemoSignalToLibrary(-1), 0u);
   EXPECT_EQ(DemoSignalFromLibrary(12345), hwdsNone);
-  for (int32_t v = 1; v <= kLibKorvexDemoSignalLast; ++v)
-    EXPECT_EQ(DemoSignalFromLibrary(DemoSignalToLibrary(v)), v);
+  for (int32_t v = 1; v <= kLibKorvexDemoSignalLast; ++v) EXPECT_EQ(DemoSignalFromLibrary(DemoSignalToLibrary(v)), v);
 }
 
 TEST_F(LibKorvexChannelTest, DemoSignalsGoToTheLibraryAndShowTheirParameters) {
@@ -73,7 +73,8 @@ TEST_F(LibKorvexChannelTest, TheDemoSymmetryReadsAsAPercentageAndThePhaseAsAnAng
   channel->SetDemoSymmetry(0.5);
   channel->SetDemoPhase(0.25);
   const auto shown = [&](const char* name) {
-    const ComPtr<IKxProperty> property = GetPropertyByName(channel->InterfaceItems(), TLibKorvexChannel::DemoItemName(name));
+    const ComPtr<IKxProperty> property =
+        GetPropertyByName(channel->InterfaceItems(), TLibKorvexChannel::DemoItemName(name));
     return property ? PropertyToUIString(property.get(), kPropertyTextUseDecimalCount).toStdString() : std::string();
   };
   EXPECT_EQ(shown("DemoSymmetry"), ValueWithUnitToUIString(QStringLiteral("50 "), UnitPercent).toStdString());

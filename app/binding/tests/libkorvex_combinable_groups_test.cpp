@@ -12,7 +12,8 @@ class CombinableGroupsTest : public LibKorvexHWTest {
  protected:
   std::vector<ComPtr<IInterface>> Open(std::initializer_list<uint32_t> products) {
     std::vector<ComPtr<IInterface>> result;
-    for (uint32_t product : products) result.push_back(ComPtr<IInterface>(static_cast<IInstrument*>(OpenScope(false, product).get())));
+    for (uint32_t product : products)
+      result.push_back(ComPtr<IInterface>(static_cast<IInstrument*>(OpenScope(false, product).get())));
     return result;
   }
 };

@@ -57,8 +57,7 @@ struct TFakeRequest {
 
 class TFakeRequests {
  public:
-  explicit TFakeRequests(std::vector<TFakeRequest> requests)
-      : override_(LibKorvex().object_io, &Dispatch) {
+  explicit TFakeRequests(std::vector<TFakeRequest> requests) : override_(LibKorvex().object_io, &Dispatch) {
     Current() = std::move(requests);
   }
   ~TFakeRequests() { Current().clear(); }

@@ -63,7 +63,8 @@ void DemoSine(TLibKorvexHW* scope, uint16_t c, double amplitude, double periods)
   korvex_hw_oscilloscope_channel_demo_set_amplitude(h, c, amplitude);
   korvex_hw_oscilloscope_channel_demo_set_offset(h, c, 0);
   const auto next = scope->GetNextInstrumentSettings();
-  korvex_hw_oscilloscope_channel_demo_set_frequency(h, c, next->GetSampleFrequency() * periods / double(next->GetDataSize()));
+  korvex_hw_oscilloscope_channel_demo_set_frequency(h, c,
+                                                    next->GetSampleFrequency() * periods / double(next->GetDataSize()));
 }
 
 std::vector<double> Samples(TLibKorvexChannel* channel) {
@@ -108,8 +109,8 @@ TEST_F(LibKorvexHWTest, StreamBlocksReadInTheBackgroundFollowEachOther) {
   TLibKorvexChannel* channel = Channel(scope, 0);
   Measure(scope.get(), {0}, 3);
   ASSERT_TRUE(PumpUntil([&] {
-    if (const TKXDataPtr data = channel->GetData(); data && data->GetArray()->GetLength() == 1000 &&
-                                                     (lows.empty() || lows.back() != data->GetArray()->GetLow()))
+    if (const TKXDataPtr data = channel->GetData();
+        data && data->GetArray()->GetLength() == 1000 && (lows.empty() || lows.back() != data->GetArray()->GetLow()))
       lows.push_back(data->GetArray()->GetLow());
     return !scope->Running();
   }));
@@ -329,7 +330,10 @@ TEST_F(LibKorvexSettingsTest, AnswersThatAreNotFiniteOrTooLargeAreHeldAtTheLimit
   const struct {
     double answer;
     int64_t held;
-  } cases[] = {{kInf, INT64_MAX}, {1e300, INT64_MAX}, {-kInf, INT64_MIN}, {-1e300, INT64_MIN},
+  } cases[] = {{kInf, INT64_MAX},
+               {1e300, INT64_MAX},
+               {-kInf, INT64_MIN},
+               {-1e300, INT64_MIN},
                {std::numeric_limits<double>::quiet_NaN(), INT64_MAX}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);

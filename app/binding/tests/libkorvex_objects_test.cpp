@@ -17,7 +17,10 @@ TEST(LibKorvexTexts, VersionWordsAndBcdVersions) {
   EXPECT_EQ(VersionWordsToStr(0), "-");
   EXPECT_EQ(VersionWordsToStr(1u << 16 | 2), "1.2");
   EXPECT_EQ(VersionWordsToStr(65535u << 16 | 65535), "65535.65535");
-  struct Case { uint16_t word; const char* text; };
+  struct Case {
+    uint16_t word;
+    const char* text;
+  };
   for (const Case& c : {Case{0x0200, "2.0"}, Case{0x0321, "3.2.1"}, Case{0x0100, "1.0"}, Case{0x1000, ""},
                         Case{0x0000, ""}, Case{0x0001, "0.0.1"}})
     EXPECT_EQ(BcdVersionToStr(c.word), c.text) << c.word;
@@ -29,11 +32,17 @@ TEST(LibKorvexTexts, VersionWordsAndBcdVersions) {
 }
 
 TEST(LibKorvexTexts, RawDataTypesToElementTypes) {
-  struct Case { uint32_t raw; TKXVarType type; };
-  const Case cases[] = {{1, vtInt8},     {2, vtInt16},     {4, vtInt32},     {8, vtInt64},  {16, vtUInt8},
-                        {32, vtUInt16},  {64, vtUInt32},   {128, vtUInt64},  {256, vtFloat32},
-                        {512, vtFloat64}, {0, vtUndefined}, {3, vtUndefined}, {1024, vtUndefined},
-                        {0x80000000u, vtUndefined}};
+  struct Case {
+    uint32_t raw;
+    TKXVarType type;
+  };
+  const Case cases[] = {{1, vtInt8},         {2, vtInt16},
+                        {4, vtInt32},        {8, vtInt64},
+                        {16, vtUInt8},       {32, vtUInt16},
+                        {64, vtUInt32},      {128, vtUInt64},
+                        {256, vtFloat32},    {512, vtFloat64},
+                        {0, vtUndefined},    {3, vtUndefined},
+                        {1024, vtUndefined}, {0x80000000u, vtUndefined}};
   for (const Case& c : cases) EXPECT_EQ(RawDataTypeToVarType(c.raw), c.type) << c.raw;
 }
 
@@ -56,7 +65,10 @@ TEST(LibKorvexStatus, OnlyNegativeStatusesRaise) {
     gStatus = status;
     EXPECT_NO_THROW(CheckLibKorvexLastStatus()) << status;
   }
-  struct Case { korvex_hw_status status; const char* text; };
+  struct Case {
+    korvex_hw_status status;
+    const char* text;
+  };
   for (const Case& c : {Case{-1, "UNSUCCESSFUL"}, Case{-10003, "INITIALIZATION FAILED"}}) {
     gStatus = c.status;
     gStatusText = c.text;

@@ -14,9 +14,7 @@ TEST(LibKorvexInit, InitialisesOnceAndFinalisesWithTheLastUse) {
   {
     TLibKorvexHwUse outer;
     EXPECT_TRUE(korvex_hw_is_initialized());
-    {
-      TLibKorvexHwUse inner;
-    }
+    { TLibKorvexHwUse inner; }
     EXPECT_TRUE(korvex_hw_is_initialized());
   }
   EXPECT_FALSE(korvex_hw_is_initialized());
@@ -50,7 +48,10 @@ uint32_t FakeName(korvex_hw_handle, char* buffer, uint32_t length) {
 
 TEST(LibKorvexTexts, DecodesUtf8AndToleratesBadText) {
   TLibKorvexApiOverride o(LibKorvex().device_get_name, &FakeName);
-  struct Case { const char* text; QString expected; };
+  struct Case {
+    const char* text;
+    QString expected;
+  };
   const Case cases[] = {
       {"", QString()},
       {"Sc\xC3\xB6p \xE2\x82\xAC", QStringLiteral(u"Sc\u00F6p \u20AC")},
@@ -77,9 +78,7 @@ TEST_F(RoutinesTest, AnItemWithoutContainedInstrumentsIsAskedOnce) {
   korvex_hw_object_close(item);
 }
 
-TEST_F(RoutinesTest, ReadsTheConfigurationRecord) {
-  EXPECT_EQ(KorvexHwGetConfig().size(), KORVEX_HW_CONFIG_SIZE);
-}
+TEST_F(RoutinesTest, ReadsTheConfigurationRecord) { EXPECT_EQ(KorvexHwGetConfig().size(), KORVEX_HW_CONFIG_SIZE); }
 
 uint32_t Packed(uint32_t year, uint32_t month, uint32_t day) { return year | month << 16 | day << 24; }
 

@@ -63,7 +63,10 @@ uint64_t FakeEvent(korvex_hw_handle, uint16_t) { return gEventMask; }
 TEST(TriggerOutputEvents, TheLowestBitOfTheMaskIsTheEvent) {
   TLibKorvexHwUse use;
   TLibKorvexApiOverride o(LibKorvex().device_trigger_output_get_event, &FakeEvent);
-  struct Case { uint64_t mask; TTriggerOutputEvent event; };
+  struct Case {
+    uint64_t mask;
+    TTriggerOutputEvent event;
+  };
   for (const Case& c : {Case{0, toeGeneratorStart}, Case{16, toeOscilloscopeTriggered}, Case{1, toeGeneratorStart},
                         Case{6, toeGeneratorStop}, Case{8 | 16, toeOscilloscopeRunning},
                         Case{32, toeOscilloscopeTriggered}, Case{1ull << 63, toeOscilloscopeTriggered}}) {
@@ -90,12 +93,10 @@ TEST_F(TriggerOutputTest, TheSpurHookReadsBothCounts) {
   const korvex_hw_handle device = OpenDemoScope(korvex_hw_devicelist_get_demo_device_info()[0].product_id);
   EXPECT_FALSE(TLibKorvexADCSpurCompensationHook::IsAvailable(device));
   TFakeRequests fake({
-      {0x50002, [](auto, const void*, uint32_t, void* out, uint32_t* size) {
-         return TFakeRequests::Deliver(uint8_t(1), out, size);
-       }},
-      {0x50003, [](auto, const void*, uint32_t, void* out, uint32_t* size) {
-         return TFakeRequests::Deliver(uint16_t(4), out, size);
-       }},
+      {0x50002, [](auto, const void*, uint32_t, void* out,
+                   uint32_t* size) { return TFakeRequests::Deliver(uint8_t(1), out, size); }},
+      {0x50003, [](auto, const void*, uint32_t, void* out,
+                   uint32_t* size) { return TFakeRequests::Deliver(uint16_t(4), out, size); }},
   });
   EXPECT_TRUE(TLibKorvexADCSpurCompensationHook::IsAvailable(device));
   const ComPtr<TLibKorvexADCSpurCompensationHook> hook = NewObject<TLibKorvexADCSpurCompensationHook>(device);

@@ -39,7 +39,7 @@ class TCommonRowIndex {
   size_t SlotOf(const TKey& key, uint64_t hash, const KeyOf& keyOf) const;
   void Rehash(size_t capacity);
 
-  std::vector<TSlot> FSlots;  // a power of two, at most half full
+  std::vector<TSlot> FSlots;      // a power of two, at most half full
   std::vector<uint64_t> FHashes;  // per slot, for growing without the rows
   size_t FCount = 0;
 };

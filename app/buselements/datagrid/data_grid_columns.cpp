@@ -180,8 +180,8 @@ QString TDataGridRows::GetColumnKey(int32_t column, uint64_t* sourceId) const {
 }
 
 QString TDataGridRows::FormatBaseValue(double value, const QString& unit) const {
-  const QString number = FBaseType == btValue ? FloatToEngString(value, 6, 3, 0)
-                                              : QString::number(int64_t(std::nearbyint(value)));
+  const QString number =
+      FBaseType == btValue ? FloatToEngString(value, 6, 3, 0) : QString::number(int64_t(std::nearbyint(value)));
   return ValueWithUnitToUIString(number, unit);
 }
 
@@ -214,10 +214,8 @@ QString TDataGridRows::CellTextOfStored(uint32_t storeIndex, int32_t column) con
         const double difference = d.rEnd - d.rBegin;
         return difference != 0 ? FormatBaseValue(1 / difference, UnitReciprocal(FBaseUnit, true)) : QStringLiteral("-");
       }
-      case icBeginTimeAbsolute:
-        return d.nTimeStamp ? TimeStampToText(AbsoluteTime(d, d.rBegin)) : QStringLiteral("-");
-      case icEndTimeAbsolute:
-        return d.nTimeStamp ? TimeStampToText(AbsoluteTime(d, d.rEnd)) : QStringLiteral("-");
+      case icBeginTimeAbsolute: return d.nTimeStamp ? TimeStampToText(AbsoluteTime(d, d.rBegin)) : QStringLiteral("-");
+      case icEndTimeAbsolute: return d.nTimeStamp ? TimeStampToText(AbsoluteTime(d, d.rEnd)) : QStringLiteral("-");
       default: return {};
     }
   }
@@ -266,7 +264,8 @@ int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, i
       case icEnd: return CompareWithTolerance(r1.End, r2.End);
       case icDifference: return CompareWithTolerance(r1.End - r1.Begin, r2.End - r2.Begin);
       case icOneDivDifference: return -CompareWithTolerance(r1.End - r1.Begin, r2.End - r2.Begin);
-      case icBeginTimeAbsolute: return CompareNumbers(AbsoluteTime(DataOf(r1), r1.Begin), AbsoluteTime(DataOf(r2), r2.Begin));
+      case icBeginTimeAbsolute:
+        return CompareNumbers(AbsoluteTime(DataOf(r1), r1.Begin), AbsoluteTime(DataOf(r2), r2.Begin));
       case icEndTimeAbsolute: return CompareNumbers(AbsoluteTime(DataOf(r1), r1.End), AbsoluteTime(DataOf(r2), r2.End));
       default: return 0;  // the row number keeps the order
     }

@@ -13,7 +13,8 @@ const TPublishedClass* TDataGridForm::PublishedClass() const {
     using T = TDataGridForm;
     TPublishedClass c(QStringLiteral("TDataGridForm"));
     c.Publish<T>()
-        .Property("AlwaysOnTop", [](const T& w) { return w.AlwaysOnTop(); }, [](T& w, bool v) { w.SetAlwaysOnTop(v); })
+        .Property(
+            "AlwaysOnTop", [](const T& w) { return w.AlwaysOnTop(); }, [](T& w, bool v) { w.SetAlwaysOnTop(v); })
         .Method("FormToFront", &T::FormToFront);
     return c;
   }();

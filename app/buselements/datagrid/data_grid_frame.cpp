@@ -120,13 +120,18 @@ const TPublishedClass* TDataGridFrame::PublishedClass() const {
     using T = TDataGridFrame;
     TPublishedClass c(QStringLiteral("TDataGridFrame"));
     c.Publish<T>()
-        .Property("Mode", DataGridModeType(), [](const T& f) { return f.Mode(); },
-                  [](T& f, TDataGridMode v) { f.SetMode(v); })
-        .Property("AutoScroll", [](const T& f) { return f.AutoScroll(); }, [](T& f, bool v) { f.SetAutoScroll(v); })
-        .Property("Collect", [](const T& f) { return f.Collect(); }, [](T& f, bool v) { f.SetCollect(v); })
-        .Property("SetGraphCursors", [](const T& f) { return f.SetGraphCursors(); },
-                  [](T& f, bool v) { f.SetSetGraphCursors(v); })
-        .Property("Filter", [](const T& f) { return f.Filter(); }, [](T& f, bool v) { f.SetFilter(v); })
+        .Property(
+            "Mode", DataGridModeType(), [](const T& f) { return f.Mode(); },
+            [](T& f, TDataGridMode v) { f.SetMode(v); })
+        .Property(
+            "AutoScroll", [](const T& f) { return f.AutoScroll(); }, [](T& f, bool v) { f.SetAutoScroll(v); })
+        .Property(
+            "Collect", [](const T& f) { return f.Collect(); }, [](T& f, bool v) { f.SetCollect(v); })
+        .Property(
+            "SetGraphCursors", [](const T& f) { return f.SetGraphCursors(); },
+            [](T& f, bool v) { f.SetSetGraphCursors(v); })
+        .Property(
+            "Filter", [](const T& f) { return f.Filter(); }, [](T& f, bool v) { f.SetFilter(v); })
         .Method("Reset", &T::Reset)
         .Method("Clear", &T::Clear)
         .Method("ExportData", &T::ExportData)
@@ -165,7 +170,9 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FRows.Notices.SourceAdded = [this](uint64_t id) { FFilter->LuaRow().AddSource(id, FRows.GetSourceName(id)); };
   FRows.Notices.SourceRenamed = [this](uint64_t id) { FFilter->LuaRow().RenameSource(id, FRows.GetSourceName(id)); };
   FRows.Notices.SourceRemoved = [this](uint64_t id) { FFilter->LuaRow().RemoveSource(id); };
-  FRows.Notices.ColumnAdded = [this](int32_t column) { FFilter->LuaRow().AddColumn(column, FRows.ColumnState(column).Caption); };
+  FRows.Notices.ColumnAdded = [this](int32_t column) {
+    FFilter->LuaRow().AddColumn(column, FRows.ColumnState(column).Caption);
+  };
   FRows.Notices.ColumnsReset = [this] { FFilter->LuaRow().Reset(); };
 
   FTree = new QTableView(this);
@@ -256,14 +263,17 @@ void TDataGridFrame::BuildToolbar() {
   FAcCopyToClipboard = NewAction(KXID_COPY_TO_CLIPBOARD, 10, [this] { CopyToClipboard(); });
   FAcCopyToClipboard->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
   FAcAutoSizeColumns = NewAction(KXID_GRID_AUTO_SIZE_COLUMNS, 8, [this] { AutoSizeColumns(); });
-  FAcAutoScroll = NewAction(KXID_GRID_AUTO_SCROLL, 2, [this] { SetAutoScroll(!AutoScroll()); }, true);
-  FAcCollect = NewAction(KXID_GRID_COLLECT, 126, [this] { SetCollect(!Collect()); }, true);
+  FAcAutoScroll = NewAction(
+      KXID_GRID_AUTO_SCROLL, 2, [this] { SetAutoScroll(!AutoScroll()); }, true);
+  FAcCollect = NewAction(
+      KXID_GRID_COLLECT, 126, [this] { SetCollect(!Collect()); }, true);
   FAcCollect->setChecked(Collect());
   FAcSelectColumns = NewAction(KXID_GRID_SELECT_COLUMNS, 9, [this] { SelectColumns(); });
   FAcSetGraphCursors = NewAction(
       KXID_GRID_SET_GRAPH_CURSORS, 72, [this] { SetSetGraphCursors(!SetGraphCursors()); }, true);
   FAcSetGraphCursors->setChecked(SetGraphCursors());
-  FAcFilter = NewAction(KXID_FILTER, 16, [this] { SetFilter(!Filter()); }, true);
+  FAcFilter = NewAction(
+      KXID_FILTER, 16, [this] { SetFilter(!Filter()); }, true);
   FAcSourceSettingsWindow = NewAction(KXID_GRID_SOURCE_SETTINGS, 26, [this] {
     if (FSourceObjects.size() == 1) ShowObjectEditForm(FSourceObjects.front());
   });
@@ -352,8 +362,10 @@ bool TDataGridFrame::AddNow(const TKXDataPtr& data, uint64_t sourceId) {
   FFilter->FilterNodesFrom(firstNew);
   // A part costs what its rows cost: the view hears of them as inserted rows, unless the filter
   // changed older rows too.
-  if (FFilter->VisibilityEpoch() != visibility) FModel->Refresh();
-  else FModel->RowsAppended();
+  if (FFilter->VisibilityEpoch() != visibility)
+    FModel->Refresh();
+  else
+    FModel->RowsAppended();
   if (Mode() == dgmCommonRows) FModel->CellsChanged();
   if (FRows.ColumnCount() != columnsBefore) UpdateColumns();
   if (rowsBefore == 0 && FRows.RowCount() > 0) {
@@ -511,8 +523,10 @@ void TDataGridFrame::SetFilter(bool value) {
     FFilter->OutputColor = 0;
   }
   if (OnPropertyChanged) OnPropertyChanged(QStringLiteral("Filter"));
-  if (value) FFilter->UpdateFiltering();
-  else FFilter->FilterNodesReset();
+  if (value)
+    FFilter->UpdateFiltering();
+  else
+    FFilter->FilterNodesReset();
   FFilterPanel->UpdateFilterFeedback();
 }
 
@@ -525,8 +539,10 @@ void TDataGridFrame::ShowSnippets() {
       FFilter->OnAddSnippetsNode = nullptr;
       FFilter->OnFullExpandSnippets = nullptr;
     });
-    FFilter->OnAddSnippetsNode = [this](int64_t parent, const QString& caption, const QString& snippet, const QVariant& help,
-                                        const QString& comment) { return FSnippetsForm->AddNode(parent, caption, snippet, help, comment); };
+    FFilter->OnAddSnippetsNode = [this](int64_t parent, const QString& caption, const QString& snippet,
+                                        const QVariant& help, const QString& comment) {
+      return FSnippetsForm->AddNode(parent, caption, snippet, help, comment);
+    };
     FFilter->OnFullExpandSnippets = [this](int64_t node) { return FSnippetsForm->FullExpand(node); };
     // The module offers snippets for the sources of the first selected row, else the first row.
     const std::vector<int64_t> selected = SelectedGridRows();
@@ -537,7 +553,8 @@ void TDataGridFrame::ShowSnippets() {
     const TLuaCallResult result = FFilter->Lua().CallGlobal("filter_fill_snippets_tree", true);
     row.SetRow(0, nullptr, {});
     if (!result.Ok)
-      throw Exception(QStringLiteral("Lua error in '%1': '%2'").arg(QStringLiteral("filter_fill_snippets_tree"), result.Error));
+      throw Exception(
+          QStringLiteral("Lua error in '%1': '%2'").arg(QStringLiteral("filter_fill_snippets_tree"), result.Error));
     PlaceSnippetsForm();
   }
   FSnippetsForm->show();
@@ -562,7 +579,8 @@ void TDataGridFrame::FilterPass(const std::function<void()>& pass) {
   // A Lua filter may count or compare rows: it meets them in time order.
   constexpr int32_t kAbsoluteBeginPseudoColumn = 1000000 + icBeginTimeAbsolute;
   const int32_t sortColumn = FSortColumn;
-  const bool sortedByTime = sortColumn >= 0 && !FSortDescending && FRows.Columns()[size_t(sortColumn)].nTranslatorIndex < 0 &&
+  const bool sortedByTime = sortColumn >= 0 && !FSortDescending &&
+                            FRows.Columns()[size_t(sortColumn)].nTranslatorIndex < 0 &&
                             FRows.Columns()[size_t(sortColumn)].nFieldIndex == icBeginTimeAbsolute;
   const bool resort = FFilter->Mode() == fmLuaExpression && sortColumn >= 0 && !sortedByTime;
   FModel->BeginChange();
@@ -688,7 +706,8 @@ void TDataGridFrame::SetGraphOntoRow(int64_t gridRow) {
   if (fits && scale->GetUnit() == UnitSecond && scale->DateTime() != 0 && row.nTimeStamp != 0) {
     const double scaleStart = (scale->DateTime() - kUnixEpochDays) * 86400.0;
     const double rowStart = double(row.nTimeStamp) * 1e-9;
-    fits = scaleStart + (minimum - 1e-6) <= rowStart + row.rBegin && scaleStart + (maximum + 1e-6) >= rowStart + row.rEnd;
+    fits =
+        scaleStart + (minimum - 1e-6) <= rowStart + row.rBegin && scaleStart + (maximum + 1e-6) >= rowStart + row.rEnd;
   }
   if (!fits) {
     ShowError(UIString(KXID_GRID_NO_GRAPH) + QStringLiteral("\r\n") + UIString(KXID_GRID_ROW_OUTSIDE_SCALE));

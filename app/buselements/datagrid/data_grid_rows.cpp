@@ -139,7 +139,8 @@ bool TDataGridRows::AddPlainData(TKXDataPtr data, uint64_t sourceId) {
     if (classes.isEmpty() && array->GetElementType() == vtRecord && record && !record->Fields().empty()) {
       const auto fields = record->Fields();
       for (int32_t t = 0; t < TranslatorCount() && indexes.size() < fields.size(); ++t) {
-        const auto* fieldTranslator = dynamic_cast<const TElementTranslatorRecord*>(FTranslators[size_t(t)].Translator.get());
+        const auto* fieldTranslator =
+            dynamic_cast<const TElementTranslatorRecord*>(FTranslators[size_t(t)].Translator.get());
         if (fieldTranslator && fieldTranslator->RecordInfo() == record &&
             (FTranslators[size_t(t)].uSourceId == 0 || FTranslators[size_t(t)].uSourceId == sourceId))
           indexes.push_back(t);
@@ -335,8 +336,8 @@ void TDataGridRows::SetEntry(TRow& row, uint32_t index, const TRowEntry& entry) 
   }
   row.FirstSlot = entry.Slot;
   row.FirstElement = entry.Element;
-  row.Flags = uint8_t((row.Flags & ~(rfFirstHasElements | rfFirstListed)) | (entry.HasElements ? rfFirstHasElements : 0) |
-                      (entry.Listed ? rfFirstListed : 0));
+  row.Flags = uint8_t((row.Flags & ~(rfFirstHasElements | rfFirstListed)) |
+                      (entry.HasElements ? rfFirstHasElements : 0) | (entry.Listed ? rfFirstListed : 0));
 }
 
 template <class Keep>
@@ -368,7 +369,8 @@ void TDataGridRows::IndexCommonRows() {
     // Rows appended beyond every earlier position go in now.
     FCommonRows.Reserve(FCommonRows.Size() + (FRows.size() - FCommonPendingFrom));
     for (size_t r = FCommonPendingFrom; r < FRows.size(); ++r)
-      if (FRows[r].Flags & rfFirstOfKey) FCommonRows.InsertIfAbsent(CommonKeyOf()(uint32_t(r)), uint32_t(r), CommonKeyOf());
+      if (FRows[r].Flags & rfFirstOfKey)
+        FCommonRows.InsertIfAbsent(CommonKeyOf()(uint32_t(r)), uint32_t(r), CommonKeyOf());
     FCommonPendingFrom = FRows.size();
     return;
   }
@@ -646,7 +648,8 @@ TGridRowData TDataGridRows::SourceElements(int64_t position, std::vector<TGridRo
   if (!(row.Flags & rfHasFirst)) return DataOf(row);
   // A Lua pass asks every row: the first entry, inside the row, gives the row's data as well.
   const TDataSlot& first = FSlots[row.FirstSlot];
-  if (row.Flags & rfFirstListed) elements.push_back({first.SourceId, first.TypeInfo, ElementAt(first, row.FirstElement)});
+  if (row.Flags & rfFirstListed)
+    elements.push_back({first.SourceId, first.TypeInfo, ElementAt(first, row.FirstElement)});
   if (row.More != kNoMoreEntries)
     for (const TRowEntry& entry : FMoreEntries[row.More])
       if (entry.Listed) {
@@ -666,7 +669,8 @@ void TDataGridRows::SetOrder(std::vector<uint32_t> order) {
 
 int64_t TDataGridRows::BytesHeld() const {
   int64_t bytes = int64_t(FRows.capacity() * sizeof(TRow) + FOrder.capacity() * sizeof(uint32_t));
-  bytes += int64_t(FMoreEntries.capacity() * sizeof(std::vector<TRowEntry>) + FFreeMoreEntries.capacity() * sizeof(uint32_t));
+  bytes += int64_t(FMoreEntries.capacity() * sizeof(std::vector<TRowEntry>) +
+                   FFreeMoreEntries.capacity() * sizeof(uint32_t));
   for (const std::vector<TRowEntry>& more : FMoreEntries) bytes += int64_t(more.capacity() * sizeof(TRowEntry));
   bytes += int64_t(FSlots.capacity() * sizeof(TDataSlot));
   bytes += int64_t(FCommonRows.BytesHeld());

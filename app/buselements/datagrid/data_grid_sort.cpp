@@ -63,9 +63,8 @@ bool SortDataGridRows(TDataGridRows& rows, int32_t column, bool descending, cons
     using TKey = typename std::decay_t<decltype(keys)>::value_type;
     std::vector<TKeyedRow<TKey>> keyed(order.size());
     for (size_t i = 0; i < order.size(); ++i) keyed[i] = {keys[order[i]], order[i]};
-    BoundedMergeSort(keyed, [&](const TKeyedRow<TKey>& b, const TKeyedRow<TKey>& a) {
-      return counted(CompareKeys(b.Key, a.Key));
-    });
+    BoundedMergeSort(
+        keyed, [&](const TKeyedRow<TKey>& b, const TKeyedRow<TKey>& a) { return counted(CompareKeys(b.Key, a.Key)); });
     for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].Index;
   };
   try {

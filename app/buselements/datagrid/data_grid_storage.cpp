@@ -52,21 +52,23 @@ void LoadGroup(TIFFStream* AIFF, PChunkItem group, TDataGridRows& rows) {
   } else {
     // Field columns are never registered: they come back without record type and field.
     std::unique_ptr<TCustomElementTranslator> translator =
-        classGUID == TElementTranslatorRecord::kClassGUID ? std::make_unique<TElementTranslatorRecord>()
-                                                          : ElementTranslatorClasses().CreateTranslatorFromClassGUID(classGUID);
+        classGUID == TElementTranslatorRecord::kClassGUID
+            ? std::make_unique<TElementTranslatorRecord>()
+            : ElementTranslatorClasses().CreateTranslatorFromClassGUID(classGUID);
     if (!translator) return;
     TIFFHelper h(AIFF, group);
     const uint64_t source = h.Contains("TIDX") ? h.ReadDWORD("TIDX", 0) : 0;
     rows.UpdateTranslatorColumn(rows.AddTranslator(std::move(translator), source));
   }
   for (int32_t c = before; c < rows.ColumnCount(); ++c)
-    rows.SetColumnVisible(c, std::find(visible.begin(), visible.end(), uint32_t(rows.Columns()[size_t(c)].nFieldIndex)) !=
-                                 visible.end());
+    rows.SetColumnVisible(
+        c, std::find(visible.begin(), visible.end(), uint32_t(rows.Columns()[size_t(c)].nFieldIndex)) != visible.end());
 }
 
 }  // namespace
 
-void SaveDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridRows& rows, const TDataGridViewLayout& view) {
+void SaveDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridRows& rows,
+                          const TDataGridViewLayout& view) {
   TIFFHelper h(AIFF, ADagd);
   const TRect bounds = view.Bounds.value_or(TRect{});
   const int32_t r[4] = {qToLittleEndian(bounds.Left), qToLittleEndian(bounds.Top), qToLittleEndian(bounds.Right),
@@ -108,7 +110,8 @@ void LoadDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, TDataGridRows& row
   if (h.GetSize("RECT") >= 16) {
     int32_t r[4] = {0, 0, 0, 0};
     if (h.Read("RECT", r, sizeof r))
-      view.Bounds = TRect{qFromLittleEndian(r[0]), qFromLittleEndian(r[1]), qFromLittleEndian(r[2]), qFromLittleEndian(r[3])};
+      view.Bounds =
+          TRect{qFromLittleEndian(r[0]), qFromLittleEndian(r[1]), qFromLittleEndian(r[2]), qFromLittleEndian(r[3])};
   }
   view.PixelsPerInch = h.ReadWord("SPPI", 96);
   if (view.PixelsPerInch <= 0) view.PixelsPerInch = 96;

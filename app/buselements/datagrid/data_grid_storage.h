@@ -25,6 +25,7 @@ struct TDataGridViewLayout {
   std::vector<int32_t> DisplayOrder;  // the column shown at each position from the left
 };
 
-void SaveDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridRows& rows, const TDataGridViewLayout& view);
+void SaveDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridRows& rows,
+                          const TDataGridViewLayout& view);
 // Resets rows first; view gets the stored bounds, sort, cursor setting and column order.
 void LoadDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, TDataGridRows& rows, TDataGridViewLayout& view);

@@ -15,13 +15,10 @@ class TUserInputBlocker : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-        return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape;
+      case QEvent::KeyRelease: return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape;
       // Closing a window would free the grid whose operation asks: refused, as the window
       // manager's request would be by a window that says no.
-      case QEvent::Close:
-        event->ignore();
-        return true;
+      case QEvent::Close: event->ignore(); return true;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -35,10 +32,8 @@ class TUserInputBlocker : public QObject {
       case QEvent::ContextMenu:
       case QEvent::Drop:
       case QEvent::DragEnter:
-      case QEvent::DragMove:
-        return true;
-      default:
-        return false;
+      case QEvent::DragMove: return true;
+      default: return false;
     }
   }
 };

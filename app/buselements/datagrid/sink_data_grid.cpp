@@ -182,7 +182,8 @@ void TSinkDataGrid::FreeFrame() {
   frame->OnPropertyChanged = nullptr;
   if (TKxInterfaceItemListObjectForward* items = InterfaceItems())
     for (const TGridItem& item : kGridItems)
-      if (items->InterfaceItemObjectOf(QLatin1String(item.name))) items->UnRegisterInterfaceItem(QLatin1String(item.name));
+      if (items->InterfaceItemObjectOf(QLatin1String(item.name)))
+        items->UnRegisterInterfaceItem(QLatin1String(item.name));
   frame->hide();
   frame->setParent(nullptr);
   delete frame;
@@ -270,7 +271,8 @@ uint32_t TSinkDataGrid::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, 
   TIFFHelper h(AIFF, AChunk);
   if (GetSourceCount() > 0) {
     std::vector<uint32_t> keys;
-    for (int32_t i = 0; i < GetSourceCount(); ++i) keys.push_back(qToLittleEndian(SourceKey(SourceIdOf(GetSource(i).get()))));
+    for (int32_t i = 0; i < GetSourceCount(); ++i)
+      keys.push_back(qToLittleEndian(SourceKey(SourceIdOf(GetSource(i).get()))));
     h.Write("TIDX", keys.data(), uint32_t(keys.size() * 4));
   }
   if (FForm) {
@@ -311,6 +313,7 @@ uint32_t TSinkDataGrid::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk
     FForm->SetAlwaysOnTop(h.ReadLongBool("ATOP", false));
   }
   if (FFrame)
-    if (const PChunkItem dagd = AIFF->FindStdChunkIn(AChunk, {"RIFF", "DAGD"}, 1)) FFrame->LoadFromIFFStream(AIFF, dagd);
+    if (const PChunkItem dagd = AIFF->FindStdChunkIn(AChunk, {"RIFF", "DAGD"}, 1))
+      FFrame->LoadFromIFFStream(AIFF, dagd);
   return result;
 }

@@ -50,8 +50,8 @@ int32_t TWorkerCANValueExtractor::StoreValues(const uint8_t* AFrames, int32_t AF
   if (!StoresFormulaBitsDirectly() || ACount > kRunFrames)
     return TCustomWorkerBasicValueExtractor::StoreValues(AFrames, AFrameSize, ACount, ADest, AValueSize, AStoredFrames);
   uint64_t bits[kRunFrames];
-  if (!FormulaBitsOfFrames(AFrames + offsetof(TCANMessage, byarData), AFrameSize, ACount,
-                           sizeof(TCANMessage::byarData), bits))
+  if (!FormulaBitsOfFrames(AFrames + offsetof(TCANMessage, byarData), AFrameSize, ACount, sizeof(TCANMessage::byarData),
+                           bits))
     return 0;  // beyond the data field of every frame
   const int64_t needed = FExtractionFormulaCompiled->MinDataHigh();
   const int32_t bitCount = FExtractionFormulaCompiled->BitCountResult();

@@ -12,7 +12,9 @@ void CompleteFieldRange(TFieldInfo& AFieldInfo) {
 
 TFieldStore FieldStoreFor(const TFieldInfo& AFieldInfo, int32_t AElementSize) {
   switch (AElementSize) {
-    case 1: case 2: case 4: return TFieldStore::Bits;
+    case 1:
+    case 2:
+    case 4: return TFieldStore::Bits;
     case 8: return AFieldInfo.wSize + AFieldInfo.wOffset % 8 <= 64 ? TFieldStore::Bits : TFieldStore::NotStored;
     default:
       return AFieldInfo.wSize % 8 == 0 && AFieldInfo.wOffset % 8 == 0 ? TFieldStore::Bytes : TFieldStore::NotStored;
@@ -45,8 +47,7 @@ bool StoreField(const TFieldInfo& AFieldInfo, TFieldStore AStore, int32_t AEleme
       std::memcpy(ADest, ARecord + AFieldInfo.wOffset / 8,
                   size_t(std::min<int32_t>(AFieldInfo.wSize / 8, AElementSize)));
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

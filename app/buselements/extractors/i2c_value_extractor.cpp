@@ -20,8 +20,9 @@ const TPublishedClass* TWorkerI2CValueExtractor::PublishedClass() const {
         .Property("Endianness", TypeInfoEndianness(), &T::GetEndianness, &T::SetEndianness)
         .Property("Address", &T::GetAddress, &T::SetAddress)
         .Property("Filter", TypeInfoI2CFilter(), &T::GetFilter, &T::SetFilter)
-        .Property("CommandExpression", [](const T& s) { return s.GetCommandExpression(); },
-                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetCommandExpression(v); }); });
+        .Property(
+            "CommandExpression", [](const T& s) { return s.GetCommandExpression(); },
+            [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetCommandExpression(v); }); });
     return c;
   }();
   return &cls;

@@ -42,7 +42,8 @@ bool TWorkerLINValueExtractor::GetRawValue(const void* AElement, QVariant& AValu
 const TPublishedClass* TWorkerDMX512ValueExtractor::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     using T = TWorkerDMX512ValueExtractor;
-    TPublishedClass c(QStringLiteral("TWorkerDMX512ValueExtractor"), TCustomWorkerBasicValueExtractor::PublishedClass());
+    TPublishedClass c(QStringLiteral("TWorkerDMX512ValueExtractor"),
+                      TCustomWorkerBasicValueExtractor::PublishedClass());
     c.Publish<T>()
         .Property("Endianness", TypeInfoEndianness(), &T::GetEndianness, &T::SetEndianness)
         .Property("StartCode", &T::GetStartCode, &T::SetStartCode);
@@ -76,7 +77,8 @@ bool TWorkerDMX512ValueExtractor::GetRawValue(const void* AElement, QVariant& AV
 const TPublishedClass* TWorkerFlexRayValueExtractor::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     using T = TWorkerFlexRayValueExtractor;
-    TPublishedClass c(QStringLiteral("TWorkerFlexRayValueExtractor"), TCustomWorkerBasicValueExtractor::PublishedClass());
+    TPublishedClass c(QStringLiteral("TWorkerFlexRayValueExtractor"),
+                      TCustomWorkerBasicValueExtractor::PublishedClass());
     c.Publish<T>()
         .Property("Endianness", TypeInfoEndianness(), &T::GetEndianness, &T::SetEndianness)
         .Property("FrameID", &T::GetFrameID, &T::SetFrameID);

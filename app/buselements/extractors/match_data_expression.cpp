@@ -37,8 +37,8 @@ TTriState MatchWords(const std::vector<uint64_t>& expression, const W* data, int
 }
 
 template <class W>
-bool SearchWords(const std::vector<uint64_t>& expression, const W* data, int64_t count, int64_t& pos,
-                 int32_t& matched, int64_t low) {
+bool SearchWords(const std::vector<uint64_t>& expression, const W* data, int64_t count, int64_t& pos, int32_t& matched,
+                 int64_t low) {
   const int64_t end = low + count;
   while (true) {
     if (pos < low) {
@@ -78,10 +78,10 @@ class TCompiledMatchDataExpression final : public TInterfacedObject, public ICom
     return MatchDataProgressive(AType, AData, ACount, matched, 0) == tsTrue;
   }
   bool MatchData(IArrayNew* AArray) override;
-  TTriState MatchDataProgressive(const TKxElementTypeInfo* AType, const void* AData, int64_t ACount,
-                                 int32_t& AMatched, int64_t ADataLow) override;
-  bool SearchDataProgressive(const TKxElementTypeInfo* AType, const void* AData, int64_t ACount,
-                             int64_t& AMatchPos, int32_t& AMatched, int64_t ADataLow) override;
+  TTriState MatchDataProgressive(const TKxElementTypeInfo* AType, const void* AData, int64_t ACount, int32_t& AMatched,
+                                 int64_t ADataLow) override;
+  bool SearchDataProgressive(const TKxElementTypeInfo* AType, const void* AData, int64_t ACount, int64_t& AMatchPos,
+                             int32_t& AMatched, int64_t ADataLow) override;
 
  private:
   std::vector<uint64_t> FCompiledExpression;
@@ -112,9 +112,12 @@ void TCompiledMatchDataExpression::Compile(const QString& AText, uint64_t AMaxim
     for (; end < n; ++end) {
       const char16_t c = AText[end].unicode();
       int digit = -1;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (base == 16 && c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (base == 16 && c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
       if (digit < 0) break;
       if (value > (UINT64_MAX - uint64_t(digit)) / uint64_t(base)) overflow = true;
       value = value * uint64_t(base) + uint64_t(digit);

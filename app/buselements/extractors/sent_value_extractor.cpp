@@ -15,16 +15,16 @@ using TSENTLayoutRead = bool (*)(const TSENTMessage&, uint32_t&);
 
 // seH1Channel1 .. seF3_5Channel2, in value order.
 constexpr TSENTLayoutRead kSENTLayoutReads[] = {
-    SENTMessageH1Channel1,  SENTMessageH1Channel2,  SENTMessageH2Channel,   SENTMessageH3Channel,
-    SENTMessageH4Channel,   SENTMessageH4Counter,   SENTMessageH5Channel,   SENTMessageH6Channel1,
-    SENTMessageH6Channel2,  SENTMessageH7Channel1,  SENTMessageH7Channel2,  SENTMessageF1_1Channel,
-    SENTMessageF1_1AppData, SENTMessageF1_2Channel, SENTMessageF1_3Channel, SENTMessageF1_4Counter,
-    SENTMessageF1_4Channel, SENTMessageF1_4AppData, SENTMessageF1_5Counter, SENTMessageF1_5Channel,
-    SENTMessageF1_6Counter, SENTMessageF1_6Channel, SENTMessageF2_1Channel, SENTMessageF2_1AppData,
-    SENTMessageF2_2Channel, SENTMessageF2_3Channel, SENTMessageF2_4Counter, SENTMessageF2_4Channel,
+    SENTMessageH1Channel1,   SENTMessageH1Channel2,   SENTMessageH2Channel,    SENTMessageH3Channel,
+    SENTMessageH4Channel,    SENTMessageH4Counter,    SENTMessageH5Channel,    SENTMessageH6Channel1,
+    SENTMessageH6Channel2,   SENTMessageH7Channel1,   SENTMessageH7Channel2,   SENTMessageF1_1Channel,
+    SENTMessageF1_1AppData,  SENTMessageF1_2Channel,  SENTMessageF1_3Channel,  SENTMessageF1_4Counter,
+    SENTMessageF1_4Channel,  SENTMessageF1_4AppData,  SENTMessageF1_5Counter,  SENTMessageF1_5Channel,
+    SENTMessageF1_6Counter,  SENTMessageF1_6Channel,  SENTMessageF2_1Channel,  SENTMessageF2_1AppData,
+    SENTMessageF2_2Channel,  SENTMessageF2_3Channel,  SENTMessageF2_4Counter,  SENTMessageF2_4Channel,
     SENTMessageF3_1Channel1, SENTMessageF3_1Channel2, SENTMessageF3_2Channel1, SENTMessageF3_2Channel2,
     SENTMessageF3_3Channel1, SENTMessageF3_3Channel2, SENTMessageF3_4Channel1, SENTMessageF3_4Channel2,
-    SENTMessageF3_5Counter, SENTMessageF3_5Channel1, SENTMessageF3_5Channel2,
+    SENTMessageF3_5Counter,  SENTMessageF3_5Channel1, SENTMessageF3_5Channel2,
 };
 static_assert(std::size(kSENTLayoutReads) == seF3_5Channel2);
 
@@ -60,7 +60,8 @@ double SENTTemperatureK(double v, int32_t bits) {
   switch (bits) {
     case 8: return v + 220;
     case 10: return v / 4 + 220;
-    case 12: case 16: return v / 8 + 200;
+    case 12:
+    case 16: return v / 8 + 200;
     default: return 0;
   }
 }
@@ -82,16 +83,19 @@ const TPublishedClass* TWorkerSENTValueExtractor::PublishedClass() const {
         .Property("BitsToExtract", TypeInfoBitsToExtract(), &T::GetBitsToExtract, &T::SetBitsToExtract)
         .Property("ByteOffset", &T::GetByteOffset, &T::SetByteOffset)
         .Property("Endianness", TypeInfoEndianness(), &T::GetEndianness, &T::SetEndianness)
-        .Property("ExtractionFormula", [](const T& s) { return s.GetExtractionFormula(); },
-                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetExtractionFormula(v); }); })
+        .Property(
+            "ExtractionFormula", [](const T& s) { return s.GetExtractionFormula(); },
+            [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetExtractionFormula(v); }); })
         .Property("Gain", &T::GetGain, &T::SetGain)
         .Property("Offset", &T::GetOffset, &T::SetOffset)
         .Property("Filter", TypeInfoSENTFilter(), &T::GetFilter, &T::SetFilter)
         .Property("SerialEnhancedConfig1", &T::GetSerialEnhancedConfig1, &T::SetSerialEnhancedConfig1)
-        .Property("SerialID", [](const T& s) { return uint32_t(s.GetSerialID()); },
-                  [](T& s, uint32_t v) { s.SetSerialID(uint8_t(v)); })
-        .Property("FrameControl", [](const T& s) { return uint32_t(s.GetFrameControl()); },
-                  [](T& s, uint32_t v) { s.SetFrameControl(uint8_t(v)); })
+        .Property(
+            "SerialID", [](const T& s) { return uint32_t(s.GetSerialID()); },
+            [](T& s, uint32_t v) { s.SetSerialID(uint8_t(v)); })
+        .Property(
+            "FrameControl", [](const T& s) { return uint32_t(s.GetFrameControl()); },
+            [](T& s, uint32_t v) { s.SetFrameControl(uint8_t(v)); })
         .Property("Extractor", TypeInfoSENTExtractor(), &T::GetSENTExtractor, &T::SetSENTExtractor)
         .Property("Converter", TypeInfoSENTConverter(), &T::GetSENTConverter, &T::SetSENTConverter)
         .Property("X1", &T::GetX1, &T::SetX1)
@@ -99,9 +103,7 @@ const TPublishedClass* TWorkerSENTValueExtractor::PublishedClass() const {
         .Property("X2", &T::GetX2, &T::SetX2)
         .Property("Y2", &T::GetY2, &T::SetY2)
         .Property("Extractors",
-                  [](const T& s) {
-                    return ComPtr<IInterface>(NewObject<TSENTExtractorSet>(s.AllowedExtractors()));
-                  })
+                  [](const T& s) { return ComPtr<IInterface>(NewObject<TSENTExtractorSet>(s.AllowedExtractors())); })
         .Property("SerialIDs", [](const T& s) { return const_cast<T&>(s).GetSerialIDs(); })
         .Property("SerialIDAliasKeyArray", [](const T& s) { return const_cast<T&>(s).GetSerialIDs(); })
         .Property("SerialIDAliasStringOrIDArray",
@@ -226,7 +228,8 @@ const std::vector<QString>& TWorkerSENTValueExtractor::GetSerialIDAliasStringOrI
       QString text = QStringLiteral("0x") + QString::number(id, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
       if (enhanced) {
         TSENTMessage m{};
-        m.dwFlags = SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | (FSerialEnhancedConfig1 ? uint32_t(SENT_FLAG_SERIAL_ENHANCED_CONFIG1) : 0u);
+        m.dwFlags = SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE |
+                    (FSerialEnhancedConfig1 ? uint32_t(SENT_FLAG_SERIAL_ENHANCED_CONFIG1) : 0u);
         m.byID = uint8_t(id);
         QString name;
         if (SENTMessageIDText(m, name)) text += QLatin1Char(' ') + name;

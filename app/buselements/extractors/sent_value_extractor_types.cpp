@@ -17,18 +17,15 @@ struct TSENTLayoutField {
 
 // seH1Channel1 .. seF3_5Channel2, in value order.
 constexpr TSENTLayoutField kSENTLayoutFields[] = {
-    {"H1", sfkChannel, 1, 12},   {"H1", sfkChannel, 2, 12},   {"H2", sfkChannel, 0, 12},
-    {"H3", sfkChannel, 0, 12},   {"H4", sfkChannel, 0, 12},   {"H4", sfkCounter, 0, 8},
-    {"H5", sfkChannel, 0, 12},   {"H6", sfkChannel, 1, 14},   {"H6", sfkChannel, 2, 10},
-    {"H7", sfkChannel, 1, 16},   {"H7", sfkChannel, 2, 8},    {"F1_1", sfkChannel, 0, 12},
-    {"F1_1", sfkAppData, 0, 8},  {"F1_2", sfkChannel, 0, 12}, {"F1_3", sfkChannel, 0, 12},
-    {"F1_4", sfkCounter, 0, 4},  {"F1_4", sfkChannel, 0, 12}, {"F1_4", sfkAppData, 0, 4},
-    {"F1_5", sfkCounter, 0, 4},  {"F1_5", sfkChannel, 0, 12}, {"F1_6", sfkCounter, 0, 4},
-    {"F1_6", sfkChannel, 0, 12}, {"F2_1", sfkChannel, 0, 16}, {"F2_1", sfkAppData, 0, 4},
-    {"F2_2", sfkChannel, 0, 16}, {"F2_3", sfkChannel, 0, 16}, {"F2_4", sfkCounter, 0, 4},
-    {"F2_4", sfkChannel, 0, 16}, {"F3_1", sfkChannel, 1, 12}, {"F3_1", sfkChannel, 2, 8},
-    {"F3_2", sfkChannel, 1, 10}, {"F3_2", sfkChannel, 2, 10}, {"F3_3", sfkChannel, 1, 16},
-    {"F3_3", sfkChannel, 2, 12}, {"F3_4", sfkChannel, 1, 14}, {"F3_4", sfkChannel, 2, 14},
+    {"H1", sfkChannel, 1, 12},   {"H1", sfkChannel, 2, 12},   {"H2", sfkChannel, 0, 12},   {"H3", sfkChannel, 0, 12},
+    {"H4", sfkChannel, 0, 12},   {"H4", sfkCounter, 0, 8},    {"H5", sfkChannel, 0, 12},   {"H6", sfkChannel, 1, 14},
+    {"H6", sfkChannel, 2, 10},   {"H7", sfkChannel, 1, 16},   {"H7", sfkChannel, 2, 8},    {"F1_1", sfkChannel, 0, 12},
+    {"F1_1", sfkAppData, 0, 8},  {"F1_2", sfkChannel, 0, 12}, {"F1_3", sfkChannel, 0, 12}, {"F1_4", sfkCounter, 0, 4},
+    {"F1_4", sfkChannel, 0, 12}, {"F1_4", sfkAppData, 0, 4},  {"F1_5", sfkCounter, 0, 4},  {"F1_5", sfkChannel, 0, 12},
+    {"F1_6", sfkCounter, 0, 4},  {"F1_6", sfkChannel, 0, 12}, {"F2_1", sfkChannel, 0, 16}, {"F2_1", sfkAppData, 0, 4},
+    {"F2_2", sfkChannel, 0, 16}, {"F2_3", sfkChannel, 0, 16}, {"F2_4", sfkCounter, 0, 4},  {"F2_4", sfkChannel, 0, 16},
+    {"F3_1", sfkChannel, 1, 12}, {"F3_1", sfkChannel, 2, 8},  {"F3_2", sfkChannel, 1, 10}, {"F3_2", sfkChannel, 2, 10},
+    {"F3_3", sfkChannel, 1, 16}, {"F3_3", sfkChannel, 2, 12}, {"F3_4", sfkChannel, 1, 14}, {"F3_4", sfkChannel, 2, 14},
     {"F3_5", sfkCounter, 0, 4},  {"F3_5", sfkChannel, 1, 12}, {"F3_5", sfkChannel, 2, 12},
 };
 static_assert(std::size(kSENTLayoutFields) == seF3_5Channel2);
@@ -80,8 +77,7 @@ QStringList SENTConverterTexts(PTypeInfo) {
 }
 
 struct TSENTValueExtractorTypes {
-  TKxTypeInfo Filter =
-      TKxTypeInfo::Enumeration("TSENTFilter", {"sfFast", "sfFastMux", "sfSerial", "sfSerialEnhanced"});
+  TKxTypeInfo Filter = TKxTypeInfo::Enumeration("TSENTFilter", {"sfFast", "sfFastMux", "sfSerial", "sfSerialEnhanced"});
   TKxTypeInfo Extractor = TKxTypeInfo::Enumeration(
       "TSENTExtractor",
       {"seSerialValue",  "seH1Channel1",   "seH1Channel2",   "seH2Channel",    "seH3Channel",    "seH4Channel",
@@ -117,8 +113,10 @@ int32_t SENTExtractorBits(TSENTExtractor AValue) {
 
 QString SENTConverterUnit(TSENTConverter AValue) {
   switch (AValue) {
-    case scTemperatureK: case scTemperatureHighK: return UIString(KXID_UNIT_KELVIN);
-    case scTemperatureC: case scTemperatureHighC: return UIString(KXID_UNIT_DEGREE_CELSIUS);
+    case scTemperatureK:
+    case scTemperatureHighK: return UIString(KXID_UNIT_KELVIN);
+    case scTemperatureC:
+    case scTemperatureHighC: return UIString(KXID_UNIT_DEGREE_CELSIUS);
     case scRatio: return UIString(KXID_UNIT_PERCENT);
     default: return QString();
   }

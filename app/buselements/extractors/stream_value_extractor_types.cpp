@@ -7,7 +7,8 @@ namespace {
 
 struct TStreamValueExtractorTypes {
   TKxTypeInfo UARTFilter = TKxTypeInfo::Enumeration(
-      "TUARTFilter", {"uartfAfterBreak", "uartfMatchAfterBreak", "uartfMatch", "uartfAddress", "uartfAddressPlusMatch"});
+      "TUARTFilter",
+      {"uartfAfterBreak", "uartfMatchAfterBreak", "uartfMatch", "uartfAddress", "uartfAddressPlusMatch"});
   TKxTypeInfo SPIFilter = TKxTypeInfo::Enumeration("TSPIFilter", {"spifNone", "spifCS", "spifMatch", "spifCSMatch"});
   TKxTypeInfo SPIFilters = TKxTypeInfo::Set("TSPIFilters", &SPIFilter);
 

@@ -9,8 +9,8 @@ constexpr uint64_t kUARTMatchMaximum = 511;
 constexpr uint32_t kUARTMaxWordBits = 9, kSPIMaxWordBits = 64;
 
 // Every bit selection but the whole data: a stream has no natural end of its data.
-constexpr TBitsToExtracts kStreamBitsToExtracts = SetOf(
-    {bte8Bits, bte16Bits, bte24Bits, bte32Bits, bte40Bits, bte48Bits, bte56Bits, bte64Bits, bteExpression});
+constexpr TBitsToExtracts kStreamBitsToExtracts =
+    SetOf({bte8Bits, bte16Bits, bte24Bits, bte32Bits, bte40Bits, bte48Bits, bte56Bits, bte64Bits, bteExpression});
 }  // namespace
 
 // --- the frame's words ---
@@ -89,10 +89,12 @@ const TPublishedClass* TWorkerUARTValueExtractor::PublishedClass() const {
     c.Publish<T>()
         .Property("Endianness", TypeInfoEndianness(), &T::GetEndianness, &T::SetEndianness)
         .Property("Filter", TypeInfoUARTFilter(), &T::GetFilter, &T::SetFilter)
-        .Property("MatchExpression", [](const T& s) { return s.GetMatchExpression(); },
-                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetMatchExpression(v); }); })
-        .Property("Address", [](const T& s) { return uint32_t(s.GetAddress()); },
-                  [](T& s, uint32_t v) { s.SetAddress(uint8_t(v)); });
+        .Property(
+            "MatchExpression", [](const T& s) { return s.GetMatchExpression(); },
+            [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetMatchExpression(v); }); })
+        .Property(
+            "Address", [](const T& s) { return uint32_t(s.GetAddress()); },
+            [](T& s, uint32_t v) { s.SetAddress(uint8_t(v)); });
     return c;
   }();
   return &cls;
@@ -143,8 +145,8 @@ bool TWorkerUARTValueExtractor::StoreValue(const void* AElement, void* ADest) {
       case uvesIdle:
         FWords.Restart();
         FState = FFilter == uartfAfterBreak || FFilter == uartfMatchAfterBreak ? uvesWaitOnBreak
-                 : FFilter == uartfMatch                                        ? uvesWaitOnMatch
-                                                                                : uvesCheckingAddress;
+                 : FFilter == uartfMatch                                       ? uvesWaitOnMatch
+                                                                               : uvesCheckingAddress;
         continue;
       case uvesWaitOnBreak:
         if (!UARTMessageIsBreak(w)) return false;
@@ -205,8 +207,7 @@ bool TWorkerUARTValueExtractor::StoreValue(const void* AElement, void* ADest) {
 
 bool TWorkerUARTValueExtractor::GetRawValue(const void*, QVariant& AValue, int32_t& ABitCount) {
   const TSlidingBuffer<uint16_t>& words = FWords.FBuffer;
-  return ExtractValue(words.GetElementTypeInfo(), words.GetData(), words.GetCount(), words.GetLow(), AValue,
-                      ABitCount);
+  return ExtractValue(words.GetElementTypeInfo(), words.GetData(), words.GetCount(), words.GetLow(), AValue, ABitCount);
 }
 
 // --- SPI ---
@@ -225,8 +226,9 @@ const TPublishedClass* TWorkerSPIValueExtractor::PublishedClass() const {
         .Property("Endianness", TypeInfoEndianness(), &T::GetEndianness, &T::SetEndianness)
         .Property("Filter", TypeInfoSPIFilter(), &T::GetFilter, &T::SetFilter)
         .Property("Filters", TypeInfoSPIFilters(), &T::GetFilters)
-        .Property("MatchExpression", [](const T& s) { return s.GetMatchExpression(); },
-                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetMatchExpression(v); }); });
+        .Property(
+            "MatchExpression", [](const T& s) { return s.GetMatchExpression(); },
+            [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetMatchExpression(v); }); });
     return c;
   }();
   return &cls;
@@ -332,6 +334,5 @@ bool TWorkerSPIValueExtractor::StoreValue(const void* AElement, void* ADest) {
 
 bool TWorkerSPIValueExtractor::GetRawValue(const void*, QVariant& AValue, int32_t& ABitCount) {
   const TSlidingBuffer<uint64_t>& words = FWords.FBuffer;
-  return ExtractValue(words.GetElementTypeInfo(), words.GetData(), words.GetCount(), words.GetLow(), AValue,
-                      ABitCount);
+  return ExtractValue(words.GetElementTypeInfo(), words.GetData(), words.GetCount(), words.GetLow(), AValue, ABitCount);
 }

@@ -48,10 +48,10 @@ TKxPropertyObject* TBusValueExtractorIO<Base>::RegisterBusItem(const char* AName
 template class TBusValueExtractorIO<TCustomBasicValueExtractorIO>;
 template class TBusValueExtractorIO<TCustomValueExtractorExIO>;
 
-#define KX_VALUE_EXTRACTOR_WORKER(Class, WorkerClass)                                             \
-  bool Class::SupportsInputElementType(const TKxElementTypeInfo* AInputElementTypeInfo) const {   \
-    return BusWorker()->SupportsInputElementType(AInputElementTypeInfo);                          \
-  }                                                                                               \
+#define KX_VALUE_EXTRACTOR_WORKER(Class, WorkerClass)                                           \
+  bool Class::SupportsInputElementType(const TKxElementTypeInfo* AInputElementTypeInfo) const { \
+    return BusWorker()->SupportsInputElementType(AInputElementTypeInfo);                        \
+  }                                                                                             \
   WorkerClass* Class::BusWorker() const { return static_cast<WorkerClass*>(Worker()); }
 
 // --- CAN ---
@@ -209,14 +209,18 @@ void TIOSENTValueExtractor::UpdateIterfaceItems() {
 #undef KX_VALUE_EXTRACTOR_WORKER
 
 void CatalogueBusValueExtractorClasses() {
-  CatalogueValueExtractorClass(SignalClassOf<TIOI2CValueExtractor>(), ValueExtractorWorkerReads<TWorkerI2CValueExtractor>);
-  CatalogueValueExtractorClass(SignalClassOf<TIOCANValueExtractor>(), ValueExtractorWorkerReads<TWorkerCANValueExtractor>);
+  CatalogueValueExtractorClass(SignalClassOf<TIOI2CValueExtractor>(),
+                               ValueExtractorWorkerReads<TWorkerI2CValueExtractor>);
+  CatalogueValueExtractorClass(SignalClassOf<TIOCANValueExtractor>(),
+                               ValueExtractorWorkerReads<TWorkerCANValueExtractor>);
   CatalogueValueExtractorClass(SignalClassOf<TIOCANOpenValueExtractor>(),
                                ValueExtractorWorkerReads<TWorkerCANOpenValueExtractor>);
   CatalogueValueExtractorClass(SignalClassOf<TIOUARTValueExtractor>(),
                                ValueExtractorWorkerReads<TWorkerUARTValueExtractor>);
-  CatalogueValueExtractorClass(SignalClassOf<TIOSPIValueExtractor>(), ValueExtractorWorkerReads<TWorkerSPIValueExtractor>);
-  CatalogueValueExtractorClass(SignalClassOf<TIOLINValueExtractor>(), ValueExtractorWorkerReads<TWorkerLINValueExtractor>);
+  CatalogueValueExtractorClass(SignalClassOf<TIOSPIValueExtractor>(),
+                               ValueExtractorWorkerReads<TWorkerSPIValueExtractor>);
+  CatalogueValueExtractorClass(SignalClassOf<TIOLINValueExtractor>(),
+                               ValueExtractorWorkerReads<TWorkerLINValueExtractor>);
   CatalogueValueExtractorClass(SignalClassOf<TIODMX512ValueExtractor>(),
                                ValueExtractorWorkerReads<TWorkerDMX512ValueExtractor>);
   CatalogueValueExtractorClass(SignalClassOf<TIOSENTValueExtractor>(),

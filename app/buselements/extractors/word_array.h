@@ -8,7 +8,10 @@ inline ComPtr<IArrayNew> WordArrayOf(IInterface* AData) {
   ComPtr<IArrayNew> array = AData ? QueryAs<IArrayNew>(AData) : nullptr;
   if (!array) return nullptr;
   switch (array->GetElementType()) {
-    case vtUInt8: case vtUInt16: case vtUInt32: case vtUInt64: return array;
+    case vtUInt8:
+    case vtUInt16:
+    case vtUInt32:
+    case vtUInt64: return array;
     default: return nullptr;
   }
 }

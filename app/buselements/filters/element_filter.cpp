@@ -68,8 +68,10 @@ bool TCustomElementFilterSimple::Filter(const TKXDataPtr& AInput, TElementSelect
   const ComPtr<IArrayNew> baseArray = baseData ? baseData->GetArray() : nullptr;
   FBaseType = btLinear;
   if (baseData) {
-    if (!baseArray) result = false;
-    else FBaseType = BaseTypeOfArray(baseArray->GetElementType());
+    if (!baseArray)
+      result = false;
+    else
+      FBaseType = BaseTypeOfArray(baseArray->GetElementType());
   }
   if (!AInput || !result || FBaseType == btUnknown) {
     SelectNone(ASelections);

@@ -51,7 +51,6 @@ class TCustomElementFilter : public TInterfacedObject, public virtual IElementFi
   int32_t FOutputCount = 0;
 };
 
-
 // The frame of a one-pass scan over the plain elements: it sets up the index arrays, hands the
 // raw element data to FilterElements and cuts the arrays afterwards, also after an error.
 class TCustomElementFilterSimple : public TCustomElementFilter {

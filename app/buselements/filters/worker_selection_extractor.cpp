@@ -72,11 +72,10 @@ void CopySelectedElements(const std::vector<int64_t>& positions, const uint8_t* 
 }
 
 // The selected part of an array, as a new explicit array without gain and offset from nLow on.
-ComPtr<IArrayNew> SelectedArray(IArrayNew* array, const std::vector<int64_t>& positions, int64_t count,
-                                int64_t nLow, bool invert) {
+ComPtr<IArrayNew> SelectedArray(IArrayNew* array, const std::vector<int64_t>& positions, int64_t count, int64_t nLow,
+                                bool invert) {
   const int64_t ne = data_arrays::ArrayCount(array);
-  const ComPtr<IArrayNew> result =
-      TKXArray::CreateAs(array, data_arrays::CheckedCount(count), nLow, kCreateAsAll);
+  const ComPtr<IArrayNew> result = TKXArray::CreateAs(array, data_arrays::CheckedCount(count), nLow, kCreateAsAll);
   {
     const data_arrays::TArrayData source(array), destination(result.get());
     CopySelectedElements(positions, source.As<uint8_t>(), destination.As<uint8_t>(), result->GetElementSize(), ne,

@@ -13,7 +13,6 @@
 #include "signals/custom_signal.h"
 #include "workers/bridges/data_outputs.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -43,7 +42,10 @@ const TPublishedClass* TIOJ1939::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     using T = TIOJ1939;
     TPublishedClass c(QStringLiteral("TIOJ1939"), TCustomWorkerSIMO::PublishedClass());
-    c.Publish<T>().Method("AddSPNs", &T::AddSPNs).Method("AddSPNsFromINI", &T::AddSPNsFromINI).Method("Reset", &T::Reset);
+    c.Publish<T>()
+        .Method("AddSPNs", &T::AddSPNs)
+        .Method("AddSPNsFromINI", &T::AddSPNsFromINI)
+        .Method("Reset", &T::Reset);
     return c;
   }();
   return &cls;

@@ -68,7 +68,8 @@ TFieldInfo FieldOfChunk(const QByteArray& bytes) {
 }  // namespace
 
 TIOJ1939ValueExtractor::TIOJ1939ValueExtractor(IInterface* controller)
-    : TCustomValueExtractorIO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerJ1939ValueExtractor>()); }),
+    : TCustomValueExtractorIO(controller,
+                              [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerJ1939ValueExtractor>()); }),
       FWorkerJ1939(static_cast<TWorkerJ1939ValueExtractor*>(Worker())) {
   SetNameID(KXID_J1939_VALUE_EXTRACTOR);
   SetDescriptionID(KXID_J1939_VALUE_EXTRACTOR_DESCRIPTION);
@@ -83,7 +84,8 @@ const TPublishedClass* TIOJ1939ValueExtractor::PublishedClass() const {
     c.Publish<T>()
         .Property("PGN", &T::PGN, &T::SetPGN)
         .Property("SPN", &T::SPN, &T::SetSPN)
-        .Property("SPNName", [](const T& t) { return t.SPNName(); }, &T::SetSPNName)
+        .Property(
+            "SPNName", [](const T& t) { return t.SPNName(); }, &T::SetSPNName)
         .Method("SelectSPN", &T::SelectSPN)
         .Method("SelectSPNFromINI", &T::SelectSPNFromINI);
     return c;
@@ -94,8 +96,8 @@ const TPublishedClass* TIOJ1939ValueExtractor::PublishedClass() const {
 void TIOJ1939ValueExtractor::CreateObjects() {
   TCustomValueExtractorIO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  for (const auto& [name, text] : {std::pair{"SelectSPN", KXID_SELECT_SPN},
-                                   std::pair{"SelectSPNFromINI", KXID_SELECT_SPN_FROM_INI}}) {
+  for (const auto& [name, text] :
+       {std::pair{"SelectSPN", KXID_SELECT_SPN}, std::pair{"SelectSPNFromINI", KXID_SELECT_SPN_FROM_INI}}) {
     TKxInterfaceItemObject* action = items->RegisterInterfaceItem(this, name, text, kJ1939ExtractorCategory);
     if (action) action->AddAttributeInt(QStringLiteral("ControlId"), kJ1939ActionControlId);
     items->SetGroupable(QLatin1String(name), false);
@@ -103,7 +105,8 @@ void TIOJ1939ValueExtractor::CreateObjects() {
   items->SetEnabled(QStringLiteral("SelectSPN"), TJ1939SPNForm::DatabasePresent());
   for (const auto& [name, text] : {std::pair{"PGN", KXID_J1939_PGN}, std::pair{"SPN", KXID_J1939_SPN},
                                    std::pair{"SPNName", KXID_J1939_SPN_NAME}}) {
-    auto* item = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kJ1939ExtractorCategory));
+    auto* item =
+        dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kJ1939ExtractorCategory));
     if (!item) continue;
     item->AddAttributeIsStored(true);
     item->AddAttributeUserReadOnly(true);

@@ -56,8 +56,10 @@ class TJ1939Statement {
 
   void Bind(int index, const TSQLValue& value) {
     int rc = SQLITE_OK;
-    if (const auto* i = std::get_if<int64_t>(&value)) rc = sqlite3_bind_int64(FStatement, index, *i);
-    else if (const auto* d = std::get_if<double>(&value)) rc = sqlite3_bind_double(FStatement, index, *d);
+    if (const auto* i = std::get_if<int64_t>(&value))
+      rc = sqlite3_bind_int64(FStatement, index, *i);
+    else if (const auto* d = std::get_if<double>(&value))
+      rc = sqlite3_bind_double(FStatement, index, *d);
     else {
       const QByteArray text = std::get<QString>(value).toUtf8();
       rc = sqlite3_bind_text(FStatement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -138,8 +140,8 @@ struct TJ1939Condition {
       marks << QStringLiteral("?");
       values.push_back(n);
     }
-    terms << QStringLiteral("%1 %2 (%3)").arg(column, negative ? QStringLiteral("NOT IN") : QStringLiteral("IN"),
-                                               marks.join(QLatin1Char(',')));
+    terms << QStringLiteral("%1 %2 (%3)")
+                 .arg(column, negative ? QStringLiteral("NOT IN") : QStringLiteral("IN"), marks.join(QLatin1Char(',')));
   }
   QString Where() const { return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(" AND "); }
 };
@@ -181,9 +183,8 @@ void TJ1939Database::OpenFile(const QString& fileName) {
 
 void TJ1939Database::OpenTemporary() {
   sqlite3* db = nullptr;
-  const int rc =
-      sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
-                      nullptr);
+  const int rc = sqlite3_open_v2(
+      ":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr);
   try {
     if (rc != SQLITE_OK) RaiseDatabaseError(db, QStringLiteral("cannot make the temporary database"));
     ExecuteScript(db, kJ1939TemporarySchema, QStringLiteral("cannot make the temporary tables"));
@@ -238,8 +239,9 @@ std::optional<TJ1939RefreshStatement> BuildJ1939RefreshStatement(const QString& 
   const QString spnRow = QStringLiteral("S.PGN, S.SPN, S.Name, S.Unit, S.Description");
   const QString joined = QStringLiteral(" FROM J1939_SPNs S JOIN J1939_PGNs P ON P.PGN = S.PGN");
   TJ1939RefreshStatement statement;
-  statement.SQL = QStringLiteral("SELECT %1 FROM J1939_SPNs S%2 UNION SELECT %3%4%2 UNION SELECT %3 FROM J1939_PGNs P%5"
-                                 " UNION SELECT %1%4%5 ORDER BY 1, 2")
+  statement.SQL = QStringLiteral(
+                      "SELECT %1 FROM J1939_SPNs S%2 UNION SELECT %3%4%2 UNION SELECT %3 FROM J1939_PGNs P%5"
+                      " UNION SELECT %1%4%5 ORDER BY 1, 2")
                       .arg(spnRow, spnSide.Where(), header, joined, pgnSide.Where());
   for (const std::vector<TSQLValue>* side : {&spnSide.values, &spnSide.values, &pgnSide.values, &pgnSide.values})
     statement.Values.insert(statement.Values.end(), side->begin(), side->end());
@@ -256,7 +258,8 @@ std::vector<TJ1939ChooserRow> TJ1939Database::QueryRows(const QString& filterTex
   query.BindAll(statement->Values);
   std::vector<TJ1939ChooserRow> rows;
   while (query.Step())
-    rows.push_back({uint32_t(query.Integer(0)), uint32_t(query.Integer(1)), query.Text(2), query.Text(3), query.Text(4)});
+    rows.push_back(
+        {uint32_t(query.Integer(0)), uint32_t(query.Integer(1)), query.Text(2), query.Text(3), query.Text(4)});
   return rows;
 }
 
@@ -294,7 +297,8 @@ void TJ1939Database::ImportSPNsFromINI(const TMemIniFile& ini) {
   const QStringList sections = ini.ReadSections();
   if (sections.isEmpty()) return;
   TJ1939Statement findPGN(FDatabase, QStringLiteral("SELECT 1 FROM J1939_PGNs WHERE PGN = ?1"));
-  TJ1939Statement insertPGN(FDatabase, QStringLiteral("INSERT INTO J1939_PGNs (PGN, Name, SourceID) VALUES (?1, ?2, ?3)"));
+  TJ1939Statement insertPGN(FDatabase,
+                            QStringLiteral("INSERT INTO J1939_PGNs (PGN, Name, SourceID) VALUES (?1, ?2, ?3)"));
   TJ1939Statement insertSPN(FDatabase,
                             QStringLiteral("INSERT INTO J1939_SPNs (SPN, PGN, Name, Format, Position, Length, Gain,"
                                            " Offset, Min, Max, Unit, Description)"
@@ -313,8 +317,8 @@ void TJ1939Database::ImportSPNsFromINI(const TMemIniFile& ini) {
     if (!d) continue;
     CompleteSPNDefinitionRange(*d);
     insertSPN.Reset();
-    insertSPN.BindAll({int64_t(spn), int64_t(pgn), d->Name, d->Position, d->Size, d->Gain, d->Offset, d->Min, d->Max,
-                       d->Unit});
+    insertSPN.BindAll(
+        {int64_t(spn), int64_t(pgn), d->Name, d->Position, d->Size, d->Gain, d->Offset, d->Min, d->Max, d->Unit});
     insertSPN.Step();
   }
 }

@@ -54,8 +54,10 @@ void TJ1939SPNForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Checking the box refreshes the list; an already checked box refreshes it here.
   QCheckBox* box = J1939SPNSelectFrame1->chkOnlyPreferred;
-  if (box->isChecked()) J1939SPNSelectFrame1->RefreshQuery();
-  else box->setChecked(true);
+  if (box->isChecked())
+    J1939SPNSelectFrame1->RefreshQuery();
+  else
+    box->setChecked(true);
 }
 
 bool ExecuteJ1939SPNForm(TJ1939SPNForm& form) { return DialogPresenter().ExecuteDialog(form); }

@@ -37,8 +37,8 @@ class TJ1939GroupHeaderDelegate : public QStyledItemDelegate {
     check.state = QStyle::State_Enabled |
                   (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
     const QWidget* widget = option.widget;
-    (widget ? widget->style() : QApplication::style())->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check,
-                                                                       painter, widget);
+    (widget ? widget->style() : QApplication::style())
+        ->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
     painter->setFont(index.data(Qt::FontRole).value<QFont>());
     painter->setPen(option.palette.color(QPalette::ButtonText));
     painter->drawText(option.rect.adjusted(21, 2, 0, 0),
@@ -109,8 +109,10 @@ TJ1939SPNSelectFrame::~TJ1939SPNSelectFrame() = default;
 
 void TJ1939SPNSelectFrame::SetTemporaryDatabase(bool value) {
   if (value == FTemporaryDatabase) return;
-  if (value) dbJ1939.OpenTemporary();
-  else dbJ1939.OpenFile(TJ1939Database::ParameterDatabaseFileName());
+  if (value)
+    dbJ1939.OpenTemporary();
+  else
+    dbJ1939.OpenFile(TJ1939Database::ParameterDatabaseFileName());
   FTemporaryDatabase = value;
 }
 

@@ -70,8 +70,7 @@ Qt::ItemFlags TJ1939SPNModel::flags(const QModelIndex& index) const {
 }
 
 bool TJ1939SPNModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0 || index.row() >= rowCount())
-    return false;
+  if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0 || index.row() >= rowCount()) return false;
   const TJ1939ChooserRow& row = FRows[size_t(index.row())];
   const TJ1939Pair pair{row.PGN, row.SPN};
   const bool check = value.toInt() == Qt::Checked;

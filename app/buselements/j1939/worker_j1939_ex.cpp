@@ -104,7 +104,8 @@ void TWorkerJ1939Ex::DoProcess() {
   FWrkJ1939->Process(valid, valueSlots);
   for (int32_t j = 0; j < OutputCount(); ++j) {
     TKXDataPtr inRange;
-    if (size_t(j) < FWrkFilterInRangeList.size()) FWrkFilterInRangeList[size_t(j)]->Process(values[size_t(j)], {&inRange});
+    if (size_t(j) < FWrkFilterInRangeList.size())
+      FWrkFilterInRangeList[size_t(j)]->Process(values[size_t(j)], {&inRange});
     GetOutput(j) = inRange;
   }
 }

@@ -38,7 +38,8 @@ struct TBusProxyDescription {
 
 template <class Record>
 TBusProxyDescription* DescribeBusProxy(const char* className) {
-  auto* d = new TBusProxyDescription{TPublishedClass(QString::fromLatin1(className), &TCustomElementProxy::BaseClass()), {}, TypeInfoOf<Record>()};
+  auto* d = new TBusProxyDescription{
+      TPublishedClass(QString::fromLatin1(className), &TCustomElementProxy::BaseClass()), {}, TypeInfoOf<Record>()};
   return d;
 }
 
@@ -59,7 +60,8 @@ const TBusProxyDescription& I2CProxy() {
         .Flag("CBusAddress", [](const TI2CMessage& m) { return I2CMessageIsCBusAddress(m); })
         .Flag("DeviceID", [](const TI2CMessage& m) { return I2CMessageIsDeviceID(m); })
         .Flag("HSModeMasterCode", [](const TI2CMessage& m) { return I2CMessageIsHSModeMasterCode(m); })
-        .Flag("ReservedForFuturePurposes", [](const TI2CMessage& m) { return I2CMessageIsReservedForFuturePurposes(m); });
+        .Flag("ReservedForFuturePurposes",
+              [](const TI2CMessage& m) { return I2CMessageIsReservedForFuturePurposes(m); });
     d->SubClasses = {flags};
     TProxyFields<TI2CMessage>(d->Class)
         .Unsigned("Address", TypeInfoWord(), [](const TI2CMessage& m) -> uint32_t { return m.wAddress; })
@@ -85,13 +87,15 @@ const TBusProxyDescription& UARTProxy() {
         .Flag("IsMarkAfterBreak", [](const TUARTMessage& m) { return UARTMessageIsMarkAfterBreak(m); })
         .Flag("IsAddress", [](const TUARTMessage& m) { return UARTMessageIsAddress(m); })
         .Flag("HasParity", [](const TUARTMessage& m) { return UARTMessageHasParity(m); })
-        .Tri("ParityValid", [](const TUARTMessage& m) {
-          return UARTMessageHasParity(m) ? (UARTMessageParityValid(m) ? tsTrue : tsFalse) : tsUndefined;
-        })
+        .Tri("ParityValid",
+             [](const TUARTMessage& m) {
+               return UARTMessageHasParity(m) ? (UARTMessageParityValid(m) ? tsTrue : tsFalse) : tsUndefined;
+             })
         .Flag("HasStopBit", [](const TUARTMessage& m) { return UARTMessageHasStopBit(m); })
-        .Tri("StopBitValid", [](const TUARTMessage& m) {
-          return UARTMessageHasStopBit(m) ? (UARTMessageStopBitValid(m) ? tsTrue : tsFalse) : tsUndefined;
-        })
+        .Tri("StopBitValid",
+             [](const TUARTMessage& m) {
+               return UARTMessageHasStopBit(m) ? (UARTMessageStopBitValid(m) ? tsTrue : tsFalse) : tsUndefined;
+             })
         .Flag("Valid", [](const TUARTMessage& m) { return UARTMessageValid(m); });
     d->SubClasses = {flags};
     TProxyFields<TUARTMessage>(d->Class)
@@ -110,17 +114,19 @@ const TBusProxyDescription& CANProxy() {
     static constexpr struct {
       const char* Name;
       uint32_t Bit;
-    } kBits[] = {{"ErrorStart", 0},  {"ErrorID", 1},   {"ErrorRTR", 2},       {"ErrorSRR", 3},
-                 {"ErrorR1", 4},     {"ErrorR0", 5},   {"ErrorDLC", 6},       {"ErrorCRC", 7},
-                 {"ErrorCRCDelim", 8}, {"ErrorAck", 9}, {"ErrorSize", 14},    {"ErrorInvalid", 15}};
+    } kBits[] = {{"ErrorStart", 0},    {"ErrorID", 1},  {"ErrorRTR", 2},   {"ErrorSRR", 3},
+                 {"ErrorR1", 4},       {"ErrorR0", 5},  {"ErrorDLC", 6},   {"ErrorCRC", 7},
+                 {"ErrorCRCDelim", 8}, {"ErrorAck", 9}, {"ErrorSize", 14}, {"ErrorInvalid", 15}};
     for (const auto& bit : kBits) {
       const uint32_t mask = 1u << bit.Bit;
-      MutableProxyClass(flags).AddProperty({QString::fromLatin1(bit.Name), TypeInfoTriState(),
-                                            TLuaDirectGetter(TLuaDirectGetter::TTriStateRead([mask](const TPublishedObject& o) {
-                                              const auto* m = static_cast<const TCANMessage*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
-                                              return m ? ((m->dwFlags & mask) ? tsTrue : tsFalse) : tsUndefined;
-                                            })),
-                                            {}});
+      MutableProxyClass(flags).AddProperty(
+          {QString::fromLatin1(bit.Name),
+           TypeInfoTriState(),
+           TLuaDirectGetter(TLuaDirectGetter::TTriStateRead([mask](const TPublishedObject& o) {
+             const auto* m = static_cast<const TCANMessage*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
+             return m ? ((m->dwFlags & mask) ? tsTrue : tsFalse) : tsUndefined;
+           })),
+           {}});
     }
     d->SubClasses = {flags};
     TProxyFields<TCANMessage>(d->Class)
@@ -132,7 +138,8 @@ const TBusProxyDescription& CANProxy() {
         .Flag("CRCDelimiter", [](const TCANMessage& m) { return m.bCRCDelimiter != 0; })
         .Flag("Acknowledged", [](const TCANMessage& m) { return m.bAcknowledged != 0; })
         .Unsigned("DLC", TypeInfoWord(), [](const TCANMessage& m) -> uint32_t { return m.wDLC; })
-        .Unsigned("DataLength", TypeInfoWord(), [](const TCANMessage& m) -> uint32_t { return std::min<uint32_t>(m.wDLC, 8); })
+        .Unsigned("DataLength", TypeInfoWord(),
+                  [](const TCANMessage& m) -> uint32_t { return std::min<uint32_t>(m.wDLC, 8); })
         .Bytes("Data", [](const TCANMessage& m) { return FixedRecordBytes(m.byarData, m.wDLC); })
         .Unsigned("CRC", TypeInfoWord(), [](const TCANMessage& m) -> uint32_t { return m.wCRC; })
         .Sub("Flags", 0);
@@ -194,13 +201,15 @@ const TBusProxyDescription& SPIProxy() {
 // A flag object whose properties are single bits of the record's flag word.
 template <class Record, class Word>
 const TPublishedClass* BitFlagsClass(const char* className, Word Record::*field,
-                                std::initializer_list<std::pair<const char*, uint32_t>> bits) {
+                                     std::initializer_list<std::pair<const char*, uint32_t>> bits) {
   auto* cls = new TPublishedClass(QString::fromLatin1(className));
   for (const auto& [name, bit] : bits) {
     const uint32_t mask = 1u << bit;
-    cls->AddProperty({QString::fromLatin1(name), TypeInfoTriState(),
+    cls->AddProperty({QString::fromLatin1(name),
+                      TypeInfoTriState(),
                       TLuaDirectGetter(TLuaDirectGetter::TTriStateRead([mask, field](const TPublishedObject& o) {
-                        const auto* m = static_cast<const Record*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
+                        const auto* m =
+                            static_cast<const Record*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
                         return m ? ((uint32_t(m->*field) & mask) ? tsTrue : tsFalse) : tsUndefined;
                       })),
                       {}});
@@ -212,9 +221,14 @@ const TBusProxyDescription& LINProxy() {
   static const TBusProxyDescription* d = [] {
     auto* d = DescribeBusProxy<TLINMessage>("TElementProxyLIN");
     d->SubClasses = {BitFlagsClass<TLINMessage>("TLINFlags", &TLINMessage::dwFlags,
-                                           {{"UARTStopBitError", 1}, {"UARTTooShort", 2}, {"TooFew", 3}, {"TooMany", 4},
-                                            {"SyncInvalid", 5}, {"ParityInvalid", 6}, {"ChecksumV1Invalid", 7},
-                                            {"ChecksumV2Invalid", 8}})};
+                                                {{"UARTStopBitError", 1},
+                                                 {"UARTTooShort", 2},
+                                                 {"TooFew", 3},
+                                                 {"TooMany", 4},
+                                                 {"SyncInvalid", 5},
+                                                 {"ParityInvalid", 6},
+                                                 {"ChecksumV1Invalid", 7},
+                                                 {"ChecksumV2Invalid", 8}})};
     TProxyFields<TLINMessage>(d->Class)
         .Unsigned("PID", TypeInfoByte(), [](const TLINMessage& m) -> uint32_t { return m.byPID; })
         .Unsigned("FID", TypeInfoByte(), [](const TLINMessage& m) -> uint32_t { return LINMessageFrameID(m); })
@@ -230,8 +244,11 @@ const TBusProxyDescription& DMX512Proxy() {
   static const TBusProxyDescription* d = [] {
     auto* d = DescribeBusProxy<TDMX512Message>("TElementProxyDMX512");
     const TPublishedClass* flags = BitFlagsClass<TDMX512Message>(
-        "TDMX512Flags", &TDMX512Message::dwFlags, {{"UARTStopBitError", 1}, {"UARTTooShortError", 2}, {"TooMany", 3}, {"NoStartCode", 4}});
-    TSubFields<TDMX512Message>(MutableProxyClass(flags)).Flag("Valid", [](const TDMX512Message& m) { return DMX512MessageValid(m); });
+        "TDMX512Flags", &TDMX512Message::dwFlags,
+        {{"UARTStopBitError", 1}, {"UARTTooShortError", 2}, {"TooMany", 3}, {"NoStartCode", 4}});
+    TSubFields<TDMX512Message>(MutableProxyClass(flags)).Flag("Valid", [](const TDMX512Message& m) {
+      return DMX512MessageValid(m);
+    });
     d->SubClasses = {flags};
     TProxyFields<TDMX512Message>(d->Class)
         .Unsigned("StartCode", TypeInfoByte(), [](const TDMX512Message& m) -> uint32_t { return m.byStartCode; })
@@ -258,20 +275,62 @@ const std::vector<TSENTFormat>& SENTFormats() {
       {"H5", "TSENTH5", {{"Channel", SENTMessageH5Channel}}},
       {"H6", "TSENTH6", {{"Channel1", SENTMessageH6Channel1}, {"Channel2", SENTMessageH6Channel2}}},
       {"H7", "TSENTH7", {{"Channel1", SENTMessageH7Channel1}, {"Channel2", SENTMessageH7Channel2}}},
-      {"F1_1", "TSENTF1_1", {{"FrameControl", SENTMessageFrameControl}, {"Channel", SENTMessageF1_1Channel}, {"AppData", SENTMessageF1_1AppData}}},
+      {"F1_1",
+       "TSENTF1_1",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Channel", SENTMessageF1_1Channel},
+        {"AppData", SENTMessageF1_1AppData}}},
       {"F1_2", "TSENTF1_2", {{"FrameControl", SENTMessageFrameControl}, {"Channel", SENTMessageF1_2Channel}}},
       {"F1_3", "TSENTF1_3", {{"FrameControl", SENTMessageFrameControl}, {"Channel", SENTMessageF1_3Channel}}},
-      {"F1_4", "TSENTF1_4", {{"FrameControl", SENTMessageFrameControl}, {"Counter", SENTMessageF1_4Counter}, {"Channel", SENTMessageF1_4Channel}, {"AppData", SENTMessageF1_4AppData}}},
-      {"F1_5", "TSENTF1_5", {{"FrameControl", SENTMessageFrameControl}, {"Counter", SENTMessageF1_5Counter}, {"Channel", SENTMessageF1_5Channel}}},
-      {"F1_6", "TSENTF1_6", {{"FrameControl", SENTMessageFrameControl}, {"Counter", SENTMessageF1_6Counter}, {"Channel", SENTMessageF1_6Channel}}},
-      {"F2_1", "TSENTF2_1", {{"FrameControl", SENTMessageFrameControl}, {"Channel", SENTMessageF2_1Channel}, {"AppData", SENTMessageF2_1AppData}}},
+      {"F1_4",
+       "TSENTF1_4",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Counter", SENTMessageF1_4Counter},
+        {"Channel", SENTMessageF1_4Channel},
+        {"AppData", SENTMessageF1_4AppData}}},
+      {"F1_5",
+       "TSENTF1_5",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Counter", SENTMessageF1_5Counter},
+        {"Channel", SENTMessageF1_5Channel}}},
+      {"F1_6",
+       "TSENTF1_6",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Counter", SENTMessageF1_6Counter},
+        {"Channel", SENTMessageF1_6Channel}}},
+      {"F2_1",
+       "TSENTF2_1",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Channel", SENTMessageF2_1Channel},
+        {"AppData", SENTMessageF2_1AppData}}},
       {"F2_2", "TSENTF2_2", {{"FrameControl", SENTMessageFrameControl}, {"Channel", SENTMessageF2_2Channel}}},
       {"F2_3", "TSENTF2_3", {{"FrameControl", SENTMessageFrameControl}, {"Channel", SENTMessageF2_3Channel}}},
-      {"F2_4", "TSENTF2_4", {{"FrameControl", SENTMessageFrameControl}, {"Counter", SENTMessageF2_4Counter}, {"Channel", SENTMessageF2_4Channel}}},
-      {"F3_1", "TSENTF3_1", {{"FrameControl", SENTMessageFrameControl}, {"Channel1", SENTMessageF3_1Channel1}, {"Channel2", SENTMessageF3_1Channel2}}},
-      {"F3_2", "TSENTF3_2", {{"FrameControl", SENTMessageFrameControl}, {"Channel1", SENTMessageF3_2Channel1}, {"Channel2", SENTMessageF3_2Channel2}}},
-      {"F3_4", "TSENTF3_4", {{"FrameControl", SENTMessageFrameControl}, {"Channel1", SENTMessageF3_4Channel1}, {"Channel2", SENTMessageF3_4Channel2}}},
-      {"F3_5", "TSENTF3_5", {{"FrameControl", SENTMessageFrameControl}, {"Counter", SENTMessageF3_5Counter}, {"Channel1", SENTMessageF3_5Channel1}, {"Channel2", SENTMessageF3_5Channel2}}},
+      {"F2_4",
+       "TSENTF2_4",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Counter", SENTMessageF2_4Counter},
+        {"Channel", SENTMessageF2_4Channel}}},
+      {"F3_1",
+       "TSENTF3_1",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Channel1", SENTMessageF3_1Channel1},
+        {"Channel2", SENTMessageF3_1Channel2}}},
+      {"F3_2",
+       "TSENTF3_2",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Channel1", SENTMessageF3_2Channel1},
+        {"Channel2", SENTMessageF3_2Channel2}}},
+      {"F3_4",
+       "TSENTF3_4",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Channel1", SENTMessageF3_4Channel1},
+        {"Channel2", SENTMessageF3_4Channel2}}},
+      {"F3_5",
+       "TSENTF3_5",
+       {{"FrameControl", SENTMessageFrameControl},
+        {"Counter", SENTMessageF3_5Counter},
+        {"Channel1", SENTMessageF3_5Channel1},
+        {"Channel2", SENTMessageF3_5Channel2}}},
   };
   return formats;
 }
@@ -279,11 +338,17 @@ const std::vector<TSENTFormat>& SENTFormats() {
 const TBusProxyDescription& SENTProxy() {
   static const TBusProxyDescription* d = [] {
     auto* d = DescribeBusProxy<TSENTMessage>("TElementProxySENT");
-    const TPublishedClass* flags = BitFlagsClass<TSENTMessage>(
-        "TSENTFlags", &TSENTMessage::dwFlags,
-        {{"ChecksumInvalid", 0}, {"TooFew", 1}, {"TooMany", 2}, {"PulseTooShort", 3}, {"IsShortSerialmessage", 4},
-         {"IsEnhancedSerialMessage", 5}, {"EnhancedConfigData16Bit", 6}});
-    TSubFields<TSENTMessage>(MutableProxyClass(flags)).Flag("Valid", [](const TSENTMessage& m) { return SENTMessageValid(m); });
+    const TPublishedClass* flags = BitFlagsClass<TSENTMessage>("TSENTFlags", &TSENTMessage::dwFlags,
+                                                               {{"ChecksumInvalid", 0},
+                                                                {"TooFew", 1},
+                                                                {"TooMany", 2},
+                                                                {"PulseTooShort", 3},
+                                                                {"IsShortSerialmessage", 4},
+                                                                {"IsEnhancedSerialMessage", 5},
+                                                                {"EnhancedConfigData16Bit", 6}});
+    TSubFields<TSENTMessage>(MutableProxyClass(flags)).Flag("Valid", [](const TSENTMessage& m) {
+      return SENTMessageValid(m);
+    });
     d->SubClasses = {flags};
     for (const TSENTFormat& format : SENTFormats()) {
       auto* cls = new TPublishedClass(QString::fromLatin1(format.ClassName));
@@ -313,9 +378,14 @@ const TBusProxyDescription& FlexRayProxy() {
   static const TBusProxyDescription* d = [] {
     auto* d = DescribeBusProxy<TFlexRayMessage>("TElementProxyFlexRay");
     d->SubClasses = {BitFlagsClass<TFlexRayMessage>("TFlexRayFlags", &TFlexRayMessage::wFlags,
-                                               {{"Reserved", 0}, {"PayloadPreamble", 1}, {"NullFrame", 2}, {"SyncFrame", 3},
-                                                {"StartupFrame", 4}, {"HeaderCRCInvalid", 5}, {"DataCRCInvalid", 6},
-                                                {"FrameEndError", 7}})};
+                                                    {{"Reserved", 0},
+                                                     {"PayloadPreamble", 1},
+                                                     {"NullFrame", 2},
+                                                     {"SyncFrame", 3},
+                                                     {"StartupFrame", 4},
+                                                     {"HeaderCRCInvalid", 5},
+                                                     {"DataCRCInvalid", 6},
+                                                     {"FrameEndError", 7}})};
     TProxyFields<TFlexRayMessage>(d->Class)
         .Unsigned("FrameID", TypeInfoWord(), [](const TFlexRayMessage& m) -> uint32_t { return m.wFrameID; })
         .Unsigned("CycleCount", TypeInfoByte(), [](const TFlexRayMessage& m) -> uint32_t { return m.byCycleCount; })
@@ -336,7 +406,8 @@ std::unique_ptr<TCustomElementProxy> CreateBusProxy() {
 
 template <const TBusProxyDescription& (*Description)()>
 void CatalogueBusProxy() {
-  static const TElementProxyClass cls{Description().Class.ClassName(), &CreateBusProxy<Description>, Description().Type};
+  static const TElementProxyClass cls{Description().Class.ClassName(), &CreateBusProxy<Description>,
+                                      Description().Type};
   CatalogueElementProxyClass(cls);
 }
 

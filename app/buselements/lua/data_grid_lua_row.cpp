@@ -20,15 +20,21 @@ class TGridRowDataProxy final : public TPublishedObject {
     static const TPublishedClass cls = [] {
       TPublishedClass c(QStringLiteral("TGridRowDataProxy"));
       c.Publish<TGridRowDataProxy>()
-          .Property(QStringLiteral("RowId"), TypeInfoRowId(), [](const TGridRowDataProxy& p) { return int64_t(p.FRow.RowId()); })
-          .Property(QStringLiteral("SourceName"), [](const TGridRowDataProxy& p) {
-            return p.FRow.GridRowData() ? p.FSourceName(p.FRow.GridRowData()->uSourceId) : QString();
-          })
-          .Property(QStringLiteral("TimeStamp"), [](const TGridRowDataProxy& p) {
-            return p.FRow.GridRowData() ? p.FRow.GridRowData()->nTimeStamp : int64_t(0);
-          })
-          .Property(QStringLiteral("Begin_"), [](const TGridRowDataProxy& p) { return p.FRow.GridRowData() ? p.FRow.GridRowData()->rBegin : 0.0; })
-          .Property(QStringLiteral("End_"), [](const TGridRowDataProxy& p) { return p.FRow.GridRowData() ? p.FRow.GridRowData()->rEnd : 0.0; });
+          .Property(QStringLiteral("RowId"), TypeInfoRowId(),
+                    [](const TGridRowDataProxy& p) { return int64_t(p.FRow.RowId()); })
+          .Property(QStringLiteral("SourceName"),
+                    [](const TGridRowDataProxy& p) {
+                      return p.FRow.GridRowData() ? p.FSourceName(p.FRow.GridRowData()->uSourceId) : QString();
+                    })
+          .Property(QStringLiteral("TimeStamp"),
+                    [](const TGridRowDataProxy& p) {
+                      return p.FRow.GridRowData() ? p.FRow.GridRowData()->nTimeStamp : int64_t(0);
+                    })
+          .Property(
+              QStringLiteral("Begin_"),
+              [](const TGridRowDataProxy& p) { return p.FRow.GridRowData() ? p.FRow.GridRowData()->rBegin : 0.0; })
+          .Property(QStringLiteral("End_"),
+                    [](const TGridRowDataProxy& p) { return p.FRow.GridRowData() ? p.FRow.GridRowData()->rEnd : 0.0; });
       return c;
     }();
     return &cls;
@@ -43,7 +49,9 @@ namespace {
 
 enum TSourceField : int { sfValue, sfValueAsString, sfColor, sfValid };
 
-TDataGridLuaGridRow& LuaGridRowOf(lua_State* L) { return *static_cast<TDataGridLuaGridRow*>(lua_touserdata(L, lua_upvalueindex(1))); }
+TDataGridLuaGridRow& LuaGridRowOf(lua_State* L) {
+  return *static_cast<TDataGridLuaGridRow*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
 
 void SetRowTableField(lua_State* L, const char* name, lua_CFunction function, int upvalues) {
   lua_pushcclosure(L, function, upvalues);
@@ -132,7 +140,8 @@ struct TDataGridLuaGridRowAccess {
 
 namespace {
 int ColumnTableIndex(lua_State* L) {
-  if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "Text") == 0) return TDataGridLuaGridRowAccess::ColumnText(L);
+  if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "Text") == 0)
+    return TDataGridLuaGridRowAccess::ColumnText(L);
   lua_pushnil(L);
   return 1;
 }
@@ -148,48 +157,41 @@ int TDataGridLuaGridRowAccess::ColumnText(lua_State* L) {
   return 1;
 }
 
-void TDataGridLuaGridRowAccess::PushValue(lua_State* L, const TDataGridLuaGridRow::TSource* source, int field, TDataGridLuaGridRow& row) {
+void TDataGridLuaGridRowAccess::PushValue(lua_State* L, const TDataGridLuaGridRow::TSource* source, int field,
+                                          TDataGridLuaGridRow& row) {
   const TCustomElementProxyValue* value = nullptr;
   bool anyValid = false;
   if (source != nullptr)
     for (const auto& entry : source->Proxies) {
       anyValid = anyValid || entry.Proxy->Valid();
-      if (value == nullptr && entry.IsValue && entry.Proxy->Valid()) value = static_cast<const TCustomElementProxyValue*>(entry.Proxy.get());
+      if (value == nullptr && entry.IsValue && entry.Proxy->Valid())
+        value = static_cast<const TCustomElementProxyValue*>(entry.Proxy.get());
     }
   switch (field) {
     case sfValue: {
       const QVariant v = value ? value->GetValue() : QVariant();
       switch (v.typeId()) {
         case QMetaType::LongLong:
-        case QMetaType::Int:
-          lua_pushinteger(L, v.toLongLong());
-          break;
-        case QMetaType::Double:
-          lua_pushnumber(L, v.toDouble());
-          break;
-        case QMetaType::Bool:
-          lua_pushboolean(L, v.toBool());
-          break;
-        default:
-          lua_pushnil(L);
+        case QMetaType::Int: lua_pushinteger(L, v.toLongLong()); break;
+        case QMetaType::Double: lua_pushnumber(L, v.toDouble()); break;
+        case QMetaType::Bool: lua_pushboolean(L, v.toBool()); break;
+        default: lua_pushnil(L);
       }
       return;
     }
-    case sfValueAsString:
-      KxLua_pushstring(L, value ? value->GetValueAsString() : QString());
-      return;
+    case sfValueAsString: KxLua_pushstring(L, value ? value->GetValueAsString() : QString()); return;
     case sfColor:
       lua_pushinteger(L, source && row.OnSourceColor ? lua_Integer(row.OnSourceColor(source->Id)) : 0);
       return;
-    default:
-      lua_pushboolean(L, anyValid);
+    default: lua_pushboolean(L, anyValid);
   }
 }
 
 // Upvalues row, source id, field.
 int TDataGridLuaGridRowAccess::SourceFieldGetter(lua_State* L) {
   TDataGridLuaGridRow& row = LuaGridRowOf(L);
-  PushValue(L, row.FindSource(uint64_t(lua_tointeger(L, lua_upvalueindex(2)))), int(lua_tointeger(L, lua_upvalueindex(3))), row);
+  PushValue(L, row.FindSource(uint64_t(lua_tointeger(L, lua_upvalueindex(2)))),
+            int(lua_tointeger(L, lua_upvalueindex(3))), row);
   return 1;
 }
 
@@ -462,7 +464,8 @@ TDataGridLuaGridRow::TProxyEntry* TDataGridLuaGridRow::FindOrCreateProxy(TSource
   return nullptr;
 }
 
-void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data, const std::vector<TGridRowSourceElement>& elements) {
+void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data,
+                                 const std::vector<TGridRowSourceElement>& elements) {
   FSpareElements.assign(elements.begin(), elements.end());
   SwapRow(id, data, FSpareElements);
 }
@@ -472,7 +475,8 @@ void TDataGridLuaGridRow::SwapRow(TRowId id, const TGridRowData* data, std::vect
   FGridRowData = data;
   bool sameLayout = FBindingsValid && elements.size() == FElements.size();
   for (size_t i = 0; sameLayout && i < elements.size(); ++i)
-    sameLayout = elements[i].SourceId == FElements[i].SourceId && elements[i].ElementTypeInfo == FElements[i].ElementTypeInfo;
+    sameLayout =
+        elements[i].SourceId == FElements[i].SourceId && elements[i].ElementTypeInfo == FElements[i].ElementTypeInfo;
   FElements.swap(elements);
   // Rows of one layout give the same proxies their elements; the others keep none.
   if (sameLayout) {
@@ -541,4 +545,6 @@ bool TDataGridLuaGridRow::PushEnvironmentValue(lua_State* L, int keyIndex) {
   return true;
 }
 
-void TDataGridLuaGridRow::PushSourceTable(const TSource& source) { lua_rawgeti(FL, LUA_REGISTRYINDEX, source.TableRef); }
+void TDataGridLuaGridRow::PushSourceTable(const TSource& source) {
+  lua_rawgeti(FL, LUA_REGISTRYINDEX, source.TableRef);
+}

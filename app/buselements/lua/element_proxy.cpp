@@ -5,7 +5,8 @@
 
 PTypeInfo TypeInfoTriState() {
   static const TKxTypeInfo info =
-      TKxTypeInfo::Enumeration(QStringLiteral("TTriState"), {QStringLiteral("tsUndefined"), QStringLiteral("tsFalse"), QStringLiteral("tsTrue")});
+      TKxTypeInfo::Enumeration(QStringLiteral("TTriState"),
+                               {QStringLiteral("tsUndefined"), QStringLiteral("tsFalse"), QStringLiteral("tsTrue")});
   return &info;
 }
 
@@ -41,9 +42,10 @@ const TPublishedClass& TCustomElementProxy::BaseClass() {
   static const TPublishedClass cls = [] {
     TPublishedClass c(QStringLiteral("TCustomElementProxy"));
     c.Publish<TCustomElementProxy>().Property(QStringLiteral("Alias"), &TCustomElementProxy::Alias);
-    c.AddProperty({QStringLiteral("_Valid"), TypeInfoBoolean(), TLuaDirectGetter(TLuaDirectGetter::TBooleanRead([](const TPublishedObject& o) {
-                     return static_cast<const TCustomElementProxy&>(o).Valid();
-                   })),
+    c.AddProperty({QStringLiteral("_Valid"),
+                   TypeInfoBoolean(),
+                   TLuaDirectGetter(TLuaDirectGetter::TBooleanRead(
+                       [](const TPublishedObject& o) { return static_cast<const TCustomElementProxy&>(o).Valid(); })),
                    {}});
     return c;
   }();

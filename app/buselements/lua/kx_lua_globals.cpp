@@ -106,7 +106,8 @@ void AddTreated(luaL_Buffer* b, const char* utf8, size_t length, lua_Integer fla
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     char32_t code = size == 1 ? lead : size == 2 ? lead & 0x1F : size == 3 ? lead & 0x0F : lead & 0x07;
-    for (size_t k = 1; k < size && i + k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (size_t k = 1; k < size && i + k < length; ++k)
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += size;
     luaL_addlstring(b, treated, TreatCharacter(code, flags, treated));
   }
@@ -119,7 +120,9 @@ int LuaBytesToUtf8(lua_State* L) {
   size_t length = 0;
   const char* bytes = lua_tolstring(L, 1, &length);
   const lua_Integer flags = lua_type(L, 2) == LUA_TNUMBER ? lua_tointegerx(L, 2, nullptr) : 0;
-  const lua_Integer codePage = lua_isnone(L, 3) ? 1252 : lua_type(L, 3) == LUA_TNUMBER ? lua_tointegerx(L, 3, nullptr) : 0;
+  const lua_Integer codePage = lua_isnone(L, 3)                ? 1252
+                               : lua_type(L, 3) == LUA_TNUMBER ? lua_tointegerx(L, 3, nullptr)
+                                                               : 0;
   if (length == 0) return lua_pushliteral(L, ""), 1;
   auto* decoder = static_cast<TCodePageDecoder*>(lua_newuserdata(L, sizeof(TCodePageDecoder)));
   decoder->Converter = reinterpret_cast<iconv_t>(-1);

@@ -159,9 +159,7 @@ void AddReplacement(TLuaPatternMatch* ms, luaL_Buffer* b, const char* s, const c
       PushPatternCapture(ms, 0, s, e);
       lua_gettable(L, 3);
       break;
-    default:
-      AddReplacementText(ms, b, s, e);
-      return;
+    default: AddReplacementText(ms, b, s, e); return;
   }
   if (!lua_toboolean(L, -1)) {
     lua_pop(L, 1);
@@ -252,7 +250,7 @@ int BoundedRep(lua_State* L) {
 
 void InstallBoundedStringFunctions(lua_State* L) {
   static const luaL_Reg functions[] = {
-      {"rep", BoundedRep},   {"find", BoundedFind}, {"match", BoundedMatch},
+      {"rep", BoundedRep},       {"find", BoundedFind}, {"match", BoundedMatch},
       {"gmatch", BoundedGmatch}, {"gsub", BoundedGsub}, {nullptr, nullptr},
   };
   lua_getglobal(L, LUA_STRLIBNAME);

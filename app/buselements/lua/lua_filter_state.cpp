@@ -36,8 +36,11 @@ int64_t CoarseMonotonicNs() {
 // The libraries filters may use; io, os, debug, package and coroutine are never opened.
 void OpenSafeLibraries(lua_State* L) {
   static const luaL_Reg libraries[] = {
-      {"_G", luaopen_base}, {LUA_STRLIBNAME, luaopen_string}, {LUA_TABLIBNAME, luaopen_table},
-      {LUA_MATHLIBNAME, luaopen_math}, {LUA_UTF8LIBNAME, luaopen_utf8},
+      {"_G", luaopen_base},
+      {LUA_STRLIBNAME, luaopen_string},
+      {LUA_TABLIBNAME, luaopen_table},
+      {LUA_MATHLIBNAME, luaopen_math},
+      {LUA_UTF8LIBNAME, luaopen_utf8},
   };
   for (const luaL_Reg& library : libraries) {
     luaL_requiref(L, library.name, library.func, 1);
@@ -247,9 +250,7 @@ QString TLuaFilterState::StopMessage() const {
   return FStop == stStopRequest && !StopCheckMessage.isEmpty() ? StopCheckMessage : UIString(KXID_LUA_CALL_STOPPED);
 }
 
-bool TLuaFilterState::CeilingHit(int status) const {
-  return FStop != stNone || status == LUA_ERRMEM || FMemoryRefused;
-}
+bool TLuaFilterState::CeilingHit(int status) const { return FStop != stNone || status == LUA_ERRMEM || FMemoryRefused; }
 
 // A filter's pcall and xpcall catch its own errors, never the ceilings.
 int TLuaFilterState::SafePcall(lua_State* L) {
@@ -368,8 +369,10 @@ TLuaCallResult TLuaFilterState::ProtectedCall(int nargs, int nresults) {
   result.Ok = status == LUA_OK;
   if (result.Ok) return result;
   result.LimitHit = CeilingHit(status);
-  if (result.LimitHit) result.Error = StopMessage();
-  else result.Error = lua_type(FL, -1) == LUA_TSTRING ? KxLua_tostring(FL, -1) : QString::fromUtf8(luaL_typename(FL, -1));
+  if (result.LimitHit)
+    result.Error = StopMessage();
+  else
+    result.Error = lua_type(FL, -1) == LUA_TSTRING ? KxLua_tostring(FL, -1) : QString::fromUtf8(luaL_typename(FL, -1));
   lua_pop(FL, 1);
   if (result.LimitHit) lua_gc(FL, LUA_GCCOLLECT, 0);
   return result;

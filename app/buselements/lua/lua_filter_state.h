@@ -25,7 +25,7 @@ class IKxLuaGridHost;
 // What a compiled filter or a call into Lua gave.
 struct TLuaCallResult {
   bool Ok = false;
-  bool Truthy = false;   // the first result, by Lua's rules
+  bool Truthy = false;    // the first result, by Lua's rules
   bool LimitHit = false;  // a ceiling, the deadline or the stop request ended the call
   QString Error;
 };

@@ -43,7 +43,8 @@ int LuaSetOutputBold(lua_State* L) {
 }
 
 int LuaSetOutputColor(lua_State* L) {
-  if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TNUMBER) KxLua_error(L, "\"set_output_color\" takes 1 number as argument");
+  if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TNUMBER)
+    KxLua_error(L, "\"set_output_color\" takes 1 number as argument");
   int isInteger = 0;
   const lua_Integer value = lua_tointegerx(L, 1, &isInteger);
   LuaGridHostOf(L).SetOutputColor(isInteger ? static_cast<uint32_t>(value & 0xFFFFFF) : 0);
@@ -58,7 +59,8 @@ int LuaClearOutput(lua_State* L) {
 int LuaSetRowVisible(lua_State* L) {
   if (lua_gettop(L) != 2 || lua_type(L, 1) != LUA_TUSERDATA)
     KxLua_error(L, "\"Lua_set_row_visible\" takes RowId and boolean number as argument");
-  if (const TRowId row = KxLua_tohandle(L, &kRowIdHandleType, 1)) LuaGridHostOf(L).SetRowVisible(row, lua_toboolean(L, 2) != 0);
+  if (const TRowId row = KxLua_tohandle(L, &kRowIdHandleType, 1))
+    LuaGridHostOf(L).SetRowVisible(row, lua_toboolean(L, 2) != 0);
   return 0;
 }
 
@@ -69,8 +71,12 @@ int LuaRowPlace(lua_State* L, const char* error, bool (IKxLuaGridHost::*ask)(TRo
   return 1;
 }
 
-int LuaRowIsFirst(lua_State* L) { return LuaRowPlace(L, "\"Lua_is_row_first\" takes RowId as argument", &IKxLuaGridHost::RowIsFirst); }
-int LuaRowIsLast(lua_State* L) { return LuaRowPlace(L, "\"Lua_is_row_last\" takes RowId as argument", &IKxLuaGridHost::RowIsLast); }
+int LuaRowIsFirst(lua_State* L) {
+  return LuaRowPlace(L, "\"Lua_is_row_first\" takes RowId as argument", &IKxLuaGridHost::RowIsFirst);
+}
+int LuaRowIsLast(lua_State* L) {
+  return LuaRowPlace(L, "\"Lua_is_row_last\" takes RowId as argument", &IKxLuaGridHost::RowIsLast);
+}
 
 bool IsLuaNilOr(lua_State* L, int index, int type) {
   const int actual = lua_type(L, index);
@@ -92,7 +98,8 @@ int LuaAddSnippetsTreeNode(lua_State* L) {
   const int count = lua_gettop(L);
   int64_t parent = 0;
   const int helpType = lua_type(L, 4);
-  if (count < 2 || count > 5 || !SnippetsNodeArgument(L, 1, parent) || lua_type(L, 2) != LUA_TSTRING || !IsLuaNilOr(L, 3, LUA_TSTRING) ||
+  if (count < 2 || count > 5 || !SnippetsNodeArgument(L, 1, parent) || lua_type(L, 2) != LUA_TSTRING ||
+      !IsLuaNilOr(L, 3, LUA_TSTRING) ||
       !(helpType == LUA_TNONE || helpType == LUA_TNIL || helpType == LUA_TSTRING || lua_isinteger(L, 4)) ||
       !IsLuaNilOr(L, 5, LUA_TSTRING))
     KxLua_error(L, kAddNodeError);
@@ -103,9 +110,9 @@ int LuaAddSnippetsTreeNode(lua_State* L) {
   }
   int64_t node = 0;
   {
-    const QVariant help = helpType == LUA_TSTRING ? QVariant(KxLua_tostring(L, 4))
+    const QVariant help = helpType == LUA_TSTRING   ? QVariant(KxLua_tostring(L, 4))
                           : helpType == LUA_TNUMBER ? QVariant(static_cast<qlonglong>(lua_tointeger(L, 4)))
-                                                     : QVariant();
+                                                    : QVariant();
     node = host.AddSnippetsTreeNode(parent, KxLua_tostring(L, 2), KxLua_tostring(L, 3), help, KxLua_tostring(L, 5));
   }
   if (node < 0) KxLua_error(L, kAddNodeError);

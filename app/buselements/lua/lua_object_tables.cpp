@@ -28,7 +28,8 @@ struct TDirectFieldOfObject {
 namespace {
 
 const TPublishedObject* ResolveProxiedObject(lua_State* L, int idIndex, int subIndex) {
-  const TPublishedObject* object = LuaFilterStateOf(L)->Objects().Find(static_cast<uint64_t>(lua_tointeger(L, idIndex)));
+  const TPublishedObject* object =
+      LuaFilterStateOf(L)->Objects().Find(static_cast<uint64_t>(lua_tointeger(L, idIndex)));
   const auto* sub = static_cast<const TPublishedProperty*>(lua_touserdata(L, subIndex));
   if (object != nullptr && sub != nullptr) object = SubObjectOf(sub->Get(*object));
   return object;
@@ -142,7 +143,8 @@ int ObjectTablePairs(lua_State* L) {
     for (const TPublishedProperty* p : properties) {
       if (p->Name == QLatin1String("Alias")) continue;
       QString name = p->Name;
-      if (name == QLatin1String("Read_") || name == QLatin1String("Begin_") || name == QLatin1String("End_")) name.chop(1);
+      if (name == QLatin1String("Read_") || name == QLatin1String("Begin_") || name == QLatin1String("End_"))
+        name.chop(1);
       KxLua_pushstring(L, name);
       lua_rawseti(L, -2, ++index);
     }
@@ -259,7 +261,7 @@ void KxLua_pushproperty(lua_State* L, const TPublishedProperty& property, const 
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
       // The getters give 32-bit numbers; read them without Qt's conversions.
-      lua_pushinteger(L, value.typeId() == QMetaType::UInt ? lua_Integer(*static_cast<const uint*>(value.constData()))
+      lua_pushinteger(L, value.typeId() == QMetaType::UInt  ? lua_Integer(*static_cast<const uint*>(value.constData()))
                          : value.typeId() == QMetaType::Int ? lua_Integer(*static_cast<const int*>(value.constData()))
                                                             : static_cast<lua_Integer>(value.toLongLong()));
       return;
@@ -273,13 +275,13 @@ void KxLua_pushproperty(lua_State* L, const TPublishedProperty& property, const 
         lua_pushinteger(L, static_cast<lua_Integer>(value.toLongLong()));
       }
       return;
-    case TTypeKind::tkFloat:
-      lua_pushnumber(L, value.toDouble());
-      return;
+    case TTypeKind::tkFloat: lua_pushnumber(L, value.toDouble()); return;
     case TTypeKind::tkInt64:
       if (kind == TypeInfoRowId()) {
-        if (const uint64_t id = value.toULongLong()) KxLua_pushhandle(L, &kRowIdHandleType, id);
-        else lua_pushnil(L);
+        if (const uint64_t id = value.toULongLong())
+          KxLua_pushhandle(L, &kRowIdHandleType, id);
+        else
+          lua_pushnil(L);
       } else {
         lua_pushinteger(L, static_cast<lua_Integer>(value.toLongLong()));
       }
@@ -288,16 +290,15 @@ void KxLua_pushproperty(lua_State* L, const TPublishedProperty& property, const 
       const QByteArray bytes = value.toByteArray();
       lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
       // Byte strings answer the module's methods; in Lua that is the metatable of all strings.
-      if (lua_getglobal(L, "data_metatable") == LUA_TTABLE) lua_setmetatable(L, -2);
-      else lua_pop(L, 1);
+      if (lua_getglobal(L, "data_metatable") == LUA_TTABLE)
+        lua_setmetatable(L, -2);
+      else
+        lua_pop(L, 1);
       return;
     }
     case TTypeKind::tkUString:
     case TTypeKind::tkWString:
-    case TTypeKind::tkString:
-      KxLua_pushstring(L, value.toString());
-      return;
-    default:
-      lua_pushnil(L);
+    case TTypeKind::tkString: KxLua_pushstring(L, value.toString()); return;
+    default: lua_pushnil(L);
   }
 }

@@ -69,8 +69,7 @@ const char* ClassEnd(TLuaPatternMatch* ms, const char* p) {
         if (*(p++) == kEscape && p < ms->patternEnd) p++;
       } while (*p != ']');
       return p + 1;
-    default:
-      return p;
+    default: return p;
   }
 }
 
@@ -198,7 +197,8 @@ const char* MatchPattern(TLuaPatternMatch* ms, const char* s, const char* p) {
   for (;;) {
     if (p == ms->patternEnd) break;
     if (*p == '(') {
-      s = *(p + 1) == ')' ? StartCapture(ms, s, p + 2, kCapturePosition) : StartCapture(ms, s, p + 1, kCaptureUnfinished);
+      s = *(p + 1) == ')' ? StartCapture(ms, s, p + 2, kCapturePosition)
+                          : StartCapture(ms, s, p + 1, kCaptureUnfinished);
       break;
     }
     if (*p == ')') {

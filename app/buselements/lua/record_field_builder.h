@@ -27,9 +27,11 @@ class TRecordSubObject final : public TPublishedObject {
 // A proxy of one record type whose properties are described by a class built once.
 class TBusElementProxy : public TCustomElementProxy {
  public:
-  TBusElementProxy(const TPublishedClass& cls, const TKxElementTypeInfo* type, const std::vector<const TPublishedClass*>& subClasses)
+  TBusElementProxy(const TPublishedClass& cls, const TKxElementTypeInfo* type,
+                   const std::vector<const TPublishedClass*>& subClasses)
       : FClass(cls), FType(type) {
-    for (const TPublishedClass* sub : subClasses) FSubObjects.push_back(std::make_unique<TRecordSubObject>(*this, *sub));
+    for (const TPublishedClass* sub : subClasses)
+      FSubObjects.push_back(std::make_unique<TRecordSubObject>(*this, *sub));
   }
   const TPublishedClass* PublishedClass() const override { return &FClass; }
   const TKxElementTypeInfo* GetElementTypeInfo() const override { return FType; }
@@ -87,9 +89,12 @@ class TRecordFieldBuilder {
   }
   // The holder's sub-object of that index (a proxy's flags or formats).
   TRecordFieldBuilder& Sub(const char* name, size_t index) {
-    FClass.AddProperty({QString::fromLatin1(name), TypeInfoSubObject(), [index](const TPublishedObject& o) {
+    FClass.AddProperty({QString::fromLatin1(name),
+                        TypeInfoSubObject(),
+                        [index](const TPublishedObject& o) {
                           return SubObjectVariant(static_cast<const TBusElementProxy&>(o).SubObject(index));
-                        }, {}});
+                        },
+                        {}});
     return *this;
   }
 
@@ -99,7 +104,8 @@ class TRecordFieldBuilder {
   }
   template <class Read>
   TRecordFieldBuilder& Add(const char* name, PTypeInfo kind, Read read) {
-    FClass.AddProperty({QString::fromLatin1(name), kind, [read](const TPublishedObject& o) { return read(RecordOf(o)); }, {}});
+    FClass.AddProperty(
+        {QString::fromLatin1(name), kind, [read](const TPublishedObject& o) { return read(RecordOf(o)); }, {}});
     return *this;
   }
   template <class Read>

@@ -10,12 +10,17 @@ namespace {
 
 template <class T>
 QVariant SampleVariant(T value) {
-  if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) return QVariant(double(value));
-  else if constexpr (std::is_same_v<T, TWordBool>) return QVariant(value.value != 0);
-  else if constexpr (std::is_same_v<T, uint64_t>) return QVariant(qulonglong(value));
-  else if constexpr (std::is_same_v<T, TEVState>) return QVariant(int32_t(int8_t(value)));
+  if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
+    return QVariant(double(value));
+  else if constexpr (std::is_same_v<T, TWordBool>)
+    return QVariant(value.value != 0);
+  else if constexpr (std::is_same_v<T, uint64_t>)
+    return QVariant(qulonglong(value));
+  else if constexpr (std::is_same_v<T, TEVState>)
+    return QVariant(int32_t(int8_t(value)));
   // Only unsigned 64-bit values stay unsigned: no Lua integer holds all of them.
-  else return QVariant(qlonglong(value));
+  else
+    return QVariant(qlonglong(value));
 }
 
 template <class T>

@@ -34,12 +34,8 @@ bool SENTNibbles4(const TSENTMessage& m, int p, uint32_t& value) { return SENTNi
 bool SENTNibbles3(const TSENTMessage& m, int p, uint32_t& value) { return SENTNibblesForward(m, p, 3, value); }
 bool SENTNibbles2(const TSENTMessage& m, int p, uint32_t& value) { return SENTNibblesForward(m, p, 2, value); }
 bool SENTNibble(const TSENTMessage& m, int p, uint32_t& value) { return SENTNibblesForward(m, p, 1, value); }
-bool SENTNibbles3Reversed(const TSENTMessage& m, int p, uint32_t& value) {
-  return SENTNibblesBackward(m, p, 3, value);
-}
-bool SENTNibbles2Reversed(const TSENTMessage& m, int p, uint32_t& value) {
-  return SENTNibblesBackward(m, p, 2, value);
-}
+bool SENTNibbles3Reversed(const TSENTMessage& m, int p, uint32_t& value) { return SENTNibblesBackward(m, p, 3, value); }
+bool SENTNibbles2Reversed(const TSENTMessage& m, int p, uint32_t& value) { return SENTNibblesBackward(m, p, 2, value); }
 
 bool SENTMessageH1Channel1(const TSENTMessage& m, uint32_t& value) { return SENTNibbles3(m, 0, value); }
 bool SENTMessageH1Channel2(const TSENTMessage& m, uint32_t& value) { return SENTNibbles3Reversed(m, 3, value); }

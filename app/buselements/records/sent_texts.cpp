@@ -259,9 +259,9 @@ bool SENTIsDefinedErrorCode(uint16_t code) { return code >= 1 && code <= 2047; }
 QString SENTErrorStatusCodeText(uint16_t code) {
   if (code >= 257 && code <= 511) {
     const QString text = QString::fromLatin1(kSENTMultiplexedTexts[code & 15]);
-    return text.contains(QLatin1String("%x")) ? QString(text).replace(QLatin1String("%x"),
-                                                                       QString::number((code >> 4) & 15, 16))
-                                              : text;
+    return text.contains(QLatin1String("%x"))
+               ? QString(text).replace(QLatin1String("%x"), QString::number((code >> 4) & 15, 16))
+               : text;
   }
   if (code >= 1025 && code <= 1048) {
     const int offset = code - 1025;

@@ -71,8 +71,11 @@ TEST(CANTranslators, FramesShowTheirFieldsAndTheViewOfTheirIdentifierKind) {
         {"TElementTranslatorCANopenNodeID", ""},
         {"TElementTranslatorCANopenFunctionCode", ""},
         {"TElementTranslatorCANopenObject", ""}}},
-      {CANFrame(0x0, false), {{"TElementTranslatorCANopenNodeID", "0"}, {"TElementTranslatorCANopenFunctionCode", "0"},
-                              {"TElementTranslatorCANopenObject", "NMT"}, {"TElementTranslatorCANData", ""}}},
+      {CANFrame(0x0, false),
+       {{"TElementTranslatorCANopenNodeID", "0"},
+        {"TElementTranslatorCANopenFunctionCode", "0"},
+        {"TElementTranslatorCANopenObject", "NMT"},
+        {"TElementTranslatorCANData", ""}}},
       {remote,
        {{"TElementTranslatorCANID", "0x007"},
         {"TElementTranslatorCANRTR", "1"},
@@ -142,7 +145,8 @@ TEST(CANTranslators, OrdersByDataWordIdentifierKindAndWholeValues) {
   EXPECT_LT(id->Compare(BusElementInfo(smallID), BusElementInfo(topID)), 0);
   const auto flags = MakeBusTranslator("TElementTranslatorCANFlags");
   EXPECT_GT(flags->Compare(BusElementInfo(CANFrame(1, false, 0, 0, 0xF0000000u)),
-                           BusElementInfo(CANFrame(1, false, 0, 0, 1))), 0);
+                           BusElementInfo(CANFrame(1, false, 0, 0, 1))),
+            0);
 }
 
 }  // namespace

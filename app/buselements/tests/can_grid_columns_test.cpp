@@ -29,8 +29,8 @@ TEST(CANGridColumns, AFreshGridShowsTheSevenFrameColumnsAndOffersTheViews) {
   }
   EXPECT_EQ(shown, (QStringList{"ID", "RTR", "DLC", "Data", "CRC", "Ack", "Flags"}));
   EXPECT_EQ(offered.size(), 21);
-  for (const char* item : {"CAN: ID", "J1939: PGN", "J1939: SourceAddress", "J1939: PDU Specific", "CANopen: Node ID",
-                           "CANopen: Object"})
+  for (const char* item :
+       {"CAN: ID", "J1939: PGN", "J1939: SourceAddress", "J1939: PDU Specific", "CANopen: Node ID", "CANopen: Object"})
     EXPECT_TRUE(offered.contains(QString::fromLatin1(item))) << item;
   if (qEnvironmentVariableIsSet("LUMETRA_GRID_SHOT")) frame.grab().save(qEnvironmentVariable("LUMETRA_GRID_SHOT"));
 }

@@ -10,13 +10,17 @@
 #include <vector>
 
 inline const char* const kCANColumnClasses[] = {
-    "TElementTranslatorCANID",       "TElementTranslatorCANRTR",           "TElementTranslatorCANIDE",
-    "TElementTranslatorCANR1",       "TElementTranslatorCANR0",            "TElementTranslatorCANDLC",
-    "TElementTranslatorCANData",     "TElementTranslatorCANCRC",           "TElementTranslatorCANCRCDelimiter",
-    "TElementTranslatorCANAck",      "TElementTranslatorCANFlags",         "TElementTranslatorJ1939Priority",
-    "TElementTranslatorJ1939PGN",    "TElementTranslatorJ1939SourceAddress", "TElementTranslatorJ1939Reserved",
-    "TElementTranslatorJ1939DataPage", "TElementTranslatorJ1939PDUFormat", "TElementTranslatorJ1939PDUSpecific",
-    "TElementTranslatorCANopenNodeID", "TElementTranslatorCANopenFunctionCode", "TElementTranslatorCANopenObject"};
+    "TElementTranslatorCANID",           "TElementTranslatorCANRTR",
+    "TElementTranslatorCANIDE",          "TElementTranslatorCANR1",
+    "TElementTranslatorCANR0",           "TElementTranslatorCANDLC",
+    "TElementTranslatorCANData",         "TElementTranslatorCANCRC",
+    "TElementTranslatorCANCRCDelimiter", "TElementTranslatorCANAck",
+    "TElementTranslatorCANFlags",        "TElementTranslatorJ1939Priority",
+    "TElementTranslatorJ1939PGN",        "TElementTranslatorJ1939SourceAddress",
+    "TElementTranslatorJ1939Reserved",   "TElementTranslatorJ1939DataPage",
+    "TElementTranslatorJ1939PDUFormat",  "TElementTranslatorJ1939PDUSpecific",
+    "TElementTranslatorCANopenNodeID",   "TElementTranslatorCANopenFunctionCode",
+    "TElementTranslatorCANopenObject"};
 
 inline void RegisterCANGridColumns() {
   RegisterBusElementClasses();
@@ -53,4 +57,3 @@ inline TKXDataPtr CANGridTestData(std::vector<TCANMessage> frames = {}) {
   data->SetBase(sectionData);
   return data;
 }
-

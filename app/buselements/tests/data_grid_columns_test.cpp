@@ -120,7 +120,8 @@ TEST_F(DataGridColumnsTest, IndexPositionsRoundHalvesToEven) {
 
 TEST_F(DataGridColumnsTest, ScaledDataShowsScaledNumbersAndTheUnitInTheCaption) {
   rows.SetSourceName(3, QStringLiteral("CH1"));
-  const TKXDataPtr plain = ColumnTestData(ColumnTestArray(vtFloat64, std::vector<double>{1, 2}), ColumnTestBase("s", 0, 1));
+  const TKXDataPtr plain =
+      ColumnTestData(ColumnTestArray(vtFloat64, std::vector<double>{1, 2}), ColumnTestBase("s", 0, 1));
   ASSERT_TRUE(rows.Add(ScaleData(plain, 10, 0.5, QStringLiteral("A")), 3));
   const int32_t column = rows.ColumnCount() - 1;
   EXPECT_EQ(rows.CellText(1, column), QStringLiteral("20.5 "));
@@ -192,7 +193,7 @@ TEST_F(DataGridColumnsTest, SortingIsStableAndAStopKeepsTheOrder) {
   ASSERT_TRUE(SortDataGridRows(rows, ColumnOf(rows, icRow), false, nullptr));
   EXPECT_EQ(values(), (std::vector<QString>{"90 ", "50 ", "30 ", "1 ", "0 "}));
   ASSERT_TRUE(SortDataGridRows(rows, 1000000 + icBegin, false, nullptr));  // the internal column by number
-  EXPECT_EQ(values().front(), QStringLiteral("1 "));  // equal begins keep the order they had
+  EXPECT_EQ(values().front(), QStringLiteral("1 "));                       // equal begins keep the order they had
 }
 
 TEST_F(DataGridColumnsTest, AStoppedSortLeavesThePreviousOrder) {

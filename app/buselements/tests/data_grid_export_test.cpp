@@ -79,8 +79,8 @@ class DataGridExportTest : public ::testing::Test {
 
   std::vector<std::vector<QString>> ReadBack(const char* kind, const QString& file) const {
     QProcess reader;
-    reader.start(QStringLiteral("python3"),
-                 {QStringLiteral(GRID_TEST_SOURCE_DIR "/tests/readers/read_grid_export.py"), QLatin1String(kind), file});
+    reader.start(QStringLiteral("python3"), {QStringLiteral(GRID_TEST_SOURCE_DIR "/tests/readers/read_grid_export.py"),
+                                             QLatin1String(kind), file});
     EXPECT_TRUE(reader.waitForFinished(30000));
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     std::vector<std::vector<QString>> read;
@@ -147,9 +147,10 @@ TEST(DataGridExportFiles, TheExtensionIsAppendedOnlyWhenMissing) {
   EXPECT_EQ(GridExportFileName(QStringLiteral("/tmp/x.CSV"), TGridExportFormat::CSV), QStringLiteral("/tmp/x.CSV"));
   EXPECT_EQ(GridExportFileName(QStringLiteral("/tmp/x"), TGridExportFormat::HTML), QStringLiteral("/tmp/x.html"));
   EXPECT_EQ(GridExportFileName(QStringLiteral("/tmp/x.txt"), TGridExportFormat::CSV), QStringLiteral("/tmp/x.txt.csv"));
-  EXPECT_EQ(GridExportDialogFilter(),
-            QStringLiteral("Rich Text Format Without Objects (*.rtf)|*.rtf|HTML Format (*.html)|*.html|CSV (*.csv)|*.csv|"
-                           "Plain text (*.txt)|*.txt|Unicode text (*.txt)|*.txt|"));
+  EXPECT_EQ(
+      GridExportDialogFilter(),
+      QStringLiteral("Rich Text Format Without Objects (*.rtf)|*.rtf|HTML Format (*.html)|*.html|CSV (*.csv)|*.csv|"
+                     "Plain text (*.txt)|*.txt|Unicode text (*.txt)|*.txt|"));
 }
 
 TEST(DataGridExportFiles, AFailedWriteLeavesTheOldFile) {

@@ -53,9 +53,13 @@ TEST_F(DataGridFilterTest, TextsAndRegularExpressionsMatchTheCellsOfEveryOrOneCo
     const char* text;
     int visible;
   } cases[] = {
-      {fmText, "0x105", 1},       {fmText, "0X10", 8},        {fmText, "nothing", 0},
-      {fmText, "0x103|", 1},      {fmRegularExpression, "0x10[0-3]\\b", 4},
-      {fmRegularExpression, "^\\d+\\|", 8},                  {fmOff, "", 8},
+      {fmText, "0x105", 1},
+      {fmText, "0X10", 8},
+      {fmText, "nothing", 0},
+      {fmText, "0x103|", 1},
+      {fmRegularExpression, "0x10[0-3]\\b", 4},
+      {fmRegularExpression, "^\\d+\\|", 8},
+      {fmOff, "", 8},
   };
   for (const auto& c : cases) {
     Apply(c.mode, QString::fromUtf8(c.text));
@@ -127,8 +131,9 @@ TEST_F(DataGridFilterTest, LuaFiltersMeetTheRowsInTimeOrderOnAGridSortedByAnothe
 }
 
 TEST_F(DataGridFilterTest, ScriptsShowAndHideOtherRowsAndHandlesOfClearedRowsNameNone) {
-  Apply(fmLuaExpression, QStringLiteral("if Row.IsFirst then first = Row.RowId end if Row.IsLast then set_row_visible(first, false) end "
-                                        "return true"));
+  Apply(fmLuaExpression,
+        QStringLiteral("if Row.IsFirst then first = Row.RowId end if Row.IsLast then set_row_visible(first, false) end "
+                       "return true"));
   EXPECT_EQ(VisibleRows(), 7);
   Apply(fmOff, QString());
   FFrame.Clear();
@@ -182,7 +187,8 @@ TEST_F(DataGridFilterTest, AFilterOfHeavyBuiltInWorkEndsWithTheLimitAndEveryRowS
 }
 
 // Sorting a small table in a loop: no ceiling ends it before the deadline, so Escape must.
-constexpr const char* kLongRunningFilter = "local t = {} for i = 1, 1 << 12 do t[i] = i end while true do table.sort(t) end";
+constexpr const char* kLongRunningFilter =
+    "local t = {} for i = 1, 1 << 12 do t[i] = i end while true do table.sort(t) end";
 
 TEST_F(DataGridFilterTest, EscapeEndsAFilterThatRunsNotOnlyAPassBetweenRows) {
   int asked = 0;

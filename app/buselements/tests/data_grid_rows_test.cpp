@@ -22,7 +22,8 @@ namespace {
 void RegisterPlainTranslators() {
   TElementTranslatorClasses& registry = ElementTranslatorClasses();
   for (TKXVarType type : {vtFloat32, vtFloat64, vtUInt8, vtUInt16, vtUInt32, vtInt32})
-    if (registry.ClassesOf(int32_t(type)).isEmpty()) registry.Add(int32_t(type), TranslatorClassOf<TElementTranslatorNumeric>());
+    if (registry.ClassesOf(int32_t(type)).isEmpty())
+      registry.Add(int32_t(type), TranslatorClassOf<TElementTranslatorNumeric>());
 }
 
 template <class T>
@@ -123,7 +124,8 @@ TEST_F(DataGridRowsTest, ARowOfAStreamTakesLittleMoreThanItsPosition) {
   const TKXDataPtr base = SecondsBase(0, 1e-6);
   for (int p = 0; p < kParts; ++p) {
     std::vector<TSection64> sections(kPartRows);
-    for (int i = 0; i < kPartRows; ++i) sections[size_t(i)] = {int64_t(p * kPartRows + i) * 10, int64_t(p * kPartRows + i) * 10 + 9};
+    for (int i = 0; i < kPartRows; ++i)
+      sections[size_t(i)] = {int64_t(p * kPartRows + i) * 10, int64_t(p * kPartRows + i) * 10 + 9};
     const int64_t first = int64_t(p) * kPartRows;
     ASSERT_TRUE(rows.Add(GridData(GridArrayOf(vtFloat32, std::vector<float>(kPartRows, 1.0f), first),
                                   Positions(vtSection64, sections, base, first)),
@@ -137,7 +139,8 @@ TEST_F(DataGridRowsTest, ARowOfAStreamTakesLittleMoreThanItsPosition) {
 }
 
 TEST_F(DataGridRowsTest, IndexesOnAContinuousBaseEndWhereTheNextBeginsAndTheLastIsAPoint) {
-  const TKXDataPtr indexes = Positions(vtIndex64, std::vector<TIndex64>{{2}, {5}, {9}}, SecondsBase(0, 1), 0, kDataContinuous);
+  const TKXDataPtr indexes =
+      Positions(vtIndex64, std::vector<TIndex64>{{2}, {5}, {9}}, SecondsBase(0, 1), 0, kDataContinuous);
   ASSERT_TRUE(rows.Add(GridData(GridArrayOf(vtUInt8, std::vector<uint8_t>{1, 2, 3}), indexes), 3));
   EXPECT_EQ(RowsOf(rows), (std::vector<TRowPicture>{{2, 5, 3}, {5, 9, 3}, {9, 9, 3}}));
   // Without continuity every row is a point.
@@ -184,9 +187,9 @@ TEST_F(DataGridRowsTest, ABaseUnitThatIsAnAliasOfTheGridsIsAccepted) {
 TEST_F(DataGridRowsTest, RefusedDataAddsNothing) {
   const TKXDataPtr base = SecondsBase(0, 1);
   const ComPtr<IArrayNew> values = GridArrayOf(vtFloat64, std::vector<double>{1});
-  EXPECT_FALSE(rows.Add(GridData(values, base), 0));              // no source
-  EXPECT_FALSE(rows.Add(GridData(values, nullptr), 1));           // no base
-  EXPECT_FALSE(rows.Add(GridData(nullptr, base), 1));             // no array
+  EXPECT_FALSE(rows.Add(GridData(values, base), 0));     // no source
+  EXPECT_FALSE(rows.Add(GridData(values, nullptr), 1));  // no base
+  EXPECT_FALSE(rows.Add(GridData(nullptr, base), 1));    // no array
   EXPECT_FALSE(rows.Add(nullptr, 1));
   EXPECT_EQ(rows.RowCount(), 0);
   EXPECT_TRUE(rows.Add(GridData(GridArrayOf(vtFloat64, std::vector<double>{}), base), 1));  // empty: accepted
@@ -355,8 +358,8 @@ TEST_F(DataGridRowsTest, CommonRowsFindTheRowThatASearchFromTheFirstWouldFind) {
     for (int i = 0; i < 40; ++i) {
       const int begin = small(random), end = begin + small(random) % 2;
       sections.push_back({begin, end});
-      const bool found = std::find(expected.begin(), expected.end(), std::pair<double, double>(begin, end)) !=
-                         expected.end();
+      const bool found =
+          std::find(expected.begin(), expected.end(), std::pair<double, double>(begin, end)) != expected.end();
       if (!found) expected.emplace_back(begin, end);
     }
     const TKXDataPtr base = Positions(vtSection32, sections, SecondsBase(0, 1));
@@ -403,9 +406,11 @@ TEST_F(DataGridRowsTest, CommonRowsMergeLikeALinearSearchOnMixedPositions) {
       sections.push_back({begin, begin});
       if (random() % 4 == 0) sections.push_back({begin, begin});  // the latest position once more
     }
-    if (source % 2 == 0) std::sort(sections.begin(), sections.end(), [](auto a, auto b) { return a.nBegin < b.nBegin; });
+    if (source % 2 == 0)
+      std::sort(sections.begin(), sections.end(), [](auto a, auto b) { return a.nBegin < b.nBegin; });
     for (const TSection32& s : sections) {
-      const auto found = std::find_if(model.begin(), model.end(), [&](const TRowPicture& r) { return r.begin == s.nBegin; });
+      const auto found =
+          std::find_if(model.begin(), model.end(), [&](const TRowPicture& r) { return r.begin == s.nBegin; });
       if (found != model.end())
         found->source = 0;
       else

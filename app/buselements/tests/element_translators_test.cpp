@@ -56,9 +56,8 @@ TEST(ElementTranslatorRegistry, ArraysFindTheirClassesByRecordTypeOrEnumeration)
   EXPECT_EQ(registry.GetTranslatorClasses(TKXArray::CreateEx(vtRecord, TypeInfoOf<TCANMessage>()->record, 2, 0).get()),
             (TClasses{&bool16, &numeric}));
   // A record without registrations stays empty: its element type is not asked.
-  EXPECT_TRUE(
-      registry.GetTranslatorClasses(TKXArray::CreateEx(vtRecord, TypeInfoOf<TLINMessage>()->record, 2, 0).get())
-          .isEmpty());
+  EXPECT_TRUE(registry.GetTranslatorClasses(TKXArray::CreateEx(vtRecord, TypeInfoOf<TLINMessage>()->record, 2, 0).get())
+                  .isEmpty());
   ComPtr<TArrayNew<TTestChargeState>> states(
       new TArrayNew<TTestChargeState>(TKxValues<TTestChargeState>({TTestChargeState::Charging}), 0));
   EXPECT_EQ(registry.GetTranslatorClasses(static_cast<IArrayNew*>(states.get())), TClasses{&enumeration});
@@ -196,9 +195,7 @@ TEST(EnumElementTranslator, ShowsAliasesAndOrdersByOrdinal) {
   const TElementTranslatorEnum translator;
   const TTestChargeState idle = TTestChargeState::Idle, connected = TTestChargeState::Connected,
                          charging = TTestChargeState::Charging;
-  auto info = [](const TTestChargeState& s) {
-    return TElementInfo{&s, vtUndefined, TypeInfoOf<TTestChargeState>()};
-  };
+  auto info = [](const TTestChargeState& s) { return TElementInfo{&s, vtUndefined, TypeInfoOf<TTestChargeState>()}; };
   EXPECT_EQ(translator.GetString(info(connected)), QStringLiteral("Connected"));
   EXPECT_EQ(translator.GetString(info(charging)), QStringLiteral("-?-"));  // beyond the aliases
   EXPECT_EQ(translator.GetValue(info(charging)), 2.0);

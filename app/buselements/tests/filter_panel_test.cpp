@@ -251,8 +251,9 @@ TEST_F(FilterPanelTest, CaptionsShowControlsAsBlanksAndAreCutAt150Characters) {
 
 TEST_F(FilterPanelTest, TheOutputPaneShowsWhatFiltersWriteAndGoesWithTheFilter) {
   Panel().ExpressionBox()->click();
-  Enter(QStringLiteral("if Row.IsFirst then write_output('plain ') set_output_bold(true) set_output_color(255) "
-                       "write_output('red') end return true"));
+  Enter(
+      QStringLiteral("if Row.IsFirst then write_output('plain ') set_output_bold(true) set_output_color(255) "
+                     "write_output('red') end return true"));
   TFilterOutputPane& output = *FFrame.FilterOutput();
   ASSERT_TRUE(output.Exists());
   EXPECT_EQ(output.Tabs()->count(), 2);

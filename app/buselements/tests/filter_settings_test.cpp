@@ -21,7 +21,8 @@
 
 namespace {
 
-TFilterSettings FilterSettingsOf(TFilterMode mode, const QString& text, bool multiLine = false, const QString& key = {}, uint64_t source = 0) {
+TFilterSettings FilterSettingsOf(TFilterMode mode, const QString& text, bool multiLine = false, const QString& key = {},
+                                 uint64_t source = 0) {
   TFilterSettings s;
   s.Mode = mode;
   s.Text = text;
@@ -51,7 +52,8 @@ TEST(FilterSettingsJSON, WritesTheMembersOfItsModeAndReadsThemBack) {
       {FilterSettingsOf(fmRegularExpression, QStringLiteral("\x01")),
        "{\"Mode\":\"RegularExpression\",\"FilterText\":\"\\u0001\",\"ColumnKey\":\"\",\"ColumnSourceId\":0}",
        FilterSettingsOf(fmRegularExpression, QStringLiteral("\x01"))},
-      {FilterSettingsOf(fmOff, QStringLiteral("kept")), "{\"Mode\":\"Off\",\"FilterText\":\"kept\"}", FilterSettingsOf(fmOff, QStringLiteral("kept"))},
+      {FilterSettingsOf(fmOff, QStringLiteral("kept")), "{\"Mode\":\"Off\",\"FilterText\":\"kept\"}",
+       FilterSettingsOf(fmOff, QStringLiteral("kept"))},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.settings.AsJSON().toStdString(), c.json);
@@ -62,21 +64,24 @@ TEST(FilterSettingsJSON, WritesTheMembersOfItsModeAndReadsThemBack) {
 }
 
 TEST(FilterSettingsJSON, AnEntryThatIsNoObjectOrLacksOrMistypesAMemberDoesNotRead) {
-  for (const char* json : {"", "not json", "[]", "\"Text\"", "{\"Mode\":\"Lua\",\"FilterText\":\"1\"}",
-                           "{\"Mode\":\"LuaExpression\",\"FilterText\":\"1\"}", "{\"Mode\":\"Text\",\"FilterText\":\"1\"}",
-                           "{\"Mode\":\"Text\",\"FilterText\":\"1\",\"ColumnKey\":\"K\",\"ColumnSourceId\":\"5\"}",
-                           "{\"Mode\":\"Text\",\"FilterText\":\"1\",\"ColumnKey\":\"K\",\"ColumnSourceId\":-5}",
-                           "{\"Mode\":\"Off\",\"FilterText\":2}", "{\"Mode\":1,\"FilterText\":\"\"}"})
+  for (const char* json :
+       {"", "not json", "[]", "\"Text\"", "{\"Mode\":\"Lua\",\"FilterText\":\"1\"}",
+        "{\"Mode\":\"LuaExpression\",\"FilterText\":\"1\"}", "{\"Mode\":\"Text\",\"FilterText\":\"1\"}",
+        "{\"Mode\":\"Text\",\"FilterText\":\"1\",\"ColumnKey\":\"K\",\"ColumnSourceId\":\"5\"}",
+        "{\"Mode\":\"Text\",\"FilterText\":\"1\",\"ColumnKey\":\"K\",\"ColumnSourceId\":-5}",
+        "{\"Mode\":\"Off\",\"FilterText\":2}", "{\"Mode\":1,\"FilterText\":\"\"}"})
     EXPECT_FALSE(TFilterSettings::FromJSON(QString::fromUtf8(json)).has_value()) << json;
 }
 
 TEST(FilterSettingsJSON, AnotherJSONReaderReadsTheText) {
   const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
   if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
-  const TFilterSettings settings = FilterSettingsOf(fmLuaExpression, QStringLiteral("x = \"\u2713\"\n\x7f\x02 return x"), true);
+  const TFilterSettings settings =
+      FilterSettingsOf(fmLuaExpression, QStringLiteral("x = \"\u2713\"\n\x7f\x02 return x"), true);
   QProcess process;
-  process.start(python, {QStringLiteral("-c"), QStringLiteral("import json,sys; d = json.loads(sys.stdin.read()); "
-                                                              "sys.stdout.write(json.dumps([d['Mode'], d['FilterText'], d['MultiLine']]))")});
+  process.start(python, {QStringLiteral("-c"),
+                         QStringLiteral("import json,sys; d = json.loads(sys.stdin.read()); "
+                                        "sys.stdout.write(json.dumps([d['Mode'], d['FilterText'], d['MultiLine']]))")});
   process.write(settings.AsJSON().toUtf8());
   process.closeWriteChannel();
   ASSERT_TRUE(process.waitForFinished(10000));
@@ -89,10 +94,12 @@ TEST(SavedFilters, AnUnreadableEntryIsLeftOutOfTheListAndKeptAsItStands) {
   const QTemporaryDir folder;
   TMemIniFile ini(folder.filePath(QStringLiteral("settings.ini")));
   const QString section = QStringLiteral("DataGridFilters");
-  ini.WriteString(section, QStringLiteral("1"), FilterSettingsOf(fmText, QStringLiteral("first"), false, QString(), 0).AsJSON());
+  ini.WriteString(section, QStringLiteral("1"),
+                  FilterSettingsOf(fmText, QStringLiteral("first"), false, QString(), 0).AsJSON());
   ini.WriteString(section, QStringLiteral("2"), QStringLiteral("{broken"));
   ini.WriteString(section, QStringLiteral("3"), QStringLiteral("{\"Mode\":\"Future\",\"FilterText\":\"x\"}"));
-  ini.WriteString(section, QStringLiteral("4"), FilterSettingsOf(fmLuaExpression, QStringLiteral("CAN.ID == 1")).AsJSON());
+  ini.WriteString(section, QStringLiteral("4"),
+                  FilterSettingsOf(fmLuaExpression, QStringLiteral("CAN.ID == 1")).AsJSON());
   TSavedFilters saved;
   saved.LoadFromIni(ini, section);
   const TFilterSettingsList readable = saved.Readable();
@@ -104,8 +111,10 @@ TEST(SavedFilters, AnUnreadableEntryIsLeftOutOfTheListAndKeptAsItStands) {
   saved.SaveToIni(ini, section);
   EXPECT_EQ(ini.ReadSection(section), (QStringList{"1", "2", "3", "4"}));
   EXPECT_EQ(ini.ReadString(section, QStringLiteral("1"), {}), QStringLiteral("{broken"));
-  EXPECT_EQ(ini.ReadString(section, QStringLiteral("2"), {}), QStringLiteral("{\"Mode\":\"Future\",\"FilterText\":\"x\"}"));
-  EXPECT_EQ(ini.ReadString(section, QStringLiteral("4"), {}), FilterSettingsOf(fmRegularExpression, QStringLiteral("new")).AsJSON());
+  EXPECT_EQ(ini.ReadString(section, QStringLiteral("2"), {}),
+            QStringLiteral("{\"Mode\":\"Future\",\"FilterText\":\"x\"}"));
+  EXPECT_EQ(ini.ReadString(section, QStringLiteral("4"), {}),
+            FilterSettingsOf(fmRegularExpression, QStringLiteral("new")).AsJSON());
 }
 
 struct TFilterChunks {
@@ -132,7 +141,8 @@ TEST(FilterSettingsChunks, ReadBackWithDefaultsForMissingChildrenAndSkipUnknownM
   TIFFHelper(chunks.iff.get(), chunks.iff->AddStdChunkIn(pinned, "RIFF", "FLTR")).WriteDWORD("FLM ", 2);
   const TFilterSettingsList pins = LoadFilterList(chunks.iff.get(), chunks.dagd, "FLTP");
   ASSERT_EQ(pins.size(), 2u) << "the mode 7 is skipped";
-  EXPECT_TRUE(pins[0] == FilterSettingsOf(fmOff, QStringLiteral("a"))) << "a short mode reads 0, an odd text drops its last byte";
+  EXPECT_TRUE(pins[0] == FilterSettingsOf(fmOff, QStringLiteral("a")))
+      << "a short mode reads 0, an odd text drops its last byte";
   EXPECT_TRUE(pins[1] == FilterSettingsOf(fmRegularExpression, QString()));
 }
 
@@ -157,7 +167,8 @@ TEST_F(DesktopFilters, TheActiveFilterHistoryAndPinsComeBackAndTheFilterApplies)
     Fill(frame);
     frame.RowFilter().ApplySettings(FilterSettingsOf(fmLuaExpression, QStringLiteral("CAN.ID == 0x123"), true));
     frame.RowFilter().History = {FilterSettingsOf(fmText, QStringLiteral("h"))};
-    frame.RowFilter().Pinned = {FilterSettingsOf(fmRegularExpression, QStringLiteral("p1")), FilterSettingsOf(fmText, QStringLiteral("p2"))};
+    frame.RowFilter().Pinned = {FilterSettingsOf(fmRegularExpression, QStringLiteral("p1")),
+                                FilterSettingsOf(fmText, QStringLiteral("p2"))};
     PChunkItem chunk = FChunks.dagd;
     bool parent = false;
     frame.SaveToIFFStream(FChunks.iff.get(), chunk, parent);
@@ -179,7 +190,8 @@ TEST_F(DesktopFilters, TheActiveFilterHistoryAndPinsComeBackAndTheFilterApplies)
 TEST_F(DesktopFilters, AStoredFilterThatClosesAFunctionEarlyIsASyntaxErrorAndRunsNothing) {
   const QTemporaryDir folder;
   const QString marker = folder.filePath(QStringLiteral("x"));
-  const QString text = QStringLiteral("1 end planted = true os.execute(\"touch %1\") function filter() return 1").arg(marker);
+  const QString text =
+      QStringLiteral("1 end planted = true os.execute(\"touch %1\") function filter() return 1").arg(marker);
   FilterSettingsOf(fmLuaExpression, text).SaveToIFF(FChunks.iff.get(), FChunks.dagd);
   TDataGridFrame frame;
   frame.LoadFromIFFStream(FChunks.iff.get(), FChunks.dagd);

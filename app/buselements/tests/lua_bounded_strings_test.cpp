@@ -157,8 +157,8 @@ TEST(LuaBoundedStrings, TheStringFunctionsAnswerAsTheStockInterpretersDo) {
   TLuaFilterState state(&host);
   for (qsizetype i = 0; i < calls.size(); ++i) {
     host.Output.clear();
-    const TLuaCallResult result =
-        RunLuaFilter(state, QStringLiteral("%1 write_output(show(%2)) return true").arg(QString::fromLatin1(kShow), calls[i]));
+    const TLuaCallResult result = RunLuaFilter(
+        state, QStringLiteral("%1 write_output(show(%2)) return true").arg(QString::fromLatin1(kShow), calls[i]));
     EXPECT_TRUE(result.Ok) << calls[i].toStdString() << ": " << result.Error.toStdString();
     EXPECT_EQ(host.Output.toStdString(), expected[i].toStdString()) << calls[i].toStdString();
   }

@@ -13,7 +13,8 @@ namespace {
 class LuaElementProxies : public ::testing::Test, public LuaRowFixture {
  protected:
   void SetUp() override {
-    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) Row.AddSource(uint64_t(name[0]), QString::fromLatin1(name));
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})
+      Row.AddSource(uint64_t(name[0]), QString::fromLatin1(name));
   }
   void ExpectTrue(const char* text, const std::vector<TGridRowSourceElement>& elements, TRowId id = 1) {
     const TLuaCallResult result = Evaluate(QString::fromUtf8(text), elements, id);
@@ -73,13 +74,16 @@ TEST_F(LuaElementProxies, EveryBusReadsItsFieldsAndFlags) {
       {"UART.Data == 0x41 and UART.DataSize == 8 and UART.Flags.HasParity == false and UART.Flags.ParityValid == nil",
        {Element('C', uart)}},
       {"SPI.Value == 0xABCD and SPI.ValueSize == 16", {Element('D', spi)}},
-      {"LIN.PID == 0xC5 and LIN.FID == 5 and LIN.Data == '\\16\\32' and LIN.Checksum == 0x55 and LIN.Flags.ParityInvalid "
+      {"LIN.PID == 0xC5 and LIN.FID == 5 and LIN.Data == '\\16\\32' and LIN.Checksum == 0x55 and "
+       "LIN.Flags.ParityInvalid "
        "and not LIN.Flags.TooMany",
        {Element('E', lin)}},
-      {"SENT.Status == 3 and #SENT.Data == 6 and SENT.Flags.ChecksumInvalid and not SENT.Flags.Valid and SENT.H1 ~= nil "
+      {"SENT.Status == 3 and #SENT.Data == 6 and SENT.Flags.ChecksumInvalid and not SENT.Flags.Valid and SENT.H1 ~= "
+       "nil "
        "and SENT.F1_4.AppData ~= nil and SENT.H4.ChannelValid ~= 1",
        {Element('F', sent)}},
-      {"I2C.Address == 0x50 and I2C.Flags.Read and I2C.Data == '' and I2C.ClockSpeedAverage == 100000 and I2C.DataAck == nil",
+      {"I2C.Address == 0x50 and I2C.Flags.Read and I2C.Data == '' and I2C.ClockSpeedAverage == 100000 and I2C.DataAck "
+       "== nil",
        {Element('G', i2c)}},
       {"FlexRay.FrameID == 7 and FlexRay.Flags.SyncFrame and not FlexRay.Flags.NullFrame and FlexRay.Data == ''",
        {Element('H', flexray)}},
@@ -90,12 +94,14 @@ TEST_F(LuaElementProxies, EveryBusReadsItsFieldsAndFlags) {
 TEST_F(LuaElementProxies, ProxiesWithoutElementReadZeroNilOrEmptyAndTheirTablesAreCached) {
   const TCANMessage can = ProxyTestExtendedCAN();
   ExpectTrue("Row.Sources.A.CAN.ID ~= 0", {Element('A', can)});
-  ExpectTrue("Row.Sources.A.CAN.ID == 0 and Row.Sources.A.CAN.RTR == nil and Row.Sources.A.CAN.Data == '' "
-             "and Row.Sources.A.CAN._Valid == false and Row.Sources.A.CAN.Flags.ErrorCRC == nil",
-             {});
+  ExpectTrue(
+      "Row.Sources.A.CAN.ID == 0 and Row.Sources.A.CAN.RTR == nil and Row.Sources.A.CAN.Data == '' "
+      "and Row.Sources.A.CAN._Valid == false and Row.Sources.A.CAN.Flags.ErrorCRC == nil",
+      {});
   ExpectTrue("rawequal(Row.Sources.A.CAN, Row.Sources.A.CAN) and rawequal(CAN.Flags, CAN.Flags)", {Element('A', can)});
   // A proxy name the source never showed makes a proxy that waits for such an element.
-  ExpectTrue("Row.Sources.A.SPI ~= nil and Row.Sources.A.SPI._Valid == false and Row.Sources.A.Nothing == nil", {Element('A', can)});
+  ExpectTrue("Row.Sources.A.SPI ~= nil and Row.Sources.A.SPI._Valid == false and Row.Sources.A.Nothing == nil",
+             {Element('A', can)});
   const TLuaCallResult assignment = Evaluate(QStringLiteral("CAN.ID = 1"), {Element('A', can)});
   EXPECT_FALSE(assignment.Ok);
   ExpectTrue("(function() rawset(CAN, 'ID', 5) return CAN.ID == 5 end)()", {Element('A', can)});
@@ -104,18 +110,23 @@ TEST_F(LuaElementProxies, ProxiesWithoutElementReadZeroNilOrEmptyAndTheirTablesA
 TEST_F(LuaElementProxies, ListingsGiveTheNamesScriptsUseInPropertyOrder) {
   TI2CMessage i2c{};
   const TCANMessage can = ProxyTestExtendedCAN();
-  ExpectTrue("(function() local names = {} for name in pairs(I2C.Flags) do names[#names + 1] = name end "
-             "return table.concat(names, ',') == 'Read,TenBitAddress,Stop,ReservedAddress,GeneralCallAddress,StartByte,"
-             "CBusAddress,DeviceID,HSModeMasterCode,ReservedForFuturePurposes' end)()",
-             {Element('A', i2c)});
-  ExpectTrue("I2C.Alias == '' and (function() for name in pairs(I2C) do if name == 'Alias' then return false end end return true end)()",
-             {Element('A', i2c)});
-  ExpectTrue("(function() local names = {} for name in pairs(Row.Sources.A) do names[#names + 1] = name end "
-             "return table.concat(names, ',') == 'Color,_Valid,CAN,J1939,CANopen' end)()",
-             {Element('A', can)});
-  ExpectTrue("(function() local names = {} for name in pairs(Row) do names[#names + 1] = name end "
-             "return table.concat(names, ',') == 'IsFirst,IsLast,RowId,SourceName,TimeStamp,Begin,End,Sources,Columns' end)()",
-             {Element('A', can)});
+  ExpectTrue(
+      "(function() local names = {} for name in pairs(I2C.Flags) do names[#names + 1] = name end "
+      "return table.concat(names, ',') == 'Read,TenBitAddress,Stop,ReservedAddress,GeneralCallAddress,StartByte,"
+      "CBusAddress,DeviceID,HSModeMasterCode,ReservedForFuturePurposes' end)()",
+      {Element('A', i2c)});
+  ExpectTrue(
+      "I2C.Alias == '' and (function() for name in pairs(I2C) do if name == 'Alias' then return false end end return "
+      "true end)()",
+      {Element('A', i2c)});
+  ExpectTrue(
+      "(function() local names = {} for name in pairs(Row.Sources.A) do names[#names + 1] = name end "
+      "return table.concat(names, ',') == 'Color,_Valid,CAN,J1939,CANopen' end)()",
+      {Element('A', can)});
+  ExpectTrue(
+      "(function() local names = {} for name in pairs(Row) do names[#names + 1] = name end "
+      "return table.concat(names, ',') == 'IsFirst,IsLast,RowId,SourceName,TimeStamp,Begin,End,Sources,Columns' end)()",
+      {Element('A', can)});
 }
 
 TEST_F(LuaElementProxies, SourcesGiveTheirValuesByKind) {
@@ -123,10 +134,12 @@ TEST_F(LuaElementProxies, SourcesGiveTheirValuesByKind) {
   const uint64_t huge = 18446744073709551615ull;
   const TWordBool flag{0x0100};
   const int16_t negative = -5;
-  ExpectTrue("math.abs(Row.Sources.A.Value - 0.1) < 1e-7 and Row.Sources.A.ValueAsString == '0.100000001490116' and "
-             "Row.Sources.A.ValueFloat32.Value == nil",
-             {Element('A', tenth)});
-  ExpectTrue("Row.Sources.B.Value == nil and Row.Sources.B.ValueAsString == '18446744073709551615'", {Element('B', huge)});
+  ExpectTrue(
+      "math.abs(Row.Sources.A.Value - 0.1) < 1e-7 and Row.Sources.A.ValueAsString == '0.100000001490116' and "
+      "Row.Sources.A.ValueFloat32.Value == nil",
+      {Element('A', tenth)});
+  ExpectTrue("Row.Sources.B.Value == nil and Row.Sources.B.ValueAsString == '18446744073709551615'",
+             {Element('B', huge)});
   ExpectTrue("Row.Sources.C.Value == true and Row.Sources.C.ValueAsString == 'True'", {Element('C', flag)});
   ExpectTrue("Row.Sources.D.Value == -5 and math.type(Row.Sources.D.Value) == 'integer'", {Element('D', negative)});
 }
@@ -134,24 +147,31 @@ TEST_F(LuaElementProxies, SourcesGiveTheirValuesByKind) {
 TEST_F(LuaElementProxies, TheRowObjectFollowsSourcesColumnsAndBareNames) {
   TCANMessage first = ProxyTestExtendedCAN(), second = ProxyTestExtendedCAN();
   second.dwID = 0x42;
-  ExpectTrue("Row.RowId == nil and Row.TimeStamp == 0 and Row.SourceName == '' and Row.Sources.A._Valid == false", {}, 0);
-  ExpectTrue("CAN.ID == 0x18FEF100 and Row.Sources.B.CAN.ID == 0x42 and Row.SourceName == 'A' and rawequal(Row.RowId, Row.RowId)",
-             {Element('A', first), Element('B', second)});
+  ExpectTrue("Row.RowId == nil and Row.TimeStamp == 0 and Row.SourceName == '' and Row.Sources.A._Valid == false", {},
+             0);
+  ExpectTrue(
+      "CAN.ID == 0x18FEF100 and Row.Sources.B.CAN.ID == 0x42 and Row.SourceName == 'A' and rawequal(Row.RowId, "
+      "Row.RowId)",
+      {Element('A', first), Element('B', second)});
   ExpectTrue("A ~= nil and rawequal(A, Row.Sources.A)", {Element('A', first)});
   ExpectTrue("Row.IsFirst and not Row.IsLast", {Element('A', first)});
   ExpectTrue("keep = Row.Sources.A keepCAN = Row.Sources.A.CAN return keep.CAN.ID ~= 0", {Element('A', first)});
   Row.RenameSource('A', QStringLiteral("Motor"));
-  ExpectTrue("Row.Sources.A == nil and rawequal(Row.Sources.Motor, keep) and Motor.CAN.ID == 0x18FEF100", {Element('A', first)});
-  Row.RemoveSource('A');
-  ExpectTrue("Row.Sources.Motor == nil and keep.CAN.ID == 0 and keepCAN.ID == 0 and keepCAN.Data == '' and keep._Valid == false",
+  ExpectTrue("Row.Sources.A == nil and rawequal(Row.Sources.Motor, keep) and Motor.CAN.ID == 0x18FEF100",
              {Element('A', first)});
+  Row.RemoveSource('A');
+  ExpectTrue(
+      "Row.Sources.Motor == nil and keep.CAN.ID == 0 and keepCAN.ID == 0 and keepCAN.Data == '' and keep._Valid == "
+      "false",
+      {Element('A', first)});
   ExpectTrue("(function() Row.Sources.New = 1 return Row.Sources.New == 1 end)()", {});
   EXPECT_FALSE(Evaluate(QStringLiteral("(function() Row.Sources.B = 1 end)()"), {}).Ok);
 
   Row.OnColumnText = [](TRowId id, int32_t column) { return QStringLiteral("%1:%2").arg(id).arg(column); };
   Row.AddColumn(3, QStringLiteral("ID"));
-  ExpectTrue("Row.Columns.ID.Text == '1:3' and column == nil and (function() column = Row.Columns.ID return true end)()",
-             {Element('B', second)});
+  ExpectTrue(
+      "Row.Columns.ID.Text == '1:3' and column == nil and (function() column = Row.Columns.ID return true end)()",
+      {Element('B', second)});
   Row.Reset();
   ExpectTrue("Row.Columns.ID == nil and column.Text == nil", {Element('B', second)});
 }
@@ -166,9 +186,9 @@ TEST_F(LuaElementProxies, FieldValuesFollowEachRowAndTheSourcesThatGo) {
     std::vector<TGridRowSourceElement> elements;
     bool oddId, valid;
   } rows[] = {
-      {{Element('A', records[0])}, true, true},   {{}, false, false},
-      {{Element('A', records[2])}, true, true},   {{Element('B', records[2])}, false, false},
-      {{Element('A', records[3])}, false, true},  {{Element('A', records[2])}, true, true},
+      {{Element('A', records[0])}, true, true},  {{}, false, false},
+      {{Element('A', records[2])}, true, true},  {{Element('B', records[2])}, false, false},
+      {{Element('A', records[3])}, false, true}, {{Element('A', records[2])}, true, true},
   };
   for (const char* filter : {"Row.Sources.A.CAN.ID % 2 == 1", "Row.Sources.A.CAN._Valid"}) {
     ASSERT_EQ(State.CompileFilter(QString::fromLatin1(filter)), QString());
@@ -192,7 +212,8 @@ TEST_F(LuaElementProxies, FieldValuesFollowEachRowAndTheSourcesThatGo) {
 TEST_F(LuaElementProxies, AFilterOfIntegerAndBooleanFieldsAllocatesNothingPerRow) {
   std::vector<TCANMessage> records(2000, ProxyTestExtendedCAN());
   for (size_t i = 0; i < records.size(); ++i) records[i].dwID = uint32_t(i);
-  ASSERT_EQ(State.CompileFilter(QStringLiteral("CAN.ID == 0x123 and CAN.IDE and not Row.Sources.A.CAN.Flags.ErrorAck")), QString());
+  ASSERT_EQ(State.CompileFilter(QStringLiteral("CAN.ID == 0x123 and CAN.IDE and not Row.Sources.A.CAN.Flags.ErrorAck")),
+            QString());
   uint64_t allocationsAfterWarmUp = 0;
   for (size_t i = 0; i < records.size(); ++i) {
     if (i == 1000) allocationsAfterWarmUp = State.AllocationCount();

@@ -61,7 +61,8 @@ class TOracleColumns {
     if (FAddedNumeric) registry().Add(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
   }
   ~TOracleColumns() {
-    for (const auto& [guid, name] : FAdded) registry().Remove(guid, *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));
+    for (const auto& [guid, name] : FAdded)
+      registry().Remove(guid, *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));
     if (FAddedNumeric) registry().Remove(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
   }
 
@@ -109,7 +110,8 @@ TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows
   const TOracleColumns columns;
   TDataGridFrame frame;
   TDataGridRows& rows = frame.Rows();
-  for (const auto& [id, name] : {std::pair<uint64_t, const char*>{1, "Bus"}, {2, "Serial"}, {3, "Spi"}, {4, "Sensor"}, {5, "Lin"}, {6, "Sent"}})
+  for (const auto& [id, name] :
+       {std::pair<uint64_t, const char*>{1, "Bus"}, {2, "Serial"}, {3, "Spi"}, {4, "Sensor"}, {5, "Lin"}, {6, "Sent"}})
     rows.SetSourceName(id, QString::fromLatin1(name));
   std::vector<TCANMessage> can(5, TCANMessage{});
   const uint32_t ids[] = {0x120, 0x123, 0x18FEF100, 0x12F, 0x7FF};
@@ -135,7 +137,8 @@ TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows
   }
   // Fast-channel frames of six data nibbles, a short and an enhanced serial message.
   std::vector<TSENTMessage> sent(5, TSENTMessage{});
-  const uint8_t nibbles[][6] = {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 7, 7, 4}, {9, 0, 0, 0, 0, 0}, {0x34, 0x02, 0, 0, 0, 0}};
+  const uint8_t nibbles[][6] = {
+      {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 7, 7, 4}, {9, 0, 0, 0, 0, 0}, {0x34, 0x02, 0, 0, 0, 0}};
   const uint32_t sentFlags[] = {0, 1, 1u << 3, 1u << 4, 1u << 5};
   for (size_t i = 0; i < sent.size(); ++i) {
     sent[i].byStatus = uint8_t(i);
@@ -173,7 +176,8 @@ TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows
                      : std::strcmp(kind, "SENT") == 0 ? 16
                                                       : 8;
     dump.write(QStringLiteral("R\t%1\t%2\t%3\n")
-                   .arg(rows.GetSourceName(e.SourceId), QLatin1String(kind), OracleHex(QByteArray(static_cast<const char*>(e.Element), size)))
+                   .arg(rows.GetSourceName(e.SourceId), QLatin1String(kind),
+                        OracleHex(QByteArray(static_cast<const char*>(e.Element), size)))
                    .toLatin1());
   }
   dump.close();

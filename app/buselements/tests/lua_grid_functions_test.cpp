@@ -24,8 +24,10 @@ class LuaGridFunctions : public ::testing::Test {
 
 TEST_F(LuaGridFunctions, ConversionsGiveTheirValues) {
   for (const char* text : {
-           "bin32_to_number(0x3F800000) == 1.0", "bin64_to_number(0x3FF0000000000000) == 1.0",
-           "bin32_to_number() == nil and bin32_to_number(1, 2) == nil", "bin64_to_number() == nil and bin64_to_number(1, 2) == nil",
+           "bin32_to_number(0x3F800000) == 1.0",
+           "bin64_to_number(0x3FF0000000000000) == 1.0",
+           "bin32_to_number() == nil and bin32_to_number(1, 2) == nil",
+           "bin64_to_number() == nil and bin64_to_number(1, 2) == nil",
            "bin32_to_number('x') == 0.0",
            "bytes_to_utf8('A\\rB\\1') == 'A\\rB\\1'",
            "bytes_to_utf8('A\\rB\\1', 0x02) == 'A\\u{240D}B\\u{2401}'",
@@ -37,10 +39,14 @@ TEST_F(LuaGridFunctions, ConversionsGiveTheirValues) {
            "bytes_to_utf8('A\\rB\\1', 0x01) == 'AB'",
            "bytes_to_utf8('\\7\\r\\1', 0x100) == '\\7\\u{FFFD}\\u{FFFD}'",
            "bytes_to_utf8('\\127', 0x02) == '\\u{2421}'",
-           "bytes_to_utf8('\\128') == '\\u{20AC}'", "bytes_to_utf8('\\128', 0x01, 28591) == ''",
-           "bytes_to_utf8('\\128', 0, 28591) == '\\u{80}'", "bytes_to_utf8('\\128', 0, 0) == '\\u{20AC}'",
-           "bytes_to_utf8('\\176', 0, 437) == '\\u{2591}'", "bytes_to_utf8('\\192', 0, 1251) == '\\u{410}'",
-           "bytes_to_utf8('x', 0, 12345) == ''", "bytes_to_utf8() == '' and bytes_to_utf8('') == ''",
+           "bytes_to_utf8('\\128') == '\\u{20AC}'",
+           "bytes_to_utf8('\\128', 0x01, 28591) == ''",
+           "bytes_to_utf8('\\128', 0, 28591) == '\\u{80}'",
+           "bytes_to_utf8('\\128', 0, 0) == '\\u{20AC}'",
+           "bytes_to_utf8('\\176', 0, 437) == '\\u{2591}'",
+           "bytes_to_utf8('\\192', 0, 1251) == '\\u{410}'",
+           "bytes_to_utf8('x', 0, 12345) == ''",
+           "bytes_to_utf8() == '' and bytes_to_utf8('') == ''",
            "bytes_to_utf8('\\255\\254', 0, 65001) == ''",
        })
     ExpectTrue(text);
@@ -50,14 +56,15 @@ TEST_F(LuaGridFunctions, TextTablesAnswerEveryKeyAndRefuseAssignments) {
   const QString statements = UIString(KXID_LUA_STATEMENTS);
   ASSERT_FALSE(statements.isEmpty());
   EXPECT_TRUE(RunLuaFilter(FState, QStringLiteral("KXStr.KXID_STATEMENTS == '%1'").arg(statements)).Truthy);
-  for (const char* text : {"KXStr.Other == 'Other'", "KXStr[12] == '12'", "HelpIDs.IDH_SINKDATAGRID == 653",
-                           "HelpIDs.Other == 0"})
+  for (const char* text :
+       {"KXStr.Other == 'Other'", "KXStr[12] == '12'", "HelpIDs.IDH_SINKDATAGRID == 653", "HelpIDs.Other == 0"})
     ExpectTrue(text);
   const QString readOnly = UIString(KXID_READ_ONLY_KEY);
   for (const char* text : {"KXStr.KXID_STATEMENTS = 1", "HelpIDs.x = 1"}) {
     const TLuaCallResult result = RunLuaFilter(FState, QString::fromUtf8(text));
     EXPECT_FALSE(result.Ok) << text;
-    EXPECT_TRUE(result.Error.startsWith(readOnly.left(readOnly.indexOf(QStringLiteral("%s"))))) << result.Error.toStdString();
+    EXPECT_TRUE(result.Error.startsWith(readOnly.left(readOnly.indexOf(QStringLiteral("%s")))))
+        << result.Error.toStdString();
   }
 }
 
@@ -90,10 +97,12 @@ TEST_F(LuaGridFunctions, WrongArgumentsRaiseTheirExactErrors) {
 TEST_F(LuaGridFunctions, OutputAndRowFunctionsReachTheHost) {
   ExpectTrue("write_output('a', 1, true, nil) or true");
   EXPECT_EQ(FHost.Output, QStringLiteral("a1truenil"));
-  ExpectTrue("set_output_color(255) or set_output_color(0.5) or set_output_color(0x12345678) or "
-             "set_output_bold(true) or set_output_font('Mono') or clear_output(1, 2) or true");
-  EXPECT_EQ(FHost.Calls, (QStringList{QStringLiteral("color 255"), QStringLiteral("color 0"), QStringLiteral("color 3430008"),
-                                      QStringLiteral("bold 1"), QStringLiteral("font Mono"), QStringLiteral("clear")}));
+  ExpectTrue(
+      "set_output_color(255) or set_output_color(0.5) or set_output_color(0x12345678) or "
+      "set_output_bold(true) or set_output_font('Mono') or clear_output(1, 2) or true");
+  EXPECT_EQ(FHost.Calls,
+            (QStringList{QStringLiteral("color 255"), QStringLiteral("color 0"), QStringLiteral("color 3430008"),
+                         QStringLiteral("bold 1"), QStringLiteral("font Mono"), QStringLiteral("clear")}));
   // Without a snippets window nodes are not made.
   ExpectTrue("add_snippets_tree_node(nil, 'a') == 0 and fullexpand_snippets_tree_node(nil) == nil");
 }
@@ -132,11 +141,8 @@ TEST_F(LuaGridFunctions, ExpressionsAndStatementBlocksCompileAndFiltersKeepState
     bool compiles;
     bool truthy;
   } cases[] = {
-      {"1 < 2", true, true},
-      {"if 1 < 2 then return false end return true", true, false},
-      {"return", true, false},
-      {"1 <", false, false},
-      {"7 // 2 == 3 and 6 & 3 == 2 and 1 << 4 == 16", true, true},
+      {"1 < 2", true, true}, {"if 1 < 2 then return false end return true", true, false}, {"return", true, false},
+      {"1 <", false, false}, {"7 // 2 == 3 and 6 & 3 == 2 and 1 << 4 == 16", true, true},
   };
   for (const auto& c : cases) {
     const QString error = FState.CompileFilter(QString::fromUtf8(c.text));

@@ -11,18 +11,23 @@
 inline void RegisterProxyClassesInProgramOrder() {
   RegisterBusElementClasses();
   if (!ElementProxyClasses().isEmpty()) return;
-  for (const char* name : {"TElementProxyI2C", "TElementProxyUART", "TElementProxyCAN", "TElementProxyJ1939", "TElementProxyCANopen",
-                           "TElementProxySPI", "TElementProxyEVState", "TElementProxyValueFloat32", "TElementProxyValueFloat64",
-                           "TElementProxyValueUInt8", "TElementProxyValueUInt16", "TElementProxyValueUInt32", "TElementProxyValueUInt64",
-                           "TElementProxyValueInt8", "TElementProxyValueInt16", "TElementProxyValueInt32", "TElementProxyValueInt64",
-                           "TElementProxyValueBool16", "TElementProxyLIN", "TElementProxyDMX512", "TElementProxySENT",
+  for (const char* name : {"TElementProxyI2C",         "TElementProxyUART",         "TElementProxyCAN",
+                           "TElementProxyJ1939",       "TElementProxyCANopen",      "TElementProxySPI",
+                           "TElementProxyEVState",     "TElementProxyValueFloat32", "TElementProxyValueFloat64",
+                           "TElementProxyValueUInt8",  "TElementProxyValueUInt16",  "TElementProxyValueUInt32",
+                           "TElementProxyValueUInt64", "TElementProxyValueInt8",    "TElementProxyValueInt16",
+                           "TElementProxyValueInt32",  "TElementProxyValueInt64",   "TElementProxyValueBool16",
+                           "TElementProxyLIN",         "TElementProxyDMX512",       "TElementProxySENT",
                            "TElementProxyFlexRay"})
-    if (const TElementProxyClass* cls = FindCataloguedElementProxyClass(QString::fromLatin1(name))) ElementProxyClasses().append(cls);
+    if (const TElementProxyClass* cls = FindCataloguedElementProxyClass(QString::fromLatin1(name)))
+      ElementProxyClasses().append(cls);
 }
 
 struct TRowGridHost : TRecordingGridHost {
   TDataGridLuaGridRow* Row = nullptr;
-  bool PushEnvironmentValue(lua_State* L, int keyIndex) override { return Row && Row->PushEnvironmentValue(L, keyIndex); }
+  bool PushEnvironmentValue(lua_State* L, int keyIndex) override {
+    return Row && Row->PushEnvironmentValue(L, keyIndex);
+  }
 };
 
 class LuaRowFixture {

@@ -39,11 +39,12 @@ TEST(LuaSandbox, FiltersReachNoLibraryOfTheSystemNorAnyLoader) {
 TEST(LuaSandbox, WhatFiltersMayUseIsThereAndReadOnly) {
   TRecordingGridHost host;
   TLuaFilterState state(&host);
-  for (const char* text : {"string.upper('a') == 'A' and ('b'):upper() == 'B'", "math.max(1, 2) == 2",
-                           "table.concat({1, 2}, ',') == '1,2'", "utf8.char(0x2713) == '\\u{2713}'",
-                           "select('#', 1, 2) == 2", "not pcall(error, 'x')",
-                           "select(2, xpcall(error, function(m) return 'seen ' .. m end, 'x')) == 'seen x'",
-                           "(function() for name in pairs(string) do return name end end)() ~= nil", "not pcall(function() string.upper = nil end) and string.upper ~= nil"}) {
+  for (const char* text :
+       {"string.upper('a') == 'A' and ('b'):upper() == 'B'", "math.max(1, 2) == 2",
+        "table.concat({1, 2}, ',') == '1,2'", "utf8.char(0x2713) == '\\u{2713}'", "select('#', 1, 2) == 2",
+        "not pcall(error, 'x')", "select(2, xpcall(error, function(m) return 'seen ' .. m end, 'x')) == 'seen x'",
+        "(function() for name in pairs(string) do return name end end)() ~= nil",
+        "not pcall(function() string.upper = nil end) and string.upper ~= nil"}) {
     const TLuaCallResult result = RunLuaFilter(state, QString::fromUtf8(text));
     EXPECT_TRUE(result.Ok && result.Truthy) << text << ": " << result.Error.toStdString();
   }
@@ -55,7 +56,8 @@ TEST(LuaSandbox, AFilterTextThatClosesAFunctionEarlyIsASyntaxErrorAndRunsNothing
   const QString marker = folder.filePath(QStringLiteral("x"));
   TRecordingGridHost host;
   TLuaFilterState state(&host);
-  const QString text = QStringLiteral("1 end planted = true os.execute(\"touch %1\") function filter() return 1").arg(marker);
+  const QString text =
+      QStringLiteral("1 end planted = true os.execute(\"touch %1\") function filter() return 1").arg(marker);
   const QString error = state.CompileFilter(text);
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(state.HasFilter());
@@ -82,8 +84,10 @@ TEST(LuaSandbox, EndlessAndGreedyFiltersEndWithTheirFeedbackAndLeaveTheStateUsab
     const TLuaCallResult result = RunLuaFilter(state, QString::fromUtf8(c.text));
     EXPECT_FALSE(result.Ok) << c.text;
     EXPECT_TRUE(result.LimitHit) << c.text << ": " << result.Error.toStdString();
-    if (c.stoppedByInstructions) EXPECT_TRUE(result.Error.contains(QStringLiteral("10,000,000"))) << result.Error.toStdString();
-    else EXPECT_FALSE(result.Error.isEmpty());
+    if (c.stoppedByInstructions)
+      EXPECT_TRUE(result.Error.contains(QStringLiteral("10,000,000"))) << result.Error.toStdString();
+    else
+      EXPECT_FALSE(result.Error.isEmpty());
     const TLuaCallResult after = RunLuaFilter(state, QStringLiteral("1 + 1 == 2"));
     EXPECT_TRUE(after.Ok && after.Truthy) << "after " << c.text << ": " << after.Error.toStdString();
     EXPECT_LT(state.MemoryInUse(), TLuaFilterState::kDefaultMemoryLimit / 2) << c.text;
@@ -94,13 +98,15 @@ TEST(LuaSandbox, EndlessAndGreedyFiltersEndWithTheirFeedbackAndLeaveTheStateUsab
 // instead of holding the suite for hours.
 class TRunawayWatch {
  public:
-  TRunawayWatch(std::chrono::seconds limit, std::string what) : FWhat(std::move(what)), FThread([this, limit] {
-    std::unique_lock<std::mutex> lock(FMutex);
-    if (!FDone.wait_for(lock, limit, [this] { return FFinished; })) {
-      std::fprintf(stderr, "still running after %lld s: %s\n", static_cast<long long>(limit.count()), FWhat.c_str());
-      std::abort();
-    }
-  }) {}
+  TRunawayWatch(std::chrono::seconds limit, std::string what)
+      : FWhat(std::move(what)), FThread([this, limit] {
+          std::unique_lock<std::mutex> lock(FMutex);
+          if (!FDone.wait_for(lock, limit, [this] { return FFinished; })) {
+            std::fprintf(stderr, "still running after %lld s: %s\n", static_cast<long long>(limit.count()),
+                         FWhat.c_str());
+            std::abort();
+          }
+        }) {}
   ~TRunawayWatch() {
     {
       std::lock_guard<std::mutex> lock(FMutex);
@@ -199,7 +205,8 @@ TEST_F(LuaModuleFolder, AMissingOrFailingModuleLeavesAUsableStateWhoseFiltersSay
   {
     TLuaFilterState missing(&host, FFolder.path());
     EXPECT_FALSE(missing.ModuleError().isEmpty());
-    EXPECT_EQ(missing.CompileFilter(QStringLiteral("1 == 1")), QStringLiteral("KxLua_setfunctionenvironment, environment not found"));
+    EXPECT_EQ(missing.CompileFilter(QStringLiteral("1 == 1")),
+              QStringLiteral("KxLua_setfunctionenvironment, environment not found"));
     EXPECT_TRUE(missing.CompileFilter(QStringLiteral("1 ==")).contains(QStringLiteral("filter:1:")));
   }
   Plant(FFolder.path(), "SANDBOX = {} error('broken module')");

@@ -70,9 +70,12 @@ TEST(BytesToUtf8, TheScriptFunctionGivesWhatTheConversionGivesForLongTexts) {
     QByteArray bytes;
     const char* lua;  // makes the same bytes
   } texts[] = {
-      {437, everyByte.repeated(40), "local t = {} for b = 0, 255 do t[#t + 1] = string.char(b) end return string.rep(table.concat(t), 40)"},
-      {850, everyByte.repeated(40), "local t = {} for b = 0, 255 do t[#t + 1] = string.char(b) end return string.rep(table.concat(t), 40)"},
-      {65001, QByteArray("\xC3\xA9\x01\xE2\x82\xAC\x7F ").repeated(3000), "return string.rep('\\xC3\\xA9\\x01\\xE2\\x82\\xAC\\x7F ', 3000)"},
+      {437, everyByte.repeated(40),
+       "local t = {} for b = 0, 255 do t[#t + 1] = string.char(b) end return string.rep(table.concat(t), 40)"},
+      {850, everyByte.repeated(40),
+       "local t = {} for b = 0, 255 do t[#t + 1] = string.char(b) end return string.rep(table.concat(t), 40)"},
+      {65001, QByteArray("\xC3\xA9\x01\xE2\x82\xAC\x7F ").repeated(3000),
+       "return string.rep('\\xC3\\xA9\\x01\\xE2\\x82\\xAC\\x7F ', 3000)"},
       {65001, QByteArray("ok \xC3").repeated(2000), "return string.rep('ok \\xC3', 2000)"},
   };
   TRecordingGridHost host;
@@ -80,15 +83,18 @@ TEST(BytesToUtf8, TheScriptFunctionGivesWhatTheConversionGivesForLongTexts) {
   for (const auto& text : texts)
     for (int64_t flags : {0x01, 0x02, 0x10, 0x20, 0x40 | 0x04, 0x100 | 0x08}) {
       host.Output.clear();
-      const QString filter = QStringLiteral("local function bytes() %1 end write_output(bytes_to_utf8(bytes(), %2, %3)) return true")
-                                 .arg(QString::fromLatin1(text.lua))
-                                 .arg(flags)
-                                 .arg(text.page);
+      const QString filter =
+          QStringLiteral("local function bytes() %1 end write_output(bytes_to_utf8(bytes(), %2, %3)) return true")
+              .arg(QString::fromLatin1(text.lua))
+              .arg(flags)
+              .arg(text.page);
       const TLuaCallResult result = RunLuaFilter(state, filter);
       ASSERT_TRUE(result.Ok) << text.page << ": " << result.Error.toStdString();
       const QString expected = TreatControlCharacters(DecodeCodePage(text.bytes, text.page), flags);
       EXPECT_EQ(host.Output, expected) << "page " << text.page << " flags " << flags;
-      if (text.page != 65001 || text.bytes.endsWith(' ')) { EXPECT_FALSE(expected.isEmpty()) << text.page; }
+      if (text.page != 65001 || text.bytes.endsWith(' ')) {
+        EXPECT_FALSE(expected.isEmpty()) << text.page;
+      }
     }
 }
 

@@ -89,8 +89,7 @@ TEST(SENTTranslators, FramesAndSerialMessagesFillTheirOwnColumns) {
         {"TElementTranslatorSENTValid", QStringLiteral("\u2715")},
         {"TElementTranslatorSENTChecksumValid", QStringLiteral("\u2713")}}},
       // Nine nibbles count one more entry than the record holds: the text shows the eight.
-      {SENTColumnFrame({1, 2, 3, 4, 5, 6, 7, 8, 9}),
-       {{"TElementTranslatorSENTDataHex", "1 2 3 4 5 6 7 8"}}},
+      {SENTColumnFrame({1, 2, 3, 4, 5, 6, 7, 8, 9}), {{"TElementTranslatorSENTDataHex", "1 2 3 4 5 6 7 8"}}},
   };
   for (const auto& c : cases) ExpectSENTColumnTexts(c.Message, c.Texts);
 }
@@ -110,8 +109,8 @@ TEST(SENTTranslators, FontsMarkInvalidFramesAndErrorCodes) {
   EXPECT_EQ(fontOf("TElementTranslatorSENTSerialValueDec", errorCode).Color, TElementFont::clDefault);
   EXPECT_EQ(fontOf("TElementTranslatorSENTSerialValueAsText", SENTColumnSerial(kEnhanced12, 1, 0)).Color,
             TElementFont::clDefault);
-  for (const char* name : {"TElementTranslatorSENTValid", "TElementTranslatorSENTChecksumValid",
-                           "TElementTranslatorSENTH4ChannelValid"})
+  for (const char* name :
+       {"TElementTranslatorSENTValid", "TElementTranslatorSENTChecksumValid", "TElementTranslatorSENTH4ChannelValid"})
     EXPECT_TRUE(fontOf(name, errorCode).Bold) << name;
   EXPECT_FALSE(fontOf("TElementTranslatorSENTIDHex", errorCode).Bold);
 }
@@ -134,11 +133,13 @@ TEST(SENTTranslators, OrdersByValueBytesAndWholeFlagWords) {
   EXPECT_GT(data->Compare(BusElementInfo(nine), BusElementInfo(SENTColumnFrame({1, 2, 3}))), 0);
 
   const auto flags = MakeBusTranslator("TElementTranslatorSENTFlags");
-  EXPECT_GT(flags->Compare(BusElementInfo(SENTColumnFrame({}, 0, 0xF0000000u)), BusElementInfo(SENTColumnFrame({}, 0, 1))),
-            0);
+  EXPECT_GT(
+      flags->Compare(BusElementInfo(SENTColumnFrame({}, 0, 0xF0000000u)), BusElementInfo(SENTColumnFrame({}, 0, 1))),
+      0);
   const auto text = MakeBusTranslator("TElementTranslatorSENTIDAsText");
   EXPECT_LT(text->Compare(BusElementInfo(SENTColumnSerial(kEnhanced16, 4, 0)),
-                          BusElementInfo(SENTColumnSerial(kEnhanced12, 1, 0))), 0);  // "Barometric" < "Error"
+                          BusElementInfo(SENTColumnSerial(kEnhanced12, 1, 0))),
+            0);  // "Barometric" < "Error"
 }
 
 }  // namespace

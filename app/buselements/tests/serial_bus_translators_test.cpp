@@ -52,8 +52,9 @@ TEST(I2CTranslators, AddressesShowTwoOrThreeDigitsAndFlagsTheirWords) {
       {I2CTransfer(0x7F, I2C_FLAG_READ), {{"TElementTranslatorI2CFlags", ""}, {"TElementTranslatorI2CReadWrite", "R"}}},
       {I2CTransfer(0x10, 6), {{"TElementTranslatorI2CFlags", "TENBITADDRESS STOP"}}},
       {I2CTransfer(0x10, 0x3FF | 0x400),
-       {{"TElementTranslatorI2CFlags", "TENBITADDRESS STOP RESERVEDADDRESS GENERALCALLADDRESS STARTBYTE CBUSADDRESS "
-                                       "DEVICEID HSMODEMASTERCODE RESERVEDFORFUTUREPURPOSES"}}},
+       {{"TElementTranslatorI2CFlags",
+         "TENBITADDRESS STOP RESERVEDADDRESS GENERALCALLADDRESS STARTBYTE CBUSADDRESS "
+         "DEVICEID HSMODEMASTERCODE RESERVEDFORFUTUREPURPOSES"}}},
   };
   for (const TCase& c : cases) ExpectSerialTexts(BusElementInfo(c.Transfer), c.Texts);
 }
@@ -147,14 +148,14 @@ TEST(UARTTranslators, WordsShowTheirKindWithDigitsOfTheirSize) {
 TEST(UARTTranslators, InvalidWordsAreRedInEveryColumnAndMarksBold) {
   const TUARTMessage invalidBreak = UARTWord(0, 8, UART_FLAG_ISBREAK | UART_ERR_TOOSHORT);
   const TUARTMessage valid = UARTWord(1, 8, 0);
-  for (const char* name : {"TElementTranslatorUARTBreak", "TElementTranslatorUARTMarkAfterBreak",
-                           "TElementTranslatorUARTAddressHex", "TElementTranslatorUARTAddressDec",
-                           "TElementTranslatorUARTDataHex", "TElementTranslatorUARTDataDec",
-                           "TElementTranslatorUARTDataASCII", "TElementTranslatorUARTParityValid",
-                           "TElementTranslatorUARTStopBitValid", "TElementTranslatorUARTValid"}) {
+  for (const char* name :
+       {"TElementTranslatorUARTBreak", "TElementTranslatorUARTMarkAfterBreak", "TElementTranslatorUARTAddressHex",
+        "TElementTranslatorUARTAddressDec", "TElementTranslatorUARTDataHex", "TElementTranslatorUARTDataDec",
+        "TElementTranslatorUARTDataASCII", "TElementTranslatorUARTParityValid", "TElementTranslatorUARTStopBitValid",
+        "TElementTranslatorUARTValid"}) {
     const auto translator = MakeBusTranslator(name);
-    const bool mark = std::string(name).find("Valid") != std::string::npos ||
-                      std::string(name).find("Break") != std::string::npos;
+    const bool mark =
+        std::string(name).find("Valid") != std::string::npos || std::string(name).find("Break") != std::string::npos;
     TElementFont red, plain;
     translator->GetFont(BusElementInfo(invalidBreak), red);
     translator->GetFont(BusElementInfo(valid), plain);
@@ -166,7 +167,8 @@ TEST(UARTTranslators, InvalidWordsAreRedInEveryColumnAndMarksBold) {
 
 TEST(UARTTranslators, WordsOfTheShownKindSortAfterTheOthers) {
   const TUARTMessage data = UARTWord(1, 8, 0), bigData = UARTWord(300, 9, 0);
-  const TUARTMessage address = UARTWord(200, 9, UART_FLAG_ISADDRESS), otherAddress = UARTWord(3, 9, UART_FLAG_ISADDRESS);
+  const TUARTMessage address = UARTWord(200, 9, UART_FLAG_ISADDRESS),
+                     otherAddress = UARTWord(3, 9, UART_FLAG_ISADDRESS);
   const auto dataColumn = MakeBusTranslator("TElementTranslatorUARTDataDec");
   EXPECT_GT(dataColumn->Compare(BusElementInfo(data), BusElementInfo(address)), 0);
   EXPECT_LT(dataColumn->Compare(BusElementInfo(address), BusElementInfo(data)), 0);

@@ -44,7 +44,9 @@ ComPtr<TKXDataOutput> SourceWith(const TKXDataPtr& data, const QString& name) {
   return output;
 }
 
-ComPtr<TSinkDataGrid> NewGrid(bool ownForm = true) { return ComPtr<TSinkDataGrid>(NewObject<TSinkDataGrid>(nullptr, ownForm)); }
+ComPtr<TSinkDataGrid> NewGrid(bool ownForm = true) {
+  return ComPtr<TSinkDataGrid>(NewObject<TSinkDataGrid>(nullptr, ownForm));
+}
 
 class SinkDataGridTest : public ::testing::Test {
  protected:
@@ -68,7 +70,8 @@ TEST_F(SinkDataGridTest, ConnectedSourcesBecomeRowsAndNamedColumns) {
   const ComPtr<TSinkDataGrid> grid = NewGrid();
   ASSERT_TRUE(grid->Form());
   EXPECT_TRUE(grid->Form()->isVisible());
-  EXPECT_TRUE(grid->Frame()->DefToolBar()->actions().contains(static_cast<QAction*>(grid->Form()->AlwaysOnTopAction())));
+  EXPECT_TRUE(
+      grid->Frame()->DefToolBar()->actions().contains(static_cast<QAction*>(grid->Form()->AlwaysOnTopAction())));
   const ComPtr<TKXDataOutput> source = SourceWith(SinkTestData({1, 2, 3}), QStringLiteral("CH1"));
   EXPECT_EQ(grid->ConnectSource(source.get()), 0u);
   TDataGridRows& rows = grid->Frame()->Rows();
@@ -170,7 +173,8 @@ TEST_F(SinkDataGridTest, StoredSourceKeysRebindTheColumnsOfReconnectedSources) {
     again.push_back(SourceWith(SinkTestData({1}), QLatin1String(name)));
     ASSERT_EQ(loaded->ConnectSource(again.back().get()), 0u);
   }
-  for (int t = 0; t < 3; ++t) EXPECT_EQ(rows.Translator(t).uSourceId, TSinkDataGrid::SourceIdOf(again[size_t(t)].get())) << t;
+  for (int t = 0; t < 3; ++t)
+    EXPECT_EQ(rows.Translator(t).uSourceId, TSinkDataGrid::SourceIdOf(again[size_t(t)].get())) << t;
   EXPECT_EQ(rows.TranslatorCount(), 4);  // the fourth source has no stored columns
   saved->HideNotify();
   loaded->HideNotify();

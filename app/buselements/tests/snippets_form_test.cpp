@@ -57,7 +57,8 @@ TEST_F(SnippetsTest, TheModuleFillsEveryCategoryAndTheRowsSourcesOnce) {
   EXPECT_EQ(motor->text(0), QStringLiteral("Motor"));
   QStringList proxies;
   for (int i = 0; i < motor->childCount(); ++i) proxies << motor->child(i)->text(0);
-  EXPECT_TRUE(proxies.contains(QStringLiteral("CAN")) && proxies.contains(QStringLiteral("J1939"))) << proxies.join(u',').toStdString();
+  EXPECT_TRUE(proxies.contains(QStringLiteral("CAN")) && proxies.contains(QStringLiteral("J1939")))
+      << proxies.join(u',').toStdString();
   EXPECT_TRUE(variables->isExpanded());
   if (qEnvironmentVariableIsSet("LUMETRA_SNIPPETS_SHOT")) {
     form->resize(640, 480);
@@ -78,7 +79,8 @@ TEST_F(SnippetsTest, ANodeIdTheWindowNeverGaveOutIsAnArgumentError) {
     EXPECT_TRUE(result.Error.endsWith(QStringLiteral("argument")) || result.Error.endsWith(QStringLiteral("arguments")))
         << call << ": " << result.Error.toStdString();
   }
-  const TLuaCallResult added = RunLuaFilter(FFrame.RowFilter().Lua(), QStringLiteral("add_snippets_tree_node(1, 'mine') > 1"));
+  const TLuaCallResult added =
+      RunLuaFilter(FFrame.RowFilter().Lua(), QStringLiteral("add_snippets_tree_node(1, 'mine') > 1"));
   EXPECT_TRUE(added.Ok && added.Truthy) << added.Error.toStdString();
 }
 
@@ -90,7 +92,8 @@ TEST_F(SnippetsTest, AFailingFillerRaisesItsErrorAndTheWindowIsNotFilledAgain) {
     FFrame.ShowSnippets();
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Lua error in 'filter_fill_snippets_tree': '"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Lua error in 'filter_fill_snippets_tree': '")))
+        << e.Message().toStdString();
   }
   ASSERT_NE(FFrame.SnippetsForm(), nullptr);
   EXPECT_NO_THROW(FFrame.ShowSnippets());

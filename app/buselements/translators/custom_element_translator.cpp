@@ -48,8 +48,8 @@ int32_t CompareByteBlocks(const uint8_t* p1, int64_t len1, const uint8_t* p2, in
   const int64_t common = std::min(len1, len2);
   for (int64_t i = 0; i < common; ++i)
     if (p1[i] != p2[i]) return int32_t(p1[i]) - int32_t(p2[i]);
-  return int32_t(std::clamp<int64_t>(len1 - len2, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
+  return int32_t(
+      std::clamp<int64_t>(len1 - len2, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 QString BoolDigitText(uint16_t value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }

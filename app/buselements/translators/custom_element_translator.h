@@ -24,8 +24,8 @@ struct TElementInfo {
 struct TElementFont {
   static constexpr uint32_t clDefault = 0;  // the view's own text colour
   static constexpr uint32_t clRed = 0xFFFF0000;
-  QString Family;                 // empty: the view's family
-  uint32_t Color = clDefault;     // 0xAARRGGBB
+  QString Family;              // empty: the view's family
+  uint32_t Color = clDefault;  // 0xAARRGGBB
   bool Bold = false;
 };
 

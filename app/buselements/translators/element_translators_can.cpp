@@ -153,9 +153,10 @@ class TElementTranslatorCANAck : public TCANBitColumn<TElementTranslatorCANAck, 
 };
 
 constexpr TFlagWord kCANFlagWords[] = {
-    {CAN_ERR_START, "START"}, {CAN_ERR_ID, "ID"},   {CAN_ERR_RTR, "RTR"},           {CAN_ERR_SRR, "SRR"},
-    {CAN_ERR_R1, "R1"},       {CAN_ERR_R0, "R0"},   {CAN_ERR_DLC, "DLC"},           {CAN_ERR_CRC, "CRC"},
-    {CAN_ERR_CRCDELIM, "CRCDELIM"}, {CAN_ERR_ACK, "ACK"}, {CAN_ERR_SIZE, "SIZE"}, {CAN_ERR_INVALID, "INVALID"},
+    {CAN_ERR_START, "START"}, {CAN_ERR_ID, "ID"},     {CAN_ERR_RTR, "RTR"},
+    {CAN_ERR_SRR, "SRR"},     {CAN_ERR_R1, "R1"},     {CAN_ERR_R0, "R0"},
+    {CAN_ERR_DLC, "DLC"},     {CAN_ERR_CRC, "CRC"},   {CAN_ERR_CRCDELIM, "CRCDELIM"},
+    {CAN_ERR_ACK, "ACK"},     {CAN_ERR_SIZE, "SIZE"}, {CAN_ERR_INVALID, "INVALID"},
 };
 
 class TElementTranslatorCANFlags : public TBusTranslator<TElementTranslatorCANFlags, TCustomElementTranslatorCAN> {

@@ -59,9 +59,7 @@ class TElementTranslatorFlexRayFrameIDDec
   static constexpr const char* kClassName = "TElementTranslatorFlexRayFrameIDDec";
   static constexpr QUuid kClassGUID = KxGuid("{E1E79644-94E2-4C29-8225-3FC47058CB76}");
   TElementTranslatorFlexRayFrameIDDec() { SetCaption(JoinedCaption(KXID_ELEMENT_FLEXRAY_FRAME_ID, KXID_ELEMENT_DEC)); }
-  QString GetString(const TElementInfo& info) const override {
-    return QString::number(FlexRayRecordOf(info).wFrameID);
-  }
+  QString GetString(const TElementInfo& info) const override { return QString::number(FlexRayRecordOf(info).wFrameID); }
 };
 
 class TElementTranslatorFlexRayCycleCountDec
@@ -92,8 +90,8 @@ class TElementTranslatorFlexRayHeaderCRCHex
 };
 
 class TElementTranslatorFlexRayHeaderCRCValid
-    : public TValidMarkColumn<TElementTranslatorFlexRayHeaderCRCValid, TCustomElementTranslatorFlexRay,
-                              TFlexRayMessage, FlexRayMessageHeaderCRCValid> {
+    : public TValidMarkColumn<TElementTranslatorFlexRayHeaderCRCValid, TCustomElementTranslatorFlexRay, TFlexRayMessage,
+                              FlexRayMessageHeaderCRCValid> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorFlexRayHeaderCRCValid";
   static constexpr QUuid kClassGUID = KxGuid("{E1C5928A-A3C5-4CC5-A291-AE18090BB658}");
@@ -120,8 +118,8 @@ class TElementTranslatorFlexRayDataHex
 };
 
 class TElementTranslatorFlexRayDataCRCHex
-    : public TFlexRayFieldColumn<TElementTranslatorFlexRayDataCRCHex, TCustomElementTranslatorFlexRayWideHex,
-                                 uint32_t, &TFlexRayMessage::dwDataCRC> {
+    : public TFlexRayFieldColumn<TElementTranslatorFlexRayDataCRCHex, TCustomElementTranslatorFlexRayWideHex, uint32_t,
+                                 &TFlexRayMessage::dwDataCRC> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorFlexRayDataCRCHex";
   static constexpr QUuid kClassGUID = KxGuid("{EDBAA0CE-0AE6-44A9-8CCD-7A9C24C7297A}");
@@ -129,9 +127,7 @@ class TElementTranslatorFlexRayDataCRCHex
     SetCaption(JoinedCaption(KXID_ELEMENT_DATA_CRC, KXID_ELEMENT_HEX));
     SetVisible(false);
   }
-  QString GetString(const TElementInfo& info) const override {
-    return PrefixedHex(FlexRayRecordOf(info).dwDataCRC, 8);
-  }
+  QString GetString(const TElementInfo& info) const override { return PrefixedHex(FlexRayRecordOf(info).dwDataCRC, 8); }
 };
 
 class TElementTranslatorFlexRayDataCRCValid
@@ -156,9 +152,14 @@ class TElementTranslatorFlexRayValid
 };
 
 constexpr TFlagWord kFlexRayFlagWords[] = {
-    {FLEXRAY_FLAG_RESERVED, "RESERVED"},         {FLEXRAY_FLAG_PP, "PP"},   {FLEXRAY_FLAG_NF, "NF"},
-    {FLEXRAY_FLAG_SYF, "SYF"},                   {FLEXRAY_FLAG_SUF, "SUF"}, {FLEXRAY_ERR_HEADERCRC, "ERR_HEADERCRC"},
-    {FLEXRAY_ERR_DATACRC, "ERR_DATACRC"},        {FLEXRAY_ERR_FES, "ERR_FES"},
+    {FLEXRAY_FLAG_RESERVED, "RESERVED"},
+    {FLEXRAY_FLAG_PP, "PP"},
+    {FLEXRAY_FLAG_NF, "NF"},
+    {FLEXRAY_FLAG_SYF, "SYF"},
+    {FLEXRAY_FLAG_SUF, "SUF"},
+    {FLEXRAY_ERR_HEADERCRC, "ERR_HEADERCRC"},
+    {FLEXRAY_ERR_DATACRC, "ERR_DATACRC"},
+    {FLEXRAY_ERR_FES, "ERR_FES"},
 };
 
 class TElementTranslatorFlexRayFlags

@@ -82,7 +82,8 @@ class TElementTranslatorI2CAddressAck
   TTriState GetAckState(const TElementInfo& info) const override { return I2CMessageAddressAck(I2CRecordOf(info)); }
 };
 
-class TElementTranslatorI2CDataAck : public TBusTranslator<TElementTranslatorI2CDataAck, TCustomElementTranslatorI2CAck> {
+class TElementTranslatorI2CDataAck
+    : public TBusTranslator<TElementTranslatorI2CDataAck, TCustomElementTranslatorI2CAck> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorI2CDataAck";
   static constexpr QUuid kClassGUID = KxGuid("{BCF88C0A-6535-46DC-9671-99F0D6F539F8}");
@@ -90,7 +91,8 @@ class TElementTranslatorI2CDataAck : public TBusTranslator<TElementTranslatorI2C
   TTriState GetAckState(const TElementInfo& info) const override { return I2CMessageDataAck(I2CRecordOf(info)); }
 };
 
-class TElementTranslatorI2CReadWrite : public TBusTranslator<TElementTranslatorI2CReadWrite, TCustomElementTranslatorI2C> {
+class TElementTranslatorI2CReadWrite
+    : public TBusTranslator<TElementTranslatorI2CReadWrite, TCustomElementTranslatorI2C> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorI2CReadWrite";
   static constexpr QUuid kClassGUID = KxGuid("{F0A299F9-8E80-4A57-BDBE-143B2D225ED9}");
@@ -131,14 +133,16 @@ class TCustomElementTranslatorI2CData : public TCustomElementTranslatorKXArray {
   ComPtr<IArrayNew> GetArray(const TElementInfo& info) const override { return I2CDataArrayOf(info); }
 };
 
-class TElementTranslatorI2CDataHex : public TBusTranslator<TElementTranslatorI2CDataHex, TCustomElementTranslatorI2CData> {
+class TElementTranslatorI2CDataHex
+    : public TBusTranslator<TElementTranslatorI2CDataHex, TCustomElementTranslatorI2CData> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorI2CDataHex";
   static constexpr QUuid kClassGUID = KxGuid("{2BA82564-A833-49D1-9F21-F64D68562D2D}");
   TElementTranslatorI2CDataHex() { SetCaption(JoinedCaption(KXID_DATA_100480, KXID_ELEMENT_HEX)); }
 };
 
-class TElementTranslatorI2CDataDec : public TBusTranslator<TElementTranslatorI2CDataDec, TCustomElementTranslatorI2CData> {
+class TElementTranslatorI2CDataDec
+    : public TBusTranslator<TElementTranslatorI2CDataDec, TCustomElementTranslatorI2CData> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorI2CDataDec";
   static constexpr QUuid kClassGUID = KxGuid("{CF1DEA1C-3729-4354-B2CA-E4BC7F8C2D74}");

@@ -91,7 +91,8 @@ class TCustomElementTranslatorLINData : public TCustomElementTranslatorLIN {
   }
 };
 
-class TElementTranslatorLINDataHex : public TBusTranslator<TElementTranslatorLINDataHex, TCustomElementTranslatorLINData> {
+class TElementTranslatorLINDataHex
+    : public TBusTranslator<TElementTranslatorLINDataHex, TCustomElementTranslatorLINData> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorLINDataHex";
   static constexpr QUuid kClassGUID = KxGuid("{97F69312-BAEC-44F2-83EE-3EF33FA8346B}");
@@ -102,7 +103,8 @@ class TElementTranslatorLINDataHex : public TBusTranslator<TElementTranslatorLIN
   }
 };
 
-class TElementTranslatorLINDataDec : public TBusTranslator<TElementTranslatorLINDataDec, TCustomElementTranslatorLINData> {
+class TElementTranslatorLINDataDec
+    : public TBusTranslator<TElementTranslatorLINDataDec, TCustomElementTranslatorLINData> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorLINDataDec";
   static constexpr QUuid kClassGUID = KxGuid("{60C7C8AA-20CE-4F7A-8033-CA4587C63B52}");

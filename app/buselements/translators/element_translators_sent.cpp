@@ -63,7 +63,8 @@ class TElementTranslatorSENTIDDec : public TSENTByteColumn<TElementTranslatorSEN
 };
 
 // Ordered by its text, through the base comparison.
-class TElementTranslatorSENTIDAsText : public TBusTranslator<TElementTranslatorSENTIDAsText, TCustomElementTranslatorSENT> {
+class TElementTranslatorSENTIDAsText
+    : public TBusTranslator<TElementTranslatorSENTIDAsText, TCustomElementTranslatorSENT> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorSENTIDAsText";
   static constexpr QUuid kClassGUID = KxGuid("{9779BE8B-42CD-4E42-BAC3-F29F5A6E70C4}");
@@ -162,9 +163,7 @@ class TElementTranslatorSENTChecksumDec
     SetCaption(JoinedCaption(KXID_ELEMENT_CHECKSUM, KXID_ELEMENT_DEC));
     SetVisible(false);
   }
-  QString GetString(const TElementInfo& info) const override {
-    return QString::number(SENTRecordOf(info).byChecksum);
-  }
+  QString GetString(const TElementInfo& info) const override { return QString::number(SENTRecordOf(info).byChecksum); }
 };
 
 class TElementTranslatorSENTChecksumValid
@@ -405,7 +404,9 @@ class TElementTranslatorSENTFormat
     this->SetCaption(QLatin1String(row.Prefix) + UIString(row.FieldTextID) + QLatin1String(row.Literal) +
                      UIString(KXID_BITS) + QStringLiteral(" )"));
   }
-  bool GetDataValue(const TSENTMessage& m, uint32_t& value) const override { return kSENTFormatColumns[N].Value(m, value); }
+  bool GetDataValue(const TSENTMessage& m, uint32_t& value) const override {
+    return kSENTFormatColumns[N].Value(m, value);
+  }
 };
 
 template <size_t... N>

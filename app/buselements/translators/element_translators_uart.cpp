@@ -126,7 +126,8 @@ class TCustomElementTranslatorUARTMark : public TCustomElementTranslatorUART {
   }
 };
 
-class TElementTranslatorUARTBreak : public TBusTranslator<TElementTranslatorUARTBreak, TCustomElementTranslatorUARTMark> {
+class TElementTranslatorUARTBreak
+    : public TBusTranslator<TElementTranslatorUARTBreak, TCustomElementTranslatorUARTMark> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorUARTBreak";
   static constexpr QUuid kClassGUID = KxGuid("{C79FE7A9-3675-4F1D-9367-9FFF7E329209}");
@@ -194,7 +195,8 @@ class TElementTranslatorUARTStopBitValid
   }
 };
 
-class TElementTranslatorUARTValid : public TBusTranslator<TElementTranslatorUARTValid, TCustomElementTranslatorUARTMark> {
+class TElementTranslatorUARTValid
+    : public TBusTranslator<TElementTranslatorUARTValid, TCustomElementTranslatorUARTMark> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorUARTValid";
   static constexpr QUuid kClassGUID = KxGuid("{17197428-7FA8-4E78-A56A-136BDD67A7FD}");

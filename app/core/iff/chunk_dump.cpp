@@ -23,9 +23,9 @@ const KnownForm kKnownForms[] = {
     {TChunkValueForm::Text, {NAME, NMSH, AKA, DESC, VLKR, UNIT, DUNT, FINA, PRBE, TITL, LABL, URL, WTXT}},
     {TChunkValueForm::Ansi, {TINI, INI, INIS, KEY}},
     {TChunkValueForm::Word, {DATY, ALGN}},
-    {TChunkValueForm::DWord, {RESO, NUM,  OUTn, OVMO, TREW, SCHW, SAVO, SICL, SCLA, FOCI, ALIG, DOMN, TFMT,
-                              ULCK, OCNT, GRTY, FIXR, AXTY, SNPR, ROW,  DITY, MSRM, COLM, FWND, LTTP, MDR,
-                              HWTY, WIND, ZERL, CTRL, REFV, LVIS, DRST, DUTY, MODE, DAPK}},
+    {TChunkValueForm::DWord,
+     {RESO, NUM, OUTn, OVMO, TREW, SCHW, SAVO, SICL, SCLA, FOCI, ALIG, DOMN, TFMT, ULCK, OCNT, GRTY, FIXR, AXTY,
+      SNPR, ROW, DITY, MSRM, COLM, FWND, LTTP, MDR,  HWTY, WIND, ZERL, CTRL, REFV, LVIS, DRST, DUTY, MODE, DAPK}},
     {TChunkValueForm::LongInt, {POSI, DSDE, DSDI, SCOL, CTIV, TYPE, COLR}},
     {TChunkValueForm::Int64, {DASI, PRSA, MAMA, CID, PCID}},
     {TChunkValueForm::Double, {SAFR, SVAL, TIME, FWP1, GAIN, OFFS, DUML, DUTH, DUTO, VOLT, DBMZ, ARMI, ARMA}},
@@ -59,7 +59,9 @@ QString IDText(const TFourChars& id) {
 
 QString Quoted(const QString& text) {
   QString out = text;
-  out.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")).replace(u'\n', QStringLiteral("\\n"));
+  out.replace(u'\\', QStringLiteral("\\\\"))
+      .replace(u'"', QStringLiteral("\\\""))
+      .replace(u'\n', QStringLiteral("\\n"));
   return u'"' + out + u'"';
 }
 
@@ -92,8 +94,10 @@ QString FormatKnown(TChunkValueForm form, const QByteArray& data) {
     case TChunkValueForm::LongInt: return QString::number(qFromLittleEndian<int32_t>(p));
     case TChunkValueForm::Int64: return QString::number(qFromLittleEndian<int64_t>(p));
     case TChunkValueForm::Double: return QString::number(qFromLittleEndian<double>(p), 'g', 17);
-    case TChunkValueForm::WordBool: return qFromLittleEndian<uint16_t>(p) ? QStringLiteral("true") : QStringLiteral("false");
-    case TChunkValueForm::LongBool: return qFromLittleEndian<uint32_t>(p) ? QStringLiteral("true") : QStringLiteral("false");
+    case TChunkValueForm::WordBool:
+      return qFromLittleEndian<uint16_t>(p) ? QStringLiteral("true") : QStringLiteral("false");
+    case TChunkValueForm::LongBool:
+      return qFromLittleEndian<uint32_t>(p) ? QStringLiteral("true") : QStringLiteral("false");
     case TChunkValueForm::Guid: {
       QUuid g;
       g.data1 = qFromLittleEndian<uint32_t>(p);
@@ -152,7 +156,8 @@ bool ParseForm(TChunkValueForm form, const QString& text, QByteArray& data) {
 // Up to limit bytes of a chunk's data, as far as the file holds them.
 QByteArray ChunkBytes(TIFFStream& iff, PChunkItem item, int64_t limit) {
   const int64_t start = item->nPosition + 8;
-  const int64_t count = std::clamp<int64_t>(iff.Stream()->Size() - start, 0, std::min<int64_t>(iff.GetChunkSize(item), limit));
+  const int64_t count =
+      std::clamp<int64_t>(iff.Stream()->Size() - start, 0, std::min<int64_t>(iff.GetChunkSize(item), limit));
   QByteArray data(count, Qt::Uninitialized);
   iff.Stream()->Seek(start);
   data.resize(iff.Stream()->Read(data.data(), count));
@@ -167,7 +172,8 @@ QString ChunkLine(TIFFStream& iff, PChunkItem item) {
   if (!item->sTypeID.IsEmpty() || item->sID == iffid::JUNK) return line;
   // Values are previewed from what the file holds; large chunks show their start only.
   const QByteArray data = ChunkBytes(iff, item, 4096);
-  if (data.size() < static_cast<qsizetype>(std::min<uint32_t>(size, 4096))) return line + QStringLiteral("  (truncated)");
+  if (data.size() < static_cast<qsizetype>(std::min<uint32_t>(size, 4096)))
+    return line + QStringLiteral("  (truncated)");
   return line + QStringLiteral("  = ") + FormatChunkValue(item->sID, data);
 }
 
@@ -203,8 +209,8 @@ QString FormatChunkValue(const TFourChars& id, const QByteArray& data) {
 
 bool ParseChunkValue(const TFourChars& id, const QString& text, int64_t existingSize, QByteArray& data) {
   static const std::pair<const char*, TChunkValueForm> kPrefixes[] = {
-      {"u16:", TChunkValueForm::Word},   {"u32:", TChunkValueForm::DWord}, {"i32:", TChunkValueForm::LongInt},
-      {"i64:", TChunkValueForm::Int64},  {"f64:", TChunkValueForm::Double}, {"text:", TChunkValueForm::Text},
+      {"u16:", TChunkValueForm::Word},  {"u32:", TChunkValueForm::DWord},  {"i32:", TChunkValueForm::LongInt},
+      {"i64:", TChunkValueForm::Int64}, {"f64:", TChunkValueForm::Double}, {"text:", TChunkValueForm::Text},
       {"ansi:", TChunkValueForm::Ansi}, {"guid:", TChunkValueForm::Guid}};
   for (const auto& [prefix, form] : kPrefixes)
     if (text.startsWith(QLatin1StringView(prefix))) return ParseForm(form, text.mid(qstrlen(prefix)), data);

@@ -30,8 +30,8 @@ struct TChunkRef {
 class TFourCharsList {
  public:
   TFourCharsList(std::initializer_list<TFourChars> ids) : FIDs(ids.begin(), ids.size()) {}  // NOLINT
-  TFourCharsList(std::span<const TFourChars> ids) : FIDs(ids) {}                           // NOLINT
-  TFourCharsList(const TChunkIDArray& ids) : FIDs(ids.constData(), ids.size()) {}          // NOLINT
+  TFourCharsList(std::span<const TFourChars> ids) : FIDs(ids) {}                            // NOLINT
+  TFourCharsList(const TChunkIDArray& ids) : FIDs(ids.constData(), ids.size()) {}           // NOLINT
   template <std::size_t N>
   TFourCharsList(const TFourChars (&ids)[N]) : FIDs(ids, N) {}  // NOLINT
   auto begin() const { return FIDs.begin(); }

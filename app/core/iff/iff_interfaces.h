@@ -72,11 +72,11 @@ class IIFFNode : public virtual IIFFChunk {
 
   // ReadAttribute<T> raises EIFFAttributeNotFound; WriteAttribute<T>Def removes the attribute
   // when the value equals the default.
-#define IFF_NODE_TYPED(Name, Type)                                                                  \
-  virtual Type ReadAttribute##Name(const TFourChars& AID) = 0;                                      \
-  virtual bool TryReadAttribute##Name(const TFourChars& AID, Type& AValue) = 0;                     \
-  virtual Type ReadAttribute##Name##Def(const TFourChars& AID, const Type& ADefault) = 0;           \
-  virtual void WriteAttribute##Name(const TFourChars& AID, const Type& AValue) = 0;                 \
+#define IFF_NODE_TYPED(Name, Type)                                                        \
+  virtual Type ReadAttribute##Name(const TFourChars& AID) = 0;                            \
+  virtual bool TryReadAttribute##Name(const TFourChars& AID, Type& AValue) = 0;           \
+  virtual Type ReadAttribute##Name##Def(const TFourChars& AID, const Type& ADefault) = 0; \
+  virtual void WriteAttribute##Name(const TFourChars& AID, const Type& AValue) = 0;       \
   virtual void WriteAttribute##Name##Def(const TFourChars& AID, const Type& AValue, const Type& ADefault) = 0;
   IFF_VALUE_FAMILIES(IFF_NODE_TYPED)
 #undef IFF_NODE_TYPED
@@ -96,9 +96,9 @@ class IIFFAttribute : public virtual IIFFChunk {
   virtual bool WriteStream(TStream& AStream) = 0;
 
   // Read<T> raises EIFFReadError when the attribute is empty or too short.
-#define IFF_ATTRIBUTE_TYPED(Name, Type)                       \
-  virtual Type Read##Name() = 0;                              \
-  virtual bool TryRead##Name(Type& AValue) = 0;               \
+#define IFF_ATTRIBUTE_TYPED(Name, Type)         \
+  virtual Type Read##Name() = 0;                \
+  virtual bool TryRead##Name(Type& AValue) = 0; \
   virtual void Write##Name(const Type& AValue) = 0;
   IFF_VALUE_FAMILIES(IFF_ATTRIBUTE_TYPED)
 #undef IFF_ATTRIBUTE_TYPED

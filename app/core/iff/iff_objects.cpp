@@ -165,27 +165,27 @@ void TIFFNode::WriteTyped(const TFourChars& AID, const typename Codec::Type& AVa
   WriteAttribute(AID, raw.constData(), static_cast<uint32_t>(raw.size()), 0);
 }
 
-#define IFF_NODE_TYPED(Name, Type)                                                                     \
-  Type TIFFNode::ReadAttribute##Name(const TFourChars& AID) {                                          \
-    Type value{};                                                                                      \
-    if (!TryReadTyped<iffcodec::Name>(AID, value)) throw EIFFAttributeNotFound(AID);                    \
-    return value;                                                                                      \
-  }                                                                                                    \
-  bool TIFFNode::TryReadAttribute##Name(const TFourChars& AID, Type& AValue) {                         \
-    return TryReadTyped<iffcodec::Name>(AID, AValue);                                                  \
-  }                                                                                                    \
-  Type TIFFNode::ReadAttribute##Name##Def(const TFourChars& AID, const Type& ADefault) {               \
-    Type value{};                                                                                      \
-    return TryReadTyped<iffcodec::Name>(AID, value) ? value : ADefault;                                \
-  }                                                                                                    \
-  void TIFFNode::WriteAttribute##Name(const TFourChars& AID, const Type& AValue) {                     \
-    WriteTyped<iffcodec::Name>(AID, AValue);                                                           \
-  }                                                                                                    \
+#define IFF_NODE_TYPED(Name, Type)                                                                            \
+  Type TIFFNode::ReadAttribute##Name(const TFourChars& AID) {                                                 \
+    Type value{};                                                                                             \
+    if (!TryReadTyped<iffcodec::Name>(AID, value)) throw EIFFAttributeNotFound(AID);                          \
+    return value;                                                                                             \
+  }                                                                                                           \
+  bool TIFFNode::TryReadAttribute##Name(const TFourChars& AID, Type& AValue) {                                \
+    return TryReadTyped<iffcodec::Name>(AID, AValue);                                                         \
+  }                                                                                                           \
+  Type TIFFNode::ReadAttribute##Name##Def(const TFourChars& AID, const Type& ADefault) {                      \
+    Type value{};                                                                                             \
+    return TryReadTyped<iffcodec::Name>(AID, value) ? value : ADefault;                                       \
+  }                                                                                                           \
+  void TIFFNode::WriteAttribute##Name(const TFourChars& AID, const Type& AValue) {                            \
+    WriteTyped<iffcodec::Name>(AID, AValue);                                                                  \
+  }                                                                                                           \
   void TIFFNode::WriteAttribute##Name##Def(const TFourChars& AID, const Type& AValue, const Type& ADefault) { \
-    if (iffcodec::Name::Equal(AValue, ADefault))                                                       \
-      RemoveAttribute(AID);                                                                            \
-    else                                                                                               \
-      WriteTyped<iffcodec::Name>(AID, AValue);                                                         \
+    if (iffcodec::Name::Equal(AValue, ADefault))                                                              \
+      RemoveAttribute(AID);                                                                                   \
+    else                                                                                                      \
+      WriteTyped<iffcodec::Name>(AID, AValue);                                                                \
   }
 IFF_VALUE_FAMILIES(IFF_NODE_TYPED)
 #undef IFF_NODE_TYPED
@@ -232,18 +232,16 @@ bool TIFFAttribute::WriteStream(TStream& AStream) {
   return true;
 }
 
-#define IFF_ATTRIBUTE_TYPED(Name, Type)                                        \
-  Type TIFFAttribute::Read##Name() {                                           \
-    Type value{};                                                              \
-    if (!TryRead##Name(value)) throw EIFFReadError();                          \
-    return value;                                                              \
-  }                                                                            \
-  bool TIFFAttribute::TryRead##Name(Type& AValue) {                            \
-    return TryReadItem<iffcodec::Name>(FIFF.get(), Chunk(), AValue);           \
-  }                                                                            \
-  void TIFFAttribute::Write##Name(const Type& AValue) {                        \
-    const QByteArray raw = iffcodec::Name::Encode(AValue);                     \
-    Write(raw.constData(), static_cast<uint32_t>(raw.size()), 0);              \
+#define IFF_ATTRIBUTE_TYPED(Name, Type)                                                                                \
+  Type TIFFAttribute::Read##Name() {                                                                                   \
+    Type value{};                                                                                                      \
+    if (!TryRead##Name(value)) throw EIFFReadError();                                                                  \
+    return value;                                                                                                      \
+  }                                                                                                                    \
+  bool TIFFAttribute::TryRead##Name(Type& AValue) { return TryReadItem<iffcodec::Name>(FIFF.get(), Chunk(), AValue); } \
+  void TIFFAttribute::Write##Name(const Type& AValue) {                                                                \
+    const QByteArray raw = iffcodec::Name::Encode(AValue);                                                             \
+    Write(raw.constData(), static_cast<uint32_t>(raw.size()), 0);                                                      \
   }
 IFF_VALUE_FAMILIES(IFF_ATTRIBUTE_TYPED)
 #undef IFF_ATTRIBUTE_TYPED

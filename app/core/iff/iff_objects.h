@@ -52,11 +52,11 @@ class TIFFNode : public TIFFChunk, public virtual IIFFNode {
   bool ReadAttribute(const TFourChars& AID, void* Buffer, uint32_t dwSize, uint32_t dwOffset) override;
   bool WriteAttribute(const TFourChars& AID, const void* Buffer, uint32_t dwSize, uint32_t dwOffset) override;
 
-#define IFF_NODE_TYPED(Name, Type)                                                        \
-  Type ReadAttribute##Name(const TFourChars& AID) override;                               \
-  bool TryReadAttribute##Name(const TFourChars& AID, Type& AValue) override;              \
-  Type ReadAttribute##Name##Def(const TFourChars& AID, const Type& ADefault) override;    \
-  void WriteAttribute##Name(const TFourChars& AID, const Type& AValue) override;          \
+#define IFF_NODE_TYPED(Name, Type)                                                     \
+  Type ReadAttribute##Name(const TFourChars& AID) override;                            \
+  bool TryReadAttribute##Name(const TFourChars& AID, Type& AValue) override;           \
+  Type ReadAttribute##Name##Def(const TFourChars& AID, const Type& ADefault) override; \
+  void WriteAttribute##Name(const TFourChars& AID, const Type& AValue) override;       \
   void WriteAttribute##Name##Def(const TFourChars& AID, const Type& AValue, const Type& ADefault) override;
   IFF_VALUE_FAMILIES(IFF_NODE_TYPED)
 #undef IFF_NODE_TYPED
@@ -82,9 +82,9 @@ class TIFFAttribute : public TIFFChunk, public virtual IIFFAttribute {
   bool ReadStream(TStream& AStream) override;
   bool WriteStream(TStream& AStream) override;
 
-#define IFF_ATTRIBUTE_TYPED(Name, Type)          \
-  Type Read##Name() override;                    \
-  bool TryRead##Name(Type& AValue) override;     \
+#define IFF_ATTRIBUTE_TYPED(Name, Type)      \
+  Type Read##Name() override;                \
+  bool TryRead##Name(Type& AValue) override; \
   void Write##Name(const Type& AValue) override;
   IFF_VALUE_FAMILIES(IFF_ATTRIBUTE_TYPED)
 #undef IFF_ATTRIBUTE_TYPED

@@ -70,8 +70,8 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
   // "This is not a valid IFF stream." when the first chunk is not a standard chunk or its data
   // does not fit. Create with NewObject and hold with ComPtr.
   TIFFStream(TStream* AStream, bool bOwnsStream, bool bFinalizingAllowed);
-  TIFFStream(TStream* AStream, TIFFStreamNotify ANewRootHandler, TIFFStreamNotify ARootOpenedHandler,
-             bool bOwnsStream, bool bFinalizingAllowed);
+  TIFFStream(TStream* AStream, TIFFStreamNotify ANewRootHandler, TIFFStreamNotify ARootOpenedHandler, bool bOwnsStream,
+             bool bFinalizingAllowed);
 
   PChunkItem Root() const override { return FRoot; }
   TStream* Stream() const override { return FStream; }

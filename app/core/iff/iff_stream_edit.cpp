@@ -41,8 +41,7 @@ void TIFFStream::ResizeChunkData(PChunkItem X, int64_t D) {
   const int64_t streamSize = FStream->Size();
   PChunkItem N = NextAfterSubtree(X);
   // A size that reaches into the chunks behind (a forged file) would move them onto each other.
-  if (N && N->nPosition < xEnd)
-    throw EIFFError(QStringLiteral("IFF chunk overlaps the chunks that follow it."));
+  if (N && N->nPosition < xEnd) throw EIFFError(QStringLiteral("IFF chunk overlaps the chunks that follow it."));
   if (!N) {
     for (PChunkItem a = X->pParent; a && a != FRoot; a = a->pParent) AddToSize(a, D);
     MoveStreamRange(*FStream, xEnd, streamSize - xEnd, D);
@@ -213,8 +212,7 @@ PChunkItem TIFFStream::AddStdChunkIn(PChunkItem AChunkItem, const TFourChars& sG
   return item;
 }
 
-PChunkItem TIFFStream::AddStdChunkBelow(PChunkItem AChunkItem, const TFourChars& sGroupID,
-                                        const TFourChars& sTypeID) {
+PChunkItem TIFFStream::AddStdChunkBelow(PChunkItem AChunkItem, const TFourChars& sGroupID, const TFourChars& sTypeID) {
   PChunkItem item = AddChunkBelow(AChunkItem, sGroupID, 4);
   WriteAt(item->nPosition + kChunkHeaderSize, sTypeID.c, 4);
   item->sTypeID = sTypeID;
@@ -222,8 +220,8 @@ PChunkItem TIFFStream::AddStdChunkBelow(PChunkItem AChunkItem, const TFourChars&
   return item;
 }
 
-PChunkItem TIFFStream::WriteChunkIn(PChunkItem AChunkItem, const TFourChars& sID, const void* Buffer,
-                                    uint32_t dwSize, bool bReplace) {
+PChunkItem TIFFStream::WriteChunkIn(PChunkItem AChunkItem, const TFourChars& sID, const void* Buffer, uint32_t dwSize,
+                                    bool bReplace) {
   PChunkItem item = bReplace ? FindChunkIn(AChunkItem, {sID}, 1) : nullptr;
   if (item && dwSize == 0) {
     RemoveChunk(item);

@@ -53,9 +53,9 @@ class TSinkBase : public virtual IDispatch {
  protected:
   virtual bool GetOwnInterface(const QUuid& iid, void** obj);
   // Argument k (declaration order) is params.rgvarg[argMap[k]].
-  virtual HRESULT DoInvoke(int32_t dispId, const QUuid& iid, int32_t localeId, uint16_t flags,
-                           TDispParams& params, const std::vector<int32_t>& argMap, QVariant* result,
-                           TExcepInfo* excepInfo, uint32_t* argErr) = 0;
+  virtual HRESULT DoInvoke(int32_t dispId, const QUuid& iid, int32_t localeId, uint16_t flags, TDispParams& params,
+                           const std::vector<int32_t>& argMap, QVariant* result, TExcepInfo* excepInfo,
+                           uint32_t* argErr) = 0;
   // The connection point of the source for this sink: table interface first, then dispatch.
   HRESULT FindPoint(IInterface* source, ComPtr<IConnectionPoint>& point);
   // Raises "Unable to connect ..." unless connect() succeeds.

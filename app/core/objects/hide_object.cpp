@@ -19,8 +19,7 @@ TInterfacedHideObject::~TInterfacedHideObject() {
 }
 
 bool TInterfacedHideObject::GetOwnInterface(const QUuid& iid, void** obj) {
-  if (iid == IConnectionPointContainer::IID)
-    return Provide<IConnectionPointContainer>(FConnectionPoints.get(), obj);
+  if (iid == IConnectionPointContainer::IID) return Provide<IConnectionPointContainer>(FConnectionPoints.get(), obj);
   if (iid == IHide::IID) return Provide<IHide>(this, obj);
   if (iid == IHideNotify::IID) return Provide<IHideNotify>(this, obj);
   return TOwnInterfacedObject::GetOwnInterface(iid, obj);

@@ -14,9 +14,7 @@ class THideEventsSrc : private TEventPointPair {
   void HideNotify();
 };
 
-class TInterfacedHideObject : public TOwnInterfacedObject,
-                              public virtual IHide,
-                              public virtual IHideNotify {
+class TInterfacedHideObject : public TOwnInterfacedObject, public virtual IHide, public virtual IHideNotify {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{1D328B3D-2D91-40B0-BFF8-6B248B36F647}");
 

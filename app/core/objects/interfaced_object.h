@@ -78,11 +78,8 @@ class TOwnInterfacedObjectDispatch : public TOwnInterfacedObject, public virtual
   using TOwnInterfacedObject::TOwnInterfacedObject;
   HRESULT GetTypeInfoCount(int32_t* count) override { return E_NOTIMPL; }
   HRESULT GetTypeInfo(int32_t, int32_t, IInterface**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(const QUuid&, const QString*, int32_t, int32_t, int32_t*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT Invoke(int32_t, const QUuid&, int32_t, uint16_t, TDispParams*, QVariant*, TExcepInfo*,
-                 uint32_t*) override {
+  HRESULT GetIDsOfNames(const QUuid&, const QString*, int32_t, int32_t, int32_t*) override { return E_NOTIMPL; }
+  HRESULT Invoke(int32_t, const QUuid&, int32_t, uint16_t, TDispParams*, QVariant*, TExcepInfo*, uint32_t*) override {
     return E_NOTIMPL;
   }
 };

@@ -49,10 +49,9 @@ consteval QUuid KxGuid(const char (&s)[39]) {
   using guid_detail::Hex;
   if (s[0] != '{' || s[9] != '-' || s[14] != '-' || s[19] != '-' || s[24] != '-' || s[37] != '}')
     throw "malformed identifier";
-  return QUuid(uint(Hex(s + 1, 8)), ushort(Hex(s + 10, 4)), ushort(Hex(s + 15, 4)),
-               uchar(Hex(s + 20, 2)), uchar(Hex(s + 22, 2)), uchar(Hex(s + 25, 2)),
-               uchar(Hex(s + 27, 2)), uchar(Hex(s + 29, 2)), uchar(Hex(s + 31, 2)),
-               uchar(Hex(s + 33, 2)), uchar(Hex(s + 35, 2)));
+  return QUuid(uint(Hex(s + 1, 8)), ushort(Hex(s + 10, 4)), ushort(Hex(s + 15, 4)), uchar(Hex(s + 20, 2)),
+               uchar(Hex(s + 22, 2)), uchar(Hex(s + 25, 2)), uchar(Hex(s + 27, 2)), uchar(Hex(s + 29, 2)),
+               uchar(Hex(s + 31, 2)), uchar(Hex(s + 33, 2)), uchar(Hex(s + 35, 2)));
 }
 
 class IInterface {
@@ -88,11 +87,10 @@ class IDispatch : public virtual IInterface {
   static constexpr QUuid IID = KxGuid("{00020400-0000-0000-C000-000000000046}");
   virtual HRESULT GetTypeInfoCount(int32_t* count) = 0;
   virtual HRESULT GetTypeInfo(int32_t index, int32_t localeId, IInterface** typeInfo) = 0;
-  virtual HRESULT GetIDsOfNames(const QUuid& iid, const QString* names, int32_t nameCount,
-                                int32_t localeId, int32_t* dispIds) = 0;
-  virtual HRESULT Invoke(int32_t dispId, const QUuid& iid, int32_t localeId, uint16_t flags,
-                         TDispParams* params, QVariant* result, TExcepInfo* excepInfo,
-                         uint32_t* argErr) = 0;
+  virtual HRESULT GetIDsOfNames(const QUuid& iid, const QString* names, int32_t nameCount, int32_t localeId,
+                                int32_t* dispIds) = 0;
+  virtual HRESULT Invoke(int32_t dispId, const QUuid& iid, int32_t localeId, uint16_t flags, TDispParams* params,
+                         QVariant* result, TExcepInfo* excepInfo, uint32_t* argErr) = 0;
 
  protected:
   ~IDispatch() = default;

@@ -52,8 +52,7 @@ int64_t RoundClamp(double x, int64_t lo, int64_t hi) {
 }
 
 int32_t RoundClamp32(double x) {
-  return static_cast<int32_t>(RoundClamp(x, std::numeric_limits<int32_t>::min(),
-                                         std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(RoundClamp(x, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int64_t RoundClamp64(double x) {
@@ -66,15 +65,13 @@ double ClampValue(double x, double lo, double hi) {
   return x;
 }
 
-double ClampValue(double x) {
-  return ClampValue(x, -1.7976931348623157e308, 1.7976931348623157e308);
-}
+double ClampValue(double x) { return ClampValue(x, -1.7976931348623157e308, 1.7976931348623157e308); }
 
 namespace {
 template <typename T>
 T AssignRounded(double x, T& dest) {
-  dest = static_cast<T>(
-      RoundClamp(x, std::numeric_limits<T>::min(), static_cast<int64_t>(std::numeric_limits<T>::max())));
+  dest =
+      static_cast<T>(RoundClamp(x, std::numeric_limits<T>::min(), static_cast<int64_t>(std::numeric_limits<T>::max())));
   return dest;
 }
 }  // namespace

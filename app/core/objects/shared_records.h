@@ -93,11 +93,39 @@ enum TTriState : uint8_t { tsUndefined, tsFalse, tsTrue };
 enum THWTR : uint8_t { htHW, htTR };
 enum TDomain : uint8_t { dmTime, dmFrequency, dmBin };
 enum TStdMeasurement : uint8_t {
-  smLeft, smRight, smRightMinLeft, smTop, smBottom, smTopMinBottom, smSlope, smMomentary, smMax, smMin,
-  smMaxMinMin, smRMS, smMean, smVariance, smStdDev, smFrequency, smPeriod, smDutyCycle,
-  smDutyCycleInverted, smPulseWidthPositive, smPulseWidthNegative, smTHD, smCrest, smRiseTime,
-  smFallTime, smSlewRate, smPower, smDBm, smPeriodCount, smPulseCount, smPulseCountNegative,
-  smEdgeCountRising, smEdgeCountFalling
+  smLeft,
+  smRight,
+  smRightMinLeft,
+  smTop,
+  smBottom,
+  smTopMinBottom,
+  smSlope,
+  smMomentary,
+  smMax,
+  smMin,
+  smMaxMinMin,
+  smRMS,
+  smMean,
+  smVariance,
+  smStdDev,
+  smFrequency,
+  smPeriod,
+  smDutyCycle,
+  smDutyCycleInverted,
+  smPulseWidthPositive,
+  smPulseWidthNegative,
+  smTHD,
+  smCrest,
+  smRiseTime,
+  smFallTime,
+  smSlewRate,
+  smPower,
+  smDBm,
+  smPeriodCount,
+  smPulseCount,
+  smPulseCountNegative,
+  smEdgeCountRising,
+  smEdgeCountFalling
 };
 inline constexpr int kStdMeasurementCount = smEdgeCountFalling + 1;
 enum TObjectOrientation : uint8_t { ooHorizontal, ooVertical };

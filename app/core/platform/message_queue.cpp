@@ -117,8 +117,7 @@ std::optional<TMessage> TMessageWindow::TakeMessage(uint32_t msg) {
 bool TMessageWindow::SetTimer(uintptr_t id, uint32_t intervalMs) {
   if (thread() != QThread::currentThread()) return false;
   KillTimer(id);
-  const int qtId =
-      startTimer(std::chrono::milliseconds(std::max(intervalMs, kMinTimerIntervalMs)), Qt::PreciseTimer);
+  const int qtId = startTimer(std::chrono::milliseconds(std::max(intervalMs, kMinTimerIntervalMs)), Qt::PreciseTimer);
   if (qtId == 0) return false;
   timers_[id] = qtId;
   return true;
@@ -205,8 +204,7 @@ void TMessageWindow::DispatchFromLoop(const TMessage& message) noexcept {
   }
 }
 
-bool PostMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam, intptr_t lParam,
-                 TMessagePayload payload) {
+bool PostMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam, intptr_t lParam, TMessagePayload payload) {
   if (!window.target_) return false;
   std::lock_guard lock(window.target_->Lock);
   if (!window.target_->Window) return false;

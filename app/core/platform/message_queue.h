@@ -112,7 +112,7 @@ class TMessageWindow : public QObject {
 
   THandler handler_;
   std::shared_ptr<message_queue_detail::TMessageTarget> target_;
-  std::map<uintptr_t, int> timers_;  // timer id -> Qt's timer id
+  std::map<uintptr_t, int> timers_;    // timer id -> Qt's timer id
   int heldWakeUps_ = 0;                // wake-ups that found a hold
   std::vector<uintptr_t> heldTimers_;  // timers that ticked during a hold, once each
 };

@@ -38,7 +38,8 @@ void InitializeAppConfig() {
   AppConfigValues& v = RawValues();
   TAppIniAccess ini;
   v.factoryInstrumentInfoWritePath = ini->ReadString(kSection, QStringLiteral("Factory.InstrumentInfoWritePath"), {});
-#define LUMETRA_READ_APP_CONFIG_BOOL(name, key, defaultValue) v.name = ini->ReadBool(kSection, QStringLiteral(key), defaultValue);
+#define LUMETRA_READ_APP_CONFIG_BOOL(name, key, defaultValue) \
+  v.name = ini->ReadBool(kSection, QStringLiteral(key), defaultValue);
   LUMETRA_APP_CONFIG_BOOL_KEYS_GENERAL(LUMETRA_READ_APP_CONFIG_BOOL)
   const int32_t drawStyle = ini->ReadInteger(kSection, QStringLiteral("Graph.DrawStyleDefault"), 1);
   v.graphDrawStyleDefault = drawStyle == 0 || drawStyle == 1 ? drawStyle : 1;

@@ -1,6 +1,7 @@
 // The built-in English texts, kept in the form of source lines as the resource carries them.
 extern const char kBuiltInStringsResource[];
-const char kBuiltInStringsResource[] = R"KXR(// Texts added to the resource file's tables until the resource file carries them.
+const char kBuiltInStringsResource[] =
+    R"KXR(// Texts added to the resource file's tables until the resource file carries them.
 // Each definition reads: two spaces, the constant, "= $" and the eight-digit ID, "; // '", the English text, "'".
 // Examples of the form, which are not texts themselves:
 //   KXID_EXAMPLE_WITHOUT_VALUE = ; // 'Not a text'

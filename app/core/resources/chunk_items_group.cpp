@@ -67,7 +67,8 @@ ComPtr<IInterface> TIFFGroupItems::CreateChild(int32_t index) {
   if (!ReadGroupInfo(FIFF.get(), item, info)) return nullptr;
   IObjectContainer* self = this;
   if (IsStdChunkID(info.kind)) {
-    if (info.kind == iffid::RIFF && info.kind2 == kGroupTypeID) return MakeChild<TIFFGroupItems>(self, FIFF.get(), item);
+    if (info.kind == iffid::RIFF && info.kind2 == kGroupTypeID)
+      return MakeChild<TIFFGroupItems>(self, FIFF.get(), item);
     return nullptr;
   }
   const TFourChars& kind = info.kind;

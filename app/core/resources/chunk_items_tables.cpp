@@ -373,7 +373,7 @@ int64_t TIFFIDMultipleStringItems::ContentSize(const TFieldReader& read, int64_t
 void TIFFIDMultipleStringItems::LoadEntry(uint32_t, const QByteArray& content) {
   const uint32_t n = U32At(content, 0);
   QStringList texts;
-  for (int64_t offset = 4; texts.size() < static_cast<qsizetype>(n); ) {
+  for (int64_t offset = 4; texts.size() < static_cast<qsizetype>(n);) {
     const uint32_t length = U32At(content, offset);
     texts.append(QString::fromLatin1(content.mid(offset + 4, length)));
     offset += 4 + int64_t{length};

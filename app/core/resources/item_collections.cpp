@@ -21,8 +21,8 @@ HRESULT GuardedAsUnexpected(const std::function<void()>& body) {
 struct IndexArgument {
   enum Kind { kSingle, kList, kRange, kOther } kind = kOther;
   const TVarArray* list = nullptr;
-  int32_t from = 0;  // range start
-  int32_t count = 0; // list or range length
+  int32_t from = 0;   // range start
+  int32_t count = 0;  // list or range length
 };
 
 IndexArgument ClassifyArgument(const QVariant& arg) {
@@ -82,8 +82,7 @@ void TKXItems::BeforeDestruction() {
 }
 
 void TKXItems::CheckIndex(int32_t index) const {
-  if (index < 0 || index >= Count())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  if (index < 0 || index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
 void TKXItems::Remove(int32_t index) {

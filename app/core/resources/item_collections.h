@@ -47,10 +47,7 @@ class TKXItems : public TOwnInterfacedObjectDispatch, public virtual IItems {
   TFourChars FItemType = TFourChars("aaaa");
 };
 
-class TKXIDItems : public TKXItems,
-                   public virtual IIDItems,
-                   public virtual IFromID,
-                   public virtual IIDItemsWrite {
+class TKXIDItems : public TKXItems, public virtual IIDItems, public virtual IFromID, public virtual IIDItemsWrite {
  public:
   using TKXItems::TKXItems;
 

@@ -13,7 +13,7 @@
 extern std::unique_ptr<TKXIDWideStrings> UIStrings;
 extern std::unique_ptr<TKXIDWideStrings> EnglishStrings;
 extern QList<uint16_t> LanguageChain;  // most preferred first
-extern uint16_t CurrentLanguageID;      // 1033 until a load succeeds
+extern uint16_t CurrentLanguageID;     // 1033 until a load succeeds
 extern QString FileFilter1, FileFilter2, FileFilter3, FileFilter4, FileFilter5, FileFilter6;
 
 // Opens the resource file and merges the string tables along the chain of the configured

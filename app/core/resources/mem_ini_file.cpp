@@ -100,8 +100,8 @@ TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) {
 const TMemIniFile::Line* TMemIniFile::FindLine(const QString& section, const QString& key) const {
   const Section* s = FindSection(section);
   if (!s) return nullptr;
-  auto it = std::find_if(s->lines.begin(), s->lines.end(),
-                         [&](const Line& l) { return l.isEntry && SameName(l.key, key); });
+  auto it =
+      std::find_if(s->lines.begin(), s->lines.end(), [&](const Line& l) { return l.isEntry && SameName(l.key, key); });
   return it == s->lines.end() ? nullptr : &*it;
 }
 
@@ -206,8 +206,7 @@ QString TMemIniFile::GetText() const {
   QString text;
   for (const Section& s : sections_) {
     text += u'[' + s.name + QStringLiteral("]\n");
-    for (const Line& l : s.lines)
-      text += l.isEntry ? l.key + u'=' + EscapedValue(l.value) + u'\n' : l.key + u'\n';
+    for (const Line& l : s.lines) text += l.isEntry ? l.key + u'=' + EscapedValue(l.value) + u'\n' : l.key + u'\n';
     text += u'\n';
   }
   return text;

@@ -10,8 +10,7 @@
 
 TResourceFileWriter::TResourceFileWriter(const QString& fileName) {
   QFile::remove(fileName);
-  if (!CreateEmptyResourceFile(fileName))
-    throw Exception(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
+  if (!CreateEmptyResourceFile(fileName)) throw Exception(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
   FIFF = NewObject<TIFFStream>(new TFileStream(fileName, TFileStream::Mode::ReadWrite), true, true);
   FRoot = NewObject<TIFFGroupItems>(nullptr, FIFF.get(), FIFF->Root()->pDeeper);
 }

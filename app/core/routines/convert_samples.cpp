@@ -56,8 +56,8 @@ double InSampleType(double v) {
 // Every range and width, one sample at a time: the rounded position (half to even) saturates at
 // the code range, NaN takes the lowest code.
 template <class F, class U>
-void FloatsToCodesOneByOne(const uint8_t* src, uint8_t* dst, int64_t count, double min, double max,
-                           const TCodeClamp& c, bool unsignedCodes) {
+void FloatsToCodesOneByOne(const uint8_t* src, uint8_t* dst, int64_t count, double min, double max, const TCodeClamp& c,
+                           bool unsignedCodes) {
   constexpr double levels = kCodeLevels<U>;
   const double range = max - min;
   const U flip = U(TopBitIf(!unsignedCodes, sizeof(U)));
@@ -77,8 +77,8 @@ void FloatsToCodesOneByOne(const uint8_t* src, uint8_t* dst, int64_t count, doub
 }
 
 template <class F, class U>
-void ConvertFloatsToCodes(const uint8_t* src, uint8_t* dst, int64_t count, double min, double max,
-                          const TCodeClamp& c, bool unsignedCodes) {
+void ConvertFloatsToCodes(const uint8_t* src, uint8_t* dst, int64_t count, double min, double max, const TCodeClamp& c,
+                          bool unsignedCodes) {
   // Widths up to 32 bits and a finite range with Max above Min take the block forms.
   if constexpr (sizeof(U) < 8) {
     const double inf = std::numeric_limits<double>::infinity();

@@ -59,7 +59,7 @@ void FloatsToCodesAtLevel(const uint8_t* src, uint8_t* dst, int64_t count, const
   }
 }
 
-#define LUMETRA_INSTANTIATE_FLOAT_CODES(level)                                                    \
+#define LUMETRA_INSTANTIATE_FLOAT_CODES(level)                                                     \
   template void level<float, uint8_t>(const uint8_t*, uint8_t*, int64_t, const TFloatCodeGrid&);   \
   template void level<float, uint16_t>(const uint8_t*, uint8_t*, int64_t, const TFloatCodeGrid&);  \
   template void level<float, uint32_t>(const uint8_t*, uint8_t*, int64_t, const TFloatCodeGrid&);  \

@@ -28,8 +28,8 @@ class TSse42Grid {
       q[j] = _mm_mul_pd(p[j], FScale);
     }
     if constexpr (!Exact) {
-      const __m128d off = _mm_max_pd(_mm_max_pd(OffInteger(q[0]), OffInteger(q[1])),
-                                     _mm_max_pd(OffInteger(q[2]), OffInteger(q[3])));
+      const __m128d off =
+          _mm_max_pd(_mm_max_pd(OffInteger(q[0]), OffInteger(q[1])), _mm_max_pd(OffInteger(q[2]), OffInteger(q[3])));
       if (_mm_movemask_pd(_mm_cmpgt_pd(off, FNearHalf)))
         for (int j = 0; j < 4; ++j) q[j] = _mm_div_pd(_mm_mul_pd(p[j], FLevels), FRange);
     }

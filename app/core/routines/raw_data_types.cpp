@@ -78,16 +78,11 @@ uint32_t StrToDataType(const QString& Text) {
     const int bits = digits.toInt(&ok);
     if (!ok || digits.trimmed() != digits) return 0;
     switch (bits) {
-      case 8:
-        return p.bits8;
-      case 16:
-        return p.bits16;
-      case 32:
-        return p.bits32;
-      case 64:
-        return p.bits64;
-      default:
-        return 0;
+      case 8: return p.bits8;
+      case 16: return p.bits16;
+      case 32: return p.bits32;
+      case 64: return p.bits64;
+      default: return 0;
     }
   }
   return 0;
@@ -97,27 +92,21 @@ int32_t VarTypeSize(uint16_t VarType) {
   switch (VarType) {
     case 2:
     case 11:
-    case 18:
-      return 2;
+    case 18: return 2;
     case 3:
     case 4:
-    case 19:
-      return 4;
+    case 19: return 4;
     case 5:
     case 6:
     case 7:
     case 9:
     case 13:
-    case 20:
-      return 8;
+    case 20: return 8;
     case 10:
     case 16:
-    case 17:
-      return 1;
-    case 12:
-      return 24;
-    default:
-      return 0;
+    case 17: return 1;
+    case 12: return 24;
+    default: return 0;
   }
 }
 
@@ -145,16 +134,11 @@ int32_t StorageBitsForResolution(int32_t Bits) {
 
 uint32_t UnsignedDataTypeForBits(int32_t Bits) {
   switch (Bits) {
-    case 8:
-      return dtUInt8;
-    case 16:
-      return dtUInt16;
-    case 32:
-      return dtUInt32;
-    case 64:
-      return dtUInt64;
-    default:
-      return 0;
+    case 8: return dtUInt8;
+    case 16: return dtUInt16;
+    case 32: return dtUInt32;
+    case 64: return dtUInt64;
+    default: return 0;
   }
 }
 

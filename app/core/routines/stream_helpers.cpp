@@ -42,7 +42,8 @@ void MoveStreamRange(TStream& stream, int64_t position, int64_t count, int64_t o
   // Overlapping bytes must be read before they are overwritten: front to back when moving
   // toward the start, back to front when moving toward the end.
   if (offset < 0) {
-    for (int64_t done = 0; done < count; done += blockSize) moveBlock(position + done, std::min(blockSize, count - done));
+    for (int64_t done = 0; done < count; done += blockSize)
+      moveBlock(position + done, std::min(blockSize, count - done));
   } else {
     for (int64_t left = count; left > 0; left -= blockSize) {
       const int64_t n = std::min(blockSize, left);

@@ -34,17 +34,16 @@ QString MapChars(const QString& s, const char16_t (*pairs)[2], size_t count) {
   return out;
 }
 
-constexpr char16_t kSuperscripts[][2] = {
-    {u'0', 0x2070}, {u'1', 0x00B9}, {u'2', 0x00B2}, {u'3', 0x00B3}, {u'4', 0x2074}, {u'5', 0x2075},
-    {u'6', 0x2076}, {u'7', 0x2077}, {u'8', 0x2078}, {u'9', 0x2079}, {u'+', 0x207A}, {u'-', 0x207B},
-    {u'=', 0x207C}, {u'(', 0x207D}, {u')', 0x207E}, {u'.', 0x02D9}};
+constexpr char16_t kSuperscripts[][2] = {{u'0', 0x2070}, {u'1', 0x00B9}, {u'2', 0x00B2}, {u'3', 0x00B3},
+                                         {u'4', 0x2074}, {u'5', 0x2075}, {u'6', 0x2076}, {u'7', 0x2077},
+                                         {u'8', 0x2078}, {u'9', 0x2079}, {u'+', 0x207A}, {u'-', 0x207B},
+                                         {u'=', 0x207C}, {u'(', 0x207D}, {u')', 0x207E}, {u'.', 0x02D9}};
 
 constexpr char16_t kSubscripts[][2] = {
-    {u'0', 0x2080}, {u'1', 0x2081}, {u'2', 0x2082}, {u'3', 0x2083}, {u'4', 0x2084}, {u'5', 0x2085},
-    {u'6', 0x2086}, {u'7', 0x2087}, {u'8', 0x2088}, {u'9', 0x2089}, {u'+', 0x208A}, {u'-', 0x208B},
-    {u'=', 0x208C}, {u'(', 0x208D}, {u')', 0x208E}, {u'a', 0x2090}, {u'e', 0x2091}, {u'o', 0x2092},
-    {u'x', 0x2093}, {0x0259, 0x2094}, {u'h', 0x2095}, {u'k', 0x2096}, {u'l', 0x2097}, {u'm', 0x2098},
-    {u'n', 0x2099}, {u'p', 0x209A}, {u's', 0x209B}, {u't', 0x209C}};
+    {u'0', 0x2080}, {u'1', 0x2081}, {u'2', 0x2082}, {u'3', 0x2083}, {u'4', 0x2084}, {u'5', 0x2085},   {u'6', 0x2086},
+    {u'7', 0x2087}, {u'8', 0x2088}, {u'9', 0x2089}, {u'+', 0x208A}, {u'-', 0x208B}, {u'=', 0x208C},   {u'(', 0x208D},
+    {u')', 0x208E}, {u'a', 0x2090}, {u'e', 0x2091}, {u'o', 0x2092}, {u'x', 0x2093}, {0x0259, 0x2094}, {u'h', 0x2095},
+    {u'k', 0x2096}, {u'l', 0x2097}, {u'm', 0x2098}, {u'n', 0x2099}, {u'p', 0x209A}, {u's', 0x209B},   {u't', 0x209C}};
 
 constexpr char16_t kFromSuperscripts[][2] = {
     {0x2070, u'0'}, {0x2071, u'1'}, {0x00B9, u'1'}, {0x00B2, u'2'}, {0x00B3, u'3'}, {0x2074, u'4'},
@@ -169,7 +168,8 @@ bool ParseInteger(QString& s, int64_t& value, uint32_t flags) {
           !(flags & kParseIntegerHexNeedsPrefix);
   }
   qsizetype digits = 0;
-  while (digits < rest.size() && (hex ? HexDigit(rest[digits]) >= 0 : rest[digits].isDigit() && rest[digits].unicode() < 128))
+  while (digits < rest.size() &&
+         (hex ? HexDigit(rest[digits]) >= 0 : rest[digits].isDigit() && rest[digits].unicode() < 128))
     ++digits;
   if (digits == 0) {
     s = original;
@@ -293,8 +293,7 @@ QString BitsToStr(uint32_t value, int32_t bitCount, int32_t groupSize, int32_t o
 }
 
 QString RandomIdentifier(int32_t length) {
-  static const QString alphabet =
-      QStringLiteral("1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_");
+  static const QString alphabet = QStringLiteral("1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_");
   length = std::clamp(length, 0, 255);
   QString out;
   out.reserve(length);
@@ -315,7 +314,7 @@ void WideToUTF8Buffer(char* dest, int32_t maxBytes, const QString& s) {
 }
 
 QString ControlCharName(QChar ch) {
-  static const char* const kLow[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT", "LF",
+  static const char* const kLow[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
                                      "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
                                      "SYN", "ETB", "CAN", "EOM", "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
   static const char* const kHigh[] = {"PAD", "HOP", "BPH", "NBH", "IND", "NEL", "SSA", "ESA", "HTS", "HTJ", "VTS",

@@ -36,7 +36,7 @@ bool RemoveSuffixInPlace(QString& s, const QString& suffix);
 bool SkipWhiteSpace(QString& s);
 bool ParseLiteral(QString& s, const QString& literal);
 
-inline constexpr uint32_t kParseIntegerHex = 0x04;            // hexadecimal digits allowed
+inline constexpr uint32_t kParseIntegerHex = 0x04;             // hexadecimal digits allowed
 inline constexpr uint32_t kParseIntegerHexNeedsPrefix = 0x08;  // ... only after "$" or "0x"
 inline constexpr uint32_t kParseIntegerKeepWhiteSpace = 0x20;  // no leading white space skipped
 // Reads the leading integer of s and removes it; restores s and gives false without a digit.

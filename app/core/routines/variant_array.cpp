@@ -113,10 +113,8 @@ bool VarIsOrdinal(const QVariant& v) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-      return true;
-    default:
-      return false;
+    case QMetaType::ULongLong: return true;
+    default: return false;
   }
 }
 

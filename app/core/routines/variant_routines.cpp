@@ -64,8 +64,7 @@ QVariant VarArrayIntersect(const QVariant& a, const QVariant& b) {
   int32_t kept = x.LowBound(1);
   for (int32_t row = x.LowBound(1); row <= x.HighBound(1); ++row) {
     bool found = false;
-    for (int32_t other = y.LowBound(1); other <= y.HighBound(1) && !found; ++other)
-      found = RowsEqual(x, row, y, other);
+    for (int32_t other = y.LowBound(1); other <= y.HighBound(1) && !found; ++other) found = RowsEqual(x, row, y, other);
     if (!found) continue;
     for (int32_t col = x.LowBound(2); col <= x.HighBound(2); ++col) out.Put({kept, col}, x.Get({row, col}));
     ++kept;
@@ -82,10 +81,8 @@ bool VarIsInteger(const QVariant& v) {
     case QMetaType::UChar:
     case QMetaType::UShort:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
-      return true;
-    default:
-      return false;
+    case QMetaType::LongLong: return true;
+    default: return false;
   }
 }
 

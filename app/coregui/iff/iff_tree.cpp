@@ -41,13 +41,11 @@ class TIFFTree::TModel : public QAbstractItemModel {
     if (!index.isValid()) return {};
     const TIFFTreeNode* node = NodeOf(index);
     switch (role) {
-      case Qt::DisplayRole:
-        return FTree->OnGetText ? FTree->OnGetText(FTree, node->IFF, node->Chunk) : QString();
+      case Qt::DisplayRole: return FTree->OnGetText ? FTree->OnGetText(FTree, node->IFF, node->Chunk) : QString();
       case Qt::ForegroundRole:
         // Nodes that cannot be chosen look disabled; the chooseable ones are painted by the delegate.
         return node->Selectable ? QVariant() : QVariant(FTree->palette().color(QPalette::Disabled, QPalette::Text));
-      default:
-        return {};
+      default: return {};
     }
   }
 

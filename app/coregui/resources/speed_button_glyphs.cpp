@@ -58,7 +58,8 @@ QImage GlyphFromImages(const TImageList& List, std::span<const int> Indexes) {
   strip.fill(QColor(255, 0, 255));
   QPainter painter(&strip);
   for (size_t k = 0; k < Indexes.size(); ++k)
-    if (Indexes[k] >= 0 && Indexes[k] < List.Count()) painter.drawImage(int(k) * List.Width(), 0, List.Image(Indexes[k]));
+    if (Indexes[k] >= 0 && Indexes[k] < List.Count())
+      painter.drawImage(int(k) * List.Width(), 0, List.Image(Indexes[k]));
   return strip;
 }
 

@@ -83,8 +83,8 @@ std::optional<QPoint> CanvasLineLastPixel(QPoint From, QPoint To) {
   const int64_t dx = int64_t{To.x()} - From.x(), dy = int64_t{To.y()} - From.y();
   if (dx == 0 && dy == 0) return {};
   const auto along = [](int from, int64_t step, int64_t rise, int64_t run) {
-    return static_cast<int>(from + std::llrint(static_cast<double>(step) * static_cast<double>(rise) /
-                                               static_cast<double>(run)));
+    return static_cast<int>(
+        from + std::llrint(static_cast<double>(step) * static_cast<double>(rise) / static_cast<double>(run)));
   };
   // One pixel back from To along the major axis.
   if (std::abs(dx) >= std::abs(dy)) {
@@ -119,9 +119,7 @@ void DrawPointSymbol(const TPointSymbol& Symbol, QPainter& Canvas, QPoint Centre
     DrawPolygonOutlined(Canvas, polygon);
   } else {
     switch (Symbol.Kind) {
-      case 5:
-        Canvas.drawEllipse(OutlineRect(x - half, y - half, x + half, y + half));
-        break;
+      case 5: Canvas.drawEllipse(OutlineRect(x - half, y - half, x + half, y + half)); break;
       case 8:
         CanvasLine(Canvas, {x - half, y - half}, {x + half + 1, y + half + 1});
         CanvasLine(Canvas, {x + half, y - half}, {x - half - 1, y + half + 1});
@@ -130,8 +128,7 @@ void DrawPointSymbol(const TPointSymbol& Symbol, QPainter& Canvas, QPoint Centre
         CanvasLine(Canvas, {x, y - half}, {x, y + half + 1});
         CanvasLine(Canvas, {x - half, y}, {x + half + 1, y});
         break;
-      default:
-        break;
+      default: break;
     }
   }
   Canvas.setBrush(savedBrush);

@@ -199,8 +199,9 @@ int32_t TRasterLines::WritePolyline(const int32_t* AX, const int32_t* AY, int32_
       lines[k] = uint32_t(shape) | uint64_t(uint32_t(pixel)) << 32;
     }
 
-    others += FCoverage ? StoreLines(lines, count, FPixels, kCovered, start, AOthers + others)
-                        : StoreLines(lines, count, reinterpret_cast<uint32_t*>(FPixels), FColour, start, AOthers + others);
+    others += FCoverage
+                  ? StoreLines(lines, count, FPixels, kCovered, start, AOthers + others)
+                  : StoreLines(lines, count, reinterpret_cast<uint32_t*>(FPixels), FColour, start, AOthers + others);
   }
   return others;
 }

@@ -94,14 +94,14 @@ class TRasterLines {
                      int32_t* AOthers) const;
 
   const TShape* FShapes = nullptr;  // kSide × kSide lines, by their step down, then across
-  std::vector<int32_t> FOffsets;     // of each pixel from the line's first, in this image
+  std::vector<int32_t> FOffsets;    // of each pixel from the line's first, in this image
   // The first group of FOffsets of every shape, found from the shape alone.
   std::vector<int32_t> FFirstGroups;
   uint8_t* FPixels = nullptr;  // of the image, or of the coverage map
   bool FCoverage = false;
-  qsizetype FStride = 0;  // in pixels
+  qsizetype FStride = 0;               // in pixels
   int32_t FOriginX = 0, FOriginY = 0;  // the painter's (0, 0) in image pixels
-  int32_t FLeft = 0, FTop = 0;  // the bounds in painter coordinates
+  int32_t FLeft = 0, FTop = 0;         // the bounds in painter coordinates
   uint32_t FWidth = 0, FHeight = 0;
   QRgb FColour = 0;
 };

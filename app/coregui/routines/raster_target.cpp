@@ -25,15 +25,12 @@ std::optional<TRasterTarget> RasterTargetOf(QPainter& Canvas) {
   TRasterTarget target;
   switch (Canvas.compositionMode()) {
     case QPainter::CompositionMode_SourceOver:
-    case QPainter::CompositionMode_Source:
-      target.Colour = pen.color().rgb();
-      break;
+    case QPainter::CompositionMode_Source: target.Colour = pen.color().rgb(); break;
     case QPainter::RasterOp_SourceXorDestination:
       target.Colour = pen.color().rgb() & RGB_MASK;
       target.Xor = true;
       break;
-    default:
-      return {};
+    default: return {};
   }
 
   const QTransform t = Canvas.combinedTransform();

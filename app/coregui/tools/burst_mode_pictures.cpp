@@ -95,8 +95,7 @@ void DrawBurstModePicture(QPainter& p, int Index, const QRectF& Cell) {
       Output(p, 12, 36, 12, true);
       Pulse(p, kSignalOrange, 12, 36, true);
       break;
-    default:
-      break;
+    default: break;
   }
   p.restore();
 }

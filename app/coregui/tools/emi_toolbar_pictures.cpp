@@ -27,7 +27,8 @@ QPolygonF Points(std::initializer_list<QPointF> points) { return QPolygonF(QList
 // A line spectrum with a few peaks above its noise floor.
 void Spectrum(QPainter& p, const QColor& colour) {
   Pen(p, colour, 1.2);
-  p.drawPolyline(Points({{1, 14}, {3, 12}, {4, 6}, {5, 12}, {7, 11}, {8, 3}, {9, 11}, {11, 12}, {12, 8}, {13, 13}, {15, 14}}));
+  p.drawPolyline(
+      Points({{1, 14}, {3, 12}, {4, 6}, {5, 12}, {7, 11}, {8, 3}, {9, 11}, {11, 12}, {12, 8}, {13, 13}, {15, 14}}));
 }
 
 // A smooth hump with log2(n) dots beneath: the spectrum averaged over n records.
@@ -66,7 +67,8 @@ void Magnifier(QPainter& p, int level, bool other) {
     lens.addEllipse(centre, r, r);
     p.save();
     p.setClipPath(lens);
-    p.fillRect(QRectF(centre.x() - r, centre.y() + r - 2 * r * level / 5, 2 * r, 2 * r * level / 5), QColor(240, 150, 30));
+    p.fillRect(QRectF(centre.x() - r, centre.y() + r - 2 * r * level / 5, 2 * r, 2 * r * level / 5),
+               QColor(240, 150, 30));
     p.restore();
   }
   if (other) {
@@ -149,7 +151,11 @@ void DrawEMIToolbarPicture(QPainter& p, int Index, const QRectF& Cell) {
     case 40: FrequencyEdge(p, true); break;
     case 42: Probe(p); break;
     case 43: Window(p); break;
-    case 87: case 88: case 89: case 90: case 91: Magnifier(p, Index - 86, false); break;
+    case 87:
+    case 88:
+    case 89:
+    case 90:
+    case 91: Magnifier(p, Index - 86, false); break;
     case 92: Magnifier(p, 0, true); break;
     case 95: Magnifier(p, 0, false); break;
     case 117: Arrow(p, false); break;

@@ -33,8 +33,14 @@ void DrawMark(QPainter& p, const QRectF& box, int index) {
   switch (index % 6) {
     case 0: p.drawEllipse(c, r, r); break;
     case 1: p.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)); break;
-    case 2: p.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - r), QPointF(c.x() + r, c.y() + r), QPointF(c.x() - r, c.y() + r)})); break;
-    case 3: p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y())); p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r)); break;
+    case 2:
+      p.drawPolygon(
+          QPolygonF({QPointF(c.x(), c.y() - r), QPointF(c.x() + r, c.y() + r), QPointF(c.x() - r, c.y() + r)}));
+      break;
+    case 3:
+      p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+      p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+      break;
     case 4: {
       QPainterPath wave(QPointF(box.left(), c.y()));
       for (int i = 1; i <= 16; ++i)

@@ -16,7 +16,8 @@ constexpr TUICategory kCategoryDefaultItem = 10000;
 
 TKxInterfaceItemMenuItem::TKxInterfaceItemMenuItem(QObject* AOwner)
     : QAction(AOwner),
-      FBinding(std::make_unique<TInterfaceItemBinding>(this, [this] { Click(); }, [this] { ItemHiding(); })) {}
+      FBinding(std::make_unique<TInterfaceItemBinding>(
+          this, [this] { Click(); }, [this] { ItemHiding(); })) {}
 
 TKxInterfaceItemMenuItem::~TKxInterfaceItemMenuItem() = default;
 

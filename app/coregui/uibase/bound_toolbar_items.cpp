@@ -6,7 +6,8 @@
 
 TKxInterfaceItemTBItem::TKxInterfaceItemTBItem(QObject* AOwner)
     : TToolbarItem(AOwner),
-      FBinding(std::make_unique<TInterfaceItemBinding>(this, [this] { Click(); }, [this] { ItemHiding(); })) {}
+      FBinding(std::make_unique<TInterfaceItemBinding>(
+          this, [this] { Click(); }, [this] { ItemHiding(); })) {}
 
 TKxInterfaceItemTBItem::~TKxInterfaceItemTBItem() = default;
 

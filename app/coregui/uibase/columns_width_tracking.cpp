@@ -21,8 +21,7 @@ TTrackingGroups GroupsAround(std::span<const TTrackedColumn> columns, int nColum
   return groups;
 }
 
-int GrowthRoom(const std::vector<int>& group, std::span<const TTrackedColumn> columns,
-               const std::vector<int>& widths) {
+int GrowthRoom(const std::vector<int>& group, std::span<const TTrackedColumn> columns, const std::vector<int>& widths) {
   int room = 0;
   for (int i : group) room += std::max(0, columns[i].nMaxWidth - widths[i]);
   return room;
@@ -31,7 +30,7 @@ int GrowthRoom(const std::vector<int>& group, std::span<const TTrackedColumn> co
 // Shrinks (nAmount > 0) or grows (nAmount < 0) the group's columns in order within their limits;
 // returns the amount actually moved, with the sign of nAmount.
 int ResizeInTurn(const std::vector<int>& group, std::span<const TTrackedColumn> columns, std::vector<int>& widths,
-           int nAmount) {
+                 int nAmount) {
   int left = nAmount < 0 ? -nAmount : nAmount;
   for (int i : group) {
     if (left <= 0) break;
@@ -46,8 +45,8 @@ int ResizeInTurn(const std::vector<int>& group, std::span<const TTrackedColumn> 
 
 }  // namespace
 
-TColumnsWidthTracking KeepColumnsWidthTracking(std::span<const TTrackedColumn> columns, int nColumn,
-                                               int nTrackPointX, int nMouseX, bool bAutoResize) {
+TColumnsWidthTracking KeepColumnsWidthTracking(std::span<const TTrackedColumn> columns, int nColumn, int nTrackPointX,
+                                               int nMouseX, bool bAutoResize) {
   TColumnsWidthTracking result;
   result.nTrackPointX = nTrackPointX;
   if (!bAutoResize || nColumn < 0 || nColumn >= int(columns.size())) {

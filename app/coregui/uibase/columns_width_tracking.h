@@ -18,13 +18,13 @@ struct TTrackedColumn {
 struct TColumnsWidthTracking {
   std::vector<int> widths;  // per column, in the order given
   int nTrackPointX = 0;
-  bool bAllowed = false;    // true: the header resizes the column itself, widths is left empty
+  bool bAllowed = false;  // true: the header resizes the column itself, widths is left empty
 };
 
 // columns in display order, nColumn the dragged one's position in it; the track point and the
 // mouse X are in one coordinate system, the wanted width of the column being nMouseX - nTrackPointX.
-TColumnsWidthTracking KeepColumnsWidthTracking(std::span<const TTrackedColumn> columns, int nColumn,
-                                               int nTrackPointX, int nMouseX, bool bAutoResize);
+TColumnsWidthTracking KeepColumnsWidthTracking(std::span<const TTrackedColumn> columns, int nColumn, int nTrackPointX,
+                                               int nMouseX, bool bAutoResize);
 
 // Routes a border drag of an interactive header through KeepColumnsWidthTracking while the header
 // stretches its last section (its automatic resizing); otherwise the header resizes as usual.

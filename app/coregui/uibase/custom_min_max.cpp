@@ -9,7 +9,9 @@
 #include "core/iff/iff_stream.h"
 
 namespace {
-bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down; }
+bool IsArrowKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
 }  // namespace
 
 TCustomMinMax::TCustomMinMax(QWidget* AOwner) : QWidget(AOwner) {

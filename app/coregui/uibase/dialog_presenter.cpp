@@ -36,7 +36,7 @@ std::shared_ptr<TDialogPresenter>& Installed() {
 }  // namespace
 
 int32_t ButtonResult(TMsgDlgBtn button) {
-  static constexpr int32_t results[] = {mrYes, mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+  static constexpr int32_t results[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
                                         mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone,  mrClose};
   return results[button];
 }

@@ -15,7 +15,20 @@ class QDialog;
 
 enum class TMessageKind : uint8_t { Warning, Error, Information, Confirmation, Custom };
 
-enum TMsgDlgBtn : uint8_t { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
+enum TMsgDlgBtn : uint8_t {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp,
+  mbClose
+};
 using TMsgDlgButtons = uint16_t;
 constexpr TMsgDlgButtons Buttons(std::initializer_list<TMsgDlgBtn> buttons) {
   TMsgDlgButtons set = 0;
@@ -25,8 +38,8 @@ constexpr TMsgDlgButtons Buttons(std::initializer_list<TMsgDlgBtn> buttons) {
 constexpr bool HasButton(TMsgDlgButtons set, TMsgDlgBtn b) { return set & (1u << b); }
 
 // The modal results of the buttons; the numbers are stored as remembered answers.
-constexpr int32_t mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                  mrNo = 7, mrClose = 8, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
+constexpr int32_t mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+                  mrClose = 8, mrAll = 12, mrNoToAll = 13, mrYesToAll = 14;
 // The result of a button; mbHelp has none (it opens help and does not close the dialog).
 int32_t ButtonResult(TMsgDlgBtn button);
 
@@ -35,7 +48,7 @@ struct TMessageRequest {
   TMessageKind Kind = TMessageKind::Warning;
   TMsgDlgButtons Buttons = 0;
   int32_t HelpCtx = 0;
-  QPoint Position{-1, -1};  // a negative coordinate keeps the dialog centred
+  QPoint Position{-1, -1};    // a negative coordinate keeps the dialog centred
   bool WithCheckBox = false;  // the box that asks to remember the answer
   bool Checked = false;       // in and out
 };

@@ -6,8 +6,8 @@
 #include "coregui/uibase/edit_form.h"
 #include "objectmodel/values/expression_front_ends.h"
 
-bool EditFloatDialogText(const QString& caption, double min, double max, double& value, QString& text,
-                         QWidget* owner, int32_t decimalCount) {
+bool EditFloatDialogText(const QString& caption, double min, double max, double& value, QString& text, QWidget* owner,
+                         int32_t decimalCount) {
   TEditForm form(owner);
   form.setWindowTitle(caption);
   form.FValidateType = vtFloat;

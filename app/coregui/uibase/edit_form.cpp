@@ -18,7 +18,6 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kSelectWidth = 25;
 
-
 QString WithSeparator(QString text) { return text.replace(u'.', DecimalSeparator()); }
 
 void ShowError(const QString& text) { MessageDlgText(text, TMessageKind::Error, Buttons({mbOK})); }
@@ -114,12 +113,11 @@ QString TEditForm::RangeError(const QString& input) const {
   try {
     if (FValidateType == vtInteger) {
       error = EnterAWholeNumber();
-      if (ranged)
-        error += QStringLiteral(" [%1..%2]").arg(qint64(std::llround(FMin))).arg(qint64(std::llround(FMax)));
+      if (ranged) error += QStringLiteral(" [%1..%2]").arg(qint64(std::llround(FMin))).arg(qint64(std::llround(FMax)));
       const double value = double(EvaluateToInt64(input));
       if (ranged && (value < FMin || value > FMax))
-        return FormatText(AllowedRange(), {QString::number(qint64(std::ceil(FMin))),
-                                                          QString::number(qint64(std::floor(FMax)))});
+        return FormatText(AllowedRange(),
+                          {QString::number(qint64(std::ceil(FMin))), QString::number(qint64(std::floor(FMax)))});
     } else if (FValidateType == vtFloat) {
       error = EnterANumber();
       if (ranged) error += QStringLiteral(" [%1..%2]").arg(GeneralFloatText(FMin), GeneralFloatText(FMax));
@@ -133,8 +131,7 @@ QString TEditForm::RangeError(const QString& input) const {
         return FormatText(AllowedRange(), {GeneralFloatText(FMin), GeneralFloatText(FMax)});
     }
   } catch (const Exception& e) {
-    return FormatText(InvalidValue(), {ExpressionErrorText(input, e)}) + u' ' + e.Message() + u' ' +
-           error;
+    return FormatText(InvalidValue(), {ExpressionErrorText(input, e)}) + u' ' + e.Message() + u' ' + error;
   }
   return {};
 }

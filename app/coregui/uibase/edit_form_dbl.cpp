@@ -99,7 +99,8 @@ bool TEditFormDbl::CheckSecondValue(QString& message) {
       }
     } else if (ValidateType2 == vtFloat) {
       message = EnterANumber();
-      if (ranged) message += QStringLiteral(" [") + GeneralFloatText(Min2) + QStringLiteral("..") + GeneralFloatText(Max2) + u']';
+      if (ranged)
+        message += QStringLiteral(" [") + GeneralFloatText(Min2) + QStringLiteral("..") + GeneralFloatText(Max2) + u']';
       const double value = EvaluateToFloat(text);
       if (ranged && !(value >= Min2 && value <= Max2)) {
         message = FormatText(AllowedRange(), {GeneralFloatText(Min2), GeneralFloatText(Max2)});
@@ -108,7 +109,8 @@ bool TEditFormDbl::CheckSecondValue(QString& message) {
     }
   } catch (const Exception& e) {
     const QString where = FormatText(InvalidValue(), {ExpressionErrorText(text, e)});
-    message = ConcatWithSeparatorW(ConcatWithSeparatorW(where, e.Message(), QStringLiteral(" ")), message, QStringLiteral(" "));
+    message = ConcatWithSeparatorW(ConcatWithSeparatorW(where, e.Message(), QStringLiteral(" ")), message,
+                                   QStringLiteral(" "));
     return true;
   }
   return false;

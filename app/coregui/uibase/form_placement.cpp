@@ -32,8 +32,8 @@ TRect IniReadBounds(const TMemIniFile& ini, const QString& section, const TRect&
 
 void IniReadFormBounds(const TMemIniFile& ini, const QString& section, QWidget* form) {
   const QRect current = form->geometry();
-  const TRect r = IniReadBounds(ini, section, {current.x(), current.y(), current.x() + current.width(),
-                                               current.y() + current.height()});
+  const TRect r = IniReadBounds(
+      ini, section, {current.x(), current.y(), current.x() + current.width(), current.y() + current.height()});
   form->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 

@@ -17,23 +17,18 @@ class THeaderWidthTracker : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
-      case QEvent::MouseButtonPress:
-        return Press(static_cast<QMouseEvent*>(event));
-      case QEvent::MouseMove:
-        return FVisual >= 0 && Track(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+      case QEvent::MouseButtonPress: return Press(static_cast<QMouseEvent*>(event));
+      case QEvent::MouseMove: return FVisual >= 0 && Track(static_cast<QMouseEvent*>(event)->position().toPoint().x());
       case QEvent::MouseButtonRelease:
         if (FVisual < 0) return false;
         FVisual = -1;
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 
  private:
-  bool Active() const {
-    return FHeader->orientation() == Qt::Horizontal && FHeader->stretchLastSection();
-  }
+  bool Active() const { return FHeader->orientation() == Qt::Horizontal && FHeader->stretchLastSection(); }
 
   // The visual index of the section whose right border lies under x, or -1.
   int BorderAt(int x) const {
@@ -65,8 +60,8 @@ class THeaderWidthTracker : public QObject {
     std::vector<TTrackedColumn> columns;
     for (int visual = 0; visual < FHeader->count(); ++visual) {
       const int logical = FHeader->logicalIndex(visual);
-      columns.push_back({FHeader->sectionSize(logical), FHeader->minimumSectionSize(),
-                         FHeader->maximumSectionSize(), !FHeader->isSectionHidden(logical),
+      columns.push_back({FHeader->sectionSize(logical), FHeader->minimumSectionSize(), FHeader->maximumSectionSize(),
+                         !FHeader->isSectionHidden(logical),
                          FHeader->sectionResizeMode(logical) == QHeaderView::Interactive});
     }
     const TColumnsWidthTracking tracking = KeepColumnsWidthTracking(columns, FVisual, FTrackPointX, x, Active());

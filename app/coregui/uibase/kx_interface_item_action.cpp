@@ -4,10 +4,12 @@
 
 TKxInterfaceItemAction::TKxInterfaceItemAction(QObject* AOwner)
     : TKXAction(AOwner),
-      FBinding(std::make_unique<TInterfaceItemBinding>(this, [this] { Execute(); }, [this] {
-        InterfaceItemHiding();
-        FBinding->Release();
-      })) {}
+      FBinding(std::make_unique<TInterfaceItemBinding>(
+          this, [this] { Execute(); },
+          [this] {
+            InterfaceItemHiding();
+            FBinding->Release();
+          })) {}
 
 TKxInterfaceItemAction::~TKxInterfaceItemAction() = default;
 

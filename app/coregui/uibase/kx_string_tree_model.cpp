@@ -96,8 +96,8 @@ bool TKxStringTreeModel::SortRows(int nColumn, Qt::SortOrder AOrder, const TOper
     }
     if (n < 2) continue;
     const auto before = [&](int a, int b) {
-      const int c = QString::compare(children[a]->Texts.value(nColumn), children[b]->Texts.value(nColumn),
-                                     Qt::CaseInsensitive);
+      const int c =
+          QString::compare(children[a]->Texts.value(nColumn), children[b]->Texts.value(nColumn), Qt::CaseInsensitive);
       return AOrder == Qt::AscendingOrder ? c < 0 : c > 0;
     };
     // A bottom-up merge sort, so that the work can be checked row by row.

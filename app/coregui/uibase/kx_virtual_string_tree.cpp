@@ -27,7 +27,8 @@ bool TKxVirtualStringTree::RunOperation(const std::function<bool()>& AOperation)
 bool TKxVirtualStringTree::FillTree(int nCount, const TKxStringTreeModel::TRowTexts& RowTexts,
                                     const QModelIndex& AParent) {
   return RunOperation([&] {
-    return FModel->FillRows(nCount, RowTexts, [this] { return GetOperationCanceled(); }, AParent) >= nCount;
+    return FModel->FillRows(
+               nCount, RowTexts, [this] { return GetOperationCanceled(); }, AParent) >= nCount;
   });
 }
 

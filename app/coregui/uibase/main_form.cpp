@@ -30,8 +30,8 @@ void ApplyAlwaysOnTop(QWidget* window, bool alwaysOnTop) {
   QWidget* main = alwaysOnTop ? ApplicationMainForm() : nullptr;
   if (main) main = main->window();
   if (main == window) main = nullptr;
-  if (!main && !window->windowHandle()) return;  // a window made later starts without one
-  if (!window->windowHandle()) window->winId();  // makes its native window
+  if (!main && !window->windowHandle()) return;      // a window made later starts without one
+  if (!window->windowHandle()) window->winId();      // makes its native window
   if (main && !main->windowHandle()) main->winId();  // makes its native window
   window->windowHandle()->setTransientParent(main ? main->windowHandle() : nullptr);
 }

@@ -78,8 +78,9 @@ class TValueMenuStyle : public QProxyStyle {
     QStyleOptionMenuItem leftOnly(*item);
     leftOnly.text = left;
     const QFontMetrics metrics(item->font);
-    const int w0 = QProxyStyle::sizeFromContents(type, &leftOnly, QSize(metrics.horizontalAdvance(left), size.height()),
-                                                 widget).width();
+    const int w0 =
+        QProxyStyle::sizeFromContents(type, &leftOnly, QSize(metrics.horizontalAdvance(left), size.height()), widget)
+            .width();
     const int w1 = metrics.horizontalAdvance(u' ' + right);
     result.setWidth(std::max(result.width(), 2 * std::max(w0, w1)));
     return result;

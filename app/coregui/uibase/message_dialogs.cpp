@@ -35,8 +35,7 @@ QString AnswerKey(const QList<uint32_t>& ids) {
 }
 
 int32_t MessageDlgIDs(const QList<uint32_t>& ids, TMessageKind kind, TMsgDlgButtons buttons, int32_t helpCtx,
-                      const QVariantList& args, bool rememberAnswer, bool rememberUntilExit,
-                      const QString& separator) {
+                      const QVariantList& args, bool rememberAnswer, bool rememberUntilExit, const QString& separator) {
   const QString key = AnswerKey(ids);
   if (rememberUntilExit) {
     if (const auto found = TemporaryAnswers().constFind(key); found != TemporaryAnswers().cend()) return *found;

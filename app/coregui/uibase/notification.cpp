@@ -155,8 +155,8 @@ void TNotification::LayOutLeftOf(int32_t left) {
     link.label->move(left, 2);
   }
   const int32_t textWidth = std::max(0, left - 4);
-  const int32_t textHeight = FTextLabel->text().isEmpty() ? FTextLabel->fontMetrics().height()
-                                                          : FTextLabel->heightForWidth(textWidth);
+  const int32_t textHeight =
+      FTextLabel->text().isEmpty() ? FTextLabel->fontMetrics().height() : FTextLabel->heightForWidth(textWidth);
   FTextLabel->setGeometry(2, 2, textWidth, std::max(0, textHeight));
   setFixedHeight(FTextLabel->height() + 4);
 }

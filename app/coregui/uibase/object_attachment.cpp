@@ -12,7 +12,8 @@ std::vector<TCustomObjectAttachment*>& TCustomObjectAttachment::Live() {
 const IInterface* TCustomObjectAttachment::Identity(IInterface* AObject) {
   if (!AObject) return nullptr;
   IInterface* identity = nullptr;
-  if (AObject->QueryInterface(IInterface::IID, reinterpret_cast<void**>(&identity)) != S_OK || !identity) return AObject;
+  if (AObject->QueryInterface(IInterface::IID, reinterpret_cast<void**>(&identity)) != S_OK || !identity)
+    return AObject;
   identity->_Release();
   return identity;
 }

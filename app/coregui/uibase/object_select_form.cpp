@@ -17,7 +17,6 @@
 namespace {
 constexpr int kPanelHeight = 40;
 
-
 // A row holds its object and, for the references' hide events, the object as it was added.
 constexpr int kObjectRole = Qt::UserRole;
 constexpr int kReferenceRole = Qt::UserRole + 1;
@@ -73,9 +72,7 @@ TObjectSelectFrm::TObjectSelectFrm(QWidget* parent)
   layout->addWidget(FListView);
   layout->addWidget(new TButtonPanel(this, ok, cancel));
 
-  FObjectReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* object) {
-    RemoveRowOf(object);
-  };
+  FObjectReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* object) { RemoveRowOf(object); };
 }
 
 TObjectSelectFrm::~TObjectSelectFrm() = default;

@@ -23,12 +23,18 @@ constexpr int kAlwaysOnTopImage = 1;
 // Keys that always take the ordinary path: dialog navigation and the platform's own handling.
 bool LeftAlone(int key) {
   switch (key) {
-    case Qt::Key_Cancel: case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
-    case Qt::Key_Escape: case Qt::Key_Left: case Qt::Key_Up: case Qt::Key_Right: case Qt::Key_Down:
-    case Qt::Key_Execute:
-      return true;
-    default:
-      return false;
+    case Qt::Key_Cancel:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Execute: return true;
+    default: return false;
   }
 }
 }  // namespace

@@ -96,7 +96,8 @@ bool TCustomPanelItem::eventFilter(QObject* watched, QEvent* event) {
   if (watched != FPanel && index < 0) return QWidgetAction::eventFilter(watched, event);
   if (event->type() == QEvent::MouseButtonRelease && OnLabelClick) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::LeftButton && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
+    if (mouse->button() == Qt::LeftButton &&
+        static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint())) {
       OnLabelClick(this, index);
       return true;
     }

@@ -70,9 +70,7 @@ class TProgress : public TInterfacedObject, public virtual IProgress {
   void UnregisterOnPositionChanged(const TINotifyEvent& e) override { FOnPositionChangedList.Unregister(e); }
   void RegisterOnStepSizeChanged(const TINotifyEvent& e) override { FOnStepSizeChangedList.Register(e); }
   void UnregisterOnStepSizeChanged(const TINotifyEvent& e) override { FOnStepSizeChangedList.Unregister(e); }
-  void RegisterOnParentStepSizeChanged(const TINotifyEvent& e) override {
-    FOnParentStepSizeChangedList.Register(e);
-  }
+  void RegisterOnParentStepSizeChanged(const TINotifyEvent& e) override { FOnParentStepSizeChangedList.Register(e); }
   void UnregisterOnParentStepSizeChanged(const TINotifyEvent& e) override {
     FOnParentStepSizeChangedList.Unregister(e);
   }

@@ -26,9 +26,7 @@ ComPtr<IProgress> TProgressStack::Pop() {
   return top;
 }
 
-ComPtr<IProgress> TProgressStack::Peek() {
-  return FList.empty() ? nullptr : QueryAs<IProgress>(FList.back());
-}
+ComPtr<IProgress> TProgressStack::Peek() { return FList.empty() ? nullptr : QueryAs<IProgress>(FList.back()); }
 
 void TProgressStack::Remove(IProgress* AProgress) {
   if (!AProgress) return;

@@ -130,12 +130,13 @@ bool EditFloat(IKxProperty* property, QWidget* owner) {
   QString text, unit = UnitUnknown;
   TAlternativeRanges alt;
   bool confirmed = false;
-  if (min != max && TryGetPropertyAlternativeRanges(property, alt.gains, alt.offsets, alt.units) && !alt.gains.isEmpty()) {
+  if (min != max && TryGetPropertyAlternativeRanges(property, alt.gains, alt.offsets, alt.units) &&
+      !alt.gains.isEmpty()) {
     confirmed = AskMultiKind(property, owner, min, max, alt, value, text, unit);
   } else {
     text = PropertyValueToText(property, kPropertyTextUseDecimalCount).trimmed();
-    confirmed = EditFloatDialogText(NumberCaption(property), min, max, value, text, owner,
-                                    PropertyDecimalCountDef(property));
+    confirmed =
+        EditFloatDialogText(NumberCaption(property), min, max, value, text, owner, PropertyDecimalCountDef(property));
   }
   if (!confirmed) return false;
   if (min != max && value < min) {

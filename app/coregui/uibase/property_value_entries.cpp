@@ -59,8 +59,8 @@ void ApplyValueEntry(IKxProperty* property, const TKxInterfaceItemMenuItemSub* e
       const int64_t bit = int64_t(1) << ordinal;
       property->SetValue(QVariant(qlonglong(wasChecked ? bits & ~bit : bits | bit)));
       if (tracePrefix)
-        TUsageStatistics::TraceAction(traceName + (wasChecked ? QStringLiteral(".ClearBit") : QStringLiteral(".SetBit")),
-                                      qlonglong(ordinal));
+        TUsageStatistics::TraceAction(
+            traceName + (wasChecked ? QStringLiteral(".ClearBit") : QStringLiteral(".SetBit")), qlonglong(ordinal));
       return;
     }
     default:

@@ -11,7 +11,8 @@
 namespace {
 
 [[noreturn]] void DoesNotFit(const QString& text, const QMetaProperty& property) {
-  throw EConvertError(QStringLiteral("'%1' is not a valid value of %2").arg(text, QString::fromLatin1(property.name())));
+  throw EConvertError(
+      QStringLiteral("'%1' is not a valid value of %2").arg(text, QString::fromLatin1(property.name())));
 }
 
 QVariant ValueOfText(const QString& text, const QMetaProperty& property) {
@@ -42,7 +43,8 @@ QString TextOfValue(const QVariant& value, const QMetaProperty& property) {
     return QString::fromLatin1(property.isFlagType() ? enumerator.valueToKeys(value.toInt())
                                                      : QByteArray(enumerator.valueToKey(value.toInt())));
   }
-  if (property.metaType().id() == QMetaType::Bool) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  if (property.metaType().id() == QMetaType::Bool)
+    return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   return value.toString();
 }
 

@@ -23,8 +23,8 @@ TMailSender& Sender() {
 }  // namespace
 
 void RaiseMapiError(int32_t code) {
-  throw EMapiError(FormatText(QStringLiteral("Error sending mail. MAPI error code %s (%d)"), {MapiErrorText(code), code}),
-                   code);
+  throw EMapiError(
+      FormatText(QStringLiteral("Error sending mail. MAPI error code %s (%d)"), {MapiErrorText(code), code}), code);
 }
 
 bool SendMailWithMailProgram(const TMailMessage& message) {
@@ -81,9 +81,7 @@ QStringList MailProgramArguments(const TMailMessage& message) {
   return arguments;
 }
 
-bool SendMail(const TMailMessage& message) {
-  return Sender() ? Sender()(message) : SendMailWithMailProgram(message);
-}
+bool SendMail(const TMailMessage& message) { return Sender() ? Sender()(message) : SendMailWithMailProgram(message); }
 
 TMailSender SetMailSender(TMailSender sender) {
   TMailSender previous = std::move(Sender());

@@ -120,8 +120,9 @@ QWidget* TToolbarItem::createWidget(QWidget* parent) {
   button->setIconSize(toolbar->iconSize());
   button->setToolButtonStyle(ItemButtonStyle(FDisplayMode, toolbar->toolButtonStyle()));
   connect(toolbar, &QToolBar::iconSizeChanged, button, &QToolButton::setIconSize);
-  connect(toolbar, &QToolBar::toolButtonStyleChanged, button,
-          [this, button](Qt::ToolButtonStyle style) { button->setToolButtonStyle(ItemButtonStyle(FDisplayMode, style)); });
+  connect(toolbar, &QToolBar::toolButtonStyleChanged, button, [this, button](Qt::ToolButtonStyle style) {
+    button->setToolButtonStyle(ItemButtonStyle(FDisplayMode, style));
+  });
   button->setDefaultAction(this);
   button->setPopupMode(FDropdownCombo ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
   return button;

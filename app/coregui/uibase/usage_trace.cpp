@@ -41,13 +41,10 @@ QString UsageTracePrefix() {
 
 QString UsageTraceValueText(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::Bool:
-      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
-    case QMetaType::Float:
-      return GeneralFloatText(value.toDouble());
-    default:
-      return value.toString();
+    case QMetaType::Float: return GeneralFloatText(value.toDouble());
+    default: return value.toString();
   }
 }
 

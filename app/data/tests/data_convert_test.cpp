@@ -128,8 +128,10 @@ TEST(PackNestedData, ScaledElementsKeepTheirValues) {
       ASSERT_FALSE(IsNestedData(packed)) << int(c.packType) << c.withBase;
       EXPECT_EQ(Values(packed), (std::vector<double>{21, 41, 61})) << int(c.packType) << c.withBase;
       EXPECT_EQ(GetDataUnit(packed), "V");
-      if (c.withBase) EXPECT_EQ(Values(packed->GetBase()), (std::vector<double>{0, 0.5, 1})) << "the elements' places";
-      else EXPECT_FALSE(packed->GetBase());
+      if (c.withBase)
+        EXPECT_EQ(Values(packed->GetBase()), (std::vector<double>{0, 0.5, 1})) << "the elements' places";
+      else
+        EXPECT_FALSE(packed->GetBase());
     }
   }
   // Elements scaled differently have no common raw samples.

@@ -52,16 +52,16 @@ TEST(JoinData, TryJoinAppendsTouchingAndOverlappingSlices) {
 
 TEST(JoinData, CatArraysWidensIndexesAndRefusesMixedKinds) {
   ComPtr<IArrayNew> none;
-  const ComPtr<IArrayNew> wide = CatArrays(ArrayOf<int32_t>(vtIndex32, {1, 2}).get(),
-                                           ArrayOf<int64_t>(vtIndex64, {5000000000LL}, 2).get(), none, 2, -1,
-                                           INT64_MIN, INT64_MAX);
+  const ComPtr<IArrayNew> wide =
+      CatArrays(ArrayOf<int32_t>(vtIndex32, {1, 2}).get(), ArrayOf<int64_t>(vtIndex64, {5000000000LL}, 2).get(), none,
+                2, -1, INT64_MIN, INT64_MAX);
   ASSERT_TRUE(wide);
   EXPECT_EQ(wide->GetElementType(), vtIndex64);
   EXPECT_EQ(Indexes(CustomOf(wide)), (std::vector<int64_t>{1, 2, 5000000000LL}));
   EXPECT_FALSE(CatArrays(ArrayOf<int32_t>(vtIndex32, {1}).get(), ArrayOf<TSection32>(vtSection32, {{1, 2}}, 1).get(),
                          none, 2, -1, INT64_MIN, INT64_MAX));
-  const ComPtr<IArrayNew> ranged = CatArrayRanges(ArrayOf<int16_t>(vtInt16, {1, 2, 3}).get(),
-                                                  ArrayOf<int16_t>(vtInt16, {4, 5}, 3).get(), 1, 3);
+  const ComPtr<IArrayNew> ranged =
+      CatArrayRanges(ArrayOf<int16_t>(vtInt16, {1, 2, 3}).get(), ArrayOf<int16_t>(vtInt16, {4, 5}, 3).get(), 1, 3);
   EXPECT_EQ(ranged->GetLow(), 1);
   EXPECT_EQ(ranged->GetHigh(), 3);
 }
@@ -137,8 +137,8 @@ TEST(AccumulateDataPart, SplitsAPartLongerThanTheBufferRoom) {
   TKXDataPtr acc = AccumulateDataPart(nullptr, NumericOf<int16_t>(vtInt16, {0, 1}, 0, nullptr, 0), buffer, 0, 6, 10);
   acc = AccumulateDataPart(acc, NumericOf<int16_t>(vtInt16, {2, 3}, 2, nullptr, kDataContinuation), buffer, 0, 6, 10);
   ASSERT_FALSE(IsNestedData(acc));
-  acc = AccumulateDataPart(acc, NumericOf<int16_t>(vtInt16, {4, 5, 6, 7}, 4, nullptr, kDataContinuation), buffer, 0,
-                           6, 10);
+  acc = AccumulateDataPart(acc, NumericOf<int16_t>(vtInt16, {4, 5, 6, 7}, 4, nullptr, kDataContinuation), buffer, 0, 6,
+                           10);
   ASSERT_TRUE(IsNestedData(acc));
   const ComPtr<IArrayNew> pieces = acc->GetArray();
   ASSERT_EQ(ArrayCount(pieces.get()), 2);

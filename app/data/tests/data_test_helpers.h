@@ -37,8 +37,8 @@ inline ComPtr<TKXCustomData> CustomOf(const ComPtr<IArrayNew>& array, const TKXD
   return data;
 }
 
-inline TKXDataPtr IndexData(const std::vector<int32_t>& positions, const TKXDataPtr& base,
-                            uint32_t flags = kDataFinal, int64_t low = 0) {
+inline TKXDataPtr IndexData(const std::vector<int32_t>& positions, const TKXDataPtr& base, uint32_t flags = kDataFinal,
+                            int64_t low = 0) {
   return CustomOf(ArrayOf(vtIndex32, positions, low), base, flags);
 }
 

@@ -13,8 +13,12 @@ TEST(FindExtremePositions, PlateausFallsAndRises) {
     uint8_t mode;
     std::vector<int64_t> positions;
   } cases[] = {
-      {{1, 3, 3, 2, 5, 0}, 0, 0, {2, 4}}, {{1, 3, 3, 2, 5, 0}, 0, 1, {3}}, {{5, 3, 4}, 10, 0, {10}},
-      {{5, 3, 4}, 10, 1, {11}},           {{1, 2, 3, 4}, 0, 0, {}},        {{1, 2, 3, 4}, 0, 1, {}},
+      {{1, 3, 3, 2, 5, 0}, 0, 0, {2, 4}},
+      {{1, 3, 3, 2, 5, 0}, 0, 1, {3}},
+      {{5, 3, 4}, 10, 0, {10}},
+      {{5, 3, 4}, 10, 1, {11}},
+      {{1, 2, 3, 4}, 0, 0, {}},
+      {{1, 2, 3, 4}, 0, 1, {}},
       {{7}, 0, 0, {}},
   };
   for (const Case& c : cases) {
@@ -55,10 +59,17 @@ TEST(FindExtremePositions, ScaledInputIsScannedAsTheUserSeesIt) {
     uint8_t mode;
     std::vector<int64_t> positions;
   } cases[] = {
-      {0.5, 2, 0, {1, 3}},  {0.5, 4, 0, {}},     {0.5, 0, 1, {2}},
+      {0.5, 2, 0, {1, 3}},
+      {0.5, 4, 0, {}},
+      {0.5, 0, 1, {2}},
       // A negative gain turns the plain maxima into the minima of the values seen.
-      {-0.5, 0, 0, {0, 2}}, {-0.5, 0, 1, {1, 3}}, {-0.5, 4, 0, {0, 2}}, {-0.5, 8.5, 0, {}},
-      {-1, 0, 0, {0, 2}},   {0, 0, 0, {}},        {0, 0, 1, {}},
+      {-0.5, 0, 0, {0, 2}},
+      {-0.5, 0, 1, {1, 3}},
+      {-0.5, 4, 0, {0, 2}},
+      {-0.5, 8.5, 0, {}},
+      {-1, 0, 0, {0, 2}},
+      {0, 0, 0, {}},
+      {0, 0, 1, {}},
   };
   for (const auto& c : cases) {
     // A scaler and a set whose array is a gain/offset view show the same values.

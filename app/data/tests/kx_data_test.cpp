@@ -125,7 +125,7 @@ TEST(KXData, LegacyDataTypeCodes) {
   const struct {
     uint32_t code;
     TKXVarType type;
-  } cases[] = {{1, vtInt8},     {1024, vtInt8},     {64, vtUInt32},    {65536, vtUInt32}, {128, vtFloat32},
+  } cases[] = {{1, vtInt8},         {1024, vtInt8},   {64, vtUInt32},      {65536, vtUInt32},     {128, vtFloat32},
                {262144, vtFloat32}, {256, vtFloat64}, {524288, vtFloat64}, {131072, vtUndefined}, {3, vtUndefined}};
   for (const auto& c : cases) EXPECT_EQ(SourceDataTypeToVarType(c.code), c.type) << c.code;
 }

@@ -32,12 +32,18 @@ TEST(ExpandToLinearBase, IndexAndSectionPositionsFillTheAxis) {
   } cases[] = {
       {"continuous", OnPositions({a, b, c}, IndexData({10, 12, 15}, x), kDataContinuous), 10, {a, a, b, b, b, c}},
       {"points", OnPositions({a, b, c}, IndexData({10, 12, 15}, x), 0), 10, {a, F, b, F, F, c}},
-      {"next position beyond the data", OnPositions({a, b, c}, IndexData({10, 12, 15, 20}, x), kDataContinuous), 10,
+      {"next position beyond the data",
+       OnPositions({a, b, c}, IndexData({10, 12, 15, 20}, x), kDataContinuous),
+       10,
        {a, a, b, b, b, c, c, c, c, c}},
       {"sections", OnPositions({a, b}, SectionData({{2, 4}, {7, 7}}, x), 0), 2, {a, a, a, F, F, b}},
-      {"float positions", OnPositions({a, b}, CustomOf(ArrayOf<float>(vtIndexFloat32, {1.5f, 3.2f}), x), kDataContinuous),
-       1, {a, a, b, b}},
-      {"bounded axis", OnPositions({a, b}, IndexData({3, 5}, CropData(x, 0, 10, 0, 0, 0)), kDataContinuous), 0,
+      {"float positions",
+       OnPositions({a, b}, CustomOf(ArrayOf<float>(vtIndexFloat32, {1.5f, 3.2f}), x), kDataContinuous),
+       1,
+       {a, a, b, b}},
+      {"bounded axis",
+       OnPositions({a, b}, IndexData({3, 5}, CropData(x, 0, 10, 0, 0, 0)), kDataContinuous),
+       0,
        {F, F, F, a, a, b, b, b, b, b}},
   };
   for (const Case& t : cases) {
@@ -135,8 +141,7 @@ TEST(LinearExpansionLayout, LiesWhereTheExpansionLiesWithoutItsSamples) {
     const char* name;
     TKXDataPtr data;
   } cases[] = {
-      {"continuous",
-       withUnit(NumericOf<int16_t>(vtInt16, {a, b, c}, 0, IndexData({10, 12, 15}, x), kDataContinuous))},
+      {"continuous", withUnit(NumericOf<int16_t>(vtInt16, {a, b, c}, 0, IndexData({10, 12, 15}, x), kDataContinuous))},
       {"sections", OnPositions({a, b}, SectionData({{2, 4}, {7, 7}}, x), 0)},
       {"float positions", OnPositions({a, b}, CustomOf(ArrayOf<float>(vtIndexFloat32, {1.5f, 3.2f}), x), 0)},
       {"bounded axis", OnPositions({a, b}, IndexData({3, 5}, bounded), kDataContinuous)},

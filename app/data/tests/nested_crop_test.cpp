@@ -28,7 +28,8 @@ TEST(NestedCrop, BaseRanges) {
 TEST(NestedCrop, FindsElementsAndPaths) {
   const TKXDataPtr sub = LinearBase();
   // Each block lies on the stretch of the time base that it covers.
-  const TKXDataPtr first = NumericOf<int16_t>(vtInt16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0, CropData(sub, 0, 10, 0, 0, 0));
+  const TKXDataPtr first =
+      NumericOf<int16_t>(vtInt16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0, CropData(sub, 0, 10, 0, 0, 0));
   const TKXDataPtr second =
       NumericOf<int16_t>(vtInt16, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, 20, CropData(sub, 20, 10, 0, 0, 0));
   const TKXDataPtr nested = Nested({first, second});
@@ -108,8 +109,8 @@ TEST(NestedCrop, ValueAtABaseIndexOfEveryNumericType) {
   double value = 0;
   ASSERT_TRUE(TryGetValueAtBaseIndex(NumericOf<uint64_t>(vtUInt64, {7, 18000000000000000000ULL}), 1, value, nullptr));
   EXPECT_EQ(value, 18000000000000000000.0);
-  ASSERT_TRUE(TryGetValueAtBaseIndex(ScaleData(NumericOf<uint64_t>(vtUInt64, {7, 9}), 2, 1, kUnknownUnit), 0, value,
-                                     nullptr));
+  ASSERT_TRUE(
+      TryGetValueAtBaseIndex(ScaleData(NumericOf<uint64_t>(vtUInt64, {7, 9}), 2, 1, kUnknownUnit), 0, value, nullptr));
   EXPECT_EQ(value, 15);
   EXPECT_FALSE(TryGetValueAtBaseIndex(CustomOf(ArrayOf<TWordBool>(vtBool16, {TWordBool{1}})), 0, value, nullptr));
 }

@@ -70,7 +70,8 @@ const TPublishedClass* TAnalyzerWindow::PublishedClass() const {
     using T = TAnalyzerWindow;
     TPublishedClass c(QStringLiteral("TAnalyzerWindow"));
     c.Publish<T>()
-        .Property("AlwaysOnTop", [](const T& w) { return w.AlwaysOnTop(); }, [](T& w, bool v) { w.SetAlwaysOnTop(v); })
+        .Property(
+            "AlwaysOnTop", [](const T& w) { return w.AlwaysOnTop(); }, [](T& w, bool v) { w.SetAlwaysOnTop(v); })
         .Method("FormToFront", &T::FormToFront);
     return c;
   }();

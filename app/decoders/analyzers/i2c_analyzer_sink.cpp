@@ -43,8 +43,10 @@ const TPublishedClass* TSinkI2CAnalyzer::PublishedClass() const {
     using T = TSinkI2CAnalyzer;
     TPublishedClass c(QString::fromLatin1(kClassName), TCustomSink::PublishedClass());
     c.Publish<T>()
-        .Property("Voltage", [](const T& s) { return s.FVoltage; }, [](T& s, double v) { s.SetVoltage(v); })
-        .Property("CollectData", [](const T& s) { return s.FCollectData; }, [](T& s, bool v) { s.SetCollectData(v); })
+        .Property(
+            "Voltage", [](const T& s) { return s.FVoltage; }, [](T& s, double v) { s.SetVoltage(v); })
+        .Property(
+            "CollectData", [](const T& s) { return s.FCollectData; }, [](T& s, bool v) { s.SetCollectData(v); })
         .Method("SwapInputs", &T::SwapInputs);
     return c;
   }();

@@ -11,9 +11,7 @@ namespace {
 constexpr double kMinSamplesPerBit = 1.9;
 constexpr int kMinSearchEdges = 25;  // more crossings than these before the period is estimated
 
-QString BitRateText(double f, double samplesPerBit) {
-  return QString::number(std::llround(f / samplesPerBit));
-}
+QString BitRateText(double f, double samplesPerBit) { return QString::number(std::llround(f / samplesPerBit)); }
 
 }  // namespace
 

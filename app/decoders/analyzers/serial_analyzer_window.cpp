@@ -48,8 +48,8 @@ TSerialAnalyzerWindow::TSerialAnalyzerWindow(TSinkSerialAnalyzer* ASink)
   auto* layout = new QFormLayout(page);
   FcbSource = SerialCombo(page, layout, KXID_SIGNAL_SOURCE, false, {UIString(KXID_DEFAULT_SETTINGS)});
   QStringList rates = {UIString(KXID_AUTOMATIC_1001F5)};
-  for (int rate : {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600,
-                   1000000, 1500000, 2000000, 3000000})  // bit rates, not a text ID
+  for (int rate : {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600, 1000000,
+                   1500000, 2000000, 3000000})  // bit rates, not a text ID
     rates.append(QString::number(rate));
   FcbBitRate = SerialCombo(page, layout, KXID_BIT_RATE, true, rates);
   FcbDataBits = SerialCombo(page, layout, KXID_DATA_BITS_1001F7, false, {"5", "6", "7", "8"});
@@ -83,7 +83,8 @@ void TSerialAnalyzerWindow::ShowSettings(const TSerialAnalyzerSettings1& setting
 }
 
 void TSerialAnalyzerWindow::ConnectSettings() {
-  const auto edit = [this](QComboBox* combo, std::function<void(TSerialAnalyzerSettings1&, const QString&, int)> apply) {
+  const auto edit = [this](QComboBox* combo,
+                           std::function<void(TSerialAnalyzerSettings1&, const QString&, int)> apply) {
     const auto changed = [this, combo, apply] {
       if (FShowing) return;
       const QString text = combo->currentText();
@@ -96,7 +97,8 @@ void TSerialAnalyzerWindow::ConnectSettings() {
       connect(combo, &QComboBox::currentIndexChanged, this, changed);
   };
   connect(FcbSource, &QComboBox::currentIndexChanged, this, [this] { FSink->ShowSelectedSettings(); });
-  edit(FcbBitRate, [](TSerialAnalyzerSettings1& s, const QString& text, int) { s.BitRate = SerialBitRateFromText(text); });
+  edit(FcbBitRate,
+       [](TSerialAnalyzerSettings1& s, const QString& text, int) { s.BitRate = SerialBitRateFromText(text); });
   edit(FcbDataBits, [](TSerialAnalyzerSettings1& s, const QString&, int i) { s.DataBits = uint8_t(5 + i); });
   edit(FcbParity, [](TSerialAnalyzerSettings1& s, const QString&, int i) { s.Parity = uint8_t(i); });
   edit(FcbStopBits, [](TSerialAnalyzerSettings1& s, const QString&, int i) { s.StopBits = uint8_t(1 + i); });

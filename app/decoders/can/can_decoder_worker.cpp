@@ -178,9 +178,9 @@ TKXDataPtr TWorkerCANDecoder::FramesOf(const TKXDataPtr& runs) {
   if (frames > 0) {
     const TKXDataPtr base = joined->GetBase();
     ComPtr<IKXDataLinear> linear;
-    const double samplesPerBit =
-        FindDataSupporting(base, linear) ? FWorkerSectionToBits->BitDuration() / linear->GetDelta()
-                                         : FWorkerSectionToBits->BitDuration();
+    const double samplesPerBit = FindDataSupporting(base, linear)
+                                     ? FWorkerSectionToBits->BitDuration() / linear->GetDelta()
+                                     : FWorkerSectionToBits->BitDuration();
     const data_arrays::TArrayData held(joinedRuns.get());
     const data_arrays::TArrayData out(messages.get());
     const bool is32 = joinedRuns->GetElementType() == vtSection32;
@@ -190,7 +190,8 @@ TKXDataPtr TWorkerCANDecoder::FramesOf(const TKXDataPtr& runs) {
     std::vector<TSection64> ranges;
     for (int64_t k = 0; k < frames; ++k) {
       const TRunGroup& g = split.Groups[size_t(k)];
-      const TSection64 range = base ? TSection64{g.RangeBegin, g.RangeEnd} : TSection64{r.Begin(g.First), r.End(g.Last)};
+      const TSection64 range =
+          base ? TSection64{g.RangeBegin, g.RangeEnd} : TSection64{r.Begin(g.First), r.End(g.Last)};
       FWorkerSectionToBits->FrameBits(held.As<uint8_t>() + g.First * size, is32, g.Last - g.First + 1, range,
                                       samplesPerBit, bits, kCanLongestGroupBits);
       destuffed.resize(bits.size());

@@ -38,8 +38,7 @@ uint64_t TCRC::Calculate(const uint8_t* ABuffer, int64_t ABufferLength, int64_t 
   const int64_t n = ABufferBitCount != 0 ? ABufferBitCount >> 3 : ABufferLength;
   const int32_t shift = FCrcSize - 8;
   uint64_t reg = FCrcInit;
-  for (int64_t i = 0; i < n; ++i)
-    reg = ((reg << 8) & FCrcRegMask) ^ FCrcLookUp[(ABuffer[i] ^ (reg >> shift)) & 0xFF];
+  for (int64_t i = 0; i < n; ++i) reg = ((reg << 8) & FCrcRegMask) ^ FCrcLookUp[(ABuffer[i] ^ (reg >> shift)) & 0xFF];
   if (const int32_t r = int32_t(ABufferBitCount & 7); r != 0)
     reg = ((reg << r) & FCrcRegMask) ^ FCrcLookUp[((ABuffer[n] >> (8 - r)) ^ (reg >> (FCrcSize - r))) & 0xFF];
   return reg;

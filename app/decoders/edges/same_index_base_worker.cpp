@@ -124,7 +124,8 @@ class TLineLevelSource {
 // Writes AEntry's level at every common position into AOut; the count of its positions used.
 // Sizes and data are read into locals once: every byte written could alias the vectors'.
 template <size_t kSize>
-size_t FillCommonLevelsSized(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
+size_t FillCommonLevelsSized(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon,
+                             TSameIndexLevels& AOut) {
   const TCacheSameIndexBase::TInputBuffer& buffer = AEntry.InputBuffer;
   const TLineLevelSource source(AEntry);
   const size_t size = source.Size(), nc = ACommon.size(), np = buffer.Positions.size();

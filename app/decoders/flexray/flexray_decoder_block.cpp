@@ -96,7 +96,8 @@ uint32_t TIOFlexRayDecoder::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AC
   const uint32_t result = TCustomWorkerSISO::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
   TIFFHelper helper(AIFF, AChunk);
   uint8_t chunk[kFLRDSize] = {};
-  if (!helper.Contains("FLRD") || helper.GetSize("FLRD") < kFLRDSize || helper.ReadN("FLRD", chunk, kFLRDSize) < kFLRDSize)
+  if (!helper.Contains("FLRD") || helper.GetSize("FLRD") < kFLRDSize ||
+      helper.ReadN("FLRD", chunk, kFLRDSize) < kFLRDSize)
     return result;
   TWorkerFlexRayDecoder* w = FWorkerFlexRayDecoder;
   HoldSettingsChanges();

@@ -112,7 +112,8 @@ void TWorkerFlexRayDecoder::DoProcess() {
   if (sections && FAutoDetectBaudrate && !FBaudrateAutoDetected) {
     sections = FWorkerBitDuration->Process(sections);
     if (FWorkerBitDuration->BitDurationValid()) {
-      const double rate = SnappedFlexRayBaudrate(1 / FWorkerBitDuration->BitDuration(), Baudrate(), FAutoDetectBaudrateSnap);
+      const double rate =
+          SnappedFlexRayBaudrate(1 / FWorkerBitDuration->BitDuration(), Baudrate(), FAutoDetectBaudrateSnap);
       if (std::isfinite(rate) && rate >= 1) FWorkerSectionToFlexRay->SetBaudrate(rate);
       FBaudrateAutoDetected = true;
     }

@@ -260,9 +260,7 @@ void TWorkerSectionToFlexRay::FeedBits(bool AValue, int64_t ACount) {
         c.ReturnState = TFlexRayState(c.State + 1);  // the matching byte start sequence state
         c.State = fsBSSFirstBit;
         break;
-      case fsHeaderDecodeBSSDecoded:
-        CheckHeader();
-        break;
+      case fsHeaderDecodeBSSDecoded: CheckHeader(); break;
       case fsPayloadDecodeBegin:
         if (c.nByteCount < c.nPayloadLength + kFlexRayHeaderBytes)
           StartByte(fsPayloadDecodeByteDecoded);
@@ -287,12 +285,8 @@ void TWorkerSectionToFlexRay::FeedBits(bool AValue, int64_t ACount) {
         else
           c.State = fsTrailerDecodeBegin;
         break;
-      case fsTrailerDecodeLastByteBegin:
-        StartByte(fsTrailerDecodeLastByteDecoded);
-        break;
-      case fsTrailerDecodeLastByteDecoded:
-        CheckFrameCRC();
-        break;
+      case fsTrailerDecodeLastByteBegin: StartByte(fsTrailerDecodeLastByteDecoded); break;
+      case fsTrailerDecodeLastByteDecoded: CheckFrameCRC(); break;
       case fsFESDecodingFirstBit:
         --ACount;
         if (!AValue)
@@ -384,8 +378,8 @@ std::vector<TSection64> FlexRaySectionsOf(IArrayNew* ASections, bool AIs32) {
   if (n == 0) return result;
   const data_arrays::TArrayData raw(ASections);
   for (int64_t i = 0; i < n; ++i)
-    result[size_t(i)] = AIs32 ? TSection64{raw.As<TSection32>()[i].nBegin, raw.As<TSection32>()[i].nEnd}
-                              : raw.As<TSection64>()[i];
+    result[size_t(i)] =
+        AIs32 ? TSection64{raw.As<TSection32>()[i].nBegin, raw.As<TSection32>()[i].nEnd} : raw.As<TSection64>()[i];
   return result;
 }
 
@@ -467,7 +461,8 @@ void TWorkerSectionToFlexRay::DoProcess() {
                                             kDataContinuation | kDataFinal, sectionFlags, false));
   const ComPtr<IArrayNew> root = FRootBase->GetArray();
   // One sample stays, so that the next part's axis joins on.
-  FRootBase = c.bValid ? CropDataFromTo(FRootBase, std::max(root->GetLow(), c.nEnd), root->GetHigh(), 1, 0, 0) : nullptr;
+  FRootBase =
+      c.bValid ? CropDataFromTo(FRootBase, std::max(root->GetLow(), c.nEnd), root->GetHigh(), 1, 0, 0) : nullptr;
   c.nBegin = c.nEnd + 1;
   const auto result = NewData<TKXCustomData>();
   result->SetArray(messages);

@@ -33,9 +33,7 @@ uint32_t SpecialAddressFlag(uint8_t b) {
   return 0;
 }
 
-float SpeedOf(float periodSamples, double delta) {
-  return float(1.0 / (double(periodSamples) * delta));
-}
+float SpeedOf(float periodSamples, double delta) { return float(1.0 / (double(periodSamples) * delta)); }
 
 // A block holding a copy of AItems, reinterpreted as T (of the same size).
 template <class T, class S>
@@ -135,9 +133,7 @@ void TWorkerEdgesToI2C::CompleteByte(bool bSda) {
         c.wTenBitAddress = c.wAddress;
       }
       break;
-    case TI2CState::i2cData:
-      c.byarData.push_back(b);
-      break;
+    case TI2CState::i2cData: c.byarData.push_back(b); break;
   }
   c.barAck.push_back(bSda ? int16_t(0) : int16_t(-1));
   c.nBitCount = 0;
@@ -312,7 +308,8 @@ void TWorkerEdgesToI2C::DoProcess() {
   TKXDataPtr joined;
   if (!c.LineairBase || !ContinueTimeBase(c.LineairBase, root, joined)) joined = root;
   const ComPtr<IArrayNew> axis = joined->GetArray();
-  const TKXDataPtr outputAxis = CropDataFromTo(joined, std::max(c.nBegin, axis->GetLow()), std::min(X, axis->GetHigh()), 1, 0, 0);
+  const TKXDataPtr outputAxis =
+      CropDataFromTo(joined, std::max(c.nBegin, axis->GetLow()), std::min(X, axis->GetHigh()), 1, 0, 0);
   c.nBegin = X + 1;
   c.LineairBase = c.nBegin <= axis->GetHigh() ? CropDataFromTo(joined, c.nBegin, axis->GetHigh(), 1, 0, 0) : nullptr;
 

@@ -140,7 +140,9 @@ void TWorkerI2CDecoder::DoProcess() {
   GetOutput(0) = DecodeEdges(CommonEdges(edges[0], edges[1]));
 }
 
-TKXDataList TWorkerI2CDecoder::PrepareLines(const TKXDataList& ALines) { return PrepareStep(1, PrepareStep(0, ALines)); }
+TKXDataList TWorkerI2CDecoder::PrepareLines(const TKXDataList& ALines) {
+  return PrepareStep(1, PrepareStep(0, ALines));
+}
 
 TKXDataList TWorkerI2CDecoder::PrepareStep(int32_t AStep, const TKXDataList& AIn) {
   const auto line = [&](size_t i) { return i < AIn.size() ? AIn[i] : nullptr; };

@@ -103,8 +103,8 @@ void TWorkerDestuffBits::DoProcess() {
     }
     std::vector<IArrayNew*> items;
     for (const ComPtr<IArrayNew>& bits : destuffed) items.push_back(bits.get());
-    const ComPtr<IArrayNew> frames =
-        TKXArray::CreateOfRaw(vtIKXArray, items.data(), data_arrays::CheckedCount(int64_t(items.size())), array->GetLow());
+    const ComPtr<IArrayNew> frames = TKXArray::CreateOfRaw(
+        vtIKXArray, items.data(), data_arrays::CheckedCount(int64_t(items.size())), array->GetLow());
     factory->SetArray(frames);
   }
   if (!InStream()) factory->SetFlags(factory->GetFlags() & ~kDataContinuation);

@@ -20,7 +20,7 @@ struct TLevelCompare {
   static Wide Convert(double level) {
     constexpr Wide kAbove = Wide(std::numeric_limits<T>::max()) + 1;
     constexpr Wide kBelow = Wide(std::numeric_limits<T>::min()) - 1;
-    const double r = std::nearbyint(level);  // halves to even
+    const double r = std::nearbyint(level);    // halves to even
     if (!(r < double(kAbove))) return kAbove;  // NaN too
     if (r <= double(kBelow)) return kBelow;
     return Wide(r);
@@ -68,12 +68,16 @@ void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TL
   const T* const end = x + s.Count;
   // A NaN sample compares false both ways: it neither begins nor ends a run.
   const auto begins = [a](T v) {
-    if constexpr (kHigh) return W(v) >= a;
-    else return W(v) < a;
+    if constexpr (kHigh)
+      return W(v) >= a;
+    else
+      return W(v) < a;
   };
   const auto ends = [b](T v) {
-    if constexpr (kHigh) return W(v) < b;
-    else return W(v) >= b;
+    if constexpr (kHigh)
+      return W(v) < b;
+    else
+      return W(v) >= b;
   };
   const T* p = x;
   int64_t begin = 0;

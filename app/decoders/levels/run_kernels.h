@@ -13,7 +13,7 @@ struct TCacheDetectLevels;
 struct TRunScan {
   const void* Samples;
   int64_t Count;
-  int64_t Low;  // index of the first sample
+  int64_t Low;                        // index of the first sample
   double ActiveLevel, InactiveLevel;  // in raw sample units
 };
 

@@ -12,7 +12,8 @@ class TSectionRuns {
  public:
   TSectionRuns(const void* ARecords, bool AIs32) : FRecords(ARecords), FIs32(AIs32) {}
   int64_t Begin(int64_t i) const {
-    return FIs32 ? static_cast<const TSection32*>(FRecords)[i].nBegin : static_cast<const TSection64*>(FRecords)[i].nBegin;
+    return FIs32 ? static_cast<const TSection32*>(FRecords)[i].nBegin
+                 : static_cast<const TSection64*>(FRecords)[i].nBegin;
   }
   int64_t End(int64_t i) const {
     return FIs32 ? static_cast<const TSection32*>(FRecords)[i].nEnd : static_cast<const TSection64*>(FRecords)[i].nEnd;

@@ -60,8 +60,8 @@ void TCustomWorkerSectionToBits::FrameBits(const void* pSections, bool AIs32, in
   FPosition = FSamplePosition * ASamplesPerBit;
   FPositionOffset = ARange.nBegin;
   ABits.resize(size_t(BitCapacity(nLength, ARange, ASamplesPerBit, std::max<int64_t>(AMaxBits, 0))));
-  ABits.resize(size_t(WorkSpecificMethod(pSections, AIs32, nLength, ARange.nEnd, ASamplesPerBit, ABits.data(),
-                                         int64_t(ABits.size()))));
+  ABits.resize(size_t(
+      WorkSpecificMethod(pSections, AIs32, nLength, ARange.nEnd, ASamplesPerBit, ABits.data(), int64_t(ABits.size()))));
 }
 
 void TCustomWorkerSectionToBits::SetBitDuration(double value) {
@@ -136,8 +136,8 @@ TKXDataPtr TWorkerSectionToBitsReSync::Perform(const TKXDataPtr& AInput, double 
 }
 
 int64_t TWorkerSectionToBitsReSync::WorkSpecificMethod(const void* pSections, bool AIs32, int64_t nLength,
-                                                       int64_t nBaseLastIndex, double dBitDuration,
-                                                       int16_t* ABitArray, int64_t ACapacity) {
+                                                       int64_t nBaseLastIndex, double dBitDuration, int16_t* ABitArray,
+                                                       int64_t ACapacity) {
   const double t = dBitDuration, s = FSamplePosition * t, rate = 1 / t;
   const int16_t idle = FInvert ? kBitTrue : kBitFalse, active = FInvert ? kBitFalse : kBitTrue;
   const TSectionRuns r(pSections, AIs32);

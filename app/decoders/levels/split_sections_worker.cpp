@@ -89,8 +89,7 @@ TKXDataPtr TWorkerSplitSections::JoinWithMemory(const TKXDataPtr& AInput) const 
   TKXDataPtr base;
   const TKXDataPtr memoryBase = FMemory->GetBase(), inputBase = AInput->GetBase();
   // Held runs that cannot be put before the new ones (another axis, a gap) are given up.
-  if (!runs || bool(memoryBase) != bool(inputBase) ||
-      (inputBase && !TryJoinData(memoryBase, inputBase, base)))
+  if (!runs || bool(memoryBase) != bool(inputBase) || (inputBase && !TryJoinData(memoryBase, inputBase, base)))
     return AInput;
   const ComPtr<TKXCustomData> joined = DataToObject(AInput);
   joined->SetArray(runs);
@@ -129,7 +128,8 @@ TSectionGroups TWorkerSplitSections::SplitRuns(const TKXDataPtr& AInput) {
   const bool continuous = joined->GetFlags() & kDataContinuous;
   const auto group = [&](int64_t first, int64_t last) {
     int64_t end = r.End(last);
-    if (base && continuous && m > 0) end = std::max(end, std::min(end + m, last + 1 < n ? r.Begin(last + 1) - 1 : baseHigh));
+    if (base && continuous && m > 0)
+      end = std::max(end, std::min(end + m, last + 1 < n ? r.Begin(last + 1) - 1 : baseHigh));
     result.Groups.push_back(TRunGroup{first, last, r.Begin(first), end});
   };
   int64_t first = 0;

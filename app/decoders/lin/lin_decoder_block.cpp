@@ -28,10 +28,12 @@ const TPublishedClass* TIOLINDecoder::PublishedClass() const {
     using T = TIOLINDecoder;
     TPublishedClass c(QStringLiteral("TIOLINDecoder"), TCustomUARTBusDecoderBlock::PublishedClass());
     c.Publish<T>()
-        .Property("Baudrate", [](const T& s) { return s.FWorkerLINDecoder->Baudrate(); },
-                  [](T& s, double v) { s.FWorkerLINDecoder->SetBaudrate(v); })
-        .Property("AutoDetectBaudrate", [](const T& s) { return s.FWorkerLINDecoder->AutoDetectBaudrate(); },
-                  [](T& s, bool v) { s.FWorkerLINDecoder->SetAutoDetectBaudrate(v); });
+        .Property(
+            "Baudrate", [](const T& s) { return s.FWorkerLINDecoder->Baudrate(); },
+            [](T& s, double v) { s.FWorkerLINDecoder->SetBaudrate(v); })
+        .Property(
+            "AutoDetectBaudrate", [](const T& s) { return s.FWorkerLINDecoder->AutoDetectBaudrate(); },
+            [](T& s, bool v) { s.FWorkerLINDecoder->SetAutoDetectBaudrate(v); });
     return c;
   }();
   return &cls;

@@ -33,12 +33,16 @@ const TPublishedClass* TCustomUARTBusDecoderBlock::PublishedClass() const {
     TPublishedClass c(QStringLiteral("TCustomUARTBusDecoderBlock"), TCustomWorkerSISO::PublishedClass());
     const auto w = [](const T& s) { return s.FBusWorker; };
     c.Publish<T>()
-        .Property("Level", [w](const T& s) { return w(s)->Level(); }, [w](T& s, double v) { w(s)->SetLevel(v); })
-        .Property("Hysteresis", [w](const T& s) { return w(s)->Hysteresis(); },
-                  [w](T& s, double v) { w(s)->SetHysteresis(v); })
-        .Property("AutoDetectLevels", [w](const T& s) { return w(s)->AutoDetectLevels(); },
-                  [w](T& s, bool v) { w(s)->SetAutoDetectLevels(v); })
-        .Property("Invert", [w](const T& s) { return w(s)->Invert(); }, [w](T& s, bool v) { w(s)->SetInvert(v); })
+        .Property(
+            "Level", [w](const T& s) { return w(s)->Level(); }, [w](T& s, double v) { w(s)->SetLevel(v); })
+        .Property(
+            "Hysteresis", [w](const T& s) { return w(s)->Hysteresis(); },
+            [w](T& s, double v) { w(s)->SetHysteresis(v); })
+        .Property(
+            "AutoDetectLevels", [w](const T& s) { return w(s)->AutoDetectLevels(); },
+            [w](T& s, bool v) { w(s)->SetAutoDetectLevels(v); })
+        .Property(
+            "Invert", [w](const T& s) { return w(s)->Invert(); }, [w](T& s, bool v) { w(s)->SetInvert(v); })
         .Property("LevelUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); })
         .Property("HysteresisUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); });
     return c;

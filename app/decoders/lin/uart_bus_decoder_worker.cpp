@@ -58,7 +58,9 @@ TKXDataPtr TWorkerUARTBusDecoder::DecodePrepared(const TKXDataList& APrepared) {
   return words ? FAssembler->Process(words) : nullptr;
 }
 
-bool TWorkerUARTBusDecoder::AwaitsLeadingSamples(int32_t ALine) const { return FWorkerSerialDecoder->AwaitsLeadingSamples(ALine); }
+bool TWorkerUARTBusDecoder::AwaitsLeadingSamples(int32_t ALine) const {
+  return FWorkerSerialDecoder->AwaitsLeadingSamples(ALine);
+}
 
 void TWorkerUARTBusDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
   FWorkerSerialDecoder->TakeLeadingSamples(ALine, ALeading, AWholeLine);

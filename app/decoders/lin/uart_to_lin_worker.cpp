@@ -42,7 +42,9 @@ uint8_t LINProtectedID(uint8_t AID) {
   return uint8_t((AID & 0x3F) | (p0 << 6) | (p1 << 7));
 }
 
-uint8_t LINClassicChecksum(const uint8_t* AData, int32_t ACount) { return uint8_t(FoldedDataSum(AData, ACount) ^ 0xFF); }
+uint8_t LINClassicChecksum(const uint8_t* AData, int32_t ACount) {
+  return uint8_t(FoldedDataSum(AData, ACount) ^ 0xFF);
+}
 
 uint8_t LINEnhancedChecksum(uint8_t APID, const uint8_t* AData, int32_t ACount) {
   return uint8_t(FoldedSum(FoldedDataSum(AData, ACount), APID) ^ 0xFF);
@@ -174,7 +176,8 @@ void TWorkerUARTToLIN::DoProcess() {
   frames.reserve(part.Words.size() + 1);
   sections.reserve(part.Words.size() + 1);
   for (size_t i = 0; i < part.Words.size(); ++i)
-    if (!TakeWord(part.Words[i], part.Sections[i], frames, sections)) TakeWord(part.Words[i], part.Sections[i], frames, sections);
+    if (!TakeWord(part.Words[i], part.Sections[i], frames, sections))
+      TakeWord(part.Words[i], part.Sections[i], frames, sections);
   // The stream ends: the open frame ends as if the line went idle.
   if ((part.Flags & kDataFinal) && FCache.State >= ldsWaitingOnSync)
     TakeWord(TUARTMessage{0, kUARTWordIdle}, FCache.MsgSection, frames, sections);

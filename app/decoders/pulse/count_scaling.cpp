@@ -14,7 +14,8 @@ double WrapCountPerRevolution(double v, double APulsesPerRevolution) {
   return v;
 }
 
-TKXDataPtr ScaleEncoderCounts(const TKXDataPtr& ACounts, double AStepSize, double AOffset, double APulsesPerRevolution) {
+TKXDataPtr ScaleEncoderCounts(const TKXDataPtr& ACounts, double AStepSize, double AOffset,
+                              double APulsesPerRevolution) {
   const bool wrap = APulsesPerRevolution != 0, scale = !(AStepSize == 1) || !(AOffset == 0);
   if (!ACounts || (!wrap && !scale)) return ACounts;
   const ComPtr<IArrayNew> values = ArrayAsFloat64(ACounts->GetArray().get());

@@ -168,7 +168,8 @@ void TWorkerEdgesToCount::DoProcess() {
   FCache.bValid = FCache.bValid && continues;
   if (!FCache.bValid) FCache.nCount = 0;
   const TKXVarType type = IntTypeForRange(FCache.nCount - n, FCache.nCount + n);
-  const ComPtr<IArrayNew> counts = TKXArray::Create(type, data_arrays::CheckedCount(n), levelsA ? levelsA->GetLow() : 0);
+  const ComPtr<IArrayNew> counts =
+      TKXArray::Create(type, data_arrays::CheckedCount(n), levelsA ? levelsA->GetLow() : 0);
   if (n > 0) {
     std::optional<data_arrays::TArrayData> ha, hb, hz, hh;
     const int16_t* la = CountLevels(a, ha, n);

@@ -95,8 +95,8 @@ QString TIOPulseDecoder::OutputUnit() {
 void TIOPulseDecoder::CreateObjects() {
   TCustomWorkerMISO::CreateObjects();
   TCustomBaseOutput* output = GetOutputObj(0);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"UnitUI", "OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
+  output->InterfaceItems()->SetVisible(QStringList{"UnitUI", "OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"},
+                                       true);
   output->SetOutputRangeSnapToStd(true);
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](const QString& name, const QString& text) {
@@ -155,7 +155,8 @@ void TIOPulseDecoder::InputUnitChanged(int32_t index) {
 // publishes the trial's result.
 void TIOPulseDecoder::ReannounceSources() {
   FWorker->InvalidateCache();
-  for (int32_t i = 0; i < GetSourceCount(); ++i) EventSink().PretendChanges(GetSource(i).get(), kReannouncedSourceChanges);
+  for (int32_t i = 0; i < GetSourceCount(); ++i)
+    EventSink().PretendChanges(GetSource(i).get(), kReannouncedSourceChanges);
 }
 
 void TIOPulseDecoder::SourceConnected() {

@@ -31,9 +31,11 @@ const TPublishedClass* TWorkerPulseDecoder::PublishedClass() const {
     TPublishedClass c(QStringLiteral("TWorkerPulseDecoder"));
     auto p = c.Publish<T>();
     for (int32_t i = 0; i < kInputCount; ++i) {
-      p.Property(kPulseLevelNames[i], [i](const T& w) { return w.Level(i); }, [i](T& w, double v) { w.SetLevel(i, v); });
-      p.Property(kPulseHysteresisNames[i], [i](const T& w) { return w.Hysteresis(i); },
-                 [i](T& w, double v) { w.SetHysteresis(i, v); });
+      p.Property(
+          kPulseLevelNames[i], [i](const T& w) { return w.Level(i); }, [i](T& w, double v) { w.SetLevel(i, v); });
+      p.Property(
+          kPulseHysteresisNames[i], [i](const T& w) { return w.Hysteresis(i); },
+          [i](T& w, double v) { w.SetHysteresis(i, v); });
     }
     p.Property("AutoDetectLevels", &T::AutoDetectLevels, &T::SetAutoDetectLevels)
         .Property("ZeroMode", TypeInfoEdgesToCountZeroMode(), &T::ZeroMode, &T::SetZeroMode)

@@ -30,10 +30,15 @@ int64_t SamplesOfPeriod(double APeriod, double ADelta) {
 // One block's pass through the state machine over the block's edges.
 class TWorkerEdgesToDutyCycle::TDutyCycleRun {
  public:
-  TDutyCycleRun(TCacheEdgesToDutyCycle& ACache, bool AAutoPeriod, int64_t AConfigured, int64_t AHigh,
-                size_t AMaxValues, std::vector<int64_t> APositions, std::vector<bool> ALevels)
-      : c(ACache), FAuto(AAutoPeriod), FConfigured(AConfigured), FHigh(AHigh), FMaxValues(AMaxValues),
-        FPositions(std::move(APositions)), FLevels(std::move(ALevels)) {}
+  TDutyCycleRun(TCacheEdgesToDutyCycle& ACache, bool AAutoPeriod, int64_t AConfigured, int64_t AHigh, size_t AMaxValues,
+                std::vector<int64_t> APositions, std::vector<bool> ALevels)
+      : c(ACache),
+        FAuto(AAutoPeriod),
+        FConfigured(AConfigured),
+        FHigh(AHigh),
+        FMaxValues(AMaxValues),
+        FPositions(std::move(APositions)),
+        FLevels(std::move(ALevels)) {}
 
   std::vector<double> Values;
   std::vector<int64_t> Ends;  // one more than Values: the begin of the first period, then each end
@@ -288,8 +293,7 @@ void TWorkerEdgesToDutyCycle::DoProcess() {
   const ComPtr<IArrayNew> timeArray = time->GetArray();
   const int64_t blockSamples = data_arrays::ArrayCount(timeArray.get());
   const size_t maxValues = size_t(std::min<int64_t>(blockSamples / 2 + 2, int64_t(1) << 26));
-  TDutyCycleRun run(FCache, FAutoPeriod, configured, timeArray->GetHigh(), maxValues, std::move(at),
-                    std::move(active));
+  TDutyCycleRun run(FCache, FAutoPeriod, configured, timeArray->GetHigh(), maxValues, std::move(at), std::move(active));
   run.Run();
 
   const int64_t n = int64_t(run.Values.size());

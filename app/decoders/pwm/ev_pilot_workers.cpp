@@ -16,10 +16,10 @@
 namespace {
 
 PTypeInfo EVStateType() {
-  static const TKxTypeInfo t = TKxTypeInfo::Enumeration(
-      "TEVState", {"evsInvalid", "evsA_NotConnected", "evsB_Connected", "evsC_VehicleReady",
-                   "evsD_VehicleReadyVentilationRequired", "evsE_UtilityPowerUnavailable", "evsF_ChargerUnavailable",
-                   "evsUndetermined", "evsEVDiodeNotDetected"});
+  static const TKxTypeInfo t =
+      TKxTypeInfo::Enumeration("TEVState", {"evsInvalid", "evsA_NotConnected", "evsB_Connected", "evsC_VehicleReady",
+                                            "evsD_VehicleReadyVentilationRequired", "evsE_UtilityPowerUnavailable",
+                                            "evsF_ChargerUnavailable", "evsUndetermined", "evsEVDiodeNotDetected"});
   return &t;
 }
 
@@ -152,8 +152,8 @@ void TWorkerEVState::DoProcess() {
   }
   const uint32_t flags = (input->GetFlags() & kDataFinal) | kDataContinuous | (InStream() ? kDataContinuation : 0);
   const auto index = NewData<TKXCustomData>();
-  index->SetArray(TKXArray::CreateOfRaw(vtIndex64, begins.data(), data_arrays::CheckedCount(int64_t(begins.size())),
-                                        c.nNextLow));
+  index->SetArray(
+      TKXArray::CreateOfRaw(vtIndex64, begins.data(), data_arrays::CheckedCount(int64_t(begins.size())), c.nNextLow));
   index->SetBase(time);
   index->SetFlags(flags);
   const auto result = NewData<TKXDataNumeric>();

@@ -143,7 +143,8 @@ uint32_t TIOBaseSectionToIndex::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem 
   TMemIniFile ini{QString()};
   ini.WriteString(kIniProperties, QStringLiteral("Continuous"),
                   FWorkerBaseSectionToIndex->Continuous() ? QStringLiteral("1") : QStringLiteral("0"));
-  ini.WriteString(kIniProperties, QStringLiteral("Position"), QString::number(FWorkerBaseSectionToIndex->Position(), 'g', 17));
+  ini.WriteString(kIniProperties, QStringLiteral("Position"),
+                  QString::number(FWorkerBaseSectionToIndex->Position(), 'g', 17));
   const QByteArray text = ini.GetText().toLatin1();
   TIFFHelper(AIFF, AChunk).Write("INI ", text.constData(), uint32_t(text.size()));
   return result;
@@ -160,7 +161,8 @@ uint32_t TIOBaseSectionToIndex::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkIte
   ini.SetText(QString::fromLatin1(text));
   HoldSettingsChanges();
   FWorkerBaseSectionToIndex->SetContinuous(ini.ReadBool(kIniProperties, QStringLiteral("Continuous"), true));
-  FWorkerBaseSectionToIndex->SetPosition(IniPosition(ini.ReadString(kIniProperties, QStringLiteral("Position"), QString()), 0));
+  FWorkerBaseSectionToIndex->SetPosition(
+      IniPosition(ini.ReadString(kIniProperties, QStringLiteral("Position"), QString()), 0));
   ReleaseSettingsChanges();
   return result;
 }

@@ -266,9 +266,7 @@ bool TWorkerLengthToSENT::TakePulse(uint64_t L, int64_t E, double ANominalTick, 
     c.State = sdsStart;
   };
   switch (c.State) {
-    case sdsStart:
-      c.State = FHasPausePulse ? sdsWaitingOnSyncOrPause : sdsWaitingOnSync;
-      return false;
+    case sdsStart: c.State = FHasPausePulse ? sdsWaitingOnSyncOrPause : sdsWaitingOnSync; return false;
     case sdsWaitingOnSync:
     case sdsWaitingOnSyncOrPause:
       if (calibration) {
@@ -497,7 +495,8 @@ void TWorkerLengthToSENT::DoProcess() {
   TPulses pulses;
   if (!ReadSENTPulses(GetInput(0), pulses)) return;
   const bool pauseBefore = FHasPausePulse, legacyBefore = FLegacyCRC;
-  const bool due = (FAutoDetectPausePulse && !FPausePulseAutoDectected) || (FAutoDetectLegacyCRC && !FLegacyCRCAutoDectected);
+  const bool due =
+      (FAutoDetectPausePulse && !FPausePulseAutoDectected) || (FAutoDetectLegacyCRC && !FLegacyCRCAutoDectected);
   if (InStream() || !due)
     GetOutput(0) = DecodingPass(pulses);
   else

@@ -40,25 +40,32 @@ const TPublishedClass* TIOSENTDecoder::PublishedClass() const {
     TPublishedClass c(QStringLiteral("TIOSENTDecoder"), TCustomWorkerSISO::PublishedClass());
     const auto w = [](const T& s) { return s.FWorkerSENTDecoder; };
     c.Publish<T>()
-        .Property("LevelHigh", [w](const T& s) { return w(s)->LevelHigh(); },
-                  [w](T& s, double v) { w(s)->SetLevelHigh(v); })
-        .Property("LevelLow", [w](const T& s) { return w(s)->LevelLow(); },
-                  [w](T& s, double v) { w(s)->SetLevelLow(v); })
-        .Property("Invert", [w](const T& s) { return w(s)->Invert(); }, [w](T& s, bool v) { w(s)->SetInvert(v); })
-        .Property("AutoDetectLevels", [w](const T& s) { return w(s)->AutoDetectLevels(); },
-                  [w](T& s, bool v) { w(s)->SetAutoDetectLevels(v); })
-        .Property("ClockTickTime", [w](const T& s) { return w(s)->ClockTickTime(); },
-                  [w](T& s, double v) { w(s)->SetClockTickTime(v); })
-        .Property("AutoDetectClockTickTime", [w](const T& s) { return w(s)->AutoDetectClockTickTime(); },
-                  [w](T& s, bool v) { w(s)->SetAutoDetectClockTickTime(v); })
-        .Property("HasPausePulse", [w](const T& s) { return w(s)->HasPausePulse(); },
-                  [w](T& s, bool v) { w(s)->SetHasPausePulse(v); })
-        .Property("AutoDetectPausePulse", [w](const T& s) { return w(s)->AutoDetectPausePulse(); },
-                  [w](T& s, bool v) { w(s)->SetAutoDetectPausePulse(v); })
-        .Property("LegacyCRC", [w](const T& s) { return w(s)->LegacyCRC(); },
-                  [w](T& s, bool v) { w(s)->SetLegacyCRC(v); })
-        .Property("AutoDetectLegacyCRC", [w](const T& s) { return w(s)->AutoDetectLegacyCRC(); },
-                  [w](T& s, bool v) { w(s)->SetAutoDetectLegacyCRC(v); })
+        .Property(
+            "LevelHigh", [w](const T& s) { return w(s)->LevelHigh(); }, [w](T& s, double v) { w(s)->SetLevelHigh(v); })
+        .Property(
+            "LevelLow", [w](const T& s) { return w(s)->LevelLow(); }, [w](T& s, double v) { w(s)->SetLevelLow(v); })
+        .Property(
+            "Invert", [w](const T& s) { return w(s)->Invert(); }, [w](T& s, bool v) { w(s)->SetInvert(v); })
+        .Property(
+            "AutoDetectLevels", [w](const T& s) { return w(s)->AutoDetectLevels(); },
+            [w](T& s, bool v) { w(s)->SetAutoDetectLevels(v); })
+        .Property(
+            "ClockTickTime", [w](const T& s) { return w(s)->ClockTickTime(); },
+            [w](T& s, double v) { w(s)->SetClockTickTime(v); })
+        .Property(
+            "AutoDetectClockTickTime", [w](const T& s) { return w(s)->AutoDetectClockTickTime(); },
+            [w](T& s, bool v) { w(s)->SetAutoDetectClockTickTime(v); })
+        .Property(
+            "HasPausePulse", [w](const T& s) { return w(s)->HasPausePulse(); },
+            [w](T& s, bool v) { w(s)->SetHasPausePulse(v); })
+        .Property(
+            "AutoDetectPausePulse", [w](const T& s) { return w(s)->AutoDetectPausePulse(); },
+            [w](T& s, bool v) { w(s)->SetAutoDetectPausePulse(v); })
+        .Property(
+            "LegacyCRC", [w](const T& s) { return w(s)->LegacyCRC(); }, [w](T& s, bool v) { w(s)->SetLegacyCRC(v); })
+        .Property(
+            "AutoDetectLegacyCRC", [w](const T& s) { return w(s)->AutoDetectLegacyCRC(); },
+            [w](T& s, bool v) { w(s)->SetAutoDetectLegacyCRC(v); })
         .Property("LevelHighUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); })
         .Property("LevelLowUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); });
     return c;
@@ -121,8 +128,12 @@ uint32_t TIOSENTDecoder::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk,
   qToLittleEndian(w->LevelLow(), r.data());
   qToLittleEndian(w->LevelHigh(), r.data() + 8);
   qToLittleEndian(w->ClockTickTime(), r.data() + 16);
-  const bool flags[kSNTDFlagCount] = {w->Invert(),        w->AutoDetectLevels(),     w->AutoDetectClockTickTime(),
-                                      w->HasPausePulse(), w->AutoDetectPausePulse(), w->LegacyCRC(),
+  const bool flags[kSNTDFlagCount] = {w->Invert(),
+                                      w->AutoDetectLevels(),
+                                      w->AutoDetectClockTickTime(),
+                                      w->HasPausePulse(),
+                                      w->AutoDetectPausePulse(),
+                                      w->LegacyCRC(),
                                       w->AutoDetectLegacyCRC()};
   for (int i = 0; i < kSNTDFlagCount; ++i) qToLittleEndian(SNTDBool(flags[i]), r.data() + 24 + 2 * i);
   TIFFHelper(AIFF, AChunk).Write("SNTD", r.data(), kSNTDSize);

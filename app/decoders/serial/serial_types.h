@@ -7,16 +7,7 @@
 #include <cstdint>
 
 enum TSerialParityKind : uint8_t { spNone, spOdd, spEven, spMark, spSpace };
-enum TSerialStopBitKind : uint8_t {
-  sbNone,
-  sbOne,
-  sbOneAndHalf,
-  sbTwo,
-  sbTwoAndHalf,
-  sbThree,
-  sbThreeAndHalf,
-  sbFour
-};
+enum TSerialStopBitKind : uint8_t { sbNone, sbOne, sbOneAndHalf, sbTwo, sbTwoAndHalf, sbThree, sbThreeAndHalf, sbFour };
 enum TBitOrder : uint8_t { boMSBFirst, boLSBFirst };
 
 // The stop-bit length of each value, in bit durations.

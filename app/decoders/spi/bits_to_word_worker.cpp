@@ -113,7 +113,8 @@ void TWorkerBitsToWord::DoProcess() {
   const int64_t used = capacity * FWordSize;
   const TKXVarType wordType = WordTypeOf(FWordSize);
   const ComPtr<IArrayNew> words = TKXArray::Create(wordType, data_arrays::CheckedCount(capacity), 0);
-  const ComPtr<IArrayNew> sections = TKXArray::Create(is32 ? vtSection32 : vtSection64, data_arrays::CheckedCount(capacity), 0);
+  const ComPtr<IArrayNew> sections =
+      TKXArray::Create(is32 ? vtSection32 : vtSection64, data_arrays::CheckedCount(capacity), 0);
   if (n > 0) {
     const data_arrays::TArrayData in(bits.get()), at(positions.get()), out(words.get()), sec(sections.get());
     const bool lsb = FBitOrder == boLSBFirst;
@@ -138,7 +139,9 @@ void TWorkerBitsToWord::DoProcess() {
         FHeldPositions.assign(p + used, p + n);
       }
     };
-    const auto withPositions = [&](auto* w) { is32 ? run(w, static_cast<int32_t*>(nullptr)) : run(w, static_cast<int64_t*>(nullptr)); };
+    const auto withPositions = [&](auto* w) {
+      is32 ? run(w, static_cast<int32_t*>(nullptr)) : run(w, static_cast<int64_t*>(nullptr));
+    };
     if (wordType == vtUInt8)
       withPositions(out.As<uint8_t>());
     else if (wordType == vtUInt16)

@@ -82,8 +82,8 @@ void TIOSPI::CreateObjects() {
   auto* mode = item(FWorkerSPI, QStringLiteral("Mode"), UIString(KXID_MODE_10036A));
   const QList<uint32_t> modes{0, 1, 2, 3};
   mode->AddAttributeAllowedSet(modes);
-  mode->AddAttributeValueAliases(modes, QStringList{"0: CPOL=0, CPHA=0", "1: CPOL=0, CPHA=1", "2: CPOL=1, CPHA=0",
-                                                    "3: CPOL=1, CPHA=1"});
+  mode->AddAttributeValueAliases(
+      modes, QStringList{"0: CPOL=0, CPHA=0", "1: CPOL=0, CPHA=1", "2: CPOL=1, CPHA=0", "3: CPOL=1, CPHA=1"});
   mode->AddAttributeUserDefinedAllowed(false);
   mode->AddAttributeControlId(TControlID(2));
   TWorkerBitsToWord* words = FWorkerSPI->WordBuilder();

@@ -39,8 +39,9 @@ const TPublishedClass* TWorkerSPI::PublishedClass() const {
         .Property("HysteresisClock", &T::HysteresisClock, &T::SetHysteresisClock)
         .Property("HysteresisData", &T::HysteresisData, &T::SetHysteresisData)
         .Property("AutoDetectLevels", &T::AutoDetectLevels, &T::SetAutoDetectLevels)
-        .Property("Mode", [](const T& s) { return uint32_t(s.Mode()); },
-                  [](T& s, uint32_t v) { s.SetMode(uint8_t(std::min<uint32_t>(v, 0xFF))); });
+        .Property(
+            "Mode", [](const T& s) { return uint32_t(s.Mode()); },
+            [](T& s, uint32_t v) { s.SetMode(uint8_t(std::min<uint32_t>(v, 0xFF))); });
     return c;
   }();
   return &cls;
@@ -51,7 +52,8 @@ double TWorkerSPI::Level(int32_t AIndex) const {
 }
 
 double TWorkerSPI::Hysteresis(int32_t AIndex) const {
-  return std::abs(FWorkerSynchronousDataDecoder->GetHighLevel(AIndex) - FWorkerSynchronousDataDecoder->GetLowLevel(AIndex));
+  return std::abs(FWorkerSynchronousDataDecoder->GetHighLevel(AIndex) -
+                  FWorkerSynchronousDataDecoder->GetLowLevel(AIndex));
 }
 
 void TWorkerSPI::SetLevelAndHysteresis(int32_t AIndex, double ALevel, double AHysteresis) {

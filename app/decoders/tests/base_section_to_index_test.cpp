@@ -22,8 +22,10 @@ std::vector<double> IndexPositions(const TKXDataPtr& data) {
   const ComPtr<IArrayNew> a = data->GetBase()->GetArray();
   for (int64_t i = a->GetLow(); i <= a->GetHigh(); ++i) {
     double v = 0;
-    if (a->GetElementType() == vtIndexFloat64) a->GetItemRaw(i, &v);
-    else out.push_back(double(ReadSectionItem(a.get(), i).nBegin));
+    if (a->GetElementType() == vtIndexFloat64)
+      a->GetItemRaw(i, &v);
+    else
+      out.push_back(double(ReadSectionItem(a.get(), i).nBegin));
     if (a->GetElementType() == vtIndexFloat64) out.push_back(v);
   }
   return out;
@@ -53,8 +55,8 @@ TEST(BaseSectionToIndex, PositionsLieAtTheBeginTheEndOrAFractionOfEachSection) {
   worker->SetPosition(1.5);
   worker->SetPosition(std::nan(""));
   EXPECT_EQ(worker->Position(), 0.25);
-  const TKXDataPtr out = worker->Process(
-      NumericOf(vtUInt16, std::vector<uint16_t>{7}, 0, CustomOf(floats, LinearBase()), kDataFinal));
+  const TKXDataPtr out =
+      worker->Process(NumericOf(vtUInt16, std::vector<uint16_t>{7}, 0, CustomOf(floats, LinearBase()), kDataFinal));
   EXPECT_EQ(IndexPositions(out), (std::vector<double>{1.25}));
   EXPECT_THROW(worker->Process(NumericOf(vtUInt16, std::vector<uint16_t>{7}, 0, IndexData({3}, LinearBase()))),
                EKXDUnsupportedInputBase);
@@ -82,7 +84,8 @@ TEST(BaseSectionToIndex, TheBlockKeepsItsSettingsInIniTextWithEitherSeparator) {
                         Case{"\x01\x02 not ini", 0, true}}) {
     SCOPED_TRACE(c.text);
     const auto fresh = MakeForThisTest<TIOBaseSectionToIndex>(nullptr);
-    const auto read = RoundTrip(fresh.get(), [&](TIFFHelper& h) { h.Write("INI ", c.text, uint32_t(std::strlen(c.text))); });
+    const auto read =
+        RoundTrip(fresh.get(), [&](TIFFHelper& h) { h.Write("INI ", c.text, uint32_t(std::strlen(c.text))); });
     EXPECT_EQ(read->IndexWorker()->Position(), c.position);
     EXPECT_EQ(read->IndexWorker()->Continuous(), c.continuous);
   }

@@ -100,8 +100,8 @@ TEST(BitDuration, TheWorkerCollectsPartsUntilItHasEnoughEdges) {
   worker->SetEdgeDistance(2);
   EXPECT_FALSE(worker->Process(SectionsPart(head, kDataContinuous)));
   EXPECT_FALSE(worker->BitDurationValid());
-  const TKXDataPtr estimated =
-      worker->Process(CustomOf(ArrayOf(vtSection32, tail, 5), LinearBase(0, 1e-6), kDataContinuous | kDataContinuation));
+  const TKXDataPtr estimated = worker->Process(
+      CustomOf(ArrayOf(vtSection32, tail, 5), LinearBase(0, 1e-6), kDataContinuous | kDataContinuation));
   ASSERT_TRUE(estimated);
   EXPECT_EQ(estimated->GetArray()->GetLength(), 30);
   EXPECT_NEAR(worker->BitDuration(), 1 / 9600.0, 1e-2 / 9600);

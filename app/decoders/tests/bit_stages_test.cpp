@@ -19,7 +19,8 @@ std::vector<TKXDataPtr> GroupsOf(const TKXDataPtr& nested) {
   return groups;
 }
 
-TKXDataPtr RunsOnAxis(const std::vector<TSection32>& runs, int64_t axisHigh, uint32_t flags = kDataFinal | kDataContinuous) {
+TKXDataPtr RunsOnAxis(const std::vector<TSection32>& runs, int64_t axisHigh,
+                      uint32_t flags = kDataFinal | kDataContinuous) {
   return SectionData(runs, CropDataFromTo(LinearBase(), 0, axisHigh, 1, 0, 0), flags);
 }
 
@@ -111,8 +112,8 @@ TKXDataPtr FrameRuns(const std::vector<TSection32>& runs, int64_t rangeEnd) {
 
 TEST(SectionToBits, TheSamplePointDecidesTheLeadingIdleBit) {
   const TKXDataPtr frame = FrameRuns({{100, 129}}, 139);  // 3 bits active, 1 idle at 10 samples per bit
-  for (const auto& [position, expected] : {std::pair{0.5, std::vector<int>{1, 1, 1, 0}},
-                                          std::pair{0.0, std::vector<int>{0, 1, 1, 1, 1}}}) {
+  for (const auto& [position, expected] :
+       {std::pair{0.5, std::vector<int>{1, 1, 1, 0}}, std::pair{0.0, std::vector<int>{0, 1, 1, 1, 1}}}) {
     const ComPtr<TWorkerSectionToBitsReSync> worker = NewData<TWorkerSectionToBitsReSync>();
     worker->SetBitDuration(10);
     worker->SetSamplePosition(position);

@@ -103,7 +103,9 @@ TEST(CanFrames, DecodeIdentifierDataCrcAndFlags) {
     EXPECT_EQ(std::memcmp(m.byarData, c.spec.Data, 8), 0) << std::hex << c.spec.Id;
     EXPECT_EQ(bool(m.bAcknowledged), c.spec.Fault != TCanFault::RecessiveAck);
     EXPECT_TRUE(m.bCRCDelimiter);
-    if (c.spec.Fault != TCanFault::WrongCrcBit) { EXPECT_EQ(m.wCRC, CanFrameCrc(c.spec)); }
+    if (c.spec.Fault != TCanFault::WrongCrcBit) {
+      EXPECT_EQ(m.wCRC, CanFrameCrc(c.spec));
+    }
   }
 }
 
@@ -164,10 +166,10 @@ TEST(CanDecoder, AStreamDecodesTheFramesOfTheWholeRecord) {
   }
   const int64_t frame1 = capture.Frames[1].FirstSample, end1 = capture.Frames[1].LastSample;
   const std::vector<std::vector<int64_t>> cuts = {
-      {frame1 + 37},                      // inside a dominant run
-      {end1 - 7 * 20 - 20},               // at the acknowledge
-      {end1 + 1},                         // in the idle gap
-      {frame1, frame1 + 1, frame1 + 1},   // on a run's first sample and an empty part
+      {frame1 + 37},                     // inside a dominant run
+      {end1 - 7 * 20 - 20},              // at the acknowledge
+      {end1 + 1},                        // in the idle gap
+      {frame1, frame1 + 1, frame1 + 1},  // on a run's first sample and an empty part
       {997, 1994, 2991, 3988, 4985, 5982, 6979, 7976, 8973},
   };
   for (const auto& cut : cuts) {
@@ -196,7 +198,8 @@ struct TCanStages {
   }
   TKXDataPtr Process(const TKXDataPtr& part) {
     TKXDataPtr x = Levels->Process(part);
-    for (TKXDataWorkerSISO* stage : std::initializer_list<TKXDataWorkerSISO*>{Split.get(), Bits.get(), Destuff.get(), Decode.get()})
+    for (TKXDataWorkerSISO* stage :
+         std::initializer_list<TKXDataWorkerSISO*>{Split.get(), Bits.get(), Destuff.get(), Decode.get()})
       if (x) x = stage->Process(x);
     return x;
   }
@@ -220,10 +223,14 @@ TEST(CanDecoder, TheChainGivesWhatItsStagesGiveOneAfterTheOther) {
       ASSERT_EQ(ma.size(), mb.size());
       for (size_t i = 0; i < ma.size(); ++i) EXPECT_EQ(std::memcmp(&ma[i], &mb[i], sizeof(TCANMessage)), 0) << i;
       ASSERT_EQ(bool(a->GetBase()), bool(b->GetBase()));
-      if (a->GetBase()) { EXPECT_EQ(Sections(a->GetBase()), Sections(b->GetBase())); }
+      if (a->GetBase()) {
+        EXPECT_EQ(Sections(a->GetBase()), Sections(b->GetBase()));
+      }
       // Packing hands a single frame at index 0 on as the frame's own set, with the flags of a
       // whole record; the chain keeps the stream's flags there too.
-      if (mb.size() != 1 || b->GetArray()->GetLow() != 0) { EXPECT_EQ(a->GetFlags(), b->GetFlags()); }
+      if (mb.size() != 1 || b->GetArray()->GetLow() != 0) {
+        EXPECT_EQ(a->GetFlags(), b->GetFlags());
+      }
     }
   }
 }
@@ -306,7 +313,8 @@ TEST(CanDecoderBlock, ANewBlockDecodesFiveHundredKilobitsWithAutomaticLevels) {
   EXPECT_EQ(block->LevelUnit(), UnitVolt);
   EXPECT_TRUE(QueryAs<IIOCANDecoder>(static_cast<ISignal*>(block.get())));
   auto* items = block->InterfaceItems();
-  for (const char* name : {"Level", "Hysteresis", "AutoDetectLevels", "BitRate"}) EXPECT_TRUE(items->InterfaceItemOf(name)) << name;
+  for (const char* name : {"Level", "Hysteresis", "AutoDetectLevels", "BitRate"})
+    EXPECT_TRUE(items->InterfaceItemOf(name)) << name;
 }
 
 QVariant ItemAttribute(TIOCANDecoder* block, const char* item, const char* attribute) {
@@ -329,7 +337,8 @@ TEST(CanDecoderBlock, PublishesItsFourSettingsWithTheUnitOfItsSource) {
   const TCanCapture capture = GenerateCanCapture(RandomCanFrames(random, 4), kCanTestSamplesPerBit);
   std::vector<double> amperes;
   for (uint8_t s : capture.Samples) amperes.push_back(s ? 0.0 : 2.0);
-  const auto factory = CreateDataFactory(NumericOf(vtFloat64, amperes, 0, LinearBase(0, 1e-7), kDataFinal | kDataContinuous));
+  const auto factory =
+      CreateDataFactory(NumericOf(vtFloat64, amperes, 0, LinearBase(0, 1e-7), kDataFinal | kDataContinuous));
   factory->SetUnit(QStringLiteral("A"));
   factory->SetRanged(true);
   factory->SetMin(-5);

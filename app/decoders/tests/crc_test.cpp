@@ -78,5 +78,6 @@ TEST(KxCRCs, NoInputGivesTheInitialValueAndUnsupportedWidthsAreRefused) {
   EXPECT_EQ(TCRC(0x3, 4, 0x9).Calculate(nullptr, 0), 0x9u);
   EXPECT_EQ(TCRC(0x42F0E1EBA9EA3693, 64, ~uint64_t(0)).Calculate(nullptr, 0), ~uint64_t(0));
   for (int width : {0, 65, -1}) EXPECT_THROW(TCRC(1, width, 0), Exception) << width;
-  EXPECT_NE(FlexRayFrameCRCChannelA().Calculate(kCrcCheckInput, 9), FlexRayFrameCRCChannelB().Calculate(kCrcCheckInput, 9));
+  EXPECT_NE(FlexRayFrameCRCChannelA().Calculate(kCrcCheckInput, 9),
+            FlexRayFrameCRCChannelB().Calculate(kCrcCheckInput, 9));
 }

@@ -33,7 +33,8 @@ class TWrappedTestBlock : public TCustomMIMO {
     static const TPublishedClass cls = [this] {
       using T = TWrappedTestBlock;
       TPublishedClass c(QStringLiteral("TWrappedTestBlock"), TCustomMIMO::PublishedClass());
-      c.Publish<T>().Property("Gain", [](const T& s) { return s.FGain; }, [](T& s, double v) { s.FGain = v; });
+      c.Publish<T>().Property(
+          "Gain", [](const T& s) { return s.FGain; }, [](T& s, double v) { s.FGain = v; });
       return c;
     }();
     return &cls;

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
-inline std::string Fields(const TSPIMessage& m) { return std::to_string(m.dwValue) + "/" + std::to_string(m.byValueSize); }
+inline std::string Fields(const TSPIMessage& m) {
+  return std::to_string(m.dwValue) + "/" + std::to_string(m.byValueSize);
+}
 inline std::string Fields(const TUARTMessage& m) { return std::to_string(m.Data) + "/" + std::to_string(m.flags); }
 inline std::string Fields(const TLINMessage& m) {
-  std::string text = std::to_string(m.byPID) + "/" + std::to_string(m.byChecksum) + "/" + std::to_string(m.dwFlags) + ":";
+  std::string text =
+      std::to_string(m.byPID) + "/" + std::to_string(m.byChecksum) + "/" + std::to_string(m.dwFlags) + ":";
   for (int k = 0; k < std::min<int>(m.wDataLength, 8); ++k) text += " " + std::to_string(m.byarData[k]);
   return text;
 }

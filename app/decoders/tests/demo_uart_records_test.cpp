@@ -89,7 +89,9 @@ struct TAnalyzerOnFeeder {
   ComPtr<TIOSerialAnalyzer> analyzer = MakeForThisTest<TIOSerialAnalyzer>(nullptr);
   std::vector<TUartElement> Decode(const TKXDataPtr& record) {
     feeder->Feed(record);
-    if (analyzer->GetSourceCount() == 0) { EXPECT_EQ(analyzer->ConnectSource(feeder->Source()), connect_result::Done); }
+    if (analyzer->GetSourceCount() == 0) {
+      EXPECT_EQ(analyzer->ConnectSource(feeder->Source()), connect_result::Done);
+    }
     return UartElements(QueryAs<ISource2>(analyzer->GetOutput(0))->GetData());
   }
 };

@@ -69,7 +69,8 @@ TEST(DetectLevels, LevelsBeyondTheElementTypeNeitherWrapNorClamp) {
 }
 
 TEST(DetectLevels, NaNSamplesNeitherBeginNorEndARun) {
-  const TKXDataPtr runs = TWorkerDetectLevels::Perform(SignalOf(vtFloat64, std::vector<double>{NAN, 1, NAN, 0, NAN}), 0.5, NAN);
+  const TKXDataPtr runs =
+      TWorkerDetectLevels::Perform(SignalOf(vtFloat64, std::vector<double>{NAN, 1, NAN, 0, NAN}), 0.5, NAN);
   EXPECT_EQ(RunsOf(runs), (std::vector<TSection64>{{1, 2}}));
 }
 
@@ -86,8 +87,8 @@ TEST(DetectLevels, AStreamGivesTheRunsOfTheWholeRecordWithContinuingIndexes) {
   const std::vector<TSection64> expected = RunsOf(TWorkerDetectLevels::Perform(whole, 0.5, NAN));
   ASSERT_EQ(expected.size(), 4u);
   // Inside a run, on a run's last sample, on its ending sample, empty parts, one part per sample.
-  const std::vector<std::vector<int64_t>> cuts = {{7}, {3}, {9}, {5, 9}, {6, 6, 6}, {15},
-                                                  {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
+  const std::vector<std::vector<int64_t>> cuts = {
+      {7}, {3}, {9}, {5, 9}, {6, 6, 6}, {15}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
   for (const auto& cut : cuts) {
     const ComPtr<TWorkerDetectLevels> worker = NewData<TWorkerDetectLevels>();
     worker->SetActiveLevel(0.5);

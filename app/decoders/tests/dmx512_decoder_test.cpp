@@ -85,19 +85,26 @@ TEST(DMX512Packets, AssemblyOfTheWordSequences) {
   };
   const Case cases[] = {
       {"three slots, break", DMX512Words(0, {0x10, 0x20, 0x30}, {FlagWord(kWordBreak)}), {{0, {0x10, 0x20, 0x30}, 0}}},
-      {"break, mark, break", {FlagWord(kWordBreak), FlagWord(kWordMark), FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0), DataWord(5), FlagWord(kWordIdle)},
+      {"break, mark, break",
+       {FlagWord(kWordBreak), FlagWord(kWordMark), FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0), DataWord(5),
+        FlagWord(kWordIdle)},
        {{0, {}, DMX512_ERR_NOSTARTCODE}, {0, {5}, 0}}},
       {"512 slots", DMX512Words(0, full, {FlagWord(kWordIdle)}), {{0, full, 0}}},
       {"513 slots", DMX512Words(0, over, {FlagWord(kWordIdle)}), {{0, full, DMX512_ERR_TOOMANY}}},
-      {"stop-bit error in the slots", DMX512Words(0, {1, 2}, DMX512Words(0, {3}, {FlagWord(0x0002), DataWord(4), FlagWord(kWordIdle)})),
+      {"stop-bit error in the slots",
+       DMX512Words(0, {1, 2}, DMX512Words(0, {3}, {FlagWord(0x0002), DataWord(4), FlagWord(kWordIdle)})),
        {{0, {1, 2}, 0}, {0, {3}, DMX512_ERR_UART_STOPBIT}}},
       {"alternate start code", DMX512Words(0xCC, {9, 8}, {FlagWord(kWordIdle)}), {{0xCC, {9, 8}, 0}}},
       {"too short break", {FlagWord(0x8004), FlagWord(kWordMark), DataWord(0), DataWord(1), FlagWord(kWordIdle)}, {}},
-      {"too short mark", {FlagWord(kWordBreak), FlagWord(0x4004), DataWord(0), DataWord(1), FlagWord(kWordIdle)}, {{0, {1}, 0}}},
+      {"too short mark",
+       {FlagWord(kWordBreak), FlagWord(0x4004), DataWord(0), DataWord(1), FlagWord(kWordIdle)},
+       {{0, {1}, 0}}},
       {"no slots", DMX512Words(0, {}, {FlagWord(kWordBreak)}), {{0, {}, 0}}},
       // A packet ends only with a break or a second of idle line, or with the stream.
       {"last packet of the record", DMX512Words(0, {0x10, 0x20, 0x30}), {{0, {0x10, 0x20, 0x30}, 0}}},
-      {"last packet without start code", {FlagWord(kWordBreak), FlagWord(kWordMark)}, {{0, {}, DMX512_ERR_NOSTARTCODE}}},
+      {"last packet without start code",
+       {FlagWord(kWordBreak), FlagWord(kWordMark)},
+       {{0, {}, DMX512_ERR_NOSTARTCODE}}},
       {"last break without mark", DMX512Words(0, {1}, {FlagWord(kWordBreak)}), {{0, {1}, 0}}},
   };
   for (const Case& c : cases) {
@@ -113,7 +120,8 @@ TEST(DMX512Packets, SectionsEndAtTheLastSlotTakenAndSplitPacketsComeOutOnce) {
       DMX512PacketsOf(NewData<TWorkerUARTToDMX512>()->Process(UARTWordPartOf(words)), &wholeSections);
   ASSERT_EQ(whole.size(), 2u);
   EXPECT_EQ(wholeSections[0], (TSection64{0, 10 * (2 + 512) + 9}));
-  for (size_t cut : {size_t(1), size_t(2), size_t(3), size_t(100), size_t(515), size_t(516), size_t(518), words.size() - 1}) {
+  for (size_t cut :
+       {size_t(1), size_t(2), size_t(3), size_t(100), size_t(515), size_t(516), size_t(518), words.size() - 1}) {
     const auto worker = NewData<TWorkerUARTToDMX512>();
     std::vector<TDMX512Packet> packets;
     std::vector<TSection64> sections;

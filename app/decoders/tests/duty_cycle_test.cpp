@@ -84,8 +84,8 @@ TEST(DutyCycle, KeepsTheTimeBaseOfAPeriodOverThePartBorder) {
   ASSERT_EQ(outputs.size(), 2u);
   ASSERT_TRUE(outputs[1]);
   const ComPtr<IArrayNew> time = outputs[1]->GetBase()->GetBase()->GetArray();
-  EXPECT_EQ(time->GetLow(), 0);         // from the first part's samples on
-  EXPECT_EQ(time->GetHigh(), 9000 - 1); // up to the end of the last period
+  EXPECT_EQ(time->GetLow(), 0);          // from the first part's samples on
+  EXPECT_EQ(time->GetHigh(), 9000 - 1);  // up to the end of the last period
 }
 
 TEST(DutyCycle, ReportsAStuckLevelOncePerPeriod) {
@@ -106,7 +106,9 @@ TEST(DutyCycle, ReportsAStuckLevelOncePerPeriod) {
     const TDutyValues out =
         DutyCycleOf(*worker, CutRecord(SignalOf(vtFloat64, std::vector<double>(10000, c.Level), 1e-6), {}));
     EXPECT_EQ(out.Values, c.Values) << c.Name;
-    if (!c.Values.empty()) { EXPECT_EQ(out.Bounds, Steps(0, 1000, 10)) << c.Name; }
+    if (!c.Values.empty()) {
+      EXPECT_EQ(out.Bounds, Steps(0, 1000, 10)) << c.Name;
+    }
   }
 }
 
@@ -121,7 +123,8 @@ TEST(DutyCycle, AutoPeriodTimesOutAtTheSmallerOfTheLimitAndThePeriod) {
   const TDutyValues out = DutyCycleOf(*worker, CutRecord(SignalOf(vtFloat64, volts, 1e-6), {}));
   // 1.5 × the measured 1000 samples: the period after 3000 times out at 4000, not at 4700.
   ASSERT_GE(out.Bounds.size(), 4u);
-  EXPECT_EQ(std::vector<int64_t>(out.Bounds.begin() + 1, out.Bounds.begin() + 4), (std::vector<int64_t>{2000, 3000, 4000}));
+  EXPECT_EQ(std::vector<int64_t>(out.Bounds.begin() + 1, out.Bounds.begin() + 4),
+            (std::vector<int64_t>{2000, 3000, 4000}));
   EXPECT_EQ(out.Values[2], 0.25);
 }
 

@@ -18,7 +18,8 @@ TKXDataList AlignedLines(const std::vector<int32_t>& positions, const std::vecto
                          uint32_t parts = kDataFinal, int64_t low = 0) {
   const TKXDataPtr index = IndexData(positions, LinearBase(), kDataContinuous | parts, low);
   TKXDataList lines;
-  for (const auto& line : levels) lines.push_back(CustomOf(ArrayOf(vtBool16, line, low), index, kDataContinuous | parts));
+  for (const auto& line : levels)
+    lines.push_back(CustomOf(ArrayOf(vtBool16, line, low), index, kDataContinuous | parts));
   return lines;
 }
 
@@ -57,8 +58,8 @@ TEST(EdgesToBoolean, TheSelectedClockEdgesSampleTheDataLine) {
     std::vector<int16_t> Bits;
   };
   // Clock 0 0 1 0 1, data 0 1 1 1 1; the data change at 15 comes before the edge at 20.
-  for (const TCase& c : {TCase{ceRising, {20, 40}, {1, 1}}, TCase{ceFalling, {30}, {1}},
-                         TCase{ceBoth, {20, 30, 40}, {1, 1, 1}}}) {
+  for (const TCase& c :
+       {TCase{ceRising, {20, 40}, {1, 1}}, TCase{ceFalling, {30}, {1}}, TCase{ceBoth, {20, 30, 40}, {1, 1, 1}}}) {
     const ComPtr<TWorkerEdgesToBoolean> worker = NewData<TWorkerEdgesToBoolean>();
     worker->SetClockEdge(c.Edge);
     const TSampled r = Sample(*worker, {AlignedLines({10, 15, 20, 30, 40}, {{0, 0, -1, 0, -1}, {0, -1, -1, -1, -1}})});
@@ -85,8 +86,7 @@ TEST(EdgesToBoolean, AnEdgeBetweenTwoPartsIsSampledOnceInTheSecond) {
 
 TEST(EdgesToBoolean, OutputsFollowTheSmallerOfDataLinesAndSlots) {
   const ComPtr<TWorkerEdgesToBoolean> worker = NewData<TWorkerEdgesToBoolean>();
-  const TSampled r =
-      Sample(*worker, {AlignedLines({1, 4, 7}, {{0, -1, 0}, {-1, -1, 0}, {0, 0, 0}, {-1, -1, -1}})}, 2);
+  const TSampled r = Sample(*worker, {AlignedLines({1, 4, 7}, {{0, -1, 0}, {-1, -1, 0}, {0, 0, 0}, {-1, -1, -1}})}, 2);
   EXPECT_EQ(r.Bits, (std::vector<std::vector<int16_t>>{{1}, {0}}));
   // Lines on another base are not sampled.
   TKXDataList mixed = AlignedLines({1, 4}, {{0, -1}, {0, -1}});
@@ -131,9 +131,9 @@ TEST(EdgesToBoolean, RandomLinesInOneOrTwoPartsGiveTheEdgesOfThePositions) {
       second.emplace_back(line.begin() + cut, line.end());
     }
     const TSampled parts =
-        Sample(*worker, {AlignedLines({positions.begin(), positions.begin() + cut}, first, 0),
-                         AlignedLines({positions.begin() + cut, positions.end()}, second,
-                                      kDataContinuation | kDataFinal, cut)},
+        Sample(*worker,
+               {AlignedLines({positions.begin(), positions.begin() + cut}, first, 0),
+                AlignedLines({positions.begin() + cut, positions.end()}, second, kDataContinuation | kDataFinal, cut)},
                2);
     EXPECT_EQ(parts.Positions, expected.Positions) << round << " cut at " << cut;
     EXPECT_EQ(parts.Bits, expected.Bits) << round << " cut at " << cut;

@@ -21,7 +21,7 @@ std::vector<int16_t> LevelsOf(const std::string& text) {
 
 // Quadrature levels of a given number of steps, up (A leads) or down, from A = B = 0.
 std::pair<std::string, std::string> Quadrature(int steps, bool up) {
-  static const char* a = "0110", *b = "0011";
+  static const char *a = "0110", *b = "0011";
   std::string sa, sb;
   for (int i = 0; i <= steps; ++i) {
     const int phase = ((up ? i : -i) % 4 + 4) % 4;
@@ -69,10 +69,9 @@ TEST(EncoderCount, TakesTheSmallestIntegerTypeForTheBlocksRange) {
   worker->Process(CountInputsOf({a3, b3}, kDataContinuous));
   // Phase 200 % 4 is 0: the next part goes on from a fresh phase.
   const auto [a4, b4] = Quadrature(49, true);
-  EXPECT_EQ(worker->Process(CountInputsOf({a4, b4}, kDataContinuous | kDataContinuation, 201))
-                ->GetArray()
-                ->GetElementType(),
-            vtUInt8);
+  EXPECT_EQ(
+      worker->Process(CountInputsOf({a4, b4}, kDataContinuous | kDataContinuation, 201))->GetArray()->GetElementType(),
+      vtUInt8);
 }
 
 TEST(EncoderCount, ZeroesOnZEdgesByItsMode) {
@@ -95,8 +94,8 @@ TEST(EncoderCount, ZeroesOnZEdgesByItsMode) {
   for (const TCase& c : cases) {
     const auto worker = NewData<TWorkerEdgesToCount>();
     worker->SetZeroMode(c.Mode);
-    const std::vector<std::string> lines = c.FourInputs ? std::vector<std::string>{a, b, z, home}
-                                                          : std::vector<std::string>{a, b};
+    const std::vector<std::string> lines =
+        c.FourInputs ? std::vector<std::string>{a, b, z, home} : std::vector<std::string>{a, b};
     EXPECT_EQ(CountsOf(worker->Process(CountInputsOf(lines))), c.Counts) << int(c.Mode) << c.FourInputs;
   }
 }
@@ -115,7 +114,12 @@ TEST(EncoderCount, RefusesInputCountsAndDataItCannotCount) {
 
 TEST(EncoderCount, WrapsPerRevolutionAlsoFarBeyondThe32BitRange) {
   const std::vector<std::pair<double, double>> cases = {
-      {-1, 2047}, {4096, 0}, {2047, 2047}, {-4097, 2047}, {2147483648.0 * 2048 + 5, 5}, {-2147483648.0 * 2048 - 3, 2045},
+      {-1, 2047},
+      {4096, 0},
+      {2047, 2047},
+      {-4097, 2047},
+      {2147483648.0 * 2048 + 5, 5},
+      {-2147483648.0 * 2048 - 3, 2045},
   };
   for (const auto& [count, wrapped] : cases) EXPECT_EQ(WrapCountPerRevolution(count, 2048), wrapped) << count;
 

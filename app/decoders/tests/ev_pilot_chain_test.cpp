@@ -111,7 +111,8 @@ TEST(EVPilotBlock, PublishesTheCurrentAndTheStatesOfItsSource) {
   const auto block = MakeForThisTest<TIOEVChargerControlPilot>(nullptr);
   ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
   TPilotReadings r;
-  AddPilotReadings(r, QueryAs<ISource2>(block->GetOutput(0))->GetData(), QueryAs<ISource2>(block->GetOutput(1))->GetData());
+  AddPilotReadings(r, QueryAs<ISource2>(block->GetOutput(0))->GetData(),
+                   QueryAs<ISource2>(block->GetOutput(1))->GetData());
   EXPECT_EQ(r.States, (std::vector<TEVState>{TEVState::evsA_NotConnected, TEVState::evsC_VehicleReady}));
   ASSERT_FALSE(r.Amperes.empty());
   EXPECT_NEAR(r.Amperes.back(), 30, 1e-6);

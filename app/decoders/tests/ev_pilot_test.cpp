@@ -43,8 +43,8 @@ TKXDataPtr PilotSignal(int64_t samples, double high, double low) {
 
 TEST(EVPilot, OffersTheCurrentOfTheDutyCycle) {
   const std::vector<std::pair<double, double>> cases = {
-      {0.1, 6},    {0.5, 30}, {0.85, 51}, {0.86, 55}, {0.95, 77.5}, {0.96, 80},
-      {0.97, 80},  {0.971, 0}, {0.09, 0}, {0, 0},    {1, 0},
+      {0.1, 6},   {0.5, 30},  {0.85, 51}, {0.86, 55}, {0.95, 77.5}, {0.96, 80},
+      {0.97, 80}, {0.971, 0}, {0.09, 0},  {0, 0},     {1, 0},
   };
   for (const auto& [duty, amperes] : cases) EXPECT_NEAR(EVChargerAvailableCurrent(duty), amperes, 1e-9) << duty;
   EXPECT_TRUE(std::isnan(EVChargerAvailableCurrent(NAN)));
@@ -94,7 +94,8 @@ TEST(EVPilot, WindowsSpanTheBlocksOfAStream) {
     const std::vector<TEVStateEntry> got = EVStatesOf(worker->Process(part));
     states.insert(states.end(), got.begin(), got.end());
   }
-  EXPECT_EQ(states, (std::vector<TEVStateEntry>{{TEVState::evsA_NotConnected, 2000}, {TEVState::evsB_Connected, 8000}}));
+  EXPECT_EQ(states,
+            (std::vector<TEVStateEntry>{{TEVState::evsA_NotConnected, 2000}, {TEVState::evsB_Connected, 8000}}));
 }
 
 TEST(EVPilot, ABlockShorterThanAWindowGivesNoStateAndAResetReportsAgain) {

@@ -85,7 +85,8 @@ TFlexRayFrame ExpectedFrame(const TFlexRayFrameSpec& spec, uint16_t flags) {
   const uint32_t crc = FlexRayFrameCrcOf(spec) ^ (spec.Fault == TFlexRayFault::FrameCrc ? 0x100 : 0);
   const bool headerFault = flags == FLEXRAY_ERR_HEADERCRC;
   uint16_t hcrc = FlexRayHeaderCrcOf(spec) ^ (headerFault ? 1 : 0);
-  return {spec.FrameId, spec.Cycle, flags, headerFault ? std::vector<uint8_t>{} : spec.Payload, hcrc, headerFault ? 0 : crc};
+  return {spec.FrameId, spec.Cycle,           flags, headerFault ? std::vector<uint8_t>{} : spec.Payload,
+          hcrc,         headerFault ? 0 : crc};
 }
 
 TFlexRayFrameSpec SampleFlexRayFrame() {
@@ -131,21 +132,32 @@ TEST(FlexRayFrames, FramesAndTheirFaults) {
   const Case cases[] = {
       {"sample frame", {SampleFlexRayFrame()}, {FLEXRAY_FLAG_NF}},
       {"longest frame", {LongestFlexRayFrame()}, {FLEXRAY_FLAG_SYF | FLEXRAY_FLAG_SUF}},
-      {"header CRC", {withFault(SampleFlexRayFrame(), TFlexRayFault::HeaderCrc), SampleFlexRayFrame()},
+      {"header CRC",
+       {withFault(SampleFlexRayFrame(), TFlexRayFault::HeaderCrc), SampleFlexRayFrame()},
        {FLEXRAY_ERR_HEADERCRC, FLEXRAY_FLAG_NF}},
-      {"254 bytes claimed by a damaged header", {damagedLongest, SampleFlexRayFrame()}, {FLEXRAY_ERR_HEADERCRC, FLEXRAY_FLAG_NF}},
+      {"254 bytes claimed by a damaged header",
+       {damagedLongest, SampleFlexRayFrame()},
+       {FLEXRAY_ERR_HEADERCRC, FLEXRAY_FLAG_NF}},
       {"frame CRC", {withFault(SampleFlexRayFrame(), TFlexRayFault::FrameCrc)}, {FLEXRAY_ERR_DATACRC}},
-      {"frame end 0 0", {withFault(SampleFlexRayFrame(), TFlexRayFault::FrameEnd), SampleFlexRayFrame()},
+      {"frame end 0 0",
+       {withFault(SampleFlexRayFrame(), TFlexRayFault::FrameEnd), SampleFlexRayFrame()},
        {FLEXRAY_ERR_FES, FLEXRAY_FLAG_NF}},
-      {"wrong byte start sequence", {withFault(LongestFlexRayFrame(), TFlexRayFault::ByteStart), SampleFlexRayFrame()},
+      {"wrong byte start sequence",
+       {withFault(LongestFlexRayFrame(), TFlexRayFault::ByteStart), SampleFlexRayFrame()},
        {FLEXRAY_FLAG_NF}},
-      {"channel B frame checked as A", {[] { TFlexRayFrameSpec f = SampleFlexRayFrame(); f.ChannelB = true; return f; }()},
+      {"channel B frame checked as A",
+       {[] {
+         TFlexRayFrameSpec f = SampleFlexRayFrame();
+         f.ChannelB = true;
+         return f;
+       }()},
        {FLEXRAY_ERR_DATACRC}},
   };
   for (const Case& c : cases) {
     const TFlexRayCapture capture = GenerateFlexRayCapture(c.frames, kFlexRaySamplesPerBit);
     std::vector<TSection64> sections;
-    const std::vector<TFlexRayFrame> frames = FlexRayFramesOf(FlexRayDecoderAt10M()->Process(FlexRayBusSignal(capture.Samples)), &sections);
+    const std::vector<TFlexRayFrame> frames =
+        FlexRayFramesOf(FlexRayDecoderAt10M()->Process(FlexRayBusSignal(capture.Samples)), &sections);
     std::vector<TFlexRayFrame> expected;
     for (size_t i = 0, k = 0; i < c.frames.size(); ++i) {
       if (c.frames[i].Fault == TFlexRayFault::ByteStart) continue;
@@ -199,17 +211,26 @@ TEST(FlexRayFrames, ChannelBWithAndWithoutDetection) {
 }
 
 TEST(FlexRayFrames, ARecordCutAnywhereGivesTheFramesOfTheWholeRecord) {
-  const TFlexRayCapture capture = GenerateFlexRayCapture({SampleFlexRayFrame(), LongestFlexRayFrame(), SampleFlexRayFrame()},
-                                                         kFlexRaySamplesPerBit);
+  const TFlexRayCapture capture = GenerateFlexRayCapture(
+      {SampleFlexRayFrame(), LongestFlexRayFrame(), SampleFlexRayFrame()}, kFlexRaySamplesPerBit);
   const TKXDataPtr whole = FlexRayBusSignal(capture.Samples);
   std::vector<TSection64> wholeSections;
   const std::vector<TFlexRayFrame> wholeFrames = FlexRayFramesOf(FlexRayDecoderAt10M()->Process(whole), &wholeSections);
   ASSERT_EQ(wholeFrames.size(), 3u);
   const int64_t n = int64_t(capture.Samples.size());
   const int64_t inFirst = capture.Frames[0].FirstSample + 100, inLongest = capture.Frames[1].FirstSample + 999;
-  const std::vector<std::vector<int64_t>> cuts = {{1}, {95}, {96}, {97}, {inFirst}, {inFirst + 1}, {inLongest}, {n - 1},
-                                                  {inFirst, inLongest}, {capture.Frames[1].LastSample + 1},
-                                                  {capture.Frames[1].LastSample + 8}, {100, 200, 300, 400, 500, 600}};
+  const std::vector<std::vector<int64_t>> cuts = {{1},
+                                                  {95},
+                                                  {96},
+                                                  {97},
+                                                  {inFirst},
+                                                  {inFirst + 1},
+                                                  {inLongest},
+                                                  {n - 1},
+                                                  {inFirst, inLongest},
+                                                  {capture.Frames[1].LastSample + 1},
+                                                  {capture.Frames[1].LastSample + 8},
+                                                  {100, 200, 300, 400, 500, 600}};
   for (const std::vector<int64_t>& cut : cuts) {
     const auto worker = FlexRayDecoderAt10M();
     std::vector<TFlexRayFrame> frames;
@@ -291,7 +312,8 @@ TEST(FlexRayFrames, TwoPartsWithAGapRestartTheDecoder) {
 
 TEST(FlexRayFrames, TheBaudRateRefusesWhatIsNotAFiniteRateOfAtLeastOne) {
   const auto worker = NewData<TWorkerSectionToFlexRay>();
-  for (double bad : {double(NAN), double(INFINITY), 0.5, 0.0, -5.0}) EXPECT_THROW(worker->SetBaudrate(bad), Exception) << bad;
+  for (double bad : {double(NAN), double(INFINITY), 0.5, 0.0, -5.0})
+    EXPECT_THROW(worker->SetBaudrate(bad), Exception) << bad;
   EXPECT_EQ(worker->Baudrate(), 10000000);
   EXPECT_FALSE(TWorkerSectionToFlexRay::Perform(SectionData({{0, 5}}, LinearBase(0, 1e-8)), NAN));
   const auto decoder = NewData<TWorkerFlexRayDecoder>();
@@ -318,7 +340,7 @@ TEST(FlexRayDecoder, LevelSignAndBaudRateSnapping) {
     bool snap;
     double result;
   };
-  const Case cases[] = {{4.95e6, 10e6, true, 5e6}, {7e6, 10e6, true, 7e6}, {9.9e6, 10e6, true, 10e6},
+  const Case cases[] = {{4.95e6, 10e6, true, 5e6},   {7e6, 10e6, true, 7e6},        {9.9e6, 10e6, true, 10e6},
                         {2.46e6, 10e6, true, 2.5e6}, {4.95e6, 10e6, false, 4.95e6}, {5.15e6, 5.2e6, true, 5.2e6}};
   for (const Case& c : cases) EXPECT_EQ(SnappedFlexRayBaudrate(c.measured, c.current, c.snap), c.result) << c.measured;
 
@@ -381,8 +403,10 @@ TEST(FlexRayDecoderBlock, TheFLRDChunkByteForByteAndDamagedFields) {
     double wantRate;
     TFlexRayChannel wantChannel;
   };
-  const Case damaged[] = {{"short", 35, 5e6, 1, 10e6, frcA}, {"NaN rate", 36, NAN, 1, 10e6, frcB},
-                          {"rate below 1", 36, 0.5, 1, 10e6, frcB}, {"channel 2", 36, 5e6, 2, 5e6, frcA}};
+  const Case damaged[] = {{"short", 35, 5e6, 1, 10e6, frcA},
+                          {"NaN rate", 36, NAN, 1, 10e6, frcB},
+                          {"rate below 1", 36, 0.5, 1, 10e6, frcB},
+                          {"channel 2", 36, 5e6, 2, 5e6, frcA}};
   for (const Case& c : damaged) {
     const auto copy = RoundTrip(block.get(), [&](TIFFHelper& h) {
       std::vector<uint8_t> chunk = expected;

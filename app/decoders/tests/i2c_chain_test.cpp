@@ -51,7 +51,8 @@ TEST(I2CChain, AutomaticLevelsAreRoundedToTheFullScale) {
     const ComPtr<TWorkerI2CDecoder> decoder = NewData<TWorkerI2CDecoder>();
     const TKXDataPtr out = decoder->Process({LineOf(scl, c.FullScale), LineOf(sda, c.FullScale)});
     EXPECT_EQ(MessageCount(out), 1) << c.FullScale;
-    for (double level : {decoder->LevelSCL(), decoder->LevelSDA(), decoder->HysteresisSCL(), decoder->HysteresisSDA()}) {
+    for (double level :
+         {decoder->LevelSCL(), decoder->LevelSDA(), decoder->HysteresisSCL(), decoder->HysteresisSDA()}) {
       EXPECT_NEAR(std::remainder(level, c.Step), 0, 1e-9) << c.FullScale << ": " << level;
       EXPECT_GT(level, 0);
     }

@@ -69,8 +69,8 @@ std::vector<TI2CResult> I2CMessagesOf(const TKXDataPtr& out) {
   const data_arrays::TArrayData raw(array.get());
   for (int64_t k = 0; k < n; ++k) {
     const TI2CMessage& m = raw.As<TI2CMessage>()[k];
-    TI2CResult r{m.wAddress, m.dwFlags, {}, {}, m.rClockSpeedMin, m.rClockSpeedMax, m.rClockSpeedAverage,
-                 ranges[size_t(k)]};
+    TI2CResult r{m.wAddress,           m.dwFlags,        {}, {}, m.rClockSpeedMin, m.rClockSpeedMax,
+                 m.rClockSpeedAverage, ranges[size_t(k)]};
     const auto* data = dynamic_cast<IArrayNew*>(m.Data);
     const auto* ack = dynamic_cast<IArrayNew*>(m.Ack);
     for (int64_t i = 0; data && i < data_arrays::ArrayCount(const_cast<IArrayNew*>(data)); ++i)
@@ -178,7 +178,8 @@ TEST(I2CEngine, TenBitReadsAfterARepeatedStart) {
   const std::vector<std::pair<uint16_t, std::vector<uint8_t>>> expected = {
       {0x201, {}}, {0x201, {0x11}}, {0x201, {0x22}}, {0x50, {0x33}}, {0x244, {0x55}}};
   const int64_t n = int64_t(lines.Sda.size());
-  for (const std::vector<int64_t>& cuts : std::vector<std::vector<int64_t>>{{}, {lines.Starts[2] - 3}, {n / 3, n / 2}}) {
+  for (const std::vector<int64_t>& cuts :
+       std::vector<std::vector<int64_t>>{{}, {lines.Starts[2] - 3}, {n / 3, n / 2}}) {
     const auto m = DecodeI2C(lines, cuts);
     ASSERT_EQ(m.size(), expected.size());
     for (size_t k = 0; k < m.size(); ++k) {
@@ -208,11 +209,13 @@ TEST(I2CEngine, ARepeatedStartEndsOneMessageAndBeginsTheNext) {
 }
 
 TEST(I2CEngine, SpecialFirstBytesAreClassified) {
-  const std::vector<std::pair<uint8_t, uint32_t>> cases = {
-      {0x00, I2C_FLAG_GENERALCALLADDRESS}, {0x01, I2C_FLAG_STARTBYTE | I2C_FLAG_READ},
-      {0x03, I2C_FLAG_CBUSADDRESS | I2C_FLAG_READ}, {0xF9, I2C_FLAG_DEVICEID | I2C_FLAG_READ},
-      {0x0A, I2C_FLAG_HSMODEMASTERCODE}, {0x05, I2C_FLAG_RESERVEDFORFUTUREPURPOSES | I2C_FLAG_READ},
-      {0xFC, I2C_FLAG_RESERVEDFORFUTUREPURPOSES}};
+  const std::vector<std::pair<uint8_t, uint32_t>> cases = {{0x00, I2C_FLAG_GENERALCALLADDRESS},
+                                                           {0x01, I2C_FLAG_STARTBYTE | I2C_FLAG_READ},
+                                                           {0x03, I2C_FLAG_CBUSADDRESS | I2C_FLAG_READ},
+                                                           {0xF9, I2C_FLAG_DEVICEID | I2C_FLAG_READ},
+                                                           {0x0A, I2C_FLAG_HSMODEMASTERCODE},
+                                                           {0x05, I2C_FLAG_RESERVEDFORFUTUREPURPOSES | I2C_FLAG_READ},
+                                                           {0xFC, I2C_FLAG_RESERVEDFORFUTUREPURPOSES}};
   for (const auto& [first, flag] : cases) {
     TI2CLines lines;
     lines.Hold(10), lines.Start(), lines.Byte(first, true), lines.Stop();

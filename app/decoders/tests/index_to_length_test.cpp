@@ -58,7 +58,9 @@ TEST(IndexToLength, MeasuresEveryIntervalOnceAcrossParts) {
         const uint32_t flags = (i > 0 ? kDataContinuation : 0) | (i + 1 == c.Parts.size() ? kDataFinal : 0);
         const TKXDataPtr result = worker->Process(PositionPart(type, c.Parts[i], flags));
         EXPECT_EQ(DistancesOf(result), c.Expected[i]) << c.Name << " part " << i << " type " << int(type);
-        if (result && i > 0) { EXPECT_TRUE(result->GetFlags() & kDataContinuation) << c.Name; }
+        if (result && i > 0) {
+          EXPECT_TRUE(result->GetFlags() & kDataContinuation) << c.Name;
+        }
       }
     }
   }

@@ -52,7 +52,9 @@ std::vector<TLINFrame> LINFramesOf(const TKXDataPtr& data, std::vector<TSection6
   return frames;
 }
 
-std::vector<TUARTMessage> LINHeader(uint8_t pid) { return {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), DataWord(pid)}; }
+std::vector<TUARTMessage> LINHeader(uint8_t pid) {
+  return {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), DataWord(pid)};
+}
 
 std::vector<TUARTMessage> LINWords(std::vector<TUARTMessage> head, const std::vector<uint8_t>& bytes,
                                    const std::vector<TUARTMessage>& tail = {}) {
@@ -93,35 +95,61 @@ TEST(LINFrames, AssemblyOfTheWordSequences) {
   };
   const uint32_t v1 = LIN_FLAG_CHECKSUM_V1_INVALID, v2 = LIN_FLAG_CHECKSUM_V2_INVALID;
   const Case cases[] = {
-      {"eight bytes, checksum, break", LINWords(LINHeader(0xC1), kLINEightBytes, {DataWord(e8), FlagWord(kWordBreak)}),
+      {"eight bytes, checksum, break",
+       LINWords(LINHeader(0xC1), kLINEightBytes, {DataWord(e8), FlagWord(kWordBreak)}),
        {{0xC1, kLINEightBytes, e8, v1}}},
-      {"two bytes, checksum, idle", LINWords(LINHeader(0xC1), {1, 2, 0x3B}, {FlagWord(kWordIdle)}), {{0xC1, {1, 2}, 0x3B, v1}}},
-      {"classic checksum", LINWords(LINHeader(0xC1), {1, 2, 0xFC}, {FlagWord(kWordIdle)}), {{0xC1, {1, 2}, 0xFC, v2}}},
-      {"tenth byte", LINWords(LINHeader(0xC1), kLINEightBytes, {DataWord(e8), DataWord(9), FlagWord(kWordIdle)}),
-       {{0xC1, kLINEightBytes, e8, v1 | LIN_ERR_TOOMANY}}},
-      {"break, mark, break", LINWords({FlagWord(kWordBreak), FlagWord(kWordMark)}, {}, LINWords(LINHeader(0xC1), {1, 2, 0x3B}, {FlagWord(kWordIdle)})),
-       {{0, {}, 0, LIN_ERR_TOOFEW}, {0xC1, {1, 2}, 0x3B, v1}}},
-      {"sync 0x54", {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x54), DataWord(0xC1), DataWord(1), DataWord(2), DataWord(0xFC), FlagWord(kWordIdle)},
-       {{0xC1, {1, 2}, 0xFC, LIN_ERR_SYNC_INVALID | v2}}},
-      {"wrong parity", LINWords(LINHeader(0x01), {}, {FlagWord(kWordIdle)}), {{0x01, {}, 0, LIN_ERR_PID_PARITY_INVALID}}},
-      {"header only", LINWords(LINHeader(0xC1), {}, {FlagWord(kWordIdle)}), {{0xC1, {}, 0, 0}}},
-      {"stop-bit error on data", LINWords(LINHeader(0xC1), {1}, {FlagWord(0x0002), DataWord(2), FlagWord(kWordIdle)}),
-       {{0xC1, {1}, 0, LIN_ERR_UART_STOPBIT}}},
-      {"too short break", LINWords({FlagWord(0x8004), FlagWord(kWordMark), DataWord(0x55), DataWord(0xC1)}, {1}, {FlagWord(kWordIdle)}), {}},
-      {"too short mark", LINWords({FlagWord(kWordBreak), FlagWord(0x4004), DataWord(0x55), DataWord(0xC1)}, {1, 2, 0x3B}, {FlagWord(kWordIdle)}),
+      {"two bytes, checksum, idle",
+       LINWords(LINHeader(0xC1), {1, 2, 0x3B}, {FlagWord(kWordIdle)}),
        {{0xC1, {1, 2}, 0x3B, v1}}},
-      {"idle before the identifier", {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), FlagWord(kWordIdle)},
+      {"classic checksum", LINWords(LINHeader(0xC1), {1, 2, 0xFC}, {FlagWord(kWordIdle)}), {{0xC1, {1, 2}, 0xFC, v2}}},
+      {"tenth byte",
+       LINWords(LINHeader(0xC1), kLINEightBytes, {DataWord(e8), DataWord(9), FlagWord(kWordIdle)}),
+       {{0xC1, kLINEightBytes, e8, v1 | LIN_ERR_TOOMANY}}},
+      {"break, mark, break",
+       LINWords({FlagWord(kWordBreak), FlagWord(kWordMark)}, {},
+                LINWords(LINHeader(0xC1), {1, 2, 0x3B}, {FlagWord(kWordIdle)})),
+       {{0, {}, 0, LIN_ERR_TOOFEW}, {0xC1, {1, 2}, 0x3B, v1}}},
+      {"sync 0x54",
+       {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x54), DataWord(0xC1), DataWord(1), DataWord(2),
+        DataWord(0xFC), FlagWord(kWordIdle)},
+       {{0xC1, {1, 2}, 0xFC, LIN_ERR_SYNC_INVALID | v2}}},
+      {"wrong parity",
+       LINWords(LINHeader(0x01), {}, {FlagWord(kWordIdle)}),
+       {{0x01, {}, 0, LIN_ERR_PID_PARITY_INVALID}}},
+      {"header only", LINWords(LINHeader(0xC1), {}, {FlagWord(kWordIdle)}), {{0xC1, {}, 0, 0}}},
+      {"stop-bit error on data",
+       LINWords(LINHeader(0xC1), {1}, {FlagWord(0x0002), DataWord(2), FlagWord(kWordIdle)}),
+       {{0xC1, {1}, 0, LIN_ERR_UART_STOPBIT}}},
+      {"too short break",
+       LINWords({FlagWord(0x8004), FlagWord(kWordMark), DataWord(0x55), DataWord(0xC1)}, {1}, {FlagWord(kWordIdle)}),
+       {}},
+      {"too short mark",
+       LINWords({FlagWord(kWordBreak), FlagWord(0x4004), DataWord(0x55), DataWord(0xC1)}, {1, 2, 0x3B},
+                {FlagWord(kWordIdle)}),
+       {{0xC1, {1, 2}, 0x3B, v1}}},
+      {"idle before the identifier",
+       {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), FlagWord(kWordIdle)},
        {{0, {}, 0, LIN_ERR_TOOFEW}}},
-      {"too short word in the header", {FlagWord(kWordBreak), FlagWord(kWordMark), FlagWord(0x0004)}, {{0, {}, 0, LIN_ERR_UART_TOOSHORT}}},
+      {"too short word in the header",
+       {FlagWord(kWordBreak), FlagWord(kWordMark), FlagWord(0x0004)},
+       {{0, {}, 0, LIN_ERR_UART_TOOSHORT}}},
       {"unknown flags", {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), FlagWord(0x2001)}, {{0, {}, 0, 0}}},
-      {"words before the first break", LINWords({DataWord(7), FlagWord(kWordMark), FlagWord(kWordIdle)}, {}, LINWords(LINHeader(0xC1), {1, 2, 0x3B}, {FlagWord(kWordIdle)})),
+      {"words before the first break",
+       LINWords({DataWord(7), FlagWord(kWordMark), FlagWord(kWordIdle)}, {},
+                LINWords(LINHeader(0xC1), {1, 2, 0x3B}, {FlagWord(kWordIdle)})),
        {{0xC1, {1, 2}, 0x3B, v1}}},
       // The stream ends inside a frame: it ends as if the line went idle.
       {"last frame without a break or idle", LINWords(LINHeader(0xC1), {1, 2, 0x3B}), {{0xC1, {1, 2}, 0x3B, v1}}},
-      {"last frame of nine bytes", LINWords(LINHeader(0xC1), kLINEightBytes, {DataWord(e8)}), {{0xC1, kLINEightBytes, e8, v1}}},
-      {"last frame without identifier", {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55)}, {{0, {}, 0, LIN_ERR_TOOFEW}}},
+      {"last frame of nine bytes",
+       LINWords(LINHeader(0xC1), kLINEightBytes, {DataWord(e8)}),
+       {{0xC1, kLINEightBytes, e8, v1}}},
+      {"last frame without identifier",
+       {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55)},
+       {{0, {}, 0, LIN_ERR_TOOFEW}}},
       {"last frame without sync", {FlagWord(kWordBreak), FlagWord(kWordMark)}, {{0, {}, 0, LIN_ERR_TOOFEW}}},
-      {"last break without mark", {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), DataWord(0xC1), FlagWord(kWordBreak)}, {{0xC1, {}, 0, 0}}},
+      {"last break without mark",
+       {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), DataWord(0xC1), FlagWord(kWordBreak)},
+       {{0xC1, {}, 0, 0}}},
       {"last break alone", {FlagWord(kWordBreak)}, {}},
   };
   for (const Case& c : cases) {
@@ -131,8 +159,9 @@ TEST(LINFrames, AssemblyOfTheWordSequences) {
 }
 
 TEST(LINFrames, AFrameSplitOverPartsComesOutOnceWithItsWholeSection) {
-  const std::vector<TUARTMessage> words = LINWords(
-      LINHeader(0xC1), {1, 2, 0x3B}, LINWords({FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), DataWord(0x3C)}, {7, 0xBC}, {}));
+  const std::vector<TUARTMessage> words =
+      LINWords(LINHeader(0xC1), {1, 2, 0x3B},
+               LINWords({FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), DataWord(0x3C)}, {7, 0xBC}, {}));
   std::vector<TSection64> wholeSections;
   const auto whole = NewData<TWorkerUARTToLIN>();
   const std::vector<TLINFrame> wholeFrames = LINFramesOf(whole->Process(UARTWordPartOf(words)), &wholeSections);
@@ -257,8 +286,11 @@ TEST(LINDecoderBlock, ShortChunksAndDamagedValuesLeaveTheSettings) {
     uint32_t size;
     double wantLevel, wantBaudrate;  // a new block's level and rate stay where a value is refused
   };
-  const Case cases[] = {
-      {3, 19200, 47, 6, 9600}, {3, NAN, 48, 3, 9600}, {3, 0.5, 48, 3, 9600}, {NAN, INFINITY, 48, 6, 9600}, {3, 19200, 48, 3, 19200}};
+  const Case cases[] = {{3, 19200, 47, 6, 9600},
+                        {3, NAN, 48, 3, 9600},
+                        {3, 0.5, 48, 3, 9600},
+                        {NAN, INFINITY, 48, 6, 9600},
+                        {3, 19200, 48, 3, 19200}};
   for (const Case& c : cases) {
     const auto loaded = RoundTrip(block.get(), [&](TIFFHelper& h) {
       TBusSERDRecord r{};

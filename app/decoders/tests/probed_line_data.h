@@ -9,9 +9,9 @@
 
 struct TProbe {
   double Low = 0, High = 3.3;
-  double Noise = 0;       // standard deviation as a fraction of High - Low
+  double Noise = 0;         // standard deviation as a fraction of High - Low
   int32_t EdgeSamples = 1;  // an edge ramps linearly over this many samples
-  double FullScale = 5;   // the declared range is -FullScale .. FullScale
+  double FullScale = 5;     // the declared range is -FullScale .. FullScale
   uint32_t Seed = 1;
 };
 
@@ -45,8 +45,8 @@ inline TKXDataPtr ProbedLine(const std::vector<uint8_t>& ASamples, int32_t ABit,
 // normalised sound file declares while its samples are scaled to volts.
 struct TProbeCase {
   double Noise;
-  double EdgeBits;    // edge duration in bits
-  bool NormalRange;   // declared -1 .. 1 instead of 1.5 times the high level around 0
+  double EdgeBits;   // edge duration in bits
+  bool NormalRange;  // declared -1 .. 1 instead of 1.5 times the high level around 0
 };
 inline std::vector<TProbeCase> ProbeCases() {
   std::vector<TProbeCase> cases;

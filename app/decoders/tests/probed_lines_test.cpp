@@ -55,7 +55,8 @@ TEST(ProbedLines, SPIWords) {
   for (const TProbeCase& c : ProbeCases()) {
     const TProbe probe = ProbeOf(c, 2 * kHalf);
     const auto spi = NewData<TWorkerSPI>();
-    EXPECT_EQ(RecordsOf<TSPIMessage>(spi->Process({ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)})),
+    EXPECT_EQ(RecordsOf<TSPIMessage>(
+                  spi->Process({ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)})),
               truth)
         << CaseName(c);
   }
@@ -67,7 +68,8 @@ TEST(ProbedLines, I2CMessages) {
   const auto fixed = NewData<TWorkerI2CDecoder>();
   fixed->SetLevelSCL(1.65), fixed->SetLevelSDA(1.65);
   const auto decode = [&](TWorkerI2CDecoder& d, const TProbe& probe) {
-    return RecordsOf<TI2CMessage>(d.Process({ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)}));
+    return RecordsOf<TI2CMessage>(
+        d.Process({ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)}));
   };
   const std::vector<std::string> truth = decode(*fixed, {});
   ASSERT_EQ(truth.size(), capture.Messages.size());
@@ -188,7 +190,9 @@ void ExpectLeadingSamplesSettleLevels(int32_t ALines) {
     static_cast<ILeadingSamples&>(*whole).TakeLeadingSamples(line, none, true);
     EXPECT_FALSE(static_cast<ILeadingSamples&>(*whole).AwaitsLeadingSamples(line)) << "line " << line;
     for (int32_t other = 0; other < ALines; ++other)
-      if (other != line) { EXPECT_TRUE(leading.AwaitsLeadingSamples(other)) << "line " << other << " after " << line; }
+      if (other != line) {
+        EXPECT_TRUE(leading.AwaitsLeadingSamples(other)) << "line " << other << " after " << line;
+      }
   }
   const auto off = NewData<TWorker>();
   off->SetAutoDetectLevels(false);

@@ -85,8 +85,7 @@ TEST(PulseDecoderChain, CountsGeneratedEncoderSignalsWholeAndInParts) {
   const TKXDataList lines = EncoderVolts(capture, 2);
   for (int64_t part : {int64_t(0), int64_t(1000), int64_t(333)}) {
     const auto decoder = NewData<TWorkerPulseDecoder>();
-    EXPECT_EQ(DecodeEncoder(*decoder, lines, part), TruthChanges(capture, [](int64_t p) { return double(p); }))
-        << part;
+    EXPECT_EQ(DecodeEncoder(*decoder, lines, part), TruthChanges(capture, [](int64_t p) { return double(p); })) << part;
   }
   // Levels from the signals: the middle of 0 and 5 V with 5 % hysteresis.
   const auto detecting = NewData<TWorkerPulseDecoder>();
@@ -112,7 +111,7 @@ TEST(PulseDecoderChain, ZeroesOnZAndHomeWrapsAndScales) {
       {wetczmZero, 3, [](int64_t p) { return double(p < 16 ? p : p % 16); }},
       {wetczmZeroOnce, 3, [](int64_t p) { return double(p); }},  // the first Z edge is at 0 itself
       {wetczmZeroOnceAfterHome, 4, [](int64_t p) { return double(p >= 32 ? p - 32 : p); }},
-      {wetczmZero, 2, [](int64_t p) { return double(p); }},                         // no Z input: no zeroing
+      {wetczmZero, 2, [](int64_t p) { return double(p); }},  // no Z input: no zeroing
   };
   for (const TCase& c : cases) {
     const auto decoder = NewData<TWorkerPulseDecoder>();
@@ -168,7 +167,7 @@ TEST(EncoderCountScaling, TheDeclaredRangeFollowsWrappingAndScaling) {
   const TCase cases[] = {
       {360.0 / 2048, 0, 2048, 0, 360},  // one revolution in degrees
       {1, 0, 2048, 0, 2048},
-      {-2, 10, 0, -190, 210},           // the counts' own range, scaled and ordered
+      {-2, 10, 0, -190, 210},  // the counts' own range, scaled and ordered
   };
   for (const TCase& c : cases) {
     const auto counts = NewData<TKXDataRanged>();
@@ -250,11 +249,11 @@ TEST(PulseDecoderBlock, LoadsTheOlderFormsAndSkipsDamagedFields) {
   };
   const TCase cases[] = {
       {116, 3, 2, 3, 0.25, 4, 3, 0.25, 4, wetczmZeroOnce},
-      {78, 3, 2, 3, 0.25, 4, 3, 0.25, 1.4, wetczmZero},    // Z and home stay as created
-      {44, 3, 2, 3, 0.25, 4, 2, 0.25, 1.4, wetczmZero},    // B from A's thresholds
-      {36, 3, 2, 3, 0.25, 4, 2, 1, 1.4, wetczmZero},       // step, offset, PPR reset
-      {35, 3, 2, 3, 0.25, 4, 1.4, 1, 1.4, wetczmZero},     // too short: levels kept, step reset
-      {116, 2, 2, 3, 0.25, 4, 1.4, 1, 1.4, wetczmZero},    // another version: as no chunk
+      {78, 3, 2, 3, 0.25, 4, 3, 0.25, 1.4, wetczmZero},      // Z and home stay as created
+      {44, 3, 2, 3, 0.25, 4, 2, 0.25, 1.4, wetczmZero},      // B from A's thresholds
+      {36, 3, 2, 3, 0.25, 4, 2, 1, 1.4, wetczmZero},         // step, offset, PPR reset
+      {35, 3, 2, 3, 0.25, 4, 1.4, 1, 1.4, wetczmZero},       // too short: levels kept, step reset
+      {116, 2, 2, 3, 0.25, 4, 1.4, 1, 1.4, wetczmZero},      // another version: as no chunk
       {116, 3, 9, NAN, INFINITY, 4, 1.4, 1, 4, wetczmZero},  // fields outside their ranges skipped
   };
   for (const TCase& c : cases) {
@@ -293,8 +292,8 @@ TEST(PulseDecoderBlock, ItemsFollowTheSourcesAndTheZeroModeAndSwapReversesTheCou
     bool Swap, ZeroMode, ZEdge, Home;
   };
   // After connecting 1, 2, 3 and 4 sources with the zero mode "once after home" set at 4.
-  const TState states[] = {{false, false, false, false}, {true, false, false, false}, {true, true, true, false},
-                           {true, true, true, true}};
+  const TState states[] = {
+      {false, false, false, false}, {true, false, false, false}, {true, true, true, false}, {true, true, true, true}};
   for (size_t i = 0; i < feeders.size(); ++i) {
     ASSERT_EQ(block->ConnectSource(feeders[i]->Source()), connect_result::Done) << i;
     if (i == 3) block->PulseWorker()->SetZeroMode(wetczmZeroOnceAfterHome);

@@ -30,8 +30,7 @@ TKXDataPtr EdgeStreamOf(const std::vector<int64_t>& positions, const std::vector
   // Parts of one measured record: each part's time base is a crop of the record's.
   const TKXDataPtr record = axis ? axis : AxisOf(0, 40);
   const TKXDataPtr root = CropDataFromTo(record, from, to, 1, 0, 0);
-  const TKXDataPtr below =
-      withSection ? CreateSectionData(from, to, root, kDataContinuous | parts, 0, 0) : root;
+  const TKXDataPtr below = withSection ? CreateSectionData(from, to, root, kDataContinuous | parts, 0, 0) : root;
   std::vector<int32_t> narrow(positions.begin(), positions.end());
   const ComPtr<IArrayNew> index = wide ? ArrayOf(vtIndex64, positions, low) : ArrayOf(vtIndex32, narrow, low);
   std::vector<int16_t> raw;
@@ -90,8 +89,8 @@ TCommonResult RunCommonBase(const std::vector<TKXDataList>& calls) {
 }
 
 TEST(SameIndexBase, BeforeItsFirstChangeALineShowsItsFirstValue) {
-  const TCommonResult r = RunCommonBase({{EdgeStreamOf({10, 30}, {true, false}, 0, 40, kDataFinal),
-                                          EdgeStreamOf({20}, {true}, 0, 40, kDataFinal)}});
+  const TCommonResult r = RunCommonBase(
+      {{EdgeStreamOf({10, 30}, {true, false}, 0, 40, kDataFinal), EdgeStreamOf({20}, {true}, 0, 40, kDataFinal)}});
   EXPECT_EQ(r.Positions, (std::vector<int64_t>{10, 20, 30}));
   ASSERT_EQ(r.Levels.size(), 2u);
   EXPECT_EQ(r.Levels[0], (std::vector<bool>{true, true, false}));
@@ -102,12 +101,12 @@ TEST(SameIndexBase, BeforeItsFirstChangeALineShowsItsFirstValue) {
 TEST(SameIndexBase, PartsOfAStreamGiveTheWholeResultWithContinuingIndexes) {
   // The same lines as one record and in two parts cut at 25: the second part's first common
   // position (30) holds line 1 from the value output before.
-  const TCommonResult whole = RunCommonBase({{EdgeStreamOf({10, 30}, {true, false}, 0, 40, kDataFinal),
-                                              EdgeStreamOf({20}, {true}, 0, 40, kDataFinal)}});
-  const TCommonResult parts = RunCommonBase(
-      {{EdgeStreamOf({10}, {true}, 0, 25, 0), EdgeStreamOf({20}, {true}, 0, 25, 0)},
-       {EdgeStreamOf({30}, {false}, 26, 40, kDataContinuation | kDataFinal, false, true, 1),
-        EdgeStreamOf({}, {}, 26, 40, kDataContinuation | kDataFinal, false, true, 1)}});
+  const TCommonResult whole = RunCommonBase(
+      {{EdgeStreamOf({10, 30}, {true, false}, 0, 40, kDataFinal), EdgeStreamOf({20}, {true}, 0, 40, kDataFinal)}});
+  const TCommonResult parts =
+      RunCommonBase({{EdgeStreamOf({10}, {true}, 0, 25, 0), EdgeStreamOf({20}, {true}, 0, 25, 0)},
+                     {EdgeStreamOf({30}, {false}, 26, 40, kDataContinuation | kDataFinal, false, true, 1),
+                      EdgeStreamOf({}, {}, 26, 40, kDataContinuation | kDataFinal, false, true, 1)}});
   EXPECT_EQ(parts.Positions, whole.Positions);
   EXPECT_EQ(parts.Levels, whole.Levels);
   EXPECT_EQ(parts.Lows, (std::vector<int64_t>{0, 2}));
@@ -141,7 +140,8 @@ struct TRandomChangeLines {
     for (size_t j = 0; j < lines; ++j)
       for (int64_t p : expected.Positions) {
         const auto last = std::upper_bound(positions[j].begin(), positions[j].end(), p);
-        expected.Levels[j].push_back(levels[j][last == positions[j].begin() ? 0 : size_t(last - positions[j].begin()) - 1]);
+        expected.Levels[j].push_back(
+            levels[j][last == positions[j].begin() ? 0 : size_t(last - positions[j].begin()) - 1]);
       }
   }
 
@@ -221,10 +221,11 @@ TEST(SameIndexBase, AlternatingLevelsGiveWhatTheirStoredValuesGive) {
       const auto at = std::ptrdiff_t(split);
       const std::vector<int64_t> before(random.positions[j].begin(), random.positions[j].begin() + at);
       const std::vector<int64_t> after(random.positions[j].begin() + at, random.positions[j].end());
-      const std::vector<bool> levelsBefore(levels.begin(), levels.begin() + at), levelsAfter(levels.begin() + at, levels.end());
+      const std::vector<bool> levelsBefore(levels.begin(), levels.begin() + at),
+          levelsAfter(levels.begin() + at, levels.end());
       stored[0].push_back(EdgeStreamOf(before, levelsBefore, 0, cut, 0));
-      stored[1].push_back(EdgeStreamOf(after, levelsAfter, cut + 1, 40, kDataContinuation | kDataFinal, false, true,
-                                       int64_t(split)));
+      stored[1].push_back(
+          EdgeStreamOf(after, levelsAfter, cut + 1, 40, kDataContinuation | kDataFinal, false, true, int64_t(split)));
       // The same streams with their values replaced by the alternating array of the same items.
       for (size_t part = 0; part < 2; ++part) {
         const TKXDataPtr& s = stored[part].back();
@@ -233,8 +234,9 @@ TEST(SameIndexBase, AlternatingLevelsGiveWhatTheirStoredValuesGive) {
         // Item i of the stream is high at even i exactly when its first item is.
         const TWordBool high{0xFFFF}, lowLevel{0};
         const TWordBool even = firstHigh ? high : lowLevel, odd = firstHigh ? lowLevel : high;
-        alternating[part].push_back(CustomOf(ComPtr<IArrayNew>(new TArrayAlternating<TWordBool>(even, odd, int32_t(n), int32_t(low))),
-                                             s->GetBase(), s->GetFlags()));
+        alternating[part].push_back(
+            CustomOf(ComPtr<IArrayNew>(new TArrayAlternating<TWordBool>(even, odd, int32_t(n), int32_t(low))),
+                     s->GetBase(), s->GetFlags()));
       }
     }
     const TCommonResult expected = RunCommonBase(stored), got = RunCommonBase(alternating);
@@ -246,10 +248,11 @@ TEST(SameIndexBase, AlternatingLevelsGiveWhatTheirStoredValuesGive) {
 TEST(SameIndexBase, OnlyTheRangeEveryInputCoversIsOutput) {
   // Line 0 reaches 40, line 1 only 25: the change at 30 waits for line 1's next part.
   const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
-  const TCommonResult first = RunCommonBase(*worker, {{EdgeStreamOf({10, 30}, {true, false}, 0, 40, 0),
-                                     EdgeStreamOf({20}, {true}, 0, 25, 0)}});
+  const TCommonResult first =
+      RunCommonBase(*worker, {{EdgeStreamOf({10, 30}, {true, false}, 0, 40, 0), EdgeStreamOf({20}, {true}, 0, 25, 0)}});
   EXPECT_EQ(first.Positions, (std::vector<int64_t>{10, 20}));
-  const TCommonResult second = RunCommonBase(*worker, {{nullptr, EdgeStreamOf({35}, {false}, 26, 40, kDataContinuation, false, true, 1)}});
+  const TCommonResult second =
+      RunCommonBase(*worker, {{nullptr, EdgeStreamOf({35}, {false}, 26, 40, kDataContinuation, false, true, 1)}});
   EXPECT_EQ(second.Positions, (std::vector<int64_t>{30, 35}));
   ASSERT_EQ(second.Levels.size(), 2u);
   EXPECT_EQ(second.Levels[0], (std::vector<bool>{false, false}));
@@ -258,8 +261,8 @@ TEST(SameIndexBase, OnlyTheRangeEveryInputCoversIsOutput) {
 }
 
 TEST(SameIndexBase, ALineWithoutChangesNeedsItsRangeSection) {
-  const TCommonResult quiet = RunCommonBase({{EdgeStreamOf({10, 30}, {true, false}, 0, 40, kDataFinal),
-                                              EdgeStreamOf({}, {}, 0, 40, kDataFinal)}});
+  const TCommonResult quiet = RunCommonBase(
+      {{EdgeStreamOf({10, 30}, {true, false}, 0, 40, kDataFinal), EdgeStreamOf({}, {}, 0, 40, kDataFinal)}});
   EXPECT_EQ(quiet.Positions, (std::vector<int64_t>{10, 30}));
   const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
   TKXDataPtr a, b;
@@ -272,8 +275,8 @@ TEST(SameIndexBase, ALineWithoutChangesNeedsItsRangeSection) {
 }
 
 TEST(SameIndexBase, ChangesAtOnePositionGiveOneCommonPosition) {
-  const TCommonResult r = RunCommonBase({{EdgeStreamOf({5, 9}, {true, false}, 0, 20, kDataFinal),
-                                          EdgeStreamOf({5}, {false}, 0, 20, kDataFinal)}});
+  const TCommonResult r = RunCommonBase(
+      {{EdgeStreamOf({5, 9}, {true, false}, 0, 20, kDataFinal), EdgeStreamOf({5}, {false}, 0, 20, kDataFinal)}});
   EXPECT_EQ(r.Positions, (std::vector<int64_t>{5, 9}));
   EXPECT_EQ(r.Levels[0], (std::vector<bool>{true, false}));
   EXPECT_EQ(r.Levels[1], (std::vector<bool>{false, false}));
@@ -281,8 +284,10 @@ TEST(SameIndexBase, ChangesAtOnePositionGiveOneCommonPosition) {
 
 TEST(SameIndexBase, WidePositionsBeyondThirtyOneBitsMerge) {
   const int64_t far = (int64_t(1) << 31) + 100;
-  const TCommonResult r = RunCommonBase({{EdgeStreamOf({far + 1, far + 7}, {true, false}, far, far + 10, kDataFinal, true, true, 0, AxisOf(far, far + 10)),
-                                          EdgeStreamOf({far + 4}, {true}, far, far + 10, kDataFinal, true, true, 0, AxisOf(far, far + 10))}});
+  const TCommonResult r = RunCommonBase(
+      {{EdgeStreamOf({far + 1, far + 7}, {true, false}, far, far + 10, kDataFinal, true, true, 0,
+                     AxisOf(far, far + 10)),
+        EdgeStreamOf({far + 4}, {true}, far, far + 10, kDataFinal, true, true, 0, AxisOf(far, far + 10))}});
   EXPECT_EQ(r.Positions, (std::vector<int64_t>{far + 1, far + 4, far + 7}));
   EXPECT_EQ(r.Levels[1], (std::vector<bool>{true, true, true}));
 }
@@ -292,9 +297,10 @@ TEST(SameIndexBase, ANewTimeBaseStartsAfresh) {
   // first call is held, and its output starts at index 0 without the continuation flag.
   const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
   const TKXDataPtr other = AxisOf(0, 9, 7);
-  const TCommonResult r = RunCommonBase(*worker, {{EdgeStreamOf({10}, {true}, 0, 40, 0), EdgeStreamOf({20, 30}, {true, false}, 0, 25, 0)},
-                                {EdgeStreamOf({3}, {true}, 0, 9, kDataFinal, false, true, 0, other),
-                                 EdgeStreamOf({6}, {true}, 0, 9, kDataFinal, false, true, 0, other)}});
+  const TCommonResult r =
+      RunCommonBase(*worker, {{EdgeStreamOf({10}, {true}, 0, 40, 0), EdgeStreamOf({20, 30}, {true, false}, 0, 25, 0)},
+                              {EdgeStreamOf({3}, {true}, 0, 9, kDataFinal, false, true, 0, other),
+                               EdgeStreamOf({6}, {true}, 0, 9, kDataFinal, false, true, 0, other)}});
   EXPECT_EQ(r.Positions, (std::vector<int64_t>{10, 20, 3, 6}));
   EXPECT_EQ(r.Lows, (std::vector<int64_t>{0, 0}));
   EXPECT_EQ(r.Parts, (std::vector<uint32_t>{0, kDataFinal}));
@@ -304,9 +310,9 @@ TEST(SameIndexBase, WrongInputCountsAreRefused) {
   const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
   TKXDataPtr a;
   EXPECT_THROW(worker->Process({}, {}), EKXDUnsupportedInputCount);
-  EXPECT_THROW(worker->Process({EdgeStreamOf({1}, {true}, 0, 5, kDataFinal), EdgeStreamOf({1}, {true}, 0, 5, kDataFinal)},
-                               {&a}),
-               EKXDUnsupportedInputCount);
+  EXPECT_THROW(
+      worker->Process({EdgeStreamOf({1}, {true}, 0, 5, kDataFinal), EdgeStreamOf({1}, {true}, 0, 5, kDataFinal)}, {&a}),
+      EKXDUnsupportedInputCount);
   EXPECT_FALSE(a);
 }
 

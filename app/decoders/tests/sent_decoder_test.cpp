@@ -142,9 +142,9 @@ TEST(SENTTickSearch, FindsTicksFromTheShortestAllowedToNinetyMicroseconds) {
     bool Found;
   };
   // Ticks from 1.5 µs, 20 % fast, are searched: calibration pulses shorter than 56 × 1.2 µs are not.
-  for (const TCase& c : {TCase{1e-6, false}, TCase{1.2e-6, true}, TCase{1.5e-6, true}, TCase{2.1e-6, true},
-                         TCase{2.5e-6, true}, TCase{3e-6, true}, TCase{3.7e-6, true}, TCase{12.5e-6, true},
-                         TCase{50e-6, true}, TCase{90e-6, true}}) {
+  for (const TCase& c :
+       {TCase{1e-6, false}, TCase{1.2e-6, true}, TCase{1.5e-6, true}, TCase{2.1e-6, true}, TCase{2.5e-6, true},
+        TCase{3e-6, true}, TCase{3.7e-6, true}, TCase{12.5e-6, true}, TCase{50e-6, true}, TCase{90e-6, true}}) {
     for (double pause : {0.0, 40.0}) {
       TSENTTestLine line;
       line.SamplesPerTick = c.Tick / line.Delta;
@@ -191,9 +191,9 @@ TEST(SENTDecoderBlock, ItemsAndTheSNTDChunkByteForByte) {
   RegisterDecoderClasses();
   const auto block = MakeForThisTest<TIOSENTDecoder>(nullptr);
   EXPECT_EQ(block->SignalClass().ClassGUID, KxGuid("{C43EB951-F60C-4D45-B444-5B119620B525}"));
-  for (const char* item : {"LevelHigh", "LevelLow", "Invert", "AutoDetectLevels", "ClockTickTime",
-                           "AutoDetectClockTickTime", "HasPausePulse", "AutoDetectPausePulse", "LegacyCRC",
-                           "AutoDetectLegacyCRC"})
+  for (const char* item :
+       {"LevelHigh", "LevelLow", "Invert", "AutoDetectLevels", "ClockTickTime", "AutoDetectClockTickTime",
+        "HasPausePulse", "AutoDetectPausePulse", "LegacyCRC", "AutoDetectLegacyCRC"})
     EXPECT_TRUE(block->InterfaceItems()->InterfaceItemOf(QString::fromLatin1(item))) << item;
   TWorkerSENTDecoder* w = block->SENTWorker();
   w->SetClockTickTime(2.5e-6);

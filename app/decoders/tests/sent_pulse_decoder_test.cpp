@@ -110,12 +110,12 @@ TEST(SENTPulseDecoder, EndsTheFrameUnderWayAtTheEndOfTheRecord) {
 TEST(SENTPulseDecoder, ClassifiesDataPulsesAtTheBorders) {
   struct TCase {
     double Ticks;
-    uint32_t Flags;  // of the first message
-    int FirstNibble; // -1: the frame has no data
+    uint32_t Flags;   // of the first message
+    int FirstNibble;  // -1: the frame has no data
   };
   const std::vector<TCase> cases = {
-      {8, SENT_ERR_PULSETOOSHORT, -1}, {11, SENT_ERR_PULSETOOSHORT, -1}, {12, 0, 0},  {26.5, 0, 14},
-      {27, 0, 15},                     {27.5, SENT_ERR_TOOFEW, -1},      {28, SENT_ERR_TOOFEW, -1},
+      {8, SENT_ERR_PULSETOOSHORT, -1}, {11, SENT_ERR_PULSETOOSHORT, -1}, {12, 0, 0}, {26.5, 0, 14}, {27, 0, 15},
+      {27.5, SENT_ERR_TOOFEW, -1},     {28, SENT_ERR_TOOFEW, -1},
   };
   for (const TCase& c : cases) {
     TSENTTestLine line;
@@ -129,13 +129,15 @@ TEST(SENTPulseDecoder, ClassifiesDataPulsesAtTheBorders) {
     const TSENTDecoded out = DecodedOf(FixedSENTWorker(false, false)->Process(line.Data()));
     ASSERT_FALSE(out.Messages.empty()) << c.Ticks;
     EXPECT_EQ(out.Messages[0].dwFlags, c.Flags) << c.Ticks;
-    if (c.FirstNibble >= 0) { EXPECT_EQ(DataOf(out.Messages[0]), data) << c.Ticks; }
+    if (c.FirstNibble >= 0) {
+      EXPECT_EQ(DataOf(out.Messages[0]), data) << c.Ticks;
+    }
     EXPECT_EQ(out.Messages.back().dwFlags, 0u) << c.Ticks;  // the next frame decodes again
   }
 }
 
 TEST(SENTPulseDecoder, AcceptsCalibrationPulsesWithinAQuarterOfTheNominalTick) {
-  const std::vector<std::pair<double, bool>> cases = {{41, false}, {42, true}, {56, true},
+  const std::vector<std::pair<double, bool>> cases = {{41, false}, {42, true},   {56, true},
                                                       {70, true},  {70.5, true}, {71, false}};
   for (const auto& [ticks, accepted] : cases) {
     TSENTTestLine line;
@@ -277,7 +279,8 @@ TEST(SENTPulseDecoder, AssemblesEnhancedSerialMessagesInBothConfigurations) {
     const std::vector<TSENTMessage> serial =
         SerialMessagesOf(DecodedOf(FixedSENTWorker(false, false)->Process(line.Data())), &sections);
     ASSERT_EQ(serial.size(), 1u) << c.Config;
-    const uint32_t flags = SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | (c.Config ? uint32_t(SENT_FLAG_SERIAL_ENHANCED_CONFIG1) : 0u);
+    const uint32_t flags =
+        SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | (c.Config ? uint32_t(SENT_FLAG_SERIAL_ENHANCED_CONFIG1) : 0u);
     EXPECT_EQ(serial[0].dwFlags, flags);
     EXPECT_EQ(serial[0].byID, c.Id);
     EXPECT_EQ(serial[0].byDataLength, 2);

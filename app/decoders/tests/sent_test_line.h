@@ -41,7 +41,7 @@ inline uint8_t SerialCRC6(const std::vector<int>& bits24) {
 struct TSENTTestLine {
   double SamplesPerTick = 30;  // 3 µs ticks at 10 MS/s
   double Delta = 1e-7;
-  int64_t Position = 100;      // the falling edge the next pulse starts at
+  int64_t Position = 100;  // the falling edge the next pulse starts at
   std::vector<uint64_t> Lengths;
   std::vector<int64_t> Ends;
 

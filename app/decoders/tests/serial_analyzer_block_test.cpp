@@ -68,9 +68,20 @@ TEST(SerialAnalyzerBlock, ANewBlockDetectsLevelsAndRateAndPublishesItsItemsInOrd
   EXPECT_EQ(w->AutoBaudrateSnapValues(), StandardBaudrates());
   EXPECT_EQ(StandardBaudrates().size(), 29u);
   EXPECT_TRUE(QueryAs<IIOSerialAnalyzer>(static_cast<ISignal*>(block.get())));
-  const QStringList order{"Preset",        "Level",       "Hysteresis",    "AutoDetectLevels",       "Invert",
-                          "Baudrate",      "AutoDetectBaudrate", "AutoDetectBaudrateSnap", "DataBitCount",
-                          "ParityKind",    "StopBitKind", "BreakWidthMin", "MarkAfterBreakWidthMin", "BitOrder",
+  const QStringList order{"Preset",
+                          "Level",
+                          "Hysteresis",
+                          "AutoDetectLevels",
+                          "Invert",
+                          "Baudrate",
+                          "AutoDetectBaudrate",
+                          "AutoDetectBaudrateSnap",
+                          "DataBitCount",
+                          "ParityKind",
+                          "StopBitKind",
+                          "BreakWidthMin",
+                          "MarkAfterBreakWidthMin",
+                          "BitOrder",
                           "Multidrop"};
   QStringList registered;
   for (int32_t i = 0; i < block->InterfaceItems()->Count(); ++i) {
@@ -196,24 +207,43 @@ TEST(SerialAnalyzerBlock, ShortAndRefusedSerdFieldsLeaveTheSettings) {
   };
   const std::vector<Case> cases{
       {"short", {}, 47, [](const TIOSerialAnalyzer& b) { EXPECT_EQ(b.SerialWorker()->Baudrate(), 9600); }},
-      {"whole", {}, 48, [](const TIOSerialAnalyzer& b) {
+      {"whole",
+       {},
+       48,
+       [](const TIOSerialAnalyzer& b) {
          EXPECT_EQ(b.SerialWorker()->Baudrate(), 19200);
          EXPECT_EQ(b.SerialWorker()->DataBitCount(), 7);
        }},
-      {"refused rate and bit count", [](TSerdBytes& r) { r.Baudrate = std::nan(""); r.DataBitCount = 12; }, 48,
+      {"refused rate and bit count",
+       [](TSerdBytes& r) {
+         r.Baudrate = std::nan("");
+         r.DataBitCount = 12;
+       },
+       48,
        [](const TIOSerialAnalyzer& b) {
          EXPECT_EQ(b.SerialWorker()->Baudrate(), 9600);
          EXPECT_EQ(b.SerialWorker()->DataBitCount(), 8);
          EXPECT_EQ(b.SerialWorker()->ParityKind(), spEven);
        }},
-      {"ordinals outside their enumerations", [](TSerdBytes& r) { r.ParityKind = 9; r.StopBitKind = 12; r.Preset = 200; },
-       48, [](const TIOSerialAnalyzer& b) {
+      {"ordinals outside their enumerations",
+       [](TSerdBytes& r) {
+         r.ParityKind = 9;
+         r.StopBitKind = 12;
+         r.Preset = 200;
+       },
+       48,
+       [](const TIOSerialAnalyzer& b) {
          EXPECT_EQ(b.SerialWorker()->ParityKind(), spNone);
          EXPECT_EQ(b.SerialWorker()->StopBitKind(), sbOne);
          EXPECT_EQ(b.Preset(), IOSerialAnalyzerPreset_None);
          EXPECT_EQ(b.SerialWorker()->Baudrate(), 19200);
        }},
-      {"levels beyond a Double", [](TSerdBytes& r) { r.Level = -1.7e308; r.Hysteresis = 1e308; }, 48,
+      {"levels beyond a Double",
+       [](TSerdBytes& r) {
+         r.Level = -1.7e308;
+         r.Hysteresis = 1e308;
+       },
+       48,
        [](const TIOSerialAnalyzer& b) {
          EXPECT_EQ(b.SerialWorker()->Level(), 0);
          EXPECT_EQ(b.SerialWorker()->Baudrate(), 19200);

@@ -32,8 +32,10 @@ struct TSPILines {
         if (!cpha) dat = bit;
         hold(h);
         clk = !cpol;  // leading edge; a second phase changes the data just after it
-        if (cpha) hold(1), dat = bit, hold(h - 1);
-        else hold(h);
+        if (cpha)
+          hold(1), dat = bit, hold(h - 1);
+        else
+          hold(h);
         clk = cpol;  // trailing edge
       }
     hold(3 * h);
@@ -79,7 +81,8 @@ TEST(SPIWorker, EveryModeSamplesOnItsOwnEdge) {
 TEST(SPIWorker, TwelveBitWordsInBothOrders) {
   const ComPtr<TWorkerSPI> spi = NewData<TWorkerSPI>();
   spi->SetWordSize(12);
-  EXPECT_EQ(ValuesOfWords(DecodeSPI(*spi, TSPILines(0, {0xFFF, 0x123}, 12)), 12), (std::vector<uint32_t>{0xFFF, 0x123}));
+  EXPECT_EQ(ValuesOfWords(DecodeSPI(*spi, TSPILines(0, {0xFFF, 0x123}, 12)), 12),
+            (std::vector<uint32_t>{0xFFF, 0x123}));
   spi->SetBitOrder(boLSBFirst);
   EXPECT_EQ(ValuesOfWords(DecodeSPI(*spi, TSPILines(0, {0x001}, 12)), 12), (std::vector<uint32_t>{0x800}));
 }

@@ -50,7 +50,8 @@ template <class TRecord>
 std::vector<std::string> ElementsOf(const TKXDataPtr& AOut) {
   std::vector<std::string> elements = RecordsOf<TRecord>(AOut);
   if (AOut && AOut->GetBase())
-    for (const TSection64& s : Sections(AOut->GetBase())) elements.push_back(std::to_string(s.nBegin) + ".." + std::to_string(s.nEnd));
+    for (const TSection64& s : Sections(AOut->GetBase()))
+      elements.push_back(std::to_string(s.nBegin) + ".." + std::to_string(s.nEnd));
   return elements;
 }
 
@@ -88,8 +89,9 @@ void ExpectTheStagesGiveWhatProcessGives(const std::vector<TKXDataList>& AParts,
 
 // ALines lines of the capture's samples on a probe, streamed in parts cut in several ways.
 template <class TRecord, class TWorker>
-void ExpectTheStagesGiveWhatProcessGives(const std::vector<uint8_t>& ASamples, int32_t ALines, const TProbe& AProbe,
-                                         double ADelta, void (*AConfigure)(TWorker&) = [](TWorker&) {}) {
+void ExpectTheStagesGiveWhatProcessGives(
+    const std::vector<uint8_t>& ASamples, int32_t ALines, const TProbe& AProbe, double ADelta,
+    void (*AConfigure)(TWorker&) = [](TWorker&) {}) {
   TKXDataList lines;
   for (int32_t bit = 0; bit < ALines; ++bit) lines.push_back(ProbedLine(ASamples, bit, AProbe, ADelta));
   const int64_t total = int64_t(ASamples.size());
@@ -135,8 +137,8 @@ TEST(StagedDecoders, CANFramesOfAStreamCutAnywhere) {
   for (uint8_t s : capture.Samples) dominant.push_back(s ? 0 : 1);
   TProbe probe = NoisyProbe();
   probe.High = 2;
-  ExpectTheStagesGiveWhatProcessGives<TCANMessage, TWorkerCANDecoder>(dominant, 1, probe, 1e-7,
-                                                                     [](TWorkerCANDecoder& w) { w.SetBitRate(500000); });
+  ExpectTheStagesGiveWhatProcessGives<TCANMessage, TWorkerCANDecoder>(
+      dominant, 1, probe, 1e-7, [](TWorkerCANDecoder& w) { w.SetBitRate(500000); });
 }
 
 // Words run on across the parts, as the decoder tool streams them.

@@ -68,7 +68,8 @@ TEST(TwoLevelSearch, NoTwoLevelsInNoiseAloneOrAConstantLine) {
     uniform.push_back(flat(random));
     sine.push_back(std::sin(i * 0.01));
   }
-  for (const auto& [name, data] : {std::pair{"noise", SignalOf(vtFloat64, noise)}, {"uniform", SignalOf(vtFloat64, uniform)},
+  for (const auto& [name, data] : {std::pair{"noise", SignalOf(vtFloat64, noise)},
+                                   {"uniform", SignalOf(vtFloat64, uniform)},
                                    {"sine", SignalOf(vtFloat64, sine)},
                                    {"constant", SignalOf(vtFloat64, std::vector<double>(1000, 2.5))},
                                    {"NaN only", SignalOf(vtFloat64, std::vector<double>(1000, NAN))},
@@ -163,6 +164,7 @@ TEST(TwoLevelSearch, TheDetectedThresholdsOfIntegerCodesSeparateTheirLevels) {
     ASSERT_TRUE(DetectLineLevels(line, level, hysteresis, true)) << c.Name;
     const TKXDataPtr runs = TWorkerDetectLevels::Perform(line, level + hysteresis / 2, level - hysteresis / 2);
     ASSERT_TRUE(runs) << c.Name;
-    EXPECT_EQ(data_arrays::ArrayCount(runs->GetArray().get()), 200) << c.Name << ": level " << level << ", hysteresis " << hysteresis;
+    EXPECT_EQ(data_arrays::ArrayCount(runs->GetArray().get()), 200)
+        << c.Name << ": level " << level << ", hysteresis " << hysteresis;
   }
 }

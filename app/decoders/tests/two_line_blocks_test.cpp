@@ -124,8 +124,9 @@ TEST(TwoLineDecoderBlocks, PublishTheirItemsInOrderWithTheirTexts) {
   const auto i2c = MakeForThisTest<TIOI2CAnalyzer>(nullptr);
   EXPECT_TRUE(QueryAs<IIOI2CAnalyzer>(static_cast<ISignal*>(i2c.get())));
   EXPECT_EQ(i2c->GetMaxSourceCount(), 2);
-  const QStringList i2cItems{"LevelSCL",         "LevelSDA",         "HysteresisSCL", "HysteresisSDA",
-                             "AutoDetectLevels", "IgnoreTenBitAddressing", "SwapInputs"};
+  const QStringList i2cItems{"LevelSCL",      "LevelSDA",         "HysteresisSCL",
+                             "HysteresisSDA", "AutoDetectLevels", "IgnoreTenBitAddressing",
+                             "SwapInputs"};
   EXPECT_EQ(TwoLineItemNames(i2c.get(), i2cItems), i2cItems);
   EXPECT_EQ(TwoLineItem(i2c.get(), "LevelSDA")->GetItemDisplayName(), UIString(KXID_LEVEL_1003D5) + " (SDA)");
   EXPECT_EQ(TwoLineItem(i2c.get(), "HysteresisSCL")->GetItemDisplayName(), UIString(KXID_HYSTERESIS_10025C) + " (SCL)");
@@ -147,8 +148,8 @@ TEST(TwoLineDecoderBlocks, PublishTheirItemsInOrderWithTheirTexts) {
   ASSERT_TRUE(TryGetPropertyAliases(mode.get(), keys, aliases));
   QStringList aliasTexts;
   for (int32_t k = 0; k < 4; ++k) aliasTexts << VarArrayRef(aliases).Get({k}).toString();
-  EXPECT_EQ(aliasTexts, (QStringList{"0: CPOL=0, CPHA=0", "1: CPOL=0, CPHA=1", "2: CPOL=1, CPHA=0",
-                                                 "3: CPOL=1, CPHA=1"}));
+  EXPECT_EQ(aliasTexts,
+            (QStringList{"0: CPOL=0, CPHA=0", "1: CPOL=0, CPHA=1", "2: CPOL=1, CPHA=0", "3: CPOL=1, CPHA=1"}));
   mode->SetValue(4u);
   EXPECT_EQ(spi->SPIWorker()->Mode(), 0);
   mode->SetValue(2u);
@@ -164,8 +165,8 @@ TEST(TwoLineDecoderBlocks, PublishTheirItemsInOrderWithTheirTexts) {
 
 TEST(TwoLineDecoderBlocks, TheRegistryCreatesThemAndTheClockEdgesHaveTheirTexts) {
   RegisterDecoderClasses();
-  for (const auto& [name, guid] : {std::pair{"TIOI2CAnalyzer", class_guids::IOI2CAnalyzer},
-                                   std::pair{"TIOSPI", class_guids::IOSPI}}) {
+  for (const auto& [name, guid] :
+       {std::pair{"TIOI2CAnalyzer", class_guids::IOI2CAnalyzer}, std::pair{"TIOSPI", class_guids::IOSPI}}) {
     const TSignalClass* cls = FindCataloguedSignalClass(QLatin1String(name));
     ASSERT_TRUE(cls) << name;
     EXPECT_EQ(cls->ClassGUID, guid) << name;
@@ -220,8 +221,14 @@ TEST(TwoLineDecoderBlocks, ShortOrRefusedI2CDFieldsLeaveTheSettings) {
   const TCase cases[] = {
       {"short", {3, 3, 1, 1, 0, 0}, 35, d->LevelSCL(), d->LevelSDA(), d->HysteresisSCL(), d->HysteresisSDA(), true},
       {"whole", {3, 2, 1, 0.5, 0, 0}, 36, 3, 2, 1, 0.5, false},
-      {"NaN level, negative hysteresis", {std::nan(""), 2, -1, 0.5, 0, 0}, 36, d->LevelSCL(), 2, d->HysteresisSCL(),
-       0.5, false},
+      {"NaN level, negative hysteresis",
+       {std::nan(""), 2, -1, 0.5, 0, 0},
+       36,
+       d->LevelSCL(),
+       2,
+       d->HysteresisSCL(),
+       0.5,
+       false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -285,8 +292,16 @@ TEST(TwoLineDecoderBlocks, SPISInItsOlderFormOrWithRefusedFields) {
       {"too short", {2, 3, 1, 0, 16, 9, 9, 9, 9, 0}, 27, level, level, hysteresis, hysteresis, true, 0, 8},
       {"mode 7, word sizes 1 and 33", {7, 2.0, 0.8, 0, 1, 1, 1, 1, 1, 0xFFFF}, 62, 1, 1, 1, 1, true, 0, 8},
       {"word size 33", {1, 2.0, 0.8, 0, 33, 1, 1, 1, 1, 0}, 62, 1, 1, 1, 1, false, 1, 8},
-      {"NaN levels, negative and NaN hysteresis", {1, 2.0, 0.8, 0, 16, std::nan(""), 2, -1, std::nan(""), 0}, 62, level,
-       2, hysteresis, hysteresis, false, 1, 16},
+      {"NaN levels, negative and NaN hysteresis",
+       {1, 2.0, 0.8, 0, 16, std::nan(""), 2, -1, std::nan(""), 0},
+       62,
+       level,
+       2,
+       hysteresis,
+       hysteresis,
+       false,
+       1,
+       16},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -326,7 +341,7 @@ TEST(TwoLineDecoderBlocks, SwappingTwiceRestoresTheSourcesAndTheMessages) {
   EXPECT_EQ(TwoLineUnit(block.get(), "HysteresisSDA"), QStringLiteral("V"));
   const auto decoded = I2CBlockAddresses(block.get());
   ASSERT_EQ(decoded, (std::vector<std::pair<uint16_t, int64_t>>{{0x50, capture.Messages[0].FirstSample},
-                                                                 {0x3C, capture.Messages[1].FirstSample}}));
+                                                                {0x3C, capture.Messages[1].FirstSample}}));
   TSwapSourcesCounter counter;
   block->SourcesChangedEvent.Add(&counter, &TSwapSourcesCounter::Changed);
   block->SwapInputs();

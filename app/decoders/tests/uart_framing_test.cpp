@@ -67,29 +67,56 @@ TEST(UartFraming, WordCases) {
     std::function<void(TWorkerSectionToSerial&)> setup;
     std::vector<std::pair<uint16_t, uint16_t>> words;  // data word, flags
   };
-  const auto parity = [](TSerialParityKind kind) { return [kind](TWorkerSectionToSerial& w) { w.SetParityKind(kind); }; };
+  const auto parity = [](TSerialParityKind kind) {
+    return [kind](TWorkerSectionToSerial& w) { w.SetParityKind(kind); };
+  };
   const TUartFormat nineEven{9, TUartParity::Even, 1, false};
   TUartEvent wrong = Word(0x100);
   wrong.WrongParity = true;
   const std::vector<Case> cases{
       {"msb first", {Word(0x55)}, {}, [](TWorkerSectionToSerial& w) { w.SetBitOrder(boMSBFirst); }, {{0x80AA, 0}}},
-      {"nine bits even parity", {Word(0x1FF), Word(0x100), wrong}, nineEven, parity(spEven),
+      {"nine bits even parity",
+       {Word(0x1FF), Word(0x100), wrong},
+       nineEven,
+       parity(spEven),
        {{0x91FF, 0x1000}, {0x9100, 0x1000}, {0x9100, 0x1001}}},
       {"mark parity", {Word(0x41)}, {8, TUartParity::Mark, 1, false}, parity(spMark), {{0x8041, 0x1000}}},
-      {"space parity read as mark", {Word(0x41)}, {8, TUartParity::Space, 1, false}, parity(spMark),
+      {"space parity read as mark",
+       {Word(0x41)},
+       {8, TUartParity::Space, 1, false},
+       parity(spMark),
        {{0x8041, 0x1001}}},
       // The next start bit lies where the stop bit should be.
       {"low stop position", {Word(0x41), Word(0xFF, 0)}, {8, TUartParity::None, 0, false}, {}, {{0x8041, 0x0002}}},
-      {"multidrop address", {Word(0x141)}, {9, TUartParity::None, 1, false},
-       [](TWorkerSectionToSerial& w) { w.SetDataBitCount(8); w.SetMultidrop(true); }, {{0x8041, 0x2000}}},
+      {"multidrop address",
+       {Word(0x141)},
+       {9, TUartParity::None, 1, false},
+       [](TWorkerSectionToSerial& w) {
+         w.SetDataBitCount(8);
+         w.SetMultidrop(true);
+       },
+       {{0x8041, 0x2000}}},
       {"break and mark after break", {Break(15), Word(0x41, 3)}, {}, {}, {{0, 0x8000}, {0, 0x4000}, {0x8041, 0}}},
-      {"short break and mark", {Break(15), Word(0x41, 3)}, {},
-       [](TWorkerSectionToSerial& w) { w.SetBreakWidthMin(20); w.SetMarkAfterBreakWidthMin(5); },
+      {"short break and mark",
+       {Break(15), Word(0x41, 3)},
+       {},
+       [](TWorkerSectionToSerial& w) {
+         w.SetBreakWidthMin(20);
+         w.SetMarkAfterBreakWidthMin(5);
+       },
        {{0, 0x8004}, {0, 0x4004}, {0x8041, 0}}},
-      {"word straight after a break", {Break(12), Word(0x41, 0)}, {},
-       [](TWorkerSectionToSerial& w) { w.SetMarkAfterBreakWidthMin(0); }, {{0, 0x8000}, {0x8041, 0}}},
-      {"break below its minimum without mark", {Break(12), Word(0x41, 0)}, {},
-       [](TWorkerSectionToSerial& w) { w.SetMarkAfterBreakWidthMin(0); w.SetBreakWidthMin(13); },
+      {"word straight after a break",
+       {Break(12), Word(0x41, 0)},
+       {},
+       [](TWorkerSectionToSerial& w) { w.SetMarkAfterBreakWidthMin(0); },
+       {{0, 0x8000}, {0x8041, 0}}},
+      {"break below its minimum without mark",
+       {Break(12), Word(0x41, 0)},
+       {},
+       [](TWorkerSectionToSerial& w) {
+         w.SetMarkAfterBreakWidthMin(0);
+         w.SetBreakWidthMin(13);
+       },
        {{0, 0x8004}, {0x8041, 0}}},
   };
   for (const Case& c : cases) {
@@ -120,10 +147,13 @@ TEST(UartFraming, RepeatedBreaksWithLongMarksYieldThreeElementsEach) {
   // break's last bit period, and the idle stretch after that word.
   std::vector<TUartEvent> events;
   for (int i = 0; i < 50; ++i) events.push_back(Break(15, 30));
-  const std::vector<TUartElement> elements = FramedAt9600(events, {}, [](TWorkerSectionToSerial& w) {
-    w.SetMarkAfterBreakWidthMin(0);
-    w.SetIdleWidthMin(5);
-  }, 30);
+  const std::vector<TUartElement> elements = FramedAt9600(
+      events, {},
+      [](TWorkerSectionToSerial& w) {
+        w.SetMarkAfterBreakWidthMin(0);
+        w.SetIdleWidthMin(5);
+      },
+      30);
   ASSERT_EQ(elements.size(), 151u);  // the leading idle line, then three per run
   for (size_t i = 1; i < elements.size(); i += 3) {
     EXPECT_EQ(elements[i].Flags, UART_FLAG_ISBREAK);
@@ -134,16 +164,18 @@ TEST(UartFraming, RepeatedBreaksWithLongMarksYieldThreeElementsEach) {
 
 TEST(UartFraming, EveryFormatDecodesWithTransmittersTwoPercentOff) {
   const std::vector<uint16_t> values{0x00, 0x1FF, 0x155, 0x0AA, 0x001, 0x100, 0x17E, 0x0C3};
-  const std::pair<TUartParity, TSerialParityKind> parities[] = {{TUartParity::None, spNone}, {TUartParity::Odd, spOdd},
-                                                                {TUartParity::Even, spEven}, {TUartParity::Mark, spMark},
+  const std::pair<TUartParity, TSerialParityKind> parities[] = {{TUartParity::None, spNone},
+                                                                {TUartParity::Odd, spOdd},
+                                                                {TUartParity::Even, spEven},
+                                                                {TUartParity::Mark, spMark},
                                                                 {TUartParity::Space, spSpace}};
   const std::pair<double, TSerialStopBitKind> stops[] = {{1, sbOne}, {1.5, sbOneAndHalf}, {2, sbTwo}};
   for (int32_t bits = 5; bits <= 9; ++bits)
     for (const auto& [parity, kind] : parities)
       for (const auto& [stopBits, stopKind] : stops)
         for (const double error : {-0.02, 0.0, 0.02}) {
-          SCOPED_TRACE(testing::Message() << bits << " bits, parity " << int(kind) << ", stop " << stopBits
-                                          << ", error " << error);
+          SCOPED_TRACE(testing::Message()
+                       << bits << " bits, parity " << int(kind) << ", stop " << stopBits << ", error " << error);
           // Back to back after a bit of mark: a record that begins at space shows no start edge.
           std::vector<TUartEvent> events;
           for (uint16_t v : values) events.push_back(Word(v, events.empty() ? 1 : 0));
@@ -180,9 +212,9 @@ TEST(UartFraming, AStreamGivesTheElementsOfTheWholeRecord) {
       {"after the mark of a break", {capture.Words[3].FirstSample, capture.Words[3].FirstSample + 3 * spb}},
       {"just before the mark's end", {capture.Words[3].FirstSample - 1, capture.Words[3].FirstSample + 3 * spb}},
       {"just after the mark's end", {capture.Words[3].FirstSample + 1, capture.Words[3].FirstSample + 3 * spb}},
-      {"everywhere", {capture.Words[0].FirstSample + 3 * spb, capture.Words[0].FirstSample + 3 * spb + 5,
-                      capture.Words[1].LastSample - 10, capture.Words[2].FirstSample + 9 * spb,
-                      capture.Words[4].FirstSample + 2}},
+      {"everywhere",
+       {capture.Words[0].FirstSample + 3 * spb, capture.Words[0].FirstSample + 3 * spb + 5,
+        capture.Words[1].LastSample - 10, capture.Words[2].FirstSample + 9 * spb, capture.Words[4].FirstSample + 2}},
   };
   for (const auto& [name, cuts] : cutTable) {
     SCOPED_TRACE(name);
@@ -203,7 +235,8 @@ TEST(UartFraming, AStreamGivesTheElementsOfTheWholeRecord) {
 
 TEST(UartFraming, InvalidSettingsAreRefusedAndKept) {
   const auto worker = NewData<TWorkerSectionToSerial>();
-  for (double rate : {0.0, 1e-7, -5.0, std::nan(""), double(INFINITY)}) EXPECT_THROW(worker->SetBaudrate(rate), Exception) << rate;
+  for (double rate : {0.0, 1e-7, -5.0, std::nan(""), double(INFINITY)})
+    EXPECT_THROW(worker->SetBaudrate(rate), Exception) << rate;
   for (uint8_t bits : {0, 4, 10, 255}) EXPECT_THROW(worker->SetDataBitCount(bits), Exception) << int(bits);
   EXPECT_EQ(worker->Baudrate(), 9600);
   EXPECT_EQ(worker->DataBitCount(), 8);

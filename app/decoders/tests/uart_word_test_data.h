@@ -24,8 +24,8 @@ inline TKXDataPtr UARTWordPartOf(const std::vector<TUARTMessage>& AWords, uint32
     sections.push_back(TSection32{begin, begin + 9});
   }
   const TKXDataPtr sectionData = SectionData(sections, LinearBase(0, 1e-6), AFlags, AFirst);
-  const ComPtr<IArrayNew> words = TKXArray::CreateEx(vtRecord, GetBusMessageRecordInfo(TypeInfoOf<TUARTMessage>()),
-                                                     int32_t(AWords.size()), AFirst);
+  const ComPtr<IArrayNew> words =
+      TKXArray::CreateEx(vtRecord, GetBusMessageRecordInfo(TypeInfoOf<TUARTMessage>()), int32_t(AWords.size()), AFirst);
   if (!AWords.empty()) {
     const data_arrays::TArrayData raw(words.get());
     for (size_t i = 0; i < AWords.size(); ++i) raw.As<TUARTMessage>()[i] = AWords[i];
@@ -34,7 +34,8 @@ inline TKXDataPtr UARTWordPartOf(const std::vector<TUARTMessage>& AWords, uint32
 }
 
 // The words cut before the given word positions into the parts of one stream.
-inline std::vector<TKXDataPtr> UARTWordStream(const std::vector<TUARTMessage>& AWords, const std::vector<size_t>& ACuts) {
+inline std::vector<TKXDataPtr> UARTWordStream(const std::vector<TUARTMessage>& AWords,
+                                              const std::vector<size_t>& ACuts) {
   std::vector<TKXDataPtr> parts;
   size_t from = 0;
   for (size_t i = 0; i <= ACuts.size(); ++i) {

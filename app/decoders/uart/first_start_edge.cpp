@@ -88,8 +88,8 @@ TKXDataPtr RunsFromFirstStartEdge(const TKXDataPtr& ARuns, const TWorkerSectionT
   const std::vector<TSection64> runs = ReadRuns(ARuns, is32);
   if (runs.size() < 2) return ARuns;
   const double samplesPerBit = 1 / (linear->GetDelta() * AFraming.Baudrate());
-  const int64_t frameBits = int64_t(AFraming.DataBitCount()) + 2 + (AFraming.ParityKind() != spNone ? 1 : 0) +
-                            (AFraming.Multidrop() ? 1 : 0);
+  const int64_t frameBits =
+      int64_t(AFraming.DataBitCount()) + 2 + (AFraming.ParityKind() != spNone ? 1 : 0) + (AFraming.Multidrop() ? 1 : 0);
   // A run the record opens with began before it: its falling edge is no start edge the record
   // shows, but its word's start bit may be one of its last bit cells, followed by the word's
   // leading 0 data bits.

@@ -110,11 +110,11 @@ TKXDataPtr TWorkerSectionToSerial::Perform(const TKXDataPtr& AInput, double dBau
   }
 }
 
-#define SERIAL_SETTER(Name, Type, Field)                \
+#define SERIAL_SETTER(Name, Type, Field)               \
   void TWorkerSectionToSerial::Set##Name(Type value) { \
-    if (value == Field) return;                         \
-    Field = value;                                      \
-    PropertyChanged(QStringLiteral(#Name));             \
+    if (value == Field) return;                        \
+    Field = value;                                     \
+    PropertyChanged(QStringLiteral(#Name));            \
   }
 SERIAL_SETTER(Invert, bool, FInvert)
 SERIAL_SETTER(BreakWidthMin, uint32_t, FBreakWidthMin)
@@ -376,8 +376,8 @@ void TWorkerSectionToSerial::DoProcess() {
   elementSections->SetBase(SetDataFlagsMasked(CropDataFromTo(FRootBase, FCache.nBegin, lastEnd, 1, 0, 0),
                                               kDataContinuation | kDataFinal, partFlags, false));
   const ComPtr<IArrayNew> root = FRootBase->GetArray();
-  FRootBase = FCache.bValid ? CropDataFromTo(FRootBase, std::max(root->GetLow(), lastEnd), root->GetHigh(), 1, 0, 0)
-                            : nullptr;
+  FRootBase =
+      FCache.bValid ? CropDataFromTo(FRootBase, std::max(root->GetLow(), lastEnd), root->GetHigh(), 1, 0, 0) : nullptr;
   FCache.nBegin = lastEnd + 1;
 
   ComPtr<IArrayNew> messages =

@@ -34,7 +34,7 @@ struct TSerialPreset {
   bool AutoDetectLevels;
   double Level, Hysteresis;
   bool Invert, AutoDetectBaudrate, AutoDetectBaudrateSnap;
-  double Baudrate;  // 0: unchanged
+  double Baudrate;     // 0: unchanged
   bool BaudrateFirst;  // written right after Invert
   TSerialStopBitKind StopBits;
   uint32_t BreakWidthMin, MarkAfterBreakWidthMin;
@@ -115,34 +115,47 @@ const TPublishedClass* TIOSerialAnalyzer::PublishedClass() const {
     const auto w = [](const T& s) { return s.FWorkerSerialDecoder; };
     c.Publish<T>()
         .Property("Preset", TypeInfoSerialAnalyzerPreset(), &T::Preset, &T::SetPreset)
-        .Property("Level", [w](const T& s) { return w(s)->Level(); },
-                  [](T& s, double v) { s.WriteSetting(&W::SetLevel, v); })
-        .Property("Hysteresis", [w](const T& s) { return w(s)->Hysteresis(); },
-                  [](T& s, double v) { s.WriteSetting(&W::SetHysteresis, v); })
-        .Property("AutoDetectLevels", [w](const T& s) { return w(s)->AutoDetectLevels(); },
-                  [](T& s, bool v) { s.WriteSetting(&W::SetAutoDetectLevels, v); })
-        .Property("Invert", [w](const T& s) { return w(s)->Invert(); },
-                  [](T& s, bool v) { s.WriteSetting(&W::SetInvert, v); })
-        .Property("Baudrate", [w](const T& s) { return w(s)->Baudrate(); },
-                  [](T& s, double v) { s.WriteSetting(&W::SetBaudrate, v); })
-        .Property("AutoDetectBaudrate", [w](const T& s) { return w(s)->AutoDetectBaudrate(); },
-                  [](T& s, bool v) { s.WriteSetting(&W::SetAutoDetectBaudrate, v); })
-        .Property("AutoDetectBaudrateSnap", [w](const T& s) { return w(s)->AutoDetectBaudrateSnap(); },
-                  [](T& s, bool v) { s.WriteSetting(&W::SetAutoDetectBaudrateSnap, v); })
-        .Property("DataBitCount", [w](const T& s) { return uint32_t(w(s)->DataBitCount()); },
-                  [](T& s, uint32_t v) { s.WriteSetting(&W::SetDataBitCount, uint8_t(v > 0xFF ? 0 : v)); })
-        .Property("ParityKind", TypeInfoSerialParityKind(), [w](const T& s) { return w(s)->ParityKind(); },
-                  [](T& s, TSerialParityKind v) { s.WriteSetting(&W::SetParityKind, v); })
-        .Property("StopBitKind", TypeInfoSerialStopBitKind(), [w](const T& s) { return w(s)->StopBitKind(); },
-                  [](T& s, TSerialStopBitKind v) { s.WriteSetting(&W::SetStopBitKind, v); })
-        .Property("BreakWidthMin", [w](const T& s) { return w(s)->BreakWidthMin(); },
-                  [](T& s, uint32_t v) { s.WriteSetting(&W::SetBreakWidthMin, v); })
-        .Property("MarkAfterBreakWidthMin", [w](const T& s) { return w(s)->MarkAfterBreakWidthMin(); },
-                  [](T& s, uint32_t v) { s.WriteSetting(&W::SetMarkAfterBreakWidthMin, v); })
-        .Property("BitOrder", TypeInfoBitOrder(), [w](const T& s) { return w(s)->BitOrder(); },
-                  [](T& s, TBitOrder v) { s.WriteSetting(&W::SetBitOrder, v); })
-        .Property("Multidrop", [w](const T& s) { return w(s)->Multidrop(); },
-                  [](T& s, bool v) { s.WriteSetting(&W::SetMultidrop, v); })
+        .Property(
+            "Level", [w](const T& s) { return w(s)->Level(); }, [](T& s, double v) { s.WriteSetting(&W::SetLevel, v); })
+        .Property(
+            "Hysteresis", [w](const T& s) { return w(s)->Hysteresis(); },
+            [](T& s, double v) { s.WriteSetting(&W::SetHysteresis, v); })
+        .Property(
+            "AutoDetectLevels", [w](const T& s) { return w(s)->AutoDetectLevels(); },
+            [](T& s, bool v) { s.WriteSetting(&W::SetAutoDetectLevels, v); })
+        .Property(
+            "Invert", [w](const T& s) { return w(s)->Invert(); },
+            [](T& s, bool v) { s.WriteSetting(&W::SetInvert, v); })
+        .Property(
+            "Baudrate", [w](const T& s) { return w(s)->Baudrate(); },
+            [](T& s, double v) { s.WriteSetting(&W::SetBaudrate, v); })
+        .Property(
+            "AutoDetectBaudrate", [w](const T& s) { return w(s)->AutoDetectBaudrate(); },
+            [](T& s, bool v) { s.WriteSetting(&W::SetAutoDetectBaudrate, v); })
+        .Property(
+            "AutoDetectBaudrateSnap", [w](const T& s) { return w(s)->AutoDetectBaudrateSnap(); },
+            [](T& s, bool v) { s.WriteSetting(&W::SetAutoDetectBaudrateSnap, v); })
+        .Property(
+            "DataBitCount", [w](const T& s) { return uint32_t(w(s)->DataBitCount()); },
+            [](T& s, uint32_t v) { s.WriteSetting(&W::SetDataBitCount, uint8_t(v > 0xFF ? 0 : v)); })
+        .Property(
+            "ParityKind", TypeInfoSerialParityKind(), [w](const T& s) { return w(s)->ParityKind(); },
+            [](T& s, TSerialParityKind v) { s.WriteSetting(&W::SetParityKind, v); })
+        .Property(
+            "StopBitKind", TypeInfoSerialStopBitKind(), [w](const T& s) { return w(s)->StopBitKind(); },
+            [](T& s, TSerialStopBitKind v) { s.WriteSetting(&W::SetStopBitKind, v); })
+        .Property(
+            "BreakWidthMin", [w](const T& s) { return w(s)->BreakWidthMin(); },
+            [](T& s, uint32_t v) { s.WriteSetting(&W::SetBreakWidthMin, v); })
+        .Property(
+            "MarkAfterBreakWidthMin", [w](const T& s) { return w(s)->MarkAfterBreakWidthMin(); },
+            [](T& s, uint32_t v) { s.WriteSetting(&W::SetMarkAfterBreakWidthMin, v); })
+        .Property(
+            "BitOrder", TypeInfoBitOrder(), [w](const T& s) { return w(s)->BitOrder(); },
+            [](T& s, TBitOrder v) { s.WriteSetting(&W::SetBitOrder, v); })
+        .Property(
+            "Multidrop", [w](const T& s) { return w(s)->Multidrop(); },
+            [](T& s, bool v) { s.WriteSetting(&W::SetMultidrop, v); })
         .Property("LevelUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); })
         .Property("HysteresisUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); });
     return c;

@@ -137,7 +137,9 @@ void TWorkerSerialDecoder::SetAutoDetectBaudrateSnap(bool value) {
 
 uint32_t TWorkerSerialDecoder::BreakWidthMin() const { return FWorkerSectionToSerial->BreakWidthMin(); }
 uint32_t TWorkerSerialDecoder::IdleWidthMin() const { return FWorkerSectionToSerial->IdleWidthMin(); }
-uint32_t TWorkerSerialDecoder::MarkAfterBreakWidthMin() const { return FWorkerSectionToSerial->MarkAfterBreakWidthMin(); }
+uint32_t TWorkerSerialDecoder::MarkAfterBreakWidthMin() const {
+  return FWorkerSectionToSerial->MarkAfterBreakWidthMin();
+}
 uint8_t TWorkerSerialDecoder::DataBitCount() const { return FWorkerSectionToSerial->DataBitCount(); }
 TSerialParityKind TWorkerSerialDecoder::ParityKind() const { return FWorkerSectionToSerial->ParityKind(); }
 TSerialStopBitKind TWorkerSerialDecoder::StopBitKind() const { return FWorkerSectionToSerial->StopBitKind(); }

@@ -112,7 +112,8 @@ void TCustomWrapperMIMO::HideNotify() {
 void TCustomWrapperMIMO::ReleaseWrapped() {
   if (!FWrapped) return;
   if (FEventSink) FEventSink->Disconnect();
-  for (const ComPtr<IKxInterfaceItem>& item : FWrappedInterfaceItems) InterfaceItems()->UnRegisterForwardInterfaceItem(item.get());
+  for (const ComPtr<IKxInterfaceItem>& item : FWrappedInterfaceItems)
+    InterfaceItems()->UnRegisterForwardInterfaceItem(item.get());
   FWrappedInterfaceItems.clear();
   const ComPtr<IMIMO> old = std::exchange(FWrapped, nullptr);
   SendHideNotify(old.get());

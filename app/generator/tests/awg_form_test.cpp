@@ -273,7 +273,8 @@ TEST_F(AWGFormTest, AToolbarPageAppliedInTheSettingsMovesItsItemsOffTheOtherTool
   });
   form->ShowSettings();
   SetSettingsWindowPresenter(previous);
-  EXPECT_EQ(framed, (QStringList{"TToolbarSizeGeneratorFrame", "TToolbarFrameGeneratorTop", "TToolbarFrameGeneratorBottom"}));
+  EXPECT_EQ(framed,
+            (QStringList{"TToolbarSizeGeneratorFrame", "TToolbarFrameGeneratorTop", "TToolbarFrameGeneratorBottom"}));
   EXPECT_EQ(ItemNames(*form->TopToolbar()), (QStringList{"TActionHelp", "TActionGeneratorOutput"}));
   EXPECT_FALSE(ItemNames(*form->BottomToolbar()).contains(QStringLiteral("TActionGeneratorOutput")));
 }

@@ -66,8 +66,11 @@ TEST(GeneratorItems, BurstCountsAreShownOnlyForTheirBurstMode) {
   const struct {
     TBurstMode mode;
     bool count, sampleCount;
-  } cases[] = {{bmDisabled, false, false}, {bmCount, true, false}, {bmSampleCount, false, true},
-               {bmSampleCountOutput, false, true}, {bmGated, false, false}};
+  } cases[] = {{bmDisabled, false, false},
+               {bmCount, true, false},
+               {bmSampleCount, false, true},
+               {bmSampleCountOutput, false, true},
+               {bmGated, false, false}};
   for (const auto& c : cases) {
     device->CurrentSettings()->SetBurstMode(c.mode);
     EXPECT_EQ(device->Item("BurstCount")->GetVisible(), c.count) << int(c.mode);

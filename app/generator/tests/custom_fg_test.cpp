@@ -49,11 +49,17 @@ class GeneratorDevice : public ::testing::Test {
 };
 
 TEST_F(GeneratorDevice, CreationWritesTheDefaultsAndSwitchesTheOutputOff) {
-  const std::vector<std::pair<TSettingIndex, int64_t>> expected{
-      {fgs::Stop, 0},     {fgs::Mode, 1},         {fgs::BurstCount, 1},
-      {fgs::BurstSampleCount, 1}, {fgs::SignalType, 1}, {fgs::Frequency, 0x3E8000000},
-      {fgs::Amplitude, 0x100000000}, {fgs::Offset, 0}, {fgs::Symmetry, 0x8000000000000},
-      {fgs::DataSizeArbitrary, 0}, {fgs::OutputOn, 0}};
+  const std::vector<std::pair<TSettingIndex, int64_t>> expected{{fgs::Stop, 0},
+                                                                {fgs::Mode, 1},
+                                                                {fgs::BurstCount, 1},
+                                                                {fgs::BurstSampleCount, 1},
+                                                                {fgs::SignalType, 1},
+                                                                {fgs::Frequency, 0x3E8000000},
+                                                                {fgs::Amplitude, 0x100000000},
+                                                                {fgs::Offset, 0},
+                                                                {fgs::Symmetry, 0x8000000000000},
+                                                                {fgs::DataSizeArbitrary, 0},
+                                                                {fgs::OutputOn, 0}};
   EXPECT_EQ(device->writes, expected);
 }
 

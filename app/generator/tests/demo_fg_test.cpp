@@ -67,7 +67,8 @@ TEST(DemoGenerator, AModelIsSavedWithItsHardwareProductID) {
   const auto qv5 = MakeDemoFG(QStringLiteral("QV5"));
   const QByteArray record = SavedDemoID(*qv5);
   ASSERT_EQ(record.size(), 8);
-  EXPECT_EQ(qFromLittleEndian<uint32_t>(record.constData()), uint32_t(HardwareIDOfProductID(ProductIDOfScopeType(stQV5))));
+  EXPECT_EQ(qFromLittleEndian<uint32_t>(record.constData()),
+            uint32_t(HardwareIDOfProductID(ProductIDOfScopeType(stQV5))));
   EXPECT_EQ(qFromLittleEndian<uint32_t>(record.constData() + 4), 2u);
   const auto custom = MakeDemoFG(QString());
   EXPECT_TRUE(SavedDemoID(*custom).isEmpty()) << "a generator of no model writes no DMID";

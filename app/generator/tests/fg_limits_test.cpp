@@ -22,8 +22,14 @@ TEST(GeneratorRecord, ThePathNamesTheModelSharingTheLongestLeadingPart) {
     const char* path;
     TGeneratorType expected;
   } const cases[] = {
-      {"QV5", gtQV5},           {"RZ5", gtRZ5},     {"QV805", gtQV805}, {"QV3 and QV5", gtQV3},
-      {"/LibKorvex/QV5", gtNone}, {"nothing", gtNone}, {"M8834-30", gtM8834}, {"", gtNone},
+      {"QV5", gtQV5},
+      {"RZ5", gtRZ5},
+      {"QV805", gtQV805},
+      {"QV3 and QV5", gtQV3},
+      {"/LibKorvex/QV5", gtNone},
+      {"nothing", gtNone},
+      {"M8834-30", gtM8834},
+      {"", gtNone},
   };
   for (const Case& c : cases) EXPECT_EQ(GeneratorTypeOfPath(QString::fromLatin1(c.path)), c.expected) << c.path;
 }
@@ -118,10 +124,11 @@ TEST(GeneratorDataSize, SizesFollowTheLimitsAndTheRulesOfTheMode) {
     const TGeneratorLimits* limits;
     int64_t in, out;
   } const cases[] = {
-      {&defaults, 3000, 4096},    {&defaults, 1000, 1024},     {&defaults, 1024, 1024},
-      {&defaults, 0, 2},          {&defaults, 300000, 262144}, {&qv5, 4097, 4096},
-      {&qv5, 1000, 1000},         {&qv5, 1023, 1023},          {&qv5, 1026, 1024},
-      {&qv5, int64_t(1) << 40, 64000000},
+      {&defaults, 3000, 4096},     {&defaults, 1000, 1024},
+      {&defaults, 1024, 1024},     {&defaults, 0, 2},
+      {&defaults, 300000, 262144}, {&qv5, 4097, 4096},
+      {&qv5, 1000, 1000},          {&qv5, 1023, 1023},
+      {&qv5, 1026, 1024},          {&qv5, int64_t(1) << 40, 64000000},
   };
   for (const Case& c : cases) {
     int64_t n = c.in;
@@ -149,12 +156,9 @@ TEST(GeneratorDataSize, StandardSignalsHaveTheirPeriodLength) {
     int64_t expected;
   } const cases[] = {
       {&qv5, gstSine, gmSignalFrequency, 0.5, 51472},  // ceil(pi * 16384)
-      {&defaults, gstSine, gmSignalFrequency, 0.5, 65536},
-      {&qv5, gstTriangle, gmSignalFrequency, 0.75, 65536},
-      {&qv5, gstSine, gmSignalFrequency, 0, 64000000},
-      {&qv5, gstDC, gmSignalFrequency, 0.5, 2},
-      {&qv5, gstNoise, gmSampleFrequency, 0.5, 64000000},
-      {&qv5, gstSquare, gmSignalFrequency, 0.1, 1024},
+      {&defaults, gstSine, gmSignalFrequency, 0.5, 65536}, {&qv5, gstTriangle, gmSignalFrequency, 0.75, 65536},
+      {&qv5, gstSine, gmSignalFrequency, 0, 64000000},     {&qv5, gstDC, gmSignalFrequency, 0.5, 2},
+      {&qv5, gstNoise, gmSampleFrequency, 0.5, 64000000},  {&qv5, gstSquare, gmSignalFrequency, 0.1, 1024},
   };
   for (const Case& c : cases)
     EXPECT_EQ(StandardGeneratorDataSize(*c.limits, c.type, c.mode, 14, c.symmetry), c.expected) << int(c.type);
@@ -173,9 +177,9 @@ TEST(GeneratorBurstModes, SampleCountsOnlyForArbitraryWaveformsAtASampleFrequenc
     TGeneratorMode mode;
     uint64_t expected;
   } const cases[] = {
-      {&qv5, gstSine, gmSignalFrequency, 0xFF},      {&qv5, gstArbitrary, gmSignalFrequency, 0xFF},
+      {&qv5, gstSine, gmSignalFrequency, 0xFF},       {&qv5, gstArbitrary, gmSignalFrequency, 0xFF},
       {&qv5, gstArbitrary, gmSampleFrequency, 0x3FF}, {&qv5, gstNoise, gmSampleFrequency, 0x9},
-      {&qv5, gstDC, gmSignalFrequency, 0x1},         {&noCount, gstSine, gmSignalFrequency, 0x1},
+      {&qv5, gstDC, gmSignalFrequency, 0x1},          {&noCount, gstSine, gmSignalFrequency, 0x1},
   };
   for (const Case& c : cases) EXPECT_EQ(AvailableBurstModes(*c.limits, c.type, c.mode), c.expected) << int(c.type);
 }

@@ -97,7 +97,9 @@ TEST(GeneratorPersistence, SavesItsChildrenInOrderAndLoadsThemBack) {
 class TStoringExtension : public TCustomGeneratorExtension {
  public:
   uint32_t value = 0;
-  void SaveToIFFStream(TIFFStream* AIFF, TChunkItem* AParent) override { TIFFHelper(AIFF, AParent).WriteDWORD("XTST", value); }
+  void SaveToIFFStream(TIFFStream* AIFF, TChunkItem* AParent) override {
+    TIFFHelper(AIFF, AParent).WriteDWORD("XTST", value);
+  }
   void LoadFromIFFStream(TIFFStream* AIFF, TChunkItem* AChunk) override {
     value = TIFFHelper(AIFF, AChunk).ReadDWORD("XTST", 0);
   }
@@ -237,11 +239,15 @@ TEST(GeneratorPersistence, WithoutAWindowTheStoredPlacementIsSavedAgainAsItWas) 
 
 // A WAVE file as the chunk reader sees it.
 // A claimedDataSize other than 0 is written as the data chunk's size, whatever it holds.
-QByteArray WaveFile(uint16_t tag, uint16_t channels, uint16_t bits, const QByteArray& samples,
-                    uint32_t formatSize = 16, uint32_t claimedDataSize = 0) {
+QByteArray WaveFile(uint16_t tag, uint16_t channels, uint16_t bits, const QByteArray& samples, uint32_t formatSize = 16,
+                    uint32_t claimedDataSize = 0) {
   QByteArray format(int(formatSize), '\0');
-  const auto put16 = [&](int at, uint16_t v) { if (at + 2 <= format.size()) qToLittleEndian(v, format.data() + at); };
-  const auto put32 = [&](int at, uint32_t v) { if (at + 4 <= format.size()) qToLittleEndian(v, format.data() + at); };
+  const auto put16 = [&](int at, uint16_t v) {
+    if (at + 2 <= format.size()) qToLittleEndian(v, format.data() + at);
+  };
+  const auto put32 = [&](int at, uint32_t v) {
+    if (at + 4 <= format.size()) qToLittleEndian(v, format.data() + at);
+  };
   put16(0, tag);
   put16(2, channels);
   put32(4, 48000);

@@ -216,8 +216,10 @@ TEST_F(GeneratorDisplayFrameTest, ThePreviewSitsInABackgroundMarginFramedInTheHa
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x) {
         const QColor pixel = picture.pixelColor(x, y);
-        if (!margin.contains(x, y)) wrongMargin += pixel != ToQColor(colors.BackGround);
-        else if (!graphFrame.contains(x, y)) wrongFrame += pixel != ToQColor(colors.Half);
+        if (!margin.contains(x, y))
+          wrongMargin += pixel != ToQColor(colors.BackGround);
+        else if (!graphFrame.contains(x, y))
+          wrongFrame += pixel != ToQColor(colors.Half);
       }
     EXPECT_EQ(wrongMargin, 0) << "pixels of the margin not in the background colour";
     EXPECT_EQ(wrongFrame, 0) << "pixels of the graph's frame not in the half colour";

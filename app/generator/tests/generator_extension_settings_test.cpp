@@ -18,8 +18,9 @@ namespace {
 enum TStoredShape { shFlat, shRising, shFalling };
 
 PTypeInfo TypeInfoStoredShape() {
-  static const TKxTypeInfo info = TKxTypeInfo::Enumeration(
-      QStringLiteral("TStoredShape"), {QStringLiteral("shFlat"), QStringLiteral("shRising"), QStringLiteral("shFalling")});
+  static const TKxTypeInfo info =
+      TKxTypeInfo::Enumeration(QStringLiteral("TStoredShape"),
+                               {QStringLiteral("shFlat"), QStringLiteral("shRising"), QStringLiteral("shFalling")});
   return &info;
 }
 
@@ -47,7 +48,8 @@ class TStoredSettingsExtension : public TCustomGeneratorExtension {
     static const TPublishedClass cls = [] {
       TPublishedClass c(QStringLiteral("TStoredSettingsExtension"), BasePublishedClass());
       c.Publish<TStoredSettingsExtension>()
-          .Property("Shape", TypeInfoStoredShape(), &TStoredSettingsExtension::Shape, &TStoredSettingsExtension::SetShape)
+          .Property("Shape", TypeInfoStoredShape(), &TStoredSettingsExtension::Shape,
+                    &TStoredSettingsExtension::SetShape)
           .Property("Level", &TStoredSettingsExtension::Level, &TStoredSettingsExtension::SetLevel)
           .Property("Active", &TStoredSettingsExtension::Active, &TStoredSettingsExtension::SetActive)
           .Property("Label", &TStoredSettingsExtension::Label, &TStoredSettingsExtension::SetLabel)
@@ -99,7 +101,8 @@ TEST(GeneratorExtensionSettings, EachExtensionAddsItsSectionToTheSharedChunk) {
   second.SaveToIFFStream(stored.iff.get(), stored.chunk);
 
   const TMemIniFile ini = stored.Ini();
-  EXPECT_EQ(ini.ReadSections(), QStringList({QStringLiteral("TStoredSettingsExtension"), QStringLiteral("TOtherStoredExtension")}));
+  EXPECT_EQ(ini.ReadSections(),
+            QStringList({QStringLiteral("TStoredSettingsExtension"), QStringLiteral("TOtherStoredExtension")}));
   const QString s = QStringLiteral("TStoredSettingsExtension");
   EXPECT_EQ(ini.ReadString(s, "Shape", {}), "shFalling");
   EXPECT_EQ(ini.ReadString(s, "Level", {}), "2.5");

@@ -32,7 +32,8 @@ const char* const kSweepSmallRecord =
 
 class TSweptTestFG : public TValidFGKXData {
  public:
-  explicit TSweptTestFG(QString path, QString record = {}) : TValidFGKXData(std::move(path)), FRecord(std::move(record)) {}
+  explicit TSweptTestFG(QString path, QString record = {})
+      : TValidFGKXData(std::move(path)), FRecord(std::move(record)) {}
 
  protected:
   void AdjustInitINI(TMemIniFile& ini) override {
@@ -271,7 +272,8 @@ TEST(GeneratorSweep, StoredSettingsRoundTripAndOldSwitchesUpgrade) {
     TMemoryStream memory;
     const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
     TIFFHelper(iff.get(), iff->Root())
-        .WriteAnsiString("INIS", ToWindows1252(QStringLiteral("[TGeneratorExtensionSweep]\n") + QLatin1String(c.section)));
+        .WriteAnsiString("INIS",
+                         ToWindows1252(QStringLiteral("[TGeneratorExtensionSweep]\n") + QLatin1String(c.section)));
     g.sweep->LoadFromIFFStream(iff.get(), iff->Root());
     EXPECT_EQ(g.sweep->SweepMode(), c.mode) << c.section;
     EXPECT_DOUBLE_EQ(g.sweep->SweepDuration(), c.duration) << c.section;
@@ -281,8 +283,7 @@ TEST(GeneratorSweep, StoredSettingsRoundTripAndOldSwitchesUpgrade) {
     TMemIniFile saved{QString()};
     saved.SetText(FromWindows1252(TIFFHelper(iff.get(), iff->Root()).ReadAnsiString("INIS", {})));
     const QString section = QStringLiteral("TGeneratorExtensionSweep");
-    EXPECT_EQ(saved.ReadString(section, "SweepMode", {}),
-              QStringList({"smOff", "smLinear", "smLogarithmic"})[c.mode])
+    EXPECT_EQ(saved.ReadString(section, "SweepMode", {}), QStringList({"smOff", "smLinear", "smLogarithmic"})[c.mode])
         << c.section;
     EXPECT_FALSE(saved.ValueExists(section, "SweepDurationMax")) << "read-only limits are not stored";
   }

@@ -94,10 +94,12 @@ TEST(GeneratorStepSearch, AStepFinerThanTheDeviceLandsOnItsNextValue) {
   };
   for (const Case& c : cases) {
     TGridDevice device{0.25, -2, 2};
-    const std::optional<double> found = SearchAcceptedStep(
-        c.old, c.requested, device.min, device.max, [&device](double v) { return device.Answer(v); });
+    const std::optional<double> found = SearchAcceptedStep(c.old, c.requested, device.min, device.max,
+                                                           [&device](double v) { return device.Answer(v); });
     ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.what;
-    if (found) { EXPECT_DOUBLE_EQ(device.Answer(*found), *c.expected) << c.what; }
+    if (found) {
+      EXPECT_DOUBLE_EQ(device.Answer(*found), *c.expected) << c.what;
+    }
   }
 }
 
@@ -174,7 +176,7 @@ TEST_F(GeneratorRowStepTest, AFineStepOnTheHardwareWritesOnlyTheValueItLandsOn) 
 
   TLibKorvexApi& api = LibKorvex();
   TLibKorvexApiOverride<decltype(TLibKorvexApi::generator_set_offset)> recording{api.generator_set_offset,
-                                                                               &RecordedSetOffset};
+                                                                                 &RecordedSetOffset};
   RecordedOffsets().clear();
   row.RequestValue(old + 1e-9);
   const double now = generator->GetCurrent()->GetOffset();

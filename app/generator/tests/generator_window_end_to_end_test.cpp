@@ -54,7 +54,8 @@ double ShareOfTwoFullestRows(const QImage& picture, const QColor& trace) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {
       const QColor c = picture.pixelColor(x, y);
-      if (std::abs(c.red() - trace.red()) + std::abs(c.green() - trace.green()) + std::abs(c.blue() - trace.blue()) < 60) {
+      if (std::abs(c.red() - trace.red()) + std::abs(c.green() - trace.green()) + std::abs(c.blue() - trace.blue()) <
+          60) {
         ++perRow[y];
         ++all;
       }

@@ -42,7 +42,9 @@ TEST(DataSetSources, NewDataIsReportedWithItsPartFlagsAndTheHeldSetNotAgain) {
   TSourceChangeRecorder recorder(source.get());
   const struct {
     uint32_t flags, reported;
-  } cases[] = {{0, 0x80000000u}, {kDataFinal, 0xA0000000u}, {kDataContinuation, 0xC0000000u},
+  } cases[] = {{0, 0x80000000u},
+               {kDataFinal, 0xA0000000u},
+               {kDataContinuation, 0xC0000000u},
                {kDataContinuation | kDataFinal, 0xE0000000u}};
   for (const auto& c : cases) {
     const TKXDataPtr data = NumericOf<double>(vtFloat64, {1, 2, 3}, 0, nullptr, c.flags);

@@ -46,10 +46,10 @@ std::vector<std::string>& UpdateCalls() {
   return calls;
 }
 
-#define RECORDING_SETTER(name, type)                            \
-  type Recorded_##name(korvex_hw_handle h, type v) {            \
-    UpdateCalls().push_back(#name);                             \
-    return korvex_hw_generator_##name(h, v);                    \
+#define RECORDING_SETTER(name, type)                 \
+  type Recorded_##name(korvex_hw_handle h, type v) { \
+    UpdateCalls().push_back(#name);                  \
+    return korvex_hw_generator_##name(h, v);         \
   }
 RECORDING_SETTER(set_frequency, double)
 RECORDING_SETTER(set_amplitude, double)
@@ -141,8 +141,8 @@ TEST_F(LibKorvexFGTest, TheRecordIsWhatTheLibraryReports) {
     korvex_hw_generator_get_frequency_min_max(h, KORVEX_HW_FREQUENCYMODE_SIGNAL, &low, &high);
     EXPECT_DOUBLE_EQ(ini.ReadFloat(g, "SignalFrequencyMin", -1), low) << product;
     EXPECT_DOUBLE_EQ(ini.ReadFloat(g, "SignalFrequencyMax", -1), high) << product;
-    korvex_hw_generator_get_frequency_min_max_ex(h, KORVEX_HW_FREQUENCYMODE_SAMPLE, KORVEX_HW_SIGNALTYPE_ARBITRARY, &low,
-                                                 &high);
+    korvex_hw_generator_get_frequency_min_max_ex(h, KORVEX_HW_FREQUENCYMODE_SAMPLE, KORVEX_HW_SIGNALTYPE_ARBITRARY,
+                                                 &low, &high);
     EXPECT_DOUBLE_EQ(ini.ReadFloat(g, "SampleFrequencyMin", -1), low) << product;
     EXPECT_DOUBLE_EQ(ini.ReadFloat(g, "SampleFrequencyMax", -1), high) << product;
     EXPECT_DOUBLE_EQ(ini.ReadFloat(g, "AmplitudeMax", -1), korvex_hw_generator_get_amplitude_max(h)) << product;
@@ -163,7 +163,8 @@ TEST_F(LibKorvexFGTest, TheRecordIsWhatTheLibraryReports) {
       korvex_hw_generator_get_burst_count_min_max_ex(h, KORVEX_HW_GENERATORMODE_BURST_COUNT, nullptr, &burstMax);
     EXPECT_EQ(ini.ReadString(g, "BurstCountMax", {}), QString::number(burstMax)) << product;
     EXPECT_EQ(ini.ValueExists(g, "BurstSampleCountMax"),
-              (modes & (KORVEX_HW_GENERATORMODE_BURST_SAMPLE_COUNT | KORVEX_HW_GENERATORMODE_BURST_SAMPLE_COUNT_OUTPUT)) != 0);
+              (modes &
+               (KORVEX_HW_GENERATORMODE_BURST_SAMPLE_COUNT | KORVEX_HW_GENERATORMODE_BURST_SAMPLE_COUNT_OUTPUT)) != 0);
     EXPECT_EQ(generator->GetNumber(), korvex_hw_device_get_serial_number(h));
     EXPECT_EQ(generator->GetProductID(), korvex_hw_device_get_product_id(h) & 0xFF);
     EXPECT_EQ(generator->CurrentSettings()->GetSignalTypes(), korvex_hw_generator_get_signal_types(h)) << product;
@@ -210,10 +211,18 @@ TEST_F(LibKorvexFGTest, AcceptedWritesAreWhatTheLibraryThenReports) {
     if (has(fgs::Frequency)) {
       EXPECT_NEAR(korvex_hw_generator_get_frequency(h), s.GetFrequency(), 1e-6 * s.GetFrequency()) << w.what;
     }
-    if (has(fgs::Amplitude)) { EXPECT_NEAR(korvex_hw_generator_get_amplitude(h), s.GetAmplitude(), 1e-9) << w.what; }
-    if (has(fgs::Offset)) { EXPECT_NEAR(korvex_hw_generator_get_offset(h), s.GetOffset(), 1e-9) << w.what; }
-    if (has(fgs::Symmetry)) { EXPECT_NEAR(korvex_hw_generator_get_symmetry(h), s.GetSymmetry(), 1e-12) << w.what; }
-    if (has(fgs::Phase)) { EXPECT_NEAR(korvex_hw_generator_get_phase(h), s.GetPhase(), 1e-9) << w.what; }
+    if (has(fgs::Amplitude)) {
+      EXPECT_NEAR(korvex_hw_generator_get_amplitude(h), s.GetAmplitude(), 1e-9) << w.what;
+    }
+    if (has(fgs::Offset)) {
+      EXPECT_NEAR(korvex_hw_generator_get_offset(h), s.GetOffset(), 1e-9) << w.what;
+    }
+    if (has(fgs::Symmetry)) {
+      EXPECT_NEAR(korvex_hw_generator_get_symmetry(h), s.GetSymmetry(), 1e-12) << w.what;
+    }
+    if (has(fgs::Phase)) {
+      EXPECT_NEAR(korvex_hw_generator_get_phase(h), s.GetPhase(), 1e-9) << w.what;
+    }
     EXPECT_EQ(korvex_hw_generator_get_output_enable(h), s.GetOutputOn()) << w.what;
     EXPECT_EQ(korvex_hw_generator_get_signal_type(h), 1u << s.GetSignalType()) << w.what;
     EXPECT_EQ(korvex_hw_generator_get_frequency_mode(h), 1u << s.GetMode()) << w.what;
@@ -233,36 +242,62 @@ TEST_F(LibKorvexFGTest, AnUpdateWritesInTheSafeOrder) {
     double phaseAfter;
   };
   const TCase cases[] = {
-      {"a smaller amplitude before a new offset", 2, 0, 0, true,
+      {"a smaller amplitude before a new offset",
+       2,
+       0,
+       0,
+       true,
        [](TFGSettings& s) {
          const THoldSettingsSimple hold(s);
          s.SetAmplitude(1);
          s.SetOffset(1);
        },
-       {"set_amplitude", "set_offset"}, 0},
-      {"a new offset before a larger amplitude", 1, 1, 0, true,
+       {"set_amplitude", "set_offset"},
+       0},
+      {"a new offset before a larger amplitude",
+       1,
+       1,
+       0,
+       true,
        [](TFGSettings& s) {
          const THoldSettingsSimple hold(s);
          s.SetAmplitude(2);
          s.SetOffset(0);
        },
-       {"set_offset", "set_amplitude"}, 0},
-      {"the output off before the frequency", 1, 0, 0, true,
+       {"set_offset", "set_amplitude"},
+       0},
+      {"the output off before the frequency",
+       1,
+       0,
+       0,
+       true,
        [](TFGSettings& s) {
          const THoldSettingsSimple hold(s);
          s.SetFrequency(5000);
          s.SetOutputOn(false);
        },
-       {"set_output_enable", "set_frequency"}, 0},
-      {"the output on after the frequency", 1, 0, 0, false,
+       {"set_output_enable", "set_frequency"},
+       0},
+      {"the output on after the frequency",
+       1,
+       0,
+       0,
+       false,
        [](TFGSettings& s) {
          const THoldSettingsSimple hold(s);
          s.SetOutputOn(true);
          s.SetFrequency(5000);
        },
-       {"set_frequency", "set_output_enable"}, 0},
-      {"a negative phase as its turn forward", 1, 0, 0, true, [](TFGSettings& s) { s.SetPhase(-0.25); },
-       {"set_phase"}, -0.25},
+       {"set_frequency", "set_output_enable"},
+       0},
+      {"a negative phase as its turn forward",
+       1,
+       0,
+       0,
+       true,
+       [](TFGSettings& s) { s.SetPhase(-0.25); },
+       {"set_phase"},
+       -0.25},
   };
   for (const TCase& c : cases) {
     const auto generator = OpenDemoGenerator(kDemoQV5);
@@ -277,7 +312,9 @@ TEST_F(LibKorvexFGTest, AnUpdateWritesInTheSafeOrder) {
       if (std::find(c.calls.begin(), c.calls.end(), call) != c.calls.end()) calls.push_back(call);
     EXPECT_EQ(calls, c.calls) << c.what;
     EXPECT_DOUBLE_EQ(s.GetPhase(), c.phaseAfter) << c.what;
-    if (c.phaseAfter < 0) { EXPECT_DOUBLE_EQ(korvex_hw_generator_get_phase(generator->Handle()), 0.75); }
+    if (c.phaseAfter < 0) {
+      EXPECT_DOUBLE_EQ(korvex_hw_generator_get_phase(generator->Handle()), 0.75);
+    }
   }
 }
 
@@ -369,8 +406,8 @@ TEST_F(LibKorvexFGTest, AnswersThatAreNoNumberAreRefusals) {
   const auto generator = OpenDemoGenerator(kDemoQV5);
   TFGSettings& s = *generator->CurrentSettings();
   s.SetFrequency(1500);
-  const TLibKorvexApiOverride<decltype(TLibKorvexApi::generator_set_frequency)> stub(LibKorvex().generator_set_frequency,
-                                                                                     &NoNumberSet);
+  const TLibKorvexApiOverride<decltype(TLibKorvexApi::generator_set_frequency)> stub(
+      LibKorvex().generator_set_frequency, &NoNumberSet);
   s.SetFrequency(2500);
   EXPECT_DOUBLE_EQ(s.GetFrequency(), 2500) << "the held value stays";
 }

@@ -29,6 +29,7 @@ class StartUpRegistrations : public ::testing::Environment {
   }
 };
 
-[[maybe_unused]] const auto* const kStartUpRegistrations = ::testing::AddGlobalTestEnvironment(new StartUpRegistrations);
+[[maybe_unused]] const auto* const kStartUpRegistrations =
+    ::testing::AddGlobalTestEnvironment(new StartUpRegistrations);
 
 }  // namespace

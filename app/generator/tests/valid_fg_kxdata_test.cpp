@@ -119,10 +119,13 @@ TEST(GeneratorKXData, PreparesLengthsScalingAndBases) {
       {"1000 samples held to 1024", DoubleWaveform(ramp), held, 1024},
       {"1000 samples on a time base held to 1024", NumericOf<double>(vtFloat64, ramp, 0, LinearBase(0, 1e-3)), held,
        1024},
-      {"on a time base", NumericOf<double>(vtFloat64, {1, -2, 0.5, 0}, 0, LinearBase(0, 1e-3)), {0.5f, -1, 0.25f, 0},
+      {"on a time base",
+       NumericOf<double>(vtFloat64, {1, -2, 0.5, 0}, 0, LinearBase(0, 1e-3)),
+       {0.5f, -1, 0.25f, 0},
        4},
       {"explicit positions on a linear base",
-       NumericOf<double>(vtFloat64, {2, -4}, 0, IndexData({0, 2}, LinearBase()), kDataContinuous), {0.5f, 0.5f, -1},
+       NumericOf<double>(vtFloat64, {2, -4}, 0, IndexData({0, 2}, LinearBase()), kDataContinuous),
+       {0.5f, 0.5f, -1},
        2},
   };
   for (const Case& c : cases) {

@@ -63,8 +63,8 @@ TEST(ValidGenerator, InitialValuesFollowTheRecord) {
 
 TEST(ValidGenerator, TheRecordDecidesWhatCanBeReadAndWritten) {
   const auto dc = MakeTestValidFG(QString(), QStringLiteral("[Generator]\nSignalTypes=DC\n"));
-  for (TSettingIndex s : {fgs::Frequency, fgs::Amplitude, fgs::Symmetry, fgs::Phase, fgs::Width,
-                          fgs::LeadingEdgeTime, fgs::TrailingEdgeTime, fgs::SignalType})
+  for (TSettingIndex s : {fgs::Frequency, fgs::Amplitude, fgs::Symmetry, fgs::Phase, fgs::Width, fgs::LeadingEdgeTime,
+                          fgs::TrailingEdgeTime, fgs::SignalType})
     EXPECT_FALSE(Has(dc->CurrentSettings()->GetSupportsSet(), s)) << "DC only, setting " << s;
   EXPECT_EQ(dc->CurrentSettings()->Put(fgs::Amplitude, int64_t(2) << 32), E_NOTIMPL);
 

@@ -9,7 +9,8 @@ TColumnContext<T>::TColumnContext(const TDrawArrayState& AState, bool AWithExtre
     : State(AState), Data(static_cast<const T*>(AState.Source->pData)) {
   const TSourceData& d = *AState.Source;
   // The whole data set is scanned only when the source reports clipping.
-  if (AWithExtremes && (d.MinClipped || d.MaxClipped) && MinMax(Data, uint64_t(d.DataSize), &FDataMin, &FDataMax) == 0) {
+  if (AWithExtremes && (d.MinClipped || d.MaxClipped) &&
+      MinMax(Data, uint64_t(d.DataSize), &FDataMin, &FDataMax) == 0) {
     FMinClipped = d.MinClipped;
     FMaxClipped = d.MaxClipped;
   }

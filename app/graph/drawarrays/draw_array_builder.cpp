@@ -94,7 +94,7 @@ void CalcDrawMinMax(TDrawList& ADrawMinMax, const TDrawArrayInput& AInput) {
   const qsizetype w = ADrawMinMax.New.size();
   if (ADrawMinMax.NewMinClipped.size() != w) ADrawMinMax.NewMinClipped.resize(w);
   if (ADrawMinMax.NewMaxClipped.size() != w) ADrawMinMax.NewMaxClipped.resize(w);
-  const TDrawColumns out{ADrawMinMax.New.data(), ADrawMinMax.NewMinClipped.data(),
-                         ADrawMinMax.NewMaxClipped.data(), int32_t(std::min<qsizetype>(w, INT32_MAX))};
+  const TDrawColumns out{ADrawMinMax.New.data(), ADrawMinMax.NewMinClipped.data(), ADrawMinMax.NewMaxClipped.data(),
+                         int32_t(std::min<qsizetype>(w, INT32_MAX))};
   BuildDrawColumns(AInput, out);
 }

@@ -40,8 +40,7 @@ void DataRange(const TDrawArrayInput& AInput, TDrawArrayState& AState) {
       if (d.StartVal <= 0 && AState.LogBottom) AState.X0 = 1 / d.BinsPerHz;
       AState.X1 = d.BinsPerHz != 0 ? size / d.BinsPerHz + d.StartVal : kNoSampleFrequencyLimit;
       break;
-    default:
-      AState.X0 = AState.X1 = 0;
+    default: AState.X0 = AState.X1 = 0;
   }
 }
 
@@ -88,8 +87,7 @@ void EmptyColumns(const TDrawColumns& AOut, int64_t AFirst, int64_t ALast) {
   if (first <= last) std::fill(AOut.New + first, AOut.New + last + 1, kEmptyColumn);
 }
 
-TDrawGeometry ComputeDrawGeometry(const TDrawArrayInput& AInput, const TDrawColumns& AOut,
-                                  TDrawArrayState& AState) {
+TDrawGeometry ComputeDrawGeometry(const TDrawArrayInput& AInput, const TDrawColumns& AOut, TDrawArrayState& AState) {
   const TSourceData& d = *AInput.Source;
   AState.Source = &d;
   AState.Out = AOut;

@@ -20,8 +20,8 @@ inline constexpr TMinMax kEmptyColumn{-1, -2};
 using TDrawArray = QList<TMinMax>;
 
 struct TDrawList {
-  TDrawArray Old;  // what is on the screen and must be erased
-  TDrawArray New;  // the latest build
+  TDrawArray Old;               // what is on the screen and must be erased
+  TDrawArray New;               // the latest build
   TBooleanArray NewMinClipped;  // the Min row shows a value at the top clipping limit
   TBooleanArray NewMaxClipped;  // the Max row shows a value at the bottom clipping limit
 };
@@ -31,8 +31,8 @@ struct TSourceData {
   const void* pData = nullptr;
   int64_t DataSize = 0;
   uint32_t dwType = 0;  // raw data type flag
-  double MinVal = 0;  // for integer samples: the value of the type's lowest code
-  double MaxVal = 0;  // for integer samples: the value of the type's highest code
+  double MinVal = 0;    // for integer samples: the value of the type's lowest code
+  double MaxVal = 0;    // for integer samples: the value of the type's highest code
   bool MinClipped = false;
   bool MaxClipped = false;
   int64_t GapPosition = -1;  // where a circular buffer's newest and oldest samples meet; -1 none

@@ -187,8 +187,8 @@ void FillColumnsLines(TColumnContext<T>& ACtx) {
   TLineJoin<T>(ACtx).Run();
 }
 
-#define KX_SPARSE(T)                                         \
-  template void FillColumnsSteps<T>(TColumnContext<T>&);     \
+#define KX_SPARSE(T)                                     \
+  template void FillColumnsSteps<T>(TColumnContext<T>&); \
   template void FillColumnsLines<T>(TColumnContext<T>&);
 KX_SPARSE(int8_t)
 KX_SPARSE(int16_t)

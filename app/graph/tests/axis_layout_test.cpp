@@ -143,8 +143,8 @@ TEST_F(LayoutGraph, ABottomScaleComingAndGoingIsReported) {
   graph.OnEvent().Add(&log, &EventLog::Handle);
   delete Scale(graph.BottomScales(), opBottom);
   graph.OnEvent().Remove(&log, &EventLog::Handle);
-  EXPECT_EQ(log.events, (std::vector<TDXGraphEvent>{DXGraphEvent_BottomScaleCountChanged,
-                                                     DXGraphEvent_BottomScaleCountChanged}));
+  EXPECT_EQ(log.events,
+            (std::vector<TDXGraphEvent>{DXGraphEvent_BottomScaleCountChanged, DXGraphEvent_BottomScaleCountChanged}));
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ TEST(SourceScale, FollowsAStreamingSource) {
     double low, high;
   };
   const Case cases[] = {
-      {0.45, 0.52, true, 0.32, 0.52},  // passed the right edge: a page further
-      {0.40, 0.45, true, 0.3, 0.5},    // inside the window: stays
+      {0.45, 0.52, true, 0.32, 0.52},   // passed the right edge: a page further
+      {0.40, 0.45, true, 0.3, 0.5},     // inside the window: stays
       {0.40, 0.45, false, 0.25, 0.45},  // new data: the position goes to the right edge
       {0.40, 0.1, false, 0, 0.2},
   };

@@ -7,9 +7,9 @@ namespace graph_test {
 
 class TChunkLine : public TSinkLine {
  public:
-  using TSinkLine::TSinkLine;
   using TSinkLine::LoadFromIFFStreamInt;
   using TSinkLine::SaveToIFFStreamInt;
+  using TSinkLine::TSinkLine;
 };
 
 }  // namespace graph_test

@@ -126,7 +126,7 @@ TEST(Comment, DamagedTextChunksGiveWhatTheyHold) {
   CommentFile file;
   const PChunkItem texts = file.Texts();
   file.Text(texts, "\x09\x04\0\0", QByteArray("H\0i\0!", 5));  // odd size: two code units
-  file.Text(texts, "junk", QByteArray("x\0", 2));  // any ID is a language
+  file.Text(texts, "junk", QByteArray("x\0", 2));              // any ID is a language
   LanguageScope english(1033);
   TComment comment;
   comment.SetCaption("old");
@@ -145,9 +145,9 @@ TEST(SizeableControl, ZonesAndTheirCursors) {
     Qt::CursorShape cursor;
   };
   const Case cases[] = {
-      {50, 30, 0, Qt::SizeAllCursor},  {5, 30, 1, Qt::SizeHorCursor},   {95, 30, 2, Qt::SizeHorCursor},
-      {50, 0, 3, Qt::SizeVerCursor},   {3, 5, 4, Qt::SizeFDiagCursor},  {99, 2, 5, Qt::SizeBDiagCursor},
-      {50, 55, 6, Qt::SizeVerCursor},  {0, 59, 7, Qt::SizeBDiagCursor}, {96, 56, 8, Qt::SizeFDiagCursor},
+      {50, 30, 0, Qt::SizeAllCursor}, {5, 30, 1, Qt::SizeHorCursor},   {95, 30, 2, Qt::SizeHorCursor},
+      {50, 0, 3, Qt::SizeVerCursor},  {3, 5, 4, Qt::SizeFDiagCursor},  {99, 2, 5, Qt::SizeBDiagCursor},
+      {50, 55, 6, Qt::SizeVerCursor}, {0, 59, 7, Qt::SizeBDiagCursor}, {96, 56, 8, Qt::SizeFDiagCursor},
       {6, 6, 0, Qt::SizeAllCursor},
   };
   for (const Case& c : cases) {
@@ -186,7 +186,7 @@ TEST_F(CommentOnGraph, MiddleMovesEdgesSizeAndTheHandleStartsADrag) {
   Release(comment, handle);
   EXPECT_EQ(drags, 1);
   EXPECT_EQ(comment->geometry(), QRect(100, 100, 110, 70));  // the drag moved nothing
-  Press(comment->Label(), QPoint(40, 20));  // the text passes the press on
+  Press(comment->Label(), QPoint(40, 20));                   // the text passes the press on
   MoveTo(comment->Label(), QPoint(45, 20));
   Release(comment->Label(), QPoint(45, 20));
   EXPECT_EQ(comment->geometry(), QRect(105, 100, 110, 70));
@@ -210,5 +210,6 @@ TEST_F(CommentOnGraph, ResizeToCaptionMeasuresOneBlankForAnEmptyText) {
   comment->SetCaption("");
   comment->ResizeToCaption();
   EXPECT_EQ(comment->width(), 105);
-  EXPECT_EQ(comment->height(), comment->fontMetrics().boundingRect(QRect(0, 0, 95, 1), Qt::TextWordWrap, " ").height() + 14);
+  EXPECT_EQ(comment->height(),
+            comment->fontMetrics().boundingRect(QRect(0, 0, 95, 1), Qt::TextWordWrap, " ").height() + 14);
 }

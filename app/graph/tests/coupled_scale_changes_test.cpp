@@ -61,7 +61,7 @@ TEST_F(ChangesFixture, TheVisibleValuesReachTheValueTableWhileHorizontalCursorsS
   table->calls.clear();
   scale->SetMinMax(0.2, 0.7);
   EXPECT_TRUE(table->calls.empty());  // no horizontal cursors
-  graph.SetShowHCursors(true);  // hands every source's visible range over once
+  graph.SetShowHCursors(true);        // hands every source's visible range over once
   table->calls.clear();
   scale->SetMinMax(0.1, 0.6);
   ASSERT_EQ(table->calls.size(), 1u);

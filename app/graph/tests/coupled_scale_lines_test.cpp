@@ -88,7 +88,9 @@ TEST_F(ScaleFixture, DifferentUnitsShowAQuestionMark) {
 }
 
 TEST_F(ScaleFixture, NiceRangesRoundOutward) {
-  struct Case { double lo, hi, niceLo, niceHi; };
+  struct Case {
+    double lo, hi, niceLo, niceHi;
+  };
   for (const Case c : {Case{-0.3, 0.7, -1, 1}, Case{0.2, 3.7, 0, 5}, Case{-4, -0.1, -5, 0}}) {
     TCoupledScale* scale = Scale();
     scale->SetNiceRange(true);

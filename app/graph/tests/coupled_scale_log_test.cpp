@@ -26,7 +26,8 @@ struct LogScale : ShownGraph {
   }
   static graph_test::TFakeLog* ConverterOf(TSinkLine* line) {
     const ComPtr<IMIMO> block = QueryAs<IMIMO>(line->GetSource(0).get());
-    return block && QueryAs<ILog>(line->GetSource(0).get()) ? dynamic_cast<graph_test::TFakeLog*>(block.get()) : nullptr;
+    return block && QueryAs<ILog>(line->GetSource(0).get()) ? dynamic_cast<graph_test::TFakeLog*>(block.get())
+                                                            : nullptr;
   }
 };
 

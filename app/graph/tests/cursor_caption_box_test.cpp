@@ -5,9 +5,11 @@
 namespace {
 
 TEST(CursorCaptionBox, AlignsTheBoxAroundItsAnchor) {
-  const struct { int hAlign, vAlign, left, top; } cases[] = {
-      {0, 0, 100, 50}, {1, 1, 100, 50}, {4, 4, 100, 50},
-      {2, 2, 100 - 22, 50 - 8},  // 45 and 17 pixels centred
+  const struct {
+    int hAlign, vAlign, left, top;
+  } cases[] = {
+      {0, 0, 100, 50},           {1, 1, 100, 50},
+      {4, 4, 100, 50},           {2, 2, 100 - 22, 50 - 8},  // 45 and 17 pixels centred
       {3, 3, 100 - 45, 50 - 17},
   };
   for (const auto& c : cases) {

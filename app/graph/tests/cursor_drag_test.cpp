@@ -17,10 +17,10 @@ TEST(EdgeCursorIndex, TakesTheCursorNearestTheVisibleRange) {
     int32_t taken;
   };
   const Case cases[] = {
-      {{B, 40}, {0.1, 0.5}, B, 0},     {{40, B}, {0.5, 0.1}, B, 1},  {{B, B}, {0.1, 0.2}, B, 1},
-      {{B, B}, {0.2, 0.1}, B, 0},      {{B, B}, {0.1, 0.1}, B, 0},   {{A, A}, {0.9, 0.8}, A, 1},
-      {{A, A}, {0.8, 0.9}, A, 0},      {{A, A}, {0.9, 0.9}, A, 0},   {{A, 40}, {0.9, 0.5}, A, 0},
-      {{B, A}, {0.1, 0.9}, A, 1},      {{40, 60}, {0.4, 0.6}, B, -1}, {{B, B}, {0.1, 0.2}, A, -1},
+      {{B, 40}, {0.1, 0.5}, B, 0}, {{40, B}, {0.5, 0.1}, B, 1},   {{B, B}, {0.1, 0.2}, B, 1},
+      {{B, B}, {0.2, 0.1}, B, 0},  {{B, B}, {0.1, 0.1}, B, 0},    {{A, A}, {0.9, 0.8}, A, 1},
+      {{A, A}, {0.8, 0.9}, A, 0},  {{A, A}, {0.9, 0.9}, A, 0},    {{A, 40}, {0.9, 0.5}, A, 0},
+      {{B, A}, {0.1, 0.9}, A, 1},  {{40, 60}, {0.4, 0.6}, B, -1}, {{B, B}, {0.1, 0.2}, A, -1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(EdgeCursorIndex(c.screen, c.positions, c.mark), c.taken)
@@ -46,10 +46,10 @@ TEST(DragPairTogether, KeepsTheDistanceAndStopsBothAtTheEnds) {
     double dragged, otherAfter;
   };
   const Case cases[] = {
-      {0.5, 0.4, 0.6, 0.5, 0.7},    // plain move
-      {0.5, 0.2, 0.8, 0.4, 1.0},    // the other would pass 1
-      {0.1, 0.6, 0.3, 0.3, 0.0},    // the other would pass 0
-      {0.0, 0.5, 0.5, 0.0, 0.0},    // on top of each other
+      {0.5, 0.4, 0.6, 0.5, 0.7},  // plain move
+      {0.5, 0.2, 0.8, 0.4, 1.0},  // the other would pass 1
+      {0.1, 0.6, 0.3, 0.3, 0.0},  // the other would pass 0
+      {0.0, 0.5, 0.5, 0.0, 0.0},  // on top of each other
   };
   for (const Case& c : cases) {
     const TDraggedPair pair = DragPairTogether(c.wanted, c.current, c.otherBefore);

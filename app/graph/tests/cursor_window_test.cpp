@@ -158,8 +158,8 @@ TEST_F(CursorWindow, RightClickOffersWhatTheClickedCellAllows) {
   QTreeWidget* list = window->ListView();
   const QRect caption = list->visualItemRect(list->topLevelItem(1));
   const auto rightClick = [&](QPoint at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &press);
     window->ContextMenu()->hide();
   };

@@ -231,7 +231,7 @@ TEST_F(CursorWindowXY, PrintsItsTableScaledIntoTheRectangle) {
   EXPECT_GT(need.width(), 0);
   window->PrintTo(painter, QRect(0, 0, need.width(), need.height()), Qt::yellow, Qt::blue, Qt::black);
   painter.end();
-  EXPECT_EQ(image.pixelColor(need.width() / 2, 3), QColor(Qt::blue));  // the heading band
+  EXPECT_EQ(image.pixelColor(need.width() / 2, 3), QColor(Qt::blue));    // the heading band
   EXPECT_EQ(image.pixelColor(0, need.height() / 2), QColor(Qt::black));  // the frame
   EXPECT_EQ(image.pixelColor(need.width() + 5, 5), QColor(Qt::white));   // nothing beyond the table
 }

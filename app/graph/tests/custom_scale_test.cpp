@@ -120,9 +120,7 @@ TEST(CustomScale, ALabelWithinHalfAPixelOfZeroReadsZero) {
     scale.SetUnit_(UnitSecond);
     scale.SetTextFormat(tfTime);
     scale.SetMinMaxVal(c.min, c.max);
-    const auto at = [&](double value) {
-      return scale.LabelText((value - c.min) / (c.max - c.min)).toStdString();
-    };
+    const auto at = [&](double value) { return scale.LabelText((value - c.min) / (c.max - c.min)).toStdString(); };
     EXPECT_EQ(at(c.residue), zero) << c.what;
     // A pixel away from zero is a value of its own.
     EXPECT_NE(at(2 * scale.ScaleValueUncertainty()), zero) << c.what;
@@ -183,8 +181,8 @@ TEST(CustomScale, DamagedAxisChunkKeepsTheRangeAndLoadsAWindowAsAnyChange) {
     double visible[2];
   };
   const Case cases[] = {
-      {{NAN, 0.5}, {INFINITY, 3}, 7, {0, 10}},     // a damaged window loads the full one
-      {{0.8, 0.2}, {3, -3}, 2, {2, 8}},            // ordered
+      {{NAN, 0.5}, {INFINITY, 3}, 7, {0, 10}},       // a damaged window loads the full one
+      {{0.8, 0.2}, {3, -3}, 2, {2, 8}},              // ordered
       {{0.3, 0.3}, {NAN, NAN}, 0xFFFFFFFF, {2, 4}},  // empty: refused
   };
   for (const auto& c : cases) {

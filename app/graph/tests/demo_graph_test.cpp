@@ -142,10 +142,11 @@ TEST_F(DemoGraph, AGraphKeepsUpWithALiveDemoOfMillionSampleRecords) {
   const int frames = paints.Paints - paintsBefore;
   const double msPerFrame = frames > 0 ? 1000 * busy / frames : 0;
   const double paintMsPerFrame = frames > 0 ? 1000 * (paints.PaintSeconds - paintSecondsBefore) / frames : 0;
-  std::printf("live demo, 2 x 10^6 samples per record: %d frames in %.1f s (%.1f frames/s); main thread %.1f ms "
-              "per frame (%.0f %% busy), of it %.2f ms painting the graph; trace drawn %lld times\n",
-              frames, seconds, frames / seconds, msPerFrame, 100 * busy / seconds, paintMsPerFrame,
-              static_cast<long long>(lines[0]->DrawCount() - drawsBefore));
+  std::printf(
+      "live demo, 2 x 10^6 samples per record: %d frames in %.1f s (%.1f frames/s); main thread %.1f ms "
+      "per frame (%.0f %% busy), of it %.2f ms painting the graph; trace drawn %lld times\n",
+      frames, seconds, frames / seconds, msPerFrame, 100 * busy / seconds, paintMsPerFrame,
+      static_cast<long long>(lines[0]->DrawCount() - drawsBefore));
   RecordProperty("frames_in_5_s", frames);
   RecordProperty("main_thread_us_per_frame", int(1000 * msPerFrame));
   RecordProperty("graph_paint_us_per_frame", int(1000 * paintMsPerFrame));

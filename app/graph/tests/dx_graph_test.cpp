@@ -46,13 +46,13 @@ TEST_F(GraphFixture, ScrollBarCommandsMoveTheWindowByTheirSteps) {
     TBounds from, to;
   };
   const Case cases[] = {
-      {0, {0.4, 0.6}, {0.3, 0.5}},        // page left: half the width
-      {1, {0.4, 0.6}, {0.5, 0.7}},        // page right
-      {2, {0.4, 0.6}, {0.35, 0.6}},       // widen left by a quarter
-      {3, {0.4, 0.6}, {0.44, 0.6}},       // narrow from the left by a fifth
-      {4, {0.4, 0.6}, {0.4, 0.56}},       // narrow from the right
-      {5, {0.4, 0.6}, {0.4, 0.65}},       // widen right
-      {6, {0.4, 0.6}, {0, 1}},            // full view
+      {0, {0.4, 0.6}, {0.3, 0.5}},                  // page left: half the width
+      {1, {0.4, 0.6}, {0.5, 0.7}},                  // page right
+      {2, {0.4, 0.6}, {0.35, 0.6}},                 // widen left by a quarter
+      {3, {0.4, 0.6}, {0.44, 0.6}},                 // narrow from the left by a fifth
+      {4, {0.4, 0.6}, {0.4, 0.56}},                 // narrow from the right
+      {5, {0.4, 0.6}, {0.4, 0.65}},                 // widen right
+      {6, {0.4, 0.6}, {0, 1}},                      // full view
       {2, {0.5, 0.5 + 1e-16}, {0.5 - 1e-15, 0.5}},  // a nearly closed window still widens
   };
   for (const Case& c : cases) {

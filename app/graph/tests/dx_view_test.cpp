@@ -11,9 +11,7 @@
 namespace {
 
 // A graph's bounds in view client coordinates.
-QRect InView(const QWidget* graph, const TDXView& view) {
-  return QRect(graph->mapTo(&view, QPoint()), graph->size());
-}
+QRect InView(const QWidget* graph, const TDXView& view) { return QRect(graph->mapTo(&view, QPoint()), graph->size()); }
 
 // The view lies in a window, as the main window's graph area does.
 struct ViewFixture : ::testing::Test {
@@ -54,7 +52,10 @@ TEST_F(ViewFixture, NewGraphHalvesAWideGraphSideBySide) {
 }
 
 TEST_F(ViewFixture, StripDirectionFollowsCountedEdges) {
-  struct Case { int w, h; bool vertical; };
+  struct Case {
+    int w, h;
+    bool vertical;
+  };
   for (const Case c : {Case{401, 200, true}, Case{400, 200, false}}) {
     view.resize(c.w, c.h);
     const TRect r = view.GetNewGraphRect();

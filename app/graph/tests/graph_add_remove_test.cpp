@@ -79,10 +79,10 @@ TEST_F(AddRemove, BlocksOfTheOtherGraphAreCopiedOnceWithTheirInputs) {
   const auto foreign = hide(graph_test::Block());  // made by no graph
   ASSERT_EQ(foreign->ConnectSource(input.get()), connect_result::Done);
 
-  const TInterfaceList result = graph.CloneSourceIfIOInLIst(
-      ListOf({plain.get(), first->GetOutput(0).get(), second->GetOutput(0).get(), first->GetOutput(0).get(),
-              foreign->GetOutput(0).get()}),
-      Other());
+  const TInterfaceList result =
+      graph.CloneSourceIfIOInLIst(ListOf({plain.get(), first->GetOutput(0).get(), second->GetOutput(0).get(),
+                                          first->GetOutput(0).get(), foreign->GetOutput(0).get()}),
+                                  Other());
   ASSERT_EQ(result.size(), 5);
   for (const ComPtr<IInterface>& entry : result) hide(QueryAs<IMIMO>(entry.get()));
   EXPECT_TRUE(SameObject(result[0].get(), plain.get()));
@@ -250,7 +250,6 @@ TEST_F(GraphDrops, SignalObjectsAndOwnCommentsAreTaken) {
   EXPECT_FALSE(Drop(&text, QPoint(r.Left + 3, r.Top + 3)));
   EXPECT_EQ(graph.LineCount(), 1);
 }
-
 
 TEST_F(GraphDrops, ADraggedCommentDrawsADottedLineThatGoesWithTheDrag) {
   graph.UpdateDrawRect();

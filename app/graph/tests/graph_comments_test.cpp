@@ -311,7 +311,8 @@ TEST_F(Comments, ArrowsAreDrawnByExclusiveOrAndTakenAwayAgain) {
 }
 
 struct EventMarks : Comments {
-  ComPtr<graph_test::TCollector> collector = hide(ComPtr<graph_test::TCollector>(NewObject<graph_test::TCollector>(nullptr)));
+  ComPtr<graph_test::TCollector> collector =
+      hide(ComPtr<graph_test::TCollector>(NewObject<graph_test::TCollector>(nullptr)));
   void AddRecording() {
     collector->SetDataTypeSI(dtInt16);
     collector->SetMinMaxVal(-1, 1, true);

@@ -216,9 +216,9 @@ TEST_F(CursorGraph, CursorCommandsTraceTheirNewState) {
     action->trigger();
   a.acShowZeroH->trigger();
   a.acShowControls->trigger();
-  EXPECT_EQ(traces, (QStringList{"Graph.Cursors.ShowH = true", "Graph.Cursors.ShowV = true",
-                                 "Graph.Cursors.SnapV = true", "Graph.Cursors.ShowPhase = true",
-                                 "Graph.ShowZeroH = true", "Graph.ShowControls = false"}));
+  EXPECT_EQ(traces,
+            (QStringList{"Graph.Cursors.ShowH = true", "Graph.Cursors.ShowV = true", "Graph.Cursors.SnapV = true",
+                         "Graph.Cursors.ShowPhase = true", "Graph.ShowZeroH = true", "Graph.ShowControls = false"}));
   EXPECT_FALSE(graph.ShowControls());
   EXPECT_FALSE(graph.ScrollBar().isVisible());
   EXPECT_FALSE(graph.LeftScales().isVisible());

@@ -23,8 +23,8 @@ namespace {
 
 struct GraphHeaderTest : AppEnvironmentTest {
   void Show(QWidget& window, bool phaseCursorsOnToolbar) {
-    WriteFile(ConfigIni(), QByteArray("[AppConfig]\nGraph.Toolbar.PhaseCursors=") + (phaseCursorsOnToolbar ? "1" : "0") +
-                               "\n");
+    WriteFile(ConfigIni(),
+              QByteArray("[AppConfig]\nGraph.Toolbar.PhaseCursors=") + (phaseCursorsOnToolbar ? "1" : "0") + "\n");
     InitializeAppConfig();
     window.resize(700, 400);
     window.show();

@@ -33,9 +33,7 @@ class InstrumentLink : public graph_test::PreTriggerInstrument {
     if (other) other->HideNotify();
     PreTriggerInstrument::TearDown();
   }
-  ISource* Channel(TTestTriggerHW* instrument, int32_t i) {
-    return QueryAs<ISource>(instrument->GetChannel(i)).get();
-  }
+  ISource* Channel(TTestTriggerHW* instrument, int32_t i) { return QueryAs<ISource>(instrument->GetChannel(i)).get(); }
   ComPtr<IInstrument> Linked() const { return graph.Instrument(); }
   bool Marker() const { return graph.ScrollBar().PreTrigger() != nullptr; }
 

@@ -191,7 +191,8 @@ TEST_F(DragGraph, TheGraphUnderTheMouseTakesTheKeysAndGivesThemBackWhenLeft) {
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(window.isActiveWindow());
   graph.setCursor(Qt::SplitHCursor);
-  QEnterEvent enter(QPointF(MidX(), MidY()), QPointF(MidX(), MidY()), QPointF(graph.mapToGlobal(QPoint(MidX(), MidY()))));
+  QEnterEvent enter(QPointF(MidX(), MidY()), QPointF(MidX(), MidY()),
+                    QPointF(graph.mapToGlobal(QPoint(MidX(), MidY()))));
   QCoreApplication::sendEvent(&graph, &enter);
   EXPECT_TRUE(graph.hasFocus());
   EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor);

@@ -110,9 +110,7 @@ struct PaintFixture : ::testing::Test {
 
   // The plotting area of what a paint shows now, without its last row and column (a rectangle
   // fill leaves them out).
-  QImage Painted() {
-    return graph.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(Area());
-  }
+  QImage Painted() { return graph.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(Area()); }
   QImage Shown() { return graph.WindowImage().copy(Area()); }
   QRect Area() const {
     const TRect& r = graph.DrawRect();
@@ -318,10 +316,13 @@ TEST_F(PaintFixture, BordersOfViewAndGraphFrameTheScalesAndThePlot) {
     const QRect inner = image.rect().adjusted(2, 2, -2, -2);
     int wrong = 0;
     for (int x = 0; x < image.width(); ++x)
-      for (int y = 0; y < image.height(); ++y) wrong += !inner.contains(x, y) && image.pixelColor(x, y) != ToQColor(own);
+      for (int y = 0; y < image.height(); ++y)
+        wrong += !inner.contains(x, y) && image.pixelColor(x, y) != ToQColor(own);
     EXPECT_EQ(wrong, 0) << "margin pixels not in the graph's colour";
     for (const QWidget* child : graph.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (child->isVisible()) { EXPECT_TRUE(inner.contains(child->geometry())) << child->metaObject()->className(); }
+      if (child->isVisible()) {
+        EXPECT_TRUE(inner.contains(child->geometry())) << child->metaObject()->className();
+      }
     const TRect r = graph.DrawRect();
     EXPECT_TRUE(inner.contains(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1))));
     EXPECT_NE(image.pixelColor(r.Left + 10, r.Top + 10), ToQColor(own));
@@ -373,7 +374,8 @@ TEST_F(PaintFixture, ALongCursorShowsOverTheTracesAndMovesWithoutARepaint) {
   cursor.SetPosition(0.25);
   graph.MoveCursorOnScreen(&cursor);
   model = Background();
-  for (int y = 0; y < model.height(); ++y) model.setPixelColor(cursor.nScreenPos, y, ToQColor(graph.Settings().CursorColor()));
+  for (int y = 0; y < model.height(); ++y)
+    model.setPixelColor(cursor.nScreenPos, y, ToQColor(graph.Settings().CursorColor()));
   EXPECT_EQ(Shown(), model);
 }
 
@@ -404,7 +406,8 @@ TEST_F(PaintFixture, ClippedSamplesShowInTheWarningColour) {
 
 TEST_F(PaintFixture, AnXYTraceShowsItsSamplesAsDots) {
   auto y = Source(5), x = Source(5);
-  const std::vector<std::pair<int16_t, int16_t>> points{{-32768, -32768}, {-20000, 1000}, {0, 0}, {12345, -30000}, {32767, 32767}};
+  const std::vector<std::pair<int16_t, int16_t>> points{
+      {-32768, -32768}, {-20000, 1000}, {0, 0}, {12345, -30000}, {32767, 32767}};
   for (size_t i = 0; i < points.size(); ++i) {
     x->samples[i] = points[i].first;
     y->samples[i] = points[i].second;

@@ -64,10 +64,12 @@ struct Printing : ShownGraph {
     TRect plot{0, 0, size.width(), size.height()};
     plot.Left += std::max(graph.LeftScales().RequiredSize(metrics), graph.BottomScales().RequiredBeginSpace(metrics));
     plot.Right -= std::max(graph.RightScales().RequiredSize(metrics), graph.BottomScales().RequiredEndSpace(metrics));
-    const int scroll = std::max({graph.LeftScales().RequiredBeginSpace(metrics),
-                                 graph.RightScales().RequiredBeginSpace(metrics), graph.ScrollBar().RequiredSize(canvas)});
+    const int scroll =
+        std::max({graph.LeftScales().RequiredBeginSpace(metrics), graph.RightScales().RequiredBeginSpace(metrics),
+                  graph.ScrollBar().RequiredSize(canvas)});
     plot.Bottom -= graph.BottomScales().RequiredSize(metrics) + scroll;
-    plot.Top += std::max({graph.LeftScales().RequiredEndSpace(metrics), graph.RightScales().RequiredEndSpace(metrics), 0});
+    plot.Top +=
+        std::max({graph.LeftScales().RequiredEndSpace(metrics), graph.RightScales().RequiredEndSpace(metrics), 0});
     return plot;
   }
   // The plot's inside from the model: the background, and the trace's rows from its draw array
@@ -136,8 +138,8 @@ TEST_F(Printing, TheScalesPrintTheirLabelsBesideThePlot) {
   bottom.CalcLabelPositions(metrics, plot.Right - plot.Left + 1, bottomLabels);
   ASSERT_GE(bottomLabels.size(), 4);
   const int top = size.height() - graph.BottomScales().RequiredSize(metrics);
-  const auto bottomBoxes = InnerLabelBoxes(bottom, bottomLabels, metrics,
-                                           {0, top, size.width(), top + bottom.RequiredSize(metrics)}, plot);
+  const auto bottomBoxes =
+      InnerLabelBoxes(bottom, bottomLabels, metrics, {0, top, size.width(), top + bottom.RequiredSize(metrics)}, plot);
   ExpectLabelsInTheirBoxes(printed, bottomBoxes, background, false);
 }
 
@@ -230,7 +232,8 @@ TEST_F(Printing, CursorsArePrintedAtTheirColumnsInTheCursorColour) {
     const int x = VerticalCursorScreenPos(graph.VCursors()[i]->Position(), &visible, RectWidthIncl(inside));
     ASSERT_GE(x, 0);
     EXPECT_EQ(printed.pixelColor(inside.Left + x, 10), QColor(0, 255, 0)) << i;
-    const int y = HorizontalCursorScreenPos(graph.HCursors()[i]->Position(), graph.VerticalRange(), RectHeightIncl(inside));
+    const int y =
+        HorizontalCursorScreenPos(graph.HCursors()[i]->Position(), graph.VerticalRange(), RectHeightIncl(inside));
     ASSERT_GE(y, 0);
     EXPECT_EQ(printed.pixelColor(5, inside.Top + y), QColor(0, 255, 0)) << i;
   }

@@ -46,8 +46,8 @@ TEST_F(ShownScaleLabels, TheValueScaleWritesTheGridsDivisionsOfItsRange) {
   EXPECT_EQ(scale.LabelText(1), "1.00000");
 
   const QImage shown = scale.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const auto boxes = InnerLabelBoxes(scale, scale.LabelPos(), scale.fontMetrics(), {0, 0, scale.width(), scale.height()},
-                                     scale.ClientGridRect());
+  const auto boxes = InnerLabelBoxes(scale, scale.LabelPos(), scale.fontMetrics(),
+                                     {0, 0, scale.width(), scale.height()}, scale.ClientGridRect());
   ASSERT_EQ(boxes.size(), 7);
   ExpectLabelsInTheirBoxes(shown, boxes, ToQColor(scale.Settings()->BackGndColor()), true);
 }
@@ -68,8 +68,8 @@ TEST_F(ShownScaleLabels, TheTimeScaleUnderThePlotWritesItsDivisionsInSeconds) {
   }
 
   const QImage shown = scale.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const auto boxes =
-      InnerLabelBoxes(scale, labels, scale.fontMetrics(), {0, 0, scale.width(), scale.height()}, scale.ClientGridRect());
+  const auto boxes = InnerLabelBoxes(scale, labels, scale.fontMetrics(), {0, 0, scale.width(), scale.height()},
+                                     scale.ClientGridRect());
   ExpectLabelsInTheirBoxes(shown, boxes, ToQColor(scale.Settings()->BackGndColor()), false);
 }
 

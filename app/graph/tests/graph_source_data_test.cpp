@@ -19,8 +19,8 @@ class TBufferedCollector : public graph_test::TCollector {
 
 class GetSourceDataTest : public graph_test::GraphTest {
  protected:
-  ComPtr<TBufferedCollector> Collector(int64_t ACollected, TDataCollectorFillMode AFill,
-                                       TDataCollectorFullOption AFull, bool AWrapped) {
+  ComPtr<TBufferedCollector> Collector(int64_t ACollected, TDataCollectorFillMode AFill, TDataCollectorFullOption AFull,
+                                       bool AWrapped) {
     ComPtr<TBufferedCollector> c = made(ComPtr<TBufferedCollector>(NewObject<TBufferedCollector>(nullptr)));
     c->SetDataTypeSI(dtFloat64);
     c->SetDataSize(1000);

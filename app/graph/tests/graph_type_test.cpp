@@ -76,9 +76,9 @@ TEST_F(TypeGraph, CompatibilityFollowsTheTypeAndTheTraces) {
     bool time, frequency, bin;
   };
   const Case cases[] = {
-      {gtTime, false, true, true, true},       {gtTime, true, true, false, false},
-      {gtFrequency, false, true, true, true},  {gtFrequency, true, true, true, false},
-      {gtXY, false, true, false, true},        {gtBin, true, false, false, true},
+      {gtTime, false, true, true, true},      {gtTime, true, true, false, false},
+      {gtFrequency, false, true, true, true}, {gtFrequency, true, true, true, false},
+      {gtXY, false, true, false, true},       {gtBin, true, false, false, true},
   };
   for (const Case& c : cases) {
     graph.DeleteLines();
@@ -106,7 +106,8 @@ TEST_F(TypeGraph, TwoTimeTracesBecomeOneXYTraceWithoutAsking) {
   EXPECT_EQ(answers->asked, 0);
   EXPECT_EQ(graph.GraphType(), gtXY);
   ASSERT_EQ(graph.LineCount(), 1);
-  EXPECT_EQ(LineSources(0), (std::vector<ISource*>{b.get(), a.get()})) << "the first trace's source across, the second's up";
+  EXPECT_EQ(LineSources(0), (std::vector<ISource*>{b.get(), a.get()}))
+      << "the first trace's source across, the second's up";
   EXPECT_EQ(events.size(), 1u);
   EXPECT_TRUE(graph.Actions().acXY->isChecked());
   EXPECT_FALSE(graph.Actions().acYt->isChecked());

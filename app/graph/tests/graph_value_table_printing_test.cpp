@@ -53,7 +53,9 @@ struct TablePrinting : ShownGraph {
   }
   // The plot's inside without controls and without a table above it.
   static QRect Inside() { return QRect(1, 1, kPage.width() - 2, kPage.height() - 2); }
-  static int TextWidthOfA(QPainter& canvas) { return QFontMetrics(canvas.font(), canvas.device()).horizontalAdvance("a"); }
+  static int TextWidthOfA(QPainter& canvas) {
+    return QFontMetrics(canvas.font(), canvas.device()).horizontalAdvance("a");
+  }
   static int Differing(const QImage& a, const QImage& b, int rows) {
     int n = 0;
     for (int y = 0; y < rows; ++y)
@@ -89,9 +91,10 @@ TEST_F(TablePrinting, TheEmbeddedTableStandsAtTheTextOriginWithTheLegendBelowIt)
       if (legend) {
         TSinkLine* line = graph.GetLine(0);
         const TScaleSettings& scales = looks.ScaleSettings();
-        DrawLegend(canvas, QPoint(w, w + CursorViewLegendOffset(canvas)),
-                   {{GetSinkCaption(line), GetLineCaption(line), true, line->Color(), 1}},
-                   {looks.GridSettings().Color(), scales.AlwaysUseDefaultColor(), scales.DefaultTextColor(), false, true});
+        DrawLegend(
+            canvas, QPoint(w, w + CursorViewLegendOffset(canvas)),
+            {{GetSinkCaption(line), GetLineCaption(line), true, line->Color(), 1}},
+            {looks.GridSettings().Color(), scales.AlwaysUseDefaultColor(), scales.DefaultTextColor(), false, true});
       }
     }
     const int rows = inside.height();

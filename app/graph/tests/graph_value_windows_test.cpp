@@ -101,7 +101,7 @@ TEST_F(ValueWindows, TheXYWindowShowsTheValuesAtTheCursors) {
   graph.HCursors()[0]->SetPosition(0.8);
   graph.HCursors()[1]->SetPosition(0.2);
   // Rows: left, right, right - left, top, bottom, top - bottom.
-  const QString expected[6] = {Value(-5, "V"), Value(5, "V"), Value(10, "V"),
+  const QString expected[6] = {Value(-5, "V"), Value(5, "V"),  Value(10, "V"),
                                Value(80, "A"), Value(20, "A"), Value(60, "A")};
   for (int row = 0; row < 6; ++row) EXPECT_EQ(Cell(row, 1), expected[row]) << row;
 

@@ -122,9 +122,9 @@ TEST(Grid, DrawsDotsLinesAndBands) {
   painter.setBrush(Qt::black);
   g.grid.Draw(painter, {0, 0});
   painter.end();
-  EXPECT_EQ(image.pixel(30, 41), qRgb(80, 80, 80));     // first cycle
-  EXPECT_EQ(image.pixel(101, 41), qRgb(0, 0, 0));       // odd cycle unshaded
-  EXPECT_EQ(image.pixel(170, 41), qRgb(48, 48, 48));    // even cycle
+  EXPECT_EQ(image.pixel(30, 41), qRgb(80, 80, 80));   // first cycle
+  EXPECT_EQ(image.pixel(101, 41), qRgb(0, 0, 0));     // odd cycle unshaded
+  EXPECT_EQ(image.pixel(170, 41), qRgb(48, 48, 48));  // even cycle
   const QRgb silver = qRgb(192, 192, 192);
   EXPECT_EQ(image.pixel(g.grid.nX()[3], g.grid.nYLabel()[0]), silver);
 

@@ -74,7 +74,7 @@ TEST(DrawShape, WarningRegionCoversTheHaloAndDrawingKeepsPenAndBrush) {
   EXPECT_EQ(p.pen().width(), 5);
   EXPECT_EQ(p.brush().color(), QColor(Qt::blue));
   p.end();
-  EXPECT_EQ(image.pixelColor(4 + 13, 4 + 10), QColor(255, 0, 0));  // the exclamation bar
+  EXPECT_EQ(image.pixelColor(4 + 13, 4 + 10), QColor(255, 0, 0));   // the exclamation bar
   EXPECT_EQ(image.pixelColor(4 + 8, 4 + 20), QColor(255, 255, 0));  // inside the triangle
 }
 

@@ -32,7 +32,9 @@ class TFakeLog : public TCustomMIMO, public virtual ILog {
   }
   int32_t Preset() const { return FPreset; }
   void SetPreset(int32_t value) { FPreset = value; }
-  static void Register() { AvailableSignals().AddLocalSignal(SignalClassOf<TFakeLog>(), "Log", signal_kind::InputOutput, 0); }
+  static void Register() {
+    AvailableSignals().AddLocalSignal(SignalClassOf<TFakeLog>(), "Log", signal_kind::InputOutput, 0);
+  }
 
  protected:
   void CreateObjects() override {

@@ -23,8 +23,8 @@ TEST(ScrollBarGeometry, SliderIsAtLeastSevenPixelsAndStaysOnTheTrack) {
     int left, right;
   };
   const Case cases[] = {
-      {0, 1, 16, 216},       {0.25, 0.5, 66, 116},  {0.5, 0.51, 113, 120},  // widened around 100..102
-      {0, 0.001, 16, 23},    {0.999, 1, 209, 216},  {0.5, 0.5, 112, 119},
+      {0, 1, 16, 216},    {0.25, 0.5, 66, 116}, {0.5, 0.51, 113, 120},  // widened around 100..102
+      {0, 0.001, 16, 23}, {0.999, 1, 209, 216}, {0.5, 0.5, 112, 119},
   };
   for (const Case& c : cases) {
     const TRect r = SliderRectFor(l, c.min, c.max);
@@ -44,11 +44,21 @@ TEST(ScrollBarGeometry, HitTestTakesTheFirstMatchingPart) {
     TWhichButton part;
   };
   const Case cases[] = {
-      {-1, 5, false, wbNone},         {233, 5, false, wbNone},          {232, 16, false, wbRightEndBtn},
-      {66, 4, false, wbPreTrigger},   {3, 5, false, wbLeftEndBtn},      {225, 5, false, wbRightEndBtn},
-      {10, 5, false, wbLeftBtn},      {220, 5, false, wbRightBtn},      {50, 12, false, wbLeftBar},
-      {180, 5, false, wbRightBar},    {100, 8, false, wbSliderLeftEdge}, {107, 8, false, wbSliderLeftEdge},
-      {108, 8, false, wbSliderMidSection}, {153, 8, false, wbSliderRightEdge}, {101, 2, true, wbSliderMidSection},
+      {-1, 5, false, wbNone},
+      {233, 5, false, wbNone},
+      {232, 16, false, wbRightEndBtn},
+      {66, 4, false, wbPreTrigger},
+      {3, 5, false, wbLeftEndBtn},
+      {225, 5, false, wbRightEndBtn},
+      {10, 5, false, wbLeftBtn},
+      {220, 5, false, wbRightBtn},
+      {50, 12, false, wbLeftBar},
+      {180, 5, false, wbRightBar},
+      {100, 8, false, wbSliderLeftEdge},
+      {107, 8, false, wbSliderLeftEdge},
+      {108, 8, false, wbSliderMidSection},
+      {153, 8, false, wbSliderRightEdge},
+      {101, 2, true, wbSliderMidSection},
       {101, 8, true, wbSliderLeftEdge},
   };
   for (const Case& c : cases)
@@ -74,10 +84,10 @@ TEST_F(ScrollBar, PartsStepByTheirShareOfTheVisibleWidth) {
     double min, max;
   };
   const Case cases[] = {
-      {wbRightBtn, 0, 0.41, 0.61},    {wbLeftBtn, 0, 0.39, 0.59},          {wbRightBar, 0, 0.5, 0.7},
-      {wbLeftBar, ssCtrl, 0.2, 0.4},  {wbRightBar, ssCtrl, 0.6, 0.8},      {wbLeftBar, 0, 0.3, 0.5},
+      {wbRightBtn, 0, 0.41, 0.61},       {wbLeftBtn, 0, 0.39, 0.59},           {wbRightBar, 0, 0.5, 0.7},
+      {wbLeftBar, ssCtrl, 0.2, 0.4},     {wbRightBar, ssCtrl, 0.6, 0.8},       {wbLeftBar, 0, 0.3, 0.5},
       {wbSliderMidSection, 0, 0.4, 0.6}, {wbSliderMidSection, ssDouble, 0, 1}, {wbLeftEndBtn, 0, 0, 0.2},
-      {wbRightEndBtn, 0, 0.8, 1},     {wbSliderLeftEdge, 0, 0.4, 0.6},
+      {wbRightEndBtn, 0, 0.8, 1},        {wbSliderLeftEdge, 0, 0.4, 0.6},
   };
   for (const Case& c : cases) {
     bar.SetMinMax(0.4, 0.6);
@@ -177,7 +187,6 @@ TEST_F(ScrollBar, TrackWithoutWidthMovesNothing) {
   EXPECT_EQ(bar.Min(), 0.25);
   EXPECT_EQ(bar.Max(), 0.5);
 }
-
 
 class ScrollBarWithMarker : public graph_test::PreTriggerInstrument {
  protected:
@@ -293,6 +302,6 @@ TEST_F(ScrollBarWithMarker, PaintsAndPrintsTheSliderMarksAndMarker) {
   EXPECT_GT(bar.RequiredSize(p), 0);
   bar.PrintTo(p, {0, 0, 300, 40}, RGBColor(255, 255, 255), RGBColor(0, 0, 0), RGBColor(200, 200, 200));
   p.end();
-  EXPECT_EQ(paper.pixelColor(150, 2), QColor(255, 255, 255));  // background above the bar
+  EXPECT_EQ(paper.pixelColor(150, 2), QColor(255, 255, 255));   // background above the bar
   EXPECT_EQ(paper.pixelColor(100, 10), QColor(200, 200, 200));  // the filled track
 }

@@ -238,9 +238,15 @@ TEST(DrawPeaks, BadRecordsDrawNothingOutsideTheData) {
     int64_t preSamples;
   };
   const Case cases[] = {
-      {0, 0, 0, dmFrequency, 0},   {nan, 0, 0, dmFrequency, 0}, {1, nan, 0, dmFrequency, 0},
-      {inf, -inf, 0, dmFrequency, 0}, {-1, 5, 0, dmFrequency, 0},  {0, 0, 0, dmBin, 0},
-      {0, 0, 1e-300, dmTime, 0},   {0, 1e300, 1e-300, dmTime, -5}, {1, 0, 1, dmTime, std::numeric_limits<int64_t>::min()},
+      {0, 0, 0, dmFrequency, 0},
+      {nan, 0, 0, dmFrequency, 0},
+      {1, nan, 0, dmFrequency, 0},
+      {inf, -inf, 0, dmFrequency, 0},
+      {-1, 5, 0, dmFrequency, 0},
+      {0, 0, 0, dmBin, 0},
+      {0, 0, 1e-300, dmTime, 0},
+      {0, 1e300, 1e-300, dmTime, -5},
+      {1, 0, 1, dmTime, std::numeric_limits<int64_t>::min()},
   };
   const TDrawScale logBottom{-5, 1e9, atLog, {0, 1}};
   for (const Case& c : cases) {

@@ -16,9 +16,11 @@ class PreTriggerInstrument : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace ts = trigger_setting;
-    const TSettingMask instrumentTrigger = 0x3 | SettingBit(ts::PreSamples) | SettingBit(ts::SourceOR) | SettingBit(ts::Sources);
+    const TSettingMask instrumentTrigger =
+        0x3 | SettingBit(ts::PreSamples) | SettingBit(ts::SourceOR) | SettingBit(ts::Sources);
     const TSettingMask channelTrigger = 0x3 | SettingBit(ts::Used) | SettingBit(ts::Kind) | SettingBit(ts::Level) |
-                                        SettingBit(ts::Hysteresis) | SettingBit(ts::Level2) | SettingBit(ts::Hysteresis2);
+                                        SettingBit(ts::Hysteresis) | SettingBit(ts::Level2) |
+                                        SettingBit(ts::Hysteresis2);
     hw = MakeTestTriggerHW(3, {instrumentTrigger, channelTrigger, 0, 0});
     next = hw->Trigger()->GetNextSettings();
     next->AddChangeHandler({this, &CountWrite});

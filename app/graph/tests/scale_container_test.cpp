@@ -27,10 +27,14 @@ TEST(ContainerLayout, ScaleSpacesFollowTheTabStrips) {
   };
   // Begin space 100, end space 50, tab size 15.
   const Case cases[] = {
-      {kTabBegin, ooVertical, 85, 49},           {kTabEnd, ooVertical, 98, 35},
-      {kTabBegin | kTabEnd, ooVertical, 85, 35}, {kTabNone, ooVertical, 98, 49},
-      {kTabBegin, ooHorizontal, 85, 48},         {kTabEnd, ooHorizontal, 99, 35},
-      {kTabBegin | kTabEnd, ooHorizontal, 85, 35}, {kTabNone, ooHorizontal, 99, 48},
+      {kTabBegin, ooVertical, 85, 49},
+      {kTabEnd, ooVertical, 98, 35},
+      {kTabBegin | kTabEnd, ooVertical, 85, 35},
+      {kTabNone, ooVertical, 98, 49},
+      {kTabBegin, ooHorizontal, 85, 48},
+      {kTabEnd, ooHorizontal, 99, 35},
+      {kTabBegin | kTabEnd, ooHorizontal, 85, 35},
+      {kTabNone, ooHorizontal, 99, 48},
   };
   for (const auto& c : cases) {
     int b = 0, e = 0;
@@ -63,7 +67,7 @@ TEST(ContainerLayout, PressesSelectTheTabUnderThem) {
     int n, x, y, expected;
   };
   const Case cases[] = {
-      {&top, 2, 10, 5, 0},   {&top, 2, 40, 5, 1},   {&top, 2, 59, 5, 1},
+      {&top, 2, 10, 5, 0},   {&top, 2, 40, 5, 1},    {&top, 2, 59, 5, 1},
       {&top, 2, 40, 150, 7},  // the begin half has no tabs: nothing selected
       {&both, 3, 40, 5, 1},  {&both, 3, 40, 190, 2}, {&both, 3, 10, 190, 2},
   };
@@ -82,8 +86,7 @@ struct ContainerWithScales {
   TScaleContainer* container;
   std::vector<std::unique_ptr<TCustomScale>> scales;
 
-  explicit ContainerWithScales(TObjectPosition position, int count)
-      : container(new TScaleContainer(position, &graph)) {
+  explicit ContainerWithScales(TObjectPosition position, int count) : container(new TScaleContainer(position, &graph)) {
     container->resize(30, 300);
     for (int i = 0; i < count; ++i) AddScale();
   }
@@ -108,7 +111,8 @@ TEST(ScaleContainer, TakesOnlyScalesMenusAndActions) {
     container.InsertComponent(&button);
     FAIL() << "a button was taken";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Child of TScaleContainer should be TCustomScale , TPopupMenu or TKXMenuItem"));
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Child of TScaleContainer should be TCustomScale , TPopupMenu or TKXMenuItem"));
   }
   EXPECT_EQ(container.Scales(0), nullptr);
   EXPECT_EQ(container.Scales(-1), nullptr);

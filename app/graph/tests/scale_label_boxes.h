@@ -58,7 +58,8 @@ inline bool HasPixelsOtherThan(const QImage& picture, const QRect& box, const QC
 inline void ExpectLabelsInTheirBoxes(const QImage& picture, const QList<TLabelBox>& boxes, const QColor& background,
                                      bool vertical) {
   for (const TLabelBox& label : boxes)
-    EXPECT_TRUE(HasPixelsOtherThan(picture, label.Box, background)) << label.Text.toStdString() << " at " << label.Position;
+    EXPECT_TRUE(HasPixelsOtherThan(picture, label.Box, background))
+        << label.Text.toStdString() << " at " << label.Position;
   for (qsizetype i = 0; i + 1 < boxes.size(); ++i) {
     const QRect& a = boxes[i].Box;
     const QRect& b = boxes[i + 1].Box;

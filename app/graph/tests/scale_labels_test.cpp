@@ -88,7 +88,7 @@ TEST(AdaptNumberFormat, SwitchesBetweenFixedAndEngineering) {
     uint8_t beforeDot;
   };
   const Step steps[] = {
-      {-200, 200, tfFixed, 3},       {0, 150000, tfScaledNoUnit, 3}, {0, 99, tfFixed, 2},
+      {-200, 200, tfFixed, 3},         {0, 150000, tfScaledNoUnit, 3}, {0, 99, tfFixed, 2},
       {0, 0.00001, tfScaledNoUnit, 3}, {0, 0.001, tfFixed, 1},         {-0.5, 0.5, tfFixed, 0},
   };
   TTextFormat format = tfFixed;

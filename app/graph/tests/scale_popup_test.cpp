@@ -67,7 +67,7 @@ TEST(ScalePopupMenu, StartsWithItsEightItemsArrangementsAndPresets) {
   TScalePopupMenu menu;
   const QList<QAction*> items = menu.actions();
   ASSERT_EQ(items.size(), 8);
-  const QStringList names = {"LineVisible", "LineSettings", "Arrange",    "ExtractLine",
+  const QStringList names = {"LineVisible", "LineSettings",  "Arrange",    "ExtractLine",
                              "DeleteLine",  "ReferenceLine", "DeleteAxis", "AxisType"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(items[i]->objectName(), names[i]);
   EXPECT_TRUE(menu.LineVisible()->isChecked());
@@ -149,7 +149,8 @@ TEST_F(ScalePopup, ALinesSettingsOpenItsSettingsWindow) {
   QAction* edit = nullptr;
   for (QAction* item : ItemChildActions(menu.LineSettings()))
     if (auto* bound = dynamic_cast<TKxInterfaceItemMenuItem*>(item))
-      if (bound->GetKxInterfaceItem() && bound->GetKxInterfaceItem()->GetItemName() == "ShowObjectEditForm") edit = item;
+      if (bound->GetKxInterfaceItem() && bound->GetKxInterfaceItem()->GetItemName() == "ShowObjectEditForm")
+        edit = item;
   ASSERT_NE(edit, nullptr) << "the line's settings end with the command that opens its window";
   edit->trigger();
   SetObjectEditFormHooks({});

@@ -48,9 +48,10 @@ struct ShownGraph : ::testing::Test {
 
   void SetUp() override {
     SetDialogPresenter(answers);
-    previousRecorder = TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant& value) {
-      traces.append(value.isValid() ? name + " = " + value.toString() : name);
-    });
+    previousRecorder =
+        TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant& value) {
+          traces.append(value.isValid() ? name + " = " + value.toString() : name);
+        });
     view.resize(600, 420);
     window.show();
   }

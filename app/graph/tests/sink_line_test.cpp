@@ -37,7 +37,9 @@ struct LineFixture : ::testing::Test {
     window.show();
   }
   template <class T>
-  ComPtr<T> Keep(ComPtr<T> object) { return hide(object); }
+  ComPtr<T> Keep(ComPtr<T> object) {
+    return hide(object);
+  }
 };
 
 TEST_F(LineFixture, TheFirstSourceFixesTheSampleTypeUntilAllAreGone) {
@@ -168,7 +170,8 @@ TEST_F(LineFixture, DamagedChunksTakeTheDefaults) {
   ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, true);
   PChunkItem chunk = iff->AddStdChunkIn(iff->Root(), iffid::RIFF, "LINE");
   const uint8_t shortValue = 1;
-  for (const char* id : {"LVIS", "PKTH", "NRHM", "EVHM"}) iff->WriteChunkIn(chunk, TFourChars::FromBytes(id), &shortValue, 1, true);
+  for (const char* id : {"LVIS", "PKTH", "NRHM", "EVHM"})
+    iff->WriteChunkIn(chunk, TFourChars::FromBytes(id), &shortValue, 1, true);
   auto* loaded = NewObject<TChunkLine>(&graph);
   loaded->LoadFromIFFStreamInt(iff.get(), chunk, 0);
   EXPECT_TRUE(loaded->Visible());
@@ -190,7 +193,7 @@ TItemState StateOf(TSinkLine& line, const char* name) {
 TEST_F(LineFixture, ATraceOffersExactlyItsSevenSettings) {
   TSinkLine* line = graph.NewLine();
   TKxInterfaceItemListObjectForward* items = line->InterfaceItems();
-  const QStringList names{"Visible",  "MarkPeaks",     "PeaksThreshold",       "MarkHarmonics",
+  const QStringList names{"Visible",   "MarkPeaks",     "PeaksThreshold",       "MarkHarmonics",
                           "Harmonics", "EvenHarmonics", "AdvancedPeakDetection"};
   ASSERT_EQ(items->Count(), names.size());
   for (int i = 0; i < names.size(); ++i) EXPECT_EQ(items->GetInterfaceItem(i)->GetItemName(), names[i]);
@@ -268,7 +271,9 @@ TEST_F(LineItemVisibility, FollowTheGraphTypeTheDomainAndTheSetting) {
 }
 
 TEST(SinkLine, LoadedTracesSplitLeftAndRight) {
-  struct Case { int32_t k, n, side; };
+  struct Case {
+    int32_t k, n, side;
+  };
   for (const Case c : {Case{0, 3, 0}, Case{1, 3, 0}, Case{2, 3, 1}, Case{0, 2, 0}, Case{1, 2, 1}, Case{0, 1, 0}})
     EXPECT_EQ(TSinkLine::LoadedScaleSide(c.k, c.n), c.side) << c.k << "/" << c.n;
 }

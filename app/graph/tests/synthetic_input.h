@@ -14,16 +14,19 @@ inline void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton butt
   QMouseEvent e(type, at, w->mapToGlobal(at), button, held, keys);
   QCoreApplication::sendEvent(w, &e);
 }
-inline void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+inline void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers keys = Qt::NoModifier) {
   Mouse(w, QEvent::MouseButtonPress, at, button, button, keys);
 }
 inline void DoubleClick(QWidget* w, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
   Mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, keys);
 }
-inline void MoveTo(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::LeftButton, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+inline void MoveTo(QWidget* w, QPoint at, Qt::MouseButtons held = Qt::LeftButton,
+                   Qt::KeyboardModifiers keys = Qt::NoModifier) {
   Mouse(w, QEvent::MouseMove, at, Qt::NoButton, held, keys);
 }
-inline void Release(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+inline void Release(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                    Qt::KeyboardModifiers keys = Qt::NoModifier) {
   Mouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton, keys);
 }
 inline void Wheel(QWidget* w, QPoint at, int delta, Qt::KeyboardModifiers keys = Qt::NoModifier) {

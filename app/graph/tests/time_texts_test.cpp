@@ -14,13 +14,22 @@ TEST(TimeSpanToString, ClockFormsFromOneSecondOn) {
     const char* text;
   };
   const Case cases[] = {
-      {65, 1, "1:05"},          {3661.5, 0.1, "1:01:01.5"}, {90061, 1, "1d 01:01:01"},
-      {-65, 1, "-1:05"},        {59.999, 0.01, "1:00.00"},  {200, 2, "3:20"},
+      {65, 1, "1:05"},
+      {3661.5, 0.1, "1:01:01.5"},
+      {90061, 1, "1d 01:01:01"},
+      {-65, 1, "-1:05"},
+      {59.999, 0.01, "1:00.00"},
+      {200, 2, "3:20"},
       // Decimal fractions that binary numbers hold only just below themselves.
-      {22.15, 1e-4, "22.1500"}, {22.4, 1e-4, "22.4000"}, {7.1, 0.1, "7.1"},
-      {59.99996, 1e-4, "1:00.0000"}, {59.9996, 0.001, "1:00.000"}, {-3725, 1, "-1:02:05"},
+      {22.15, 1e-4, "22.1500"},
+      {22.4, 1e-4, "22.4000"},
+      {7.1, 0.1, "7.1"},
+      {59.99996, 1e-4, "1:00.0000"},
+      {59.9996, 0.001, "1:00.000"},
+      {-3725, 1, "-1:02:05"},
   };
-  for (const auto& c : cases) EXPECT_EQ(TimeSpanToString(c.seconds, c.resolution, 3, 0), QString::fromUtf8(c.text)) << c.seconds;
+  for (const auto& c : cases)
+    EXPECT_EQ(TimeSpanToString(c.seconds, c.resolution, 3, 0), QString::fromUtf8(c.text)) << c.seconds;
   // Below one second: engineering notation, with the seconds unit on request.
   EXPECT_TRUE(TimeSpanToString(0.2, 0.001, 3, kTimeSpanWithUnit).endsWith(u's'));
   EXPECT_DOUBLE_EQ(TimeStringToSeconds(TimeSpanToString(0.2, 0.001, 3, kTimeSpanWithUnit)), 0.2);
@@ -57,7 +66,8 @@ TEST(TimeTexts, ReadBackWithinHalfTheirLastDigit) {
     for (const double seconds : {1.0, 7.1, 22.15, 59.99996, 3599.9999999, 86461.25, 1e6 + 0.123456789}) {
       const double half = std::max(resolution / 2, 1e-9) * (1 + 1e-6);
       const QString span = TimeSpanToString(seconds, resolution, 3, 0);
-      EXPECT_NEAR(TimeStringToSeconds(span), seconds, half) << seconds << " at " << resolution << ": " << span.toStdString();
+      EXPECT_NEAR(TimeStringToSeconds(span), seconds, half)
+          << seconds << " at " << resolution << ": " << span.toStdString();
       const QString moment = AbsoluteTimeToString(date, seconds, resolution);
       EXPECT_NEAR(SecondsStringToValue(moment, date), seconds, half)
           << seconds << " at " << resolution << ": " << moment.toStdString();

@@ -93,7 +93,8 @@ TEST(DrawMarkers, SixteenMarkersRepeatFromTrace17) {
     int number;
     TPointSymbol symbol;
   };
-  const Case cases[] = {{1, {1, false}}, {9, {9, false}}, {10, {1, true}}, {16, {7, true}}, {17, {1, false}}, {26, {1, true}}};
+  const Case cases[] = {{1, {1, false}}, {9, {9, false}},  {10, {1, true}},
+                        {16, {7, true}}, {17, {1, false}}, {26, {1, true}}};
   for (const Case& c : cases) {
     EXPECT_EQ(LineMarkerSymbol(c.number).Kind, c.symbol.Kind) << c.number;
     EXPECT_EQ(LineMarkerSymbol(c.number).Filled, c.symbol.Filled) << c.number;
@@ -125,7 +126,9 @@ struct TSymbolPlace {
 
 int SymbolSize(QPainter& p) { return int(std::nearbyint(1.7 * CanvasTextHeightW(p, QStringLiteral("A")))); }
 
-QRect RegionOfSymbolAt(QPainter& p, int l, int t) { return CreateWarningSymbolRegion(l, t, SymbolSize(p), true).boundingRect(); }
+QRect RegionOfSymbolAt(QPainter& p, int l, int t) {
+  return CreateWarningSymbolRegion(l, t, SymbolSize(p), true).boundingRect();
+}
 
 }  // namespace
 
@@ -143,8 +146,8 @@ TEST(DrawWarningSymbolAt, StaysBesideItsPointAndInsideTheRectangle) {
   const Case cases[] = {
       {150, 100, true, {150 - g - h, 100 + h}},  // left of and below the point
       {150, 100, false, {150 - g - h, 100 - g - h}},
-      {2, 100, true, {2 + h, 100 + h}},        // near the left edge: to the right of the point
-      {150, 1, false, {150 - g - h, 0}},       // near the top: pushed down into the rectangle
+      {2, 100, true, {2 + h, 100 + h}},   // near the left edge: to the right of the point
+      {150, 1, false, {150 - g - h, 0}},  // near the top: pushed down into the rectangle
       {150, 198, true, {150 - g - h, 199 - g}},
       {298, 100, true, {298 - g - h, 100 + h}},
   };

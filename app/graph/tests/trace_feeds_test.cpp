@@ -51,7 +51,11 @@ TEST_F(TraceFeedsTest, ReferenceTracesAreFedByAMemoryHoldDirectlyOrThroughALog) 
   const auto plain = Source();
   const auto logOfPlain = New<TLogBlock>();
   logOfPlain->ConnectSource(plain.get());
-  const struct { const char* name; ISource* source; bool fed; } cases[] = {
+  const struct {
+    const char* name;
+    ISource* source;
+    bool fed;
+  } cases[] = {
       {"no source", nullptr, false},
       {"plain source", plain.get(), false},
       {"memory hold", hold->GetOutput(0).get(), true},

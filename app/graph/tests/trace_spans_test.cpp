@@ -58,7 +58,9 @@ const std::vector<std::pair<std::string, TColumnsOf>>& Traces() {
          return a;
        }},
       {"flat",
-       [](int w, int h, uint64_t seed) { return TDrawArray(w, TMinMax{int16_t(seed % h), int16_t(seed % h)}); }},
+       [](int w, int h, uint64_t seed) {
+         return TDrawArray(w, TMinMax{int16_t(seed % h), int16_t(seed % h)});
+       }},
       {"smooth sine",
        [](int w, int h, uint64_t seed) {
          TDrawArray a;
@@ -101,12 +103,20 @@ const std::vector<std::pair<std::string, TColumnsOf>>& Traces() {
        [](int w, int h, uint64_t seed) {
          TDrawArray a;
          for (int i = 0; i < w; ++i)
-           a.append(i % 3 == 0 ? kEmptyColumn : i % 3 == 1 ? TMinMax{int16_t(h - 1), 0} : TMinMax{0, int16_t(seed % h)});
+           a.append(i % 3 == 0   ? kEmptyColumn
+                    : i % 3 == 1 ? TMinMax{int16_t(h - 1), 0}
+                                 : TMinMax{0, int16_t(seed % h)});
          return a;
        }},
       {"no columns", [](int, int, uint64_t) { return TDrawArray(); }},
-      {"one column", [](int, int h, uint64_t) { return TDrawArray{TMinMax{0, int16_t(h - 1)}}; }},
-      {"two columns", [](int, int h, uint64_t) { return TDrawArray{TMinMax{0, 0}, TMinMax{int16_t(h / 2), int16_t(h)}}; }},
+      {"one column",
+       [](int, int h, uint64_t) {
+         return TDrawArray{TMinMax{0, int16_t(h - 1)}};
+       }},
+      {"two columns",
+       [](int, int h, uint64_t) {
+         return TDrawArray{TMinMax{0, 0}, TMinMax{int16_t(h / 2), int16_t(h)}};
+       }},
   };
   return traces;
 }
@@ -164,9 +174,7 @@ QImage PlotBackground(QSize size, QImage::Format format) {
 
 TEST(TraceSpans, SpansMatchThePerColumnDrawingPixelForPixel) {
   const QSize sizes[] = {{64, 48}, {83, 40}, {1, 1}, {1, 30}, {50, 1}, {2, 2}};
-  const struct {
-    bool erase, draw;
-  } passes[] = {{false, true}, {true, true}, {true, false}};
+  const struct { bool erase, draw; } passes[] = {{false, true}, {true, true}, {true, false}};
   for (const QSize size : sizes)
     for (const auto& [traceName, columnsOf] : Traces())
       for (const PainterState& state : States())

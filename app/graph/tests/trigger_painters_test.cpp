@@ -29,7 +29,9 @@ struct TPolylineCase {
 const std::vector<TPolylineCase>& PolylineCases() {
   static const std::vector<TPolylineCase> cases = {
       {"first_segment", false, {{true, 2, 5, false}, {false, 12, 5, false}}},
-      {"right_down_right", false, {{true, 2, 3, false}, {false, 6, 3, false}, {false, 6, 8, false}, {false, 10, 8, false}}},
+      {"right_down_right",
+       false,
+       {{true, 2, 3, false}, {false, 6, 3, false}, {false, 6, 8, false}, {false, 10, 8, false}}},
       {"zero_length_stub", false, {{true, 5, 5, false}, {false, 5, 5, false}}},
       {"rounded_ends", false, {{true, 3, 4, true}, {false, 9, 4, false}, {false, 9, 12, true}}},
       {"rising_step", false, {{true, 1, 14, true}, {false, 4, 14, false}, {false, 4, 4, false}, {false, 7, 4, true}}},
@@ -48,8 +50,10 @@ struct TDottedCase {
 };
 
 const TDottedCase kDottedCases[] = {
-    {"vertical_width_4", false, 4, 3, 2, 3, 20},   {"upwards_width_3", false, 3, 5, 30, 5, 4},
-    {"horizontal_exchanged", true, 4, 2, 7, 25, 7}, {"length_0", false, 4, 3, 3, 3, 3},
+    {"vertical_width_4", false, 4, 3, 2, 3, 20},
+    {"upwards_width_3", false, 3, 5, 30, 5, 4},
+    {"horizontal_exchanged", true, 4, 2, 7, 25, 7},
+    {"length_0", false, 4, 3, 3, 3, 3},
     {"slanted", false, 4, 0, 0, 10, 10},
 };
 

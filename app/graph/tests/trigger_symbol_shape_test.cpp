@@ -56,10 +56,10 @@ TEST(TriggerSymbolShape, SpanUnitsAndBandsFollowTheKind) {
     int units;
   };
   const Case cases[] = {
-      {tkRisingEdge, 0.5, 0.1, 0, 0, 0.4, 0.5, 3},   {tkFallingEdge, 0.5, 0.1, 0, 0, 0.5, 0.6, 3},
-      {tkInWindow, 0.7, 0, 0.2, 0, 0.2, 0.7, 3},     {tkAnyEdge, 0.5, 0.1, 0, 0.05, 0.45, 0.6, 3},
+      {tkRisingEdge, 0.5, 0.1, 0, 0, 0.4, 0.5, 3},       {tkFallingEdge, 0.5, 0.1, 0, 0, 0.5, 0.6, 3},
+      {tkInWindow, 0.7, 0, 0.2, 0, 0.2, 0.7, 3},         {tkAnyEdge, 0.5, 0.1, 0, 0.05, 0.45, 0.6, 3},
       {tkEnterWindow, 0.3, 0.1, 0.6, 0.05, 0.3, 0.6, 3}, {tkExitWindow, 0.3, 0.1, 0.6, 0.05, 0.2, 0.65, 3},
-      {tkPulsePositive, 0.5, 0.1, 0, 0, 0.5, 0.6, 5}, {tkPeriodRising, 0.5, 0.1, 0, 0, 0.4, 0.5, 7},
+      {tkPulsePositive, 0.5, 0.1, 0, 0, 0.5, 0.6, 5},    {tkPeriodRising, 0.5, 0.1, 0, 0, 0.4, 0.5, 7},
   };
   for (const Case& c : cases) {
     const TTriggerValues v{c.kind, c.level, c.hyst, c.level2, c.hyst2};

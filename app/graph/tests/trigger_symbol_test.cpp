@@ -78,7 +78,7 @@ TEST_F(TriggerSymbolOnScale, BoundsCoverTheBandWithMarginsOnTheScale) {
   EXPECT_EQ(symbol->height(), 42 + 2 * M);
   EXPECT_EQ(symbol->width(), 3 * U);
   EXPECT_EQ(symbol->x(), 40 - 3 * U);  // on the edge that faces the graph
-  SetKind(tkFallingEdge);  // the band lies above the level
+  SetKind(tkFallingEdge);              // the band lies above the level
   EXPECT_EQ(symbol->y(), 160 - M);
 }
 
@@ -120,7 +120,7 @@ TEST_F(TriggerSymbolOnScale, DraggingTheHysteresisEndPushesTheLevelAndWritesAtMo
   EXPECT_NEAR(next->GetLevel(), 0.551, 1e-9);
   EXPECT_EQ(writes, afterFirst + 1);  // one notice per update
   now += 0.05;
-  MoveTo(symbol, QPoint(4, At(0.47)));  // too soon again
+  MoveTo(symbol, QPoint(4, At(0.47)));   // too soon again
   Release(symbol, QPoint(4, At(0.45)));  // the release writes its own position at once
   EXPECT_NEAR(next->GetHysteresis(), 0.101, 1e-9);
   EXPECT_TRUE(toggled.empty());

@@ -64,7 +64,8 @@ std::vector<int64_t> SavedIdentifiers(const TDesktop& desktop) {
     }
   };
   walk(walk, desktop.layout);
-  for (const PChunkItem graph : desktop.graphs) ids.push_back(TIFFHelper(desktop.iff.get(), graph).ReadInt64("PCID", 0));
+  for (const PChunkItem graph : desktop.graphs)
+    ids.push_back(TIFFHelper(desktop.iff.get(), graph).ReadInt64("PCID", 0));
   return ids;
 }
 
@@ -157,7 +158,8 @@ TEST_F(ViewLayout, AddressesAsIdentifiersStillPutTheGraphsIntoTheirPanel) {
   const PChunkItem panel = desktop.iff->FindStdChunkIn(desktop.layout, {"RIFF", "CNTR"}, 1);
   TIFFHelper(desktop.iff.get(), desktop.layout).WriteInt64("CID ", kAddress - 0x40);
   TIFFHelper(desktop.iff.get(), panel).WriteInt64("CID ", kAddress);
-  TIFFHelper(desktop.iff.get(), desktop.iff->FindStdChunkIn(panel, {"RIFF", "CNTR"}, 1)).WriteInt64("CID ", kAddress + 0x40);
+  TIFFHelper(desktop.iff.get(), desktop.iff->FindStdChunkIn(panel, {"RIFF", "CNTR"}, 1))
+      .WriteInt64("CID ", kAddress + 0x40);
   for (const PChunkItem graph : desktop.graphs) TIFFHelper(desktop.iff.get(), graph).WriteInt64("PCID", kAddress);
   std::vector<TDXGraph*> homeless;
   desktop.Load(other, homeless);

@@ -62,8 +62,10 @@ TEST(XYClipMarks, ConsecutiveMarksAtOneExtremeAreJoinedInTheWarningColour) {
   c.Flags[1] = kWarnHighClipped;
   const TRun run = Draw(c);
   // Samples 1 and 2 share a pixel; the segment from it to sample 3 leaves out its end point.
-  EXPECT_EQ(run.Image, ExpectedCanvas({{{10, 8}, kWarning}, {{10, 7}, kWarning}, {{10, 6}, kWarning},
-                                 {{10, 5}, kXYTrace}, {{10, 3}, kXYTrace}}));
+  EXPECT_EQ(
+      run.Image,
+      ExpectedCanvas(
+          {{{10, 8}, kWarning}, {{10, 7}, kWarning}, {{10, 6}, kWarning}, {{10, 5}, kXYTrace}, {{10, 3}, kXYTrace}}));
   ASSERT_TRUE(run.Symbol);
   EXPECT_EQ(*run.Symbol, (TPoint{10, 3}));
 }
@@ -74,8 +76,8 @@ TEST(XYClipMarks, SampleFirstIsDrawnOnlyInLineModeWithTwoSourcesAndNeverHoldsThe
     int32_t sources;
     bool firstDrawn;
   };
-  for (const Case& k : {Case{dsNoInterpolation, 2, true}, Case{dsLinearInterpolation, 2, true},
-                        Case{dsDot, 2, false}, Case{dsNoInterpolation, 3, false}}) {
+  for (const Case& k : {Case{dsNoInterpolation, 2, true}, Case{dsLinearInterpolation, 2, true}, Case{dsDot, 2, false},
+                        Case{dsNoInterpolation, 3, false}}) {
     TXYCase c;
     c.Y = {1, 4, 0, 0};
     c.X = {0, 5, 3, 2};

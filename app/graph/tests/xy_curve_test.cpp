@@ -214,8 +214,8 @@ TXYRecord Lissajous(const char* AName, uint32_t AType, double AAmplitude, double
 struct TThreeWays {
   QImage Painted, Written, Covered;
 };
-TThreeWays ThreeWays(const TXYRecord& ARecord, const TDrawScale (&AScales)[2], TBounds AShown,
-                                   int32_t ASources, bool bClip) {
+TThreeWays ThreeWays(const TXYRecord& ARecord, const TDrawScale (&AScales)[2], TBounds AShown, int32_t ASources,
+                     bool bClip) {
   TSourceData data[3];
   TXYTraceInput in;
   for (int k = 0; k < 3; ++k) {
@@ -242,7 +242,9 @@ TThreeWays ThreeWays(const TXYRecord& ARecord, const TDrawScale (&AScales)[2], T
     if (bClip) painter.setClipRect(QRect(40, 30, 300, 200));
     DrawXY(painter, TRect{10, 5, 409, 294}, in, ColourTable(), ACovered ? &coverage : nullptr);
     painter.end();
-    if (ACovered) { EXPECT_TRUE(FillCoverageAndClear(image, coverage, ToQColor(kPen).rgb())); }
+    if (ACovered) {
+      EXPECT_TRUE(FillCoverageAndClear(image, coverage, ToQColor(kPen).rgb()));
+    }
     return image.convertToFormat(QImage::Format_RGB32);
   };
   return {draw(QImage::Format_ARGB32_Premultiplied, false), draw(QImage::Format_RGB32, false),
@@ -253,12 +255,9 @@ TThreeWays ThreeWays(const TXYRecord& ARecord, const TDrawScale (&AScales)[2], T
 
 TEST(XYCurve, ThePixelsOfALongCurveAreThoseThePainterDraws) {
   const TXYRecord records[] = {
-      Lissajous<int16_t>("Int16", dtInt16, 30000, 0),
-      Lissajous<int8_t>("Int8", dtInt8, 120, 0),
-      Lissajous<uint16_t>("UInt16", dtUInt16, 30000, 32768),
-      Lissajous<int32_t>("Int32", dtInt32, 2e9, 0),
-      Lissajous<uint32_t>("UInt32", dtUInt32, 2e9, 2.1e9),
-      Lissajous<float>("Float32", dtFloat32, 3, 1),
+      Lissajous<int16_t>("Int16", dtInt16, 30000, 0),        Lissajous<int8_t>("Int8", dtInt8, 120, 0),
+      Lissajous<uint16_t>("UInt16", dtUInt16, 30000, 32768), Lissajous<int32_t>("Int32", dtInt32, 2e9, 0),
+      Lissajous<uint32_t>("UInt32", dtUInt32, 2e9, 2.1e9),   Lissajous<float>("Float32", dtFloat32, 3, 1),
       Lissajous<double>("Float64", dtFloat64, 3, 1),
   };
   struct TView {

@@ -89,8 +89,12 @@ TEST(XYMapping, CoordinatesBeyond32BitsGoToTheLimitOfTheirSign) {
   const TXYTraceInput in = InputOf(sy, sx, scale);
   TXYMapping<double> map;
   ASSERT_TRUE(map.Init(in, kXYRect));
-  const int32_t expected[] = {2147483647, -2147483647, 2147483647, std::signbit(nan) ? -2147483647 : 2147483647,
-                              std::signbit(-nan) ? -2147483647 : 2147483647, 0};
+  const int32_t expected[] = {2147483647,
+                              -2147483647,
+                              2147483647,
+                              std::signbit(nan) ? -2147483647 : 2147483647,
+                              std::signbit(-nan) ? -2147483647 : 2147483647,
+                              0};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(map.Position(i).X, expected[i]) << i;
 }
 

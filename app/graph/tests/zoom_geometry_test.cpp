@@ -35,9 +35,12 @@ TEST(ZoomInfoOfRect, IgnoresBandsBelowSixteenPixelsAfterClipping) {
     bool zooms;
   };
   const Case cases[] = {
-      {{100, 100, 115, 200}, true},  {{100, 100, 114, 200}, false}, {{100, 100, 200, 114}, false},
-      {{0, 100, 25, 200}, true},     {{0, 100, 24, 200}, false},  // 15 columns left inside the plot
-      {{0, 0, 5, 5}, false},  // outside the plot: kept as it is, 6 x 6
+      {{100, 100, 115, 200}, true},
+      {{100, 100, 114, 200}, false},
+      {{100, 100, 200, 114}, false},
+      {{0, 100, 25, 200}, true},
+      {{0, 100, 24, 200}, false},  // 15 columns left inside the plot
+      {{0, 0, 5, 5}, false},       // outside the plot: kept as it is, 6 x 6
       {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, true},
   };
   for (const Case& c : cases) {

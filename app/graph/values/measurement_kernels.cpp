@@ -351,8 +351,7 @@ namespace {
 // The first complete edge from below `from` to `to`, restarting whenever the signal falls back
 // below `from` first; before(x) is "x is below from", reached(x) "x is at or past to".
 template <class Before, class Reached>
-bool FirstEdge(const double* v, int64_t lo, int64_t hi, Before before, Reached reached, int64_t& start,
-               int64_t& end) {
+bool FirstEdge(const double* v, int64_t lo, int64_t hi, Before before, Reached reached, int64_t& start, int64_t& end) {
   int64_t a = FirstWhere(v, lo, hi, before);
   while (a >= 0) {
     const int64_t b = FirstWhere(v, a + 1, hi, [&](double x) { return !before(x); });
@@ -380,11 +379,13 @@ void MeasureEdgeTimes(const double* v, int64_t lo, int64_t hi, double fs, bool r
   if (!(hi > lo) || !(fs > 0)) return;
   const double l10 = p.Min + 0.1 * (p.Max - p.Min), l90 = p.Max - 0.1 * (p.Max - p.Min);
   int64_t start = 0, end = 0;
-  if (rise && FirstEdge(v, lo, hi, [&](double x) { return x < l10; }, [&](double x) { return x >= l90; }, start, end)) {
+  if (rise && FirstEdge(
+                  v, lo, hi, [&](double x) { return x < l10; }, [&](double x) { return x >= l90; }, start, end)) {
     p.RiseTime = double(end - start) / fs;
     p.RiseStart = start;
   }
-  if (fall && FirstEdge(v, lo, hi, [&](double x) { return x > l90; }, [&](double x) { return x <= l10; }, start, end)) {
+  if (fall && FirstEdge(
+                  v, lo, hi, [&](double x) { return x > l90; }, [&](double x) { return x <= l10; }, start, end)) {
     p.FallTime = double(end - start) / fs;
     p.FallStart = start;
   }

@@ -17,8 +17,7 @@ struct TMeasurementPartials {
          Variance = kNoValue, Frequency = kNoValue, DutyCycle = kNoValue, DutyCycleInverted = kNoValue,
          PulseWidthPositive = kNoValue, PulseWidthNegative = kNoValue, THD = kNoValue, RiseTime = kNoValue,
          FallTime = kNoValue, SlewRate = kNoValue, Power = kNoValue, DBm = kNoValue, PeriodCount = kNoValue,
-         PulseCount = kNoValue, PulseCountNegative = kNoValue, EdgeCountRising = kNoValue,
-         EdgeCountFalling = kNoValue;
+         PulseCount = kNoValue, PulseCountNegative = kNoValue, EdgeCountRising = kNoValue, EdgeCountFalling = kNoValue;
   int64_t IndexOfMax = -1;
   int64_t RiseStart = std::numeric_limits<int64_t>::max();
   int64_t FallStart = std::numeric_limits<int64_t>::max();
@@ -48,8 +47,8 @@ std::optional<TSampleRange> FindSampleRange(const TSampleRangeRequest& request);
 struct TMeasurementContext {
   uint64_t mask = 0;  // OR of the prerequisite masks of what is wanted
   double sampleFrequency = 0, startVal = 0, binsPerHz = 0;
-  bool decibel = false;    // the values are decibels (THD amplitudes)
-  bool voltUnit = false;   // power and dBm only for volts
+  bool decibel = false;   // the values are decibels (THD amplitudes)
+  bool voltUnit = false;  // power and dBm only for volts
   double dbmRefResistance = 600;
   bool interpolate = false;
   TDomain tableDomain = dmTime;

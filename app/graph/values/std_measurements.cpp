@@ -41,16 +41,43 @@ constexpr uint32_t kCaptionIDs[kStdMeasurementCount] = {KXID_LEFT,
                                                         KXID_FALLING_EDGE_COUNT};
 
 // Indexed by stored code.
-constexpr TStdMeasurement kByStoredCode[kStdMeasurementCount] = {
-    smMin, smMax, smMaxMinMin, smRMS, smMean, smVariance, smStdDev, smFrequency, smLeft, smRight, smTHD,
-    smRightMinLeft, smCrest, smRiseTime, smFallTime, smDBm, smSlope, smDutyCycle, smDutyCycleInverted,
-    smPeriodCount, smPulseCount, smPulseCountNegative, smTop, smBottom, smTopMinBottom, smPower, smPeriod,
-    smEdgeCountRising, smEdgeCountFalling, smSlewRate, smPulseWidthPositive, smPulseWidthNegative, smMomentary};
+constexpr TStdMeasurement kByStoredCode[kStdMeasurementCount] = {smMin,
+                                                                 smMax,
+                                                                 smMaxMinMin,
+                                                                 smRMS,
+                                                                 smMean,
+                                                                 smVariance,
+                                                                 smStdDev,
+                                                                 smFrequency,
+                                                                 smLeft,
+                                                                 smRight,
+                                                                 smTHD,
+                                                                 smRightMinLeft,
+                                                                 smCrest,
+                                                                 smRiseTime,
+                                                                 smFallTime,
+                                                                 smDBm,
+                                                                 smSlope,
+                                                                 smDutyCycle,
+                                                                 smDutyCycleInverted,
+                                                                 smPeriodCount,
+                                                                 smPulseCount,
+                                                                 smPulseCountNegative,
+                                                                 smTop,
+                                                                 smBottom,
+                                                                 smTopMinBottom,
+                                                                 smPower,
+                                                                 smPeriod,
+                                                                 smEdgeCountRising,
+                                                                 smEdgeCountFalling,
+                                                                 smSlewRate,
+                                                                 smPulseWidthPositive,
+                                                                 smPulseWidthNegative,
+                                                                 smMomentary};
 
 constexpr int32_t kImageIndex[kStdMeasurementCount] = {219, 220, 221, 223, 218, 224, 222, 235, 231, 234, 232,
-                                                       243, 233, 248, 246, 230, 236, 225, 226, 242, 241,
-                                                       247, 217, 244, 229, 245, 238, 249, 237, 239, 240,
-                                                       228, 227};
+                                                       243, 233, 248, 246, 230, 236, 225, 226, 242, 241, 247,
+                                                       217, 244, 229, 245, 238, 249, 237, 239, 240, 228, 227};
 
 // The extremes step: selected by the bit of either smMax or smMin.
 constexpr uint64_t kExtremes = Bit(smMin);

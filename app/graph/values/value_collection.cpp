@@ -82,8 +82,8 @@ void TValueCollection::ReleaseContainer() {
   OnSourceResolutionChanged = OnSourceValueChanged = OnMeasurementEnabledChanged = OnMeasurementBoundsChanged =
       OnUnitChanged = nullptr;
   OnStdMeasurementsChanged = OnAllowedStdMeasurementsChanged = OnMinMaxValChanged = OnMinMaxPhaseValChanged =
-      OnDomainChanged = OnUseSubRangeChanged = OnUseSubRangeChanged2 = OnUseAxisBoundsRangeChanged =
-          OnCaptionChanged = OnReleaseContainer = nullptr;
+      OnDomainChanged = OnUseSubRangeChanged = OnUseSubRangeChanged2 = OnUseAxisBoundsRangeChanged = OnCaptionChanged =
+          OnReleaseContainer = nullptr;
   OnGetClipboardText = nullptr;
   if (release) release(this);
 }
@@ -187,7 +187,8 @@ void TValueCollection::MeasurementAdded(int32_t row) {
   AddMeasurementRow();
   AddListItem(row);
   for (int32_t s = 0; s < GetSourceCount(); ++s)
-    if (GetMeasurementEnabled(row, s) && GetSourceEnabled(s)) EventSink().PretendChanges(GetSource(s).get(), 0xFFFFFFFF);
+    if (GetMeasurementEnabled(row, s) && GetSourceEnabled(s))
+      EventSink().PretendChanges(GetSource(s).get(), 0xFFFFFFFF);
   if (OnMeasurementAdded) OnMeasurementAdded(this, row);
 }
 
@@ -307,7 +308,8 @@ void TValueCollection::DoSourceChanged(int32_t source, uint32_t changes) {
 }
 
 void TValueCollection::SourceNameChanged(int32_t source) {
-  if (FSourceListView && FSourceListView->headerItem()) FSourceListView->headerItem()->setText(source + 1, GetSourceName(source));
+  if (FSourceListView && FSourceListView->headerItem())
+    FSourceListView->headerItem()->setText(source + 1, GetSourceName(source));
   if (OnSourceNameChanged) OnSourceNameChanged(this, source);
 }
 

@@ -108,8 +108,8 @@ class TValueCollection : public TCustomSink, public virtual IValueCollection {
   // Base information and printing.
   void FillBaseInfoRows(TBaseInfoRows& ABaseInfoRows, TBaseInfoOptions AOptions);
   QSize RequiredSize(QPainter& ACanvas, bool bShowBaseInfo);
-  void PrintTo(QPainter& ACanvas, QRect ARect, QColor ABackgroundColor, QColor ATitleBackgroundColor,
-               QColor ATextColor, bool bShowBaseInfo);
+  void PrintTo(QPainter& ACanvas, QRect ARect, QColor ABackgroundColor, QColor ATitleBackgroundColor, QColor ATextColor,
+               bool bShowBaseInfo);
 
   TDomain Domain() const { return FDomain; }
   void SetDomain(TDomain value);
@@ -160,11 +160,11 @@ class TValueCollection : public TCustomSink, public virtual IValueCollection {
   using TCellEvent = std::function<void(TValueCollection* Sender, int32_t nRow, int32_t nSource)>;
   TIndexEvent OnMeasurementAdded, OnMeasurementRemoving, OnSourceColumnChanged, OnSourceNameChanged;
   std::function<void(TValueCollection* Sender, int32_t nIndex, uint32_t dwChanges)> OnSourceChanged;
-  TCellEvent OnSourceResolutionChanged, OnSourceValueChanged, OnMeasurementEnabledChanged,
-      OnMeasurementBoundsChanged, OnUnitChanged;
-  TSenderEvent OnStdMeasurementsChanged, OnAllowedStdMeasurementsChanged, OnMinMaxValChanged,
-      OnMinMaxPhaseValChanged, OnDomainChanged, OnUseSubRangeChanged, OnUseSubRangeChanged2,
-      OnUseAxisBoundsRangeChanged, OnCaptionChanged, OnReleaseContainer;
+  TCellEvent OnSourceResolutionChanged, OnSourceValueChanged, OnMeasurementEnabledChanged, OnMeasurementBoundsChanged,
+      OnUnitChanged;
+  TSenderEvent OnStdMeasurementsChanged, OnAllowedStdMeasurementsChanged, OnMinMaxValChanged, OnMinMaxPhaseValChanged,
+      OnDomainChanged, OnUseSubRangeChanged, OnUseSubRangeChanged2, OnUseAxisBoundsRangeChanged, OnCaptionChanged,
+      OnReleaseContainer;
   std::function<void(TValueCollection* Sender, QStringList& Strings)> OnGetClipboardText;
 
  protected:

@@ -58,14 +58,14 @@ void TValueCollection::MeasureSource(ISource* source, uint32_t changes) {
 
   uint64_t mask = 0;
   for (int32_t row = 0; row < GetMeasurementCount(); ++row)
-    if (const int32_t m = StdNum(row); m >= 0 && GetMeasurementEnabled(row, index)) mask |= StdMeasurementPrerequisites[m];
+    if (const int32_t m = StdNum(row); m >= 0 && GetMeasurementEnabled(row, index))
+      mask |= StdMeasurementPrerequisites[m];
 
   TMeasurementPartials partials;
   auto* custom = dynamic_cast<TCustomSource*>(source);
   const int64_t n = SampleCount(source);
-  const auto* samples = source->GetDataTypeSI() == dtFloat64 && custom
-                            ? static_cast<const double*>(custom->GetDataPointer())
-                            : nullptr;
+  const auto* samples =
+      source->GetDataTypeSI() == dtFloat64 && custom ? static_cast<const double*>(custom->GetDataPointer()) : nullptr;
   if (samples && n > 0) {
     TSampleRangeRequest request;
     request.n = n;
@@ -97,7 +97,8 @@ void TValueCollection::MeasureSource(ISource* source, uint32_t changes) {
   for (int32_t row = 0; row < GetMeasurementCount(); ++row) {
     const int32_t m = StdNum(row);
     if (m < 0 || m == smTop || m == smBottom || m == smTopMinBottom) continue;
-    SetStdValue(TStdMeasurement(m), index, StdMeasurementValue(TStdMeasurement(m), partials, FUseSubRange, FMinVal, FMaxVal));
+    SetStdValue(TStdMeasurement(m), index,
+                StdMeasurementValue(TStdMeasurement(m), partials, FUseSubRange, FMinVal, FMaxVal));
   }
   const TMeasuredSourceFacts facts = SourceFacts(source);
   for (int32_t row = 0; row < GetMeasurementCount(); ++row) {

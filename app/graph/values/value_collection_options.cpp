@@ -51,7 +51,8 @@ void TValueCollection::SetHorizontalCursorPositions(double dPos1, double dPos2) 
   if (FStdMeasurements & kLevelStdMeasurements) UpdateAllCursorLevelValues();
 }
 
-void TValueCollection::SetVisisbleAxisBounds(ISource* ASource, double dMin, double dMax, bool bOnlyWhenCurrentRangeValid) {
+void TValueCollection::SetVisisbleAxisBounds(ISource* ASource, double dMin, double dMax,
+                                             bool bOnlyWhenCurrentRangeValid) {
   const int32_t index = IndexOfSource(ASource);
   if (index < 0 || index >= FVisisbleAxisBounds.size()) return;
   TBounds& bounds = FVisisbleAxisBounds[index];

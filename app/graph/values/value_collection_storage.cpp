@@ -16,7 +16,8 @@ uint32_t TValueCollection::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChun
   helper.WriteDWORD("DOMN", FDomain);
   std::vector<uint32_t> codes;
   for (int m = 0; m < kStdMeasurementCount; ++m)
-    if (FStdMeasurements & SetOf(TStdMeasurement(m))) codes.push_back(qToLittleEndian(uint32_t(StdMeasurementToStoredCode(m))));
+    if (FStdMeasurements & SetOf(TStdMeasurement(m)))
+      codes.push_back(qToLittleEndian(uint32_t(StdMeasurementToStoredCode(m))));
   // An empty list is stored as an empty chunk: loading it empties the table.
   helper.Remove("DWAR");
   if (codes.empty())

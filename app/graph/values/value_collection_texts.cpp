@@ -98,7 +98,7 @@ QString TValueCollection::GetValueUnitStr(int32_t row, int32_t source) {
 
 QString TValueCollection::CellText(int32_t row, int32_t source) {
   return GetMeasurementEnabled(row, source) && GetSourceEnabled(source) ? GetValueUnitStr(row, source)
-                                                                         : QStringLiteral("-");
+                                                                        : QStringLiteral("-");
 }
 
 // ---- List view ----

@@ -22,7 +22,9 @@ int PixelHeight(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSiz
 
 int Nearest(double x) { return int(std::nearbyint(x)); }
 
-int TextWidth(const QPainter& canvas, const QString& text) { return QFontMetrics(canvas.font()).horizontalAdvance(text); }
+int TextWidth(const QPainter& canvas, const QString& text) {
+  return QFontMetrics(canvas.font()).horizontalAdvance(text);
+}
 
 // The widest text of each column.
 std::vector<int> ColumnWidths(const QPainter& canvas, const std::vector<QStringList>& rows) {
@@ -152,14 +154,15 @@ void TValueCollection::PrintTo(QPainter& canvas, QRect rect, QColor background, 
     for (qsizetype k = 0; k < cells[i].size(); ++k) {
       const QString& text = cells[i][k];
       const int start = left + starts[size_t(k)];
-      const int x = k == 0 ? start + margin
-                           : start + Nearest(widths[size_t(k)] * o - TextWidth(canvas, text) - size / 5.0);
+      const int x =
+          k == 0 ? start + margin : start + Nearest(widths[size_t(k)] * o - TextWidth(canvas, text) - size / 5.0);
       canvas.drawText(x, y, text);
     }
   }
   for (size_t k = 0; k < baseInfo.size(); ++k) {
     const int y = k == 0 ? top + Nearest((r + 1.5) * g) + 2 : top + Nearest((r + 1.5 + double(k)) * g) + 1;
-    for (size_t c = 0; c < baseInfo[k].size(); ++c) canvas.drawText(left + baseStarts[c] + margin, y + ascent, baseInfo[k][c]);
+    for (size_t c = 0; c < baseInfo[k].size(); ++c)
+      canvas.drawText(left + baseStarts[c] + margin, y + ascent, baseInfo[k][c]);
   }
 
   // Lines: the table's frame and grid, then the base information's.

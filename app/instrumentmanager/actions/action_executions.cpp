@@ -23,7 +23,8 @@ void AppendActionLogLine(const QString& fileName, const QString& line) {
   QFile file(fileName);
   const bool existed = file.exists();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-    const QString text = existed ? QStringLiteral("Cannot open file \"%1\". %2") : QStringLiteral("Cannot create file \"%1\". %2");
+    const QString text =
+        existed ? QStringLiteral("Cannot open file \"%1\". %2") : QStringLiteral("Cannot create file \"%1\". %2");
     if (existed) throw EFOpenError(text.arg(fileName, file.errorString()));
     throw EFCreateError(text.arg(fileName, file.errorString()));
   }

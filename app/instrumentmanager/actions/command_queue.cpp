@@ -26,7 +26,9 @@ class EQueueDatabaseError : public Exception {
 };
 
 [[noreturn]] void RaiseQueueError(sqlite3* db, const char* what) {
-  throw EQueueDatabaseError(QStringLiteral("Command queue: %1: %2").arg(QLatin1String(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory")));
+  throw EQueueDatabaseError(
+      QStringLiteral("Command queue: %1: %2")
+          .arg(QLatin1String(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory")));
 }
 
 struct TQueueStatement {
@@ -93,7 +95,8 @@ struct TCmdQueue::TState {
     sqlite3_busy_timeout(db, kQueueBusyTimeoutMs);
     try {
       // Also for a file that exists: an interrupted first run may have left it empty.
-      Execute("CREATE TABLE IF NOT EXISTS CmdQueue( Cmd VARCHAR(1000) NOT NULL, WorkingDirectory VARCHAR(1000) NOT NULL)");
+      Execute(
+          "CREATE TABLE IF NOT EXISTS CmdQueue( Cmd VARCHAR(1000) NOT NULL, WorkingDirectory VARCHAR(1000) NOT NULL)");
       insert.Prepare(db, "INSERT INTO CmdQueue( Cmd, WorkingDirectory) VALUES( :Cmd, :WorkingDirectory )");
       select.Prepare(db, "SELECT RowID, Cmd, WorkingDirectory FROM CmdQueue ORDER BY RowID LIMIT 1");
       remove.Prepare(db, "DELETE FROM CmdQueue WHERE RowID = :RowID");

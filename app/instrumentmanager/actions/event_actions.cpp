@@ -20,7 +20,8 @@ constexpr uint32_t kActionTypeTexts[] = {KXID_SOUND_OUTPUT, KXID_MESSAGE_BALLOON
                                          KXID_RUN_COMMAND};
 
 struct TEventActionTypeInfo {
-  TKxTypeInfo info = TKxTypeInfo::Enumeration("TEventActionType", {"eatSound", "eatMessage", "eatMail", "eatLog", "eatCmd"});
+  TKxTypeInfo info =
+      TKxTypeInfo::Enumeration("TEventActionType", {"eatSound", "eatMessage", "eatMail", "eatLog", "eatCmd"});
   TEventActionTypeInfo() {
     AddEnumItemStringIDs(
         &info, {KXID_SOUND_OUTPUT, KXID_MESSAGE_BALLOON, KXID_SEND_MAIL, KXID_WRITE_LOG_FILE, KXID_RUN_COMMAND});
@@ -54,8 +55,9 @@ const TPublishedClass* TCustomEventAction::PublishedClass() const {
     using A = TCustomEventAction;
     TPublishedClass c(QStringLiteral("TCustomEventAction"));
     c.Publish<A>()
-        .Property("Name", [](const A& a) { return const_cast<A&>(a).GetName(); },
-                  [](A& a, const QString& v) { a.SetName(v); })
+        .Property(
+            "Name", [](const A& a) { return const_cast<A&>(a).GetName(); },
+            [](A& a, const QString& v) { a.SetName(v); })
         .Property("EventDescription", [](const A& a) { return const_cast<A&>(a).GetEventDescription(); })
         .Property("ActionDescription", [](const A& a) { return const_cast<A&>(a).GetActionDescription(); });
     return c;
@@ -103,14 +105,23 @@ const TPublishedClass* TEventAction::PublishedClass() const {
     c.Publish<A>()
         .Property("HoldOffTime", &A::HoldOffTime, &A::SetHoldOffTime)
         .Property("Action", TypeInfoEventActionType(), &A::Action, &A::SetAction)
-        .Property("SoundFilename", [](const A& a) { return a.SoundFilename(); }, [](A& a, const QString& v) { a.SetSoundFilename(v); })
-        .Property("Filename", [](const A& a) { return a.Filename(); }, [](A& a, const QString& v) { a.SetFilename(v); })
-        .Property("Command", [](const A& a) { return a.Command(); }, [](A& a, const QString& v) { a.SetCommand(v); })
-        .Property("WorkingDirectory", [](const A& a) { return a.WorkingDirectory(); },
-                  [](A& a, const QString& v) { a.SetWorkingDirectory(v); })
-        .Property("Address", [](const A& a) { return a.Address(); }, [](A& a, const QString& v) { a.SetAddress(v); })
-        .Property("Subject", [](const A& a) { return a.Subject(); }, [](A& a, const QString& v) { a.SetSubject(v); })
-        .Property("MessageText", [](const A& a) { return a.MessageText(); }, [](A& a, const QString& v) { a.SetMessageText(v); })
+        .Property(
+            "SoundFilename", [](const A& a) { return a.SoundFilename(); },
+            [](A& a, const QString& v) { a.SetSoundFilename(v); })
+        .Property(
+            "Filename", [](const A& a) { return a.Filename(); }, [](A& a, const QString& v) { a.SetFilename(v); })
+        .Property(
+            "Command", [](const A& a) { return a.Command(); }, [](A& a, const QString& v) { a.SetCommand(v); })
+        .Property(
+            "WorkingDirectory", [](const A& a) { return a.WorkingDirectory(); },
+            [](A& a, const QString& v) { a.SetWorkingDirectory(v); })
+        .Property(
+            "Address", [](const A& a) { return a.Address(); }, [](A& a, const QString& v) { a.SetAddress(v); })
+        .Property(
+            "Subject", [](const A& a) { return a.Subject(); }, [](A& a, const QString& v) { a.SetSubject(v); })
+        .Property(
+            "MessageText", [](const A& a) { return a.MessageText(); },
+            [](A& a, const QString& v) { a.SetMessageText(v); })
         .Property("AttachFile", &A::AttachFile, &A::SetAttachFile)
         .Method("Test", &A::Test);
     return c;
@@ -230,7 +241,8 @@ void TEventAction::PlaySound() {
 }
 
 void TEventAction::ShowBalloon() {
-  ShowCountedTrayBalloon(SubstituteParameters(UnescapeText(FSubject)), SubstituteParameters(UnescapeText(FMessageText)));
+  ShowCountedTrayBalloon(SubstituteParameters(UnescapeText(FSubject)),
+                         SubstituteParameters(UnescapeText(FMessageText)));
 }
 
 void TEventAction::SendMailAction(IInterface* AContext) {

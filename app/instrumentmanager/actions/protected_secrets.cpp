@@ -50,9 +50,7 @@ QByteArray SecretKeyForWriting() {
 
 }  // namespace
 
-QString SecretKeyFileName() {
-  return QFileInfo(AppIniFileName()).absolutePath() + QStringLiteral("/secrets.key");
-}
+QString SecretKeyFileName() { return QFileInfo(AppIniFileName()).absolutePath() + QStringLiteral("/secrets.key"); }
 
 QString ProtectSecret(const QString& secret) {
   if (secret.isEmpty()) return {};
@@ -68,9 +66,9 @@ QString ProtectSecret(const QString& secret) {
                           reinterpret_cast<const CryptoPP::byte*>(nonce.constData()), size_t(nonce.size()));
   const QByteArray plain = secret.toUtf8();
   std::string sealed;
-  CryptoPP::StringSource(reinterpret_cast<const CryptoPP::byte*>(plain.constData()), size_t(plain.size()), true,
-                         new CryptoPP::AuthenticatedEncryptionFilter(encryption, new CryptoPP::StringSink(sealed), false,
-                                                                     kSecretTagSize));
+  CryptoPP::StringSource(
+      reinterpret_cast<const CryptoPP::byte*>(plain.constData()), size_t(plain.size()), true,
+      new CryptoPP::AuthenticatedEncryptionFilter(encryption, new CryptoPP::StringSink(sealed), false, kSecretTagSize));
   return kSecretMark + (nonce + QByteArray::fromStdString(sealed)).toBase64();
 }
 

@@ -59,7 +59,7 @@ QByteArray EncodedWords(const QString& text) {
 
 QByteArray UnstructuredHeader(const QString& text) {
   return IsPlainHeaderText(text) && text.size() <= 900 && !text.contains(QStringLiteral("=?")) ? text.toLatin1()
-                                                                                                : EncodedWords(text);
+                                                                                               : EncodedWords(text);
 }
 
 QByteArray MailDisplayName(const QString& name) {
@@ -90,7 +90,8 @@ QByteArray Base64Lines(const QByteArray& data) {
 }
 
 QByteArray TextPart(const QString& body) {
-  return "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" + Base64Lines(body.toUtf8());
+  return "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+         Base64Lines(body.toUtf8());
 }
 
 QByteArray AttachmentFileNameParameter(const QString& fileName) {
@@ -104,7 +105,8 @@ QByteArray AttachmentPart(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) RaiseMapiError(kMailAttachmentNotFound);
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError) RaiseMapiError(kMailAttachmentNotFound);
-  return "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; " +
+  return "Content-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: "
+         "attachment; " +
          AttachmentFileNameParameter(QFileInfo(path).fileName()) + "\r\n\r\n" + Base64Lines(data);
 }
 
@@ -187,7 +189,7 @@ QByteArray SmtpMessageText(const TMailMessage& message, const QString& senderAdd
 
 void SendSmtpMail(const TMailMessage& message, const TSmtpSettings& settings) {
   if (settings.Server.isEmpty()) RaiseMapiError(-ENOENT);
-  const QString sender = !message.SenderAddress.isEmpty()   ? message.SenderAddress
+  const QString sender = !message.SenderAddress.isEmpty()    ? message.SenderAddress
                          : !settings.SenderAddress.isEmpty() ? settings.SenderAddress
                                                              : settings.User;
   TMailUpload upload{SmtpMessageText(message, sender, QDateTime::currentDateTime()), 0};

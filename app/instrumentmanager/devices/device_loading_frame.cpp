@@ -67,7 +67,8 @@ TDeviceLoadingFrame::TDeviceLoadingFrame(QWidget* parent) : TSettingsFrame(paren
   setWidgetResizable(true);
 
   connect(btSelectFolder, &QToolButton::clicked, this, &TDeviceLoadingFrame::btSelectFolderClick);
-  for (QCheckBox* box : {chkInitWithFile, chkStartOpen}) connect(box, &QCheckBox::toggled, this, &TDeviceLoadingFrame::Changed);
+  for (QCheckBox* box : {chkInitWithFile, chkStartOpen})
+    connect(box, &QCheckBox::toggled, this, &TDeviceLoadingFrame::Changed);
   connect(edtInitFile, &QLineEdit::textEdited, this, &TDeviceLoadingFrame::Changed);
   connect(StartAfterLoadingButtons, &QButtonGroup::idClicked, this, &TDeviceLoadingFrame::Changed);
   OnExecuteOpenDialog = [](TIFFOpenDialog& dialog) { return DialogPresenter().ExecuteDialog(dialog); };
@@ -82,7 +83,8 @@ void TDeviceLoadingFrame::DoLoad(TMemIniFile& ini) {
   chkInitWithFile->setChecked(ini.ReadBool(FIniSection, kInitWithFileKey, false));
   edtInitFile->setText(ini.ReadString(FIniSection, kInitFileKey, QString()));
   chkStartOpen->setChecked(ini.ReadBool(FIniSection, kStartAfterOpeningKey, FDeviceStartOpenDefault));
-  const QString loadStart = ini.ReadString(FIniSection, kStartAfterLoadKey, DeviceLoadStartText(FDeviceLoadStartDefault));
+  const QString loadStart =
+      ini.ReadString(FIniSection, kStartAfterLoadKey, DeviceLoadStartText(FDeviceLoadStartDefault));
   StartAfterLoadingButtons->button(TextToDeviceLoadStart(loadStart))->setChecked(true);
   TSettingsFrame::DoLoad(ini);
 }
@@ -92,7 +94,8 @@ void TDeviceLoadingFrame::DoSave(TMemIniFile& ini) {
   ini.WriteString(FIniSection, kInitFileKey, edtInitFile->text());
   ini.WriteBool(FIniSection, kStartAfterOpeningKey, chkStartOpen->isChecked());
   const int checked = StartAfterLoadingButtons->checkedId();
-  ini.WriteString(FIniSection, kStartAfterLoadKey, DeviceLoadStartText(TDeviceLoadStart(checked < 0 ? dlsNever : checked)));
+  ini.WriteString(FIniSection, kStartAfterLoadKey,
+                  DeviceLoadStartText(TDeviceLoadStart(checked < 0 ? dlsNever : checked)));
   TSettingsFrame::DoSave(ini);
 }
 

@@ -56,12 +56,13 @@ TDeviceAddedNotification::TDeviceAddedNotification(TCustomDeviceListItem* device
           deviceItem) {}
 
 TNetworkDeviceAddedNotification::TNetworkDeviceAddedNotification(TCustomDeviceListItem* deviceItem)
-    : TCustomDeviceNotification(NetworkDeviceMessage(KXID_NETWORK_DEVICE_ADDED_NOTIFICATION,
-                                                     QStringLiteral("Network instrument %s was found at %s."), deviceItem),
-                                deviceItem) {}
+    : TCustomDeviceNotification(
+          NetworkDeviceMessage(KXID_NETWORK_DEVICE_ADDED_NOTIFICATION,
+                               QStringLiteral("Network instrument %s was found at %s."), deviceItem),
+          deviceItem) {}
 
 TNetworkDeviceAvailableNotification::TNetworkDeviceAvailableNotification(TCustomDeviceListItem* deviceItem)
-    : TCustomDeviceNotification(NetworkDeviceMessage(KXID_NETWORK_DEVICE_AVAILABLE_NOTIFICATION,
-                                                     QStringLiteral("Network instrument %s at %s is available."),
-                                                     deviceItem),
-                                deviceItem) {}
+    : TCustomDeviceNotification(
+          NetworkDeviceMessage(KXID_NETWORK_DEVICE_AVAILABLE_NOTIFICATION,
+                               QStringLiteral("Network instrument %s at %s is available."), deviceItem),
+          deviceItem) {}

@@ -63,7 +63,8 @@ void TVirtualDeviceListItem::Close() {
 }
 
 bool TVirtualDeviceListItem::IsOpen() const {
-  return std::any_of(FItems.begin(), FItems.end(), [](const TCustomDeviceListItem* member) { return member->IsOpen(); });
+  return std::any_of(FItems.begin(), FItems.end(),
+                     [](const TCustomDeviceListItem* member) { return member->IsOpen(); });
 }
 
 QString TVirtualDeviceListItem::OpenedBy() const {
@@ -73,7 +74,8 @@ QString TVirtualDeviceListItem::OpenedBy() const {
 }
 
 void TVirtualDeviceListItem::UpdateCanOpen() {
-  SetCanOpen(std::any_of(FItems.begin(), FItems.end(), [](const TCustomDeviceListItem* member) { return member->CanOpen(); }));
+  SetCanOpen(
+      std::any_of(FItems.begin(), FItems.end(), [](const TCustomDeviceListItem* member) { return member->CanOpen(); }));
 }
 
 void TVirtualDeviceListItem::MemberOpened(TCustomDeviceListItem* /*member*/) { OnOpened.Fire(this); }

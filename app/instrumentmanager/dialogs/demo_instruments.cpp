@@ -49,13 +49,15 @@ const TInstrumentModel* FindInstrumentModel(int32_t productID) {
 }
 
 const TInstrumentModel* FindInstrumentModelByNameShort(const QString& nameShort) {
-  const auto it = std::find_if(std::begin(kInstrumentModelTable), std::end(kInstrumentModelTable),
-                               [&nameShort](const TInstrumentModel& model) { return nameShort == QLatin1String(model.NameShort); });
+  const auto it =
+      std::find_if(std::begin(kInstrumentModelTable), std::end(kInstrumentModelTable),
+                   [&nameShort](const TInstrumentModel& model) { return nameShort == QLatin1String(model.NameShort); });
   return it == std::end(kInstrumentModelTable) ? nullptr : it;
 }
 
 int32_t DemoSortRank(int32_t productID) {
-  return int32_t(std::find(std::begin(kDemoSortOrder), std::end(kDemoSortOrder), productID) - std::begin(kDemoSortOrder));
+  return int32_t(std::find(std::begin(kDemoSortOrder), std::end(kDemoSortOrder), productID) -
+                 std::begin(kDemoSortOrder));
 }
 
 QString DemoDescription(const QString& caption, int32_t productID) {

@@ -24,7 +24,9 @@ const char* const kManifestName = "info.json";
 // An unsigned 64-bit number of a text in decimal, or in hexadecimal after "0x" or "$"; nothing may
 // follow the digits.
 uint64_t ManifestTextToUInt64(const std::string& text) {
-  const auto invalid = [&] { return EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(QString::fromStdString(text))); };
+  const auto invalid = [&] {
+    return EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(QString::fromStdString(text)));
+  };
   size_t pos = 0;
   unsigned base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -39,10 +41,14 @@ uint64_t ManifestTextToUInt64(const std::string& text) {
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];
     unsigned digit;
-    if (c >= '0' && c <= '9') digit = unsigned(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = unsigned(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = unsigned(c - 'A' + 10);
-    else throw invalid();
+    if (c >= '0' && c <= '9')
+      digit = unsigned(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = unsigned(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = unsigned(c - 'A' + 10);
+    else
+      throw invalid();
     if (value > (UINT64_MAX - digit) / base) throw invalid();
     value = value * base + digit;
   }
@@ -153,7 +159,8 @@ QByteArray ReadFirmwarePackage(const QByteArray& bytes, uint16_t idVendor, uint1
   const TZipArchive archive = OpenPackageArchive(bytes);
   const zip_int64_t manifestIndex = zip_name_locate(archive.get(), kManifestName, 0);
   if (manifestIndex < 0) FirmwareFails("Invalid Image");
-  const QByteArray manifest = ReadPackageMember(archive.get(), zip_uint64_t(manifestIndex), kMaxManifestSize, "Invalid JSON");
+  const QByteArray manifest =
+      ReadPackageMember(archive.get(), zip_uint64_t(manifestIndex), kMaxManifestSize, "Invalid JSON");
   const QString imageName = ValidateFirmwareManifest(manifest, idVendor, idProduct);
   if (!IsPlainMemberName(imageName)) FirmwareFails("Invalid Image");
   // Only the exact name is looked up, with letter case.

@@ -127,8 +127,9 @@ void LoadBootLoader(const korvex_usb_device_list_item& entry, const QByteArray& 
   if (image.isEmpty()) return;
   korvex_usb_handle handle = nullptr;
   if (korvex_usb_open(&entry, DfuDeviceEventCallback, nullptr, &handle) != 0) return;
-  const int32_t status = firstStage ? korvex_usb_imx7_load_firmware_spl(handle, image.constData(), uint64_t(image.size()))
-                                    : korvex_usb_imx7_load_firmware_uboot(handle, image.constData(), uint64_t(image.size()));
+  const int32_t status = firstStage
+                             ? korvex_usb_imx7_load_firmware_spl(handle, image.constData(), uint64_t(image.size()))
+                             : korvex_usb_imx7_load_firmware_uboot(handle, image.constData(), uint64_t(image.size()));
   qInfo("Boot loader %s loaded with status %d", firstStage ? "SPL" : "U-Boot", int(status));
   korvex_usb_close(handle);
 }
@@ -210,8 +211,8 @@ TKxDfu::TKxDfu()
       if (FShared->TryOpenDevice(**entry, key)) break;
     korvex_usb_free_device_list(list);
   }
-  FCallbackRegistered =
-      korvex_usb_register_device_list_event_callback(DfuDeviceListCallback, reinterpret_cast<void*>(key), &FCallbackHandle) == 0;
+  FCallbackRegistered = korvex_usb_register_device_list_event_callback(
+                            DfuDeviceListCallback, reinterpret_cast<void*>(key), &FCallbackHandle) == 0;
 }
 
 TKxDfu::~TKxDfu() {
@@ -242,15 +243,18 @@ void TKxDfu::SetOnDeviceArrived(TNotifyEvent event) {
 
 void TKxDfu::DownloadImage(const QString& Filename) {
   const QString extension = QFileInfo(Filename).suffix();
-  if (extension.compare(QStringLiteral("IMG"), Qt::CaseInsensitive) == 0) DownloadImageIMG(Filename);
-  else if (extension.compare(QStringLiteral("kxf"), Qt::CaseInsensitive) == 0) DownloadImageFIM(Filename);
+  if (extension.compare(QStringLiteral("IMG"), Qt::CaseInsensitive) == 0)
+    DownloadImageIMG(Filename);
+  else if (extension.compare(QStringLiteral("kxf"), Qt::CaseInsensitive) == 0)
+    DownloadImageFIM(Filename);
 }
 
 void TKxDfu::DownloadImageIMG(const QString& Filename) {
   bool rawAccepted;
   {
     std::lock_guard lock(FShared->Lock);
-    rawAccepted = FShared->idVendor == kDfuVendor && FShared->idProduct == kDfuProduct && FShared->Device && !FShared->Gone;
+    rawAccepted =
+        FShared->idVendor == kDfuVendor && FShared->idProduct == kDfuProduct && FShared->Device && !FShared->Gone;
   }
   QFile file(Filename);
   if (!rawAccepted || !file.open(QIODevice::ReadOnly)) {
@@ -305,7 +309,8 @@ void TKxDfu::StartDownload(QByteArray image) {
     int32_t status = -1;
     if (korvex_usb_handle device = shared->Use()) {
       TDfuProgressState progress{shared->Window};
-      status = korvex_usb_dfu_download(device, image.constData(), uint64_t(image.size()), DfuProgressCallback, &progress);
+      status =
+          korvex_usb_dfu_download(device, image.constData(), uint64_t(image.size()), DfuProgressCallback, &progress);
       shared->Release();
     }
     if (usbUsed) korvex_usb_fini();
@@ -336,11 +341,8 @@ intptr_t TKxDfu::DfuWndProc(const TMessage& message) {
       FProgress = std::bit_cast<double>(message.WParam);
       if (FOnProgress) FOnProgress(this);
       break;
-    case kDownloadEndMessage:
-      DownloadEnded(int32_t(uint32_t(message.WParam)));
-      break;
-    default:
-      break;
+    case kDownloadEndMessage: DownloadEnded(int32_t(uint32_t(message.WParam))); break;
+    default: break;
   }
   return 0;
 }

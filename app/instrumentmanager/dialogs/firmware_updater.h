@@ -22,7 +22,7 @@ class TKxDfu {
   // The messages of the message window.
   static constexpr uint32_t kDeviceOpenedMessage = 1124;
   static constexpr uint32_t kDeviceGoneMessage = 1125;
-  static constexpr uint32_t kProgressMessage = 1126;  // wParam: the fraction's bits
+  static constexpr uint32_t kProgressMessage = 1126;     // wParam: the fraction's bits
   static constexpr uint32_t kDownloadEndMessage = 1127;  // wParam: libkorvex-usb's status
 
   // The boot loaders' names in the firmware folder.

@@ -57,8 +57,8 @@ bool CanCombineNetwork(const TInstrumentNode& node) {
 
 bool CanCombineAny(const TInstrumentNode& node) {
   TCustomDeviceListItem* item = node.Data.DeviceItem;
-  return (node.Data.Kind == nkDevice || node.Data.Kind == nkLocationLibKorvexServer) && item && IsOpenableScope(*item) &&
-         IsCombineSetB(item->ID) && IsLibraryVirtualItem(item);
+  return (node.Data.Kind == nkDevice || node.Data.Kind == nkLocationLibKorvexServer) && item &&
+         IsOpenableScope(*item) && IsCombineSetB(item->ID) && IsLibraryVirtualItem(item);
 }
 
 bool CanSeparate(const TInstrumentNode& node) {
@@ -96,13 +96,15 @@ TActionStates ActionStates(TInstrumentTreeModel& model, const std::vector<TInstr
   TActionStates states;
   const size_t count = selected.size();
   const auto all = [&selected](auto&& rule) {
-    return !selected.empty() && std::all_of(selected.begin(), selected.end(), [&](TInstrumentNode* n) { return rule(*n); });
+    return !selected.empty() &&
+           std::all_of(selected.begin(), selected.end(), [&](TInstrumentNode* n) { return rule(*n); });
   };
-  states.Info = count == 1 && (selected[0]->Data.Kind == nkLocationLibKorvexServer || selected[0]->Data.Kind == nkDevice ||
-                               selected[0]->Data.Kind == nkWiFiNetwork);
+  states.Info = count == 1 && (selected[0]->Data.Kind == nkLocationLibKorvexServer ||
+                               selected[0]->Data.Kind == nkDevice || selected[0]->Data.Kind == nkWiFiNetwork);
   states.Combine = count >= 2 && (all(CanCombineLocal) || all(CanCombineNetwork) || all(CanCombineAny));
   states.Separate = all(CanSeparate);
-  const bool network = all([](const TInstrumentNode& n) { return n.Data.Kind == nkWiFiNetwork || bool(NodeServer(n)); });
+  const bool network =
+      all([](const TInstrumentNode& n) { return n.Data.Kind == nkWiFiNetwork || bool(NodeServer(n)); });
   if (network) {
     const auto state = [](const TInstrumentNode& n) {
       const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(n);
@@ -141,8 +143,11 @@ QString DeviceUsageText(TCustomDeviceListItem& item) {
             text += u'[' + GetCombinedInstrumentNames(device.get()).join(u',') + u']';
           break;
         }
-  if (IsLocal(item)) text += QStringLiteral("@Local");
-  else if (QueryAs<IDeviceLocationNetwork>(item.Location.get())) text += QStringLiteral("@Network");
-  else text += QStringLiteral("@Unknown");
+  if (IsLocal(item))
+    text += QStringLiteral("@Local");
+  else if (QueryAs<IDeviceLocationNetwork>(item.Location.get()))
+    text += QStringLiteral("@Network");
+  else
+    text += QStringLiteral("@Unknown");
   return text;
 }

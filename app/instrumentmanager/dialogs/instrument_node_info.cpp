@@ -72,7 +72,8 @@ QString DeviceCalibrationText(uint32_t serial, ILibKorvexDeviceLocationServer* s
 QString DeviceInfoText(TCustomDeviceListItem& item, ILibKorvexDeviceLocationServer* server) {
   QString text = item.Name + u'\n' + NodeLine(QStringLiteral("  "), KXID_SERIAL_NUMBER, QString::number(item.Number));
   if (const auto* virtualItem = dynamic_cast<TVirtualDeviceListItem*>(&item);
-      virtualItem && !virtualItem->Items().empty() && dynamic_cast<TDeviceListItemLibKorvex*>(virtualItem->Items().front()))
+      virtualItem && !virtualItem->Items().empty() &&
+      dynamic_cast<TDeviceListItemLibKorvex*>(virtualItem->Items().front()))
     text += DeviceCalibrationText(item.Number, server);
   return text;
 }

@@ -422,8 +422,8 @@ void TInstrumentTreeModel::UpdateServerNodeVisibility(TInstrumentNode* node) {
   if (node->Data.Kind != nkLocationLibKorvexServer) return;
   const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
   if (!IsSingleServer(server.get())) return;
-  const bool visible = node->Data.DeviceItem || !node->Children.empty() || server->Status() != ssConnected ||
-                       IsStandaloneModeNode(node);
+  const bool visible =
+      node->Data.DeviceItem || !node->Children.empty() || server->Status() != ssConnected || IsStandaloneModeNode(node);
   if (visible == node->Visible) return;
   node->Visible = visible;
   emit VisibilityChanged(IndexOf(node), visible);
@@ -448,18 +448,16 @@ QString TInstrumentTreeModel::NodeText(TInstrumentNode* node, int column) {
             if (!key.isEmpty()) text = DeviceAliaser().GetAlias(key);
           }
           if (text.isEmpty()) text = data.Location->GetName();
-          if (text.isEmpty() && server)
-            text = WithoutSuffix(server->URL(), u':' + QString::number(kDefaultServerPort));
+          if (text.isEmpty() && server) text = WithoutSuffix(server->URL(), u':' + QString::number(kDefaultServerPort));
           return text;
         }
-        case nkNetworkRoot:
-          return UIString(KXID_NETWORK_ROOT);
+        case nkNetworkRoot: return UIString(KXID_NETWORK_ROOT);
         case nkWiFiNetwork:
           if (data.sDeviceName.isEmpty()) return QString::fromLocal8Bit(data.sSSID);
-          return data.dwSerialNumber ? data.sDeviceName + QStringLiteral(" (") + QString::number(data.dwSerialNumber) + u')'
-                                     : data.sDeviceName;
-        case nkDevice:
-          return {};
+          return data.dwSerialNumber
+                     ? data.sDeviceName + QStringLiteral(" (") + QString::number(data.dwSerialNumber) + u')'
+                     : data.sDeviceName;
+        case nkDevice: return {};
       }
       return {};
     case 1:
@@ -477,14 +475,13 @@ QString TInstrumentTreeModel::NodeText(TInstrumentNode* node, int column) {
     case 3:
       if (data.Kind == nkLocationLibKorvexServer && server && server->IPv4Address() != 0) {
         QString text = IPv4ToStr(server->IPv4Address());
-        if (server->IPPort() != 0 && server->IPPort() != kDefaultServerPort) text += u':' + QString::number(server->IPPort());
+        if (server->IPPort() != 0 && server->IPPort() != kDefaultServerPort)
+          text += u':' + QString::number(server->IPPort());
         return text;
       }
       return {};
-    case 4:
-      return data.Kind == nkLocationLibKorvexServer && server ? ServerDescriptionText(*server) : QString();
-    default:
-      return {};
+    case 4: return data.Kind == nkLocationLibKorvexServer && server ? ServerDescriptionText(*server) : QString();
+    default: return {};
   }
 }
 
@@ -498,16 +495,14 @@ int32_t TInstrumentTreeModel::NodeImage(TInstrumentNode* node, int column) {
         if (QueryAs<IDeviceLocationLocal>(data.Location.get())) return kLocalImage;
         return -1;
       case nkLocationLibKorvexServer:
-      case nkNetworkRoot:
-        return kServerImage;
-      case nkWiFiNetwork:
-        return data.nImageIndex;
-      case nkDevice:
-        return -1;
+      case nkNetworkRoot: return kServerImage;
+      case nkWiFiNetwork: return data.nImageIndex;
+      case nkDevice: return -1;
     }
   }
   if (column == 1 && data.Kind == nkLocationLibKorvexServer && !IsStandaloneModeNode(node))
-    if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) return StatusLook(server->Status()).Image;
+    if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node))
+      return StatusLook(server->Status()).Image;
   return -1;
 }
 
@@ -547,8 +542,7 @@ QVariant TInstrumentTreeModel::data(const QModelIndex& index, int role) const {
   if (!node) return {};
   auto* self = const_cast<TInstrumentTreeModel*>(this);  // the standalone mode is cached while painting
   switch (role) {
-    case Qt::DisplayRole:
-      return self->NodeText(node, index.column());
+    case Qt::DisplayRole: return self->NodeText(node, index.column());
     case Qt::DecorationRole: {
       const int32_t image = self->NodeImage(node, index.column());
       if (image < 0) return {};
@@ -558,8 +552,7 @@ QVariant TInstrumentTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
       if (index.column() == 0 && node->HasCheckBox) return node->CheckState;
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -582,7 +575,8 @@ Qt::ItemFlags TInstrumentTreeModel::flags(const QModelIndex& index) const {
 
 QVariant TInstrumentTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) return {};
-  if (role == Qt::DisplayRole) return kTreeColumns[section].TitleID ? UIString(kTreeColumns[section].TitleID) : QString();
+  if (role == Qt::DisplayRole)
+    return kTreeColumns[section].TitleID ? UIString(kTreeColumns[section].TitleID) : QString();
   return {};
 }
 

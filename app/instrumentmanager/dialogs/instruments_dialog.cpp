@@ -65,7 +65,8 @@ QString PageName(int index) {
 }  // namespace
 
 TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
-    : QDialog(owner), FCloseUnusedDevices(InstrumentsSettings() && InstrumentsSettings()->CloseUnusedDevices()),
+    : QDialog(owner),
+      FCloseUnusedDevices(InstrumentsSettings() && InstrumentsSettings()->CloseUnusedDevices()),
       FIsAppStart(bIsAppStart) {
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   resize(1000, 500);
@@ -125,7 +126,8 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
   available->addWidget(pnlActiveBottom);
   connect(chkSearchLocalNetwork, &QCheckBox::clicked, this, &TInstrumentsDialog::chkSearchLocalNetworkClick);
 
-  FMessageWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) { return MessageWindowProc(message); });
+  FMessageWindow =
+      std::make_unique<TMessageWindow>([this](const TMessage& message) { return MessageWindowProc(message); });
   FMessageWindowsHandle = std::make_unique<TWindowHandle>(FMessageWindow->Handle());
   LibKorvex().network_servers_set_callback_added(&InstrumentsDialogServerAdded, FMessageWindowsHandle.get());
   for (uint32_t i = 0, count = LibKorvex().network_servers_get_count(); i < count; ++i)
@@ -174,7 +176,8 @@ void TInstrumentsDialog::CreateTree() {
     FDeviceTree->setColumnWidth(column, TreeColumnWidth(column));
   InstallKeepColumnsWidthTracking(header);
   connect(FTreeModel, &TInstrumentTreeModel::ActionsChanged, this, &TInstrumentsDialog::UpdateActions);
-  connect(FTreeModel, &TInstrumentTreeModel::ExpandFully, this, [this](const QModelIndex& index) { FDeviceTree->expandRecursively(index); });
+  connect(FTreeModel, &TInstrumentTreeModel::ExpandFully, this,
+          [this](const QModelIndex& index) { FDeviceTree->expandRecursively(index); });
   connect(FTreeModel, &TInstrumentTreeModel::VisibilityChanged, this, [this](const QModelIndex& index, bool visible) {
     FDeviceTree->setRowHidden(index.row(), index.parent(), !visible);
   });
@@ -189,7 +192,8 @@ void TInstrumentsDialog::CreateTree() {
   connect(FTreeModel, &TInstrumentTreeModel::ItemArrived, this, [this] {
     if (FIsAppStart && FTimer && !AnyInstrumentOpen()) FTimer->start();
   });
-  connect(FDeviceTree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TInstrumentsDialog::UpdateActions);
+  connect(FDeviceTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TInstrumentsDialog::UpdateActions);
   connect(FDeviceTree, &QTreeView::doubleClicked, this, &TInstrumentsDialog::EditExecute);
   connect(FDeviceTree, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { DeviceTreePopup()->popup(FDeviceTree->viewport()->mapToGlobal(at)); });
@@ -230,7 +234,8 @@ void TInstrumentsDialog::FillDemoList() {
   std::vector<std::pair<int32_t, QListWidgetItem*>> items;
   const int size = ScaleForDpi(64);
   TPNGImageList* images = TGlobalImageLists::GetImageList(size, size);
-  for (const korvex_hw_demo_info* info = LibKorvex().devicelist_get_demo_device_info(); info && info->product_id; ++info) {
+  for (const korvex_hw_demo_info* info = LibKorvex().devicelist_get_demo_device_info(); info && info->product_id;
+       ++info) {
     auto* item = new QListWidgetItem(QString::fromUtf8(info->name ? info->name : ""));
     item->setData(Qt::UserRole, int(info->product_id));
     const TInstrumentModel* model = FindInstrumentModel(int32_t(info->product_id));
@@ -275,8 +280,10 @@ void TInstrumentsDialog::ShowPage(QWidget* page) {
 
 void TInstrumentsDialog::pcInstrumentsChange() {
   TUsageStatistics::TraceValue(QStringLiteral("InstrumentsDialog.ActivePage"), PageName(pcInstruments->currentIndex()));
-  if (pcInstruments->currentWidget() == tabAvailable) DeviceTreeChecked();
-  else if (pcInstruments->currentWidget() == tabDemo) lvDemoSelectItem();
+  if (pcInstruments->currentWidget() == tabAvailable)
+    DeviceTreeChecked();
+  else if (pcInstruments->currentWidget() == tabDemo)
+    lvDemoSelectItem();
 }
 
 void TInstrumentsDialog::chkDontShowAgainClick() {
@@ -293,7 +300,8 @@ void TInstrumentsDialog::chkSearchLocalNetworkClick() {
   if (!settings || chkSearchLocalNetwork->isChecked() == settings->SearchInstrumentsInLocalNetwork()) return;
   settings->SetSearchInstrumentsInLocalNetwork(chkSearchLocalNetwork->isChecked());
   settings->Save();
-  TUsageStatistics::TraceValue(QStringLiteral("InstrumentsDialog.SearchLocalNetwork"), chkSearchLocalNetwork->isChecked());
+  TUsageStatistics::TraceValue(QStringLiteral("InstrumentsDialog.SearchLocalNetwork"),
+                               chkSearchLocalNetwork->isChecked());
   FDeviceList->Update(false);
   UpdateWiFiNetworks(true);
 }
@@ -320,8 +328,10 @@ void TInstrumentsDialog::StartupTimerTimer() {
       opener->OpenAllAllowed();
       break;
     }
-  if (!AnyInstrumentOpen()) ShowPage(tabAvailable);
-  else done(QDialog::Rejected);
+  if (!AnyInstrumentOpen())
+    ShowPage(tabAvailable);
+  else
+    done(QDialog::Rejected);
 }
 
 bool TInstrumentsDialog::IsNetworkInstrumentOpen() {
@@ -363,8 +373,10 @@ void TInstrumentsDialog::lvDemoDblClick() {
   if (lvDemo->selectedItems().isEmpty()) return;
   TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.DemoDblClick"));
   ApplySelection();
-  if (FIsAppStart) accept();
-  else close();
+  if (FIsAppStart)
+    accept();
+  else
+    close();
 }
 
 void TInstrumentsDialog::llDemoTopTextLinkClick(const QString& link) {
@@ -389,14 +401,18 @@ void TInstrumentsDialog::CreateDemoInstrument(uint32_t productID) {
 void TInstrumentsDialog::btnOKClick() {
   TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.OKClick"));
   if (!ApplySelection()) return;
-  if (FIsAppStart) accept();
-  else close();
+  if (FIsAppStart)
+    accept();
+  else
+    close();
 }
 
 void TInstrumentsDialog::btnCancelClick() {
   TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.CancelClick"));
-  if (FIsAppStart) reject();
-  else close();
+  if (FIsAppStart)
+    reject();
+  else
+    close();
 }
 
 bool TInstrumentsDialog::ConnectCheckedServers() {

@@ -97,6 +97,5 @@ void TInstrumentsDialog::UpdateWiFiNetworks(bool scan) {
   // Access points have nodes only under the network root. Checking the one found starts its
   // setup, as a user's tick does.
   const std::vector<TInstrumentNode*> listed = AccessPointNodes(*FTreeModel);
-  if (listed.size() == 1)
-    FTreeModel->setData(FTreeModel->IndexOf(listed.front()), Qt::Checked, Qt::CheckStateRole);
+  if (listed.size() == 1) FTreeModel->setData(FTreeModel->IndexOf(listed.front()), Qt::Checked, Qt::CheckStateRole);
 }

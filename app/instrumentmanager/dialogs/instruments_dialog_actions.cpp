@@ -89,7 +89,8 @@ korvex_hw_handle CombineHandle(TCustomDeviceListItem& item, bool& owned) {
   if (auto* virtualItem = dynamic_cast<TVirtualDeviceListItem*>(&item))
     for (TCustomDeviceListItem* part : virtualItem->Items()) {
       uint32_t own = 0;
-      if ((part->Kinds & DeviceKindBit(dkScope)) && part->Device() && TryGetLibKorvexHandle(part->Device().get(), own)) {
+      if ((part->Kinds & DeviceKindBit(dkScope)) && part->Device() &&
+          TryGetLibKorvexHandle(part->Device().get(), own)) {
         // The open instrument keeps its handle.
         owned = false;
         return own;
@@ -122,7 +123,8 @@ void TInstrumentsDialog::CreateActions() {
   for (const TActionDef& def : kActionDefs) {
     auto* action = new TKXAction(this);
     action->setObjectName(QString::fromLatin1(def.Field));
-    action->setText(def.Caption ? ActionText(def.Caption) + (def.Ellipsis ? QStringLiteral("...") : QString()) : QString());
+    action->setText(def.Caption ? ActionText(def.Caption) + (def.Ellipsis ? QStringLiteral("...") : QString())
+                                : QString());
     action->setIcon(ImageListIcon(FToolImages, def.Image));
     action->setProperty("imageIndex", def.Image);
   }
@@ -132,10 +134,14 @@ void TInstrumentsDialog::CreateActions() {
       ->setText(FormatText(ActionText(KXID_SWITCH_TO_MODE), {ActionText(KXID_INSTRUMENT)}));
   Action(QStringLiteral("FAcRefresh"))->setShortcut(QKeySequence(QStringLiteral("F5")));
   const std::pair<const char*, void (TInstrumentsDialog::*)()> handlers[] = {
-      {"FAcRefresh", &TInstrumentsDialog::RefreshExecute},       {"FAcInfo", &TInstrumentsDialog::InfoExecute},
-      {"FAcCombine", &TInstrumentsDialog::CombineExecute},       {"FAcSeparate", &TInstrumentsDialog::SeparateExecute},
-      {"FAcConnect", &TInstrumentsDialog::ConnectExecute},       {"FAcDisconnect", &TInstrumentsDialog::DisconnectExecute},
-      {"FAcSetupWiFi", &TInstrumentsDialog::SetupWiFiExecute},   {"FAcEdit", &TInstrumentsDialog::EditExecute},
+      {"FAcRefresh", &TInstrumentsDialog::RefreshExecute},
+      {"FAcInfo", &TInstrumentsDialog::InfoExecute},
+      {"FAcCombine", &TInstrumentsDialog::CombineExecute},
+      {"FAcSeparate", &TInstrumentsDialog::SeparateExecute},
+      {"FAcConnect", &TInstrumentsDialog::ConnectExecute},
+      {"FAcDisconnect", &TInstrumentsDialog::DisconnectExecute},
+      {"FAcSetupWiFi", &TInstrumentsDialog::SetupWiFiExecute},
+      {"FAcEdit", &TInstrumentsDialog::EditExecute},
       {"FAcDelete", &TInstrumentsDialog::DeleteExecute},
       {"FAcStandaloneMode", &TInstrumentsDialog::StandaloneModeExecute},
       {"FAcInstrumentMode", &TInstrumentsDialog::InstrumentModeExecute},
@@ -157,22 +163,42 @@ void TInstrumentsDialog::CreateToolbar() {
   FToolbar->setObjectName(QStringLiteral("FToolbar"));
   FToolbar->setFloatable(false);
   FToolbar->setMovable(false);
-  const char* const items[] = {"FAcRefresh", nullptr, "FAcCombine", "FAcSeparate", nullptr, "FAcAddNetworkLocation",
-                               "FAcConnect", "FAcDisconnect", nullptr, "FAcSetupWiFi", "FAcEdit", "FAcDelete",
-                               "FAcStandaloneMode", "FAcInstrumentMode", nullptr, "FAcInfo"};
+  const char* const items[] = {"FAcRefresh",
+                               nullptr,
+                               "FAcCombine",
+                               "FAcSeparate",
+                               nullptr,
+                               "FAcAddNetworkLocation",
+                               "FAcConnect",
+                               "FAcDisconnect",
+                               nullptr,
+                               "FAcSetupWiFi",
+                               "FAcEdit",
+                               "FAcDelete",
+                               "FAcStandaloneMode",
+                               "FAcInstrumentMode",
+                               nullptr,
+                               "FAcInfo"};
   for (const char* item : items)
-    if (item) FToolbar->addAction(Action(QString::fromLatin1(item)));
-    else FToolbar->addSeparator();
+    if (item)
+      FToolbar->addAction(Action(QString::fromLatin1(item)));
+    else
+      FToolbar->addSeparator();
 }
 
 void TInstrumentsDialog::UpdateActions() {
   const TActionStates states = ActionStates(*FTreeModel, SelectedNodes());
   const std::pair<const char*, bool> enabled[] = {
-      {"FAcInfo", states.Info},           {"FAcCombine", states.Combine},
-      {"FAcSeparate", states.Separate},   {"FAcSetupWiFi", states.SetupWiFi},
-      {"FAcEdit", states.Edit},           {"FAcDelete", states.Delete},
-      {"FAcConnect", states.Connect},     {"FAcDisconnect", states.Disconnect},
-      {"FAcStandaloneMode", states.StandaloneMode}, {"FAcInstrumentMode", states.InstrumentMode},
+      {"FAcInfo", states.Info},
+      {"FAcCombine", states.Combine},
+      {"FAcSeparate", states.Separate},
+      {"FAcSetupWiFi", states.SetupWiFi},
+      {"FAcEdit", states.Edit},
+      {"FAcDelete", states.Delete},
+      {"FAcConnect", states.Connect},
+      {"FAcDisconnect", states.Disconnect},
+      {"FAcStandaloneMode", states.StandaloneMode},
+      {"FAcInstrumentMode", states.InstrumentMode},
   };
   for (const auto& [field, on] : enabled) Action(QString::fromLatin1(field))->setEnabled(on);
 }
@@ -247,8 +273,9 @@ void TInstrumentsDialog::CombineExecute() {
       for (const korvex_hw_handle handle : handles)
         if (!LibKorvex().device_has_wireless_trigger_module(handle)) {
           anyMissing = true;
-          ShowError(FormatText(ActionText(KXID_WIRELESS_TRIGGER_MODULE_MISSING),
-                               {KorvexHwDeviceGetNameShort(handle), qint64(LibKorvex().device_get_serial_number(handle))}));
+          ShowError(
+              FormatText(ActionText(KXID_WIRELESS_TRIGGER_MODULE_MISSING),
+                         {KorvexHwDeviceGetNameShort(handle), qint64(LibKorvex().device_get_serial_number(handle))}));
         }
       if (!anyMissing)
         ShowError(FormatText(ActionText(KXID_WIRELESS_TRIGGER_MODULE_MISSING), {QStringLiteral("Unknown"), 0}));
@@ -264,8 +291,10 @@ void TInstrumentsDialog::SeparateExecute() {
   for (TInstrumentNode* node : SelectedNodes()) {
     if (!CanSeparate(*node)) continue;
     TCustomDeviceListItem* item = node->Data.DeviceItem;
-    if (item->IsOpen()) item->Close();
-    else LibKorvex().devicelist_remove_device(item->Number, false);
+    if (item->IsOpen())
+      item->Close();
+    else
+      LibKorvex().devicelist_remove_device(item->Number, false);
   }
 }
 
@@ -283,8 +312,10 @@ void TInstrumentsDialog::AddNetworkLocationClick(bool fromUser) {
 void TInstrumentsDialog::ConnectExecute() {
   TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.ConnectExecute"));
   for (TInstrumentNode* node : SelectedNodes()) {
-    if (node->Data.Kind == nkWiFiNetwork) SetupInstrumentOverAccessPoint(node);
-    else if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) server->Connect(true);
+    if (node->Data.Kind == nkWiFiNetwork)
+      SetupInstrumentOverAccessPoint(node);
+    else if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node))
+      server->Connect(true);
   }
 }
 
@@ -357,8 +388,10 @@ void TInstrumentsDialog::DeleteExecute() {
     if (ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) servers.push_back(std::move(server));
   // Removing a server deletes its node: the selection is taken first.
   for (const ComPtr<ILibKorvexDeviceLocationServer>& server : servers) {
-    if (NetworkLocations().Remove(server->URL())) NetworkLocations().Save();
-    else server->Remove(false);
+    if (NetworkLocations().Remove(server->URL()))
+      NetworkLocations().Save();
+    else
+      server->Remove(false);
   }
 }
 
@@ -366,49 +399,51 @@ void TInstrumentsDialog::StandaloneModeExecute() {
   TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.StandaloneModeExecute"));
   ComPtr<IStandaloneInstrumentsMonitor> monitor = StandaloneInstrumentsMonitor(false);
   for (TInstrumentNode* node : SelectedNodes()) try {
-    if (!CanSetStandaloneMode(*FTreeModel, *node)) continue;
-    const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
-    TCustomDeviceListItem* item = node->Data.DeviceItem;
-    const QString name = item ? DeviceListItemDisplayName(*item) : ServerAliasKey(*server);
-    const QString host = InstrumentWebHost(server->IPv4Address());
-    QString password;
-    if (const ComPtr<IStandaloneInstrument> instrument = monitor ? monitor->GetInstrumentByName(name) : nullptr) {
-      if (!StandaloneModePassword(*instrument, host, password)) return;
-      instrument->SetMonitorEnabled(true);
-    } else {
-      if (!GetInstrumentPassword(host, password)) return;
-      if (!monitor) monitor = StandaloneInstrumentsMonitor(true);
-      auto* concrete = dynamic_cast<TStandaloneInstrumentsMonitor*>(monitor.get());
-      if (!concrete) return;
-      AddStandaloneInstrument(concrete, name, host, password);
+      if (!CanSetStandaloneMode(*FTreeModel, *node)) continue;
+      const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
+      TCustomDeviceListItem* item = node->Data.DeviceItem;
+      const QString name = item ? DeviceListItemDisplayName(*item) : ServerAliasKey(*server);
+      const QString host = InstrumentWebHost(server->IPv4Address());
+      QString password;
+      if (const ComPtr<IStandaloneInstrument> instrument = monitor ? monitor->GetInstrumentByName(name) : nullptr) {
+        if (!StandaloneModePassword(*instrument, host, password)) return;
+        instrument->SetMonitorEnabled(true);
+      } else {
+        if (!GetInstrumentPassword(host, password)) return;
+        if (!monitor) monitor = StandaloneInstrumentsMonitor(true);
+        auto* concrete = dynamic_cast<TStandaloneInstrumentsMonitor*>(monitor.get());
+        if (!concrete) return;
+        AddStandaloneInstrument(concrete, name, host, password);
+      }
+      if (FTreeModel->IsStandaloneModeNode(node)) continue;
+      if (item && !item->CanOpen()) {
+        // The open instrument must stop measuring for the program before the mode changes under it.
+        SetStandaloneEnabled(host, password, false);
+        SetStandaloneMeasuringMode(host, password, simStandalone);
+        std::this_thread::sleep_for(kModeSwitchSettleTime);
+      } else {
+        SetStandaloneMeasuringMode(host, password, simStandalone);
+      }
+      SetStandaloneEnabled(host, password, true);
+    } catch (const std::exception& e) {
+      return ShowExceptionMessage(e);
     }
-    if (FTreeModel->IsStandaloneModeNode(node)) continue;
-    if (item && !item->CanOpen()) {
-      // The open instrument must stop measuring for the program before the mode changes under it.
-      SetStandaloneEnabled(host, password, false);
-      SetStandaloneMeasuringMode(host, password, simStandalone);
-      std::this_thread::sleep_for(kModeSwitchSettleTime);
-    } else {
-      SetStandaloneMeasuringMode(host, password, simStandalone);
-    }
-    SetStandaloneEnabled(host, password, true);
-  } catch (const std::exception& e) {
-    return ShowExceptionMessage(e);
-  }
 }
 
 void TInstrumentsDialog::InstrumentModeExecute() {
   TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.InstrumentModeExecute"));
   const ComPtr<IStandaloneInstrumentsMonitor> monitor = StandaloneInstrumentsMonitor(false);
   for (TInstrumentNode* node : SelectedNodes()) try {
-    if (!FTreeModel->IsStandaloneModeNode(node)) continue;
-    const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
-    const QString host = InstrumentWebHost(server->IPv4Address());
-    QString password;
-    const ComPtr<IStandaloneInstrument> instrument = monitor ? monitor->GetInstrumentByName(ServerAliasKey(*server)) : nullptr;
-    if (!(instrument ? StandaloneModePassword(*instrument, host, password) : GetInstrumentPassword(host, password))) return;
-    SetStandaloneMeasuringMode(host, password, simInstrument);
-  } catch (const std::exception& e) {
-    return ShowExceptionMessage(e);
-  }
+      if (!FTreeModel->IsStandaloneModeNode(node)) continue;
+      const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
+      const QString host = InstrumentWebHost(server->IPv4Address());
+      QString password;
+      const ComPtr<IStandaloneInstrument> instrument =
+          monitor ? monitor->GetInstrumentByName(ServerAliasKey(*server)) : nullptr;
+      if (!(instrument ? StandaloneModePassword(*instrument, host, password) : GetInstrumentPassword(host, password)))
+        return;
+      SetStandaloneMeasuringMode(host, password, simInstrument);
+    } catch (const std::exception& e) {
+      return ShowExceptionMessage(e);
+    }
 }

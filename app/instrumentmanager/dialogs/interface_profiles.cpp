@@ -25,8 +25,10 @@ bool ConnectWlanProfile(IWlanBackend* wlan, const QString& interface, const QStr
 }
 
 void RememberInterfaceProfile(const QString& interface, const QString& profile) {
-  if (const auto entry = EntryOf(interface); entry != Profiles().end()) entry->Profile = profile;
-  else Profiles().push_back({interface, profile});
+  if (const auto entry = EntryOf(interface); entry != Profiles().end())
+    entry->Profile = profile;
+  else
+    Profiles().push_back({interface, profile});
 }
 
 bool RestoreInterfaceProfile(IWlanBackend* wlan, const QString& interface) {

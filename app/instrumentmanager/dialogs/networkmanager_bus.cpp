@@ -54,14 +54,14 @@ TBus::TBus(QDBusConnection connection) : connection_(std::move(connection)) {}
 QDBusMessage TBus::Call(const QString& path, const char* interface, const char* member,
                         const QVariantList& arguments) const {
   if (!IsObjectPath(path)) return QDBusMessage::createError(QDBusError::InvalidArgs, QStringLiteral("no object path"));
-  auto call = QDBusMessage::createMethodCall(QLatin1String(kService), path, QLatin1String(interface),
-                                             QLatin1String(member));
+  auto call =
+      QDBusMessage::createMethodCall(QLatin1String(kService), path, QLatin1String(interface), QLatin1String(member));
   call.setArguments(arguments);
   return connection_.call(call);
 }
 
-TWlanResult TBus::Answer(const QString& path, const char* interface, const char* member,
-                         const QVariantList& arguments, const char* signature, QVariant& answer) const {
+TWlanResult TBus::Answer(const QString& path, const char* interface, const char* member, const QVariantList& arguments,
+                         const char* signature, QVariant& answer) const {
   const auto reply = Call(path, interface, member, arguments);
   const auto result = ResultOf(reply, signature);
   if (result != TWlanResult::Ok) return result;
@@ -83,8 +83,7 @@ bool TBus::Properties(const QString& path, const char* interface, QVariantMap& p
 
 bool TBus::Property(const QString& path, const char* interface, const char* name, QVariant& value) const {
   QVariant answer;
-  if (Answer(path, kProperties, "Get", {QLatin1String(interface), QLatin1String(name)}, "v", answer) !=
-      TWlanResult::Ok)
+  if (Answer(path, kProperties, "Get", {QLatin1String(interface), QLatin1String(name)}, "v", answer) != TWlanResult::Ok)
     return false;
   value = answer.value<QDBusVariant>().variant();
   return true;

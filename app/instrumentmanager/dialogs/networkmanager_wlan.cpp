@@ -216,10 +216,10 @@ std::unique_ptr<IWlanBackend> ConnectNetworkManagerWlan() {
   using namespace networkmanager;
   const auto testBus = qEnvironmentVariable(kTestBusVariable);
   const bool privateBus = !testBus.isEmpty();
-  auto connection = privateBus ? QDBusConnection::connectToBus(testBus, QLatin1String(kTestBusName))
-                               : QDBusConnection::systemBus();
-  const bool served = connection.isConnected() &&
-                      connection.interface()->isServiceRegistered(QLatin1String(kService)).value();
+  auto connection =
+      privateBus ? QDBusConnection::connectToBus(testBus, QLatin1String(kTestBusName)) : QDBusConnection::systemBus();
+  const bool served =
+      connection.isConnected() && connection.interface()->isServiceRegistered(QLatin1String(kService)).value();
   if (!served) {
     if (privateBus) QDBusConnection::disconnectFromBus(QLatin1String(kTestBusName));
     return nullptr;

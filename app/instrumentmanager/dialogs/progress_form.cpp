@@ -65,7 +65,8 @@ void TProgressForm::SetButtonType(TProgressDlgBtn value) {
   if (value == pbStop) btnCancel->setText(TextOrDefault(KXID_STOP, QStringLiteral("Stop")));
   btnCancel->setVisible(value != pbNone);
   const int barLeft = pbProgressBar->x();
-  pbProgressBar->resize(value != pbNone ? btnCancel->x() - 2 * barLeft : width() - 2 * barLeft, pbProgressBar->height());
+  pbProgressBar->resize(value != pbNone ? btnCancel->x() - 2 * barLeft : width() - 2 * barLeft,
+                        pbProgressBar->height());
   // The close button stands for Cancel: without a button there is nothing to cancel.
   setWindowFlag(Qt::WindowCloseButtonHint, value != pbNone);
 }
@@ -153,8 +154,10 @@ void TProgressForm::SubscribeProgress(IProgress* progress) {
   progress->RegisterOnPositionChanged(TINotifyEvent::Bind(this, &TProgressForm::PositionChanged));
   progress->RegisterOnParentStepSizeChanged(TINotifyEvent::Bind(this, &TProgressForm::UpdateBar));
   progress->RegisterOnAddChildProgress(TINotifyInterfaceListEvent::Bind(this, &TProgressForm::ChildProgressAdded));
-  progress->RegisterOnExtractChildProgress(TINotifyInterfaceListEvent::Bind(this, &TProgressForm::ChildProgressExtracted));
-  for (int32_t i = 0; i < progress->GetChildProgressCount(); ++i) SubscribeProgress(progress->GetChildProgressItems(i).get());
+  progress->RegisterOnExtractChildProgress(
+      TINotifyInterfaceListEvent::Bind(this, &TProgressForm::ChildProgressExtracted));
+  for (int32_t i = 0; i < progress->GetChildProgressCount(); ++i)
+    SubscribeProgress(progress->GetChildProgressItems(i).get());
 }
 
 void TProgressForm::UnsubscribeProgress(IProgress* progress) {

@@ -75,7 +75,7 @@ class TProgressForm : public QDialog {
 
   bool FAborting = false;
   bool FModal = false;
-  bool FQuitRequested = false;  // posted again once the operation has ended
+  bool FQuitRequested = false;     // posted again once the operation has ended
   IProgress* FProgress = nullptr;  // counted by hand
   TProgressDlgBtn FButtonType = pbNone;
   TClock FClock;

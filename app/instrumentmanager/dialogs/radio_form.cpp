@@ -22,8 +22,7 @@ constexpr int kRadioCaptionExtra = 40;
 
 }  // namespace
 
-TRadioForm::TRadioForm(const QStringList& options, QWidget* parent)
-    : QDialog(parent), Panel1(new QWidget(this)) {
+TRadioForm::TRadioForm(const QStringList& options, QWidget* parent) : QDialog(parent), Panel1(new QWidget(this)) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   btOK = new QPushButton(TextOrDefault(KXID_OK, QStringLiteral("OK")), Panel1);
   btCancel = new QPushButton(TextOrDefault(KXID_CANCEL, QStringLiteral("Cancel")), Panel1);

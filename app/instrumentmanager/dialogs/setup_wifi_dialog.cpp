@@ -41,8 +41,8 @@ void ShowRecord(QTreeWidgetItem* item, const TLibKorvexSrvWiFiAccessPoint& recor
   item->setIcon(TSetupWifiDialog::colBars, bars < 0 ? QIcon() : SignalBarsIcon(bars));
   item->setData(TSetupWifiDialog::colBars, Qt::UserRole, bars);
   item->setText(TSetupWifiDialog::colBand, Band5GHzMark(AccessPointFrequency(record)));
-  item->setText(TSetupWifiDialog::colSecurity, SecurityText(AccessPointFlags(record), AccessPointWpaFlags(record),
-                                                             AccessPointRsnFlags(record)));
+  item->setText(TSetupWifiDialog::colSecurity,
+                SecurityText(AccessPointFlags(record), AccessPointWpaFlags(record), AccessPointRsnFlags(record)));
 }
 }  // namespace
 

@@ -68,12 +68,14 @@ bool ConnectToInstrumentAccessPoint(IWlanBackend& wlan, const QByteArray& ssid, 
       interface = candidate.Id;
       if (!wlan.ConnectOpenNetwork(candidate.Id, ssid.left(kMaxSSIDBytes))) continue;
       Step(progress);
-      const bool connected = WaitForInterfaceConnected(wlan, candidate.Id, WaitProgress(progress, kConnectWaitSteps).get());
+      const bool connected =
+          WaitForInterfaceConnected(wlan, candidate.Id, WaitProgress(progress, kConnectWaitSteps).get());
       Step(progress);
       if (!connected) return false;
       // The back end's DHCP on activation gives the address; only the wait remains.
       Step(progress);
-      const bool addressed = WaitForAccessPointAddress(wlan, candidate.Id, WaitProgress(progress, kAddressWaitSteps).get());
+      const bool addressed =
+          WaitForAccessPointAddress(wlan, candidate.Id, WaitProgress(progress, kAddressWaitSteps).get());
       Step(progress);
       return addressed;
     }

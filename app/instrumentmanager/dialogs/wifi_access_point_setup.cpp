@@ -96,7 +96,8 @@ void TInstrumentsDialog::SetupInstrumentOverAccessPoint(TInstrumentNode* node) {
   IWlanBackend* wlan = Wlan();
   if (!wlan || !node || node->Data.Kind != nkWiFiNetwork) return;
   const QByteArray ssid = node->Data.sSSID;
-  const QString name = node->Data.sDeviceName + QStringLiteral(" (") + QString::number(node->Data.dwSerialNumber) + u')';
+  const QString name =
+      node->Data.sDeviceName + QStringLiteral(" (") + QString::number(node->Data.dwSerialNumber) + u')';
   const auto uncheck = [this, node] {
     if (FTreeModel->Contains(node)) FTreeModel->SetCheckState(node, Qt::Unchecked);
   };
@@ -142,10 +143,10 @@ void TInstrumentsDialog::SetupInstrumentOverAccessPoint(TInstrumentNode* node) {
       RememberInterfaceProfile(interface, QString());
     } else if (!previous.SSID.isEmpty() && !IsInstrumentAccessPointName(previous.SSID)) {
       const QString network = QString::fromLocal8Bit(previous.SSID);
-      const int32_t choice = ChooseOption(
-          {FormatText(Text(kJoinOptionTextIDs[0]), {name, network}) + u' ' + Text(kJoinOptionTextIDs[1]),
-           FormatText(Text(kDirectOptionTextIDs[0]), {name}) + u' ' + Text(kDirectOptionTextIDs[1])},
-          Text(KXID_WLAN_SETUP_CHOICE), this);
+      const int32_t choice =
+          ChooseOption({FormatText(Text(kJoinOptionTextIDs[0]), {name, network}) + u' ' + Text(kJoinOptionTextIDs[1]),
+                        FormatText(Text(kDirectOptionTextIDs[0]), {name}) + u' ' + Text(kDirectOptionTextIDs[1])},
+                       Text(KXID_WLAN_SETUP_CHOICE), this);
       if (choice < 0) return uncheck();
       join = choice == 0;
       connected = ConnectToInstrumentAccessPoint(*wlan, ssid, previous, interface, true, progress.get());

@@ -38,5 +38,7 @@ QString AccessPointSSID(const TLibKorvexSrvWiFiAccessPoint& record) { return Acc
 uint32_t AccessPointFlags(const TLibKorvexSrvWiFiAccessPoint& record) { return record.Values[0]; }
 uint32_t AccessPointWpaFlags(const TLibKorvexSrvWiFiAccessPoint& record) { return record.Values[1]; }
 uint32_t AccessPointRsnFlags(const TLibKorvexSrvWiFiAccessPoint& record) { return record.Values[2]; }
-float AccessPointFrequency(const TLibKorvexSrvWiFiAccessPoint& record) { return std::bit_cast<float>(record.Values[3]); }
+float AccessPointFrequency(const TLibKorvexSrvWiFiAccessPoint& record) {
+  return std::bit_cast<float>(record.Values[3]);
+}
 float AccessPointStrength(const TLibKorvexSrvWiFiAccessPoint& record) { return std::bit_cast<float>(record.Values[4]); }

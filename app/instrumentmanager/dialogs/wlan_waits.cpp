@@ -42,6 +42,6 @@ bool WaitForAccessPointAddress(IWlanBackend& wlan, const QString& interface, IPr
     std::vector<uint32_t> addresses;
     if (!wlan.IPv4Addresses(interface, addresses)) return TRead::Failed;
     return !addresses.empty() && (addresses.front() & kAccessPointMask) == kAccessPointNetwork ? TRead::Done
-                                                                                                 : TRead::NotYet;
+                                                                                               : TRead::NotYet;
   });
 }

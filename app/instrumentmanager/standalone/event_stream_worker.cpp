@@ -18,7 +18,10 @@ using TStreamClock = std::chrono::steady_clock;
 
 struct TMonitorInstrumentWorker::TState : std::enable_shared_from_this<TState> {
   TState(const QString& hostText, TStateHandler stateHandler, TEventHandler eventHandler, TEventStreamTimings t)
-      : hostHeader(hostText.toStdString()), onState(std::move(stateHandler)), onEvent(std::move(eventHandler)), timings(t) {
+      : hostHeader(hostText.toStdString()),
+        onState(std::move(stateHandler)),
+        onEvent(std::move(eventHandler)),
+        timings(t) {
     const qsizetype colon = hostText.lastIndexOf(u':');
     host = (colon < 0 ? hostText : hostText.left(colon)).toStdString();
     port = colon < 0 ? std::string("80") : hostText.mid(colon + 1).toStdString();

@@ -7,7 +7,8 @@
 
 void ApplyFolderScanResult(TStandaloneStatusDatabase& db, TMeasurementsBase& list, QStringList names,
                            const std::function<void(const QString& name)>& registerLocal) {
-  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return CompareMeasurementNames(a, b) < 0; });
+  std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return CompareMeasurementNames(a, b) < 0; });
   db.RunInTransaction([&] {
     for (const QString& name : names) registerLocal(name);
     QStringList stale;

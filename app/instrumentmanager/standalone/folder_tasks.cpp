@@ -43,8 +43,10 @@ bool CopyFileFlushed(const QByteArray& source, const QByteArray& target) {
     }
     for (ssize_t done = 0; ok && done < n;) {
       const ssize_t w = ::write(out, buffer + done, size_t(n - done));
-      if (w < 0) ok = errno == EINTR;
-      else done += w;
+      if (w < 0)
+        ok = errno == EINTR;
+      else
+        done += w;
     }
   }
   ok = ok && ::fsync(out) == 0;
@@ -68,8 +70,8 @@ bool MoveStandaloneFile(const QString& source, const QString& target) {
 void MoveStandaloneFolder(const QString& oldFolder, const QString& newFolder, const QStringList& ownTemporaryNames) {
   const QDir oldDir(oldFolder);
   if (!oldDir.exists())
-    throw Exception(FormatText(QStringLiteral("%s: %s"), {QDir::toNativeSeparators(oldFolder),
-                                                          QString::fromLocal8Bit(std::strerror(ENOENT))}));
+    throw Exception(FormatText(QStringLiteral("%s: %s"),
+                               {QDir::toNativeSeparators(oldFolder), QString::fromLocal8Bit(std::strerror(ENOENT))}));
   const QFileInfoList entries =
       oldDir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   QStringList own;
@@ -79,8 +81,10 @@ void MoveStandaloneFolder(const QString& oldFolder, const QString& newFolder, co
     const bool ours = entry.isFile() && !entry.isSymLink() &&
                       (IsMeasurementFileName(name) || name == QLatin1String(TStandaloneStatusDatabase::kFileName) ||
                        ownTemporaryNames.contains(name));
-    if (ours) own << name;
-    else holdsOthers = true;
+    if (ours)
+      own << name;
+    else
+      holdsOthers = true;
   }
   const QByteArray target = QFile::encodeName(newFolder);
   if (!QFileInfo::exists(newFolder)) {

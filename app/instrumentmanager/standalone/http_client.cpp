@@ -65,7 +65,7 @@ struct THttpClient::TState {
     const CURLcode result = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (result != CURLE_OK) {
-      const QString reason = targetFailed ? QStringLiteral("the body could not be written")
+      const QString reason = targetFailed   ? QStringLiteral("the body could not be written")
                              : errorText[0] ? QString::fromUtf8(errorText)
                                             : QString::fromUtf8(curl_easy_strerror(result));
       throw EHttpClientError(QStringLiteral("%1: %2").arg(url, reason));

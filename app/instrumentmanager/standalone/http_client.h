@@ -1,8 +1,8 @@
 #pragma once
 // A blocking HTTP client for the network instruments' web service. One client keeps its own
 // cookies, so a login made through it holds for its later requests. Redirects are followed (at
-// most 5, http only) unless a request refuses them; a connect that takes over 60 s, or a transfer that moves nothing for 30 s,
-// fails, and so does a body shorter than its announced length.
+// most 5, http only) unless a request refuses them; a connect that takes over 60 s, or a transfer that moves nothing
+// for 30 s, fails, and so does a body shorter than its announced length.
 
 #include "core/objects/exception.h"
 

@@ -20,7 +20,8 @@ ComPtr<ILibKorvexDeviceLocationServer> InstrumentServer(IInterface* instrument) 
   for (int32_t i = 0; i < items.Count(); ++i) {
     TCustomDeviceListItem* item = items.Item(i);
     const ComPtr<IInterface> device = item->Device();
-    if (device && SameInterface(device.get(), instrument)) return QueryAs<ILibKorvexDeviceLocationServer>(item->Location);
+    if (device && SameInterface(device.get(), instrument))
+      return QueryAs<ILibKorvexDeviceLocationServer>(item->Location);
   }
   return nullptr;
 }

@@ -108,5 +108,6 @@ void DownloadMeasurementFile(THTTPSessionZephlyn& session, const QString& url, c
   if (!MoveStandaloneFile(temporary, localFile))
     throw Exception(FormatText(QStringLiteral("Could not rename file %s to %s"), {temporary, localFile}));
   if (!SyncFolderOf(localFile))
-    throw Exception(FormatText(QStringLiteral("Could not write file %s: %s"), {localFile, QStringLiteral("not synced")}));
+    throw Exception(
+        FormatText(QStringLiteral("Could not write file %s: %s"), {localFile, QStringLiteral("not synced")}));
 }

@@ -192,7 +192,8 @@ ComPtr<TStandaloneMeasurement> TMeasurements::AddMeasurement(const QString& name
 
 bool TMeasurements::BeforeDestruction() {
   for (int32_t i = 0; i < GetMeasurementsCount(); ++i)
-    if (auto* measurement = dynamic_cast<TStandaloneMeasurement*>(GetMeasurement(i).get())) measurement->DetachFromMeasurements();
+    if (auto* measurement = dynamic_cast<TStandaloneMeasurement*>(GetMeasurement(i).get()))
+      measurement->DetachFromMeasurements();
   return TMeasurementsBase::BeforeDestruction();
 }
 

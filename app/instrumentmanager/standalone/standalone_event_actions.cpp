@@ -66,8 +66,10 @@ std::optional<QString> StandaloneInstrumentParameter(const QString& AName, IStan
     return control->GetMode() == simStandalone ? QStringLiteral("Standalone") : QStringLiteral("Instrument");
   if (AName == u"InstrumentMeasuring" && control) return ParameterBooleanText(control->GetMeasuring());
   if (AName == u"MeasuringStatusMessage") return PublishedInstrumentValue(instrument, AName).toString();
-  if (AName == u"InstrumentMeasurementsPath") return PublishedInstrumentValue(instrument, "MeasurementsPath").toString();
-  if (AName == u"InstrumentMeasurementsFullPath") return PublishedInstrumentValue(instrument, "MeasurementsFullPath").toString();
+  if (AName == u"InstrumentMeasurementsPath")
+    return PublishedInstrumentValue(instrument, "MeasurementsPath").toString();
+  if (AName == u"InstrumentMeasurementsFullPath")
+    return PublishedInstrumentValue(instrument, "MeasurementsFullPath").toString();
   return std::nullopt;
 }
 
@@ -116,8 +118,9 @@ const TPublishedClass* TEventActionStandaloneInstruments::PublishedClass() const
     using A = TEventActionStandaloneInstruments;
     TPublishedClass c(QStringLiteral("TEventActionStandaloneInstruments"), TEventAction::PublishedClass());
     c.Publish<A>()
-        .Property("Triggers", TypeInfoStandaloneInstrumentEvents(), [](const A& a) { return uint32_t(a.Triggers()); },
-                  [](A& a, uint32_t v) { a.SetTriggers(v); })
+        .Property(
+            "Triggers", TypeInfoStandaloneInstrumentEvents(), [](const A& a) { return uint32_t(a.Triggers()); },
+            [](A& a, uint32_t v) { a.SetTriggers(v); })
         .Property("HoldOffOnUnviewed", &A::HoldOffOnUnviewed, &A::SetHoldOffOnUnviewed);
     return c;
   }();
@@ -237,7 +240,8 @@ ComPtr<TEventActionStandaloneInstrumentsContext> NewStandaloneTestContext(IStand
   sample->RunAfterConstruction();
   sample->Instrument = ComPtr<IStandaloneInstrument>(instrument);
   // The sample's file lies where the instrument's own files lie.
-  if (auto* own = dynamic_cast<TMeasurements*>(measurements)) sample->OnMeasurementLocalFilename = own->OnMeasurementLocalFilename;
+  if (auto* own = dynamic_cast<TMeasurements*>(measurements))
+    sample->OnMeasurementLocalFilename = own->OnMeasurementLocalFilename;
   context->Context = sample->AddMeasurement(QString::fromUtf16(kSampleMeasurementName));
   context->TestObject = sample;
   return context;

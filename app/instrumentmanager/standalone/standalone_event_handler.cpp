@@ -56,7 +56,9 @@ ComPtr<TStandaloneMeasurement> ListedMeasurement(TMeasurements& list, const QStr
 // Both lists report once, when the whole batch is applied or abandoned.
 class THeldMeasurementChanges {
  public:
-  explicit THeldMeasurementChanges(IStandaloneEventTarget& target) : FTarget(target) { FTarget.HoldMeasurementChanges(); }
+  explicit THeldMeasurementChanges(IStandaloneEventTarget& target) : FTarget(target) {
+    FTarget.HoldMeasurementChanges();
+  }
   ~THeldMeasurementChanges() { FTarget.ReleaseMeasurementChanges(); }
   THeldMeasurementChanges(const THeldMeasurementChanges&) = delete;
   THeldMeasurementChanges& operator=(const THeldMeasurementChanges&) = delete;
@@ -82,7 +84,8 @@ void TStandaloneEventHandler::StartMonitorWorker() {
 void TStandaloneEventHandler::StopMonitorWorker() {
   if (!FWorker) return;
   FWorker.reset();
-  QMetaObject::invokeMethod(FReceiver.get(), [this] { WorkerTerminated(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      FReceiver.get(), [this] { WorkerTerminated(); }, Qt::QueuedConnection);
 }
 
 void TStandaloneEventHandler::WorkerStateChanged(TMonitorInstrumentWorkerState state) {
@@ -92,12 +95,8 @@ void TStandaloneEventHandler::WorkerStateChanged(TMonitorInstrumentWorkerState s
       values.UpdateState(sisDisconnected);
       ConnectionLost();
       break;
-    case miwsConnecting:
-      values.UpdateState(sisConnecting);
-      break;
-    case miwsConnected:
-      values.UpdateState(sisConnected);
-      break;
+    case miwsConnecting: values.UpdateState(sisConnecting); break;
+    case miwsConnected: values.UpdateState(sisConnected); break;
   }
 }
 
@@ -115,8 +114,10 @@ void TStandaloneEventHandler::ConnectionLost() {
     const ComPtr<IMeasurement> measurement = list.GetMeasurement(i);
     auto* own = dynamic_cast<TStandaloneMeasurement*>(measurement.get());
     if (!own) continue;
-    if (own->GetLocal()) own->SetRemote(false);
-    else own->Hide();
+    if (own->GetLocal())
+      own->SetRemote(false);
+    else
+      own->Hide();
   }
 }
 
@@ -137,19 +138,26 @@ void TStandaloneEventHandler::WorkerEvent(const QByteArray& text) {
 
 void TStandaloneEventHandler::ApplyEvent(const QJsonObject& event) {
   const QString name = EventTextAt(event, QLatin1StringView("event"));
-  if (name == u"settings" || name == u"settings_changed") ApplySettings(event);
-  else if (name == u"measurements") ApplyMeasurementsChunk(event);
-  else if (name == u"measurement") ApplyMeasurement(event);
-  else if (name == u"measurement_deleted") ApplyMeasurementDeleted(event);
-  else if (name == u"standalone_log" || name == u"standalone_log_changed") ApplyLogEntry(event);
+  if (name == u"settings" || name == u"settings_changed")
+    ApplySettings(event);
+  else if (name == u"measurements")
+    ApplyMeasurementsChunk(event);
+  else if (name == u"measurement")
+    ApplyMeasurement(event);
+  else if (name == u"measurement_deleted")
+    ApplyMeasurementDeleted(event);
+  else if (name == u"standalone_log" || name == u"standalone_log_changed")
+    ApplyLogEntry(event);
   // "alive", "connect" and names this version does not know change nothing.
 }
 
 void TStandaloneEventHandler::ApplySettings(const QJsonObject& event) {
   TStandaloneInstrumentValues& values = FTarget.Values();
   const QString mode = EventTextAt(event, QLatin1StringView("params.measuring_mode"));
-  if (mode == u"Instrument") values.UpdateMode(simInstrument);
-  else if (mode == u"Standalone") values.UpdateMode(simStandalone);
+  if (mode == u"Instrument")
+    values.UpdateMode(simInstrument);
+  else if (mode == u"Standalone")
+    values.UpdateMode(simStandalone);
   values.UpdateMeasuring(EventFlagAt(event, QLatin1StringView("params.standalone_enabled")));
 }
 
@@ -184,8 +192,10 @@ void TStandaloneEventHandler::ApplyMeasurementDeleted(const QJsonObject& event) 
   const ComPtr<TStandaloneMeasurement> measurement = ListedMeasurement(FTarget.Measurements(), name);
   if (!measurement) return;
   measurement->SetRemote(false);
-  if (measurement->GetLocal()) FTarget.RequestKick();
-  else measurement->Hide();
+  if (measurement->GetLocal())
+    FTarget.RequestKick();
+  else
+    measurement->Hide();
 }
 
 void TStandaloneEventHandler::ApplyLogEntry(const QJsonObject& event) {

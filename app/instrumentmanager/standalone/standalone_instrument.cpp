@@ -51,10 +51,9 @@ PTypeInfo StandaloneDownloadModeTypeInfo() {
 
 PTypeInfo StandaloneStateTypeInfo() {
   static const TKxTypeInfo info = TKxTypeInfo::Enumeration(
-      "TStandaloneInstrumentState",
-      {"sisInit", "sisChangeDir", "sisChangedDir", "sisScanningDir", "sisScanningError", "sisScannedDir",
-       "sisDisabling", "sisDisabled", "sisPreConnecting", "sisConnecting", "sisConnected", "sisMonitoring",
-       "sisDisconnected"});
+      "TStandaloneInstrumentState", {"sisInit", "sisChangeDir", "sisChangedDir", "sisScanningDir", "sisScanningError",
+                                     "sisScannedDir", "sisDisabling", "sisDisabled", "sisPreConnecting",
+                                     "sisConnecting", "sisConnected", "sisMonitoring", "sisDisconnected"});
   static const bool texts =
       (AddEnumItemStringIDs(
            &info,
@@ -83,7 +82,8 @@ TKxPropertyObject* RegisterStandaloneProperty(TKxInterfaceItemListObject* items,
 
 void RegisterStandaloneAction(TKxInterfaceItemListObject* items, TPublishedObject* target, const char* name,
                               uint32_t textId) {
-  items->RegisterInterfaceItem(target, name, textId, kStandaloneCategory)->AddAttributeControlId(kStandaloneActionControlId);
+  items->RegisterInterfaceItem(target, name, textId, kStandaloneCategory)
+      ->AddAttributeControlId(kStandaloneActionControlId);
 }
 
 // The published password is its stored form while the object is saved or loaded.
@@ -138,32 +138,43 @@ const TPublishedClass* TStandaloneInstrument::PublishedClass() const {
     using A = TStandaloneInstrument;
     TPublishedClass c(QStringLiteral("TStandaloneInstrument"));
     c.Publish<A>()
-        .Property("Name", [](const A& a) { return const_cast<A&>(a).GetName(); },
-                  [](A& a, const QString& v) { a.SetName(v); })
-        .Property("Alias", [](const A& a) { return const_cast<A&>(a).GetAlias(); },
-                  [](A& a, const QString& v) { a.SetAlias(v); })
-        .Property("MonitorEnabled", [](const A& a) { return a.FMonitorEnabled; },
-                  [](A& a, bool v) { a.SetMonitorEnabled(v); })
-        .Property("Hostname", [](const A& a) { return a.FHostname; }, [](A& a, const QString& v) { a.SetHostname(v); })
-        .Property("Password", [](const A& a) { return a.PublishedPassword(); },
-                  [](A& a, const QString& v) { a.SetPublishedPassword(v); })
-        .Property("MeasurementsDownloadMode", StandaloneDownloadModeTypeInfo(),
-                  [](const A& a) { return a.FMeasurementsDownloadMode; },
-                  [](A& a, TMeasurementsDownloadMode v) { a.SetMeasurementsDownloadMode(v); })
-        .Property("MeasurementsPath", [](const A& a) { return a.FMeasurementsPath; },
-                  [](A& a, const QString& v) { a.SetMeasurementsPath(v); })
-        .Property("MeasurementsFullPath", [](const A& a) { return a.FMeasurementsFullPath; },
-                  [](A& a, const QString& v) { a.SetMeasurementsFullPath(v); })
-        .Property("MeasurementsFullPathNext", [](const A& a) { return const_cast<A&>(a).GetMeasurementsFullPathNext(); })
+        .Property(
+            "Name", [](const A& a) { return const_cast<A&>(a).GetName(); },
+            [](A& a, const QString& v) { a.SetName(v); })
+        .Property(
+            "Alias", [](const A& a) { return const_cast<A&>(a).GetAlias(); },
+            [](A& a, const QString& v) { a.SetAlias(v); })
+        .Property(
+            "MonitorEnabled", [](const A& a) { return a.FMonitorEnabled; },
+            [](A& a, bool v) { a.SetMonitorEnabled(v); })
+        .Property(
+            "Hostname", [](const A& a) { return a.FHostname; }, [](A& a, const QString& v) { a.SetHostname(v); })
+        .Property(
+            "Password", [](const A& a) { return a.PublishedPassword(); },
+            [](A& a, const QString& v) { a.SetPublishedPassword(v); })
+        .Property(
+            "MeasurementsDownloadMode", StandaloneDownloadModeTypeInfo(),
+            [](const A& a) { return a.FMeasurementsDownloadMode; },
+            [](A& a, TMeasurementsDownloadMode v) { a.SetMeasurementsDownloadMode(v); })
+        .Property(
+            "MeasurementsPath", [](const A& a) { return a.FMeasurementsPath; },
+            [](A& a, const QString& v) { a.SetMeasurementsPath(v); })
+        .Property(
+            "MeasurementsFullPath", [](const A& a) { return a.FMeasurementsFullPath; },
+            [](A& a, const QString& v) { a.SetMeasurementsFullPath(v); })
+        .Property("MeasurementsFullPathNext",
+                  [](const A& a) { return const_cast<A&>(a).GetMeasurementsFullPathNext(); })
         .Property("Measurements",
                   [](const A& a) { return ComPtr<IInterface>(static_cast<IMeasurements*>(a.FMeasurements.get())); })
         .Property("EventActions",
                   [](const A& a) { return ComPtr<IInterface>(static_cast<IEventActions*>(a.FEventActions.get())); })
         .Property("State", StandaloneStateTypeInfo(), [](const A& a) { return a.FValues.State(); })
         .Property("StateMessage", [](const A& a) { return a.FValues.StateMessage(); })
-        .Property("Mode", StandaloneModeTypeInfo(), [](const A& a) { return a.FValues.Mode(); },
-                  [](A& a, TStandaloneInstrumentMode v) { a.SetMode(v); })
-        .Property("Measuring", [](const A& a) { return a.FValues.Measuring(); }, [](A& a, bool v) { a.SetMeasuring(v); })
+        .Property(
+            "Mode", StandaloneModeTypeInfo(), [](const A& a) { return a.FValues.Mode(); },
+            [](A& a, TStandaloneInstrumentMode v) { a.SetMode(v); })
+        .Property(
+            "Measuring", [](const A& a) { return a.FValues.Measuring(); }, [](A& a, bool v) { a.SetMeasuring(v); })
         .Property("MeasuringStatus", StandaloneMeasuringStatusTypeInfo(),
                   [](const A& a) { return a.FValues.MeasuringStatus(); })
         .Property("MeasuringStatusMessage", [](const A& a) { return a.FValues.MeasuringStatusMessage(); })
@@ -192,10 +203,13 @@ void TStandaloneInstrument::CreateObjects() {
   FMeasurements->OnMeasurementRemoved = [this](IMeasurement* m) { OnMeasurementRemoved(m); };
   FMeasurements->OnMeasurementLocalFilename = [this](IMeasurement* m) { return LocalFileName(m); };
   FEventActions = ComPtr<TEventActionsStandaloneInstruments>(NewObject<TEventActionsStandaloneInstruments>(nullptr));
-  FEventActions->OnItemsChanged = [this](TCustomEventActions*) { InterfaceItems()->Changed(QStringLiteral("EventActions")); };
+  FEventActions->OnItemsChanged = [this](TCustomEventActions*) {
+    InterfaceItems()->Changed(QStringLiteral("EventActions"));
+  };
   FEventActions->OnGetTestContext = [this](TEventActionStandaloneInstruments* action) {
     return ComPtr<IInterface>(NewStandaloneTestContext(static_cast<IStandaloneInstrument*>(this),
-                                                       static_cast<IMeasurements*>(FMeasurements.get()), action->Triggers()));
+                                                       static_cast<IMeasurements*>(FMeasurements.get()),
+                                                       action->Triggers()));
   };
 
   TKxInterfaceItemListObject* items = InterfaceItems();
@@ -285,13 +299,14 @@ void TStandaloneInstrument::SetAlias(const QString& value) {
 
 QString TStandaloneInstrument::GetMeasurementsFullPathNext() {
   const QString monitorFolder = FHost ? FHost->MeasurementsFullPath() : QString();
-  const QString part = !FMeasurementsPath.isEmpty() ? FMeasurementsPath
-                                                    : StandaloneFolderName(GetAlias(), GetNameShort(), GetName());
+  const QString part =
+      !FMeasurementsPath.isEmpty() ? FMeasurementsPath : StandaloneFolderName(GetAlias(), GetNameShort(), GetName());
   return CombineStandalonePath(monitorFolder, part);
 }
 
 void TStandaloneInstrument::UpdateFullPathChange() {
-  FChangeMeasurementsFullPath = !FMeasurementsFullPath.isEmpty() && FMeasurementsFullPath != GetMeasurementsFullPathNext();
+  FChangeMeasurementsFullPath =
+      !FMeasurementsFullPath.isEmpty() && FMeasurementsFullPath != GetMeasurementsFullPathNext();
   InterfaceItems()->SetVisible(QStringLiteral("MeasurementsFullPathNext"), FChangeMeasurementsFullPath);
   Kick(skrFolderChange);
 }
@@ -500,7 +515,7 @@ void TStandaloneInstrument::DownloadSetfileToStream(TStream& stream) {
   FHTTPSession->SetPassword(FPassword);
   QBuffer body;
   body.open(QIODevice::ReadWrite);
-  FHTTPSession->Request(QStringLiteral("http://") + FHostname + QStringLiteral("/rpc/measurement_setfiles/download/setfile.kxs"),
-                        &body);
+  FHTTPSession->Request(
+      QStringLiteral("http://") + FHostname + QStringLiteral("/rpc/measurement_setfiles/download/setfile.kxs"), &body);
   stream.WriteBuffer(body.data().constData(), body.data().size());
 }

@@ -38,7 +38,8 @@ class TStandaloneInstrumentHost {
 
   // Fires one of the instrument's own actions for the event, under the monitor's rules for holding
   // actions off; the instrument asks for each of its actions whose triggers hold the event.
-  virtual void FireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event, IInterface* context) = 0;
+  virtual void FireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event,
+                          IInterface* context) = 0;
   // Fires the monitor's own actions for the event, after the instrument's.
   virtual void FireEvent(TStandaloneInstrument* instrument, TStandaloneInstrumentEvent event, IInterface* context) = 0;
   virtual void DoUploadSetfile(TStandaloneInstrument* instrument) = 0;

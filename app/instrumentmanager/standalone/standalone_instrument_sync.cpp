@@ -73,15 +73,12 @@ void TStandaloneInstrument::Kick(TStandaloneKickReason reason) {
   }
   const TStandaloneKickDecision decision = DecideStandaloneKick(input);
   switch (decision.Connection) {
-    case skcNone:
-      break;
+    case skcNone: break;
     case skcStartWorker:
       UpdateState(sisPreConnecting);
       FEventHandler->StartMonitorWorker();
       break;
-    case skcDisable:
-      UpdateState(sisDisabled);
-      break;
+    case skcDisable: UpdateState(sisDisabled); break;
     case skcStopWorker:
       FEventHandler->StopMonitorWorker();
       UpdateState(sisDisabling);
@@ -90,8 +87,7 @@ void TStandaloneInstrument::Kick(TStandaloneKickReason reason) {
   TStandaloneMeasurement* measurement =
       decision.Measurement >= 0 ? OwnMeasurement(FMeasurements->GetMeasurement(decision.Measurement).get()) : nullptr;
   switch (decision.Task) {
-    case sktNone:
-      break;
+    case sktNone: break;
     case sktFolderMove:
       UpdateState(sisChangeDir);
       StartFolderMove();
@@ -119,8 +115,8 @@ void TStandaloneInstrument::StartTask(TStandalonePool pool, std::function<void(c
                                       std::function<void(TStandaloneTaskContext&)> body) {
   FTaskMessageHandler = std::move(onMessage);
   FTaskEndHandler = std::move(onEnd);
-  FTaskBackground = std::make_unique<TStandaloneTask>(FHost->TaskPools(), pool, FWindow->Handle(),
-                                                      ++FTaskSerial, std::move(body));
+  FTaskBackground =
+      std::make_unique<TStandaloneTask>(FHost->TaskPools(), pool, FWindow->Handle(), ++FTaskSerial, std::move(body));
 }
 
 void TStandaloneInstrument::TerminateBackgroundTask() {
@@ -154,8 +150,7 @@ void TStandaloneInstrument::DispatchMessage(const TMessage& message) {
         if (onEnd) onEnd(TStandaloneTask::EndError(message));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

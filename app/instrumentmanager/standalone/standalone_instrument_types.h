@@ -14,6 +14,14 @@ enum TMeasurementsDownloadMode : uint8_t { mdmOnDemand, mdmSync, mdmTransfer };
 enum TMeasuringStatus : uint8_t { msuUnknown, msuOK, msuWarning, msuError };
 
 enum TStandaloneInstrumentEvent : uint8_t {
-  sieMeasurement, sieMeasurementDownloaded, sieReconnected, sieDisconnected, sieMeasuringStarted,
-  sieMeasuringStopped, sieModeSwitched, sieMeasuringWarning, sieMeasuringError, sieMeasuringOK
+  sieMeasurement,
+  sieMeasurementDownloaded,
+  sieReconnected,
+  sieDisconnected,
+  sieMeasuringStarted,
+  sieMeasuringStopped,
+  sieModeSwitched,
+  sieMeasuringWarning,
+  sieMeasuringError,
+  sieMeasuringOK
 };

@@ -52,17 +52,12 @@ void TStandaloneInstrumentValues::UpdateMeasuringStatus(TMeasuringStatus value) 
   UpdateStatusPrefix();
   if (!FStatus.Measuring) return;
   switch (value) {
-    case msuWarning:
-      Fire(sieMeasuringWarning);
-      break;
-    case msuError:
-      Fire(sieMeasuringError);
-      break;
+    case msuWarning: Fire(sieMeasuringWarning); break;
+    case msuError: Fire(sieMeasuringError); break;
     case msuOK:
       if (old != msuUnknown) Fire(sieMeasuringOK);
       break;
-    case msuUnknown:
-      break;
+    case msuUnknown: break;
   }
 }
 

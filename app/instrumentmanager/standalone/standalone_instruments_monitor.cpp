@@ -70,9 +70,11 @@ const TPublishedClass* TStandaloneInstrumentsMonitor::PublishedClass() const {
     c.Publish<M>()
         .Property("Measurements",
                   [](const M& m) { return ComPtr<IInterface>(static_cast<IMeasurements*>(m.FMeasurements.get())); })
-        .Property("Enabled", [](const M& m) { return m.FEnabled; }, [](M& m, bool v) { m.SetEnabled(v); })
-        .Property("MeasurementsPath", [](const M& m) { return m.FMeasurementsPath; },
-                  [](M& m, const QString& v) { m.SetMeasurementsPath(v); })
+        .Property(
+            "Enabled", [](const M& m) { return m.FEnabled; }, [](M& m, bool v) { m.SetEnabled(v); })
+        .Property(
+            "MeasurementsPath", [](const M& m) { return m.FMeasurementsPath; },
+            [](M& m, const QString& v) { m.SetMeasurementsPath(v); })
         .Property("MeasurementsFullPath", [](const M& m) { return m.MeasurementsFullPathOf(m.FMeasurementsPath); })
         .Property("EventActions",
                   [](const M& m) { return ComPtr<IInterface>(static_cast<IEventActions*>(m.FEventActions.get())); })
@@ -90,12 +92,17 @@ void TStandaloneInstrumentsMonitor::CreateObjects() {
   FOnLastSelectedMeasurementChanged = std::make_unique<TMultiCastEvent<IStandaloneInstrumentsMonitor*>>();
   FOnLastSelectedMeasurementLocalAvailable = std::make_unique<TMultiCastEvent<IStandaloneInstrumentsMonitor*>>();
   FOnLastSelectedStandaloneMeasurementsChanged = std::make_unique<TMultiCastEvent<IStandaloneInstrumentsMonitor*>>();
-  FMeasurements = ComPtr<TMeasurementsMulti>(NewObject<TMeasurementsMulti>(static_cast<IStandaloneInstrumentsMonitor*>(this)));
+  FMeasurements =
+      ComPtr<TMeasurementsMulti>(NewObject<TMeasurementsMulti>(static_cast<IStandaloneInstrumentsMonitor*>(this)));
   FMeasurements->OnMeasurementsChanged = [this](TMeasurementsBase*) { MeasurementsChanged(); };
   FEventActions = ComPtr<TEventActionsStandaloneInstruments>(
       NewObject<TEventActionsStandaloneInstruments>(static_cast<IStandaloneInstrumentsMonitor*>(this)));
-  FEventActions->OnItemsChanged = [this](TCustomEventActions*) { InterfaceItems()->Changed(QStringLiteral("EventActions")); };
-  FEventActions->OnGetTestContext = [this](TEventActionStandaloneInstruments* action) { return GetTestContext(action); };
+  FEventActions->OnItemsChanged = [this](TCustomEventActions*) {
+    InterfaceItems()->Changed(QStringLiteral("EventActions"));
+  };
+  FEventActions->OnGetTestContext = [this](TEventActionStandaloneInstruments* action) {
+    return GetTestContext(action);
+  };
   FMeasurements->OnDeleteAll = [this](TMeasurementsBase*) { DeleteAllMeasurements(); };
 
   TKxInterfaceItemListObject* items = InterfaceItems();
@@ -199,8 +206,8 @@ bool TStandaloneInstrumentsMonitor::IsUniqueInstrumentName(TStandaloneInstrument
 }
 
 void TStandaloneInstrumentsMonitor::CheckInstrumentName(TStandaloneInstrument* instrument, const QString& name) {
-  const QString folder = IsValidStandaloneFileName(name) ? FolderUnder(instrument, instrument->MeasurementsPath(), name)
-                                                         : QString();
+  const QString folder =
+      IsValidStandaloneFileName(name) ? FolderUnder(instrument, instrument->MeasurementsPath(), name) : QString();
   CheckStandaloneInstrumentName(ClaimsOfOthers(instrument), name, folder);
 }
 
@@ -213,7 +220,9 @@ void TStandaloneInstrumentsMonitor::CheckInstrumentMeasurementsPath(TStandaloneI
 
 // ---- Measurements and selection
 
-void TStandaloneInstrumentsMonitor::MeasurementAdded(IMeasurement* measurement) { FMeasurements->AddExisting(measurement); }
+void TStandaloneInstrumentsMonitor::MeasurementAdded(IMeasurement* measurement) {
+  FMeasurements->AddExisting(measurement);
+}
 
 void TStandaloneInstrumentsMonitor::MeasurementsChanged() {
   InterfaceItems()->Changed(QStringLiteral("Measurements"));
@@ -263,16 +272,19 @@ ComPtr<IInterface> TStandaloneInstrumentsMonitor::GetLastSelectedStandaloneMeasu
   return ComPtr<IInterface>(static_cast<IStandaloneMeasurements*>(this));
 }
 
-TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& TStandaloneInstrumentsMonitor::OnInstrumentAdded() {
+TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>&
+TStandaloneInstrumentsMonitor::OnInstrumentAdded() {
   return *FOnInstrumentAdded;
 }
 TMultiCastEvent<IStandaloneInstrumentsMonitor*>& TStandaloneInstrumentsMonitor::OnLastSelectedMeasurementChanged() {
   return *FOnLastSelectedMeasurementChanged;
 }
-TMultiCastEvent<IStandaloneInstrumentsMonitor*>& TStandaloneInstrumentsMonitor::OnLastSelectedMeasurementLocalAvailable() {
+TMultiCastEvent<IStandaloneInstrumentsMonitor*>&
+TStandaloneInstrumentsMonitor::OnLastSelectedMeasurementLocalAvailable() {
   return *FOnLastSelectedMeasurementLocalAvailable;
 }
-TMultiCastEvent<IStandaloneInstrumentsMonitor*>& TStandaloneInstrumentsMonitor::OnLastSelectedStandaloneMeasurementsChanged() {
+TMultiCastEvent<IStandaloneInstrumentsMonitor*>&
+TStandaloneInstrumentsMonitor::OnLastSelectedStandaloneMeasurementsChanged() {
   return *FOnLastSelectedStandaloneMeasurementsChanged;
 }
 

@@ -4,30 +4,22 @@ namespace {
 
 TStandaloneKickConnection KickConnectionStep(const TStandaloneKickInput& input) {
   switch (input.State) {
-    case sisScannedDir:
-      return input.WatchingActive ? skcStartWorker : skcDisable;
-    case sisDisabled:
-      return input.WatchingActive ? skcStartWorker : skcNone;
+    case sisScannedDir: return input.WatchingActive ? skcStartWorker : skcDisable;
+    case sisDisabled: return input.WatchingActive ? skcStartWorker : skcNone;
     case sisConnecting:
     case sisConnected:
     case sisMonitoring:
-    case sisDisconnected:
-      return input.WatchingActive ? skcNone : skcStopWorker;
-    default:
-      return skcNone;
+    case sisDisconnected: return input.WatchingActive ? skcNone : skcStopWorker;
+    default: return skcNone;
   }
 }
 
 TStandaloneInstrumentState StateAfterConnectionStep(TStandaloneInstrumentState state, TStandaloneKickConnection step) {
   switch (step) {
-    case skcStartWorker:
-      return sisPreConnecting;
-    case skcDisable:
-      return sisDisabled;
-    case skcStopWorker:
-      return sisDisabling;
-    case skcNone:
-      break;
+    case skcStartWorker: return sisPreConnecting;
+    case skcDisable: return sisDisabled;
+    case skcStopWorker: return sisDisabling;
+    case skcNone: break;
   }
   return state;
 }
@@ -49,17 +41,13 @@ TStandaloneKickDecision DecideStandaloneKick(const TStandaloneKickInput& input) 
 
   const TStandaloneInstrumentState state = StateAfterConnectionStep(input.State, decision.Connection);
   switch (state) {
-    case sisInit:
-      return input.Reason == skrStart ? startTask(folderAction) : decision;
-    case sisChangedDir:
-      return startTask(folderAction);
-    case sisScanningError:
-      return input.Reason == skrFolderChange ? startTask(folderAction) : decision;
+    case sisInit: return input.Reason == skrStart ? startTask(folderAction) : decision;
+    case sisChangedDir: return startTask(folderAction);
+    case sisScanningError: return input.Reason == skrFolderChange ? startTask(folderAction) : decision;
     case sisDisabled:
       if (input.MovePending) return startTask(sktFolderMove);
       break;
-    default:
-      break;
+    default: break;
   }
 
   const QList<TStandaloneKickMeasurement>& list = input.Measurements;
@@ -82,7 +70,8 @@ TStandaloneKickDecision DecideStandaloneKick(const TStandaloneKickInput& input) 
 
   if (input.SelectedIndex >= 0 && input.SelectedIndex < list.size()) {
     const TStandaloneKickMeasurement& selected = list[input.SelectedIndex];
-    if (CanDownload(selected) && selected.State == msQueuedForDownload) return startTask(sktDownload, input.SelectedIndex);
+    if (CanDownload(selected) && selected.State == msQueuedForDownload)
+      return startTask(sktDownload, input.SelectedIndex);
   }
 
   const bool fetchAll = input.DownloadMode == mdmSync || input.DownloadMode == mdmTransfer;

@@ -37,7 +37,14 @@ struct TStandaloneKickInput {
 // (sisDisabling).
 enum TStandaloneKickConnection : uint8_t { skcNone, skcStartWorker, skcDisable, skcStopWorker };
 // A folder move enters sisChangeDir, a folder scan sisScanningDir; the others name a measurement.
-enum TStandaloneKickTask : uint8_t { sktNone, sktFolderMove, sktFolderScan, sktRemoteDelete, sktLocalDelete, sktDownload };
+enum TStandaloneKickTask : uint8_t {
+  sktNone,
+  sktFolderMove,
+  sktFolderScan,
+  sktRemoteDelete,
+  sktLocalDelete,
+  sktDownload
+};
 
 struct TStandaloneKickDecision {
   TStandaloneKickConnection Connection = skcNone;

@@ -16,10 +16,8 @@ bool IsLogInteger(const QVariant& value) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-      return true;
-    default:
-      return false;
+    case QMetaType::ULongLong: return true;
+    default: return false;
   }
 }
 
@@ -49,7 +47,8 @@ bool FormatTextChecked(const QString& format, const QVariantList& args, QString&
   return true;
 }
 
-TStandaloneLogEntry ReadStandaloneLogEntry(const QJsonValue& params, const std::function<QString(uint32_t id)>& textOf) {
+TStandaloneLogEntry ReadStandaloneLogEntry(const QJsonValue& params,
+                                           const std::function<QString(uint32_t id)>& textOf) {
   TStandaloneLogEntry entry;
   if (!params.isObject()) return entry;
   const QJsonObject object = params.toObject();
@@ -63,8 +62,10 @@ TStandaloneLogEntry ReadStandaloneLogEntry(const QJsonValue& params, const std::
     QVariantList args;
     for (const QJsonValue& element : values.toArray()) {
       const QJsonValue value = element.toObject().value(QStringLiteral("VALUE"));
-      if (value.isString()) args << value.toString();
-      else if (const std::optional<qint64> number = LogInteger(value)) args << *number;
+      if (value.isString())
+        args << value.toString();
+      else if (const std::optional<qint64> number = LogInteger(value))
+        args << *number;
     }
     FormatTextChecked(entry.Text, args, entry.Text);
   }
@@ -72,8 +73,11 @@ TStandaloneLogEntry ReadStandaloneLogEntry(const QJsonValue& params, const std::
   const QJsonValue status = object.value(QStringLiteral("STATUS"));
   if (!status.isString()) return entry;
   const QString word = status.toString();
-  if (word == u"INFO") entry.Status = msuOK;
-  else if (word == u"WARNING") entry.Status = msuWarning;
-  else if (word == u"ERROR") entry.Status = msuError;
+  if (word == u"INFO")
+    entry.Status = msuOK;
+  else if (word == u"WARNING")
+    entry.Status = msuWarning;
+  else if (word == u"ERROR")
+    entry.Status = msuError;
   return entry;
 }

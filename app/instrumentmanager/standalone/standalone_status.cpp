@@ -24,22 +24,17 @@ QString StandaloneInstrumentStatusPrefix(const TStandaloneInstrumentStatus& stat
     case sisScannedDir:
     case sisDisabling:
     case sisConnecting:
-    case sisConnected:
-      return QString(kHourglass);
-    case sisScanningError:
-      return QString(kWarningSign);
-    case sisDisabled:
-      return unviewed;
+    case sisConnected: return QString(kHourglass);
+    case sisScanningError: return QString(kWarningSign);
+    case sisDisabled: return unviewed;
     case sisMonitoring:
       if (status.Mode == simInstrument) return unviewed;
       if (!status.Measuring) return unviewed + kRightTriangle;
       return (status.MeasuringStatus >= msuWarning ? QString(kWarningSign) : QString()) + unviewed + kBlackSquare;
-    case sisDisconnected:
-      return kWarningSign + unviewed;
+    case sisDisconnected: return kWarningSign + unviewed;
     case sisChangeDir:
     case sisChangedDir:
-    case sisPreConnecting:
-      return {};
+    case sisPreConnecting: return {};
   }
   return {};
 }
@@ -49,25 +44,18 @@ QString StandaloneMonitorStatusPrefix(const QList<TStandaloneInstrumentStatus>& 
   for (const TStandaloneInstrumentStatus& instrument : instruments) {
     switch (instrument.State) {
       case sisScanningError:
-      case sisDisconnected:
-        ++errors;
-        break;
+      case sisDisconnected: ++errors; break;
       case sisInit:
       case sisScanningDir:
       case sisScannedDir:
       case sisDisabling:
       case sisConnecting:
-      case sisConnected:
-        ++busy;
-        break;
-      case sisMonitoring:
-        ++(instrument.Measuring ? measuring : idle);
-        break;
+      case sisConnected: ++busy; break;
+      case sisMonitoring: ++(instrument.Measuring ? measuring : idle); break;
       case sisChangeDir:
       case sisChangedDir:
       case sisDisabled:
-      case sisPreConnecting:
-        break;
+      case sisPreConnecting: break;
     }
   }
   return StatusCountText(errors, kWarningSign) + StatusCountText(busy, kHourglass) +

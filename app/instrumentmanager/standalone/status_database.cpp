@@ -35,8 +35,8 @@ struct TStandaloneStatusDatabase::TState {
   ~TState() { sqlite3_close_v2(db); }
 
   [[noreturn]] void Raise(const QString& what) const {
-    throw EStatusDatabaseError(QStringLiteral("%1: %2: %3").arg(fileName, what,
-                                                               QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory")));
+    throw EStatusDatabaseError(
+        QStringLiteral("%1: %2: %3").arg(fileName, what, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory")));
   }
 
   void Exec(const char* sql) {
@@ -64,7 +64,8 @@ bool TStandaloneStatusDatabase::IsOpen() const { return FState != nullptr; }
 void TStandaloneStatusDatabase::Open(const QString& folder) {
   if (FState) return;
   auto state = std::make_unique<TState>();
-  state->fileName = folder.endsWith(u'/') ? folder + QLatin1String(kFileName) : folder + u'/' + QLatin1String(kFileName);
+  state->fileName =
+      folder.endsWith(u'/') ? folder + QLatin1String(kFileName) : folder + u'/' + QLatin1String(kFileName);
   if (sqlite3_open_v2(state->fileName.toUtf8().constData(), &state->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                       nullptr) != SQLITE_OK)
     state->Raise(QStringLiteral("open"));

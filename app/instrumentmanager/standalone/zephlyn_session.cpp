@@ -94,7 +94,8 @@ THttpResponse THTTPSessionZephlyn::Request(const QString& url, QIODevice* target
 void THTTPSessionZephlyn::UploadSetfile(const QByteArray& setfile) {
   TryLogin();
   const QString url = QStringLiteral("http://") + FHostname + QStringLiteral("/rpc/measurement_setfiles/upload");
-  CheckResponseStatus(FHTTPClient->PostForm(url, {{QStringLiteral("file"), setfile, QStringLiteral("setfile.kxs")}}), url);
+  CheckResponseStatus(FHTTPClient->PostForm(url, {{QStringLiteral("file"), setfile, QStringLiteral("setfile.kxs")}}),
+                      url);
 }
 
 void CheckResponseStatus(const THttpResponse& response, const QString& url) {
@@ -138,7 +139,8 @@ bool IsStandaloneMeasuringMode(const QString& host) {
   const THttpResponse response = client.Get(url);
   CheckResponseStatus(response, url);
   const QJsonDocument settings = QJsonDocument::fromJson(response.Body);
-  const QJsonValue mode = settings.isObject() ? settings.object().value(QStringLiteral("measuring_mode")) : QJsonValue();
+  const QJsonValue mode =
+      settings.isObject() ? settings.object().value(QStringLiteral("measuring_mode")) : QJsonValue();
   if (mode.isString() && mode.toString() == QStringLiteral("Standalone")) return true;
   if (mode.isString() && mode.toString() == QStringLiteral("Instrument")) return false;
   throw Exception(FormatText(QStringLiteral("Invalid respons on URL:%s reponds:%s"), {url, QuotedBody(response.Body)}));

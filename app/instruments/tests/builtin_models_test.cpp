@@ -63,9 +63,15 @@ TEST(BuiltinModels, TheLongestShortNameAtTheStartWins) {
     TScopeType type;
   };
   const Case cases[] = {
-      {"ZRM5004DW", stZRM5004DW}, {"ZRM5004D[Scope]", stZRM5004D}, {"ZRM5004", stZRM5004},
-      {"QV6D", stQV6D},           {"QV6", stQV6},                  {"qv3", stNone},
-      {"ZRM610004DW", stZRM610004DW}, {"M8834-30", stM8834},       {" QV3", stNone},
+      {"ZRM5004DW", stZRM5004DW},
+      {"ZRM5004D[Scope]", stZRM5004D},
+      {"ZRM5004", stZRM5004},
+      {"QV6D", stQV6D},
+      {"QV6", stQV6},
+      {"qv3", stNone},
+      {"ZRM610004DW", stZRM610004DW},
+      {"M8834-30", stM8834},
+      {" QV3", stNone},
       {"", stNone},
   };
   for (const Case& c : cases) EXPECT_EQ(ScopeTypeOfDescription(c.text), c.type) << c.text;

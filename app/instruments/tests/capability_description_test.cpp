@@ -91,11 +91,15 @@ TEST(CapabilityDescription, EachFailedCheckGivesItsMessage) {
       {"[Scope]\nDualRateStream=1;2", "ValidHW: INI sINIDualRate and sINIResolutions lengths do not correspond."},
       {"[Scope]\nSampleFrequencyMaxBlock=200M;100M",
        "ValidHW: INI sINISampleFrequencyMax and sINIResolutions lengths do not correspond."},
-      {"[Scope]\nDataSizeMaxStream=1k;2k", "ValidHW: INI sINIDataSizeMax and sINIResolutions lengths do not correspond."},
+      {"[Scope]\nDataSizeMaxStream=1k;2k",
+       "ValidHW: INI sINIDataSizeMax and sINIResolutions lengths do not correspond."},
       // Counts that would size tables wrongly or not fit the 8-bit index of the selector.
-      {"[Scope]\nChannelCount=-1", "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
-      {"[Scope]\nTriggerInputCount=-2", "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
-      {"[Scope]\nTriggerOutputCount=-1", "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
+      {"[Scope]\nChannelCount=-1",
+       "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
+      {"[Scope]\nTriggerInputCount=-2",
+       "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
+      {"[Scope]\nTriggerOutputCount=-1",
+       "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
       {"[Scope]\nTriggerOutputCount=2000000000",
        "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
       {"[Scope]\nChannelCount=200\nTriggerInputCount=56",
@@ -139,8 +143,8 @@ TEST(CapabilityDescription, ModesResolutionsAndFrequenciesAreReadAndClamped) {
 }
 
 TEST(CapabilityDescription, ChannelNumbersOfNoChannelAreDropped) {
-  const TDescribedInstrument hw{QStringLiteral(
-      "[Scope]\nChannelCount=3\nResolutions=8;12\nDualRateBlock=1,0,4;3\nSharedHW=2,3;0,9\n")};
+  const TDescribedInstrument hw{
+      QStringLiteral("[Scope]\nChannelCount=3\nResolutions=8;12\nDualRateBlock=1,0,4;3\nSharedHW=2,3;0,9\n")};
   const TScopeLimits& l = hw.Limits();
   EXPECT_EQ(l.byarDualRateChannels[mmBlock], (QList<QList<uint8_t>>{{0}, {2}}));
   // Empty lists are checked as empty: comparing one without storage passes a null pointer to memcmp.
@@ -152,10 +156,10 @@ TEST(CapabilityDescription, ChannelNumbersOfNoChannelAreDropped) {
 }
 
 TEST(CapabilityDescription, ChannelKeysFallBackToTheDefaultSection) {
-  const TDescribedInstrument hw{QStringLiteral(
-      "[Scope]\nChannelCount=3\n[ChDefault]\nCouplings=DCV;ACV;Ohm\nHasEarthlock=1\n"
-      "[Ch1]\nCouplings=\nTriggerKindsBlock=\n[Ch2]\nCouplings=ACV\nHasEarthlock=0\nTriggerKindsBlock=\n"
-      "[Ch3]\nTriggerKindsBlock=RISING\n")};
+  const TDescribedInstrument hw{
+      QStringLiteral("[Scope]\nChannelCount=3\n[ChDefault]\nCouplings=DCV;ACV;Ohm\nHasEarthlock=1\n"
+                     "[Ch1]\nCouplings=\nTriggerKindsBlock=\n[Ch2]\nCouplings=ACV\nHasEarthlock=0\nTriggerKindsBlock=\n"
+                     "[Ch3]\nTriggerKindsBlock=RISING\n")};
   const QList<TChannelLimits>& ch = hw.ChannelLimits();
   EXPECT_EQ(ch[0].dwCouplings, 0x13u);
   EXPECT_TRUE(ch[0].bHasEarthlock);
@@ -186,12 +190,12 @@ TEST(CapabilityDescription, ConditionsBelongToTheKindAtTheirPosition) {
 }
 
 TEST(CapabilityDescription, TriggerInputsAndOutputsAreReadPerIndex) {
-  const TDescribedInstrument hw{QStringLiteral(
-      "[Scope]\nChannelCount=1\nTriggerInputCount=3\nTriggerOutputCount=2\n"
-      "[TriggerInputDefault]\nTriggerKindsBlock=RISING\n[TriggerInput1]\nID=$200000\nAvailableStream=1\n"
-      "[TriggerInput2]\nID=$1300100\nTriggerKindsBlock=FALLING\n[TriggerInput3]\nID=$300100\n"
-      "[TriggerOutputDefault]\nTriggerEvents=OSCILLOSCOPE_RUNNING\n[TriggerOutput2]\nID=7\n"
-      "TriggerEvents=GENERATOR_STOP;generator_start\n")};
+  const TDescribedInstrument hw{
+      QStringLiteral("[Scope]\nChannelCount=1\nTriggerInputCount=3\nTriggerOutputCount=2\n"
+                     "[TriggerInputDefault]\nTriggerKindsBlock=RISING\n[TriggerInput1]\nID=$200000\nAvailableStream=1\n"
+                     "[TriggerInput2]\nID=$1300100\nTriggerKindsBlock=FALLING\n[TriggerInput3]\nID=$300100\n"
+                     "[TriggerOutputDefault]\nTriggerEvents=OSCILLOSCOPE_RUNNING\n[TriggerOutput2]\nID=7\n"
+                     "TriggerEvents=GENERATOR_STOP;generator_start\n")};
   EXPECT_EQ(hw.indicesRead, (QList<int32_t>{0, 1, 2, 3, 4}));
   const QList<TTriggerInputLimits>& in = hw.TriggerInputLimits();
   EXPECT_EQ(in[0].dwID, 0x200000u);

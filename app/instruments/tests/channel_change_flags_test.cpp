@@ -33,7 +33,8 @@ TEST(ChannelChangeFlags, SettingsOfTheTimeBase) {
   EXPECT_EQ(SignalChangeFlags({SettingBit(ss::SampleFrequency) | SettingBit(ss::Resolution)}),
             change::SampleFrequency | change::Resolution);
   EXPECT_EQ(SignalChangeFlags({SettingBit(ss::DataSize)}), change::DataSize);
-  EXPECT_EQ(SignalChangeFlags({SettingBit(ss::DataSize), 0, mmBlock, false, true}), change::DataSize | change::PreSamples);
+  EXPECT_EQ(SignalChangeFlags({SettingBit(ss::DataSize), 0, mmBlock, false, true}),
+            change::DataSize | change::PreSamples);
   EXPECT_EQ(SignalChangeFlags({0, SettingBit(3)}), change::PreSamples);
   EXPECT_FALSE(ChangeConcernsSignal(SettingBit(ss::Range), SettingBit(11)));
   EXPECT_TRUE(ChangeConcernsSignal(0, SettingBit(3)));

@@ -106,7 +106,8 @@ TEST(ControlSettings, TheChannelStateRefusesEveryWrite) {
 }
 
 TEST(ControlSettings, HeldStatesOutsideTheTriStateReadAsUndefined) {
-  const std::pair<int64_t, TTriState> cases[] = {{1, tsFalse}, {2, tsTrue}, {0, tsUndefined}, {3, tsUndefined}, {-1, tsUndefined}};
+  const std::pair<int64_t, TTriState> cases[] = {
+      {1, tsFalse}, {2, tsTrue}, {0, tsUndefined}, {3, tsUndefined}, {-1, tsUndefined}};
   for (const auto& [held, state] : cases) {
     TOwner owner;
     owner.values[0] = 0xB;
@@ -114,7 +115,12 @@ TEST(ControlSettings, HeldStatesOutsideTheTriStateReadAsUndefined) {
     EXPECT_EQ(MakeOn<TConTestChan>(owner)->GetConnected(), state) << held;
   }
   TConTestChan* failing = NewObject<TConTestChan>(
-      nullptr, nullptr, [](TSettingIndex, int64_t& n) { n = 2; return E_FAIL; }, nullptr);
+      nullptr, nullptr,
+      [](TSettingIndex, int64_t& n) {
+        n = 2;
+        return E_FAIL;
+      },
+      nullptr);
   EXPECT_EQ(ComPtr<TConTestChan>(failing)->GetConnected(), tsUndefined);
 }
 
@@ -135,7 +141,8 @@ TEST(ControlSettings, OnlyUsableDefaultsAreReadFromTheSettingsFile) {
   EXPECT_EQ(readWith(streamOf(60)), 60);
   EXPECT_EQ(readWith("0B1E3D"), 30);
   EXPECT_EQ(readWith("not hex"), 30);
-  for (double bad : {0.0, -5.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e-9})
+  for (double bad :
+       {0.0, -5.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e-9})
     EXPECT_EQ(readWith(streamOf(bad)), 30) << bad;
 }
 

@@ -21,8 +21,7 @@ namespace {
 const TSettingMask kInstrumentMask =
     0x3 | SettingBit(ss::MeasurementCount) | SettingBit(ss::CountChange) | SettingBit(ss::Mode);
 const TSettingMask kChannelMask = 0x3 | SettingBit(ss::Enabled) | SettingBit(ss::Coupling) | SettingBit(ss::Range) |
-                                  SettingBit(ss::Ranges) | SettingBit(ss::RangeCount) |
-                                  SettingBit(ss::AutoRanging);
+                                  SettingBit(ss::Ranges) | SettingBit(ss::RangeCount) | SettingBit(ss::AutoRanging);
 
 template <bool AutoDisk>
 class TTestSink : public TCustomSink {

@@ -18,8 +18,8 @@ constexpr TSettingMask Bits(std::initializer_list<TSettingIndex> settings) {
   return mask;
 }
 
-const TSettingMask kHWInstrumentMask = Bits({0, 1, ss::MeasurementCount, ss::CountChange, ss::Mode,
-                                             ss::SampleFrequency, ss::DataSize, ss::Resolution, ss::MeasurementTime});
+const TSettingMask kHWInstrumentMask = Bits({0, 1, ss::MeasurementCount, ss::CountChange, ss::Mode, ss::SampleFrequency,
+                                             ss::DataSize, ss::Resolution, ss::MeasurementTime});
 const TSettingMask kHWChannelMask = Bits({0, 1, ss::Enabled, ss::Coupling, ss::Range, ss::AutoRanging});
 
 TKxInterfaceItemObject* Item(TCustomHW* hw, const char* name) {
@@ -77,8 +77,8 @@ TEST(CustomHW, DefaultsAndValueChecks) {
     HRESULT result;
     int64_t value;
   };
-  for (const Case& c : {Case{-2, E_INVALIDARG, 0}, Case{2, E_INVALIDARG, 0}, Case{-1, E_NOTIMPL, 9},
-                        Case{1, E_NOTIMPL, 9}}) {
+  for (const Case& c :
+       {Case{-2, E_INVALIDARG, 0}, Case{2, E_INVALIDARG, 0}, Case{-1, E_NOTIMPL, 9}, Case{1, E_NOTIMPL, 9}}) {
     value = 9;
     EXPECT_EQ(hw->TCustomHW::GetNextValue(ss::Mode, c.index, value), c.result) << c.index;
     EXPECT_EQ(value, c.value) << c.index;
@@ -180,8 +180,8 @@ TEST(DeviceRecord, KeepsTheDriversLayout) {
 namespace {
 
 TEST(CustomHW, ListsFollowTheNextSettings) {
-  const TSettingMask lists = Bits({ss::SampleFrequencies, ss::SampleFrequencyCount, ss::DataSizeMax,
-                                   ss::Resolutions, ss::ResolutionCount});
+  const TSettingMask lists =
+      Bits({ss::SampleFrequencies, ss::SampleFrequencyCount, ss::DataSizeMax, ss::Resolutions, ss::ResolutionCount});
   auto hw = MakeTestHW(1, kHWInstrumentMask | lists, kHWChannelMask);
   hw->Report(1, -1, ss::SampleFrequencyCount, 2);
   hw->Report(1, -1, ss::DataSizeMax, 1000000);

@@ -22,9 +22,9 @@ namespace {
 constexpr double kFraction = 4503599627370496.0;  // 2^52
 const TSettingMask kInstrumentTrigger = 0x3 | SettingBit(ts::PreSamples) | SettingBit(ts::TimeOut) |
                                         SettingBit(ts::SourceOR) | SettingBit(ts::SourceAND) | SettingBit(ts::Delay);
-const TSettingMask kChannelTrigger = 0x3 | SettingBit(ts::Used) | SettingBit(ts::PreSamples) | SettingBit(ts::Kind) | SettingBit(ts::Kinds) |
-                                     SettingBit(ts::Level) | SettingBit(ts::Hysteresis) | SettingBit(ts::LevelMode) |
-                                     SettingBit(ts::Level2);
+const TSettingMask kChannelTrigger = 0x3 | SettingBit(ts::Used) | SettingBit(ts::PreSamples) | SettingBit(ts::Kind) |
+                                     SettingBit(ts::Kinds) | SettingBit(ts::Level) | SettingBit(ts::Hysteresis) |
+                                     SettingBit(ts::LevelMode) | SettingBit(ts::Level2);
 const TSettingMask kUsedOnly = 0x3 | SettingBit(ts::Used);
 
 class TriggerHWTest : public ::testing::Test {
@@ -37,7 +37,8 @@ class TriggerHWTest : public ::testing::Test {
     for (auto& hw : built) hw->HideNotify();
     EnglishStrings.reset();
   }
-  ComPtr<TTestTriggerHW> Build(int32_t channels, int32_t inputs, const QStringList& inputNames = {}, int32_t outputs = 0) {
+  ComPtr<TTestTriggerHW> Build(int32_t channels, int32_t inputs, const QStringList& inputNames = {},
+                               int32_t outputs = 0) {
     std::vector<uint32_t> ids;
     for (int32_t k = 0; k < inputs; ++k) ids.push_back(trigger_id::kExternal1 + uint32_t(k) * 0x100);
     built.push_back(MakeTestTriggerHW(channels, {kInstrumentTrigger, kChannelTrigger, kUsedOnly, inputs}, ids,

@@ -456,7 +456,8 @@ TEST_F(DemoHWTest, TheSignalIsPublishedAsItems) {
   auto hw = MakeDemo(kTwoChannels);
   TDemoChannel* sine = hw->DemoChannel(0);
   TKxInterfaceItemListObject* items = sine->InterfaceItems();
-  for (const char* name : {"SignalTypeDemo", "FrequencyDemo", "AmplitudeDemo", "OffsetDemo", "SymmetryDemo", "PhaseDemo"})
+  for (const char* name :
+       {"SignalTypeDemo", "FrequencyDemo", "AmplitudeDemo", "OffsetDemo", "SymmetryDemo", "PhaseDemo"})
     EXPECT_NE(items->InterfaceItemObjectOf(name), nullptr) << name;
   auto* amplitude = dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf("AmplitudeDemo"));
   ASSERT_NE(amplitude, nullptr);

@@ -36,12 +36,13 @@ void CheckTypedReference(TRef& reference, TObj* object, TObj* other, ComPtr<TObj
 TEST(InstrumentAndChannelRefs, WriteRewriteAndClear) {
   const ComPtr<TRefsTestHW> first = MakeRefsTestHW(), second = MakeRefsTestHW();
   TInstrumentRef instruments(nullptr, false);
-  CheckTypedReference<TInstrumentRef, IInstrument>(instruments, first.get(), second.get(), &TInstrumentRef::GetInstrument,
-                                                   &TInstrumentRef::SetInstrument, QueryAs<IHideNotify>(second.get()).get());
+  CheckTypedReference<TInstrumentRef, IInstrument>(instruments, first.get(), second.get(),
+                                                   &TInstrumentRef::GetInstrument, &TInstrumentRef::SetInstrument,
+                                                   QueryAs<IHideNotify>(second.get()).get());
   const ComPtr<IChannel> a = first->GetChannel(0), b = first->GetChannel(1);
   TChannelRef channels(nullptr, false);
-  CheckTypedReference<TChannelRef, IChannel>(channels, a.get(), b.get(), &TChannelRef::GetChannel, &TChannelRef::SetChannel,
-                                             QueryAs<IHideNotify>(b.get()).get());
+  CheckTypedReference<TChannelRef, IChannel>(channels, a.get(), b.get(), &TChannelRef::GetChannel,
+                                             &TChannelRef::SetChannel, QueryAs<IHideNotify>(b.get()).get());
 }
 
 TEST(InstrumentAndChannelRefs, ClosedInstrumentReadsNoneAfterOneHidingEvent) {

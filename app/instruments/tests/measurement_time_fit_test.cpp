@@ -23,7 +23,8 @@ TEST(MeasurementTimeFit, TheLongestRecordTheClockReaches) {
     double time, frequency;
     int64_t dataSize;
   };
-  for (const Case& c : {Case{1e-3, 1e8, 100000}, Case{1, 1e5, 100000}, Case{1e-8, 1e8, 100}, Case{3e-3, 1e8 / 3, 100000}, Case{1.4e-3, 5e7, 70000}}) {
+  for (const Case& c : {Case{1e-3, 1e8, 100000}, Case{1, 1e5, 100000}, Case{1e-8, 1e8, 100},
+                        Case{3e-3, 1e8 / 3, 100000}, Case{1.4e-3, 5e7, 70000}}) {
     TTimeFit fit;
     ASSERT_EQ(FitMeasurementTime(SecondsToSetting(c.time), 100000, std::nullopt, Clock100(), fit), S_OK);
     EXPECT_NEAR(SettingToHertz(fit.sampleFrequency), c.frequency, 1e-3) << c.time;
@@ -44,7 +45,8 @@ TEST(MeasurementTimeFit, HighResolutionIsGivenUpBelowAThousandSamples) {
 
 TEST(MeasurementTimeFit, ARefusedFrequencyLeavesTheFit) {
   TTimeFit fit{1, 2, 3};
-  EXPECT_EQ(FitMeasurementTime(SecondsToSetting(1e-3), 1000, std::nullopt, [](int64_t&) { return E_INVALIDARG; }, fit),
+  EXPECT_EQ(FitMeasurementTime(
+                SecondsToSetting(1e-3), 1000, std::nullopt, [](int64_t&) { return E_INVALIDARG; }, fit),
             E_INVALIDARG);
   EXPECT_EQ(fit.dataSize, 2);
 }

@@ -16,8 +16,8 @@ TEST(ModelProductIDs, ProductAndHardwareIDsFindTheirModels) {
     TScopeType type;
   };
   const Case cases[] = {
-      {20, 1, stZRM5004D}, {20, 2, stQV4D}, {13, 32, stPellorin3}, {17, 64, stM8834},
-      {99, 2, stNone},     {42, 7, stZRM5004},  // no hardware row: the product ID decides
+      {20, 1, stZRM5004D}, {20, 2, stQV4D}, {13, 32, stPellorin3},
+      {17, 64, stM8834},   {99, 2, stNone}, {42, 7, stZRM5004},  // no hardware row: the product ID decides
   };
   for (const Case& c : cases)
     EXPECT_EQ(ScopeTypeOfHardwareID(c.hardwareID, c.vendorID), c.type) << c.hardwareID << "/" << c.vendorID;

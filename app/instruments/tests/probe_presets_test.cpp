@@ -58,11 +58,10 @@ TEST_F(ProbePresetsTest, DefaultSwitchesGiveTheRowsInListOrder) {
     int32_t image;
   };
   // The pressure sensor is off by default.
-  const std::vector<Row> rows = {{1, "", -1},      {10, "V", -1},     {100, "V", -1},    {10, "V", 397},
-                                 {10, "V", 399},   {10, "V", 398},    {100, "V", 400},   {10, "V", 394},
-                                 {25, "V", 395},   {20, "V", 402},    {200, "V", 402},   {10, "A", 391},
-                                 {100, "A", 391},  {100, "A", 392},   {1000, "A", 392},  {1000, "A", 393},
-                                 {10000, "A", 393}, {1, "Ω", 401}};
+  const std::vector<Row> rows = {
+      {1, "", -1},     {10, "V", -1},   {100, "V", -1},   {10, "V", 397},   {10, "V", 399},    {10, "V", 398},
+      {100, "V", 400}, {10, "V", 394},  {25, "V", 395},   {20, "V", 402},   {200, "V", 402},   {10, "A", 391},
+      {100, "A", 391}, {100, "A", 392}, {1000, "A", 392}, {1000, "A", 393}, {10000, "A", 393}, {1, "Ω", 401}};
   ASSERT_EQ(ProbePresets().size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);

@@ -126,9 +126,9 @@ TEST(SampleClock, AutomaticResolutionIsTheHighestThatReachesTheFrequency) {
     double requested;
     int64_t resolution;
   };
-  for (const Case& c : {Case{kResolutionAutoAll, 5, 14}, Case{kResolutionAutoNative, 5, 12},
-                        Case{kResolutionAutoAll, 20, 12}, Case{kResolutionAutoAll, 80, 8},
-                        Case{kResolutionAutoAll, 300, 8}, Case{kResolutionFixed, 80, 14}}) {
+  for (const Case& c :
+       {Case{kResolutionAutoAll, 5, 14}, Case{kResolutionAutoNative, 5, 12}, Case{kResolutionAutoAll, 20, 12},
+        Case{kResolutionAutoAll, 80, 8}, Case{kResolutionAutoAll, 300, 8}, Case{kResolutionFixed, 80, 14}}) {
     const TClockRequest request{limits, mmBlock, c.mode, 14, 2, 0x1};
     EXPECT_EQ(SelectAutoResolution(request, MHz(c.requested)), c.resolution) << c.requested;
   }

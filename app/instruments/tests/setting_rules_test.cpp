@@ -16,14 +16,23 @@ TEST(SettingRules, ValueChecksBeforeTheCapabilities) {
     HRESULT result;
   };
   for (const Case& c : {
-           Case{ss::MeasurementCount, -1, -1, S_OK}, Case{ss::MeasurementCount, 0, 0, E_INVALIDARG},
-           Case{ss::MeasurementCount, -2, -2, E_INVALIDARG}, Case{ss::CountChange, 0, 0, S_OK},
-           Case{ss::Mode, 0, 2, S_OK}, Case{ss::Mode, 3, 3, E_INVALIDARG},
-           Case{ss::Coupling, 0, 1, S_OK}, Case{ss::Coupling, 16, 16, S_OK}, Case{ss::Coupling, 17, 17, E_INVALIDARG},
-           Case{ss::SampleFrequency, 0, 0, S_OK}, Case{ss::SampleFrequency, -1, -1, E_INVALIDARG},
-           Case{ss::Resolution, 0, 12, S_OK}, Case{ss::ClockSource, 0, 2, S_OK},
-           Case{ss::ClockSource, 3, 3, E_INVALIDARG}, Case{ss::ResolutionMode, 0, 0, E_INVALIDARG},
-           Case{ss::FixedBaseSettings, 7, 3, S_OK}, Case{ss::MeasurementTime, 0, 0, E_INVALIDARG},
+           Case{ss::MeasurementCount, -1, -1, S_OK},
+           Case{ss::MeasurementCount, 0, 0, E_INVALIDARG},
+           Case{ss::MeasurementCount, -2, -2, E_INVALIDARG},
+           Case{ss::CountChange, 0, 0, S_OK},
+           Case{ss::Mode, 0, 2, S_OK},
+           Case{ss::Mode, 3, 3, E_INVALIDARG},
+           Case{ss::Coupling, 0, 1, S_OK},
+           Case{ss::Coupling, 16, 16, S_OK},
+           Case{ss::Coupling, 17, 17, E_INVALIDARG},
+           Case{ss::SampleFrequency, 0, 0, S_OK},
+           Case{ss::SampleFrequency, -1, -1, E_INVALIDARG},
+           Case{ss::Resolution, 0, 12, S_OK},
+           Case{ss::ClockSource, 0, 2, S_OK},
+           Case{ss::ClockSource, 3, 3, E_INVALIDARG},
+           Case{ss::ResolutionMode, 0, 0, E_INVALIDARG},
+           Case{ss::FixedBaseSettings, 7, 3, S_OK},
+           Case{ss::MeasurementTime, 0, 0, E_INVALIDARG},
            Case{ss::Bandwidth, 1, 1, S_OK},
        }) {
     int64_t value = c.value;

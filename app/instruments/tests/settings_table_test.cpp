@@ -32,7 +32,7 @@ TEST_F(SettingsTableTest, NativeSupportsAnswerByIndexKindAndMask) {
   const uint32_t channel1 = 1u << 16, trigger = 0x100;
   EXPECT_EQ(table.GetNativeSupports(channel1 | trigger, sgNext), 0xF0u);
   EXPECT_EQ(table.GetNativeSupports(channel1 | trigger | 1, sgNext), 0x30u);
-  EXPECT_EQ(table.GetNativeSupports(channel1 | 0x200, sgNext), 0u);   // no third kind
+  EXPECT_EQ(table.GetNativeSupports(channel1 | 0x200, sgNext), 0u);      // no third kind
   EXPECT_EQ(table.GetNativeSupports((4u << 16) | trigger, sgNext), 0u);  // beyond the inputs
   EXPECT_EQ(table.GetNativeSupports(channel1 | trigger, sgDevice), 0u);
 }

@@ -55,7 +55,9 @@ class TTestHWOf : public TBase {
       : FRanges(std::move(ranges)) {
     FTriggerTables.resize(size_t(channels + triggers.inputs) + 1);
     for (size_t slot = 0; slot < FTriggerTables.size(); ++slot) {
-      const TSettingMask mask = slot == 0 ? triggers.instrument : slot <= size_t(channels) ? triggers.channel : triggers.input;
+      const TSettingMask mask = slot == 0                  ? triggers.instrument
+                                : slot <= size_t(channels) ? triggers.channel
+                                                           : triggers.input;
       for (int32_t l = 0; l < 2; ++l) FTriggerTables[slot][l][0] = FTriggerTables[slot][l][1] = int64_t(mask);
     }
     FTables.resize(size_t(channels) + 1);

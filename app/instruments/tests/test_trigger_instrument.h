@@ -12,8 +12,9 @@ class TTestTriggerHW : public TTestHWOf<TCustomTriggerHW, TTestTriggerChannel> {
  public:
   // The inputs get the given IDs and, where given, names; the outputs those of the external
   // connectors.
-  TTestTriggerHW(int32_t channels, TSettingMask instrumentMask, TSettingMask channelMask, const TTestTriggerMasks& triggers,
-                 const std::vector<uint32_t>& inputIDs, const QStringList& inputNames, int32_t outputs)
+  TTestTriggerHW(int32_t channels, TSettingMask instrumentMask, TSettingMask channelMask,
+                 const TTestTriggerMasks& triggers, const std::vector<uint32_t>& inputIDs,
+                 const QStringList& inputNames, int32_t outputs)
       : TTestHWOf(channels, instrumentMask, channelMask, {1, 2, 5}, triggers) {
     CreateTriggerInputs(triggers.inputs);
     for (int32_t k = 0; k < triggers.inputs && k < int32_t(inputIDs.size()); ++k)
@@ -21,7 +22,8 @@ class TTestTriggerHW : public TTestHWOf<TCustomTriggerHW, TTestTriggerChannel> {
     for (int32_t k = 0; k < triggers.inputs && k < inputNames.size(); ++k)
       TriggerInputs()->GetInputObject(k)->SetName(inputNames[k]);
     CreateTriggerOutputs(outputs);
-    for (int32_t k = 0; k < outputs; ++k) TriggerOutputs()->GetOutputObject(k)->SetID(trigger_id::kExternal1 + uint32_t(k) * 0x100);
+    for (int32_t k = 0; k < outputs; ++k)
+      TriggerOutputs()->GetOutputObject(k)->SetID(trigger_id::kExternal1 + uint32_t(k) * 0x100);
   }
 
   // Sets a trigger value as the driver would and reports it.

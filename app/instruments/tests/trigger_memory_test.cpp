@@ -30,10 +30,10 @@ TEST(TriggerMemory, DefaultsPerGroup) {
     uint8_t condition;
   };
   // Volts and amperes in absolute units of a 2 V/A range; ohms relative.
-  for (const Case& c : {Case{0x3, 0x13, tlmAbsolute, 0, 0, 0.05, true, 0},
-                        Case{0xC, 0x6C, tlmAbsolute, 1, -1, 0.01, true, tcNone},
-                        Case{0x10, 0x380, tlmRelative, 0.5, 0.375, 0.05, false, tcShorterThan},
-                        Case{0x3, 0x1C00, tlmAbsolute, 0.8, 0.4, 0.01, true, 0}}) {
+  for (const Case& c :
+       {Case{0x3, 0x13, tlmAbsolute, 0, 0, 0.05, true, 0}, Case{0xC, 0x6C, tlmAbsolute, 1, -1, 0.01, true, tcNone},
+        Case{0x10, 0x380, tlmRelative, 0.5, 0.375, 0.05, false, tcShorterThan},
+        Case{0x3, 0x1C00, tlmAbsolute, 0.8, 0.4, 0.01, true, 0}}) {
     TChannelTriggerSettingsRec record;
     record.nCouplings = c.couplings;
     record.nKinds = c.kinds;

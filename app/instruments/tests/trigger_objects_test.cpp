@@ -41,7 +41,8 @@ class TriggerOwner {
       lastOptions = options;
       return ~TSettingMask(0);
     };
-    auto* inputs = NewObject<TCustomTriggerInputs>(controller.get(), supports, supports, put(0), get(0), put(1), get(1));
+    auto* inputs =
+        NewObject<TCustomTriggerInputs>(controller.get(), supports, supports, put(0), get(0), put(1), get(1));
     lists.push_back(inputs);
     inputs->SetIndexOffset(indexOffset);
     inputs->SetCount(count);

@@ -32,8 +32,8 @@ TEST(InstrumentTriggerSettings, FractionsAndTimesConvertToFixedPoint) {
     double written;
     int64_t stored;
   };
-  for (const Case& c : {Case{1.5, int64_t(k52)}, Case{-0.2, 0}, Case{0.3, RoundToInt64(0.3 * k52)},
-                        Case{2.5 / k52, 2}, Case{3.5 / k52, 4}}) {  // halves go to even
+  for (const Case& c : {Case{1.5, int64_t(k52)}, Case{-0.2, 0}, Case{0.3, RoundToInt64(0.3 * k52)}, Case{2.5 / k52, 2},
+                        Case{3.5 / k52, 4}}) {  // halves go to even
     s->SetPreSamples(c.written);
     EXPECT_EQ(Stored(*s, ts::PreSamples), c.stored) << c.written;
   }

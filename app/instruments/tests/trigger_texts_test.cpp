@@ -59,10 +59,10 @@ TEST_F(TriggerTextsTest, SourceBits) {
     bool ok;
     const char* text;
   };
-  for (const Case& c : {Case{0, true, "Ch1"}, Case{31, true, "Ch32"}, Case{32, false, "?"}, Case{56, false, "?"},
-                        Case{57, true, "EXT3"}, Case{58, true, "GStop"}, Case{59, true, "GNew"},
-                        Case{60, true, "GStart"}, Case{61, true, "EXT2"}, Case{62, true, "EXTA"},
-                        Case{63, true, "EXT"}, Case{-1, false, "?"}}) {
+  for (const Case& c :
+       {Case{0, true, "Ch1"}, Case{31, true, "Ch32"}, Case{32, false, "?"}, Case{56, false, "?"},
+        Case{57, true, "EXT3"}, Case{58, true, "GStop"}, Case{59, true, "GNew"}, Case{60, true, "GStart"},
+        Case{61, true, "EXT2"}, Case{62, true, "EXTA"}, Case{63, true, "EXT"}, Case{-1, false, "?"}}) {
     QString text;
     EXPECT_EQ(TriggerSourceToText(c.bit, text), c.ok) << c.bit;
     EXPECT_EQ(text, c.text) << c.bit;
@@ -75,13 +75,12 @@ TEST_F(TriggerTextsTest, SourceMasksJoinAndGroupThenOrSources) {
     int64_t sourceOR, sourceAND;
     const char* text;
   };
-  for (const Case& c : {Case{0b11, 0, "(Ch1 or Ch2)"},
-                        Case{0b11, 0b1, "(Ch1 or Ch2)"},  // the AND source triggers alone anyway
-                        Case{0b10, 0b1 | ext1, "((Ch1 and EXT) or Ch2)"},
-                        Case{0, 0b101, "(Ch1 and Ch3)"},
-                        Case{0b10, 0b1, "(Ch1 or Ch2)"},
-                        Case{int64_t(0xFFull << 32) | 0b1, int64_t(1ull << 40), "(Ch1)"},  // unused bits
-                        Case{0, 0, "()"}}) {
+  for (const Case& c :
+       {Case{0b11, 0, "(Ch1 or Ch2)"}, Case{0b11, 0b1, "(Ch1 or Ch2)"},  // the AND source triggers alone anyway
+        Case{0b10, 0b1 | ext1, "((Ch1 and EXT) or Ch2)"}, Case{0, 0b101, "(Ch1 and Ch3)"},
+        Case{0b10, 0b1, "(Ch1 or Ch2)"},
+        Case{int64_t(0xFFull << 32) | 0b1, int64_t(1ull << 40), "(Ch1)"},  // unused bits
+        Case{0, 0, "()"}}) {
     EXPECT_EQ(TriggerSourcesToText(c.sourceOR, c.sourceAND), c.text) << c.text;
   }
 }
@@ -91,11 +90,11 @@ TEST_F(TriggerTextsTest, InputIDsToSourceBits) {
     uint32_t id;
     int64_t source;
   };
-  for (const Case& c : {Case{0x200000, int64_t(1ull << 60)}, Case{0x200001, int64_t(1ull << 58)},
-                        Case{0x200002, int64_t(1ull << 59)}, Case{0x300100, int64_t(1ull << 63)},
-                        Case{0x300200, int64_t(1ull << 61)}, Case{0x300300, int64_t(1ull << 57)},
-                        Case{0x1200000, int64_t(1ull << 60)}, Case{0x2200000, 0},
-                        Case{0x100100, 0}, Case{0x300400, 0}}) {  // an input ID, not a text ID
+  for (const Case& c :
+       {Case{0x200000, int64_t(1ull << 60)}, Case{0x200001, int64_t(1ull << 58)}, Case{0x200002, int64_t(1ull << 59)},
+        Case{0x300100, int64_t(1ull << 63)}, Case{0x300200, int64_t(1ull << 61)}, Case{0x300300, int64_t(1ull << 57)},
+        Case{0x1200000, int64_t(1ull << 60)}, Case{0x2200000, 0}, Case{0x100100, 0},
+        Case{0x300400, 0}}) {  // an input ID, not a text ID
     EXPECT_EQ(TriggerInputIDToSource(c.id), c.source) << std::hex << c.id;
   }
 }

@@ -115,8 +115,8 @@ TEST_F(ValidChannelKXData, AProbeChangeRescalesTheHeldMeasurementOnce) {
 TEST_F(ValidChannelKXData, PreSamplesPutTheRecordBeforeTheTrigger) {
   sink->HideNotify();
   hw->HideNotify();
-  hw = ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral(
-      "[Scope]\r\nChannelCount=2\r\nHasTriggerHoldOffBlock=1\r\nTriggerHoldOffCountMaxBlock=100000")));
+  hw = ComPtr<TDemoHW>(NewObject<TDemoHW>(
+      QStringLiteral("[Scope]\r\nChannelCount=2\r\nHasTriggerHoldOffBlock=1\r\nTriggerHoldOffCountMaxBlock=100000")));
   sink = ComPtr<TRecordingSink>(NewObject<TRecordingSink>(nullptr));
   sink->ConnectSource(hw->DemoChannel(0));
   ASSERT_GE(hw->PutNextValue(ss::DataSize, -1, 1000), 0);
@@ -192,9 +192,9 @@ TEST_F(ValidChannelKXData, AutoRangingStepsOneRangeWithinItsWindows) {
     std::vector<double> samples;
     double expected;
   } cases[] = {
-      {kDCV, 2, {0.5, -0.5}, 0.8},   {kDCV, 2, {0.8, -0.1}, 2},   {kDCV, 2, {-1.9, 0}, 4},
-      {kDCV, 0.2, {0.001}, 0.2},     {kDCV, 80, {500}, 80},       {kOhm, 1000, {-1, 100}, 2000},
-      {kOhm, 1000, {10, 300}, 200},  {kOhm, 1000, {10, 400}, 1000},
+      {kDCV, 2, {0.5, -0.5}, 0.8},  {kDCV, 2, {0.8, -0.1}, 2},     {kDCV, 2, {-1.9, 0}, 4},
+      {kDCV, 0.2, {0.001}, 0.2},    {kDCV, 80, {500}, 80},         {kOhm, 1000, {-1, 100}, 2000},
+      {kOhm, 1000, {10, 300}, 200}, {kOhm, 1000, {10, 400}, 1000},
   };
   TSettingsTable& t = hw->Table();
   for (const TCase& c : cases) {

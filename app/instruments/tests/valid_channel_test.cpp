@@ -16,8 +16,9 @@ using ValidChannel = ValidHWTest;
 TEST_F(ValidChannel, ConnectorTypeFallsBackToChDefaultAndComparesExactly) {
   auto plain = Build("[Scope]\nChannelCount=2\n");
   EXPECT_EQ(plain->ValidChannel(0)->GetConnectorKind(), ckBNC);
-  auto banana = Build("[Scope]\nChannelCount=3\n[ChDefault]\nConnectorType=BAN\nInputDifferential=1\n"
-                      "[Ch2]\nConnectorType=BNC\nInputDifferential=0\n[Ch3]\nConnectorType=ban\n");
+  auto banana = Build(
+      "[Scope]\nChannelCount=3\n[ChDefault]\nConnectorType=BAN\nInputDifferential=1\n"
+      "[Ch2]\nConnectorType=BNC\nInputDifferential=0\n[Ch3]\nConnectorType=ban\n");
   EXPECT_EQ(banana->ValidChannel(0)->GetConnectorKind(), ckDualBanana);
   EXPECT_EQ(banana->ValidChannel(1)->GetConnectorKind(), ckBNC);
   EXPECT_EQ(banana->ValidChannel(2)->GetConnectorKind(), ckBNC);

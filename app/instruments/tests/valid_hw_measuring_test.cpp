@@ -205,7 +205,8 @@ TEST_F(ValidHWMeasuring, OverflowStopsAndEarthlockSwitchesOffWithAMessage) {
   hw->DataOverflow();
   EXPECT_FALSE(hw->Running());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].contains("The input signal exceeds the range.\nThe measured values are clipped.\nSelect a larger range."));
+  EXPECT_TRUE(messages[0].contains(
+      "The input signal exceeds the range.\nThe measured values are clipped.\nSelect a larger range."));
   EXPECT_TRUE(messages[0].startsWith(hw->GetName()));
   ASSERT_EQ(hw->PutNextValue(ss::EarthlockEnabled, 0, 1), S_OK);
   EXPECT_EQ(hw->Value(htHW, sgCur, ss::EarthlockEnabled, 0), 1);  // switched at once while idle
@@ -243,7 +244,8 @@ TEST_F(ValidHWMeasuring, AFailureWhileTakingTheDataLeavesNoSettingsHeld) {
   for (TCustomSettings* s : settings) EXPECT_EQ(s->HoldCount(), 0);
   // Changes reach their handlers at once again.
   uint64_t heard = 0;
-  const TNotifySettingMask handler{&heard, [](void* data, IInterface*, uint64_t mask) { *static_cast<uint64_t*>(data) |= mask; }};
+  const TNotifySettingMask handler{
+      &heard, [](void* data, IInterface*, uint64_t mask) { *static_cast<uint64_t*>(data) |= mask; }};
   hw->CurrentSettings()->AddChangeHandler(handler);
   hw->CurrentSettings()->Changed(0x100);
   EXPECT_EQ(heard, 0x100u);
@@ -254,7 +256,8 @@ TEST_F(ValidHWMeasuring, AFailureWhileTakingTheDataLeavesNoSettingsHeld) {
 
 TEST_F(ValidHWMeasuring, AFailingChangeHandlerLeavesNoSettingsHeld) {
   auto hw = ComPtr<TTestValidHW>(NewObject<TTestValidHW>(QStringLiteral("[Scope]\nChannelCount=2\n")));
-  const TNotifySettingMask failing{nullptr, [](void*, IInterface*, uint64_t) { throw std::runtime_error("handler failed"); }};
+  const TNotifySettingMask failing{nullptr,
+                                   [](void*, IInterface*, uint64_t) { throw std::runtime_error("handler failed"); }};
   hw->NextSettings()->AddChangeHandler(failing);
   bool raised = false;
   try {

@@ -14,7 +14,8 @@ namespace ts = trigger_setting;
 namespace {
 
 QString Description(int32_t channels, int32_t inputs) {
-  QString text = QStringLiteral("[Scope]\nChannelCount=%1\nTriggerInputCount=%2\nHasConnectionTest=1\n").arg(channels).arg(inputs);
+  QString text =
+      QStringLiteral("[Scope]\nChannelCount=%1\nTriggerInputCount=%2\nHasConnectionTest=1\n").arg(channels).arg(inputs);
   for (int32_t k = 1; k <= inputs; ++k)
     text += QStringLiteral("[TriggerInput%1]\nID=$%2\nAvailableStream=1\n").arg(k).arg(0x300000 + 0x100 * k, 0, 16);
   return text;

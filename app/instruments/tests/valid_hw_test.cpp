@@ -49,8 +49,7 @@ TEST_F(ValidHW, AFreshInstrumentHasItsMasksChangeSetsAndTheNotSentMarker) {
     for (THWTR kind : {htHW, htTR}) {
       for (TSettingIndex s = 0; s < 64; ++s) EXPECT_EQ(hw->Value(kind, sgDevice, s, index), 123);
       const TSettingMask expected = TSettingMask(hw->Value(kind, sgNext, 0, index)) |
-                                    TSettingMask(hw->Value(kind, sgNext, 1, index)) |
-                                    (kind == htHW ? 0x29000 : 0x4018);
+                                    TSettingMask(hw->Value(kind, sgNext, 1, index)) | (kind == htHW ? 0x29000 : 0x4018);
       EXPECT_EQ(t.ChangeSet(index, kind, sgNext), expected);
       EXPECT_EQ(t.Changed(index, kind, sgNext), 0u);
     }

@@ -64,7 +64,8 @@ template <class I>
 TItemTest PerMilleFits(uint64_t setting, double scale) {
   return [setting, scale](TIMenuItem* item) {
     int64_t raw = 0;
-    return ReadItemSetting<I>(item, setting, raw) && std::abs(double(item->Tag) - double(raw) / kCheckFractionScale * scale) < 0.001;
+    return ReadItemSetting<I>(item, setting, raw) &&
+           std::abs(double(item->Tag) - double(raw) / kCheckFractionScale * scale) < 0.001;
   };
 }
 
@@ -128,7 +129,8 @@ void CheckTriggerSource(const TMenuItems& items) {
   }
 }
 
-void RefreshGroup(int32_t group, const TMenuItems& items, ISettings* instrument, ISettings* channel, ISettings* trigger) {
+void RefreshGroup(int32_t group, const TMenuItems& items, ISettings* instrument, ISettings* channel,
+                  ISettings* trigger) {
   bool checked = false;
   bool fallback = false;
   auto shared = [&](ISettings* settings, uint64_t setting, const std::function<int64_t(int64_t)>& toTag) {
@@ -153,11 +155,10 @@ void RefreshGroup(int32_t group, const TMenuItems& items, ISettings* instrument,
     case 13: shared(instrument, kChannelCountSetting, same); return;
     case 14: shared(instrument, ss::ResolutionMode, ChoiceOrdinal); return;
     case 15:
-      if (ReadSetting(instrument, ss::Resolution, value)) CheckFirst(items, ListEntryFits(instrument, ss::Resolutions, value));
+      if (ReadSetting(instrument, ss::Resolution, value))
+        CheckFirst(items, ListEntryFits(instrument, ss::Resolutions, value));
       return;
-    case 16:
-      shared(trigger, ts::HoldOff, [](int64_t v) -> int64_t { return v == -1 ? -2 : v == 0 ? 0 : -1; });
-      return;
+    case 16: shared(trigger, ts::HoldOff, [](int64_t v) -> int64_t { return v == -1 ? -2 : v == 0 ? 0 : -1; }); return;
     case 19:
     case 20:
       fallback = ReadSetting(trigger, group == 19 ? ts::ConditionTime : ts::Delay, value);

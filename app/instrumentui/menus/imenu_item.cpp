@@ -74,8 +74,8 @@ bool IsFreeItemName(QObject* owner, const QString& name) {
 
 }  // namespace
 
-TIMenuItem* NewIMenuItem(QObject* owner, const QString& caption, const QKeySequence& shortcut, bool checked, bool enabled,
-                         TMenuItemClick click, const QString& name, IInterface* object) {
+TIMenuItem* NewIMenuItem(QObject* owner, const QString& caption, const QKeySequence& shortcut, bool checked,
+                         bool enabled, TMenuItemClick click, const QString& name, IInterface* object) {
   auto* item = new TIMenuItem(owner);
   item->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
   item->setShortcut(shortcut);

@@ -44,5 +44,5 @@ using TMenuItemClick = void (*)(TIMenuItem* sender);
 
 // The item is not added to a menu. A name that is no identifier or that another child of owner
 // has already becomes empty. "&" in the caption stays a plain character.
-TIMenuItem* NewIMenuItem(QObject* owner, const QString& caption, const QKeySequence& shortcut, bool checked, bool enabled,
-                         TMenuItemClick click, const QString& name, IInterface* object);
+TIMenuItem* NewIMenuItem(QObject* owner, const QString& caption, const QKeySequence& shortcut, bool checked,
+                         bool enabled, TMenuItemClick click, const QString& name, IInterface* object);

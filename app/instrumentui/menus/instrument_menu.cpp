@@ -53,8 +53,9 @@ void AddRecordLengths(TSettingList& list, ISettings* next) {
   if (!ReadSetting(next, ss::DataSizeMax, maximum)) return;
   const QString unit = UIString(KXID_UNIT_DATA_SIZE);
   const bool powerOfTwo = maximum > 0 && IsPowerOfTwo(uint64_t(maximum));
-  list.Add(kValueAlign + (powerOfTwo ? FloatToBinaryPrefixString(double(maximum), 3, 0, false)
-                                     : QString::number(maximum) + QLatin1Char(' ')) +
+  list.Add(kValueAlign +
+               (powerOfTwo ? FloatToBinaryPrefixString(double(maximum), 3, 0, false)
+                           : QString::number(maximum) + QLatin1Char(' ')) +
                unit,
            maximum);
   int64_t power = maximum;
@@ -64,8 +65,9 @@ void AddRecordLengths(TSettingList& list, ISettings* next) {
   }
   for (; power >= 64; power /= 2)
     list.Add(kValueAlign + FloatToBinaryPrefixString(double(power), 3, 0, false) + unit, power);
-  int64_t decade = maximum <= 2 ? std::min<int64_t>(maximum, 1)
-                                : int64_t(std::llround(std::pow(10.0, std::trunc(std::log10(double(maximum)) + 1e-12))));
+  int64_t decade = maximum <= 2
+                       ? std::min<int64_t>(maximum, 1)
+                       : int64_t(std::llround(std::pow(10.0, std::trunc(std::log10(double(maximum)) + 1e-12))));
   bool first = true;
   for (bool more = true; more; decade /= 10)
     for (const int64_t m : {5, 2, 1}) {

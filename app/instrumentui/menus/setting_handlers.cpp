@@ -183,7 +183,8 @@ void TriggerHystChange(TIMenuItem* item) {
   if (!next) return;
   const bool first = item->GroupIndex == 10;
   if (item->Tag == -1)
-    EditUserDefinedValueByName(item->IFace().get(), first ? QStringLiteral("Hysteresis") : QStringLiteral("Hysteresis2"));
+    EditUserDefinedValueByName(item->IFace().get(),
+                               first ? QStringLiteral("Hysteresis") : QStringLiteral("Hysteresis2"));
   else
     next->SetHysteresises(first ? 0 : 1, double(item->Tag) / 1000);
 }
@@ -207,12 +208,30 @@ void TriggerSourceChange(TIMenuItem* item) {
   WriteTriggerSource(trigger.get(), item->Tag);
 }
 
-constexpr TMenuItemClick kHandlers[] = {
-    nullptr,          SampleFreqChange,     DataSizeChange,       CouplingChange,        RangeChange,
-    ModeChange,       PreSamplesChange,     ClockChange,          TimeOutChange,         TriggerLevelChange,
-    TriggerHystChange, TriggerKindChange,   TriggerSourceChange,  ChannelCountChange,    ResolutionModeChange,
-    ResolutionChange, HoldOffChange,        MeasurementTimeChange, TimePerDivChange,     TriggerConditionTimeChange,
-    TriggerDelayChange, TriggerLevelChange, TriggerHystChange,    TriggerConditionChange};
+constexpr TMenuItemClick kHandlers[] = {nullptr,
+                                        SampleFreqChange,
+                                        DataSizeChange,
+                                        CouplingChange,
+                                        RangeChange,
+                                        ModeChange,
+                                        PreSamplesChange,
+                                        ClockChange,
+                                        TimeOutChange,
+                                        TriggerLevelChange,
+                                        TriggerHystChange,
+                                        TriggerKindChange,
+                                        TriggerSourceChange,
+                                        ChannelCountChange,
+                                        ResolutionModeChange,
+                                        ResolutionChange,
+                                        HoldOffChange,
+                                        MeasurementTimeChange,
+                                        TimePerDivChange,
+                                        TriggerConditionTimeChange,
+                                        TriggerDelayChange,
+                                        TriggerLevelChange,
+                                        TriggerHystChange,
+                                        TriggerConditionChange};
 
 }  // namespace
 

@@ -78,7 +78,8 @@ TSettingList::~TSettingList() {
 
 TIMenuItem* TSettingList::Add(const QString& caption, int64_t tag, const QString& name, bool radio) {
   if (!FOwner) return nullptr;
-  TIMenuItem* item = NewIMenuItem(FOwner, caption, {}, false, FEnabled, SettingChangeHandler(FGroup), name, FObject.get());
+  TIMenuItem* item =
+      NewIMenuItem(FOwner, caption, {}, false, FEnabled, SettingChangeHandler(FGroup), name, FObject.get());
   item->Tag = tag;
   item->GroupIndex = FGroup;
   item->setCheckable(true);

@@ -159,7 +159,9 @@ void BuildTriggerMenu(QMenu* parent, IInterface* object, int32_t kind, bool asSu
   switch (kind) {
     case 1: AddPreTrigger(list); break;
     case 2: AddHoldOff(list); break;
-    case 3: AddMicrosecondSteps(list, std::min(double(ReadOrZero(next.get(), ts::DelayMax)) / 1099511627776.0, 5.0)); break;
+    case 3:
+      AddMicrosecondSteps(list, std::min(double(ReadOrZero(next.get(), ts::DelayMax)) / 1099511627776.0, 5.0));
+      break;
     case 4: AddTimeOuts(list); break;
     case 5: AddSources(list, object, next.get()); break;
     case 6: AddMaskChoices(list, next.get(), ts::Kinds, TriggerKindToText); break;

@@ -112,7 +112,8 @@ void WriteTriggerSource(ITrigger* trigger, int64_t entry) {
   const bool inputsFirst = entry >= 200;
   auto writeInputs = [&] {
     for (int32_t i = 0; i < int32_t(writes.inputsUsed.size()); ++i)
-      if (const ComPtr<ISettings> input = InputNext(inputs.get(), i)) input->Put(ts::Used, writes.inputsUsed[size_t(i)] ? 1 : 0);
+      if (const ComPtr<ISettings> input = InputNext(inputs.get(), i))
+        input->Put(ts::Used, writes.inputsUsed[size_t(i)] ? 1 : 0);
   };
   if (inputsFirst) writeInputs();
   if (writes.sourceOR) next->Put(ts::SourceOR, *writes.sourceOR);

@@ -42,10 +42,10 @@ const std::vector<TUnitPoint> kPulseUp{{0, 0.15}, {0.25, 0.15}, {0.3, 0.85}, {0.
 const std::vector<TUnitPoint> kPulseDown{{0, 0.85}, {0.25, 0.85}, {0.3, 0.15}, {0.65, 0.15}, {0.7, 0.85}, {1, 0.85}};
 const std::vector<TUnitPoint> kRuntUp{{0, 0.15}, {0.25, 0.15}, {0.35, 0.55}, {0.5, 0.55}, {0.6, 0.15}, {1, 0.15}};
 const std::vector<TUnitPoint> kRuntDown{{0, 0.85}, {0.25, 0.85}, {0.35, 0.45}, {0.5, 0.45}, {0.6, 0.85}, {1, 0.85}};
-const std::vector<TUnitPoint> kPeriodUp{{0, 0.15}, {0.15, 0.15}, {0.2, 0.85}, {0.4, 0.85}, {0.45, 0.15}, {0.65, 0.15},
-                                        {0.7, 0.85}, {0.9, 0.85}, {0.95, 0.15}, {1, 0.15}};
-const std::vector<TUnitPoint> kPeriodDown{{0, 0.85}, {0.15, 0.85}, {0.2, 0.15}, {0.4, 0.15}, {0.45, 0.85}, {0.65, 0.85},
-                                          {0.7, 0.15}, {0.9, 0.15}, {0.95, 0.85}, {1, 0.85}};
+const std::vector<TUnitPoint> kPeriodUp{{0, 0.15},    {0.15, 0.15}, {0.2, 0.85}, {0.4, 0.85},  {0.45, 0.15},
+                                        {0.65, 0.15}, {0.7, 0.85},  {0.9, 0.85}, {0.95, 0.15}, {1, 0.15}};
+const std::vector<TUnitPoint> kPeriodDown{{0, 0.85},    {0.15, 0.85}, {0.2, 0.15}, {0.4, 0.15},  {0.45, 0.85},
+                                          {0.65, 0.85}, {0.7, 0.15},  {0.9, 0.15}, {0.95, 0.85}, {1, 0.85}};
 
 std::vector<TExplanation> Explanations() {
   std::vector<TExplanation> list = {
@@ -57,7 +57,9 @@ std::vector<TExplanation> Explanations() {
       {"TK10_TC0", 210, 280, kRuntUp, {0.3, 0.7}, 0, {0.55}, 0, false},
       {"TK11_TC0", 210, 280, kRuntDown, {0.3, 0.7}, 0, {0.55}, 0, false},
   };
-  const auto name = [](const char* kind, int condition) { return QStringLiteral("%1_TC%2").arg(QLatin1String(kind)).arg(condition); };
+  const auto name = [](const char* kind, int condition) {
+    return QStringLiteral("%1_TC%2").arg(QLatin1String(kind)).arg(condition);
+  };
   for (int condition = 0; condition <= 2; ++condition) {
     list.push_back({name("TK2", condition), 210, 280, kIntoWindow, {0.3, 0.7}, 0, {0.4}, condition, false});
     list.push_back({name("TK3", condition), 210, 280, kOutOfWindow, {0.3, 0.7}, 0, {0.5}, condition, false});
@@ -79,7 +81,9 @@ std::vector<TExplanation> Explanations() {
   return list;
 }
 
-QPointF At(const QRectF& field, TUnitPoint p) { return {field.left() + p.x * field.width(), field.bottom() - p.y * field.height()}; }
+QPointF At(const QRectF& field, TUnitPoint p) {
+  return {field.left() + p.x * field.width(), field.bottom() - p.y * field.height()};
+}
 
 void Draw(QImage& image, const TExplanation& e) {
   image.fill(Qt::white);

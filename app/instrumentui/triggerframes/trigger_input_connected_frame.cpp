@@ -17,7 +17,8 @@ constexpr uint64_t SettingBit(int setting) { return uint64_t(1) << setting; }
 constexpr uint64_t kAllBits = ~uint64_t(0);
 constexpr int kSupportsMasks = 1, kUsedSetting = 2, kTimeOutSetting = 5, kKindSetting = 9, kKindsSetting = 10,
               kForceTriggerSetting = 13, kDelaySetting = 17, kUsableAloneSetting = 27;
-constexpr uint64_t kInstrumentTriggerBits = SettingBit(kSupportsMasks) | SettingBit(kTimeOutSetting) | SettingBit(kDelaySetting);
+constexpr uint64_t kInstrumentTriggerBits =
+    SettingBit(kSupportsMasks) | SettingBit(kTimeOutSetting) | SettingBit(kDelaySetting);
 constexpr uint64_t kSourceBits = SettingBit(kSupportsMasks) | SettingBit(kUsedSetting) | SettingBit(kKindSetting) |
                                  SettingBit(kKindsSetting) | SettingBit(kUsableAloneSetting);
 
@@ -69,7 +70,8 @@ void TTriggerInputConnectedFrame::SetInstrumentTrigger(IInstrumentTrigger* Value
   TInputCollection& inputs = FFrame->Inputs();
   inputs.BeginUpdate();
   inputs.Clear();
-  const auto addRow = [&](ComPtr<ITrigger> trigger, ComPtr<ITriggerInputSettings> settings, int index, const QString& name) {
+  const auto addRow = [&](ComPtr<ITrigger> trigger, ComPtr<ITriggerInputSettings> settings, int index,
+                          const QString& name) {
     if (!settings) return;
     inputs.Add()->Name = name;
     FRows.push_back({std::move(trigger), settings, index});

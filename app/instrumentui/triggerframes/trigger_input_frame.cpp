@@ -39,7 +39,9 @@ QIcon DialogIcon(int index) {
   return GlyphIcon(images->Image(index), 1);
 }
 
-QIcon KindIcon(TTriggerKind kind) { return DialogIcon(kind < std::size(kInputKindImages) ? kInputKindImages[kind] : -1); }
+QIcon KindIcon(TTriggerKind kind) {
+  return DialogIcon(kind < std::size(kInputKindImages) ? kInputKindImages[kind] : -1);
+}
 
 QString SecondsText(double v) { return FloatToEngString(v, 6, 3, 0) + QLatin1Char('s'); }
 
@@ -127,8 +129,9 @@ TTriggerInputFrame::TTriggerInputFrame(QWidget* AOwner) : QWidget(AOwner) {
     imgDelay->setPixmap(DialogIcon(kDelayImage).pixmap(images->Width(), images->Height()));
   lblDelay = new QLabel(UIString(KXID_DELAY), pnlDelay);
   lblDelay->setAlignment(Qt::AlignCenter);
-  cbDelay = NewSecondsBox(pnlDelay, {"0 s", "10 µs", "20 µs", "50 µs", "100 µs", "200 µs", "500 µs", "1 ms", "2 ms",
-                                     "5 ms", "10 ms", "20 ms", "50 ms", "100 ms", "200 ms", "500 ms", "1 s", "2 s", "5 s"});
+  cbDelay =
+      NewSecondsBox(pnlDelay, {"0 s", "10 µs", "20 µs", "50 µs", "100 µs", "200 µs", "500 µs", "1 ms", "2 ms", "5 ms",
+                               "10 ms", "20 ms", "50 ms", "100 ms", "200 ms", "500 ms", "1 s", "2 s", "5 s"});
   cbDelay->setMaxVisibleItems(20);
 
   connect(cbTimeOut, &QComboBox::activated, this, [this] { TimeOutEdited(); });
@@ -162,8 +165,9 @@ void TTriggerInputFrame::showEvent(QShowEvent* event) {
 void TTriggerInputFrame::ArrangePanels() {
   const QFontMetrics metrics = fontMetrics();
   const int margin = Scale(8);
-  const int t = std::max(metrics.horizontalAdvance(lblTimeOut->text()), metrics.horizontalAdvance(lblForceTrigger->text())) +
-                Scale(4);
+  const int t =
+      std::max(metrics.horizontalAdvance(lblTimeOut->text()), metrics.horizontalAdvance(lblForceTrigger->text())) +
+      Scale(4);
   const int b = std::max(110 - 2 * margin, t);
   const auto arrange = [&](QFrame* panel, int top, QLabel* label, QWidget* control) {
     panel->setGeometry(panel->x() ? panel->x() : margin, top, 2 * margin + b, Scale(54));
@@ -174,7 +178,8 @@ void TTriggerInputFrame::ArrangePanels() {
   arrange(pnlForceTrigger, Scale(72), lblForceTrigger, btnForceTrigger);
   const int c = std::max(98 - 2 * margin, metrics.horizontalAdvance(lblDelay->text()) + Scale(4));
   pnlDelay->resize(2 * margin + c, Scale(86));
-  const QSize image = GetOwnDialogImages() ? QSize(GetOwnDialogImages()->Width(), GetOwnDialogImages()->Height()) : QSize(32, 32);
+  const QSize image =
+      GetOwnDialogImages() ? QSize(GetOwnDialogImages()->Width(), GetOwnDialogImages()->Height()) : QSize(32, 32);
   imgDelay->setGeometry((pnlDelay->width() - image.width()) / 2, Scale(4), image.width(), image.height());
   lblDelay->setGeometry(margin, BottomEdge(imgDelay) + Scale(2), c, metrics.height() + Scale(2));
   cbDelay->setGeometry(margin, BottomEdge(lblDelay) + Scale(2), c, Scale(24));
@@ -259,7 +264,8 @@ void TTriggerInputFrame::RebuildRows() {
   ClearRows();
   const QFontMetrics metrics = fontMetrics();
   int a = std::max(Scale(90), pnlTimeOut->width());
-  for (int i = 0; i < FInputCollection.Count(); ++i) a = std::max(a, metrics.horizontalAdvance(FInputCollection.Items(i)->Name));
+  for (int i = 0; i < FInputCollection.Count(); ++i)
+    a = std::max(a, metrics.horizontalAdvance(FInputCollection.Items(i)->Name));
   pnlTimeOut->move(a + Scale(8) - pnlTimeOut->width(), pnlTimeOut->y());
   pnlForceTrigger->move(pnlTimeOut->x(), pnlForceTrigger->y());
   const TPNGImageList* images = GetOwnDialogImages();

@@ -45,5 +45,7 @@ int32_t TriggerKindImageIndex(TTriggerKind AKind) {
 
 bool KindHasHysteresisBelowLevel(TTriggerKind AKind) { return KindInGroup(kHysteresisBelowLevel, AKind); }
 bool KindHasSecondLevel(TTriggerKind AKind) { return KindInGroup(kSecondLevel, AKind); }
-bool KindHasFirstHysteresis(TTriggerKind AKind) { return AKind < kTriggerKindCount && !KindInGroup(kNoFirstHysteresis, AKind); }
+bool KindHasFirstHysteresis(TTriggerKind AKind) {
+  return AKind < kTriggerKindCount && !KindInGroup(kNoFirstHysteresis, AKind);
+}
 bool KindHasSecondHysteresis(TTriggerKind AKind) { return KindInGroup(kSecondHysteresis, AKind); }

@@ -156,8 +156,10 @@ TTriggerPropertiesFrame::TTriggerPropertiesFrame(QWidget* AOwner) : QWidget(AOwn
   ConnectEdit(Level2.Edit, [=, this] { commitLevel(Level2.Edit, &V::SetLevel2); });
   ConnectEdit(Hysteresis1.Edit, [=, this] { commitPercent(Hysteresis1.Edit, &V::SetHysteresis); });
   ConnectEdit(Hysteresis2.Edit, [=, this] { commitPercent(Hysteresis2.Edit, &V::SetHysteresis2); });
-  ConnectEdit(HysteresisLevel1.Edit, [=, this] { commitHysteresisLevel(HysteresisLevel1.Edit, &V::SetHysteresisLevel); });
-  ConnectEdit(HysteresisLevel2.Edit, [=, this] { commitHysteresisLevel(HysteresisLevel2.Edit, &V::SetHysteresisLevel2); });
+  ConnectEdit(HysteresisLevel1.Edit,
+              [=, this] { commitHysteresisLevel(HysteresisLevel1.Edit, &V::SetHysteresisLevel); });
+  ConnectEdit(HysteresisLevel2.Edit,
+              [=, this] { commitHysteresisLevel(HysteresisLevel2.Edit, &V::SetHysteresisLevel2); });
   ConnectEdit(ConditionTime1.Edit, [=, this] { commitTime(ConditionTime1.Edit, &V::SetConditionTime); });
   ConnectEdit(ConditionTime2.Edit, [=, this] { commitTime(ConditionTime2.Edit, &V::SetConditionTime2); });
   ConnectSteppers(Level1, [this](bool up) { FValues.StepLevel(0, up); });
@@ -354,9 +356,8 @@ void TTriggerPropertiesFrame::UpdateConditionTimeLabels() {
 }
 
 void TTriggerPropertiesFrame::ArrangeLabelColumn() {
-  const std::array<QLabel*, 8> labels{lblLevelMode,       Level1.Label,         Level2.Label,
-                                      Hysteresis1.Label,  Hysteresis2.Label,    lblCondition,
-                                      ConditionTime1.Label, ConditionTime2.Label};
+  const std::array<QLabel*, 8> labels{lblLevelMode,      Level1.Label, Level2.Label,         Hysteresis1.Label,
+                                      Hysteresis2.Label, lblCondition, ConditionTime1.Label, ConditionTime2.Label};
   int w = 0;
   for (QLabel* label : labels) {
     label->adjustSize();
@@ -381,8 +382,8 @@ void TTriggerPropertiesFrame::ArrangeLabelColumn() {
   for (const TTriggerValueRow* row : {&Level1, &Level2, &Hysteresis1, &HysteresisLevel1, &Hysteresis2,
                                       &HysteresisLevel2, &ConditionTime1, &ConditionTime2})
     placeValueRow(*row);
-  for (const auto& [panel, label, combo] : {std::tuple{pnlCondition, lblCondition, cbCondition},
-                                            std::tuple{pnlLevelMode, lblLevelMode, cbLevelMode}}) {
+  for (const auto& [panel, label, combo] :
+       {std::tuple{pnlCondition, lblCondition, cbCondition}, std::tuple{pnlLevelMode, lblLevelMode, cbLevelMode}}) {
     combo->move(editLeft, (panel->height() - combo->sizeHint().height()) / 2);
     label->move(labelLeft, (panel->height() - label->height()) / 2);
     panel->setGeometry(Scale(kRowLeft), panel->y(), editLeft + combo->width(), panel->height());
@@ -402,7 +403,8 @@ void TTriggerPropertiesFrame::LayoutMain() {
   const int topHeight = Scale(kTopHeight);
   pnlTop->setGeometry(0, 0, pnlMain->width(), topHeight);
   lblDescription->setGeometry(Scale(6), Scale(4), pnlMain->width() - Scale(12), topHeight - Scale(8));
-  pbSymbol->setGeometry(0, topHeight, pnlMain->width(), std::max(pnlMain->height() - topHeight, pbSymbol->minimumHeight()));
+  pbSymbol->setGeometry(0, topHeight, pnlMain->width(),
+                        std::max(pnlMain->height() - topHeight, pbSymbol->minimumHeight()));
   ArrangeRows();
 }
 
@@ -426,7 +428,6 @@ bool TTriggerPropertiesFrame::eventFilter(QObject* watched, QEvent* event) {
 
 bool TTriggerPropertiesFrame::event(QEvent* event) {
   // A new pixel density: the label column and the rows are placed again.
-  if (event->type() == QEvent::ScreenChangeInternal)
-    ArrangeLabelColumn();
+  if (event->type() == QEvent::ScreenChangeInternal) ArrangeLabelColumn();
   return QWidget::event(event);
 }

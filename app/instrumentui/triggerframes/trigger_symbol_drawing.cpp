@@ -114,7 +114,8 @@ void TTriggerPropertiesFrame::ArrangeRows() {
   if (FValues.Conditions() != 0) {
     pnlCondition->move(pnlCondition->x(), bottom + Scale(16) + cbCondition->height() / 2 + Scale(2));
     ConditionTime1.Panel->move(ConditionTime1.Panel->x(), pnlCondition->y() + pnlCondition->height() + 1);
-    ConditionTime2.Panel->move(ConditionTime2.Panel->x(), ConditionTime1.Panel->y() + ConditionTime1.Panel->height() + 1);
+    ConditionTime2.Panel->move(ConditionTime2.Panel->x(),
+                               ConditionTime1.Panel->y() + ConditionTime1.Panel->height() + 1);
   }
   if (Shown(pnlLevelMode)) pnlLevelMode->move(pnlLevelMode->x(), pbSymbol->y());
   const TTriggerRowCentres centres = TriggerRowCentres(FValues.Kind(), top, bottom, Scale(2));
@@ -146,8 +147,8 @@ void TTriggerPropertiesFrame::UpdateSymbolConstraints() {
 
 void TTriggerPropertiesFrame::UpdateExplanation() {
   const TTriggerCondition condition = FValues.Conditions() != 0 ? FValues.Condition() : tcNone;
-  const TTriggerExplanation explanation = TriggerExplanation(FValues.Kinds() != 0, FValues.ID(),
-                                                             FValues.HasLevelsOrHystereses(), FValues.Kind(), condition);
+  const TTriggerExplanation explanation = TriggerExplanation(
+      FValues.Kinds() != 0, FValues.ID(), FValues.HasLevelsOrHystereses(), FValues.Kind(), condition);
   lblDescription->setText(explanation.DescriptionID ? UIString(explanation.DescriptionID) : QString());
   const QImage picture =
       explanation.PictureName.isEmpty() ? QImage() : LoadTriggerExplanationPicture(explanation.PictureName);

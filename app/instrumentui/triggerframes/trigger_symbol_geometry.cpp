@@ -67,8 +67,7 @@ TTriggerKind OppositeTriggerKind(TTriggerKind AKind) {
 std::vector<int> SymbolPointsX(int absoluteLeft, int pointCount, int scale3, int halfPen) {
   std::vector<int> x(pointCount);
   const int width = pointCount * scale3;
-  for (int i = 0; i < pointCount; ++i)
-    x[i] = absoluteLeft + halfPen + int(std::round(double(i) / pointCount * width));
+  for (int i = 0; i < pointCount; ++i) x[i] = absoluteLeft + halfPen + int(std::round(double(i) / pointCount * width));
   return x;
 }
 

@@ -140,7 +140,8 @@ void TTriggerSystemConnectedFrame::TriggerSettingsHandler(void* self, IInterface
 void TTriggerSystemConnectedFrame::SetInstrumentTrigger(IInstrumentTrigger* Value) {
   TriggerInputConnectedFrame->SetInstrumentTrigger(Value);
   if (FInstrumentTrigger.get() == Value) return;
-  if (const ComPtr<IInstrumentTriggerSettings> next = Next()) next->RemoveChangeHandler({this, &TriggerSettingsHandler});
+  if (const ComPtr<IInstrumentTriggerSettings> next = Next())
+    next->RemoveChangeHandler({this, &TriggerSettingsHandler});
   FInstrumentTrigger = ComPtr<IInstrumentTrigger>(Value);
   FObjectRef->SetIFace(Value);
   if (const ComPtr<IInstrumentTriggerSettings> next = Next()) {
@@ -186,7 +187,8 @@ void TTriggerSystemConnectedFrame::FillSources() {
   cbSource->setMaxVisibleItems(cbSource->count());
   const QFontMetrics metrics(cbSource->font());
   int widest = 0;
-  for (int i = 0; i < cbSource->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(cbSource->itemText(i)));
+  for (int i = 0; i < cbSource->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(cbSource->itemText(i)));
   cbSource->setFixedWidth(widest + ScaleForDpi(30));
   UpdateLayout();
   SelectSource();
@@ -207,7 +209,8 @@ bool TTriggerSystemConnectedFrame::NativeHoldOff() const {
 
 void TTriggerSystemConnectedFrame::UpdateSource() {
   const bool advanced = SourceAdvanced();
-  for (QWidget* w : std::initializer_list<QWidget*>{lblTimeout, edtTimeOut, btnTimeoutDown, btnTimeoutUp, chkTimeoutInfinite})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{lblTimeout, edtTimeOut, btnTimeoutDown, btnTimeoutUp, chkTimeoutInfinite})
     w->setVisible(!advanced);
   chkPresamplesValid->setVisible(NativeHoldOff());
   UpdateLayout();
@@ -328,7 +331,8 @@ void TTriggerSystemConnectedFrame::StepTimeOut(bool up) {
 }
 
 void TTriggerSystemConnectedFrame::StepPreSamples(bool up) {
-  if (const ComPtr<IInstrumentTriggerSettings> next = Next()) next->SetPreSamples(next->GetPreSamples() + (up ? 0.1 : -0.1));
+  if (const ComPtr<IInstrumentTriggerSettings> next = Next())
+    next->SetPreSamples(next->GetPreSamples() + (up ? 0.1 : -0.1));
 }
 
 void TTriggerSystemConnectedFrame::UpdateLayout() {

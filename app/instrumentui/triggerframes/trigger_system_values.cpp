@@ -38,7 +38,9 @@ bool TimeOutCanStepUp(double t) { return t >= 0 && t + kTolerance < kLongestTime
 QString TimeOutText(double t) { return FloatToEngString(t, 6, 3, 0) + QStringLiteral("s"); }
 QString PreSamplesText(double p) { return FloatToEngString(100 * p, 6, 3, 0) + QStringLiteral("%"); }
 
-bool TextToTimeOut(const QString& text, double& value) { return EvaluateWithoutFirst(text, QStringLiteral("s"), value); }
+bool TextToTimeOut(const QString& text, double& value) {
+  return EvaluateWithoutFirst(text, QStringLiteral("s"), value);
+}
 
 bool TextToPreSamples(const QString& text, double& value) {
   double percent = 0;

@@ -9,7 +9,9 @@ TTriggerPropertiesForm::TTriggerPropertiesForm(ITrigger* ATrigger, QWidget* AOwn
   setObjectName(QStringLiteral("TriggerPropertiesForm"));
   TriggerPropertiesFrameConnected = new TTriggerPropertiesFrameConnected(Content());
   ContentLayout()->addWidget(TriggerPropertiesFrameConnected, 1);
-  TriggerPropertiesFrameConnected->OnTriggerHiding = [this](TTriggerPropertiesFrameConnected*) { CloseForGoneTrigger(); };
+  TriggerPropertiesFrameConnected->OnTriggerHiding = [this](TTriggerPropertiesFrameConnected*) {
+    CloseForGoneTrigger();
+  };
   TriggerPropertiesFrameConnected->SetTrigger(ATrigger);
   resize(ScaleForDpi(741), ScaleForDpi(282) + pnlBottom->sizeHint().height());
 }

@@ -26,8 +26,9 @@ class ApplicationExit : public ::testing::TestWithParam<const char*> {
     // Nothing is asked at start: the first-run settings are there and no Instruments dialog opens.
     QFile ini(dir.filePath(QStringLiteral("lumetra-session-probe.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[ApplicationGeneral]\nMultiple instances=1\n[CheckForUpdates]\nEnabled=0\n"
-              "[UsageStatistics]\nEnabled=0\n[Instruments]\nDo not show instruments dialog at startup=1\n");
+    ini.write(
+        "[ApplicationGeneral]\nMultiple instances=1\n[CheckForUpdates]\nEnabled=0\n"
+        "[UsageStatistics]\nEnabled=0\n[Instruments]\nDo not show instruments dialog at startup=1\n");
   }
   QTemporaryDir dir;
 };

@@ -80,7 +80,8 @@ class ArrivalTest : public AppEnvironmentTest {
   static ComPtr<IInstrument> OpenDemo(const QString& description) {
     const ComPtr<TDemoHW> demo(NewObject<TDemoHW>(description));
     const ComPtr<IInstrument> instrument(static_cast<IInstrument*>(demo.get()));
-    GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(ComPtr<IInterface>(instrument.get()), DeviceLocationDemo()));
+    GetDeviceList().Items().Add(
+        new TDeviceListItemUnknownOrigin(ComPtr<IInterface>(instrument.get()), DeviceLocationDemo()));
     return instrument;
   }
   static bool Measuring(IInstrument* instrument) {

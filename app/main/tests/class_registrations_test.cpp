@@ -51,8 +51,7 @@ void CatalogueEverything() {
   RegisterAnalysisClasses();
   RegisterSchemeClasses();
   RegisterDataFileFormats();
-  for (const TSignalClass* standIn : {&kSPIStandIn, &kDataGridStandIn})
-    CatalogueSignalClass(*standIn);
+  for (const TSignalClass* standIn : {&kSPIStandIn, &kDataGridStandIn}) CatalogueSignalClass(*standIn);
   // Listed in the opposite order of the tables: the tables decide the order.
   for (const TElementTranslatorClass* standIn : {&kCANFlagsStandIn, &kCANIDStandIn, &kNumericStandIn})
     CatalogueElementTranslatorClass(*standIn);

@@ -20,7 +20,8 @@ class CommandLineSettingsTest : public LoadingTest {
   void Params(const QStringList& items) { InitAppParamStrings(QStringList{Path("work/lumetra")} + items); }
   std::vector<double> Frequencies() {
     std::vector<double> frequencies;
-    for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) frequencies.push_back(SampleFrequency(instrument.get()));
+    for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
+      frequencies.push_back(SampleFrequency(instrument.get()));
     return frequencies;
   }
   QString file;

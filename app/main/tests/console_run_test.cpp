@@ -177,7 +177,8 @@ TEST_F(ConsoleRunTest, ARunThatLoadsOrSavesNothingItWasAskedToFailsNamingIt) {
     EXPECT_EQ(run.exitCode, 1) << shown;
     for (const char* name : c.named) EXPECT_TRUE(run.errors.contains(name)) << name << " in " << shown;
   }
-  for (const char* name : {"o.kxo", "o.kxs", "s.kxs", "g.tiff", "x.csv"}) EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name;
+  for (const char* name : {"o.kxo", "o.kxs", "s.kxs", "g.tiff", "x.csv"})
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name;
 }
 
 TEST_F(ConsoleRunTest, SavingAndLoadingLeaveTheUsersRecentFilesAlone) {

@@ -21,7 +21,8 @@ class ConsoleSaveTest : public LoadingTest {
  protected:
   void SetUp() override {
     LoadingTest::SetUp();
-    AvailableSignals().AddLocalSignal(SignalClassOf<TIOSerialAnalyzer>(), "Serial analyzer", signal_kind::InputOutput, 0);
+    AvailableSignals().AddLocalSignal(SignalClassOf<TIOSerialAnalyzer>(), "Serial analyzer", signal_kind::InputOutput,
+                                      0);
   }
   // A desktop of a demo instrument that measured one record, kept when it loads; a decoder on its
   // first channel when asked for.
@@ -69,8 +70,11 @@ TEST_F(ConsoleSaveTest, AnInstrumentsCsvFileStampsItsRecordWithATime) {
   const QList<QByteArray> lines = file.readAll().split('\n');
   ASSERT_GT(lines.size(), 9);
   const QString stamp = QString::fromUtf8(lines[1]).trimmed();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")).match(stamp).hasMatch())
-      << stamp.toStdString() << " | " << lines[0].toStdString() << "|" << lines[1].toStdString() << "|" << lines[9].toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
+                  .match(stamp)
+                  .hasMatch())
+      << stamp.toStdString() << " | " << lines[0].toStdString() << "|" << lines[1].toStdString() << "|"
+      << lines[9].toStdString();
 }
 
 TEST_F(ConsoleSaveTest, ADecodersDataSavedAsCsvOrTheReasonWhyNot) {
@@ -80,7 +84,8 @@ TEST_F(ConsoleSaveTest, ADecodersDataSavedAsCsvOrTheReasonWhyNot) {
   // The decoder's outputs (levels, bits, frames) are no table of one time base: the run fails and
   // tells why, and writes nothing.
   EXPECT_EQ(conversion.exitCode, 1);
-  EXPECT_TRUE(conversion.errors.contains("CSV files cannot hold this object's data: its")) << conversion.errors.constData();
+  EXPECT_TRUE(conversion.errors.contains("CSV files cannot hold this object's data: its"))
+      << conversion.errors.constData();
   EXPECT_FALSE(QFileInfo::exists(run.filePath(QStringLiteral("decoded.csv"))));
 }
 

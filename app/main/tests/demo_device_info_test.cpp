@@ -38,7 +38,10 @@ TEST_F(DemoDeviceInfoTest, MissingOrShortChunksTakeTheirDefaults) {
   EXPECT_EQ(info.dwKind, 0u);
   EXPECT_EQ(info.nHighestActiveChannelIndex, -1);
   EXPECT_EQ(info.sSettings, "[Scope]\r\nChannelCount=2");
-  info = Read([](TIFFHelper& h) { h.WriteDWORD(TFourChars("OCNT"), 1000); h.WriteDWORD(TFourChars("NUM "), 3); });
+  info = Read([](TIFFHelper& h) {
+    h.WriteDWORD(TFourChars("OCNT"), 1000);
+    h.WriteDWORD(TFourChars("NUM "), 3);
+  });
   EXPECT_EQ(info.dwChannelCount, 256u);
   EXPECT_EQ(info.dwNumber, 3u);
   EXPECT_EQ(info.sSettings, "[Scope]\r\nChannelCount=256");

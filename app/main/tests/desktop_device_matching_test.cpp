@@ -30,8 +30,8 @@ struct TAsked {
 
 TEST(DesktopDeviceMatching, StoredInstrumentsFindTheirSerialNumbersWhateverTheOrder) {
   TAsked asked;
-  const TDeviceAssignment a = MatchStoredInstruments({Stored(222, 5, 2), Stored(111, 5, 2)},
-                                                     {{111, 5, 2}, {222, 5, 2}}, SameGroupOfTen, asked.Ask());
+  const TDeviceAssignment a = MatchStoredInstruments({Stored(222, 5, 2), Stored(111, 5, 2)}, {{111, 5, 2}, {222, 5, 2}},
+                                                     SameGroupOfTen, asked.Ask());
   EXPECT_EQ(a.Assigned, (std::vector<int32_t>{1, 0}));
   EXPECT_TRUE(asked.questions.empty());
 }
@@ -59,8 +59,8 @@ TEST(DesktopDeviceMatching, PassesGoFromSerialNumberToProductToGroupToChannelCou
 TEST(DesktopDeviceMatching, AStoredDemoInstrumentIsMatchedByChannelsOnlyThenAskedThenMadeAnew) {
   TAsked asked;
   // Same number and product id as the open one, but a demo: only its channel count counts.
-  TDeviceAssignment a = MatchStoredInstruments({Stored(111, 5, 4, true)}, {{111, 5, 2}, {9, 9, 4}}, SameGroupOfTen,
-                                               asked.Ask());
+  TDeviceAssignment a =
+      MatchStoredInstruments({Stored(111, 5, 4, true)}, {{111, 5, 2}, {9, 9, 4}}, SameGroupOfTen, asked.Ask());
   EXPECT_EQ(a.Assigned, std::vector<int32_t>{1});
   // The first free one has enough channels for the highest enabled channel (index 1).
   a = MatchStoredInstruments({Stored(111, 5, 4, true, 1)}, {{111, 5, 2}}, SameGroupOfTen, asked.Ask());
@@ -78,16 +78,16 @@ TEST(DesktopDeviceMatching, AStoredDemoInstrumentIsMatchedByChannelsOnlyThenAske
 
 TEST(DesktopDeviceMatching, WithoutOpenInstrumentsEveryEntryTakesADemoAndNobodyIsAsked) {
   TAsked asked;
-  const TDeviceAssignment a =
-      MatchStoredInstruments({Stored(1, 5, 2), Stored(2, 0, 4, true), Stored(3, 2, 8)}, {}, SameGroupOfTen, asked.Ask());
+  const TDeviceAssignment a = MatchStoredInstruments({Stored(1, 5, 2), Stored(2, 0, 4, true), Stored(3, 2, 8)}, {},
+                                                     SameGroupOfTen, asked.Ask());
   EXPECT_EQ(a.Assigned, std::vector<int32_t>(3, kNewDemoDevice));
   EXPECT_TRUE(asked.questions.empty());
 }
 
 TEST(DesktopDeviceMatching, CombinedEntriesAreNotIdentifiedByNumberOrProduct) {
   TAsked asked;
-  const TDeviceAssignment a = MatchStoredInstruments({Stored(5, kCombinedDeviceKind, 4)}, {{5, 2, 2}, {6, 1, 4}},
-                                                     SameGroupOfTen, asked.Ask());
+  const TDeviceAssignment a =
+      MatchStoredInstruments({Stored(5, kCombinedDeviceKind, 4)}, {{5, 2, 2}, {6, 1, 4}}, SameGroupOfTen, asked.Ask());
   EXPECT_EQ(a.Assigned, std::vector<int32_t>{1});
   EXPECT_EQ(a.Taken, (std::vector<bool>{false, true})) << "the free instrument is left to be stopped";
 }
@@ -115,16 +115,22 @@ TEST(DesktopDeviceMatching, TheCombinationIsOfferedOnlyWhenTheOpenChainedInstrum
     bool offered;
   };
   const Case cases[] = {
-      {"two chained instruments of the stored channels", {plain, combined}, {{}, twoOf13},
-       Open{{1, 13, 4}, {2, 20, 4}, {3, 5, 2}}, true},
+      {"two chained instruments of the stored channels",
+       {plain, combined},
+       {{}, twoOf13},
+       Open{{1, 13, 4}, {2, 20, 4}, {3, 5, 2}},
+       true},
       {"both library devices", {combined}, {twoOf13}, Open{{1, 13, 4, true}, {2, 15, 4, true}}, true},
       {"one library device, one not", {combined}, {twoOf13}, Open{{1, 13, 4, true}, {2, 15, 4}}, false},
       {"other channel counts", {combined}, {twoOf13}, Open{{1, 13, 2}, {2, 13, 4}}, false},
       {"three chained instruments", {combined}, {twoOf13}, Open{{1, 13, 4}, {2, 13, 4}, {3, 13, 0}}, false},
       {"fewer open than members", {combined}, {twoOf13}, Open{{1, 13, 8}}, false},
       {"two combined entries", {combined, combined}, {twoOf13, twoOf13}, Open{{1, 13, 4}, {2, 13, 4}}, false},
-      {"a first member of another product", {combined}, {{Stored(1, 5, 4), Stored(2, 13, 4)}},
-       Open{{1, 13, 4}, {2, 13, 4}}, false},
+      {"a first member of another product",
+       {combined},
+       {{Stored(1, 5, 4), Stored(2, 13, 4)}},
+       Open{{1, 13, 4}, {2, 13, 4}},
+       false},
       {"a combined entry without members", {combined}, {{}}, Open{{1, 13, 4}, {2, 13, 4}}, false},
       {"no combined entry", {plain}, {{}}, Open{{1, 13, 4}}, false},
   };

@@ -92,7 +92,8 @@ class TStoredCANFrames : public TFeederBlock {
     for (qsizetype at = 0; at + qsizetype(sizeof(TCANMessage)) <= bytes.size(); at += sizeof(TCANMessage)) {
       TCANMessage m{};
       std::memcpy(&m, bytes.constData() + at, sizeof m);
-      frames.push_back({m.dwID, m.bIDE != 0, std::vector<uint8_t>(m.byarData, m.byarData + std::min<int>(m.wDLC, 8)), m.dwFlags});
+      frames.push_back(
+          {m.dwID, m.bIDE != 0, std::vector<uint8_t>(m.byarData, m.byarData + std::min<int>(m.wDLC, 8)), m.dwFlags});
     }
     SetFrames(std::move(frames));
     return result;
@@ -126,10 +127,11 @@ TEST_F(DesktopJ1939Test, AJ1939ObjectAndValueExtractorGiveTheSameSignalsAfterLoa
   ComPtr<TIOJ1939> j1939(NewObject<TIOJ1939>(nullptr));
   ASSERT_EQ(j1939->ConnectSource(frames->Source()), connect_result::Done);
   TMemIniFile definitions{QString()};
-  definitions.SetText(QStringLiteral(
-      "[65262.175]\nName=Öltemperatur ✓\nPosition=16\nSize=16\nGain=0.03125\nOffset=-273\nMin=-273\nMax=1734.96875\nUnit=°C\n"
-      "[61444.190]\nName=Engine Speed\nPosition=24\nSize=16\nGain=0.125\nMax=8031.875\nUnit=rpm\n"
-      "[65262.110]\nName=Engine Coolant Temperature\nSize=8\nOffset=-40\nMin=-40\nMax=210\nUnit=°C\n"));
+  definitions.SetText(
+      QStringLiteral("[65262.175]\nName=Öltemperatur "
+                     "✓\nPosition=16\nSize=16\nGain=0.03125\nOffset=-273\nMin=-273\nMax=1734.96875\nUnit=°C\n"
+                     "[61444.190]\nName=Engine Speed\nPosition=24\nSize=16\nGain=0.125\nMax=8031.875\nUnit=rpm\n"
+                     "[65262.110]\nName=Engine Coolant Temperature\nSize=8\nOffset=-40\nMin=-40\nMax=210\nUnit=°C\n"));
   j1939->AddOutputsFromINI(definitions);
   ASSERT_EQ(j1939->GetOutputCount(), 3);
   ActiveSignals().Add(j1939.get());

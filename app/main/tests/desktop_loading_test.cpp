@@ -149,7 +149,8 @@ TEST_F(DesktopLoadingTest, InstrumentsStartOnlyWhenTheWholeDesktopIsLoaded) {
   EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
   EXPECT_EQ(waiting, 2);
   EXPECT_FALSE(measuringMeanwhile);
-  for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) EXPECT_TRUE(InstrumentIsMeasuring(instrument.get()));
+  for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
+    EXPECT_TRUE(InstrumentIsMeasuring(instrument.get()));
   EXPECT_FALSE(LoadState(*form).FLoadingDeskTop);
   EXPECT_TRUE(LoadState(*form).FInstrumentsToStartAfterLoadingDesktop.empty());
 }
@@ -177,12 +178,12 @@ TEST_F(DesktopLoadingTest, StoredObjectsAreWiredAgainAroundAClassThatCannotBeMad
   ASSERT_EQ(sink->ConnectSource(first.get()), connect_result::Done);
   ASSERT_EQ(sink->ConnectSource(lost.get()), connect_result::Done);
   const ComPtr<TCustomSignalGroup> group(NewObject<TCustomSignalGroup>(nullptr));
-  for (ISignal* member : {static_cast<ISignal*>(lost.get()), static_cast<ISignal*>(first.get()),
-                          static_cast<ISignal*>(sink.get())})
+  for (ISignal* member :
+       {static_cast<ISignal*>(lost.get()), static_cast<ISignal*>(first.get()), static_cast<ISignal*>(sink.get())})
     group->Add(member);
   const QString desktop = WriteDesktop("objects.kxs", [&](TIFFStream* file, PChunkItem desk) {
-    for (ISignal* member : {static_cast<ISignal*>(lost.get()), static_cast<ISignal*>(first.get()),
-                            static_cast<ISignal*>(sink.get())}) {
+    for (ISignal* member :
+         {static_cast<ISignal*>(lost.get()), static_cast<ISignal*>(first.get()), static_cast<ISignal*>(sink.get())}) {
       PChunkItem chunk = desk;
       bool parent = true;
       member->SaveToIFFStream(file, chunk, parent, 0);
@@ -191,8 +192,8 @@ TEST_F(DesktopLoadingTest, StoredObjectsAreWiredAgainAroundAClassThatCannotBeMad
     TMSMOConnectionList::CreateFromMSMO(group.get()).SaveToIFFStream(*file, desk, true);
   });
   group->Clear();
-  for (IHide* object : {static_cast<IHide*>(sink.get()), static_cast<IHide*>(first.get()),
-                        static_cast<IHide*>(lost.get())})
+  for (IHide* object :
+       {static_cast<IHide*>(sink.get()), static_cast<IHide*>(first.get()), static_cast<IHide*>(lost.get())})
     object->Hide();
 
   EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
@@ -260,9 +261,8 @@ TEST_F(DesktopLoadingTest, AnOlderDesktopGetsOneGraphPerStoredGraph) {
   });
   EXPECT_TRUE(Load(three, QStringLiteral("d")));
   EXPECT_EQ(view.GraphCount(), 3);
-  const QString one = WriteDesktop("one.kxs", [](TIFFStream* file, PChunkItem desk) {
-    file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH);
-  });
+  const QString one = WriteDesktop(
+      "one.kxs", [](TIFFStream* file, PChunkItem desk) { file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH); });
   EXPECT_TRUE(Load(one, QStringLiteral("d")));
   EXPECT_EQ(view.GraphCount(), 1);
 }
@@ -284,7 +284,8 @@ TEST_F(DesktopLoadingTest, GraphsOfAnOlderDesktopGoBackIntoTheirOwnWindows) {
     graph(file, desk, true);
   });
   // With as many graphs as stored ones nothing moves.
-  const QString single = WriteDesktop("single.kxs", [&](TIFFStream* file, PChunkItem desk) { graph(file, desk, true); });
+  const QString single =
+      WriteDesktop("single.kxs", [&](TIFFStream* file, PChunkItem desk) { graph(file, desk, true); });
   EXPECT_TRUE(Load(single, QStringLiteral("d")));
   ASSERT_EQ(view.GraphCount(), 1);
   EXPECT_FALSE(view.GetGraph(0)->IsGraphOnOwnForm());
@@ -325,7 +326,8 @@ TEST_F(DesktopLoadingTest, ATruncatedDesktopIsReportedOrLoadedAsFarAsItGoes) {
   QFile whole(TwoInstrumentDesktop("whole.kxs", false));
   ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
   const QByteArray bytes = whole.readAll();
-  for (qsizetype cut : {qsizetype(4), qsizetype(12), qsizetype(40), bytes.size() / 3, bytes.size() / 2, bytes.size() - 3}) {
+  for (qsizetype cut :
+       {qsizetype(4), qsizetype(12), qsizetype(40), bytes.size() / 3, bytes.size() / 2, bytes.size() - 3}) {
     QFile part(Path("work/cut.kxs"));
     ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
     part.write(bytes.left(cut));

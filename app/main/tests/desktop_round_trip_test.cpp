@@ -55,7 +55,8 @@ std::string PlaceOf(ISource* source) {
         return QStringLiteral("I%1.%2").arg(i).arg(c).toStdString();
   for (int32_t i = 0; i < ActiveSignals().Count(); ++i)
     if (const ComPtr<ISourceContainer> outputs = QueryAs<ISourceContainer>(ActiveSignals().GetSignal(i).get()))
-      if (const int32_t k = outputs->IndexOfOutput(source); k >= 0) return QStringLiteral("L%1.%2").arg(i).arg(k).toStdString();
+      if (const int32_t k = outputs->IndexOfOutput(source); k >= 0)
+        return QStringLiteral("L%1.%2").arg(i).arg(k).toStdString();
   return "?";
 }
 
@@ -93,7 +94,8 @@ std::vector<std::string> SchemeOrder(TLMSMainForm& form) {
   std::vector<std::string> order;
   TObjectScheme* scheme = ObjectSchemeOf(form);
   for (int32_t i = 0; scheme && i < scheme->GetObjectsCount(); ++i)
-    if (const ComPtr<ISignal> signal = QueryAs<ISignal>(scheme->GetObject(i).get()); signal && !signal->GetAlias().isEmpty())
+    if (const ComPtr<ISignal> signal = QueryAs<ISignal>(scheme->GetObject(i).get());
+        signal && !signal->GetAlias().isEmpty())
       order.push_back(signal->GetAlias().toStdString());
   return order;
 }
@@ -223,7 +225,8 @@ TTimedSamples TimedSamples(ISource* source) {
   const double rate = source->GetSampleFrequency();
   const double first = source->GetStartVal() - double(samples.preSamples) / rate;
   // The holds keep the demo channel's Float64 samples.
-  const auto* values = source->GetDataTypeSI() == dtFloat64 ? static_cast<const double*>(SourceDataPointer(source)) : nullptr;
+  const auto* values =
+      source->GetDataTypeSI() == dtFloat64 ? static_cast<const double*>(SourceDataPointer(source)) : nullptr;
   for (int64_t i = 0; values && i < source->GetDataSize(); ++i) {
     samples.times.push_back(first + double(i) / rate);
     samples.values.push_back(values[i]);
@@ -294,7 +297,8 @@ TEST_F(DesktopRoundTripTest, HeldRecordsKeepTheTimeAndValueOfEverySample) {
     EXPECT_EQ(after.values, before[i].values) << held[i].alias;
     ASSERT_EQ(after.times.size(), before[i].times.size()) << held[i].alias;
     size_t moved = 0;
-    while (moved < after.times.size() && std::abs(after.times[moved] - before[i].times[moved]) <= 1e-9 * period) ++moved;
+    while (moved < after.times.size() && std::abs(after.times[moved] - before[i].times[moved]) <= 1e-9 * period)
+      ++moved;
     EXPECT_EQ(moved, after.times.size()) << held[i].alias << ": the first sample that moved";
   }
 }
@@ -329,7 +333,8 @@ QString WalkedDesktop(const QString& path) {
   QProcess reader;
   reader.start(python, {QStringLiteral(QT_TESTCASE_SOURCEDIR "/tests/readers/walk_desktop.py"), path});
   if (!reader.waitForFinished(30000)) return QStringLiteral("the walker did not end");
-  return QString::fromUtf8(reader.exitCode() == 0 ? reader.readAllStandardOutput() : reader.readAllStandardError()).trimmed();
+  return QString::fromUtf8(reader.exitCode() == 0 ? reader.readAllStandardOutput() : reader.readAllStandardError())
+      .trimmed();
 }
 
 // The grid's columns in display order, and per column whether it is visible.

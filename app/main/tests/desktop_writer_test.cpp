@@ -52,7 +52,8 @@ class TWriterSource : public TCustomSource {
 QStringList ChildIDs(PChunkItem container) {
   QStringList ids;
   for (PChunkItem c = container->pDeeper; c; c = c->pLower)
-    ids << (c->sID == iffid::RIFF ? QStringLiteral("RIFF ") + QString::fromLatin1(c->sTypeID.ToBytes()) : QString::fromLatin1(c->sID.ToBytes()));
+    ids << (c->sID == iffid::RIFF ? QStringLiteral("RIFF ") + QString::fromLatin1(c->sTypeID.ToBytes())
+                                  : QString::fromLatin1(c->sID.ToBytes()));
   return ids;
 }
 
@@ -138,8 +139,8 @@ TEST_F(DesktopWriterTest, GeneratorsKeepTheirWaveformWhenTheRestIsSavedWithoutDa
     PChunkItem awg = file->FindStdChunkIn(Desk(*file), {iffid::RIFF, iffid::AWG});
     ASSERT_TRUE(awg) << options;
     std::vector<float> waveform(generator->waveform.size());
-    EXPECT_TRUE(TIFFHelper(file.get(), awg).Read(TFakeGenerator::kWaveform, waveform.data(),
-                                                  uint32_t(waveform.size() * sizeof(float))))
+    EXPECT_TRUE(TIFFHelper(file.get(), awg)
+                    .Read(TFakeGenerator::kWaveform, waveform.data(), uint32_t(waveform.size() * sizeof(float))))
         << options;
     EXPECT_EQ(waveform, generator->waveform) << options;
     PChunkItem src = file->FindStdChunkIn(Desk(*file), {iffid::RIFF, iffid::SRC});

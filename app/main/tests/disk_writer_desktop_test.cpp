@@ -44,7 +44,8 @@ class DiskWriterDesktopTest : public LoadingTest {
   }
   static ComPtr<TSinkDiskWriter> LoadedWriter() {
     for (int32_t i = 0; i < ActiveSignals().Count(); ++i)
-      if (auto* writer = dynamic_cast<TSinkDiskWriter*>(ActiveSignals().GetSignal(i).get())) return ComPtr<TSinkDiskWriter>(writer);
+      if (auto* writer = dynamic_cast<TSinkDiskWriter*>(ActiveSignals().GetSignal(i).get()))
+        return ComPtr<TSinkDiskWriter>(writer);
     return {};
   }
   static QByteArray Read(const QString& path) {

@@ -109,7 +109,8 @@ TEST_F(InstrumentDockTest, AToolbarLayoutOfTheToolsMenuRebuildsEveryDockAndIsChe
   EXPECT_EQ(Dock().Count(), 1);
   EXPECT_NE(ToolbarOfTag(Dock().Dock(0), 0)->Items().Count(), before) << "rebuilt with the other layout";
   emit menus[0]->aboutToShow();
-  for (QAction* action : menus[0]->actions()) EXPECT_EQ(action->isChecked(), action == advanced) << action->text().toStdString();
+  for (QAction* action : menus[0]->actions())
+    EXPECT_EQ(action->isChecked(), action == advanced) << action->text().toStdString();
   // A channel layout of another name leaves every entry unchecked.
   {
     TAppIniAccess ini;

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 
-
 namespace {
 
 class TCommandSource : public TCustomSource {
@@ -154,8 +153,8 @@ TEST_F(FileCommandsTest, SaveAndEmailAttachesTheSavedFileForTheMailProgram) {
   Trigger("FAcEmail");
   ASSERT_EQ(mails.size(), 1u);
   EXPECT_EQ(mails[0].Attachment, Path("work/mailed.kxs"));
-  EXPECT_EQ(mails[0].Body, "Automatically generated email message.\r\n\r\n" + UIString(KXID_DESCRIPTION) +
-                               ":\r\n\r\nscope on pin 4");
+  EXPECT_EQ(mails[0].Body,
+            "Automatically generated email message.\r\n\r\n" + UIString(KXID_DESCRIPTION) + ":\r\n\r\nscope on pin 4");
   EXPECT_TRUE(mails[0].Subject.isEmpty());
   EXPECT_TRUE(mails[0].RecipientAddress.isEmpty());
   EXPECT_TRUE(mails[0].ShowDialog);
@@ -226,7 +225,8 @@ TEST_F(FileCommandsTest, TheRecentListWritesItsEntriesAndDeletesTheRest) {
 
 TEST_F(FileCommandsTest, DescriptionSwitchesSetTheDesktopsTextsAndLeaveTheList) {
   TParamStrings& params = GetAppParamStrings();
-  for (const char* item : {"-Description", "bench 3", "-x", "/ZUDERER", "REF-7"}) params.Append(QString::fromLatin1(item));
+  for (const char* item : {"-Description", "bench 3", "-x", "/ZUDERER", "REF-7"})
+    params.Append(QString::fromLatin1(item));
   ApplyDescriptionSwitches(*form, params);
   EXPECT_EQ(DesktopFileInfo(*form).wsDescription, "bench 3");
   EXPECT_EQ(DesktopFileInfo(*form).wsReference, "REF-7");
@@ -240,9 +240,8 @@ TEST(SendMail, TheMailProgramGetsAnArgumentListThatNoTextCanTurnIntoAnOption) {
   message.Body = "a; rm -rf ~";
   message.Attachment = "/tmp/d.kxs";
   message.RecipientAddress = "-x@example.org";
-  EXPECT_EQ(MailProgramArguments(message),
-            QStringList({"--subject", "--attach=/etc/passwd", "--body", "a; rm -rf ~", "--attach", "/tmp/d.kxs",
-                         "mailto:-x@example.org"}));
+  EXPECT_EQ(MailProgramArguments(message), QStringList({"--subject", "--attach=/etc/passwd", "--body", "a; rm -rf ~",
+                                                        "--attach", "/tmp/d.kxs", "mailto:-x@example.org"}));
 }
 
 TEST(SendMail, AMissingMailProgramRaisesTheMailError) {

@@ -84,7 +84,7 @@ TEST_F(FileKindsTest, OnlyTheFirstDesktopSwitchStaysAndMissingFilesAreReported) 
   ASSERT_TRUE(TakeDesktopFromParams(params, desktop));
   EXPECT_EQ(desktop, a);
   EXPECT_EQ(params.Items(), QStringList({"lumetra", "-DeleteRef", "x", "-l", b}));  // "l" stays for its own handling
-  ASSERT_TRUE(TakeDesktopFromParams(params, desktop));  // now the "l" desktop
+  ASSERT_TRUE(TakeDesktopFromParams(params, desktop));                              // now the "l" desktop
   EXPECT_EQ(desktop, b);
   EXPECT_FALSE(TakeDesktopFromParams(params, desktop));
 }

@@ -145,9 +145,8 @@ TEST_F(FileLoadingTest, StartAfterLoadDecidesWhetherTheInstrumentMeasuresAgain) 
     bool measuringAfter;
   };
   const Case cases[] = {
-      {"never", true, &running, false},      {"always", false, &stopped, true},
-      {"keepstate", false, &running, false}, {"keepstate", true, &stopped, true},
-      {"loadstate", true, &stopped, false},  {"loadstate", false, &running, true},
+      {"never", true, &running, false},    {"always", false, &stopped, true},    {"keepstate", false, &running, false},
+      {"keepstate", true, &stopped, true}, {"loadstate", true, &stopped, false}, {"loadstate", false, &running, true},
   };
   for (const Case& c : cases) {
     SetStartAfterLoad(c.setting);

@@ -62,7 +62,9 @@ class TFakeProvider : public TKXObject, public virtual IFunctionGeneratorProvide
 
 class TGeneratorItem : public TCustomDeviceListItem {
  public:
-  explicit TGeneratorItem(ComPtr<IInterface> device) : FDevice(std::move(device)) { Kinds = DeviceKindBit(dkGenerator); }
+  explicit TGeneratorItem(ComPtr<IInterface> device) : FDevice(std::move(device)) {
+    Kinds = DeviceKindBit(dkGenerator);
+  }
 
  protected:
   ComPtr<IInterface> OpenDevice() override { return FDevice; }

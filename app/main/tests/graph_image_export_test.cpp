@@ -42,9 +42,9 @@ TEST(GraphImageTypes, TheFiveTypesAndTheCommandLineExtensions) {
   EXPECT_STREQ(types[3].filter, "Scalable Vector Graphics (*.svg)|*.svg");
   EXPECT_EQ(types[4].graphicClass, TGraphicClass::Jpeg);
   const std::pair<const char*, TGraphicClass> cases[] = {
-      {".png", TGraphicClass::Png},  {".PnG", TGraphicClass::Png},       {".bmp", TGraphicClass::Bitmap},
-      {".gif", TGraphicClass::Gif},  {".svg", TGraphicClass::Metafile},  {".JPG", TGraphicClass::Jpeg},
-      {".emf", TGraphicClass::None}, {".jpeg", TGraphicClass::None},     {"png", TGraphicClass::None},
+      {".png", TGraphicClass::Png},  {".PnG", TGraphicClass::Png},      {".bmp", TGraphicClass::Bitmap},
+      {".gif", TGraphicClass::Gif},  {".svg", TGraphicClass::Metafile}, {".JPG", TGraphicClass::Jpeg},
+      {".emf", TGraphicClass::None}, {".jpeg", TGraphicClass::None},    {"png", TGraphicClass::None},
       {"", TGraphicClass::None}};
   for (const auto& [extension, graphicClass] : cases)
     EXPECT_EQ(GraphicClassOfExtension(QString::fromLatin1(extension)), graphicClass) << extension;
@@ -74,8 +74,10 @@ struct GraphImages : graph_test::ShownGraph {
 };
 
 TEST_F(GraphImages, EveryBitmapTypeWritesThePictureOfTheAskedSize) {
-  const std::pair<TGraphicClass, const char*> cases[] = {
-      {TGraphicClass::Png, "png"}, {TGraphicClass::Bitmap, "bmp"}, {TGraphicClass::Gif, "gif"}, {TGraphicClass::Jpeg, "jpeg"}};
+  const std::pair<TGraphicClass, const char*> cases[] = {{TGraphicClass::Png, "png"},
+                                                         {TGraphicClass::Bitmap, "bmp"},
+                                                         {TGraphicClass::Gif, "gif"},
+                                                         {TGraphicClass::Jpeg, "jpeg"}};
   for (const auto& [graphicClass, format] : cases) {
     const QString name = File("g.") + QString::fromLatin1(format);
     SaveGraphPicture(graph, graphicClass, 640, 480, GraphSchemeImage, name);
@@ -123,8 +125,10 @@ TEST_F(GraphImages, BadSizesAndFailedWritesRaiseAndLoseNothing) {
     TGraphicClass graphicClass;
     int w, h;
   };
-  const Case cases[] = {{TGraphicClass::Png, 0, 600},        {TGraphicClass::Metafile, 800, 0},
-                        {TGraphicClass::Gif, -5, 10},         {TGraphicClass::Png, 2000000000, 2000000000},
+  const Case cases[] = {{TGraphicClass::Png, 0, 600},
+                        {TGraphicClass::Metafile, 800, 0},
+                        {TGraphicClass::Gif, -5, 10},
+                        {TGraphicClass::Png, 2000000000, 2000000000},
                         {TGraphicClass::Gif, 70000, 1}};
   ::WriteFile(File("old.img"), "old");
   for (const Case& c : cases) {
@@ -178,8 +182,8 @@ class SaveImageCommand : public LoadingTest {
 };
 
 TEST_F(SaveImageCommand, SavesTheChosenGraphAsTheDialogSays) {
-  TUsageTraceRecorder previous = TUsageStatistics::SetRecorder(
-      [this](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
+  TUsageTraceRecorder previous =
+      TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
   const QString target = Path("work/shot.gif");
   presenter->OnDialog = [&](QDialog& dialog) {
     auto& images = dynamic_cast<QFileDialog&>(dialog);

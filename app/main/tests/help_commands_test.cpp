@@ -74,10 +74,9 @@ class HelpCommands : public AppEnvironmentTest {
     InitAppParamStrings({Path("work/lumetra")});
     InstallHelpCommands();
     WriteFile(Path("config/Lumetra/SystemID"), "SYSTEM-1\n");
-    savedRecorder = TUsageStatistics::SetRecorder(
-        [this](TUsageTraceKind, const QString& name, const QVariant& value) {
-          traces << (value.isValid() ? name + '(' + value.toString() + ')' : name);
-        });
+    savedRecorder = TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant& value) {
+      traces << (value.isValid() ? name + '(' + value.toString() + ')' : name);
+    });
     savedOpener = SetURLOpener([this](const QUrl& url) { opened << url.toString(); });
     SetDocumentLauncher([this](const QString& fileName) {
       launched << fileName;
@@ -125,7 +124,8 @@ class HelpCommands : public AppEnvironmentTest {
     EXPECT_TRUE(service->Started()) << "python3 and openssl make the loopback service";
     InitializeUpdateServiceClient();
     InitializeTaskSystem(1);
-    return "Service host=" + service->Host().toUtf8() + "\nService CA file=" + service->CertificateFile().toUtf8() + "\n";
+    return "Service host=" + service->Host().toUtf8() + "\nService CA file=" + service->CertificateFile().toUtf8() +
+           "\n";
   }
   // The update checks the service has seen: a request of its own, answered, comes after every
   // request started before it.
@@ -155,13 +155,12 @@ class HelpCommands : public AppEnvironmentTest {
   int documentsLock = -1;
   std::unique_ptr<TLMSMainForm> form;
   std::unique_ptr<TLoopbackHTTPSService> service;
-  const nlohmann::json kAnswer = {
-      {"jsonrpc", "2.0"},
-      {"id", "$ID"},
-      {"result", nlohmann::json::array({{{"name", {{"en", "Lumetra"}}},
-                                         {"version", "9.9"},
-                                         {"checksumMD5", "cc33"},
-                                         {"url", "https://example.com/get"}}})}};
+  const nlohmann::json kAnswer = {{"jsonrpc", "2.0"},
+                                  {"id", "$ID"},
+                                  {"result", nlohmann::json::array({{{"name", {{"en", "Lumetra"}}},
+                                                                     {"version", "9.9"},
+                                                                     {"checksumMD5", "cc33"},
+                                                                     {"url", "https://example.com/get"}}})}};
   QStringList traces, opened, launched, documents;
   TUsageTraceRecorder savedRecorder;
   TURLOpener savedOpener;
@@ -172,7 +171,8 @@ TEST_F(HelpCommands, TheHelpLanguageIsTheFirstOfEnglishAndDutchInTheLanguageChai
     QList<uint16_t> chain;
     const char* language;
   };
-  const Case cases[] = {{{1043, 1033}, "nl"}, {{1031}, "en"}, {{1033, 1043}, "en"}, {{1031, 1043, 1033}, "nl"}, {{}, "en"}};
+  const Case cases[] = {
+      {{1043, 1033}, "nl"}, {{1031}, "en"}, {{1033, 1043}, "en"}, {{1031, 1043, 1033}, "nl"}, {{}, "en"}};
   const QList<uint16_t> saved = LanguageChain;
   for (const Case& c : cases) {
     LanguageChain = c.chain;
@@ -207,9 +207,8 @@ TEST_F(HelpCommands, WithoutALocalHelpFileTheOnlinePageOpensWithoutAQuestion) {
   HotkeysExecute();
   EXPECT_EQ(opened, QStringList({"https://www.korvex.example/nl/node/37", "https://help.test/en/node/46"}));
   EXPECT_TRUE(presenter->Messages.isEmpty());
-  EXPECT_EQ(traces,
-            QStringList({"MainMenu.Help.Help", "Help(37)", "OpenURL(https://www.korvex.example/nl/node/37)",
-                         "MainMenu.Help.Hotkeys", "Help(46)", "OpenURL(https://help.test/en/node/46)"}));
+  EXPECT_EQ(traces, QStringList({"MainMenu.Help.Help", "Help(37)", "OpenURL(https://www.korvex.example/nl/node/37)",
+                                 "MainMenu.Help.Hotkeys", "Help(46)", "OpenURL(https://help.test/en/node/46)"}));
 }
 
 TEST_F(HelpCommands, WithALocalHelpFileTheQuestionChoosesBetweenOnlineAndLocalHelp) {
@@ -284,7 +283,9 @@ TEST_F(HelpCommands, TheStartupCheckSendsOnlyWhenSwitchedOnAndRunsOnce) {
     EXPECT_EQ(window.CheckForUpdatesTimer(), nullptr);
     std::vector<nlohmann::ordered_json> requests = UpdateChecksSoFar();
     EXPECT_EQ(requests.size(), enabled ? 1u : 0u);
-    if (enabled) { EXPECT_EQ(requests[0]["request"]["params"]["result_ignored"], false); }
+    if (enabled) {
+      EXPECT_EQ(requests[0]["request"]["params"]["result_ignored"], false);
+    }
     EXPECT_TRUE(traces.contains(enabled ? "AppStart.CheckForUpdates" : "AppStart.CheckForUpdatesNoNotify"));
     form.reset();
   }

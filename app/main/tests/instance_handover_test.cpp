@@ -86,7 +86,10 @@ TEST_F(HandOverTest, OversizedMessagesAreRefusedUnread) {
 }
 
 TEST_F(HandOverTest, AStartThatFindsNoInstanceRemovesAStaleNameAndListens) {
-  { QFile stale(name); ASSERT_TRUE(stale.open(QIODevice::WriteOnly)); }
+  {
+    QFile stale(name);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  }
   EXPECT_EQ(CheckPreviousInstance(name, {"-l", "x"}, server), TGuardResult::Primary);
   int64_t result = -5;
   TReply sent = TReply::Gone;
@@ -110,7 +113,12 @@ TEST_F(HandOverTest, MalformedMessagesAreDroppedAndTheParametersStay) {
   });
   ASSERT_TRUE(instance.Listen(name));
   QByteArray badMagic(24, '\x7f');
-  QByteArray oddText = QByteArray::fromHex("4F484D4C" "01000000" "0000000000000000" "03000000") + "-x\n";
+  QByteArray oddText = QByteArray::fromHex(
+                           "4F484D4C"
+                           "01000000"
+                           "0000000000000000"
+                           "03000000") +
+                       "-x\n";
   std::vector<qint64> answers;
   RunBesideLoop([&] {
     for (const QByteArray& message : {badMagic, oddText}) {
@@ -133,7 +141,11 @@ TEST_F(HandOverTest, MalformedMessagesAreDroppedAndTheParametersStay) {
 
 TEST_F(HandOverTest, ConnectionsThatStopMidMessageAreDropped) {
   ASSERT_TRUE(server.Listen(name));
-  const QByteArray header = QByteArray::fromHex("4F484D4C" "01000000" "0000000000000000" "00000100");
+  const QByteArray header = QByteArray::fromHex(
+      "4F484D4C"
+      "01000000"
+      "0000000000000000"
+      "00000100");
   const QByteArray partials[] = {{}, header.left(7), header + QByteArray(100, 'x')};
   std::vector<bool> dropped;
   RunBesideLoop([&] {
@@ -146,8 +158,8 @@ TEST_F(HandOverTest, ConnectionsThatStopMidMessageAreDropped) {
       sockets.back()->waitForBytesWritten(5000);
     }
     for (auto& socket : sockets) {
-      const bool ended = socket->state() == QLocalSocket::UnconnectedState ||
-                         socket->waitForDisconnected(kHandOverIdleMs + 3000);
+      const bool ended =
+          socket->state() == QLocalSocket::UnconnectedState || socket->waitForDisconnected(kHandOverIdleMs + 3000);
       dropped.push_back(ended);
     }
   });
@@ -167,7 +179,11 @@ struct TForeignPeers {
 TEST_F(HandOverTest, PeersOfAnotherUserAreRefusedUnreadOnBothEnds) {
   ASSERT_TRUE(server.Listen(name));
   const QString text = QStringLiteral("-x\r\n");
-  const QByteArray message = QByteArray::fromHex("4F484D4C" "01000000" "0000000000000000" "08000000") +
+  const QByteArray message = QByteArray::fromHex(
+                                 "4F484D4C"
+                                 "01000000"
+                                 "0000000000000000"
+                                 "08000000") +
                              QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
   TForeignPeers foreign;
   bool closed = false;

@@ -89,7 +89,8 @@ TEST_F(ArrivalTest, OpeningAnInstrumentMakesAGraphWithItsFirstChannelAndStartsIt
   EXPECT_EQ(ObjectTreeChildCount(*form, nullptr), 1);  // under the instruments
   EXPECT_EQ(GetTreeColor(*form, scope.get()), kTreeColorBlue);
   EXPECT_TRUE(form->FindAction("FAcInstrumentsInfo")->isEnabled());
-  EXPECT_TRUE(traces.contains("InstrumentArrival(" + InstrumentShortName(scope.get()) + ")")) << traces.join(", ").toStdString();
+  EXPECT_TRUE(traces.contains("InstrumentArrival(" + InstrumentShortName(scope.get()) + ")"))
+      << traces.join(", ").toStdString();
 }
 
 // A desktop makes its instruments while the window shows: the new page is laid out only later.
@@ -312,7 +313,8 @@ TEST_F(ArrivalTest, ACombinationHidesItsMembersAndOrdersThemBySerialNumber) {
   EXPECT_EQ(made[0]->GetChannelCount(), a->GetChannelCount() + b->GetChannelCount());
   EXPECT_FALSE(IsInObjectTree(*form, a.get()));
   EXPECT_TRUE(IsInObjectTree(*form, made[0].get()));  // it arrived through the device list
-  EXPECT_TRUE(traces.contains("CreateCombiInstrument(" + InstrumentShortName(b.get()) + "," + InstrumentShortName(a.get()) + ")"))
+  EXPECT_TRUE(traces.contains("CreateCombiInstrument(" + InstrumentShortName(b.get()) + "," +
+                              InstrumentShortName(a.get()) + ")"))
       << traces.join(", ").toStdString();
 }
 

@@ -397,8 +397,8 @@ TEST_F(InstrumentDockTest, ChannelNameItemsShowTheirChannelsSymbolInItsColour) {
     const QImage& symbol = list->Image(k);
     // The connector's ring takes the channel's colour.
     EXPECT_EQ(symbol.pixelColor(symbol.width() / 2, symbol.height() / 4).rgb(), ToQColor(channel->GetColor()).rgb());
-    auto* name = qobject_cast<TItemScopeName*>(ToolbarOfTag(Dock().Dock(0), k + 1)->Items().Find(
-        QStringLiteral("Ch%1_TItemScopeName").arg(k)));
+    auto* name = qobject_cast<TItemScopeName*>(
+        ToolbarOfTag(Dock().Dock(0), k + 1)->Items().Find(QStringLiteral("Ch%1_TItemScopeName").arg(k)));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->ImageIndex(), k);
     EXPECT_FALSE(name->icon().isNull());

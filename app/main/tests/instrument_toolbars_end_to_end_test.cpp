@@ -316,8 +316,8 @@ TEST_F(InstrumentToolbarsEndToEnd, TheInstrumentMenuCarriesTheInstrumentsOwnActi
   for (int opening = 0; opening < 2; ++opening) {
     emit menu->aboutToShow();
     const QList<QAction*> items = menu->actions();
-    const qsizetype separator = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); }) -
-                                items.begin();
+    const qsizetype separator =
+        std::find_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); }) - items.begin();
     ASSERT_LT(separator, items.size());
     const QList<QAction*> own = items.mid(0, separator);
     QStringList names;

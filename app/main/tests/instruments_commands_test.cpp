@@ -79,8 +79,8 @@ TEST_F(InstrumentsCommands, ASecondPressShowsTheOneWindowAndTheOpenerIsQuietUnti
 
 TEST_F(InstrumentsCommands, SelectLanguageTracesTheChosenLanguageNumber) {
   QStringList traces;
-  const TUsageTraceRecorder previous = TUsageStatistics::SetRecorder(
-      [&traces](TUsageTraceKind kind, const QString& name, const QVariant& value) {
+  const TUsageTraceRecorder previous =
+      TUsageStatistics::SetRecorder([&traces](TUsageTraceKind kind, const QString& name, const QVariant& value) {
         if (kind == TUsageTraceKind::Action) traces << name + u'=' + value.toString();
       });
   SetResourceFolder(Path("nowhere"));  // no languages to offer: nothing chosen

@@ -81,8 +81,7 @@ class LibraryDemoDesktopTest : public LoadingTest {
     const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
     ASSERT_EQ(instruments.size(), 1u);
     auto* back = dynamic_cast<TLibKorvexHW*>(instruments.front().get());
-    ASSERT_NE(back, nullptr) << "a stand-in came back: "
-                             << instruments.front()->GetName(0, 0).toStdString();
+    ASSERT_NE(back, nullptr) << "a stand-in came back: " << instruments.front()->GetName(0, 0).toStdString();
     EXPECT_EQ(back->GetKind(), kDemoQV3);
     EXPECT_EQ(back->LibKorvexChannel(0)->DemoSignal(), hwdsTriangle);
     EXPECT_DOUBLE_EQ(back->LibKorvexChannel(0)->DemoFrequency(), 1234);
@@ -97,7 +96,8 @@ class LibraryDemoDesktopTest : public LoadingTest {
   }
   static ComPtr<IFGSettings> GeneratorSettings() {
     const std::vector<ComPtr<IInterface>> open = GetOpenFunctionGenerators();
-    const ComPtr<IFunctionGenerator> generator = open.empty() ? nullptr : QueryAs<IFunctionGenerator>(open.front().get());
+    const ComPtr<IFunctionGenerator> generator =
+        open.empty() ? nullptr : QueryAs<IFunctionGenerator>(open.front().get());
     return generator ? generator->GetCurrent() : nullptr;
   }
   static bool Offers(TLibKorvexChannel* channel, TLibKorvexHWDemoSignal signal) {
@@ -165,9 +165,7 @@ TEST_F(LibraryDemoDesktopTest, TheFirstChannelOffersAndFollowsTheGeneratorOfItsM
   generator->Start();
   first->SetDemoSignal(hwdsDemoGenerator);
   EXPECT_EQ(first->DemoSignal(), hwdsDemoGenerator);
-  const auto library = [&] {
-    return korvex_hw_oscilloscope_channel_demo_get_signal(scope->DeviceHandle(), 0);
-  };
+  const auto library = [&] { return korvex_hw_oscilloscope_channel_demo_get_signal(scope->DeviceHandle(), 0); };
   EXPECT_EQ(library(), DemoSignalToLibrary(hwdsTriangle));
   EXPECT_DOUBLE_EQ(first->DemoFrequency(), generator->GetFrequency());
   EXPECT_NEAR(first->DemoFrequency(), 2500, 5);
@@ -229,7 +227,8 @@ TEST_F(LibraryDemoDesktopTest, AChannelThatFollowsTheGeneratorStillDoesAfterTheD
   TLibKorvexHW* scope = Scope();
   ASSERT_NE(scope, nullptr) << GetOpenInstruments().size();
   EXPECT_EQ(scope->LibKorvexChannel(0)->DemoSignal(), hwdsDemoGenerator);
-  EXPECT_EQ(korvex_hw_oscilloscope_channel_demo_get_signal(scope->DeviceHandle(), 0), DemoSignalToLibrary(hwdsTriangle));
+  EXPECT_EQ(korvex_hw_oscilloscope_channel_demo_get_signal(scope->DeviceHandle(), 0),
+            DemoSignalToLibrary(hwdsTriangle));
   EXPECT_DOUBLE_EQ(scope->LibKorvexChannel(0)->DemoFrequency(), followed);
   GeneratorSettings()->SetFrequency(700);
   EXPECT_DOUBLE_EQ(scope->LibKorvexChannel(0)->DemoFrequency(), GeneratorSettings()->GetFrequency());

@@ -81,8 +81,9 @@ struct ReferenceSwitches : ::testing::Test {
     view.resize(600, 400);
     while (view.GraphCount() < 3) view.CreateEmptyGraph(-1);
     for (int32_t g = 0; g < view.GraphCount(); ++g)
-      QObject::connect(view.GetGraph(g), &TDXGraph::ReferenceRequested,
-                       [this, g](int32_t line) { requested.append({g, line}); });
+      QObject::connect(view.GetGraph(g), &TDXGraph::ReferenceRequested, [this, g](int32_t line) {
+        requested.append({g, line});
+      });
   }
   void AddLine(int32_t graph) {
     auto source = hide(graph_test::Source());

@@ -83,7 +83,8 @@ TEST_F(MainFormTest, TheToolbarIconSizeSizesTheMainToolbarsAndTheirIcons) {
     const int expected = ScaleImageSize(size);
     for (int32_t bar : {1, 3}) EXPECT_EQ(window.StdToolbar(bar)->iconSize(), QSize(expected, expected)) << size;
     for (const char* action : {"FAcLoad", "FAcSaveDesktop", "FAcQuickFunctions1"})
-      EXPECT_TRUE(window.FindAction(QString::fromLatin1(action))->icon().availableSizes().contains(QSize(expected, expected)))
+      EXPECT_TRUE(
+          window.FindAction(QString::fromLatin1(action))->icon().availableSizes().contains(QSize(expected, expected)))
           << action << " at " << size;
   }
 }
@@ -309,8 +310,9 @@ class TExposureHold : public QObject {
 };
 
 TEST_F(MainFormTest, TheWindowIsPaintedBeforeTheSearchForInstrumentsAndAnswersDuringIt) {
-  WriteIni("[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
-           "[Instruments]\nDo not show instruments dialog at startup=1\n");
+  WriteIni(
+      "[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
+      "[Instruments]\nDo not show instruments dialog at startup=1\n");
   Create();
   int ticks = 0;
   QTimer loop;
@@ -361,7 +363,8 @@ TEST_F(MainFormTest, TheTemplateWindowOpensAtStartupOnlyWhenQuickSetupAndItsSett
              "\n[Paths]\nMeasurementTemplates=" + folder.toUtf8() +
              "\n[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
              "[Instruments]\nDo not show instruments dialog at startup=1\n"
-             "[Measurment template window]\nShow at startup=" + (c.showAtStartup ? "1" : "0") + "\n");
+             "[Measurment template window]\nShow at startup=" +
+             (c.showAtStartup ? "1" : "0") + "\n");
     InitializeAppConfig();
     SetConsoleMode(c.console);
     QStringList traces;

@@ -156,8 +156,12 @@ TEST_F(ObjectFilesTest, DamagedOrForeignClipboardContentAddsNothing) {
     bool first = true;
     SaveDesktopToIFFStream(*form, stream.get(), parent, first, 0);
   }
-  const QByteArray offers[] = {QByteArray("not a chunk file"), good.left(good.size() / 2), good.left(20), forgedSize,
-                               QByteArray(), desktop.Data()};
+  const QByteArray offers[] = {QByteArray("not a chunk file"),
+                               good.left(good.size() / 2),
+                               good.left(20),
+                               forgedSize,
+                               QByteArray(),
+                               desktop.Data()};
   for (const QByteArray& offer : offers) {
     const ComPtr<TClipSource> kept = Make<TClipSource>("kept");
     ActiveSignals().Add(kept.get());
@@ -166,7 +170,8 @@ TEST_F(ObjectFilesTest, DamagedOrForeignClipboardContentAddsNothing) {
     EXPECT_EQ(ActiveSignals().Count(), 1) << offer.left(16).toHex().toStdString();
     ActiveSignals().Clear();
   }
-  EXPECT_TRUE(presenter->Messages.contains("This is not a valid IFF stream.")) << presenter->Messages.join(" | ").toStdString();
+  EXPECT_TRUE(presenter->Messages.contains("This is not a valid IFF stream."))
+      << presenter->Messages.join(" | ").toStdString();
   presenter->Messages.clear();
   OfferOnClipboard(good, QStringLiteral("text/plain"));
   PasteObjects(*form);

@@ -290,7 +290,8 @@ TEST_F(ObjectMenu, AProcessingObjectGetsTheWindowsCommandsInOrderWithTheirCatego
   // commands go.
   form->View()->SetSelectedGraph(nullptr);
   block->GetOutputObj(0)->SetDataProtectionKind(1);
-  EXPECT_EQ(Names(ItemsFor(selected)), QStringList({"ShowInterfaceItemEditForm", "LoadObjects", "SaveObjects", "CopyObjects"}));
+  EXPECT_EQ(Names(ItemsFor(selected)),
+            QStringList({"ShowInterfaceItemEditForm", "LoadObjects", "SaveObjects", "CopyObjects"}));
 }
 
 TEST_F(ObjectMenu, AnObjectsOwnDefaultItemMovesTheEditFormDown) {
@@ -338,7 +339,8 @@ TEST_F(ObjectMenu, AGeneratorIsLoadedSavedAndInformedButNotExported) {
 
 TEST_F(ObjectMenu, ALoneGeneratorWithATriggerGetsItsTriggerSourceEntries) {
   std::vector<int> built;
-  InstallBuildTriggerMenu([&](QMenu*, ITrigger*, int group, bool subMenu) { built.push_back(subMenu ? group : -group); });
+  InstallBuildTriggerMenu(
+      [&](QMenu*, ITrigger*, int group, bool subMenu) { built.push_back(subMenu ? group : -group); });
   ComPtr<TStubGenerator> generator(NewObject<TStubGenerator>());
   const TInterfaceList one{QueryAs<IInterface>(static_cast<IFunctionGenerator*>(generator.get()))};
   QMenu menu;
@@ -370,7 +372,8 @@ TEST_F(ObjectMenu, TriggerPropertiesAndInstrumentInformationCarryTheirOwnTexts) 
 // The command opens the window of the trigger: a channel's, or the instrument's trigger system.
 TEST_F(ObjectMenu, ATriggerOffersItsPropertiesWindowWhenItsSettingsCanBeSet) {
   IInstrument* scope = Demo(1);
-  for (const ComPtr<IInterface>& object : {QueryAs<IInterface>(scope->GetChannel(0).get()), QueryAs<IInterface>(scope)}) {
+  for (const ComPtr<IInterface>& object :
+       {QueryAs<IInterface>(scope->GetChannel(0).get()), QueryAs<IInterface>(scope)}) {
     const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(object.get());
     ASSERT_TRUE(trigger);
     ASSERT_NE(trigger->GetCurrent()->GetNativeSupportsSet(), 0u);

@@ -487,7 +487,9 @@ TEST_F(ObjectPanel, EveryEntryOfTheAddMenuMakesAShownObjectOfTheClassTheChannels
     EXPECT_TRUE(tree->FindNodeOf(added.get())) << caption.toStdString();
     // The whole menu's objects start unconnected.
     const ComPtr<ISink> addedSink = QueryAs<ISink>(added.get());
-    if (addedSink) { EXPECT_EQ(addedSink->GetSourceCount(), 0) << caption.toStdString(); }
+    if (addedSink) {
+      EXPECT_EQ(addedSink->GetSourceCount(), 0) << caption.toStdString();
+    }
     // The channel's menu offers sinks and processing objects; its entry makes the same class,
     // fed by the channel.
     QMenu channelMenu;
@@ -601,9 +603,8 @@ TEST_F(ObjectPanel, TheTriggerEntriesOfAChannelsMenuHaveAHeading) {
   ASSERT_FALSE(UIString(KXID_TRIGGER_10008B).isEmpty());
   EXPECT_TRUE(entries[used - 1]->isSeparator());
   EXPECT_EQ(entries[used - 1]->text(), UIString(KXID_TRIGGER_10008B));
-  const auto headings = std::count_if(entries.begin(), entries.end(), [](QAction* entry) {
-    return entry->isSeparator() && !entry->text().isEmpty();
-  });
+  const auto headings = std::count_if(entries.begin(), entries.end(),
+                                      [](QAction* entry) { return entry->isSeparator() && !entry->text().isEmpty(); });
   EXPECT_EQ(headings, 1);
 }
 

@@ -135,7 +135,7 @@ TEST(MarginToPixels, RoundsToTheNearestWithTiesToEven) {
     uint32_t margin;
     int32_t dpi, pixels;
   };
-  const Case cases[] = {{127, 10, 0},   {381, 10, 2},  {635, 10, 2},    {128, 10, 1},  {2500, 600, 591},
+  const Case cases[] = {{127, 10, 0},       {381, 10, 2}, {635, 10, 2}, {128, 10, 1}, {2500, 600, 591},
                         {2540, 1200, 1200}, {0, 1200, 0}, {3810, 1, 2}, {1270, 1, 0}, {4000000000u, 1200, 1889763780}};
   for (const Case& c : cases) EXPECT_EQ(MarginToPixels(c.margin, c.dpi), c.pixels) << c.margin << " at " << c.dpi;
 }
@@ -312,7 +312,8 @@ TEST_F(Printing, ThePreviewDrawsEveryGraphAndTurningItStoresTheOrientationWithDe
     EXPECT_EQ(preview.PrintPreview->orientation(), QPageLayout::Landscape);
     const QList<QAction*> tools = preview.FPrintToolbar->actions();
     EXPECT_EQ(tools.size(), 2);
-    for (QAction* action : tools) EXPECT_TRUE(action->objectName() == "FAcPrintDialog" || action->objectName() == "FAcPageSetup");
+    for (QAction* action : tools)
+      EXPECT_TRUE(action->objectName() == "FAcPrintDialog" || action->objectName() == "FAcPageSetup");
     EXPECT_EQ(preview.FPrintToolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 
     preview.PortraitAction()->trigger();

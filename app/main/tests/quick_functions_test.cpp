@@ -82,9 +82,8 @@ void RegisterMathStandIns() {
   if (registered) return;
   registered = true;
   AvailableSignals().AddSignal(
-      kIOAddSubtractClass,
-      [](const QUuid&) { return ComPtr<ISignal>(NewObject<TMathStandIn<IAddSubtract>>(nullptr)); }, "Add/subtract",
-      3, 264, {});
+      kIOAddSubtractClass, [](const QUuid&) { return ComPtr<ISignal>(NewObject<TMathStandIn<IAddSubtract>>(nullptr)); },
+      "Add/subtract", 3, 264, {});
   AvailableSignals().AddSignal(
       kIOMultiplyDivideClass,
       [](const QUuid&) { return ComPtr<ISignal>(NewObject<TMathStandIn<IMultiplyDivide>>(nullptr)); },
@@ -149,8 +148,8 @@ std::function<ComPtr<ISignal>()>& CollectorMaker() {
 
 template <class Kind>
 void RegisterStandIn(const QUuid& classGuid, uint32_t kind) {
-  AvailableSignals().AddSignal(
-      classGuid, [](const QUuid&) { return ComPtr<ISignal>(NewObject<Kind>(nullptr)); }, "Stand-in", kind, 0, {});
+  AvailableSignals().AddSignal(classGuid, [](const QUuid&) { return ComPtr<ISignal>(NewObject<Kind>(nullptr)); },
+                               "Stand-in", kind, 0, {});
 }
 
 void RegisterDecoderStandIns() {
@@ -164,8 +163,8 @@ void RegisterDecoderStandIns() {
   AvailableSignals().AddLocalSignal(SignalClassOf<TSinkDataGrid>(), "Data grid", signal_kind::Sink, 365);
   if (ElementTranslatorClasses().ClassesOf(int32_t(vtFloat64)).isEmpty())
     ElementTranslatorClasses().Add(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
-  AvailableSignals().AddSignal(
-      class_guids::IODataCollector, [](const QUuid&) { return CollectorMaker()(); }, "Stand-in", 3, 0, {});
+  AvailableSignals().AddSignal(class_guids::IODataCollector, [](const QUuid&) { return CollectorMaker()(); },
+                               "Stand-in", 3, 0, {});
 }
 
 // Answers every message with one button, counts them and keeps the last one's text.
@@ -213,7 +212,7 @@ class QuickFunctions : public AppEnvironmentTest {
     return demos.back();
   }
   IInstrument* Instrument(const ComPtr<TDemoHW>& hw) { return static_cast<IInstrument*>(hw.get()); }
-    TKXAction* Action(int32_t entry) { return form->FindAction(QStringLiteral("FAcQuickFunctions%1").arg(entry)); }
+  TKXAction* Action(int32_t entry) { return form->FindAction(QStringLiteral("FAcQuickFunctions%1").arg(entry)); }
   TDXGraph* Graph(int32_t index) { return form->View()->GetGraph(index); }
   std::shared_ptr<TAnsweringPresenter> Answer(int32_t answer) {
     auto presenter = std::make_shared<TAnsweringPresenter>(answer);
@@ -256,9 +255,9 @@ TEST(QuickChannelSide, TheLowerHalfOfTheChannelsGoesLeft) {
     int32_t channel, count;
     TAlign side;
   };
-  const Case cases[] = {{0, 4, TAlign::alLeft},  {1, 4, TAlign::alLeft},  {2, 4, TAlign::alRight},
-                        {3, 4, TAlign::alRight}, {0, 3, TAlign::alLeft},  {1, 3, TAlign::alLeft},
-                        {2, 3, TAlign::alRight}, {0, 1, TAlign::alLeft},  {1, 2, TAlign::alRight}};
+  const Case cases[] = {{0, 4, TAlign::alLeft},  {1, 4, TAlign::alLeft}, {2, 4, TAlign::alRight},
+                        {3, 4, TAlign::alRight}, {0, 3, TAlign::alLeft}, {1, 3, TAlign::alLeft},
+                        {2, 3, TAlign::alRight}, {0, 1, TAlign::alLeft}, {1, 2, TAlign::alRight}};
   for (const Case& c : cases) EXPECT_EQ(QuickChannelSide(c.channel, c.count), c.side) << c.channel << "/" << c.count;
 }
 
@@ -377,7 +376,8 @@ TEST_F(QuickFunctions, TheMathDialogMakesChannelsTheQuickFunctionsRecognise) {
   ASSERT_TRUE(dialog.CreateMathChannel());
   const ComPtr<IMIMO> block = FindQuickMathObject(two, 10);
   ASSERT_TRUE(block);
-  EXPECT_EQ(QueryAs<IKXObject>(block.get())->GetAlias(), dialog.cbSource1->itemText(0) + " - " + dialog.cbSource2->itemText(1));
+  EXPECT_EQ(QueryAs<IKXObject>(block.get())->GetAlias(),
+            dialog.cbSource1->itemText(0) + " - " + dialog.cbSource2->itemText(1));
   UpdateQuickFunctionsChecked(*form);
   EXPECT_TRUE(Action(10)->isChecked());
 }
@@ -635,7 +635,7 @@ TEST_F(QuickFunctions, SerialAnalyzersLengthenBlockRecordsToTwentyWordsOfTheSlow
     double rates[2];
     TSerialParityKind parity;
     TSerialStopBitKind stop;
-    double wordBits;  // of the slower analyzer; 0: the record stays
+    double wordBits;          // of the slower analyzer; 0: the record stays
     bool onChannels = false;  // analyzer i decodes channel i; the trigger is on channel 1
   };
   const Case kCases[] = {

@@ -5,12 +5,13 @@
 namespace {
 
 TEST(RecordingIndexNavigation, MoveTagsGiveTheirPositions) {
-  const TRecordingIndexView view{/*Position*/ 50, /*PositionMax*/ 90, /*Size*/ 20, /*Step*/ 10, /*FirstPieceDuration*/ 10};
+  const TRecordingIndexView view{/*Position*/ 50, /*PositionMax*/ 90, /*Size*/ 20, /*Step*/ 10,
+                                 /*FirstPieceDuration*/ 10};
   struct Case {
     int32_t tag;
     std::optional<double> target;
   };
-  const Case cases[] = {{-1, 0.0}, {-2, 40.0}, {-3, 60.0}, {-4, 90.0}, {-6, 30.0},
+  const Case cases[] = {{-1, 0.0},  {-2, 40.0},         {-3, 60.0},         {-4, 90.0},       {-6, 30.0},
                         {-7, 70.0}, {-5, std::nullopt}, {-8, std::nullopt}, {3, std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(RecordingIndexMoveTarget(c.tag, view), c.target) << c.tag;
 }

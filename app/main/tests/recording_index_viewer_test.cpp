@@ -43,10 +43,10 @@ TEST(WantedIndexFiles, StayInsideThePiecesOwnFiles) {
     int32_t first, last;
   };
   const Case cases[] = {
-      {10, 1, 0, 4, 0, 4},      {10, 1, 2, 4, 2, 6},      {10, 1, 6, 4, 6, 10},
-      {10, 1, 6.25, 4, 6, 10},  // rounding at the end would reach file 10
-      {3, 1, 2, 4, 2, 3},       // a shorter piece beside a longer one
-      {3, 1, 5, 4, 3, 3},       {10, 1, -2, 4, 0, 2},
+      {10, 1, 0, 4, 0, 4},  {10, 1, 2, 4, 2, 6},
+      {10, 1, 6, 4, 6, 10}, {10, 1, 6.25, 4, 6, 10},  // rounding at the end would reach file 10
+      {3, 1, 2, 4, 2, 3},                             // a shorter piece beside a longer one
+      {3, 1, 5, 4, 3, 3},   {10, 1, -2, 4, 0, 2},
   };
   for (const Case& c : cases) {
     const TWantedFiles wanted = WantedIndexFiles(Piece(c.files, c.duration), c.position, c.window);
@@ -143,8 +143,9 @@ TEST_F(RecordingIndexTest, TheWindowIsLimitedAndAShortRecordingFitsWhole) {
 TEST_F(RecordingIndexTest, PiecesOfDifferentRatesHideTheLabelAndKeepTheirOwnScales) {
   WritePieceFiles("a", 4);
   WritePieceFiles("b", 4);
-  EXPECT_TRUE(Load(WriteIndex("[A]\nFileName=a\nFileCount=4\nDataSize=1000\nSampleFrequency=1000\n"
-                              "[B]\nFileName=b\nFileCount=4\nDataSize=1000\nSampleFrequency=2000\n")));
+  EXPECT_TRUE(
+      Load(WriteIndex("[A]\nFileName=a\nFileCount=4\nDataSize=1000\nSampleFrequency=1000\n"
+                      "[B]\nFileName=b\nFileCount=4\nDataSize=1000\nSampleFrequency=2000\n")));
   EXPECT_FALSE(Viewer().LabelShown());
   // The window is four files of the largest size at the largest rate: 2 s.
   EXPECT_DOUBLE_EQ(Viewer().ViewSize(), 2);
@@ -157,9 +158,9 @@ TEST_F(RecordingIndexTest, PiecesOfDifferentRatesHideTheLabelAndKeepTheirOwnScal
 TEST_F(RecordingIndexTest, ABrokenRuleAbandonsTheWholeIndex) {
   WritePieceFiles("ok", 2);
   for (const QByteArray& broken : {QByteArray("FileCount=0\nDataSize=5\nSampleFrequency=1\nFileName=x\n"),
-                                  QByteArray("FileCount=2\nDataSize=-1\nSampleFrequency=1\nFileName=x\n"),
-                                  QByteArray("FileCount=2\nDataSize=5\nSampleFrequency=0\nFileName=x\n"),
-                                  QByteArray("FileCount=2\nDataSize=5\nSampleFrequency=1\n")}) {
+                                   QByteArray("FileCount=2\nDataSize=-1\nSampleFrequency=1\nFileName=x\n"),
+                                   QByteArray("FileCount=2\nDataSize=5\nSampleFrequency=0\nFileName=x\n"),
+                                   QByteArray("FileCount=2\nDataSize=5\nSampleFrequency=1\n")}) {
     presenter->Messages.clear();
     EXPECT_FALSE(Load(WriteIndex("[A]\nFileName=ok\nFileCount=2\nDataSize=5\nSampleFrequency=1\n[B]\n" + broken)));
     EXPECT_EQ(presenter->Messages, QStringList{kMalformedIndexMessage});

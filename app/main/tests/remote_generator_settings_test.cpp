@@ -61,9 +61,9 @@ TEST_F(RemoteGeneratorSettings, NoPairsStillHoldsAndReleases) {
 
 TEST_F(RemoteGeneratorSettings, TheLastRefusalIsTheResultAndLaterPairsStillGoIn) {
   second->settings->refusals = {{12, E_INVALIDARG}, {14, E_FAIL}, {17, S_FALSE}};
-  EXPECT_EQ(ApplyRemoteGeneratorSettings(Record(1, {{1u << 12, 1}, {1u << 14, 2}, {1u << 17, 3}, {1u << 2, 0}}),
-                                         generators),
-            int64_t(E_FAIL));
+  EXPECT_EQ(
+      ApplyRemoteGeneratorSettings(Record(1, {{1u << 12, 1}, {1u << 14, 2}, {1u << 17, 3}, {1u << 2, 0}}), generators),
+      int64_t(E_FAIL));
   EXPECT_EQ(log.size(), 6u);
   EXPECT_EQ(log.back(), "release");
 }

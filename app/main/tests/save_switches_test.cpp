@@ -152,7 +152,8 @@ TEST_F(SaveSwitches, ABadSizeFailsItsOccurrenceWithAClearError) {
   GetAppParamStrings().Append(Out("c.png") + ",w=0,h=5");
   ProcessSaveSwitches(*form);
   ASSERT_EQ(presenter->Messages.size(), 1);
-  EXPECT_EQ(presenter->Messages.front(), QStringLiteral("Invalid image size 0 x 5: width and height must be at least 1"));
+  EXPECT_EQ(presenter->Messages.front(),
+            QStringLiteral("Invalid image size 0 x 5: width and height must be at least 1"));
 }
 
 TEST_F(SaveSwitches, TheDesktopComesFirstWithTheSettingsExtensionAndItsOptions) {
@@ -272,7 +273,9 @@ TEST_F(SaveSwitches, EveryOccurrenceThatWritesNothingGoesToTheSkipReporter) {
     EXPECT_TRUE(reported.front().startsWith(c.args.front() + QStringLiteral(" \""))) << shown;
     EXPECT_TRUE(reported.front().contains(QString::fromLatin1(c.reason))) << shown;
     const QString file = c.args.back().section(u',', 0, 0);
-    if (!file.isEmpty()) { EXPECT_TRUE(reported.front().contains(file)) << shown; }
+    if (!file.isEmpty()) {
+      EXPECT_TRUE(reported.front().contains(file)) << shown;
+    }
   }
   EXPECT_EQ(QDir(Path("work/out")).entryList(QDir::Files), QStringList{});  // the recording format writes nothing
   EXPECT_EQ(recorded->calls.size(), 1u);

@@ -162,8 +162,8 @@ TEST_F(SerialRecordsAfterAutoSetup, ADecoderThatHasReadNothingYetStillFeedsItsGr
   };
   const ComPtr<ISource> line = QueryAs<ISource>(instrument->GetChannel(0).get());
   for (const TMeasuringMode mode : {mmBlock, mmStream})
-    for (const TCase& c : {TCase{kQuickSerialEntry, SinkWith<IIOSerialAnalyzer>},
-                           TCase{kQuickI2CEntry, SinkWith<IIOI2CAnalyzer>}}) {
+    for (const TCase& c :
+         {TCase{kQuickSerialEntry, SinkWith<IIOSerialAnalyzer>}, TCase{kQuickI2CEntry, SinkWith<IIOI2CAnalyzer>}}) {
       SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", entry " << c.entry);
       instrument->GetNextInstrumentSettings()->SetMode(mode);
       ExecuteQuickFunction(Form(), c.entry);

@@ -46,8 +46,8 @@ class ServicePrivacy : public AppEnvironmentTest {
   // Runs the main window's start-up with both switches as given, fires the start-up check and
   // traces 60 actions; answers how many requests the service saw.
   size_t RequestsAfterAStart(bool switchedOn) {
-    TLoopbackHTTPSService service(nlohmann::json::array(
-        {{{"body", {{"jsonrpc", "2.0"}, {"id", "$ID"}, {"result", nlohmann::json::array()}}}}}));
+    TLoopbackHTTPSService service(
+        nlohmann::json::array({{{"body", {{"jsonrpc", "2.0"}, {"id", "$ID"}, {"result", nlohmann::json::array()}}}}}));
     EXPECT_TRUE(service.Started());
     const QByteArray on = switchedOn ? "1" : "0";
     WriteFile(ConfigIni(), "[CheckForUpdates]\nEnabled=" + on + "\nService host=" + service.Host().toUtf8() +

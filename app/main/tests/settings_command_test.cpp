@@ -143,7 +143,8 @@ int32_t CountPages(const TSettingsPage& page) {
 
 QString PathOf(const TSettingsPage* page) {
   QStringList parts;
-  for (; page && page->Parent(); page = page->Parent()) parts.prepend(page->FrameClass().isEmpty() ? page->Caption() : page->FrameClass());
+  for (; page && page->Parent(); page = page->Parent())
+    parts.prepend(page->FrameClass().isEmpty() ? page->Caption() : page->FrameClass());
   return parts.join('/');
 }
 
@@ -165,8 +166,7 @@ TEST_F(SettingsCommand, ThePageTreeHoldsEveryPageUnderItsParent) {
        "TSetGraphGeneral/" + UIString(KXID_SHOW_VALUE_WINDOW) + "/TCursorWindowStdMeasurementsFrame"},
       {"TMeterStdMeasurementsFrame", UIString(KXID_METER) + "/TMeterStdMeasurementsFrame"},
   };
-  for (const auto& [frameClass, path] : kPaths)
-    EXPECT_EQ(PathOf(FindPage(root.get(), frameClass)), path) << frameClass;
+  for (const auto& [frameClass, path] : kPaths) EXPECT_EQ(PathOf(FindPage(root.get(), frameClass)), path) << frameClass;
   EXPECT_EQ(FindPage(root.get(), "TToolbarFrameInstrument")->Caption(), UIString(KXID_SETTINGS));
 }
 
@@ -193,7 +193,9 @@ TEST_F(SettingsCommand, TheWindowKeepsItsBoundsAndTheINIIsWrittenAfterIt) {
     // A page that only groups others shows the links of its sub-pages.
     TSettingsPage* group = FirstGroupingPage(window.RootPage());
     EXPECT_NE(group, nullptr);
-    if (group) { EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(group)), nullptr); }
+    if (group) {
+      EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(group)), nullptr);
+    }
     EXPECT_NE(window.ShowPage(FindPage(window.RootPage(), "TAppUpdatesFrame")), nullptr);
     window.resize(640, 420);
     window.accept();  // OK

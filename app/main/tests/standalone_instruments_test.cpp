@@ -31,7 +31,9 @@
 
 namespace {
 
-class TFakeStandalone : public TKXObject, public virtual IStandaloneInstrument, public virtual IStandaloneInstrumentControl {
+class TFakeStandalone : public TKXObject,
+                        public virtual IStandaloneInstrument,
+                        public virtual IStandaloneInstrumentControl {
  public:
   explicit TFakeStandalone(const QString& name) : TKXObject(nullptr) { SetName(name); }
   bool GetMonitorEnabled() override { return monitorEnabled; }
@@ -105,7 +107,8 @@ class StandaloneTest : public ArrivalTest {
     ArrivalTest::SetUp();
     SetIni("Instrument", "Start after opening", "0");
     monitor->instruments.push_back(ComPtr<TFakeStandalone>(NewObject<TFakeStandalone>("Lab scope")));
-    SetStandaloneInstrumentsMonitorProvider([this](bool) { return ComPtr<IStandaloneInstrumentsMonitor>(monitor->Self()); });
+    SetStandaloneInstrumentsMonitorProvider(
+        [this](bool) { return ComPtr<IStandaloneInstrumentsMonitor>(monitor->Self()); });
     HookStandaloneMonitor(*form, monitor.get());
   }
   void TearDown() override {
@@ -129,7 +132,8 @@ class StandaloneTest : public ArrivalTest {
     return scope;
   }
   static void SetTriggerUsed(IInstrument* scope, bool used) {
-    if (const auto trigger = QueryAs<IChannelTrigger>(scope->GetChannel(0).get())) trigger->GetNextSettings()->SetUsed(used);
+    if (const auto trigger = QueryAs<IChannelTrigger>(scope->GetChannel(0).get()))
+      trigger->GetNextSettings()->SetUsed(used);
   }
   static void SetTimeOut(IInstrument* scope, double seconds) {
     QueryAs<IInstrumentTrigger>(scope)->GetNextSettings()->SetTimeOut(seconds);
@@ -217,10 +221,10 @@ TEST_F(StandaloneTest, TheTriggerWarningsDependOnTheEnabledTriggersAndTheTimeOut
     bool result;
   };
   const Case cases[] = {
-      {true, -1, mrOk, {}, true},                   // waits for ever: no warning
-      {true, 0.5, mrOk, {KXID_THE_TRIGGER_WAITS_FOR_ITS}, true},          // a time-out
+      {true, -1, mrOk, {}, true},                                 // waits for ever: no warning
+      {true, 0.5, mrOk, {KXID_THE_TRIGGER_WAITS_FOR_ITS}, true},  // a time-out
       {true, 0.5, mrCancel, {KXID_THE_TRIGGER_WAITS_FOR_ITS}, false},
-      {false, -1, mrOk, {KXID_NO_TRIGGER_IS_ENABLED_CONTINUE}, true},          // nothing enabled
+      {false, -1, mrOk, {KXID_NO_TRIGGER_IS_ENABLED_CONTINUE}, true},  // nothing enabled
       {false, -1, mrCancel, {KXID_NO_TRIGGER_IS_ENABLED_CONTINUE}, false},
   };
   for (const Case& c : cases) {
@@ -336,18 +340,17 @@ TEST_F(ArrivalTest, TheWindowHoldingTheMonitorLockProvidesLoadsAndSavesTheMonito
   const ComPtr<TFakeMonitor> stored(NewObject<TFakeMonitor>()), made(NewObject<TFakeMonitor>());
   ComPtr<TFakeMonitor> inFile = stored;
   QStringList calls;
-  SetStandaloneMonitorStorage(
-      {[&](const QString& file) {
-         calls << "load " + file;
-         return inFile ? ComPtr<IStandaloneInstrumentsMonitor>(inFile->Self()) : nullptr;
-       },
-       [&](const QString& file, IStandaloneInstrumentsMonitor* monitor) {
-         calls << "save " + file + (SameObject(monitor, stored->Self()) ? " stored" : " made");
-       },
-       [&] {
-         calls << "create";
-         return ComPtr<IStandaloneInstrumentsMonitor>(made->Self());
-       }});
+  SetStandaloneMonitorStorage({[&](const QString& file) {
+                                 calls << "load " + file;
+                                 return inFile ? ComPtr<IStandaloneInstrumentsMonitor>(inFile->Self()) : nullptr;
+                               },
+                               [&](const QString& file, IStandaloneInstrumentsMonitor* monitor) {
+                                 calls << "save " + file + (SameObject(monitor, stored->Self()) ? " stored" : " made");
+                               },
+                               [&] {
+                                 calls << "create";
+                                 return ComPtr<IStandaloneInstrumentsMonitor>(made->Self());
+                               }});
   const QString file = GetStandaloneMonitorFileName();
   EXPECT_FALSE(StandaloneInstrumentsMonitor(false)) << "a console window leaves the monitor to the others";
 

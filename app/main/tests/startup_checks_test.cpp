@@ -21,13 +21,14 @@ struct Version {
 
 TEST(StartupChecks, TheHardwareLibraryIsAcceptedFrom156UpToNotIncluding20) {
   const Version kCases[] = {
-      {1, 5, 5, 9, false},         {1, 5, 6, 0, true},          {1, 5, 6, 9, true}, {1, 65535, 65535, 7, true},
-      {2, 0, 0, 0, false},         {0, 9, 0, 0, false},         {1, 6, 0, 0, true},
+      {1, 5, 5, 9, false}, {1, 5, 6, 0, true},  {1, 5, 6, 9, true}, {1, 65535, 65535, 7, true},
+      {2, 0, 0, 0, false}, {0, 9, 0, 0, false}, {1, 6, 0, 0, true},
   };
   TLibKorvexApiOverride version(LibKorvex().get_version, &TestVersion);
   for (const Version& c : kCases) {
     testVersion = {c.major, c.minor, c.patch, c.build, ""};
-    EXPECT_EQ(IsLibKorvexVersionSupported(), c.accepted) << c.major << '.' << c.minor << '.' << c.patch << '.' << c.build;
+    EXPECT_EQ(IsLibKorvexVersionSupported(), c.accepted)
+        << c.major << '.' << c.minor << '.' << c.patch << '.' << c.build;
   }
 }
 
@@ -72,7 +73,10 @@ TEST_F(RootStampsTest, OnlyAFileOfANewerVersionBeyondTheBuildNumberIsWarnedAbout
     uint64_t stamp;
     bool warned;
   };
-  const Case kCases[] = {{0, false}, {own | 0xFFFF, false}, {own + 0x10000, true}, {own + (uint64_t(1) << 48), true},
+  const Case kCases[] = {{0, false},
+                         {own | 0xFFFF, false},
+                         {own + 0x10000, true},
+                         {own + (uint64_t(1) << 48), true},
                          {own >= 0x10000 ? own - 0x10000 : 0, false}};
   for (const Case& c : kCases) {
     TMemoryStream memory;

@@ -14,6 +14,7 @@ class StartUpRegistrations : public ::testing::Environment {
   void SetUp() override { RegisterStartUpClasses(); }
 };
 
-[[maybe_unused]] const auto* const kStartUpRegistrations = ::testing::AddGlobalTestEnvironment(new StartUpRegistrations);
+[[maybe_unused]] const auto* const kStartUpRegistrations =
+    ::testing::AddGlobalTestEnvironment(new StartUpRegistrations);
 
 }  // namespace

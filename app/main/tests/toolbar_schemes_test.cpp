@@ -110,12 +110,9 @@ TEST_F(ObjectTreeChoice, TheSettingFollowsWhatTheUserShows) {
     bool shown;
     TShowObjectTree after;
   };
-  const Case cases[] = {{sotAlways, false, sotNever},
-                        {sotAlwaysSetFileOverrides, false, sotNeverSetFileOverrides},
-                        {sotNever, true, sotAlways},
-                        {sotNeverSetFileOverrides, true, sotAlwaysSetFileOverrides},
-                        {sotAlways, true, sotAlways},
-                        {sotNever, false, sotNever}};
+  const Case cases[] = {{sotAlways, false, sotNever}, {sotAlwaysSetFileOverrides, false, sotNeverSetFileOverrides},
+                        {sotNever, true, sotAlways},  {sotNeverSetFileOverrides, true, sotAlwaysSetFileOverrides},
+                        {sotAlways, true, sotAlways}, {sotNever, false, sotNever}};
   for (const Case& c : cases) {
     {
       TAppIniAccess ini;

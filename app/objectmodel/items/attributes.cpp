@@ -38,8 +38,8 @@ void TKxAttribute::SetValue(const QVariant& value) {
 
 // ---- typed constants ----
 
-#define KX_CONSTANT_ATTRIBUTE_IMPL(Class, ValueType, toVariant, kind)                           \
-  Class::Class(const QString& itemName, const ValueType& value, IInterface* controller)        \
+#define KX_CONSTANT_ATTRIBUTE_IMPL(Class, ValueType, toVariant, kind)                   \
+  Class::Class(const QString& itemName, const ValueType& value, IInterface* controller) \
       : TKxConstantAttribute(itemName, toVariant, kind, controller) {}
 
 KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeBool, bool, QVariant(value), TypeInfoBoolean())
@@ -51,8 +51,8 @@ KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeInterface, ComPtr<IInterface>, Va
                            TypeInfoInterface())
 KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeBoolArray, QList<bool>, ArrayOf(value, QMetaType::fromType<bool>()),
                            TypeInfoBoolean())
-KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeIntArray, QList<int32_t>,
-                           ArrayOf(value, QMetaType::fromType<int32_t>()), TypeInfoInteger())
+KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeIntArray, QList<int32_t>, ArrayOf(value, QMetaType::fromType<int32_t>()),
+                           TypeInfoInteger())
 KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeInt64Array, QList<int64_t>,
                            ArrayOf(value, QMetaType::fromType<qlonglong>()), TypeInfoInt64())
 KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeCardinalArray, QList<uint32_t>,
@@ -111,8 +111,7 @@ void TKxChangeableAttribute::SetValue(const QVariant& value) {
 TKxAttributeVariant::TKxAttributeVariant(const QString& itemName)
     : TKxChangeableAttribute(nullptr, itemName, QVariant(), TypeInfoVariant()) {}
 
-TKxAttributeObject::TKxAttributeObject(TPublishedObject* targetObject, const QString& itemName,
-                                       IInterface* controller)
+TKxAttributeObject::TKxAttributeObject(TPublishedObject* targetObject, const QString& itemName, IInterface* controller)
     : TKxChangeableCustomAttribute(controller), FTargetObject(targetObject) {
   SetItemName(itemName);
   if (!targetObject) throw Exception(QStringLiteral("TKxAttributeObject: TargetObject must be set."));

@@ -52,9 +52,9 @@ class TKxConstantAttribute : public TKxAttribute {
 };
 
 // The typed constants; arrays are 0-based variant arrays and their kind is the element kind.
-#define KX_CONSTANT_ATTRIBUTE(Class, ValueType)                                            \
-  class Class : public TKxConstantAttribute {                                              \
-   public:                                                                                 \
+#define KX_CONSTANT_ATTRIBUTE(Class, ValueType)                                               \
+  class Class : public TKxConstantAttribute {                                                 \
+   public:                                                                                    \
     Class(const QString& itemName, const ValueType& value, IInterface* controller = nullptr); \
   };
 KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeBool, bool)

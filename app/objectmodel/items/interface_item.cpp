@@ -5,8 +5,9 @@
 TCustomKxInterfaceItem::TCustomKxInterfaceItem(IInterface* controller,
                                                const TKxInterfaceItemEventsSrcClass& eventsSrcClass)
     : TCustomKxPublishedItem(controller) {
-  FInterfaceItemEventsSrc = eventsSrcClass ? eventsSrcClass(OwnUnknown(), ConnectionPoints())
-                                           : std::make_unique<TKxInterfaceItemEventsSrc>(OwnUnknown(), ConnectionPoints());
+  FInterfaceItemEventsSrc = eventsSrcClass
+                                ? eventsSrcClass(OwnUnknown(), ConnectionPoints())
+                                : std::make_unique<TKxInterfaceItemEventsSrc>(OwnUnknown(), ConnectionPoints());
 }
 
 // The attribute list is declared after the event source, so the attributes go first.

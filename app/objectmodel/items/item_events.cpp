@@ -87,9 +87,9 @@ bool TKxInterfaceItemEventsSinkSingle::GetOwnInterface(const QUuid& iid, void** 
   return TBaseOneSink::GetOwnInterface(iid, obj);
 }
 
-HRESULT TKxInterfaceItemEventsSinkSingle::DoInvoke(int32_t dispId, const QUuid&, int32_t, uint16_t,
-                                                   TDispParams& params, const std::vector<int32_t>& argMap,
-                                                   QVariant*, TExcepInfo*, uint32_t*) {
+HRESULT TKxInterfaceItemEventsSinkSingle::DoInvoke(int32_t dispId, const QUuid&, int32_t, uint16_t, TDispParams& params,
+                                                   const std::vector<int32_t>& argMap, QVariant*, TExcepInfo*,
+                                                   uint32_t*) {
   const bool b = ArgBool(params, argMap, 1);
   if (dispId == KXLib::kDispIdOnEnabledChanged) return SafeCall([&] { DoInterfaceItemEnabledChanged(b); });
   if (dispId == KXLib::kDispIdOnVisibleChanged) return SafeCall([&] { DoInterfaceItemVisibleChanged(b); });
@@ -125,9 +125,9 @@ bool TKxInterfaceItemEventsSinkMulti::GetOwnInterface(const QUuid& iid, void** o
   return TBaseMultiSink::GetOwnInterface(iid, obj);
 }
 
-HRESULT TKxInterfaceItemEventsSinkMulti::DoInvoke(int32_t dispId, const QUuid&, int32_t, uint16_t,
-                                                  TDispParams& params, const std::vector<int32_t>& argMap, QVariant*,
-                                                  TExcepInfo*, uint32_t*) {
+HRESULT TKxInterfaceItemEventsSinkMulti::DoInvoke(int32_t dispId, const QUuid&, int32_t, uint16_t, TDispParams& params,
+                                                  const std::vector<int32_t>& argMap, QVariant*, TExcepInfo*,
+                                                  uint32_t*) {
   const ComPtr<IInterface> source = VarToInterface(Arg(params, argMap, 0));
   const bool b = ArgBool(params, argMap, 1);
   if (dispId == KXLib::kDispIdOnEnabledChanged)

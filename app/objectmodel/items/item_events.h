@@ -68,8 +68,7 @@ class TKxInterfaceItemEventsSinkSingle : public TBaseOneSink, public virtual IIn
 // Watches the enabled and visible events of many items.
 class TKxInterfaceItemEventsSinkMulti : public TBaseMultiSink, public virtual IInterfaceItemEvents {
  public:
-  using TNotifyIUnknownBool =
-      std::function<void(TKxInterfaceItemEventsSinkMulti* sender, IInterface* object, bool b)>;
+  using TNotifyIUnknownBool = std::function<void(TKxInterfaceItemEventsSinkMulti* sender, IInterface* object, bool b)>;
 
   explicit TKxInterfaceItemEventsSinkMulti(bool keepAlive = false);
 

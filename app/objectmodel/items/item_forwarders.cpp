@@ -63,8 +63,12 @@ bool TKxInterfaceItemForwarder::GetVisible() { return ContainedInterfaceItem()->
 bool TKxInterfaceItemForwarder::GetGroupable() { return ContainedInterfaceItem()->GetGroupable(); }
 bool TKxInterfaceItemForwarder::GetAdvanced() { return ContainedInterfaceItem()->GetAdvanced(); }
 
-void TKxInterfaceItemForwarder::ItemEnabledChanged(bool newState) { FInterfaceItemEventsSrc->DoEnabledChanged(newState); }
-void TKxInterfaceItemForwarder::ItemVisibleChanged(bool newState) { FInterfaceItemEventsSrc->DoVisibleChanged(newState); }
+void TKxInterfaceItemForwarder::ItemEnabledChanged(bool newState) {
+  FInterfaceItemEventsSrc->DoEnabledChanged(newState);
+}
+void TKxInterfaceItemForwarder::ItemVisibleChanged(bool newState) {
+  FInterfaceItemEventsSrc->DoVisibleChanged(newState);
+}
 
 TKxPropertyForwarder::TKxPropertyForwarder(IInterface* controller)
     : TKxInterfaceItemForwarder(controller),
@@ -134,6 +138,7 @@ ComPtr<IKxInterfaceItem> CreateItemForwarder(IInterface* item, IInterface* contr
   if (!item) return nullptr;
   if (ComPtr<IKxProperty> property = QueryAs<IKxProperty>(item))
     return CreatePropertyForwarder(property.get(), controller, prefix);
-  if (ComPtr<IKxAction> action = QueryAs<IKxAction>(item)) return CreateActionForwarder(action.get(), controller, prefix);
+  if (ComPtr<IKxAction> action = QueryAs<IKxAction>(item))
+    return CreateActionForwarder(action.get(), controller, prefix);
   return nullptr;
 }

@@ -24,8 +24,8 @@ TKxInterfaceItemObject* TKxInterfaceItemListObject::RegisterInterfaceItem(TPubli
 }
 
 TKxInterfaceItemObject* TKxInterfaceItemListObject::RegisterInterfaceItem(TPublishedObject* targetObject,
-                                                                          const QString& itemName,
-                                                                          uint32_t itemNameId, TUICategory category) {
+                                                                          const QString& itemName, uint32_t itemNameId,
+                                                                          TUICategory category) {
   const QString displayName = UIStrings ? UIStrings->GetItem(itemNameId) : QString();
   return RegisterInterfaceItem(targetObject, itemName, displayName, category);
 }

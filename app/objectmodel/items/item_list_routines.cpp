@@ -74,8 +74,7 @@ ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutPath(IKxInterfaceItemList* 
   return Filtered(list, [&](IKxInterfaceItem* item) { return !HasPrefix(item, prefix); });
 }
 
-ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutItemsOf(IKxInterfaceItemList* list,
-                                                             IKxInterfaceItemList* other) {
+ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutItemsOf(IKxInterfaceItemList* list, IKxInterfaceItemList* other) {
   QStringList names;
   for (const ComPtr<IKxInterfaceItem>& item : ItemsOf(other)) names.append(item->GetItemName());
   return Filtered(list, [&](IKxInterfaceItem* item) { return !names.contains(item->GetItemName()); });
@@ -99,8 +98,7 @@ ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutMenuOnly(IKxInterfaceItemLi
   });
 }
 
-ComPtr<IKxInterfaceItemList> InterfaceItemListByCategory(IKxInterfaceItemList* list, TUICategory min,
-                                                         TUICategory max) {
+ComPtr<IKxInterfaceItemList> InterfaceItemListByCategory(IKxInterfaceItemList* list, TUICategory min, TUICategory max) {
   return Filtered(list, [&](IKxInterfaceItem* item) {
     const TUICategory c = item->GetCategory();
     return c >= min && c <= max;

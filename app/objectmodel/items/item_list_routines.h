@@ -24,8 +24,7 @@ ComPtr<IKxInterfaceItemList> InterfaceItemListWithout(IKxInterfaceItemList* list
 // Drops properties that are read only or user-read-only.
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutReadOnly(IKxInterfaceItemList* list);
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutMenuOnly(IKxInterfaceItemList* list);
-ComPtr<IKxInterfaceItemList> InterfaceItemListByCategory(IKxInterfaceItemList* list, TUICategory min,
-                                                         TUICategory max);
+ComPtr<IKxInterfaceItemList> InterfaceItemListByCategory(IKxInterfaceItemList* list, TUICategory min, TUICategory max);
 // In list order, each item once for every equal entry of names.
 ComPtr<IKxInterfaceItemList> InterfaceItemListOfNames(IKxInterfaceItemList* list, const QStringList& names);
 

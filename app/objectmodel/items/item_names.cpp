@@ -6,17 +6,10 @@ QString ItemPathToString(const QString& source, const QVariantList& path) {
   QString result;
   for (const QVariant& element : path) {
     switch (element.typeId()) {
-      case QMetaType::Int:
-        result += QString::number(element.toInt());
-        break;
-      case QMetaType::QString:
-        result += element.toString();
-        break;
-      case QMetaType::QByteArray:
-        result += QString::fromLatin1(element.toByteArray());
-        break;
-      default:
-        continue;
+      case QMetaType::Int: result += QString::number(element.toInt()); break;
+      case QMetaType::QString: result += element.toString(); break;
+      case QMetaType::QByteArray: result += QString::fromLatin1(element.toByteArray()); break;
+      default: continue;
     }
     result += u'.';
   }

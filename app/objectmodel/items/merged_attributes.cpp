@@ -216,7 +216,6 @@ void TKxAttributeListWritableMerged::AddList(IKxAttributeListWritable* list) {
 }
 
 void TKxAttributeListWritableMerged::RemoveList(IKxAttributeListWritable* list) {
-  FSubAttributeListWritableRefs.removeIf([list](const ComPtr<IKxAttributeListWritable>& l) {
-    return SameObject(l.get(), list);
-  });
+  FSubAttributeListWritableRefs.removeIf(
+      [list](const ComPtr<IKxAttributeListWritable>& l) { return SameObject(l.get(), list); });
 }

@@ -12,9 +12,7 @@ TCustomKxInterfaceItemMerged::TCustomKxInterfaceItemMerged(IInterface* controlle
     SubItemRemoved(s, o, i);
   };
   // The merged item is enabled only while every object's item is: any change asks all of them.
-  FSubInterfaceItemEventsSink->OnInterfaceItemEnabledChanged = [this](auto*, IInterface*, bool) {
-    UpdateEnabled();
-  };
+  FSubInterfaceItemEventsSink->OnInterfaceItemEnabledChanged = [this](auto*, IInterface*, bool) { UpdateEnabled(); };
   // A sub-item that becomes visible shows the merged item at once; one that is hidden makes it
   // look at all of them again.
   FSubInterfaceItemEventsSink->OnInterfaceItemVisibleChanged = [this](auto*, IInterface*, bool b) {

@@ -80,8 +80,8 @@ void CheckPropertyValueRange(IKxProperty* property, const QVariant& value) {
   throw EKXUIPropertyInvalidValue::CreateVal(value, range);
 }
 
-void ParsePropertyText(IKxProperty* property, const QString& text, QVariant& value, QString& unit,
-                       QString& valueText, bool textHasUnit) {
+void ParsePropertyText(IKxProperty* property, const QString& text, QVariant& value, QString& unit, QString& valueText,
+                       bool textHasUnit) {
   value = QVariant();
   valueText = text;
   const QString propertyUnit = PropertyUnit(property);
@@ -192,8 +192,8 @@ void SetPropertyFromValueText(IKxProperty* property, const QString& text, const 
   SetPropertyFromValueText(property, text, changed, unit);
 }
 
-void SetPropertyRangeFromTexts(IKxProperty* property, const QString& lowText, const QString& highText,
-                               bool& changed, bool remember, bool symmetric) {
+void SetPropertyRangeFromTexts(IKxProperty* property, const QString& lowText, const QString& highText, bool& changed,
+                               bool remember, bool symmetric) {
   changed = false;
   QString currentLow, currentHigh;
   PropertyRangeToTexts(property, currentLow, currentHigh);

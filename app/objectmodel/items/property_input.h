@@ -8,8 +8,8 @@
 // unit "?" stands for the property's unit and returns the unit of the value. Raises the
 // evaluator's errors, EKXUIPropertyInvalidUnit for a unit the property cannot take and
 // EKXUIPropertyInvalidValue outside the scaled limits.
-void ParsePropertyText(IKxProperty* property, const QString& text, QVariant& value, QString& unit,
-                       QString& valueText, bool textHasUnit);
+void ParsePropertyText(IKxProperty* property, const QString& text, QVariant& value, QString& unit, QString& valueText,
+                       bool textHasUnit);
 QVariant ParsePropertyValue(IKxProperty* property, const QString& text, const QString& unit);
 void CheckPropertyValueRange(IKxProperty* property, const QVariant& value);
 
@@ -24,8 +24,8 @@ void SetPropertyFromUIString(IKxProperty* property, const QString& text);
 void SetPropertyFromValueText(IKxProperty* property, const QString& text, bool& changed, const QString& unit);
 void SetPropertyFromValueText(IKxProperty* property, const QString& text, const QString& unit);
 // With symmetric, or when both ends are equal, the end typed last is mirrored to the other.
-void SetPropertyRangeFromTexts(IKxProperty* property, const QString& lowText, const QString& highText,
-                               bool& changed, bool remember, bool symmetric);
+void SetPropertyRangeFromTexts(IKxProperty* property, const QString& lowText, const QString& highText, bool& changed,
+                               bool remember, bool symmetric);
 
 bool TryGetUserInputUnit(IKxProperty* property, QString& unit);
 QString UserInputUnit(IKxProperty* property);  // "?" when none

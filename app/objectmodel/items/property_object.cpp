@@ -59,8 +59,7 @@ QVariant ClampToType(const QVariant& value, PTypeInfo kind) {
     case TTypeKind::tkInt64:
       return Clamp(value, QVariant(qlonglong(kind->MinInt64Value)), kind->MinInt64Value,
                    QVariant(qlonglong(kind->MaxInt64Value)), kind->MaxInt64Value);
-    default:
-      return value;
+    default: return value;
   }
 }
 
@@ -81,9 +80,7 @@ TKxPropertyObjectNoAttributes::TKxPropertyObjectNoAttributes(TPublishedObject* t
 
 TKxPropertyObjectNoAttributes::~TKxPropertyObjectNoAttributes() { FChangedEventSrc.reset(); }
 
-QVariant TKxPropertyObjectNoAttributes::GetValue() {
-  return GetPublishedPropertyValue(TargetObject(), FPropertyName);
-}
+QVariant TKxPropertyObjectNoAttributes::GetValue() { return GetPublishedPropertyValue(TargetObject(), FPropertyName); }
 
 void TKxPropertyObjectNoAttributes::SetValue(const QVariant& value) {
   const QVariant clamped = ClampToType(value, FProperty->Kind);
@@ -128,9 +125,9 @@ TKxPropertyObject::TKxPropertyObject(TPublishedObject* targetObject, const QStri
                                     "TKxPropertyObject") {
   ComPtr<TKxAttributeListWritable> controlState(NewObject<TKxAttributeListWritable>());
   AddAttributeInterface(QStringLiteral("ControlState"), static_cast<IKxAttributeListWritable*>(controlState.get()));
-  static const char* const kCompanionSuffixes[] = {"Min", "Max", "NativeMin", "NativeMax", "s", "Unit",
-                                                   "AliasKeyArray", "AliasStringOrIDArray", "DecimalCount",
-                                                   "CurrentColor"};
+  static const char* const kCompanionSuffixes[] = {
+      "Min",          "Max",         "NativeMin", "NativeMax", "s", "Unit", "AliasKeyArray", "AliasStringOrIDArray",
+      "DecimalCount", "CurrentColor"};
   for (const char* suffix : kCompanionSuffixes) {
     const QString name = PropertyName() + QLatin1String(suffix);
     if (HasPublishedProperty(targetObject, name)) RegisterAttribute(targetObject, name);
@@ -244,9 +241,7 @@ void TKxPropertyObject::AddAttributeControlRangeIsLowHigh(bool v) {
   AddAttributeBool(QStringLiteral("ControlRangeIsLowHig"), v);
 }
 void TKxPropertyObject::AddAttributeControlStepInt(int64_t v) { AddAttributeInt(QStringLiteral("ControlStep"), v); }
-void TKxPropertyObject::AddAttributeControlStepFloat(double v) {
-  AddAttributeFloat(QStringLiteral("ControlStep"), v);
-}
+void TKxPropertyObject::AddAttributeControlStepFloat(double v) { AddAttributeFloat(QStringLiteral("ControlStep"), v); }
 void TKxPropertyObject::AddAttributeControlStepAlgorithm(TControlStepAlgorithm v) {
   AddAttributeInt(QStringLiteral("ControlStepAlgorithm"), v);
 }

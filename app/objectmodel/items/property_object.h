@@ -30,8 +30,8 @@ enum TControlStepAlgorithm : uint8_t {
 class TKxPropertyObjectNoAttributes : public TKxInterfaceItemObject, public virtual IKxProperty {
  public:
   // Raises when the target is missing or does not publish the property.
-  TKxPropertyObjectNoAttributes(TPublishedObject* targetObject, const QString& itemName,
-                                const QString& itemDisplayName, IInterface* controller, TUICategory category,
+  TKxPropertyObjectNoAttributes(TPublishedObject* targetObject, const QString& itemName, const QString& itemDisplayName,
+                                IInterface* controller, TUICategory category,
                                 const char* className = "TKxPropertyObjectNoAttributes");
   ~TKxPropertyObjectNoAttributes() override;
 
@@ -102,8 +102,8 @@ class TKxPropertyObject : public TKxPropertyObjectNoAttributes {
   void AddAttributeSnippetArray(const QStringList& snippets);
   void AddAttributeWarningIDArray(const QList<uint32_t>& warningIds);
   // n rows of gain, offset and unit; arrays of unequal length add nothing.
-  void AddAttributeAlternativeRanges(const QList<double>& gains, const QList<double>& offsets,
-                                     const QStringList& units, bool replaceIfPresent = false);
+  void AddAttributeAlternativeRanges(const QList<double>& gains, const QList<double>& offsets, const QStringList& units,
+                                     bool replaceIfPresent = false);
   void AddAttributeKxUnit(const QString& unit, bool replaceIfPresent = false);
   void AddAttributeUnitPrefixAllowed(bool value, bool replaceIfPresent = false);
   void AddAttributeUserDefinedAllowed(bool value);

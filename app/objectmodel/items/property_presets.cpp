@@ -82,11 +82,8 @@ TKxPropertyUIValues::TKxPropertyUIValues(IKxProperty* property) {
         FCaption += QStringLiteral("...");
       AppendCurrentValue(property);
       break;
-    case TTypeKind::tkSet:
-      AddEnumerationPresets(property, kind->ElementType, true);
-      break;
-    default:
-      break;
+    case TTypeKind::tkSet: AddEnumerationPresets(property, kind->ElementType, true); break;
+    default: break;
   }
 }
 

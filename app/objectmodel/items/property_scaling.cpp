@@ -29,18 +29,15 @@ QVariant TypeLimit(PTypeInfo kind, bool low) {
       const int32_t v = low ? kind->MinValue : kind->MaxValue;
       return IsUnsignedOrdinal(kind) ? QVariant(uint32_t(v)) : QVariant(v);
     }
-    case TTypeKind::tkInt64:
-      return QVariant(qlonglong(low ? kind->MinInt64Value : kind->MaxInt64Value));
+    case TTypeKind::tkInt64: return QVariant(qlonglong(low ? kind->MinInt64Value : kind->MaxInt64Value));
     case TTypeKind::tkFloat:
       if (IsNamed(kind, "TPercentage")) return low ? 0.0 : 1.0;
       if (IsNamed(kind, "TAngle")) return low ? -1.0 : 1.0;
       if (kind->FloatType == TFloatType::ftSingle) return low ? -kMaxSingle : kMaxSingle;
       if (kind->FloatType == TFloatType::ftComp) return QVariant(qlonglong(low ? -kMaxComp : kMaxComp));
       return low ? -kMaxDouble : kMaxDouble;
-    case TTypeKind::tkVariant:
-      return low ? -kMaxDouble : kMaxDouble;
-    default:
-      return {};
+    case TTypeKind::tkVariant: return low ? -kMaxDouble : kMaxDouble;
+    default: return {};
   }
 }
 

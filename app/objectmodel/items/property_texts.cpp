@@ -56,7 +56,8 @@ QString NumberText(IKxProperty* property, uint32_t flags, QString& unit, bool& f
   const double v = AttributeValueToDouble(GetPropertyValueScaled(property));
   unit = PropertyUnit(property);
   int32_t decimals = 0;
-  const bool withDecimalCount = (flags & kPropertyTextUseDecimalCount) && TryGetPropertyDecimalCount(property, decimals);
+  const bool withDecimalCount =
+      (flags & kPropertyTextUseDecimalCount) && TryGetPropertyDecimalCount(property, decimals);
   // A unit without prefixes (a percentage) keeps the digits of general format, cut at the item's
   // decimals where the caller asks for them.
   if (!PropertyUnitPrefixAllowed(property))
@@ -121,9 +122,9 @@ void PropertyValueToTextAndUnit(IKxProperty* property, uint32_t flags, QString& 
   if (IsEnumerationType(kind)) {
     text = EnumValueToUIString(kind, uint32_t(VarToInt64(value)));
   } else if (IsBooleanType(kind)) {
-    text = VarIsEmpty(value)                ? NoValueText()
+    text = VarIsEmpty(value)             ? NoValueText()
            : AttributeValueToBool(value) ? TextOrDefault(KXID_ENABLED, QStringLiteral("Yes"))
-                                          : TextOrDefault(KXID_DISABLED, QStringLiteral("No"));
+                                         : TextOrDefault(KXID_DISABLED, QStringLiteral("No"));
   } else if (IsStringType(kind)) {
     text = TextOf(GetPropertyValueScaled(property));
   } else if (IsSetType(kind)) {

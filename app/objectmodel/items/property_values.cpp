@@ -45,8 +45,7 @@ bool PropertyCanReset(IKxProperty* property) {
 
 bool PropertyIsStored(IKxProperty* property) {
   QVariant v;
-  return TryGetItemAttributeValue(property, QStringLiteral("IsStored"), v) && !VarIsEmpty(v) &&
-         AttributeValueToBool(v);
+  return TryGetItemAttributeValue(property, QStringLiteral("IsStored"), v) && !VarIsEmpty(v) && AttributeValueToBool(v);
 }
 
 double StepValue(double value, bool up, double step) {

@@ -110,9 +110,12 @@ void FromVariant(const QVariant& in, bool& out) {
     out = in.toBool();
   } else if (VarIsText(in)) {
     const QString s = in.toString().trimmed();
-    if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) out = true;
-    else if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) out = false;
-    else out = VarToInt64(in) != 0;
+    if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+      out = true;
+    else if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+      out = false;
+    else
+      out = VarToInt64(in) != 0;
   } else {
     out = VarToInt64(in) != 0;
   }

@@ -109,19 +109,32 @@ int32_t EnumOrdinalFromVariant(const QVariant& in, PTypeInfo kind);
 
 template <class V>
 PTypeInfo DefaultKind() {
-  if constexpr (std::is_same_v<V, bool>) return TypeInfoBoolean();
-  else if constexpr (std::is_same_v<V, int32_t>) return TypeInfoInteger();
-  else if constexpr (std::is_same_v<V, uint32_t>) return TypeInfoCardinal();
-  else if constexpr (std::is_same_v<V, int64_t>) return TypeInfoInt64();
-  else if constexpr (std::is_same_v<V, double>) return TypeInfoDouble();
-  else if constexpr (std::is_same_v<V, QString>) return TypeInfoUnicodeString();
-  else if constexpr (std::is_same_v<V, QVariant>) return TypeInfoVariant();
-  else if constexpr (std::is_same_v<V, ComPtr<IInterface>>) return TypeInfoInterface();
-  else if constexpr (std::is_same_v<V, std::vector<uint32_t>>) return TypeInfoCardinalArray();
-  else if constexpr (std::is_same_v<V, std::vector<int32_t>>) return TypeInfoIntegerArray();
-  else if constexpr (std::is_same_v<V, std::vector<double>>) return TypeInfoDoubleArray();
-  else if constexpr (std::is_same_v<V, std::vector<QString>>) return TypeInfoStringArray();
-  else static_assert(sizeof(V) == 0, "give the kind of this property explicitly");
+  if constexpr (std::is_same_v<V, bool>)
+    return TypeInfoBoolean();
+  else if constexpr (std::is_same_v<V, int32_t>)
+    return TypeInfoInteger();
+  else if constexpr (std::is_same_v<V, uint32_t>)
+    return TypeInfoCardinal();
+  else if constexpr (std::is_same_v<V, int64_t>)
+    return TypeInfoInt64();
+  else if constexpr (std::is_same_v<V, double>)
+    return TypeInfoDouble();
+  else if constexpr (std::is_same_v<V, QString>)
+    return TypeInfoUnicodeString();
+  else if constexpr (std::is_same_v<V, QVariant>)
+    return TypeInfoVariant();
+  else if constexpr (std::is_same_v<V, ComPtr<IInterface>>)
+    return TypeInfoInterface();
+  else if constexpr (std::is_same_v<V, std::vector<uint32_t>>)
+    return TypeInfoCardinalArray();
+  else if constexpr (std::is_same_v<V, std::vector<int32_t>>)
+    return TypeInfoIntegerArray();
+  else if constexpr (std::is_same_v<V, std::vector<double>>)
+    return TypeInfoDoubleArray();
+  else if constexpr (std::is_same_v<V, std::vector<QString>>)
+    return TypeInfoStringArray();
+  else
+    static_assert(sizeof(V) == 0, "give the kind of this property explicitly");
 }
 }  // namespace published_detail
 

@@ -54,8 +54,7 @@ double ExtendedToDouble(const uint8_t in[10]) {
 }
 
 void ReadExactly(QIODevice& stream, void* data, qint64 size) {
-  if (stream.read(static_cast<char*>(data), size) != size)
-    throw EConvertError(QStringLiteral("Stream read error"));
+  if (stream.read(static_cast<char*>(data), size) != size) throw EConvertError(QStringLiteral("Stream read error"));
 }
 
 template <class T>

@@ -47,8 +47,9 @@ TRangeData::TRangeData(const QString& text) { SetAsString(text); }
 const TPublishedClass* TRangeData::PublishedClass() const {
   static const TPublishedClass cls = [] {
     TPublishedClass c(QStringLiteral("TRangeData"));
-    c.Publish<TRangeData>().Property("Low", &TRangeData::Low, &TRangeData::SetLow).Property(
-        "High", &TRangeData::High, &TRangeData::SetHigh);
+    c.Publish<TRangeData>()
+        .Property("Low", &TRangeData::Low, &TRangeData::SetLow)
+        .Property("High", &TRangeData::High, &TRangeData::SetHigh);
     return c;
   }();
   return &cls;
@@ -155,8 +156,8 @@ QVariant VarRangeCastTo(const QVariant& range, QMetaType type) {
 
 QVariant VarRangeBinaryOp(const QVariant& left, const QVariant& right, TVarOp op) {
   if (VarIsRange(left) && !VarIsRange(right)) {
-    const bool arithmetic = op == TVarOp::opAdd || op == TVarOp::opSubtract || op == TVarOp::opMultiply ||
-                            op == TVarOp::opDivide;
+    const bool arithmetic =
+        op == TVarOp::opAdd || op == TVarOp::opSubtract || op == TVarOp::opMultiply || op == TVarOp::opDivide;
     if (!arithmetic) InvalidOperation();  // the right side became a range or a plain number
     TRangeData result = left.value<TRangeData>();
     const double x = ToDouble(right);

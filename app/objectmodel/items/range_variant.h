@@ -56,8 +56,22 @@ class TRangeData : public TPublishedObject {
 Q_DECLARE_METATYPE(TRangeData)
 
 // The operators a variant operation names.
-enum class TVarOp { opAdd, opSubtract, opMultiply, opDivide, opIntDivide, opModulus, opNegate, opNot,
-                    opCmpEQ, opCmpNE, opCmpLT, opCmpLE, opCmpGT, opCmpGE };
+enum class TVarOp {
+  opAdd,
+  opSubtract,
+  opMultiply,
+  opDivide,
+  opIntDivide,
+  opModulus,
+  opNegate,
+  opNot,
+  opCmpEQ,
+  opCmpNE,
+  opCmpLT,
+  opCmpLE,
+  opCmpGT,
+  opCmpGE
+};
 
 int VarRange();
 QVariant VarRangeCreate(double low, double high);

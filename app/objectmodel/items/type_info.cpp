@@ -60,10 +60,10 @@ TKxTypeInfo BooleanNamed(const char* name) {
 }
 }  // namespace
 
-#define KX_TYPE_INFO(fn, expr)      \
-  PTypeInfo fn() {                  \
+#define KX_TYPE_INFO(fn, expr)         \
+  PTypeInfo fn() {                     \
     static const TKxTypeInfo t = expr; \
-    return &t;                      \
+    return &t;                         \
   }
 
 KX_TYPE_INFO(TypeInfoBoolean, BooleanNamed("Boolean"))
@@ -102,8 +102,8 @@ bool IsEnumerationType(PTypeInfo kind) {
 bool IsSetType(PTypeInfo kind) { return kind && kind->Kind == TTypeKind::tkSet; }
 
 bool IsNumberType(PTypeInfo kind) {
-  return kind && (kind->Kind == TTypeKind::tkInteger || kind->Kind == TTypeKind::tkFloat ||
-                  kind->Kind == TTypeKind::tkInt64);
+  return kind &&
+         (kind->Kind == TTypeKind::tkInteger || kind->Kind == TTypeKind::tkFloat || kind->Kind == TTypeKind::tkInt64);
 }
 
 bool IsIntegerType(PTypeInfo kind) {

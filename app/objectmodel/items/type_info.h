@@ -42,7 +42,7 @@ struct TKxTypeInfo {
   int64_t MinInt64Value = 0;
   int64_t MaxInt64Value = 0;
   TFloatType FloatType = TFloatType::ftDouble;
-  QStringList EnumNames;         // enumerations, by ordinal
+  QStringList EnumNames;            // enumerations, by ordinal
   PTypeInfo ElementType = nullptr;  // sets: the element enumeration; dynamic arrays: the element
 
   static TKxTypeInfo Integer(QString name, int32_t minValue, int32_t maxValue);

@@ -9,7 +9,9 @@
 DecimalDigits ToDecimalDigits(double x) {
   if (!std::isfinite(x))
     throw EConvertError(QStringLiteral("'%1' is not a valid floating point value")
-                            .arg(std::isnan(x) ? QStringLiteral("NAN") : x > 0 ? QStringLiteral("INF") : QStringLiteral("-INF")));
+                            .arg(std::isnan(x) ? QStringLiteral("NAN")
+                                 : x > 0       ? QStringLiteral("INF")
+                                               : QStringLiteral("-INF")));
   DecimalDigits d;
   d.negative = std::signbit(x) && x != 0.0;
   if (x == 0.0) return d;
@@ -97,9 +99,9 @@ double RoundToDecimals(double x, int32_t decimals) {
   if (d.digits.isEmpty()) return 0;
   const int32_t keep = d.exponent + decimals;
   if (keep < 0 || (keep == 0 && d.digits[0] < u'5')) return 0;
-  const DecimalDigits r = keep == 0 ? DecimalDigits{d.negative, QStringLiteral("1"), d.exponent + 1}
-                                    : RoundToSignificant(d, keep);
-  const QString text = (r.negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + r.digits + u'e' +
-                       QString::number(r.exponent);
+  const DecimalDigits r =
+      keep == 0 ? DecimalDigits{d.negative, QStringLiteral("1"), d.exponent + 1} : RoundToSignificant(d, keep);
+  const QString text =
+      (r.negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + r.digits + u'e' + QString::number(r.exponent);
   return text.toDouble();
 }

@@ -282,8 +282,7 @@ TExpressionEvaluator::Value TExpressionEvaluator::ReadDecimal() {
       Next();
     }
     if (!IsDigit(current_))
-      RaisePos(KXID_EXPR_EXPONENT_DIGIT_EXPECTED, QStringLiteral("Digit expected in exponent instead of \"%s\""),
-               true);
+      RaisePos(KXID_EXPR_EXPONENT_DIGIT_EXPECTED, QStringLiteral("Digit expected in exponent instead of \"%s\""), true);
     int32_t exponent = 0;
     while (IsDigit(current_)) {
       if (__builtin_mul_overflow(exponent, 10, &exponent) ||
@@ -366,11 +365,10 @@ struct FunctionInfo {
 };
 
 constexpr FunctionInfo kFunctions[] = {
-    {"sin", 1},     {"cos", 1},     {"tan", 1},          {"sqr", 1},      {"sqrt", 1},      {"arcsin", 1},
-    {"arccos", 1},  {"arctan", 1},  {"arctanxy", 2},     {"pi", 0},       {"eulersnumber", 0}, {"en", 0},
-    {"degtorad", 1}, {"radtodeg", 1}, {"ln", 1},         {"log10", 1},    {"log2", 1},      {"logn", 2},
-    {"exp", 1},     {"power", 2},   {"ceil", 1},         {"floor", 1},    {"round", 1},     {"trunc", 1},
-    {"mod", 2},     {"div", 2}};
+    {"sin", 1},    {"cos", 1},      {"tan", 1},   {"sqr", 1},          {"sqrt", 1}, {"arcsin", 1},   {"arccos", 1},
+    {"arctan", 1}, {"arctanxy", 2}, {"pi", 0},    {"eulersnumber", 0}, {"en", 0},   {"degtorad", 1}, {"radtodeg", 1},
+    {"ln", 1},     {"log10", 1},    {"log2", 1},  {"logn", 2},         {"exp", 1},  {"power", 2},    {"ceil", 1},
+    {"floor", 1},  {"round", 1},    {"trunc", 1}, {"mod", 2},          {"div", 2}};
 
 // The nearest 64-bit integer (halves to even) of a finite value inside the range.
 int64_t ToInt64(double x, double (*rounding)(double)) {

@@ -54,13 +54,14 @@ QList<bool> StringToBoolArray(const QString& text, QChar separator) {
 }
 
 QList<uint8_t> StringToByteArray(const QString& text, QChar separator, int32_t offset) {
-  return ConvertParts<uint8_t>(text, separator,
-                               [offset](const QString& part) { return uint8_t(uint32_t(EvaluateToInt(part)) + uint32_t(offset)); });
+  return ConvertParts<uint8_t>(text, separator, [offset](const QString& part) {
+    return uint8_t(uint32_t(EvaluateToInt(part)) + uint32_t(offset));
+  });
 }
 
 QList<QList<uint8_t>> StringToByteArrays(const QString& text, QChar rowSeparator, int32_t offset) {
-  return ConvertParts<QList<uint8_t>>(
-      text, rowSeparator, [offset](const QString& row) { return StringToByteArray(row, u',', offset); });
+  return ConvertParts<QList<uint8_t>>(text, rowSeparator,
+                                      [offset](const QString& row) { return StringToByteArray(row, u',', offset); });
 }
 
 QList<double> StringToFloatArray(const QString& text, QChar separator) {

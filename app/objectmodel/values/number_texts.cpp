@@ -32,8 +32,8 @@ QString InfinityText(double x) { return x < 0 ? QStringLiteral("-\u221E") : QStr
 struct EngMantissa {
   QString text;
   int32_t group = 0;
-  int32_t digits = 0;    // digits of the mantissa text, sign not counted
-  int32_t decimals = 0;  // decimals shown before zero stripping
+  int32_t digits = 0;          // digits of the mantissa text, sign not counted
+  int32_t decimals = 0;        // decimals shown before zero stripping
   int32_t separatorIndex = 0;  // 1-based index at which the decimal separator goes
   int32_t stripped = 0;
 };

@@ -157,10 +157,36 @@ void InitUnitTexts() {
 
 void FinalizeUnitTexts() {
   State() = UnitState();
-  for (QString* u : {&UnitMetre, &UnitSecond, &UnitNewton, &UnitJoule, &UnitVolt, &UnitAmpere, &UnitWatt, &UnitOhm,
-                     &UnitHertz, &UnitDecibel, &UnitPercent, &UnitDecibelVolt, &UnitDecibelU, &UnitDecibelMilliVolt,
-                     &UnitDecibelMicroVolt, &UnitFieldStrength, &UnitDecibelMilli, &UnitDegree, &UnitRadian,
-                     &UnitPiRadian, &UnitBit, &UnitBitPerSecond, &UnitBaud, &UnitB, &UnitD, &UnitDataSize,
-                     &UnitSample, &UnitDivision, &UnitSecondPerDivision, &UnitBin, &UnitSuffix})
+  for (QString* u : {&UnitMetre,
+                     &UnitSecond,
+                     &UnitNewton,
+                     &UnitJoule,
+                     &UnitVolt,
+                     &UnitAmpere,
+                     &UnitWatt,
+                     &UnitOhm,
+                     &UnitHertz,
+                     &UnitDecibel,
+                     &UnitPercent,
+                     &UnitDecibelVolt,
+                     &UnitDecibelU,
+                     &UnitDecibelMilliVolt,
+                     &UnitDecibelMicroVolt,
+                     &UnitFieldStrength,
+                     &UnitDecibelMilli,
+                     &UnitDegree,
+                     &UnitRadian,
+                     &UnitPiRadian,
+                     &UnitBit,
+                     &UnitBitPerSecond,
+                     &UnitBaud,
+                     &UnitB,
+                     &UnitD,
+                     &UnitDataSize,
+                     &UnitSample,
+                     &UnitDivision,
+                     &UnitSecondPerDivision,
+                     &UnitBin,
+                     &UnitSuffix})
     u->clear();
 }

@@ -137,7 +137,8 @@ TUnitElementDynArray ParseUnit(const QString& text) { return UnitParser(text).Pa
 void CombineUnitElements(TUnitElementDynArray& elements) {
   TUnitElementDynArray combined;
   for (const TUnitElement& e : elements) {
-    auto it = std::find_if(combined.begin(), combined.end(), [&e](const TUnitElement& c) { return c.wsUnit == e.wsUnit; });
+    auto it =
+        std::find_if(combined.begin(), combined.end(), [&e](const TUnitElement& c) { return c.wsUnit == e.wsUnit; });
     if (it != combined.end())
       it->rPower += e.rPower;
     else
@@ -243,7 +244,7 @@ QString LogUnit(const QString& a, double base, bool simplify) {
     text = QStringLiteral("ln");
   } else {
     const QString baseText = base == std::trunc(base) && std::fabs(base) < 1e15 ? QString::number(qlonglong(base))
-                                                                              : QString::number(base, 'e', 14);
+                                                                                : QString::number(base, 'e', 14);
     text = QStringLiteral("log") + ToSubscript(baseText);
   }
   return Simplified(text + a, simplify);

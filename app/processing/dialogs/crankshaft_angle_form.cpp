@@ -91,8 +91,7 @@ TCrankShaftAngleForm::TCrankShaftAngleForm(IInstrument* instrument, QWidget* own
   right->addWidget(imgExplanation);
   right->addWidget(lblDescription);
   right->addStretch(1);
-  FormCreate(TIOCrankshaftAngle::kClassGUID, KXID_CRANKSHAFT_ANGLE, kCrankshaftFormHelpContext,
-             KXID_SOURCE_1004B9);
+  FormCreate(TIOCrankshaftAngle::kClassGUID, KXID_CRANKSHAFT_ANGLE, kCrankshaftFormHelpContext, KXID_SOURCE_1004B9);
 
   const bool pressure = AppConfigIOCrankshaftAnglePressureInput();
   lblSource2->setText(UIString(KXID_SECOND_SOURCE) + QStringLiteral(" (") + UIString(KXID_OPTIONAL) +
@@ -105,7 +104,8 @@ TCrankShaftAngleForm::TCrankShaftAngleForm(IInstrument* instrument, QWidget* own
   EnableSource2(cbSource->currentIndex() > 0);
   if (IO() && IO()->GetSourceCount() > 1)
     for (int32_t c = 0; c < channels; ++c)
-      if (IsPressureSource(IO()->GetSource(1).get(), Instrument()->GetChannel(c).get())) cbSource2->setCurrentIndex(c + 1);
+      if (IsPressureSource(IO()->GetSource(1).get(), Instrument()->GetChannel(c).get()))
+        cbSource2->setCurrentIndex(c + 1);
   connect(cbSource2, &QComboBox::activated, this, &TCrankShaftAngleForm::Source2Changed);
 }
 

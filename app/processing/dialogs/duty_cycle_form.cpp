@@ -58,8 +58,8 @@ void TDutyCycleForm::BuildRows() {
   AddRow(TKxPropertyEditRowFrameCheckBox::CreateControl(items->InterfaceItemOf("AutoDetectLevels").get(), pnlProperties,
                                                         false));
   for (const auto& [name, step] : {std::pair{"Level", 0.1}, std::pair{"Hysteresis", 0.01}}) {
-    auto* row =
-        TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(items->InterfaceItemOf(name).get(), pnlProperties, csaFixed);
+    auto* row = TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(items->InterfaceItemOf(name).get(), pnlProperties,
+                                                                    csaFixed);
     row->Step = step;
     AddRow(row);
   }

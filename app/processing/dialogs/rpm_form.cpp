@@ -50,8 +50,8 @@ void TRPMForm::BuildRows() {
   PropertiesLayout()->addWidget(spacer);
   AddRow(CreateInterfaceItemEditRowFrame(items->InterfaceItemOf("AutoDetectLevels").get(), pnlProperties), false);
   for (const char* name : {"IgnoreBeforeGapPeriodCount", "IgnoreAfterGapPeriodCount"}) {
-    auto* row = TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(items->InterfaceItemOf(name).get(),
-                                                                    pnlProperties, csaFixed);
+    auto* row = TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(items->InterfaceItemOf(name).get(), pnlProperties,
+                                                                    csaFixed);
     row->Step = 1;
     AddRow(row);
   }

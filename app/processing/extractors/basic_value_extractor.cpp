@@ -10,8 +10,8 @@ TCustomValueExtractors TCustomWorkerBasicValueExtractor::GetExtractors() const {
 }
 
 TBitsToExtracts TCustomWorkerBasicValueExtractor::GetBitsToExtracts() const {
-  return SetOf({bteAll, bte8Bits, bte16Bits, bte24Bits, bte32Bits, bte40Bits, bte48Bits, bte56Bits, bte64Bits,
-                bteExpression});
+  return SetOf(
+      {bteAll, bte8Bits, bte16Bits, bte24Bits, bte32Bits, bte40Bits, bte48Bits, bte56Bits, bte64Bits, bteExpression});
 }
 
 TCustomValueConverters TCustomWorkerBasicValueExtractor::GetConverters() const {
@@ -26,8 +26,9 @@ const TPublishedClass* TCustomWorkerBasicValueExtractor::PublishedClass() const 
         .Property("Extractor", TypeInfoCustomValueExtractor(), &T::GetExtractor, &T::SetExtractor)
         .Property("BitsToExtract", TypeInfoBitsToExtract(), &T::GetBitsToExtract, &T::SetBitsToExtract)
         .Property("ByteOffset", &T::GetByteOffset, &T::SetByteOffset)
-        .Property("ExtractionFormula", [](const T& s) { return s.GetExtractionFormula(); },
-                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetExtractionFormula(v); }); })
+        .Property(
+            "ExtractionFormula", [](const T& s) { return s.GetExtractionFormula(); },
+            [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetExtractionFormula(v); }); })
         .Property("Converter", TypeInfoCustomValueConverter(), &T::GetConverter, &T::SetConverter)
         .Property("Gain", &T::GetGain, &T::SetGain)
         .Property("Offset", &T::GetOffset, &T::SetOffset)

@@ -29,8 +29,8 @@ int64_t Width(const TDataSnippets& snippets) {
 }
 
 [[noreturn]] void RaiseTooWide() {
-  throw EExpressionError(FormatText(TextOrDefault(KXID_MORE_THAN_BITS, QStringLiteral("More than %d bits")),
-                                    {kMaxResultBits}));
+  throw EExpressionError(
+      FormatText(TextOrDefault(KXID_MORE_THAN_BITS, QStringLiteral("More than %d bits")), {kMaxResultBits}));
 }
 
 // Ascending snippets become single-bit snippets in the order their bits are taken.
@@ -83,8 +83,7 @@ class TUnpackParser {
     TDataSnippets result = Sequence();
     SkipBlanks();
     if (FPos < FText.size())
-      Fail(KXID_TEXT_REMAINS_AFTER_THE_EXPRESSION, QStringLiteral("Text remains after the expression"), {},
-           Position());
+      Fail(KXID_TEXT_REMAINS_AFTER_THE_EXPRESSION, QStringLiteral("Text remains after the expression"), {}, Position());
     return result;
   }
 
@@ -129,8 +128,7 @@ class TUnpackParser {
     if (p == digitsStart) return false;
     bool ok = false;
     value = FText.mid(digitsStart, p - digitsStart).toLongLong(&ok, base);
-    if (!ok)
-      throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(FText.mid(FPos, p - FPos)));
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(FText.mid(FPos, p - FPos)));
     FPos = p;
     return true;
   }
@@ -257,8 +255,8 @@ struct TUnpackRunField {
 // Frames lie at any byte stride, so elements are loaded without assuming their alignment. With
 // the field count N known at compile time (0: count) the fields of a frame are unrolled.
 template <class T, size_t N>
-void UnpackFramesOf(const TUnpackRunField* run, size_t count, const uint8_t* frames, int64_t stride,
-                    int64_t frameCount, uint64_t* results) {
+void UnpackFramesOf(const TUnpackRunField* run, size_t count, const uint8_t* frames, int64_t stride, int64_t frameCount,
+                    uint64_t* results) {
   const size_t fieldCount = N > 0 ? N : count;
   for (int64_t f = 0; f < frameCount; ++f, frames += stride) {
     uint64_t result = 0;
@@ -331,7 +329,7 @@ class TCompiledUnpackExpression final : public TInterfacedObject, public virtual
 
   TInstructions FInstructions;
   std::vector<TUnpackPlacedField> FPlacedFields;  // FInstructions as they are run
-  std::vector<TPlacedByteTable> FByteTables;       // one per placed field, when there are few
+  std::vector<TPlacedByteTable> FByteTables;      // one per placed field, when there are few
   int64_t FMinDataLow = 1;
   int64_t FMinDataHigh = 0;
   int32_t FBitCountResult = 0;
@@ -371,8 +369,8 @@ TCompiledUnpackExpression::TCompiledUnpackExpression(const TDataSnippets& parsed
   }
 }
 
-uint64_t TCompiledUnpackExpression::Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData,
-                                        int64_t ADataCount, int64_t ADataLow) {
+uint64_t TCompiledUnpackExpression::Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
+                                        int64_t ADataLow) {
   uint64_t result = 0;
   RunFrames(ADataTypeInfo, AData, 0, 1, ADataCount, ADataLow, &result);
   return result;

@@ -66,8 +66,8 @@ void TCustomWorkerValueExtractor::DoProcess() {
   const ComPtr<IArrayNew> indexArray = TKXArray::Create(is32 ? vtIndex32 : vtIndex64, n, FCache);
   int32_t k = 0;
   if (n > 0) {
-    const TResultArrayPointer<uint8_t> frameData(frames.get()), sectionData(positions.get()), valueData(valueArray.get()),
-        indexData(indexArray.get());
+    const TResultArrayPointer<uint8_t> frameData(frames.get()), sectionData(positions.get()),
+        valueData(valueArray.get()), indexData(indexArray.get());
     const int32_t frameSize = frames->GetElementSize(), valueSize = valueArray->GetElementSize();
     const int32_t sectionSize = positions->GetElementSize();
     const uint8_t* sectionsOfFrames = sectionData.get() + (low - positions->GetLow()) * sectionSize;
@@ -75,9 +75,9 @@ void TCustomWorkerValueExtractor::DoProcess() {
     const int32_t indexSize = is32 ? 4 : 8;
     int32_t storedFrames[kRunFrames];
     for (int32_t first = 0; first < n; first += kRunFrames) {
-      const int32_t stored = StoreValues(frameData.get() + int64_t(first) * frameSize, frameSize,
-                                         std::min(kRunFrames, n - first), valueData.get() + int64_t(k) * valueSize,
-                                         valueSize, storedFrames);
+      const int32_t stored =
+          StoreValues(frameData.get() + int64_t(first) * frameSize, frameSize, std::min(kRunFrames, n - first),
+                      valueData.get() + int64_t(k) * valueSize, valueSize, storedFrames);
       const uint8_t* sectionsOfRun = sectionsOfFrames + int64_t(first) * sectionSize;
       for (int32_t j = 0; j < stored; ++j, ++k)  // the section's begin comes first
         std::memcpy(indexData.get() + int64_t(k) * indexSize, sectionsOfRun + int64_t(storedFrames[j]) * sectionSize,

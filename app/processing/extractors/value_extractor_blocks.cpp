@@ -7,8 +7,7 @@
 #include "signals/outputs.h"
 
 namespace {
-constexpr int32_t kCategoryBits = 5570, kCategoryScaling = 5550, kCategoryExtractor = 5580,
-                  kCategoryConverter = 5560;
+constexpr int32_t kCategoryBits = 5570, kCategoryScaling = 5550, kCategoryExtractor = 5580, kCategoryConverter = 5560;
 constexpr TControlID kConverterControl = cidComboBox;
 }  // namespace
 
@@ -16,8 +15,8 @@ TCustomValueExtractorExIO::TCustomValueExtractorExIO(IInterface* controller,
                                                      const TWorkerClass<TKXDataWorkerSISO>& workerClass)
     : TCustomValueExtractorIO(controller, workerClass) {
   TKXDataOutputBase* output = WorkerOutput(0);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
+  output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"},
+                                       true);
   output->SetOutputRangeSnapToStd(true);
   RegisterWorkerItem("BitsToExtract", KXID_BITS_TO_EXTRACT, kCategoryBits, true);
   if (TKxPropertyObject* item = RegisterWorkerItem("ByteOffset", KXID_BYTE_OFFSET, kCategoryBits, true))
@@ -32,11 +31,12 @@ TCustomWorkerValueExtractorEx* TCustomValueExtractorExIO::ExtractorWorker() cons
   return dynamic_cast<TCustomWorkerValueExtractorEx*>(Worker());
 }
 
-TKxPropertyObject* TCustomValueExtractorExIO::RegisterWorkerItem(const char* AName, uint32_t ATextId,
-                                                                 int32_t ACategory, bool AIsSub) {
+TKxPropertyObject* TCustomValueExtractorExIO::RegisterWorkerItem(const char* AName, uint32_t ATextId, int32_t ACategory,
+                                                                 bool AIsSub) {
   TCustomWorkerValueExtractorEx* worker = ExtractorWorker();
   if (!worker || !HasPublishedProperty(worker, AName)) return nullptr;
-  auto* item = dynamic_cast<TKxPropertyObject*>(InterfaceItems()->RegisterInterfaceItem(worker, AName, ATextId, ACategory));
+  auto* item =
+      dynamic_cast<TKxPropertyObject*>(InterfaceItems()->RegisterInterfaceItem(worker, AName, ATextId, ACategory));
   if (!item) return nullptr;
   if (AIsSub) item->AddAttributeControlIsSub(true);
   item->AddAttributeIsStored(true);

@@ -15,8 +15,18 @@ bool ReadUnsigned(const uint8_t* data, int32_t size, int64_t i, uint64_t& value)
   const uint8_t* p = data + i * size;
   switch (size) {
     case 1: value = *p; return true;
-    case 2: { uint16_t v; std::memcpy(&v, p, 2); value = v; return true; }
-    case 4: { uint32_t v; std::memcpy(&v, p, 4); value = v; return true; }
+    case 2: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      value = v;
+      return true;
+    }
+    case 4: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      value = v;
+      return true;
+    }
     case 8: std::memcpy(&value, p, 8); return true;
     default: return false;
   }
@@ -51,9 +61,7 @@ bool ReadRaw(TCustomValueExtractor extractor, uint64_t raw, int32_t bits, TRawRe
       }
       r.Number = r.Kind == TRawReading::Signed ? double(int64_t(r.Integer)) : double(r.Integer);
       return true;
-    case cveUnsignedInteger:
-      r.Number = double(raw);
-      return true;
+    case cveUnsignedInteger: r.Number = double(raw); return true;
     case cveFloat:
       if (bits / 8 == 4) {
         const uint32_t low = uint32_t(raw);
@@ -68,15 +76,20 @@ bool ReadRaw(TCustomValueExtractor extractor, uint64_t raw, int32_t bits, TRawRe
         return true;
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
 // Writes a value of the value type: an integer's bits, or a number that integer types round.
 bool StoreTyped(TKXVarType type, bool isNumber, uint64_t integer, double number, void* dest) {
   switch (type) {
-    case vtInt8: case vtUInt8: case vtInt16: case vtUInt16: case vtInt32: case vtUInt32: case vtInt64:
+    case vtInt8:
+    case vtUInt8:
+    case vtInt16:
+    case vtUInt16:
+    case vtInt32:
+    case vtUInt32:
+    case vtInt64:
     case vtUInt64: {
       const uint64_t v = isNumber ? IntegerBits(number) : integer;
       std::memcpy(dest, &v, size_t(VarTypeSize(type)));  // the low bytes: little-endian
@@ -87,11 +100,8 @@ bool StoreTyped(TKXVarType type, bool isNumber, uint64_t integer, double number,
       std::memcpy(dest, &f, 4);
       return true;
     }
-    case vtFloat64:
-      std::memcpy(dest, &number, 8);
-      return true;
-    default:
-      return false;
+    case vtFloat64: std::memcpy(dest, &number, 8); return true;
+    default: return false;
   }
 }
 
@@ -137,7 +147,8 @@ int32_t TCustomWorkerValueExtractorEx::FormulaBitLimit(int32_t ABitsPerDataEleme
 
 void TCustomWorkerValueExtractorEx::SetExtractionFormula(const QString& AValue) {
   if (AValue == FExtractionFormula) return;
-  FExtractionFormulaCompiled = CompileUnpackExpression(AValue, FBitsPerDataElement, FormulaBitLimit(FBitsPerDataElement));
+  FExtractionFormulaCompiled =
+      CompileUnpackExpression(AValue, FBitsPerDataElement, FormulaBitLimit(FBitsPerDataElement));
   FExtractionFormula = AValue;
   UpdateValueType();
   DoPropertyChanged(QStringLiteral("ExtractionFormula"));
@@ -317,7 +328,8 @@ bool TCustomWorkerValueExtractorEx::StoresFormulaBitsDirectly() const {
 bool TCustomWorkerValueExtractorEx::FormulaBitsOfFrames(const uint8_t* AFirstData, int64_t AFrameStride, int32_t ACount,
                                                         int64_t ADataCount, uint64_t* ABits) {
   try {
-    FExtractionFormulaCompiled->RunFrames(TypeInfoOf<uint8_t>(), AFirstData, AFrameStride, ACount, ADataCount, 1, ABits);
+    FExtractionFormulaCompiled->RunFrames(TypeInfoOf<uint8_t>(), AFirstData, AFrameStride, ACount, ADataCount, 1,
+                                          ABits);
   } catch (const ERunUnpackExpression&) {
     return false;
   }

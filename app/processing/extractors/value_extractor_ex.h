@@ -44,8 +44,8 @@ class TCustomWorkerValueExtractorEx : public TCustomWorkerValueExtractor, public
   virtual int64_t GetLastDataIndex();
 
   // One value from ADataCount elements numbered from ADataLow; false when it cannot be read.
-  bool ExtractValue(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
-                    int64_t ADataLow, QVariant& AValue, int32_t& ABitCount);
+  bool ExtractValue(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount, int64_t ADataLow,
+                    QVariant& AValue, int32_t& ABitCount);
   bool ExtractValueAt(const uint8_t* ABytes, int64_t ACount, QVariant& AValue, int32_t& ABitCount);
   bool ExtractElementValue(IArrayNew* AArray, QVariant& AValue, int32_t& ABitCount);
 
@@ -108,6 +108,6 @@ class TCustomWorkerValueExtractorEx : public TCustomWorkerValueExtractor, public
  private:
   // The highest bit number a formula may address, plus one.
   int32_t FormulaBitLimit(int32_t ABitsPerDataElement) const;
-  bool ExtractBits(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
-                   int64_t ADataLow, uint64_t& ARaw, int32_t& ABitCount);
+  bool ExtractBits(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount, int64_t ADataLow,
+                   uint64_t& ARaw, int32_t& ABitCount);
 };

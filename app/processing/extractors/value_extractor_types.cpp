@@ -23,13 +23,13 @@ QStringList ConverterTexts(PTypeInfo) { return TextsOf({0, KXID_NONE, KXID_GAIN_
 QStringList BitsToExtractTypeTexts(PTypeInfo) { return BitsToExtractTexts(KXID_BYTE_OFFSET); }
 
 struct TValueExtractorTypes {
-  TKxTypeInfo Extractor = TKxTypeInfo::Enumeration(
-      "TCustomValueExtractor", {"cveCustom", "cveInteger", "cveUnsignedInteger", "cveFloat"});
+  TKxTypeInfo Extractor =
+      TKxTypeInfo::Enumeration("TCustomValueExtractor", {"cveCustom", "cveInteger", "cveUnsignedInteger", "cveFloat"});
   TKxTypeInfo Converter = TKxTypeInfo::Enumeration("TCustomValueConverter", {"cvcCustom", "cvcNone", "cvcGainOffset"});
   TKxTypeInfo Endianness = TKxTypeInfo::Enumeration("TEndianness", {"enLSB", "enMSB"});
-  TKxTypeInfo BitsToExtract = TKxTypeInfo::Enumeration(
-      "TBitsToExtract", {"bteAll", "bte8Bits", "bte16Bits", "bte24Bits", "bte32Bits", "bte40Bits", "bte48Bits",
-                         "bte56Bits", "bte64Bits", "bteExpression"});
+  TKxTypeInfo BitsToExtract =
+      TKxTypeInfo::Enumeration("TBitsToExtract", {"bteAll", "bte8Bits", "bte16Bits", "bte24Bits", "bte32Bits",
+                                                  "bte40Bits", "bte48Bits", "bte56Bits", "bte64Bits", "bteExpression"});
   TKxTypeInfo Extractors = TKxTypeInfo::Set("TCustomValueExtractors", &Extractor);
   TKxTypeInfo Converters = TKxTypeInfo::Set("TCustomValueConverters", &Converter);
   TKxTypeInfo BitsToExtracts = TKxTypeInfo::Set("TBitsToExtracts", &BitsToExtract);

@@ -35,9 +35,7 @@ constexpr uint32_t SetOf(std::initializer_list<uint8_t> members) {
 }
 
 // The bytes that bte8Bits..bte64Bits select; 0 for bteAll and bteExpression.
-inline int32_t BytesOf(TBitsToExtract ABits) {
-  return ABits >= bte8Bits && ABits <= bte64Bits ? int32_t(ABits) : 0;
-}
+inline int32_t BytesOf(TBitsToExtract ABits) { return ABits >= bte8Bits && ABits <= bte64Bits ? int32_t(ABits) : 0; }
 
 // The texts of the bit choices, naming the byte offset by the text of AOffsetTextID; empty
 // until the text table is loaded.

@@ -2,7 +2,6 @@
 
 #include "core/objects/exception.h"
 
-
 TCustomAlignedArray::TCustomAlignedArray(const char* className, uint32_t elementSize, int32_t nLength,
                                          uint32_t dwAlignment)
     : FAlignment(dwAlignment), FElementSize(elementSize) {
@@ -46,6 +45,6 @@ TAlignedArrayDouble::TAlignedArrayDouble(int32_t nLength, uint32_t dwAlignment)
 TAlignedArrayDouble::~TAlignedArrayDouble() { SetLength(0); }
 
 void TAlignedArrayDouble::DataStartChanged() {
-  FDataStartAlias = DataStart() ? std::span<double>(static_cast<double*>(DataStart()), size_t(Length()))
-                                : std::span<double>();
+  FDataStartAlias =
+      DataStart() ? std::span<double>(static_cast<double*>(DataStart()), size_t(Length())) : std::span<double>();
 }

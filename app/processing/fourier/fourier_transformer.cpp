@@ -102,8 +102,7 @@ void TFourierTransformer::PreparePlan() {
       case KORVEX_M_OUT_OF_MEMORY: throw EFourierOutOfMemory();
       case KORVEX_M_FAILED:
       case KORVEX_M_ERROR_DATA_LENGTH: throw EFourierSize();
-      default:
-        throw Exception(QStringLiteral("korvex_m_dft_plan_create_r2c_1d_f64 returned error %1").arg(status));
+      default: throw Exception(QStringLiteral("korvex_m_dft_plan_create_r2c_1d_f64 returned error %1").arg(status));
     }
   } catch (const std::bad_alloc&) {
     ReleasePlan();

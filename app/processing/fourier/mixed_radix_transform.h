@@ -46,8 +46,8 @@ class TMixedRadixTransform {
   std::vector<Stage> FStages;
   std::vector<TTwiddle> FTwiddles;
   std::vector<TComplex> FRoots;
-  std::vector<TComplex> FPermuted;  // the digit-reversed copy when the transform runs in place
-  std::vector<TComplex> FSpectrum;  // the complex expansion of real samples
+  std::vector<TComplex> FPermuted;                    // the digit-reversed copy when the transform runs in place
+  std::vector<TComplex> FSpectrum;                    // the complex expansion of real samples
   std::vector<TComplex> FGroup, FSums, FDifferences;  // one group of an odd or chirp-z radix
 };
 

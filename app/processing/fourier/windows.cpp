@@ -14,15 +14,15 @@ using TWindowFunction = int32_t (*)(const double*, double*, uint64_t, bool);
 
 // Types wtHanning .. wtBlackmanNuttall in order.
 constexpr TWindowFunction kWindowFunctions[] = {
-    korvex_m_window_hanning_f64,  korvex_m_window_hamming_f64,       korvex_m_window_bartlett_f64,
-    korvex_m_window_parzen_f64,   korvex_m_window_welch_f64,         korvex_m_window_blackman_f64,
-    korvex_m_window_blackmanharris_f64, korvex_m_window_flattop_f64, korvex_m_window_nuttall_f64,
+    korvex_m_window_hanning_f64,         korvex_m_window_hamming_f64, korvex_m_window_bartlett_f64,
+    korvex_m_window_parzen_f64,          korvex_m_window_welch_f64,   korvex_m_window_blackman_f64,
+    korvex_m_window_blackmanharris_f64,  korvex_m_window_flattop_f64, korvex_m_window_nuttall_f64,
     korvex_m_window_blackmannuttall_f64,
 };
 
-constexpr const char* kTraceNames[] = {"Rectangle", "Hanning",  "Hamming",         "Bartlett",
-                                       "Parzen",    "Welch",    "Blackman",        "Blackman-Harris",
-                                       "Flat top",  "Nuttall",  "Blackman-Nuttall", "Gaussian"};
+constexpr const char* kTraceNames[] = {"Rectangle", "Hanning", "Hamming",          "Bartlett",
+                                       "Parzen",    "Welch",   "Blackman",         "Blackman-Harris",
+                                       "Flat top",  "Nuttall", "Blackman-Nuttall", "Gaussian"};
 
 }  // namespace
 

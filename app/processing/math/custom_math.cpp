@@ -36,8 +36,8 @@ void TCustomMath::SetUpMathBlock(const TMathBlockIdentity& identity) {
   SetHelpContext(identity.helpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->SetDomain(FDomain);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
+  output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"},
+                                       true);
   output->SetOutputRangeSnapToStd(true);
 }
 
@@ -51,9 +51,11 @@ const TPublishedClass* TCustomMath::PublishedClass() const {
     using T = TCustomMath;
     TPublishedClass c(QStringLiteral("TCustomMath"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("OperationMask", [](const T& s) { return s.FOperationMask; },
-                  [](T& s, uint32_t v) { s.SetOperationMask(v); })
-        .Property("Mask", [](const T& s) { return s.GetMask(); }, [](T& s, const QString& v) { s.SetMask(v); });
+        .Property(
+            "OperationMask", [](const T& s) { return s.FOperationMask; },
+            [](T& s, uint32_t v) { s.SetOperationMask(v); })
+        .Property(
+            "Mask", [](const T& s) { return s.GetMask(); }, [](T& s, const QString& v) { s.SetMask(v); });
     return c;
   }();
   return &cls;
@@ -78,8 +80,8 @@ QString TCustomMath::GetMask() const {
 
 bool TCustomMath::IsValidMask(const QString& AText) const {
   for (const QChar c : AText)
-    if (c.unicode() > 255 || (c.unicode() != (FOperationChars[0].unicode() & 0xFF) &&
-                              c.unicode() != (FOperationChars[1].unicode() & 0xFF)))
+    if (c.unicode() > 255 ||
+        (c.unicode() != (FOperationChars[0].unicode() & 0xFF) && c.unicode() != (FOperationChars[1].unicode() & 0xFF)))
       return false;
   return true;
 }
@@ -288,8 +290,8 @@ bool TCustomMath::ComputeSpan(uint32_t& AFlags, bool ARecompute) {
 
   const int32_t master = FMasterSource;
   const uint32_t masterChanges = master >= 0 && master < GetSourceCount() ? EventSink().SourceChanges(master) : 0;
-  const bool unchanged = lo == FHMinVal && hi == FHMaxVal && !ARecompute &&
-                         !(masterChanges & (change::DataSize | change::PreSamples));
+  const bool unchanged =
+      lo == FHMinVal && hi == FHMaxVal && !ARecompute && !(masterChanges & (change::DataSize | change::PreSamples));
   if (!unchanged) {
     FHMinVal = lo;
     FHMaxVal = hi;

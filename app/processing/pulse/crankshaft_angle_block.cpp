@@ -140,8 +140,7 @@ void TIOCrankshaftAngle::CreateObjects() {
   auto* pulses = item(worker, "PulsesPerRevolution", KXID_PULSES_PER_REVOLUTION);
   pulses->AddAttributeFloatMin(0.01);
   pulses->AddAttributeFloatMax(100000);
-  pulses->AddAttributeAllowedSet(
-      QList<double>{0.5, 1, 2, 3, 6, 18, 30, 36, 60, 113, 151, 153, 156, 180, 183, 360});
+  pulses->AddAttributeAllowedSet(QList<double>{0.5, 1, 2, 3, 6, 18, 30, 36, 60, 113, 151, 153, 156, 180, 183, 360});
   pulses->AddAttributeUnitPrefixAllowed(false);
   auto* gap = item(worker, "PulsesPerGap", KXID_PULSES_PER_GAP);
   gap->AddAttributeIntMin(0);

@@ -163,7 +163,7 @@ void TIODutyCycle::Compute(ISource* source) {
       FLevel = RoundInRange(full, levels, 0.5, 3);
       FHysteresis = RoundRangeFraction(full, levels, 0.05, 3);
       InterfaceItems()->Changed(QStringLiteral("Level"));
-  InterfaceItems()->Changed(QStringLiteral("Hysteresis"));
+      InterfaceItems()->Changed(QStringLiteral("Hysteresis"));
       FLevelsAutoDetected = true;
     }
   }

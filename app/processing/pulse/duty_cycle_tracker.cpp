@@ -14,8 +14,7 @@ int64_t TimeOutSamples(double ATimeOut, double ASampleFrequency) {
   return int64_t(samples);
 }
 
-void TDutyCycleTracker::Process(const double* p, int64_t n, const TDutySettings& settings, bool inStream,
-                                double* out) {
+void TDutyCycleTracker::Process(const double* p, int64_t n, const TDutySettings& settings, bool inStream, double* out) {
   const double upper = settings.Level + settings.Hysteresis / 2, lower = settings.Level - settings.Hysteresis / 2;
   const bool normal = settings.DutyType == dtNormal;
   const auto isActive = [&](double x) { return normal ? x >= upper : x <= lower; };
@@ -111,8 +110,10 @@ void TDutyCycleTracker::Process(const double* p, int64_t n, const TDutySettings&
           break;
         }
         active += pos - s;
-        if (pos == n) done = true;
-        else phase = dsInActive;
+        if (pos == n)
+          done = true;
+        else
+          phase = dsInActive;
         break;
       }
       case dsInActive: {

@@ -78,7 +78,9 @@ void TWorkerEdgesToAngle::SetProperty(V& field, V value, const char* name) {
   DoPropertyChanged(QString::fromLatin1(name));
 }
 
-void TWorkerEdgesToAngle::SetPulsesPerRevolution(double v) { SetProperty(FPulsesPerRevolution, v, "PulsesPerRevolution"); }
+void TWorkerEdgesToAngle::SetPulsesPerRevolution(double v) {
+  SetProperty(FPulsesPerRevolution, v, "PulsesPerRevolution");
+}
 void TWorkerEdgesToAngle::SetPulsesPerGap(int32_t v) { SetProperty(FPulsesPerGap, v, "PulsesPerGap"); }
 void TWorkerEdgesToAngle::SetAngleOffset(double v) { SetProperty(FAngleOffset, v, "AngleOffset"); }
 void TWorkerEdgesToAngle::SetAngleDirection(TAngleDirection v) { SetProperty(FAngleDirection, v, "AngleDirection"); }

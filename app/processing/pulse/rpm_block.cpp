@@ -184,8 +184,7 @@ void TIORPM::SourceConnected() {
 }
 
 void TIORPM::SourceChanged(ISource* source, uint32_t changes) {
-  if (changes & change::NewData)
-    FInStream = (changes & change::ContinuationPart) && !(changes & kStreamBreaking);
+  if (changes & change::NewData) FInStream = (changes & change::ContinuationPart) && !(changes & kStreamBreaking);
   TCustomMIMO::SourceChanged(source, changes & ~(change::OutputRange | change::Unit));
   if (changes & change::NewData) NewData(source);
 }

@@ -22,8 +22,7 @@ class TRPMTracker {
  public:
   // Writes out[0..n-1] from p[0..n-1]; p holds dataSize >= n samples (the source's whole block).
   // A block that does not continue a stream starts the search afresh.
-  void Process(const double* p, int64_t n, int64_t dataSize, const TRPMSettings& settings, bool inStream,
-               double* out);
+  void Process(const double* p, int64_t n, int64_t dataSize, const TRPMSettings& settings, bool inStream, double* out);
 
   bool Locked() const { return FLocked; }
   int64_t SlopeCount() const { return FSlopeCount; }

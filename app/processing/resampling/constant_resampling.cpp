@@ -20,15 +20,47 @@ bool HoldsReferences(TKXVarType t) { return t >= vtIKXData && t <= vtRecord; }
 double ReadNumber(const void* p, TKXVarType t) {
   switch (t) {
     case vtInt8: return *static_cast<const int8_t*>(p);
-    case vtInt16: { int16_t v; std::memcpy(&v, p, 2); return v; }
-    case vtInt32: { int32_t v; std::memcpy(&v, p, 4); return v; }
-    case vtInt64: { int64_t v; std::memcpy(&v, p, 8); return double(v); }
+    case vtInt16: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case vtInt32: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    case vtInt64: {
+      int64_t v;
+      std::memcpy(&v, p, 8);
+      return double(v);
+    }
     case vtUInt8: return *static_cast<const uint8_t*>(p);
-    case vtUInt16: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-    case vtUInt32: { uint32_t v; std::memcpy(&v, p, 4); return v; }
-    case vtUInt64: { uint64_t v; std::memcpy(&v, p, 8); return double(v); }
-    case vtFloat32: { float v; std::memcpy(&v, p, 4); return v; }
-    case vtFloat64: { double v; std::memcpy(&v, p, 8); return v; }
+    case vtUInt16: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case vtUInt32: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    case vtUInt64: {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      return double(v);
+    }
+    case vtFloat32: {
+      float v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    case vtFloat64: {
+      double v;
+      std::memcpy(&v, p, 8);
+      return v;
+    }
     default: return 0;
   }
 }
@@ -49,7 +81,9 @@ bool IsWholeNumber(double v) { return std::isfinite(v) && v == std::trunc(v) && 
 
 }  // namespace
 
-TWorkerResamplingMethodConstant::~TWorkerResamplingMethodConstant() { TWorkerResamplingMethodConstant::InvalidateCache(); }
+TWorkerResamplingMethodConstant::~TWorkerResamplingMethodConstant() {
+  TWorkerResamplingMethodConstant::InvalidateCache();
+}
 
 void TWorkerResamplingMethodConstant::InvalidateCache() {
   TCustomWorkerResamplingMethod::InvalidateCache();
@@ -77,8 +111,7 @@ void TWorkerResamplingMethodConstant::SetHeldValue(TKXVarType AType, double AVal
   FCache.LastElementType = AType;
 }
 
-TKXVarType TWorkerResamplingMethodConstant::GetOutputElementType(TKXVarType AInputType, double AGain,
-                                                                 double AOffset) {
+TKXVarType TWorkerResamplingMethodConstant::GetOutputElementType(TKXVarType AInputType, double AGain, double AOffset) {
   const TKXVarType held = FCache.LastElementType;
   if (!FCache.bValid || held == vtUndefined || !FCache.LastValue ||
       (AInputType == held && AGain == FCache.dLastGain && AOffset == FCache.dLastOffset))
@@ -132,9 +165,10 @@ int64_t TWorkerResamplingMethodConstant::ResampleArray(IArrayNew* AInput, const 
     if (AInput->GetElementType() == type && positions && IsIndexIntArray(positions.get(), is32)) {
       // The first position belongs to the first input sample.
       const int64_t skip = AInput->GetLow() - positions->GetLow();
-      const int64_t n =
-          skip < 0 ? 0 : std::clamp<int64_t>(std::min<int64_t>(AInput->GetLength(), positions->GetLength() - skip), 0,
-                                              AInput->GetLength());
+      const int64_t n = skip < 0
+                            ? 0
+                            : std::clamp<int64_t>(std::min<int64_t>(AInput->GetLength(), positions->GetLength() - skip),
+                                                  0, AInput->GetLength());
       {
         const TResultArrayPointer<uint8_t> in(AInput), out(AOutput), pos(positions.get());
         const auto* first = static_cast<const uint8_t*>(pos.get()) + std::max<int64_t>(skip, 0) * (is32 ? 4 : 8);

@@ -104,8 +104,8 @@ inline __m128i RunStarts(__m128d x, __m128d r, __m128d c) {
 // a round trip to an integer and back. A sample writes kStore >= kRun outputs, a whole number of
 // words: its excess lies before the next sample's last output, which that sample overwrites.
 template <int kRun, class E>
-void UniformUpRunPairs(const E& e, const void* src, void* dst, int64_t a, int64_t n, double r, int64_t c,
-                       int64_t total, int64_t& i, int64_t& k) {
+void UniformUpRunPairs(const E& e, const void* src, void* dst, int64_t a, int64_t n, double r, int64_t c, int64_t total,
+                       int64_t& i, int64_t& k) {
   constexpr int kStore = kRun == 3 ? 4 : kRun;
   if (a < 0 || total > std::numeric_limits<int32_t>::max()) return;
   const __m128d rv = _mm_set1_pd(r), cv = _mm_set1_pd(double(c)), two = _mm_set1_pd(2);
@@ -191,10 +191,9 @@ int64_t Uniform(const E& e, const void* src, void* dst, int64_t a, int64_t n, do
 }
 
 template <class E, class P>
-int64_t Indexed(const E& e, const void* src, const P* pos, void* dst, int64_t n, int64_t last, int64_t start,
-                double r, const void* held, int64_t cap) {
-  const int64_t result =
-      n > 0 || held ? std::clamp<int64_t>(CeilToInt64(double(last + 1) * r) - start, 0, cap) : 0;
+int64_t Indexed(const E& e, const void* src, const P* pos, void* dst, int64_t n, int64_t last, int64_t start, double r,
+                const void* held, int64_t cap) {
+  const int64_t result = n > 0 || held ? std::clamp<int64_t>(CeilToInt64(double(last + 1) * r) - start, 0, cap) : 0;
   int64_t o = 0;
   // Positions that do not ascend write nothing backwards: o only grows.
   const auto holdUpTo = [&](int64_t end, const void* value) {
@@ -250,8 +249,8 @@ int64_t HoldResampleUniform(const void* ASource, void* ADest, int32_t AElementSi
 }
 
 int64_t HoldResampleIndexed(const void* ASource, const void* APositions, bool APositions32, void* ADest,
-                            int32_t AElementSize, int64_t n, int64_t ALast, int64_t AStart, double r,
-                            const void* AHeld, int64_t ADestLength) {
+                            int32_t AElementSize, int64_t n, int64_t ALast, int64_t AStart, double r, const void* AHeld,
+                            int64_t ADestLength) {
   return BySize(AElementSize, [&](const auto& e) {
     return IndexedOn(e, ASource, APositions, APositions32, ADest, n, ALast, AStart, r, AHeld, ADestLength);
   });

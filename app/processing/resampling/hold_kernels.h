@@ -13,5 +13,5 @@ int64_t HoldResampleUniform(const void* ASource, void* ADest, int32_t AElementSi
 // the last sample holds up to ALast; AStart is the output's Low. AHeld (none: nullptr) is the
 // value held from an earlier part, which holds up to the first position.
 int64_t HoldResampleIndexed(const void* ASource, const void* APositions, bool APositions32, void* ADest,
-                            int32_t AElementSize, int64_t n, int64_t ALast, int64_t AStart, double r,
-                            const void* AHeld, int64_t ADestLength);
+                            int32_t AElementSize, int64_t n, int64_t ALast, int64_t AStart, double r, const void* AHeld,
+                            int64_t ADestLength);

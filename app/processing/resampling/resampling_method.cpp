@@ -69,11 +69,14 @@ const TPublishedClass* TCustomWorkerResamplingMethod::PublishedClass() const {
     using T = TCustomWorkerResamplingMethod;
     TPublishedClass c(QStringLiteral("TCustomWorkerResamplingMethod"));
     c.Publish<T>()
-        .Property("Mode", TypeInfoResampleMode(), [](const T& s) { return s.FMode; },
-                  [](T& s, TResampleMode v) { s.SetMode(v); })
-        .Property("Ratio", [](const T& s) { return s.FRatio; }, [](T& s, double v) { s.SetRatio(v); })
-        .Property("OutputSampleFrequency", [](const T& s) { return s.FOutputSampleFrequency; },
-                  [](T& s, double v) { s.SetOutputSampleFrequency(v); });
+        .Property(
+            "Mode", TypeInfoResampleMode(), [](const T& s) { return s.FMode; },
+            [](T& s, TResampleMode v) { s.SetMode(v); })
+        .Property(
+            "Ratio", [](const T& s) { return s.FRatio; }, [](T& s, double v) { s.SetRatio(v); })
+        .Property(
+            "OutputSampleFrequency", [](const T& s) { return s.FOutputSampleFrequency; },
+            [](T& s, double v) { s.SetOutputSampleFrequency(v); });
     return c;
   }();
   return &cls;
@@ -244,9 +247,10 @@ void TCustomWorkerResamplingMethod::DoProcess() {
   ComPtr<IArrayNew> values =
       WritesEveryOutput(bool(positions)) && type < vtRecord
           ? FReusedOutputs.Take(type, int32_t(length), first)
-          : TKXArray::CreateEx(type, type == in->GetElementType() ? in->GetRecordInfo() : nullptr, int32_t(length), first);
-  const int64_t n = std::clamp<int64_t>(ResampleArray(in.get(), positions, values.get(), gain, offset), 0,
-                                        values->GetLength());
+          : TKXArray::CreateEx(type, type == in->GetElementType() ? in->GetRecordInfo() : nullptr, int32_t(length),
+                               first);
+  const int64_t n =
+      std::clamp<int64_t>(ResampleArray(in.get(), positions, values.get(), gain, offset), 0, values->GetLength());
   if (n < values->GetLength()) values = values->Slice(values->GetLow(), int32_t(n));
   result->SetArray(values);
   FLastOutputIndex = values->GetHigh();
@@ -258,8 +262,7 @@ void TCustomWorkerResamplingMethod::DoProcess() {
         part.nBegin <= TKXVirtualArrayLinearFloat64::kLow && part.nEnd >= TKXVirtualArrayLinearFloat64::kHigh;
     const double from = std::ceil(double(part.nBegin) * FRatio);
     const double to = std::ceil(double(part.nEnd - part.nBegin + 1) * FRatio) + from - 1;
-    if (!wholeAxis && from >= -0x1p63 && to < 0x1p63)
-      base = CropDataFromTo(base, int64_t(from), int64_t(to), 1, 0, 0);
+    if (!wholeAxis && from >= -0x1p63 && to < 0x1p63) base = CropDataFromTo(base, int64_t(from), int64_t(to), 1, 0, 0);
   } else {
     base = CropData(base, values->GetLow(), values->GetLength(), 1, 0, 0);
   }

@@ -84,7 +84,7 @@ class TCustomWorkerResamplingMethod : public TKXDataWorkerSISO,
                                 double ARatio);
 
   bool FIsAnyDataTypeSupported = false;
-  TKXDataPtr FCacheLinBase;      // the output axis for the present ratio
+  TKXDataPtr FCacheLinBase;  // the output axis for the present ratio
   int64_t FLastOutputIndex = -1;
   TResampleMode FMode = rmRatio;
   double FRatio = 1;

@@ -45,4 +45,3 @@ const void* SourceDataPointer(ISource* source);
 // The output can be recomputed from a connected source: containers that ask for it ($2000) get
 // the block without sample data ($1000).
 uint32_t RecomputableSaveOptions(uint32_t options, bool hasSource);
-

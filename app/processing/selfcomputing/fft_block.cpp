@@ -248,7 +248,7 @@ uint32_t TIOFFT::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint3
   const int32_t range = h.ReadLongInt("MDR ", mdrPostSamplesOnly);
   // A range this version does not know requests no samples.
   SetMeasurementDataRange(range >= mdrAllSamples && range <= mdrPreSamplesOnly ? TMeasurementDataRange(range)
-                                                                                : TMeasurementDataRange(0xFF));
+                                                                               : TMeasurementDataRange(0xFF));
   for (int32_t i = 0; i < AIFF->GetChildCount(AChunk); ++i) {
     PChunkItem child = AIFF->GetChunk(AChunk, i);
     if (!child || child->sID != iffid::RIFF || child->sTypeID != TFourChars("SRC ")) continue;

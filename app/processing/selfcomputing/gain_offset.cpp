@@ -36,8 +36,8 @@ TIOGainOffset::TIOGainOffset(IInterface* controller) : TBufferedMIMO(controller)
   SetHelpContext(kGainOffsetHelpContext);
   FImageIndex = kGainOffsetImageIndex;
   TCustomOutput* output = AddOutput(0x80000);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
+  output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"},
+                                       true);
   output->SetOutputRangeSnapToStd(true);
 }
 
@@ -55,15 +55,18 @@ const TPublishedClass* TIOGainOffset::PublishedClass() const {
     using T = TIOGainOffset;
     TPublishedClass c(QStringLiteral("TIOGainOffset"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("InputOffset", [](const T& s) { return s.FInputOffset; },
-                  [](T& s, double v) { s.SetInputOffset(v); })
-        .Property("Gain", [](const T& s) { return s.FGain; }, [](T& s, double v) { s.SetGain(v); })
-        .Property("OutputOffset", [](const T& s) { return s.FOutputOffset; },
-                  [](T& s, double v) { s.SetOutputOffset(v); })
-        .Property("AutoNeutralizeInputOffset", [](const T& s) { return s.FAutoNeutralizeInputOffsetCount > 0; },
-                  [](T& s, bool v) { s.SetAutoNeutralizeInputOffset(v); })
-        .Property("SpectrumToDensity", [](const T& s) { return s.FAutoGain == agSpec2Dens; },
-                  [](T& s, bool v) { s.SetAutoGain(v ? agSpec2Dens : agOff); })
+        .Property(
+            "InputOffset", [](const T& s) { return s.FInputOffset; }, [](T& s, double v) { s.SetInputOffset(v); })
+        .Property(
+            "Gain", [](const T& s) { return s.FGain; }, [](T& s, double v) { s.SetGain(v); })
+        .Property(
+            "OutputOffset", [](const T& s) { return s.FOutputOffset; }, [](T& s, double v) { s.SetOutputOffset(v); })
+        .Property(
+            "AutoNeutralizeInputOffset", [](const T& s) { return s.FAutoNeutralizeInputOffsetCount > 0; },
+            [](T& s, bool v) { s.SetAutoNeutralizeInputOffset(v); })
+        .Property(
+            "SpectrumToDensity", [](const T& s) { return s.FAutoGain == agSpec2Dens; },
+            [](T& s, bool v) { s.SetAutoGain(v ? agSpec2Dens : agOff); })
         .Property("InputOffsetUnit",
                   [](const T& s) {
                     auto& self = const_cast<T&>(s);
@@ -103,7 +106,8 @@ void TIOGainOffset::ConnectEvents() {
     Changed(change::General);
   };
   for (const char* item : {"InputOffset", "Gain", "OutputOffset"})
-    if (ComPtr<IKxAttribute> state = PropertyControlState(InterfaceItems()->InterfaceItemObjectOf(item), "UserInput", true))
+    if (ComPtr<IKxAttribute> state =
+            PropertyControlState(InterfaceItems()->InterfaceItemObjectOf(item), "UserInput", true))
       FChangedEventSinkUserInput->TryConnect(state.get());
 }
 

@@ -27,8 +27,14 @@ struct TPresetValues {
 };
 // By preset; the dBm offset depends on the impedance.
 constexpr TPresetValues kPresets[] = {
-    {10, 20, 0},           {10, 20, 0},           {10, 20, -3.010299957}, {10, 20, -0.791812469},
-    {10, 20, 56.989700043}, {10, 20, 116.989700043}, {10, 20, 94.769700043}, {10, 20, 0},
+    {10, 20, 0},
+    {10, 20, 0},
+    {10, 20, -3.010299957},
+    {10, 20, -0.791812469},
+    {10, 20, 56.989700043},
+    {10, 20, 116.989700043},
+    {10, 20, 94.769700043},
+    {10, 20, 0},
     {10, 10, 0},
 };
 
@@ -61,12 +67,17 @@ const TPublishedClass* TIOLog::PublishedClass() const {
     using T = TIOLog;
     TPublishedClass c(QStringLiteral("TIOLog"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("Preset", TypeInfoLogPreset(), [](const T& s) { return int32_t(s.FPreset); },
-                  [](T& s, int32_t v) { s.SetPreset(TIOLogPreset(v)); })
-        .Property("Gain", [](const T& s) { return s.FGain; }, [](T& s, double v) { s.SetGain(v); })
-        .Property("Base", [](const T& s) { return s.FBase; }, [](T& s, double v) { s.SetBase(v); })
-        .Property("Offset", [](const T& s) { return s.FOffset; }, [](T& s, double v) { s.SetOffset(v); })
-        .Property("Impedance", [](const T& s) { return s.FImpedance; }, [](T& s, double v) { s.SetImpedance(v); });
+        .Property(
+            "Preset", TypeInfoLogPreset(), [](const T& s) { return int32_t(s.FPreset); },
+            [](T& s, int32_t v) { s.SetPreset(TIOLogPreset(v)); })
+        .Property(
+            "Gain", [](const T& s) { return s.FGain; }, [](T& s, double v) { s.SetGain(v); })
+        .Property(
+            "Base", [](const T& s) { return s.FBase; }, [](T& s, double v) { s.SetBase(v); })
+        .Property(
+            "Offset", [](const T& s) { return s.FOffset; }, [](T& s, double v) { s.SetOffset(v); })
+        .Property(
+            "Impedance", [](const T& s) { return s.FImpedance; }, [](T& s, double v) { s.SetImpedance(v); });
     return c;
   }();
   return &cls;
@@ -145,8 +156,8 @@ void TIOLog::SourceChanged(ISource* source, uint32_t changes) {
       return x > 0 && std::isfinite(v) ? v : fallback;
     };
     const double mn = source->GetMinVal(), mx = source->GetMaxVal();
-    double lo = mn > 0 ? level(mn, kLowFallback)
-                       : level(mx / std::pow(2.0, double(source->GetResolution()) + 4), kLowFallback);
+    double lo =
+        mn > 0 ? level(mn, kLowFallback) : level(mx / std::pow(2.0, double(source->GetResolution()) + 4), kLowFallback);
     double hi = level(mx, kHighFallback);
     NiceRange(lo, hi);
     GetOutputObj(0)->SetMinMaxVal(lo, hi, false);

@@ -27,7 +27,6 @@ class TIOLog : public TBufferedMIMO, public virtual ILog {
   double Impedance() const { return FImpedance; }
   void SetImpedance(double value);
 
-
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
   void CreateObjects() override;

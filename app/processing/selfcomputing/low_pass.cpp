@@ -50,9 +50,11 @@ const TPublishedClass* TIOLowPass::PublishedClass() const {
     using T = TIOLowPass;
     TPublishedClass c(QStringLiteral("TIOLowPass"), TCustomMIMO::PublishedClass());
     c.Publish<T>()
-        .Property("FilterFrequency", [](const T& s) { return s.FFilterFrequency; },
-                  [](T& s, double v) { s.SetFilterFrequency(v); })
-        .Property("Gain", [](const T& s) { return s.FGain; }, [](T& s, double v) { s.SetGain(v); });
+        .Property(
+            "FilterFrequency", [](const T& s) { return s.FFilterFrequency; },
+            [](T& s, double v) { s.SetFilterFrequency(v); })
+        .Property(
+            "Gain", [](const T& s) { return s.FGain; }, [](T& s, double v) { s.SetGain(v); });
     return c;
   }();
   return &cls;
@@ -81,7 +83,8 @@ void TIOLowPass::ConnectEvents() {
     Changed(change::General);
   };
   for (const char* item : {"FilterFrequency", "Gain"})
-    if (ComPtr<IKxAttribute> state = PropertyControlState(InterfaceItems()->InterfaceItemObjectOf(item), "UserInput", true))
+    if (ComPtr<IKxAttribute> state =
+            PropertyControlState(InterfaceItems()->InterfaceItemObjectOf(item), "UserInput", true))
       FChangedEventSinkUserInput->TryConnect(state.get());
 }
 

@@ -25,13 +25,17 @@ void RegisterWindowedSpectrumItems(TKxInterfaceItemListObjectForward* items, TPu
 template <class T>
 void PublishWindowedSpectrumProperties(TPublisher<T>&& publisher) {
   publisher
-      .Property("WindowType", TypeInfoWindowType(), [](const T& s) { return int32_t(s.WindowType()); },
-                [](T& s, int32_t v) { s.SetWindowType(TWindowType(v)); })
-      .Property("WindowGaussianParamAlpha", [](const T& s) { return s.WindowGaussianParamAlpha(); },
-                [](T& s, double v) { s.SetWindowGaussianParamAlpha(v); })
-      .Property("MeasurementDataRange", TypeInfoMeasurementDataRange(),
-                [](const T& s) { return int32_t(s.MeasurementDataRange()); },
-                [](T& s, int32_t v) { s.SetMeasurementDataRange(TMeasurementDataRange(v)); })
-      .Property("LimitTo2Powers", [](const T& s) { return s.LimitTo2Powers(); },
-                [](T& s, bool v) { s.SetLimitTo2Powers(v); });
+      .Property(
+          "WindowType", TypeInfoWindowType(), [](const T& s) { return int32_t(s.WindowType()); },
+          [](T& s, int32_t v) { s.SetWindowType(TWindowType(v)); })
+      .Property(
+          "WindowGaussianParamAlpha", [](const T& s) { return s.WindowGaussianParamAlpha(); },
+          [](T& s, double v) { s.SetWindowGaussianParamAlpha(v); })
+      .Property(
+          "MeasurementDataRange", TypeInfoMeasurementDataRange(),
+          [](const T& s) { return int32_t(s.MeasurementDataRange()); },
+          [](T& s, int32_t v) { s.SetMeasurementDataRange(TMeasurementDataRange(v)); })
+      .Property(
+          "LimitTo2Powers", [](const T& s) { return s.LimitTo2Powers(); },
+          [](T& s, bool v) { s.SetLimitTo2Powers(v); });
 }

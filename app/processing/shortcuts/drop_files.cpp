@@ -93,7 +93,6 @@ bool TDropFiles::eventFilter(QObject* watched, QEvent* event) {
       Dropped(*drop);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }

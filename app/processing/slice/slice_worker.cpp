@@ -71,8 +71,7 @@ TKXDataPtr TWorkerSlice::SliceByIndex(const TKXDataPtr& AData, int64_t ABegin, i
         ABegin = 0;
         AEnd = -1;
       }
-      factory->SetBase(
-          CreateSectionData(ABegin, AEnd, base->GetBase(), base->GetFlags(), base->GetTimeStamp(), 0));
+      factory->SetBase(CreateSectionData(ABegin, AEnd, base->GetBase(), base->GetFlags(), base->GetTimeStamp(), 0));
     } else {
       if (base && !QueryAs<IKXDataLinear>(base)) throw EKXDUnsupportedInputData();
       factory->SetBase(CreateSectionData(ABegin, AEnd, base, kDataFinal, 0, 0));

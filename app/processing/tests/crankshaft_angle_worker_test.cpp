@@ -9,7 +9,9 @@
 
 namespace {
 
-ComPtr<TWorkerCrankshaftAngle> Crankshaft() { return ComPtr<TWorkerCrankshaftAngle>(NewObject<TWorkerCrankshaftAngle>()); }
+ComPtr<TWorkerCrankshaftAngle> Crankshaft() {
+  return ComPtr<TWorkerCrankshaftAngle>(NewObject<TWorkerCrankshaftAngle>());
+}
 
 TKXDataPtr RunCrank(TWorkerCrankshaftAngle* w, const TKXDataPtr& crank, const TKXDataPtr& pressure = nullptr) {
   return pressure ? w->Process(TKXDataList{crank, pressure}) : w->Process(TKXDataList{crank});
@@ -94,8 +96,8 @@ TEST(CrankshaftAngleWorker, StreamPartsCarryTheDetectorState) {
   RunCrank(w.get(), SignalOnAxis({x.begin(), x.begin() + cut}, kDataContinuous));
   const int64_t edges = w->EdgeDetector().Cache().nNextLow;
   EXPECT_EQ(w->EdgeDetector().Cache().LastValue, tsTrue);
-  const TKXDataPtr second = RunCrank(w.get(), SignalOnAxis({x.begin() + cut, x.end()},
-                                                      kDataContinuous | kDataContinuation, 0, 10, int64_t(cut)));
+  const TKXDataPtr second = RunCrank(
+      w.get(), SignalOnAxis({x.begin() + cut, x.end()}, kDataContinuous | kDataContinuation, 0, 10, int64_t(cut)));
   ASSERT_TRUE(second);
   EXPECT_EQ(second->GetArray()->GetLow(), int64_t(cut));
   const ComPtr<TWorkerDetectEdges> whole(NewObject<TWorkerDetectEdges>());
@@ -127,7 +129,8 @@ TEST_F(CrankshaftPressure, TheFifthAndSixthPeaksDefineTheCycleStartingAtAngleZer
   const std::vector<double> crank = ToothWheel(60, 2, 20, 6);
   const auto n = int64_t(crank.size());
   const auto w = Worker();
-  const TKXDataPtr out = RunCrank(w.get(), SignalOnAxis(crank), SignalOnAxis(PressurePeaks(n, 500, 1000), kDataFinal, 0, 1000));
+  const TKXDataPtr out =
+      RunCrank(w.get(), SignalOnAxis(crank), SignalOnAxis(PressurePeaks(n, 500, 1000), kDataFinal, 0, 1000));
   ASSERT_TRUE(out);
   const ComPtr<IArrayNew> values = out->GetArray();
   EXPECT_EQ(values->GetLow(), 4500);
@@ -141,7 +144,8 @@ TEST_F(CrankshaftPressure, TheFifthAndSixthPeaksDefineTheCycleStartingAtAngleZer
 TEST_F(CrankshaftPressure, FewerThanTwoCountedPeaksLeaveTheAngleUncut) {
   const std::vector<double> crank = ToothWheel(60, 2, 20, 3);
   const auto n = int64_t(crank.size());
-  const TKXDataPtr out = RunCrank(Worker().get(), SignalOnAxis(crank), SignalOnAxis(PressurePeaks(n, 500, 1000), kDataFinal, 0, 1000));
+  const TKXDataPtr out =
+      RunCrank(Worker().get(), SignalOnAxis(crank), SignalOnAxis(PressurePeaks(n, 500, 1000), kDataFinal, 0, 1000));
   ASSERT_TRUE(out);
   EXPECT_EQ(out->GetArray()->GetLength(), n);
 }

@@ -28,8 +28,8 @@ class TAddSubtract : public TCustomMath {
     ++calculations;
     ComPtr<ISource> master = GetSource(FMasterSource);
     for (size_t k = 0; k < FData.size(); ++k) {
-      const double x = master->GetStartVal() +
-                       (double(FDataMin + int64_t(k)) - double(master->GetPreSamples())) / FMasterSourceFreq;
+      const double x =
+          master->GetStartVal() + (double(FDataMin + int64_t(k)) - double(master->GetPreSamples())) / FMasterSourceFreq;
       double sum = 0;
       for (int32_t j = 0; j < GetSourceCount(); ++j) {
         ComPtr<ISource> s = GetSource(j);

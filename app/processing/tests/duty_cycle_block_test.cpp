@@ -140,8 +140,8 @@ TEST(DutyCycleBlock, ChunksRoundTripAndMissingOnesLoadTheirDefaults) {
   EXPECT_EQ(loaded->TimeOut(), 2);
 
   loaded = RoundTrip(block.get(), [](TIFFHelper& h) {
-    for (const TFourChars& id : {TFourChars("DUML"), TFourChars("DUTH"), TFourChars("DADL"), TFourChars("DUTY"),
-                                 TFourChars("DUTO")})
+    for (const TFourChars& id :
+         {TFourChars("DUML"), TFourChars("DUTH"), TFourChars("DADL"), TFourChars("DUTY"), TFourChars("DUTO")})
       h.Remove(id);
   });
   EXPECT_EQ(loaded->Level(), 0);

@@ -57,15 +57,17 @@ TEST(DetectEdges, UndefinedStartRecordsTheFirstDecisiveSample) {
     bool firstRising;
   };
   const Case cases[] = {
-      {{2, 0, 2}, {0, 1, 2}, true},       // starts high: a rising edge on the first sample
-      {{1, 1, 0.8, 5}, {2, 3}, false},    // between the levels until a decisive sample
-      {{1.5, 1, 1.9}, {}, false},         // never decisive: no edge
+      {{2, 0, 2}, {0, 1, 2}, true},     // starts high: a rising edge on the first sample
+      {{1, 1, 0.8, 5}, {2, 3}, false},  // between the levels until a decisive sample
+      {{1.5, 1, 1.9}, {}, false},       // never decisive: no edge
   };
   for (const Case& c : cases) {
     const auto w = Detector();
     const TEdges e = EdgesOf(w->Process(Part<double>(vtFloat64, c.x, 0, kDataFinal)));
     EXPECT_EQ(e.positions, c.positions);
-    if (!e.rising.empty()) { EXPECT_EQ(e.rising[0], c.firstRising); }
+    if (!e.rising.empty()) {
+      EXPECT_EQ(e.rising[0], c.firstRising);
+    }
   }
 }
 
@@ -95,19 +97,23 @@ TEST(DetectEdges, IntegerLevelsAreClampedAndRoundedHalfToEven) {
   EXPECT_EQ(EdgesOf(Detector(3.5, -1e30)->Process(Part<uint16_t>(vtUInt16, {0, 3, 4}, 0, kDataFinal))).positions,
             (std::vector<int64_t>{0, 2}));
   // The full 64-bit ranges take levels beyond them without an undefined conversion.
-  EXPECT_EQ(EdgesOf(Detector(1e300, -1e300)->Process(Part<int64_t>(
-                vtInt64, {std::numeric_limits<int64_t>::min(), 0, std::numeric_limits<int64_t>::max()}, 0,
-                kDataFinal))).positions,
+  EXPECT_EQ(EdgesOf(Detector(1e300, -1e300)
+                        ->Process(Part<int64_t>(
+                            vtInt64, {std::numeric_limits<int64_t>::min(), 0, std::numeric_limits<int64_t>::max()}, 0,
+                            kDataFinal)))
+                .positions,
             (std::vector<int64_t>{0, 2}));
-  EXPECT_EQ(EdgesOf(Detector(1e300, 1)->Process(Part<uint64_t>(vtUInt64, {0, std::numeric_limits<uint64_t>::max()},
-                                                               0, kDataFinal))).positions,
+  EXPECT_EQ(EdgesOf(Detector(1e300, 1)->Process(
+                        Part<uint64_t>(vtUInt64, {0, std::numeric_limits<uint64_t>::max()}, 0, kDataFinal)))
+                .positions,
             (std::vector<int64_t>{0, 1}));
 }
 
 TEST(DetectEdges, NoNumberNeverReachesALevel) {
   const double nan = std::nan("");
-  EXPECT_EQ(EdgesOf(Detector()->Process(Part<float>(vtFloat32, {float(nan), 3, float(nan), 0}, 0, kDataFinal))).positions,
-            (std::vector<int64_t>{1, 3}));
+  EXPECT_EQ(
+      EdgesOf(Detector()->Process(Part<float>(vtFloat32, {float(nan), 3, float(nan), 0}, 0, kDataFinal))).positions,
+      (std::vector<int64_t>{1, 3}));
   EXPECT_TRUE(EdgesOf(Detector(nan, 0)->Process(Part<int16_t>(vtInt16, {0, 5, 0}, 0, kDataFinal))).positions.empty());
 }
 
@@ -192,8 +198,8 @@ TEST(DetectEdges, ByteSamplesGiveTheEdgesOfTheSameValuesInSixteenBits) {
         const auto from = std::ptrdiff_t(cuts[p]), to = std::ptrdiff_t(cuts[p + 1]);
         const TEdges e = EdgesOf(narrow->Process(
             Part(vtUInt8, std::vector<uint8_t>(bytes.begin() + from, bytes.begin() + to), from, flags)));
-        const TEdges expected = EdgesOf(plain->Process(
-            Part(vtUInt16, std::vector<uint16_t>(wide.begin() + from, wide.begin() + to), from, flags)));
+        const TEdges expected = EdgesOf(
+            plain->Process(Part(vtUInt16, std::vector<uint16_t>(wide.begin() + from, wide.begin() + to), from, flags)));
         ASSERT_EQ(e.positions, expected.positions) << l.high << " " << l.low << " cut at " << from;
         ASSERT_EQ(e.rising, expected.rising);
         ASSERT_EQ(e.low, expected.low);

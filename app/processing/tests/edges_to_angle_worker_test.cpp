@@ -18,9 +18,7 @@ ComPtr<TWorkerEdgesToAngle> AngleWorker(double ppr = 60, int32_t gap = 0) {
   return w;
 }
 
-TKXDataPtr EdgesOfSignal(const std::vector<double>& x) {
-  return TWorkerDetectEdges::Perform(SignalOnAxis(x), 3, 2);
-}
+TKXDataPtr EdgesOfSignal(const std::vector<double>& x) { return TWorkerDetectEdges::Perform(SignalOnAxis(x), 3, 2); }
 
 // Edges at the given positions over an axis of n samples.
 TKXDataPtr EdgesAt(const std::vector<int32_t>& positions, int64_t n) {
@@ -109,8 +107,8 @@ TEST(EdgesToAngle, WrapAndDirection) {
     double expected;
   };
   const Case cases[] = {
-      {30, 720, adReverse, 690}, {0, 720, adReverse, 0},    {750, 720, adNormal, 30}, {-90, 720, adNormal, 630},
-      {30, 0, adReverse, -30},   {30, -1, adReverse, 30},   {720, 720, adNormal, 0},  {-1e-20, 720, adNormal, 0},
+      {30, 720, adReverse, 690}, {0, 720, adReverse, 0},  {750, 720, adNormal, 30}, {-90, 720, adNormal, 630},
+      {30, 0, adReverse, -30},   {30, -1, adReverse, 30}, {720, 720, adNormal, 0},  {-1e-20, 720, adNormal, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(WrapAngle(c.x, c.modulo, c.direction), c.expected) << c.x << " " << c.modulo;
 }

@@ -33,4 +33,3 @@ inline void ExpectSpectrum(const std::vector<double>& got, const std::vector<dou
   const double largest = *std::max_element(expected.begin(), expected.end());
   for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], 1e-9 * largest) << "bin " << k;
 }
-

@@ -246,7 +246,8 @@ TEST_F(FftLengthSearchTest, WhenNoLengthWorksTheSpectrumIsEmpty) {
       {"every length", [](int32_t) { return true; }},
       // The search finds a short length that then fails to set up: lowering by a sixteenth of
       // it changes nothing, so the search ends.
-      {"a short length once found", [seen = std::make_shared<std::vector<int32_t>>()](int32_t length) {
+      {"a short length once found",
+       [seen = std::make_shared<std::vector<int32_t>>()](int32_t length) {
          if (length > 10 || std::count(seen->begin(), seen->end(), length)) return true;
          seen->push_back(length);
          return false;

@@ -53,8 +53,8 @@ TEST(FourierTransformer, InternalMethodChoosesItsRoutineByLength) {
     int32_t n;
     TInternalFourierMethod method;
   };
-  const Case cases[] = {{1, ifmPowersOfTwo},   {1048576, ifmPowersOfTwo}, {2097152, ifmPFA},
-                        {1000, ifmPFA},        {2 * 1031, ifmDFT},        {2 * 1021, ifmPFA}};
+  const Case cases[] = {{1, ifmPowersOfTwo}, {1048576, ifmPowersOfTwo}, {2097152, ifmPFA},
+                        {1000, ifmPFA},      {2 * 1031, ifmDFT},        {2 * 1021, ifmPFA}};
   for (const auto& c : cases) {
     TFourierTransformer t;
     t.SetFourierMethod(efmInternal);
@@ -79,9 +79,10 @@ TEST(FourierTransformer, InternalMethodIsAccurateToDoublePrecisionAtEveryLength)
     int32_t n;
     TInternalFourierMethod method;
   };
-  const Case cases[] = {{1000, ifmPFA},    {1024, ifmPowersOfTwo},  {2 * 1021, ifmPFA}, {2 * 1031, ifmDFT},
-                        {10007, ifmDFT},   {65536, ifmPowersOfTwo}, {1 << 20, ifmPowersOfTwo},
-                        {3 * 7 * 11 * 13, ifmPFA}, {3 * 1031, ifmDFT}, {2, ifmPowersOfTwo}, {1, ifmPowersOfTwo}};
+  const Case cases[] = {
+      {1000, ifmPFA},     {1024, ifmPowersOfTwo},  {2 * 1021, ifmPFA},        {2 * 1031, ifmDFT},
+      {10007, ifmDFT},    {65536, ifmPowersOfTwo}, {1 << 20, ifmPowersOfTwo}, {3 * 7 * 11 * 13, ifmPFA},
+      {3 * 1031, ifmDFT}, {2, ifmPowersOfTwo},     {1, ifmPowersOfTwo}};
   for (const Case& c : cases) {
     const auto x = RandomSamples(c.n);
     TFourierTransformer t;

@@ -26,7 +26,8 @@ std::vector<uint8_t> HoldByDefinition(const std::vector<uint8_t>& src, int32_t s
     for (int64_t i = 0, k = 0; i < n && k < total; ++i)
       for (const int64_t end = std::min(CeilToInt64(double(a + i + 1) * r) - c, total); k < end; ++k) copy(k, i);
   } else {
-    for (int64_t j = 0; j < total; ++j) copy(j, std::clamp<int64_t>(FloorToInt64(double(c + j) * (1 / r)) - a, 0, n - 1));
+    for (int64_t j = 0; j < total; ++j)
+      copy(j, std::clamp<int64_t>(FloorToInt64(double(c + j) * (1 / r)) - a, 0, n - 1));
   }
   return out;
 }
@@ -34,10 +35,17 @@ std::vector<uint8_t> HoldByDefinition(const std::vector<uint8_t>& src, int32_t s
 // Every element size the kernels copy by, ratios that round on either side of whole runs and far
 // starting indexes: the kernel writes what the definition writes, and nothing beyond it.
 TEST(HoldKernels, UniformInputFollowsTheDefinitionForEveryRatioAndStart) {
-  const double ratios[] = {1, 1.0000001, 1.5, 1.9899999, 1.99, 2, 2.0000003, 2.9999999, 3, 3.5, 6.999, 7, 7.5, 40,
-                           0.5, 0.37, 1.0 / 3, 0.9999999, 1 / 7.3};
-  const int64_t starts[] = {0, 1, -5, -1000003, 17, (int64_t(1) << 31) - 7, (int64_t(1) << 32) + 3,
-                            (int64_t(1) << 40) - 1, (int64_t(1) << 51) - 301};
+  const double ratios[] = {1,     1.0000001, 1.5, 1.9899999, 1.99, 2,    2.0000003, 2.9999999, 3,      3.5,
+                           6.999, 7,         7.5, 40,        0.5,  0.37, 1.0 / 3,   0.9999999, 1 / 7.3};
+  const int64_t starts[] = {0,
+                            1,
+                            -5,
+                            -1000003,
+                            17,
+                            (int64_t(1) << 31) - 7,
+                            (int64_t(1) << 32) + 3,
+                            (int64_t(1) << 40) - 1,
+                            (int64_t(1) << 51) - 301};
   const int64_t lengths[] = {0, 1, 2, 3, 7, 301};
   for (const int32_t size : {1, 2, 4, 8, 3}) {
     std::vector<uint8_t> src(size_t(301 * size));

@@ -20,9 +20,16 @@ TEST(InternalFFT, FactorizesIntoTheRadixTableLargestOtherFactorFirst) {
     int32_t n;
     std::vector<int32_t> factors;
   };
-  const Case cases[] = {{1, {1}},         {16, {4, 4}},        {1000, {10, 10, 10}}, {7, {7}},
-                        {14, {7, 2}},     {2 * 1031, {1031, 2}}, {64, {8, 8}},       {128, {4, 4, 8}},
-                        {49, {7, 7}},     {3 * 7 * 11, {11, 7, 3}}};
+  const Case cases[] = {{1, {1}},
+                        {16, {4, 4}},
+                        {1000, {10, 10, 10}},
+                        {7, {7}},
+                        {14, {7, 2}},
+                        {2 * 1031, {1031, 2}},
+                        {64, {8, 8}},
+                        {128, {4, 4, 8}},
+                        {49, {7, 7}},
+                        {3 * 7 * 11, {11, 7, 3}}};
   for (const auto& c : cases) EXPECT_EQ(Factors(c.n), c.factors) << c.n;
 }
 

@@ -35,7 +35,9 @@ std::vector<int16_t> Held(TCustomMemHold* hold, int32_t port = 0) {
   return samples ? std::vector<int16_t>(samples, samples + output->GetDataSize()) : std::vector<int16_t>{};
 }
 
-bool SampleEnabled(TCustomMemHold* hold) { return hold->InterfaceItems()->InterfaceItemObjectOf("Sample")->GetEnabled(); }
+bool SampleEnabled(TCustomMemHold* hold) {
+  return hold->InterfaceItems()->InterfaceItemObjectOf("Sample")->GetEnabled();
+}
 
 TEST(MemoryHold, HoldsTheFirstDataInTheirOwnTypeUntilSampled) {
   const auto source = Int16Source({1, 2, 3});

@@ -31,11 +31,16 @@ TEST(ProcessingRegistration, CataloguesTheBlocksByClassName) {
     const TSignalClass& cls;
   };
   const Case cases[] = {
-      {"TIOMemHoldExtern", SignalClassOf<TIOMemHoldExtern>()}, {"TIOLowPass", SignalClassOf<TIOLowPass>()},
-      {"TIOLog", SignalClassOf<TIOLog>()},                     {"TIOGainOffset", SignalClassOf<TIOGainOffset>()},
-      {"TIOCrankshaftAngle", SignalClassOf<TIOCrankshaftAngle>()}, {"TIORPM", SignalClassOf<TIORPM>()},
-      {"TIODutyCycle", SignalClassOf<TIODutyCycle>()},         {"TIOFFT", SignalClassOf<TIOFFT>()},
-      {"TIOMemHold2", SignalClassOf<TIOMemHold2>()},           {"TIOMemHold3", SignalClassOf<TIOMemHold3>()},
+      {"TIOMemHoldExtern", SignalClassOf<TIOMemHoldExtern>()},
+      {"TIOLowPass", SignalClassOf<TIOLowPass>()},
+      {"TIOLog", SignalClassOf<TIOLog>()},
+      {"TIOGainOffset", SignalClassOf<TIOGainOffset>()},
+      {"TIOCrankshaftAngle", SignalClassOf<TIOCrankshaftAngle>()},
+      {"TIORPM", SignalClassOf<TIORPM>()},
+      {"TIODutyCycle", SignalClassOf<TIODutyCycle>()},
+      {"TIOFFT", SignalClassOf<TIOFFT>()},
+      {"TIOMemHold2", SignalClassOf<TIOMemHold2>()},
+      {"TIOMemHold3", SignalClassOf<TIOMemHold3>()},
       {"ioSlice.TIOSlice", SignalClassOf<TIOSlice>()},
   };
   for (const auto& c : cases) {

@@ -63,7 +63,8 @@ class PulseDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     SetMainToolGraphProvider([this] { return &graph; });
-    instrument = MakeTestHW(2, 0x3, 0x3 | SettingBit(scope_setting::Enabled));  // channels take sinks when they can be switched on
+    instrument = MakeTestHW(
+        2, 0x3, 0x3 | SettingBit(scope_setting::Enabled));  // channels take sinks when they can be switched on
   }
   void TearDown() override {
     delete rpm.data();

@@ -126,8 +126,8 @@ TEST(ConstantResampling, PositionedSamplesHoldUntilTheNextPosition) {
   const TKXDataPtr slow = Hold(0.5)->Process(Positioned({1, 2, 3}, {0, 4, 6}));
   EXPECT_EQ(Values(slow), (TValues{1, 1, 2, 3}));
 
-  const TKXDataPtr inRange = Hold(1)->Process(
-      NumericOf(vtInt16, std::vector<int16_t>{5, 6}, 0, IndexData({0, 4}, CreateSectionData(0, 9, LinearBase(), 0, 0, 0))));
+  const TKXDataPtr inRange = Hold(1)->Process(NumericOf(
+      vtInt16, std::vector<int16_t>{5, 6}, 0, IndexData({0, 4}, CreateSectionData(0, 9, LinearBase(), 0, 0, 0))));
   EXPECT_EQ(Values(inRange), (TValues{5, 5, 5, 5, 6, 6, 6, 6, 6, 6})) << "the last sample holds to the range's end";
 }
 
@@ -202,7 +202,8 @@ TEST(ResamplingMethod, RefusesInputItCannotPlace) {
   EXPECT_THROW(noBase->Process(in), EKXDUnsupportedInputData);
   EXPECT_THROW(Hold(2)->Process(Uniform({1, 2}, 0, NewData<TKXDataLinear>(true))), EKXDUnsupportedInputData)
       << "an axis with step 0";
-  EXPECT_THROW(Hold(4)->Process(Uniform({1, 2}, int64_t(1) << 62)), EKXDUnsupportedInputData) << "beyond 64-bit indexes";
+  EXPECT_THROW(Hold(4)->Process(Uniform({1, 2}, int64_t(1) << 62)), EKXDUnsupportedInputData)
+      << "beyond 64-bit indexes";
   EXPECT_THROW(Hold(2)->Process(NumericOf(vtInt16, RampInt16(3))), EKXDUnsupportedInputData);
 }
 
@@ -221,8 +222,8 @@ TEST(ConstantResampling, SplitStreamsTouchAndShareOneAxis) {
     while (at < samples.size()) {
       const size_t n = std::min<size_t>(samples.size() - at, 1 + random() % 40);
       const uint32_t flags = (at ? kDataContinuation : 0) | (at + n == samples.size() ? kDataFinal : 0);
-      const TKXDataPtr out = w->Process(
-          Uniform({samples.begin() + at, samples.begin() + at + n}, int64_t(at), axis, flags));
+      const TKXDataPtr out =
+          w->Process(Uniform({samples.begin() + at, samples.begin() + at + n}, int64_t(at), axis, flags));
       ASSERT_TRUE(out);
       EXPECT_EQ(Low(out), next) << ratio;
       if (!sharedBase) sharedBase = out->GetBase();
@@ -271,8 +272,8 @@ TEST(ConstantResampling, AHeldReferenceStaysCountedUntilItIsReplaced) {
     EXPECT_EQ(counted->RefCount(), before + 1) << "the held value";
   }
   // The next part replaces it.
-  const TKXDataPtr next = CustomOf(CreateNestedArray({Uniform({8})}, 0), IndexData({5}, LinearBase(), kDataContinuation),
-                                   kDataContinuation);
+  const TKXDataPtr next = CustomOf(CreateNestedArray({Uniform({8})}, 0),
+                                   IndexData({5}, LinearBase(), kDataContinuation), kDataContinuation);
   EXPECT_TRUE(w->Process(next));
   EXPECT_EQ(counted->RefCount(), 1);
 }

@@ -11,9 +11,7 @@ namespace {
 // A CAN extractor that leaves the element order out of the user's reach.
 class TCANValueExtractorNoOrder : public TCANValueExtractor {
  public:
-  const TPublishedClass* PublishedClass() const override {
-    return TCustomWorkerBasicValueExtractor::PublishedClass();
-  }
+  const TPublishedClass* PublishedClass() const override { return TCustomWorkerBasicValueExtractor::PublishedClass(); }
 };
 
 template <class W>

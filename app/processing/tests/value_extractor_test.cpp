@@ -21,7 +21,7 @@ std::vector<QVariant> Items(const TKXDataPtr& data) {
     uint64_t raw = 0;
     if (array->GetElementType() == vtUInt64) array->GetItemRaw(i, &raw);
     items.push_back(array->GetElementType() == vtUInt64 ? QVariant(qulonglong(raw))
-                                                         : GetArrayItemAsVariant(array.get(), i));
+                                                        : GetArrayItemAsVariant(array.get(), i));
   }
   return items;
 }
@@ -160,8 +160,7 @@ TEST(ValueExtractor, InputsOfTheWrongShapeGiveNothing) {
   const TKXDataPtr indexBase = CustomOf(CanArray(frames), IndexData({1, 2}, LinearBase()));
   const TKXDataPtr shortBase = CustomOf(CanArray(frames), SectionData({{1, 2}}, LinearBase()));
   const TKXDataPtr numbers = NumericOf(vtFloat64, std::vector<double>{1, 2}, 0, LinearBase());
-  for (const TKXDataPtr& in : {TKXDataPtr(), noBase, indexBase, shortBase, numbers})
-    EXPECT_FALSE(e->Process(in));
+  for (const TKXDataPtr& in : {TKXDataPtr(), noBase, indexBase, shortBase, numbers}) EXPECT_FALSE(e->Process(in));
 }
 
 TEST(ValueExtractor, TheEmptyResultHasTheValueTypeOverEmptyIndices) {
@@ -192,8 +191,7 @@ TEST(ValueExtractor, StreamPartsContinueTheOutputIndex) {
       const size_t n = std::min<size_t>(frames.size() - at, random() % 7);
       const bool first = at == 0, last = at + n == frames.size();
       const uint32_t flags = (first ? 0 : kDataContinuation) | (last ? kDataFinal : 0);
-      const TKXDataPtr out =
-          e->Process(CanFrames({frames.begin() + at, frames.begin() + at + n}, flags, int64_t(at)));
+      const TKXDataPtr out = e->Process(CanFrames({frames.begin() + at, frames.begin() + at + n}, flags, int64_t(at)));
       ASSERT_TRUE(out);
       EXPECT_EQ(out->GetArray()->GetLow(), next);
       EXPECT_EQ(bool(out->GetFlags() & kDataContinuation), !first);

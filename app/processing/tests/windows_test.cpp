@@ -28,7 +28,12 @@ const std::vector<Shape>& Shapes() {
   static const std::vector<Shape> shapes = {
       {wtHanning, [](double n, double N) { return 0.5 * (1 - cos(U(n, N))); }, 2},
       {wtHamming, [](double n, double N) { return 0.54 - 0.46 * cos(U(n, N)); }, 1.8518518518518516},
-      {wtWelch, [](double n, double N) { const double c = (N - 1) / 2; return 1 - std::pow((n - c) / c, 2); }, 1.5},
+      {wtWelch,
+       [](double n, double N) {
+         const double c = (N - 1) / 2;
+         return 1 - std::pow((n - c) / c, 2);
+       },
+       1.5},
       {wtBlackman, [](double n, double N) { return 0.42 - 0.5 * cos(U(n, N)) + 0.08 * cos(2 * U(n, N)); },
        2.380952380952381},
       {wtBlackmanHarris,
@@ -56,7 +61,11 @@ const std::vector<Shape>& Shapes() {
          return 0.3635819 - 0.4891775 * cos(u) + 0.1365995 * cos(2 * u) - 0.0106411 * cos(3 * u);
        },
        2.7504119429487552},
-      {wtBartlett, [](double n, double N) { const double c = (N - 1) / 2; return 1 - std::abs((n - c) / c); },
+      {wtBartlett,
+       [](double n, double N) {
+         const double c = (N - 1) / 2;
+         return 1 - std::abs((n - c) / c);
+       },
        16.0 / 7},
       {wtParzen,
        [](double n, double N) {
@@ -65,7 +74,11 @@ const std::vector<Shape>& Shapes() {
          return outer ? 2 * std::pow(1 - d, 3) : 1 - 6 * d * d * (1 - d);
        },
        2.6666666666666665},
-      {wtGaussian, [](double n, double N) { const double c = (N - 1) / 2; return std::exp(-2 * 2.5 * 2.5 * (n - c) * (n - c) / ((N - 1) * (N - 1))); },
+      {wtGaussian,
+       [](double n, double N) {
+         const double c = (N - 1) / 2;
+         return std::exp(-2 * 2.5 * 2.5 * (n - c) * (n - c) / ((N - 1) * (N - 1)));
+       },
        std::numbers::sqrt2 * 2.5 / (std::erf(2.5 / std::numbers::sqrt2) * std::sqrt(kPi))},
   };
   return shapes;

@@ -287,7 +287,7 @@ class TTriggerBlock : public TCustomWorkerSISO {
   int64_t Events() const {
     const TKXDataPtr result = WorkerOutput(0)->GetData();
     return result && result->GetBase() && result->GetBase()->GetArray() ? result->GetBase()->GetArray()->GetLength()
-                                                                       : -1;
+                                                                        : -1;
   }
 };
 

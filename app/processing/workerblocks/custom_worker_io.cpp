@@ -30,13 +30,11 @@ void TCustomWorkerIO::ConnectEvents() {
   TCustomMIMO::ConnectEvents();
   SetEmptyResults();
   if (!FWorkerEvents) return;
-  FWorkerEvents->SetOnPropertyChanged([this](TKXDataWorker* sender, const QString& name) {
-    WorkerPropertyChanged(sender, name);
+  FWorkerEvents->SetOnPropertyChanged(
+      [this](TKXDataWorker* sender, const QString& name) { WorkerPropertyChanged(sender, name); });
+  FWorkerEvents->SetOnPropertyAttributeChanged([this](TKXDataWorker* sender, const QString& item, const QString& attr) {
+    WorkerPropertyAttributeChanged(sender, item, attr);
   });
-  FWorkerEvents->SetOnPropertyAttributeChanged(
-      [this](TKXDataWorker* sender, const QString& item, const QString& attr) {
-        WorkerPropertyAttributeChanged(sender, item, attr);
-      });
 }
 
 TKXDataOutputBase* TCustomWorkerIO::AddWorkerOutput() {

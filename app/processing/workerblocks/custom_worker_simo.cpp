@@ -45,8 +45,7 @@ void TCustomWorkerSIMO::SourceChanged(ISource* source, uint32_t changes) {
   // Inside an output-update bracket only the outputs added since it opened are fed.
   for (int32_t n = 0; n < GetOutputCount(); ++n) {
     TCustomBaseOutput* output = GetOutputObj(n);
-    if (IsOutputUpdated(output))
-      Publish(WorkerOutput(n), size_t(n) < results.size() ? results[size_t(n)] : nullptr);
+    if (IsOutputUpdated(output)) Publish(WorkerOutput(n), size_t(n) < results.size() ? results[size_t(n)] : nullptr);
   }
 }
 

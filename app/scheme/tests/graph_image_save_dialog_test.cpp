@@ -163,7 +163,9 @@ TEST_F(GraphImageDialog, TheStoredSizeSelectsAPresetOrTheCustomEntry) {
     EXPECT_EQ(stored.GetImageWidth(), c.width) << c.ini;
     EXPECT_EQ(stored.GetImageHeight(), c.height) << c.ini;
     EXPECT_EQ(stored.SizeBox()->count(), c.custom ? 7 : 6) << c.ini;
-    if (c.custom) { EXPECT_EQ(stored.SizeBox()->itemText(6), QString::fromLatin1(c.custom)) << c.ini; }
+    if (c.custom) {
+      EXPECT_EQ(stored.SizeBox()->itemText(6), QString::fromLatin1(c.custom)) << c.ini;
+    }
   }
 }
 

@@ -66,8 +66,8 @@ TEST(IOSignalGenerator, SettersLimitTheirValues) {
       {"length 1", [](auto& g) { g.SetDataLength(1); }, [](auto& g) { return double(g.GetDataLength()); }, 2},
       {"length 2e7", [](auto& g) { g.SetDataLength(20000000); }, [](auto& g) { return double(g.GetDataLength()); },
        1e7},
-      {"sample frequency 0", [](auto& g) { g.SetSampleFrequency(0); },
-       [](auto& g) { return g.GetSampleFrequency(); }, 0.01},
+      {"sample frequency 0", [](auto& g) { g.SetSampleFrequency(0); }, [](auto& g) { return g.GetSampleFrequency(); },
+       0.01},
       {"resolution 2", [](auto& g) { g.SetResolution(2); }, [](auto& g) { return double(g.Resolution()); }, 4},
   };
   for (const Case& c : cases) {

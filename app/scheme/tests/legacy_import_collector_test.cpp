@@ -29,7 +29,8 @@ class LegacyImportIntoCollectors : public AppEnvironmentTest {
   void SetUp() override {
     AppEnvironmentTest::SetUp();
     InitUnitTexts();  // time axes are told apart by their unit
-    AvailableSignals().AddLocalSignal(SignalClassOf<TIODataCollector>(), "Data collector", signal_kind::InputOutput, 271);
+    AvailableSignals().AddLocalSignal(SignalClassOf<TIODataCollector>(), "Data collector", signal_kind::InputOutput,
+                                      271);
     AvailableSignals().AddLocalSignal(SignalClassOf<TIOAddSubtract>(), "Add/subtract", signal_kind::InputOutput, 264);
   }
   void TearDown() override {
@@ -61,11 +62,10 @@ TEST_F(LegacyImportIntoCollectors, TheRecordFillsEachCollectorAndTheSumFollowsTh
                     "[Common]\nActive device=Transient recorder\nDataFileType=Binary\n"
                     "[Mode]\nMeasureMode=Ch1 Ch2\nMathMode=Ch1plusCh2\n[Horizontal]\nRecordLength=3\n"
                     "SampleFrequency=1000\n[Ch1]\nShowChannel=1\nSensitivity=2\n[Ch2]\nShowChannel=1\nSensitivity=2\n");
-  const QString dat = legacy::WriteFile(QDir(dir.path()), "T.DAT",
-                                        // Two channels and their references per sample.
-                                        legacy::BinaryRows({{32768, 49152, 0, 0},
-                                                             {49152, 49152, 0, 0},
-                                                             {16384, 32768, 0, 0}}));
+  const QString dat =
+      legacy::WriteFile(QDir(dir.path()), "T.DAT",
+                        // Two channels and their references per sample.
+                        legacy::BinaryRows({{32768, 49152, 0, 0}, {49152, 49152, 0, 0}, {16384, 32768, 0, 0}}));
   QStringList messages;
   ImportPravixFile(hw.get(), dat, &messages, view->GetGraph(0));
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();

@@ -62,12 +62,15 @@ TEST(MathBlocks, SumsAlignInputsOfOtherRatesAndStarts) {
   const Case cases[] = {
       {"equal rates, b subtracted", {MathInput({1, 2, 3, 4}), MathInput({10, 20, 30, 40})}, 0b10, {-9, -18, -27, -36}},
       {"the master subtracted", {MathInput({1, 2, 3, 4}), MathInput({10, 20, 30, 40})}, 0b01, {9, 18, 27, 36}},
-      {"half rate gives each sample twice",
-       {MathInput({1, 2, 3, 4}), MathInput({10, 20}, 500)}, 0, {11, 12, 23, 24}},
+      {"half rate gives each sample twice", {MathInput({1, 2, 3, 4}), MathInput({10, 20}, 500)}, 0, {11, 12, 23, 24}},
       {"double rate: the master is the faster input",
-       {MathInput({100, 200}, 500), MathInput({1, 2, 3, 4})}, 0, {101, 102, 203, 204}},
+       {MathInput({100, 200}, 500), MathInput({1, 2, 3, 4})},
+       0,
+       {101, 102, 203, 204}},
       {"a later start skips the earlier samples",
-       {MathInput({1, 2, 3, 4}, 4), MathInput({10, 20, 30, 40}, 4, 0.5)}, 0, {13, 24}},
+       {MathInput({1, 2, 3, 4}, 4), MathInput({10, 20, 30, 40}, 4, 0.5)},
+       0,
+       {13, 24}},
   };
   for (const Case& c : cases) {
     const auto block = MathBlockOver<TIOAddSubtract>(c.inputs, c.mask);
@@ -89,8 +92,8 @@ TEST(MathBlocks, LongSumsAddEachSampleInTheInputsOrder) {
         std::vector<double> v(size_t(half ? (n + 1) / 2 : n));
         for (size_t k = 0; k < v.size(); ++k)
           v[k] = (k * 31 + size_t(i)) % 97 == 0 ? special[(k + size_t(i)) % special.size()]
-                                                 : std::ldexp(double((k * 7919 + size_t(i) * 104729) % 65521) - 32760.5,
-                                                              int((k + size_t(i)) % 60) - 30);
+                                                : std::ldexp(double((k * 7919 + size_t(i) * 104729) % 65521) - 32760.5,
+                                                             int((k + size_t(i)) % 60) - 30);
         values.push_back(v);
         sources.push_back(MathInput(v, half ? 500 : 1000));
       }
@@ -121,7 +124,9 @@ TEST(MathBlocks, QuotientsTakeTheReciprocalOfTheDivisorsFirst) {
       {"quotient", {MathInput({2, 4, 6, 8}), MathInput({2, 2, 2, 2})}, 0b10, {1, 2, 3, 4}},
       {"the master divides", {MathInput({2, 4, 5, 8}), MathInput({4, 4, 4, 4})}, 0b01, {2, 1, 0.8, 0.5}},
       {"a zero divisor gives 1e15 times the factors",
-       {MathInput({1, 2, 3, 4}), MathInput({1, 0, 1, 1})}, 0b10, {1, 2e15, 3, 4}},
+       {MathInput({1, 2, 3, 4}), MathInput({1, 0, 1, 1})},
+       0b10,
+       {1, 2e15, 3, 4}},
       {"every input a divisor", {MathInput({1, 2, 4, 5}), MathInput({1, 1, 1, 2})}, 0b11, {1, 0.5, 0.25, 0.1}},
       {"a slower divisor", {MathInput({2, 4, 6, 8}), MathInput({2, 4}, 500)}, 0b10, {1, 2, 1.5, 2}},
   };

@@ -382,12 +382,12 @@ TEST(PinRowCaptions, TheWiderSideGivesWayFirstAndBothStopAtTheNarrowestWidth) {
     int drawnInput, drawnOutput;
   };
   const Case cases[] = {
-      {8, 12, 8, 12},   // together they fit
-      {16, 16, 10, 10}, // both wider than 50: both cut to 50
-      {16, 6, 14, 6},   // the wide input takes what the output leaves
-      {6, 16, 6, 14},   // the wide output likewise
-      {60, 10, 10, 10}, // an output of exactly 50 is not wide: the input gives way
-      {30, 0, 20, 0},   // alone, a caption is cut to 100
+      {8, 12, 8, 12},    // together they fit
+      {16, 16, 10, 10},  // both wider than 50: both cut to 50
+      {16, 6, 14, 6},    // the wide input takes what the output leaves
+      {6, 16, 6, 14},    // the wide output likewise
+      {60, 10, 10, 10},  // an output of exactly 50 is not wide: the input gives way
+      {30, 0, 20, 0},    // alone, a caption is cut to 100
       {0, 30, 0, 20},
   };
   for (const Case& c : cases) {

@@ -43,8 +43,8 @@ TEST(SourceSignalGenerator, SettersLimitTheirValues) {
       {"length 1e8", [](auto& s) { s.SetDataLength(100000000); }, [](auto& s) { return double(s.GetDataLength()); },
        67108864},
       {"amplitude below 0", [](auto& s) { s.SetAmplitude(-5); }, [](auto& s) { return s.Amplitude(); }, 0},
-      {"sample frequency 0", [](auto& s) { s.SetSampleFrequency(0); },
-       [](auto& s) { return s.GetSampleFrequency(); }, 1e-6},
+      {"sample frequency 0", [](auto& s) { s.SetSampleFrequency(0); }, [](auto& s) { return s.GetSampleFrequency(); },
+       1e-6},
   };
   for (const Case& c : cases) {
     ComPtr<TSourceSignalGenerator> s = Generator();
@@ -98,7 +98,8 @@ TEST(SourceSignalGenerator, PeriodsFarShorterThanASampleStillFinish) {
       g->SetSampleFrequency(1e-6);
       g->SetFrequency(5e8);
       g->ReleaseChanges();
-      return std::all_of(g->Data().begin(), g->Data().end(), [](double v) { return std::isfinite(v) && std::abs(v) <= 10; });
+      return std::all_of(g->Data().begin(), g->Data().end(),
+                         [](double v) { return std::isfinite(v) && std::abs(v) <= 10; });
     });
     if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       // The computation cannot be stopped: the test program ends with the failure.

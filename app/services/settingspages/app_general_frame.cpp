@@ -36,7 +36,8 @@ TAppGeneralSettings ReadAppGeneral(const TMemIniFile& ini) {
   s.sCommandLine = ini.ReadString(kGeneralSection, QStringLiteral("Default command line"), QString());
   s.ShowObjectTree = ReadShowObjectTree(ini);
   s.bAutoSaveDesktop = ini.ReadBool(kAutoFilesSection, QStringLiteral("AutoSaveDesktop"), false);
-  s.bAutoLoadLastAutoSavedDesktop = ini.ReadBool(kAutoFilesSection, QStringLiteral("AutoLoadLastAutoSavedDesktop"), false);
+  s.bAutoLoadLastAutoSavedDesktop =
+      ini.ReadBool(kAutoFilesSection, QStringLiteral("AutoLoadLastAutoSavedDesktop"), false);
   return s;
 }
 

@@ -126,7 +126,8 @@ void TAppearanceSchemesFrame::DoLoad(TMemIniFile& ini) {
   for (int32_t i = 0; i < SchemeCount(); ++i) {
     FSchemes.push_back(NewScheme());
     const QString name = SchemeNameOf(i);
-    LoadStoredScheme(*FSchemes.back(), name, IsStandardScheme(name) ? QString() : ini.ReadString(FIniSchemeSection, name, QString()));
+    LoadStoredScheme(*FSchemes.back(), name,
+                     IsStandardScheme(name) ? QString() : ini.ReadString(FIniSchemeSection, name, QString()));
   }
   SchemeChanged();
   SetCanApply(IsResetting());
@@ -144,7 +145,8 @@ void TAppearanceSchemesFrame::DoSave(TMemIniFile& ini) {
   } else {
     if (IndexOfScheme(FIniModifiedSchemeName) < 0) ini.DeleteKey(FIniSchemeSection, FIniModifiedSchemeName);
     for (int32_t i = 0; i < SchemeCount() && size_t(i) < FSchemes.size(); ++i)
-      if (!IsStandardScheme(SchemeNameOf(i))) ini.WriteString(FIniSchemeSection, SchemeNameOf(i), ComponentToHex(FSchemes[size_t(i)].get()));
+      if (!IsStandardScheme(SchemeNameOf(i)))
+        ini.WriteString(FIniSchemeSection, SchemeNameOf(i), ComponentToHex(FSchemes[size_t(i)].get()));
   }
   ini.WriteString(FIniSchemeUseSection, FIniUsesItem, SchemeName());
   SetCanApply(false);
@@ -195,7 +197,8 @@ void TAppearanceSchemesFrame::btSaveAsClick() {
 void TAppearanceSchemesFrame::btDeleteClick() {
   const int32_t index = SchemeIndex();
   const QString name = SchemeName();
-  if (index < 0 || size_t(index) >= FSchemes.size() || IsStandardScheme(name) || SchemeTagOf(index) >= kStandardTag) return;
+  if (index < 0 || size_t(index) >= FSchemes.size() || IsStandardScheme(name) || SchemeTagOf(index) >= kStandardTag)
+    return;
   FSchemes.erase(FSchemes.begin() + index);
   DeleteSchemeItem(index);
   SchemeChanged();

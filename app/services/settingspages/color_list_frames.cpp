@@ -260,11 +260,13 @@ void TColorListFrame::DoLoad(TMemIniFile& ini) {
 
 void TColorListFrame::DoSave(TMemIniFile& ini) {
   if (SchemeCount() == 0) {
-    if (!IsStandardScheme(SchemeName()) && CurrentPool()) ini.WriteString(SubjectSection(), SchemeName(), CurrentPool()->ColorsString());
+    if (!IsStandardScheme(SchemeName()) && CurrentPool())
+      ini.WriteString(SubjectSection(), SchemeName(), CurrentPool()->ColorsString());
   } else {
     if (IndexOfScheme(FIniModifiedSchemeName) < 0) ini.DeleteKey(SubjectSection(), FIniModifiedSchemeName);
     for (int32_t i = 0; i < SchemeCount() && size_t(i) < FSchemes.size(); ++i)
-      if (SchemeTagOf(i) < kStandardTag) ini.WriteString(SubjectSection(), SchemeNameOf(i), FSchemes[size_t(i)]->ColorsString());
+      if (SchemeTagOf(i) < kStandardTag)
+        ini.WriteString(SubjectSection(), SchemeNameOf(i), FSchemes[size_t(i)]->ColorsString());
   }
   ini.WriteString(QStringLiteral("Schemes"), FIniSubject, SchemeName());
   SetCanApply(false);
@@ -348,7 +350,8 @@ QString TChannelColorListFrame::GetItemCaption(int32_t index) const {
 
 void TChannelColorListFrame::DrawColorImage(QImage& image, TColor color) const {
   QPainter painter(&image);
-  painter.drawImage(0, 0, TImageGeneratorConnector(TConnectorIcon::BNC, uint32_t(color)).GetImage(image.width(), image.height()));
+  painter.drawImage(
+      0, 0, TImageGeneratorConnector(TConnectorIcon::BNC, uint32_t(color)).GetImage(image.width(), image.height()));
 }
 
 TColorPool& TChannelColorListFrame::AppliedPool() const { return TCustomHW::DefaultColorPool(); }

@@ -27,8 +27,10 @@ constexpr int32_t kUnlimitedSweepDataLength = INT32_MAX;
 TGeneratorSweepSettings ReadSweepSettings(const TMemIniFile& ini) {
   const TGeneratorSweepSettings defaults;
   TGeneratorSweepSettings s;
-  s.nSweepSamplesPerPeriodMin = ini.ReadInteger(kSweepSection, kSamplesPerPeriodMinKey, defaults.nSweepSamplesPerPeriodMin);
-  s.nSweepSamplesPerPeriodMax = ini.ReadInteger(kSweepSection, kSamplesPerPeriodMaxKey, defaults.nSweepSamplesPerPeriodMax);
+  s.nSweepSamplesPerPeriodMin =
+      ini.ReadInteger(kSweepSection, kSamplesPerPeriodMinKey, defaults.nSweepSamplesPerPeriodMin);
+  s.nSweepSamplesPerPeriodMax =
+      ini.ReadInteger(kSweepSection, kSamplesPerPeriodMaxKey, defaults.nSweepSamplesPerPeriodMax);
   s.nSweepDataLengthLimit = ini.ReadInteger(kSweepSection, kDataLengthLimitKey, defaults.nSweepDataLengthLimit);
   s.bSweepUseDataLengthLimit = ini.ReadBool(kSweepSection, kUseDataLengthLimitKey, defaults.bSweepUseDataLengthLimit);
   return s;

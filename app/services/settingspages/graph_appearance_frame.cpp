@@ -54,8 +54,17 @@ constexpr TGraphSchemeEntry kStandardGraphSchemes[] = {{"Display: Night", KXID_C
 
 // The eleven items in list order.
 enum TGraphItem {
-  giBackGnd, giGrid, giScaleText, giScaleBackGnd, giScaleDefaultColor, giCommentBackGnd, giCommentText, giCursor,
-  giLegend, giMarkers, giWarning
+  giBackGnd,
+  giGrid,
+  giScaleText,
+  giScaleBackGnd,
+  giScaleDefaultColor,
+  giCommentBackGnd,
+  giCommentText,
+  giCursor,
+  giLegend,
+  giMarkers,
+  giWarning
 };
 
 // The print box paints the previewed graph with the page's scheme.
@@ -83,7 +92,8 @@ class TGraphPrintBox : public QWidget {
 TGraphAppearanceFrame::TGraphAppearanceFrame(QWidget* parent) : TAppearanceSchemesFrame(parent) {
   FIniSchemeSection = QStringLiteral("GraphSchemes");
   FIniSchemeUseSection = QStringLiteral("GraphAppearance");
-  for (const TGraphSchemeEntry& entry : kStandardGraphSchemes) AddStandardScheme(QString::fromLatin1(entry.name), UIString(entry.caption));
+  for (const TGraphSchemeEntry& entry : kStandardGraphSchemes)
+    AddStandardScheme(QString::fromLatin1(entry.name), UIString(entry.caption));
   SetUse(QStringLiteral("DisplayUses"), QStringLiteral("Unsaved display"), KXID_UNSAVED_DISPLAY_SCHEME,
          QStringLiteral("Display: Night"), 789);
   FillItems();

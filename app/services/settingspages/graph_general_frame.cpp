@@ -57,8 +57,10 @@ void TSetGraphGeneral::Show(const TGraphGeneralValues& values) {
 void TSetGraphGeneral::DoLoad(TMemIniFile& ini) {
   TGraphGeneralValues values;
   values.iconSize = ini.ReadInteger(kGraphPageSection, QStringLiteral("IconSize"), 24);
-  values.ignoreRefDataRange = ini.ReadBool(kGraphPageSection, QStringLiteral("IgnoreRefDataRange"), GraphIgnoreRefDataRange);
-  values.ignoreRefBaseRange = ini.ReadBool(kGraphPageSection, QStringLiteral("IgnoreRefBaseRange"), ::IgnoreRefBaseRange);
+  values.ignoreRefDataRange =
+      ini.ReadBool(kGraphPageSection, QStringLiteral("IgnoreRefDataRange"), GraphIgnoreRefDataRange);
+  values.ignoreRefBaseRange =
+      ini.ReadBool(kGraphPageSection, QStringLiteral("IgnoreRefBaseRange"), ::IgnoreRefBaseRange);
   FOriginal = FCurrent = values;
   Show(values);
 }

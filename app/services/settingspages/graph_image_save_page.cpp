@@ -14,7 +14,8 @@ namespace {
 // of the settings window.
 class TGraphImageSavePage : public TGraphImageAppearancePage {
  public:
-  explicit TGraphImageSavePage(QWidget* parent) : TGraphImageAppearancePage(parent), FFrame(new TGraphImageAppearanceFrame(this)) {
+  explicit TGraphImageSavePage(QWidget* parent)
+      : TGraphImageAppearancePage(parent), FFrame(new TGraphImageAppearanceFrame(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FFrame);

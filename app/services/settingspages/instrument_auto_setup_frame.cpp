@@ -80,7 +80,8 @@ TAutoSetupSettings TInstrumentAutoSetupFrame::AutoSetupSettings() const {
 
 void TInstrumentAutoSetupFrame::SetAutoSetupSettings(const TAutoSetupSettings& settings) {
   FEventsEnabled = false;
-  for (int kind = 0; kind < 6; ++kind) FChkUseSetting[kind]->setChecked(settings.SetupKinds & SetupKindBit(TSetupKind(kind)));
+  for (int kind = 0; kind < 6; ++kind)
+    FChkUseSetting[kind]->setChecked(settings.SetupKinds & SetupKindBit(TSetupKind(kind)));
   edtMeasureTimeMaxOnce->setText(FloatToEngString(settings.MeasureTimeMaxOnce, 6, 3, 0));
   edtMeasureTimeMaxContinuous->setText(FloatToEngString(settings.MeasureTimeMaxContinuous, 6, 3, 0));
   FEventsEnabled = true;
@@ -88,7 +89,8 @@ void TInstrumentAutoSetupFrame::SetAutoSetupSettings(const TAutoSetupSettings& s
 }
 
 void TInstrumentAutoSetupFrame::MeasureTimeChanged() {
-  SetValid(MeasureTimeFromText(edtMeasureTimeMaxOnce->text()) && MeasureTimeFromText(edtMeasureTimeMaxContinuous->text()));
+  SetValid(MeasureTimeFromText(edtMeasureTimeMaxOnce->text()) &&
+           MeasureTimeFromText(edtMeasureTimeMaxContinuous->text()));
   if (FEventsEnabled) UpdateState();
 }
 

@@ -65,7 +65,8 @@ void TInstrumentLoadingFrame::DoLoad(TMemIniFile& ini) {
 }
 
 void TInstrumentLoadingFrame::DoSave(TMemIniFile& ini) {
-  ini.WriteInteger(kInstrumentLoadingSection, QStringLiteral("Instruments in graph"), cbInstrumentCount->currentIndex());
+  ini.WriteInteger(kInstrumentLoadingSection, QStringLiteral("Instruments in graph"),
+                   cbInstrumentCount->currentIndex());
   ini.WriteInteger(kInstrumentLoadingSection, QStringLiteral("Channels in graph"), cbChannelCount->currentIndex() + 1);
   ini.WriteBool(kInstrumentLoadingSection, QStringLiteral("Auto create combi instruments"),
                 chkAutoCreateCombiInstruments->isChecked());

@@ -27,7 +27,8 @@ TInstrumentsFrame::TInstrumentsFrame(QWidget* parent) : TSettingsFrame(parent) {
   chkAutoOpenNetwork = new QCheckBox(UIString(KXID_AUTO_OPEN_NETWORK_INSTRUMENTS), page);
   cbAutoOpenCount = new QComboBox(page);
   cbAutoOpenCount->setEditable(true);
-  for (int32_t count = 0; count <= kLargestListedAutoOpenCount; ++count) cbAutoOpenCount->addItem(QString::number(count));
+  for (int32_t count = 0; count <= kLargestListedAutoOpenCount; ++count)
+    cbAutoOpenCount->addItem(QString::number(count));
   cbAutoOpenCount->addItem(UIString(KXID_ALL));
   chkNotifyLocal = new QCheckBox(UIString(KXID_NOTIFY_LOCAL), page);
   chkNotifyNetwork = new QCheckBox(UIString(KXID_NOTIFY_NETWORK), page);
@@ -41,7 +42,8 @@ TInstrumentsFrame::TInstrumentsFrame(QWidget* parent) : TSettingsFrame(parent) {
   grid->addWidget(new QLabel(CaptionWithColon(KXID_AUTO_OPEN_COUNT), page), row, 1);
   grid->addWidget(cbAutoOpenCount, row++, 2);
   grid->addWidget(new QLabel(CaptionWithColon(KXID_NOTIFY_WHEN), page), row++, 0, 1, 3);
-  for (QCheckBox* box : {chkNotifyLocal, chkNotifyNetwork, chkNotifyNetworkAvailable}) grid->addWidget(box, row++, 1, 1, 2);
+  for (QCheckBox* box : {chkNotifyLocal, chkNotifyNetwork, chkNotifyNetworkAvailable})
+    grid->addWidget(box, row++, 1, 1, 2);
   grid->setRowStretch(row, 1);
   grid->setColumnMinimumWidth(0, 16);
   grid->setColumnStretch(2, 1);

@@ -29,7 +29,14 @@ constexpr TAppearanceSchemeEntry kGeneratorDisplaySchemes[] = {
 
 // The nine meter items in list order.
 enum TMeterItem {
-  miBackGround, miLabelBackGround, miLabelBorder, miLabelText, miScaleCaption, miShortName, miDisplay, miAutoDigits,
+  miBackGround,
+  miLabelBackGround,
+  miLabelBorder,
+  miLabelText,
+  miScaleCaption,
+  miShortName,
+  miDisplay,
+  miAutoDigits,
   miWarning
 };
 
@@ -57,7 +64,8 @@ TMeterAppearanceFrame::TMeterAppearanceFrame(QWidget* parent) : TAppearanceSchem
   FIniSchemeUseSection = QStringLiteral("MeterAppearance");
   FIniUsesItem = QStringLiteral("SchemeUsed");
   SetDefaultSchemeName(QStringLiteral("Night"));
-  for (const TAppearanceSchemeEntry& entry : kMeterSchemes) AddStandardScheme(QString::fromLatin1(entry.name), UIString(entry.caption));
+  for (const TAppearanceSchemeEntry& entry : kMeterSchemes)
+    AddStandardScheme(QString::fromLatin1(entry.name), UIString(entry.caption));
   FillItems();
   FMeter = ComPtr<TSinkMeter>(NewObject<TSinkMeter>(nullptr));
   FMeter->SetOwnForm(false);
@@ -203,7 +211,9 @@ void TGeneratorAppearanceFrame::ShowScheme(QObject& scheme) {
   FGeneratorDisplay->SetColors(DisplaySettingsOf(scheme).LCDColors());
 }
 
-std::unique_ptr<QObject> TGeneratorAppearanceFrame::NewScheme() const { return std::make_unique<TGeneratorDisplaySettings>(); }
+std::unique_ptr<QObject> TGeneratorAppearanceFrame::NewScheme() const {
+  return std::make_unique<TGeneratorDisplaySettings>();
+}
 
 void TGeneratorAppearanceFrame::CopyScheme(QObject& target, const QObject& source) const {
   DisplaySettingsOf(target).SetLCDColors(DisplaySettingsOf(source).LCDColors());

@@ -80,7 +80,8 @@ void TSchemesFrame::FillStandardSchemes() {
   if (!cbSchemes) return;
   cbSchemes->clear();
   FBackupSchemeIndex = -1;
-  for (int32_t i = 0; i < FStandardSchemeCaptions.size(); ++i) InsertSorted(FStandardSchemeCaptions[i], kStandardTag + i);
+  for (int32_t i = 0; i < FStandardSchemeCaptions.size(); ++i)
+    InsertSorted(FStandardSchemeCaptions[i], kStandardTag + i);
 }
 
 int32_t TSchemesFrame::AddIniModifiedItem() { return InsertSorted(FIniModifiedSchemeCaption, kUnsavedTag); }
@@ -110,7 +111,8 @@ QString TSchemesFrame::SchemeNameOf(int32_t index) const {
   const int32_t tag = SchemeTagOf(index);
   if (tag == kUserTag) return cbSchemes->itemText(index);
   if (tag == kUnsavedTag) return FIniModifiedSchemeName;
-  if (tag >= kStandardTag && tag - kStandardTag < FStandardSchemeNames.size()) return FStandardSchemeNames[tag - kStandardTag];
+  if (tag >= kStandardTag && tag - kStandardTag < FStandardSchemeNames.size())
+    return FStandardSchemeNames[tag - kStandardTag];
   return QString();
 }
 
@@ -165,7 +167,8 @@ QString TSchemesFrame::ValidateSchemeName(const QString& name) {
       name == FIniModifiedSchemeCaption)
     return UIString(KXID_THE_STANDALONE_INSTRUMENTS_ARE_IN);
   bool exists = false;
-  for (int32_t i = 0; i < SchemeCount(); ++i) exists = exists || SchemeCaptionOf(i).compare(name, Qt::CaseInsensitive) == 0;
+  for (int32_t i = 0; i < SchemeCount(); ++i)
+    exists = exists || SchemeCaptionOf(i).compare(name, Qt::CaseInsensitive) == 0;
   if (!exists) return QString();
   const int32_t answer = MessageDlgIDs({KXID_ALREADY_IN_LIST, KXID_DO_YOU_WANT_TO_REPLACE_IT},
                                        TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {name}, true, false);

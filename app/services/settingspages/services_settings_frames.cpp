@@ -38,16 +38,21 @@ void RegisterServicesSettingsFrames() {
   RegisterSettingsFrameClass(QStringLiteral("TSetNetworkDevices"), [] { return new TSetNetworkDevices; });
   RegisterSettingsFrameClass(QStringLiteral("TGeneratorSweepFrame"), [] { return new TGeneratorSweepFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TDataCollectorFrame"), [] { return new TDataCollectorFrame; });
-  RegisterSettingsFrameClass(QStringLiteral("TGraphDisplayAppearanceFrame"), [] { return new TGraphDisplayAppearanceFrame; });
-  RegisterSettingsFrameClass(QStringLiteral("TGraphPrintAppearanceFrame"), [] { return new TGraphPrintAppearanceFrame; });
-  RegisterSettingsFrameClass(QStringLiteral("TGraphImageAppearanceFrame"), [] { return new TGraphImageAppearanceFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TGraphDisplayAppearanceFrame"),
+                             [] { return new TGraphDisplayAppearanceFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TGraphPrintAppearanceFrame"),
+                             [] { return new TGraphPrintAppearanceFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TGraphImageAppearanceFrame"),
+                             [] { return new TGraphImageAppearanceFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TMeterAppearanceFrame"), [] { return new TMeterAppearanceFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TGeneratorAppearanceFrame"), [] { return new TGeneratorAppearanceFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TChannelColorListFrame"), [] { return new TChannelColorListFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TSourceColorListFrame"), [] { return new TSourceColorListFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TCursorWindowFrame"), [] { return new TCursorWindowFrame; });
-  RegisterSettingsFrameClass(QStringLiteral("TCursorWindowStdMeasurementsFrame"), [] { return new TCursorWindowStdMeasurementsFrame; });
-  RegisterSettingsFrameClass(QStringLiteral("TMeterStdMeasurementsFrame"), [] { return new TMeterStdMeasurementsFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TCursorWindowStdMeasurementsFrame"),
+                             [] { return new TCursorWindowStdMeasurementsFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TMeterStdMeasurementsFrame"),
+                             [] { return new TMeterStdMeasurementsFrame; });
 }
 
 void ApplyServicesSettings(const TMemIniFile& ini) {

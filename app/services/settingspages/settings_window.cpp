@@ -243,7 +243,8 @@ void TSettingsWindow::PutButtonsAfterActiveFrameInTabOrder() {
 }
 
 TSettingsFrame* TSettingsWindow::CreatePageFrame(TSettingsPage* page, QTreeWidgetItem* item, bool links) {
-  std::unique_ptr<TSettingsFrame> frame(links || page->IsGrouping() ? nullptr : CreateSettingsFrame(page->FrameClass()));
+  std::unique_ptr<TSettingsFrame> frame(links || page->IsGrouping() ? nullptr
+                                                                    : CreateSettingsFrame(page->FrameClass()));
   if (!frame) {
     auto* link = new TLinkedSettingsFrame;
     link->SetConnections(page, FTree, item);
@@ -310,8 +311,8 @@ void TSettingsWindow::FrameCanApplyChanged(TSettingsFrame* frame) {
   } else if (frame->CanApply()) {
     FApplyButton->setEnabled(true);
   } else {
-    FApplyButton->setEnabled(std::any_of(FFrames.begin(), FFrames.end(),
-                                         [](const TPageFrame& entry) { return entry.frame->CanApply(); }));
+    FApplyButton->setEnabled(
+        std::any_of(FFrames.begin(), FFrames.end(), [](const TPageFrame& entry) { return entry.frame->CanApply(); }));
   }
 }
 

@@ -39,7 +39,8 @@ TCursorWindowFrame::TCursorWindowFrame(QWidget* parent) : TSettingsFrame(parent)
 }
 
 void TCursorWindowFrame::DoLoad(TMemIniFile& ini) {
-  const bool value = ini.ReadBool(kCursorWindowSection, kAutoDigitCountKey, TValueCollection::GetDefaultAutoDigitCount());
+  const bool value =
+      ini.ReadBool(kCursorWindowSection, kAutoDigitCountKey, TValueCollection::GetDefaultAutoDigitCount());
   if (!IsResetting()) FOriginalAutoDigitCount = FCurrentAutoDigitCount = value;
   chkAutoDigitCount->setChecked(value);
 }
@@ -67,7 +68,10 @@ void TCursorWindowFrame::Cancel() {
 
 TStdMeasurementsFrame::TStdMeasurementsFrame(const QString& iniSection, TStdMeasurements defaults,
                                              TStdMeasurements notAllowed, QWidget* parent)
-    : TSettingsFrame(parent), FIniSection(iniSection), FStdMeasurementsDefault(defaults), FNotAllowedMeasurements(notAllowed) {
+    : TSettingsFrame(parent),
+      FIniSection(iniSection),
+      FStdMeasurementsDefault(defaults),
+      FNotAllowedMeasurements(notAllowed) {
   lvMeasurements = new QTreeWidget;
   lvMeasurements->setObjectName(QStringLiteral("lvMeasurements"));
   lvMeasurements->setColumnCount(1);
@@ -135,15 +139,18 @@ void TStdMeasurementsFrame::Cancel() {
 }
 
 TCursorWindowStdMeasurementsFrame::TCursorWindowStdMeasurementsFrame(QWidget* parent)
-    : TStdMeasurementsFrame(QStringLiteral("CursorWindowMeasurements"), SetOf(smMaxMinMin) | SetOf(smRMS) | SetOf(smFrequency), 0,
-                            parent) {
+    : TStdMeasurementsFrame(QStringLiteral("CursorWindowMeasurements"),
+                            SetOf(smMaxMinMin) | SetOf(smRMS) | SetOf(smFrequency), 0, parent) {
   SetHelpContext(793);
 }
 
-void TCursorWindowStdMeasurementsFrame::ApplyMeasurements(TStdMeasurements set) { TValueCollection::SetDefaultStdMeasurements(set); }
+void TCursorWindowStdMeasurementsFrame::ApplyMeasurements(TStdMeasurements set) {
+  TValueCollection::SetDefaultStdMeasurements(set);
+}
 
 TMeterStdMeasurementsFrame::TMeterStdMeasurementsFrame(QWidget* parent)
-    : TStdMeasurementsFrame(QStringLiteral("MeterMeasurements"), SetOf(smRMS) | SetOf(smMean), kCursorOnlyMeasurements, parent) {
+    : TStdMeasurementsFrame(QStringLiteral("MeterMeasurements"), SetOf(smRMS) | SetOf(smMean), kCursorOnlyMeasurements,
+                            parent) {
   SetHelpContext(796);
 }
 

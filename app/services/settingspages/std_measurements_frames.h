@@ -40,7 +40,8 @@ class TStdMeasurementsFrame : public TSettingsFrame {
   void Cancel() override;
 
  protected:
-  TStdMeasurementsFrame(const QString& iniSection, TStdMeasurements defaults, TStdMeasurements notAllowed, QWidget* parent);
+  TStdMeasurementsFrame(const QString& iniSection, TStdMeasurements defaults, TStdMeasurements notAllowed,
+                        QWidget* parent);
   // Gives the set to the default it stands for.
   virtual void ApplyMeasurements(TStdMeasurements set) = 0;
 

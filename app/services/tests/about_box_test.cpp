@@ -32,7 +32,8 @@ TEST(AboutBox, ListsTheApplicationAndEveryLibraryWithItsVersion) {
   ASSERT_EQ(lines.size(), 7);
   const char* libraries[] = {"core", "hw", "m", "nw", "tp", "usb"};
   for (int i = 0; i < 6; ++i) {
-    EXPECT_TRUE(lines[i + 1].startsWith(QStringLiteral("libkorvex-%1 ").arg(libraries[i]))) << lines[i + 1].toStdString();
+    EXPECT_TRUE(lines[i + 1].startsWith(QStringLiteral("libkorvex-%1 ").arg(libraries[i])))
+        << lines[i + 1].toStdString();
     EXPECT_TRUE(lines[i + 1].contains(QRegularExpression("\\d+\\.\\d+\\.\\d+\\.\\d+"))) << lines[i + 1].toStdString();
   }
   TAboutBox box;
@@ -182,7 +183,9 @@ TEST(AboutBox, ShowsTheCompanyLineUnlessTheCopyrightNamesItAndTheCopyrightOnlyFo
     EXPECT_EQ(copyrightLine.height(), int32_t(copyright.count(u'\n') + 1) * box.ProductName->height());
     EXPECT_EQ(copyrightLine.width(), box.ProductName->width());
     const QWidget* aboveWebSite = c.companyShown ? static_cast<QWidget*>(box.CompanyName) : box.Copyright;
-    if (c.companyShown) { EXPECT_EQ(box.CompanyName->y(), copyrightLine.bottom() + 1 + g); }
+    if (c.companyShown) {
+      EXPECT_EQ(box.CompanyName->y(), copyrightLine.bottom() + 1 + g);
+    }
     EXPECT_EQ(box.WebSite->y(), aboveWebSite->geometry().bottom() + 1 + g);
     EXPECT_EQ(box.CompanyName->text(), c.company);
     EXPECT_EQ(box.Copyright->text(), copyright);

@@ -21,11 +21,11 @@ namespace {
 class AnswersFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    ini.WriteString("Answers", "1048604", "6");                // one question, Yes
-    ini.WriteString("Answers", "1048604,1048605", "14");       // two parts, Yes to all
-    ini.WriteString("Answers", "1048605", "sometimes");        // no number
-    ini.WriteString("Answers", "1048604,x", "1");              // an ID that is no number
-    ini.WriteString("Answers", "1048605,1048604", "99");       // an unknown result
+    ini.WriteString("Answers", "1048604", "6");           // one question, Yes
+    ini.WriteString("Answers", "1048604,1048605", "14");  // two parts, Yes to all
+    ini.WriteString("Answers", "1048605", "sometimes");   // no number
+    ini.WriteString("Answers", "1048604,x", "1");         // an ID that is no number
+    ini.WriteString("Answers", "1048605,1048604", "99");  // an unknown result
   }
   TMemIniFile ini{QString()};
 };
@@ -64,7 +64,8 @@ TEST_F(AnswersFrame, TheHeaderOfTheCheckColumnChecksAllOrNone) {
   QTreeWidget* tree = frame.AnswerTree();
   const auto checked = [tree] {
     int32_t count = 0;
-    for (int32_t i = 0; i < tree->topLevelItemCount(); ++i) count += tree->topLevelItem(i)->checkState(0) == Qt::Checked;
+    for (int32_t i = 0; i < tree->topLevelItemCount(); ++i)
+      count += tree->topLevelItem(i)->checkState(0) == Qt::Checked;
     return count;
   };
   emit tree->header()->sectionClicked(0);
@@ -91,12 +92,14 @@ TEST_F(AnswersFrame, RemovalsReachTheINIOnlyThroughOk) {
     for (int32_t row : {0, 2, 3}) frame->AnswerTree()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     frame->RemoveChecked();
     EXPECT_EQ(frame->AnswerTree()->topLevelItemCount(), 2);
-    if (ok) window.accept();
-    else window.reject();
+    if (ok)
+      window.accept();
+    else
+      window.reject();
     EXPECT_EQ(ini.ReadSectionValues("Answers"),
               ok ? QStringList({"1048604,1048605=14", "1048605,1048604=99"})
-                 : QStringList({"1048604=6", "1048604,1048605=14", "1048605=sometimes", "1048604,x=1",
-                                "1048605,1048604=99"}));
+                 : QStringList(
+                       {"1048604=6", "1048604,1048605=14", "1048605=sometimes", "1048604,x=1", "1048605,1048604=99"}));
   }
 }
 

@@ -33,12 +33,18 @@ class AppGeneralFrame : public ::testing::Test {
 };
 
 TEST(AppGeneralRoutines, StripsOnlyEnclosingQuotesAndReadsIconSizesInRange) {
-  const std::pair<const char*, const char*> kQuotes[] = {
-      {"\"a b\"", "a b"}, {"\"", "\""}, {"\"\"", ""}, {"\"a", "\"a"}, {"a\"", "a\""}, {"plain", "plain"}};
+  const std::pair<const char*, const char*> kQuotes[] = {{"\"a b\"", "a b"}, {"\"", "\""},   {"\"\"", ""},
+                                                         {"\"a", "\"a"},     {"a\"", "a\""}, {"plain", "plain"}};
   for (const auto& [text, stripped] : kQuotes) EXPECT_EQ(StripEnclosingQuotes(text), stripped) << text;
-  const std::pair<const char*, std::optional<int32_t>> kSizes[] = {
-      {"40", 40}, {" 8", 8}, {"256", 256}, {"7", std::nullopt}, {"257", std::nullopt},
-      {"-24", std::nullopt}, {"24.5", std::nullopt}, {"big", std::nullopt}, {"", std::nullopt}};
+  const std::pair<const char*, std::optional<int32_t>> kSizes[] = {{"40", 40},
+                                                                   {" 8", 8},
+                                                                   {"256", 256},
+                                                                   {"7", std::nullopt},
+                                                                   {"257", std::nullopt},
+                                                                   {"-24", std::nullopt},
+                                                                   {"24.5", std::nullopt},
+                                                                   {"big", std::nullopt},
+                                                                   {"", std::nullopt}};
   for (const auto& [text, size] : kSizes) EXPECT_EQ(IconSizeFromText(text), size) << text;
 }
 

@@ -22,8 +22,10 @@
 
 namespace {
 
-const QString kDarkChannels = "$00FF00;$FFFF00;$00FFFF;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$80FFFF;$FF00FF";
-const QString kLightChannels = "$00C000;$FFC000;$2FCDCE;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$00A6A6;$FF00FF";
+const QString kDarkChannels =
+    "$00FF00;$FFFF00;$00FFFF;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$80FFFF;$FF00FF";
+const QString kLightChannels =
+    "$00C000;$FFC000;$2FCDCE;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$00A6A6;$FF00FF";
 const QString kDarkSources = "$FF00FF;$FF8000;$008000;$0080FF;$8080FF;$808000;$008080;$8000FF";
 
 class AppearanceSchemeLoading : public AppEnvironmentTest {
@@ -130,11 +132,13 @@ TEST_F(AppearanceSchemeLoading, MeasurementSetsReadTheirKeysAndBothDutyCycleKeys
   ini.WriteString("M", "SignalDutyCycle", "1");
   ini.WriteString("M", "RMS", "0");
   ini.WriteString("M", "Mean", "yes");
-  EXPECT_EQ(IniReadStdMeasurements(ini, "M", defaults), SetOf(smDutyCycle) | SetOf(smDutyCycleInverted) | SetOf(smMean));
+  EXPECT_EQ(IniReadStdMeasurements(ini, "M", defaults),
+            SetOf(smDutyCycle) | SetOf(smDutyCycleInverted) | SetOf(smMean));
   ini.WriteString("M", "SignalDutyCycleInverted", "0");
   EXPECT_EQ(IniReadStdMeasurements(ini, "M", defaults), SetOf(smDutyCycle) | SetOf(smMean));
   TMemIniFile written{QString()};
-  IniWriteStdMeasurements(written, "W", SetOf(smDutyCycleInverted) | SetOf(smLeft) | SetOf(smMax), SetOf(smLeft) | SetOf(smRight));
+  IniWriteStdMeasurements(written, "W", SetOf(smDutyCycleInverted) | SetOf(smLeft) | SetOf(smMax),
+                          SetOf(smLeft) | SetOf(smRight));
   EXPECT_FALSE(written.ValueExists("W", "Left"));
   EXPECT_FALSE(written.ValueExists("W", "Right"));
   EXPECT_EQ(written.ReadString("W", "SignalDutyCycle", ""), "0");

@@ -249,8 +249,9 @@ TEST_F(AppearanceSchemePages, SaveAsOnTheUnsavedSchemeRenamesItAndMovesItsKey) {
 
 TEST_F(AppearanceSchemePages, ReservedNamesAreRefused) {
   auto page = Loaded<TGraphDisplayAppearanceFrame>();
-  for (const QString& name : {QString(), QStringLiteral("Display: Arctic"), QStringLiteral("display: arctic"),
-                              QStringLiteral("Arctic"), QString(kMark) + "Unsaved display", QStringLiteral("(unsaved display)")}) {
+  for (const QString& name :
+       {QString(), QStringLiteral("Display: Arctic"), QStringLiteral("display: arctic"), QStringLiteral("Arctic"),
+        QString(kMark) + "Unsaved display", QStringLiteral("(unsaved display)")}) {
     SCOPED_TRACE(name.toStdString());
     EXPECT_EQ(page->ValidateSchemeName(name), "This name is reserved.");
   }
@@ -349,7 +350,8 @@ TEST_F(AppearanceSchemePages, ADamagedStoredSchemeTakesTheDefaultScheme) {
     SCOPED_TRACE(name);
     Choose(*page, name);
     EXPECT_EQ(page->Scheme()->BackGroundColor(), night);
-    EXPECT_EQ(page->Scheme()->CaptionSettings().LabelTextColor(), MeterScheme("Night")->CaptionSettings().LabelTextColor());
+    EXPECT_EQ(page->Scheme()->CaptionSettings().LabelTextColor(),
+              MeterScheme("Night")->CaptionSettings().LabelTextColor());
   }
   Choose(*page, "Zwhole");
   EXPECT_EQ(page->Scheme()->BackGroundColor(), MeterScheme("Arctic")->BackGroundColor());

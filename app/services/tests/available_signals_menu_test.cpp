@@ -121,8 +121,8 @@ TEST_F(AvailableSignalsMenu, ByDefaultOnlyProcessingIsGroupedAndOptionalClassesA
   TAvailableSignalsMenu menu(registry, &window);
   QMenu* popup = menu.Popup();
   EXPECT_EQ(Entries(popup).mid(0, 3),
-            (QStringList{"AddSource[Source A,Broken,Source B]", "AddMIMO[Category1049912[Block A],Category1049913[Block A],Block B]",
-                         "AddSink[Sink,Proxy]"}));
+            (QStringList{"AddSource[Source A,Broken,Source B]",
+                         "AddMIMO[Category1049912[Block A],Category1049913[Block A],Block B]", "AddSink[Sink,Proxy]"}));
   EXPECT_EQ(Entries(popup).last(), "AddUnknown[Other]");
   EXPECT_EQ(Named(popup, "CreateAll"), nullptr);
   EXPECT_FALSE(menu.SortItem()->isEnabled());
@@ -140,8 +140,8 @@ TEST_F(AvailableSignalsMenu, ByDefaultOnlyProcessingIsGroupedAndOptionalClassesA
 }
 
 TEST_F(AvailableSignalsMenu, ClassesMadeByClassAloneAreOfferedInNoMenu) {
-  registry.AddSignal(KxGuid("{5B0E1C11-0000-4000-8000-000000000014}"), [this](const QUuid&) { return Keep(Block().get()); },
-                     "Class only", 0, -1, {});
+  registry.AddSignal(KxGuid("{5B0E1C11-0000-4000-8000-000000000014}"),
+                     [this](const QUuid&) { return Keep(Block().get()); }, "Class only", 0, -1, {});
   TAvailableSignalsMenu menu(registry, &window);
   EXPECT_EQ(Entries(menu.Popup()).last(), "AddUnknown[Other]");
   menu.DropDown(0, 0, 0);
@@ -161,8 +161,9 @@ TEST_F(AvailableSignalsMenu, ClassesMadeByClassAloneAreOfferedInNoMenu) {
 }
 
 TEST_F(AvailableSignalsMenu, TheConfigurationGroupsKindsAndOffersOptionalClasses) {
-  Configure("ObjectTree.PopupMenu.Sources.UseCategories=1\nObjectTree.PopupMenu.IOs.UseCategories=0\n"
-            "ObjectTree.PopupMenu.IOs.LowPassFilter=1\n");
+  Configure(
+      "ObjectTree.PopupMenu.Sources.UseCategories=1\nObjectTree.PopupMenu.IOs.UseCategories=0\n"
+      "ObjectTree.PopupMenu.IOs.LowPassFilter=1\n");
   TAvailableSignalsMenu menu(registry, &window);
   EXPECT_EQ(Entries(menu.Popup()).mid(0, 2),
             (QStringList{"AddSource[Category1049912[Source A],Broken,Source B]", "AddMIMO[Block A,Block B,Low pass]"}));
@@ -222,11 +223,13 @@ TEST_F(AvailableSignalsMenu, AClassRegisteredAfterTheMenuExistsIsOfferedAtOnceUn
   for (const auto& c : cases) {
     SCOPED_TRACE(c.parent);
     TAvailableSignals own;
-    own.AddSignal(KxGuid("{5B0E1C11-0000-4000-8000-000000000017}"), [this](const QUuid&) { return Keep(Source().get()); },
-                  "Old", signal_kind::Source, -1, {});
+    own.AddSignal(KxGuid("{5B0E1C11-0000-4000-8000-000000000017}"),
+                  [this](const QUuid&) { return Keep(Source().get()); }, "Old", signal_kind::Source, -1, {});
     TAvailableSignalsMenu menu(own, &window);
     QMenu* parent = Sub(menu.Popup(), c.parent);
-    if (parent) { EXPECT_EQ(Entries(parent), c.before); }
+    if (parent) {
+      EXPECT_EQ(Entries(parent), c.before);
+    }
     own.AddSignal(late, [this](const QUuid&) { return Keep(Block().get()); }, "Late", c.kind, -1, {});
     parent = Sub(menu.Popup(), c.parent);
     ASSERT_NE(parent, nullptr);

@@ -54,15 +54,17 @@ class ColorListPages : public AppEnvironmentTest {
   }
   static QStringList RowCaptions(const TColorListFrame& page) {
     QStringList captions;
-    for (int32_t i = 0; i < page.ColorList()->topLevelItemCount(); ++i) captions << page.ColorList()->topLevelItem(i)->text(0);
+    for (int32_t i = 0; i < page.ColorList()->topLevelItemCount(); ++i)
+      captions << page.ColorList()->topLevelItem(i)->text(0);
     return captions;
   }
   static void SelectRow(TColorListFrame& page, int32_t row) {
     page.ColorList()->setCurrentItem(page.ColorList()->topLevelItem(row));
     page.ColorList()->topLevelItem(row)->setSelected(true);
   }
-  TScopedUITexts texts{{KXID_COLORS_DARK, "Dark"}, {KXID_COLORS_LIGHT, "Light"}, {KXID_COLORS_AUTOMOTIVE, "Automotive"},
-                       {KXID_UNSAVED_SCHEME, "(unsaved)"}, {KXID_CH, "Channel "}, {KXID_SIGNAL_SOURCE, "Trace "}};
+  TScopedUITexts texts{
+      {KXID_COLORS_DARK, "Dark"},         {KXID_COLORS_LIGHT, "Light"}, {KXID_COLORS_AUTOMOTIVE, "Automotive"},
+      {KXID_UNSAVED_SCHEME, "(unsaved)"}, {KXID_CH, "Channel "},        {KXID_SIGNAL_SOURCE, "Trace "}};
   std::shared_ptr<TColorListDialogs> dialogs = std::make_shared<TColorListDialogs>();
   TMemIniFile ini{QString()};
 };
@@ -232,7 +234,7 @@ TEST_F(ColorListPages, TheBasePictureIsARoundedRectangleOutlinedInTheHalvedColou
   EXPECT_EQ(FromQColor(image.pixelColor(8, 8)), 0x0080FF);
   EXPECT_EQ(FromQColor(image.pixelColor(8, 0)), 0x004080);
   EXPECT_EQ(FromQColor(image.pixelColor(14, 8)), 0x004080);
-  EXPECT_EQ(image.pixel(0, 0), QColor(Qt::white).rgb());  // the rounded corner
+  EXPECT_EQ(image.pixel(0, 0), QColor(Qt::white).rgb());   // the rounded corner
   EXPECT_EQ(image.pixel(15, 8), QColor(Qt::white).rgb());  // right edge one pixel inside
 }
 

@@ -93,7 +93,8 @@ TEST_F(DebugLogTest, BurstsLeaveThePanelTheirNewestLines) {
   SetDebugLogHost(&window);
   for (int round = 0; round < 3; ++round) {
     PostFromWorker(burst);
-    ASSERT_TRUE(PumpDebugLogUntil([] { return StringPoster->IsEmpty() && MemoText().endsWith("line 24999"); })) << round;
+    ASSERT_TRUE(PumpDebugLogUntil([] { return StringPoster->IsEmpty() && MemoText().endsWith("line 24999"); }))
+        << round;
   }
   QPlainTextEdit* memo = DebugLogFrame()->Memo();
   EXPECT_LE(memo->blockCount(), 10000);
@@ -122,7 +123,8 @@ TEST_F(DebugLogTest, PanelHeightIsReadInItsRangeAndSavedWhenThePanelGoes) {
   const struct {
     const char* stored;
     int height;
-  } cases[] = {{"", 200}, {"350", 350}, {"20", 20}, {"2000", 2000}, {"19", 200}, {"2001", 200}, {"-5", 200}, {"tall", 200}};
+  } cases[] = {{"", 200},   {"350", 350},  {"20", 20},  {"2000", 2000},
+               {"19", 200}, {"2001", 200}, {"-5", 200}, {"tall", 200}};
   for (const auto& c : cases) {
     StoreLogHeight(QString::fromLatin1(c.stored));
     EXPECT_EQ(DebugLogHeight(), c.height) << c.stored;

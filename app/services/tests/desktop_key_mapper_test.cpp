@@ -140,7 +140,8 @@ TEST_F(DesktopKeyMapperTest, KeysFindTheLiveObjectsThroughTheLoadMap) {
   // Loaded with the first stored member missing: every stored position moves down by one.
   group->Remove(sources[0].get());
   TShiftedIndices shifted;
-  const ComPtr<TDesktopObjectStorageKeyMapper> loading(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &shifted));
+  const ComPtr<TDesktopObjectStorageKeyMapper> loading(
+      NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &shifted));
   ComPtr<IInterface> object;
   EXPECT_FALSE(loading->TryGetObject(first, object));
   ASSERT_TRUE(loading->TryGetObject(item0, object));
@@ -206,8 +207,14 @@ TEST_F(DesktopKeyMapperKindsTest, AnInstrumentsTriggerAndAGraphsProxyAreKeyedByT
     QByteArray kindBytes;
     QByteArray indexBytes;
   } cases[] = {
-      {"trigger", trigger.get(), "950b0170f44a2842" "99f4100222aa81aa", "04000000"},
-      {"proxy", proxy.get(), "a4d95b6f8c9c3449" "83de7b59bc66f96e", "05000000"},
+      {"trigger", trigger.get(),
+       "950b0170f44a2842"
+       "99f4100222aa81aa",
+       "04000000"},
+      {"proxy", proxy.get(),
+       "a4d95b6f8c9c3449"
+       "83de7b59bc66f96e",
+       "05000000"},
   };
   const ComPtr<TDesktopObjectStorageKeyMapper> saving(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), nullptr));
   for (const auto& c : cases) {
@@ -216,7 +223,8 @@ TEST_F(DesktopKeyMapperKindsTest, AnInstrumentsTriggerAndAGraphsProxyAreKeyedByT
     ASSERT_TRUE(saving->TryGetStorageKey(c.object, key));
     EXPECT_EQ(key.toHex(), c.kindBytes + c.indexBytes + "ffffffff");
     // Loaded with the first stored member lost, the others in their places.
-    const ComPtr<TDesktopObjectStorageKeyMapper> loading(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &firstLost));
+    const ComPtr<TDesktopObjectStorageKeyMapper> loading(
+        NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &firstLost));
     ComPtr<IInterface> object;
     ASSERT_TRUE(loading->TryGetObject(key, object));
     EXPECT_TRUE(SameObject(object.get(), c.object));

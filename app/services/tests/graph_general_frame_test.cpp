@@ -87,8 +87,8 @@ TEST_F(GraphGeneralFrame, TheReferenceSwitchesReachTheScalesOnApplyAndAreStoredO
 TEST(GraphGeneralOptions, StartUpReadsEachKeyAndLimitsTheIconSize) {
   const int32_t savedSize = GraphIconSize;
   const bool savedXOR = GraphDrawXOR, savedRemember = GraphRememberLinesVisible;
-  const std::pair<const char*, int32_t> kSizes[] = {{"40", 40}, {"8", 8}, {"256", 256}, {"7", 24}, {"300", 24},
-                                                    {"-1", 24}, {"big", 24}};
+  const std::pair<const char*, int32_t> kSizes[] = {{"40", 40},  {"8", 8},   {"256", 256}, {"7", 24},
+                                                    {"300", 24}, {"-1", 24}, {"big", 24}};
   for (const auto& [stored, read] : kSizes) {
     SCOPED_TRACE(stored);
     TMemIniFile ini{QString()};

@@ -112,9 +112,9 @@ TEST_F(SetNetworkDevices, AnAddedRowChangesNothingUntilSavedAndAnEditedOneReplac
   AnswerLocation("delta", true);
   frame.EditLocation();
   EXPECT_EQ(frame.Locations()->topLevelItem(1)->text(0), "delta");
-  EXPECT_EQ(traces, QStringList({"Settings.NetworkDevices.Locations.AddClick", "Settings.NetworkDevices.Locations.Added",
-                                 "Settings.NetworkDevices.Locations.EditClick",
-                                 "Settings.NetworkDevices.Locations.Edited"}));
+  EXPECT_EQ(traces,
+            QStringList({"Settings.NetworkDevices.Locations.AddClick", "Settings.NetworkDevices.Locations.Added",
+                         "Settings.NetworkDevices.Locations.EditClick", "Settings.NetworkDevices.Locations.Edited"}));
   frame.Save();
   EXPECT_FALSE(locations.Exists("beta"));
   ASSERT_TRUE(locations.Exists("delta"));

@@ -29,8 +29,8 @@ TEST(InstrumentLoadingFrame, StoredGraphCountsAreLimitedToTheListsAndSavedBackSo
     const char* channels;
     int32_t shownInstruments, shownChannels;  // list entries, and so the values saved
   };
-  const TCase kCases[] = {{"0", "1", 0, 1},   {"25", "0", 10, 1},   {"-3", "40", 0, 16},
-                          {"7", "12", 7, 12}, {"x", "-2147483648", 2, 1}};
+  const TCase kCases[] = {
+      {"0", "1", 0, 1}, {"25", "0", 10, 1}, {"-3", "40", 0, 16}, {"7", "12", 7, 12}, {"x", "-2147483648", 2, 1}};
   for (const TCase& test : kCases) {
     SCOPED_TRACE(test.instruments);
     TMemIniFile ini{QString()};

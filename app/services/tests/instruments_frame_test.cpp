@@ -44,7 +44,9 @@ TEST_F(InstrumentsFrame, TheAutoOpenCountIsShownAsEntryOrTextAndStoredFromEither
     ini.WriteInteger(kInstrumentsSection, "Auto open count", test.stored);
     frame.Load();
     EXPECT_EQ(frame.AutoOpenCount()->currentIndex(), test.entry);
-    if (test.entry < 0) { EXPECT_EQ(frame.AutoOpenCount()->currentText(), test.shown); }
+    if (test.entry < 0) {
+      EXPECT_EQ(frame.AutoOpenCount()->currentText(), test.shown);
+    }
   }
 
   const std::pair<const char*, int32_t> kTyped[] = {{"25", 25}, {"7", 7}, {"-4", 3}, {"many", 3}};

@@ -16,14 +16,15 @@ namespace {
 TEST(KorvexLogo, HeightPicksThePictureThatFits) {
   struct {
     int32_t asked, height, pictureHeight;
-  } const cases[] = {{20, 16, 16}, {16, 16, 16}, {55, 48, 48}, {96, 96, 96}, {100, 96, 96},
-                     {130, 128, 96}, {10, 0, 0},  {0, 0, 0}};
+  } const cases[] = {{20, 16, 16},  {16, 16, 16},   {55, 48, 48}, {96, 96, 96},
+                     {100, 96, 96}, {130, 128, 96}, {10, 0, 0},   {0, 0, 0}};
   for (const auto& c : cases) {
     TKorvexLogo logo;
     logo.SetLogoHeight(c.asked);
     EXPECT_EQ(logo.LogoHeight(), c.height) << c.asked;
     EXPECT_EQ(logo.Logo().height(), c.pictureHeight) << c.asked;
-    const int32_t width = c.height == 0 ? 0 : int32_t(std::lround(double(c.height) / c.pictureHeight * logo.Logo().width()));
+    const int32_t width =
+        c.height == 0 ? 0 : int32_t(std::lround(double(c.height) / c.pictureHeight * logo.Logo().width()));
     EXPECT_EQ(logo.LogoWidth(), width) << c.asked;
     EXPECT_EQ(logo.minimumWidth(), c.height == 0 ? 0 : width + 4) << c.asked;
   }

@@ -74,7 +74,8 @@ QStringList ReadLanguageChildren(const QByteArray& file, const QString& path) {
   const QString reader = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("readers/read_language_children.py");
   QProcess python;
   python.start("/usr/bin/python3", {reader, out.fileName(), path});
-  if (!python.waitForFinished(20000) || python.exitCode() != 0) return {"reader failed: " + python.readAllStandardError()};
+  if (!python.waitForFinished(20000) || python.exitCode() != 0)
+    return {"reader failed: " + python.readAllStandardError()};
   return QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 

@@ -381,8 +381,8 @@ TEST_F(ObjectTree, AClickSetsTheHelpContextOfTheCategoryOrObject) {
     QMouseEvent press(QEvent::MouseButtonPress, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       modifiers);
     QApplication::sendEvent(tree.viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, modifiers);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        modifiers);
     QApplication::sendEvent(tree.viewport(), &release);
     return tree.HelpContext();
   };
@@ -390,12 +390,16 @@ TEST_F(ObjectTree, AClickSetsTheHelpContextOfTheCategoryOrObject) {
     TTreeNode* node;
     Qt::KeyboardModifiers modifiers;
     int32_t context;
-  } cases[] = {{tree.InstrumentNode(), Qt::NoModifier, 39}, {tree.GeneratorNode(), Qt::NoModifier, 45},
-               {tree.SourceNode(), Qt::NoModifier, 654},    {tree.MIMONode(), Qt::NoModifier, 655},
-               {tree.SinkNode(), Qt::NoModifier, 656},      {tree.FindNodeOf(U(helped.get())), Qt::NoModifier, 1234},
+  } cases[] = {{tree.InstrumentNode(), Qt::NoModifier, 39},
+               {tree.GeneratorNode(), Qt::NoModifier, 45},
+               {tree.SourceNode(), Qt::NoModifier, 654},
+               {tree.MIMONode(), Qt::NoModifier, 655},
+               {tree.SinkNode(), Qt::NoModifier, 656},
+               {tree.FindNodeOf(U(helped.get())), Qt::NoModifier, 1234},
                {tree.FindNodeOf(U(plain.get())), Qt::NoModifier, 40},
                {tree.SinkNode(), Qt::ControlModifier, 40}};
-  for (const auto& each : cases) EXPECT_EQ(click(each.node, each.modifiers), each.context) << each.node->text().toStdString();
+  for (const auto& each : cases)
+    EXPECT_EQ(click(each.node, each.modifiers), each.context) << each.node->text().toStdString();
 }
 
 TEST_F(ObjectTree, NodesAreAsHighAsTheirImagesAndTwoPixels) {
@@ -412,8 +416,8 @@ TEST_F(ObjectTree, InsertNodeObjectPlacesTheNodeByTheAttachMode) {
     TVTNodeAttachMode mode;
     bool child;
     int row;
-  } cases[] = {{amInsertBefore, false, 0}, {amInsertAfter, false, 1}, {amAddChildFirst, true, 0},
-               {amAddChildLast, true, 1}};
+  } cases[] = {
+      {amInsertBefore, false, 0}, {amInsertAfter, false, 1}, {amAddChildFirst, true, 0}, {amAddChildLast, true, 1}};
   for (const auto& each : cases) {
     TVTObjectTree local;
     auto anchor = Source();

@@ -159,7 +159,8 @@ TEST_F(PreviewOfTwoPages, TheZoomFitsTheWholePageItsWidthOrItsHeight) {
   ASSERT_NE(view, nullptr);
   const QList<QGraphicsItem*> pages = PageItems(view);
   ASSERT_EQ(pages.size(), 2);
-  const QRect shown = view->mapFromScene(pages[form.PrintPreview->currentPage() - 1]->sceneBoundingRect()).boundingRect();
+  const QRect shown =
+      view->mapFromScene(pages[form.PrintPreview->currentPage() - 1]->sceneBoundingRect()).boundingRect();
   EXPECT_NEAR(shown.height(), view->viewport()->height(), 3);
   // In a view wider than high the portrait page fits its height at a smaller zoom than its width.
   const double byHeight = form.PrintPreview->zoomFactor();

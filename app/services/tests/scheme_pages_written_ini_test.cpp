@@ -80,11 +80,12 @@ TEST_F(SchemePagesWrittenIni, EveryKeyThePagesWriteOnOkReadsBack) {
   }
   ini.UpdateFile();
   const QStringList read = ReadSchemeIniByPython(python, path);
-  for (const char* line : {"Schemes/ChannelColors=<DEL>Unsaved",
-                           "Schemes.ChannelColors/<DEL>Unsaved#0=0,255,255", "Schemes.ChannelColors/<DEL>Unsaved#1=0,255,0",
-                           "Schemes.ChannelColors/<DEL>Unsaved#11=255,0,255", "GraphAppearance/DisplayUses=Display: Fog",
-                           "MeterMeasurements/Momentary=1", "MeterMeasurements/RMS=1", "MeterMeasurements/Mean=1",
-                           "MeterMeasurements/SignalDutyCycle=0", "MeterMeasurements/SignalDutyCycleInverted=0"})
+  for (const char* line :
+       {"Schemes/ChannelColors=<DEL>Unsaved", "Schemes.ChannelColors/<DEL>Unsaved#0=0,255,255",
+        "Schemes.ChannelColors/<DEL>Unsaved#1=0,255,0", "Schemes.ChannelColors/<DEL>Unsaved#11=255,0,255",
+        "GraphAppearance/DisplayUses=Display: Fog", "MeterMeasurements/Momentary=1", "MeterMeasurements/RMS=1",
+        "MeterMeasurements/Mean=1", "MeterMeasurements/SignalDutyCycle=0",
+        "MeterMeasurements/SignalDutyCycleInverted=0"})
     EXPECT_TRUE(read.contains(QString::fromLatin1(line))) << line << "\n" << read.join('\n').toStdString();
   EXPECT_FALSE(read.join('\n').contains("MeterMeasurements/Left="));
   // Standard schemes are never stored.

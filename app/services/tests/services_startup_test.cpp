@@ -21,10 +21,10 @@ namespace {
 
 TEST(ServicesStartUp, EveryPageOfTheAreaIsRegisteredUnderItsClassName) {
   RegisterServicesSettingsFrames();
-  for (const char* name : {"TAppGeneralFrame", "TAnswersFrame", "TInstrumentsFrame", "TSetGraphGeneral",
-                           "TInstrumentLoadingFrame", "TQuickFunctionsFrame", "TInstrumentAutoSetupFrame",
-                           "TSetUSBInstrumentsFrame", "TSetNetworkDevices", "TGeneratorSweepFrame", "TDataCollectorFrame",
-                           "TAppUpdatesFrame"}) {
+  for (const char* name :
+       {"TAppGeneralFrame", "TAnswersFrame", "TInstrumentsFrame", "TSetGraphGeneral", "TInstrumentLoadingFrame",
+        "TQuickFunctionsFrame", "TInstrumentAutoSetupFrame", "TSetUSBInstrumentsFrame", "TSetNetworkDevices",
+        "TGeneratorSweepFrame", "TDataCollectorFrame", "TAppUpdatesFrame"}) {
     const std::unique_ptr<TSettingsFrame> frame(CreateSettingsFrame(QString::fromLatin1(name)));
     ASSERT_NE(frame, nullptr) << name;
     EXPECT_EQ(SettingsFrameClassName(frame.get()), QString::fromLatin1(name));

@@ -68,7 +68,9 @@ TEST(SettingsWindowPresenting, TheInstalledWindowShowsTheRequestAndKeepsItsBound
   request.pages = {{0, "Generator", ""}, {1, "Page", "TPresentedStandInFrame"}, {1, "Other", ""}};
   request.ini = &ini;
   request.boundsSection = QStringLiteral("AWG settings window");
-  request.onFrameApply = [&](TSettingsFrame* frame) { applied += dynamic_cast<TPresentedStandInFrame*>(frame) ? 1 : 0; };
+  request.onFrameApply = [&](TSettingsFrame* frame) {
+    applied += dynamic_cast<TPresentedStandInFrame*>(frame) ? 1 : 0;
+  };
   EXPECT_TRUE(ShowSettingsWindow(request));
   EXPECT_EQ(shown, (QStringList{"Page", "Other"}));
   EXPECT_EQ(applied, 1);

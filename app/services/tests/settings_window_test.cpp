@@ -55,7 +55,9 @@ class TStandInFrame : public TSettingsFrame {
   bool failApply = false;
 
  protected:
-  void DoLoad(TMemIniFile& ini) override { loaded = ini.ReadString(QStringLiteral("Stand-in"), QStringLiteral("Shared"), QString()); }
+  void DoLoad(TMemIniFile& ini) override {
+    loaded = ini.ReadString(QStringLiteral("Stand-in"), QStringLiteral("Shared"), QString());
+  }
   void DoSave(TMemIniFile& ini) override {
     ++saved;
     ini.WriteString(QStringLiteral("Stand-in"), QStringLiteral("Shared"), edited);
@@ -378,8 +380,10 @@ TEST(FirstRunSettings, StartsWithBothSwitchesOffAndWritesOnlyOnOk) {
       EXPECT_GE(okTop, linkBottom);
       EXPECT_LT(okTop - linkBottom, 60) << window.width() << " x " << window.height();
       EXPECT_LT(window.width(), 600);
-      if (ok) window.accept();
-      else window.close();  // what the title bar's close button sends
+      if (ok)
+        window.accept();
+      else
+        window.close();  // what the title bar's close button sends
       return window.result() == QDialog::Accepted;
     };
     EXPECT_EQ(ShowFirstRunSettings(ini, KXID_UPDATES), ok);

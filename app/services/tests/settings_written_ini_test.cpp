@@ -67,12 +67,12 @@ TEST(SettingsWrittenIni, EveryKeyThePagesWriteOnOkReadsBack) {
   }
   ini.UpdateFile();
   const QStringList read = ReadByConfigParser(python, path);
-  for (const char* line :
-       {"ApplicationGeneral/Multiple instances=1", "ApplicationGeneral/IconSize=40", "ApplicationGeneral/AdvancedMode=1",
-        "ApplicationGeneral/Use default command line=0", "ApplicationGeneral/Default command line=",
-        "ApplicationGeneral/Show object tree=Always, setting file overrides", "AutoFiles/AutoSaveDesktop=0",
-        "AutoFiles/AutoLoadLastAutoSavedDesktop=0", "Answers/1048604,1048605=6", "CheckForUpdates/Enabled=0",
-        "UsageStatistics/Enabled=0"})
+  for (const char* line : {"ApplicationGeneral/Multiple instances=1", "ApplicationGeneral/IconSize=40",
+                           "ApplicationGeneral/AdvancedMode=1", "ApplicationGeneral/Use default command line=0",
+                           "ApplicationGeneral/Default command line=",
+                           "ApplicationGeneral/Show object tree=Always, setting file overrides",
+                           "AutoFiles/AutoSaveDesktop=0", "AutoFiles/AutoLoadLastAutoSavedDesktop=0",
+                           "Answers/1048604,1048605=6", "CheckForUpdates/Enabled=0", "UsageStatistics/Enabled=0"})
     EXPECT_TRUE(read.contains(QString::fromLatin1(line))) << line << "\n" << read.join('\n').toStdString();
 }
 
@@ -108,21 +108,44 @@ TEST(SettingsWrittenIni, EveryKeyTheInstrumentGraphAndCollectorPagesWriteOnOkRea
   *InstrumentsSettings() = savedInstruments;
   ini.UpdateFile();
   const QStringList read = ReadByConfigParser(python, path);
-  for (const char* line :
-       {"Instruments/Do not show instruments dialog at startup=0", "Instruments/Search instruments in local network=1",
-        "Instruments/Consider localhost as local=0", "Instruments/Auto open network=1", "Instruments/Auto open count=1",
-        "Instruments/Notify local=1", "Instruments/Notify network=0", "Instruments/Notify network available=0",
-        "Instruments/Close unused devices=0", "USBInstruments/FX3ForceUSB2=1",
-        "Network device locations/lab-server:5025=0", "Network device locations/10.1.2.3:80=1", "Instrument/Init with file=0",
-        "Instrument/Init file=", "Instrument/Start after opening=1", "Instrument/Start after load=loadstate",
-        "Instrument/Instruments in graph=2", "Instrument/Channels in graph=1",
-        "Instrument/Auto create combi instruments=1", "Quick functions/Only use enabled channels=1",
-        "Quick functions/Max number of channels=8", "AutoSetup/SampleFrequency=1", "AutoSetup/RecordLength=1",
-        "AutoSetup/Range=1", "AutoSetup/TrigTimeOut=1", "AutoSetup/TrigLevel=1", "AutoSetup/TrigHyst=1",
-        "AutoSetup/MeasureTimeMaxOnce=2", "AutoSetup/MeasureTimeMaxContinuous=0.5",
-        "Sweep/SweepSamplesPerPeriodMin=5", "Sweep/SweepSamplesPerPeriodMax=1000", "Sweep/SweepDataLengthLimit=5000000",
-        "Sweep/UseSweepDataLengthLimit=1", "GraphGeneral/IconSize=24", "GraphGeneral/IgnoreRefDataRange=0",
-        "GraphGeneral/IgnoreRefBaseRange=0", "DataCollector/UseUserAutoSavePath=0", "DataCollector/UserAutoSavePath="})
+  for (const char* line : {"Instruments/Do not show instruments dialog at startup=0",
+                           "Instruments/Search instruments in local network=1",
+                           "Instruments/Consider localhost as local=0",
+                           "Instruments/Auto open network=1",
+                           "Instruments/Auto open count=1",
+                           "Instruments/Notify local=1",
+                           "Instruments/Notify network=0",
+                           "Instruments/Notify network available=0",
+                           "Instruments/Close unused devices=0",
+                           "USBInstruments/FX3ForceUSB2=1",
+                           "Network device locations/lab-server:5025=0",
+                           "Network device locations/10.1.2.3:80=1",
+                           "Instrument/Init with file=0",
+                           "Instrument/Init file=",
+                           "Instrument/Start after opening=1",
+                           "Instrument/Start after load=loadstate",
+                           "Instrument/Instruments in graph=2",
+                           "Instrument/Channels in graph=1",
+                           "Instrument/Auto create combi instruments=1",
+                           "Quick functions/Only use enabled channels=1",
+                           "Quick functions/Max number of channels=8",
+                           "AutoSetup/SampleFrequency=1",
+                           "AutoSetup/RecordLength=1",
+                           "AutoSetup/Range=1",
+                           "AutoSetup/TrigTimeOut=1",
+                           "AutoSetup/TrigLevel=1",
+                           "AutoSetup/TrigHyst=1",
+                           "AutoSetup/MeasureTimeMaxOnce=2",
+                           "AutoSetup/MeasureTimeMaxContinuous=0.5",
+                           "Sweep/SweepSamplesPerPeriodMin=5",
+                           "Sweep/SweepSamplesPerPeriodMax=1000",
+                           "Sweep/SweepDataLengthLimit=5000000",
+                           "Sweep/UseSweepDataLengthLimit=1",
+                           "GraphGeneral/IconSize=24",
+                           "GraphGeneral/IgnoreRefDataRange=0",
+                           "GraphGeneral/IgnoreRefBaseRange=0",
+                           "DataCollector/UseUserAutoSavePath=0",
+                           "DataCollector/UserAutoSavePath="})
     EXPECT_TRUE(read.contains(QString::fromLatin1(line))) << line << "\n" << read.join('\n').toStdString();
 }
 

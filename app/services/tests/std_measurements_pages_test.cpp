@@ -23,7 +23,8 @@ const TStdMeasurements kMeterDefaults = SetOf(smRMS) | SetOf(smMean);
 
 QTreeWidgetItem* MeasurementRowOf(TStdMeasurementsFrame& page, TStdMeasurement member) {
   for (int32_t i = 0; i < page.MeasurementList()->topLevelItemCount(); ++i)
-    if (page.MeasurementList()->topLevelItem(i)->data(0, Qt::UserRole).toInt() == member) return page.MeasurementList()->topLevelItem(i);
+    if (page.MeasurementList()->topLevelItem(i)->data(0, Qt::UserRole).toInt() == member)
+      return page.MeasurementList()->topLevelItem(i);
   return nullptr;
 }
 

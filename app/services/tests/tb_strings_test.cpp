@@ -169,11 +169,12 @@ TEST(TBDirectories, DefaultFolderFirstThenItsSubfoldersThenOthers) {
   TTBDirectories list;
   list.SetSorted(true);
   list.SetDefault_("/data/UserPresets");
-  for (const char* folder : {"/other/z", "/data/UserPresets2", "/data/UserPresets/b", "/data/UserPresets/", "/data/UserPresets/A"})
+  for (const char* folder :
+       {"/other/z", "/data/UserPresets2", "/data/UserPresets/b", "/data/UserPresets/", "/data/UserPresets/A"})
     list.Add(folder);
   list.Add("/data/UserPresets/A/");  // the same folder
   EXPECT_EQ(list.Items().Strings(), QStringList({"/data/UserPresets/", "/data/UserPresets/A", "/data/UserPresets/b",
-                                       "/data/UserPresets2", "/other/z"}));
+                                                 "/data/UserPresets2", "/other/z"}));
   EXPECT_EQ(StringCaptions(list), QStringList({"Default settings", "A", "b", "/data/UserPresets2", "/other/z"}));
   EXPECT_EQ(list.Items().IndexOf("/data/UserPresets/a"), -1);  // the file system tells case apart
   EXPECT_EQ(list.Items().IndexOf("/data/UserPresets/b/"), 2);

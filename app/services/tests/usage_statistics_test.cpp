@@ -208,9 +208,9 @@ TEST_F(UsageStatisticsTraces, PrefixesAndValuesBecomeTheLinesTexts) {
   TUsageStatistics::TraceValue(QStringLiteral("Big"), 1e20);
   TUsageStatistics::TraceAction(QStringLiteral("Language"), QStringLiteral("en"));
   TUsageStatistics::TraceAction(QStringLiteral("Level"), 3);
-  EXPECT_EQ(Texts(), QStringList({"AppStart.Menu.Open", "AppStart.Shown = True", "AppStart.Hidden = False",
-                                  "Count = -1234567890123", "Ratio = 0,25", "Big = 1e+20", "Language(en)",
-                                  "Level(3)"}));
+  EXPECT_EQ(Texts(),
+            QStringList({"AppStart.Menu.Open", "AppStart.Shown = True", "AppStart.Hidden = False",
+                         "Count = -1234567890123", "Ratio = 0,25", "Big = 1e+20", "Language(en)", "Level(3)"}));
   EXPECT_TRUE(AppUsageStatistics()->Traces()[0].contains(QRegularExpression("^0\\|\\d+,\\d{3}\\|")))
       << AppUsageStatistics()->Traces()[0].toStdString();
 

@@ -159,9 +159,8 @@ TEST(UserPresets, OpeningOrTitlingAnEmptySlotFailsWithItsNumber) {
   presets.SetCurrentWorkset(dir.path());
   bool loaded = false;
   presets.OnLoadPreset = [&loaded](TUserPresets*, const QString&) { loaded = true; };
-  for (const Qt::KeyboardModifiers keys :
-       {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::AltModifier),
-        Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
+  for (const Qt::KeyboardModifiers keys : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::AltModifier),
+                                           Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)}) {
     presets.SetKeyStateReader([keys] { return keys; });
     try {
       presets.PresetExecute(presets.SlotAction(5));
@@ -413,8 +412,11 @@ TEST(UserPresets, TheToolbarMenuListsTheWorksetsAndOpeningItChecksInTheBackgroun
   TUserPresets presets;
   presets.SetFileExistsTest([held](const QString& fileName) { return held->Exists(fileName); });
   TMemIniFile ini(dir.filePath("settings.ini"));
-  for (const auto& [key, value] : {std::pair<const char*, QString>{"String0", motor}, {"String1", ""},
-                                   {"String2", dir.filePath("gone")}, {"Other", "stray"}, {"Current", motor}})
+  for (const auto& [key, value] : {std::pair<const char*, QString>{"String0", motor},
+                                   {"String1", ""},
+                                   {"String2", dir.filePath("gone")},
+                                   {"Other", "stray"},
+                                   {"Current", motor}})
     ini.WriteString("UserPreset worksets", key, value);
   presets.SetCurrentWorkset(defaultFolder);
   presets.LoadFromIni(ini, "UserPreset worksets");

@@ -37,7 +37,8 @@ TAppUpdatesFrame::TAppUpdatesFrame(QWidget* parent) : TSettingsFrame(parent) {
   setWidget(page);
   setWidgetResizable(true);
   SetHelpContext(kAppUpdatesHelpContext);
-  for (QCheckBox* box : {FCheckForUpdates, FUsageStatistics}) connect(box, &QCheckBox::toggled, this, [this] { UpdateState(); });
+  for (QCheckBox* box : {FCheckForUpdates, FUsageStatistics})
+    connect(box, &QCheckBox::toggled, this, [this] { UpdateState(); });
 }
 
 void TAppUpdatesFrame::ShowAppUpdatesSettings(const TAppUpdatesFrameSettings& settings) {

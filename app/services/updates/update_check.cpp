@@ -14,14 +14,17 @@ namespace {
 constexpr int kCheckForUpdatesDelayMs = 30000;
 
 // A successful check answers with the array of offers; a failure answers with an error value.
-void UpdateCheckResultAutomatic(const nlohmann::json& response) { ShowUpdateOffers(true, response.is_array(), response); }
+void UpdateCheckResultAutomatic(const nlohmann::json& response) {
+  ShowUpdateOffers(true, response.is_array(), response);
+}
 void UpdateCheckResultManual(const nlohmann::json& response) { ShowUpdateOffers(false, response.is_array(), response); }
 
 void SendAutomaticUpdateCheck() { GetDeviceInfoJSON(UpdateCheckResultAutomatic); }
 
 void CheckForUpdatesTimerFired() {
   const bool notify = GetCheckForUpdatesEnabled();
-  TUsageStatistics::Trace(notify ? QStringLiteral("AppStart.CheckForUpdates") : QStringLiteral("AppStart.CheckForUpdatesNoNotify"));
+  TUsageStatistics::Trace(notify ? QStringLiteral("AppStart.CheckForUpdates")
+                                 : QStringLiteral("AppStart.CheckForUpdatesNoNotify"));
   // The request itself is the update service's, and it leaves the machine only when switched on.
   if (notify) SendAutomaticUpdateCheck();
 }

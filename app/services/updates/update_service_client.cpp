@@ -62,7 +62,8 @@ size_t CollectStatusLine(char* data, size_t size, size_t count, void* target) {
   const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
   if (line.startsWith("HTTP/1.")) {
     const QList<QByteArray> parts = line.split(' ');
-    static_cast<TTransfer*>(target)->reason = QString::fromLatin1(line.mid(parts.value(0).size() + parts.value(1).size() + 2));
+    static_cast<TTransfer*>(target)->reason =
+        QString::fromLatin1(line.mid(parts.value(0).size() + parts.value(1).size() + 2));
   } else if (line.startsWith("HTTP/")) {
     static_cast<TTransfer*>(target)->reason.clear();
   }
@@ -164,7 +165,8 @@ class TJSONRPCRequestTask : public TKxTask {
   TJSONRPCRequestTask(QString method, ordered_json params, TJSONRPCResponseHandler onResponse)
       : FAccess(ServiceAccess()), FMethod(std::move(method)), FParams(std::move(params)) {
     if (onResponse)
-      SetOnReady([this, onResponse = std::move(onResponse)](TKxCustomTask*) { Deliver(onResponse, FSuccess, FResponse); });
+      SetOnReady(
+          [this, onResponse = std::move(onResponse)](TKxCustomTask*) { Deliver(onResponse, FSuccess, FResponse); });
   }
 
  protected:
@@ -197,20 +199,53 @@ QString UpdateServiceEndpoint() {
 int64_t NextJSONRPCRequestId() { return ++RequestIds(); }
 
 QString HTTPStatusText(int32_t status) {
-  static const std::pair<int32_t, const char*> kTexts[] = {
-      {100, "Continue"}, {101, "Switching Protocols"}, {200, "OK"}, {201, "Created"}, {202, "Accepted"},
-      {203, "Non-Authoritative Information"}, {204, "No Content"}, {205, "Reset Content"}, {206, "Partial Content"},
-      {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"},
-      {304, "Not Modified"}, {305, "Use Proxy"}, {307, "Temporary Redirect"}, {308, "Permanent Redirect"},
-      {400, "Bad Request"}, {401, "Unauthorized"}, {402, "Payment Required"}, {403, "Forbidden"},
-      {404, "Not Found"}, {405, "Method Not Allowed"}, {406, "Not Acceptable"},
-      {407, "Proxy Authentication Required"}, {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"},
-      {411, "Length Required"}, {412, "Precondition Failed"}, {413, "Content Too Large"}, {414, "URI Too Long"},
-      {415, "Unsupported Media Type"}, {416, "Range Not Satisfiable"}, {417, "Expectation Failed"},
-      {421, "Misdirected Request"}, {422, "Unprocessable Content"}, {426, "Upgrade Required"},
-      {428, "Precondition Required"}, {429, "Too Many Requests"}, {431, "Request Header Fields Too Large"},
-      {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"},
-      {504, "Gateway Timeout"}, {505, "HTTP Version Not Supported"}};
+  static const std::pair<int32_t, const char*> kTexts[] = {{100, "Continue"},
+                                                           {101, "Switching Protocols"},
+                                                           {200, "OK"},
+                                                           {201, "Created"},
+                                                           {202, "Accepted"},
+                                                           {203, "Non-Authoritative Information"},
+                                                           {204, "No Content"},
+                                                           {205, "Reset Content"},
+                                                           {206, "Partial Content"},
+                                                           {300, "Multiple Choices"},
+                                                           {301, "Moved Permanently"},
+                                                           {302, "Found"},
+                                                           {303, "See Other"},
+                                                           {304, "Not Modified"},
+                                                           {305, "Use Proxy"},
+                                                           {307, "Temporary Redirect"},
+                                                           {308, "Permanent Redirect"},
+                                                           {400, "Bad Request"},
+                                                           {401, "Unauthorized"},
+                                                           {402, "Payment Required"},
+                                                           {403, "Forbidden"},
+                                                           {404, "Not Found"},
+                                                           {405, "Method Not Allowed"},
+                                                           {406, "Not Acceptable"},
+                                                           {407, "Proxy Authentication Required"},
+                                                           {408, "Request Timeout"},
+                                                           {409, "Conflict"},
+                                                           {410, "Gone"},
+                                                           {411, "Length Required"},
+                                                           {412, "Precondition Failed"},
+                                                           {413, "Content Too Large"},
+                                                           {414, "URI Too Long"},
+                                                           {415, "Unsupported Media Type"},
+                                                           {416, "Range Not Satisfiable"},
+                                                           {417, "Expectation Failed"},
+                                                           {421, "Misdirected Request"},
+                                                           {422, "Unprocessable Content"},
+                                                           {426, "Upgrade Required"},
+                                                           {428, "Precondition Required"},
+                                                           {429, "Too Many Requests"},
+                                                           {431, "Request Header Fields Too Large"},
+                                                           {500, "Internal Server Error"},
+                                                           {501, "Not Implemented"},
+                                                           {502, "Bad Gateway"},
+                                                           {503, "Service Unavailable"},
+                                                           {504, "Gateway Timeout"},
+                                                           {505, "HTTP Version Not Supported"}};
   for (const auto& [code, text] : kTexts)
     if (code == status) return QString::fromLatin1(text);
   return QStringLiteral("HTTP status %1").arg(status);

@@ -15,7 +15,7 @@ namespace {
 struct RangeCase {
   TKXVarType out;
   double rangeMin, rangeMax;
-  double wantMin, wantMax;  // written back (unchanged when no range is given)
+  double wantMin, wantMax;       // written back (unchanged when no range is given)
   double offsetLow, offsetHigh;  // an offset far below and far above: stored as the bounds
   int64_t lower, upper;
 };
@@ -43,7 +43,8 @@ TEST(IntegerRows, SetUpBoundsFromTheRangeAndWriteThemBack) {
       a.offset = offset;
       std::vector<uint8_t> bytes(16, 0);
       double lo = c.rangeMin, hi = c.rangeMax, phase = 0;
-      SignalKernelFor(vtFloat64, c.out)(nullptr, bytes.data(), 1, &lo, &hi, sgstSquare, 0, 0, &phase, 0, offset, 0.5, 0);
+      SignalKernelFor(vtFloat64, c.out)(nullptr, bytes.data(), 1, &lo, &hi, sgstSquare, 0, 0, &phase, 0, offset, 0.5,
+                                        0);
       EXPECT_EQ(lo, c.wantMin);
       EXPECT_EQ(hi, c.wantMax);
       EXPECT_EQ(std::signbit(lo), std::signbit(c.wantMin));
@@ -68,9 +69,9 @@ TEST(IntegerRows, RangeEndsWithoutAnIntegerFailBeforeAnythingChanges) {
     a.phase = 0.25;
     std::vector<uint8_t> out(4, 7);
     double lo = a.rangeMin, hi = a.rangeMax, phase = a.phase;
-    EXPECT_THROW(SignalKernelFor(vtInt16, vtUInt8)(nullptr, out.data(), 4, &lo, &hi, sgstSine, 0, 0.1, &phase, 10, 50,
-                                                   0.5, 0),
-                 EInvalidOp)
+    EXPECT_THROW(
+        SignalKernelFor(vtInt16, vtUInt8)(nullptr, out.data(), 4, &lo, &hi, sgstSine, 0, 0.1, &phase, 10, 50, 0.5, 0),
+        EInvalidOp)
         << bad;
     EXPECT_EQ(lo, 1);
     EXPECT_EQ(out, std::vector<uint8_t>(4, 7));
@@ -84,7 +85,10 @@ TEST(IntegerRows, SaturationFillsAtEqualityWithoutDrawsOrPhase) {
     bool fills;
     uint8_t value;
   };
-  const Case cases[] = {{265, 10, 0, true, 255}, {264, 10, 0, false, 0}, {-20, -10, 5, true, 0}, {kInf, 1, 1, true, 255},
+  const Case cases[] = {{265, 10, 0, true, 255},
+                        {264, 10, 0, false, 0},
+                        {-20, -10, 5, true, 0},
+                        {kInf, 1, 1, true, 255},
                         {-kInf, 1, 1, true, 0}};
   for (const auto& c : cases) {
     for (uint8_t type : {0, 3, 7}) {

@@ -14,9 +14,9 @@
 namespace {
 
 // vtUndefined: blocks without modulation values.
-const TKXVarType kModulationTypes[] = {vtUndefined, vtUInt8, vtUInt16, vtUInt32, vtUInt64, vtInt8,
+const TKXVarType kModulationTypes[] = {vtUndefined, vtUInt8, vtUInt16, vtUInt32,  vtUInt64, vtInt8,
                                        vtInt16,     vtInt32, vtInt64,  vtFloat32, vtFloat64};
-const TKXVarType kOutputTypes[] = {vtUInt8, vtUInt16, vtUInt32, vtInt8,   vtInt16,
+const TKXVarType kOutputTypes[] = {vtUInt8, vtUInt16, vtUInt32,  vtInt8,   vtInt16,
                                    vtInt32, vtInt64,  vtFloat32, vtFloat64};
 
 bool IsFloat(TKXVarType t) { return t == vtFloat32 || t == vtFloat64; }
@@ -69,8 +69,8 @@ struct TRowCall {
     rangeMinAfter = rangeMin;
     rangeMaxAfter = rangeMax;
     SignalKernelFor(modulation, output)(modulated ? ones.data() : nullptr, samples.data(), count, &rangeMinAfter,
-                                        &rangeMaxAfter, type, modulated ? step : 0, modulated ? 0 : step,
-                                        &phaseAfter, amplitude, offset, 0.5, noise);
+                                        &rangeMaxAfter, type, modulated ? step : 0, modulated ? 0 : step, &phaseAfter,
+                                        amplitude, offset, 0.5, noise);
   }
   double At(size_t i) const { return ElementAt(samples, output, i); }
   bool WroteOnlyItsElements() const {
@@ -199,8 +199,8 @@ TEST(SignalKernelTable, EveryPairTakesItsNoiseDrawsInSampleOrder) {
     int draws;  // for four samples
   };
   const Path paths[] = {
-      {sgstSine, 0, 4},     {sgstSine, 1, 4},   {sgstTriangle, 0, 0}, {sgstTriangle, 1, 4},
-      {sgstSquare, 0, 0},   {sgstSquare, 1, 4}, {sgstNoise, 0, 4},
+      {sgstSine, 0, 4},   {sgstSine, 1, 4},   {sgstTriangle, 0, 0}, {sgstTriangle, 1, 4},
+      {sgstSquare, 0, 0}, {sgstSquare, 1, 4}, {sgstNoise, 0, 4},
   };
   for (TKXVarType modulation : kModulationTypes) {
     for (TKXVarType output : kOutputTypes) {

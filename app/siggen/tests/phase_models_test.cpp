@@ -27,7 +27,7 @@ TEST(PhaseModels, NegativePhasesAreFoldedIntoTheCycle) {
   struct Case {
     double phase, fraction;
   };
-  const Case cases[] = {{-0.25, 0.75}, {-1.25, 0.75}, {-2, 0},        {-1e-20, 0},
+  const Case cases[] = {{-0.25, 0.75}, {-1.25, 0.75}, {-2, 0},         {-1e-20, 0},
                         {2.75, 0.75},  {-0.0, 0},     {0x1p53 + 2, 0}, {std::numeric_limits<double>::infinity(), 0}};
   for (const auto& c : cases) {
     const auto run = RunKernel<double>(vtFloat64, vtFloat64, FractionProbe(0, c.phase), 1);

@@ -21,12 +21,42 @@ double OneByOneArgument(const TSineShape& shape, double phase) {
 
 TEST(SineArguments, PairsAgreeWithTheOneByOneRuleBitForBit) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  const std::vector<double> delicate = {
-      0.0, -0.0, 0.25, 0.5, 0.75, 0.9999999999999999, 1.0, -1.0, 1.5, -1.5, 2.5, -2.5, 3.5,
-      -0.25, -1e-20, -1e-300, -5e-324, 5e-324, 7.000000000000001, -7.000000000000001,
-      0x1p52 - 0.5, -(0x1p52 - 0.5), 0x1p52 - 1, 0x1p52, -0x1p52, 0x1p52 + 2, 0x1p53, 1e300,
-      kInf, -kInf, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-      123456.789, -98765.4321, 1e15 + 0.3, -1e15 - 0.7};
+  const std::vector<double> delicate = {0.0,
+                                        -0.0,
+                                        0.25,
+                                        0.5,
+                                        0.75,
+                                        0.9999999999999999,
+                                        1.0,
+                                        -1.0,
+                                        1.5,
+                                        -1.5,
+                                        2.5,
+                                        -2.5,
+                                        3.5,
+                                        -0.25,
+                                        -1e-20,
+                                        -1e-300,
+                                        -5e-324,
+                                        5e-324,
+                                        7.000000000000001,
+                                        -7.000000000000001,
+                                        0x1p52 - 0.5,
+                                        -(0x1p52 - 0.5),
+                                        0x1p52 - 1,
+                                        0x1p52,
+                                        -0x1p52,
+                                        0x1p52 + 2,
+                                        0x1p53,
+                                        1e300,
+                                        kInf,
+                                        -kInf,
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        -std::numeric_limits<double>::quiet_NaN(),
+                                        123456.789,
+                                        -98765.4321,
+                                        1e15 + 0.3,
+                                        -1e15 - 0.7};
   // And phases of every magnitude from 2^-60 to 2^60, of both signs.
   std::vector<double> phases = delicate;
   std::mt19937_64 random(20261220);

@@ -18,7 +18,8 @@ TEST(Sine, SymmetricWaveIsOffsetPlusAmplitudeTimesSine) {
   a.frequency = 0.01;
   a.phase = 0.3 * kTwoPi;
   const auto run = RunKernel<double>(vtFloat64, vtFloat64, a, 300);
-  for (int i = 0; i < 300; ++i) EXPECT_NEAR(run.samples[size_t(i)], 1 + 3 * std::sin(kTwoPi * (0.3 + 0.01 * i)), 1e-12) << i;
+  for (int i = 0; i < 300; ++i)
+    EXPECT_NEAR(run.samples[size_t(i)], 1 + 3 * std::sin(kTwoPi * (0.3 + 0.01 * i)), 1e-12) << i;
   EXPECT_NEAR(run.phase, (0.3 + 3.0) * kTwoPi, 1e-12);
 }
 
@@ -27,8 +28,8 @@ TEST(Sine, SymmetryPlacesThePeakAndTheExtremes) {
   struct Case {
     double symmetry, phase, value;
   };
-  const Case cases[] = {{0.2, 0.1, 1}, {0.2, 0.9, -1}, {0.2, 0.5, 0}, {0.8, 0.4, 1}, {0.8, 0.6, -1},
-                        {0, 0, 1},     {1, 0, 0},      {0.5, 0.25, 1}};
+  const Case cases[] = {{0.2, 0.1, 1},  {0.2, 0.9, -1}, {0.2, 0.5, 0}, {0.8, 0.4, 1},
+                        {0.8, 0.6, -1}, {0, 0, 1},      {1, 0, 0},     {0.5, 0.25, 1}};
   for (const auto& c : cases) {
     TSignalArgs a;
     a.amplitude = 1;
@@ -136,15 +137,15 @@ TEST(Sine, ValuesWithoutAnIntegerEndTheCallAtThatSample) {
   a.phase = 2;
   std::vector<int32_t> out(3, 9);
   double lo = 0, hi = 0, phase = a.phase;
-  EXPECT_THROW(SignalKernelFor(vtInt16, vtInt32)(nullptr, out.data(), 3, &lo, &hi, sgstSine, 0, 0.1, &phase, 1, 0, 0.5,
-                                                 a.noise),
-               EInvalidOp);
+  EXPECT_THROW(
+      SignalKernelFor(vtInt16, vtInt32)(nullptr, out.data(), 3, &lo, &hi, sgstSine, 0, 0.1, &phase, 1, 0, 0.5, a.noise),
+      EInvalidOp);
   EXPECT_EQ(out, std::vector<int32_t>(3, 9));
   EXPECT_EQ(phase, 2);
   // A symmetry whose half turn overflows fails before anything is written.
-  EXPECT_THROW(SignalKernelFor(vtInt16, vtInt32)(nullptr, out.data(), 3, &lo, &hi, sgstSine, 0, 0.1, &phase, 1, 0,
-                                                 1e-309, 0),
-               EOverflow);
+  EXPECT_THROW(
+      SignalKernelFor(vtInt16, vtInt32)(nullptr, out.data(), 3, &lo, &hi, sgstSine, 0, 0.1, &phase, 1, 0, 1e-309, 0),
+      EOverflow);
 }
 
 }  // namespace

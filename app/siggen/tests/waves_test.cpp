@@ -23,15 +23,16 @@ TEST(Triangle, SymmetryShapesTheEdges) {
     double symmetry, phase, value;
   };
   // Symmetry 0: a falling ramp from the top; 1: a rising ramp crossing the offset at 0.
-  const Case cases[] = {{0, 0, 1}, {0, 0.5, 0}, {0, 0.75, -0.5}, {1, 0, 0}, {1, 0.25, 0.5}, {1, 0.75, -0.5},
-                        {0.2, 0.1, 1}, {0.2, 0.5, 0}, {0.2, 0.9, -1}};
+  const Case cases[] = {{0, 0, 1},       {0, 0.5, 0},   {0, 0.75, -0.5}, {1, 0, 0},     {1, 0.25, 0.5},
+                        {1, 0.75, -0.5}, {0.2, 0.1, 1}, {0.2, 0.5, 0},   {0.2, 0.9, -1}};
   for (const auto& c : cases) {
     TSignalArgs a;
     a.type = sgstTriangle;
     a.amplitude = 1;
     a.symmetry = c.symmetry;
     a.phase = c.phase;
-    EXPECT_NEAR(RunKernel<double>(vtFloat64, vtFloat64, a, 1).samples[0], c.value, 1e-12) << c.symmetry << " " << c.phase;
+    EXPECT_NEAR(RunKernel<double>(vtFloat64, vtFloat64, a, 1).samples[0], c.value, 1e-12)
+        << c.symmetry << " " << c.phase;
   }
 }
 

@@ -107,7 +107,9 @@ TEST(FloatRows, ClampedStoresFollowTheRangeEnds) {
   };
   // The sine at phases 0, 1/4, 1/2, 3/4 gives offset, +amplitude, offset, -amplitude.
   const Case cases[] = {
-      {0, 9, 10, 1, 9, 9},         {kNaN, 2, 0, 3, -3, 2}, {1, -1, 0, 2, 1, -1},
+      {0, 9, 10, 1, 9, 9},
+      {kNaN, 2, 0, 3, -3, 2},
+      {1, -1, 0, 2, 1, -1},
       {-kInf, kInf, 0, 5, -5, 5},
   };
   for (const auto& c : cases) {
@@ -179,8 +181,8 @@ TEST(FloatRows, SinglePrecisionOverflowAndUnsupportedType) {
   EXPECT_THROW(RunKernel<float>(vtInt32, vtFloat32, a, 2), EOverflow);
   hi = 0;
   try {
-    SignalKernelFor(vtInt32, vtFloat32)(nullptr, out.data(), 2, &lo, &hi, TSoftGeneratorSignalType(4), 0, 0, &phase,
-                                        1, 0, 0.5, 0);
+    SignalKernelFor(vtInt32, vtFloat32)(nullptr, out.data(), 2, &lo, &hi, TSoftGeneratorSignalType(4), 0, 0, &phase, 1,
+                                        0, 0.5, 0);
     FAIL() << "no error";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "WrkSignalGeneratorRaw_DoGenerate_F : Unsupported signal type.");

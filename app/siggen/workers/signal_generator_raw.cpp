@@ -108,8 +108,8 @@ TSignalBlockSource TWorkerSignalGeneratorRaw::BlockSourceOf(const TKXDataPtr& in
     }
   }
   if (TSection64 range; fitToInput && GetIndexRange(input, range))
-    s.block = FitSignalBlock(s.block.low, s.block.count, FUseInputBaseLow, FUseInputBaseLength, range.nBegin,
-                             range.nEnd);
+    s.block =
+        FitSignalBlock(s.block.low, s.block.count, FUseInputBaseLow, FUseInputBaseLength, range.nBegin, range.nEnd);
   // The kernel reads one modulation value per sample: the block stays within the values, even
   // where the input's base reaches further.
   if (s.modulationArray)
@@ -177,8 +177,8 @@ void TWorkerSignalGeneratorRaw::DoProcess() {
     if (s.modulationArray) {
       modulationHold.emplace(s.modulationArray);
       if (block.count > 0)
-        values = ModulationForBlock(modulationHold->Data(block.count), modulationType,
-                                    s.modulationArray->GetLow(), block.low);
+        values = ModulationForBlock(modulationHold->Data(block.count), modulationType, s.modulationArray->GetLow(),
+                                    block.low);
     }
     kernel(values, outputHold.Data(block.count), block.count, &rangeMin, &rangeMax, FSignalType, s.modulation,
            s.frequency, &phase, FAmplitude, FOffset, FSymmetry, FNoiseAmplitude);

@@ -3,8 +3,7 @@
 #include "core/resources/text_ids.h"
 #include "signals/signal.h"
 
-namespace {
-}
+namespace {}
 
 TCustomDevice::TCustomDevice(IInterface* controller)
     : TKxObjectEx(controller), FSourceEvents(std::make_unique<TSourceEventsSrc>(OwnUnknown(), ConnectionPoints())) {}

@@ -118,8 +118,7 @@ struct TCustomDeviceListItemSearcher::TBackgroundSearch {
   std::vector<std::function<void()>> done;
 };
 
-TCustomDeviceListItemSearcher::TCustomDeviceListItemSearcher(TCustomDeviceList* deviceList)
-    : FDeviceList(deviceList) {}
+TCustomDeviceListItemSearcher::TCustomDeviceListItemSearcher(TCustomDeviceList* deviceList) : FDeviceList(deviceList) {}
 
 TCustomDeviceListItemSearcher::~TCustomDeviceListItemSearcher() { AbandonBackgroundSearch(); }
 

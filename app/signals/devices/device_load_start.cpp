@@ -32,7 +32,8 @@ bool GetDeviceStartAfterOpening(const QString& ASection, bool ADefault) {
 
 TDeviceLoadStart GetDeviceLoadStart(const QString& ASection, TDeviceLoadStart ADefault) {
   const TAppIniAccess ini;
-  return TextToDeviceLoadStart(ini->ReadString(ASection, QStringLiteral("Start after load"), DeviceLoadStartText(ADefault)));
+  return TextToDeviceLoadStart(
+      ini->ReadString(ASection, QStringLiteral("Start after load"), DeviceLoadStartText(ADefault)));
 }
 
 QString GetGeneratorInitFile() { return GetDeviceInitFile(kGeneratorSection); }

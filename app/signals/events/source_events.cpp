@@ -44,8 +44,7 @@ void TCustomSourceEventsSrc::DeliverChanging() {
 
 void TCustomSourceEventsSrc::DeliverChanged(uint32_t changes) {
   ComPtr<IInterface> keep(FController);
-  NotifyTableSinks<ISourceEvents>(FVTableEvents,
-                                  [&](ISourceEvents* sink) { sink->OnChanged(FController, changes); });
+  NotifyTableSinks<ISourceEvents>(FVTableEvents, [&](ISourceEvents* sink) { sink->OnChanged(FController, changes); });
   NotifyDispatchSinks(FDispEvents, KXLib::kDispIdOnSourceChanged, {VarFromUnknown(FController), QVariant(changes)});
 }
 

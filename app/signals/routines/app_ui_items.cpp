@@ -63,7 +63,8 @@ ComPtr<IKxInterfaceItemList> GetObjectUIInterfaceItems(IInterface* object) {
   }
   if (!result) return nullptr;
   QList<ComPtr<IKxInterfaceItem>> offered = ItemsOf(result.get());
-  const qsizetype removed = offered.removeIf([](const ComPtr<IKxInterfaceItem>& item) { return item && IsNeverOffered(item.get()); });
+  const qsizetype removed =
+      offered.removeIf([](const ComPtr<IKxInterfaceItem>& item) { return item && IsNeverOffered(item.get()); });
   return removed ? ListOf(offered) : result;
 }
 

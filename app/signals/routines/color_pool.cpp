@@ -99,8 +99,7 @@ void TColorPool::ReleaseChanges() {
 
 QString TColorPool::ColorsString() const {
   QStringList texts;
-  for (TColor color : FColors)
-    texts << u'$' + QString::number(uint32_t(color), 16).toUpper().rightJustified(6, u'0');
+  for (TColor color : FColors) texts << u'$' + QString::number(uint32_t(color), 16).toUpper().rightJustified(6, u'0');
   return texts.join(u';');
 }
 

@@ -44,8 +44,7 @@ THSL ColorToHSL(TColor color) {
 }
 
 TColor HSLToColor(THSL hsl) {
-  const float h = std::clamp(hsl.H, 0.0f, 1.0f), s = std::clamp(hsl.S, 0.0f, 1.0f),
-              l = std::clamp(hsl.L, 0.0f, 1.0f);
+  const float h = std::clamp(hsl.H, 0.0f, 1.0f), s = std::clamp(hsl.S, 0.0f, 1.0f), l = std::clamp(hsl.L, 0.0f, 1.0f);
   if (s == 0) return RGBFromFloats(l, l, l);
   const float q = l < 0.5f ? l * (1 + s) : l + s - l * s;
   const float p = 2 * l - q;

@@ -6,32 +6,22 @@
 QString CouplingUnitText(int32_t coupling) {
   switch (coupling) {
     case 0:
-    case 1:
-      return UnitVolt;
+    case 1: return UnitVolt;
     case 2:
-    case 3:
-      return UnitAmpere;
-    case 4:
-      return UnitOhm;
-    default:
-      return UnitUnknown;
+    case 3: return UnitAmpere;
+    case 4: return UnitOhm;
+    default: return UnitUnknown;
   }
 }
 
 QString CouplingMaskUnitText(int64_t couplingMask) {
   switch (couplingMask) {
-    case 1:
-      return CouplingUnitText(0);
-    case 2:
-      return CouplingUnitText(1);
-    case 4:
-      return CouplingUnitText(2);
-    case 8:
-      return CouplingUnitText(3);
-    case 16:
-      return CouplingUnitText(4);
-    default:
-      return UnitUnknown;
+    case 1: return CouplingUnitText(0);
+    case 2: return CouplingUnitText(1);
+    case 4: return CouplingUnitText(2);
+    case 8: return CouplingUnitText(3);
+    case 16: return CouplingUnitText(4);
+    default: return UnitUnknown;
   }
 }
 

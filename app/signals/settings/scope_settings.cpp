@@ -68,7 +68,9 @@ double TInstrumentSettings::GetMeasurementTimeMax() const {
   return double(GetDataSizeMax()) / SettingToHertz(lowest);
 }
 
-TResolutionModes TInstrumentSettings::GetResolutionModes() const { return SettingToSet(Read(ss::ResolutionMode, -1), 3); }
+TResolutionModes TInstrumentSettings::GetResolutionModes() const {
+  return SettingToSet(Read(ss::ResolutionMode, -1), 3);
+}
 TResolutionMode TInstrumentSettings::GetResolutionMode() const {
   // No bit set reads as the first mode.
   return TResolutionMode(std::max(LowestSetBit(uint64_t(Read(ss::ResolutionMode))), 0));
@@ -81,12 +83,9 @@ int32_t TInstrumentSettings::GetResolutionCount() const { return int32_t(Read(ss
 TClockSources TInstrumentSettings::GetClockSources() const { return SettingToSet(Read(ss::ClockSource, -1), 3); }
 TClockSource TInstrumentSettings::GetClockSource() const {
   switch (Read(ss::ClockSource)) {
-    case 1:
-      return csExternal;
-    case 4:
-      return csExternalDifferential;
-    default:
-      return csInternal;
+    case 1: return csExternal;
+    case 4: return csExternalDifferential;
+    default: return csInternal;
   }
 }
 void TInstrumentSettings::SetClockSource(TClockSource value) { Write(ss::ClockSource, int64_t(1) << value); }
@@ -103,12 +102,9 @@ int32_t TInstrumentSettings::GetClockSourceFrequencyCount() const {
 TClockOutputs TInstrumentSettings::GetClockOutputs() const { return SettingToSet(Read(ss::ClockOutput, -1), 3); }
 TClockOutput TInstrumentSettings::GetClockOutput() const {
   switch (Read(ss::ClockOutput)) {
-    case 2:
-      return coSample;
-    case 4:
-      return coFixed;
-    default:
-      return coDisabled;
+    case 2: return coSample;
+    case 4: return coFixed;
+    default: return coDisabled;
   }
 }
 void TInstrumentSettings::SetClockOutput(TClockOutput value) { Write(ss::ClockOutput, int64_t(1) << value); }
@@ -135,8 +131,7 @@ const TPublishedClass* TInstrumentSettings::PublishedClass() const {
         .Property("SampleFrequencys", [](const T& t) { return t.SampleFrequencys; })
         .Property("DataSize", TypeInfoDataSize(), &T::GetDataSize, &T::SetDataSize)
         .Property("DataSizeMax", TypeInfoDataSize(), &T::GetDataSizeMax)
-        .Property("FixedBaseSettings", TypeInfoFixedBaseSettings(), &T::GetFixedBaseSettings,
-                  &T::SetFixedBaseSettings)
+        .Property("FixedBaseSettings", TypeInfoFixedBaseSettings(), &T::GetFixedBaseSettings, &T::SetFixedBaseSettings)
         .Property("MeasurementTime", &T::GetMeasurementTime, &T::SetMeasurementTime)
         .Property("MeasurementTimes", [](const T& t) { return t.MeasurementTimes; })
         .Property("MeasurementTimeMin", &T::GetMeasurementTimeMin)
@@ -203,9 +198,7 @@ void TChannelSettings::SetAutoRanging(bool value) { Write(ss::AutoRanging, BoolT
 bool TChannelSettings::GetEarthlockEnabled() const { return SettingToBool(Read(ss::EarthlockEnabled)); }
 void TChannelSettings::SetEarthlockEnabled(bool value) { Write(ss::EarthlockEnabled, BoolToSetting(value)); }
 double TChannelSettings::GetEarthlockThreshold() const { return SettingToAmperes(Read(ss::EarthlockThreshold)); }
-void TChannelSettings::SetEarthlockThreshold(double value) {
-  Write(ss::EarthlockThreshold, AmperesToSetting(value));
-}
+void TChannelSettings::SetEarthlockThreshold(double value) { Write(ss::EarthlockThreshold, AmperesToSetting(value)); }
 uint32_t TChannelSettings::GetResolution() const { return uint32_t(Read(ss::Resolution)); }
 uint32_t TChannelSettings::GetResolutions(int32_t index) const { return uint32_t(Read(ss::Resolutions, index)); }
 int32_t TChannelSettings::GetResolutionCount() const { return int32_t(Read(ss::ResolutionCount)); }

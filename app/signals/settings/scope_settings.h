@@ -267,8 +267,7 @@ class TChannelSettingsEx : public TChannelSettings {
 template <class TBase>
 class TScopeSettingsVirtual : public TBase {
  public:
-  TScopeSettingsVirtual()
-      : TBase(nullptr, nullptr, nullptr, [](uint32_t) { return ~TSettingMask(0); }) {}
+  TScopeSettingsVirtual() : TBase(nullptr, nullptr, nullptr, [](uint32_t) { return ~TSettingMask(0); }) {}
   HRESULT Get(uint64_t setting, int64_t& n) override {
     if (setting > 63) return E_INVALIDARG;
     n = FValues[setting];

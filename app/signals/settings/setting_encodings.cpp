@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-
 namespace {
 
 int64_t ToLimitedFixedPoint(double x, int exponent, double maximum) {

@@ -7,9 +7,7 @@ namespace {
 
 constexpr TSettingMask kStoredValueBits = ~TSettingMask(3);  // settings 2..63 carry values
 
-uint32_t StoredChunkSize(TSettingMask stored) {
-  return 8 * (4 + uint32_t(std::popcount(stored & kStoredValueBits)));
-}
+uint32_t StoredChunkSize(TSettingMask stored) { return 8 * (4 + uint32_t(std::popcount(stored & kStoredValueBits))); }
 
 // Runs on scope exit, also when an error passes through.
 template <class F>
@@ -126,9 +124,8 @@ void TCustomSettings::SaveToIFFStream(TIFFStream& iff, PChunkItem chunk, bool pa
   }
   if (!chunk) return;
   const TSettingMask stored = GetSupportsGet() & FSaveMask;
-  std::vector<int64_t> values{int64_t(GetNativeSupportsGet() & FSaveMask),
-                              int64_t(GetNativeSupportsSet() & FSaveMask), int64_t(stored),
-                              int64_t(GetSupportsSet() & FSaveMask)};
+  std::vector<int64_t> values{int64_t(GetNativeSupportsGet() & FSaveMask), int64_t(GetNativeSupportsSet() & FSaveMask),
+                              int64_t(stored), int64_t(GetSupportsSet() & FSaveMask)};
   for (TSettingIndex i = 2; i < 64; ++i)
     if (stored & SettingBit(i)) {
       int64_t n = 0;

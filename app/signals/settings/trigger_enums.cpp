@@ -7,16 +7,16 @@ namespace {
 
 struct TTriggerEnumTypes {
   TKxTypeInfo Kind = TKxTypeInfo::Enumeration(
-      "TTriggerKind", {"tkRisingEdge", "tkFallingEdge", "tkInWindow", "tkOutWindow", "tkAnyEdge", "tkEnterWindow",
-                       "tkExitWindow", "tkPulsePositive", "tkPulseNegative", "tkPulseWidthEither",
-                       "tkRuntPulsePositive", "tkRuntPulseNegative", "tkRuntPulseEither", "tkPeriodRising",
-                       "tkPeriodFalling"});
+      "TTriggerKind",
+      {"tkRisingEdge", "tkFallingEdge", "tkInWindow", "tkOutWindow", "tkAnyEdge", "tkEnterWindow", "tkExitWindow",
+       "tkPulsePositive", "tkPulseNegative", "tkPulseWidthEither", "tkRuntPulsePositive", "tkRuntPulseNegative",
+       "tkRuntPulseEither", "tkPeriodRising", "tkPeriodFalling"});
   TKxTypeInfo Condition = TKxTypeInfo::Enumeration(
       "TTriggerCondition", {"tcNone", "tcShorterThan", "tcLongerThan", "tcInside", "tcOutside"});
   TKxTypeInfo LevelMode = TKxTypeInfo::Enumeration("TTriggerLevelMode", {"tlmRelative", "tlmAbsolute"});
-  TKxTypeInfo OutputEvent = TKxTypeInfo::Enumeration(
-      "TTriggerOutputEvent", {"toeGeneratorStart", "toeGeneratorStop", "toeGeneratorNewPeriod",
-                              "toeOscilloscopeRunning", "toeOscilloscopeTriggered"});
+  TKxTypeInfo OutputEvent =
+      TKxTypeInfo::Enumeration("TTriggerOutputEvent", {"toeGeneratorStart", "toeGeneratorStop", "toeGeneratorNewPeriod",
+                                                       "toeOscilloscopeRunning", "toeOscilloscopeTriggered"});
   TKxTypeInfo Kinds = TKxTypeInfo::Set("TTriggerKinds", &Kind);
   TKxTypeInfo Conditions = TKxTypeInfo::Set("TTriggerConditions", &Condition);
   TKxTypeInfo LevelModes = TKxTypeInfo::Set("TTriggerLevelModes", &LevelMode);
@@ -29,9 +29,8 @@ struct TTriggerEnumTypes {
                           KXID_PULSE_WIDTH_EITHER_POLARITY, KXID_POSITIVE_RUNT_PULSE, KXID_NEGATIVE_RUNT_PULSE,
                           KXID_RUNT_PULSE_EITHER_POLARITY, KXID_RISING_PERIOD, KXID_FALLING_PERIOD});
     AddEnumItemsUIOrder(&Kind, {tkRisingEdge, tkFallingEdge, tkAnyEdge, tkInWindow, tkOutWindow, tkEnterWindow,
-                                tkExitWindow, tkPulsePositive, tkPulseNegative, tkPulseWidthEither,
-                                tkRuntPulsePositive, tkRuntPulseNegative, tkRuntPulseEither, tkPeriodRising,
-                                tkPeriodFalling});
+                                tkExitWindow, tkPulsePositive, tkPulseNegative, tkPulseWidthEither, tkRuntPulsePositive,
+                                tkRuntPulseNegative, tkRuntPulseEither, tkPeriodRising, tkPeriodFalling});
     AddEnumItemStringIDs(&Condition, {KXID_NONE, KXID_SHORTER_THAN, KXID_LONGER_THAN, KXID_INSIDE, KXID_OUTSIDE});
     AddEnumItemStringIDs(&LevelMode, {KXID_RELATIVE, KXID_ABSOLUTE});
     AddEnumItemStringIDs(&OutputEvent, {KXID_GENERATOR_START, KXID_GENERATOR_STOP, KXID_GENERATOR_NEW_PERIOD,

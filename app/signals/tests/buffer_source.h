@@ -45,7 +45,8 @@ class TBufferContainer : public TKXObject, public virtual ISourceContainer {
   static constexpr QUuid kClassGUID = KxGuid("{8C1F7E42-5A93-4B2D-9E06-1D4A7C3B9F58}");
   explicit TBufferContainer(IInterface* controller) : TKXObject(controller) {}
   ComPtr<ISource> GetOutput(int32_t index) override {
-    return index >= 0 && index < int32_t(outputs.size()) ? QueryAs<ISource>(outputs[size_t(index)].get()) : ComPtr<ISource>();
+    return index >= 0 && index < int32_t(outputs.size()) ? QueryAs<ISource>(outputs[size_t(index)].get())
+                                                         : ComPtr<ISource>();
   }
   int32_t GetOutputCount() override { return int32_t(outputs.size()); }
   int32_t IndexOfOutput(ISource*) override { return -1; }

@@ -79,8 +79,8 @@ std::string PlaceOf(TActiveSignals& list, ISource* source) {
 }
 
 std::string Describe(TActiveSignals& list, ISource* s) {
-  std::string d = " range " + std::to_string(s->GetMinVal()) + ".." + std::to_string(s->GetMaxVal()) +
-                  " size " + std::to_string(s->GetDataSize()) + " unit " + s->GetUnit().toStdString();
+  std::string d = " range " + std::to_string(s->GetMinVal()) + ".." + std::to_string(s->GetMaxVal()) + " size " +
+                  std::to_string(s->GetDataSize()) + " unit " + s->GetUnit().toStdString();
   if (auto* channel = dynamic_cast<TChannel*>(s)) {
     d += " samples";
     for (int16_t v : channel->samples) d += " " + std::to_string(v);

@@ -17,8 +17,9 @@ TEST(SignalEnums, MaskConversions) {
 
 TEST(SignalEnums, DisplayOrders) {
   const PTypeInfo burst = TypeInfoBurstMode();
-  const uint32_t expected[] = {bmDisabled, bmCount, bmSampleCount, bmSampleCountOutput, bmGated,
-                               bmGatedPeriods, bmGatedPeriodStart, bmGatedPeriodFinish, bmGatedRun, bmGatedRunOutput};
+  const uint32_t expected[] = {bmDisabled, bmCount,         bmSampleCount,      bmSampleCountOutput,
+                               bmGated,    bmGatedPeriods,  bmGatedPeriodStart, bmGatedPeriodFinish,
+                               bmGatedRun, bmGatedRunOutput};
   for (uint32_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(EnumItemsUIOrderValue(burst, i), expected[i]) << i;
   EXPECT_EQ(EnumItemsUIOrderIndex(TypeInfoGeneratorSignalType(), gstPulse), 3u);
   EXPECT_EQ(EnumItemsUIOrderIndex(TypeInfoGeneratorSignalType(), gstArbitrary), 6u);

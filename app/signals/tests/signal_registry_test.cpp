@@ -38,11 +38,13 @@ TEST_F(RegistryTest, FirstRegistrationWins) {
 TEST_F(RegistryTest, CreatorEntriesAnswerWhatTheCreatorGives) {
   const QUuid guid = KxGuid("{0F0E0D0C-0B0A-0908-0706-050403020100}");
   int calls = 0;
-  registry->AddSignal(guid, [&](const QUuid& g) {
-    ++calls;
-    EXPECT_EQ(g, guid);
-    return ComPtr<ISignal>();
-  }, "Graph", signal_kind::Sink, 1, {});
+  registry->AddSignal(guid,
+                      [&](const QUuid& g) {
+                        ++calls;
+                        EXPECT_EQ(g, guid);
+                        return ComPtr<ISignal>();
+                      },
+                      "Graph", signal_kind::Sink, 1, {});
   EXPECT_EQ(registry->CreateSignal(guid), nullptr);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(registry->GetSignalClassName(guid), "");

@@ -29,7 +29,9 @@ class TBufferSource : public TCustomSource {
   }
   void* GetDataPointer() override { return bytes.empty() ? nullptr : bytes.data(); }
   template <class T>
-  T* Samples() { return reinterpret_cast<T*>(bytes.data()); }
+  T* Samples() {
+    return reinterpret_cast<T*>(bytes.data());
+  }
   std::vector<uint8_t> bytes;
 };
 
@@ -65,7 +67,7 @@ TEST_F(SourceStorageTest, FloatSamplesOnTheGridOfTheResolutionAreStoredAsCodes) 
   auto source = MakeSource(dtFloat64, 1000, 12);
   for (int i = 0; i < 1000; ++i) source->Samples<double>()[i] = -1 + 2.0 * (i % 4096) / 65536;
   EXPECT_EQ(Save(source.get()) & 0x1000, 0u);
-  EXPECT_EQ(DataBytes(), 2000u);  // 16-bit codes
+  EXPECT_EQ(DataBytes(), 2000u);         // 16-bit codes
   source->Samples<double>()[7] += 1e-3;  // one sample off the grid
   Save(source.get());
   EXPECT_EQ(DataBytes(), 4000u);  // 32-bit floats

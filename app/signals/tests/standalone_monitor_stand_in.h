@@ -26,9 +26,15 @@ class TStandaloneMonitorStandIn : public TKXObject, public virtual IStandaloneIn
       if (instrument->GetName() == name) return ComPtr<IStandaloneInstrument>(instrument.get());
     return nullptr;
   }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override { return added; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() override { return measurementChanged; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() override { return localAvailable; }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override {
+    return added;
+  }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() override {
+    return measurementChanged;
+  }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() override {
+    return localAvailable;
+  }
   TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() override {
     return selectionChanged;
   }

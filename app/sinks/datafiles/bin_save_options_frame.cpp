@@ -8,8 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-namespace {
-}
+namespace {}
 
 TBINSaveOptionsFrame::TBINSaveOptionsFrame(QWidget* parent) : TCustomSaveOptionsFrame(parent) {
   auto* label = new QLabel(UIString(KXID_DATA_TYPE) + QLatin1Char(':'), GroupBox());

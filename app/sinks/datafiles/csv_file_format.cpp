@@ -69,12 +69,14 @@ void TASCIIFileFormat::StoreSaveOptions(TMemIniFile* Options) {
   auto* frame = static_cast<TASCIISaveOptionsFrame*>(SaveOptionsFrame());
   const QString section = GetOptionsSection();
   static const char* const kColumnWords[] = {"SemiColon", "Comma", "TAB", "Space"};
-  Options->WriteString(section, QStringLiteral("ColumnSeparator"),
-                       QString::fromLatin1(kColumnWords[std::clamp(frame->ColumnSeparatorCombo()->currentIndex(), 0, 3)]));
+  Options->WriteString(
+      section, QStringLiteral("ColumnSeparator"),
+      QString::fromLatin1(kColumnWords[std::clamp(frame->ColumnSeparatorCombo()->currentIndex(), 0, 3)]));
   Options->WriteBool(section, QStringLiteral("SampleNumber"), frame->SampleNumberCheck()->isChecked());
   Options->WriteBool(section, QStringLiteral("RelativeTime"), frame->RelativeTimeCheck()->isChecked());
-  Options->WriteString(section, QStringLiteral("DecimalSeparator"),
-                       frame->DecimalSeparatorCombo()->currentIndex() == 1 ? QStringLiteral("Comma") : QStringLiteral("Dot"));
+  Options->WriteString(
+      section, QStringLiteral("DecimalSeparator"),
+      frame->DecimalSeparatorCombo()->currentIndex() == 1 ? QStringLiteral("Comma") : QStringLiteral("Dot"));
   Options->WriteString(section, QStringLiteral("NumberFormat"), frame->FloatFormatCombo()->currentText());
   const int precision = frame->FloatPrecisionCombo()->currentIndex();
   Options->WriteInteger(section, QStringLiteral("Precision"), precision < 0 ? 8 : precision + 1);
@@ -105,11 +107,13 @@ void TASCIIFileFormat::ReadOptions(TMemIniFile* Options, TCSVColumns& columns, T
   columns.StoreSampleNumber = Options->ReadBool(section, QStringLiteral("SampleNumber"), false);
   columns.StoreBase = Options->ReadBool(section, QStringLiteral("RelativeTime"), true);
   numbers.DecimalSeparator =
-      IndexOfWord(Options->ReadString(section, QStringLiteral("DecimalSeparator"), QStringLiteral("Dot")), {"Dot", "Comma"})
+      IndexOfWord(Options->ReadString(section, QStringLiteral("DecimalSeparator"), QStringLiteral("Dot")),
+                  {"Dot", "Comma"})
           ? QLatin1Char(',')
           : QLatin1Char('.');
-  numbers.Format = TCSVFloatFormat(IndexOfWord(
-      Options->ReadString(section, QStringLiteral("NumberFormat"), QStringLiteral("General")), {"General", "Fixed", "Exponent"}));
+  numbers.Format = TCSVFloatFormat(
+      IndexOfWord(Options->ReadString(section, QStringLiteral("NumberFormat"), QStringLiteral("General")),
+                  {"General", "Fixed", "Exponent"}));
   numbers.Precision = std::clamp(Options->ReadInteger(section, QStringLiteral("Precision"), 8), 1, 15);
   numbers.Digits = std::clamp(Options->ReadInteger(section, QStringLiteral("Digits"), 0), 0, 15);
 }
@@ -126,6 +130,7 @@ bool TASCIIFileFormat::SaveObjectData(const TInterfaceList& AObjectList, const Q
   const int64_t rows = MaxValidSampleCount(sources);
   return SaveFileAtomically(wsFilename, [&](TStream& stream) {
     return WriteASCIIHeader(stream, sources, columns) &&
-           WriteASCIIData(stream, sources, 0, rows, -first->GetPreSamples(), first->GetStartVal(), step, columns, numbers);
+           WriteASCIIData(stream, sources, 0, rows, -first->GetPreSamples(), first->GetStartVal(), step, columns,
+                          numbers);
   });
 }

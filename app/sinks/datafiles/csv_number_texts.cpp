@@ -15,13 +15,16 @@ struct Decimal {
   char digits[24] = {};
   int32_t count = 0;
   int32_t exponent = 0;
-  bool IsZero() const { return std::all_of(digits, digits + count, [](char c) { return c == '0'; }); }
+  bool IsZero() const {
+    return std::all_of(digits, digits + count, [](char c) { return c == '0'; });
+  }
   char At(int32_t index) const { return index >= 0 && index < count ? digits[index] : '0'; }
 };
 
 Decimal Round(double value, int32_t significant) {
   char text[48];
-  const auto end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, significant - 1).ptr;
+  const auto end =
+      std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, significant - 1).ptr;
   *end = '\0';
   Decimal d;
   const char* p = text;
@@ -85,8 +88,7 @@ void AppendCSVNumber(QByteArray& out, double value, TCSVFloatFormat format, int3
   digits = std::clamp(digits, 0, 15);
   const Decimal d = Round(value, precision);
   switch (format) {
-    case ffmtExponent:
-      return AppendScientific(out, d, digits, decimalSeparator, false);
+    case ffmtExponent: return AppendScientific(out, d, digits, decimalSeparator, false);
     case ffmtFixed: {
       if (d.exponent >= precision) return AppendScientific(out, d, 0, decimalSeparator, true);
       if (d.exponent + 1 + digits >= precision) return AppendPositional(out, d, digits, decimalSeparator, false);

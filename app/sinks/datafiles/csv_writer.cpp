@@ -67,7 +67,8 @@ bool WriteASCIIHeader(TStream& stream, const TInterfaceList& sources, const TCSV
     const ComPtr<ISource> first = SourceAt(sources, 0);
     const bool time = !first || first->GetDomain() == dmTime;
     TLineWriter out(stream);
-    out.Line(QStringLiteral("ASCII data file created with Korvex Lumetra software. %1.").arg(QLatin1String(kMakerWebAddress)));
+    out.Line(QStringLiteral("ASCII data file created with Korvex Lumetra software. %1.")
+                 .arg(QLatin1String(kMakerWebAddress)));
     // The time of day with its milliseconds as a time ("14:07:09.042"), which readers of CSV
     // files take as one.
     const double stamp = CommonDateTime(sources);

@@ -16,9 +16,7 @@ TCustomDataFileFormat::~TCustomDataFileFormat() {
   if (!QCoreApplication::instance()) (void)FSaveOptionsFrame.release();
 }
 
-QString TCustomDataFileFormat::Filter() const {
-  return QStringLiteral("%1 (*.%2)").arg(FDescription, FExtension);
-}
+QString TCustomDataFileFormat::Filter() const { return QStringLiteral("%1 (*.%2)").arg(FDescription, FExtension); }
 
 QWidget* TCustomDataFileFormat::SaveOptionsFrame() {
   return FSaveOptionsFrame ? FSaveOptionsFrame.get() : CreateSaveOptionsFrame();

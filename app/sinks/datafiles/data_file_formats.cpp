@@ -24,9 +24,8 @@ void TDataFileFormats::Add(std::unique_ptr<TCustomDataFileFormat> AFormat) {
   if (!AFormat) return;
   if (AFormat->FileTypeID() == 0) AFormat->SetFileTypeID(++FLastAssignedDynamicID);
   const QString filter = AFormat->Filter();
-  const auto at = std::find_if(FFormats.begin(), FFormats.end(), [&](const auto& f) {
-    return QString::localeAwareCompare(f->Filter(), filter) > 0;
-  });
+  const auto at = std::find_if(FFormats.begin(), FFormats.end(),
+                               [&](const auto& f) { return QString::localeAwareCompare(f->Filter(), filter) > 0; });
   FFormats.insert(at, std::move(AFormat));
 }
 
@@ -52,7 +51,8 @@ TCustomDataFileFormat* TDataFileFormats::GetFormatFromExtension(const QString& s
 }
 
 bool TDataFileFormats::CanSaveObjectData(const TInterfaceList& AObjectList) const {
-  return std::any_of(FFormats.begin(), FFormats.end(), [&](const auto& f) { return f->CanSaveObjectData(AObjectList); });
+  return std::any_of(FFormats.begin(), FFormats.end(),
+                     [&](const auto& f) { return f->CanSaveObjectData(AObjectList); });
 }
 
 bool TDataFileFormats::SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename,

@@ -42,9 +42,8 @@ class TDataFileFormats {
 
   // The interactive save; installed by the save dialog's unit so that the registry needs no
   // widgets. Without one, file type ID 0 saves nothing.
-  using TSaveDialogRunner =
-      std::function<bool(TDataFileFormats& formats, const TInterfaceList& objects, const QString& fileName,
-                         TMemIniFile& options)>;
+  using TSaveDialogRunner = std::function<bool(TDataFileFormats& formats, const TInterfaceList& objects,
+                                               const QString& fileName, TMemIniFile& options)>;
   static void SetSaveDialogRunner(TSaveDialogRunner runner);
 
  private:

@@ -14,7 +14,8 @@ bool IsRefusedChar(QChar c) { return c.unicode() < 0x20 || QStringLiteral("\\/:*
 }  // namespace
 
 PTypeInfo TypeInfoFileNameOption() {
-  static const TKxTypeInfo info = TKxTypeInfo::Enumeration(QStringLiteral("TFileNameOption"), {"fnoNumber", "fnoDateTime"});
+  static const TKxTypeInfo info =
+      TKxTypeInfo::Enumeration(QStringLiteral("TFileNameOption"), {"fnoNumber", "fnoDateTime"});
   return &info;
 }
 

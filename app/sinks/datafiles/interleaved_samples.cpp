@@ -18,7 +18,9 @@ constexpr int64_t kChunkBytes = 1048576;
 // Several sources are encoded this many bytes of frames at a time.
 constexpr int64_t kPartBytes = 16384;
 
-bool IsTypeFlag(uint32_t type) { return (type & (dtIntegerMask | dtFloatMask)) == type && (type & (type - 1)) == 0 && type; }
+bool IsTypeFlag(uint32_t type) {
+  return (type & (dtIntegerMask | dtFloatMask)) == type && (type & (type - 1)) == 0 && type;
+}
 
 // Integers of one width but other signedness: the code keeps its bits with the top bit flipped.
 bool NeedsSignFlip(uint32_t from, uint32_t to) {
@@ -63,7 +65,8 @@ void InterleaveFixed(const std::vector<const char*>& parts, int64_t frames, char
   } else {
     const int64_t frameBytes = int64_t(parts.size()) * Size;
     for (size_t k = 0; k < parts.size(); ++k)
-      for (int64_t f = 0; f < frames; ++f) std::memcpy(out + f * frameBytes + int64_t(k) * Size, parts[k] + f * Size, Size);
+      for (int64_t f = 0; f < frames; ++f)
+        std::memcpy(out + f * frameBytes + int64_t(k) * Size, parts[k] + f * Size, Size);
   }
 }
 
@@ -121,7 +124,8 @@ bool WriteInterleavedSamples(TStream& stream, const TInterfaceList& sources, int
   const int64_t n = int64_t(cursors.size());
   const int64_t frameBytes = n * outSize;
   const int64_t framesPerChunk = std::clamp<int64_t>(kChunkBytes / frameBytes, 1, std::max<int64_t>(count, 1));
-  const int64_t framesPerPart = n > 1 ? std::clamp<int64_t>(kPartBytes / frameBytes, 1, framesPerChunk) : framesPerChunk;
+  const int64_t framesPerPart =
+      n > 1 ? std::clamp<int64_t>(kPartBytes / frameBytes, 1, framesPerChunk) : framesPerChunk;
   const std::unique_ptr<char[]> chunk(new char[size_t(framesPerChunk * frameBytes)]);
   const std::unique_ptr<char[]> encoded(n > 1 ? new char[size_t(framesPerPart * frameBytes)] : nullptr);
   std::vector<const char*> parts(static_cast<size_t>(n));

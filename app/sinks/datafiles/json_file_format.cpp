@@ -36,7 +36,8 @@ class TJSONDocument {
       } else if (const auto channel = QueryAs<IChannel>(object.get())) {
         FJson.BeginObject();
         const ComPtr<IInstrument> owner = channel->GetInstrument();
-        FJson.String("name", NameOf(owner.get(), 0) + QStringLiteral(".Ch") + QString::number(channel->GetChannelNr() + 1));
+        FJson.String("name",
+                     NameOf(owner.get(), 0) + QStringLiteral(".Ch") + QString::number(channel->GetChannelNr() + 1));
         ChannelBody(channel.get());
         FJson.EndObject();
       } else if (const auto container = QueryAs<ISourceContainer>(object.get())) {
@@ -132,8 +133,8 @@ class TJSONDocument {
     const void* samples = buffered ? buffered->GetDataPointer() : nullptr;
     int64_t count = samples ? ValidSampleCount(s) : 0;
     std::vector<double> values(size_t(std::max<int64_t>(count, 0)));
-    if (count > 0 && (s->GetDataSize() < count ||
-                      !ConvertSamples(samples, values.data(), s->GetDataTypeSI(), dtFloat64, count, s->GetMinVal(), s->GetMaxVal()))) {
+    if (count > 0 && (s->GetDataSize() < count || !ConvertSamples(samples, values.data(), s->GetDataTypeSI(), dtFloat64,
+                                                                  count, s->GetMinVal(), s->GetMaxVal()))) {
       values.clear();
       count = 0;
     }
@@ -178,7 +179,8 @@ bool TJSONFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
 bool TJSONFileFormat::SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename,
                                      TMemIniFile* Options) {
   if (!CanSaveObjectData(AObjectList)) return false;
-  const bool settings = Options ? Options->ReadBool(GetOptionsSection(), QStringLiteral("Settings"), true) : FSaveSettings;
+  const bool settings =
+      Options ? Options->ReadBool(GetOptionsSection(), QStringLiteral("Settings"), true) : FSaveSettings;
   const bool data = Options ? Options->ReadBool(GetOptionsSection(), QStringLiteral("Data"), true) : FSaveData;
   // A value that cannot be written ends the save with false; a file that cannot be made or
   // written raises, naming the file and the reason. The previous file stays in both cases.

@@ -61,10 +61,10 @@ void ChannelTriggerKeys(TJSONTextWriter& json, IChannel* channel, IChannelSettin
   const ComPtr<IChannelTriggerSettings> t = trigger ? trigger->GetCurrentSettings() : nullptr;
   if (!t) return;
   // Words by the kind's name: the enumeration's order differs from the order of these words.
-  static const char* const kKinds[] = {"risingedge",        "fallingedge",       "inwindow",         "outwindow",
-                                       "anyedge",           "enterwindow",       "exitwindow",       "pulsepositive",
-                                       "pulsenegative",     "pulsewidtheither",  "runtpulsepositive", "runtpulsenegative",
-                                       "runtpulseeither",   "periodrising",      "periodfalling"};
+  static const char* const kKinds[] = {"risingedge",      "fallingedge",      "inwindow",          "outwindow",
+                                       "anyedge",         "enterwindow",      "exitwindow",        "pulsepositive",
+                                       "pulsenegative",   "pulsewidtheither", "runtpulsepositive", "runtpulsenegative",
+                                       "runtpulseeither", "periodrising",     "periodfalling"};
   static const char* const kLevelModes[] = {"relative", "absolute"};
   static const char* const kConditions[] = {"none", "shorterthan", "longerthan", "inside", "outside"};
   if (Supports(t.get(), ts::Used)) json.Boolean("triggerenabled", t->GetUsed());
@@ -76,7 +76,8 @@ void ChannelTriggerKeys(TJSONTextWriter& json, IChannel* channel, IChannelSettin
   const bool ohm = settings && settings->GetCoupling() == clOhm;
   const auto level = [&](double x) { return !absolute ? x : ohm ? x * range : x * 2 * range - range; };
   const auto hysteresis = [&](double h) { return !absolute ? h : ohm ? h * range : h * 2 * range; };
-  if (Supports(t.get(), ts::Level)) Pair(json, "triggerlevels", t.get(), ts::Level2, &IChannelTriggerSettings::GetLevels, level);
+  if (Supports(t.get(), ts::Level))
+    Pair(json, "triggerlevels", t.get(), ts::Level2, &IChannelTriggerSettings::GetLevels, level);
   if (Supports(t.get(), ts::Hysteresis))
     Pair(json, "triggerhysteresises", t.get(), ts::Hysteresis2, &IChannelTriggerSettings::GetHysteresises, hysteresis);
   const bool condition = Supports(t.get(), ts::Condition);
@@ -97,12 +98,8 @@ void PropertyItem(TJSONTextWriter& json, IKxProperty* property) {
   bool ok = true;
   switch (kind ? kind->Kind : TTypeKind::tkUnknown) {
     case TTypeKind::tkInteger:
-    case TTypeKind::tkInt64:
-      json.Integer(key.constData(), value.toLongLong(&ok));
-      break;
-    case TTypeKind::tkFloat:
-      json.Number(key.constData(), value.toDouble(&ok));
-      break;
+    case TTypeKind::tkInt64: json.Integer(key.constData(), value.toLongLong(&ok)); break;
+    case TTypeKind::tkFloat: json.Number(key.constData(), value.toDouble(&ok)); break;
     case TTypeKind::tkChar:
     case TTypeKind::tkString:
     case TTypeKind::tkWChar:
@@ -130,8 +127,7 @@ void PropertyItem(TJSONTextWriter& json, IKxProperty* property) {
         json.Null(key.constData());
       }
       break;
-    default:
-      json.Null(key.constData());
+    default: json.Null(key.constData());
   }
   if (!ok) NotConvertible(property->GetItemName());
 }

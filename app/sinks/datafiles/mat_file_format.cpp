@@ -17,10 +17,10 @@ namespace {
 
 constexpr int64_t kBlockSamples = 8192;
 
-const QList<QByteArray> kTimeFields = {"Name", "DateTime", "RangeMin", "RangeMax", "SampleFrequency",
-                                       "PreSampleCount", "StartValue", "Unit", "Data"};
-const QList<QByteArray> kFrequencyFields = {"Name", "DateTime", "RangeMin", "RangeMax", "BinsPerHz",
-                                            "StartValue", "Unit", "Data"};
+const QList<QByteArray> kTimeFields = {"Name",           "DateTime",   "RangeMin", "RangeMax", "SampleFrequency",
+                                       "PreSampleCount", "StartValue", "Unit",     "Data"};
+const QList<QByteArray> kFrequencyFields = {"Name",      "DateTime",   "RangeMin", "RangeMax",
+                                            "BinsPerHz", "StartValue", "Unit",     "Data"};
 
 const QList<QByteArray>& FieldsOf(ISource* s) { return s->GetDomain() == dmTime ? kTimeFields : kFrequencyFields; }
 
@@ -53,7 +53,8 @@ class TMATFileWriter {
   explicit TMATFileWriter(TStream& stream) : FStream(stream), FMat(stream) { FMat.WriteHeader(); }
 
   bool AddObject(IInterface* object) {
-    if (const ComPtr<ISource> source = QueryAs<ISource>(object)) return AddSourceStruct(source.get(), "src" + Counter(FSrc));
+    if (const ComPtr<ISource> source = QueryAs<ISource>(object))
+      return AddSourceStruct(source.get(), "src" + Counter(FSrc));
     const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(object);
     if (!container) return false;
     std::vector<ComPtr<ISource>> sources;
@@ -99,10 +100,13 @@ class TMATFileWriter {
     const uint32_t type = resolution == mrDouble ? dtFloat64 : dtFloat32;
     const int64_t size = resolution == mrDouble ? 8 : 4;
     const int64_t bytes = count * size * int64_t(sources.size());
-    if (bytes > int64_t(UINT32_MAX)) throw EMATException(QStringLiteral("Unable to add data. The matrix would exceed 4294967295 bytes."));
-    const std::vector<int32_t> dims =
-        sources.size() == 1 ? std::vector<int32_t>{1, int32_t(count)} : std::vector<int32_t>{int32_t(count), int32_t(sources.size())};
-    PMATItem m = FMat.AddNewMatrix(0, resolution == mrDouble ? mat::mxDOUBLE : mat::mxSINGLE, dims, QByteArray(), parent, false);
+    if (bytes > int64_t(UINT32_MAX))
+      throw EMATException(QStringLiteral("Unable to add data. The matrix would exceed 4294967295 bytes."));
+    const std::vector<int32_t> dims = sources.size() == 1
+                                          ? std::vector<int32_t>{1, int32_t(count)}
+                                          : std::vector<int32_t>{int32_t(count), int32_t(sources.size())};
+    PMATItem m =
+        FMat.AddNewMatrix(0, resolution == mrDouble ? mat::mxDOUBLE : mat::mxSINGLE, dims, QByteArray(), parent, false);
     FMat.AddDataBlock(m, resolution == mrDouble ? mat::miDOUBLE : mat::miSINGLE, uint32_t(bytes), nullptr, true);
     std::vector<char> block(size_t(std::min(count, kBlockSamples) * size));
     for (const auto& s : sources) {
@@ -161,7 +165,8 @@ class TMATFileWriter {
     return true;
   }
 
-  bool AddSyncSourcesStruct(IInterface* container, const std::vector<ComPtr<ISource>>& sources, const QByteArray& name) {
+  bool AddSyncSourcesStruct(IInterface* container, const std::vector<ComPtr<ISource>>& sources,
+                            const QByteArray& name) {
     int64_t count = 0;
     for (const auto& s : sources) count = std::max(count, ValidSampleCount(s.get()));
     if (count <= 0) return false;
@@ -179,22 +184,34 @@ class TMATFileWriter {
       maxs.push_back(s->GetMaxVal());
     }
     for (const QByteArray& field : fields) {
-      if (field == "Name") CharArray(st, NameOf(container, nfAliasIfAvailable | nfShort | nfNoPrefix));
-      else if (field == "SrcNames") CellArray(st, names);
-      else if (field == "DateTime") Doubles(st, {first->GetDateTime() + mat::kDateOffset});
-      else if (field == "RangeMin") Doubles(st, mins);
-      else if (field == "RangeMax") Doubles(st, maxs);
-      else if (field == "SampleFrequency") Doubles(st, {first->GetSampleFrequency()});
-      else if (field == "BinsPerHz") Doubles(st, {first->GetBinsPerHz()});
-      else if (field == "PreSampleCount") UInt32Scalar(st, uint32_t(std::clamp<int64_t>(first->GetPreSamples(), 0, UINT32_MAX)));
-      else if (field == "StartValue") Doubles(st, {StartValueOf(first)});
-      else if (field == "Unit") CellArray(st, units);
-      else Data(st, sources, count);
+      if (field == "Name")
+        CharArray(st, NameOf(container, nfAliasIfAvailable | nfShort | nfNoPrefix));
+      else if (field == "SrcNames")
+        CellArray(st, names);
+      else if (field == "DateTime")
+        Doubles(st, {first->GetDateTime() + mat::kDateOffset});
+      else if (field == "RangeMin")
+        Doubles(st, mins);
+      else if (field == "RangeMax")
+        Doubles(st, maxs);
+      else if (field == "SampleFrequency")
+        Doubles(st, {first->GetSampleFrequency()});
+      else if (field == "BinsPerHz")
+        Doubles(st, {first->GetBinsPerHz()});
+      else if (field == "PreSampleCount")
+        UInt32Scalar(st, uint32_t(std::clamp<int64_t>(first->GetPreSamples(), 0, UINT32_MAX)));
+      else if (field == "StartValue")
+        Doubles(st, {StartValueOf(first)});
+      else if (field == "Unit")
+        CellArray(st, units);
+      else
+        Data(st, sources, count);
     }
     return true;
   }
 
-  bool AddAsyncSourcesStruct(IInterface* container, const std::vector<ComPtr<ISource>>& sources, const QByteArray& name) {
+  bool AddAsyncSourcesStruct(IInterface* container, const std::vector<ComPtr<ISource>>& sources,
+                             const QByteArray& name) {
     if (sources.empty()) return false;
     PMATItem st = Struct(name, nullptr);
     FMat.AddFieldNames(st, {"Name", "DateTime", "Srcs"});

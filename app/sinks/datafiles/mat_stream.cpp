@@ -70,7 +70,8 @@ void TMATStream::WriteTag(uint32_t type, uint32_t size) {
 
 void TMATStream::CheckParent(PMATItem parent, ParentCheck what, const QString& prefix, const QString& suffix) {
   try {
-    if (ReadWord(parent->nPosition) != mat::miMATRIX) throw EMATException(prefix + suffix + QStringLiteral("Parent must be miMatrix."));
+    if (ReadWord(parent->nPosition) != mat::miMATRIX)
+      throw EMATException(prefix + suffix + QStringLiteral("Parent must be miMatrix."));
     if (what == ParentCheck::Matrix) return;
     if (!parent->pDeeper) throw std::runtime_error("no array flags");
     const int64_t flags = parent->pDeeper->nPosition;
@@ -231,6 +232,7 @@ PMATItem TMATStream::AddFieldNames(PMATItem pParent, const QList<QByteArray>& sa
   const uint32_t le = qToLittleEndian(F);
   AddDataBlock(pParent, mat::miINT32, 4, &le, true);
   QByteArray names(qsizetype(total), '\0');
-  for (qsizetype i = 0; i < sarNames.size(); ++i) std::memcpy(names.data() + i * F, sarNames[i].constData(), size_t(sarNames[i].size()));
+  for (qsizetype i = 0; i < sarNames.size(); ++i)
+    std::memcpy(names.data() + i * F, sarNames[i].constData(), size_t(sarNames[i].size()));
   return AddDataBlock(pParent, mat::miINT8, uint32_t(total), names.constData(), false);
 }

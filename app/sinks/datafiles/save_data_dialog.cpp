@@ -35,7 +35,8 @@ QString DisplayName(const ComPtr<IInterface>& object, qsizetype position) {
 
 QString WithSuffix(const QString& fileName, const QString& suffix, const QString& extension) {
   const QFileInfo info(fileName);
-  const QString base = info.completeSuffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
+  const QString base =
+      info.completeSuffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
   return base + suffix + QLatin1Char('.') + extension;
 }
 
@@ -80,8 +81,8 @@ class TSaveSession {
       for (qsizetype position = 0; position < remaining.size();) {
         const QString name = DisplayName(remaining[position], position);
         if (CanSaveAlone(format, remaining[position])) {
-          const QString target =
-              WithSuffix(chosenName, QLatin1Char('_') + ReplaceInvalidFileNameChars(name, QLatin1Char('_')), format->Extension());
+          const QString target = WithSuffix(
+              chosenName, QLatin1Char('_') + ReplaceInvalidFileNameChars(name, QLatin1Char('_')), format->Extension());
           result = Save(format, TInterfaceList{remaining[position]}, target);
           remaining.removeAt(position);
         } else {
@@ -111,7 +112,8 @@ class TSaveSession {
     int selected = 0;
     for (int32_t i = 0; i < FFormats.FormatCount(); ++i) {
       TCustomDataFileFormat* format = FFormats.GetFormat(i);
-      const bool any = std::any_of(FObjects.begin(), FObjects.end(), [&](const auto& o) { return CanSaveAlone(format, o); });
+      const bool any =
+          std::any_of(FObjects.begin(), FObjects.end(), [&](const auto& o) { return CanSaveAlone(format, o); });
       if (!any) continue;
       if (format->FileTypeID() == FFormats.LastSavedFormatID()) selected = int(FIndices.size());
       FIndices.push_back(i);
@@ -180,7 +182,8 @@ TSaveDataDialog::TSaveDataDialog() : QFileDialog(nullptr) {
   setAcceptMode(QFileDialog::AcceptSave);
   FExtension = new QWidget(this);
   FExtension->setFixedWidth(ScaleForDpi(200));
-  if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(FExtension, 0, grid->columnCount(), grid->rowCount(), 1);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+    grid->addWidget(FExtension, 0, grid->columnCount(), grid->rowCount(), 1);
 }
 
 int TSaveDataDialog::FilterIndex() const { return int(nameFilters().indexOf(selectedNameFilter())); }

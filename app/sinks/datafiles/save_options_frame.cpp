@@ -8,8 +8,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-namespace {
-}
+namespace {}
 
 TCustomSaveOptionsFrame::TCustomSaveOptionsFrame(QWidget* parent) : QWidget(parent) {
   FGroupBox = new QGroupBox(UIString(KXID_FILE), this);

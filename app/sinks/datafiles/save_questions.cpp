@@ -38,8 +38,8 @@ bool AskSaveQuestion(const QString& text, const QString& rememberKey) {
     }
   }
   bool remember = false;
-  const bool yes = QuestionPresenter() ? QuestionPresenter()(text, remember)
-                                       : AskPresenter(text, !rememberKey.isEmpty(), remember);
+  const bool yes =
+      QuestionPresenter() ? QuestionPresenter()(text, remember) : AskPresenter(text, !rememberKey.isEmpty(), remember);
   if (remember && !rememberKey.isEmpty()) {
     try {
       TAppIniAccess ini;

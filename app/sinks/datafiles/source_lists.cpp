@@ -19,8 +19,10 @@ QString WhyNotAlignedSourcesWithData(const TInterfaceList& objects, int32_t maxS
   const ComPtr<ISource> first = SourceAt(sources, 0);
   if (!first || first->GetDataSize() <= 0) return QStringLiteral("its first signal holds no samples");
   if (!SourcesShareTimeBase(sources))
-    return QStringLiteral("its %1 signals differ in domain, length, start or sample rate, so they cannot stand side by "
-                          "side; save one of them").arg(sources.size());
+    return QStringLiteral(
+               "its %1 signals differ in domain, length, start or sample rate, so they cannot stand side by "
+               "side; save one of them")
+        .arg(sources.size());
   return {};
 }
 

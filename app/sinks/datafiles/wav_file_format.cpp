@@ -38,12 +38,14 @@ uint32_t NearestStandardSampleRate(double f) {
   if (f >= kStandardRates[4]) return kStandardRates[4];
   for (size_t i = 0; i + 1 < std::size(kStandardRates); ++i) {
     const double lower = kStandardRates[i], upper = kStandardRates[i + 1];
-    if (f >= lower && f < upper) return std::abs(f - upper) < std::abs(f - lower) ? kStandardRates[i + 1] : kStandardRates[i];
+    if (f >= lower && f < upper)
+      return std::abs(f - upper) < std::abs(f - lower) ? kStandardRates[i + 1] : kStandardRates[i];
   }
   return kStandardRates[4];
 }
 
-TWAVFileFormat::TWAVFileFormat() : TCustomDataFileFormat(QStringLiteral("WAVE audio files"), QStringLiteral("wav"), 2) {}
+TWAVFileFormat::TWAVFileFormat()
+    : TCustomDataFileFormat(QStringLiteral("WAVE audio files"), QStringLiteral("wav"), 2) {}
 
 QWidget* TWAVFileFormat::CreateSaveOptionsFrame() {
   FSaveOptionsFrame = std::make_unique<TWAVSaveOptionsFrame>();
@@ -61,7 +63,9 @@ void TWAVFileFormat::LoadSaveOptions(TMemIniFile* Options) {
   const int32_t rate = Options->ReadInteger(section, QStringLiteral("SampleFrequency"), -2);
   const auto* standard = std::find(std::begin(kStandardRates), std::end(kStandardRates), uint32_t(rate));
   frame->SampleFrequencyCombo()->setCurrentIndex(
-      rate == -1 ? 1 : (rate > 0 && standard != std::end(kStandardRates) ? 2 + int(standard - std::begin(kStandardRates)) : 0));
+      rate == -1
+          ? 1
+          : (rate > 0 && standard != std::end(kStandardRates) ? 2 + int(standard - std::begin(kStandardRates)) : 0));
 }
 
 void TWAVFileFormat::StoreSaveOptions(TMemIniFile* Options) {
@@ -70,9 +74,13 @@ void TWAVFileFormat::StoreSaveOptions(TMemIniFile* Options) {
   const int channels = frame->ChannelCountCombo()->currentIndex();
   Options->WriteInteger(section, QStringLiteral("MaxChannelCount"), channels < 0 ? 2 : channels + 1);
   static const int32_t kBits[] = {8, 16, 32, 64};
-  Options->WriteInteger(section, QStringLiteral("MaxResolution"), kBits[std::clamp(frame->ResolutionCombo()->currentIndex(), 0, 3)]);
+  Options->WriteInteger(section, QStringLiteral("MaxResolution"),
+                        kBits[std::clamp(frame->ResolutionCombo()->currentIndex(), 0, 3)]);
   const int index = frame->SampleFrequencyCombo()->currentIndex();
-  Options->WriteInteger(section, QStringLiteral("SampleFrequency"), index <= 0 ? -2 : index == 1 ? -1 : int32_t(kStandardRates[index - 2]));
+  Options->WriteInteger(section, QStringLiteral("SampleFrequency"),
+                        index <= 0   ? -2
+                        : index == 1 ? -1
+                                     : int32_t(kStandardRates[index - 2]));
 }
 
 bool TWAVFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
@@ -115,7 +123,8 @@ TWAVFileFormat::TWaveLayout TWAVFileFormat::Layout(const TInterfaceList& sources
   return layout;
 }
 
-bool TWAVFileFormat::SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options) {
+bool TWAVFileFormat::SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename,
+                                    TMemIniFile* Options) {
   if (!CanSaveObjectData(AObjectList)) return false;
   const TInterfaceList all = ExpandedSources(AObjectList);
   const TWaveLayout layout = Layout(all, Options);

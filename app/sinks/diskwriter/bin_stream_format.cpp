@@ -39,7 +39,9 @@ bool TBINStreamFormat::HasDiskSpace(int32_t AIndex) {
   return FDiskWriter->GetFreeDiskSpace() >= DataSetBytes(AIndex, DataTypeSize(FOutputDataType));
 }
 
-bool TBINStreamFormat::FitsInFile(int32_t AIndex) { return Fits(AIndex, DataSetBytes(AIndex, DataTypeSize(FOutputDataType))); }
+bool TBINStreamFormat::FitsInFile(int32_t AIndex) {
+  return Fits(AIndex, DataSetBytes(AIndex, DataTypeSize(FOutputDataType)));
+}
 
 bool TBINStreamFormat::WriteDataSet(int32_t AIndex) {
   TStreamFile* file = File(AIndex);

@@ -84,7 +84,8 @@ int64_t TBlockWriteStream::Read(void* buffer, int64_t count) {
   const int64_t n = std::max<int64_t>(FFile.Read(out, count), 0);
   FFilePosition = position + n;
   FPosition = position + n;
-  if (n == count && count <= 8 && end <= FFileSize) FRanges.push_back({position, std::vector<char>(out, out + count), false});
+  if (n == count && count <= 8 && end <= FFileSize)
+    FRanges.push_back({position, std::vector<char>(out, out + count), false});
   return n;
 }
 
@@ -126,7 +127,8 @@ int64_t TBlockWriteStream::Write(const void* buffer, int64_t count) {
     Flush();
     FRanges.erase(std::remove_if(FRanges.begin(), FRanges.end(),
                                  [&](const TRange& r) {
-                                   return r.Position < position + count && position < r.Position + int64_t(r.Bytes.size());
+                                   return r.Position < position + count &&
+                                          position < r.Position + int64_t(r.Bytes.size());
                                  }),
                   FRanges.end());
     WriteToFile(position, bytes, count);

@@ -177,10 +177,12 @@ QWidget* TCSVStreamFormat::GetOptionFrame() {
 
 void TCSVStreamFormat::FillOptionsFrame() {
   auto* frame = static_cast<TASCIISaveOptionsFrame*>(GetOptionFrame());
-  frame->ColumnSeparatorCombo()->SetItemIndex(std::max<int>(int(kColumnSeparatorList.indexOf(FColumns.ColumnSeparator)), 0));
+  frame->ColumnSeparatorCombo()->SetItemIndex(
+      std::max<int>(int(kColumnSeparatorList.indexOf(FColumns.ColumnSeparator)), 0));
   frame->SampleNumberCheck()->setChecked(FColumns.StoreSampleNumber);
   frame->RelativeTimeCheck()->setChecked(FColumns.StoreBase);
-  frame->DecimalSeparatorCombo()->SetItemIndex(std::max<int>(int(kDecimalSeparatorList.indexOf(FNumbers.DecimalSeparator)), 0));
+  frame->DecimalSeparatorCombo()->SetItemIndex(
+      std::max<int>(int(kDecimalSeparatorList.indexOf(FNumbers.DecimalSeparator)), 0));
   frame->FloatFormatCombo()->SetItemIndex(int(FNumbers.Format));
   frame->FloatPrecisionCombo()->SetItemIndex(FNumbers.Precision - 1);
   frame->FloatDigitsCombo()->SetItemIndex(FNumbers.Digits);

@@ -194,10 +194,9 @@ void TDiskWriterForm::Fill() {
 void TDiskWriterForm::ShowOptionsFrame() {
   TCustomStreamFormat* format = FDiskWriter ? FDiskWriter->StreamFormat() : nullptr;
   QWidget* frame = format ? format->OptionFrame() : nullptr;
-  pcOptions->setTabText(pcOptions->indexOf(tsExtra),
-                        FDiskWriter && FDiskWriter->FormatIndex() >= 0
-                            ? FDiskWriter->FormatClass(FDiskWriter->FormatIndex()).Format()
-                            : QString());
+  pcOptions->setTabText(pcOptions->indexOf(tsExtra), FDiskWriter && FDiskWriter->FormatIndex() >= 0
+                                                         ? FDiskWriter->FormatClass(FDiskWriter->FormatIndex()).Format()
+                                                         : QString());
   if (frame != FShownOptionFrame) {
     if (FShownOptionFrame) {
       FShownOptionFrame->hide();
@@ -232,8 +231,9 @@ void TDiskWriterForm::SelectFile() {
   dialog.selectFile(FileName());
   if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return;
   const QFileInfo chosen(dialog.selectedFiles().constFirst());
-  SetFileName(chosen.suffix().isEmpty() ? chosen.filePath()
-                                        : chosen.filePath().left(chosen.filePath().size() - chosen.suffix().size() - 1));
+  SetFileName(chosen.suffix().isEmpty()
+                  ? chosen.filePath()
+                  : chosen.filePath().left(chosen.filePath().size() - chosen.suffix().size() - 1));
   ApplyFileName();
 }
 
@@ -360,9 +360,8 @@ void TDiskWriterForm::CloseClicked() {
 
 bool TDiskWriterForm::eventFilter(QObject* watched, QEvent* event) {
   try {
-    const bool enter = event->type() == QEvent::KeyPress &&
-                       (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    const bool enter = event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
     if (enter || event->type() == QEvent::FocusOut) {
       if (watched == edtFileName) ApplyFileName();
       if (watched == seStoreOneOfEvery) ApplyStoreOneOfN();

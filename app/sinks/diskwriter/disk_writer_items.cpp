@@ -33,25 +33,35 @@ const TPublishedClass* TSinkDiskWriter::PublishedClass() const {
     using T = TSinkDiskWriter;
     TPublishedClass c(QString::fromLatin1(kClassName), TCustomSink::PublishedClass());
     c.Publish<T>()
-        .Property("FileNameOptions", TypeInfoFileNameOptions(), [](const T& s) { return uint32_t(s.FFileNameOptions); },
-                  [](T& s, uint32_t v) { s.SetFileNameOptions(TFileNameOptions(v)); })
-        .Property("FormatIndex", [](const T& s) { return s.FFormatIndex; }, [](T& s, int32_t v) { s.SetFormatIndex(v); })
-        .Property("UseTemporaryFile", [](const T& s) { return s.FUseTemporaryFile; },
-                  [](T& s, bool v) { s.SetUseTemporaryFile(v); })
-        .Property("AllSourcesInOne", [](const T& s) { return s.FAllSourcesInOne; },
-                  [](T& s, bool v) { s.SetAllSourcesInOne(v); })
-        .Property("AllChunksInOne", [](const T& s) { return s.FAllChunksInOne; },
-                  [](T& s, bool v) { s.SetAllChunksInOne(v); })
-        .Property("UserFileSizeLimit", [](const T& s) { return s.FUserFileSizeLimit; },
-                  [](T& s, int64_t v) { s.SetUserFileSizeLimit(v); })
+        .Property(
+            "FileNameOptions", TypeInfoFileNameOptions(), [](const T& s) { return uint32_t(s.FFileNameOptions); },
+            [](T& s, uint32_t v) { s.SetFileNameOptions(TFileNameOptions(v)); })
+        .Property(
+            "FormatIndex", [](const T& s) { return s.FFormatIndex; }, [](T& s, int32_t v) { s.SetFormatIndex(v); })
+        .Property(
+            "UseTemporaryFile", [](const T& s) { return s.FUseTemporaryFile; },
+            [](T& s, bool v) { s.SetUseTemporaryFile(v); })
+        .Property(
+            "AllSourcesInOne", [](const T& s) { return s.FAllSourcesInOne; },
+            [](T& s, bool v) { s.SetAllSourcesInOne(v); })
+        .Property(
+            "AllChunksInOne", [](const T& s) { return s.FAllChunksInOne; },
+            [](T& s, bool v) { s.SetAllChunksInOne(v); })
+        .Property(
+            "UserFileSizeLimit", [](const T& s) { return s.FUserFileSizeLimit; },
+            [](T& s, int64_t v) { s.SetUserFileSizeLimit(v); })
         .Property("UserFileSizeLimits", [](const T& s) { return s.FStdUserFileSizeLimits; })
         .Property("UserFileSizeLimitMax", [](const T& s) { return s.FMaxFileSize; })
-        .Property("StoreOneOfN", [](const T& s) { return s.FStoreOneOfN; }, [](T& s, uint32_t v) { s.SetStoreOneOfN(v); })
-        .Property("StoreMax", [](const T& s) { return s.FStoreMax; }, [](T& s, uint32_t v) { s.SetStoreMax(v); })
-        .Property("BaseFileName", [](const T& s) { return s.FBaseFileName; },
-                  [](T& s, const QString& v) { s.SetBaseFileName(v); })
+        .Property(
+            "StoreOneOfN", [](const T& s) { return s.FStoreOneOfN; }, [](T& s, uint32_t v) { s.SetStoreOneOfN(v); })
+        .Property(
+            "StoreMax", [](const T& s) { return s.FStoreMax; }, [](T& s, uint32_t v) { s.SetStoreMax(v); })
+        .Property(
+            "BaseFileName", [](const T& s) { return s.FBaseFileName; },
+            [](T& s, const QString& v) { s.SetBaseFileName(v); })
         .Property("BaseFileNameValid", [](const T& s) { return s.FBaseFileNameValid; })
-        .Property("MaxFileSize", [](const T& s) { return s.FMaxFileSize; }, [](T& s, int64_t v) { s.SetMaxFileSize(v); })
+        .Property(
+            "MaxFileSize", [](const T& s) { return s.FMaxFileSize; }, [](T& s, int64_t v) { s.SetMaxFileSize(v); })
         .Property("FileSizeLimit", [](const T& s) { return s.FFileSizeLimit; })
         .Method("ShowControlWindow", &T::ShowControlWindow)
         .Method("CloseFiles", &T::CloseFiles)
@@ -81,7 +91,8 @@ void TSinkDiskWriter::CreateObjects() {
   }
   add("ShowControlWindow", text::ShowControlWindow, kCategoryWindow);
   // The two settings that the writer's own record leaves out are kept as stored properties.
-  if (TKxPropertyObject* temporary = add("UseTemporaryFile", text::UseTemporaryFile)) temporary->AddAttributeIsStored(true);
+  if (TKxPropertyObject* temporary = add("UseTemporaryFile", text::UseTemporaryFile))
+    temporary->AddAttributeIsStored(true);
   add("AllSourcesInOne", text::AllSourcesInOne);
   add("AllChunksInOne", text::AllChunksInOne);
   if (TKxPropertyObject* limit = add("UserFileSizeLimit", text::UserFileSizeLimit)) {

@@ -281,7 +281,8 @@ QString TSinkDiskWriter::GetSourceFileName(int32_t AIndex) {
   const QString extension = QLatin1Char('.') + FStreamFormat->Extension();
   const QString stem = name.left(name.size() - extension.size());
   QString candidate = name;
-  for (int32_t k = 1; QFileInfo::exists(candidate) || QFileInfo::exists(FStreamFormat->TemporaryFileName(candidate)); ++k)
+  for (int32_t k = 1; QFileInfo::exists(candidate) || QFileInfo::exists(FStreamFormat->TemporaryFileName(candidate));
+       ++k)
     candidate = stem + QLatin1Char('_') + QString::number(k) + extension;
   return candidate;
 }
@@ -392,7 +393,8 @@ void TSinkDiskWriter::DisconnectingSource(int32_t n) {
   }
   const auto at = [n](auto& v) { v.erase(v.begin() + n); };
   at(FChanges);
-  const bool filesExist = std::any_of(FNextFileNumbers.begin() + n, FNextFileNumbers.end(), [](int32_t f) { return f > 0; });
+  const bool filesExist =
+      std::any_of(FNextFileNumbers.begin() + n, FNextFileNumbers.end(), [](int32_t f) { return f > 0; });
   if (filesExist)
     ++FNumberOffset;
   else
@@ -517,13 +519,15 @@ void TSinkDiskWriter::SourceChanged(ISource* source, uint32_t AChanges) {
 
 bool TSinkDiskWriter::AutoDisconnectSource(ISource* ASource) {
   const bool disconnected = DisconnectSource(ASource) == connect_result::Done;
-  if (!FDisconnectionMessagePending && FWindow) FDisconnectionMessagePending = PostMessage(FWindow->Handle(), kMessageDisconnected);
+  if (!FDisconnectionMessagePending && FWindow)
+    FDisconnectionMessagePending = PostMessage(FWindow->Handle(), kMessageDisconnected);
   return disconnected;
 }
 
 bool TSinkDiskWriter::AutoDisconnectSources() {
   const bool disconnected = DisconnectSources() == connect_result::Done;
-  if (!FDisconnectionMessagePending && FWindow) FDisconnectionMessagePending = PostMessage(FWindow->Handle(), kMessageDisconnected);
+  if (!FDisconnectionMessagePending && FWindow)
+    FDisconnectionMessagePending = PostMessage(FWindow->Handle(), kMessageDisconnected);
   return disconnected;
 }
 

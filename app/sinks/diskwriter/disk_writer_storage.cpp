@@ -77,9 +77,9 @@ uint32_t TSinkDiskWriter::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk
   helper.Write("SIWR", &r, sizeof r);
   helper.WriteLongBool("ATOP", FControlWindowAlwaysOnTop);
   if (!FControlWindowLocation.isEmpty()) {
-    const int32_t rect[4] = {qToLittleEndian(FControlWindowLocation.left()), qToLittleEndian(FControlWindowLocation.top()),
-                             qToLittleEndian(FControlWindowLocation.right() + 1),
-                             qToLittleEndian(FControlWindowLocation.bottom() + 1)};
+    const int32_t rect[4] = {
+        qToLittleEndian(FControlWindowLocation.left()), qToLittleEndian(FControlWindowLocation.top()),
+        qToLittleEndian(FControlWindowLocation.right() + 1), qToLittleEndian(FControlWindowLocation.bottom() + 1)};
     helper.Write("RECT", rect, sizeof rect);
     helper.WriteWord("SPPI", 96);
   }

@@ -195,8 +195,8 @@ bool TMATStreamFormat::AddElement(TSrcMatrices& e, const TInterfaceList& sources
   }
   anchor = AddDoubles(mat, {s1->GetStartVal()}, anchor);
   anchor = AddTexts(mat, units, anchor);
-  e.pData = mat.AddNewMatrix(0, e.Resolution == mrDouble ? mat::mxDOUBLE : mat::mxSINGLE, {int32_t(k), 0},
-                             "", anchor, true);
+  e.pData =
+      mat.AddNewMatrix(0, e.Resolution == mrDouble ? mat::mxDOUBLE : mat::mxSINGLE, {int32_t(k), 0}, "", anchor, true);
   // The data element: its tag first, counted in with the samples once they are all written.
   TStream& stream = file.Stream();
   e.nDataTag = stream.Size();

@@ -16,8 +16,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace {
-}
+namespace {}
 
 TStreamFileFactory& StreamFileFactory() {
   static TStreamFileFactory factory = [](const QString& fileName) -> std::unique_ptr<TStream> {

@@ -136,7 +136,8 @@ TInterfaceList TCustomStreamFormat::FileSources(int32_t AIndex) const {
   const int32_t first = AIndex < 0 ? 0 : AIndex;
   const int32_t last = AIndex < 0 ? FDiskWriter->GetSourceCount() - 1 : AIndex;
   for (int32_t i = first; i <= last; ++i)
-    if (const ComPtr<ISource> s = FDiskWriter->GetSource(i)) sources.append(ComPtr<IInterface>(QueryAs<IInterface>(s.get())));
+    if (const ComPtr<ISource> s = FDiskWriter->GetSource(i))
+      sources.append(ComPtr<IInterface>(QueryAs<IInterface>(s.get())));
   return sources;
 }
 

@@ -130,7 +130,7 @@ bool TWAVStreamFormat::StartChunk(int32_t AIndex) {
   if (!SourcesToWrite(AIndex, sources, count) || count < 0) return false;
   ISource* first = QueryAs<ISource>(sources.first().get()).get();
   const double fs = first->GetSampleFrequency();
-  double rate = FFrequencySetting > 0   ? FFrequencySetting
+  double rate = FFrequencySetting > 0     ? FFrequencySetting
                 : FFrequencySetting == -1 ? std::nearbyint(fs)
                                           : NearestStandardSampleRate(fs);
   if (!std::isfinite(rate)) rate = 1;
@@ -144,10 +144,19 @@ bool TWAVStreamFormat::StartChunk(int32_t AIndex) {
   // Exact sizes: a "data" chunk or "RIFF" that would pass 32 bits is refused, never wrapped.
   if (dataBytes + (dataBytes & 1) + kRiffOverhead > kMaxRiffField) return false;
   // The header counts no samples until they are all in the file.
-  THeader h{{'R', 'I', 'F', 'F'}, qToLittleEndian(uint32_t(kDataAt - 8)), {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '},
-            qToLittleEndian<uint32_t>(16), qToLittleEndian<uint16_t>(1), qToLittleEndian<uint16_t>(uint16_t(C)),
-            qToLittleEndian(R), qToLittleEndian(uint32_t(std::min<uint64_t>(uint64_t(R) * A, kMaxRiffField))),
-            qToLittleEndian<uint16_t>(uint16_t(A)), qToLittleEndian<uint16_t>(uint16_t(bits)), {'d', 'a', 't', 'a'}, 0};
+  THeader h{{'R', 'I', 'F', 'F'},
+            qToLittleEndian(uint32_t(kDataAt - 8)),
+            {'W', 'A', 'V', 'E'},
+            {'f', 'm', 't', ' '},
+            qToLittleEndian<uint32_t>(16),
+            qToLittleEndian<uint16_t>(1),
+            qToLittleEndian<uint16_t>(uint16_t(C)),
+            qToLittleEndian(R),
+            qToLittleEndian(uint32_t(std::min<uint64_t>(uint64_t(R) * A, kMaxRiffField))),
+            qToLittleEndian<uint16_t>(uint16_t(A)),
+            qToLittleEndian<uint16_t>(uint16_t(bits)),
+            {'d', 'a', 't', 'a'},
+            0};
   TEntry& e = FEntries[slot];
   const bool ok = file->WriteBlock([&] {
     TStream& stream = file->Stream();
@@ -184,8 +193,8 @@ bool TWAVStreamFormat::AppendData(int32_t AIndex) {
   int64_t count = 0;
   if (!SourcesToWrite(AIndex, sources, count) || count < 0) return false;
   const uint64_t old = file->ReadWord(kDataSizeAt), riff = file->ReadWord(kRiffSizeAt);
-  const unsigned __int128 added = static_cast<unsigned __int128>(count) * uint64_t(sources.size()) *
-                                  uint64_t(DataTypeSize(e.OutputType));
+  const unsigned __int128 added =
+      static_cast<unsigned __int128>(count) * uint64_t(sources.size()) * uint64_t(DataTypeSize(e.OutputType));
   const unsigned __int128 now = old + added;
   const unsigned __int128 riffNow = riff - Padded(old) + now + (now & 1);
   if (riffNow + 16 > kMaxRiffField) return false;

@@ -53,9 +53,9 @@ bool IsLowerName(const QByteArray& name) {
 enum class Axis {
   Parent,  // ".."
   Attribute,
-  Self,  // "."
+  Self,              // "."
   DescendantsMerge,  // "//"
-  MergeOnly,  // "/"
+  MergeOnly,         // "/"
   Child,
   Descendant,
   ParentTest,
@@ -110,9 +110,7 @@ TIFFNodeSet AxisNodes(Axis axis, PChunkItem node) {
       for (PChunkItem c = node->pDeeper; c; c = c->pLower)
         if (!IsContainer(c)) out.push_back(c);
       break;
-    case Axis::Descendant:
-      AddDescendantContainers(node, out);
-      break;
+    case Axis::Descendant: AddDescendantContainers(node, out); break;
     case Axis::DescendantOrSelf:
       out.push_back(node);
       AddDescendantContainers(node, out);
@@ -121,9 +119,7 @@ TIFFNodeSet AxisNodes(Axis axis, PChunkItem node) {
     case Axis::ParentTest:
       if (node->pParent) out.push_back(node->pParent);
       break;
-    case Axis::AncestorOrSelf:
-      out.push_back(node);
-      [[fallthrough]];
+    case Axis::AncestorOrSelf: out.push_back(node); [[fallthrough]];
     case Axis::Ancestor:
       for (PChunkItem p = node->pParent; p; p = p->pParent) out.push_back(p);
       break;
@@ -153,9 +149,7 @@ TIFFNodeSet AxisNodes(Axis axis, PChunkItem node) {
     case Axis::SelfTest:
     case Axis::DescendantsMerge:
     case Axis::MergeOnly:
-    case Axis::Namespace:
-      out.push_back(node);
-      break;
+    case Axis::Namespace: out.push_back(node); break;
   }
   return out;
 }
@@ -216,8 +210,10 @@ class PathEvaluator {
     const char closing = opening == '(' ? ')' : ']';
     int level = 0;
     for (qsizetype i = open; i < part.size(); ++i) {
-      if (part[i] == opening) ++level;
-      else if (part[i] == closing && --level == 0) return i;
+      if (part[i] == opening)
+        ++level;
+      else if (part[i] == closing && --level == 0)
+        return i;
     }
     Fail(QStringLiteral("\"%1\" at postion %2 could not be matched").arg(QChar(opening)).arg(offset + open + 1));
   }
@@ -321,7 +317,8 @@ class PathEvaluator {
                .arg(offset + i + 1));
     if (!anyID || !anyType)
       for (TIFFNodeSet& g : groups)
-        std::erase_if(g, [&](PChunkItem c) { return (!anyID && !(c->sID == id)) || (!anyType && !(c->sTypeID == typeId)); });
+        std::erase_if(
+            g, [&](PChunkItem c) { return (!anyID && !(c->sID == id)) || (!anyType && !(c->sTypeID == typeId)); });
     return i;
   }
 
@@ -330,7 +327,8 @@ class PathEvaluator {
     const int position = predicate.toInt(&isNumber);
     if (isNumber) {
       if (position < 1) Fail(QStringLiteral("position() should be >= 1, but is %1.").arg(position));
-      for (TIFFNodeSet& g : groups) g = size_t(position) <= g.size() ? TIFFNodeSet{g[size_t(position) - 1]} : TIFFNodeSet{};
+      for (TIFFNodeSet& g : groups)
+        g = size_t(position) <= g.size() ? TIFFNodeSet{g[size_t(position) - 1]} : TIFFNodeSet{};
       return;
     }
     const QList<QByteArray> conditions = SplitAtOr(predicate);
@@ -345,7 +343,8 @@ class PathEvaluator {
   static QList<QByteArray> SplitAtOr(const QByteArray& text) {
     QList<QByteArray> parts;
     qsizetype from = 0;
-    for (qsizetype at; (at = text.indexOf(" or ", from)) >= 0; from = at + 4) parts.push_back(text.mid(from, at - from));
+    for (qsizetype at; (at = text.indexOf(" or ", from)) >= 0; from = at + 4)
+      parts.push_back(text.mid(from, at - from));
     parts.push_back(text.mid(from));
     return parts;
   }
@@ -387,8 +386,10 @@ class PathEvaluator {
   static qsizetype ClosingParenthesis(const QByteArray& text, qsizetype open) {
     int level = 0;
     for (qsizetype i = open; i < text.size(); ++i) {
-      if (text[i] == '(') ++level;
-      else if (text[i] == ')' && --level == 0) return i;
+      if (text[i] == '(')
+        ++level;
+      else if (text[i] == ')' && --level == 0)
+        return i;
     }
     return -1;
   }
@@ -422,7 +423,8 @@ class PathEvaluator {
         if (value.indexOf('}') != value.size() - 1 || hex.size() % 2 != 0)
           Fail(QStringLiteral("%1 does not end on \"}\" or contains an odd number of characters.").arg(shown));
         const QByteArray bytes = QByteArray::fromHex(hex);
-        if (bytes.size() * 2 != hex.size() || !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(uchar(c)); }))
+        if (bytes.size() * 2 != hex.size() ||
+            !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(uchar(c)); }))
           Fail(QStringLiteral("%1 contains non-hexadecimal characters.").arg(shown));
         return bytes;
       }

@@ -22,8 +22,8 @@ class TObjectFileInfo : public TCustomObjectAttachment {
   TMultiCastEvent<TObjectFileInfo*>& ChangedEvent() { return FChangedEvent; }
 
   // Description and options always; file, chunk and can-save only when file or chunk differ.
-  void SetFileInfo(const QString& wsFileName, const QString& wsDescription, uint32_t dwSaveOptions,
-                   uint32_t dwChunkPos, bool bCanSaveHere);
+  void SetFileInfo(const QString& wsFileName, const QString& wsDescription, uint32_t dwSaveOptions, uint32_t dwChunkPos,
+                   bool bCanSaveHere);
 
  private:
   TKXFileInfo FInfo;

@@ -57,8 +57,7 @@ uint32_t LoadBracketed(IFunctionGenerator* generator, const std::function<uint32
         settings->SetOutputOn(false);
       }
       break;
-    case dlsNever:
-      break;
+    case dlsNever: break;
   }
   return result;
 }
@@ -138,8 +137,8 @@ uint32_t LoadGeneratorFromFiles(IInterface* AObject, const QStringList& AFiles) 
   return kNothingLoaded;
 }
 
-uint32_t SaveObjectToFile(IIFFLoadSave* AObject, const QString& wsFileName, uint32_t dwChunkPos,
-                          uint32_t dwSaveOptions, const QString& wsDescription) {
+uint32_t SaveObjectToFile(IIFFLoadSave* AObject, const QString& wsFileName, uint32_t dwChunkPos, uint32_t dwSaveOptions,
+                          const QString& wsDescription) {
   if (!AObject) return kNothingLoaded;
   // A chunk rewritten in place is edited in memory; either way the file is replaced at once.
   std::unique_ptr<TMemoryStream> memory;

@@ -31,5 +31,5 @@ uint32_t LoadObjectFromFile(IInterface* AObject, const QString& wsFileName, uint
 uint32_t LoadGeneratorFromFiles(IInterface* AObject, const QStringList& AFiles);
 // Replaces the object's chunk at dwChunkPos when it still exists, else writes the whole file with
 // the object alone. The file is replaced atomically. Raises EFCreateError with the file's full name.
-uint32_t SaveObjectToFile(IIFFLoadSave* AObject, const QString& wsFileName, uint32_t dwChunkPos,
-                          uint32_t dwSaveOptions, const QString& wsDescription);
+uint32_t SaveObjectToFile(IIFFLoadSave* AObject, const QString& wsFileName, uint32_t dwChunkPos, uint32_t dwSaveOptions,
+                          const QString& wsDescription);

@@ -80,7 +80,8 @@ void TCustomWorkerLoadInterleavedASCII::DoProcess() {
       const qsizetype length = line.size();
       for (qsizetype i = 0; i <= length && column < m; ++i) {
         if (i < length && line[i] != FColumnSeparator) continue;
-        if (float* target = columns[column]) target[rowsRead] = InterleavedFieldValue(line.mid(fieldStart, i - fieldStart));
+        if (float* target = columns[column])
+          target[rowsRead] = InterleavedFieldValue(line.mid(fieldStart, i - fieldStart));
         ++column;
         fieldStart = i + 1;
       }

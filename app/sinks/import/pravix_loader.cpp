@@ -81,7 +81,8 @@ std::vector<bool> TWorkerLoadPravix::DetermineEnabledOutputs(const QString& wsFi
   int32_t s = 0, c = 0;
   if (hasHeader) {
     s = c = header.SectionExists(QStringLiteral("Ch3")) ? 4 : 2;
-    ABinary = SameText(header.ReadString(QStringLiteral("Common"), QStringLiteral("DataFileType"), QStringLiteral("ASCII")), "Binary");
+    ABinary = SameText(
+        header.ReadString(QStringLiteral("Common"), QStringLiteral("DataFileType"), QStringLiteral("ASCII")), "Binary");
   }
 
   if (!hasHeader || ABinary) {
@@ -136,7 +137,8 @@ std::vector<bool> TWorkerLoadPravix::DetermineEnabledOutputs(const QString& wsFi
     for (int32_t i = from; i <= to; ++i)
       if (i >= 0 && size_t(i) < present.size()) present[size_t(i)] = false;
   };
-  const QString measureMode = header.ReadString(QStringLiteral("Mode"), QStringLiteral("MeasureMode"), QStringLiteral("None"));
+  const QString measureMode =
+      header.ReadString(QStringLiteral("Mode"), QStringLiteral("MeasureMode"), QStringLiteral("None"));
   if (SameText(measureMode, "Chop")) {
     clear(2, s - 1);
   } else if (measureMode.contains(QLatin1String("Ch"))) {
@@ -148,7 +150,8 @@ std::vector<bool> TWorkerLoadPravix::DetermineEnabledOutputs(const QString& wsFi
     clear(2, s - 1);
   }
 
-  const QString device = header.ReadString(QStringLiteral("Common"), QStringLiteral("Active device"), QStringLiteral("None"));
+  const QString device =
+      header.ReadString(QStringLiteral("Common"), QStringLiteral("Active device"), QStringLiteral("None"));
   if (!SameText(device, "Spectrum analyzer")) {
     const QString referenceMode =
         header.ReadString(QStringLiteral("Mode"), QStringLiteral("ReferenceMode"), QStringLiteral("None"));
@@ -181,15 +184,16 @@ void TWorkerLoadPravix::SetFileName(const QString& wsFileName, bool bCreateBase)
   if (FBinary && FDataCount > 0)
     defaultLength = (version200 ? std::max<int64_t>(fileSize - 12, 0) : fileSize) / (2 * int64_t(FDataCount));
   // A text row takes at least its line end.
-  FHeldRows = FBinary ? (FDataCount > 0 ? std::max<int64_t>(fileSize - offset, 0) / (2 * int64_t(FDataCount)) : 0)
-                      : fileSize;
+  FHeldRows =
+      FBinary ? (FDataCount > 0 ? std::max<int64_t>(fileSize - offset, 0) / (2 * int64_t(FDataCount)) : 0) : fileSize;
 
   FResolution = header.ReadInteger(QStringLiteral("Common"), QStringLiteral("HardwareResolution"), 0);
   const QString horizontal = QStringLiteral("Horizontal");
   FTotalDataLength = header.ReadInteger(horizontal, QStringLiteral("RecordLength"), ClampToInt32(defaultLength));
   FLoadAll = !header.ValueExists(horizontal, QStringLiteral("RecordLength"));
   FDataLength = FTotalDataLength > kMaxRowsPerCall - 1 ? kMaxRowsPerCall : FTotalDataLength;
-  FLowIndex = int64_t(header.ReadInteger(horizontal, QStringLiteral("PostSamples"), FTotalDataLength)) - FTotalDataLength;
+  FLowIndex =
+      int64_t(header.ReadInteger(horizontal, QStringLiteral("PostSamples"), FTotalDataLength)) - FTotalDataLength;
 
   for (int32_t i = 0; i < FDataCount; ++i) {
     const QString section = QStringLiteral("Ch%1").arg(i % (FDataCount / 2) + 1);
@@ -220,7 +224,8 @@ void TWorkerLoadPravix::SetFileName(const QString& wsFileName, bool bCreateBase)
     for (TKXVarType& t : sub->Types()) t = vtUInt16;
     FSubWorker = sub;
   } else {
-    if (!SameText(header.ReadString(QStringLiteral("Common"), QStringLiteral("DataFileType"), QStringLiteral("ASCII")), "ASCII"))
+    if (!SameText(header.ReadString(QStringLiteral("Common"), QStringLiteral("DataFileType"), QStringLiteral("ASCII")),
+                  "ASCII"))
       throw EKXDUnsupportedData();
     auto sub = NewData<TWorkerLoadInterleavedASCII>();
     auto* file = new TTextLines(wsFileName);
@@ -248,7 +253,8 @@ void TWorkerLoadPravix::SetFileName(const QString& wsFileName, bool bCreateBase)
       base->SetDelta(1 / frequency);
       base->SetUnit(UnitSecond);
       double moment = 0;
-      if (TryLegacyDateTime(header.ReadString(QStringLiteral("Common"), QStringLiteral("MeasureMoment"), QString()), moment))
+      if (TryLegacyDateTime(header.ReadString(QStringLiteral("Common"), QStringLiteral("MeasureMoment"), QString()),
+                            moment))
         base->SetTimeStamp(DateTimeToUnixNanoseconds(moment));
       FBase = base;
     } catch (const std::exception&) {
@@ -267,8 +273,7 @@ void TWorkerLoadPravix::DoProcess() {
   FSubWorker->SetBase(FBase);
   FSubWorker->SetDataLength(FDataLength);
   // The rows to read are checked against the file before the sub-loader sizes its columns.
-  const int64_t rows =
-      std::min<int64_t>(FDataLength, int64_t(FSubWorker->TotalDataLength()) - FSubWorker->ReadCount());
+  const int64_t rows = std::min<int64_t>(FDataLength, int64_t(FSubWorker->TotalDataLength()) - FSubWorker->ReadCount());
   const int64_t held = std::max<int64_t>(FHeldRows - FSubWorker->ReadCount(), 0);
   if (rows > held) {
     if (FBinary) throw EPravixShortFile(FFileName, FHeldRows, FSubWorker->TotalDataLength());
@@ -309,7 +314,8 @@ void TWorkerLoadPravix::LoadRest(const std::vector<TKXDataPtr*>& ASlots) {
       // Joined into a buffer that doubles when full, so reading a long file stays linear.
       const ComPtr<IArrayNew> head = *ASlots[i] ? (*ASlots[i])->GetArray() : nullptr;
       const int64_t wanted = (head ? head->GetLength() : 0) + blocks[i]->GetArray()->GetLength();
-      const TKXDataPtr joined = CatDataEx(*ASlots[i], blocks[i], buffers[i], kCatReplaceBuffer, ClampToInt32(2 * wanted));
+      const TKXDataPtr joined =
+          CatDataEx(*ASlots[i], blocks[i], buffers[i], kCatReplaceBuffer, ClampToInt32(2 * wanted));
       if (!joined) throw EKXDInvalidData();
       *ASlots[i] = joined;
     }

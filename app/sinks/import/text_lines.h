@@ -11,7 +11,8 @@
 // A failed open or read of a text file.
 class EInOutError : public EStreamError {
  public:
-  explicit EInOutError(const QString& fileName) : EStreamError(QStringLiteral("I/O error reading \"%1\"").arg(fileName)) {}
+  explicit EInOutError(const QString& fileName)
+      : EStreamError(QStringLiteral("I/O error reading \"%1\"").arg(fileName)) {}
 };
 
 class TTextLines {

@@ -325,8 +325,8 @@ bool TPravixImport::SetInstrument() {
   FState.RecordLength = ReadLegacyFloat(Ini(), horizontal, Key("RecordLength"), 512);
   FState.SampleFrequency = ReadLegacyFloat(Ini(), horizontal, Key("SampleFrequency"), 2.5e7);
 
-  TSettingsWriter<TInstrumentSettings> instrument(
-      FCombiners, {FInstrument->GetInstrumentSettingsByIndex(0).get(), FInstrument->GetInstrumentSettingsByIndex(1).get()});
+  TSettingsWriter<TInstrumentSettings> instrument(FCombiners, {FInstrument->GetInstrumentSettingsByIndex(0).get(),
+                                                               FInstrument->GetInstrumentSettingsByIndex(1).get()});
   double dataSize = FState.RecordLength;
   if (FState.Device == 2) {
     instrument->SetMode(mmStream);
@@ -372,8 +372,8 @@ void TPravixImport::SetChannels() {
       slot.Enabled = false;
       continue;
     }
-    TSettingsWriter<TChannelSettings> channel(
-        FCombiners, {slot.Channel->GetChannelSettingsByIndex(0).get(), slot.Channel->GetChannelSettingsByIndex(1).get()});
+    TSettingsWriter<TChannelSettings> channel(FCombiners, {slot.Channel->GetChannelSettingsByIndex(0).get(),
+                                                           slot.Channel->GetChannelSettingsByIndex(1).get()});
     channel->SetCoupling(Ini().ReadString(section, Key("Coupling"), Key("AC")) == QLatin1String("AC") ? clACV : clDCV);
     if (const auto source = QueryAs<ISourceInternal>(slot.ChannelSource)) source->SetUnit(UnitVolt);
     slot.Sensitivity = ReadLegacyFloat(Ini(), section, Key("Sensitivity"), 0.2);
@@ -412,8 +412,8 @@ ComPtr<ISource> TPravixImport::Register(const ComPtr<ISignal>& ABlock, ISource* 
 void TPravixImport::BuildChain() {
   const QString mode = Key("Mode");
   const double averageNumber = ReadLegacyFloat(Ini(), mode, Key("AverageNumber"), 1);
-  FCurrentAverage = uint32_t(std::clamp(ReadLegacyFloat(Ini(), mode, Key("Current average measurement"), 1), 0.0,
-                                        4294967295.0));
+  FCurrentAverage =
+      uint32_t(std::clamp(ReadLegacyFloat(Ini(), mode, Key("Current average measurement"), 1), 0.0, 4294967295.0));
   FHaveCurrentAverage = true;
   for (size_t i = 0; i < FState.Slots.size(); ++i) {
     TPravixSlot& slot = FState.Slots[i];
@@ -441,7 +441,8 @@ void TPravixImport::BuildChain() {
       const ComPtr<ISignal> average = CreateRegistered(class_guids::IOAverage, "Average", FMessages);
       if (!average) continue;
       if (const auto output = FirstOutput(average.get())) SetColorModeAsSource(output.get());
-      if (const auto a = QueryAs<IAverage>(average)) a->SetCount(uint32_t(std::clamp(averageNumber, 0.0, 4294967295.0)));
+      if (const auto a = QueryAs<IAverage>(average))
+        a->SetCount(uint32_t(std::clamp(averageNumber, 0.0, 4294967295.0)));
       if (auto output = Register(average, slot.Source.get())) slot.Source = output;
     }
   }
@@ -544,12 +545,14 @@ void TPravixImport::LoadSamplesInto(const std::vector<TKXDataPtr>& AData) {
       if (slotList[i].Enabled) SetSourceData(slotList[i].Source.get(), output(i));
     } else {
       if (slotList[i].Enabled) SetSourceData(slotList[i].ChannelSource.get(), output(i));
-      if (const auto settings = slotList[i].Channel->GetCurrentChannelSettings()) settings->SetEnabled(slotList[i].Enabled);
+      if (const auto settings = slotList[i].Channel->GetCurrentChannelSettings())
+        settings->SetEnabled(slotList[i].Enabled);
     }
   }
   const size_t half = AData.size() / 2;
   for (size_t i = 0; i < slotList.size(); ++i)
-    if (slotList[i].WantReference && slotList[i].ReferenceOutput) SetSourceData(slotList[i].ReferenceOutput.get(), output(half + i));
+    if (slotList[i].WantReference && slotList[i].ReferenceOutput)
+      SetSourceData(slotList[i].ReferenceOutput.get(), output(half + i));
   if (FState.Device != 2 || FState.RecordLength < 1) return;
   // The collectors count the whole record as collected: the last sample is loaded once more.
   const auto last = uint32_t(std::min(FState.RecordLength - 1, 4294967295.0));

@@ -16,5 +16,4 @@ class TDXGraph;
 // Returns 0 or PravixWasRunning on success, PravixImportFailed (with PravixNoChannels) when
 // nothing was imported. Error lines go to AMessages when given. Failures of the sample loading or
 // of the blocks pass to the caller after every hold was released.
-uint32_t ImportPravixFile(IInstrument* AInstrument, const QString& sFileName, QStringList* AMessages,
-                          TDXGraph* AGraph);
+uint32_t ImportPravixFile(IInstrument* AInstrument, const QString& sFileName, QStringList* AMessages, TDXGraph* AGraph);

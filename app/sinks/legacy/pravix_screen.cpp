@@ -225,8 +225,8 @@ void TPravixScreen::Comments() {
 void TPravixScreen::Cursors() {
   const QString section = QLatin1String(Device->Section);
   const QString type = Ini.ReadString(section, Key("CursorType"), Key("NoCursors"));
-  const bool shown = type.compare(Key("Large"), Qt::CaseInsensitive) == 0 ||
-                     type.compare(Key("Small"), Qt::CaseInsensitive) == 0;
+  const bool shown =
+      type.compare(Key("Large"), Qt::CaseInsensitive) == 0 || type.compare(Key("Small"), Qt::CaseInsensitive) == 0;
   G.SetShowVCursors(shown);
   if (!shown) return;
   if (G.VCursorCount() >= 2 && S.RecordLength != 0) {

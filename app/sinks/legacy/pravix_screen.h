@@ -13,4 +13,3 @@ TRect PravixCommentBox(int32_t ALeft, int32_t ATop, int32_t AWidestLine, int32_t
 // The start of a pointer line on the box edge that AEdge names (1 left, 2 top, 3 right, 4 bottom;
 // any other value the top-left corner).
 TPoint CommentAnchorPoint(const TRect& ABox, int32_t AEdge);
-

@@ -46,7 +46,9 @@ struct TKindName {
   TTriggerKind Kind;
 };
 const TKindName kKinds[] = {
-    {"Rising", tkRisingEdge},  {"Falling", tkFallingEdge}, {"InWindow", tkInWindow},
+    {"Rising", tkRisingEdge},
+    {"Falling", tkFallingEdge},
+    {"InWindow", tkInWindow},
     {"OutWindow", tkOutWindow},
 };
 
@@ -80,12 +82,39 @@ TTriggerKind PravixTriggerKind(const QString& AName) {
 }
 
 const std::vector<QString>& PravixMeasurementNames() {
-  static const std::vector<QString> names = {
-      "Voltage left", "Voltage right", "Voltage difference", "smTop", "smBottom", "smTopMinBottom", "Slope",
-      "Momentary", "Maximum", "Minimum", "Peak-Peak", "True RMS", "Mean", "Variance", "StdDev", "Frequency",
-      "Period", "Duty cycle", "Duty cycle", "Pulse width positive", "Pulse width negative", "THD", "Crest",
-      "Rise time left", "Fall time", "Slew rate left", "Power", "dBm", "PeriodCount", "PulseCount",
-      "PulseCountNegative", "EdgeCountRising", "EdgeCountFalling"};
+  static const std::vector<QString> names = {"Voltage left",
+                                             "Voltage right",
+                                             "Voltage difference",
+                                             "smTop",
+                                             "smBottom",
+                                             "smTopMinBottom",
+                                             "Slope",
+                                             "Momentary",
+                                             "Maximum",
+                                             "Minimum",
+                                             "Peak-Peak",
+                                             "True RMS",
+                                             "Mean",
+                                             "Variance",
+                                             "StdDev",
+                                             "Frequency",
+                                             "Period",
+                                             "Duty cycle",
+                                             "Duty cycle",
+                                             "Pulse width positive",
+                                             "Pulse width negative",
+                                             "THD",
+                                             "Crest",
+                                             "Rise time left",
+                                             "Fall time",
+                                             "Slew rate left",
+                                             "Power",
+                                             "dBm",
+                                             "PeriodCount",
+                                             "PulseCount",
+                                             "PulseCountNegative",
+                                             "EdgeCountRising",
+                                             "EdgeCountFalling"};
   return names;
 }
 

@@ -18,8 +18,8 @@ inline constexpr uint32_t PravixWasRunning = 0x02000000u;
 
 struct TPravixDevice {
   const char* Name;
-  const char* Section;        // the screen's section of the settings file
-  const char* CommentPrefix;  // followed by the comment number
+  const char* Section;              // the screen's section of the settings file
+  const char* CommentPrefix;        // followed by the comment number
   const char* CursorReadoutPrefix;  // followed by the channel index
 };
 

@@ -102,8 +102,7 @@ void TMeterDisplayGauge::Paint(QPainter& painter) {
   painter.drawText(ms, ms + m + fm.ascent(), Caption());
   const int w = int(std::floor(FAnaMeter->MinWidth() * s));
   const QRect place(ms + int(std::floor((width() - w - int(std::floor(2 * m * s))) / 2.0)),
-                    m + int(std::floor(2 * m * s)) + font.pixelSize(), w,
-                    int(std::floor(FAnaMeter->MinHeight() * s)));
+                    m + int(std::floor(2 * m * s)) + font.pixelSize(), w, int(std::floor(FAnaMeter->MinHeight() * s)));
   if (FAnaMeter->geometry() != place) FAnaMeter->setGeometry(place);
   FAnaMeter->SetPointerColor(CurrentColor());
   FAnaMeter->SetBackgroundColor(FSettings->BackgroundColor());

@@ -45,7 +45,8 @@ TStoredMeterLayout ReadStoredMeterLayout(TIFFStream* AIFF, PChunkItem AChunk) {
   if (h.GetSize("RECT") >= 16) {
     int32_t r[4] = {0, 0, 0, 0};
     if (h.Read("RECT", r, sizeof r))
-      layout.Rect = TRect{qFromLittleEndian(r[0]), qFromLittleEndian(r[1]), qFromLittleEndian(r[2]), qFromLittleEndian(r[3])};
+      layout.Rect =
+          TRect{qFromLittleEndian(r[0]), qFromLittleEndian(r[1]), qFromLittleEndian(r[2]), qFromLittleEndian(r[3])};
   }
   layout.PixelsPerInch = h.ReadWord("SPPI", 96);
   if (layout.PixelsPerInch <= 0) layout.PixelsPerInch = 96;

@@ -77,13 +77,14 @@ TMeterSettings::TMeterSettings(IMeterSettingsOwner* meter) : FMeter(meter) {
   FCaptionSettings.OnChange = [this](TMeterCaptionSettings*) {
     if (FMeter) FMeter->CaptionSettingsChanged();
   };
-  for (TCustomMeterDisplaySettings* settings :
-       {static_cast<TCustomMeterDisplaySettings*>(&FSegmentDisplaySettings),
-        static_cast<TCustomMeterDisplaySettings*>(&FGaugeDisplaySettings),
-        static_cast<TCustomMeterDisplaySettings*>(&FTextDisplaySettings)}) {
+  for (TCustomMeterDisplaySettings* settings : {static_cast<TCustomMeterDisplaySettings*>(&FSegmentDisplaySettings),
+                                                static_cast<TCustomMeterDisplaySettings*>(&FGaugeDisplaySettings),
+                                                static_cast<TCustomMeterDisplaySettings*>(&FTextDisplaySettings)}) {
     settings->OnChange = [this](TCustomMeterDisplaySettings* sender) {
       if (!FMeter) return;
-      FMeter->DisplaySettingsChanged(sender == &FSegmentDisplaySettings ? 0u : sender == &FGaugeDisplaySettings ? 1u : 3u);
+      FMeter->DisplaySettingsChanged(sender == &FSegmentDisplaySettings ? 0u
+                                     : sender == &FGaugeDisplaySettings ? 1u
+                                                                        : 3u);
     };
   }
   if (FMeter) MeterSettingsList().push_back(this);

@@ -54,7 +54,8 @@ TAnameter::TAnameter(QWidget* parent) : QWidget(parent), FBackGround(kReferenceS
   setMinimumSize(kReferenceSize, kReferenceSize);
   // Every pixel comes from the dial pixmap.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  SetLabels({QStringLiteral("-1"), QStringLiteral("-0.5"), QStringLiteral("0"), QStringLiteral("0.5"), QStringLiteral("1")});
+  SetLabels(
+      {QStringLiteral("-1"), QStringLiteral("-0.5"), QStringLiteral("0"), QStringLiteral("0.5"), QStringLiteral("1")});
   FAxisType = atAuto;
   SetStartMeterAngle(-kPi / 4, 3 * kPi / 2);
   SetLineColor(RGBColor(255, 255, 255));
@@ -418,7 +419,8 @@ void TAnameter::BuildAutoLabels() {
     else if (FMaxValue == 0)
       group = EngExponentGroup(FMinValue, 6, 3);
     else
-      group = EngExponentGroup(FMinValue, 6, 3) == EngExponentGroup(FMaxValue, 6, 3) ? EngExponentGroup(FMinValue, 6, 3) : 0;
+      group = EngExponentGroup(FMinValue, 6, 3) == EngExponentGroup(FMaxValue, 6, 3) ? EngExponentGroup(FMinValue, 6, 3)
+                                                                                     : 0;
     if (group != 0) {
       for (double& v : values) v /= std::pow(1000.0, group);
       FValueUnitPrefix = SIPrefixForExponentGroup(group);

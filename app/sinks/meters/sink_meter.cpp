@@ -74,11 +74,16 @@ int32_t ImageIndexOf(ISource* source) {
 
 bool MeasurementAllowsPrefix(TStdMeasurement kind) {
   switch (kind) {
-    case smDutyCycle: case smDutyCycleInverted: case smTHD: case smDBm: case smPeriodCount: case smPulseCount:
-    case smPulseCountNegative: case smEdgeCountRising: case smEdgeCountFalling:
-      return false;
-    default:
-      return true;
+    case smDutyCycle:
+    case smDutyCycleInverted:
+    case smTHD:
+    case smDBm:
+    case smPeriodCount:
+    case smPulseCount:
+    case smPulseCountNegative:
+    case smEdgeCountRising:
+    case smEdgeCountFalling: return false;
+    default: return true;
   }
 }
 
@@ -143,10 +148,11 @@ void TSinkMeter::CreateMeterWindow() {
     FForm->OnCloseQuery = [this] { FormCloseQuery(); };
     FForm->OnDestroying = [this] { FormDestroying(); };
     FForm->OnPixelsPerInchChanged = [this](int32_t ppi) { ScaleForPPI(ppi); };
-    QObject::connect(FForm.data(), &TOwnForm::PropertyChanged, FForm.data(), [this](TOwnForm* form, const QString& name) {
-      if (name == QLatin1String("AlwaysOnTop")) SetAlwaysOnTop(form->AlwaysOnTop() ? 0xFFFFFFFF : 0);
-      ItemChanged(name.toLatin1().constData());
-    });
+    QObject::connect(FForm.data(), &TOwnForm::PropertyChanged, FForm.data(),
+                     [this](TOwnForm* form, const QString& name) {
+                       if (name == QLatin1String("AlwaysOnTop")) SetAlwaysOnTop(form->AlwaysOnTop() ? 0xFFFFFFFF : 0);
+                       ItemChanged(name.toLatin1().constData());
+                     });
     window = FForm;
   } else {
     FPanel = new QWidget(nullptr);
@@ -224,7 +230,8 @@ void TSinkMeter::FreeMeterWindow() {
 void TSinkMeter::FormCloseQuery() {
   // The window goes with the meter, which cannot free it inside the window's own close event.
   ComPtr<IInterface> keepAlive(OwnUnknown());
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [this, keepAlive] { HideNotify(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [this, keepAlive] { HideNotify(); }, Qt::QueuedConnection);
 }
 
 void TSinkMeter::FormDestroying() {
@@ -513,7 +520,8 @@ void TSinkMeter::RestoreColumn(TMeterColumn* column, int32_t source, const TStor
       const bool automatic = segment->SegmentSettings()->AutoDigitCount();
       segment->SetDigitCount(d.Digits.value_or(automatic ? -1 : TMeterDisplaySegment::kDefaultDigits));
       segment->SetDecimalCount(d.Decimals.value_or(automatic ? -1 : TMeterDisplaySegment::kDefaultDecimals));
-      if (segment->Resolution() != 0 && MeasurementAllowsPrefix(d.Kind)) segment->SetAutoPrefix(d.AutoPrefix.value_or(true));
+      if (segment->Resolution() != 0 && MeasurementAllowsPrefix(d.Kind))
+        segment->SetAutoPrefix(d.AutoPrefix.value_or(true));
     } else if (auto* gauge = qobject_cast<TMeterDisplayGauge*>(display); gauge && d.UserRange) {
       gauge->SetUserRangeMin(d.UserRange->first);
       gauge->SetUserRangeMax(d.UserRange->second);

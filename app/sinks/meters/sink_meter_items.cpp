@@ -20,13 +20,16 @@ const TPublishedClass* TSinkMeter::PublishedClass() const {
     using T = TSinkMeter;
     TPublishedClass c(QString::fromLatin1(kClassName), TValueCollection::PublishedClass());
     c.Publish<T>()
-        .Property("AlwaysOnTop", [](const T& s) { return s.FAlwaysOnTop != 0; },
-                  [](T& s, bool v) { s.SetAlwaysOnTop(v ? 0xFFFFFFFF : 0); })
-        .Property("SingleColumn", [](const T& s) { return s.FSingleColumn != 0; },
-                  [](T& s, bool v) { s.SetSingleColumn(v ? 0xFFFFFFFF : 0); })
-        .Property("MeasurementDataRange", TypeInfoMeasurementDataRange(),
-                  [](const T& s) { return int32_t(s.MeasurementDataRange()); },
-                  [](T& s, int32_t v) { s.SetMeasurementDataRange(TMeasurementDataRange(v)); })
+        .Property(
+            "AlwaysOnTop", [](const T& s) { return s.FAlwaysOnTop != 0; },
+            [](T& s, bool v) { s.SetAlwaysOnTop(v ? 0xFFFFFFFF : 0); })
+        .Property(
+            "SingleColumn", [](const T& s) { return s.FSingleColumn != 0; },
+            [](T& s, bool v) { s.SetSingleColumn(v ? 0xFFFFFFFF : 0); })
+        .Property(
+            "MeasurementDataRange", TypeInfoMeasurementDataRange(),
+            [](const T& s) { return int32_t(s.MeasurementDataRange()); },
+            [](T& s, int32_t v) { s.SetMeasurementDataRange(TMeasurementDataRange(v)); })
         .Method("CopyToClipboard", &T::CopyToClipboard)
         .Method("StartLogToDisk", &T::StartLogToDisk)
         .Method("StopLogToDisk", &T::StopLogToDisk);

@@ -36,11 +36,13 @@ void TSinkMeter::CreateActions() {
     const auto kind = TStdMeasurement(m);
     actMeasurements[size_t(m)] =
         NewPopupAction(holder, StdMeasurementCaption(kind), m, [this, kind](int) { MeasurementActionExecute(kind); });
-    actAddDisplays[size_t(m)] = NewPlainAction(holder, StdMeasurementCaption(kind), [this, kind] { AddDisplayExecute(kind); });
+    actAddDisplays[size_t(m)] =
+        NewPlainAction(holder, StdMeasurementCaption(kind), [this, kind] { AddDisplayExecute(kind); });
   }
   for (size_t i = 0; i < actTypes.size(); ++i) {
     const uint32_t type = kTypes[i];
-    actTypes[i] = NewPopupAction(holder, UIString(kTypeTextIDs[i]), int(type), [this, type](int) { DisplayTypeActionExecute(type); });
+    actTypes[i] = NewPopupAction(holder, UIString(kTypeTextIDs[i]), int(type),
+                                 [this, type](int) { DisplayTypeActionExecute(type); });
   }
   actRemoveDisplay = NewPlainAction(holder, UIString(KXID_DELETE), [this] { RemoveDisplayExecute(); });
   actAddDisplay = new TKXAction(UIString(KXID_ADD_MEASUREMENTS), holder);
@@ -134,7 +136,8 @@ void TSinkMeter::ColumnPopupPopup(TMeterColumn* column) {
   }
   actAddDisplay->setEnabled(true);
   const TStdMeasurements allowed = AllowedMeasurementsFor(*this, GetSource(index).get());
-  for (int m = 0; m < kStdMeasurementCount; ++m) actAddDisplays[size_t(m)]->setVisible(allowed & SetOf(TStdMeasurement(m)));
+  for (int m = 0; m < kStdMeasurementCount; ++m)
+    actAddDisplays[size_t(m)]->setVisible(allowed & SetOf(TStdMeasurement(m)));
 }
 
 void TSinkMeter::AddDisplayExecute(TStdMeasurement kind) {
@@ -145,7 +148,8 @@ void TSinkMeter::AddDisplayExecute(TStdMeasurement kind) {
   const int32_t row = RowOf(kind);
   if (row < 0) return;
   if (GetMeasurementEnabled(row, source)) {
-    if (TDisplayMeasurement* record = column->Record(kind)) record->DisplayLst.push_back(CreateDisplay(column, mdtSegment, row, source));
+    if (TDisplayMeasurement* record = column->Record(kind))
+      record->DisplayLst.push_back(CreateDisplay(column, mdtSegment, row, source));
   } else {
     SetMeasurementEnabled(row, source, true);
   }
@@ -178,7 +182,8 @@ void TSinkMeter::MeasurementActionExecute(TStdMeasurement kind) {
   display->SetCaption(GetMeasurement(row).Caption);
   display->SetResolution(src && MeasurementUsesSourceResolution(kind) ? int32_t(src->GetResolution()) : 0);
   if (display->Resolution() == 0) display->SetAutoPrefix(MeasurementAllowsPrefix(kind));
-  if (auto* segment = qobject_cast<TMeterDisplaySegment*>(display)) segment->SetValueIsInt(kCountMeasurements & SetOf(kind));
+  if (auto* segment = qobject_cast<TMeterDisplaySegment*>(display))
+    segment->SetValueIsInt(kCountMeasurements & SetOf(kind));
   const TBounds bounds = GetBoundsFromArray(row, source);
   display->SetMinMaxValue(bounds.rLow, bounds.rHigh);
   if (GetValueIsNumeric(row, source))
@@ -273,8 +278,7 @@ class TSinkMeter::TDropFilter : public QObject {
         }
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 

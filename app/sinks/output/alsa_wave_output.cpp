@@ -50,7 +50,9 @@ bool Restrict(snd_pcm_t* pcm, snd_pcm_hw_params_t* params, const TWaveFormat& f)
 class TAlsaDevice : public TWaveOutDevice {
  public:
   TAlsaDevice(TPcm pcm, const TWaveFormat& format, TWindowHandle notify)
-      : FPcm(std::move(pcm)), FFrameBytes(size_t(format.channels) * size_t(format.bits / 8)), FNotify(std::move(notify)) {
+      : FPcm(std::move(pcm)),
+        FFrameBytes(size_t(format.channels) * size_t(format.bits / 8)),
+        FNotify(std::move(notify)) {
     FPlayer = std::thread([this] { Play(); });
   }
   ~TAlsaDevice() override {

@@ -16,11 +16,16 @@ namespace {
 
 bool IsConvertedType(TKXVarType type) {
   switch (type) {
-    case vtInt8: case vtInt16: case vtInt32: case vtInt64: case vtUInt8: case vtUInt16: case vtUInt32:
-    case vtFloat32: case vtFloat64:
-      return true;
-    default:
-      return false;
+    case vtInt8:
+    case vtInt16:
+    case vtInt32:
+    case vtInt64:
+    case vtUInt8:
+    case vtUInt16:
+    case vtUInt32:
+    case vtFloat32:
+    case vtFloat64: return true;
+    default: return false;
   }
 }
 
@@ -140,8 +145,7 @@ void TBarDispayRow::PaintTo(QPainter& APainter) {
   }
 }
 
-TCustomBarDisplayWindow::TCustomBarDisplayWindow(QWidget* AOwner)
-    : TOwnForm(AOwner), FDefToolBar(new QToolBar(this)) {
+TCustomBarDisplayWindow::TCustomBarDisplayWindow(QWidget* AOwner) : TOwnForm(AOwner), FDefToolBar(new QToolBar(this)) {
   resize(ScaleForDpi(300), ScaleForDpi(200));
   FDefToolBar->setMovable(false);
   FDefToolBar->setFloatable(false);

@@ -72,8 +72,8 @@ const TPublishedClass* TSinkCompressionTest::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     using T = TSinkCompressionTest;
     TPublishedClass c(QString::fromLatin1(kClassName), TCustomSink::PublishedClass());
-    c.Publish<T>().Property("CylinderCount", [](const T& s) { return s.FCylinderCount; },
-                            [](T& s, uint32_t v) { s.SetCylinderCount(v); });
+    c.Publish<T>().Property(
+        "CylinderCount", [](const T& s) { return s.FCylinderCount; }, [](T& s, uint32_t v) { s.SetCylinderCount(v); });
     return c;
   }();
   return &cls;

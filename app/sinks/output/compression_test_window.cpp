@@ -16,8 +16,8 @@ TCompressionTestWindow::TCompressionTestWindow(TCustomSink* ASink, QWidget* AOwn
   connect(FAcCylinderCount, &QAction::triggered, this, [this] {
     try {
       TKxInterfaceItemListObjectForward* items = FSink->InterfaceItems();
-      auto* item = items ? dynamic_cast<IKxProperty*>(items->InterfaceItemObjectOf(QStringLiteral("CylinderCount")))
-                         : nullptr;
+      auto* item =
+          items ? dynamic_cast<IKxProperty*>(items->InterfaceItemObjectOf(QStringLiteral("CylinderCount"))) : nullptr;
       if (item) EditPropertyUserDefinedValue(item, this);
     } catch (const std::exception& e) {
       ShowExceptionMessage(e);
@@ -40,7 +40,8 @@ const TPublishedClass* TCompressionTestWindow::PublishedClass() const {
     using T = TCompressionTestWindow;
     TPublishedClass c(QStringLiteral("TCompressionTestWindow"));
     c.Publish<T>()
-        .Property("AlwaysOnTop", [](const T& w) { return w.AlwaysOnTop(); }, [](T& w, bool v) { w.SetAlwaysOnTop(v); })
+        .Property(
+            "AlwaysOnTop", [](const T& w) { return w.AlwaysOnTop(); }, [](T& w, bool v) { w.SetAlwaysOnTop(v); })
         .Method("FormToFront", &T::FormToFront);
     return c;
   }();

@@ -120,8 +120,7 @@ void CorrectOutlier(double* C, int32_t n) {
 TKXDataPtr CreateEmptyPercentData(int32_t ACount) { return PercentData(std::max(ACount, 0), nullptr); }
 
 void ComputeCylinderCompression(const TKXDataPtr& AMaxima, const TKXDataPtr& AMinima, TKXDataPtr& AAmplitude,
-                                TKXDataPtr& ATime, TKXDataPtr& ACombined, int32_t ACylinderCount,
-                                double AStartTime) {
+                                TKXDataPtr& ATime, TKXDataPtr& ACombined, int32_t ACylinderCount, double AStartTime) {
   AAmplitude.reset();
   ATime.reset();
   ACombined.reset();
@@ -131,8 +130,7 @@ void ComputeCylinderCompression(const TKXDataPtr& AMaxima, const TKXDataPtr& AMi
   const ComPtr<IArrayNew> minValues = AMinima->GetArray();
   const TKXDataPtr maxBase = AMaxima->GetBase();
   const TKXDataPtr minBase = AMinima->GetBase();
-  if (!maxValues || !minValues || maxValues->GetElementType() != minValues->GetElementType() || !maxBase ||
-      !minBase)
+  if (!maxValues || !minValues || maxValues->GetElementType() != minValues->GetElementType() || !maxBase || !minBase)
     return;
   const ComPtr<IArrayNew> maxPositions = maxBase->GetArray();
   const ComPtr<IArrayNew> minPositions = minBase->GetArray();

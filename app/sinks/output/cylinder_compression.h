@@ -16,5 +16,4 @@ TKXDataPtr CreateEmptyPercentData(int32_t ACount);
 // row that follows the weakest cylinder is corrected. The three results stay empty when the input
 // does not give N cylinders.
 void ComputeCylinderCompression(const TKXDataPtr& AMaxima, const TKXDataPtr& AMinima, TKXDataPtr& AAmplitude,
-                                TKXDataPtr& ATime, TKXDataPtr& ACombined, int32_t ACylinderCount,
-                                double AStartTime);
+                                TKXDataPtr& ATime, TKXDataPtr& ACombined, int32_t ACylinderCount, double AStartTime);

@@ -61,8 +61,8 @@ void TSinkDLLWriter::DisconnectingSource(int32_t index) {
 
 void TSinkDLLWriter::SourceChanged(ISource* source, uint32_t changes) {
   TCustomSink::SourceChanged(source, changes);
-  constexpr uint32_t kWanted = change::OutputRange | change::SampleFrequency | change::Resolution | change::NewData |
-                               change::ContinuationPart;
+  constexpr uint32_t kWanted =
+      change::OutputRange | change::SampleFrequency | change::Resolution | change::NewData | change::ContinuationPart;
   const int32_t i = IndexOfSource(source);
   if (!(changes & kWanted) || i < 0 || !FPlugin) return;
   if (changes & change::OutputRange) {
@@ -75,7 +75,8 @@ void TSinkDLLWriter::SourceChanged(ISource* source, uint32_t changes) {
   if (!(changes & change::ContinuationPart)) NewSetting(i, setting::NewRecord, 0);
   auto* buffered = dynamic_cast<TCustomSource*>(source);
   const char* samples = buffered ? static_cast<const char*>(buffered->GetDataPointer()) : nullptr;
-  const uint64_t bytes = uint64_t(std::max<int64_t>(source->GetDataSize(), 0)) * uint64_t(DataTypeSize(source->GetDataTypeSI()));
+  const uint64_t bytes =
+      uint64_t(std::max<int64_t>(source->GetDataSize(), 0)) * uint64_t(DataTypeSize(source->GetDataTypeSI()));
   // The plug-in counts in 32 bits: a larger block is skipped as if the plug-in had declined it.
   if ((!samples && bytes > 0) || bytes > std::numeric_limits<uint32_t>::max()) return;
   uint32_t size = uint32_t(bytes);

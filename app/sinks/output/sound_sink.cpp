@@ -22,7 +22,7 @@ constexpr TUICategory kCategory = 5500;
 constexpr uint32_t kPretendedChanges = 0x9FFFFFFF;
 
 // In the order of preference; the channel count follows the sources.
-constexpr TWaveFormat kFormats[] = {{0, 44100, 16}, {0, 44100, 8}, {0, 22050, 16},
+constexpr TWaveFormat kFormats[] = {{0, 44100, 16}, {0, 44100, 8},  {0, 22050, 16},
                                     {0, 22050, 8},  {0, 11025, 16}, {0, 11025, 8}};
 
 const void* DataOf(ISource* source) {
@@ -69,7 +69,8 @@ const TPublishedClass* TSinkWavSnd::PublishedClass() const {
     using T = TSinkWavSnd;
     TPublishedClass c(QString::fromLatin1(kClassName), TCustomSink::PublishedClass());
     c.Publish<T>()
-        .Property("WaveOutID", [](const T& s) { return s.FWaveOutID; }, [](T& s, int32_t v) { s.SetWaveOutID(v); })
+        .Property(
+            "WaveOutID", [](const T& s) { return s.FWaveOutID; }, [](T& s, int32_t v) { s.SetWaveOutID(v); })
         .Method("Play", &T::Play);
     return c;
   }();
@@ -227,7 +228,8 @@ bool TSinkWavSnd::FillNextBuffer(int32_t n, double windowStart, double windowEnd
     int64_t first = 0, count = source->GetDataSize();
     if (n == 2) {
       const double fs = source->GetSampleFrequency();
-      if (!RoundCount(std::max(0.0, (windowStart - source->GetStartVal()) * fs + double(source->GetPreSamples())), first) ||
+      if (!RoundCount(std::max(0.0, (windowStart - source->GetStartVal()) * fs + double(source->GetPreSamples())),
+                      first) ||
           !RoundCount((windowEnd - windowStart) * fs, count))
         return false;
       first = std::min(first, source->GetDataSize());
@@ -261,7 +263,8 @@ void TSinkWavSnd::BufferDone(int32_t index) {
   if (index < 0 || index >= kBufferCount) return;
   // The newest buffer stays prepared for Play.
   const int32_t finished = index == FLastWriteBufNum ? (FLastWriteBufNum + 2) % kBufferCount : index;
-  if (FWaveHeaderPrepared[size_t(finished)] && Unprepare(finished)) std::vector<char>().swap(FWaveBuffers[size_t(finished)]);
+  if (FWaveHeaderPrepared[size_t(finished)] && Unprepare(finished))
+    std::vector<char>().swap(FWaveBuffers[size_t(finished)]);
   // Behind the newest buffer: go on with it, never with an older one that has played already.
   if (FLastPlayedBufNum != FLastWriteBufNum && FWaveOutHandle && !FWaveOutHandle->IsQueued(FLastWriteBufNum) &&
       HandOver(FLastWriteBufNum))

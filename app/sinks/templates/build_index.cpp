@@ -41,8 +41,7 @@ void BuildChildrenOnWalk(TKXFileIndexItem& AItem, const TBuildIndexOptions& AOpt
   }
   progress.reset();
 
-  QStringList files =
-      ListDirectory(folder, AOptions.FileScanDirFlags | sdoExcludeDirectories, AOptions.wsFileFilter);
+  QStringList files = ListDirectory(folder, AOptions.FileScanDirFlags | sdoExcludeDirectories, AOptions.wsFileFilter);
   OrderNames(AItem, files, AOptions.OnFileSort, AOptions.FileSortCompare);
   for (const QString& name : files) {
     auto child = std::make_shared<TKXFileIndexItem>(folder + name);

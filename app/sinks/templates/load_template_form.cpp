@@ -145,9 +145,10 @@ TLoadMeasurementTemplateForm::TLoadMeasurementTemplateForm(QWidget* owner)
   layout->addWidget(pnlBottom);
   chkOnlyShowCompatible->setVisible(false);
 
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                         : QRect(0, 0, 1050, 675);
-  resize(std::min(int(std::lround(screen.width() * 0.9)), 1050), std::min(int(std::lround(screen.height() * 0.9)), 675));
+  const QRect screen =
+      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1050, 675);
+  resize(std::min(int(std::lround(screen.width() * 0.9)), 1050),
+         std::min(int(std::lround(screen.height() * 0.9)), 675));
 }
 
 bool TLoadMeasurementTemplateForm::OnlyShowCompatible() const { return chkOnlyShowCompatible->isChecked(); }
@@ -234,7 +235,9 @@ bool TLoadMeasurementTemplateForm::eventFilter(QObject* watched, QEvent* event) 
 
 bool TLoadMeasurementTemplateForm::NavigationWheel(QWheelEvent* event) {
   const QPoint mouse = event->globalPosition().toPoint();
-  const auto holdsMouse = [&mouse](const QWidget* client) { return client->rect().contains(client->mapFromGlobal(mouse)); };
+  const auto holdsMouse = [&mouse](const QWidget* client) {
+    return client->rect().contains(client->mapFromGlobal(mouse));
+  };
   if (!holdsMouse(sbNavigation->viewport())) return false;
   QScrollBar* bar = nullptr;
   if (!(event->modifiers() & Qt::ShiftModifier))
@@ -380,8 +383,8 @@ void TLoadMeasurementTemplateForm::RemoveColumnsFrom(size_t first) {
 void TLoadMeasurementTemplateForm::LayoutColumns() {
   int x = 0;
   const QScrollBar* horizontal = sbNavigation->horizontalScrollBar();
-  const int height = std::max(0, sbNavigation->height() - 2 * Scaled(kGap) -
-                                     (horizontal->isVisible() ? horizontal->height() : 0));
+  const int height =
+      std::max(0, sbNavigation->height() - 2 * Scaled(kGap) - (horizontal->isVisible() ? horizontal->height() : 0));
   for (TColumn* column : FColumns) {
     bool hasFolder = false;
     for (const TUserControl* tile : column->tiles) hasFolder = hasFolder || tile->IsCategory();
@@ -448,10 +451,8 @@ void TLoadMeasurementTemplateForm::TileKeyDown(TUserControl* tile, int& key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
-    case Qt::Key_Right:
-      break;
-    default:
-      return;
+    case Qt::Key_Right: break;
+    default: return;
   }
   if (!FindTilePosition(tile, c, row)) return;
   const int pressed = key;

@@ -50,8 +50,8 @@ void ReadItemData(TKXFileIndexItem& AItem) {
 }
 
 void SortByDirectoryInfo(TKXFileIndexItem& AItem, QStringList& wsarItems) {
-  SortWideStrings(wsarItems, ReadDirectorySortDescending(AItem.GetFilename()) ? NaturalCompareDescending
-                                                                                 : NaturalCompareAscending);
+  SortWideStrings(
+      wsarItems, ReadDirectorySortDescending(AItem.GetFilename()) ? NaturalCompareDescending : NaturalCompareAscending);
 }
 
 bool GetCachedQuickSetupIndex(IKXFileIndexItem& ARoot) {

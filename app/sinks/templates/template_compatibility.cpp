@@ -39,7 +39,7 @@ bool ReadIniIntegerBool(const TMemIniFile& ini, const QString& section, const QS
   const QString text = ini.ReadString(section, key, QString()).trimmed();
   bool ok = false;
   const qlonglong value = text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? text.mid(2).toLongLong(&ok, 16)
-                                                                                       : text.toLongLong(&ok, 10);
+                                                                                     : text.toLongLong(&ok, 10);
   return ok ? value != 0 : defaultValue;
 }
 
@@ -157,9 +157,8 @@ bool IsTemplateCompatible(const QString& wsFilename, IInstrument* AInstrument) {
   for (const auto& [number, stored] : channels) {
     if (number > channelCount) break;
     ComPtr<IChannel> channel = AInstrument->GetChannel(number - 1);
-    if (stored.settings &&
-        !ChannelSettingsMatch(channel->GetNextChannelSettings().get(), stored.settings.get(),
-                              requirements.allowDCVFallback))
+    if (stored.settings && !ChannelSettingsMatch(channel->GetNextChannelSettings().get(), stored.settings.get(),
+                                                 requirements.allowDCVFallback))
       return false;
     if (stored.trigger) {
       ComPtr<IChannelTrigger> own = QueryAs<IChannelTrigger>(channel);

@@ -66,13 +66,10 @@ void TUserControl::SetPicture(const QImage& image) {
 void TUserControl::ShowPicture() {
   if (FImage.isNull()) return;
   const int size = Scaled(kPictureSize);
-  FPicture->setPixmap(
-      QPixmap::fromImage(FImage.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  FPicture->setPixmap(QPixmap::fromImage(FImage.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-int TUserControl::Scaled(int value) const {
-  return int(std::lround(double(value) * FPixelsPerInch / 96.0));
-}
+int TUserControl::Scaled(int value) const { return int(std::lround(double(value) * FPixelsPerInch / 96.0)); }
 
 void TUserControl::ScaleForPPI(int32_t ppi) {
   if (ppi <= 0 || ppi == FPixelsPerInch) return;
@@ -155,8 +152,8 @@ void TUserControl::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(kLineColor, focused ? 2 : 1));
   const int w = width(), h = height(), f = focused ? 1 : 0, d = Scaled(kArrow);
   if (FIsCategory) {
-    const QPolygon arrow({QPoint(f, 0), QPoint(w - d, f), QPoint(w - 1, h / 2), QPoint(w - d, h - 1),
-                          QPoint(f, h - 1)});
+    const QPolygon arrow(
+        {QPoint(f, 0), QPoint(w - d, f), QPoint(w - 1, h / 2), QPoint(w - d, h - 1), QPoint(f, h - 1)});
     painter.drawPolygon(arrow);
   } else {
     painter.drawRect(QRect(f, f, w - d - f, h - 1 - f));

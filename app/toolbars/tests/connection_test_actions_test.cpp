@@ -232,8 +232,9 @@ TEST_F(ConnectionTestActionsTest, TheChannelActionShowsTheResult) {
 TEST_F(ConnectionTestActionsTest, TheDemoOffersItsVideoInstead) {
   const ComPtr<TDemoHW> demo(NewObject<TDemoHW>(QStringLiteral("QV3")));
   std::vector<std::pair<QString, QVariant>> traced;
-  TUsageStatistics::SetRecorder(
-      [&](TUsageTraceKind, const QString& name, const QVariant& value) { traced.push_back({name, value}); });
+  TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant& value) {
+    traced.push_back({name, value});
+  });
   auto* enable = Bound<TActionInstrumentConnectionTestEnable>(static_cast<IInstrument*>(demo.get()));
   enable->Execute();
   TUsageStatistics::SetRecorder({});

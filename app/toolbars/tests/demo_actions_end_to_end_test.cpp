@@ -77,7 +77,8 @@ class DemoActionsEndToEnd : public AppEnvironmentTest {
     Press("TActionScopeOneShot");
     QElapsedTimer clock;
     clock.start();
-    while (demo->Running() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    while (demo->Running() && clock.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     ASSERT_FALSE(demo->Running()) << "no measurement within 10 s";
   }
   TCustomSource& Source() { return *dynamic_cast<TCustomSource*>(QueryAs<ISource>(channel.get()).get()); }

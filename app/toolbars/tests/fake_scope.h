@@ -66,9 +66,7 @@ template <class TFace>
 class TFakeSettingsOwner : public TKXObject, public virtual TFace {
  public:
   TFakeSettingsOwner()
-      : TKXObject(nullptr),
-        FNext(new TFakeScopeSettings(this, next)),
-        FCurrent(new TFakeScopeSettings(this, current)) {
+      : TKXObject(nullptr), FNext(new TFakeScopeSettings(this, next)), FCurrent(new TFakeScopeSettings(this, current)) {
     SetNameShort(QStringLiteral("Fake"));
   }
   ComPtr<ISettings> GetCurrent() override { return GetCurNext(0); }

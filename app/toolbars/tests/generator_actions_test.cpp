@@ -40,12 +40,19 @@ ComPtr<TDemoFG> MakeActionDemoFG() {
   return ComPtr<TDemoFG>(NewObject<TDemoFG>(QStringLiteral("QV5")));
 }
 
-const QStringList kAllGeneratorActions{
-    "TActionGeneratorOutput",           "TActionGeneratorOutputInvert",       "TActionGeneratorStartStopContinous",
-    "TActionGeneratorSignalTypeSine",   "TActionGeneratorSignalTypeTriangle", "TActionGeneratorSignalTypeSquare",
-    "TActionGeneratorSignalTypeDC",     "TActionGeneratorSignalTypeNoise",    "TActionGeneratorSignalTypeArbitrary",
-    "TActionGeneratorSignalTypePulse",  "TActionGeneratorMode",               "TActionGeneratorSweep",
-    "TActionGeneratorSweepLogarithmic"};
+const QStringList kAllGeneratorActions{"TActionGeneratorOutput",
+                                       "TActionGeneratorOutputInvert",
+                                       "TActionGeneratorStartStopContinous",
+                                       "TActionGeneratorSignalTypeSine",
+                                       "TActionGeneratorSignalTypeTriangle",
+                                       "TActionGeneratorSignalTypeSquare",
+                                       "TActionGeneratorSignalTypeDC",
+                                       "TActionGeneratorSignalTypeNoise",
+                                       "TActionGeneratorSignalTypeArbitrary",
+                                       "TActionGeneratorSignalTypePulse",
+                                       "TActionGeneratorMode",
+                                       "TActionGeneratorSweep",
+                                       "TActionGeneratorSweepLogarithmic"};
 
 }  // namespace
 
@@ -62,7 +69,8 @@ TEST(GeneratorActions, ARefusedActionIsLeftOutAndTheOthersStay) {
        sweeps + QStringList{"TActionGeneratorOutputInvert", "TActionGeneratorSignalTypeTriangle",
                             "TActionGeneratorSignalTypeDC", "TActionGeneratorSignalTypeNoise",
                             "TActionGeneratorSignalTypeArbitrary"}},
-      {"no pulse", QStringLiteral("[Generator]\nHasOutputInvert=1\nSignalTypes=Sine;Triangle;Square;DC;Noise;Arbitrary\n"),
+      {"no pulse",
+       QStringLiteral("[Generator]\nHasOutputInvert=1\nSignalTypes=Sine;Triangle;Square;DC;Noise;Arbitrary\n"),
        sweeps + QStringList{"TActionGeneratorSignalTypePulse"}},
       {"one mode only",
        QStringLiteral("[Generator]\nHasOutputInvert=1\nSignalTypes=Sine;Triangle;Square;DC;Noise;Arbitrary;Pulse\n"
@@ -122,7 +130,8 @@ TEST(GeneratorActions, ACountedRunDisablesTheContinuousStartStop) {
   const ComPtr<IFGSettings> settings = generator->GetCurrent();
   TOwnActionManager actions;
   CreateGeneratorActions(actions, generator.get());
-  auto* startStop = GeneratorActionOf<TActionGeneratorStartStopContinous>(actions, "TActionGeneratorStartStopContinous");
+  auto* startStop =
+      GeneratorActionOf<TActionGeneratorStartStopContinous>(actions, "TActionGeneratorStartStopContinous");
   ASSERT_TRUE(startStop);
   EXPECT_FALSE(startStop->isEnabled()) << "no start while the output is off";
   settings->SetOutputOn(true);

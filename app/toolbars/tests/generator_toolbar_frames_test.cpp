@@ -44,9 +44,9 @@ TEST_F(GeneratorToolbarPage, OffersEveryGeneratorCommandAndStoresTheUsersLayout)
   QStringList offered;
   for (int row = 0; row < page.Commands()->count(); ++row)
     offered << page.Commands()->item(row)->data(Qt::UserRole).toString();
-  for (const char* name : {"TActionGeneratorOutputInvert", "TActionGeneratorSignalTypePulse",
-                           "TActionGeneratorSweepLogarithmic", "TActionColorScheme", "TActionAlwaysOnTop",
-                           "TItemGeneratorBurstMode"})
+  for (const char* name :
+       {"TActionGeneratorOutputInvert", "TActionGeneratorSignalTypePulse", "TActionGeneratorSweepLogarithmic",
+        "TActionColorScheme", "TActionAlwaysOnTop", "TItemGeneratorBurstMode"})
     EXPECT_TRUE(offered.contains(QLatin1String(name))) << name;
   EXPECT_FALSE(offered.contains(QStringLiteral("TActionHelp"))) << "on the sample toolbar, not in the list";
 

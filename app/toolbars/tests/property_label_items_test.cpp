@@ -91,8 +91,7 @@ TEST_F(PropertyLabelItemsTest, TheDemoChannelGetsItsLabelsInRegistrationOrderAft
   TTBItemContainer pool(nullptr);
   CreateChannelToolbarItems(pool, DemoChannel());
   const QStringList names = toolbartest::Names(pool);
-  const QStringList labels = {"Ch1_TKxPropertyToolbarLabelItemProbe",
-                              "Ch1_TKxPropertyToolbarLabelItemProbeGain",
+  const QStringList labels = {"Ch1_TKxPropertyToolbarLabelItemProbe", "Ch1_TKxPropertyToolbarLabelItemProbeGain",
                               "Ch1_TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo"};
   ASSERT_GE(names.size(), labels.size() + 1) << names.join(",").toStdString();
   EXPECT_EQ(names.mid(names.indexOf("Ch1_TItemScopeLabelUnitPerDiv") + 1, labels.size()), labels);
@@ -115,7 +114,8 @@ TEST_F(PropertyLabelItemsTest, TheLibrarysDemoChannelGetsTheDemoSignalItem) {
     TTBItemContainer pool(nullptr);
     CreateChannelToolbarItems(pool, qv3->LibKorvexChannel(0));
     const QStringList names = toolbartest::Names(pool);
-    const int index = names.indexOf(QRegularExpression("^Ch[0-9]+_TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo$"));
+    const int index =
+        names.indexOf(QRegularExpression("^Ch[0-9]+_TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo$"));
     ASSERT_GE(index, 0) << names.join(",").toStdString();
     auto* item = dynamic_cast<TKxPropertyToolbarLabelItemScope*>(pool.Item(index));
     ASSERT_NE(item, nullptr);
@@ -186,8 +186,8 @@ TEST_F(PropertyLabelItemsTest, EachItemSetsItsLayoutProperties) {
       {"bandwidth", std::make_unique<TKxPropertyToolbarLabelItemBandwidth>(), kLeft, kBoth, 104, 90, false},
       {"probe", std::make_unique<TKxPropertyToolbarLabelItemProbe>(), kCentre, kBoth, -1, 0, true},
       {"probe gain", std::make_unique<TKxPropertyToolbarLabelItemProbeGain>(), kCentre, kDefault, -1, 0, true},
-      {"demo signal", std::make_unique<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(), kCentre, kDefault, -1,
-       0, true},
+      {"demo signal", std::make_unique<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(), kCentre, kDefault, -1, 0,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -42,8 +42,9 @@ class ScopeActionsTest : public AppEnvironmentTest {
   void SetUp() override {
     AppEnvironmentTest::SetUp();
     RegisterToolbarActionClasses();
-    TUsageStatistics::SetRecorder(
-        [this](TUsageTraceKind kind, const QString& name, const QVariant& value) { traces.push_back({kind, name, value}); });
+    TUsageStatistics::SetRecorder([this](TUsageTraceKind kind, const QString& name, const QVariant& value) {
+      traces.push_back({kind, name, value});
+    });
   }
   void TearDown() override {
     actions.reset();
@@ -121,14 +122,13 @@ TEST_F(ScopeActionsTest, InstrumentActionsComeInTheirToolbarsOrder) {
   CreateInstrumentActions(*actions, Demo());
   QStringList names;
   for (QAction* action : actions->Actions()) names << action->objectName();
-  EXPECT_EQ(names, QStringList({"TActionScopeStart", "TActionScopeOneShot", "TActionScopeAutoSetup",
-                                "TActionScopeMeasureMode", "TActionScopeSampleFrequencyDown",
-                                "TActionScopeSampleFrequencyUp", "TActionScopeDataSizeDown", "TActionScopeDataSizeUp",
-                                "TActionScopeTimeResolutionDown", "TActionScopeTimeResolutionUp",
-                                "TActionScopeTimePerDivDown", "TActionScopeTimePerDivUp",
-                                "TActionScopeResolutionDown", "TActionScopeResolutionUp",
-                                "TActionScopeShowSettingsWindow", "TActionInstrumentConnectionTestEnable",
-                                "TActionInstrumentConnectionTestWindow"}));
+  EXPECT_EQ(names,
+            QStringList({"TActionScopeStart", "TActionScopeOneShot", "TActionScopeAutoSetup", "TActionScopeMeasureMode",
+                         "TActionScopeSampleFrequencyDown", "TActionScopeSampleFrequencyUp", "TActionScopeDataSizeDown",
+                         "TActionScopeDataSizeUp", "TActionScopeTimeResolutionDown", "TActionScopeTimeResolutionUp",
+                         "TActionScopeTimePerDivDown", "TActionScopeTimePerDivUp", "TActionScopeResolutionDown",
+                         "TActionScopeResolutionUp", "TActionScopeShowSettingsWindow",
+                         "TActionInstrumentConnectionTestEnable", "TActionInstrumentConnectionTestWindow"}));
 }
 
 TEST_F(ScopeActionsTest, RangeStepsFollowTheList) {
@@ -218,11 +218,11 @@ TEST_F(ScopeActionsTest, CouplingActionsPickVoltOrAmpere) {
   auto* ac = Bound<TActionScopeCouplingAC>(scope.get());
   auto* toggle = Bound<TActionScopeCouplingDCACToggle>(scope.get());
   const struct {
-    int64_t coupling;  // -1: cannot be read
+    int64_t coupling;                       // -1: cannot be read
     int64_t afterDC, afterAC, afterToggle;  // 0: nothing written
     const char* toggleTrace;
   } cases[] = {
-      {1, 1, 2, 2, "ACV"}, {2, 1, 2, 1, "DCV"}, {4, 4, 8, 8, "ACA"},
+      {1, 1, 2, 2, "ACV"}, {2, 1, 2, 1, "DCV"},    {4, 4, 8, 8, "ACA"},
       {8, 4, 8, 4, "DCA"}, {16, 1, 2, 0, nullptr}, {-1, 1, 2, 0, nullptr},
   };
   for (const auto& c : cases) {
@@ -241,7 +241,9 @@ TEST_F(ScopeActionsTest, CouplingActionsPickVoltOrAmpere) {
         EXPECT_EQ(scope->next.writes[0].second, expected) << c.coupling;
       }
     }
-    if (c.toggleTrace) { EXPECT_EQ(traces.back().value.toString(), QLatin1String(c.toggleTrace)) << c.coupling; }
+    if (c.toggleTrace) {
+      EXPECT_EQ(traces.back().value.toString(), QLatin1String(c.toggleTrace)) << c.coupling;
+    }
   }
   scope->next.unreadable = 0;
   scope->GetNext()->Put(ss::Coupling, 8);
@@ -305,7 +307,8 @@ TEST_F(ScopeActionsTest, AutoSetupRunsFromItsShortcutsAndOpensItsWindowOnAClick)
   instrument->GetChannel(0)->GetNextChannelSettings()->SetEnabled(true);
   auto* autoSetup = Bound<TActionScopeAutoSetup>(instrument);
   std::vector<IInterface*> opened;
-  SetObjectEditFormHooks({.HasEditForm = {}, .Show = [&](IInterface* object, bool) { opened.push_back(object); }, .Close = {}});
+  SetObjectEditFormHooks(
+      {.HasEditForm = {}, .Show = [&](IInterface* object, bool) { opened.push_back(object); }, .Close = {}});
   autoSetup->trigger();
   SetObjectEditFormHooks({});
   ASSERT_EQ(opened.size(), 1u);

@@ -71,7 +71,8 @@ class ScopeItemsTest : public AppEnvironmentTest {
   }
   // Bandwidth entries 1 .. n, entry n the full bandwidth.
   void SetBandwidths(const std::vector<double>& hertz) {
-    for (size_t i = 0; i < hertz.size(); ++i) scope->next.entries[{ss::Bandwidth, int64_t(i + 1)}] = HertzToSetting(hertz[i]);
+    for (size_t i = 0; i < hertz.size(); ++i)
+      scope->next.entries[{ss::Bandwidth, int64_t(i + 1)}] = HertzToSetting(hertz[i]);
     scope->next.entries[{ss::Bandwidth, -1}] = int64_t(hertz.size());
   }
 
@@ -222,8 +223,7 @@ TEST_F(ScopeItemsTest, TimeLabelsShowTheStepThatTheRecordRoundedOff) {
     QString timePerDiv, measurementTime;
   } cases[] = {
       {48828.125, 97656, "200\nms/div", "2\ns"},  // 199.999 ms/div by the record
-      {19531.25, 97656, "500\nms/div", "5\ns"},
-      {9765.625, 97656, "1\ns/div", "10\ns"},
+      {19531.25, 97656, "500\nms/div", "5\ns"},  {9765.625, 97656, "1\ns/div", "10\ns"},
       {10.00002, 100000, "1\nks/div", "10\nks"},  // 999.998 s/div by the record
       {1e6, 1999990, "199.999\nms/div", "2\ns"},  // ten samples short
   };

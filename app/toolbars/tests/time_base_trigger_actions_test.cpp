@@ -191,12 +191,11 @@ TEST_F(TimeBaseTriggerActionsTest, PercentageStepsLandOnMultiplesOfTheStep) {
     TSettingIndex setting;
     int64_t from, to;
   } cases[] = {
-      {levelUp, 11, kFull / 2, 21 * kStep},     // 50 % -> 52.5 %
-      {levelUp, 11, kFull - 5, kFull},          // never beyond 100 %
-      {levelDown, 11, kFull / 100, 0},          // 1 % -> 0
-      {levelUp, 11, kStep + 50, 2 * kStep},     // on the 2.5 % mark within 100 counts
-      {levelDown, 11, kStep + 50, 0},
-      {preUp, 3, kFull / 2, 11 * kPreStep},     // 50 % -> 55 %
+      {levelUp, 11, kFull / 2, 21 * kStep},  // 50 % -> 52.5 %
+      {levelUp, 11, kFull - 5, kFull},       // never beyond 100 %
+      {levelDown, 11, kFull / 100, 0},       // 1 % -> 0
+      {levelUp, 11, kStep + 50, 2 * kStep},  // on the 2.5 % mark within 100 counts
+      {levelDown, 11, kStep + 50, 0},       {preUp, 3, kFull / 2, 11 * kPreStep},  // 50 % -> 55 %
   };
   for (const auto& c : cases) {
     trigger->next.values[c.setting] = c.from;
@@ -221,10 +220,10 @@ TEST_F(TimeBaseTriggerActionsTest, TimeOutButtonsShareOneMemory) {
     int64_t expected;
     QVariant trace;
   } presses[] = {
-      {zero, 0, 0.0},                   // 10 s -> 0 s, 10 s remembered
-      {zero, 10 * kSecond, 10.0},       // again: back to 10 s
+      {zero, 0, 0.0},              // 10 s -> 0 s, 10 s remembered
+      {zero, 10 * kSecond, 10.0},  // again: back to 10 s
       {zero, 0, 0.0},
-      {one, kSecond, 1.0},              // 1 s, 0 s remembered
+      {one, kSecond, 1.0},  // 1 s, 0 s remembered
       {one, 0, 0.0},
       {infinite, -kSecond, QStringLiteral("Infinite")},
   };

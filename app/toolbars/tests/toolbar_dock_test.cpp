@@ -150,8 +150,7 @@ TEST(TKxSpTBXToolbar, AlwaysLeftClickRunsItemsForEveryButtonButNeverADisabledOne
     std::unique_ptr<TKxSpTBXToolbar> bar(c.drag ? new TDragToolBar : new TKxSpTBXToolbar);
     std::vector<Qt::MouseButton> seen;
     if (c.drag)
-      static_cast<TDragToolBar*>(bar.get())->OnMouseDownEx = [&](TDragToolBar*, Qt::MouseButton button,
-                                                                  const QPoint&) {
+      static_cast<TDragToolBar*>(bar.get())->OnMouseDownEx = [&](TDragToolBar*, Qt::MouseButton button, const QPoint&) {
         seen.push_back(button);
         return false;
       };
@@ -166,7 +165,9 @@ TEST(TKxSpTBXToolbar, AlwaysLeftClickRunsItemsForEveryButtonButNeverADisabledOne
     QTest::mouseClick(bar->widgetForAction(item), c.button);
     EXPECT_EQ(runs, c.runs) << c.drag << c.always << int(c.button) << c.enabled;
     // The drag toolbar's handler hears the press once, with the button that was pressed.
-    if (c.drag) { EXPECT_EQ(seen, std::vector<Qt::MouseButton>({c.button})); }
+    if (c.drag) {
+      EXPECT_EQ(seen, std::vector<Qt::MouseButton>({c.button}));
+    }
   }
 }
 

@@ -63,7 +63,8 @@ TEST_F(ToolbarItemClassesTest, EachRegisteredClassGivesOneItemInRegistrationOrde
   EXPECT_EQ(pool.Item(1)->shortcut(), QKeySequence("P"));
   // A channel's trigger gets the channel trigger classes only, with the channel's names.
   CreateChannelTriggerToolbarItems(pool, nullptr, 2);
-  EXPECT_EQ(Names(pool), QStringList({"TItemTriggerLabelSource", "TItemTriggerPreSamplesKnob", "Ch2_TItemTriggerLevel"}));
+  EXPECT_EQ(Names(pool),
+            QStringList({"TItemTriggerLabelSource", "TItemTriggerPreSamplesKnob", "Ch2_TItemTriggerLevel"}));
   EXPECT_EQ(pool.Item(2)->shortcut(), QKeySequence("Shift+P"));
   EXPECT_EQ(static_cast<TKxToolbarItem*>(pool.Item(2))->ClassName(), "TItemTriggerLevel");
 }

@@ -32,7 +32,8 @@ class ToolbarLayoutPage : public AppEnvironmentTest {
     AppEnvironmentTest::SetUp();
     RegisterToolbarClasses();
     RegisterToolbarLayout("Instrument", "Default", kDefault);
-    RegisterToolbarLayout("Instrument", "Classic", "TActionScopeOneShot,CustomizerUniqueSeparator9,TItemScopeLabelDataSize");
+    RegisterToolbarLayout("Instrument", "Classic",
+                          "TActionScopeOneShot,CustomizerUniqueSeparator9,TItemScopeLabelDataSize");
     RegisterToolbarLayout("Instrument", "Same", "tactionscopestart,TItemScopeLabelSampleFrequency");
   }
   void TearDown() override {
@@ -74,7 +75,8 @@ TEST_F(ToolbarLayoutPage, TheCommandListHoldsEveryItemAndNothingStartsFromThePag
   for (const char* name : {"TActionScopeOneShot", "TItemScopeLabelDataSize", "TItemTriggerPreSamplesKnob"})
     EXPECT_GE(Row(name), 2) << name;
   EXPECT_LT(Row("TActionScopeStart"), 0) << "on the sample toolbar, not in the list";
-  for (QAction* item : Page().CustomizerItems().Items()) EXPECT_TRUE(item->shortcut().isEmpty()) << qPrintable(item->objectName());
+  for (QAction* item : Page().CustomizerItems().Items())
+    EXPECT_TRUE(item->shortcut().isEmpty()) << qPrintable(item->objectName());
   // The controls are disabled; labels and buttons stay as they are.
   EXPECT_FALSE(Page().CustomizerItems().Find("TItemTriggerPanelTimeOutSrc")->isEnabled());
   EXPECT_TRUE(Page().CustomizerItems().Find("TItemScopeLabelDataSize")->isEnabled());
@@ -87,8 +89,7 @@ TEST_F(ToolbarLayoutPage, DraggingOntoTheToolbarMakesTheLayoutTheUsers) {
   Page().DropCommand(Row("TActionScopeOneShot"), 1);
   Page().DropCommand(0, 3);
   Page().DropCommand(0, 0);
-  EXPECT_EQ(Page().GetCurrentSelection(),
-            "TActionScopeStart,TActionScopeOneShot,TItemScopeLabelSampleFrequency")
+  EXPECT_EQ(Page().GetCurrentSelection(), "TActionScopeStart,TActionScopeOneShot,TItemScopeLabelSampleFrequency")
       << "no separator at either end";
   QStringList names;
   for (QAction* item : Page().Toolbar()->actions()) names << item->objectName();
@@ -108,7 +109,8 @@ TEST_F(ToolbarLayoutPage, PickingASchemeOfTheSameLayoutChangesNothing) {
   Page().PickScheme("Same");
   EXPECT_EQ(Page().Toolbar()->actions().value(0), first);
   Page().PickScheme("Classic");
-  EXPECT_TRUE(SameLayout(Page().GetCurrentSelection(), "TActionScopeOneShot,CustomizerUniqueSeparator1,TItemScopeLabelDataSize"));
+  EXPECT_TRUE(SameLayout(Page().GetCurrentSelection(),
+                         "TActionScopeOneShot,CustomizerUniqueSeparator1,TItemScopeLabelDataSize"));
   EXPECT_TRUE(Page().CanApply());
   EXPECT_FALSE(Page().DeleteButton()->isEnabled()) << "a registered scheme";
 }
@@ -142,7 +144,9 @@ TEST_F(ToolbarLayoutPage, SaveAsKeepsTheRegisteredNamesAndAsksBeforeOverwriting)
     presenter->OnDialog = [&c](QDialog& dialog) { return AnswerEditForm(dialog, c.name); };
     EXPECT_EQ(Page().SaveAs(), c.accepted) << qPrintable(c.name);
     const int questions = int(presenter->Messages.filter(c.name.isEmpty() ? "%" : c.name).size());
-    if (c.accepted) { EXPECT_EQ(questions, c.questions) << qPrintable(c.name); }
+    if (c.accepted) {
+      EXPECT_EQ(questions, c.questions) << qPrintable(c.name);
+    }
   }
   EXPECT_TRUE(SchemeNames().contains("Bench"));
   EXPECT_EQ(ReadToolbarLayout(ini, "Instrument", "Bench"), kDefault);
@@ -158,9 +162,8 @@ TEST_F(ToolbarLayoutPage, SaveAsTakesOnlyNamesTheSettingsFileKeeps) {
     QString name;
     bool accepted;
   } cases[] = {
-      {"a=b", false},       {"=", false},           {";note", false},      {" lead", false},
-      {"trail ", false},    {"\ttab", false},       {"two\nlines", false}, {"a;b", true},
-      {"[x]", true},        {"x[y]", true},         {"50 % scale", true},  {"Größe", true},
+      {"a=b", false},        {"=", false},  {";note", false}, {" lead", false}, {"trail ", false},    {"\ttab", false},
+      {"two\nlines", false}, {"a;b", true}, {"[x]", true},    {"x[y]", true},   {"50 % scale", true}, {"Größe", true},
   };
   Page();
   for (const TCase& c : cases) {
@@ -175,7 +178,8 @@ TEST_F(ToolbarLayoutPage, SaveAsTakesOnlyNamesTheSettingsFileKeeps) {
   for (const TCase& c : cases)
     if (c.accepted) expected << c.name;
   EXPECT_EQ(ReadToolbarLayoutNames(reread, "Instrument"), expected);
-  for (const QString& name : expected) EXPECT_EQ(ReadToolbarLayout(reread, "Instrument", name), kDefault) << qPrintable(name);
+  for (const QString& name : expected)
+    EXPECT_EQ(ReadToolbarLayout(reread, "Instrument", name), kDefault) << qPrintable(name);
 }
 
 TEST_F(ToolbarLayoutPage, SaveAsFromUserMovesTheLayoutAndDeleteRemovesIt) {

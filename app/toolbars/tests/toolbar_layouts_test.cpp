@@ -60,8 +60,8 @@ TEST_F(ToolbarLayoutsTest, TextSizeOutsideItsRangeOrNoNumberGivesOneHundred) {
   };
   for (const Case& c : {Case{"150", 150}, Case{"10", 10}, Case{"1000", 1000}, Case{"9", 100}, Case{"-40", 100},
                         Case{"100000", 100}, Case{"big", 100}, Case{"", 100}}) {
-    WriteIni(QByteArray("[Toolbars]\nInstrument toolbar text size=") + c.value + "\nGenerator toolbar text size=" +
-             c.value + "\n");
+    WriteIni(QByteArray("[Toolbars]\nInstrument toolbar text size=") + c.value +
+             "\nGenerator toolbar text size=" + c.value + "\n");
     EXPECT_EQ(InstrumentToolbarTextSize(), c.size) << c.value;
     EXPECT_EQ(GeneratorToolbarTextSize(), c.size) << c.value;
   }

@@ -19,7 +19,9 @@ class ToolbarSizePage : public ::testing::Test {
     ini.WriteInteger("Toolbars", "Instrument toolbar icon size", 32);
     ini.WriteInteger("Toolbars", "Instrument toolbar text size", 120);
     ini.WriteBool("Toolbars", "InstrumentShowQuickSetup", false);
-    page.OnApply = [this](TSettingsFrame*) { applied.push_back({page.GetCurrentIconSize(), page.GetCurrentTextSize()}); };
+    page.OnApply = [this](TSettingsFrame*) {
+      applied.push_back({page.GetCurrentIconSize(), page.GetCurrentTextSize()});
+    };
     page.Load(&ini);
   }
   TMemIniFile ini{QString()};
@@ -38,11 +40,9 @@ TEST_F(ToolbarSizePage, LoadsAndFollowsTheBoxes) {
     int text;
     bool quick, modified, canApply;
   } cases[] = {
-      {"48", 120, false, true, true},
-      {"32", 120, false, false, false},
-      {"40", 120, false, true, true},  // a size that is none of the listed ones
-      {"big", 120, false, false, false},
-      {"big", 150, false, true, false},  // no number: nothing to apply
+      {"48", 120, false, true, true},    {"32", 120, false, false, false},
+      {"40", 120, false, true, true},                                       // a size that is none of the listed ones
+      {"big", 120, false, false, false}, {"big", 150, false, true, false},  // no number: nothing to apply
       {"32", 120, true, true, true},
   };
   for (const TCase& c : cases) {

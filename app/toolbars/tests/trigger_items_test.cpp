@@ -61,7 +61,8 @@ TEST_F(TriggerItemsTest, LabelsShowPreSamplesTimeOutAndSources) {
     std::function<void(TFakeSettingsTable&)> settings;
     QString caption, hint;
   } cases[] = {
-      {"half the record", [](TriggerItemsTest& t) -> QAction* { return t.Bound<TItemTriggerLabelPresamplesValueOnly>(); },
+      {"half the record",
+       [](TriggerItemsTest& t) -> QAction* { return t.Bound<TItemTriggerLabelPresamplesValueOnly>(); },
        [](TFakeSettingsTable& s) { s.values[kPre] = int64_t(0.5 * k2Pow52); }, "50 %", "Pre-samples: 50 %"},
       {"an eighth, named", [](TriggerItemsTest& t) -> QAction* { return t.Bound<TItemTriggerLabelPresamples>(); },
        [](TFakeSettingsTable& s) { s.values[kPre] = int64_t(0.125 * k2Pow52); }, "Pre-samples:\n12.5 %",

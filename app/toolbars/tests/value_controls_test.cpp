@@ -167,15 +167,19 @@ TEST(SpinButtonHint, ShowsAsTheModeSays) {
     bool expectShown;
   };
   const std::vector<Case> cases = {
-      {THintMode::hmNone, true, false},    {THintMode::hmUser, true, true},
-      {THintMode::hmUser, false, false},   {THintMode::hmAllways, false, true},
+      {THintMode::hmNone, true, false},
+      {THintMode::hmUser, true, true},
+      {THintMode::hmUser, false, false},
+      {THintMode::hmAllways, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.mode) * 2 + c.byUser);
     TSpinButton knob;
     knob.SetHintMode(c.mode);
-    if (c.byUser) SendKnobWheel(&knob, 120);
-    else knob.SetValue(0.9);
+    if (c.byUser)
+      SendKnobWheel(&knob, 120);
+    else
+      knob.SetValue(0.9);
     EXPECT_EQ(knob.HintWindow()->isVisible(), c.expectShown);
   }
 }

@@ -37,7 +37,9 @@ void TFormAttachement::SetForm(QWidget* value) {
   if (value == FForm) return;
   QObject::disconnect(FDestroyedConnection);
   FForm = value;
-  if (FForm) FDestroyedConnection = QObject::connect(FForm, &QObject::destroyed, [this](QObject* sender) { FormDestroyed(sender); });
+  if (FForm)
+    FDestroyedConnection =
+        QObject::connect(FForm, &QObject::destroyed, [this](QObject* sender) { FormDestroyed(sender); });
   FormAttachmentChanged().Fire(this);
 }
 

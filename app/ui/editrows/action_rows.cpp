@@ -115,7 +115,8 @@ void TActionsEditRowFrame::Add(IKxAction* action) {
   QPushButton* button = NewActionButton(this);
   button->setText(action->GetItemDisplayName());
   button->setEnabled(action->GetEnabled());
-  connect(button, &QPushButton::clicked, this, [this, button] { RunControlEvent([this, button] { ButtonClick(button); }); });
+  connect(button, &QPushButton::clicked, this,
+          [this, button] { RunControlEvent([this, button] { ButtonClick(button); }); });
   FButtons << button;
   UpdateActionVisible(action);
   AlignButtons();

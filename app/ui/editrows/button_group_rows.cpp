@@ -166,8 +166,9 @@ TKxPropertyEditRowFrameButtonGroupColor::~TKxPropertyEditRowFrameButtonGroupColo
   FChangedEventCurrentColor->Disconnect();
 }
 
-TKxPropertyEditRowFrameButtonGroupColor* TKxPropertyEditRowFrameButtonGroupColor::CreateControl(
-    IKxInterfaceItem* item, QWidget* parent, int32_t buttonsPerRow) {
+TKxPropertyEditRowFrameButtonGroupColor* TKxPropertyEditRowFrameButtonGroupColor::CreateControl(IKxInterfaceItem* item,
+                                                                                                QWidget* parent,
+                                                                                                int32_t buttonsPerRow) {
   return CreateGroupControl<TKxPropertyEditRowFrameButtonGroupColor>(item, parent, buttonsPerRow);
 }
 

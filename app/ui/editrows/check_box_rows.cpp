@@ -24,8 +24,8 @@ TKxPropertyEditRowFrameCheckBox::TKxPropertyEditRowFrameCheckBox(QWidget* owner)
           [this] { RunControlEvent([this] { ControlValueChanged(chkPropertyValue); }); });
 }
 
-TKxPropertyEditRowFrameCheckBox* TKxPropertyEditRowFrameCheckBox::CreateControl(IKxInterfaceItem* item,
-                                                                                QWidget* parent, bool isSub) {
+TKxPropertyEditRowFrameCheckBox* TKxPropertyEditRowFrameCheckBox::CreateControl(IKxInterfaceItem* item, QWidget* parent,
+                                                                                bool isSub) {
   return NewBoundRow<TKxPropertyEditRowFrameCheckBox>(
       item, parent, [isSub](TKxPropertyEditRowFrameCheckBox* row) { row->SetIsSub(isSub); });
 }
@@ -105,7 +105,8 @@ void TKxPropertyEditRowFrameSetCheckBox::ItemChanged() {
     box->setEnabled(preset.Enabled());
     box->setChecked(preset.Checked());
     box->show();
-    connect(box, &QCheckBox::clicked, this, [this, box] { RunControlEvent([this, box] { ControlValueChanged(box); }); });
+    connect(box, &QCheckBox::clicked, this,
+            [this, box] { RunControlEvent([this, box] { ControlValueChanged(box); }); });
     FCheckBoxes << box;
   }
   if (!FCheckBoxes.isEmpty()) resize(width(), FCheckBoxes.last()->geometry().bottom() + 1 + ScaleForDpi(2));

@@ -109,7 +109,8 @@ bool TKxPropertyEditRowFrameComboBox::UpdatePresets() {
     FItemImageIndexes << preset.ImageIndex();
     if (!preset.Value().isValid()) continue;
     cbPropertyValue->addItem(preset.Caption(), preset.Value());
-    if (preset.ImageIndex() != -1) cbPropertyValue->setItemIcon(cbPropertyValue->count() - 1, ComboItemImage(preset.ImageIndex()));
+    if (preset.ImageIndex() != -1)
+      cbPropertyValue->setItemIcon(cbPropertyValue->count() - 1, ComboItemImage(preset.ImageIndex()));
     if (preset.Checked()) selected = cbPropertyValue->count() - 1;
   }
   cbPropertyValue->setMaxVisibleItems(std::max(presets.Count(), 1));

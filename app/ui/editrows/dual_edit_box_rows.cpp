@@ -109,7 +109,8 @@ TKxPropertyEditRowFrameEditBoxDualDownUp::TKxPropertyEditRowFrameEditBoxDualDown
       btnSecondUp(NewSpeedButton(this, GlyphUp(), 290, 27)) {
   for (QLineEdit* edit : {edtPropertyValueFirst, edtPropertyValueSecond}) edit->resize(160, edit->height());
   const auto connectStep = [this](QToolButton* button, bool first, bool up) {
-    connect(button, &QToolButton::clicked, this, [this, first, up] { RunControlEvent([this, first, up] { StepBound(first, up); }); });
+    connect(button, &QToolButton::clicked, this,
+            [this, first, up] { RunControlEvent([this, first, up] { StepBound(first, up); }); });
   };
   connectStep(btnFirstDown, true, false);
   connectStep(btnFirstUp, true, true);

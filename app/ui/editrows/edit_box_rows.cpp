@@ -57,8 +57,7 @@ TKxPropertyEditRowFrameEditBox::TKxPropertyEditRowFrameEditBox(QWidget* owner)
 
 TKxPropertyEditRowFrameEditBox::~TKxPropertyEditRowFrameEditBox() { FChangedEventIsResettable->Disconnect(); }
 
-TKxPropertyEditRowFrameEditBox* TKxPropertyEditRowFrameEditBox::CreateControl(IKxInterfaceItem* item,
-                                                                              QWidget* parent) {
+TKxPropertyEditRowFrameEditBox* TKxPropertyEditRowFrameEditBox::CreateControl(IKxInterfaceItem* item, QWidget* parent) {
   return NewBoundRow<TKxPropertyEditRowFrameEditBox>(item, parent);
 }
 
@@ -227,8 +226,8 @@ TKxPropertyEditRowFrameEditBoxLeftRight::TKxPropertyEditRowFrameEditBoxLeftRight
   connect(btnRight, &QToolButton::clicked, this, [this] { RunControlEvent([this] { RightLeft1Click(true); }); });
 }
 
-TKxPropertyEditRowFrameEditBoxLeftRight* TKxPropertyEditRowFrameEditBoxLeftRight::CreateControl(
-    IKxInterfaceItem* item, QWidget* parent) {
+TKxPropertyEditRowFrameEditBoxLeftRight* TKxPropertyEditRowFrameEditBoxLeftRight::CreateControl(IKxInterfaceItem* item,
+                                                                                                QWidget* parent) {
   return NewBoundRow<TKxPropertyEditRowFrameEditBoxLeftRight>(item, parent);
 }
 
@@ -243,5 +242,6 @@ void TKxPropertyEditRowFrameEditBoxLeftRight::RightLeft1Click(bool right) {
   // Whole numbers stay whole, as variant arithmetic keeps them.
   const bool whole = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
                      value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong;
-  SetPropertyValueScaled(property.get(), whole ? QVariant(value.toLongLong() + delta) : QVariant(value.toDouble() + delta));
+  SetPropertyValueScaled(property.get(),
+                         whole ? QVariant(value.toLongLong() + delta) : QVariant(value.toDouble() + delta));
 }

@@ -47,13 +47,18 @@ T ReadOr(F read, T absent) {
   }
 }
 
-int32_t ControlIdOf(IKxInterfaceItem* item) { return ReadOr([item] { return InterfaceItemControlId(item); }, 0); }
-bool ControlIsSub(IKxProperty* property) { return ReadOr([property] { return PropertyControlIsSub(property); }, false); }
+int32_t ControlIdOf(IKxInterfaceItem* item) {
+  return ReadOr([item] { return InterfaceItemControlId(item); }, 0);
+}
+bool ControlIsSub(IKxProperty* property) {
+  return ReadOr([property] { return PropertyControlIsSub(property); }, false);
+}
 int32_t ButtonsPerRow(IKxProperty* property) {
   return ReadOr([property] { return PropertyControlButtonsPerRow(property); }, 0);
 }
 TControlStepAlgorithm StepAlgorithmOf(IKxProperty* property) {
-  return TControlStepAlgorithm(ReadOr([property] { return PropertyControlStepAlgorithm(property); }, int32_t(csaDigitFirst)));
+  return TControlStepAlgorithm(
+      ReadOr([property] { return PropertyControlStepAlgorithm(property); }, int32_t(csaDigitFirst)));
 }
 
 int32_t EnumerationValueCount(PTypeInfo kind) { return kind->MaxValue - kind->MinValue + 1; }
@@ -78,24 +83,17 @@ TCustomEditRowFrame* CreateActionsRow(IKxInterfaceItem* item, QWidget* parent) {
 TCustomEditRowFrame* CreateByControlId(int32_t controlId, IKxInterfaceItem* item, IKxProperty* property,
                                        QWidget* parent) {
   switch (controlId) {
-    case cidCheckbox:
-      return TKxPropertyEditRowFrameCheckBox::CreateControl(item, parent, ControlIsSub(property));
+    case cidCheckbox: return TKxPropertyEditRowFrameCheckBox::CreateControl(item, parent, ControlIsSub(property));
     case cidButtonGroup:
       return TKxPropertyEditRowFrameButtonGroup::CreateControl(item, parent, ButtonsPerRow(property));
-    case cidComboBox:
-      return TKxPropertyEditRowFrameComboBox::CreateControl(item, parent);
-    case cidComboBoxDownUp:
-      return TKxPropertyEditRowFrameComboBoxDownUp::CreateControl(item, parent);
-    case cidEditBoxDualLeftRight:
-      return TKxPropertyEditRowFrameEditBoxDualLeftRight::CreateControl(item, parent);
-    case cidEditBoxDualDownUp:
-      return TKxPropertyEditRowFrameEditBoxDualDownUp::CreateControl(item, parent, false);
+    case cidComboBox: return TKxPropertyEditRowFrameComboBox::CreateControl(item, parent);
+    case cidComboBoxDownUp: return TKxPropertyEditRowFrameComboBoxDownUp::CreateControl(item, parent);
+    case cidEditBoxDualLeftRight: return TKxPropertyEditRowFrameEditBoxDualLeftRight::CreateControl(item, parent);
+    case cidEditBoxDualDownUp: return TKxPropertyEditRowFrameEditBoxDualDownUp::CreateControl(item, parent, false);
     case cidEditBoxDualDownUpSym:
       return TKxPropertyEditRowFrameEditBoxDualDownUpSym::CreateControl(item, parent, false);
-    case cidActionButtons:
-      return CreateActionsRow(item, parent);
-    default:
-      return nullptr;
+    case cidActionButtons: return CreateActionsRow(item, parent);
+    default: return nullptr;
   }
 }
 
@@ -112,10 +110,10 @@ TCustomEditRowFrame* CreateAutomatic(IKxInterfaceItem* item, IKxProperty* proper
   if (PropertyIsSet(property)) return TKxPropertyEditRowFrameSetCheckBox::CreateControl(item, parent);
   if (PropertyIsColor(property))
     return TKxPropertyEditRowFrameButtonGroupColor::CreateControl(item, parent, ButtonsPerRow(property));
-  if (kind && (kind->Kind == TTypeKind::tkInteger || kind->Kind == TTypeKind::tkInt64 || kind->Kind == TTypeKind::tkFloat)) {
+  if (kind &&
+      (kind->Kind == TTypeKind::tkInteger || kind->Kind == TTypeKind::tkInt64 || kind->Kind == TTypeKind::tkFloat)) {
     if (!PropertyUserDefinedAllowed(property)) return TKxPropertyEditRowFrameComboBox::CreateControl(item, parent);
-    auto* row = TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(
-        item, parent, StepAlgorithmOf(property));
+    auto* row = TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(item, parent, StepAlgorithmOf(property));
     const QVariant step = PropertyControlStep(property);
     bool numeric = false;
     step.toDouble(&numeric);
@@ -126,9 +124,11 @@ TCustomEditRowFrame* CreateAutomatic(IKxInterfaceItem* item, IKxProperty* proper
     if (PropertyControlRangeSymmetrical(property))
       return TKxPropertyEditRowFrameEditBoxDualDownUpSym::CreateControl(item, parent,
                                                                         PropertyControlRangeIsLowHigh(property));
-    return TKxPropertyEditRowFrameEditBoxDualDownUp::CreateControl(item, parent, PropertyControlRangeIsLowHigh(property));
+    return TKxPropertyEditRowFrameEditBoxDualDownUp::CreateControl(item, parent,
+                                                                   PropertyControlRangeIsLowHigh(property));
   }
-  if (TKxPropertyUIValues::CanHavePresets(property)) return TKxPropertyEditRowFrameComboBox::CreateControl(item, parent);
+  if (TKxPropertyUIValues::CanHavePresets(property))
+    return TKxPropertyEditRowFrameComboBox::CreateControl(item, parent);
   return TKxPropertyEditRowFrameEditBox::CreateControl(item, parent);
 }
 

@@ -44,18 +44,16 @@ QString TKxPropertyEditRowFrameEventActions::CellText(int row, int column) const
   const ComPtr<IEventAction> action = ActionAt(row);
   if (!action) return QString();
   switch (column) {
-    case 0:
-      return action->GetName();
-    case 1:
-      return action->GetEventDescription();
-    case 2:
-      return action->GetActionDescription();
-    default:
-      return QString();
+    case 0: return action->GetName();
+    case 1: return action->GetEventDescription();
+    case 2: return action->GetActionDescription();
+    default: return QString();
   }
 }
 
-void TKxPropertyEditRowFrameEventActions::UpdateValue() { SyncItemCount(FEventActions ? FEventActions->GetCount() : 0); }
+void TKxPropertyEditRowFrameEventActions::UpdateValue() {
+  SyncItemCount(FEventActions ? FEventActions->GetCount() : 0);
+}
 
 void TKxPropertyEditRowFrameEventActions::AddEventAction() {
   if (FEventActions) FEventActions->Add();

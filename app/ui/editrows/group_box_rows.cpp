@@ -12,8 +12,8 @@ namespace {
 // The box sits inside the row with these margins; the rows lie over the box, inside its border,
 // with room for the caption at the top.
 const QMargins kGroupBoxMargins(8, 3, 8, 3);
-const QMargins kEditRowsMargins(kGroupBoxMargins.left() + 2, kGroupBoxMargins.top() + 16,
-                                kGroupBoxMargins.right() + 2, kGroupBoxMargins.bottom() + 4);
+const QMargins kEditRowsMargins(kGroupBoxMargins.left() + 2, kGroupBoxMargins.top() + 16, kGroupBoxMargins.right() + 2,
+                                kGroupBoxMargins.bottom() + 4);
 
 template <class Row>
 Row* NewGroupBoxRow(QWidget* parent) {
@@ -52,7 +52,8 @@ void TGroupBoxEditRowFrame::PlaceControls() {
   GroupBox->setGeometry(rect().marginsRemoved(kGroupBoxMargins));
   const QRect area = rect().marginsRemoved(kEditRowsMargins);
   // The rows' container is never made lower than its content.
-  EditRows->setGeometry(area.x(), area.y(), std::max(0, area.width()), std::max(EditRows->minimumHeight(), area.height()));
+  EditRows->setGeometry(area.x(), area.y(), std::max(0, area.width()),
+                        std::max(EditRows->minimumHeight(), area.height()));
 }
 
 void TGroupBoxEditRowFrame::resizeEvent(QResizeEvent* event) {

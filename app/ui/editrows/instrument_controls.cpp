@@ -91,7 +91,9 @@ void AddGroupBox(IKxInterfaceItemList* items, uint32_t captionId, QWidget* paren
 
 }  // namespace
 
-void InstallShowTriggerPropertiesForm(TShowTriggerPropertiesForm hook) { ShowTriggerPropertiesHook() = std::move(hook); }
+void InstallShowTriggerPropertiesForm(TShowTriggerPropertiesForm hook) {
+  ShowTriggerPropertiesHook() = std::move(hook);
+}
 
 TTriggerPropertiesAction::TTriggerPropertiesAction(ITrigger* ATrigger, IInterface* AController)
     : TKxInterfaceItemExternal(AController), FTriggerOwnerRef(new TObjectRef(nullptr, false), FreeReference) {
@@ -163,7 +165,8 @@ void BuildInstrumentEditRows(IInterface* AObject, QWidget* AParent) {
   AddTriggerPropertiesRow(AObject, AParent);
   AddGroupBox<TGroupBoxEditRowFrameAdvanced>(grouped.get(), KXID_ADVANCED, AParent,
                                              [](IKxInterfaceItem* item, TCustomEditRowFrame* row) {
-                                               if (item->GetItemName() == QLatin1String("Resolution")) SetButtonsPerRow(row, 4);
+                                               if (item->GetItemName() == QLatin1String("Resolution"))
+                                                 SetButtonsPerRow(row, 4);
                                              });
 }
 

@@ -9,7 +9,6 @@
 
 #include <QLabel>
 
-
 TInstrumentEditRowFrame::TInstrumentEditRowFrame(QWidget* owner)
     : TCustomEditRowFrame(owner),
       lblName(new QLabel(UIString(KXID_INSTRUMENT), this)),

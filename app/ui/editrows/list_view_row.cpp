@@ -43,7 +43,9 @@ void TVirtualListModel::Redraw() {
 }
 
 int TVirtualListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FCount; }
-int TVirtualListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(FCaptions.size()); }
+int TVirtualListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(FCaptions.size());
+}
 
 QVariant TVirtualListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= FCount) return {};

@@ -21,19 +21,15 @@ const QString kCheck = QStringLiteral("\u2713");
 
 QString StateText(IMeasurement* m) {
   switch (m->GetState()) {
-    case msQueuedForDownload:
-      return UIString(KXID_QUEUED_FOR_DOWNLOAD);
+    case msQueuedForDownload: return UIString(KXID_QUEUED_FOR_DOWNLOAD);
     case msDownloading: {
       // A progress the instrument did not report reads as none.
       const double progress = std::isfinite(m->GetProgress()) ? m->GetProgress() : 0;
       return QString::number(std::llrint(progress * 100)) + QLatin1Char('%');
     }
-    case msQueuedForDelete:
-      return UIString(KXID_QUEUED_FOR_DELETION);
-    case msError:
-      return UIString(KXID_ERROR) + QStringLiteral(": ") + m->GetStateMessage();
-    default:
-      return QString();
+    case msQueuedForDelete: return UIString(KXID_QUEUED_FOR_DELETION);
+    case msError: return UIString(KXID_ERROR) + QStringLiteral(": ") + m->GetStateMessage();
+    default: return QString();
   }
 }
 
@@ -100,16 +96,11 @@ QString TKxPropertyEditRowFrameMeasurements::CellText(int row, int column) const
     return instrument ? instrument->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) : QString();
   }
   switch (column) {
-    case 1:
-      return m->GetViewed() ? QString() : kMark;
-    case 2:
-      return m->GetLocal() ? kCheck : QString();
-    case 3:
-      return m->GetRemote() ? kCheck : QString();
-    case 4:
-      return StateText(m.get());
-    default:
-      return QString();
+    case 1: return m->GetViewed() ? QString() : kMark;
+    case 2: return m->GetLocal() ? kCheck : QString();
+    case 3: return m->GetRemote() ? kCheck : QString();
+    case 4: return StateText(m.get());
+    default: return QString();
   }
 }
 
@@ -129,9 +120,7 @@ void TKxPropertyEditRowFrameMeasurements::PropertyChanged() {
     for (const TMeasurementsChange& change : FMeasurements->GetMeasurementsChanges()) {
       const int count = Model->ItemCount();
       switch (change.ChangeType) {
-        case mctMultiAddDelete:
-          Model->SetItemCount(FMeasurements->GetMeasurementsCount());
-          break;
+        case mctMultiAddDelete: Model->SetItemCount(FMeasurements->GetMeasurementsCount()); break;
         case mctAdded:
           // Positions outside the list are ignored; the count check below repairs the list.
           if (change.Index >= 0 && change.Index <= count) Model->InsertItemAt(count - change.Index);
@@ -139,8 +128,7 @@ void TKxPropertyEditRowFrameMeasurements::PropertyChanged() {
         case mctDeleted:
           if (change.Index >= 0 && change.Index < count) Model->DeleteItemAt(count - change.Index - 1);
           break;
-        default:
-          break;
+        default: break;
       }
     }
     if (Model->ItemCount() != FMeasurements->GetMeasurementsCount())
@@ -158,7 +146,8 @@ void TKxPropertyEditRowFrameMeasurements::SetAdvanced(bool value) {
 void TKxPropertyEditRowFrameMeasurements::MeasurementsDblClick() {
   if (!FMeasurements) return;
   if (const ComPtr<IInterface> owner = FMeasurements->GetOwner())
-    if (const ComPtr<IStandaloneMeasurements> standalone = QueryAs<IStandaloneMeasurements>(owner.get())) standalone->Select();
+    if (const ComPtr<IStandaloneMeasurements> standalone = QueryAs<IStandaloneMeasurements>(owner.get()))
+      standalone->Select();
   if (const ComPtr<IMeasurement> m = MeasurementAt(ItemIndex())) m->Select();
 }
 

@@ -124,8 +124,8 @@ void TCustomKxPropertyEditRowFrame::RequestUpdatePresets() {
   if (FUpdatePresetsNeeded) return;
   FUpdatePresetsNeeded = true;
   // A later turn of the main thread's loop; dropped when the row goes first.
-  QMetaObject::invokeMethod(this, [this] { RunControlEvent([this] { HandleUpdatePresets(); }); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { RunControlEvent([this] { HandleUpdatePresets(); }); }, Qt::QueuedConnection);
 }
 
 void TCustomKxPropertyEditRowFrame::HandleUpdatePresets() {

@@ -122,7 +122,8 @@ bool TRangeSlider::GrooveSpan(double& pixelsPerPosition) const {
 void TRangeSlider::UpdateSliderRects() {
   const int h = height();
   const int xLow = PositionX(FLow);
-  FSliderLowRect = RectFromEdges(xLow - kThumbSize / 2, (h - kThumbSize) / 2, xLow + kThumbSize / 2, (h + kThumbSize) / 2);
+  FSliderLowRect =
+      RectFromEdges(xLow - kThumbSize / 2, (h - kThumbSize) / 2, xLow + kThumbSize / 2, (h + kThumbSize) / 2);
   FSliderHighRect = FSliderLowRect.translated(PositionX(FHigh) - xLow, 0);
 }
 
@@ -212,12 +213,8 @@ void TRangeSlider::mouseMoveEvent(QMouseEvent* event) {
   const int64_t delta = RoundPosition(double(event->position().toPoint().x() - FMousePressX) / pixelsPerPosition);
   const auto moved = [delta](int32_t from) { return Clamp(int64_t(from) + delta, INT32_MIN, INT32_MAX); };
   switch (FMouseAction) {
-    case RangeSliderMouseAction_SliderLowPressed:
-      SetLow(moved(FMousePressLow));
-      break;
-    case RangeSliderMouseAction_SliderHighPressed:
-      SetHigh(moved(FMousePressHigh));
-      break;
+    case RangeSliderMouseAction_SliderLowPressed: SetLow(moved(FMousePressLow)); break;
+    case RangeSliderMouseAction_SliderHighPressed: SetHigh(moved(FMousePressHigh)); break;
     case RangeSliderMouseAction_SliderLowOrHighPressed:
       // Thumbs on top of each other: the direction of the drag picks the thumb.
       if (delta < 0)
@@ -228,8 +225,7 @@ void TRangeSlider::mouseMoveEvent(QMouseEvent* event) {
     case RangeSliderMouseAction_GrooveHighlightPressed:
       SetLowHigh(moved(FMousePressLow), moved(FMousePressHigh));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -243,7 +239,8 @@ void TRangeSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (FMouseAction == RangeSliderMouseAction_GroovePressed && std::abs(x - FMousePressX) < kClickDistance &&
       groove > 0) {
     // A click, not a drag: the nearer side moves to the position under the pointer.
-    const int32_t v = Clamp(RoundPosition(double(int64_t(FMax) - FMin) * (x - kGrooveInset) / groove) + FMin, FMin, FMax);
+    const int32_t v =
+        Clamp(RoundPosition(double(int64_t(FMax) - FMin) * (x - kGrooveInset) / groove) + FMin, FMin, FMax);
     if (v < FLow)
       SetLow(v);
     else if (v > FHigh)

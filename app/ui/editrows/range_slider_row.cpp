@@ -93,7 +93,8 @@ void TRangeSliderEditRowFrame::SetProperty(TSideSinks& side, IKxProperty* value)
     side.Ref->SetIFace(value);
     side.Item.SetIFace(value);
     side.Value.Connect(value);
-    if (ComPtr<IKxAttribute> presets = GetAttributeByName(value, QStringLiteral("s"))) side.Presets.TryConnect(presets.get());
+    if (ComPtr<IKxAttribute> presets = GetAttributeByName(value, QStringLiteral("s")))
+      side.Presets.TryConnect(presets.get());
     if (ComPtr<IKxAttribute> unit = GetAttributeByName(value, QStringLiteral("Unit"))) side.Unit.TryConnect(unit.get());
     if (ComPtr<IKxAttribute> state = PropertyControlState(value, QStringLiteral("UserInput"), true))
       side.ControlState.TryConnect(state.get());

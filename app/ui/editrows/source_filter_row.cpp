@@ -124,7 +124,8 @@ void TSourceFilterEditRowFrame::SourceSinksChanged(ISource* ASource) {
   if (const ComPtr<IInterface> filter = Filter()) {
     // A known filter stays while the row's source still feeds its first input.
     const ComPtr<ISink> sink = QueryAs<ISink>(filter.get());
-    if (!sink || sink->GetSourceCount() < 1 || !SameObject(sink->GetSource(0).get(), Source().get())) SetFilter(nullptr);
+    if (!sink || sink->GetSourceCount() < 1 || !SameObject(sink->GetSource(0).get(), Source().get()))
+      SetFilter(nullptr);
     return;
   }
   if (!ASource) return;

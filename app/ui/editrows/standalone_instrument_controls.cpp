@@ -26,9 +26,12 @@ void BuildRows(IInterface* AObject, QWidget* AParent, bool instrumentColumn) {
 }  // namespace
 
 void BuildStandaloneInstrumentEditRows(IInterface* AObject, QWidget* AParent) { BuildRows(AObject, AParent, false); }
-void BuildStandaloneInstrumentsMonitorEditRows(IInterface* AObject, QWidget* AParent) { BuildRows(AObject, AParent, true); }
+void BuildStandaloneInstrumentsMonitorEditRows(IInterface* AObject, QWidget* AParent) {
+  BuildRows(AObject, AParent, true);
+}
 
 void RegisterStandaloneInstrumentControls() {
   RegisterEditRowControlsFunction(class_guids::StandaloneInstrument, &BuildStandaloneInstrumentEditRows);
-  RegisterEditRowControlsFunction(class_guids::StandaloneInstrumentsMonitor, &BuildStandaloneInstrumentsMonitorEditRows);
+  RegisterEditRowControlsFunction(class_guids::StandaloneInstrumentsMonitor,
+                                  &BuildStandaloneInstrumentsMonitorEditRows);
 }

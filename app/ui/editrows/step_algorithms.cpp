@@ -21,14 +21,10 @@ double StepTwoPower(int64_t value, bool up) { return double(StepPowerOfTwo(uint6
 double StepByAlgorithm(double value, bool up, int32_t algorithm, double step, int32_t decimalCount,
                        TStepIntegerConversion conversion) {
   switch (algorithm) {
-    case csaFixed:
-      return StepToMultiple(value, step, up, 1e-9);
-    case csaDigitFirst:
-      return StepValue(value, up, std::pow(10.0, -decimalCount));
-    case csaTwoPower:
-      return StepTwoPower(ToInt64(value, conversion), up);
-    case csaSequence125:
-      return Step125(value, up);
+    case csaFixed: return StepToMultiple(value, step, up, 1e-9);
+    case csaDigitFirst: return StepValue(value, up, std::pow(10.0, -decimalCount));
+    case csaTwoPower: return StepTwoPower(ToInt64(value, conversion), up);
+    case csaSequence125: return Step125(value, up);
     case csaSequence125OrTwoPower: {
       const bool whole = conversion == TStepIntegerConversion::Truncate || value == std::trunc(value);
       if (whole) {
@@ -38,7 +34,6 @@ double StepByAlgorithm(double value, bool up, int32_t algorithm, double step, in
       }
       return Step125(value, up);
     }
-    default:
-      return value;
+    default: return value;
   }
 }

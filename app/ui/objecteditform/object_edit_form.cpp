@@ -225,8 +225,7 @@ void TKxObjectEditForm::UpdateIcon() {
 void TKxObjectEditForm::UpdateDescription() {
   const TObjectDescription description = ObjectEditFormDescription(Object_().get());
   lblDescription->setText(description.Text);
-  if (description.Wireless)
-    pnlTop->setFixedHeight(ScaleForDpi(15 * std::max(description.MemberCount + 1, 3) + 33));
+  if (description.Wireless) pnlTop->setFixedHeight(ScaleForDpi(15 * std::max(description.MemberCount + 1, 3) + 33));
 }
 
 void TKxObjectEditForm::SubscribeWireless() {
@@ -277,7 +276,8 @@ void TKxObjectEditForm::Rebuild() {
     }
     bool anyAdvanced = false;
     for (QWidget* row : FRows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (auto* advanced = dynamic_cast<IAdvanced*>(row); advanced && advanced->GetHasAdvancedMode()) anyAdvanced = true;
+      if (auto* advanced = dynamic_cast<IAdvanced*>(row); advanced && advanced->GetHasAdvancedMode())
+        anyAdvanced = true;
     const bool advancedMode = AdvancedModeSetting();
     chkAdvanced->setVisible(anyAdvanced && !advancedMode);
     if (chkAdvanced->isHidden()) {

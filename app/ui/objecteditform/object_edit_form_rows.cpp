@@ -33,6 +33,7 @@ void CreateWiringRows(IInterface* object, QWidget* parent) {
     TMathSourcesEditRowFrame::CreateControl(sink.get(), parent);
   else if (sink)
     TSourceEditRowFrame::CreateControl(sink.get(), parent);
-  if (const ComPtr<IMIMO> block = QueryAs<IMIMO>(object); block && !IsProtocolDecoder(object) && block->GetOutputCount() == 1)
+  if (const ComPtr<IMIMO> block = QueryAs<IMIMO>(object);
+      block && !IsProtocolDecoder(object) && block->GetOutputCount() == 1)
     TSourceToGraphEditRowFrame::CreateControl(block->GetOutput(0).get(), parent);
 }

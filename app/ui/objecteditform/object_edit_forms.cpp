@@ -233,8 +233,7 @@ void KxCloseObjectEditForm(IInterface* object) {
 void ObjectEditFormClosing(TKxObjectEditForm* form) {
   const IInterface* key = KeyOf(form);
   if (!key) return;
-  if (const ComPtr<IInterface> object = form->Object_())
-    EnsureLocation(object.get(), key).State = FormState(form);
+  if (const ComPtr<IInterface> object = form->Object_()) EnsureLocation(object.get(), key).State = FormState(form);
   UnregisterForm(form);
 }
 
@@ -245,10 +244,12 @@ void SaveObjectEditForms(TIFFStream* AIFF, PChunkItem AParent, IObjectStorageKey
   PChunkItem container = nullptr;
   QByteArray key;
   for (const TOpenForm& entry : RegistriesSlot()->forms)
-    if (const ComPtr<IInterface> object = entry.Form->Object_(); object && AKeyMapper->TryGetStorageKey(object.get(), key))
+    if (const ComPtr<IInterface> object = entry.Form->Object_();
+        object && AKeyMapper->TryGetStorageKey(object.get(), key))
       WriteEntry(AIFF, AParent, container, key, FormState(entry.Form), true);
   for (const auto& location : RegistriesSlot()->locations)
-    if (const ComPtr<IInterface> object = location->Object_(); object && AKeyMapper->TryGetStorageKey(object.get(), key))
+    if (const ComPtr<IInterface> object = location->Object_();
+        object && AKeyMapper->TryGetStorageKey(object.get(), key))
       WriteEntry(AIFF, AParent, container, key, location->State, false);
 }
 

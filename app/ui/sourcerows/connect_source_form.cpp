@@ -45,7 +45,6 @@ QList<ComPtr<ISource>> Candidates() {
 
 }  // namespace
 
-
 TConnectSourceForm::TConnectSourceForm(ISink* ASink, QWidget* AOwner)
     : QDialog(AOwner), FSinkRef(new TObjectRef(nullptr, false), FreeReference) {
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -111,7 +110,8 @@ void TConnectSourceForm::FillList() {
   lvSources->clear();
   const ComPtr<ISink> sink = QueryAs<ISink>(FSinkRef->IFace());
   if (!sink) return;
-  TPNGImageList* images = TGlobalImageLists::GetImageList(lvSources->iconSize().width(), lvSources->iconSize().height());
+  TPNGImageList* images =
+      TGlobalImageLists::GetImageList(lvSources->iconSize().width(), lvSources->iconSize().height());
   for (const ComPtr<ISource>& source : Candidates()) {
     if (!sink->Compatible(source.get())) continue;
     auto* item = new QListWidgetItem(SourceName(source.get()), lvSources);

@@ -191,7 +191,8 @@ void TSourceToGraphEditRowFrame::chkOnClick() {
     int32_t index = -1;
     if (ShowsSource(FLine, &index)) FLine->DisconnectSource(FLine->GetSource(index).get());
   } else if (chkOn->isChecked() && !FLine && source) {
-    if (TDXGraph* graph = FView ? FView->SelectedGraph() : nullptr) graph->AddEx(source.get(), ScaleSideOf(source.get()));
+    if (TDXGraph* graph = FView ? FView->SelectedGraph() : nullptr)
+      graph->AddEx(source.get(), ScaleSideOf(source.get()));
   }
   UpdateState();
 }

@@ -59,7 +59,7 @@ class TSourceToGraphEditRowFrame : public TCustomEditRowFrame {
   std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FLineOldRef;
   QPointer<TDXView> FView;
   TDXGraph* FGraph = nullptr;
-  QPointer<QObject> FGraphAlive;  // the graph, cleared when it is destroyed
+  QPointer<QObject> FGraphAlive;           // the graph, cleared when it is destroyed
   TCustomSource* FSourceEvents = nullptr;  // whose sinks-changed event the row is in
   TSinkLine* FLine = nullptr;
   TSinkLine* FLineOld = nullptr;

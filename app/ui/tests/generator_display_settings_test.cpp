@@ -34,18 +34,21 @@ struct TDisplays {
 
 TEST(GeneratorDisplaySettings, SchemesByExactName) {
   // Before any settings window ran, the colours are the ocean's.
-  const TLCDColors ocean{RGBColor(0, 0, 0x60), RGBColor(0xDD, 0xDD, 0xFF), RGBColor(0x99, 0x99, 0xDD), RGBColor(0, 0, 0xA0)};
+  const TLCDColors ocean{RGBColor(0, 0, 0x60), RGBColor(0xDD, 0xDD, 0xFF), RGBColor(0x99, 0x99, 0xDD),
+                         RGBColor(0, 0, 0xA0)};
   EXPECT_TRUE(SameColors(CurrentGeneratorDisplaySettings()->LCDColors(), ocean));
 
   TGeneratorDisplaySettings settings;
   EXPECT_TRUE(AssignScheme(&settings, "Fog"));
-  const TLCDColors fog{RGBColor(0xF1, 0xF1, 0xF1), RGBColor(0x80, 0x80, 0x80), RGBColor(0xC0, 0xC0, 0xC0), RGBColor(0xE8, 0xE8, 0xE8)};
+  const TLCDColors fog{RGBColor(0xF1, 0xF1, 0xF1), RGBColor(0x80, 0x80, 0x80), RGBColor(0xC0, 0xC0, 0xC0),
+                       RGBColor(0xE8, 0xE8, 0xE8)};
   EXPECT_TRUE(SameColors(settings.LCDColors(), fog));
   for (const char* name : {"ocean", "OCEAN", "", "Fog "}) {
     EXPECT_FALSE(AssignScheme(&settings, name)) << name;
     EXPECT_TRUE(SameColors(settings.LCDColors(), fog)) << name;
   }
-  for (const char* name : {"LCD", "Night", "Ocean", "Forest", "Bordeaux", "Arctic"}) EXPECT_TRUE(AssignScheme(&settings, name));
+  for (const char* name : {"LCD", "Night", "Ocean", "Forest", "Bordeaux", "Arctic"})
+    EXPECT_TRUE(AssignScheme(&settings, name));
   EXPECT_EQ(settings.BackGroundColor(), RGBColor(0xFF, 0xFF, 0xFF));
   EXPECT_EQ(settings.LCDOnColor(), RGBColor(0x40, 0x40, 0x40));
 }

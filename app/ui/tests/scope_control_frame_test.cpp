@@ -129,7 +129,9 @@ TEST_F(ScopeControlFrame, ValidOnlyForAPositiveRateAndAtLeast10000Samples) {
     page.cbMaxFrameRate->setEditText(c.rate);
     page.cbSpecialTimeBaseDataSizeMax->setEditText(c.size);
     EXPECT_EQ(page.Valid(), c.valid) << c.rate << " " << c.size;
-    if (!c.valid) { EXPECT_TRUE(page.Modified()) << c.rate << " " << c.size; }
+    if (!c.valid) {
+      EXPECT_TRUE(page.Modified()) << c.rate << " " << c.size;
+    }
   }
 }
 

@@ -33,7 +33,8 @@ TEST(SegmentShapes, PolygonsFollowTheIntegerFormulas) {
   EXPECT_EQ(p[1], QPolygon({{19, 1}, {19, 19}, {17, 17}, {17, 17}, {17, 3}}));
   EXPECT_EQ(p[6], QPolygon({{1, 20}, {2, 19}, {17, 19}, {18, 20}, {18, 20}, {17, 21}, {2, 21}, {1, 20}}));
   // Degenerate sizes give polygons, not failures.
-  for (auto [w, h] : {std::pair{0, 0}, {-50, 3}, {1000000000, 16000000}}) EXPECT_EQ(SegmentPolygons(w, h, 0.15).size(), 7u);
+  for (auto [w, h] : {std::pair{0, 0}, {-50, 3}, {1000000000, 16000000}})
+    EXPECT_EQ(SegmentPolygons(w, h, 0.15).size(), 7u);
 }
 
 TEST(SegmentDisplay, DigitCountCutsOrPadsTheTextAtTheLeft) {

@@ -146,9 +146,9 @@ TEST_F(SpecialHEXForm, InstrumentShowsItselfAndTheChannelsWithFunctions) {
   channel(0)->special->functions = {{5, {2}}, {6, {1, 3}}};
   channel(2)->special->functions = {{5, {1}}};
   TSpecialHEXForm form(nullptr, hw.get());
-  EXPECT_EQ(TreeTexts(form), (QStringList{"Built-in (2 )", "Image5 (5 )", "  Instrument", "    Read", "  Ch1",
-                                          "    Write", "  Ch3", "    Read", "Image6 (6 )", "  Ch1", "    Read",
-                                          "    3"}));
+  EXPECT_EQ(TreeTexts(form),
+            (QStringList{"Built-in (2 )", "Image5 (5 )", "  Instrument", "    Read", "  Ch1", "    Write", "  Ch3",
+                         "    Read", "Image6 (6 )", "  Ch1", "    Read", "    3"}));
   EXPECT_EQ(form.SelectedHEXID(), 2);
 }
 

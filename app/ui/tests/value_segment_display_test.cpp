@@ -21,15 +21,21 @@ TEST(SegmentValueText, FixedNotationWithTheDigitCountAsPrecision) {
     const char* text;
   };
   const Case cases[] = {
-      {3.14159, 8, 3, "3.142"},         {-2.5, 8, 2, "-2.50"},
-      {0.125, 8, 2, "0.13"},            {2.675, 8, 2, "2.67"},  // an exact half rounds up; 2.675 lies below one
-      {0, 8, 3, "0.000"},               {-0.0001, 8, 2, "0.00"},   // no sign on a zero
-      {1.23456789, 4, 6, "1.235000"},   // rounded to four significant digits, then padded
-      {0.000123456, 3, 8, "0.00012300"}, {12345678, 8, 0, "12345678"},
+      {3.14159, 8, 3, "3.142"},
+      {-2.5, 8, 2, "-2.50"},
+      {0.125, 8, 2, "0.13"},
+      {2.675, 8, 2, "2.67"},  // an exact half rounds up; 2.675 lies below one
+      {0, 8, 3, "0.000"},
+      {-0.0001, 8, 2, "0.00"},         // no sign on a zero
+      {1.23456789, 4, 6, "1.235000"},  // rounded to four significant digits, then padded
+      {0.000123456, 3, 8, "0.00012300"},
+      {12345678, 8, 0, "12345678"},
       {123456789, 8, 0, "1.2345679E8"},  // more integer digits than the precision
-      {999.7, 3, 0, "1E3"},             {-5e20, 4, 2, "-5E20"},
+      {999.7, 3, 0, "1E3"},
+      {-5e20, 4, 2, "-5E20"},
       {0.1, 20, 20, "0.100000000000000000"},  // precision and decimals kept in their ranges
-      {INFINITY, 8, 2, "INF"},          {-INFINITY, 8, 2, "-INF"},
+      {INFINITY, 8, 2, "INF"},
+      {-INFINITY, 8, 2, "-INF"},
   };
   for (const auto& c : cases) EXPECT_EQ(FixedPrecisionText(c.value, c.precision, c.digits), c.text) << c.value;
 }
@@ -45,8 +51,8 @@ TEST(SegmentValueText, ValuePowerMovesThePoint) {
       {0.012345, 8, 3, -3, "12.345"},  // "0.012345" with the point three places right
       {-0.012345, 8, 3, -3, "-12.345"},
       {0.5, 8, 1, -3, "500.0"},
-      {1234.5, 8, 3, 3, "1235"},     // no shift: fewer decimals, the drawn point scales
-      {12.5, 8, -1, 0, "1"},           // "13" without its last character
+      {1234.5, 8, 3, 3, "1235"},  // no shift: fewer decimals, the drawn point scales
+      {12.5, 8, -1, 0, "1"},      // "13" without its last character
       {12.345, 8, -9, 0, ""},
       {NAN, 4, 0, 0, "----"},
       {1, INT_MAX, INT_MAX, -128, "1000000000000000000"},  // the point moved past the end

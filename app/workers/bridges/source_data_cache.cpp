@@ -108,7 +108,7 @@ TSourceDataBaseCache::TSourceBase* TSourceDataBaseCache::FindEntry(ISource* ASou
 }
 
 TSourceDataBaseCache::TSourceBase& TSourceDataBaseCache::StoreEntry(ISource* ASource, const TKXDataPtr& ABase,
-                                                                   int64_t ALow) {
+                                                                    int64_t ALow) {
   TSourceBase* entry = FindEntry(ASource);
   if (!entry) {
     FSourceRef->Add(ASource);
@@ -125,8 +125,8 @@ void TSourceDataBaseCache::SourceGoing(IInterface* ASource) {
   std::erase_if(FSourceBase, [identity](const TSourceBase& e) { return e.Source == identity; });
 }
 
-TKXDataPtr TSourceDataBaseCache::GetSourceData(ISource* ASource, bool bStream, bool bEndStream,
-                                               const TKXDataPtr& ABase, bool bForceUseOld) {
+TKXDataPtr TSourceDataBaseCache::GetSourceData(ISource* ASource, bool bStream, bool bEndStream, const TKXDataPtr& ABase,
+                                               bool bForceUseOld) {
   if (!ASource) return nullptr;
   if (!bForceUseOld) {
     if (const auto source2 = QueryAs<ISource2>(ASource)) {

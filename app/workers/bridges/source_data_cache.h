@@ -23,8 +23,7 @@ class TSourceDataBaseCache {
   // bEndStream: it ends one; ABase: an axis the caller already holds, reused when equal;
   // bForceUseOld: build from the raw buffer even for a source of the newer kind. Any failure
   // while building gives none.
-  TKXDataPtr GetSourceData(ISource* ASource, bool bStream, bool bEndStream, const TKXDataPtr& ABase,
-                           bool bForceUseOld);
+  TKXDataPtr GetSourceData(ISource* ASource, bool bStream, bool bEndStream, const TKXDataPtr& ABase, bool bForceUseOld);
   // The axis that the source's data has or will have.
   TKXDataPtr GetSourceBase(ISource* ASource);
   // The flags of the source's current data set; false when there are none.

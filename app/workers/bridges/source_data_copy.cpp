@@ -113,7 +113,8 @@ class TSourceCopy {
       IArrayNew* a;
       ~TRelease() { a->ReleaseDataPointer(); }
     } release{AArray};
-    if (samples) ConvertRawSamples(samples, AWindow.data() + zeros, AArray->GetElementType(), vtFloat64, n, gain, offset);
+    if (samples)
+      ConvertRawSamples(samples, AWindow.data() + zeros, AArray->GetElementType(), vtFloat64, n, gain, offset);
   }
 
   // Sections become a 0/1 signal over the span from the first section's begin to the last one's

@@ -38,8 +38,7 @@ TBounds SearchSourceLevels(const TSourceLevelSamples& ASamples, int32_t AMethod,
   return levels;
 }
 
-void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
-                     int32_t ABinCount) {
+void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod, int32_t ABinCount) {
   const TSourceLevelSamples samples = SourceLevelSamples(ASource);
   AFullRange = samples.full;
   ALevels = SearchSourceLevels(samples, AMethod, ABinCount);

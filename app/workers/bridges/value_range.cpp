@@ -35,27 +35,22 @@ std::optional<uint64_t> CountIntegers(const void* pData, int64_t ACount, const T
                           ABins.data(), ABins.size());
 }
 
-std::optional<uint64_t> CountSamples(TKXVarType AElementType, const void* pData, int64_t ACount,
-                                     const TBounds& ARange, std::vector<uint64_t>& ABins) {
+std::optional<uint64_t> CountSamples(TKXVarType AElementType, const void* pData, int64_t ACount, const TBounds& ARange,
+                                     std::vector<uint64_t>& ABins) {
   switch (AElementType) {
-    case vtInt16:
-      return CountIntegers<int16_t>(pData, ACount, ARange, ABins);
-    case vtUInt8:
-      return CountIntegers<uint8_t>(pData, ACount, ARange, ABins);
-    case vtUInt16:
-      return CountIntegers<uint16_t>(pData, ACount, ARange, ABins);
+    case vtInt16: return CountIntegers<int16_t>(pData, ACount, ARange, ABins);
+    case vtUInt8: return CountIntegers<uint8_t>(pData, ACount, ARange, ABins);
+    case vtUInt16: return CountIntegers<uint16_t>(pData, ACount, ARange, ABins);
     case vtFloat32:
-      return korvex_m_histogram_lin_1d_f32u64(static_cast<const float*>(pData), uint64_t(ACount),
-                                              float(ARange.rLow), float(ARange.rHigh), ABins.data(), ABins.size(),
-                                              nullptr, nullptr);
+      return korvex_m_histogram_lin_1d_f32u64(static_cast<const float*>(pData), uint64_t(ACount), float(ARange.rLow),
+                                              float(ARange.rHigh), ABins.data(), ABins.size(), nullptr, nullptr);
     case vtFloat64: {
       TFloat64Histogram histogram(ARange, int32_t(ABins.size()));
       histogram.Count(static_cast<const double*>(pData), ACount);
       ABins = histogram.Bins();
       return histogram.Total();
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -97,18 +92,15 @@ TBinPair Percentiles(const std::vector<uint64_t>& ABins, uint64_t ATotal) {
 
 std::optional<TBinPair> FindLevelBins(const std::vector<uint64_t>& ABins, uint64_t ATotal, int32_t AMethod) {
   switch (AMethod) {
-    case kLevelsTwoPeaks:
-      return TwoPeaks(ABins);
-    case kLevelsPercentiles:
-      return Percentiles(ABins, ATotal);
+    case kLevelsTwoPeaks: return TwoPeaks(ABins);
+    case kLevelsPercentiles: return Percentiles(ABins, ATotal);
     case kLevelsWider: {
       const TBinPair tails = Percentiles(ABins, ATotal);
       const auto peaks = TwoPeaks(ABins);
       if (!peaks || tails.last - tails.first > peaks->last - peaks->first) return tails;
       return peaks;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -150,8 +142,7 @@ void ArrayLevels(const TKXDataPtr& AData, const TBounds& AFullRange, TBounds& AL
 
 }  // namespace
 
-void GetDataRanges(const TKXDataPtr& AData, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
-                   int32_t ABinCount) {
+void GetDataRanges(const TKXDataPtr& AData, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod, int32_t ABinCount) {
   ALevels = kNoRange;
   if (auto scaled = QueryAs<IKXDataScaled>(AData)) {
     GetDataRanges(scaled->GetPlainData(), AFullRange, ALevels, AMethod, ABinCount);

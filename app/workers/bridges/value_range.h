@@ -21,14 +21,12 @@ double SourceEndTime(ISource* ASource);
 // (Min, Max) of a ranged set, else (NaN, NaN).
 TBounds GetRangedBounds(const TKXDataPtr& AData);
 // The full scale of AData (through its scaling) and its detected level range.
-void GetDataRanges(const TKXDataPtr& AData, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
-                   int32_t ABinCount);
+void GetDataRanges(const TKXDataPtr& AData, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod, int32_t ABinCount);
 // The level range of AData's own array over a full scale given by the caller; no scaling.
 void GetDataLevels(const TKXDataPtr& AData, const TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
                    int32_t ABinCount, bool* ARestsLow = nullptr);
 // The same for a source's Float64 buffer over (MinVal, MaxVal); no levels for other buffers.
-void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
-                     int32_t ABinCount);
+void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod, int32_t ABinCount);
 // GetSourceRanges in two steps: what it reads of the source, taken on the source's thread, and
 // the level search over those samples, which touches no object and may run on any thread.
 struct TSourceLevelSamples {

@@ -102,8 +102,8 @@ double FromOrderKey(int64_t key) {
 [[gnu::always_inline]] inline int64_t BlockBelow(const double* x, double edge) {
   TBinLaneBits below = (TBinLaneBits)(LoadLanes(x) - edge) >> 63;
   for (int64_t k = 1; k < kBinVectors; ++k) below += (TBinLaneBits)(LoadLanes(x + k * kBinLanes) - edge) >> 63;
-  const TBinLaneBitHalves h = __builtin_shufflevector(below, below, 0, 1, 2, 3) +
-                              __builtin_shufflevector(below, below, 4, 5, 6, 7);
+  const TBinLaneBitHalves h =
+      __builtin_shufflevector(below, below, 0, 1, 2, 3) + __builtin_shufflevector(below, below, 4, 5, 6, 7);
   const TBinLaneBitPairs p = __builtin_shufflevector(h, h, 0, 1) + __builtin_shufflevector(h, h, 2, 3);
   return int64_t(p[0] + p[1]);
 }

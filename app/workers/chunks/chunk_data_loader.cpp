@@ -46,10 +46,17 @@ bool ReadFormat(TIFFStream* AIFF, PChunkItem AChunk, TFormatRecord& AFormat) {
 // The element type of a stored type code; raw file bytes only ever become plain numbers.
 TKXVarType StoredElementType(uint16_t ATypeCode) {
   switch (ATypeCode) {
-    case 2: case 3: case 4: case 5: case 11: case 16: case 17: case 18: case 19: case 20:
-      return VariantTypeToVarType(ATypeCode);
-    default:
-      return vtUndefined;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 11:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20: return VariantTypeToVarType(ATypeCode);
+    default: return vtUndefined;
   }
 }
 
@@ -131,8 +138,10 @@ TKXDataPtr LoadIFFDataBase(TIFFStream* AIFF, PChunkItem AChunk, bool bForce) {
   if (sampleFrequency == 0) throw EZeroDivide();
   base->SetDelta(1 / sampleFrequency);
   const uint32_t domain = h.ReadDWORD(kDomain, kDomainTime);
-  if (domain == kDomainTime) base->SetUnit(UnitSecond);
-  else if (domain == kDomainFrequency) base->SetUnit(UnitHertz);
+  if (domain == kDomainTime)
+    base->SetUnit(UnitSecond);
+  else if (domain == kDomainFrequency)
+    base->SetUnit(UnitHertz);
   const double days = h.Contains(kTimeText) ? DaysOfIsoText(h.ReadAnsiString(kTimeText, {})) : h.ReadDouble(kTime, 0);
   base->SetTimeStamp(DateTimeToUnixNanoseconds(SanitizeDays(days)));
   const int64_t count = h.ReadInt64(kDataSize, 0);

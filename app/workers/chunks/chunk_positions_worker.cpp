@@ -29,8 +29,10 @@ void TWorkerChunkPositions::DoProcess() {
     const data_arrays::TArrayData out(positions.get());
     const int64_t values[2] = {n == 2 ? low : high + 1, high + 1};
     for (int32_t i = 0; i < n; ++i) {
-      if (fits32) out.As<TIndex32>()[i].nIndex = int32_t(values[i]);
-      else out.As<TIndex64>()[i].nIndex = values[i];
+      if (fits32)
+        out.As<TIndex32>()[i].nIndex = int32_t(values[i]);
+      else
+        out.As<TIndex64>()[i].nIndex = values[i];
     }
   }
   positionsFactory->SetArray(positions);
@@ -42,9 +44,9 @@ void TWorkerChunkPositions::DoProcess() {
   valuesFactory->SetFlags(eventPositions->GetFlags());
   valuesFactory->SetTimeStamp(eventPositions->GetTimeStamp());
   const int64_t positionsLow = positions->GetLow();
-  valuesFactory->SetArray(n <= 0 ? TKXArray::Create(vtBool16, 0, positionsLow)
-                                 : ComPtr<IArrayNew>(new TArrayConstant<TWordBool>(TWordBool{0xFFFF}, n,
-                                                                                   int32_t(positionsLow))));
+  valuesFactory->SetArray(
+      n <= 0 ? TKXArray::Create(vtBool16, 0, positionsLow)
+             : ComPtr<IArrayNew>(new TArrayConstant<TWordBool>(TWordBool{0xFFFF}, n, int32_t(positionsLow))));
   TKXDataPtr& result = GetOutput(0);
   result = valuesFactory->Build();
   FCachedHighIndex = result->GetArray()->GetHigh();

@@ -127,8 +127,7 @@ void TWorkerHistogram::DoProcess() {
   const ComPtr<IArrayNew> samples = plain ? plain->GetArray() : nullptr;
   if (!samples) throw EKXDUnsupportedInputData();
   const TKXVarType inputType = samples->GetElementType();
-  if (!IsPlainNumber(inputType) || inputType == vtUInt64)
-    throw EKXDUnsupportedInputDataType(inputType, nullptr);
+  if (!IsPlainNumber(inputType) || inputType == vtUInt64) throw EKXDUnsupportedInputDataType(inputType, nullptr);
   const int64_t n = data_arrays::ArrayCount(samples.get());
   const data_arrays::TArrayData raw(n > 0 ? samples.get() : nullptr);
 
@@ -198,10 +197,9 @@ void TWorkerHistogram::DoProcess() {
     if (stored > 0) {
       const data_arrays::TArrayData from(FLastArray.get());
       const data_arrays::TArrayData to(counts.get());
-      CopyHistogramCounts(FLastArray->GetElementType(), from.Pointer(), countType,
-                          static_cast<uint8_t*>(to.Pointer()) +
-                              (FLastArray->GetLow() - low) * int64_t(VarTypeSize(countType)),
-                          stored);
+      CopyHistogramCounts(
+          FLastArray->GetElementType(), from.Pointer(), countType,
+          static_cast<uint8_t*>(to.Pointer()) + (FLastArray->GetLow() - low) * int64_t(VarTypeSize(countType)), stored);
     }
   }
 
@@ -222,8 +220,8 @@ void TWorkerHistogram::DoProcess() {
   }
   const ComPtr<IArrayNew> lastAxis = FLastBase ? FLastBase->GetArray() : nullptr;
   if (!lastAxis || lastAxis->GetLow() != first || lastAxis->GetHigh() != last)
-    FLastBase = SetDataFlagsMasked(CropDataFromTo(FBaseInfinite, first, last, 1, 0, 0),
-                                   kDataContinuation | kDataFinal, kDataFinal, false);
+    FLastBase = SetDataFlagsMasked(CropDataFromTo(FBaseInfinite, first, last, 1, 0, 0), kDataContinuation | kDataFinal,
+                                   kDataFinal, false);
   FLastArray = counts;
   FCount += n;
 

@@ -60,8 +60,9 @@ class TAccessScope {
 }  // namespace
 
 PTypeInfo TypeInfoCustomWorkerDataTriggerSingleInputMode() {
-  static const TKxTypeInfo info = TKxTypeInfo::Enumeration(
-      "TCustomWorkerDataTriggerSingleInputMode", {"cwdtsimAll", "cwdtsimTrimmed", "cwdtsimPerPeriod", "cwdtsimPerChunk"});
+  static const TKxTypeInfo info =
+      TKxTypeInfo::Enumeration("TCustomWorkerDataTriggerSingleInputMode",
+                               {"cwdtsimAll", "cwdtsimTrimmed", "cwdtsimPerPeriod", "cwdtsimPerChunk"});
   // The display texts are registered once, when the type is first asked for.
   static const bool registered =
       (AddEnumItemStringIDs(&info, {KXID_SINGLE_INPUT_ALL, KXID_SINGLE_INPUT_TRIMMED, KXID_SINGLE_INPUT_PER_PERIOD,
@@ -86,8 +87,10 @@ const TPublishedClass* TCustomWorkerDataTrigger::PublishedClass() const {
     c.Publish<T>()
         .Property("SingleInputMode", TypeInfoCustomWorkerDataTriggerSingleInputMode(), &T::GetSingleInputMode,
                   &T::SetSingleInputMode)
-        .Property("Level", [](const T& w) { return const_cast<T&>(w).GetLevel(); }, &T::SetLevel)
-        .Property("Hysteresis", [](const T& w) { return const_cast<T&>(w).GetHysteresis(); }, &T::SetHysteresis)
+        .Property(
+            "Level", [](const T& w) { return const_cast<T&>(w).GetLevel(); }, &T::SetLevel)
+        .Property(
+            "Hysteresis", [](const T& w) { return const_cast<T&>(w).GetHysteresis(); }, &T::SetHysteresis)
         .Property("AutoDetectLevels", &T::GetAutoDetectLevels, &T::SetAutoDetectLevels);
     return c;
   }();
@@ -154,8 +157,7 @@ bool TCustomWorkerDataTrigger::UpdateSubBaseMapping() {
   bool result = false;
   if (SameDataObject(FDataSubBase.get(), sectionsSubBase.get())) {
     result = true;
-  } else if (const auto data = QueryAs<IKXDataLinear>(FDataSubBase),
-             sections = QueryAs<IKXDataLinear>(sectionsSubBase);
+  } else if (const auto data = QueryAs<IKXDataLinear>(FDataSubBase), sections = QueryAs<IKXDataLinear>(sectionsSubBase);
              data && sections) {
     const double dd = data->GetDelta(), sd = data->GetStart();
     const double ds = sections->GetDelta(), ss = sections->GetStart();
@@ -352,8 +354,8 @@ void TCustomWorkerDataTrigger::DropProcessedData() {
     if (!array || GetBaseIndex(oldest, array->GetLow(), false, FDataSubBase) >= keep) return;
     FDataInputs.PopFront();
     if (GetBaseIndex(oldest, array->GetHigh(), false, FDataSubBase) >= keep) {
-      FDataInputs.PushFront(CropDataToBaseRange(oldest, keep, std::numeric_limits<int64_t>::max() - keep, false, 0,
-                                                FDataSubBase));
+      FDataInputs.PushFront(
+          CropDataToBaseRange(oldest, keep, std::numeric_limits<int64_t>::max() - keep, false, 0, FDataSubBase));
       return;
     }
     if (FDataInputs.IsEmpty()) {
@@ -381,8 +383,8 @@ TKXDataPtr TCustomWorkerDataTrigger::ApplyRebase(const TKXDataPtr& AData) {
   }
   const ComPtr<IArrayNew> array = AData->GetArray();
   const auto factory = CreateDataFactory(AData, true);
-  const TKXDataPtr base = CropData(FRebase, array->GetLow(), array->GetLength(), 1, kExtendToNeighbour,
-                                   kExtendToNeighbour);
+  const TKXDataPtr base =
+      CropData(FRebase, array->GetLow(), array->GetLength(), 1, kExtendToNeighbour, kExtendToNeighbour);
   factory->SetBase(SetDataFlagsMasked(base, kDataContinuation | kDataFinal, AData->GetFlags(), false));
   return factory->Build();
 }

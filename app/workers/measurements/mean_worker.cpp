@@ -8,7 +8,8 @@
 double CalcMean(TDataInSectionIterator& AIterator, TCacheMean& ACache) {
   AIterator.Rewind();
   while (AIterator.Next()) {
-    const double s = SumSamples(AIterator.ElementType(), AIterator.Data(), AIterator.DataLength(), AIterator.DataStart());
+    const double s =
+        SumSamples(AIterator.ElementType(), AIterator.Data(), AIterator.DataLength(), AIterator.DataStart());
     if (AIterator.FirstData() || !ACache.bValid) ACache = TCacheMean{true, 0, 0};
     ACache.dSum = s * AIterator.Gain() + AIterator.Offset() * AIterator.DataLength() + ACache.dSum;
     ACache.nSummedCount += AIterator.DataLength();
@@ -32,8 +33,8 @@ void TWorkerMean::CreateResult(TKXDataPtr& AResult) {
     FDataIterator.SetSection(SpanOfDataSections());
     MergeDataRange(FDataIterator, FCacheDataRange);
     const bool ranged = HasValueRange(FCacheDataRange);
-    const auto result = CreateNumericResult(vtFloat64, ranged ? FCacheDataRange.dMin : kNaN,
-                                            ranged ? FCacheDataRange.dMax : kNaN);
+    const auto result =
+        CreateNumericResult(vtFloat64, ranged ? FCacheDataRange.dMin : kNaN, ranged ? FCacheDataRange.dMax : kNaN);
     AResult = result;
     TResultArrayPointer<double> values(result->GetArray());
     for (int32_t i = 0; i < count; ++i) {

@@ -53,7 +53,8 @@ void TCustomWorkerMinMax::CreateResult(TKXDataPtr& AResult) {
   if (count < 1) {
     if (FNextOutputBlock == dbtBlock || FNextOutputBlock == dbtStreamStart) {
       const auto ranged = GetInputRanged();
-      AResult = Finished(CreateNumericResult(vtInt8, ranged ? ranged->GetMin() : kNaN, ranged ? ranged->GetMax() : kNaN));
+      AResult =
+          Finished(CreateNumericResult(vtInt8, ranged ? ranged->GetMin() : kNaN, ranged ? ranged->GetMax() : kNaN));
     }
   } else {
     FDataIterator.SetSection(SpanOfDataSections());

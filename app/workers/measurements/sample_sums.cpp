@@ -26,7 +26,6 @@ double SumSamples(TKXVarType AElementType, const void* AData, int32_t ACount, in
   return DispatchSum(AElementType, AData, ACount, AStart, [](double x) { return x; });
 }
 
-double SumSquaredDeviations(TKXVarType AElementType, const void* AData, int32_t ACount, int32_t AStart,
-                            double AMean) {
+double SumSquaredDeviations(TKXVarType AElementType, const void* AData, int32_t ACount, int32_t AStart, double AMean) {
   return DispatchSum(AElementType, AData, ACount, AStart, [AMean](double x) { return (x - AMean) * (x - AMean); });
 }

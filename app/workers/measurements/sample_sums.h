@@ -10,5 +10,4 @@
 // The plain sum of ACount samples from index AStart; UInt64 samples are summed like the others.
 double SumSamples(TKXVarType AElementType, const void* AData, int32_t ACount, int32_t AStart);
 // The sum of (x - AMean)^2 over the same samples, all in raw units.
-double SumSquaredDeviations(TKXVarType AElementType, const void* AData, int32_t ACount, int32_t AStart,
-                            double AMean);
+double SumSquaredDeviations(TKXVarType AElementType, const void* AData, int32_t ACount, int32_t AStart, double AMean);

@@ -33,7 +33,8 @@ double MemoizedPieceExtreme(TDataInSectionIterator& it) {
   auto& pieces = MemoPieces();
   auto found = pieces.find(key);
   if (found == pieces.end())
-    found = pieces.emplace(key, SearchPieceExtremes(it.ElementType(), it.Data(), it.DataLength(), it.DataStart())).first;
+    found =
+        pieces.emplace(key, SearchPieceExtremes(it.ElementType(), it.Data(), it.DataLength(), it.DataStart())).first;
   return kMax ? found->second.high : found->second.low;
 }
 

@@ -30,8 +30,8 @@ double CalcSectionVariance(TDataInSectionIterator& ADataIterator, double AMean, 
   it.Rewind();
   while (it.Next()) {
     const double m = ToRaw(AMean, it.Offset(), it.Gain());
-    const double s = SumSquaredDeviations(it.ElementType(), it.Data(), it.DataLength(), it.DataStart(), m) * it.Gain() *
-                     it.Gain();
+    const double s =
+        SumSquaredDeviations(it.ElementType(), it.Data(), it.DataLength(), it.DataStart(), m) * it.Gain() * it.Gain();
     if (it.FirstData() || !ACache.bValid) ACache = TCacheVariance{true, 0, 0};
     ACache.dSum += s;
     ACache.nSummedCount += it.DataLength();

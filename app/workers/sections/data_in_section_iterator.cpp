@@ -9,8 +9,8 @@
 
 namespace {
 
-void TakeArray(const ComPtr<IArrayNew>& array, ComPtr<IArrayNewAccessor>& accessor, void*& data,
-               TKXVarType& type, int64_t& low, int64_t& high) {
+void TakeArray(const ComPtr<IArrayNew>& array, ComPtr<IArrayNewAccessor>& accessor, void*& data, TKXVarType& type,
+               int64_t& low, int64_t& high) {
   accessor = array->GetAccessor();
   data = accessor->GetDataPointer();
   type = array->GetElementType();
@@ -50,8 +50,7 @@ TKXArrayInfo MakeArrayInfo(const TKXDataPtr& AInput, const TKXDataPtr& ASubBase)
   info.HighSubBase = GetBaseHigh(data, ASubBase, false);
   TKXDataPtr base;
   if (TryGetDataWithArray(data->GetBase(), base) && !QueryAs<IKXDataLinear>(base)) {
-    TakeArray(base->GetArray(), info.BaseAccessor, info.Base, info.BaseElementType, info.BaseLow,
-              info.BaseHigh);
+    TakeArray(base->GetArray(), info.BaseAccessor, info.Base, info.BaseElementType, info.BaseLow, info.BaseHigh);
   } else {
     info.BaseLow = 0;
     info.BaseHigh = -1;
@@ -84,8 +83,7 @@ bool TDataInSectionIterator::FindFirstInput(int32_t& AInput) const {
   if (c < 0) {
     AInput = 0;
     if (aDataInputs[0].HighSubBase >= begin) return true;
-  } else if (c < n && aDataInputs[c].HighSubBase >= begin &&
-             (c == 0 || aDataInputs[c - 1].HighSubBase < begin)) {
+  } else if (c < n && aDataInputs[c].HighSubBase >= begin && (c == 0 || aDataInputs[c - 1].HighSubBase < begin)) {
     AInput = c;
     return true;
   }
@@ -104,8 +102,7 @@ bool TDataInSectionIterator::FindFirstInput(int32_t& AInput) const {
 bool TDataInSectionIterator::FindLastInput(int32_t AFirst, int32_t& AInput) const {
   const int32_t n = int32_t(aDataInputs.size());
   const int64_t end = FSection.nEnd;
-  if (end >= aDataInputs[AFirst].LowSubBase &&
-      (AFirst == n - 1 || end < aDataInputs[AFirst + 1].LowSubBase)) {
+  if (end >= aDataInputs[AFirst].LowSubBase && (AFirst == n - 1 || end < aDataInputs[AFirst + 1].LowSubBase)) {
     AInput = AFirst;
     return true;
   }
@@ -162,9 +159,8 @@ bool TDataInSectionIterator::Next() {
     FCurrentDataSection.nBegin = FCurrentInfo.Low;
     FFirstData = false;
   }
-  FCurrentDataSection.nEnd = FCurrentIndex == FDataInputsSection.nEnd
-                                 ? std::min(FCurrentInfo.High, FDataSection.nEnd)
-                                 : FCurrentInfo.High;
+  FCurrentDataSection.nEnd =
+      FCurrentIndex == FDataInputsSection.nEnd ? std::min(FCurrentInfo.High, FDataSection.nEnd) : FCurrentInfo.High;
   if (FCurrentInfo.Data) {
     FDataStart = int32_t(FCurrentDataSection.nBegin - FCurrentInfo.Low);
     FDataLength = int32_t(FCurrentDataSection.nEnd - FCurrentDataSection.nBegin + 1);

@@ -60,8 +60,7 @@ void MergeDataRange(TDataInSectionIterator& AIterator, TCacheDataRange& ACache) 
     if (t >= vtInt8 && t <= vtUInt32) {
       ACache.ElementType = MergedIntegerType(ACache, t, gain, offset);
     } else if (t == vtFloat32) {
-      if (!(ACache.ElementType == vtFloat32 && NearlyEqual(ACache.dGain, gain) &&
-            NearlyEqual(ACache.dOffset, offset)))
+      if (!(ACache.ElementType == vtFloat32 && NearlyEqual(ACache.dGain, gain) && NearlyEqual(ACache.dOffset, offset)))
         ACache.ElementType = vtFloat64;
     } else if (t == vtFloat64) {
       ACache.ElementType = vtFloat64;

@@ -63,9 +63,8 @@ void WritePosition(P& out, const T* data, int32_t i, T level) {
 }  // namespace
 
 template <class T, class P>
-int32_t DoGetTriggerPositions_EdgeMidLevel(const T* Data, int32_t Count, T MidLevel, T LowLevel,
-                                           T HighLevel, bool Inverted, P* Positions,
-                                           int32_t MaxCount, int32_t* LastIndex,
+int32_t DoGetTriggerPositions_EdgeMidLevel(const T* Data, int32_t Count, T MidLevel, T LowLevel, T HighLevel,
+                                           bool Inverted, P* Positions, int32_t MaxCount, int32_t* LastIndex,
                                            TDoGetTriggerPositions_EdgeMidLevel_Cache* Cache) {
   using C = Compared<T>;
   const C mid = C(MidLevel), low = C(LowLevel), high = C(HighLevel);
@@ -121,19 +120,17 @@ int32_t DoGetTriggerPositions_EdgeMidLevel(const T* Data, int32_t Count, T MidLe
   return n;
 }
 
-#define LUMETRA_EDGE_MID_LEVEL_INSTANCES(T)                                                       \
-  template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndex64>(                               \
-      const T*, int32_t, T, T, T, bool, TIndex64*, int32_t, int32_t*,                              \
-      TDoGetTriggerPositions_EdgeMidLevel_Cache*);                                                 \
-  template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndex32>(                               \
-      const T*, int32_t, T, T, T, bool, TIndex32*, int32_t, int32_t*,                              \
-      TDoGetTriggerPositions_EdgeMidLevel_Cache*);                                                 \
-  template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndexFloat64>(                          \
-      const T*, int32_t, T, T, T, bool, TIndexFloat64*, int32_t, int32_t*,                         \
-      TDoGetTriggerPositions_EdgeMidLevel_Cache*);                                                 \
-  template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndexFloat32>(                          \
-      const T*, int32_t, T, T, T, bool, TIndexFloat32*, int32_t, int32_t*,                         \
-      TDoGetTriggerPositions_EdgeMidLevel_Cache*);
+#define LUMETRA_EDGE_MID_LEVEL_INSTANCES(T)                                                                          \
+  template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndex64>(                                                  \
+      const T*, int32_t, T, T, T, bool, TIndex64*, int32_t, int32_t*, TDoGetTriggerPositions_EdgeMidLevel_Cache*);   \
+  template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndex32>(                                                  \
+      const T*, int32_t, T, T, T, bool, TIndex32*, int32_t, int32_t*, TDoGetTriggerPositions_EdgeMidLevel_Cache*);   \
+  template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndexFloat64>(const T*, int32_t, T, T, T, bool,            \
+                                                                        TIndexFloat64*, int32_t, int32_t*,           \
+                                                                        TDoGetTriggerPositions_EdgeMidLevel_Cache*); \
+  template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndexFloat32>(const T*, int32_t, T, T, T, bool,            \
+                                                                        TIndexFloat32*, int32_t, int32_t*,           \
+                                                                        TDoGetTriggerPositions_EdgeMidLevel_Cache*);
 LUMETRA_EDGE_MID_LEVEL_INSTANCES(int8_t)
 LUMETRA_EDGE_MID_LEVEL_INSTANCES(int16_t)
 LUMETRA_EDGE_MID_LEVEL_INSTANCES(int32_t)

@@ -13,23 +13,20 @@
 // interpolated between the crossing sample and the one before it. Positions are block-relative.
 // Returns the count written (at most MaxCount, which must be at least 1).
 template <class T, class P>
-int32_t DoGetTriggerPositions_EdgeMidLevel(const T* Data, int32_t Count, T MidLevel, T LowLevel,
-                                           T HighLevel, bool Inverted, P* Positions,
-                                           int32_t MaxCount, int32_t* LastIndex,
+int32_t DoGetTriggerPositions_EdgeMidLevel(const T* Data, int32_t Count, T MidLevel, T LowLevel, T HighLevel,
+                                           bool Inverted, P* Positions, int32_t MaxCount, int32_t* LastIndex,
                                            TDoGetTriggerPositions_EdgeMidLevel_Cache* Cache);
 
-#define LUMETRA_EDGE_MID_LEVEL_EXTERN(T)                                                          \
-  extern template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndex64>(                        \
-      const T*, int32_t, T, T, T, bool, TIndex64*, int32_t, int32_t*,                              \
-      TDoGetTriggerPositions_EdgeMidLevel_Cache*);                                                 \
-  extern template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndex32>(                        \
-      const T*, int32_t, T, T, T, bool, TIndex32*, int32_t, int32_t*,                              \
-      TDoGetTriggerPositions_EdgeMidLevel_Cache*);                                                 \
-  extern template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndexFloat64>(                   \
-      const T*, int32_t, T, T, T, bool, TIndexFloat64*, int32_t, int32_t*,                         \
-      TDoGetTriggerPositions_EdgeMidLevel_Cache*);                                                 \
-  extern template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndexFloat32>(                   \
-      const T*, int32_t, T, T, T, bool, TIndexFloat32*, int32_t, int32_t*,                         \
+#define LUMETRA_EDGE_MID_LEVEL_EXTERN(T)                                                                           \
+  extern template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndex64>(                                         \
+      const T*, int32_t, T, T, T, bool, TIndex64*, int32_t, int32_t*, TDoGetTriggerPositions_EdgeMidLevel_Cache*); \
+  extern template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndex32>(                                         \
+      const T*, int32_t, T, T, T, bool, TIndex32*, int32_t, int32_t*, TDoGetTriggerPositions_EdgeMidLevel_Cache*); \
+  extern template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndexFloat64>(                                    \
+      const T*, int32_t, T, T, T, bool, TIndexFloat64*, int32_t, int32_t*,                                         \
+      TDoGetTriggerPositions_EdgeMidLevel_Cache*);                                                                 \
+  extern template int32_t DoGetTriggerPositions_EdgeMidLevel<T, TIndexFloat32>(                                    \
+      const T*, int32_t, T, T, T, bool, TIndexFloat32*, int32_t, int32_t*,                                         \
       TDoGetTriggerPositions_EdgeMidLevel_Cache*);
 LUMETRA_EDGE_MID_LEVEL_EXTERN(int8_t)
 LUMETRA_EDGE_MID_LEVEL_EXTERN(int16_t)

@@ -115,8 +115,7 @@ TSection64 TBaseSections::GetPreAggregateSection() { return EmptySection64; }
 
 TKXDataPtr GetSectionsData(const TKXDataPtr& AData) {
   const ComPtr<IArrayNew> array = AData ? AData->GetArray() : nullptr;
-  if (array && (array->GetElementType() == vtBool8 || array->GetElementType() == vtBool16))
-    return AData->GetBase();
+  if (array && (array->GetElementType() == vtBool8 || array->GetElementType() == vtBool16)) return AData->GetBase();
   return AData;
 }
 
@@ -132,15 +131,14 @@ bool TBaseSectionsExplicit::AppendBase(const TKXDataPtr& ABase) {
 
 bool TBaseSectionsExplicit::Prepare(int64_t ADataBegin, int64_t ADataEnd, bool AEmptySections,
                                     TDataBlockType ANextOutputBlock) {
-  if (ANextOutputBlock == dbtBlock || ANextOutputBlock == dbtStreamStart)
-    StripBaseSections(FMergedBase, ADataBegin);
+  if (ANextOutputBlock == dbtBlock || ANextOutputBlock == dbtStreamStart) StripBaseSections(FMergedBase, ADataBegin);
   if (!FMergedBase) return false;
   FSectionCount = CountCompleteSections(FMergedBase, ADataEnd);
   FSectionsLow = FMergedBase->GetArray()->GetLow();
   if (!FSectionsBase) {
     const TKXDataPtr cropped = CropElements(FMergedBase, FSectionsLow, FSectionsLow + FSectionCount - 1);
-    FSectionsBase = SetDataFlagsMasked(cropped, kDataContinuation | kDataFinal,
-                                       PartKindToFlags(ANextOutputBlock), true);
+    FSectionsBase =
+        SetDataFlagsMasked(cropped, kDataContinuation | kDataFinal, PartKindToFlags(ANextOutputBlock), true);
   }
   return true;
 }
@@ -204,6 +202,4 @@ void TBaseSectionsExplicit::ClearProcessedSections() {
 
 TKXDataPtr TBaseSectionsExplicit::GetSubBase() { return GetRootBase(FMergedBase, false); }
 
-TKXDataPtr TBaseSectionsExplicit::GetSectionsSubBase() {
-  return FSectionsBase ? FSectionsBase->GetBase() : nullptr;
-}
+TKXDataPtr TBaseSectionsExplicit::GetSectionsSubBase() { return FSectionsBase ? FSectionsBase->GetBase() : nullptr; }

@@ -39,8 +39,7 @@ class TBaseSections {
   virtual bool AppendBase(const TKXDataPtr& ABase) { return false; }
   virtual void DataCleared() {}
   // ADataBegin..ADataEnd: the sub-base indexes of the buffered data. False: no source held.
-  virtual bool Prepare(int64_t ADataBegin, int64_t ADataEnd, bool AEmptySections,
-                       TDataBlockType ANextOutputBlock) = 0;
+  virtual bool Prepare(int64_t ADataBegin, int64_t ADataEnd, bool AEmptySections, TDataBlockType ANextOutputBlock) = 0;
   virtual void Access() {}
   virtual void UnAccess() {}
   virtual void ClearProcessedSections() {}
@@ -72,8 +71,7 @@ class TBaseSectionsExplicit : public TBaseSections {
   TKXDataPtr GetSectionsSubBase() override;
   TSection64 GetPreAggregateSection() override;
   bool AppendBase(const TKXDataPtr& ABase) override;
-  bool Prepare(int64_t ADataBegin, int64_t ADataEnd, bool AEmptySections,
-               TDataBlockType ANextOutputBlock) override;
+  bool Prepare(int64_t ADataBegin, int64_t ADataEnd, bool AEmptySections, TDataBlockType ANextOutputBlock) override;
   void Access() override;
   void UnAccess() override;
   void ClearProcessedSections() override;
@@ -128,8 +126,7 @@ class TBaseSectionsLinear : public TBaseSections {
   TKXDataPtr GetSectionsSubBase() override { return FSectionsBase; }
   TSection64 GetPreAggregateSection() override { return GetSection(FSectionCount); }
   bool AppendBase(const TKXDataPtr& ABase) override;
-  bool Prepare(int64_t ADataBegin, int64_t ADataEnd, bool AEmptySections,
-               TDataBlockType ANextOutputBlock) override;
+  bool Prepare(int64_t ADataBegin, int64_t ADataEnd, bool AEmptySections, TDataBlockType ANextOutputBlock) override;
   void ClearProcessedSections() override;
 
  private:

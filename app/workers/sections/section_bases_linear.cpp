@@ -8,9 +8,7 @@
 
 TBaseSectionsLinear::TBaseSectionsLinear() { FSectionsLow = kIndexNotSet; }
 
-bool TBaseSectionsLinear::CompatibleBase(const TKXDataPtr& ABase) {
-  return bool(QueryAs<IKXDataLinear>(ABase));
-}
+bool TBaseSectionsLinear::CompatibleBase(const TKXDataPtr& ABase) { return bool(QueryAs<IKXDataLinear>(ABase)); }
 
 bool TBaseSectionsLinear::AppendBase(const TKXDataPtr& ABase) {
   FMergedBase = CatData(FMergedBase, ABase);
@@ -23,9 +21,9 @@ bool TBaseSectionsLinear::Prepare(int64_t ADataBegin, int64_t ADataEnd, bool AEm
     const int64_t high = FMergedBase->GetArray()->GetHigh();
     // An axis that starts after the buffered data's begin is kept from its own start.
     const int64_t from = std::max(ADataBegin, FMergedBase->GetArray()->GetLow());
-    FMergedBase = high < ADataBegin ? nullptr
-                                    : CropDataFromTo(FMergedBase, from, high, 1, kExtendToNeighbour,
-                                                     kExtendToNeighbour);
+    FMergedBase = high < ADataBegin
+                      ? nullptr
+                      : CropDataFromTo(FMergedBase, from, high, 1, kExtendToNeighbour, kExtendToNeighbour);
   }
   if (!FMergedBase) return false;
   const ComPtr<IArrayNew> array = FMergedBase->GetArray();
@@ -44,6 +42,6 @@ TSection64 TBaseSectionsLinear::GetSection(int32_t ASectionIndex) {
 void TBaseSectionsLinear::ClearProcessedSections() {
   if (!FMergedBase) return;
   const ComPtr<IArrayNew> array = FMergedBase->GetArray();
-  FMergedBase = CropDataFromTo(FMergedBase, array->GetLow() + FSectionCount, array->GetHigh(), 1,
-                               kExtendToNeighbour, kExtendToNeighbour);
+  FMergedBase = CropDataFromTo(FMergedBase, array->GetLow() + FSectionCount, array->GetHigh(), 1, kExtendToNeighbour,
+                               kExtendToNeighbour);
 }

@@ -32,10 +32,14 @@ template <class TIndex>
 struct EdgePositions<TIndex, false> {
   using Point = TIndex;
   template <class T>
-  static Point Crossing(const T*, int32_t i, T) { return i; }
+  static Point Crossing(const T*, int32_t i, T) {
+    return i;
+  }
   static Point FromCache(double d) { return RoundPosition<TIndex>(d); }
   static TIndex Position(Point a, Point t, double p) { return WholePosition<TIndex>(a, t, p); }
-  static int32_t CompletionAt(Point a, int32_t n, double p) { return RoundPosition<int32_t>(double(Position(a, n, p)) - 1); }
+  static int32_t CompletionAt(Point a, int32_t n, double p) {
+    return RoundPosition<int32_t>(double(Position(a, n, p)) - 1);
+  }
 };
 
 template <class TIndex>
@@ -65,9 +69,9 @@ struct EdgePositions<TIndex, true> {
 }  // namespace
 
 template <class T, class TIndex>
-int32_t DoGetTriggerPositions_Edge(const T* ASamples, int32_t ACount, T ALowLevel, T AHighLevel,
-                                   double APositionRatio, bool AInverted, TIndex* AResult, int32_t AResultLimit,
-                                   int32_t& ACompletionIndex, TDoGetTriggerPositions_Edge_Cache& ACache) {
+int32_t DoGetTriggerPositions_Edge(const T* ASamples, int32_t ACount, T ALowLevel, T AHighLevel, double APositionRatio,
+                                   bool AInverted, TIndex* AResult, int32_t AResultLimit, int32_t& ACompletionIndex,
+                                   TDoGetTriggerPositions_Edge_Cache& ACache) {
   using Rule = EdgePositions<TIndex>;
   const T* x = ASamples;
   const int32_t n = ASamples ? std::max(ACount, 0) : 0;
@@ -166,9 +170,9 @@ int32_t DoGetTriggerPositions_Edge(const T* ASamples, int32_t ACount, T ALowLeve
   }
 }
 
-#define TRIGGER_EDGE_INSTANCE(T, TIndex)                                                                  \
-  template int32_t DoGetTriggerPositions_Edge<T, TIndex>(const T*, int32_t, T, T, double, bool, TIndex*, \
-                                                         int32_t, int32_t&, TDoGetTriggerPositions_Edge_Cache&);
+#define TRIGGER_EDGE_INSTANCE(T, TIndex)                                                                          \
+  template int32_t DoGetTriggerPositions_Edge<T, TIndex>(const T*, int32_t, T, T, double, bool, TIndex*, int32_t, \
+                                                         int32_t&, TDoGetTriggerPositions_Edge_Cache&);
 TRIGGER_FOR_EACH_SAMPLE_TYPE(TRIGGER_EDGE_INSTANCE, int32_t)
 TRIGGER_FOR_EACH_SAMPLE_TYPE(TRIGGER_EDGE_INSTANCE, int64_t)
 TRIGGER_FOR_EACH_SAMPLE_TYPE(TRIGGER_EDGE_INSTANCE, float)

@@ -10,6 +10,6 @@
 #include "workers/trigger/trigger_cache.h"
 
 template <class T, class TIndex>
-int32_t DoGetTriggerPositions_Edge(const T* ASamples, int32_t ACount, T ALowLevel, T AHighLevel,
-                                   double APositionRatio, bool AInverted, TIndex* AResult, int32_t AResultLimit,
-                                   int32_t& ACompletionIndex, TDoGetTriggerPositions_Edge_Cache& ACache);
+int32_t DoGetTriggerPositions_Edge(const T* ASamples, int32_t ACount, T ALowLevel, T AHighLevel, double APositionRatio,
+                                   bool AInverted, TIndex* AResult, int32_t AResultLimit, int32_t& ACompletionIndex,
+                                   TDoGetTriggerPositions_Edge_Cache& ACache);

@@ -23,8 +23,9 @@ T CarriedPeak(IKXDataScaled* scaling, double value) {
       raw = (Dir == TTriggerDirection::Up) == newSamplesBeyond ? -inf : inf;
     }
   }
-  if (std::isnan(raw)) raw = Dir == TTriggerDirection::Up ? std::numeric_limits<double>::infinity()
-                                                         : -std::numeric_limits<double>::infinity();
+  if (std::isnan(raw))
+    raw = Dir == TTriggerDirection::Up ? std::numeric_limits<double>::infinity()
+                                       : -std::numeric_limits<double>::infinity();
   T v{};
   AssignClamped(raw, v);
   return v;
@@ -124,8 +125,8 @@ int32_t DoGetTriggerPositions_TopBottom(IKXDataScaled* AScaling, const T* ASampl
   }
 }
 
-#define TRIGGER_PEAK_INSTANCE(T, Dir, TIndex)                                                           \
-  template int32_t DoGetTriggerPositions_TopBottom<Dir, T, TIndex>(                                     \
+#define TRIGGER_PEAK_INSTANCE(T, Dir, TIndex)                       \
+  template int32_t DoGetTriggerPositions_TopBottom<Dir, T, TIndex>( \
       IKXDataScaled*, const T*, int32_t, T, T, TIndex*, int32_t, int32_t&, TDoGetTriggerPositions_TopBottom_Cache&);
 TRIGGER_FOR_EACH_SAMPLE_TYPE(TRIGGER_PEAK_INSTANCE, TTriggerDirection::Up, int32_t)
 TRIGGER_FOR_EACH_SAMPLE_TYPE(TRIGGER_PEAK_INSTANCE, TTriggerDirection::Up, int64_t)

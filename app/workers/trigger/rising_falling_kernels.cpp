@@ -73,8 +73,8 @@ int32_t DoGetTriggerPositions_RisingFalling(const T* ASamples, int32_t ACount, T
   }
 }
 
-#define TRIGGER_RF_INSTANCE(T, Dir, TIndex)                                                                 \
-  template int32_t DoGetTriggerPositions_RisingFalling<Dir, T, TIndex>(                                     \
+#define TRIGGER_RF_INSTANCE(T, Dir, TIndex)                             \
+  template int32_t DoGetTriggerPositions_RisingFalling<Dir, T, TIndex>( \
       const T*, int32_t, T, T, double, TIndex*, int32_t, int32_t&, TDoGetTriggerPositions_RisingFalling_Cache&);
 TRIGGER_FOR_EACH_SAMPLE_TYPE(TRIGGER_RF_INSTANCE, TTriggerDirection::Up, int32_t)
 TRIGGER_FOR_EACH_SAMPLE_TYPE(TRIGGER_RF_INSTANCE, TTriggerDirection::Up, int64_t)

@@ -14,28 +14,34 @@ namespace trigger_kernels {
 // every test is false for a NaN sample, so NaN samples never change a state.
 template <TTriggerDirection Dir, class T>
 inline bool AtOrBeyond(T x, T level) {
-  if constexpr (Dir == TTriggerDirection::Up) return x >= level;
-  else return x <= level;
+  if constexpr (Dir == TTriggerDirection::Up)
+    return x >= level;
+  else
+    return x <= level;
 }
 template <TTriggerDirection Dir, class T>
 inline bool Beyond(T x, T level) {
-  if constexpr (Dir == TTriggerDirection::Up) return x > level;
-  else return x < level;
+  if constexpr (Dir == TTriggerDirection::Up)
+    return x > level;
+  else
+    return x < level;
 }
 template <TTriggerDirection Dir, class T>
 inline bool Below(T x, T level) {
-  if constexpr (Dir == TTriggerDirection::Up) return x < level;
-  else return x > level;
+  if constexpr (Dir == TTriggerDirection::Up)
+    return x < level;
+  else
+    return x > level;
 }
 
 // Nearest integer with halves to even (the default rounding mode), as the positions require.
 inline double RoundEven(double x) { return std::nearbyint(x); }
 
 // Every instance of a family for the nine sample types; F(T) is instantiated per type.
-#define TRIGGER_FOR_EACH_SAMPLE_TYPE(M, ...)                                                          \
-  M(int8_t, __VA_ARGS__) M(int16_t, __VA_ARGS__) M(int32_t, __VA_ARGS__) M(int64_t, __VA_ARGS__)      \
-  M(uint8_t, __VA_ARGS__) M(uint16_t, __VA_ARGS__) M(uint32_t, __VA_ARGS__) M(float, __VA_ARGS__)     \
-  M(double, __VA_ARGS__)
+#define TRIGGER_FOR_EACH_SAMPLE_TYPE(M, ...)                                                      \
+  M(int8_t, __VA_ARGS__)                                                                          \
+  M(int16_t, __VA_ARGS__) M(int32_t, __VA_ARGS__) M(int64_t, __VA_ARGS__) M(uint8_t, __VA_ARGS__) \
+      M(uint16_t, __VA_ARGS__) M(uint32_t, __VA_ARGS__) M(float, __VA_ARGS__) M(double, __VA_ARGS__)
 
 }  // namespace trigger_kernels
 

@@ -8,25 +8,32 @@ namespace {
 
 template <class P>
 auto& ValueOf(P& p) {
-  if constexpr (std::is_same_v<P, TIndexFloat32> || std::is_same_v<P, TIndexFloat64>) return p.rIndex;
-  else return p.nIndex;
+  if constexpr (std::is_same_v<P, TIndexFloat32> || std::is_same_v<P, TIndexFloat64>)
+    return p.rIndex;
+  else
+    return p.nIndex;
 }
 
 template <class P>
-constexpr bool kFloatPositions = std::is_floating_point_v<std::remove_reference_t<decltype(ValueOf(std::declval<P&>()))>>;
+constexpr bool kFloatPositions =
+    std::is_floating_point_v<std::remove_reference_t<decltype(ValueOf(std::declval<P&>()))>>;
 
 // Whether a gap of more than ATimeout samples lies between ALast and the position.
 template <class P>
 bool GapExceeds(P& APosition, int64_t ALast, int64_t ATimeout) {
-  if constexpr (kFloatPositions<P>) return double(ValueOf(APosition)) - double(ALast) > double(ATimeout);
-  else return int64_t(ValueOf(APosition)) - ALast > ATimeout;
+  if constexpr (kFloatPositions<P>)
+    return double(ValueOf(APosition)) - double(ALast) > double(ATimeout);
+  else
+    return int64_t(ValueOf(APosition)) - ALast > ATimeout;
 }
 
 // The whole index a float position counts as for the next gap (halves to even).
 template <class P>
 int64_t WholeValue(P& APosition) {
-  if constexpr (kFloatPositions<P>) return int64_t(std::nearbyint(double(ValueOf(APosition))));
-  else return int64_t(ValueOf(APosition));
+  if constexpr (kFloatPositions<P>)
+    return int64_t(std::nearbyint(double(ValueOf(APosition))));
+  else
+    return int64_t(ValueOf(APosition));
 }
 
 template <class P>
@@ -38,8 +45,8 @@ void Store(P& APosition, int64_t AValue) {
 }  // namespace
 
 template <class P>
-void MergeTimeoutPositions(P* APositions, int32_t ACapacity, int32_t& ACount, int64_t ATimeout,
-                           int64_t ASectionEnd, int64_t& ALastPosition, bool* ATimeOuts) {
+void MergeTimeoutPositions(P* APositions, int32_t ACapacity, int32_t& ACount, int64_t ATimeout, int64_t ASectionEnd,
+                           int64_t& ALastPosition, bool* ATimeOuts) {
   const auto mark = [ATimeOuts](int32_t at, bool timeOut) {
     if (ATimeOuts) ATimeOuts[at] = timeOut;
   };

@@ -13,8 +13,8 @@
 // when given, has room for ACapacity flags and receives for each merged position whether it is
 // a time-out.
 template <class P>
-void MergeTimeoutPositions(P* APositions, int32_t ACapacity, int32_t& ACount, int64_t ATimeout,
-                           int64_t ASectionEnd, int64_t& ALastPosition, bool* ATimeOuts);
+void MergeTimeoutPositions(P* APositions, int32_t ACapacity, int32_t& ACount, int64_t ATimeout, int64_t ASectionEnd,
+                           int64_t& ALastPosition, bool* ATimeOuts);
 
 #define LUMETRA_TIMEOUT_MERGE_EXTERN(P) \
   extern template void MergeTimeoutPositions<P>(P*, int32_t, int32_t&, int64_t, int64_t, int64_t&, bool*);

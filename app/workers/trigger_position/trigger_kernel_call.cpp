@@ -35,17 +35,31 @@ namespace {
 
 template <class T>
 T Threshold(double ALevel) {
-  if constexpr (std::is_floating_point_v<T>) return T(ALevel);
-  else return IntegerThreshold<T>(ALevel);
+  if constexpr (std::is_floating_point_v<T>)
+    return T(ALevel);
+  else
+    return IntegerThreshold<T>(ALevel);
 }
 
 // The record type the mid-level search writes for each position type.
 template <class I>
 struct MidLevelRecord;
-template <> struct MidLevelRecord<int32_t> { using type = TIndex32; };
-template <> struct MidLevelRecord<int64_t> { using type = TIndex64; };
-template <> struct MidLevelRecord<float> { using type = TIndexFloat32; };
-template <> struct MidLevelRecord<double> { using type = TIndexFloat64; };
+template <>
+struct MidLevelRecord<int32_t> {
+  using type = TIndex32;
+};
+template <>
+struct MidLevelRecord<int64_t> {
+  using type = TIndex64;
+};
+template <>
+struct MidLevelRecord<float> {
+  using type = TIndexFloat32;
+};
+template <>
+struct MidLevelRecord<double> {
+  using type = TIndexFloat64;
+};
 
 template <class T, class I>
 int32_t CallTyped(const TTriggerKernelCall& c, int32_t& last, TWorkerTriggerPositionsCache& cache) {
@@ -65,15 +79,14 @@ int32_t CallTyped(const TTriggerKernelCall& c, int32_t& last, TWorkerTriggerPosi
             return DoGetTriggerPositions_RisingFalling<D::Up>(data, c.Count, level, arm, c.Position, out, c.MaxCount,
                                                               last, cache.DoGetTriggerPositions_RisingFalling_Cache);
           case tpkFalling:
-            return DoGetTriggerPositions_RisingFalling<D::Down>(data, c.Count, level, arm, c.Position, out,
-                                                                c.MaxCount, last,
-                                                                cache.DoGetTriggerPositions_RisingFalling_Cache);
+            return DoGetTriggerPositions_RisingFalling<D::Down>(data, c.Count, level, arm, c.Position, out, c.MaxCount,
+                                                                last, cache.DoGetTriggerPositions_RisingFalling_Cache);
           case tpkTop:
             return DoGetTriggerPositions_TopBottom<D::Up>(c.Scaled, data, c.Count, level, arm, out, c.MaxCount, last,
                                                           cache.DoGetTriggerPositions_TopBottom_Cache);
           default:
-            return DoGetTriggerPositions_TopBottom<D::Down>(c.Scaled, data, c.Count, level, arm, out, c.MaxCount,
-                                                            last, cache.DoGetTriggerPositions_TopBottom_Cache);
+            return DoGetTriggerPositions_TopBottom<D::Down>(c.Scaled, data, c.Count, level, arm, out, c.MaxCount, last,
+                                                            cache.DoGetTriggerPositions_TopBottom_Cache);
         }
       }
       break;
@@ -82,12 +95,11 @@ int32_t CallTyped(const TTriggerKernelCall& c, int32_t& last, TWorkerTriggerPosi
                                         c.Inverted, static_cast<I*>(c.Positions), c.MaxCount, last,
                                         cache.DoGetTriggerPositions_Edge_Cache);
     case tpkEdgeMidLevel:
-      return DoGetTriggerPositions_EdgeMidLevel(
-          data, c.Count, Threshold<T>(c.MidLevel), Threshold<T>(c.LowLevel), Threshold<T>(c.HighLevel), c.Inverted,
-          static_cast<typename MidLevelRecord<I>::type*>(c.Positions), c.MaxCount, &last,
-          &cache.DoGetTriggerPositions_EdgeMidLevel_Cache);
-    default:
-      break;
+      return DoGetTriggerPositions_EdgeMidLevel(data, c.Count, Threshold<T>(c.MidLevel), Threshold<T>(c.LowLevel),
+                                                Threshold<T>(c.HighLevel), c.Inverted,
+                                                static_cast<typename MidLevelRecord<I>::type*>(c.Positions), c.MaxCount,
+                                                &last, &cache.DoGetTriggerPositions_EdgeMidLevel_Cache);
+    default: break;
   }
   return 0;  // no kernel for this kind and position type: the worker never asks for one
 }

@@ -129,8 +129,8 @@ ComPtr<IArrayNew> BaseRecordsAt(IArrayNew* ABaseArray, const TIndex64* APosition
 // The directions of the events. The edge kinds alternate from the first edge's direction; a
 // time-out entry (ATimeOuts, null when there is none) is no edge: it keeps the side of the edge
 // before it and turns nothing.
-ComPtr<IArrayNew> PolarityArray(TTriggerPositionsKind AKind, bool AFirstRises, const bool* ATimeOuts,
-                                int32_t ACount, int64_t ALow) {
+ComPtr<IArrayNew> PolarityArray(TTriggerPositionsKind AKind, bool AFirstRises, const bool* ATimeOuts, int32_t ACount,
+                                int64_t ALow) {
   if (ACount <= 0) return TKXArray::Create(vtBool16, 0, ALow);
   switch (AKind) {
     case tpkRising:
@@ -186,8 +186,7 @@ bool SetThresholds(TTriggerKernelCall& ACall, TTriggerPositionsKind AKind, doubl
       ACall.HighLevel = std::max(ALevel - AHysteresis, ALevel + AHysteresis);
       if (AKind == tpkEdgeMidLevel) ACall.MidLevel = ALevel;
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (APlainRange) {
     const double min = APlainRange->GetMin(), max = APlainRange->GetMax();
@@ -219,12 +218,12 @@ void TWorkerTriggerPositions::Assign(T& AField, T AValue, const char* AName) {
 void TWorkerTriggerPositions::SetLevelsAsPercentage(bool Value) {
   Assign(FLevelsAsPercentage, Value, "LevelsAsPercentage");
 }
-void TWorkerTriggerPositions::SetTriggerKind(TTriggerPositionsKind Value) { Assign(FTriggerKind, Value, "TriggerKind"); }
+void TWorkerTriggerPositions::SetTriggerKind(TTriggerPositionsKind Value) {
+  Assign(FTriggerKind, Value, "TriggerKind");
+}
 void TWorkerTriggerPositions::SetLevel(double Value) { Assign(FLevel, Value, "Level"); }
 void TWorkerTriggerPositions::SetHysteresis(double Value) { Assign(FHysteresis, Value, "Hysteresis"); }
-void TWorkerTriggerPositions::SetMaxTriggerCount(uint32_t Value) {
-  Assign(FMaxTriggerCount, Value, "MaxTriggerCount");
-}
+void TWorkerTriggerPositions::SetMaxTriggerCount(uint32_t Value) { Assign(FMaxTriggerCount, Value, "MaxTriggerCount"); }
 void TWorkerTriggerPositions::SetPosition(double Value) { Assign(FPosition, Value, "Position"); }
 void TWorkerTriggerPositions::SetTimeout(double Value) { Assign(FTimeout, Value, "Timeout"); }
 void TWorkerTriggerPositions::SetOutputIndexMode(TIndexMode Value) {
@@ -262,8 +261,8 @@ void TWorkerTriggerPositions::DoProcess() {
   const TIndexMode indexMode = edgeKind && !indexBase ? FOutputIndexMode : imAutomatic;
   TTriggerKernelCall call;
   // Int32 positions only where every index of the block (and the time-out start before it) fits.
-  const bool int32Positions = !indexBase && array->GetHigh() <= kInt32Max &&
-                              low > int64_t(std::numeric_limits<int32_t>::min());
+  const bool int32Positions =
+      !indexBase && array->GetHigh() <= kInt32Max && low > int64_t(std::numeric_limits<int32_t>::min());
   call.PositionType = indexMode == imFloat32   ? TTriggerPositionType::Float32
                       : indexMode == imFloat64 ? TTriggerPositionType::Float64
                       : int32Positions         ? TTriggerPositionType::Int32

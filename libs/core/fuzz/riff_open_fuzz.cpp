@@ -43,7 +43,8 @@ std::string walk(korvex_core_riff_object storage, uint64_t readLimit) {
   std::vector<uint8_t> scratch;
   for (korvex_core_riff_chunk chunk : allChunks(storage)) {
     int depth = 0;
-    for (korvex_core_riff_chunk p = korvex_core_riff_chunk_get_parent(chunk); p; p = korvex_core_riff_chunk_get_parent(p)) {
+    for (korvex_core_riff_chunk p = korvex_core_riff_chunk_get_parent(chunk); p;
+         p = korvex_core_riff_chunk_get_parent(p)) {
       ++depth;
     }
     const uint32_t size = korvex_core_riff_chunk_get_data_size(chunk);
@@ -72,30 +73,19 @@ void edit(FuzzedDataProvider& input, korvex_core_riff_object storage, korvex_cor
   switch (input.ConsumeIntegralInRange<int>(0, 7)) {
     case 0:
       korvex_core_riff_chunk_add_data_chunk(target, input.ConsumeBool() ? kData : kJunk,
-                                            input.ConsumeBool() ? bytes : nullptr, input.ConsumeIntegralInRange<uint32_t>(0, 300));
+                                            input.ConsumeBool() ? bytes : nullptr,
+                                            input.ConsumeIntegralInRange<uint32_t>(0, 300));
       break;
-    case 1:
-      korvex_core_riff_chunk_add_group_chunk(target, kList, input.ConsumeIntegral<uint32_t>());
-      break;
-    case 2:
-      korvex_core_riff_chunk_recycle(&target);
-      break;
-    case 3:
-      korvex_core_riff_chunk_remove(target);
-      break;
-    case 4:
-      korvex_core_riff_chunk_set_data_size(target, input.ConsumeIntegralInRange<uint32_t>(0, 300));
-      break;
-    case 5:
-      korvex_core_riff_chunk_add_chunk(target, pick(input, chunks, root));
-      break;
+    case 1: korvex_core_riff_chunk_add_group_chunk(target, kList, input.ConsumeIntegral<uint32_t>()); break;
+    case 2: korvex_core_riff_chunk_recycle(&target); break;
+    case 3: korvex_core_riff_chunk_remove(target); break;
+    case 4: korvex_core_riff_chunk_set_data_size(target, input.ConsumeIntegralInRange<uint32_t>(0, 300)); break;
+    case 5: korvex_core_riff_chunk_add_chunk(target, pick(input, chunks, root)); break;
     case 6:
       korvex_core_riff_chunk_set_data(target, bytes, input.ConsumeIntegralInRange<uint32_t>(0, 300),
                                       input.ConsumeIntegralInRange<uint32_t>(0, 300));
       break;
-    default:
-      korvex_core_riff_chunk_add_cache(target, cache);
-      break;
+    default: korvex_core_riff_chunk_add_cache(target, cache); break;
   }
 }
 

@@ -119,14 +119,9 @@ Parser::Subtree Parser::parse_powexpr() {
 Parser::Subtree Parser::parse_atomexpr() {
   const Token token = lookahead_;
   switch (token.kind) {
-    case Token::Kind::integer:
-      advance();
-      return {std::make_unique<CNConstant>(static_cast<double>(token.integer))};
-    case Token::Kind::real:
-      advance();
-      return {std::make_unique<CNConstant>(token.real)};
-    default:
-      break;
+    case Token::Kind::integer: advance(); return {std::make_unique<CNConstant>(static_cast<double>(token.integer))};
+    case Token::Kind::real: advance(); return {std::make_unique<CNConstant>(token.real)};
+    default: break;
   }
   if (!accept('(')) fail();
   Subtree inner = parse_expr();

@@ -11,7 +11,16 @@ namespace StrToNum {
 namespace {
 
 // Number rules, in priority order when two match texts of the same length.
-enum class Rule { integer, binary, decimal, exponent, decimal_exponent, decimal_prefix, prefix_fraction, deca_fraction };
+enum class Rule {
+  integer,
+  binary,
+  decimal,
+  exponent,
+  decimal_exponent,
+  decimal_prefix,
+  prefix_fraction,
+  deca_fraction
+};
 
 struct Prefix {
   std::string_view text;
@@ -20,8 +29,8 @@ struct Prefix {
 
 // "da" comes before "d" so that the longer prefix is tried first.
 constexpr Prefix kPrefixes[] = {
-    {"da", 1e1}, {"p", 1e-12}, {"n", 1e-9}, {"u", 1e-6}, {"m", 1e-3}, {"c", 1e-2}, {"d", 1e-1},
-    {"h", 1e2},  {"k", 1e3},   {"M", 1e6},  {"G", 1e9},  {"T", 1e12},
+    {"da", 1e1}, {"p", 1e-12}, {"n", 1e-9}, {"u", 1e-6}, {"m", 1e-3}, {"c", 1e-2},
+    {"d", 1e-1}, {"h", 1e2},   {"k", 1e3},  {"M", 1e6},  {"G", 1e9},  {"T", 1e12},
 };
 
 struct BinaryPrefix {
@@ -76,16 +85,13 @@ double to_double(std::string_view digits) {
 }
 
 // The digits written after a prefix letter are the fraction: 4k7 is 4.7 k.
-double fraction(std::string_view digits) {
-  return digits.empty() ? 0.0 : to_double("0." + std::string(digits));
-}
+double fraction(std::string_view digits) { return digits.empty() ? 0.0 : to_double("0." + std::string(digits)); }
 
 bool to_u64(std::string_view digits, uint64_t& value) {
   value = 0;
   for (char c : digits) {
     const uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (__builtin_mul_overflow(value, 10u, &value) || __builtin_add_overflow(value, digit, &value))
-      return false;
+    if (__builtin_mul_overflow(value, 10u, &value) || __builtin_add_overflow(value, digit, &value)) return false;
   }
   return true;
 }
@@ -143,14 +149,11 @@ Token make_number(std::string_view token, Rule rule) {
   const size_t n = count_digits(token, 0);
   const std::string_view digits = token.substr(0, n);
   switch (rule) {
-    case Rule::integer:
-      return integer_literal(digits);
-    case Rule::binary:
-      return binary_multiple(digits, binary_prefix_at(token, n)->shift);
+    case Rule::integer: return integer_literal(digits);
+    case Rule::binary: return binary_multiple(digits, binary_prefix_at(token, n)->shift);
     case Rule::decimal:
     case Rule::exponent:
-    case Rule::decimal_exponent:
-      return real(to_double(token));
+    case Rule::decimal_exponent: return real(to_double(token));
     case Rule::decimal_prefix: {
       const size_t number_length = n + 1 + count_digits(token, n + 1);
       const Prefix* prefix = prefix_at(token, number_length, true);
@@ -158,8 +161,7 @@ Token make_number(std::string_view token, Rule rule) {
     }
     case Rule::prefix_fraction:
       return real((to_double(digits) + fraction(token.substr(n + 1))) * prefix_at(token, n, false)->factor);
-    case Rule::deca_fraction:
-      return real((to_double(digits) + fraction(token.substr(n + 2))) * 10.0);
+    case Rule::deca_fraction: return real((to_double(digits) + fraction(token.substr(n + 2))) * 10.0);
   }
   return Token{Token::Kind::invalid};
 }

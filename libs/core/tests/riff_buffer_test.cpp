@@ -26,11 +26,11 @@ TEST(RiffBuffer, ReadsOnlyWhatTheBytesHold) {
       {"last chunk claims more than the buffer holds", join({a, rawChunk("big ", 100, {1, 2, 3})}),
        "[a   :2=0102,big :100]"},
       {"size field at the limit", rawChunk("big ", 0xFFFFFFFFu), "[big :4294967295]"},
-      {"child passes the end of its group", join({rawChunk("LIST", 12, join({{'s', 'u', 'b', ' '}, rawChunk("c   ", 4)})),
-                                                  a, a}),
-       nullptr},
+      {"child passes the end of its group",
+       join({rawChunk("LIST", 12, join({{'s', 'u', 'b', ' '}, rawChunk("c   ", 4)})), a, a}), nullptr},
       {"group smaller than its group id", join({rawChunk("LIST", 2, {'s', 'u', 'b', ' '}), a}), nullptr},
-      {"group claims more and its children stop short", rawChunk("RIFF", 100, join({{'t', 'e', 's', 't'}, a})), nullptr},
+      {"group claims more and its children stop short", rawChunk("RIFF", 100, join({{'t', 'e', 's', 't'}, a})),
+       nullptr},
       {"group claims more and its last child claims the rest",
        rawChunk("RIFF", 100, join({{'t', 'e', 's', 't'}, a, rawChunk("big ", 100 - 4 - 10 - 8)})),
        "[RIFF(test)[a   :2=0102,big :78]]"},
@@ -92,7 +92,8 @@ TEST(RiffBuffer, GroupSizeNeverWrapsAround) {
   // The outer group claims almost 4 GiB through its last child; growing the inner group would overflow it.
   const uint32_t outer = 0xFFFFFFFCu;
   const Bytes inner = groupChunk("LIST", "in  ", {});
-  const Bytes content = rawChunk("LIST", outer, join({{'o', 'u', 't', ' '}, inner, rawChunk("big ", outer - 4 - 12 - 8)}));
+  const Bytes content =
+      rawChunk("LIST", outer, join({{'o', 'u', 't', ' '}, inner, rawChunk("big ", outer - 4 - 12 - 8)}));
   RwBuffer buffer(content);
   ASSERT_TRUE(buffer.opened);
   const Bytes before = buffer.bytes;
@@ -103,8 +104,8 @@ TEST(RiffBuffer, GroupSizeNeverWrapsAround) {
 }
 
 TEST(RiffBuffer, ReadOnlyBufferRefusesEveryEditAndStaysIdentical) {
-  const Bytes content = groupChunk("RIFF", "test", {dataChunk("a   ", {1, 2, 3}), groupChunk("LIST", "sub ", {}),
-                                                   dataChunk("JUNK", Bytes(16, 0))});
+  const Bytes content = groupChunk(
+      "RIFF", "test", {dataChunk("a   ", {1, 2, 3}), groupChunk("LIST", "sub ", {}), dataChunk("JUNK", Bytes(16, 0))});
   const Bytes copy = content;
   Storage storage;
   ASSERT_EQ(korvex_core_riff_open_buffer_ro(content.data(), content.size(), storage.out()), 0);
@@ -157,7 +158,8 @@ TEST(RiffBuffer, DataRangesStayInsideTheChunk) {
     uint32_t offset, length;
     int32_t status;
   };
-  const Case cases[] = {{4, 4, 0}, {4, 5, -1}, {0, 8, 0}, {8, 0, 0}, {9, 0, -1}, {0xFFFFFFFFu, 2, -1}, {1, 0xFFFFFFFFu, -1}};
+  const Case cases[] = {{4, 4, 0},  {4, 5, -1},           {0, 8, 0},           {8, 0, 0},
+                        {9, 0, -1}, {0xFFFFFFFFu, 2, -1}, {1, 0xFFFFFFFFu, -1}};
   RwBuffer buffer(join({dataChunk("a   ", {1, 2, 3, 4, 5, 6, 7, 8}), dataChunk("b   ", {9})}));
   korvex_core_riff_chunk a = buffer.storage.child(0);
   uint8_t bytes[16] = {};
@@ -275,7 +277,8 @@ TEST(RiffBuffer, ChunksOfAClosedObjectRemovedChunksAndMadeUpChunksCountAsNull) {
   korvex_core_riff_object closed = nullptr;
   ASSERT_EQ(korvex_core_riff_open_cache(0, &closed), 0);
   korvex_core_riff_chunk closedRoot = korvex_core_riff_object_get_virtual_root_chunk(closed);
-  korvex_core_riff_chunk closedList = korvex_core_riff_chunk_add_group_chunk(closedRoot, fourcc("LIST"), fourcc("x   "));
+  korvex_core_riff_chunk closedList =
+      korvex_core_riff_chunk_add_group_chunk(closedRoot, fourcc("LIST"), fourcc("x   "));
   korvex_core_riff_chunk closedData = korvex_core_riff_chunk_add_data_chunk(closedList, fourcc("a   "), "ab", 2);
   ASSERT_NE(closedData, nullptr);
   korvex_core_riff_close(closed);
@@ -339,7 +342,8 @@ TEST(RiffBuffer, DeepNestingIsReadEditedAndFreedWithoutRecursion) {
   ASSERT_TRUE(buffer.opened);
   korvex_core_riff_chunk chunk = buffer.storage.child(0);
   int depth = 0;
-  for (; korvex_core_riff_chunk_get_child_count(chunk) == 1; ++depth) chunk = korvex_core_riff_chunk_get_child(chunk, 0);
+  for (; korvex_core_riff_chunk_get_child_count(chunk) == 1; ++depth)
+    chunk = korvex_core_riff_chunk_get_child(chunk, 0);
   EXPECT_EQ(depth, kDepth);
   EXPECT_EQ(korvex_core_riff_chunk_get_id(chunk), fourcc("leaf"));
   ASSERT_EQ(korvex_core_riff_chunk_set_data_size(chunk, 2), 0);

@@ -22,8 +22,8 @@ TEST(RiffChunkTree, SetDataSizeMovesOnlyWhenTheOccupiedBytesChange) {
     int64_t growth;
   };
   const Case cases[] = {
-      {{1, 2, 3}, 4, 0}, {{1, 2, 3, 4}, 5, 2}, {{1, 2, 3, 4}, 3, 0},
-      {{1, 2, 3, 4, 5}, 4, -2}, {{1, 2, 3}, 0, -4}, {{}, 1, 2},
+      {{1, 2, 3}, 4, 0},        {{1, 2, 3, 4}, 5, 2}, {{1, 2, 3, 4}, 3, 0},
+      {{1, 2, 3, 4, 5}, 4, -2}, {{1, 2, 3}, 0, -4},   {{}, 1, 2},
   };
   for (const Case& c : cases) {
     RwBuffer buffer(groupChunk("RIFF", "test", {dataChunk("a   ", c.data), dataChunk("b   ", {7, 8})}));
@@ -53,7 +53,8 @@ TEST(RiffChunkTree, AddDataChunkReusesJunkThatFits) {
     int64_t growth;
   };
   const Case cases[] = {
-      {"odd length fills 16 bytes, empty junk stays", 16, 7, "[LIST(test)[new :7=00010203040506,JUNK:0,z   :2=0909]]", 0},
+      {"odd length fills 16 bytes, empty junk stays", 16, 7, "[LIST(test)[new :7=00010203040506,JUNK:0,z   :2=0909]]",
+       0},
       {"exact total size", 92, 92, "[LIST(test)[new :92,z   :2=0909]]", 0},
       {"partial fit leaves the rest", 40, 10, "[LIST(test)[new :10,JUNK:22,z   :2=0909]]", 0},
       {"too small appends", 8, 10, "[LIST(test)[JUNK:8=0000000000000000,z   :2=0909,new :10]]", 18},
@@ -91,9 +92,10 @@ TEST(RiffChunkTree, JunkEmptiedByReuseTakesNoMoreBytes) {
 }
 
 TEST(RiffChunkTree, FreeSpaceIsTheSmallestFitLowestOffsetFirst) {
-  RwBuffer buffer(groupChunk("LIST", "test",
-                             {dataChunk("JUNK", Bytes(30, 0)), dataChunk("x   ", {1, 1}), dataChunk("JUNK", Bytes(10, 0)),
-                              dataChunk("y   ", {2, 2}), dataChunk("JUNK", Bytes(20, 0)), dataChunk("JUNK", Bytes(10, 0))}));
+  RwBuffer buffer(
+      groupChunk("LIST", "test",
+                 {dataChunk("JUNK", Bytes(30, 0)), dataChunk("x   ", {1, 1}), dataChunk("JUNK", Bytes(10, 0)),
+                  dataChunk("y   ", {2, 2}), dataChunk("JUNK", Bytes(20, 0)), dataChunk("JUNK", Bytes(10, 0))}));
   korvex_core_riff_chunk list = buffer.storage.child(0);
   const char* expected[] = {
       "[LIST(test)[JUNK:30,x   :2=0101,n   :2=aaaa,JUNK:0,y   :2=0202,JUNK:20,JUNK:10]]",
@@ -137,7 +139,8 @@ TEST(RiffChunkTree, RecycleMergesWithJunkNeighbours) {
   };
   const Bytes a = dataChunk("a   ", {1}), x = dataChunk("x   ", {1, 2, 3, 4});
   const Case cases[] = {
-      {"both neighbours", join({dataChunk("JUNK", {0, 0}), x, dataChunk("JUNK", Bytes(6, 0))}), "[LIST(test)[JUNK:28]]", 28},
+      {"both neighbours", join({dataChunk("JUNK", {0, 0}), x, dataChunk("JUNK", Bytes(6, 0))}), "[LIST(test)[JUNK:28]]",
+       28},
       {"previous only", join({dataChunk("JUNK", {0, 0}), x, a}), "[LIST(test)[JUNK:14,a   :1=01]]", 14},
       {"following only", join({a, x, dataChunk("JUNK", Bytes(6, 0))}), "[LIST(test)[a   :1=01,JUNK:18]]", 18},
       {"none: odd size takes its pad", join({a, dataChunk("x   ", {1, 2, 3, 4, 5}), a}),
@@ -191,9 +194,9 @@ TEST(RiffChunkTree, RecycleMergesOnlyWhileTheSizeFieldCanHoldIt) {
 }
 
 TEST(RiffChunkTree, RemoveClosesTheGapAndShrinksEveryEnclosingGroup) {
-  RwBuffer buffer(groupChunk("RIFF", "test",
-                             {groupChunk("LIST", "sub ", {dataChunk("a   ", {1, 2}), dataChunk("b   ", {3, 4, 5})}),
-                              dataChunk("c   ", {6})}));
+  RwBuffer buffer(groupChunk(
+      "RIFF", "test",
+      {groupChunk("LIST", "sub ", {dataChunk("a   ", {1, 2}), dataChunk("b   ", {3, 4, 5})}), dataChunk("c   ", {6})}));
   const uint64_t before = buffer.storage.size();
   korvex_core_riff_chunk riff = buffer.storage.child(0);
   korvex_core_riff_chunk list = childAt(riff, 0);
@@ -221,8 +224,8 @@ TEST(RiffChunkTree, RemovingTheFirstTopLevelChunkMovesTheNextToTheStart) {
 }
 
 TEST(RiffChunkTree, AddChunkAppendsACopyEvenOfAnEnclosingGroup) {
-  const Bytes content = groupChunk("RIFF", "test", {groupChunk("LIST", "sub ", {dataChunk("a   ", {1, 2, 3})}),
-                                                   dataChunk("b   ", {4})});
+  const Bytes content =
+      groupChunk("RIFF", "test", {groupChunk("LIST", "sub ", {dataChunk("a   ", {1, 2, 3})}), dataChunk("b   ", {4})});
   struct Case {
     const char* name;
     std::vector<uint32_t> target;  // path of child indices from the root chunk
@@ -231,9 +234,14 @@ TEST(RiffChunkTree, AddChunkAppendsACopyEvenOfAnEnclosingGroup) {
   };
   const Case cases[] = {
       {"a chunk into its own group", {}, {1}, "[RIFF(test)[LIST(sub )[a   :3=010203],b   :1=04,b   :1=04]]"},
-      {"a group into its own parent", {}, {0}, "[RIFF(test)[LIST(sub )[a   :3=010203],b   :1=04,LIST(sub )[a   :3=010203]]]"},
+      {"a group into its own parent",
+       {},
+       {0},
+       "[RIFF(test)[LIST(sub )[a   :3=010203],b   :1=04,LIST(sub )[a   :3=010203]]]"},
       {"a group into itself", {0}, {0}, "[RIFF(test)[LIST(sub )[a   :3=010203,LIST(sub )[a   :3=010203]],b   :1=04]]"},
-      {"the root into its descendant", {0}, {},
+      {"the root into its descendant",
+       {0},
+       {},
        "[RIFF(test)[LIST(sub )[a   :3=010203,RIFF(test)[LIST(sub )[a   :3=010203],b   :1=04]],b   :1=04]]"},
   };
   for (const Case& c : cases) {
@@ -311,7 +319,8 @@ TEST(RiffChunkTree, AddCacheFillsJunkOrAppends) {
   };
   // The cache holds two chunks of 12 bytes each: 24 bytes.
   const Case cases[] = {
-      {"junk of exactly the right size", 16, "[LIST(test)[x   :2=0101,a   :4=0a0a0a0a,b   :4=0b0b0b0b,y   :2=0202]]", 0},
+      {"junk of exactly the right size", 16, "[LIST(test)[x   :2=0101,a   :4=0a0a0a0a,b   :4=0b0b0b0b,y   :2=0202]]",
+       0},
       {"larger junk keeps the rest", 40,
        "[LIST(test)[x   :2=0101,a   :4=0a0a0a0a,b   :4=0b0b0b0b,JUNK:16,y   :2=0202]]", 0},
       {"junk too small", 12, "[LIST(test)[x   :2=0101,JUNK:12,y   :2=0202,a   :4=0a0a0a0a,b   :4=0b0b0b0b]]", 24},
@@ -323,8 +332,9 @@ TEST(RiffChunkTree, AddCacheFillsJunkOrAppends) {
   ASSERT_NE(korvex_core_riff_chunk_add_data_chunk(cache.root(), fourcc("b   "), b, 4), nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RwBuffer buffer(groupChunk("LIST", "test", {dataChunk("x   ", {1, 1}), dataChunk("JUNK", Bytes(c.junkSize, 0)),
-                                                dataChunk("y   ", {2, 2})}));
+    RwBuffer buffer(
+        groupChunk("LIST", "test",
+                   {dataChunk("x   ", {1, 1}), dataChunk("JUNK", Bytes(c.junkSize, 0)), dataChunk("y   ", {2, 2})}));
     const uint64_t before = buffer.storage.size();
     korvex_core_riff_chunk list = buffer.storage.child(0);
     korvex_core_riff_chunk first = korvex_core_riff_chunk_add_cache(list, cache.get());

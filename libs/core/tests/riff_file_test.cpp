@@ -28,7 +28,8 @@ class RiffFile : public testing::Test {
 
   std::string writeFile(const char* name, const Bytes& bytes) const {
     const std::string file = path(name);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return file;
   }
 
@@ -144,7 +145,8 @@ TEST_F(RiffFile, RemovingTheFirstChunkMovesTheSecondToTheStart) {
 TEST_F(RiffFile, LargeRangesMoveIntactInBothDirections) {
   Bytes big(200000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 13 + (i >> 16));
-  const std::string file = writeFile("big.riff", groupChunk("RIFF", "test", {dataChunk("a   ", {1, 2}), dataChunk("big ", big)}));
+  const std::string file =
+      writeFile("big.riff", groupChunk("RIFF", "test", {dataChunk("a   ", {1, 2}), dataChunk("big ", big)}));
   Storage storage;
   ASSERT_EQ(korvex_core_riff_open_file(file.c_str(), KORVEX_CORE_RIFF_MODE_READ_WRITE, storage.out()), 0);
   korvex_core_riff_chunk riff = storage.child(0);
@@ -167,7 +169,8 @@ TEST_F(RiffFile, TruncatedFilesFailAndOverClaimingFilesStopAtTheEnd) {
   const Bytes a = dataChunk("a   ", {1, 2});
   korvex_core_riff_object untouched = nullptr;
   EXPECT_EQ(korvex_core_riff_open_file(writeFile("stray.riff", join({a, {1, 2, 3}})).c_str(), 0, &untouched), -1);
-  EXPECT_EQ(korvex_core_riff_open_file(writeFile("cut.riff", rawChunk("RIFF", 40, {'t', 'e'})).c_str(), 0, &untouched), -1);
+  EXPECT_EQ(korvex_core_riff_open_file(writeFile("cut.riff", rawChunk("RIFF", 40, {'t', 'e'})).c_str(), 0, &untouched),
+            -1);
   EXPECT_EQ(untouched, nullptr);
 
   const std::string file = writeFile("claims.riff", join({a, rawChunk("big ", 1000, {5, 6, 7})}));
@@ -193,14 +196,16 @@ TEST_F(RiffFile, CacheBuiltChunksRoundTripThroughAFile) {
   ASSERT_NE(korvex_core_riff_chunk_add_data_chunk(list, fourcc("JUNK"), nullptr, 6), nullptr);
   Bytes samples(40000);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i);
-  ASSERT_NE(korvex_core_riff_chunk_add_data_chunk(cache.root(), fourcc("data"), samples.data(), uint32_t(samples.size())),
-            nullptr);
+  ASSERT_NE(
+      korvex_core_riff_chunk_add_data_chunk(cache.root(), fourcc("data"), samples.data(), uint32_t(samples.size())),
+      nullptr);
 
   const std::string file = path("round.riff");
   {
     Storage created;
     ASSERT_EQ(korvex_core_riff_open_file(file.c_str(), KORVEX_CORE_RIFF_MODE_CREATE, created.out()), 0);
-    korvex_core_riff_chunk riff = korvex_core_riff_chunk_add_group_chunk(created.root(), fourcc("RIFF"), fourcc("LMTR"));
+    korvex_core_riff_chunk riff =
+        korvex_core_riff_chunk_add_group_chunk(created.root(), fourcc("RIFF"), fourcc("LMTR"));
     ASSERT_NE(riff, nullptr);
     korvex_core_riff_chunk first = korvex_core_riff_chunk_add_cache(riff, cache.get());
     ASSERT_NE(first, nullptr);

@@ -10,8 +10,7 @@ namespace {
 
 using Uuid = std::array<uint8_t, 16>;
 
-const Uuid kSample = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
-                      0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
+const Uuid kSample = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff};
 const Uuid kFilled = [] {
   Uuid u;
   u.fill(0x5A);
@@ -37,16 +36,16 @@ TEST(Uuid, ParsesTheAcceptedForms) {
 TEST(Uuid, RejectsMalformedTextsAndLeavesTheOutputAlone) {
   const char* const invalid[] = {
       "",
-      "00112233-44556677-8899-aabbccddeeff",   // first hyphen without the second
-      "00112233-4455-6677-8899aabbccddeeff",   // last hyphen missing
-      "001122334455-6677-8899-aabbccddeeff",   // hyphen without the first one
-      "00112233445566778899aabbccddeef",       // 31 digits
-      "00112233445566778899aabbccddeeff0",     // 33 digits
-      "{00112233-4455-6677-8899-aabbccddeeff", // brace not closed
-      "00112233-4455-6677-8899-aabbccddeeff}", // brace not opened
-      "00112233-4455-6677-8899-aabbccddeeff ", // trailing blank
-      " 00112233-4455-6677-8899-aabbccddeeff", // leading blank
-      "0011223g-4455-6677-8899-aabbccddeeff",  // not a hex digit
+      "00112233-44556677-8899-aabbccddeeff",    // first hyphen without the second
+      "00112233-4455-6677-8899aabbccddeeff",    // last hyphen missing
+      "001122334455-6677-8899-aabbccddeeff",    // hyphen without the first one
+      "00112233445566778899aabbccddeef",        // 31 digits
+      "00112233445566778899aabbccddeeff0",      // 33 digits
+      "{00112233-4455-6677-8899-aabbccddeeff",  // brace not closed
+      "00112233-4455-6677-8899-aabbccddeeff}",  // brace not opened
+      "00112233-4455-6677-8899-aabbccddeeff ",  // trailing blank
+      " 00112233-4455-6677-8899-aabbccddeeff",  // leading blank
+      "0011223g-4455-6677-8899-aabbccddeeff",   // not a hex digit
       "(00112233-4455-6677-8899-aabbccddeeff)",
   };
   for (const char* text : invalid) {

@@ -26,8 +26,8 @@ extern "C" KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_added(kor
   setDeviceListCallback(&DeviceListCallbacks::setDeviceAdded, callback, data);
 }
 
-extern "C" KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_removed(
-    korvex_hw_devicelist_callback callback, void* data) {
+extern "C" KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_removed(korvex_hw_devicelist_callback callback,
+                                                                               void* data) {
   setDeviceListCallback(&DeviceListCallbacks::setDeviceRemoved, callback, data);
 }
 
@@ -37,7 +37,7 @@ extern "C" KORVEX_EXPORT void korvex_hw_devicelist_set_callback_device_can_open_
 }
 
 extern "C" KORVEX_EXPORT void korvex_hw_network_servers_set_callback_added(korvex_hw_handle_callback callback,
-                                                                          void* data) {
+                                                                           void* data) {
   guardedVoid([&] {
     NetworkServersCallbacks::Callback stored;
     if (callback != nullptr) stored = [callback, data](uint32_t handle) { callback(data, handle); };

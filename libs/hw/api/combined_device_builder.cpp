@@ -71,9 +71,9 @@ void requireMatchingModules(const CombinedMembers& members, const CombinedDevice
     const WirelessModuleProbe module = readModule(support, *member);
     if (!module.present) {
       const DeviceInfo& info = member->getDeviceInfo();
-      throw StatusMessageError(KORVEX_HW_STATUS_WIRELESSTRIGGERMODULENOTCONNECTED,
-                               "Wireless trigger module not found in " + info.nameShort + "(" +
-                                   std::to_string(info.serialNumber) + ")");
+      throw StatusMessageError(
+          KORVEX_HW_STATUS_WIRELESSTRIGGERMODULENOTCONNECTED,
+          "Wireless trigger module not found in " + info.nameShort + "(" + std::to_string(info.serialNumber) + ")");
     }
     configurations.push_back(module.configuration);
   }
@@ -145,11 +145,11 @@ std::shared_ptr<DeviceListItemCombinedOscilloscope> buildCombinedDevice(const Li
   requireDistinct(members);
 
   const CombinedDeviceSupport support = currentSupport();
-  const bool wireless = std::all_of(members.begin(), members.end(),
-                                    [](const auto& member) { return isWirelessCombinable(*member); });
-  const bool cable = support.isCableCombinable &&
-                     std::all_of(members.begin(), members.end(),
-                                 [&](const auto& member) { return support.isCableCombinable(*member); });
+  const bool wireless =
+      std::all_of(members.begin(), members.end(), [](const auto& member) { return isWirelessCombinable(*member); });
+  const bool cable = support.isCableCombinable && std::all_of(members.begin(), members.end(), [&](const auto& member) {
+                       return support.isCableCombinable(*member);
+                     });
   if (!wireless && !cable) fail(KORVEX_HW_STATUS_INVALID_HANDLE);
   if (wireless) requireMatchingModules(members, support);
 

@@ -82,8 +82,8 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelist_create_combined_device(co
   });
 }
 
-extern "C" KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelist_create_and_open_combined_device(
-    const korvex_hw_handle* handles, uint32_t count) {
+extern "C" KORVEX_EXPORT korvex_hw_handle
+korvex_hw_devicelist_create_and_open_combined_device(const korvex_hw_handle* handles, uint32_t count) {
   return guardedWithMessage(0u, [&] {
     const auto context = requireContext();
     const auto combination = buildCombinedDevice(*context, handles, count);
@@ -112,23 +112,20 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name(korv
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name_short(korvex_hw_handle handle,
-                                                                                  uint32_t serial_number,
-                                                                                  char* buffer, uint32_t length) {
-  return withMember(handle, serial_number, 0u, [&](const Member& m) {
-    return nameOut(m.info.nameShort, m.info.nameSuffix, buffer, length);
-  });
+                                                                                  uint32_t serial_number, char* buffer,
+                                                                                  uint32_t length) {
+  return withMember(handle, serial_number, 0u,
+                    [&](const Member& m) { return nameOut(m.info.nameShort, m.info.nameSuffix, buffer, length); });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name_shortest(korvex_hw_handle handle,
                                                                                      uint32_t serial_number,
-                                                                                     char* buffer,
-                                                                                     uint32_t length) {
+                                                                                     char* buffer, uint32_t length) {
   return withMember(handle, serial_number, 0u,
                     [&](const Member& m) { return nameOut(m.info.nameShort, {}, buffer, length); });
 }
 
-extern "C" KORVEX_EXPORT uint16_t korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(
-    korvex_hw_handle handle, uint32_t serial_number) {
-  return withMember(handle, serial_number, uint16_t{0},
-                    [](const Member& m) { return m.channelCount; });
+extern "C" KORVEX_EXPORT uint16_t
+korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(korvex_hw_handle handle, uint32_t serial_number) {
+  return withMember(handle, serial_number, uint16_t{0}, [](const Member& m) { return m.channelCount; });
 }

@@ -10,8 +10,7 @@
 namespace korvex::hw {
 
 DeviceListItemCombinedOscilloscope::DeviceListItemCombinedOscilloscope(CombinedMembers members,
-                                                                       const CombinedFactory& factory,
-                                                                       bool removable)
+                                                                       const CombinedFactory& factory, bool removable)
     : AbstractDeviceListItem(removable), members_(std::move(members)) {
   try {
     if (factory) oscilloscopeHardware_ = factory(members_);

@@ -100,8 +100,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_get_amplitud
 }
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_set_amplitude(korvex_hw_handle handle,
-                                                                                  uint16_t channel,
-                                                                                  double amplitude) {
+                                                                                  uint16_t channel, double amplitude) {
   return setSignal(
       handle, channel, amplitude, [](double v) { return v >= 0 && isFinite(v); },
       SignalSetter<double>{&Demo::hasAmplitude, &Demo::setAmplitude, &Demo::getAmplitude,
@@ -119,8 +118,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_get_frequenc
 }
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_set_frequency(korvex_hw_handle handle,
-                                                                                  uint16_t channel,
-                                                                                  double frequency) {
+                                                                                  uint16_t channel, double frequency) {
   return setSignal(
       handle, channel, frequency, [](double v) { return v > 0 && isFinite(v); },
       SignalSetter<double>{&Demo::hasFrequency, &Demo::setFrequency, &Demo::getFrequency,
@@ -139,9 +137,9 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_get_offset(k
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_set_offset(korvex_hw_handle handle,
                                                                                uint16_t channel, double offset) {
-  return setSignal(handle, channel, offset, isFinite,
-                   SignalSetter<double>{&Demo::hasOffset, &Demo::setOffset, &Demo::getOffset,
-                                        KORVEX_HW_STATUS_INVALID_VALUE});
+  return setSignal(
+      handle, channel, offset, isFinite,
+      SignalSetter<double>{&Demo::hasOffset, &Demo::setOffset, &Demo::getOffset, KORVEX_HW_STATUS_INVALID_VALUE});
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_demo_has_symmetry(korvex_hw_handle handle,
@@ -162,8 +160,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_set_symmetry
                                         KORVEX_HW_STATUS_VALUE_MODIFIED});
 }
 
-extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_demo_has_phase(korvex_hw_handle handle,
-                                                                            uint16_t channel) {
+extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_demo_has_phase(korvex_hw_handle handle, uint16_t channel) {
   return readSignal(handle, channel, false, &Demo::hasPhase);
 }
 
@@ -172,11 +169,11 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_get_phase(ko
   return readSignal(handle, channel, 0.0, &Demo::getPhase);
 }
 
-extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_set_phase(korvex_hw_handle handle,
-                                                                              uint16_t channel, double phase) {
-  return setSignal(handle, channel, phase, fraction,
-                   SignalSetter<double>{&Demo::hasPhase, &Demo::setPhase, &Demo::getPhase,
-                                        KORVEX_HW_STATUS_VALUE_MODIFIED});
+extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_demo_set_phase(korvex_hw_handle handle, uint16_t channel,
+                                                                              double phase) {
+  return setSignal(
+      handle, channel, phase, fraction,
+      SignalSetter<double>{&Demo::hasPhase, &Demo::setPhase, &Demo::getPhase, KORVEX_HW_STATUS_VALUE_MODIFIED});
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_demo_has_noise_enabled(korvex_hw_handle handle,

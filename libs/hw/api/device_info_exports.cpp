@@ -53,8 +53,8 @@ Value known(Value value) {
 template <typename Result, typename Read>
 Result batteryQuery(uint32_t handle, const uint32_t* serialNumber, Result neutral, Read&& read) {
   return withDevice(handle, neutral, [&](const DeviceCall& call) {
-    const BatteryState& battery = serialNumber != nullptr ? batteryOf(call, *serialNumber)
-                                                          : call.object->getHardware()->battery();
+    const BatteryState& battery =
+        serialNumber != nullptr ? batteryOf(call, *serialNumber) : call.object->getHardware()->battery();
     return read(battery);
   });
 }
@@ -99,14 +99,14 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_get_name(korvex_hw_handle han
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_get_name_short(korvex_hw_handle handle, char* buffer,
-                                                                   uint32_t length) {
+                                                                  uint32_t length) {
   return withDevice(handle, 0u, [&](const DeviceCall& c) {
     return nameOut(c.object->getNameShort(), c.object->getNameSuffix(), buffer, length);
   });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_get_name_shortest(korvex_hw_handle handle, char* buffer,
-                                                                      uint32_t length) {
+                                                                     uint32_t length) {
   return withDevice(handle, 0u,
                     [&](const DeviceCall& c) { return nameOut(c.object->getNameShort(), {}, buffer, length); });
 }
@@ -120,7 +120,7 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_get_type(korvex_hw_handle han
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_get_ip_address(korvex_hw_handle handle, char* buffer,
-                                                                   uint32_t length) {
+                                                                  uint32_t length) {
   return withDevice(handle, 0u, [&](const DeviceCall& call) {
     return textOut(networkHardwareOf(call).getIpAddress(), buffer, length);
   });
@@ -130,12 +130,12 @@ extern "C" KORVEX_EXPORT uint16_t korvex_hw_device_get_ip_port(korvex_hw_handle 
   return withDevice(handle, uint16_t{0}, [](const DeviceCall& call) { return networkHardwareOf(call).getIpPort(); });
 }
 
-#define KORVEX_BATTERY_EXPORTS(type, name, neutral, read)                                                  \
-  extern "C" KORVEX_EXPORT type korvex_hw_device_##name(korvex_hw_handle handle) {                        \
-    return batteryQuery<type>(handle, nullptr, neutral, read);                                            \
-  }                                                                                                       \
+#define KORVEX_BATTERY_EXPORTS(type, name, neutral, read)                                                \
+  extern "C" KORVEX_EXPORT type korvex_hw_device_##name(korvex_hw_handle handle) {                       \
+    return batteryQuery<type>(handle, nullptr, neutral, read);                                           \
+  }                                                                                                      \
   extern "C" KORVEX_EXPORT type korvex_hw_device_##name##_ex(korvex_hw_handle handle, uint32_t serial) { \
-    return batteryQuery<type>(handle, &serial, neutral, read);                                            \
+    return batteryQuery<type>(handle, &serial, neutral, read);                                           \
   }
 
 KORVEX_BATTERY_EXPORTS(bool, has_battery, false, hasBattery)

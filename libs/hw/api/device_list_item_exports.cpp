@@ -65,24 +65,23 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_calibration_date(
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_name(korvex_hw_handle handle, char* buffer,
-                                                                     uint32_t length) {
+                                                                    uint32_t length) {
   return withItem(handle, 0u, [&](const ItemCall& call) {
     return nameOut(call.object->getName(), call.object->getNameSuffix(), buffer, length);
   });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_name_short(korvex_hw_handle handle, char* buffer,
-                                                                           uint32_t length) {
+                                                                          uint32_t length) {
   return withItem(handle, 0u, [&](const ItemCall& call) {
     return nameOut(call.object->getNameShort(), call.object->getNameSuffix(), buffer, length);
   });
 }
 
-extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_name_shortest(korvex_hw_handle handle,
-                                                                              char* buffer, uint32_t length) {
-  return withItem(handle, 0u, [&](const ItemCall& call) {
-    return nameOut(call.object->getNameShort(), {}, buffer, length);
-  });
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_name_shortest(korvex_hw_handle handle, char* buffer,
+                                                                             uint32_t length) {
+  return withItem(handle, 0u,
+                  [&](const ItemCall& call) { return nameOut(call.object->getNameShort(), {}, buffer, length); });
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_devicelistitem_can_open(korvex_hw_handle handle, uint32_t device_type) {
@@ -93,9 +92,8 @@ extern "C" KORVEX_EXPORT bool korvex_hw_devicelistitem_can_open(korvex_hw_handle
   });
 }
 
-extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_opened_by(korvex_hw_handle handle,
-                                                                      uint32_t device_type, char* buffer,
-                                                                      uint32_t length) {
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_opened_by(korvex_hw_handle handle, uint32_t device_type,
+                                                                     char* buffer, uint32_t length) {
   return withItem(handle, 0u, [&](const ItemCall& call) {
     const DeviceType type = deviceTypeIndex(device_type);
     requireOffered(*call.object, type, KORVEX_HW_STATUS_INVALID_VALUE);
@@ -113,19 +111,21 @@ extern "C" KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_open_device(k
 }
 
 extern "C" KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_open_oscilloscope(korvex_hw_handle handle) {
-  return withItem(handle, 0u,
-                  [](const ItemCall& call) { return openItemDevice(*call.context, call.object, DeviceType::Oscilloscope, false); });
+  return withItem(handle, 0u, [](const ItemCall& call) {
+    return openItemDevice(*call.context, call.object, DeviceType::Oscilloscope, false);
+  });
 }
 
 extern "C" KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_open_generator(korvex_hw_handle handle) {
-  return withItem(handle, 0u,
-                  [](const ItemCall& call) { return openItemDevice(*call.context, call.object, DeviceType::Generator, false); });
+  return withItem(handle, 0u, [](const ItemCall& call) {
+    return openItemDevice(*call.context, call.object, DeviceType::Generator, false);
+  });
 }
 
 // Network items are not built yet; only combined items contain instruments.
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_contained_serial_numbers(korvex_hw_handle handle,
-                                                                                         uint32_t* buffer,
-                                                                                         uint32_t length) {
+                                                                                        uint32_t* buffer,
+                                                                                        uint32_t length) {
   return withItem(handle, 0u, [&](const ItemCall& call) {
     const auto serials = containedSerialNumbers(*call.object);
     if (!serials) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);

@@ -99,24 +99,18 @@ const Setting kTrailingEdgeTime = {hasEdgeTimes,
 // A setter's test: a NaN is not a valid value.
 bool acceptedBySetter(ValueTest test, double value) {
   switch (test) {
-    case ValueTest::NotNegative:
-      return value >= 0;
-    case ValueTest::Positive:
-      return value > 0;
-    default:
-      return true;
+    case ValueTest::NotNegative: return value >= 0;
+    case ValueTest::Positive: return value > 0;
+    default: return true;
   }
 }
 
 // A verifier's test passes a NaN on, so the caller learns what it becomes.
 bool rejectedByVerifier(ValueTest test, double value) {
   switch (test) {
-    case ValueTest::NotNegative:
-      return value < 0;
-    case ValueTest::Positive:
-      return value <= 0;
-    default:
-      return false;
+    case ValueTest::NotNegative: return value < 0;
+    case ValueTest::Positive: return value <= 0;
+    default: return false;
   }
 }
 

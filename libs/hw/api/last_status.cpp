@@ -82,16 +82,10 @@ const char* statusName(int32_t code) noexcept {
   return "";
 }
 
-const char* lastStatusText() noexcept {
-  return t_message.empty() ? statusName(t_status) : t_message.c_str();
-}
+const char* lastStatusText() noexcept { return t_message.empty() ? statusName(t_status) : t_message.c_str(); }
 
 }  // namespace korvex::hw
 
-extern "C" KORVEX_EXPORT korvex_hw_status korvex_hw_get_last_status(void) {
-  return korvex::hw::lastStatus();
-}
+extern "C" KORVEX_EXPORT korvex_hw_status korvex_hw_get_last_status(void) { return korvex::hw::lastStatus(); }
 
-extern "C" KORVEX_EXPORT const char* korvex_hw_get_last_status_str(void) {
-  return korvex::hw::lastStatusText();
-}
+extern "C" KORVEX_EXPORT const char* korvex_hw_get_last_status_str(void) { return korvex::hw::lastStatusText(); }

@@ -57,8 +57,7 @@ extern "C" KORVEX_EXPORT void korvex_hw_init(void) {
   std::lock_guard guard(korvex::hw::libraryMutex());
   if (gUseCount.fetch_add(1) != 0) return;
   try {
-    std::shared_ptr<korvex::hw::LibraryContext> context(new korvex::hw::LibraryContext,
-                                                        korvex::hw::destroyContext);
+    std::shared_ptr<korvex::hw::LibraryContext> context(new korvex::hw::LibraryContext, korvex::hw::destroyContext);
     korvex::hw::libraryContextHolder().store(std::move(context));
   } catch (...) {
     // Nothing half built is published; the next start-up tries again.

@@ -168,17 +168,15 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_server_get_id(korvex_hw_handle handl
   return withServer(handle, 0u, [&](const ServerCall& c) { return textOut(c.server->getId(), buffer, length); });
 }
 
-extern "C" KORVEX_EXPORT uint32_t korvex_hw_server_get_version(korvex_hw_handle handle, char* buffer,
-                                                               uint32_t length) {
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_server_get_version(korvex_hw_handle handle, char* buffer, uint32_t length) {
   return withServer(handle, 0u,
                     [&](const ServerCall& c) { return textOut(c.server->getVersion().toString(), buffer, length); });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_server_get_ip_address(korvex_hw_handle handle, char* buffer,
                                                                   uint32_t length) {
-  return withServer(handle, 0u, [&](const ServerCall& c) {
-    return requiredTextOut(c.server->getRemoteAddress(), buffer, length);
-  });
+  return withServer(handle, 0u,
+                    [&](const ServerCall& c) { return requiredTextOut(c.server->getRemoteAddress(), buffer, length); });
 }
 
 extern "C" KORVEX_EXPORT uint16_t korvex_hw_server_get_ip_port(korvex_hw_handle handle) {
@@ -186,9 +184,8 @@ extern "C" KORVEX_EXPORT uint16_t korvex_hw_server_get_ip_port(korvex_hw_handle 
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_devicelistitem_has_server(korvex_hw_handle handle) {
-  return withItem(handle, false, [](const Resolved<AbstractDeviceListItem>& call) {
-    return serverOf(call.object) != nullptr;
-  });
+  return withItem(handle, false,
+                  [](const Resolved<AbstractDeviceListItem>& call) { return serverOf(call.object) != nullptr; });
 }
 
 extern "C" KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_get_server(korvex_hw_handle handle) {

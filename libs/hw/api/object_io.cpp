@@ -43,28 +43,23 @@ uint32_t openPassiveOscilloscope(const void* input, uint32_t inputSize, void* ou
 
 uint32_t libraryRequest(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) {
   switch (code) {
-    case kOpenPassiveOscilloscope:
-      return openPassiveOscilloscope(input, inputSize, output, outputSize);
+    case kOpenPassiveOscilloscope: return openPassiveOscilloscope(input, inputSize, output, outputSize);
     case kSelectAlternativeFx3Firmware:
       if (input == nullptr || inputSize != 1) return kIoBadArguments;
       if (output != nullptr || outputSize != nullptr) return kIoBadOutput;
       qv6AlternativeFirmwareSelected().exchange(*static_cast<const uint8_t*>(input) != 0);
       return kIoDone;
-    default:
-      return kIoUnknownCode;
+    default: return kIoUnknownCode;
   }
 }
 
 int32_t statusOfResult(uint32_t result) {
   switch (result) {
-    case kIoUnknownCode:
-      return KORVEX_HW_STATUS_NOT_SUPPORTED;
+    case kIoUnknownCode: return KORVEX_HW_STATUS_NOT_SUPPORTED;
     case 3:
     case kIoBadArguments:
-    case kIoBadOutput:
-      return KORVEX_HW_STATUS_INVALID_VALUE;
-    default:
-      return KORVEX_HW_STATUS_UNSUCCESSFUL;
+    case kIoBadOutput: return KORVEX_HW_STATUS_INVALID_VALUE;
+    default: return KORVEX_HW_STATUS_UNSUCCESSFUL;
   }
 }
 
@@ -74,7 +69,7 @@ int32_t statusOfResult(uint32_t result) {
 using namespace korvex::hw;
 
 extern "C" KORVEX_EXPORT bool korvex_hw_object_io(korvex_hw_handle handle, uint32_t code, const void* input,
-                                                 uint32_t input_size, void* output, uint32_t* output_size) {
+                                                  uint32_t input_size, void* output, uint32_t* output_size) {
   // A request to the library that succeeds keeps the caller's status.
   const int32_t previous = lastStatus();
   return guarded(false, [&] {

@@ -133,8 +133,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_set_sample_rate(korvex_hw
   });
 }
 
-extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_verify_sample_rate(korvex_hw_handle handle,
-                                                                          double sample_rate) {
+extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_verify_sample_rate(korvex_hw_handle handle, double sample_rate) {
   return withScope(handle, 0.0, [&](Oscilloscope& s) {
     if (!isPositive(sample_rate)) fail(KORVEX_HW_STATUS_INVALID_VALUE);
     return reportVerifiedRate(s.verifySampleRate(sample_rate), sample_rate);
@@ -142,8 +141,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_verify_sample_rate(korvex
 }
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_verify_sample_rate_ex(korvex_hw_handle handle,
-                                                                             double sample_rate,
-                                                                             uint32_t measure_mode,
+                                                                             double sample_rate, uint32_t measure_mode,
                                                                              uint8_t resolution,
                                                                              const bool* channel_enabled,
                                                                              uint16_t channel_count) {
@@ -156,8 +154,8 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_verify_sample_rate_ex(kor
 }
 
 extern "C" KORVEX_EXPORT void korvex_hw_oscilloscope_verify_sample_rates_ex(
-    korvex_hw_handle handle, double* sample_rates, uint32_t count, uint32_t measure_mode,
-    uint32_t auto_resolution_mode, uint8_t resolution, const bool* channel_enabled, uint16_t channel_count) {
+    korvex_hw_handle handle, double* sample_rates, uint32_t count, uint32_t measure_mode, uint32_t auto_resolution_mode,
+    uint8_t resolution, const bool* channel_enabled, uint16_t channel_count) {
   withScope(handle, 0, [&](Oscilloscope& s) {
     const int32_t autoMode = singleBitIndex(auto_resolution_mode, kHighestAutoResolutionMode);
     const int32_t mode = supportedMeasureModeIndex(s, measure_mode);

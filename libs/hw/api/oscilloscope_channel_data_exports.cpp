@@ -26,8 +26,7 @@ extern "C" KORVEX_EXPORT void korvex_hw_oscilloscope_channel_get_data_value_rang
 
 extern "C" KORVEX_EXPORT int64_t korvex_hw_oscilloscope_channel_get_data_raw_value_min(korvex_hw_handle handle,
                                                                                        uint16_t channel) {
-  return withChannel(handle, channel, int64_t{0},
-                     [](const ChannelCall& c) { return c.channel.getDataRawValueMin(); });
+  return withChannel(handle, channel, int64_t{0}, [](const ChannelCall& c) { return c.channel.getDataRawValueMin(); });
 }
 
 // The hardware keeps raw values as signed 64-bit numbers; the zero and the
@@ -46,8 +45,7 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_get_data_raw_va
 
 extern "C" KORVEX_EXPORT void korvex_hw_oscilloscope_channel_get_data_raw_value_range(korvex_hw_handle handle,
                                                                                       uint16_t channel, int64_t* min,
-                                                                                      uint64_t* zero,
-                                                                                      uint64_t* max) {
+                                                                                      uint64_t* zero, uint64_t* max) {
   withChannel(handle, channel, 0, [&](const ChannelCall& c) {
     if (min != nullptr) *min = c.channel.getDataRawValueMin();
     if (zero != nullptr) *zero = static_cast<uint64_t>(c.channel.getDataRawValueZero());
@@ -57,7 +55,7 @@ extern "C" KORVEX_EXPORT void korvex_hw_oscilloscope_channel_get_data_raw_value_
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_is_range_max_reachable(korvex_hw_handle handle,
-                                                                                     uint16_t channel) {
+                                                                                    uint16_t channel) {
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.isRangeMaxReachable(); });
 }
 

@@ -24,19 +24,17 @@ bool refusedWhileRunning(const ChannelCall& c) {
 
 using namespace korvex::hw;
 
-extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_earthlock(korvex_hw_handle handle,
-                                                                            uint16_t channel) {
+extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_earthlock(korvex_hw_handle handle, uint16_t channel) {
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.hasEarthlock(); });
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_get_earthlock_enabled(korvex_hw_handle handle,
-                                                                                    uint16_t channel) {
-  return withChannel(handle, channel, false,
-                     [](const ChannelCall& c) { return earthlockOf(c).getEarthlockEnabled(); });
+                                                                                   uint16_t channel) {
+  return withChannel(handle, channel, false, [](const ChannelCall& c) { return earthlockOf(c).getEarthlockEnabled(); });
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_earthlock_enabled(korvex_hw_handle handle,
-                                                                                    uint16_t channel, bool enable) {
+                                                                                   uint16_t channel, bool enable) {
   return withChannel(handle, channel, false, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = earthlockOf(c);
     if (refusedWhileRunning(c)) return ch.getEarthlockEnabled();
@@ -48,8 +46,7 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_earthlock_enabl
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_earthlock_threshold(korvex_hw_handle handle,
                                                                                        uint16_t channel) {
-  return withChannel(handle, channel, 0.0,
-                     [](const ChannelCall& c) { return earthlockOf(c).getEarthlockThreshold(); });
+  return withChannel(handle, channel, 0.0, [](const ChannelCall& c) { return earthlockOf(c).getEarthlockThreshold(); });
 }
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_earthlock_threshold_min(korvex_hw_handle handle,

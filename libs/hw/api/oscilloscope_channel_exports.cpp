@@ -31,12 +31,11 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_is_available(korvex
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.isAvailable(); });
 }
 
-extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_is_available_ex(korvex_hw_handle handle,
-                                                                              uint16_t channel,
-                                                                              uint32_t measure_mode,
-                                                                              double sample_rate, uint8_t resolution,
-                                                                              const bool* channel_enabled,
-                                                                              uint16_t channel_count) {
+extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_is_available_ex(korvex_hw_handle handle, uint16_t channel,
+                                                                             uint32_t measure_mode, double sample_rate,
+                                                                             uint8_t resolution,
+                                                                             const bool* channel_enabled,
+                                                                             uint16_t channel_count) {
   return withChannel(handle, channel, false, [&](const ChannelCall& c) {
     const int32_t mode = measureModeIndex(measure_mode);
     return c.channel.isAvailableEx(mode, sample_rate, resolution,
@@ -49,7 +48,7 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_get_enabled(korvex_
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_enabled(korvex_hw_handle handle, uint16_t channel,
-                                                                          bool enable) {
+                                                                         bool enable) {
   return withChannel(handle, channel, false, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = c.channel;
     if (ch.isEnabled() != enable) ch.setEnabled(enable);
@@ -61,12 +60,12 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_enabled(korvex_
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_get_auto_ranging(korvex_hw_handle handle,
-                                                                               uint16_t channel) {
+                                                                              uint16_t channel) {
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.getAutoRanging(); });
 }
 
-extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_auto_ranging(korvex_hw_handle handle,
-                                                                               uint16_t channel, bool enable) {
+extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_auto_ranging(korvex_hw_handle handle, uint16_t channel,
+                                                                              bool enable) {
   return withChannel(handle, channel, false, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = c.channel;
     if (ch.getAutoRanging() != enable) ch.setAutoRanging(enable);
@@ -77,18 +76,18 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_set_auto_ranging(ko
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_get_couplings(korvex_hw_handle handle,
-                                                                                uint16_t channel) {
+                                                                               uint16_t channel) {
   return withChannel(handle, channel, uint64_t{0}, [](const ChannelCall& c) { return c.channel.getCouplings(); });
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_get_coupling(korvex_hw_handle handle,
-                                                                               uint16_t channel) {
+                                                                              uint16_t channel) {
   return withChannel(handle, channel, uint64_t{0},
                      [](const ChannelCall& c) { return uint64_t{maskOf(c.channel.getCoupling())}; });
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_set_coupling(korvex_hw_handle handle,
-                                                                               uint16_t channel, uint64_t coupling) {
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_set_coupling(korvex_hw_handle handle, uint16_t channel,
+                                                                              uint64_t coupling) {
   return withChannel(handle, channel, uint64_t{0}, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = c.channel;
     const int32_t wanted = singleBitIndex(coupling, kHighestCouplingIndex);
@@ -128,9 +127,8 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_set_range(korvex_
   });
 }
 
-extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_ranges(korvex_hw_handle handle,
-                                                                             uint16_t channel, double* list,
-                                                                             uint32_t length) {
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_ranges(korvex_hw_handle handle, uint16_t channel,
+                                                                            double* list, uint32_t length) {
   return withChannel(handle, channel, 0u, [&](const ChannelCall& c) {
     const auto& ranges = c.channel.getRanges();
     if (ranges.empty()) fail(KORVEX_HW_STATUS_UNSUCCESSFUL);
@@ -139,8 +137,8 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_ranges(korv
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_ranges_ex(korvex_hw_handle handle,
-                                                                                uint16_t channel, uint64_t coupling,
-                                                                                double* list, uint32_t length) {
+                                                                               uint16_t channel, uint64_t coupling,
+                                                                               double* list, uint32_t length) {
   return withChannel(handle, channel, 0u, [&](const ChannelCall& c) {
     const auto ranges = c.channel.getRangesEx(requireSingleBit(coupling, kHighestCouplingIndex));
     if (ranges.empty()) fail(KORVEX_HW_STATUS_INVALID_VALUE);
@@ -149,8 +147,8 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_ranges_ex(k
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_bandwidths(korvex_hw_handle handle,
-                                                                                 uint16_t channel, double* list,
-                                                                                 uint32_t length) {
+                                                                                uint16_t channel, double* list,
+                                                                                uint32_t length) {
   return withChannel(handle, channel, 0u,
                      [&](const ChannelCall& c) { return listOut(c.channel.getBandwidths(), list, length); });
 }
@@ -161,8 +159,8 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_bandwidth(kor
                      [](const ChannelCall& c) { return reportedIfKnown(c.channel.getBandwidth()); });
 }
 
-extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_set_bandwidth(korvex_hw_handle handle,
-                                                                             uint16_t channel, double bandwidth) {
+extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_set_bandwidth(korvex_hw_handle handle, uint16_t channel,
+                                                                             double bandwidth) {
   return withChannel(handle, channel, 0.0, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = c.channel;
     const auto& limits = ch.getBandwidths();
@@ -184,7 +182,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_get_impedance(kor
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_connector_type(korvex_hw_handle handle,
-                                                                                     uint16_t channel) {
+                                                                                    uint16_t channel) {
   return withChannel(handle, channel, 0u, [](const ChannelCall& c) {
     const int32_t ordinal = c.channel.getConnectorType();
     if (ordinal < 1 || ordinal > 3) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
@@ -193,7 +191,7 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_get_connector_t
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_is_differential(korvex_hw_handle handle,
-                                                                              uint16_t channel) {
+                                                                             uint16_t channel) {
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.isDifferential(); });
 }
 
@@ -201,7 +199,6 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_is_isolated(korvex_
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.isIsolated(); });
 }
 
-extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_probelink(korvex_hw_handle handle,
-                                                                            uint16_t channel) {
+extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_probelink(korvex_hw_handle handle, uint16_t channel) {
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.hasProbelink(); });
 }

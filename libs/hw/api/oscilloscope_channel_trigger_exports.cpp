@@ -61,15 +61,14 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_trigger(korvex_
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.hasTrigger(); });
 }
 
-extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_trigger_ex(korvex_hw_handle handle,
-                                                                             uint16_t channel,
-                                                                             uint32_t measure_mode) {
+extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_has_trigger_ex(korvex_hw_handle handle, uint16_t channel,
+                                                                            uint32_t measure_mode) {
   return withChannel(handle, channel, false,
                      [&](const ChannelCall& c) { return c.channel.hasTriggerEx(measureModeIndex(measure_mode)); });
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_is_available(korvex_hw_handle handle,
-                                                                                   uint16_t channel) {
+                                                                                  uint16_t channel) {
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.isTriggerAvailable(); });
 }
 
@@ -86,18 +85,17 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_is_availabl
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_is_triggered(korvex_hw_handle handle,
-                                                                                   uint16_t channel) {
+                                                                                  uint16_t channel) {
   return withChannel(handle, channel, false, [](const ChannelCall& c) { return c.channel.isTriggered(); });
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_get_enabled(korvex_hw_handle handle,
-                                                                                  uint16_t channel) {
-  return withChannel(handle, channel, false,
-                     [](const ChannelCall& c) { return triggerOf(c).getTriggerEnabled(); });
+                                                                                 uint16_t channel) {
+  return withChannel(handle, channel, false, [](const ChannelCall& c) { return triggerOf(c).getTriggerEnabled(); });
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_set_enabled(korvex_hw_handle handle,
-                                                                                  uint16_t channel, bool enable) {
+                                                                                 uint16_t channel, bool enable) {
   return withChannel(handle, channel, false, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = triggerOf(c);
     if (ch.getTriggerEnabled() != enable) ch.setTriggerEnabled(enable);
@@ -110,14 +108,13 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_channel_trigger_set_enabled
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_get_kinds(korvex_hw_handle handle,
-                                                                                    uint16_t channel) {
-  return withChannel(handle, channel, uint64_t{0},
-                     [](const ChannelCall& c) { return triggerOf(c).getTriggerKinds(); });
+                                                                                   uint16_t channel) {
+  return withChannel(handle, channel, uint64_t{0}, [](const ChannelCall& c) { return triggerOf(c).getTriggerKinds(); });
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_get_kinds_ex(korvex_hw_handle handle,
-                                                                                       uint16_t channel,
-                                                                                       uint32_t measure_mode) {
+                                                                                      uint16_t channel,
+                                                                                      uint32_t measure_mode) {
   return withChannel(handle, channel, uint64_t{0}, [&](const ChannelCall& c) {
     const uint64_t kinds = c.channel.getTriggerKindsEx(measureModeIndex(measure_mode));
     if (kinds == 0) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
@@ -126,13 +123,13 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_get_kin
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_get_kind(korvex_hw_handle handle,
-                                                                                   uint16_t channel) {
+                                                                                  uint16_t channel) {
   return withChannel(handle, channel, uint64_t{0},
                      [](const ChannelCall& c) { return uint64_t{maskOf(triggerOf(c).getTriggerKind())}; });
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_set_kind(korvex_hw_handle handle,
-                                                                                   uint16_t channel, uint64_t kind) {
+                                                                                  uint16_t channel, uint64_t kind) {
   return withChannel(handle, channel, uint64_t{0}, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = triggerOf(c);
     const int32_t wanted = singleBitIndex(kind, kHighestTriggerKindIndex);
@@ -143,14 +140,14 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_channel_trigger_set_kin
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_conditions(korvex_hw_handle handle,
-                                                                                         uint16_t channel) {
+                                                                                        uint16_t channel) {
   return withChannel(handle, channel, 0u, [](const ChannelCall& c) { return triggerOf(c).getTriggerConditions(); });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_conditions_ex(korvex_hw_handle handle,
-                                                                                            uint16_t channel,
-                                                                                            uint32_t measure_mode,
-                                                                                            uint64_t kind) {
+                                                                                           uint16_t channel,
+                                                                                           uint32_t measure_mode,
+                                                                                           uint64_t kind) {
   return withChannel(handle, channel, 0u, [&](const ChannelCall& c) {
     const int32_t mode = measureModeIndex(measure_mode);
     const int32_t kindIndex = requireSingleBit(kind, kHighestTriggerKindIndex);
@@ -160,14 +157,14 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_con
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_condition(korvex_hw_handle handle,
-                                                                                        uint16_t channel) {
+                                                                                       uint16_t channel) {
   return withChannel(handle, channel, 0u,
                      [](const ChannelCall& c) { return maskOf(conditionOf(c).getTriggerCondition()); });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_set_condition(korvex_hw_handle handle,
-                                                                                        uint16_t channel,
-                                                                                        uint32_t condition) {
+                                                                                       uint16_t channel,
+                                                                                       uint32_t condition) {
   return withChannel(handle, channel, 0u, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = conditionOf(c);
     const int32_t wanted = singleBitIndex(condition, kHighestTriggerConditionIndex);
@@ -178,20 +175,19 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_set_con
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_level_modes(korvex_hw_handle handle,
-                                                                                          uint16_t channel) {
-  return withChannel(handle, channel, 0u,
-                     [](const ChannelCall& c) { return triggerOf(c).getTriggerLevelModes(); });
+                                                                                         uint16_t channel) {
+  return withChannel(handle, channel, 0u, [](const ChannelCall& c) { return triggerOf(c).getTriggerLevelModes(); });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_level_mode(korvex_hw_handle handle,
-                                                                                         uint16_t channel) {
+                                                                                        uint16_t channel) {
   return withChannel(handle, channel, 0u,
                      [](const ChannelCall& c) { return maskOf(triggerOf(c).getTriggerLevelMode()); });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_set_level_mode(korvex_hw_handle handle,
-                                                                                         uint16_t channel,
-                                                                                         uint32_t level_mode) {
+                                                                                        uint16_t channel,
+                                                                                        uint32_t level_mode) {
   return withChannel(handle, channel, 0u, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = triggerOf(c);
     const int32_t wanted = singleBitIndex(level_mode, kHighestTriggerLevelModeIndex);
@@ -202,9 +198,8 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_set_lev
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_level_count(korvex_hw_handle handle,
-                                                                                          uint16_t channel) {
-  return withChannel(handle, channel, 0u,
-                     [](const ChannelCall& c) { return triggerOf(c).getTriggerLevelCount(); });
+                                                                                         uint16_t channel) {
+  return withChannel(handle, channel, 0u, [](const ChannelCall& c) { return triggerOf(c).getTriggerLevelCount(); });
 }
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_get_level(korvex_hw_handle handle,
@@ -231,7 +226,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_set_level
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_hysteresis_count(korvex_hw_handle handle,
-                                                                                               uint16_t channel) {
+                                                                                              uint16_t channel) {
   return withChannel(handle, channel, 0u,
                      [](const ChannelCall& c) { return triggerOf(c).getTriggerHysteresisCount(); });
 }
@@ -245,8 +240,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_get_hyste
 }
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_set_hysteresis(korvex_hw_handle handle,
-                                                                                      uint16_t channel,
-                                                                                      uint32_t index,
+                                                                                      uint16_t channel, uint32_t index,
                                                                                       double hysteresis) {
   return withChannel(handle, channel, 0.0, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = triggerValueOf(c, index, &OscilloscopeChannel::getTriggerHysteresisCount);
@@ -261,9 +255,8 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_set_hyste
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_time_count(korvex_hw_handle handle,
-                                                                                         uint16_t channel) {
-  return withChannel(handle, channel, 0u,
-                     [](const ChannelCall& c) { return triggerOf(c).getTriggerTimeCount(); });
+                                                                                        uint16_t channel) {
+  return withChannel(handle, channel, 0u, [](const ChannelCall& c) { return triggerOf(c).getTriggerTimeCount(); });
 }
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_get_time(korvex_hw_handle handle,
@@ -299,8 +292,8 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_verify_ti
 }
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_verify_time_ex(
-    korvex_hw_handle handle, uint16_t channel, uint32_t index, double time, uint32_t measure_mode,
-    double sample_rate, uint64_t kind, uint32_t condition) {
+    korvex_hw_handle handle, uint16_t channel, uint32_t index, double time, uint32_t measure_mode, double sample_rate,
+    uint64_t kind, uint32_t condition) {
   return withChannel(handle, channel, 0.0, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = c.channel;
     const int32_t mode = measureModeIndex(measure_mode);

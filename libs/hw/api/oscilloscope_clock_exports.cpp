@@ -121,8 +121,7 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_set_clock_source(korvex
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_get_clock_source_frequencies(korvex_hw_handle handle,
-                                                                                      double* list,
-                                                                                      uint32_t length) {
+                                                                                      double* list, uint32_t length) {
   return getFrequencies(handle, kSource, list, length);
 }
 
@@ -156,8 +155,7 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_set_clock_output(korvex
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_get_clock_output_frequencies(korvex_hw_handle handle,
-                                                                                      double* list,
-                                                                                      uint32_t length) {
+                                                                                      double* list, uint32_t length) {
   return getFrequencies(handle, kOutput, list, length);
 }
 

@@ -163,55 +163,49 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_8ch(korvex_hw_
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_1ch(korvex_hw_handle handle, void* ch1,
-                                                                          uint64_t start_index,
-                                                                          uint64_t sample_count) {
+                                                                          uint64_t start_index, uint64_t sample_count) {
   return readChannels<void>(handle, start_index, sample_count, ch1);
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_2ch(korvex_hw_handle handle, void* ch1,
-                                                                          void* ch2, uint64_t start_index,
-                                                                          uint64_t sample_count) {
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_2ch(korvex_hw_handle handle, void* ch1, void* ch2,
+                                                                          uint64_t start_index, uint64_t sample_count) {
   return readChannels<void>(handle, start_index, sample_count, ch1, ch2);
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_3ch(korvex_hw_handle handle, void* ch1,
-                                                                          void* ch2, void* ch3, uint64_t start_index,
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_3ch(korvex_hw_handle handle, void* ch1, void* ch2,
+                                                                          void* ch3, uint64_t start_index,
                                                                           uint64_t sample_count) {
   return readChannels<void>(handle, start_index, sample_count, ch1, ch2, ch3);
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_4ch(korvex_hw_handle handle, void* ch1,
-                                                                          void* ch2, void* ch3, void* ch4,
-                                                                          uint64_t start_index,
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_4ch(korvex_hw_handle handle, void* ch1, void* ch2,
+                                                                          void* ch3, void* ch4, uint64_t start_index,
                                                                           uint64_t sample_count) {
   return readChannels<void>(handle, start_index, sample_count, ch1, ch2, ch3, ch4);
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_5ch(korvex_hw_handle handle, void* ch1,
-                                                                          void* ch2, void* ch3, void* ch4, void* ch5,
-                                                                          uint64_t start_index,
-                                                                          uint64_t sample_count) {
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_5ch(korvex_hw_handle handle, void* ch1, void* ch2,
+                                                                          void* ch3, void* ch4, void* ch5,
+                                                                          uint64_t start_index, uint64_t sample_count) {
   return readChannels<void>(handle, start_index, sample_count, ch1, ch2, ch3, ch4, ch5);
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_6ch(korvex_hw_handle handle, void* ch1,
-                                                                          void* ch2, void* ch3, void* ch4, void* ch5,
-                                                                          void* ch6, uint64_t start_index,
-                                                                          uint64_t sample_count) {
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_6ch(korvex_hw_handle handle, void* ch1, void* ch2,
+                                                                          void* ch3, void* ch4, void* ch5, void* ch6,
+                                                                          uint64_t start_index, uint64_t sample_count) {
   return readChannels<void>(handle, start_index, sample_count, ch1, ch2, ch3, ch4, ch5, ch6);
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_7ch(korvex_hw_handle handle, void* ch1,
-                                                                          void* ch2, void* ch3, void* ch4, void* ch5,
-                                                                          void* ch6, void* ch7, uint64_t start_index,
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_7ch(korvex_hw_handle handle, void* ch1, void* ch2,
+                                                                          void* ch3, void* ch4, void* ch5, void* ch6,
+                                                                          void* ch7, uint64_t start_index,
                                                                           uint64_t sample_count) {
   return readChannels<void>(handle, start_index, sample_count, ch1, ch2, ch3, ch4, ch5, ch6, ch7);
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_8ch(korvex_hw_handle handle, void* ch1,
-                                                                          void* ch2, void* ch3, void* ch4, void* ch5,
-                                                                          void* ch6, void* ch7, void* ch8,
-                                                                          uint64_t start_index,
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_get_data_raw_8ch(korvex_hw_handle handle, void* ch1, void* ch2,
+                                                                          void* ch3, void* ch4, void* ch5, void* ch6,
+                                                                          void* ch7, void* ch8, uint64_t start_index,
                                                                           uint64_t sample_count) {
   return readChannels<void>(handle, start_index, sample_count, ch1, ch2, ch3, ch4, ch5, ch6, ch7, ch8);
 }

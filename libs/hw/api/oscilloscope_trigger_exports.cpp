@@ -79,8 +79,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_trigger_set_timeout(korve
   });
 }
 
-extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_trigger_verify_timeout(korvex_hw_handle handle,
-                                                                              double timeout) {
+extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_trigger_verify_timeout(korvex_hw_handle handle, double timeout) {
   return withScope(handle, 0.0, [&](Oscilloscope& s) {
     requireTrigger(s);
     if (!isValidTimeout(timeout)) fail(KORVEX_HW_STATUS_INVALID_VALUE);
@@ -89,8 +88,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_trigger_verify_timeout(ko
 }
 
 extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_trigger_verify_timeout_ex(korvex_hw_handle handle,
-                                                                                 double timeout,
-                                                                                 uint32_t measure_mode,
+                                                                                 double timeout, uint32_t measure_mode,
                                                                                  double sample_rate) {
   return withScope(handle, 0.0, [&](Oscilloscope& s) {
     const int32_t mode = exMode(s, measure_mode, sample_rate);

@@ -74,12 +74,11 @@ extern "C" KORVEX_EXPORT uint16_t korvex_hw_device_trigger_get_input_count(korve
                       [](const Call& c) { return c.side<TriggerInputs>().getTriggerInputCount(); });
 }
 
-extern "C" KORVEX_EXPORT uint16_t korvex_hw_device_trigger_get_input_index_by_id(korvex_hw_handle handle,
-                                                                                  uint32_t id) {
+extern "C" KORVEX_EXPORT uint16_t korvex_hw_device_trigger_get_input_index_by_id(korvex_hw_handle handle, uint32_t id) {
   return withTriggers(handle, kNoIndex, [&](const Call& c) {
     return indexById<TriggerInput>(
-        c.side<TriggerInputs>().getTriggerInputCount(), id,
-        [](const Call& call, uint16_t i) { return &call.input(i); }, c);
+        c.side<TriggerInputs>().getTriggerInputCount(), id, [](const Call& call, uint16_t i) { return &call.input(i); },
+        c);
   });
 }
 
@@ -88,7 +87,7 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_trigger_input_get_id(korvex_h
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_trigger_input_get_name(korvex_hw_handle handle, uint16_t input,
-                                                                           char* buffer, uint32_t length) {
+                                                                          char* buffer, uint32_t length) {
   return withTriggers(handle, 0u, [&](const Call& c) { return nameOut(c.input(input).getName(), buffer, length); });
 }
 
@@ -105,7 +104,7 @@ extern "C" KORVEX_EXPORT bool korvex_hw_device_trigger_input_get_enabled(korvex_
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_device_trigger_input_set_enabled(korvex_hw_handle handle, uint16_t input,
-                                                                          bool enable) {
+                                                                         bool enable) {
   return withTriggers(handle, false, [&](const Call& c) {
     TriggerInput& in = available(c.input(input));
     in.setEnabled(enable);
@@ -122,7 +121,7 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_input_get_kind(korvex
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_input_set_kind(korvex_hw_handle handle, uint16_t input,
-                                                                           uint64_t kind) {
+                                                                          uint64_t kind) {
   return withTriggers(handle, uint64_t{0}, [&](const Call& c) {
     TriggerInput& in = available(c.input(input));
     if (in.getKinds() == 0) {
@@ -142,14 +141,14 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_input_set_kind(korvex
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_trigger_input_is_triggered(korvex_hw_handle handle,
-                                                                                 uint16_t input) {
+                                                                                uint16_t input) {
   return withTriggers<Oscilloscope>(handle, false,
                                     [&](const ScopeCall& c) { return available(c.input(input)).isTriggered(); });
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_trigger_input_get_kinds_ex(korvex_hw_handle handle,
-                                                                                     uint16_t input,
-                                                                                     uint32_t measure_mode) {
+                                                                                    uint16_t input,
+                                                                                    uint32_t measure_mode) {
   return withTriggers<Oscilloscope>(handle, uint64_t{0}, [&](const ScopeCall& c) {
     TriggerInput& in = c.input(input);
     return in.getKindsEx(requireSingleBit(measure_mode, kHighestMeasureMode));
@@ -157,8 +156,8 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_trigger_input_get_kinds
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_trigger_input_is_available_ex(korvex_hw_handle handle,
-                                                                                    uint16_t input,
-                                                                                    uint32_t measure_mode) {
+                                                                                   uint16_t input,
+                                                                                   uint32_t measure_mode) {
   return withTriggers<Oscilloscope>(handle, false, [&](const ScopeCall& c) {
     TriggerInput& in = c.input(input);
     return in.isAvailableEx(requireSingleBit(measure_mode, kHighestMeasureMode));
@@ -171,7 +170,7 @@ extern "C" KORVEX_EXPORT uint16_t korvex_hw_device_trigger_get_output_count(korv
 }
 
 extern "C" KORVEX_EXPORT uint16_t korvex_hw_device_trigger_get_output_index_by_id(korvex_hw_handle handle,
-                                                                                   uint32_t id) {
+                                                                                  uint32_t id) {
   return withTriggers(handle, kNoIndex, [&](const Call& c) {
     return indexById<TriggerOutput>(
         c.side<TriggerOutputs>().getTriggerOutputCount(), id,
@@ -184,9 +183,8 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_trigger_output_get_id(korvex_
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_trigger_output_get_name(korvex_hw_handle handle, uint16_t output,
-                                                                            char* buffer, uint32_t length) {
-  return withTriggers(handle, 0u,
-                      [&](const Call& c) { return nameOut(c.output(output).getName(), buffer, length); });
+                                                                           char* buffer, uint32_t length) {
+  return withTriggers(handle, 0u, [&](const Call& c) { return nameOut(c.output(output).getName(), buffer, length); });
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_device_trigger_output_get_enabled(korvex_hw_handle handle, uint16_t output) {
@@ -194,7 +192,7 @@ extern "C" KORVEX_EXPORT bool korvex_hw_device_trigger_output_get_enabled(korvex
 }
 
 extern "C" KORVEX_EXPORT bool korvex_hw_device_trigger_output_set_enabled(korvex_hw_handle handle, uint16_t output,
-                                                                           bool enable) {
+                                                                          bool enable) {
   return withTriggers(handle, false, [&](const Call& c) {
     TriggerOutput& out = c.output(output);
     if (out.getEnabled() != enable) out.setEnabled(enable);
@@ -203,18 +201,16 @@ extern "C" KORVEX_EXPORT bool korvex_hw_device_trigger_output_set_enabled(korvex
   });
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_get_events(korvex_hw_handle handle,
-                                                                              uint16_t output) {
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_get_events(korvex_hw_handle handle, uint16_t output) {
   return withTriggers(handle, uint64_t{0}, [&](const Call& c) { return c.output(output).getEvents(); });
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_get_event(korvex_hw_handle handle,
-                                                                             uint16_t output) {
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_get_event(korvex_hw_handle handle, uint16_t output) {
   return withTriggers(handle, uint64_t{0}, [&](const Call& c) { return indexBit(c.output(output).getEvent(), 32); });
 }
 
-extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_set_event(korvex_hw_handle handle,
-                                                                             uint16_t output, uint64_t event) {
+extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_set_event(korvex_hw_handle handle, uint16_t output,
+                                                                            uint64_t event) {
   return withTriggers(handle, uint64_t{0}, [&](const Call& c) {
     TriggerOutput& out = c.output(output);
     const int32_t wanted = requireSingleBit(event, kHighestOutputEvent);
@@ -228,8 +224,7 @@ extern "C" KORVEX_EXPORT bool korvex_hw_device_trigger_output_trigger(korvex_hw_
   return withTriggers(handle, false, [&](const Call& c) {
     TriggerOutput& out = c.output(output);
     if (out.trigger()) return true;
-    fail(out.getEvent() == kTriggerOutputEventManual ? KORVEX_HW_STATUS_UNSUCCESSFUL
-                                                     : KORVEX_HW_STATUS_NOT_SUPPORTED);
+    fail(out.getEvent() == kTriggerOutputEventManual ? KORVEX_HW_STATUS_UNSUCCESSFUL : KORVEX_HW_STATUS_NOT_SUPPORTED);
   });
 }
 

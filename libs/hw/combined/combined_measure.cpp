@@ -25,7 +25,8 @@ void AbstractHardwareOscilloscopeCombined::shareSettings(const AbstractHardwareO
                                                          OscilloscopeSettings& share) const {
   const OscilloscopeInfo& memberInfo = member.getInfo();
   share.channels.clear();
-  for (size_t c = 0; c < memberInfo.channels.size(); ++c) share.channels.push_back(caller.channels.at(offsets.channel++));
+  for (size_t c = 0; c < memberInfo.channels.size(); ++c)
+    share.channels.push_back(caller.channels.at(offsets.channel++));
   share.triggerInputs.clear();
   for (size_t j = 0; j < memberInfo.triggerInputs.size(); ++j) {
     share.triggerInputs.push_back(isInternalTriggerInput(member, j) ? getInternalTriggerInput(member, caller, j)
@@ -154,7 +155,8 @@ const std::vector<uint8_t>* AbstractHardwareOscilloscopeCombined::getProbelinkDa
   for (const Member& member : members_) {
     const size_t count = member->getInfo().channels.size();
     if (const std::vector<uint8_t>* result = member->getProbelinkData()) {
-      std::copy_n(result->begin(), std::min(count, result->size()), probelink_.begin() + static_cast<ptrdiff_t>(offset));
+      std::copy_n(result->begin(), std::min(count, result->size()),
+                  probelink_.begin() + static_cast<ptrdiff_t>(offset));
     }
     offset += count;
   }
@@ -172,9 +174,7 @@ void AbstractHardwareOscilloscopeCombined::eventHandlerHW(AbstractHardwareOscill
     case Event::DataOverflow: return eventDataOverflowHW(member);
     case Event::Triggered: return eventTriggeredHW(member);
     case Event::EarthlockError: return eventScpEarthlockErrorHW(member, static_cast<uint16_t>(value));
-    case Event::BatteryChanged:
-      eventLoop().post([this] { emitEvent(Event::BatteryChanged, 0); });
-      return;
+    case Event::BatteryChanged: eventLoop().post([this] { emitEvent(Event::BatteryChanged, 0); }); return;
     default: return;
   }
 }

@@ -88,8 +88,8 @@ void AbstractHardwareOscilloscopeCombined::afterConstruction() {
     if (member.isRemoved()) setRemoved();
     // The members outlive these connections: they are cut first thing in
     // the destructor, while the members are still held.
-    memberEventConnections_.emplace_back(member.eventSignal().connect(
-        [this, &member, gate = memberEventGate_](Event event, uint32_t value) {
+    memberEventConnections_.emplace_back(
+        member.eventSignal().connect([this, &member, gate = memberEventGate_](Event event, uint32_t value) {
           const std::lock_guard lock(gate->mutex);
           if (gate->open) eventHandlerHW(member, event, value);
         }));

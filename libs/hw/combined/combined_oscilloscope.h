@@ -62,8 +62,8 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
   virtual void prepareMasterSettings(const OscilloscopeSettings&, const OscilloscopeInfo&, OscilloscopeSettings&) {}
   virtual void prepareSlaveSettings(const OscilloscopeSettings&, const OscilloscopeInfo&, OscilloscopeSettings&) {}
   virtual bool isInternalTriggerInput(const AbstractHardwareOscilloscope&, size_t) const { return false; }
-  virtual TriggerInputSettings getInternalTriggerInput(const AbstractHardwareOscilloscope&,
-                                                       const OscilloscopeSettings&, size_t) const {
+  virtual TriggerInputSettings getInternalTriggerInput(const AbstractHardwareOscilloscope&, const OscilloscopeSettings&,
+                                                       size_t) const {
     return {};
   }
   virtual bool isInternalTriggerOutput(const AbstractHardwareOscilloscope&, size_t) const { return false; }
@@ -130,8 +130,8 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
     size_t input = 0;
     size_t output = 0;
   };
-  void shareSettings(const AbstractHardwareOscilloscope& member, const OscilloscopeSettings& caller,
-                     Offsets& offsets, OscilloscopeSettings& share) const;
+  void shareSettings(const AbstractHardwareOscilloscope& member, const OscilloscopeSettings& caller, Offsets& offsets,
+                     OscilloscopeSettings& share) const;
   void startMembers(const OscilloscopeSettings& settings);
   void post(void (AbstractHardwareOscilloscope::*raise)());
 

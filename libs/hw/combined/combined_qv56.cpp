@@ -123,8 +123,8 @@ void HardwareOscilloscopeCombinedQV56::prepareMasterSettings(const OscilloscopeS
                                                              OscilloscopeSettings& settings) {
   if (caller.clockSource == kClockSourceExternal) {
     settings.clockSource = kClockSourceExternal;
-    settings.clockSourceFrequencyIndex =
-        nearestIndex(master.clockSourceFrequencies, getInfo().clockSourceFrequencies.at(caller.clockSourceFrequencyIndex));
+    settings.clockSourceFrequencyIndex = nearestIndex(
+        master.clockSourceFrequencies, getInfo().clockSourceFrequencies.at(caller.clockSourceFrequencyIndex));
     settings.clockOutput = kClockOutputOff;
   } else {
     settings.clockSource = kClockSourceInternal;

@@ -279,8 +279,8 @@ uint32_t HardwareOscilloscopeCombinedWCMI::stop() {
   return AbstractHardwareOscilloscopeCombined::stop();
 }
 
-uint32_t HardwareOscilloscopeCombinedWCMI::answerSignalStrength(const void* input, uint32_t inputSize,
-                                                                void* output, uint32_t* outputSize) {
+uint32_t HardwareOscilloscopeCombinedWCMI::answerSignalStrength(const void* input, uint32_t inputSize, void* output,
+                                                                uint32_t* outputSize) {
   if (!io::inputExactly(input, inputSize, 4) || !io::outputExactly(output, outputSize, 8)) return kIoBadArguments;
   uint32_t serial = 0;
   std::memcpy(&serial, input, 4);
@@ -300,8 +300,8 @@ uint32_t HardwareOscilloscopeCombinedWCMI::answerSignalStrength(const void* inpu
   return kIoNotAvailable;
 }
 
-uint32_t HardwareOscilloscopeCombinedWCMI::objectIo(uint32_t code, const void* input, uint32_t inputSize,
-                                                    void* output, uint32_t* outputSize) {
+uint32_t HardwareOscilloscopeCombinedWCMI::objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                                                    uint32_t* outputSize) {
   switch (code) {
     case kIoSignalStrength: return answerSignalStrength(input, inputSize, output, outputSize);
     case kIoClockSynchronized:

@@ -41,8 +41,7 @@ class HardwareOscilloscopeCombinedWCMI : public AbstractHardwareOscilloscopeComb
   void eventDataReady() override;
   bool start(const OscilloscopeSettings& settings, bool flag) override;
   uint32_t stop() override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   size_t getMasterIndex() const override { return static_cast<size_t>(masterIndex_); }
   void afterConstruction() override;
 

@@ -126,9 +126,8 @@ void OscilloscopeCombiner::buildChain(const Member& start, CombinedMembers& cand
   if (chain.size() == 1) return;
   if (serialOf(chain.back()) < serialOf(chain.front())) std::reverse(chain.begin(), chain.end());
 
-  const auto sameChain = combinedEntries(list_, [&](const DeviceListItemCombinedOscilloscope& entry) {
-    return entry.getMembers() == chain;
-  });
+  const auto sameChain = combinedEntries(
+      list_, [&](const DeviceListItemCombinedOscilloscope& entry) { return entry.getMembers() == chain; });
   if (!sameChain.empty()) return;
 
   std::vector<DeviceList::Item> collected;

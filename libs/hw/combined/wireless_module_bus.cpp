@@ -37,8 +37,7 @@ bool readBytes(AbstractHardware& hardware, uint8_t address, uint8_t reg, uint8_t
   const uint8_t request[2] = {address, reg};
   uint32_t answered = size;
   try {
-    return hardware.objectIo(kIoI2cWriteRead, request, sizeof request, out, &answered) == kIoDone &&
-           answered == size;
+    return hardware.objectIo(kIoI2cWriteRead, request, sizeof request, out, &answered) == kIoDone && answered == size;
   } catch (const std::exception&) {
     return false;
   }
@@ -93,9 +92,7 @@ std::optional<uint32_t> channelFrequency(uint32_t moduleType, uint32_t channel) 
   }
 }
 
-bool isPhyAllowed(uint32_t moduleType, uint32_t phy) {
-  return moduleType == 0 ? phy >= 5 && phy <= 8 : phy <= 4;
-}
+bool isPhyAllowed(uint32_t moduleType, uint32_t phy) { return moduleType == 0 ? phy >= 5 && phy <= 8 : phy <= 4; }
 
 uint32_t triggerTimingLimitMicroseconds(uint32_t phy) {
   return phy < kPhyConstants.size() ? kPhyConstants[phy].limitMicroseconds : 0;

@@ -14,7 +14,13 @@ using wireless::kMcuRadio;
 
 bool isCacheable(uint8_t reg) {
   switch (reg) {
-    case 1: case 2: case 3: case 9: case 12: case 13: case 15: return true;
+    case 1:
+    case 2:
+    case 3:
+    case 9:
+    case 12:
+    case 13:
+    case 15: return true;
     default: return false;
   }
 }

@@ -47,7 +47,9 @@ T rawThreshold(double low, double span, double fraction) {
 template <typename T>
 Thresholds<T> thresholdsOf(const Fractions& f, double low, double span) {
   if constexpr (std::is_floating_point_v<T>) {
-    const auto at = [&](double fraction) { return static_cast<T>(static_cast<T>(low) + static_cast<T>(fraction * span)); };
+    const auto at = [&](double fraction) {
+      return static_cast<T>(static_cast<T>(low) + static_cast<T>(fraction * span));
+    };
     return {at(f.up), at(f.upLow), at(f.down), at(f.downLow)};
   } else {
     return {rawThreshold<T>(low, span, f.up), rawThreshold<T>(low, span, f.upLow), rawThreshold<T>(low, span, f.down),
@@ -69,12 +71,24 @@ struct EachSample {
     }
     return false;
   }
-  bool anyAtLeast(T high) const { return any([&](T x) { return x >= high; }); }
-  bool anyAtOrOutside(T low, T high) const { return any([&](T x) { return x <= low || x >= high; }); }
-  bool allAtMost(T high) const { return !any([&](T x) { return !(x <= high); }); }
-  bool allBelow(T high) const { return !any([&](T x) { return !(x < high); }); }
-  bool allWithin(T low, T high) const { return !any([&](T x) { return !(x >= low && x <= high); }); }
-  bool allStrictlyWithin(T low, T high) const { return !any([&](T x) { return !(x > low && x < high); }); }
+  bool anyAtLeast(T high) const {
+    return any([&](T x) { return x >= high; });
+  }
+  bool anyAtOrOutside(T low, T high) const {
+    return any([&](T x) { return x <= low || x >= high; });
+  }
+  bool allAtMost(T high) const {
+    return !any([&](T x) { return !(x <= high); });
+  }
+  bool allBelow(T high) const {
+    return !any([&](T x) { return !(x < high); });
+  }
+  bool allWithin(T low, T high) const {
+    return !any([&](T x) { return !(x >= low && x <= high); });
+  }
+  bool allStrictlyWithin(T low, T high) const {
+    return !any([&](T x) { return !(x > low && x < high); });
+  }
 };
 
 // The same questions answered from the block's smallest and largest sample,

@@ -82,9 +82,7 @@ uint64_t OscilloscopeChannel::getTriggerKindsEx(int32_t measureMode) const {
   return measureMode == kMeasureModeBlock ? info_.triggerKinds : 0;
 }
 
-int32_t OscilloscopeChannel::getTriggerKind() const {
-  return hasTrigger() ? settings_.triggerKind : kTriggerKindNone;
-}
+int32_t OscilloscopeChannel::getTriggerKind() const { return hasTrigger() ? settings_.triggerKind : kTriggerKindNone; }
 
 void OscilloscopeChannel::setTriggerKind(int32_t kind) {
   if (!owner_.isBlockMode() || !isKindSupported(kind) || kind == settings_.triggerKind) return;
@@ -251,31 +249,20 @@ double OscilloscopeChannel::requiredTriggerRange() const {
   const double h1 = row.hystereses > 1 ? settings_.triggerHystereses[1] * span : 0;
   double needed = 0;
   switch (row.group) {
-    case RangeGroup::Below:
-      needed = std::max(std::fabs(l0 - h0), std::fabs(l0));
-      break;
-    case RangeGroup::Above:
-      needed = std::max(std::fabs(l0 + h0), std::fabs(l0));
-      break;
-    case RangeGroup::BothSides:
-      needed = std::max(std::fabs(l0 - h1), std::fabs(l0 + h0));
-      break;
+    case RangeGroup::Below: needed = std::max(std::fabs(l0 - h0), std::fabs(l0)); break;
+    case RangeGroup::Above: needed = std::max(std::fabs(l0 + h0), std::fabs(l0)); break;
+    case RangeGroup::BothSides: needed = std::max(std::fabs(l0 - h1), std::fabs(l0 + h0)); break;
     case RangeGroup::Window:
       needed = l0 <= l1 ? std::max(std::fabs(l0 - h0), std::fabs(l1 + h1))
                         : std::max(std::fabs(l1 - h1), std::fabs(l0 + h0));
       break;
-    case RangeGroup::LevelsOnly:
-      needed = std::max(std::fabs(l0), std::fabs(l1));
-      break;
-    case RangeGroup::None:
-      break;
+    case RangeGroup::LevelsOnly: needed = std::max(std::fabs(l0), std::fabs(l1)); break;
+    case RangeGroup::None: break;
   }
   return needed / kLevelHeadroom;
 }
 
-double OscilloscopeChannel::getTriggerRangeFloor() const {
-  return triggerRangeApplies() ? requiredTriggerRange() : 0;
-}
+double OscilloscopeChannel::getTriggerRangeFloor() const { return triggerRangeApplies() ? requiredTriggerRange() : 0; }
 
 void OscilloscopeChannel::ensureTriggerRange() {
   const double needed = getTriggerRangeFloor();

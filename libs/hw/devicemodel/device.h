@@ -23,8 +23,7 @@ class AbstractDevice : public EventObject {
 
   // Runs on the thread that raised the event. Overrides call this last.
   virtual void handleHardwareEvent(Event event, uint32_t value);
-  virtual uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                            uint32_t* outputSize);
+  virtual uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize);
 
   const std::shared_ptr<AbstractHardware>& getHardware() const { return hardware_; }
 

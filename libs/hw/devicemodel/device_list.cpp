@@ -27,8 +27,8 @@ void DeviceList::add(const Item& item) {
   if (!item) return;
   beginUpdate();
   // Item signals fire on any thread; the slots only post jobs.
-  ScopedConnection removed(item->removedSignal().connect(
-      [this, item] { eventLoop_.post([this, item] { removeListed(item); }); }));
+  ScopedConnection removed(
+      item->removedSignal().connect([this, item] { eventLoop_.post([this, item] { removeListed(item); }); }));
   ScopedConnection canOpen(item->canOpenChangedSignal().connect(
       [this](const AbstractDeviceListItem& changed, DeviceType type) { canOpenChanged(changed, type); }));
   {
@@ -121,9 +121,8 @@ DeviceList::Item DeviceList::getItemByProductId(uint32_t productId) const {
 }
 
 void DeviceList::canOpenChanged(const AbstractDeviceListItem& item, DeviceType type) {
-  eventLoop_.post([this, serialNumber = item.getSerialNumber(), type] {
-    deviceCanOpenChanged_.emit(serialNumber, type);
-  });
+  eventLoop_.post(
+      [this, serialNumber = item.getSerialNumber(), type] { deviceCanOpenChanged_.emit(serialNumber, type); });
 }
 
 void DeviceList::notify() {

@@ -21,8 +21,8 @@ void DeviceListCallbacks::Slot::replace(Callback next) {
 }
 
 DeviceListCallbacks::DeviceListCallbacks(DeviceList& deviceList) : deviceList_(deviceList) {
-  added_.connection = deviceList_.deviceAddedSignal().connect(
-      [this](const std::shared_ptr<const AbstractDeviceListItem>& item) {
+  added_.connection =
+      deviceList_.deviceAddedSignal().connect([this](const std::shared_ptr<const AbstractDeviceListItem>& item) {
         added_.call(item->getTypes(), item->getSerialNumber());
       });
   removed_.connection = deviceList_.deviceRemovedSignal().connect(

@@ -20,9 +20,10 @@ AbstractDeviceListItem::~AbstractDeviceListItem() {
 }
 
 void AbstractDeviceListItem::updateInfo() {
-  const AbstractHardware* hardware = oscilloscopeHardware_ ? static_cast<const AbstractHardware*>(oscilloscopeHardware_.get())
-                                     : generatorHardware_  ? static_cast<const AbstractHardware*>(generatorHardware_.get())
-                                                           : nullptr;
+  const AbstractHardware* hardware =
+      oscilloscopeHardware_ ? static_cast<const AbstractHardware*>(oscilloscopeHardware_.get())
+      : generatorHardware_  ? static_cast<const AbstractHardware*>(generatorHardware_.get())
+                            : nullptr;
   if (hardware == nullptr) return;
   const DeviceInfo& info = hardware->getDeviceInfo();
   serialNumber_ = info.serialNumber;

@@ -21,13 +21,9 @@ const std::shared_ptr<AbstractHardwareGenerator>& requireHardware(
   return hardware;
 }
 
-bool isBurstSampleMode(int32_t mode) {
-  return mode == kModeBurstSampleCount || mode == kModeBurstSampleCountOutput;
-}
+bool isBurstSampleMode(int32_t mode) { return mode == kModeBurstSampleCount || mode == kModeBurstSampleCountOutput; }
 
-bool isBurstSegmentMode(int32_t mode) {
-  return mode == kModeBurstSegmentCount || mode == kModeBurstSegmentCountOutput;
-}
+bool isBurstSegmentMode(int32_t mode) { return mode == kModeBurstSegmentCount || mode == kModeBurstSegmentCountOutput; }
 
 // A capability-code answer: no input, room for the content.
 template <typename T>
@@ -81,17 +77,13 @@ bool Generator::hasEdgeTimes(int32_t type) const {
   return isSupported(type) && typeHas(info_.edgeTimeSignalTypes & kTypesWithEdges, type);
 }
 
-uint32_t Generator::objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                             uint32_t* outputSize) {
+uint32_t Generator::objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) {
   switch (code) {
     case 73:
       return answerCapability(static_cast<uint8_t>(info_.outputValueLimited), input, inputSize, output, outputSize);
-    case 74:
-      return answerCapability(info_.widthMin, input, inputSize, output, outputSize);
-    case 75:
-      return answerCapability(info_.edgeTimeMin, input, inputSize, output, outputSize);
-    default:
-      return AbstractDevice::objectIo(code, input, inputSize, output, outputSize);
+    case 74: return answerCapability(info_.widthMin, input, inputSize, output, outputSize);
+    case 75: return answerCapability(info_.edgeTimeMin, input, inputSize, output, outputSize);
+    default: return AbstractDevice::objectIo(code, input, inputSize, output, outputSize);
   }
 }
 
@@ -157,9 +149,7 @@ uint32_t Generator::getFrequencyModesEx(int32_t type) const {
   return isSupported(type) ? frequencyModesOf(info_, type) : 0;
 }
 
-double Generator::getOffset() const {
-  return typeHas(kTypesWithOffset, settings_.signalType) ? settings_.offset : 0;
-}
+double Generator::getOffset() const { return typeHas(kTypesWithOffset, settings_.signalType) ? settings_.offset : 0; }
 
 double Generator::getOffsetMinEx(int32_t type) const {
   return isSupported(type) && typeHas(kTypesWithOffset, type) ? info_.offsetMin : 0;
@@ -254,18 +244,13 @@ uint64_t Generator::getDataLengthMaxEx(int32_t type) const {
   return isSupported(type) && typeHas(kTypesWithData, type) ? info_.dataLengthMax : 0;
 }
 
-uint64_t Generator::getBurstCount() const {
-  return getBurstCountMin() != 0 ? settings_.burstCount : 0;
-}
+uint64_t Generator::getBurstCount() const { return getBurstCountMin() != 0 ? settings_.burstCount : 0; }
 
-uint64_t Generator::getBurstCountMinEx(int32_t mode) const {
-  return getBurstCountMaxEx(mode) > 0 ? 1 : 0;
-}
+uint64_t Generator::getBurstCountMinEx(int32_t mode) const { return getBurstCountMaxEx(mode) > 0 ? 1 : 0; }
 
 uint64_t Generator::getBurstCountMaxEx(int32_t mode) const {
-  return mode == kModeBurstCount && typeHas(static_cast<uint32_t>(info_.modes), kModeBurstCount)
-             ? info_.burstCountMax
-             : 0;
+  return mode == kModeBurstCount && typeHas(static_cast<uint32_t>(info_.modes), kModeBurstCount) ? info_.burstCountMax
+                                                                                                 : 0;
 }
 
 uint64_t Generator::getBurstSampleCount() const {

@@ -25,8 +25,7 @@ class Generator : public AbstractDevice, public TriggerInputs, public TriggerOut
 
   void handleHardwareEvent(Event event, uint32_t value) override;
   // Answers the read-only capability codes 73 to 75, passes the rest on.
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   void triggerOutputChanged(const TriggerOutput& output) override;
   bool triggerOutputTrigger(uint32_t id) override;
 

@@ -46,16 +46,11 @@ int32_t lowestBitBelow(uint64_t mask, int32_t count) {
 uint64_t initialDataLength(int32_t type, double symmetry) {
   const double s = symmetry > 0.5 ? 1 - symmetry : symmetry;
   switch (type) {
-    case kSignalSine:
-      return s > 0 ? powerOfTwoAtLeast(0.5 / s * std::numbers::pi * 16384) : kDataLengthMax;
-    case kSignalTriangle:
-      return s > 0 ? powerOfTwoAtLeast(0.5 / s * 2 * 16384) : kDataLengthMax;
-    case kSignalDc:
-      return 2;
-    case kSignalNoise:
-      return kDataLengthMax;
-    default:
-      return 1024;
+    case kSignalSine: return s > 0 ? powerOfTwoAtLeast(0.5 / s * std::numbers::pi * 16384) : kDataLengthMax;
+    case kSignalTriangle: return s > 0 ? powerOfTwoAtLeast(0.5 / s * 2 * 16384) : kDataLengthMax;
+    case kSignalDc: return 2;
+    case kSignalNoise: return kDataLengthMax;
+    default: return 1024;
   }
 }
 

@@ -56,10 +56,10 @@ void Generator::reverifyEdgeTimes() {
   const double sum = settings_.leadingEdgeTime + settings_.trailingEdgeTime;
   const Arguments current = currentArguments();
   const auto verify = verifier();
-  const double maxLeading = verify->verifyLeadingEdgeTime(kLargest, current.type, current.frequency,
-                                                          current.symmetry, current.width, 0);
-  const double maxTrailing = verify->verifyTrailingEdgeTime(kLargest, current.type, current.frequency,
-                                                            current.symmetry, current.width, 0);
+  const double maxLeading =
+      verify->verifyLeadingEdgeTime(kLargest, current.type, current.frequency, current.symmetry, current.width, 0);
+  const double maxTrailing =
+      verify->verifyTrailingEdgeTime(kLargest, current.type, current.frequency, current.symmetry, current.width, 0);
   const double limit = std::max(maxLeading, maxTrailing);
   // Both edges shrink by the same factor, so their ratio survives.
   if (limit < sum && sum > 0) {
@@ -254,9 +254,7 @@ double Generator::verifyTrailingEdgeTime(double edgeTime) const {
   return verifyTrailingEdgeTimeEx(edgeTime, c.type, c.frequency, c.symmetry, c.width, c.leadingEdgeTime);
 }
 
-uint64_t Generator::verifyDataLength(uint64_t length) const {
-  return verifyDataLengthEx(length, settings_.signalType);
-}
+uint64_t Generator::verifyDataLength(uint64_t length) const { return verifyDataLengthEx(length, settings_.signalType); }
 
 uint64_t Generator::verifyBurstSegmentCount(uint64_t count) const {
   const Arguments c = currentArguments();

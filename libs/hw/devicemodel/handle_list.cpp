@@ -6,8 +6,7 @@
 
 namespace korvex::hw {
 
-HandleList::HandleList(EventLoop& eventLoop, uint32_t firstHandle)
-    : eventLoop_(eventLoop), nextHandle_(firstHandle) {}
+HandleList::HandleList(EventLoop& eventLoop, uint32_t firstHandle) : eventLoop_(eventLoop), nextHandle_(firstHandle) {}
 
 HandleList::~HandleList() = default;
 
@@ -32,8 +31,8 @@ uint32_t HandleList::add(const std::shared_ptr<AbstractRefCountObject>& object) 
   }
   const uint32_t handle = nextFreeHandle();
   // The slot may run on any thread and under other locks; it only posts.
-  auto connection = object->removedSignal().connect(
-      [this, handle] { eventLoop_.post([this, handle] { eraseRemoved(handle); }); });
+  auto connection =
+      object->removedSignal().connect([this, handle] { eventLoop_.post([this, handle] { eraseRemoved(handle); }); });
   entries_.emplace(handle, Entry{1, object, ScopedConnection(std::move(connection))});
   return handle;
 }

@@ -33,16 +33,11 @@ struct ShiftKernels {
 bool shiftRaw(const ShiftKernels& kernels, void* buffer, DataRawType type, uint64_t count, uint8_t bits) {
   if (type == DataRawType::Float32 || type == DataRawType::Float64) return false;
   switch (dataRawTypeSize(type)) {
-    case 1:
-      return shiftWith(kernels.u8, buffer, count, bits);
-    case 2:
-      return shiftWith(kernels.u16, buffer, count, bits);
-    case 4:
-      return shiftWith(kernels.u32, buffer, count, bits);
-    case 8:
-      return shiftWith(kernels.u64, buffer, count, bits);
-    default:
-      return false;
+    case 1: return shiftWith(kernels.u8, buffer, count, bits);
+    case 2: return shiftWith(kernels.u16, buffer, count, bits);
+    case 4: return shiftWith(kernels.u32, buffer, count, bits);
+    case 8: return shiftWith(kernels.u64, buffer, count, bits);
+    default: return false;
   }
 }
 

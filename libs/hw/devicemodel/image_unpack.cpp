@@ -4,8 +4,8 @@
 
 namespace korvex::hw {
 
-uint32_t uncompressImage(const uint8_t* compressed, uint32_t compressedLength, uint8_t* output,
-                         uint32_t outputCapacity, int32_t method) {
+uint32_t uncompressImage(const uint8_t* compressed, uint32_t compressedLength, uint8_t* output, uint32_t outputCapacity,
+                         int32_t method) {
   constexpr int32_t kZlib = 0;
   if (method != kZlib || compressed == nullptr || output == nullptr) return 0;
   uLongf written = outputCapacity;

@@ -56,7 +56,7 @@ Oscilloscope::Oscilloscope(std::shared_ptr<AbstractHardwareOscilloscope> hardwar
   auto& s = settings_;
   s.measureMode = hasBit(info_.measureModes, kMeasureModeBlock)    ? kMeasureModeBlock
                   : hasBit(info_.measureModes, kMeasureModeStream) ? kMeasureModeStream
-                                                                    : kMeasureModeNone;
+                                                                   : kMeasureModeNone;
   s.clockSource = 1;
   s.clockOutput = 0;
   s.recordLength = 5000;
@@ -77,8 +77,8 @@ Oscilloscope::Oscilloscope(std::shared_ptr<AbstractHardwareOscilloscope> hardwar
   channels_.reserve(info_.channels.size());
   for (size_t n = 0; n < info_.channels.size(); ++n) {
     s.channels.push_back(initialChannelSettings(info_.channels[n], n == 0));
-    channels_.push_back(std::make_unique<OscilloscopeChannel>(*this, static_cast<uint16_t>(n), info_.channels[n],
-                                                              s.channels.back()));
+    channels_.push_back(
+        std::make_unique<OscilloscopeChannel>(*this, static_cast<uint16_t>(n), info_.channels[n], s.channels.back()));
   }
 
   setSampleRate(s.sampleRate);
@@ -404,8 +404,7 @@ uint32_t Oscilloscope::objectIo(uint32_t code, const void* input, uint32_t input
       if (!io::inputAbsent(input, inputSize) || !io::outputAtLeast(output, outputSize, 8)) return kIoBadArguments;
       io::write(output, outputSize, info_.streamDataRateMax);
       return kIoDone;
-    default:
-      return AbstractDevice::objectIo(code, input, inputSize, output, outputSize);
+    default: return AbstractDevice::objectIo(code, input, inputSize, output, outputSize);
   }
 }
 

@@ -43,8 +43,7 @@ class Oscilloscope : public AbstractDevice, public TriggerInputs, public Trigger
   ~Oscilloscope() override;
 
   void handleHardwareEvent(Event event, uint32_t value) override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   bool isInputAvailable(const TriggerInput& input) override;
   bool isInputAvailableEx(const TriggerInput& input, int32_t measureMode) override;
   bool isInputTriggered(const TriggerInput& input) override;

@@ -99,8 +99,8 @@ void Oscilloscope::startMeasurement(const OscilloscopeSettings& settings) {
   {
     std::lock_guard lock(mutex_);
     state_ = MeasurementState{};
-    snapshot_ = {settings.measureMode, settings.probelinkTest, settings.recordLength, settings.segmentCount,
-                 settings.preSampleRatio, settings.triggerTimeout};
+    snapshot_ = {settings.measureMode,  settings.probelinkTest,  settings.recordLength,
+                 settings.segmentCount, settings.preSampleRatio, settings.triggerTimeout};
   }
   for (size_t n = 0; n < channels_.size() && n < settings.channels.size(); ++n) {
     channels_[n]->takeStartCopy(settings.channels[n]);
@@ -262,8 +262,7 @@ void Oscilloscope::handleHardwareEvent(Event event, uint32_t value) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   AbstractDevice::handleHardwareEvent(event, value);
 }
@@ -350,7 +349,8 @@ uint64_t Oscilloscope::getData(float** buffers, uint16_t bufferCount, uint64_t s
     for (uint16_t i = 0; i < n && read > 0; ++i) {
       if (values[i] == nullptr || rawPointers[i] == nullptr) continue;
       const double zero = static_cast<double>(hardware->getDataRawValueZero(i));
-      const double max = static_cast<double>(hardware->getDataRawValueMax(i)) + (hardware->isRangeMaxReachable(i) ? 0 : 1);
+      const double max =
+          static_cast<double>(hardware->getDataRawValueMax(i)) + (hardware->isRangeMaxReachable(i) ? 0 : 1);
       const double gain = zero == max ? 1.0 : channels_[i]->getDataValueMax() / (max - zero);
       const double offset = -zero * gain;
       if (!convertRawToFloat(types[i], rawPointers[i], values[i], read, static_cast<float>(gain),

@@ -49,15 +49,10 @@ bool convertRawToFloat(DataRawType type, const void* raw, float* values, uint64_
     case DataRawType::Int32: return convertWith<int32_t>(korvex_m_convert_i32f32, raw, values, count, gain, offset);
     case DataRawType::Int64: return convertWith<int64_t>(korvex_m_convert_i64f32, raw, values, count, gain, offset);
     case DataRawType::UInt8: return convertWith<uint8_t>(korvex_m_convert_u8f32, raw, values, count, gain, offset);
-    case DataRawType::UInt16:
-      return convertWith<uint16_t>(korvex_m_convert_u16f32, raw, values, count, gain, offset);
-    case DataRawType::UInt32:
-      return convertWith<uint32_t>(korvex_m_convert_u32f32, raw, values, count, gain, offset);
-    case DataRawType::UInt64:
-      return convertWith<uint64_t>(korvex_m_convert_u64f32, raw, values, count, gain, offset);
-    case DataRawType::Float32:
-      std::memcpy(values, raw, count * sizeof(float));
-      return true;
+    case DataRawType::UInt16: return convertWith<uint16_t>(korvex_m_convert_u16f32, raw, values, count, gain, offset);
+    case DataRawType::UInt32: return convertWith<uint32_t>(korvex_m_convert_u32f32, raw, values, count, gain, offset);
+    case DataRawType::UInt64: return convertWith<uint64_t>(korvex_m_convert_u64f32, raw, values, count, gain, offset);
+    case DataRawType::Float32: std::memcpy(values, raw, count * sizeof(float)); return true;
     case DataRawType::Float64: return convertWith<double>(korvex_m_convert_f64f32, raw, values, count, 1.0F, 0.0F);
     default: return false;
   }

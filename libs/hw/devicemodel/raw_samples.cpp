@@ -102,9 +102,8 @@ bool clampRawSamples(void* samples, DataRawType type, uint64_t count, int64_t mi
     return clampRawSamples(samples, type, count, static_cast<double>(min), static_cast<double>(max));
   }
   if (!isKnown(type) || (samples == nullptr && count > 0)) return false;
-  return withIntegerType(type, [&](auto element) {
-    clampByIntegerLimits<decltype(element)>(samples, count, min, max);
-  });
+  return withIntegerType(type,
+                         [&](auto element) { clampByIntegerLimits<decltype(element)>(samples, count, min, max); });
 }
 
 bool clampRawSamples(void* samples, DataRawType type, uint64_t count, double min, double max) {
@@ -113,9 +112,8 @@ bool clampRawSamples(void* samples, DataRawType type, uint64_t count, double min
     case DataRawType::Float32: clampTyped<float>(samples, count, toFloatLimit(min), toFloatLimit(max)); return true;
     case DataRawType::Float64: clampTyped<double>(samples, count, min, max); return true;
     default:
-      return withIntegerType(type, [&](auto element) {
-        clampByFloatLimits<decltype(element)>(samples, count, min, max);
-      });
+      return withIntegerType(type,
+                             [&](auto element) { clampByFloatLimits<decltype(element)>(samples, count, min, max); });
   }
 }
 
@@ -136,7 +134,8 @@ Position positionOf(uint64_t i, double step, uint64_t sourceCount) {
   return {x, lo, hi};
 }
 
-void resampleUInt16(const void* source, uint64_t sourceCount, void* destination, uint64_t destinationCount, double step) {
+void resampleUInt16(const void* source, uint64_t sourceCount, void* destination, uint64_t destinationCount,
+                    double step) {
   for (uint64_t i = 0; i < destinationCount; ++i) {
     const Position p = positionOf(i, step, sourceCount);
     const auto lo = load<uint16_t>(source, p.lo);

@@ -6,8 +6,6 @@
 
 namespace korvex::hw {
 
-void setThreadName(const char* name) {
-  pthread_setname_np(pthread_self(), std::string(name).substr(0, 15).c_str());
-}
+void setThreadName(const char* name) { pthread_setname_np(pthread_self(), std::string(name).substr(0, 15).c_str()); }
 
 }  // namespace korvex::hw

@@ -25,8 +25,8 @@ void Describe(const IffChunk& node, int depth, std::string& text) {
   for (uint32_t i = 0; i < node.getChildCount(); ++i) {
     const IffChunk& child = *node.getChild(i);
     if (node.getChild(i + 1) != child.getNext()) __builtin_trap();
-    const IffChunk* found = child.getType() == 0 ? node.findChunk(child.getId())
-                                                 : node.findList(child.getType(), child.getId());
+    const IffChunk* found =
+        child.getType() == 0 ? node.findChunk(child.getId()) : node.findList(child.getType(), child.getId());
     if (child.getId() != 0 && found == nullptr) __builtin_trap();
     child.findNext(child.getId());
     child.findNext(IffChunk::kRiff, child.getId());

@@ -99,15 +99,9 @@ HardwareOscilloscopeVirtualBlockMode::~HardwareOscilloscopeVirtualBlockMode() {
 void HardwareOscilloscopeVirtualBlockMode::handleSourceEvent(Event event, uint32_t value) {
   try {
     switch (event) {
-      case Event::DataReady:
-        eventDataReady();
-        break;
-      case Event::DataOverflow:
-        eventDataOverflow();
-        break;
-      default:
-        emitEvent(event, value);
-        break;
+      case Event::DataReady: eventDataReady(); break;
+      case Event::DataOverflow: eventDataOverflow(); break;
+      default: emitEvent(event, value); break;
     }
   } catch (...) {
     // The source's thread has no caller to hand a failure to: the
@@ -358,12 +352,12 @@ void HardwareOscilloscopeVirtualBlockMode::createTriggerSearch(uint16_t channel)
   const bool longerThan = state.triggerCondition == kConditionLongerThan;
   switch (state.triggerKind) {
     case 0:
-      state.search = std::make_unique<VirtualBlockModeTriggerRisingEdge<int16_t>>(level1,
-                                                                                  clampToRange(level1 - hysteresis));
+      state.search =
+          std::make_unique<VirtualBlockModeTriggerRisingEdge<int16_t>>(level1, clampToRange(level1 - hysteresis));
       return;
     case 1:
-      state.search = std::make_unique<VirtualBlockModeTriggerFallingEdge<int16_t>>(level1,
-                                                                                   clampToRange(level1 + hysteresis));
+      state.search =
+          std::make_unique<VirtualBlockModeTriggerFallingEdge<int16_t>>(level1, clampToRange(level1 + hysteresis));
       return;
     case 2:
       if (longerThan) {
@@ -379,8 +373,7 @@ void HardwareOscilloscopeVirtualBlockMode::createTriggerSearch(uint16_t channel)
         state.search = std::make_unique<VirtualBlockModeTriggerOutsideWindow<int16_t>>(low, high);
       }
       return;
-    default:
-      throw std::runtime_error("Trigger kind not supported!");
+    default: throw std::runtime_error("Trigger kind not supported!");
   }
 }
 

@@ -50,8 +50,7 @@ class HardwareOscilloscopeVirtualBlockMode : public AbstractHardwareOscilloscope
   uint64_t getMemoryPosition() override;
   void setMemoryPosition(uint64_t position) override;
   // Every code is the source's.
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
  private:
   struct ChannelState {

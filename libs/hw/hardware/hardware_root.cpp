@@ -31,8 +31,7 @@ void AbstractHardware::setVerifier(std::shared_ptr<AbstractHardwareVerify> verif
 namespace {
 
 // Codes 20 and 21: a packed pair of words, "not available" when it is 0.
-uint32_t writePackedWord(uint32_t packed, const void* input, uint32_t inputSize, void* output,
-                         uint32_t* outputSize) {
+uint32_t writePackedWord(uint32_t packed, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) {
   if (!io::inputAbsent(input, inputSize)) return kIoBadArguments;
   if (!io::outputAtLeast(output, outputSize, 4)) return kIoBadArguments;
   if (packed == 0) return kIoNotAvailable;
@@ -73,13 +72,12 @@ uint32_t AbstractHardware::objectIo(uint32_t code, const void* input, uint32_t i
       *outputSize = size;
       return kIoDone;
     }
-    default:
-      break;
+    default: break;
   }
 
   if (!io::inputAbsent(input, inputSize)) {
-    const bool known = code == 0x40003 || code == 0x40004 || code == 0x40005 || code == 0x40009 ||
-                       code == 0x4000E || code == 0x2000009;
+    const bool known = code == 0x40003 || code == 0x40004 || code == 0x40005 || code == 0x40009 || code == 0x4000E ||
+                       code == 0x2000009;
     return known ? kIoBadArguments : kIoUnknownCode;
   }
   switch (code) {
@@ -112,8 +110,7 @@ uint32_t AbstractHardware::objectIo(uint32_t code, const void* input, uint32_t i
       *outputSize = size;
       return kIoDone;
     }
-    default:
-      return kIoUnknownCode;
+    default: return kIoUnknownCode;
   }
 }
 

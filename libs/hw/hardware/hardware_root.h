@@ -87,8 +87,7 @@ class AbstractHardware : public Object {
 
   // Service requests: each class answers its own codes and passes the others
   // up; kIoUnknownCode from here means no class knows the code.
-  virtual uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                            uint32_t* outputSize);
+  virtual uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize);
 
  protected:
   AbstractHardware() = default;

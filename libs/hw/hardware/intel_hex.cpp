@@ -96,8 +96,7 @@ std::vector<uint8_t> buildIntelHexImage(const IntelHexRecords& records) {
         std::copy(record.data.begin(), record.data.end(), image.begin() + offset);
         break;
       }
-      case 1:
-        return image;
+      case 1: return image;
       case 2:
         if (record.data.size() < 2) throw std::out_of_range("");
         base = static_cast<uint32_t>(record.data[0] * 256 + record.data[1]) * 16;
@@ -106,8 +105,7 @@ std::vector<uint8_t> buildIntelHexImage(const IntelHexRecords& records) {
         if (record.data.size() < 2) throw std::out_of_range("");
         base = static_cast<uint32_t>(record.data[0]) << 24 | static_cast<uint32_t>(record.data[1]) << 16;
         break;
-      default:
-        throw std::runtime_error("Unhandled record type");
+      default: throw std::runtime_error("Unhandled record type");
     }
   }
   return image;

@@ -41,18 +41,8 @@ const QV5ClockRegisters* findQV5ClockRegisters(uint32_t clockMode) {
   return found == kQV5ClockModes.end() ? nullptr : &found->registers;
 }
 
-constexpr std::array<RuntStep, 12> kRuntPattern = {{{0, 2},
-                                                     {10, 0},
-                                                     {20, 2},
-                                                     {30, 1},
-                                                     {40, 2},
-                                                     {50, 0},
-                                                     {60, 2},
-                                                     {70, 0},
-                                                     {80, 1},
-                                                     {90, 0},
-                                                     {100, 2},
-                                                     {110, 0}}};
+constexpr std::array<RuntStep, 12> kRuntPattern = {
+    {{0, 2}, {10, 0}, {20, 2}, {30, 1}, {40, 2}, {50, 0}, {60, 2}, {70, 0}, {80, 1}, {90, 0}, {100, 2}, {110, 0}}};
 
 const Version& requiredQV6MainControllerVersion() {
   static const Version version(1, 0, 1, 0);

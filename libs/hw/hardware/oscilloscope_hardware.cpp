@@ -43,8 +43,8 @@ struct Shape {
 // 0 when input and output have the shape; else the result to answer.
 uint32_t checkShape(Shape shape, const void* input, uint32_t inputSize, const void* output,
                     const uint32_t* outputSize) {
-  const bool inputOk = shape.input == 0 ? io::inputAbsent(input, inputSize)
-                                        : io::inputExactly(input, inputSize, shape.input);
+  const bool inputOk =
+      shape.input == 0 ? io::inputAbsent(input, inputSize) : io::inputExactly(input, inputSize, shape.input);
   if (!inputOk) return kIoBadArguments;
   if (shape.output == 0) return io::outputNone(output, outputSize) ? kIoDone : kIoBadOutput;
   return io::outputExactly(output, outputSize, shape.output) ? kIoDone : kIoBadArguments;
@@ -77,8 +77,8 @@ uint32_t AbstractHardwareOscilloscope::linkIo(uint32_t code, const void* input, 
   }
 }
 
-uint32_t AbstractHardwareOscilloscope::objectIo(uint32_t code, const void* input, uint32_t inputSize,
-                                                void* output, uint32_t* outputSize) {
+uint32_t AbstractHardwareOscilloscope::objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                                                uint32_t* outputSize) {
   using OptionSetter = void (AbstractHardwareOscilloscope::*)(bool);
   OptionSetter option = nullptr;
   switch (code) {
@@ -98,18 +98,10 @@ uint32_t AbstractHardwareOscilloscope::objectIo(uint32_t code, const void* input
       if (const uint32_t r = checkShape({0, 0}, input, inputSize, output, outputSize)) return r;
       setCombineMode(code == 0x5000C ? kCombineModeNone : code == 0x50019 ? kCombineModeCable : kCombineModeWireless);
       return kIoDone;
-    case 0x5000E:
-      option = &AbstractHardwareOscilloscope::setCombineOption4;
-      break;
-    case 0x50015:
-      option = &AbstractHardwareOscilloscope::setCombineOption1;
-      break;
-    case 0x50016:
-      option = &AbstractHardwareOscilloscope::setCombineOption2;
-      break;
-    case 0x50017:
-      option = &AbstractHardwareOscilloscope::setCombineOption3;
-      break;
+    case 0x5000E: option = &AbstractHardwareOscilloscope::setCombineOption4; break;
+    case 0x50015: option = &AbstractHardwareOscilloscope::setCombineOption1; break;
+    case 0x50016: option = &AbstractHardwareOscilloscope::setCombineOption2; break;
+    case 0x50017: option = &AbstractHardwareOscilloscope::setCombineOption3; break;
     case 0x5000F:
     case 0x50010:
       if (const uint32_t r = checkShape({0, 8}, input, inputSize, output, outputSize)) return r;
@@ -126,8 +118,7 @@ uint32_t AbstractHardwareOscilloscope::objectIo(uint32_t code, const void* input
       if (const uint32_t r = checkShape({0, 1}, input, inputSize, output, outputSize)) return r;
       io::write(output, outputSize, uint8_t{getMeasurementFlag()});
       return kIoDone;
-    default:
-      return AbstractHardware::objectIo(code, input, inputSize, output, outputSize);
+    default: return AbstractHardware::objectIo(code, input, inputSize, output, outputSize);
   }
   if (const uint32_t r = checkShape({1, 0}, input, inputSize, output, outputSize)) return r;
   (this->*option)(io::readByte(input) != 0);

@@ -64,8 +64,7 @@ class AbstractHardwareOscilloscope : public virtual AbstractHardware {
   virtual uint64_t getMemoryPosition() = 0;
   virtual void setMemoryPosition(uint64_t position) = 0;
   virtual bool getMeasurementFlag() { return false; }
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
   const OscilloscopeInfo& getInfo() const { return info_; }
   bool hasCombineLink() const { return combineLink_ != nullptr; }

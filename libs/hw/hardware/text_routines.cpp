@@ -68,7 +68,9 @@ std::string_view trimLeft(std::string_view text, char c) { return trimLeft(text,
 std::string_view trimRight(std::string_view text, char c) { return trimRight(text, std::string_view(&c, 1)); }
 std::string_view trim(std::string_view text, char c) { return trim(text, std::string_view(&c, 1)); }
 
-std::string& trimLeftInPlace(std::string& text, std::string_view set) { return text = std::string(trimLeft(text, set)); }
+std::string& trimLeftInPlace(std::string& text, std::string_view set) {
+  return text = std::string(trimLeft(text, set));
+}
 std::string& trimRightInPlace(std::string& text, std::string_view set) {
   return text = std::string(trimRight(text, set));
 }

@@ -77,8 +77,7 @@ uint32_t BlockDataPlacement::next(const uint8_t* kept, uint32_t keptSize, uint32
         if (rest != 0) return rest;
         continue;
       }
-      case Stage::Done:
-        return 0;
+      case Stage::Done: return 0;
     }
   }
 }

@@ -88,8 +88,9 @@ void DeviceListItemKXISS::readMembers(DataUnpacker& memberData) {
 }
 
 const CombinedMemberInfo* DeviceListItemKXISS::findMember(uint32_t serialNumber) const {
-  const auto found = std::find_if(members_.begin(), members_.end(),
-                                  [serialNumber](const CombinedMemberInfo& m) { return m.serialNumber == serialNumber; });
+  const auto found = std::find_if(members_.begin(), members_.end(), [serialNumber](const CombinedMemberInfo& m) {
+    return m.serialNumber == serialNumber;
+  });
   return found != members_.end() ? &*found : nullptr;
 }
 

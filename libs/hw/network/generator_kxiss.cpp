@@ -95,8 +95,7 @@ void HardwareGeneratorKXISS::sendValue(uint32_t command, double value) {
 
 uint32_t HardwareGeneratorKXISS::getStatus() {
   uint32_t mask = 0;
-  if (!requestExact(&connection(), KXISSGenGetStatus, DataPacker(), &mask, sizeof mask))
-    return kGeneratorStatusNone;
+  if (!requestExact(&connection(), KXISSGenGetStatus, DataPacker(), &mask, sizeof mask)) return kGeneratorStatusNone;
   return generatorStatusFromMask(mask);
 }
 
@@ -146,11 +145,15 @@ void HardwareGeneratorKXISS::setFrequency(const GeneratorSettings& settings) {
 void HardwareGeneratorKXISS::setOffset(const GeneratorSettings& settings) {
   sendValue(KXISSGenSetOffset, settings.offset);
 }
-void HardwareGeneratorKXISS::setPhase(const GeneratorSettings& settings) { sendValue(KXISSGenSetPhase, settings.phase); }
+void HardwareGeneratorKXISS::setPhase(const GeneratorSettings& settings) {
+  sendValue(KXISSGenSetPhase, settings.phase);
+}
 void HardwareGeneratorKXISS::setSymmetry(const GeneratorSettings& settings) {
   sendValue(KXISSGenSetSymmetry, settings.symmetry);
 }
-void HardwareGeneratorKXISS::setWidth(const GeneratorSettings& settings) { sendValue(KXISSGenSetWidth, settings.width); }
+void HardwareGeneratorKXISS::setWidth(const GeneratorSettings& settings) {
+  sendValue(KXISSGenSetWidth, settings.width);
+}
 void HardwareGeneratorKXISS::setLeadingEdgeTime(const GeneratorSettings& settings) {
   sendValue(KXISSGenSetLeadingEdgeTime, settings.leadingEdgeTime);
 }
@@ -170,15 +173,9 @@ void HardwareGeneratorKXISS::setData(const GeneratorSettings& settings) {
 
 void HardwareGeneratorKXISS::handleMessage(const Korvex::Network::Message& message) {
   switch (message.command()) {
-    case KXISSGenControllableChanged:
-      setControllable(message.unpacker().readU8() != 0);
-      break;
-    case KXISSGenAmplitudeRangeChanged:
-      activeAmplitudeRange_ = message.unpacker().readU32();
-      break;
-    default:
-      AbstractHardwareKXISS::handleMessage(message);
-      break;
+    case KXISSGenControllableChanged: setControllable(message.unpacker().readU8() != 0); break;
+    case KXISSGenAmplitudeRangeChanged: activeAmplitudeRange_ = message.unpacker().readU32(); break;
+    default: AbstractHardwareKXISS::handleMessage(message); break;
   }
 }
 

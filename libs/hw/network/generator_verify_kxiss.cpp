@@ -86,18 +86,18 @@ double HardwareGeneratorVerifyKXISS::verifyWidth(double width, int32_t signalTyp
   return requestValue(connection_.get(), KXISSGenVerifyWidth, payload, kWidthDefault);
 }
 
-double HardwareGeneratorVerifyKXISS::verifyLeadingEdgeTime(double leadingEdgeTime, int32_t signalType,
-                                                           double frequency, double symmetry, double width,
+double HardwareGeneratorVerifyKXISS::verifyLeadingEdgeTime(double leadingEdgeTime, int32_t signalType, double frequency,
+                                                           double symmetry, double width,
                                                            double trailingEdgeTime) const {
   return requestValue(connection_.get(), KXISSGenVerifyLeadingEdgeTime,
-             edgeTimePayload(leadingEdgeTime, signalType, frequency, symmetry, width, trailingEdgeTime), 0.0);
+                      edgeTimePayload(leadingEdgeTime, signalType, frequency, symmetry, width, trailingEdgeTime), 0.0);
 }
 
 double HardwareGeneratorVerifyKXISS::verifyTrailingEdgeTime(double trailingEdgeTime, int32_t signalType,
                                                             double frequency, double symmetry, double width,
                                                             double leadingEdgeTime) const {
   return requestValue(connection_.get(), KXISSGenVerifyTrailingEdgeTime,
-             edgeTimePayload(trailingEdgeTime, signalType, frequency, symmetry, width, leadingEdgeTime), 0.0);
+                      edgeTimePayload(trailingEdgeTime, signalType, frequency, symmetry, width, leadingEdgeTime), 0.0);
 }
 
 uint64_t HardwareGeneratorVerifyKXISS::verifyDataLength(uint64_t dataLength, int32_t signalType) const {

@@ -105,11 +105,8 @@ void AbstractHardwareKXISS::handleMessage(const Message& message) {
       onDeviceEvent(code, value);
       break;
     }
-    case KXISSDevBatteryChanged:
-      handleBattery(message);
-      break;
-    default:
-      break;
+    case KXISSDevBatteryChanged: handleBattery(message); break;
+    default: break;
   }
 }
 

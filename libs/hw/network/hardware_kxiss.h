@@ -31,8 +31,7 @@ class AbstractHardwareKXISS : public virtual AbstractHardwareNetwork {
   uint16_t getIpPort() override;
   // Any code not taken by a subclass goes to the server; see the results of
   // ObjectIoResult. Never throws.
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   // For the requests of subclasses and of the server that opened it.
   Korvex::Network::Connection& connection() { return *connection_; }
 

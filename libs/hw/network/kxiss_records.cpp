@@ -55,14 +55,12 @@ bool loadVerifierState(AbstractHardwareVerify& verifier, const VerifierBlock& bl
 }
 
 void packTriggerInputSetting(DataPacker& packer, const TriggerInputSettings& setting) {
-  const uint8_t block[2] = {uint8_t(setting.enabled ? 1 : 0),
-                            wireEnum(setting.kind, kTriggerKindNone)};
+  const uint8_t block[2] = {uint8_t(setting.enabled ? 1 : 0), wireEnum(setting.kind, kTriggerKindNone)};
   packer.writeBytes(block, 2);
 }
 
 void packTriggerOutputSetting(DataPacker& packer, const TriggerOutputSettings& setting) {
-  const uint8_t block[2] = {uint8_t(setting.enabled ? 1 : 0),
-                            wireEnum(setting.event, kTriggerOutputEventNone)};
+  const uint8_t block[2] = {uint8_t(setting.enabled ? 1 : 0), wireEnum(setting.event, kTriggerOutputEventNone)};
   packer.writeBytes(block, 2);
 }
 

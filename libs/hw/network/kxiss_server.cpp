@@ -145,17 +145,10 @@ void KXISSServer::handleServerMessage(const Message& message) {
       addDeviceListItem(payload.viewRaw(payload.remaining()));
       break;
     }
-    case KXISSSrvDeviceRemoved:
-      removeDeviceListItem(message.unpacker().readU32());
-      break;
-    case KXISSSrvGetDeviceList:
-      readDeviceList(message);
-      break;
-    case KXISSSrvDeviceOpenChanged:
-      readOpenChanged(message);
-      break;
-    default:
-      break;
+    case KXISSSrvDeviceRemoved: removeDeviceListItem(message.unpacker().readU32()); break;
+    case KXISSSrvGetDeviceList: readDeviceList(message); break;
+    case KXISSSrvDeviceOpenChanged: readOpenChanged(message); break;
+    default: break;
   }
 }
 

@@ -35,8 +35,7 @@ class KXISSServer : public AbstractKXIPServer {
   Version getLibraryVersion() const;
   // hasOpenDevice: an instrument of this server is open here.
   bool isInUse() const override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
   // A new connection and the open request for the instrument; null on every
   // failure. Blocks the caller while connecting and for the request.

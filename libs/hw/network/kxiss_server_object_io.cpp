@@ -63,15 +63,12 @@ uint32_t KXISSServer::objectIo(uint32_t code, const void* input, uint32_t inputS
       case kIoSingleDevice:
       case kIoHasWiFi:
       case kIoHasWebUI:
-      case kIoStandaloneSupport:
-        return propertyIo(code, input, inputSize, output, outputSize);
+      case kIoStandaloneSupport: return propertyIo(code, input, inputSize, output, outputSize);
       case kIoWiFiConnect:
       case kIoWiFiScan:
       case kIoWiFiStatus:
-      case kIoWiFiDisconnect:
-        return wifiIo(code, input, inputSize, output, outputSize);
-      default:
-        return AbstractKXIPServer::objectIo(code, input, inputSize, output, outputSize);
+      case kIoWiFiDisconnect: return wifiIo(code, input, inputSize, output, outputSize);
+      default: return AbstractKXIPServer::objectIo(code, input, inputSize, output, outputSize);
     }
   } catch (const std::exception&) {
     return kIoNotAvailable;
@@ -103,8 +100,7 @@ uint32_t KXISSServer::propertyIo(uint32_t code, const void* input, uint32_t inpu
   return kIoDone;
 }
 
-uint32_t KXISSServer::wifiIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                             uint32_t* outputSize) {
+uint32_t KXISSServer::wifiIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) {
   if (code == kIoWiFiConnect) {
     if (!io::inputExactly(input, inputSize, 2 * sizeof(const char*)) || !io::outputAtLeast(output, outputSize, 1)) {
       return kIoBadArguments;

@@ -27,8 +27,7 @@ void throwNetworkError(Status status) {
     default: break;
   }
   if (status >= 0) return;
-  throw std::runtime_error("libkorvex-nw error " + std::to_string(status) + ": " +
-                           korvex_nw_get_status_str(status));
+  throw std::runtime_error("libkorvex-nw error " + std::to_string(status) + ": " + korvex_nw_get_status_str(status));
 }
 
 }  // namespace Korvex::Network

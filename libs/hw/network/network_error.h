@@ -17,11 +17,11 @@ class Exception : public std::runtime_error {
   Status status;
 };
 
-#define KORVEX_NETWORK_EXCEPTION(name, code, text)   \
-  class name : public Exception {                    \
-   public:                                           \
-    name() : Exception(code, text) {}                \
-    ~name() override = default;                      \
+#define KORVEX_NETWORK_EXCEPTION(name, code, text) \
+  class name : public Exception {                  \
+   public:                                         \
+    name() : Exception(code, text) {}              \
+    ~name() override = default;                    \
   };
 KORVEX_NETWORK_EXCEPTION(ErrorUnknownException, -1, "Error unknown")
 KORVEX_NETWORK_EXCEPTION(ErrorInvalidHandleException, -2, "Error invalid handle")

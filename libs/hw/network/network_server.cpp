@@ -131,8 +131,7 @@ uint32_t AbstractKXIPServer::objectIo(uint32_t code, const void* input, uint32_t
       if (!io::outputNone(output, outputSize)) return kIoBadOutput;
       removeWhenDisconnected_.store(io::readByte(input) != 0);
       return kIoDone;
-    default:
-      return kIoUnknownCode;
+    default: return kIoUnknownCode;
   }
 }
 
@@ -172,8 +171,8 @@ bool AbstractKXIPServer::connect(bool asynchronous) {
 bool AbstractKXIPServer::waitWhileConnecting(std::stop_token stop) {
   // A server that keeps the connection open but never finishes connecting
   // must neither hold the caller nor stay connecting for ever.
-  const auto limit = std::chrono::steady_clock::now() +
-                     std::chrono::duration<double>(requestTimeout(KXISSSrvGetDeviceList));
+  const auto limit =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(requestTimeout(KXISSSrvGetDeviceList));
   // A refused attempt passes through Disconnecting: it has ended once the status is Disconnected.
   const auto ended = [this] {
     const uint32_t status = status_.load();

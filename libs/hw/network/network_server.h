@@ -47,8 +47,7 @@ class AbstractKXIPServer : public EventObject {
   uint16_t getRemotePort() const;
 
   // A service request by code; see ObjectIoResult. Never throws.
-  virtual uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                            uint32_t* outputSize);
+  virtual uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize);
 
   // Only a disconnected server starts an attempt, which holds the server
   // while it connects and while it gives up, but not while it waits for the

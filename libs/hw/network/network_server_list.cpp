@@ -48,8 +48,8 @@ void KXIPServers::remove(const AbstractKXIPServer* server) {
   ScopedConnection removal;
   Server listed;
   std::lock_guard lock(lock_);
-  const auto found = std::find_if(servers_.begin(), servers_.end(),
-                                  [server](const Server& s) { return s.get() == server; });
+  const auto found =
+      std::find_if(servers_.begin(), servers_.end(), [server](const Server& s) { return s.get() == server; });
   if (found == servers_.end()) return;
   listed = std::move(*found);
   servers_.erase(found);
@@ -69,8 +69,8 @@ KXIPServers::Server KXIPServers::getByIndex(uint64_t index) const {
 
 KXIPServers::Server KXIPServers::getByUrl(std::string_view url) const {
   std::lock_guard lock(lock_);
-  const auto found = std::find_if(servers_.begin(), servers_.end(),
-                                  [url](const Server& s) { return s->getUrl() == url; });
+  const auto found =
+      std::find_if(servers_.begin(), servers_.end(), [url](const Server& s) { return s->getUrl() == url; });
   return found != servers_.end() ? *found : nullptr;
 }
 

@@ -20,8 +20,7 @@ List parallelToResolutions(List list, const OscilloscopeInfo& info) {
   return list;
 }
 
-void readHeader(DataUnpacker header, OscilloscopeInfo& info, uint16_t& channels, uint16_t& inputs,
-                uint16_t& outputs) {
+void readHeader(DataUnpacker header, OscilloscopeInfo& info, uint16_t& channels, uint16_t& inputs, uint16_t& outputs) {
   channels = header.readU16();
   inputs = header.readU16();
   outputs = header.readU16();

@@ -190,8 +190,8 @@ bool HardwareOscilloscopeKXISS::serverDone(uint32_t code, const void* input, uin
 }
 
 void HardwareOscilloscopeKXISS::setCombineMode(uint32_t mode) {
-  const uint32_t code = mode == kCombineModeNone    ? kCodeCombineNone
-                        : mode == kCombineModeCable ? kCodeCombineCable
+  const uint32_t code = mode == kCombineModeNone       ? kCodeCombineNone
+                        : mode == kCombineModeCable    ? kCodeCombineCable
                         : mode == kCombineModeWireless ? kCodeCombineWireless
                                                        : 0;
   if (code != 0 && serverDone(code, nullptr, 0)) AbstractHardwareOscilloscope::setCombineMode(mode);

@@ -30,8 +30,7 @@ class HardwareOscilloscopeKXISS : public AbstractHardwareKXISS, public AbstractH
   explicit HardwareOscilloscopeKXISS(std::shared_ptr<Korvex::Network::Connection> connection);
   ~HardwareOscilloscopeKXISS() override;
 
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
   // None of these throws; a failed request gives false, 0 or nothing.
   bool isTimeoutTriggered() override;

@@ -119,7 +119,8 @@ uint32_t HardwareOscilloscopeKXISS::getBlockData(void** buffers, uint16_t channe
     // The device level sized each buffer for `length` samples; the samples
     // arrive there straight from the socket.
     BlockDataPlacement placement(buffers, std::move(sampleSizes), length);
-    const auto reply = sendPlacedRequest(connection(), KXISSScpGetData, payload, &BlockDataPlacement::place, &placement);
+    const auto reply =
+        sendPlacedRequest(connection(), KXISSScpGetData, payload, &BlockDataPlacement::place, &placement);
     if (reply->isError()) return 0;
     DataUnpacker kept = reply->unpacker();
     const auto keptSize = uint32_t(kept.remaining());

@@ -100,8 +100,7 @@ uint32_t HardwareOscilloscopeVerifyKXISS::verifySegmentCount(uint32_t segmentCou
   return requestValue<uint32_t>(connection_.get(), KXISSScpVerifySegmentCount, payload, {});
 }
 
-double HardwareOscilloscopeVerifyKXISS::verifyTriggerDelay(double delay, int32_t measureMode,
-                                                           double sampleRate) const {
+double HardwareOscilloscopeVerifyKXISS::verifyTriggerDelay(double delay, int32_t measureMode, double sampleRate) const {
   if (local_) return local_->verifyTriggerDelay(delay, measureMode, sampleRate);
   DataPacker payload;
   payload.writeF64(delay);
@@ -153,8 +152,7 @@ double HardwareOscilloscopeVerifyKXISS::verifyTriggerTime(uint16_t channel, uint
                                                           int32_t measureMode, double sampleRate, int32_t triggerKind,
                                                           int32_t triggerCondition) const {
   if (local_) {
-    return local_->verifyTriggerTime(channel, timeIndex, time, measureMode, sampleRate, triggerKind,
-                                     triggerCondition);
+    return local_->verifyTriggerTime(channel, timeIndex, time, measureMode, sampleRate, triggerKind, triggerCondition);
   }
   DataPacker payload;
   payload.writeU16(channel);

@@ -29,11 +29,9 @@ std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connectio
 // into the caller's memory.
 std::unique_ptr<Korvex::Network::Message> sendPlacedRequest(Korvex::Network::Connection& connection, uint32_t command,
                                                             const DataPacker& payload,
-                                                            korvex_nw_payload_placement_callback placement,
-                                                            void* user);
+                                                            korvex_nw_payload_placement_callback placement, void* user);
 // For requests whose reply comes back as a message event.
-void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command,
-                        const DataPacker* payload = nullptr);
+void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command, const DataPacker* payload = nullptr);
 
 // True when the server answered without an error flag; false for an error
 // reply and on any failure; never throws.

@@ -25,8 +25,7 @@ TriggeredNotice readTriggered(DataUnpacker reader, uint16_t channelCount, std::s
   notice.timeout = flags.readU8() != 0;
   notice.force = flags.readU8() != 0;
   for (uint16_t i = 0; i < channelCount; ++i) notice.channels.push_back(reader.readNested().readU8() != 0);
-  for (std::size_t i = 0; i < triggerInputCount; ++i)
-    notice.triggerInputs.push_back(reader.readNested().readU8() != 0);
+  for (std::size_t i = 0; i < triggerInputCount; ++i) notice.triggerInputs.push_back(reader.readNested().readU8() != 0);
   return notice;
 }
 

@@ -58,8 +58,7 @@ class AbstractFX {
   bool stop();
   bool forceTrigger();
   bool isBusy();
-  bool readBlock(uint8_t channel, uint32_t startIndex, uint32_t sampleCount, uint8_t bytesPerSample,
-                 void* destination);
+  bool readBlock(uint8_t channel, uint32_t startIndex, uint32_t sampleCount, uint8_t bytesPerSample, void* destination);
   // The same with the reply before the data, as some firmware answers.
   bool readBlockStatusFirst(uint8_t channel, uint32_t startIndex, uint32_t sampleCount, uint8_t bytesPerSample,
                             void* destination);

@@ -32,12 +32,8 @@ void checkI2cStatus(uint8_t status) {
 
 // The command head of an I2C transfer: code, bus address, mode and length, big-endian.
 std::vector<uint8_t> i2cCommand(uint16_t bus, uint8_t mode, size_t length) {
-  return {fx2::kI2c,
-          static_cast<uint8_t>(bus >> 8),
-          static_cast<uint8_t>(bus),
-          mode,
-          static_cast<uint8_t>(length >> 8),
-          static_cast<uint8_t>(length)};
+  return {fx2::kI2c, static_cast<uint8_t>(bus >> 8),    static_cast<uint8_t>(bus),
+          mode,      static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
 }
 
 std::vector<uint8_t> eepromCommand(uint8_t code, uint32_t address, size_t length) {

@@ -307,14 +307,14 @@ bool FX3::relayout(uint16_t dataSize) {
   next.secondSize = kSecondBlockSize;
   uint8_t nextBytes[EepromLayoutHeader::kSize];
   next.write(nextBytes);
-  if (std::equal(nextBytes, nextBytes + sizeof nextBytes, eeprom_.begin() + EepromLayoutHeader::kAddress))
-    return true;
+  if (std::equal(nextBytes, nextBytes + sizeof nextBytes, eeprom_.begin() + EepromLayoutHeader::kAddress)) return true;
 
   std::vector<uint8_t> image(kEepromSize, 0xFF);
   std::copy_n(eeprom_.begin(), kFirstBlockSize, image.begin());
   std::copy_n(nextBytes, sizeof nextBytes, image.begin() + EepromLayoutHeader::kAddress);
   if (current.secondSize != EepromLayoutHeader::kNoBlock) {
-    const size_t moved = std::min<size_t>(kSecondBlockSize, kEepromSize - std::max(current.secondOffset, next.secondOffset));
+    const size_t moved =
+        std::min<size_t>(kSecondBlockSize, kEepromSize - std::max(current.secondOffset, next.secondOffset));
     std::copy_n(eeprom_.begin() + current.secondOffset, moved, image.begin() + next.secondOffset);
   }
   if (!writeEeprom(0, image.data(), image.size())) return false;

@@ -63,7 +63,9 @@ class FX3 : public AbstractFX {
   void requestBD();
 
   const std::vector<uint8_t>& getEepromCopy() const { return eeprom_; }
-  EepromLayoutHeader getLayoutHeader() const { return EepromLayoutHeader::read(eeprom_.data() + EepromLayoutHeader::kAddress); }
+  EepromLayoutHeader getLayoutHeader() const {
+    return EepromLayoutHeader::read(eeprom_.data() + EepromLayoutHeader::kAddress);
+  }
 
   // Same signature in the image's layout header as in the EEPROM's.
   bool isSameContent(const uint8_t* image, size_t size) const;

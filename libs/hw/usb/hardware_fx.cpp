@@ -80,7 +80,8 @@ AbstractHardwareFX2::~AbstractHardwareFX2() = default;
 
 uint32_t AbstractHardwareFX2::controllerIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
                                            uint32_t* outputSize) {
-  if (code == kIoFx2Version) return writeVersion(controller_->getFirmwareVersion(), input, inputSize, output, outputSize);
+  if (code == kIoFx2Version)
+    return writeVersion(controller_->getFirmwareVersion(), input, inputSize, output, outputSize);
   return i2cIo(*controller_, code, input, inputSize, output, outputSize);
 }
 
@@ -100,7 +101,8 @@ AbstractHardwareFX3::~AbstractHardwareFX3() = default;
 
 uint32_t AbstractHardwareFX3::controllerIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
                                            uint32_t* outputSize) {
-  if (code == kIoFx3Version) return writeVersion(controller_->getFirmwareVersion(), input, inputSize, output, outputSize);
+  if (code == kIoFx3Version)
+    return writeVersion(controller_->getFirmwareVersion(), input, inputSize, output, outputSize);
   if (code == kIoFx3RequestB1) {
     if (!io::inputAbsent(input, inputSize)) return kIoBadArguments;
     if (!io::outputNone(output, outputSize)) return kIoBadOutput;
@@ -121,8 +123,7 @@ uint32_t AbstractHardwareFX3::objectIo(uint32_t code, const void* input, uint32_
   return controllerIo(code, input, inputSize, output, outputSize);
 }
 
-AbstractHardwareOscilloscopeFX2::AbstractHardwareOscilloscopeFX2(std::shared_ptr<FX2> controller,
-                                                                 uint16_t channelCount)
+AbstractHardwareOscilloscopeFX2::AbstractHardwareOscilloscopeFX2(std::shared_ptr<FX2> controller, uint16_t channelCount)
     : AbstractHardwareUSB(controller->getDevice()),
       AbstractHardwareOscilloscopeUSB(controller->getDevice(), channelCount),
       AbstractHardwareFX2(controller) {
@@ -246,7 +247,8 @@ void AbstractHardwareOscilloscopeFX2::convertData(int32_t kind, const float* exp
       storage[ch].resize(recordLength_ * width);
       buffers[ch] = storage[ch].data();
     }
-  const uint32_t got = getData(buffers.data(), static_cast<uint16_t>(channels), 0, static_cast<uint32_t>(recordLength_));
+  const uint32_t got =
+      getData(buffers.data(), static_cast<uint16_t>(channels), 0, static_cast<uint32_t>(recordLength_));
   for (size_t ch = 0; ch < channels; ++ch) {
     double level = std::nan("");
     if (got >= recordLength_ && buffers[ch] != nullptr && recordLength_ > 0) {
@@ -263,8 +265,10 @@ void AbstractHardwareOscilloscopeFX2::convertData(int32_t kind, const float* exp
       const double mean = sum / static_cast<double>(recordLength_);
       const auto zero = static_cast<double>(getDataRawValueZero(c));
       const double top = static_cast<double>(getDataRawValueMax(c)) + (isRangeMaxReachable(c) ? 0 : 1);
-      const double fullScale =
-          getInfo().channels.at(ch).ranges.at(static_cast<size_t>(streamChannels_[ch].coupling)).at(rangeIndices_.at(ch));
+      const double fullScale = getInfo()
+                                   .channels.at(ch)
+                                   .ranges.at(static_cast<size_t>(streamChannels_[ch].coupling))
+                                   .at(rangeIndices_.at(ch));
       level = top == zero ? mean - zero : (mean - zero) * fullScale / (top - zero);
     }
     if (std::isnan(level)) {
@@ -280,8 +284,7 @@ void AbstractHardwareOscilloscopeFX2::convertData(int32_t kind, const float* exp
   }
 }
 
-AbstractHardwareOscilloscopeFX3::AbstractHardwareOscilloscopeFX3(std::shared_ptr<FX3> controller,
-                                                                 uint16_t channelCount)
+AbstractHardwareOscilloscopeFX3::AbstractHardwareOscilloscopeFX3(std::shared_ptr<FX3> controller, uint16_t channelCount)
     : AbstractHardwareUSB(controller->getDevice()),
       AbstractHardwareOscilloscopeUSB(controller->getDevice(), channelCount),
       AbstractHardwareFX3(controller) {

@@ -18,8 +18,7 @@ class AbstractHardwareFX2 : public virtual AbstractHardwareUSB {
  public:
   ~AbstractHardwareFX2() override;
   // The I2C and firmware-version service codes, then the USB ones.
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   const std::shared_ptr<FX2>& getController() const { return controller_; }
 
  protected:
@@ -33,8 +32,7 @@ class AbstractHardwareFX2 : public virtual AbstractHardwareUSB {
 class AbstractHardwareFX3 : public virtual AbstractHardwareUSB {
  public:
   ~AbstractHardwareFX3() override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   const std::shared_ptr<FX3>& getController() const { return controller_; }
 
  protected:
@@ -64,8 +62,7 @@ class AbstractHardwareOscilloscopeFX2 : public AbstractHardwareOscilloscopeUSB, 
   uint64_t getMemorySize() override { return ringLength_; }
   uint64_t getMemoryPosition() override { return triggerAddress_; }
   void setMemoryPosition(uint64_t position) override { triggerAddress_ = position; }
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   // Block mode reads the valid part of the record from the instrument's rings.
   uint32_t transferData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) override;
   uint16_t getMaxPacketSize() override;
@@ -112,8 +109,7 @@ class AbstractHardwareOscilloscopeFX2 : public AbstractHardwareOscilloscopeUSB, 
 class AbstractHardwareOscilloscopeFX3 : public AbstractHardwareOscilloscopeUSB, public AbstractHardwareFX3 {
  public:
   ~AbstractHardwareOscilloscopeFX3() override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   uint16_t getMaxPacketSize() override;
 
  protected:
@@ -125,8 +121,7 @@ class AbstractHardwareGeneratorFX2 : public AbstractHardwareGeneratorUSB, public
   ~AbstractHardwareGeneratorFX2() override;
   // A data stream of a combined instrument takes the generator's control away.
   void handleUsbEvent(korvex_usb_device_event event) override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
  protected:
   explicit AbstractHardwareGeneratorFX2(std::shared_ptr<FX2> controller);

@@ -123,8 +123,8 @@ uint32_t AbstractHardwareUSB::objectIo(uint32_t code, const void* input, uint32_
     default: return AbstractHardware::objectIo(code, input, inputSize, output, outputSize);
   }
   if (!io::inputAbsent(input, inputSize)) return kIoBadArguments;
-  const bool outputFits = exact ? io::outputExactly(output, outputSize, 2)
-                                : output != nullptr && io::outputAtLeast(output, outputSize, 2);
+  const bool outputFits =
+      exact ? io::outputExactly(output, outputSize, 2) : output != nullptr && io::outputAtLeast(output, outputSize, 2);
   if (!outputFits) return kIoBadArguments;
   if (value == 0) return kIoNotAvailable;
   io::write(output, outputSize, value);
@@ -151,8 +151,8 @@ DataRawType AbstractHardwareOscilloscopeUSB::getDataRawType(uint16_t channel) {
   return dataRawType_;
 }
 
-uint32_t AbstractHardwareOscilloscopeUSB::objectIo(uint32_t code, const void* input, uint32_t inputSize,
-                                                   void* output, uint32_t* outputSize) {
+uint32_t AbstractHardwareOscilloscopeUSB::objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                                                   uint32_t* outputSize) {
   const uint32_t result = AbstractHardwareOscilloscope::objectIo(code, input, inputSize, output, outputSize);
   if (result != kIoUnknownCode) return result;
   return AbstractHardwareUSB::objectIo(code, input, inputSize, output, outputSize);
@@ -266,8 +266,8 @@ uint64_t streamBufferCount(double sampleRate, uint64_t recordLength, double buff
   return std::min<uint64_t>(count, bufferCountMax);
 }
 
-uint32_t AbstractHardwareOscilloscopeUSB::startDataStream(double sampleRate, uint64_t recordLength,
-                                                          double bufferedTime, uint16_t bufferCountMax) {
+uint32_t AbstractHardwareOscilloscopeUSB::startDataStream(double sampleRate, uint64_t recordLength, double bufferedTime,
+                                                          uint16_t bufferCountMax) {
   const auto enabled = static_cast<uint64_t>(
       std::count_if(streamChannels_.begin(), streamChannels_.end(), [](const StreamChannel& c) { return c.enabled; }));
   if (enabled == 0) return 0;
@@ -294,8 +294,8 @@ uint32_t AbstractHardwareOscilloscopeUSB::verifyStreamRate(double& sampleRate, u
   const double rate = sampleRate / static_cast<double>(recordLength);
   const uint64_t first = limit / block + 1;
   for (uint64_t k = first; k < first + 1000; ++k) {
-    const double t = verifier->verifySampleRate(static_cast<double>(k) * sampleRate, kMeasureModeStream, resolution,
-                                                enables);
+    const double t =
+        verifier->verifySampleRate(static_cast<double>(k) * sampleRate, kMeasureModeStream, resolution, enables);
     const uint64_t u = verifier->verifyRecordLength(static_cast<uint64_t>(std::llround(t / rate)), kMeasureModeStream,
                                                     resolution, enables);
     if (std::fabs(t / static_cast<double>(k) - sampleRate) <= 1e-12 &&

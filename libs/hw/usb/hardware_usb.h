@@ -23,8 +23,7 @@ class AbstractHardwareUSB : public virtual AbstractHardware {
 
   // Runs on the hardware's event loop, in arrival order.
   virtual void handleUsbEvent(korvex_usb_device_event event);
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
   const std::shared_ptr<USBIO>& getUsbio() const { return usbio_; }
 
@@ -57,8 +56,7 @@ class AbstractHardwareOscilloscopeUSB : public AbstractHardwareOscilloscope, pub
   uint32_t getData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) override;
   // Resistance channels deliver floats.
   DataRawType getDataRawType(uint16_t channel) override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   void handleUsbEvent(korvex_usb_device_event event) override;
 
   // Moves samples of the next stream buffer into the buffers; the FX2 block

@@ -24,7 +24,6 @@ constexpr size_t kHeaderSize = 8;
 constexpr size_t kDigestSize = 32;
 constexpr size_t kSignatureSize = 64;
 
-
 void writeLe32(uint8_t* at, uint32_t value) {
   for (size_t i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }

@@ -20,8 +20,8 @@ using korvex_m_test::same_value;
 template <class T>
 std::vector<T> operands_a() {
   const T inf = std::numeric_limits<T>::infinity();
-  return {T(1.5), T(-2), T(0), T(-0.0), inf, -inf, std::numeric_limits<T>::quiet_NaN(), T(3),
-          T(1e-30), T(7.25), T(-1e30), T(0.1)};
+  return {T(1.5), T(-2),    T(0),    T(-0.0),  inf,   -inf, std::numeric_limits<T>::quiet_NaN(),
+          T(3),   T(1e-30), T(7.25), T(-1e30), T(0.1)};
 }
 template <class T>
 std::vector<T> operands_b() {
@@ -42,15 +42,19 @@ struct BinaryRow {
   double (*ref64)(double, double);
 };
 
-#define BINARY_ROW(name, expr)                                            \
-  {#name, korvex_m_##name##_f32, korvex_m_##name##_f64,                   \
-   [](float a, float b) -> float { return expr; },                        \
-   [](double a, double b) -> double { return expr; }}
+#define BINARY_ROW(name, expr)                                                                            \
+  {                                                                                                       \
+#name, korvex_m_##name##_f32, korvex_m_##name##_f64,                                                  \
+        [](float a, float b) -> float { return expr; }, [](double a, double b) -> double { return expr; } \
+  }
 
 const BinaryRow kBinaryRows[] = {
-    BINARY_ROW(add, a + b),          BINARY_ROW(sub, a - b),
-    BINARY_ROW(mul, a * b),           BINARY_ROW(div, a / b),
-    BINARY_ROW(hypot, std::hypot(a, b)), BINARY_ROW(atan2, std::atan2(a, b)),
+    BINARY_ROW(add, a + b),
+    BINARY_ROW(sub, a - b),
+    BINARY_ROW(mul, a* b),
+    BINARY_ROW(div, a / b),
+    BINARY_ROW(hypot, std::hypot(a, b)),
+    BINARY_ROW(atan2, std::atan2(a, b)),
 };
 
 struct ConstantRow {
@@ -61,15 +65,15 @@ struct ConstantRow {
   double (*ref64)(double, double);
 };
 
-#define CONSTANT_ROW(name, expr)                                          \
-  {#name, korvex_m_##name##_f32, korvex_m_##name##_f64,                   \
-   [](float x, float value) -> float { return expr; },                    \
-   [](double x, double value) -> double { return expr; }}
+#define CONSTANT_ROW(name, expr)                                                                                  \
+  {                                                                                                               \
+#name, korvex_m_##name##_f32, korvex_m_##name##_f64,                                                          \
+        [](float x, float value) -> float { return expr; }, [](double x, double value) -> double { return expr; } \
+  }
 
 const ConstantRow kConstantRows[] = {
-    CONSTANT_ROW(addc, x + value), CONSTANT_ROW(subc, x - value),
-    CONSTANT_ROW(mulc, x * value),  CONSTANT_ROW(divc, x / value),
-    CONSTANT_ROW(csub, value - x), CONSTANT_ROW(cdiv, value / x),
+    CONSTANT_ROW(addc, x + value),           CONSTANT_ROW(subc, x - value), CONSTANT_ROW(mulc, x* value),
+    CONSTANT_ROW(divc, x / value),           CONSTANT_ROW(csub, value - x), CONSTANT_ROW(cdiv, value / x),
     CONSTANT_ROW(modc, std::fmod(x, value)),
 };
 
@@ -251,7 +255,8 @@ void check_abs_levels(int32_t (*kernel)(const T*, T*, uint64_t)) {
         for (uint64_t i = start; i < n + start; ++i)
           ASSERT_EQ(std::bit_cast<Bits>(dst[i]), bits[i] & (~Bits{0} >> 1)) << n << " " << i;
         ASSERT_EQ(kernel(src.data() + start, src.data() + start, n), 0);  // in place
-        for (uint64_t i = start; i < n + start; ++i) ASSERT_EQ(std::bit_cast<Bits>(src[i]), std::bit_cast<Bits>(dst[i]));
+        for (uint64_t i = start; i < n + start; ++i)
+          ASSERT_EQ(std::bit_cast<Bits>(src[i]), std::bit_cast<Bits>(dst[i]));
       }
     }
   });

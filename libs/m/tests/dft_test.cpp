@@ -193,15 +193,16 @@ TEST_P(DftTest, DivNGivesAmplitudes) {
     double magnitude;
   };
   const Case cases[] = {
-      {"dc", 0, false, amplitude},       {"dc", 0, true, amplitude},
-      {"sine", 3, false, amplitude / 2}, {"sine", 3, true, amplitude},
-      {"nyquist", 8, false, amplitude},  {"nyquist", 8, true, 2 * amplitude},
+      {"dc", 0, false, amplitude},  {"dc", 0, true, amplitude},       {"sine", 3, false, amplitude / 2},
+      {"sine", 3, true, amplitude}, {"nyquist", 8, false, amplitude}, {"nyquist", 8, true, 2 * amplitude},
   };
   for (const auto& c : cases) {
     std::vector<double> x(n);
     for (size_t i = 0; i < n; ++i) {
       const std::string s = c.signal;
-      x[i] = s == "dc" ? amplitude : s == "sine" ? amplitude * std::sin(2 * M_PI * c.bin * i / n) : amplitude * std::cos(M_PI * i);
+      x[i] = s == "dc"     ? amplitude
+             : s == "sine" ? amplitude * std::sin(2 * M_PI * c.bin * i / n)
+                           : amplitude * std::cos(M_PI * i);
     }
     std::vector<korvex_m_complex_f64> out(n / 2 + 1);
     ASSERT_EQ(korvex_m_dft_divn_f64(x.data(), n, out.data(), out.size(), c.single_sided), 0);
@@ -213,7 +214,8 @@ TEST_P(DftTest, DivNGivesAmplitudes) {
     std::vector<float> xf(x.begin(), x.end());
     std::vector<korvex_m_complex_f32> outf(n / 2 + 1);
     ASSERT_EQ(korvex_m_dft_plan_create_r2c_1d_f32(xf.data(), n, outf.data(), outf.size(), &plan), 0);
-    ASSERT_EQ(korvex_m_dft_plan_execute_r2c_1d_divn_f32(plan, xf.data(), n, outf.data(), outf.size(), c.single_sided), 0);
+    ASSERT_EQ(korvex_m_dft_plan_execute_r2c_1d_divn_f32(plan, xf.data(), n, outf.data(), outf.size(), c.single_sided),
+              0);
     korvex_m_dft_plan_destroy(plan);
     EXPECT_NEAR(std::hypot(outf[c.bin].re, outf[c.bin].im), c.magnitude, 1e-5) << c.signal;
   }
@@ -380,8 +382,8 @@ class BuiltInAgainstFftwTest : public ::testing::Test {
 };
 
 TEST_F(BuiltInAgainstFftwTest, AgreesForEveryLengthShape) {
-  const size_t lengths[] = {1,     2,         3,         10007,      65537, 2 * 10007, 3 * 65537,
-                            1024,  65536,     1 << 20,   1000000,    3 * 5 * 7 * 11 * 13, 2 * 3 * 61 * 67,
+  const size_t lengths[] = {1, 2, 3, 10007, 65537, 2 * 10007, 3 * 65537, 1024, 65536, 1 << 20, 1000000,
+                            3 * 5 * 7 * 11 * 13, 2 * 3 * 61 * 67,
                             // odd passes: 17, 31, 61 last at stride 64; 7 at stride 1 before 11 and 61;
                             // 13 at stride 2; 59 at stride 12
                             128 * 17, 128 * 31, 128 * 61, 2 * 7 * 11 * 61, 4 * 13 * 59, 2 * 4 * 3 * 59,

@@ -26,22 +26,31 @@ struct UnaryRow {
 };
 
 // The f32 kernels use the single-precision functions (sinf, ...).
-#define UNARY_ROW(name)                                        \
-  {#name, korvex_m_##name##_f32, korvex_m_##name##_f64,        \
-   [](float x) -> float { return std::name(x); },              \
-   [](double x) -> double { return std::name(x); }}
+#define UNARY_ROW(name)                                                                                \
+  {                                                                                                    \
+#name, korvex_m_##name##_f32, korvex_m_##name##_f64,                                               \
+        [](float x) -> float { return std::name(x); }, [](double x) -> double { return std::name(x); } \
+  }
 
 const UnaryRow kUnaryRows[] = {
-    UNARY_ROW(sqrt),  UNARY_ROW(cbrt),  UNARY_ROW(exp),   UNARY_ROW(exp2), UNARY_ROW(sin),
-    UNARY_ROW(cos),   UNARY_ROW(tan),   UNARY_ROW(asin),  UNARY_ROW(acos), UNARY_ROW(atan),
-    UNARY_ROW(sinh),  UNARY_ROW(cosh),  UNARY_ROW(tanh),  UNARY_ROW(asinh), UNARY_ROW(acosh),
-    UNARY_ROW(atanh),
+    UNARY_ROW(sqrt), UNARY_ROW(cbrt),  UNARY_ROW(exp),   UNARY_ROW(exp2),  UNARY_ROW(sin),  UNARY_ROW(cos),
+    UNARY_ROW(tan),  UNARY_ROW(asin),  UNARY_ROW(acos),  UNARY_ROW(atan),  UNARY_ROW(sinh), UNARY_ROW(cosh),
+    UNARY_ROW(tanh), UNARY_ROW(asinh), UNARY_ROW(acosh), UNARY_ROW(atanh),
 };
 
 template <class T>
 std::vector<T> samples() {
-  return {T(0), T(-0.0), T(0.25), T(-0.75), T(1), T(2.5), T(-4), T(100),
-          std::numeric_limits<T>::infinity(), std::numeric_limits<T>::quiet_NaN(), T(1e-7)};
+  return {T(0),
+          T(-0.0),
+          T(0.25),
+          T(-0.75),
+          T(1),
+          T(2.5),
+          T(-4),
+          T(100),
+          std::numeric_limits<T>::infinity(),
+          std::numeric_limits<T>::quiet_NaN(),
+          T(1e-7)};
 }
 
 template <class T, class Kernel, class Ref>
@@ -49,8 +58,7 @@ void check_unary(const char* name, Kernel kernel, Ref ref) {
   SCOPED_TRACE(name);
   std::vector<T> src = samples<T>(), dst(src.size());
   ASSERT_EQ(kernel(src.data(), dst.data(), src.size()), 0);
-  for (size_t i = 0; i < src.size(); ++i)
-    EXPECT_TRUE(same_value(dst[i], ref(src[i]))) << src[i] << " -> " << dst[i];
+  for (size_t i = 0; i < src.size(); ++i) EXPECT_TRUE(same_value(dst[i], ref(src[i]))) << src[i] << " -> " << dst[i];
   ASSERT_EQ(kernel(src.data(), src.data(), src.size()), 0);
   for (size_t i = 0; i < src.size(); ++i) EXPECT_TRUE(same_value(src[i], dst[i]));
 }

@@ -53,9 +53,8 @@ TEST_F(FilterFormsTest, TransferFunctionsMatchScipy) {
   for (const auto& r : read_reference("iir_designs.txt", "design")) {
     const StatePtr state = design_state(r);
     const Tf tf = get_tf(state.get());
-    const double scale = *std::max_element(r["b"].begin(), r["b"].end(), [](double x, double y) {
-      return std::abs(x) < std::abs(y);
-    });
+    const double scale =
+        *std::max_element(r["b"].begin(), r["b"].end(), [](double x, double y) { return std::abs(x) < std::abs(y); });
     expect_close(tf.b, r["b"], 1e-9 * std::abs(scale), 1e-9, "b of " + describe(r));
     expect_close(tf.a, r["a"], 1e-9, 1e-9, "a of " + describe(r));
   }
@@ -75,9 +74,8 @@ TEST_F(FilterFormsTest, SectionsMultiplyBackToTheTransferFunction) {
     // Padding sections add trailing zero coefficients.
     b.resize(r["b"].size());
     a.resize(r["a"].size());
-    const double scale = std::abs(*std::max_element(r["b"].begin(), r["b"].end(), [](double x, double y) {
-      return std::abs(x) < std::abs(y);
-    }));
+    const double scale = std::abs(
+        *std::max_element(r["b"].begin(), r["b"].end(), [](double x, double y) { return std::abs(x) < std::abs(y); }));
     expect_close(b, r["b"], 1e-9 * scale, 1e-8, "b of " + describe(r));
     expect_close(a, r["a"], 1e-9, 1e-8, "a of " + describe(r));
   }

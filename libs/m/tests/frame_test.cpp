@@ -31,9 +31,10 @@ TEST(FrameStatus, TextsOfKnownStatusesAndNullOtherwise) {
   const struct {
     int32_t status;
     const char* text;
-  } cases[] = {{0, "Success"},       {-1, "Failed"},       {-2, "Error data length"}, {-3, "Out of memory"},
-               {-4, "Invalid plan"}, {-5, "nullptr"},      {1, nullptr},              {-6, nullptr},
-               {INT32_MIN, nullptr}, {INT32_MAX, nullptr}};
+  } cases[] = {{0, "Success"},        {-1, "Failed"},       {-2, "Error data length"},
+               {-3, "Out of memory"}, {-4, "Invalid plan"}, {-5, "nullptr"},
+               {1, nullptr},          {-6, nullptr},        {INT32_MIN, nullptr},
+               {INT32_MAX, nullptr}};
   for (const auto& c : cases) {
     if (c.text == nullptr) {
       EXPECT_EQ(korvex_m_status_str(c.status), nullptr) << c.status;
@@ -47,10 +48,10 @@ TEST(FrameOptions, ListHasSeventeenEntriesInOrderThenTheEnd) {
   const struct {
     uint32_t id;
     const char* name;
-  } expected[] = {{1, "Use SSE"},       {2, "Use SSE2"},      {3, "Use SSE3"},      {4, "Use SSSE3"},
-                  {5, "Use SSE4.1"},    {6, "Use SSE4.2"},    {7, "Use AVX"},       {8, "Use AVX2"},
+  } expected[] = {{1, "Use SSE"},       {2, "Use SSE2"},       {3, "Use SSE3"},       {4, "Use SSSE3"},
+                  {5, "Use SSE4.1"},    {6, "Use SSE4.2"},     {7, "Use AVX"},        {8, "Use AVX2"},
                   {15, "Use AVX-512F"}, {18, "Use AVX-512CD"}, {16, "Use AVX-512BW"}, {17, "Use AVX-512DQ"},
-                  {14, "Use FMA3"},     {9, "Use NEON"},      {10, "Use IPP"},      {11, "Use FFTW3"},
+                  {14, "Use FMA3"},     {9, "Use NEON"},       {10, "Use IPP"},       {11, "Use FFTW3"},
                   {12, "Use FFTW3F"}};
   const korvex_m_option* list = korvex_m_getopt_list();
   ASSERT_NE(list, nullptr);
@@ -80,13 +81,12 @@ TEST_F(Frame, InitDerivesEveryProcessorOptionFromTheCore) {
   const struct {
     uint32_t id;
     bool (*has)();
-  } cases[] = {{1, korvex_core_cpu_has_sse},       {2, korvex_core_cpu_has_sse2},
-               {3, korvex_core_cpu_has_sse3},      {4, korvex_core_cpu_has_ssse3},
-               {5, korvex_core_cpu_has_sse41},     {6, korvex_core_cpu_has_sse42},
-               {7, korvex_core_cpu_has_avx},       {8, korvex_core_cpu_has_avx2},
-               {9, korvex_core_cpu_has_neon},      {14, korvex_core_cpu_has_fma3},
-               {15, korvex_core_cpu_has_avx512f},  {16, korvex_core_cpu_has_avx512bw},
-               {17, korvex_core_cpu_has_avx512dq}, {18, korvex_core_cpu_has_avx512cd}};
+  } cases[] = {
+      {1, korvex_core_cpu_has_sse},       {2, korvex_core_cpu_has_sse2},     {3, korvex_core_cpu_has_sse3},
+      {4, korvex_core_cpu_has_ssse3},     {5, korvex_core_cpu_has_sse41},    {6, korvex_core_cpu_has_sse42},
+      {7, korvex_core_cpu_has_avx},       {8, korvex_core_cpu_has_avx2},     {9, korvex_core_cpu_has_neon},
+      {14, korvex_core_cpu_has_fma3},     {15, korvex_core_cpu_has_avx512f}, {16, korvex_core_cpu_has_avx512bw},
+      {17, korvex_core_cpu_has_avx512dq}, {18, korvex_core_cpu_has_avx512cd}};
   for (const auto& c : cases) {
     int32_t value = -1;
     ASSERT_EQ(korvex_m_getopt(c.id, &value), 0) << c.id;

@@ -51,7 +51,7 @@ TEST_F(IIRDesignTest, OrderZeroIsAGainOnly) {
   for (const auto& c : cases) {
     korvex_m_filter_state* state = nullptr;
     const int32_t status =
-        c.kind == 0 ? korvex_m_filter_iir_butterworth(KORVEX_M_FILTERTYPE_LOW_PASS, 0, 1000, 100, 0, &state)
+        c.kind == 0   ? korvex_m_filter_iir_butterworth(KORVEX_M_FILTERTYPE_LOW_PASS, 0, 1000, 100, 0, &state)
         : c.kind == 1 ? korvex_m_filter_iir_chebyshev1(KORVEX_M_FILTERTYPE_LOW_PASS, 0, 1000, 100, 0, 3.0, &state)
                       : korvex_m_filter_iir_chebyshev2(KORVEX_M_FILTERTYPE_LOW_PASS, 0, 1000, 100, 0, 40.0, &state);
     ASSERT_EQ(status, 0) << c.kind;
@@ -172,7 +172,9 @@ TEST_F(IIRDesignTest, NotchAndPeakAcceptTheirRangeAndRejectWhatGivesNoFilter) {
     korvex_m_filter_state* state = nullptr;
     const auto fn = c.notch ? korvex_m_filter_iir_notch : korvex_m_filter_iir_peak;
     EXPECT_EQ(fn(c.fs, c.centre, c.bandwidth, &state), c.status) << c.what;
-    if (c.status != 0) { EXPECT_EQ(state, nullptr) << c.what; }
+    if (c.status != 0) {
+      EXPECT_EQ(state, nullptr) << c.what;
+    }
     korvex_m_filter_state_destroy(state);
   }
 }

@@ -66,8 +66,7 @@ inline std::string describe(const ReferenceRecord& r) {
 
 // Every expected root is matched by a distinct actual root within tol.
 inline void expect_same_roots(const std::vector<std::complex<double>>& actual,
-                              const std::vector<std::complex<double>>& expected, double tol,
-                              const std::string& what) {
+                              const std::vector<std::complex<double>>& expected, double tol, const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   std::vector<bool> used(actual.size(), false);
   for (const auto& e : expected) {
@@ -86,8 +85,7 @@ void expect_close(const std::vector<A>& actual, const std::vector<E>& expected, 
                   const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (size_t i = 0; i < actual.size(); ++i)
-    EXPECT_LE(std::abs(actual[i] - expected[i]), abs_tol + rel_tol * std::abs(expected[i])) << what << " [" << i
-                                                                                              << "]";
+    EXPECT_LE(std::abs(actual[i] - expected[i]), abs_tol + rel_tol * std::abs(expected[i])) << what << " [" << i << "]";
 }
 
 // The test signal of the tables: 1 + sin(0.1 n) + 0.5 cos(0.37 n).

@@ -112,8 +112,8 @@ void check_shr_clip_levels(int32_t (*kernel)(const T*, T*, uint64_t, uint32_t, u
   struct Params {
     uint32_t shift, low, high;
   };
-  const Params params[] = {{0, 0, 0xFFFF}, {2, 10, 50}, {3, 0x300, 0x1000}, {1, 50, 10},
-                           {kWidth - 1, 0, 0}, {kWidth, 3, 9}, {kWidth + 1, 9, 3}, {300, 1, 1 << (kWidth - 1)},
+  const Params params[] = {{0, 0, 0xFFFF},       {2, 10, 50},    {3, 0x300, 0x1000}, {1, 50, 10},
+                           {kWidth - 1, 0, 0},   {kWidth, 3, 9}, {kWidth + 1, 9, 3}, {300, 1, 1 << (kWidth - 1)},
                            {0, 0x1FF05, 0x2FFF0}};
   for_each_level([&](Level) {
     for (const Params& p : params) {
@@ -165,8 +165,8 @@ TEST(BitMask, SetReplacesTheMaskedBitsAndOrsTheValue) {
     uint32_t mask, value;
     uint16_t in, out;
   };
-  const Case cases[] = {{0x00F0, 0x0050, 0x1234, 0x1254}, {0x00F0, 0x0100, 0x1234, 0x1304},
-                        {0x1FFFF, 0x10000, 0xABCD, 0x0000}};
+  const Case cases[] = {
+      {0x00F0, 0x0050, 0x1234, 0x1254}, {0x00F0, 0x0100, 0x1234, 0x1304}, {0x1FFFF, 0x10000, 0xABCD, 0x0000}};
   for (const auto& c : cases) {
     std::vector<uint16_t> buf(37, c.in);
     ASSERT_EQ(korvex_m_bit_mask_set_u16(buf.data(), buf.data(), buf.size(), c.mask, c.value), 0);
@@ -182,9 +182,9 @@ TEST(BitMask, TestFindsTheFirstMatchFromThePosition) {
     uint64_t start, found;
     uint32_t value;
   };
-  const Case cases[] = {{0, 3, 0x0034}, {3, 3, 0x0034}, {4, 8, 0x0034}, {5, 8, 0x0034},
-                        {9, 10, 0x0034}, {10, 10, 0x0034}, {99, 10, 0x0034},
-                        {0, 10, 0x0134}};  // value bits outside the mask never match
+  const Case cases[] = {
+      {0, 3, 0x0034},  {3, 3, 0x0034},   {4, 8, 0x0034},   {5, 8, 0x0034},
+      {9, 10, 0x0034}, {10, 10, 0x0034}, {99, 10, 0x0034}, {0, 10, 0x0134}};  // value bits outside the mask never match
   for (const auto& c : cases) {
     uint64_t pos = c.start;
     ASSERT_EQ(korvex_m_bit_mask_test_u16(words.data(), words.size(), 0x00FF, c.value, &pos), 0);

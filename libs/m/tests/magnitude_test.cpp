@@ -24,8 +24,8 @@ class Magnitude : public korvex_m_test::MathLibrary {};
 template <class Real>
 std::vector<Real> hypot_edge_values() {
   using L = std::numeric_limits<Real>;
-  std::vector<Real> v = {0, L::denorm_min(), L::min() / 2, L::min(), 1, 3, L::max() / 2, L::max(),
-                         L::infinity(), L::quiet_NaN(), L::epsilon()};
+  std::vector<Real> v = {0,        L::denorm_min(), L::min() / 2,   L::min(),    1, 3, L::max() / 2,
+                         L::max(), L::infinity(),   L::quiet_NaN(), L::epsilon()};
   if constexpr (sizeof(Real) == 8) {
     // Around the limits of the unscaled range and of the negligible ratio.
     for (double e : {0x1p-511, 0x1p511, 0x1p-54, 0x1p-53, 0x1p-55, 0x1p-565, 0x1p-457}) {
@@ -113,8 +113,7 @@ TEST_F(Magnitude, TailsAndOutputsOverTheInputMatchThePlainLoop) {
         std::vector<double> buffer(2 * n + shift + 1);
         std::memcpy(buffer.data(), z.data(), n * sizeof z[0]);
         std::vector<double> expected = buffer;
-        for (uint64_t i = 0; i < n; ++i)
-          expected[shift + i] = std::hypot(expected[2 * i], expected[2 * i + 1]);
+        for (uint64_t i = 0; i < n; ++i) expected[shift + i] = std::hypot(expected[2 * i], expected[2 * i + 1]);
         auto* src = reinterpret_cast<const korvex_m_complex_f64*>(buffer.data());
         ASSERT_EQ(korvex_m_magnitude_c64f64(src, buffer.data() + shift, n), 0);
         for (size_t i = 0; i < buffer.size(); ++i)

@@ -27,8 +27,8 @@ inline const char* level_name(Level level) {
   return "?";
 }
 
-inline constexpr uint32_t kLevelOptions[] = {KORVEX_M_OPT_SSE42,   KORVEX_M_OPT_AVX,     KORVEX_M_OPT_AVX2,
-                                             KORVEX_M_OPT_FMA3,    KORVEX_M_OPT_AVX512F, KORVEX_M_OPT_AVX512CD};
+inline constexpr uint32_t kLevelOptions[] = {KORVEX_M_OPT_SSE42, KORVEX_M_OPT_AVX,     KORVEX_M_OPT_AVX2,
+                                             KORVEX_M_OPT_FMA3,  KORVEX_M_OPT_AVX512F, KORVEX_M_OPT_AVX512CD};
 
 // Each level with the options of all levels below it, as a processor that has
 // it would run; false when this processor lacks the level.

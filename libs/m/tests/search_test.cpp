@@ -125,7 +125,12 @@ TEST_F(IndexSearch, FloatSearchesSkipNan) {
       {"lt", [&](uint64_t* p) { return korvex_m_index_lt_f32(d, 4, 10, p); }, 2},
       {"in", [&](uint64_t* p) { return korvex_m_index_in_f32(d, 4, 1, -3, p); }, 3},
       {"out", [&](uint64_t* p) { return korvex_m_index_out_f32(d, 4, 1, -1, p); }, 2},
-      {"max", [&](uint64_t* p) { float v = -100; return korvex_m_index_max_f32(d, 4, p, &v); }, 2},
+      {"max",
+       [&](uint64_t* p) {
+         float v = -100;
+         return korvex_m_index_max_f32(d, 4, p, &v);
+       },
+       2},
   };
   for (const auto& c : cases) {
     uint64_t pos = 0;
@@ -145,19 +150,24 @@ struct Condition {
 };
 
 template <class T>
-std::vector<Condition<T>> conditions(
-    int32_t (*gte)(const T*, uint64_t, uint32_t, uint64_t*), int32_t (*gt)(const T*, uint64_t, uint32_t, uint64_t*),
-    int32_t (*lte)(const T*, uint64_t, uint32_t, uint64_t*), int32_t (*lt)(const T*, uint64_t, uint32_t, uint64_t*),
-    int32_t (*in)(const T*, uint64_t, uint32_t, uint32_t, uint64_t*),
-    int32_t (*out)(const T*, uint64_t, uint32_t, uint32_t, uint64_t*)) {
+std::vector<Condition<T>> conditions(int32_t (*gte)(const T*, uint64_t, uint32_t, uint64_t*),
+                                     int32_t (*gt)(const T*, uint64_t, uint32_t, uint64_t*),
+                                     int32_t (*lte)(const T*, uint64_t, uint32_t, uint64_t*),
+                                     int32_t (*lt)(const T*, uint64_t, uint32_t, uint64_t*),
+                                     int32_t (*in)(const T*, uint64_t, uint32_t, uint32_t, uint64_t*),
+                                     int32_t (*out)(const T*, uint64_t, uint32_t, uint32_t, uint64_t*)) {
   constexpr T kMax = std::numeric_limits<T>::max();
   using namespace std::placeholders;
   std::vector<Condition<T>> c;
   for (T level : {T(0), T(100), T(kMax - 1), kMax}) {
-    c.push_back({"gte", [=](const T* d, uint64_t n, uint64_t* p) { return gte(d, n, level, p); }, [=](T x) { return x >= level; }});
-    c.push_back({"gt", [=](const T* d, uint64_t n, uint64_t* p) { return gt(d, n, level, p); }, [=](T x) { return x > level; }});
-    c.push_back({"lte", [=](const T* d, uint64_t n, uint64_t* p) { return lte(d, n, level, p); }, [=](T x) { return x <= level; }});
-    c.push_back({"lt", [=](const T* d, uint64_t n, uint64_t* p) { return lt(d, n, level, p); }, [=](T x) { return x < level; }});
+    c.push_back({"gte", [=](const T* d, uint64_t n, uint64_t* p) { return gte(d, n, level, p); },
+                 [=](T x) { return x >= level; }});
+    c.push_back({"gt", [=](const T* d, uint64_t n, uint64_t* p) { return gt(d, n, level, p); },
+                 [=](T x) { return x > level; }});
+    c.push_back({"lte", [=](const T* d, uint64_t n, uint64_t* p) { return lte(d, n, level, p); },
+                 [=](T x) { return x <= level; }});
+    c.push_back({"lt", [=](const T* d, uint64_t n, uint64_t* p) { return lt(d, n, level, p); },
+                 [=](T x) { return x < level; }});
   }
   const std::pair<T, T> bounds[] = {{T(120), T(90)}, {T(90), T(120)}, {kMax, T(0)}, {T(0), T(0)}, {kMax, kMax}};
   for (const auto& bound : bounds) {

@@ -80,7 +80,7 @@ inline std::vector<uint64_t> random_split(std::mt19937& rng, uint64_t length) {
   for (uint64_t k = 0; k < cuts; ++k) {
     const uint64_t at = where(rng);
     starts.push_back(at);
-    if (k % 7 == 0) starts.push_back(at);      // an empty block
+    if (k % 7 == 0) starts.push_back(at);                              // an empty block
     if (k % 5 == 0) starts.push_back(at + 1 <= length ? at + 1 : at);  // a one-sample block
   }
   std::sort(starts.begin(), starts.end());
@@ -93,8 +93,7 @@ inline std::vector<uint64_t> random_split(std::mt19937& rng, uint64_t length) {
 // on with the next block.
 template <class T>
 std::vector<uint64_t> kernel_hits(const TriggerCase<T>& c, const std::vector<T>& signal,
-                                  const std::vector<uint64_t>& block_starts,
-                                  AfterHit after_hit = AfterHit::SearchOn) {
+                                  const std::vector<uint64_t>& block_starts, AfterHit after_hit = AfterHit::SearchOn) {
   std::vector<uint64_t> hits;
   void* state = nullptr;
   for (size_t b = 0; b < block_starts.size(); ++b) {
@@ -138,42 +137,45 @@ std::vector<TriggerCase<T>> trigger_cases(std::mt19937& rng) {
   const TimeRule rule{std::uniform_int_distribution<uint32_t>(0, 5)(rng),
                       std::uniform_int_distribution<uint32_t>(0, 60)(rng), 0};
   const TimeRule time{rule.condition, rule.time1, rule.time1 + std::uniform_int_distribution<uint32_t>(0, 60)(rng)};
-  const std::string timed = " condition " + std::to_string(time.condition) + " times " +
-                            std::to_string(time.time1) + ".." + std::to_string(time.time2);
+  const std::string timed = " condition " + std::to_string(time.condition) + " times " + std::to_string(time.time1) +
+                            ".." + std::to_string(time.time2);
 
   std::vector<TriggerCase<T>> cases;
   {
     const T arm = v(level - h), trigger = v(level);
-    cases.push_back({"edge rising", [=](const T* d, uint64_t n, uint64_t* p, void** s) {
+    cases.push_back({"edge rising",
+                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
                        return Api::edge_rising(d, n, l(arm), l(trigger), p, s);
                      },
                      [=] { return std::make_unique<RefEdge<T>>(true, arm, trigger); }});
   }
   {
     const T arm = v(level + h), trigger = v(level);
-    cases.push_back({"edge falling", [=](const T* d, uint64_t n, uint64_t* p, void** s) {
+    cases.push_back({"edge falling",
+                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
                        return Api::edge_falling(d, n, l(arm), l(trigger), p, s);
                      },
                      [=] { return std::make_unique<RefEdge<T>>(false, arm, trigger); }});
   }
   {
     const T upper = v(level + h), lower = v(level - h), trigger = v(level);
-    cases.push_back({"edge any", [=](const T* d, uint64_t n, uint64_t* p, void** s) {
+    cases.push_back({"edge any",
+                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
                        return Api::edge_any(d, n, l(upper), l(lower), l(trigger), p, s);
                      },
                      [=] { return std::make_unique<RefEdgeAny<T>>(upper, lower, trigger); }});
   }
   {
     const T hi = v(high), lo = v(low);
-    cases.push_back({"window inside",
-                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
-                       return Api::window_inside(d, n, l(hi), l(lo), p, s);
-                     },
-                     [=] { return std::make_unique<RefWindowInside<T>>(hi, lo); }, true});
+    cases.push_back(
+        {"window inside",
+         [=](const T* d, uint64_t n, uint64_t* p, void** s) { return Api::window_inside(d, n, l(hi), l(lo), p, s); },
+         [=] { return std::make_unique<RefWindowInside<T>>(hi, lo); }, true});
   }
   {
     const T ua = v(high + h), ut = v(high), la = v(low - h), lt = v(low);
-    cases.push_back({"window enter", [=](const T* d, uint64_t n, uint64_t* p, void** s) {
+    cases.push_back({"window enter",
+                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
                        return Api::window_enter(d, n, l(ua), l(ut), l(la), l(lt), p, s);
                      },
                      [=] { return std::make_unique<RefWindowEnter<T>>(ua, ut, la, lt); }});
@@ -188,23 +190,26 @@ std::vector<TriggerCase<T>> trigger_cases(std::mt19937& rng) {
   }
   {
     const T trigger = v(level), arm = v(level - h);
-    cases.push_back({"interval positive" + timed, [=](const T* d, uint64_t n, uint64_t* p, void** s) {
-                       return Api::interval_positive(d, n, l(trigger), l(arm), time.condition, time.time1,
-                                                     time.time2, p, s);
+    cases.push_back({"interval positive" + timed,
+                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
+                       return Api::interval_positive(d, n, l(trigger), l(arm), time.condition, time.time1, time.time2,
+                                                     p, s);
                      },
                      [=] { return std::make_unique<RefInterval<T>>(true, arm, trigger, time); }});
   }
   {
     const T arm = v(level + h), trigger = v(level);
-    cases.push_back({"interval negative" + timed, [=](const T* d, uint64_t n, uint64_t* p, void** s) {
-                       return Api::interval_negative(d, n, l(arm), l(trigger), time.condition, time.time1,
-                                                     time.time2, p, s);
+    cases.push_back({"interval negative" + timed,
+                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
+                       return Api::interval_negative(d, n, l(arm), l(trigger), time.condition, time.time1, time.time2,
+                                                     p, s);
                      },
                      [=] { return std::make_unique<RefInterval<T>>(false, arm, trigger, time); }});
   }
   {
     const T upper = v(level + h), lower = v(level);
-    cases.push_back({"pulse width positive" + timed, [=](const T* d, uint64_t n, uint64_t* p, void** s) {
+    cases.push_back({"pulse width positive" + timed,
+                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
                        return Api::pulse_width_positive(d, n, l(upper), l(lower), time.condition, time.time1,
                                                         time.time2, p, s);
                      },
@@ -212,7 +217,8 @@ std::vector<TriggerCase<T>> trigger_cases(std::mt19937& rng) {
   }
   {
     const T upper = v(level), lower = v(level - h);
-    cases.push_back({"pulse width negative" + timed, [=](const T* d, uint64_t n, uint64_t* p, void** s) {
+    cases.push_back({"pulse width negative" + timed,
+                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
                        return Api::pulse_width_negative(d, n, l(upper), l(lower), time.condition, time.time1,
                                                         time.time2, p, s);
                      },
@@ -220,7 +226,8 @@ std::vector<TriggerCase<T>> trigger_cases(std::mt19937& rng) {
   }
   const T hi = v(high), lo = v(low);
   const auto runt = [&](const char* name, auto kernel, bool positive, bool negative) {
-    cases.push_back({std::string(name) + timed, [=](const T* d, uint64_t n, uint64_t* p, void** s) {
+    cases.push_back({std::string(name) + timed,
+                     [=](const T* d, uint64_t n, uint64_t* p, void** s) {
                        return kernel(d, n, l(hi), l(lo), time.condition, time.time1, time.time2, p, s);
                      },
                      [=] { return std::make_unique<RefRunt<T>>(positive, negative, hi, lo, time); }});

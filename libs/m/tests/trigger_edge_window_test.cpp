@@ -63,7 +63,8 @@ TEST_F(Trigger, LevelArgumentsAreCutToTheSampleType) {
   EXPECT_EQ(pos, 1u);
   const std::vector<int16_t> signed_data{-5, 3};
   pos = 0;
-  EXPECT_EQ(korvex_m_trigger_edge_rising_i16(signed_data.data(), 2, 65535 - 1, 65536 + 2, &pos, i16_state.address()), 0);
+  EXPECT_EQ(korvex_m_trigger_edge_rising_i16(signed_data.data(), 2, 65535 - 1, 65536 + 2, &pos, i16_state.address()),
+            0);
   EXPECT_EQ(pos, 1u);  // arm -2, trigger 2
 }
 
@@ -73,8 +74,8 @@ TEST_F(Trigger, EitherEdgeTakesThePathOfTheSideItLeftOn) {
       U8 data;
       uint64_t pos;
     };
-    for (const Case& c : {Case{{150, 130, 110}, 2}, Case{{90, 105, 125}, 2}, Case{{150, 130}, 2},
-                          Case{{120, 120}, 2}, Case{{90, 150, 110}, 1}}) {
+    for (const Case& c : {Case{{150, 130, 110}, 2}, Case{{90, 105, 125}, 2}, Case{{150, 130}, 2}, Case{{120, 120}, 2},
+                          Case{{90, 150, 110}, 1}}) {
       TriggerState state;
       EXPECT_EQ(call_block(kAny, c.data, state.address()), c.pos);
     }
@@ -113,8 +114,8 @@ TEST_F(Trigger, WindowOutsideIsTheFirstSampleBeyondEitherLevel) {
       uint64_t start;
       uint64_t pos;
     };
-    for (const Case& c : {Case{{5, 10, 25}, 0, 0}, Case{{5, 10, 25}, 1, 2}, Case{{10, 20}, 0, 2},
-                          Case{{10, 20}, 9, 2}}) {
+    for (const Case& c :
+         {Case{{5, 10, 25}, 0, 0}, Case{{5, 10, 25}, 1, 2}, Case{{10, 20}, 0, 2}, Case{{10, 20}, 9, 2}}) {
       uint64_t pos = c.start;
       EXPECT_EQ(korvex_m_trigger_window_outside_u8(c.data.data(), c.data.size(), 20, 10, &pos), 0);
       EXPECT_EQ(pos, c.pos);
@@ -149,8 +150,8 @@ TEST_F(Trigger, WindowExitFiresOnlyAfterBeingInsideTheInnerWindow) {
       U8 data;
       uint64_t pos;
     };
-    for (const Case& c : {Case{{100, 160}, 1}, Case{{145, 100, 160}, 3}, Case{{145, 160, 100, 40}, 3},
-                          Case{{40, 55, 60, 45}, 3}}) {
+    for (const Case& c :
+         {Case{{100, 160}, 1}, Case{{145, 100, 160}, 3}, Case{{145, 160, 100, 40}, 3}, Case{{40, 55, 60, 45}, 3}}) {
       TriggerState state;
       EXPECT_EQ(call_block(kExit, c.data, state.address()), c.pos);
     }

@@ -105,9 +105,12 @@ class RefWindowInside : public ReferenceTrigger<T> {
   RefWindowInside(T high, T low) : high_(high), low_(low) {}
   bool fires_at(T x, uint64_t, bool) override {
     if (side_ == Side::Unknown) {
-      if (x > high_) side_ = Side::Above;
-      else if (x < low_) side_ = Side::Below;
-      else return true;
+      if (x > high_)
+        side_ = Side::Above;
+      else if (x < low_)
+        side_ = Side::Below;
+      else
+        return true;
       return false;
     }
     if (!(side_ == Side::Above ? x <= high_ : x >= low_)) return false;

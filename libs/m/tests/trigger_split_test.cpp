@@ -34,7 +34,9 @@ TYPED_TEST(TriggerSplit, BlocksFindWhatOneBufferFinds) {
       const std::vector<uint64_t> expected_whole = reference_hits(*reference, signal, whole, c.resume_after_hit);
       reference = c.reference();
       const std::vector<uint64_t> expected_split = reference_hits(*reference, signal, split, c.resume_after_hit);
-      if (c.split_invariant) { EXPECT_EQ(expected_split, expected_whole); }
+      if (c.split_invariant) {
+        EXPECT_EQ(expected_split, expected_whole);
+      }
       reference = c.reference();
       const std::vector<uint64_t> expected_first_per_block =
           reference_hits(*reference, signal, split, c.resume_after_hit, AfterHit::NextBlock);

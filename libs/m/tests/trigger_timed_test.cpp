@@ -34,9 +34,9 @@ TEST_F(TimedTrigger, IntervalMeasuresFromThePreviousEdge) {
       Hits hits;
     };
     const U8 block = edges_at({10, 13, 30, 36});  // intervals 3, 17 and 6
-    for (const Case& c : {Case{1, 5, 0, {13}}, Case{2, 5, 0, {30, 36}}, Case{0, 0, 0, {13, 30, 36}},
-                          Case{3, 6, 6, {36}}, Case{4, 6, 6, {13, 30}}, Case{3, 3, 17, {13, 30, 36}},
-                          Case{7, 0, 0, {}}}) {
+    for (const Case& c :
+         {Case{1, 5, 0, {13}}, Case{2, 5, 0, {30, 36}}, Case{0, 0, 0, {13, 30, 36}}, Case{3, 6, 6, {36}},
+          Case{4, 6, 6, {13, 30}}, Case{3, 3, 17, {13, 30, 36}}, Case{7, 0, 0, {}}}) {
       TriggerState state;
       EXPECT_EQ(all_hits(interval_u8(c.condition, c.time1, c.time2), block, state.address()), c.hits) << c.condition;
     }
@@ -61,7 +61,8 @@ TEST_F(TimedTrigger, ABlockLeftAfterAHitIsPassedOnceMoreAtItsEnd) {
   const U8 first = edges_at({10, 20});
   EXPECT_EQ(call_block(interval_u8(0, 0), first, state.address()), 20u);
   uint64_t pos = first.size();
-  EXPECT_EQ(korvex_m_trigger_interval_positive_u8(first.data(), first.size(), 120, 100, 0, 0, 0, &pos, state.address()), 0);
+  EXPECT_EQ(korvex_m_trigger_interval_positive_u8(first.data(), first.size(), 120, 100, 0, 0, 0, &pos, state.address()),
+            0);
   EXPECT_EQ(pos, first.size());
   // 44 samples to the end of the first block and 5 into the second.
   EXPECT_EQ(call_block(interval_u8(3, 49, 49), edges_at({5}), state.address()), 5u);
@@ -78,7 +79,8 @@ TEST_F(TimedTrigger, NegativeIntervalTakesArmLevelFirst) {
   block[5] = block[25] = 90;
   TriggerState state;
   uint64_t pos = 0;
-  EXPECT_EQ(korvex_m_trigger_interval_negative_u8(block.data(), block.size(), 140, 100, 3, 20, 20, &pos, state.address()), 0);
+  EXPECT_EQ(
+      korvex_m_trigger_interval_negative_u8(block.data(), block.size(), 140, 100, 3, 20, 20, &pos, state.address()), 0);
   EXPECT_EQ(pos, 25u);
 }
 

@@ -63,7 +63,9 @@ TEST_F(Waveform, RealShapesAtTheirDocumentedPositions) {
       {"cosine rising over the whole cycle",
        cosine(1),
        {-1, std::cos(1.25 * kPi), std::cos(1.5 * kPi), std::cos(1.75 * kPi)}},
-      {"cosine falling over the whole cycle", cosine(0), {1, std::cos(0.25 * kPi), std::cos(0.5 * kPi), std::cos(0.75 * kPi)}},
+      {"cosine falling over the whole cycle",
+       cosine(0),
+       {1, std::cos(0.25 * kPi), std::cos(0.5 * kPi), std::cos(0.75 * kPi)}},
   };
   for (const RealCase& c : cases) {
     double phase = 0;
@@ -102,35 +104,38 @@ TEST_F(Waveform, LongRunsFollowTheShapeOfEachCycle) {
 }
 
 TEST_F(Waveform, IntegerCodesAreLimitedThenRoundedHalfAwayFromZero) {
-  EXPECT_EQ(run_from<uint8_t>([](uint8_t* d, uint64_t n, double* p) {
-              return korvex_m_waveform_triangle_u8(d, n, 4, 1.5, 1.5, p, 0.5, 0, 255);
-            }, 4, 0),
-            (std::vector<uint8_t>{2, 3, 2, 0}));
-  EXPECT_EQ(run_from<int16_t>([](int16_t* d, uint64_t n, double* p) {
-              return korvex_m_waveform_triangle_i16(d, n, 4, 1.5, -1.5, p, 0.5, -100, 100);
-            }, 4, 0),
-            (std::vector<int16_t>{-2, 0, -2, -3}));
+  EXPECT_EQ(
+      run_from<uint8_t>([](uint8_t* d, uint64_t n,
+                           double* p) { return korvex_m_waveform_triangle_u8(d, n, 4, 1.5, 1.5, p, 0.5, 0, 255); },
+                        4, 0),
+      (std::vector<uint8_t>{2, 3, 2, 0}));
+  EXPECT_EQ(
+      run_from<int16_t>([](int16_t* d, uint64_t n,
+                           double* p) { return korvex_m_waveform_triangle_i16(d, n, 4, 1.5, -1.5, p, 0.5, -100, 100); },
+                        4, 0),
+      (std::vector<int16_t>{-2, 0, -2, -3}));
   // Amplitude 0 puts every sample on the offset: a half rounds away from zero.
-  EXPECT_EQ(run_from<int16_t>([](int16_t* d, uint64_t n, double* p) {
-              return korvex_m_waveform_cosine_i16(d, n, 4, 0, -2.5, p, 0.5, -100, 100);
-            }, 2, 0),
-            (std::vector<int16_t>{-3, -3}));
-  EXPECT_EQ(run_from<uint16_t>([](uint16_t* d, uint64_t n, double* p) {
-              return korvex_m_waveform_cosine_u16(d, n, 4, 0, 2.5, p, 0.3, 0, 100);
-            }, 2, 0),
+  EXPECT_EQ(
+      run_from<int16_t>([](int16_t* d, uint64_t n,
+                           double* p) { return korvex_m_waveform_cosine_i16(d, n, 4, 0, -2.5, p, 0.5, -100, 100); },
+                        2, 0),
+      (std::vector<int16_t>{-3, -3}));
+  EXPECT_EQ(run_from<uint16_t>([](uint16_t* d, uint64_t n,
+                                  double* p) { return korvex_m_waveform_cosine_u16(d, n, 4, 0, 2.5, p, 0.3, 0, 100); },
+                               2, 0),
             (std::vector<uint16_t>{3, 3}));
   // Values beyond the limits take the limits, before any rounding.
-  EXPECT_EQ(run_from<uint8_t>([](uint8_t* d, uint64_t n, double* p) {
-              return korvex_m_waveform_cosine_u8(d, n, 2, 200, 100, p, 0.5, 0, 255);
-            }, 2, 0),
+  EXPECT_EQ(run_from<uint8_t>([](uint8_t* d, uint64_t n,
+                                 double* p) { return korvex_m_waveform_cosine_u8(d, n, 2, 200, 100, p, 0.5, 0, 255); },
+                              2, 0),
             (std::vector<uint8_t>{255, 0}));
-  EXPECT_EQ(run_from<int16_t>([](int16_t* d, uint64_t n, double* p) {
-              return korvex_m_waveform_triangle_i16(d, n, 4, 100, 0, p, 0.5, -5, 7);
-            }, 4, 0),
+  EXPECT_EQ(run_from<int16_t>([](int16_t* d, uint64_t n,
+                                 double* p) { return korvex_m_waveform_triangle_i16(d, n, 4, 100, 0, p, 0.5, -5, 7); },
+                              4, 0),
             (std::vector<int16_t>{0, 7, 0, -5}));
-  EXPECT_EQ(run_from<float>([](float* d, uint64_t n, double* p) {
-              return korvex_m_waveform_cosine_f32(d, n, 2, 3, 0, p, 0.5, -2.5f, 1.25f);
-            }, 2, 0),
+  EXPECT_EQ(run_from<float>([](float* d, uint64_t n,
+                               double* p) { return korvex_m_waveform_cosine_f32(d, n, 2, 3, 0, p, 0.5, -2.5f, 1.25f); },
+                            2, 0),
             (std::vector<float>{1.25f, -2.5f}));
 }
 
@@ -143,9 +148,9 @@ TEST_F(Waveform, SquareLevelsAreStoredUnchanged) {
   EXPECT_EQ(run_from<int16_t>(square(0), 4, 0), (std::vector<int16_t>{-5, -5, -5, -5}));
   EXPECT_EQ(run_from<int16_t>(square(1), 4, 0), (std::vector<int16_t>{7, 7, 7, 7}));
   // Levels need not be ordered and are not limited.
-  EXPECT_EQ(run_from<uint8_t>([](uint8_t* d, uint64_t n, double* p) {
-              return korvex_m_waveform_square_u8(d, n, 2, 255, 0, p, 0.5);
-            }, 2, 0.5),
+  EXPECT_EQ(run_from<uint8_t>(
+                [](uint8_t* d, uint64_t n, double* p) { return korvex_m_waveform_square_u8(d, n, 2, 255, 0, p, 0.5); },
+                2, 0.5),
             (std::vector<uint8_t>{255, 0}));
 }
 
@@ -176,12 +181,14 @@ struct SplitCase {
 
 TEST_F(Waveform, PhaseCarriesAcrossCalls) {
   const SplitCase cases[] = {
-      {"cosine", [](double* d, uint64_t n, double* p) { return korvex_m_waveform_cosine_f64(d, n, 9.7, 1, 0, p, 0.5, -9, 9); }},
+      {"cosine",
+       [](double* d, uint64_t n, double* p) { return korvex_m_waveform_cosine_f64(d, n, 9.7, 1, 0, p, 0.5, -9, 9); }},
       {"asymmetric cosine",
        [](double* d, uint64_t n, double* p) { return korvex_m_waveform_cosine_f64(d, n, 9.7, 1, 0, p, 0.2, -9, 9); }},
       {"triangle",
        [](double* d, uint64_t n, double* p) { return korvex_m_waveform_triangle_f64(d, n, 9.7, 1, 0, p, 0.7, -9, 9); }},
-      {"square", [](double* d, uint64_t n, double* p) { return korvex_m_waveform_square_f64(d, n, 9.7, 0, 1, p, 0.4); }},
+      {"square",
+       [](double* d, uint64_t n, double* p) { return korvex_m_waveform_square_f64(d, n, 9.7, 0, 1, p, 0.4); }},
   };
   for (const SplitCase& c : cases) {
     for (uint64_t first : {3, 1, 0, 250}) {
@@ -210,14 +217,20 @@ std::vector<std::vector<uint8_t>> every_generator(uint64_t count) {
   };
   const uint64_t n = count;
   const double P = 17.3;
-  keep([&](uint8_t* d, double* p) { return korvex_m_waveform_cosine_u8(d, n, P, 90, 128, p, 0.3, 10, 250); }, uint8_t{});
-  keep([&](int16_t* d, double* p) { return korvex_m_waveform_cosine_i16(d, n, P, 900, 0, p, 0.5, -800, 800); }, int16_t{});
-  keep([&](uint16_t* d, double* p) { return korvex_m_waveform_cosine_u16(d, n, P, 900, 999, p, 0.7, 0, 1900); }, uint16_t{});
+  keep([&](uint8_t* d, double* p) { return korvex_m_waveform_cosine_u8(d, n, P, 90, 128, p, 0.3, 10, 250); },
+       uint8_t{});
+  keep([&](int16_t* d, double* p) { return korvex_m_waveform_cosine_i16(d, n, P, 900, 0, p, 0.5, -800, 800); },
+       int16_t{});
+  keep([&](uint16_t* d, double* p) { return korvex_m_waveform_cosine_u16(d, n, P, 900, 999, p, 0.7, 0, 1900); },
+       uint16_t{});
   keep([&](float* d, double* p) { return korvex_m_waveform_cosine_f32(d, n, P, 1, 0, p, 0.5, -1, 1); }, float{});
   keep([&](double* d, double* p) { return korvex_m_waveform_cosine_f64(d, n, P, 1, 0, p, 0.1, -1, 1); }, double{});
-  keep([&](uint8_t* d, double* p) { return korvex_m_waveform_triangle_u8(d, n, P, 90, 128, p, 0.3, 0, 255); }, uint8_t{});
-  keep([&](int16_t* d, double* p) { return korvex_m_waveform_triangle_i16(d, n, P, 900, 0, p, 0.5, -800, 800); }, int16_t{});
-  keep([&](uint16_t* d, double* p) { return korvex_m_waveform_triangle_u16(d, n, P, 900, 999, p, 0.9, 0, 1900); }, uint16_t{});
+  keep([&](uint8_t* d, double* p) { return korvex_m_waveform_triangle_u8(d, n, P, 90, 128, p, 0.3, 0, 255); },
+       uint8_t{});
+  keep([&](int16_t* d, double* p) { return korvex_m_waveform_triangle_i16(d, n, P, 900, 0, p, 0.5, -800, 800); },
+       int16_t{});
+  keep([&](uint16_t* d, double* p) { return korvex_m_waveform_triangle_u16(d, n, P, 900, 999, p, 0.9, 0, 1900); },
+       uint16_t{});
   keep([&](float* d, double* p) { return korvex_m_waveform_triangle_f32(d, n, P, 1, 0, p, 0.5, -1, 1); }, float{});
   keep([&](double* d, double* p) { return korvex_m_waveform_triangle_f64(d, n, P, 1, 0, p, 0.2, -1, 1); }, double{});
   keep([&](uint8_t* d, double* p) { return korvex_m_waveform_square_u8(d, n, P, 3, 200, p, 0.3); }, uint8_t{});

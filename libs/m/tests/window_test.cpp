@@ -35,10 +35,14 @@ struct Shape {
 
 const std::vector<Shape>& all_shapes() {
   static const std::vector<Shape> shapes = {
-      KORVEX_M_TEST_SHAPE(hanning),        KORVEX_M_TEST_SHAPE(hamming),
-      KORVEX_M_TEST_SHAPE(blackman),       KORVEX_M_TEST_SHAPE(nuttall),
-      KORVEX_M_TEST_SHAPE(blackmanharris), KORVEX_M_TEST_SHAPE(blackmannuttall),
-      KORVEX_M_TEST_SHAPE(flattop),        KORVEX_M_TEST_SHAPE(bartlett),
+      KORVEX_M_TEST_SHAPE(hanning),
+      KORVEX_M_TEST_SHAPE(hamming),
+      KORVEX_M_TEST_SHAPE(blackman),
+      KORVEX_M_TEST_SHAPE(nuttall),
+      KORVEX_M_TEST_SHAPE(blackmanharris),
+      KORVEX_M_TEST_SHAPE(blackmannuttall),
+      KORVEX_M_TEST_SHAPE(flattop),
+      KORVEX_M_TEST_SHAPE(bartlett),
       KORVEX_M_TEST_SHAPE(welch),
       Shape{"gaussian",
             [](const float* s, float* d, uint64_t n, bool z) {
@@ -74,14 +78,26 @@ const CosineSumCase kCosineSums[] = {
     {"Hann", korvex_m_window_hanning_f32, korvex_m_window_hanning_f64, {0.5, 0.5}, 2},
     {"Hamming", korvex_m_window_hamming_f32, korvex_m_window_hamming_f64, {0.54, 0.46}, 1.8518518518518516},
     {"Blackman", korvex_m_window_blackman_f32, korvex_m_window_blackman_f64, {0.42, 0.5, 0.08}, 2.380952380952381},
-    {"Nuttall", korvex_m_window_nuttall_f32, korvex_m_window_nuttall_f64,
-     {0.355768, 0.487396, 0.144232, 0.012604}, 2.8108205347304986},
-    {"Blackman-Harris", korvex_m_window_blackmanharris_f32, korvex_m_window_blackmanharris_f64,
-     {0.35875, 0.48829, 0.14128, 0.01168}, 2.787456445993031},
-    {"Blackman-Nuttall", korvex_m_window_blackmannuttall_f32, korvex_m_window_blackmannuttall_f64,
-     {0.3635819, 0.4891775, 0.1365995, 0.0106411}, 2.7504119429487552},
-    {"flat top", korvex_m_window_flattop_f32, korvex_m_window_flattop_f64,
-     {0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368}, 4.638671818375588},
+    {"Nuttall",
+     korvex_m_window_nuttall_f32,
+     korvex_m_window_nuttall_f64,
+     {0.355768, 0.487396, 0.144232, 0.012604},
+     2.8108205347304986},
+    {"Blackman-Harris",
+     korvex_m_window_blackmanharris_f32,
+     korvex_m_window_blackmanharris_f64,
+     {0.35875, 0.48829, 0.14128, 0.01168},
+     2.787456445993031},
+    {"Blackman-Nuttall",
+     korvex_m_window_blackmannuttall_f32,
+     korvex_m_window_blackmannuttall_f64,
+     {0.3635819, 0.4891775, 0.1365995, 0.0106411},
+     2.7504119429487552},
+    {"flat top",
+     korvex_m_window_flattop_f32,
+     korvex_m_window_flattop_f64,
+     {0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368},
+     4.638671818375588},
 };
 
 double cosine_sum(const std::vector<double>& a, uint64_t i, uint64_t n) {
@@ -143,8 +159,8 @@ TEST_F(Window, DocumentedWeights) {
        korvex_m_window_parzen_f64,
        7,
        false,
-       {0.0058309037900874635, 0.16034985422740525, 0.6501457725947521, 1, 0.6501457725947521,
-        0.16034985422740525, 0.0058309037900874635},
+       {0.0058309037900874635, 0.16034985422740525, 0.6501457725947521, 1, 0.6501457725947521, 0.16034985422740525,
+        0.0058309037900874635},
        1e-15},
   };
   for (const ValuesCase& c : cases) {
@@ -161,8 +177,7 @@ TEST_F(Window, GaussianShapeAndFactor) {
     ASSERT_EQ(korvex_m_window_gaussian_f64(ones.data(), plain.data(), n, kGaussAlpha, false), 0);
     ASSERT_EQ(korvex_m_window_gaussian_f64(ones.data(), normalised.data(), n, kGaussAlpha, true), 0);
     const double c = (n - 1) / 2.0;
-    const double factor =
-        std::sqrt(2.0) * kGaussAlpha / (std::erf(kGaussAlpha / std::sqrt(2.0)) * std::sqrt(kPi));
+    const double factor = std::sqrt(2.0) * kGaussAlpha / (std::erf(kGaussAlpha / std::sqrt(2.0)) * std::sqrt(kPi));
     for (uint64_t i = 0; i < n; ++i) {
       const double x = kGaussAlpha * (i - c) / c;
       EXPECT_NEAR(plain[i], std::exp(-0.5 * x * x), 1e-14) << n << " " << i;
@@ -200,7 +215,8 @@ TEST_F(Window, SinglePrecisionFormsStayCloseToDouble) {
     for (bool normalise : {false, true}) {
       const std::vector<double> d = weights(s.f64, 257, normalise);
       const std::vector<float> f = weights(s.f32, 257, normalise);
-      for (size_t i = 0; i < d.size(); ++i) EXPECT_NEAR(f[i], d[i], 2e-6 * std::max(1.0, std::fabs(d[i]))) << s.name << i;
+      for (size_t i = 0; i < d.size(); ++i)
+        EXPECT_NEAR(f[i], d[i], 2e-6 * std::max(1.0, std::fabs(d[i]))) << s.name << i;
     }
   }
 }

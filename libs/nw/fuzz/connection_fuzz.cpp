@@ -112,18 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   while (input.remaining_bytes() > 0 && !connections.empty()) {
     korvex_nw_connection* connection = connections.back();
     switch (input.ConsumeIntegralInRange<int>(0, 9)) {
-      case 0:
-        server.writeRaw(latest, frameFrom(input));
-        break;
+      case 0: server.writeRaw(latest, frameFrom(input)); break;
       case 1:
         server.writeRaw(latest, input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange<std::size_t>(0, 64)));
         break;
-      case 2:
-        server.close(latest);
-        break;
-      case 3:
-        server.reset(latest);
-        break;
+      case 2: server.close(latest); break;
+      case 3: server.reset(latest); break;
       case 4: {
         korvex_nw_message* message = nullptr;
         korvex_nw_message_new_request(kEcho, 0, nullptr, &message);
@@ -149,21 +143,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (auto* next = connectTo(server)) {
           connections.push_back(next);
           // An attempt deleted before it connected is never accepted: keep to what the server has.
-          if (server.waitForConnections(latest + 2, std::chrono::milliseconds(500))) latest = server.connectionCount() - 1;
+          if (server.waitForConnections(latest + 2, std::chrono::milliseconds(500)))
+            latest = server.connectionCount() - 1;
         }
         break;
       case 8: {
         std::vector<uint8_t> frame = frameFrom(input);
         frame.resize(input.ConsumeIntegralInRange<std::size_t>(0, frame.size()));
         server.writeRaw(latest, std::move(frame));
-        server.halfClose(latest, input.PickValueInArray({LoopbackServer::Direction::Sending,
-                                                          LoopbackServer::Direction::Receiving,
-                                                          LoopbackServer::Direction::Both}));
+        server.halfClose(
+            latest, input.PickValueInArray({LoopbackServer::Direction::Sending, LoopbackServer::Direction::Receiving,
+                                            LoopbackServer::Direction::Both}));
         break;
       }
-      default:
-        std::this_thread::sleep_for(std::chrono::milliseconds(input.ConsumeIntegralInRange<int>(0, 5)));
-        break;
+      default: std::this_thread::sleep_for(std::chrono::milliseconds(input.ConsumeIntegralInRange<int>(0, 5))); break;
     }
   }
   for (auto* connection : connections) korvex_nw_connection_delete(connection);

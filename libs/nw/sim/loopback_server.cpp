@@ -126,19 +126,20 @@ struct LoopbackServer::Impl {
 };
 
 void Session::read() {
-  asio::async_read(socket, asio::buffer(header), [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
-    if (error) return;
-    const auto decoded = decodeHeader(self->header.data());
-    boost::system::error_code ignored;
-    if (!decoded) return void(self->socket.close(ignored));
-    self->payload.assign(decoded->length, 0);
-    asio::async_read(self->socket, asio::buffer(self->payload),
-                     [self, h = *decoded](const boost::system::error_code& error, std::size_t) {
-                       if (error) return;
-                       self->owner.handle(*self, h, std::move(self->payload));
-                       self->read();
-                     });
-  });
+  asio::async_read(socket, asio::buffer(header),
+                   [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                     if (error) return;
+                     const auto decoded = decodeHeader(self->header.data());
+                     boost::system::error_code ignored;
+                     if (!decoded) return void(self->socket.close(ignored));
+                     self->payload.assign(decoded->length, 0);
+                     asio::async_read(self->socket, asio::buffer(self->payload),
+                                      [self, h = *decoded](const boost::system::error_code& error, std::size_t) {
+                                        if (error) return;
+                                        self->owner.handle(*self, h, std::move(self->payload));
+                                        self->read();
+                                      });
+                   });
 }
 
 void Session::write(Outgoing out) {
@@ -208,12 +209,10 @@ std::vector<Request> LoopbackServer::requests(std::size_t connection) const {
   return connection < impl_->requests.size() ? impl_->requests[connection] : std::vector<Request>{};
 }
 
-bool LoopbackServer::waitForRequests(std::size_t connection, std::size_t count,
-                                     std::chrono::milliseconds limit) const {
+bool LoopbackServer::waitForRequests(std::size_t connection, std::size_t count, std::chrono::milliseconds limit) const {
   std::unique_lock guard(impl_->lock);
-  return impl_->changed.wait_for(guard, limit, [&] {
-    return connection < impl_->requests.size() && impl_->requests[connection].size() >= count;
-  });
+  return impl_->changed.wait_for(
+      guard, limit, [&] { return connection < impl_->requests.size() && impl_->requests[connection].size() >= count; });
 }
 
 void LoopbackServer::notify(std::size_t connection, uint32_t command, std::vector<uint8_t> payload) {
@@ -255,8 +254,9 @@ void streamNext(const std::shared_ptr<Session>& session,
 
 void LoopbackServer::stream(std::size_t connection, std::function<std::vector<uint8_t>()> next) {
   if (auto session = impl_->session(connection))
-    asio::post(impl_->io, [session, next = std::make_shared<std::function<std::vector<uint8_t>()>>(
-                                        std::move(next))] { streamNext(session, next); });
+    asio::post(impl_->io, [session, next = std::make_shared<std::function<std::vector<uint8_t>()>>(std::move(next))] {
+      streamNext(session, next);
+    });
 }
 
 void LoopbackServer::flood(std::size_t connection, uint32_t command, std::size_t size, std::size_t count) {
@@ -291,15 +291,12 @@ void LoopbackServer::stopReading() {
   asio::post(impl_->io, [impl = impl_.get()] { impl->reading = false; });
 }
 
-void LoopbackServer::announce(const Announcement& announcement) {
-  announceRaw(encodeAnnouncement(announcement));
-}
+void LoopbackServer::announce(const Announcement& announcement) { announceRaw(encodeAnnouncement(announcement)); }
 
 void LoopbackServer::announceRaw(const std::vector<uint8_t>& datagram) {
   asio::io_context io;
   asio::ip::udp::socket socket(io, asio::ip::udp::v4());
-  socket.send_to(asio::buffer(datagram),
-                 asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), discoveryPort()));
+  socket.send_to(asio::buffer(datagram), asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), discoveryPort()));
 }
 
 void LoopbackServer::useOwnDiscoveryPort() {

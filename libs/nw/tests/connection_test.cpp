@@ -173,7 +173,8 @@ TEST_F(Connection, AnAttemptDeletedEarlyStillCallsBackOnce) {
   LoopbackServer server;
   ConnectOutcome outcome;
   korvex_nw_connection* connection = nullptr;
-  ASSERT_EQ(korvex_nw_client_connect_legacy(server.url().c_str(), ConnectOutcome::callback, &outcome, &connection, 0), 0);
+  ASSERT_EQ(korvex_nw_client_connect_legacy(server.url().c_str(), ConnectOutcome::callback, &outcome, &connection, 0),
+            0);
   EXPECT_EQ(korvex_nw_connection_delete(connection), 0);
   EXPECT_NE(outcome.wait(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -387,9 +388,7 @@ struct HeadRunTail {
     self->questions.emplace_back(keptSize, remaining);
     switch (self->asked++) {
       case 0: return self->head;
-      case 1:
-        *destination = self->into;
-        return self->run;
+      case 1: *destination = self->into; return self->run;
       default: return 0;
     }
   }
@@ -412,12 +411,17 @@ TEST_F(Connection, APlacedReplyPutsItsBytesWhereThePlacementSays) {
   };
   const uint32_t all = uint32_t(payload.size());
   const Case cases[] = {
-      {"head, run and tail", 8, kRun, [&] {
+      {"head, run and tail",
+       8,
+       kRun,
+       [&] {
          auto k = bytesOf(0, 8);
          const auto tail = bytesOf(8 + kRun, all);
          k.insert(k.end(), tail.begin(), tail.end());
          return k;
-       }(), bytesOf(8, 8 + kRun), {{0, all}, {8, all - 8}, {8, 5}}},
+       }(),
+       bytesOf(8, 8 + kRun),
+       {{0, all}, {8, all - 8}, {8, 5}}},
       {"a run beyond the payload is cut to it", 0, 0xFFFFFFFFu, {}, bytesOf(0, all), {{0, all}}},
       {"nothing placed", 0, 0, bytesOf(0, all), {}, {{0, all}}},
   };
@@ -433,7 +437,7 @@ TEST_F(Connection, APlacedReplyPutsItsBytesWhereThePlacementSays) {
     korvex_nw_message* message = request(0x30, {});
     korvex_nw_message* reply = nullptr;
     ASSERT_EQ(korvex_nw_connection_send_message_and_wait_for_placed_response(connection, message, &reply, 5.0,
-                                                                            HeadRunTail::place, &placement),
+                                                                             HeadRunTail::place, &placement),
               0)
         << c.what;
     EXPECT_EQ(payloadOf(reply), c.kept) << c.what;
@@ -445,8 +449,8 @@ TEST_F(Connection, APlacedReplyPutsItsBytesWhereThePlacementSays) {
   }
   korvex_nw_message* message = request(0x30, {});
   korvex_nw_message* reply = nullptr;
-  EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_placed_response(connection, message, &reply, 5.0,
-                                                                          nullptr, nullptr),
+  EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_placed_response(connection, message, &reply, 5.0, nullptr,
+                                                                           nullptr),
             KORVEX_NW_ERROR_NULLPTR);
   korvex_nw_message_delete(message);
 }
@@ -487,7 +491,8 @@ TEST_F(Connection, APlacedReplyNeverWritesAfterItsCallReturned) {
         connection, message, &reply, ending == Ending::TimeLimit ? 0.5 : 5.0, HeadRunTail::place, &placement);
     server_side.join();
     korvex_nw_message_delete(message);
-    EXPECT_EQ(status, ending == Ending::TimeLimit ? KORVEX_NW_ERROR_TIMEOUT : KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED)
+    EXPECT_EQ(status,
+              ending == Ending::TimeLimit ? KORVEX_NW_ERROR_TIMEOUT : KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED)
         << what;
     EXPECT_EQ(reply, nullptr) << what;
     // Whatever the library wrote so far, from now on the memory is the caller's.
@@ -499,7 +504,8 @@ TEST_F(Connection, APlacedReplyNeverWritesAfterItsCallReturned) {
       EXPECT_EQ(payloadOf(reply), std::vector<uint8_t>{6}) << what;
       korvex_nw_message_delete(reply);
       korvex_nw_message_delete(next);
-      EXPECT_FALSE(log.waitFor(1, std::chrono::milliseconds(200))) << what << ": the cut reply is dropped, not an event";
+      EXPECT_FALSE(log.waitFor(1, std::chrono::milliseconds(200)))
+          << what << ": the cut reply is dropped, not an event";
     }
     EXPECT_EQ(std::count(memory.begin(), memory.end(), uint8_t(0xEE)), std::ptrdiff_t(kPayload)) << what;
   }
@@ -549,8 +555,7 @@ TEST_F(Connection, AWriteThatFailsLeavesTheLibraryWorking) {
     healthy.on(0x51, Reply::data({7}));
     ConnectOutcome outcome;
     korvex_nw_connection* second = nullptr;
-    ASSERT_EQ(korvex_nw_client_connect_legacy(healthy.url().c_str(), ConnectOutcome::callback, &outcome,
-                                              &second, 0),
+    ASSERT_EQ(korvex_nw_client_connect_legacy(healthy.url().c_str(), ConnectOutcome::callback, &outcome, &second, 0),
               0);
     const ConnectionGuard secondGuard{second};
     ASSERT_EQ(outcome.wait(std::chrono::seconds(KORVEX_NW_CONNECT_TIME_LIMIT_SECONDS + 2)), 0);

@@ -67,8 +67,7 @@ TEST_F(Discovery, ReportsAnnouncementsOfItsServicesOnly) {
 TEST(AnnouncementDecoding, RefusesEveryMalformedDatagram) {
   const auto good = encodeAnnouncement({3, 5025, "KXISS", "h"});
   ASSERT_TRUE(decodeAnnouncement(good.data(), good.size()));
-  for (std::size_t size = 0; size < good.size(); ++size)
-    EXPECT_FALSE(decodeAnnouncement(good.data(), size)) << size;
+  for (std::size_t size = 0; size < good.size(); ++size) EXPECT_FALSE(decodeAnnouncement(good.data(), size)) << size;
   auto longer = good;
   longer.push_back(0);
   EXPECT_FALSE(decodeAnnouncement(longer.data(), longer.size()));

@@ -209,7 +209,8 @@ TEST(Context, RejectsNullFunction) {
 TEST(Context, ThrowingTaskCountsAsDoneAndKeepsItsWorker) {
   Context context(1);
   std::atomic<int> calls{0};
-  korvex_tp_task tasks[] = {korvex_tp_context_new_task(context.handle, [](void*) { throw 42; }, nullptr),
+  korvex_tp_task tasks[] = {korvex_tp_context_new_task(
+                                context.handle, [](void*) { throw 42; }, nullptr),
                             korvex_tp_context_new_task(context.handle, count_up, &calls)};
   korvex_tp_wait(tasks, 2);
   EXPECT_EQ(calls, 1);

@@ -53,13 +53,24 @@ TEST_F(DefaultPool, SizeFollowsProcessorCountAndCap) {
     uint64_t workers;
   };
   const Case cases[] = {
-      {std::nullopt, n},     {"0", 1},          {"2", std::min<uint64_t>(n, 2)},
-      {"64", std::min<uint64_t>(n, 64)},        {"abc", n},
-      {"4x", std::min<uint64_t>(n, 4)},         {" +3", std::min<uint64_t>(n, 3)},
-      {"\t\n 7", std::min<uint64_t>(n, 7)},     {"-1", n},
-      {"4294967295", n},     {"4294967296", n}, {"99999999999999999999", n},
-      {"-4294967295", 1},    {"-0", 1},         {"0x10", 1},
-      {"", n},               {"+", n},          {"- 3", n},
+      {std::nullopt, n},
+      {"0", 1},
+      {"2", std::min<uint64_t>(n, 2)},
+      {"64", std::min<uint64_t>(n, 64)},
+      {"abc", n},
+      {"4x", std::min<uint64_t>(n, 4)},
+      {" +3", std::min<uint64_t>(n, 3)},
+      {"\t\n 7", std::min<uint64_t>(n, 7)},
+      {"-1", n},
+      {"4294967295", n},
+      {"4294967296", n},
+      {"99999999999999999999", n},
+      {"-4294967295", 1},
+      {"-0", 1},
+      {"0x10", 1},
+      {"", n},
+      {"+", n},
+      {"- 3", n},
   };
   for (const Case& c : cases) {
     init_with(c.text);
@@ -78,7 +89,7 @@ TEST_F(DefaultPool, SizeFollowsTheProcessorsTheProcessMayUse) {
     NarrowedAffinity narrowed(allowed);
     ASSERT_TRUE(narrowed.ok());
     for (const std::optional<std::string>& cap : {std::optional<std::string>{}, std::optional<std::string>{"1"},
-                                                   std::optional<std::string>{std::to_string(machine)}}) {
+                                                  std::optional<std::string>{std::to_string(machine)}}) {
       init_with(cap);
       const uint64_t workers = cap && *cap == "1" ? 1 : static_cast<uint64_t>(allowed);
       EXPECT_EQ(read_status().thread_count, workers) << allowed << " processors, cap " << cap.value_or("unset");
@@ -114,7 +125,8 @@ TEST_F(DefaultPool, LastFiniRunsQueuedTasks) {
   ASSERT_TRUE(gate.wait_entered(1));
   std::atomic<int> calls{0};
   korvex_tp_task tasks[5];
-  for (auto& task : tasks) task = korvex_tp_new_task([](void* c) { static_cast<std::atomic<int>*>(c)->fetch_add(1); }, &calls);
+  for (auto& task : tasks)
+    task = korvex_tp_new_task([](void* c) { static_cast<std::atomic<int>*>(c)->fetch_add(1); }, &calls);
   std::thread opener([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     gate.open();

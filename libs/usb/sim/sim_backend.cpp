@@ -125,7 +125,8 @@ void SimBackend::announce() {
 std::vector<PresentDevice> SimBackend::presentDevices() {
   std::lock_guard lock(simMutex());
   std::vector<PresentDevice> present;
-  for (const auto& [path, device] : bus_) present.push_back({path, device->config.vendor_id, device->config.product_id});
+  for (const auto& [path, device] : bus_)
+    present.push_back({path, device->config.vendor_id, device->config.product_id});
   return present;
 }
 

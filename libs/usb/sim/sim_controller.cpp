@@ -94,7 +94,8 @@ uint8_t SimController::i2cRead(uint8_t bus, uint8_t* data, size_t length) {
   if (const auto status = takeI2cFailure(device)) return *status;
   if (wirelessModule && SimWirelessModule::isModuleAddress(bus)) return wirelessModuleRead(*this, bus, data, length);
   size_t i = 0;
-  if (linkExpander && linkExpander->first == bus && !device.memory.empty() && device.pointer == linkExpander->second.pinRegister) {
+  if (linkExpander && linkExpander->first == bus && !device.memory.empty() &&
+      device.pointer == linkExpander->second.pinRegister) {
     const uint16_t pins = linkPinWord(*this, linkExpander->second, device);
     for (; i < std::min<size_t>(length, 2); ++i) data[i] = static_cast<uint8_t>(pins >> (8 * i));
     device.pointer = static_cast<uint32_t>((device.pointer + i) % device.memory.size());

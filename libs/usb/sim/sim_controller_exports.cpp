@@ -51,8 +51,9 @@ extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_download_register(const 
 
 extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_fail(const char* path, uint32_t code, uint8_t status,
                                                              uint32_t count) {
-  withController(path, [&](SimController& controller) { controller.failures[code].insert(
-                                                            controller.failures[code].end(), count, status); });
+  withController(path, [&](SimController& controller) {
+    controller.failures[code].insert(controller.failures[code].end(), count, status);
+  });
 }
 
 extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_i2c_device(const char* path, uint8_t bus, uint32_t size,
@@ -92,7 +93,8 @@ extern "C" KORVEX_EXPORT uint64_t korvex_usb_sim_controller_read(const char* pat
   return withController<uint64_t>(path, 0, [&](SimController& controller) -> uint64_t {
     const std::vector<uint8_t>* bytes = controller.space(space, false);
     if (bytes == nullptr) return 0;
-    for (uint64_t i = 0; data != nullptr && i < size && address + i < bytes->size(); ++i) data[i] = (*bytes)[address + i];
+    for (uint64_t i = 0; data != nullptr && i < size && address + i < bytes->size(); ++i)
+      data[i] = (*bytes)[address + i];
     return bytes->size();
   });
 }
@@ -101,8 +103,8 @@ extern "C" KORVEX_EXPORT uint64_t korvex_usb_sim_controller_command_count(const 
   return withController<uint64_t>(path, 0, [](SimController& controller) { return controller.commands.size(); });
 }
 
-extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_command_get(const char* path, uint64_t index,
-                                                                        uint8_t* data, uint32_t size) {
+extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_command_get(const char* path, uint64_t index, uint8_t* data,
+                                                                        uint32_t size) {
   return withController<uint32_t>(path, 0, [&](SimController& controller) -> uint32_t {
     if (index >= controller.commands.size()) return 0;
     const std::vector<uint8_t>& block = controller.commands[index];
@@ -114,9 +116,8 @@ extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_command_get(const ch
 extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_register_queue(const char* path, uint16_t address,
                                                                        const uint8_t* value, uint32_t size) {
   if (value == nullptr && size > 0) return;
-  withController(path, [&](SimController& controller) {
-    controller.registerQueues[address].emplace_back(value, value + size);
-  });
+  withController(
+      path, [&](SimController& controller) { controller.registerQueues[address].emplace_back(value, value + size); });
 }
 
 extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_qv5_board(const char* path) {
@@ -165,7 +166,7 @@ extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_wireless_module(const ch
 }
 
 extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_wireless_script(const char* path, uint8_t fpga_register,
-                                                                       uint32_t value, uint8_t status) {
+                                                                        uint32_t value, uint8_t status) {
   withController(path, [&](SimController& controller) {
     SimWirelessModule* module = controller.wirelessModule.get();
     if (module == nullptr) return;
@@ -181,7 +182,7 @@ extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_wireless_script(const ch
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_wireless_register(const char* path, uint8_t address,
-                                                                             uint8_t reg) {
+                                                                              uint8_t reg) {
   uint32_t value = 0;
   withController(path, [&](SimController& controller) {
     const SimWirelessModule* module = controller.wirelessModule.get();
@@ -193,7 +194,7 @@ extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_wireless_register(co
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_wireless_transfers(const char* path, uint8_t address,
-                                                                              uint8_t reg) {
+                                                                               uint8_t reg) {
   uint32_t count = 0;
   withController(path, [&](SimController& controller) {
     if (const SimWirelessModule* module = controller.wirelessModule.get()) {

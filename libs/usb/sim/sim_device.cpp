@@ -22,9 +22,9 @@ constexpr uint16_t kInternalMemoryEnd = 0x2FFF;
 // SHA-256 of the library's first-stage loader as it lies in memory, each byte
 // as its address (big-endian) and value, in address order. Kept apart from the
 // loader itself so that a change to its bytes shows in the loader tests.
-constexpr uint8_t kFirstStageLoaderDigest[32] = {
-    0xf3, 0x09, 0xed, 0xf7, 0x79, 0x6d, 0xe2, 0xdd, 0xbd, 0x09, 0x4e, 0x72, 0xbf, 0x0b, 0x7d, 0xc1,
-    0xdd, 0xb2, 0xdb, 0x2a, 0x1e, 0x6b, 0xdc, 0xfc, 0x2b, 0x6f, 0xe8, 0xc1, 0xd2, 0xb1, 0xae, 0x16};
+constexpr uint8_t kFirstStageLoaderDigest[32] = {0xf3, 0x09, 0xed, 0xf7, 0x79, 0x6d, 0xe2, 0xdd, 0xbd, 0x09, 0x4e,
+                                                 0x72, 0xbf, 0x0b, 0x7d, 0xc1, 0xdd, 0xb2, 0xdb, 0x2a, 0x1e, 0x6b,
+                                                 0xdc, 0xfc, 0x2b, 0x6f, 0xe8, 0xc1, 0xd2, 0xb1, 0xae, 0x16};
 
 bool isFirstStageLoader(const std::map<uint16_t, uint8_t>& program) {
   std::vector<uint8_t> bytes;
@@ -78,9 +78,24 @@ SimDevice::SimDevice(const korvex_usb_sim_device& device) : path(device.path), c
 std::array<uint8_t, 18> SimDevice::descriptor() const {
   auto lo = [](uint16_t v) { return uint8_t(v); };
   auto hi = [](uint16_t v) { return uint8_t(v >> 8); };
-  return {18, 1, lo(config.bcd_usb), hi(config.bcd_usb), uint8_t(controller ? 0 : 0xFF), 0, 0, config.max_packet_size0,
-          lo(config.vendor_id), hi(config.vendor_id), lo(config.product_id), hi(config.product_id),
-          lo(config.bcd_device), hi(config.bcd_device), 1, 2, 3, 1};
+  return {18,
+          1,
+          lo(config.bcd_usb),
+          hi(config.bcd_usb),
+          uint8_t(controller ? 0 : 0xFF),
+          0,
+          0,
+          config.max_packet_size0,
+          lo(config.vendor_id),
+          hi(config.vendor_id),
+          lo(config.product_id),
+          hi(config.product_id),
+          lo(config.bcd_device),
+          hi(config.bcd_device),
+          1,
+          2,
+          3,
+          1};
 }
 
 std::vector<EndpointInfo> SimDevice::endpoints() const {
@@ -185,8 +200,8 @@ TransferResult SimDevice::answerDfu(const ControlSetup& setup, uint8_t* data) {
     const uint8_t state = busy ? 4 : dfuState;
     const uint8_t status = busy ? 0 : dfuStatus;
     dfuBusy = false;
-    const uint8_t reply[6] = {status, uint8_t(dfuPollTimeout), uint8_t(dfuPollTimeout >> 8),
-                              uint8_t(dfuPollTimeout >> 16), state, 0};
+    const uint8_t reply[6] = {
+        status, uint8_t(dfuPollTimeout), uint8_t(dfuPollTimeout >> 8), uint8_t(dfuPollTimeout >> 16), state, 0};
     std::memcpy(data, reply, 6);
     return completed(6);
   }

@@ -55,8 +55,7 @@ extern "C" KORVEX_EXPORT uint64_t korvex_usb_sim_control_count(const char* path)
 }
 
 extern "C" KORVEX_EXPORT bool korvex_usb_sim_control_get(const char* path, uint64_t index,
-                                                         korvex_usb_sim_control* setup, uint8_t* data,
-                                                         uint32_t size) {
+                                                         korvex_usb_sim_control* setup, uint8_t* data, uint32_t size) {
   return withDevice(path, false, [&](SimDevice& device) {
     if (index >= device.controls.size()) return false;
     const ControlRecord& record = device.controls[index];

@@ -29,9 +29,7 @@ uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
   return at + 3 < b.size() ? uint32_t(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3] : 0;
 }
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  return at + 3 < b.size() ? readLe32(b.data() + at) : 0;
-}
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return at + 3 < b.size() ? readLe32(b.data() + at) : 0; }
 
 void pushBigEndian(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value >> 8));
@@ -99,8 +97,8 @@ void SimFx2Controller::i2cCommand(SimDevice& device, const std::vector<uint8_t>&
   }
   if (status != 0) return reply(device, 0x20, status, {0});
   const size_t available = block.size() > 6 ? block.size() - 6 : 0;
-  const uint8_t i2cStatus = i2cWrite(bus, block.data() + std::min<size_t>(6, block.size()),
-                                     std::min<size_t>(length, available));
+  const uint8_t i2cStatus =
+      i2cWrite(bus, block.data() + std::min<size_t>(6, block.size()), std::min<size_t>(length, available));
   reply(device, 0x20, 0, {i2cStatus});
 }
 
@@ -153,15 +151,12 @@ void SimFx2Controller::command(SimDevice& device, const std::vector<uint8_t>& bl
     case 0x03: return readBlock(device, block);
     case 0x05:
       reply(device, code, status);
-      if (status == 0 && !startEvents.empty())
-        device.script(kEepromIn, {EndpointScript::Data, startEvents, 0});
+      if (status == 0 && !startEvents.empty()) device.script(kEepromIn, {EndpointScript::Data, startEvents, 0});
       return;
     case 0x09:
       if (status == 0) startPhase(Phase::Waveform, code, 0, ~0u);
       return reply(device, code, status);
-    case 0x08:
-      phase_ = Phase::None;
-      return reply(device, code, status);
+    case 0x08: phase_ = Phase::None; return reply(device, code, status);
     case 0x0B: return reply(device, code, status, {static_cast<uint8_t>(option(KORVEX_USB_SIM_OPTION_BUSY) != 0)});
     case 0x10:
       if (status == 0) startPhase(Phase::Download, code, 0, be32(block, 1));

@@ -40,7 +40,8 @@ constexpr uint8_t kQV6EventPipe = 0x82;
 
 uint32_t registerWord(const SimController& controller, uint8_t address) {
   uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) value |= uint32_t{controller.registers[(address + i) % controller.registers.size()]} << (8 * i);
+  for (size_t i = 0; i < 4; ++i)
+    value |= uint32_t{controller.registers[(address + i) % controller.registers.size()]} << (8 * i);
   return value;
 }
 
@@ -100,7 +101,9 @@ void SimQv6Board::block(SimController& controller, SimDevice& device, const uint
           notReadyReads_ = controller.options[KORVEX_USB_SIM_OPTION_QV6_READY_READS];
         }
         break;
-      case 0x66: runScript(controller, record + 8, std::min<size_t>(record[2], size - std::min<size_t>(8, size))); break;
+      case 0x66:
+        runScript(controller, record + 8, std::min<size_t>(record[2], size - std::min<size_t>(8, size)));
+        break;
       default: break;
     }
   });
@@ -120,16 +123,23 @@ void SimQv6Board::serveReadOut(SimController& controller, SimDevice& device) {
   uint32_t channel = 4;
   switch (selection) {
     case 0x03F59D10: channel = withRing.empty() ? 4 : withRing[0]; break;
-    case 0x01019010: case 0x01029020: sharing = 2, channel = withRing.empty() ? 4 : withRing[0]; break;
-    case 0x0103D034: case 0x0103B032: sharing = 2, channel = withRing.size() < 2 ? 4 : withRing[1]; break;
-    case 0x1000: case 0x4000: sharing = 4, channel = 0; break;
-    case 0x3002: case 0x5001: sharing = 4, channel = 1; break;
-    case 0x5004: case 0x6002: sharing = 4, channel = 2; break;
-    case 0x7006: case 0x7003: sharing = 4, channel = 3; break;
+    case 0x01019010:
+    case 0x01029020: sharing = 2, channel = withRing.empty() ? 4 : withRing[0]; break;
+    case 0x0103D034:
+    case 0x0103B032: sharing = 2, channel = withRing.size() < 2 ? 4 : withRing[1]; break;
+    case 0x1000:
+    case 0x4000: sharing = 4, channel = 0; break;
+    case 0x3002:
+    case 0x5001: sharing = 4, channel = 1; break;
+    case 0x5004:
+    case 0x6002: sharing = 4, channel = 2; break;
+    case 0x7006:
+    case 0x7003: sharing = 4, channel = 3; break;
     default: break;
   }
   const size_t length = size_t{registerWord(controller, kRegisterReadLength)} * 4;
-  const std::vector<uint8_t>* ring = channel < 4 ? controller.space(KORVEX_USB_SIM_SPACE_RING(channel), false) : nullptr;
+  const std::vector<uint8_t>* ring =
+      channel < 4 ? controller.space(KORVEX_USB_SIM_SPACE_RING(channel), false) : nullptr;
   if (ring == nullptr || ring->empty()) return sendData(device, std::vector<uint8_t>(length, 0));
   const size_t start = registerWord(controller, kRegisterReadAddress) / sharing;
   sendPieces(device, length,
@@ -268,14 +278,17 @@ void SimQv6Board::runScript(SimController& controller, const uint8_t* script, si
           if (bee != nullptr) writeData(*bee, value);
         } else if (bee != nullptr) {
           uint8_t value = 0;
-          if (bee->address == 0) value = bee->deviceId;
-          else if (bee->address == 1) value = bee->revision;
+          if (bee->address == 0)
+            value = bee->deviceId;
+          else if (bee->address == 1)
+            value = bee->revision;
           else if (bee->address == kFlashInterface) {
             if (!bee->output.empty()) {
               value = bee->output.front();
               bee->output.pop_front();
             }
-          } else value = bee->registers[bee->address];
+          } else
+            value = bee->registers[bee->address];
           replies_.push_back(value);
         }
       }

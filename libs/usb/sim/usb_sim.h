@@ -22,7 +22,7 @@ extern "C" {
 
 typedef struct korvex_usb_sim_endpoint {
   uint8_t address;
-  bool interrupt;             /* else bulk */
+  bool interrupt; /* else bulk */
   uint16_t max_packet_size;
   uint32_t max_transfer_size; /* 0: 2,097,152 */
 } korvex_usb_sim_endpoint;

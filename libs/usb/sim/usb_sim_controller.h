@@ -26,10 +26,10 @@ extern "C" {
 
 /* Memory spaces of a controller. */
 #define KORVEX_USB_SIM_SPACE_REGISTERS 0u
-#define KORVEX_USB_SIM_SPACE_EEPROM 1u       /* 65536 bytes, 0xFF when new */
-#define KORVEX_USB_SIM_SPACE_DOWNLOAD 2u     /* every data download (FPGA images), appended */
-#define KORVEX_USB_SIM_SPACE_WAVEFORM 3u     /* every waveform upload, appended */
-#define KORVEX_USB_SIM_SPACE_START_EVENTS 4u /* event bytes sent after each accepted start */
+#define KORVEX_USB_SIM_SPACE_EEPROM 1u         /* 65536 bytes, 0xFF when new */
+#define KORVEX_USB_SIM_SPACE_DOWNLOAD 2u       /* every data download (FPGA images), appended */
+#define KORVEX_USB_SIM_SPACE_WAVEFORM 3u       /* every waveform upload, appended */
+#define KORVEX_USB_SIM_SPACE_START_EVENTS 4u   /* event bytes sent after each accepted start */
 #define KORVEX_USB_SIM_SPACE_DEVICE_RECORDS 5u /* FX3: clock-synthesizer and ADC records, 8 bytes each */
 /* FX3 QV6 board: register values that reads answer apart from what is written;
  * 512 bytes, the value at the register's address, a non-zero byte at 256 +
@@ -67,8 +67,8 @@ extern "C" {
 /* Gives the device at path (now, and whenever a device is plugged there
  * later) a controller running firmware major.minor.patch.build. A device with
  * a controller reports device class 0. Returns 0, or -1 for an unknown kind. */
-KORVEX_EXPORT int32_t korvex_usb_sim_controller_attach(const char* path, uint32_t kind, uint16_t major,
-                                                       uint16_t minor, uint16_t patch, uint16_t build);
+KORVEX_EXPORT int32_t korvex_usb_sim_controller_attach(const char* path, uint32_t kind, uint16_t major, uint16_t minor,
+                                                       uint16_t patch, uint16_t build);
 KORVEX_EXPORT void korvex_usb_sim_controller_option(const char* path, uint32_t option, uint32_t value);
 /* The next count answers of a command carry status: FX2 code, 0x100 + code
  * for the reply after its data phase (0x124: the status of each SPI group); FX3 request,
@@ -84,8 +84,8 @@ KORVEX_EXPORT void korvex_usb_sim_controller_i2c_fail(const char* path, uint8_t 
 KORVEX_EXPORT void korvex_usb_sim_controller_write(const char* path, uint32_t space, uint32_t address,
                                                    const uint8_t* data, uint64_t size);
 /* Copies up to size bytes from address; returns the size of the space. */
-KORVEX_EXPORT uint64_t korvex_usb_sim_controller_read(const char* path, uint32_t space, uint32_t address,
-                                                      uint8_t* data, uint64_t size);
+KORVEX_EXPORT uint64_t korvex_usb_sim_controller_read(const char* path, uint32_t space, uint32_t address, uint8_t* data,
+                                                      uint64_t size);
 /* FX2: every completed data download (an FPGA image) sets the register to value. */
 KORVEX_EXPORT void korvex_usb_sim_controller_download_register(const char* path, uint16_t address, uint8_t value);
 /* The next read of the register at address answers these size bytes (queued, oldest first). */

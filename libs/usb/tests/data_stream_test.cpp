@@ -9,7 +9,7 @@ constexpr uint32_t kFilled = KORVEX_USB_DEVICE_EVENT_STREAM_BUFFER_FILLED;
 constexpr uint32_t kEnded = KORVEX_USB_DEVICE_EVENT_STREAM_ENDED;
 constexpr uint32_t kStarted = KORVEX_USB_DEVICE_EVENT_STREAM_STARTED;
 constexpr uint32_t kStopped = KORVEX_USB_DEVICE_EVENT_STREAM_STOPPED;
-constexpr uint8_t kStreamEndpoint = 0x86;  // 512-byte packets, 2,097,152-byte transfers
+constexpr uint8_t kStreamEndpoint = 0x86;         // 512-byte packets, 2,097,152-byte transfers
 constexpr uint8_t kSmallTransferEndpoint = 0x82;  // 512-byte packets, 4096-byte transfers
 
 class DataStream : public SimTest {
@@ -70,8 +70,8 @@ TEST_F(DataStream, FillsBuffersInOrderAndHandsThemOut) {
   // A second stream starts afresh.
   korvex_usb_sim_endpoint_pattern(kPath, kStreamEndpoint, 4096);
   ASSERT_EQ(korvex_usb_data_stream_start(handle, kStreamEndpoint, 4096, 3), 0);
-  EXPECT_EQ(events.waitFor(7), (std::vector<uint32_t>{kStarted, kFilled, kFilled, kFilled, kStopped, kStarted,
-                                                      kFilled}));
+  EXPECT_EQ(events.waitFor(7),
+            (std::vector<uint32_t>{kStarted, kFilled, kFilled, kFilled, kStopped, kStarted, kFilled}));
   expectNextBuffer(4096, 3 * 4096);
 }
 
@@ -80,10 +80,10 @@ TEST_F(DataStream, ReadsRunningPastABufferCarryOverIntoTheNext) {
     uint8_t endpoint;
     uint64_t bufferSize;
   } cases[] = {
-      {kStreamEndpoint, 1000},            // one 1024-byte read per buffer, overrun copied
-      {kStreamEndpoint, 1000000},         // reads of 1,000,448 then 999,936 bytes
-      {kSmallTransferEndpoint, 10000},    // three reads per buffer: 3584, 3584, 3072
-      {kSmallTransferEndpoint, 8192},     // exactly two reads per buffer
+      {kStreamEndpoint, 1000},          // one 1024-byte read per buffer, overrun copied
+      {kStreamEndpoint, 1000000},       // reads of 1,000,448 then 999,936 bytes
+      {kSmallTransferEndpoint, 10000},  // three reads per buffer: 3584, 3584, 3072
+      {kSmallTransferEndpoint, 8192},   // exactly two reads per buffer
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];

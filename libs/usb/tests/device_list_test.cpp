@@ -76,8 +76,7 @@ TEST_F(DeviceList, RescanListsOnlyTheInstrumentsOnceInOrderOfDiscovery) {
   EXPECT_EQ(items[1].product_id, 0x0020);
   EXPECT_LT(items[0].id, items[1].id);
   added.waitFor(2);
-  EXPECT_EQ(added.settle(),
-            (std::vector<ListEvent>{{1, items[0].id, 0x0010}, {1, items[1].id, 0x0020}}));
+  EXPECT_EQ(added.settle(), (std::vector<ListEvent>{{1, items[0].id, 0x0010}, {1, items[1].id, 0x0020}}));
 }
 
 TEST_F(DeviceList, HotPlugAddsAndRemovesWithEvents) {

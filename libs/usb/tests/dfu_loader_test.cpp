@@ -66,12 +66,11 @@ TEST_F(DfuLoader, FailedTransfers) {
     bool shortTransfer;
     int32_t status;
   } cases[] = {
-      {0, false, -1},   // a block refused
-      {0, true, -1},    // a block cut short
-      {1, true, -14},   // a status request's own status
-      {1, false, -1},
-      {6, false, -1},   // the closing zero-length block
-      {7, true, -14},   // the last status request
+      {0, false, -1},                  // a block refused
+      {0, true, -1},                   // a block cut short
+      {1, true, -14},                  // a status request's own status
+      {1, false, -1}, {6, false, -1},  // the closing zero-length block
+      {7, true, -14},                  // the last status request
   };
   for (const auto& c : cases) {
     korvex_usb_sim_control_fail(kPath, c.skip, c.shortTransfer);

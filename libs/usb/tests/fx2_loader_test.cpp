@@ -117,8 +117,7 @@ TEST_F(Fx2Loader, LoadsIntelHexTextAlike) {
 TEST_F(Fx2Loader, InternalOnlyImageSendsNoLoaderWrites) {
   const auto image = binaryImage({{0x0000, 0, {1, 2}}, {0x0000, 1, {}}});
   ASSERT_EQ(korvex_usb_fx2_load_firmware(handle, image.data(), image.size()), 0);
-  EXPECT_EQ(clientTransfers(),
-            (std::vector<korvex_usb_sim_control>{kHold, {0x40, 0xA0, 0x0000, 0, 2}, kHold}));
+  EXPECT_EQ(clientTransfers(), (std::vector<korvex_usb_sim_control>{kHold, {0x40, 0xA0, 0x0000, 0, 2}, kHold}));
 }
 
 TEST_F(Fx2Loader, RefusesABadImageBeforeSendingAnything) {

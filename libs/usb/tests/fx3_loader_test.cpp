@@ -69,12 +69,14 @@ TEST_F(Fx3Loader, RefusedImagesDoNotJump) {
   } cases[] = {
       {"checksum off by one", bootImage({{0x100, counting(10, 1)}}, 1)},
       {"no terminating section", bootImage({{0x100, counting(10, 1)}}, 0, false)},
-      {"section past the end", [] {
+      {"section past the end",
+       [] {
          auto image = bootImage({{0x100, counting(10, 1)}});
          image[1] = 1000;
          return image;
        }()},
-      {"entry without checksum", [] {
+      {"entry without checksum",
+       [] {
          auto image = bootImage({}, 0);
          image.pop_back();
          return image;

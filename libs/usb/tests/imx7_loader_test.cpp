@@ -10,9 +10,23 @@ korvex_usb_sim_control command() { return {0x21, 9, 0x0201, 0, 17}; }
 korvex_usb_sim_control dataReport() { return {0x21, 9, 0x0202, 0, 1025}; }
 
 std::vector<uint8_t> commandBytes(uint16_t type, uint32_t address, uint32_t count) {
-  return {1, uint8_t(type >> 8), uint8_t(type), uint8_t(address >> 24), uint8_t(address >> 16),
-          uint8_t(address >> 8), uint8_t(address), 0, uint8_t(count >> 24), uint8_t(count >> 16),
-          uint8_t(count >> 8), uint8_t(count), 0, 0, 0, 0, 0};
+  return {1,
+          uint8_t(type >> 8),
+          uint8_t(type),
+          uint8_t(address >> 24),
+          uint8_t(address >> 16),
+          uint8_t(address >> 8),
+          uint8_t(address),
+          0,
+          uint8_t(count >> 24),
+          uint8_t(count >> 16),
+          uint8_t(count >> 8),
+          uint8_t(count),
+          0,
+          0,
+          0,
+          0,
+          0};
 }
 
 std::vector<uint8_t> splImage(size_t size) {

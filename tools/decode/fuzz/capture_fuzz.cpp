@@ -51,8 +51,16 @@ struct TFuzzedChain {
 };
 // Decoders of one line and of two or three.
 const TFuzzedChain kChains[] = {
-    {"uart", {{"auto_baud", "yes"}}}, {"can", {{"bitrate", "125000"}}}, {"lin", {}}, {"dmx512", {}},
-    {"flexray", {{"bitrate", "100000"}}}, {"sent", {}}, {"pwm", {}}, {"i2c", {}}, {"spi", {}}, {"encoder", {}},
+    {"uart", {{"auto_baud", "yes"}}},
+    {"can", {{"bitrate", "125000"}}},
+    {"lin", {}},
+    {"dmx512", {}},
+    {"flexray", {{"bitrate", "100000"}}},
+    {"sent", {}},
+    {"pwm", {}},
+    {"i2c", {}},
+    {"spi", {}},
+    {"encoder", {}},
 };
 
 void ReadParts(const TCapture& capture) {

@@ -24,7 +24,8 @@ const char* JsonBool(bool value) { return value ? "true" : "false"; }
 
 int GenerateI2CCaptureCommand(int argc, char** argv) {
   if (argc < 8) {
-    std::fprintf(stderr, "usage: lumetra-capture-gen i2c OUT.bin TRUTH.json SAMPLERATE SCLRATE SEED SAMPLES [7bit|10bit]\n");
+    std::fprintf(stderr,
+                 "usage: lumetra-capture-gen i2c OUT.bin TRUTH.json SAMPLERATE SCLRATE SEED SAMPLES [7bit|10bit]\n");
     return 2;
   }
   const bool tenBit = argc > 8 && std::string(argv[8]) == "10bit";
@@ -35,10 +36,11 @@ int GenerateI2CCaptureCommand(int argc, char** argv) {
   truth << "[";
   for (size_t i = 0; i < capture.Messages.size(); ++i) {
     const TI2CTruth& m = capture.Messages[i];
-    truth << (i ? ",\n " : "") << "{\"address\": " << m.Transfer.Address << ", \"ten_bit\": " << JsonBool(m.Transfer.TenBit)
-          << ", \"read\": " << JsonBool(m.Transfer.Read) << ", \"data\": " << JsonList(m.Transfer.Data)
-          << ", \"acks\": " << JsonList(m.Acks) << ", \"stop\": " << JsonBool(m.Stop) << ", \"first\": " << m.FirstSample
-          << ", \"last\": " << m.LastSample << "}";
+    truth << (i ? ",\n " : "") << "{\"address\": " << m.Transfer.Address
+          << ", \"ten_bit\": " << JsonBool(m.Transfer.TenBit) << ", \"read\": " << JsonBool(m.Transfer.Read)
+          << ", \"data\": " << JsonList(m.Transfer.Data) << ", \"acks\": " << JsonList(m.Acks)
+          << ", \"stop\": " << JsonBool(m.Stop) << ", \"first\": " << m.FirstSample << ", \"last\": " << m.LastSample
+          << "}";
   }
   truth << "]\n";
   return truth ? 0 : 1;
@@ -46,8 +48,9 @@ int GenerateI2CCaptureCommand(int argc, char** argv) {
 
 int GenerateSpiCaptureCommand(int argc, char** argv) {
   if (argc < 10) {
-    std::fprintf(stderr, "usage: lumetra-capture-gen spi OUT.bin TRUTH.json SAMPLESPERHALF MODE WORDSIZE "
-                         "msb-first|lsb-first SEED SAMPLES\n");
+    std::fprintf(stderr,
+                 "usage: lumetra-capture-gen spi OUT.bin TRUTH.json SAMPLESPERHALF MODE WORDSIZE "
+                 "msb-first|lsb-first SEED SAMPLES\n");
     return 2;
   }
   TSpiFormat format;
@@ -64,8 +67,8 @@ int GenerateSpiCaptureCommand(int argc, char** argv) {
   std::ofstream truth(argv[3]);
   truth << "[";
   for (size_t i = 0; i < capture.Words.size(); ++i)
-    truth << (i ? ",\n " : "") << "{\"value\": " << capture.Words[i].Value << ", \"first\": " << capture.Words[i].FirstSample
-          << "}";
+    truth << (i ? ",\n " : "") << "{\"value\": " << capture.Words[i].Value
+          << ", \"first\": " << capture.Words[i].FirstSample << "}";
   truth << "]\n";
   return truth ? 0 : 1;
 }

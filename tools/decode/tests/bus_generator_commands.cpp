@@ -34,10 +34,13 @@ int GenerateLinCommand(int argc, char** argv) {
   if (RefuseUsage(argc, 9, "lin OUT.bin TRUTH.json SAMPLERATE BAUD SEED FRAMES 1|2 [none|parity|checksum|header-only]"))
     return 2;
   const std::string variant = argc > 9 ? argv[9] : "none";
-  const TLinFault fault = variant == "parity" ? TLinFault::WrongParity : variant == "checksum" ? TLinFault::WrongChecksum
-                          : variant == "header-only" ? TLinFault::HeaderOnly : TLinFault::None;
-  const TLinCapture capture = RandomLinCapture(uint32_t(std::strtoul(argv[6], nullptr, 10)), std::atoi(argv[7]),
-                                               std::atof(argv[4]) / std::atof(argv[5]), std::string(argv[8]) == "2", fault);
+  const TLinFault fault = variant == "parity"        ? TLinFault::WrongParity
+                          : variant == "checksum"    ? TLinFault::WrongChecksum
+                          : variant == "header-only" ? TLinFault::HeaderOnly
+                                                     : TLinFault::None;
+  const TLinCapture capture =
+      RandomLinCapture(uint32_t(std::strtoul(argv[6], nullptr, 10)), std::atoi(argv[7]),
+                       std::atof(argv[4]) / std::atof(argv[5]), std::string(argv[8]) == "2", fault);
   if (!WriteBinaryCapture(argv[2], capture.Samples)) return 1;
   std::ofstream truth(argv[3]);
   truth << "[";
@@ -75,9 +78,9 @@ int GenerateDmx512Command(int argc, char** argv) {
 
 int GenerateFlexRayCommand(int argc, char** argv) {
   if (RefuseUsage(argc, 10, "flexray OUT.bin TRUTH.json SAMPLERATE BITRATE SEED SAMPLES PAYLOAD A|B [crc]")) return 2;
-  TFlexRayCapture capture = RandomFlexRayCapture(uint32_t(std::strtoul(argv[6], nullptr, 10)), std::atoll(argv[7]),
-                                                 std::atof(argv[4]) / std::atof(argv[5]), std::atoi(argv[8]),
-                                                 std::string(argv[9]) == "B");
+  TFlexRayCapture capture =
+      RandomFlexRayCapture(uint32_t(std::strtoul(argv[6], nullptr, 10)), std::atoll(argv[7]),
+                           std::atof(argv[4]) / std::atof(argv[5]), std::atoi(argv[8]), std::string(argv[9]) == "B");
   if (argc > 10 && std::string(argv[10]) == "crc") {
     std::vector<TFlexRayFrameSpec> frames;
     for (size_t i = 0; i < capture.Frames.size(); ++i) {

@@ -75,10 +75,10 @@ std::vector<uint8_t> CanWireBits(const TCanFrameSpec& AFrame) {
     for (int i = 0; i < 8; ++i) wire.push_back(1);  // error delimiter
     return wire;
   }
-  wire.push_back(1);                                              // CRC delimiter
+  wire.push_back(1);                                                // CRC delimiter
   wire.push_back(AFrame.Fault == TCanFault::RecessiveAck ? 1 : 0);  // acknowledge slot
-  wire.push_back(1);                                              // acknowledge delimiter
-  for (int i = 0; i < 7; ++i) wire.push_back(1);                  // end of frame
+  wire.push_back(1);                                                // acknowledge delimiter
+  for (int i = 0; i < 7; ++i) wire.push_back(1);                    // end of frame
   return wire;
 }
 
@@ -151,8 +151,8 @@ std::string CanTruthJson(const TCanCapture& ACapture) {
          << ", \"rtr\": " << (f.Remote ? "true" : "false") << ", \"dlc\": " << int(f.Dlc) << ", \"data\": [";
     const int bytes = f.Remote ? 0 : std::min<int>(f.Dlc, 8);
     for (int k = 0; k < bytes; ++k) json << (k ? ", " : "") << int(f.Data[k]);
-    const char* fault = f.Fault == TCanFault::WrongCrcBit    ? "crc"
-                        : f.Fault == TCanFault::RecessiveAck ? "ack"
+    const char* fault = f.Fault == TCanFault::WrongCrcBit      ? "crc"
+                        : f.Fault == TCanFault::RecessiveAck   ? "ack"
                         : f.Fault == TCanFault::StuffViolation ? "stuff"
                                                                : "none";
     json << "], \"crc\": " << t.Crc << ", \"fault\": \"" << fault << "\"}";

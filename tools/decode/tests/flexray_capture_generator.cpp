@@ -47,7 +47,8 @@ std::vector<uint8_t> FlexRayHeaderAndPayload(const TFlexRayFrameSpec& AFrame) {
 }
 
 uint32_t FlexRayFrameCrcOf(const TFlexRayFrameSpec& AFrame) {
-  return GeneratorCrc(0x5D6DCB, 24, AFrame.ChannelB ? 0xABCDEF : 0xFEDCBA, BitsOfBytes(FlexRayHeaderAndPayload(AFrame)));
+  return GeneratorCrc(0x5D6DCB, 24, AFrame.ChannelB ? 0xABCDEF : 0xFEDCBA,
+                      BitsOfBytes(FlexRayHeaderAndPayload(AFrame)));
 }
 
 std::vector<uint8_t> FlexRayWireBits(const TFlexRayFrameSpec& AFrame, int32_t ATssBits) {

@@ -30,9 +30,9 @@ std::vector<uint8_t> FlexRayWireBits(const TFlexRayFrameSpec& AFrame, int32_t AT
 struct TFlexRayTruth {
   TFlexRayFrameSpec Frame;
   uint16_t HeaderCrc = 0;
-  uint32_t FrameCrc = 0;     // as sent (wrong for a FrameCrc fault)
-  int64_t FirstSample = 0;   // the first sample of the frame start sequence
-  int64_t LastSample = 0;    // the last sample of the frame end sequence's low bit
+  uint32_t FrameCrc = 0;    // as sent (wrong for a FrameCrc fault)
+  int64_t FirstSample = 0;  // the first sample of the frame start sequence
+  int64_t LastSample = 0;   // the last sample of the frame end sequence's low bit
 };
 
 struct TFlexRayCapture {

@@ -24,28 +24,33 @@ namespace {
 
 int GenerateUart(int argc, char** argv) {
   if (argc < 14) {
-    std::fprintf(stderr, "usage: lumetra-capture-gen uart OUT.bin TRUTH.json SAMPLERATE BAUD SEED SAMPLES DATABITS "
-                         "PARITY STOPBITS ORDER BAUDERROR MAXGAPBITS [breaks]\n");
+    std::fprintf(stderr,
+                 "usage: lumetra-capture-gen uart OUT.bin TRUTH.json SAMPLERATE BAUD SEED SAMPLES DATABITS "
+                 "PARITY STOPBITS ORDER BAUDERROR MAXGAPBITS [breaks]\n");
     return 2;
   }
   const std::string parity = argv[9];
   TUartFormat format;
   format.DataBits = std::atoi(argv[8]);
-  format.Parity = parity == "odd" ? TUartParity::Odd : parity == "even" ? TUartParity::Even
-                  : parity == "mark" ? TUartParity::Mark : parity == "space" ? TUartParity::Space : TUartParity::None;
+  format.Parity = parity == "odd"     ? TUartParity::Odd
+                  : parity == "even"  ? TUartParity::Even
+                  : parity == "mark"  ? TUartParity::Mark
+                  : parity == "space" ? TUartParity::Space
+                                      : TUartParity::None;
   format.StopBits = std::atof(argv[10]);
   format.MsbFirst = std::string(argv[11]) == "msb-first";
   const bool breaks = argc > 14 && std::string(argv[14]) == "breaks";
-  const TUartCapture capture =
-      RandomUartCapture(uint32_t(std::strtoul(argv[6], nullptr, 10)), std::atoll(argv[7]),
-                        std::atof(argv[4]) / std::atof(argv[5]), format, std::atof(argv[13]), breaks, std::atof(argv[12]));
+  const TUartCapture capture = RandomUartCapture(uint32_t(std::strtoul(argv[6], nullptr, 10)), std::atoll(argv[7]),
+                                                 std::atof(argv[4]) / std::atof(argv[5]), format, std::atof(argv[13]),
+                                                 breaks, std::atof(argv[12]));
   if (!WriteBinaryCapture(argv[2], capture.Samples)) return 1;
   std::ofstream truth(argv[3]);
   truth << "[";
   for (size_t i = 0; i < capture.Words.size(); ++i) {
     const TUartTruth& w = capture.Words[i];
     truth << (i ? ",\n " : "") << "{\"value\": " << w.Value << ", \"break\": " << (w.Break ? "true" : "false")
-          << ", \"parity_error\": " << (w.ParityError ? "true" : "false") << ", \"first\": " << w.FirstSample << ", \"last\": " << w.LastSample << "}";
+          << ", \"parity_error\": " << (w.ParityError ? "true" : "false") << ", \"first\": " << w.FirstSample
+          << ", \"last\": " << w.LastSample << "}";
   }
   truth << "]\n";
   return 0;
@@ -65,7 +70,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "pilot") return GeneratePilotCommand(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "quadrature") return GenerateQuadratureCommand(argc, argv);
   if (argc < 8 || std::string(argv[1]) != "can") {
-    std::fprintf(stderr, "usage: lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff] [remote-dlc0]\n");
+    std::fprintf(stderr,
+                 "usage: lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES "
+                 "[none|crc|ack|stuff] [remote-dlc0]\n");
     return 2;
   }
   const double rate = std::atof(argv[4]), bitRate = std::atof(argv[5]);
@@ -73,8 +80,10 @@ int main(int argc, char** argv) {
   std::vector<TCanFrameSpec> frames = RandomCanFrames(random, std::atoi(argv[7]));
   if (argc > 8) {
     const std::string variant = argv[8];
-    const TCanFault fault = variant == "crc" ? TCanFault::WrongCrcBit : variant == "ack" ? TCanFault::RecessiveAck
-                            : variant == "stuff" ? TCanFault::StuffViolation : TCanFault::None;
+    const TCanFault fault = variant == "crc"     ? TCanFault::WrongCrcBit
+                            : variant == "ack"   ? TCanFault::RecessiveAck
+                            : variant == "stuff" ? TCanFault::StuffViolation
+                                                 : TCanFault::None;
     for (size_t i = 1; i < frames.size(); i += 2) frames[i].Fault = fault;
   }
   if (argc > 9 && std::string(argv[9]) == "remote-dlc0")

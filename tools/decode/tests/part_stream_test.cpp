@@ -84,7 +84,8 @@ struct TRecordedStream {
     };
     s.Print = [this](const TKXDataPtr& result) {
       const std::lock_guard lock(Mutex);
-      if (FailingStage == EStage::Print && int64_t(Printed.size()) == FailAt) throw std::runtime_error("unwritable part");
+      if (FailingStage == EStage::Print && int64_t(Printed.size()) == FailAt)
+        throw std::runtime_error("unwritable part");
       Printed.push_back(result.get());
     };
     return s;
@@ -119,12 +120,10 @@ TEST(PartStream, PrintsEveryPartInOrderWithItsRangeAndFlags) {
     std::vector<std::pair<int64_t, int64_t>> Parts;
   };
   const TCase cases[] = {
-      {0, 10, {{0, 0}}},                                  // an empty capture still gives its one final part
-      {7, 10, {{0, 7}}},                                  // one part: decoded without threads
-      {10, 10, {{0, 10}}},
-      {25, 10, {{0, 10}, {10, 10}, {20, 5}}},
-      {3, 1, {{0, 1}, {1, 1}, {2, 1}}},
-      {2, 1, {{0, 1}, {1, 1}}},                           // fewer parts than readers
+      {0, 10, {{0, 0}}},  // an empty capture still gives its one final part
+      {7, 10, {{0, 7}}},  // one part: decoded without threads
+      {10, 10, {{0, 10}}},      {25, 10, {{0, 10}, {10, 10}, {20, 5}}}, {3, 1, {{0, 1}, {1, 1}, {2, 1}}},
+      {2, 1, {{0, 1}, {1, 1}}},  // fewer parts than readers
   };
   for (const TStreamShape& shape : kShapes)
     for (const TCase& c : cases) {
@@ -137,7 +136,8 @@ TEST(PartStream, PrintsEveryPartInOrderWithItsRangeAndFlags) {
       EXPECT_EQ(read, c.Parts);
       EXPECT_EQ(s.Printed, s.FirstReadSets(int64_t(s.ReadSets.size())));
       EXPECT_FALSE(s.DecodedOffTheCallingThread);
-      for (const std::vector<int64_t>& prepared : s.PreparedParts) EXPECT_EQ(prepared, s.FirstParts(int64_t(c.Parts.size())));
+      for (const std::vector<int64_t>& prepared : s.PreparedParts)
+        EXPECT_EQ(prepared, s.FirstParts(int64_t(c.Parts.size())));
       for (const auto& [part, flags] : s.Flags) {
         EXPECT_EQ((flags & kDataContinuation) != 0, part > 0) << "part " << part;
         EXPECT_EQ((flags & kDataFinal) != 0, part + 1 == int64_t(s.Flags.size())) << "part " << part;
@@ -167,8 +167,8 @@ TEST(PartStream, AFailureEndsTheStreamAfterEverythingBeforeItIsPrinted) {
     for (const EStage stage : {EStage::Read, EStage::Prepare, EStage::Decode, EStage::Print})
       for (size_t step = 0; step < (stage == EStage::Prepare ? shape.PrepareSteps : 1); ++step)
         for (const int64_t failAt : {int64_t(0), int64_t(1), int64_t(37), int64_t(199)}) {
-          SCOPED_TRACE(testing::Message() << ShapeText(shape) << ", stage " << int(stage) << ", step " << step << ", part "
-                                          << failAt);
+          SCOPED_TRACE(testing::Message()
+                       << ShapeText(shape) << ", stage " << int(stage) << ", step " << step << ", part " << failAt);
           TRecordedStream s;
           s.Shape = shape;
           s.FailingStage = stage;

@@ -29,8 +29,9 @@ bool RefusePulseUsage(int argc, int needed, const char* usage) {
 }  // namespace
 
 int GenerateSentCommand(int argc, char** argv) {
-  if (RefusePulseUsage(argc, 9, "sent OUT.bin TRUTH.json SAMPLESPERTICK SEED SAMPLES FRAMETICKS recommended|legacy "
-                                "[short|enhanced|enhanced1]"))
+  if (RefusePulseUsage(argc, 9,
+                       "sent OUT.bin TRUTH.json SAMPLESPERTICK SEED SAMPLES FRAMETICKS recommended|legacy "
+                       "[short|enhanced|enhanced1]"))
     return 2;
   TSENTLineSpec line;
   line.SamplesPerTick = std::atof(argv[4]);
@@ -82,14 +83,16 @@ int GeneratePwmCommand(int argc, char** argv) {
   truth << "[";
   for (size_t i = 0; i < capture.Periods.size(); ++i) {
     const TPwmPeriod& p = capture.Periods[i];
-    truth << (i ? ",\n " : "") << "{\"first\": " << p.First << ", \"last\": " << p.Last << ", \"duty\": " << p.Duty << "}";
+    truth << (i ? ",\n " : "") << "{\"first\": " << p.First << ", \"last\": " << p.Last << ", \"duty\": " << p.Duty
+          << "}";
   }
   truth << "]\n";
   return 0;
 }
 
 int GeneratePilotCommand(int argc, char** argv) {
-  if (RefusePulseUsage(argc, 7, "pilot OUT.wav TRUTH.json SAMPLERATE FULLSCALE STATE:DUTY:SECONDS[:nodiode]...")) return 2;
+  if (RefusePulseUsage(argc, 7, "pilot OUT.wav TRUTH.json SAMPLERATE FULLSCALE STATE:DUTY:SECONDS[:nodiode]..."))
+    return 2;
   std::vector<TPilotSegment> segments;
   for (int i = 6; i < argc; ++i) {
     std::stringstream in(argv[i]);
@@ -109,15 +112,17 @@ int GeneratePilotCommand(int argc, char** argv) {
   std::ofstream truth(argv[3]);
   truth << "[";
   for (size_t i = 0; i < segments.size(); ++i)
-    truth << (i ? ",\n " : "") << "{\"state\": \"" << segments[i].State << "\", \"diode\": "
-          << (segments[i].DiodeMissing ? "false" : "true") << ", \"current\": " << PilotAvailableCurrent(segments[i].Duty)
-          << ", \"first\": " << capture.SegmentBegins[i] << "}";
+    truth << (i ? ",\n " : "") << "{\"state\": \"" << segments[i].State
+          << "\", \"diode\": " << (segments[i].DiodeMissing ? "false" : "true")
+          << ", \"current\": " << PilotAvailableCurrent(segments[i].Duty) << ", \"first\": " << capture.SegmentBegins[i]
+          << "}";
   truth << "]\n";
   return 0;
 }
 
 int GenerateQuadratureCommand(int argc, char** argv) {
-  if (RefusePulseUsage(argc, 8, "quadrature OUT.bin TRUTH.json SAMPLESPERSTEP STEPSPERREV HOMEATSTEP MOVE...")) return 2;
+  if (RefusePulseUsage(argc, 8, "quadrature OUT.bin TRUTH.json SAMPLESPERSTEP STEPSPERREV HOMEATSTEP MOVE..."))
+    return 2;
   TQuadratureSpec spec;
   spec.SamplesPerStep = std::atof(argv[4]);
   spec.StepsPerRevolution = std::atoll(argv[5]);
@@ -129,8 +134,8 @@ int GenerateQuadratureCommand(int argc, char** argv) {
   std::ofstream truth(argv[3]);
   truth << "[";
   for (size_t i = 0; i < capture.Changes.size(); ++i)
-    truth << (i ? ",\n " : "") << "{\"sample\": " << capture.Changes[i].Sample << ", \"position\": "
-          << capture.Changes[i].Position << "}";
+    truth << (i ? ",\n " : "") << "{\"sample\": " << capture.Changes[i].Sample
+          << ", \"position\": " << capture.Changes[i].Position << "}";
   truth << "]\n";
   return 0;
 }

@@ -9,7 +9,7 @@
 struct TPwmPeriod {
   int64_t First = 0;  // the period's first sample (its rising edge unless stuck low)
   int64_t Last = 0;
-  double Duty = 0;    // high samples / period samples as generated
+  double Duty = 0;  // high samples / period samples as generated
 };
 
 struct TPwmCapture {

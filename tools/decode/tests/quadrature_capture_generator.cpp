@@ -42,7 +42,8 @@ std::vector<uint8_t> BackAndForthQuadratureSamples(int64_t ASamples) {
   TQuadratureSpec spec;
   spec.StepsPerRevolution = 2048;
   std::vector<int64_t> moves;
-  for (int64_t steps = 0; steps < ASamples / 10 - 100; steps += 40000) moves.push_back(moves.size() % 2 ? -40000 : 40000);
+  for (int64_t steps = 0; steps < ASamples / 10 - 100; steps += 40000)
+    moves.push_back(moves.size() % 2 ? -40000 : 40000);
   std::vector<uint8_t> samples = GenerateQuadratureCapture(moves, spec).Samples;
   samples.resize(size_t(ASamples), samples.back());
   return samples;

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct TQuadratureSpec {
-  double SamplesPerStep = 10;       // one transition of A or B per step
-  int64_t StepsPerRevolution = 0;   // Z pulses at positions that are multiples of it; 0: none
-  int64_t HomeAtStep = -1;          // the home signal is high during this step of the run
-  int64_t IdleSteps = 4;            // before the first move and after the last
+  double SamplesPerStep = 10;      // one transition of A or B per step
+  int64_t StepsPerRevolution = 0;  // Z pulses at positions that are multiples of it; 0: none
+  int64_t HomeAtStep = -1;         // the home signal is high during this step of the run
+  int64_t IdleSteps = 4;           // before the first move and after the last
 };
 
 struct TQuadratureChange {

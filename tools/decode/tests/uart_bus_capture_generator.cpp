@@ -29,7 +29,7 @@ TLinCapture GenerateLinCapture(const std::vector<TLinFrameSpec>& AFrames, double
     TLinTruth truth{f, LinProtectedIdOf(f.Id), LinChecksumOf(f)};
     if (f.Fault == TLinFault::WrongParity) truth.Pid ^= 0x80;
     if (f.Fault == TLinFault::WrongChecksum) truth.Checksum ^= 0x01;
-    events.push_back({0, true, 13, 25});  // inter-frame space, then the break
+    events.push_back({0, true, 13, 25});    // inter-frame space, then the break
     events.push_back({0x55, false, 0, 2});  // the break delimiter before the sync byte
     events.push_back({truth.Pid});
     if (f.Fault != TLinFault::HeaderOnly) {
@@ -46,8 +46,8 @@ TLinCapture GenerateLinCapture(const std::vector<TLinFrameSpec>& AFrames, double
   return capture;
 }
 
-TLinCapture RandomLinCapture(uint32_t ASeed, int32_t AFrameCount, double ASamplesPerBit, bool AEnhanced, TLinFault AFault,
-                             int32_t AMaxData) {
+TLinCapture RandomLinCapture(uint32_t ASeed, int32_t AFrameCount, double ASamplesPerBit, bool AEnhanced,
+                             TLinFault AFault, int32_t AMaxData) {
   std::mt19937 random(ASeed);
   std::vector<TLinFrameSpec> frames;
   for (int32_t i = 0; i < AFrameCount; ++i) {

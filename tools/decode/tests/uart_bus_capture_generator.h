@@ -20,7 +20,7 @@ uint8_t LinChecksumOf(const TLinFrameSpec& AFrame);
 struct TLinTruth {
   TLinFrameSpec Frame;
   uint8_t Pid = 0;
-  uint8_t Checksum = 0;  // as sent
+  uint8_t Checksum = 0;     // as sent
   int64_t FirstSample = 0;  // the break's first sample
 };
 
@@ -31,8 +31,8 @@ struct TLinCapture {
 
 TLinCapture GenerateLinCapture(const std::vector<TLinFrameSpec>& AFrames, double ASamplesPerBit);
 // Random frames of 0 to 8 bytes (AMaxData), every sixth one diagnostic, with AFault on every second.
-TLinCapture RandomLinCapture(uint32_t ASeed, int32_t AFrameCount, double ASamplesPerBit, bool AEnhanced, TLinFault AFault,
-                             int32_t AMaxData = 8);
+TLinCapture RandomLinCapture(uint32_t ASeed, int32_t AFrameCount, double ASamplesPerBit, bool AEnhanced,
+                             TLinFault AFault, int32_t AMaxData = 8);
 
 struct TDmx512PacketSpec {
   uint8_t StartCode = 0;

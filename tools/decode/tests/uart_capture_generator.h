@@ -19,16 +19,16 @@ struct TUartFormat {
 struct TUartTruth {
   uint16_t Value = 0;
   bool Break = false;
-  bool ParityError = false;   // the word was sent with the wrong parity bit
-  int64_t FirstSample = 0;    // the start edge
-  int64_t LastSample = 0;     // the last sample of the last stop bit (of the break: its last low sample)
+  bool ParityError = false;  // the word was sent with the wrong parity bit
+  int64_t FirstSample = 0;   // the start edge
+  int64_t LastSample = 0;    // the last sample of the last stop bit (of the break: its last low sample)
 };
 
 struct TUartEvent {
   uint16_t Value = 0;
-  bool Break = false;           // a low line for BreakBits bits instead of a word
+  bool Break = false;  // a low line for BreakBits bits instead of a word
   double BreakBits = 0;
-  double GapBitsBefore = 1;     // idle mark before the event
+  double GapBitsBefore = 1;  // idle mark before the event
   bool WrongParity = false;
 };
 

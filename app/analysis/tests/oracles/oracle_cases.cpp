@@ -39,7 +39,8 @@ const char* const kAlgorithmNames[] = {"butter", "cheby1", "cheby2", "notch", "p
 
 void IirCase(TOracleCaseFolder& out, TFilterIIRAlgorithm algorithm, TFilterIIRResponse response, int order, double fs,
              double f1, double centre, double bandwidth, bool responses) {
-  const QString name = QString("iir_%1_%2_%3_%4").arg(kAlgorithmNames[algorithm], kResponseNames[response]).arg(order).arg(fs);
+  const QString name =
+      QString("iir_%1_%2_%3_%4").arg(kAlgorithmNames[algorithm], kResponseNames[response]).arg(order).arg(fs);
   ComPtr<TIOFilterIIR> filter(NewObject<TIOFilterIIR>(nullptr));
   filter->SetSampleRate(fs);
   filter->SetResponse(response);
@@ -53,19 +54,26 @@ void IirCase(TOracleCaseFolder& out, TFilterIIRAlgorithm algorithm, TFilterIIRRe
   const std::vector<double> x = OracleNoise(order >= 50 ? 4000 : 1500, uint32_t(order * 7 + response));
   const auto source = OracleSource(x, fs);
   filter->ConnectSource(source.get());
-  QJsonObject entry{{"kind", "iir"},          {"name", name},
-                    {"algorithm", kAlgorithmNames[algorithm]}, {"btype", kResponseNames[response]},
-                    {"order", order},         {"fs", fs},
-                    {"cutoff", filter->GetCutoffFrequency()}, {"centre", filter->GetCenterFrequency()},
-                    {"bandwidth", filter->GetBandwidth()},    {"rp", 0.5},
-                    {"rs", 40.0},             {"x", out.Write(name + "_x", x)},
+  QJsonObject entry{{"kind", "iir"},
+                    {"name", name},
+                    {"algorithm", kAlgorithmNames[algorithm]},
+                    {"btype", kResponseNames[response]},
+                    {"order", order},
+                    {"fs", fs},
+                    {"cutoff", filter->GetCutoffFrequency()},
+                    {"centre", filter->GetCenterFrequency()},
+                    {"bandwidth", filter->GetBandwidth()},
+                    {"rp", 0.5},
+                    {"rs", 40.0},
+                    {"x", out.Write(name + "_x", x)},
                     {"y", out.Write(name + "_y", filter->Data())}};
   if (responses) {
     for (bool logarithmic : {false, true}) {
       const QString spacing = logarithmic ? "log" : "lin";
       for (bool degrees : {false, true}) {
         TIOFilterIIR_FreqZ freqz;
-        if (!filter->GetFreqZ(300, logarithmic, degrees, freqz)) throw std::runtime_error("no response " + name.toStdString());
+        if (!filter->GetFreqZ(300, logarithmic, degrees, freqz))
+          throw std::runtime_error("no response " + name.toStdString());
         const QString key = spacing + (degrees ? "_deg" : "_rad");
         entry["w_" + key] = out.Write(name + "_w_" + key, freqz.w);
         entry["m_" + key] = out.Write(name + "_m_" + key, freqz.m);
@@ -116,7 +124,8 @@ void IdealCases(TOracleCaseFolder& out) {
       const std::vector<double> x = OracleNoise(n, uint32_t(n));
       for (const Setting& s : settings) {
         if (large && s.response != KORVEX_M_FILTERTYPE_BAND_PASS) continue;
-        const QString name = QString("ideal_%1_%2_%3").arg(fftw ? "fftw" : "builtin").arg(n).arg(kResponseNames[s.response]);
+        const QString name =
+            QString("ideal_%1_%2_%3").arg(fftw ? "fftw" : "builtin").arg(n).arg(kResponseNames[s.response]);
         ComPtr<TIOIdealFilter> filter(NewObject<TIOIdealFilter>(nullptr));
         filter->SetResponse(s.response);
         filter->SetCutoffFrequency(s.cutoff);
@@ -124,9 +133,15 @@ void IdealCases(TOracleCaseFolder& out) {
         filter->SetBandwidth(s.bandwidth);
         const auto source = OracleSource(x, 1000);
         filter->ConnectSource(source.get());
-        out.Add({{"kind", "ideal"}, {"name", name}, {"btype", kResponseNames[s.response]}, {"fs", 1000.0},
-                 {"cutoff", s.cutoff}, {"centre", s.centre}, {"bandwidth", s.bandwidth},
-                 {"x", out.Write(name + "_x", x)}, {"y", out.Write(name + "_y", filter->Data())}});
+        out.Add({{"kind", "ideal"},
+                 {"name", name},
+                 {"btype", kResponseNames[s.response]},
+                 {"fs", 1000.0},
+                 {"cutoff", s.cutoff},
+                 {"centre", s.centre},
+                 {"bandwidth", s.bandwidth},
+                 {"x", out.Write(name + "_x", x)},
+                 {"y", out.Write(name + "_y", filter->Data())}});
       }
     }
   }
@@ -140,7 +155,8 @@ void PsdCases(TOracleCaseFolder& out) {
       for (int range = mdrAllSamples; range <= mdrPreSamplesOnly; ++range)
         for (bool limit : {false, true}) {
           if (limit && window != wtRectangle) continue;
-          const QString name = QString("psd_%1_%2_%3_%4").arg(n).arg(WindowTypeTraceName(window), rangeNames[range]).arg(limit);
+          const QString name =
+              QString("psd_%1_%2_%3_%4").arg(n).arg(WindowTypeTraceName(window), rangeNames[range]).arg(limit);
           const std::vector<double> x = OracleNoise(n, uint32_t(n + range));
           const int64_t pre = 300;
           ComPtr<TIOPSD> psd(NewObject<TIOPSD>(nullptr));
@@ -155,8 +171,13 @@ void PsdCases(TOracleCaseFolder& out) {
           // The library's own window, as the block applies it.
           std::vector<double> w(size_t(count), 1.0);
           ApplyWindowInPlace(w.data(), uint64_t(count), window, window != wtRectangle, 0);
-          out.Add({{"kind", "psd"}, {"name", name}, {"fs", 2500.0}, {"start", double(start)}, {"count", double(count)},
-                   {"x", out.Write(name + "_x", x)}, {"w", out.Write(name + "_w", w)},
+          out.Add({{"kind", "psd"},
+                   {"name", name},
+                   {"fs", 2500.0},
+                   {"start", double(start)},
+                   {"count", double(count)},
+                   {"x", out.Write(name + "_x", x)},
+                   {"w", out.Write(name + "_w", w)},
                    {"y", out.Write(name + "_y", psd->Data())}});
         }
 }

@@ -55,8 +55,12 @@ void IntegratorCases(TOracleCaseFolder& cases) {
     block->SetPoleFrequency(pole);
     block->ConnectSource(source.get());
     const QString name = QStringLiteral("integrate_%1").arg(pole);
-    cases.Add({{"kind", "integrate"}, {"name", name}, {"dt", 1e-3}, {"pole", pole},
-               {"x", cases.Write(name + "_x", x)}, {"y", cases.Write(name + "_y", block->Data())}});
+    cases.Add({{"kind", "integrate"},
+               {"name", name},
+               {"dt", 1e-3},
+               {"pole", pole},
+               {"x", cases.Write(name + "_x", x)},
+               {"y", cases.Write(name + "_y", block->Data())}});
     block->DisconnectSource(source.get());
   }
 }
@@ -65,14 +69,20 @@ void DifferentiateCases(TOracleCaseFolder& cases) {
   const std::vector<double> x = CaseNoise(100000, 142);
   const double dt = 1e-4;
   const TKXDataPtr floats = Samples(vtFloat64, x, LinearAxis(0, dt));
-  cases.Add({{"kind", "diff"}, {"name", "diff_float64"}, {"dt", dt}, {"x", cases.Write("diff_float64_x", x)},
+  cases.Add({{"kind", "diff"},
+             {"name", "diff_float64"},
+             {"dt", dt},
+             {"x", cases.Write("diff_float64_x", x)},
              {"y", cases.Write("diff_float64_y", Values(TWorkerDifferentiate().Process(floats)))}});
 
   std::vector<int16_t> codes(x.size());
   std::vector<double> codeValues(x.size());
   for (size_t i = 0; i < x.size(); ++i) codeValues[i] = codes[i] = int16_t(std::lround(x[i] * 5000));
   const TKXDataPtr scaled = ScaleData(Samples(vtInt16, codes, LinearAxis(0, dt)), 0.25, 0.5, QStringLiteral("V"));
-  cases.Add({{"kind", "diff"}, {"name", "diff_int16"}, {"dt", dt}, {"gain", 0.25},
+  cases.Add({{"kind", "diff"},
+             {"name", "diff_int16"},
+             {"dt", dt},
+             {"gain", 0.25},
              {"x", cases.Write("diff_int16_x", codeValues)},
              {"y", cases.Write("diff_int16_y", Values(TWorkerDifferentiate().Process(scaled)))}});
 
@@ -86,7 +96,10 @@ void DifferentiateCases(TOracleCaseFolder& cases) {
   index->SetArray(TKXArray::CreateOfRaw(vtIndex32, at.data(), int32_t(at.size()), 0));
   index->SetBase(LinearAxis(0, dt));
   const std::vector<double> y(x.begin(), x.begin() + ptrdiff_t(at.size()));
-  cases.Add({{"kind", "diff_index"}, {"name", "diff_index"}, {"dt", dt}, {"x", cases.Write("diff_index_x", y)},
+  cases.Add({{"kind", "diff_index"},
+             {"name", "diff_index"},
+             {"dt", dt},
+             {"x", cases.Write("diff_index_x", y)},
              {"pos", cases.Write("diff_index_pos", positions)},
              {"y", cases.Write("diff_index_y", Values(TWorkerDifferentiate().Process(Samples(vtFloat64, y, index))))}});
 }
@@ -109,8 +122,13 @@ void HoldCases(TOracleCaseFolder& cases) {
       all.insert(all.end(), x.begin(), x.end());
     }
     const QString name = mode == mmMax ? "hold_max" : "hold_min";
-    cases.Add({{"kind", "hold"}, {"name", name}, {"max", mode == mmMax}, {"factor", 0.1}, {"n", int(n)},
-               {"x", cases.Write(name + "_x", all)}, {"y", cases.Write(name + "_y", block->Data())}});
+    cases.Add({{"kind", "hold"},
+               {"name", name},
+               {"max", mode == mmMax},
+               {"factor", 0.1},
+               {"n", int(n)},
+               {"x", cases.Write(name + "_x", all)},
+               {"y", cases.Write(name + "_y", block->Data())}});
     block->DisconnectSource(source.get());
   }
 }
@@ -132,10 +150,15 @@ void ClipCase(TOracleCaseFolder& cases, const char* type, TKXVarType varType, do
   GetPlainData(input, scaling);
   const QString name = QStringLiteral("clip_%1_%2_%3").arg(type).arg(gain).arg(low);
   const TKXDataPtr out = TWorkerClipper::Perform(input, low, high);
-  cases.Add({{"kind", "clip"}, {"name", name}, {"gain", scaling ? scaling->GetGain() : gain},
-             {"offset", scaling ? scaling->GetOffset() : 0.5}, {"low", low}, {"high", high},
+  cases.Add({{"kind", "clip"},
+             {"name", name},
+             {"gain", scaling ? scaling->GetGain() : gain},
+             {"offset", scaling ? scaling->GetOffset() : 0.5},
+             {"low", low},
+             {"high", high},
              {"single", GetDataWithArray(out)->GetArray()->GetElementType() == vtFloat32},
-             {"x", cases.Write(name + "_x", rawValues)}, {"y", cases.Write(name + "_y", Values(out))}});
+             {"x", cases.Write(name + "_x", rawValues)},
+             {"y", cases.Write(name + "_y", Values(out))}});
 }
 
 void ClipCases(TOracleCaseFolder& cases) {

@@ -38,11 +38,9 @@ struct TOracleType {
 };
 
 const TOracleType kTypes[] = {
-    {"Int8", vtInt8, -128, 127},           {"Int16", vtInt16, -32768, 32767},
-    {"Int32", vtInt32, -1e9, 1e9},         {"Int64", vtInt64, -1e15, 1e15},
-    {"UInt8", vtUInt8, 0, 255},            {"UInt16", vtUInt16, 0, 65535},
-    {"UInt32", vtUInt32, 0, 4e9},          {"Float32", vtFloat32, -1000, 1000},
-    {"Float64", vtFloat64, -1e6, 1e6},
+    {"Int8", vtInt8, -128, 127},     {"Int16", vtInt16, -32768, 32767},   {"Int32", vtInt32, -1e9, 1e9},
+    {"Int64", vtInt64, -1e15, 1e15}, {"UInt8", vtUInt8, 0, 255},          {"UInt16", vtUInt16, 0, 65535},
+    {"UInt32", vtUInt32, 0, 4e9},    {"Float32", vtFloat32, -1000, 1000}, {"Float64", vtFloat64, -1e6, 1e6},
 };
 
 template <class T>
@@ -140,7 +138,9 @@ bool WriteCase(const QDir& folder, QJsonArray& cases, int& number, const TOracle
                            {"ratio", R},
                            {"first", double(firstIndex)},
                            {"outputFirst", double(array->GetLow())},
-                           {"outputType", outType == vtFloat32 ? "Float32" : outType == vtFloat64 ? "Float64" : "exact"}});
+                           {"outputType", outType == vtFloat32   ? "Float32"
+                                          : outType == vtFloat64 ? "Float64"
+                                                                 : "exact"}});
   return true;
 }
 
@@ -159,13 +159,14 @@ int main(int argc, char** argv) {
   for (const TOracleType& t : kTypes) {
     std::uniform_real_distribution<double> draw(t.low, t.high);
     std::vector<double> raw;
-    for (int i = 0; i < kSamples; ++i) raw.push_back(t.type == vtFloat32 || t.type == vtFloat64 ? draw(random)
-                                                                                                   : std::floor(draw(random)));
+    for (int i = 0; i < kSamples; ++i)
+      raw.push_back(t.type == vtFloat32 || t.type == vtFloat64 ? draw(random) : std::floor(draw(random)));
     std::vector<double> physical;
     for (double x : raw) physical.push_back((t.type == vtFloat32 ? double(float(x)) : x) * kGain + kOffset);
     // Positions with small and large gaps.
     std::vector<int64_t> positions{3};
-    for (int i = 1; i < kSamples; ++i) positions.push_back(positions.back() + 1 + int64_t(random() % (i % 37 ? 3 : 25)));
+    for (int i = 1; i < kSamples; ++i)
+      positions.push_back(positions.back() + 1 + int64_t(random() % (i % 37 ? 3 : 25)));
     for (const char* base : {"linear", "index32", "index64"})
       for (const char* method : {"linear", "average"})
         for (double R : ratios)
@@ -178,7 +179,9 @@ int main(int argc, char** argv) {
         for (const char* method : {"linear", "average", "hold"})
           for (double R : kFarRatios)
             // Held positioned floats come out without their scaling, which the checker does not model.
-            if ((method[0] != 'h' || base[0] != 'i' || !IsFloat(t.type)) && !WriteCase(folder, cases, number, t, base, method, R, raw, physical, shifted, first)) return 1;
+            if ((method[0] != 'h' || base[0] != 'i' || !IsFloat(t.type)) &&
+                !WriteCase(folder, cases, number, t, base, method, R, raw, physical, shifted, first))
+              return 1;
     }
   }
   QFile index(folder.filePath(QStringLiteral("cases.json")));

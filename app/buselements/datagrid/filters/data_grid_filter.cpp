@@ -41,14 +41,18 @@ void TDataGridFilter::ClearErrors() {
 
 void TDataGridFilter::FilterNodesReset() {
   ++FVisibilityEpoch;
-  if (PassBracket) PassBracket([this] { FHidden.clear(); });
-  else FHidden.clear();
+  if (PassBracket)
+    PassBracket([this] { FHidden.clear(); });
+  else
+    FHidden.clear();
 }
 
 void TDataGridFilter::FilterNodes() {
   ++FVisibilityEpoch;
-  if (PassBracket) PassBracket([this] { FilterNodesFrom(0); });
-  else FilterNodesFrom(0);
+  if (PassBracket)
+    PassBracket([this] { FilterNodesFrom(0); });
+  else
+    FilterNodesFrom(0);
 }
 
 void TDataGridFilter::UpdateFiltering() {
@@ -66,15 +70,19 @@ void TDataGridFilter::UpdateFiltering() {
     case fmRegularExpression:
       FSyntaxError = FRegEx->Compile(FSymbolText.isEmpty() ? FText : FSymbolText);
       FValid = FSyntaxError.isEmpty();
-      if (FValid) FilterNodes();
-      else FilterNodesReset();
+      if (FValid)
+        FilterNodes();
+      else
+        FilterNodesReset();
       return;
     case fmLuaExpression:
       FLua->ResetFilteringState();
       FSyntaxError = FLua->CompileFilter(FText);
       FValid = FSyntaxError.isEmpty() && FLua->HasFilter();
-      if (FValid) FilterNodes();
-      else FilterNodesReset();
+      if (FValid)
+        FilterNodes();
+      else
+        FilterNodesReset();
       return;
   }
 }
@@ -149,8 +157,7 @@ bool TDataGridFilter::FilterNode(int64_t position) {
       }
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -180,4 +187,6 @@ bool TDataGridFilter::RowIsFirst(TRowId row) { return FRows.RowCount() > 0 && FR
 
 bool TDataGridFilter::RowIsLast(TRowId row) { return FRows.RowCount() > 0 && FRows.RowId(FRows.RowCount() - 1) == row; }
 
-bool TDataGridFilter::PushEnvironmentValue(lua_State* L, int keyIndex) { return FLuaRow->PushEnvironmentValue(L, keyIndex); }
+bool TDataGridFilter::PushEnvironmentValue(lua_State* L, int keyIndex) {
+  return FLuaRow->PushEnvironmentValue(L, keyIndex);
+}

@@ -122,8 +122,8 @@ class TDataGridFilter final : public IKxLuaGridHost {
   std::vector<bool> FHidden;  // by row id; ids are never given twice
   uint64_t FVisibilityEpoch = 0;
   static constexpr TRowId kNoPass = 0;  // row ids start at 1
-  TRowId FPassFirstId = kNoPass;  // of the first row the running pass meets
-  TGridRowData FRowData;  // of the row a Lua filter reads
+  TRowId FPassFirstId = kNoPass;        // of the first row the running pass meets
+  TGridRowData FRowData;                // of the row a Lua filter reads
   std::unique_ptr<TPcreRowMatcher> FRegEx;
   std::unique_ptr<TLuaFilterState> FLua;
   std::unique_ptr<TDataGridLuaGridRow> FLuaRow;

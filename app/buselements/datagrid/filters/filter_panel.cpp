@@ -116,8 +116,10 @@ TDataGridFilterPanel::TDataGridFilterPanel(TDataGridFilter& filter, TDataGridRow
   });
   connect(FLua, &QCheckBox::clicked, this, [this] {
     if (FMultiLine->isChecked()) {
-      if (FLua->isChecked()) FMemo->setPlainText(FEdit->text());
-      else FEdit->setText(FMemo->toPlainText());
+      if (FLua->isChecked())
+        FMemo->setPlainText(FEdit->text());
+      else
+        FEdit->setText(FMemo->toPlainText());
     }
     UpdateFilterControls();
     if (TryUpdateFilterMode()) TryUpdateFilterHistory();
@@ -127,8 +129,10 @@ TDataGridFilterPanel::TDataGridFilterPanel(TDataGridFilter& filter, TDataGridRow
     if (TryUpdateFilterMode()) TryUpdateFilterHistory();
   });
   connect(FMultiLine, &QCheckBox::clicked, this, [this] {
-    if (FMultiLine->isChecked()) FMemo->setPlainText(FEdit->text());
-    else FEdit->setText(FMemo->toPlainText());
+    if (FMultiLine->isChecked())
+      FMemo->setPlainText(FEdit->text());
+    else
+      FEdit->setText(FMemo->toPlainText());
     FFilter.SetMultiLine(FMultiLine->isChecked());
     UpdateFilterControls();
     TryUpdateFilterHistory();
@@ -235,8 +239,10 @@ void TDataGridFilterPanel::ShowSettings(const TFilterSettings& settings) {
   FRegEx->setChecked(settings.Mode == fmRegularExpression);
   FMultiLine->setChecked(settings.MultiLine);
   for (QCheckBox* box : {FLua, FRegEx, FMultiLine}) box->blockSignals(false);
-  if (settings.MultiLine && settings.Mode == fmLuaExpression) FMemo->setPlainText(settings.Text);
-  else FEdit->setText(settings.Text);
+  if (settings.MultiLine && settings.Mode == fmLuaExpression)
+    FMemo->setPlainText(settings.Text);
+  else
+    FEdit->setText(settings.Text);
   FillColumns();
   UpdateFilterControls();
 }
@@ -301,7 +307,8 @@ void TDataGridFilterPanel::UpdateFilterFeedback() {
   for (QWidget* field : std::initializer_list<QWidget*>{FEdit, FMemo}) {
     QPalette palette = field->style()->standardPalette();
     if (!error.isEmpty())
-      palette.setColor(QPalette::Base, FilterFieldColor(FFilter.SyntaxError().isEmpty() ? kEvalErrorColor : kSyntaxErrorColor));
+      palette.setColor(QPalette::Base,
+                       FilterFieldColor(FFilter.SyntaxError().isEmpty() ? kEvalErrorColor : kSyntaxErrorColor));
     field->setPalette(palette);
     field->setToolTip(error.isEmpty() ? FilterHint() : error);
   }
@@ -344,7 +351,8 @@ void TDataGridFilterPanel::FillHistoryMenu() {
   for (size_t i = 0; i < FFilter.History.size(); ++i)
     FHistoryMenu->addAction(FilterCaption(FFilter.History[i].Text), this, [this, apply, i] {
       if (i >= FFilter.History.size()) return;
-      std::rotate(FFilter.History.begin(), FFilter.History.begin() + ptrdiff_t(i), FFilter.History.begin() + ptrdiff_t(i) + 1);
+      std::rotate(FFilter.History.begin(), FFilter.History.begin() + ptrdiff_t(i),
+                  FFilter.History.begin() + ptrdiff_t(i) + 1);
       apply(FFilter.History.front());
     });
 }
@@ -352,8 +360,10 @@ void TDataGridFilterPanel::FillHistoryMenu() {
 void TDataGridFilterPanel::PinActive() {
   const TFilterSettings settings = FFilter.GetSettings();
   const int32_t pinned = IndexOfSettings(FFilter.Pinned, settings);
-  if (pinned < 0) FFilter.Pinned.push_back(settings);
-  else std::rotate(FFilter.Pinned.begin(), FFilter.Pinned.begin() + pinned, FFilter.Pinned.begin() + pinned + 1);
+  if (pinned < 0)
+    FFilter.Pinned.push_back(settings);
+  else
+    std::rotate(FFilter.Pinned.begin(), FFilter.Pinned.begin() + pinned, FFilter.Pinned.begin() + pinned + 1);
   const int32_t inHistory = IndexOfSettings(FFilter.History, settings);
   if (inHistory >= 0) FFilter.History.erase(FFilter.History.begin() + inHistory);
 }

@@ -34,7 +34,8 @@ std::optional<TFilterSettings> TFilterSettings::FromJSON(const QString& text) {
   if (!json.is_object()) return std::nullopt;
   const auto mode = json.find("Mode");
   const auto filterText = json.find("FilterText");
-  if (mode == json.end() || !mode->is_string() || filterText == json.end() || !filterText->is_string()) return std::nullopt;
+  if (mode == json.end() || !mode->is_string() || filterText == json.end() || !filterText->is_string())
+    return std::nullopt;
   TFilterSettings settings;
   int32_t ordinal = -1;
   for (int32_t i = 0; i < 4; ++i)
@@ -50,7 +51,8 @@ std::optional<TFilterSettings> TFilterSettings::FromJSON(const QString& text) {
   if (ModeHasColumn(settings.Mode)) {
     const auto key = json.find("ColumnKey");
     const auto sourceId = json.find("ColumnSourceId");
-    if (key == json.end() || !key->is_string() || sourceId == json.end() || !sourceId->is_number_unsigned()) return std::nullopt;
+    if (key == json.end() || !key->is_string() || sourceId == json.end() || !sourceId->is_number_unsigned())
+      return std::nullopt;
     settings.ColumnKey = QString::fromStdString(key->get<std::string>());
     settings.ColumnSourceId = sourceId->get<uint64_t>();
   }

@@ -19,8 +19,8 @@ class TMemIniFile;
 struct TFilterSettings {
   TFilterMode Mode = fmOff;
   QString Text;
-  bool MultiLine = false;   // Lua only
-  QString ColumnKey;        // text and regular expressions only; empty: every column
+  bool MultiLine = false;  // Lua only
+  QString ColumnKey;       // text and regular expressions only; empty: every column
   uint64_t ColumnSourceId = 0;
 
   void Clear() { *this = TFilterSettings(); }

@@ -25,12 +25,13 @@ QString TPcreRowMatcher::Compile(const QString& pattern) {
   Clear();
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
-  FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()), PCRE2_CASELESS | PCRE2_UTF,
-                        &errorCode, &errorOffset, nullptr);
+  FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                        PCRE2_CASELESS | PCRE2_UTF, &errorCode, &errorOffset, nullptr);
   if (FCode == nullptr) {
     PCRE2_UCHAR message[256];
     const int length = pcre2_get_error_message(errorCode, message, sizeof message / sizeof message[0]);
-    return QStringLiteral("%1 (%2)").arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(message), length > 0 ? length : 0))
+    return QStringLiteral("%1 (%2)")
+        .arg(QString::fromUtf16(reinterpret_cast<const char16_t*>(message), length > 0 ? length : 0))
         .arg(errorOffset);
   }
   // The compiled machine code honours the match limit as the interpreter does.
@@ -41,12 +42,13 @@ QString TPcreRowMatcher::Compile(const QString& pattern) {
 
 TPcreRowMatcher::TResult TPcreRowMatcher::Match(const QString& text) const {
   if (FCode == nullptr) return rmNoMatch;
-  const int rc = pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()), 0, PCRE2_NOTEMPTY,
-                             FMatchData, FContext);
+  const int rc = pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(text.utf16()), PCRE2_SIZE(text.size()), 0,
+                             PCRE2_NOTEMPTY, FMatchData, FContext);
   if (rc >= 0) return rmMatch;
   if (rc == PCRE2_ERROR_NOMATCH) return rmNoMatch;
   // Limits, and texts that are no valid UTF-16 (a lone surrogate): no verdict.
-  if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT)
+  if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+      rc == PCRE2_ERROR_JIT_STACKLIMIT)
     return rmLimitHit;
   return rmNoMatch;
 }

@@ -39,7 +39,8 @@ TSnippetsForm::TSnippetsForm(QWidget* owner) : TOwnForm(owner) {
   FTree->setColumnWidth(1, 100);
   FTree->setColumnWidth(2, 30);
   FTree->setMinimumWidth(530);
-  connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) { ClickNode(item, column); });
+  connect(FTree, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item, int column) { ClickNode(item, column); });
   connect(FTree, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item, int column) { DoubleClickNode(item, column); });
 
@@ -66,7 +67,9 @@ int64_t TSnippetsForm::AddNode(int64_t parent, const QString& caption, const QSt
   auto* item = parent == 0 ? new QTreeWidgetItem(FTree) : new QTreeWidgetItem(FNodes[size_t(parent - 1)]);
   item->setText(0, caption.isEmpty() ? SnippetCaption(snippet) : caption);
   item->setText(1, comment);
-  item->setText(2, !help.isValid() ? QString() : help.typeId() == QMetaType::QString ? QStringLiteral("\u2197") : QStringLiteral("\u2753"));
+  item->setText(2, !help.isValid()                       ? QString()
+                   : help.typeId() == QMetaType::QString ? QStringLiteral("\u2197")
+                                                         : QStringLiteral("\u2753"));
   item->setData(0, kSnippetRole, snippet);
   item->setData(0, kSnippetHelpRole, help);
   if (snippet.isEmpty()) {
@@ -92,8 +95,10 @@ void TSnippetsForm::ClickNode(QTreeWidgetItem* item, int column) {
   if (item == nullptr || column != 2) return;
   const QVariant help = item->data(0, kSnippetHelpRole);
   if (!help.isValid()) return;
-  if (help.typeId() == QMetaType::QString) OpenURL(help.toString());
-  else ShowApplicationHelp(int32_t(help.toLongLong()));
+  if (help.typeId() == QMetaType::QString)
+    OpenURL(help.toString());
+  else
+    ShowApplicationHelp(int32_t(help.toLongLong()));
 }
 
 void TSnippetsForm::DoubleClickNode(QTreeWidgetItem* item, int column) {
@@ -103,6 +108,8 @@ void TSnippetsForm::DoubleClickNode(QTreeWidgetItem* item, int column) {
     return;
   }
   const QString snippet = item->data(0, kSnippetRole).toString();
-  if (snippet.isEmpty()) item->setExpanded(!item->isExpanded());
-  else if (OnSnippetClick) OnSnippetClick(snippet);
+  if (snippet.isEmpty())
+    item->setExpanded(!item->isExpanded());
+  else if (OnSnippetClick)
+    OnSnippetClick(snippet);
 }

@@ -59,7 +59,12 @@ TEST(FieldValueExtractor, StoresTheFieldRightAlignedAndCutToTheElement) {
       {"six bits across bytes 1 and 2", 12, 6, vtUInt8, {0x00, 0xA0, 0xFF}, 0x3A},
       {"twelve bits kept to their low eight", 0, 12, vtUInt8, {0x34, 0x12}, 0x34},
       {"a 64-bit field at bit 0", 0, 64, vtUInt64, {1, 2, 3, 4, 5, 6, 7, 8}, 0x0807060504030201},
-      {"a 64-bit field at an odd offset stays as created", 3, 64, vtUInt64, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
+      {"a 64-bit field at an odd offset stays as created",
+       3,
+       64,
+       vtUInt64,
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       0},
       {"61 bits at bit 3", 3, 61, vtUInt64, {0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, (uint64_t(1) << 61) - 1},
       {"raw 32 bits into a float", 8, 32, vtFloat32, {0x00, 0x00, 0x00, 0x80, 0x3F}, 0x3F800000},
       {"a signed byte", 4, 8, vtInt8, {0xF0, 0x0F}, 0xFF},
@@ -67,8 +72,8 @@ TEST(FieldValueExtractor, StoresTheFieldRightAlignedAndCutToTheElement) {
   };
   for (const FieldBitsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const TKXDataPtr out =
-        RunFieldWorker(Field(uint16_t(kCanDataBit + c.offset), c.size, c.type), Frames({CanData(1, c.data), CanData(2, {})}));
+    const TKXDataPtr out = RunFieldWorker(Field(uint16_t(kCanDataBit + c.offset), c.size, c.type),
+                                          Frames({CanData(1, c.data), CanData(2, {})}));
     ASSERT_TRUE(out);
     const std::vector<uint64_t> items = RawItems(out);
     ASSERT_EQ(items.size(), 2u);
@@ -130,7 +135,8 @@ TEST(FieldValueExtractor, FlagsFollowTheInputAndTheContinuousOption) {
   EXPECT_EQ(RunFieldWorker(f, sectioned, true)->GetFlags(), kDataFinal) << "elements on sections";
   const TKXDataPtr oneRange = Frames({CanData(1, {1})});
   EXPECT_EQ(RunFieldWorker(f, oneRange, true)->GetFlags(), kDataFinal | kDataContinuous) << "one range section";
-  const TKXDataPtr onSamples = CustomOf(RecordArray(std::vector<TCANMessage>{CanData(1, {1})}), LinearBase(), kDataFinal);
+  const TKXDataPtr onSamples =
+      CustomOf(RecordArray(std::vector<TCANMessage>{CanData(1, {1})}), LinearBase(), kDataFinal);
   EXPECT_EQ(RunFieldWorker(f, onSamples, true)->GetFlags(), kDataFinal | kDataContinuous);
   EXPECT_EQ(RunFieldWorker(f, onSamples, false)->GetFlags(), kDataFinal);
 
@@ -150,7 +156,8 @@ TEST(FieldValueExtractor, TheEmptyResultHasTheFieldsTypeAndUnit) {
   scaled.Unit_ = "A";
   TFieldInfo plain = Field(0, 8, vtInt32);
   plain.Unit_ = "A";
-  const Case cases[] = {{scaled, true, true, "A"}, {plain, true, false, "A"}, {Field(0, 8, vtIndex32), false, false, ""}};
+  const Case cases[] = {
+      {scaled, true, true, "A"}, {plain, true, false, "A"}, {Field(0, 8, vtIndex32), false, false, ""}};
   for (const Case& c : cases) {
     const auto worker = NewData<TWorkerValueExtractor>();
     worker->SetFieldInfo(c.field);
@@ -172,9 +179,8 @@ TEST(FieldInfo, CompletingTheRangeCoversFractionalFieldsWithoutScaling) {
     double max;
   };
   const Case cases[] = {
-      {Field(0, 7, vtUInt8), 127},          {Field(0, 8, vtUInt8), 0},
-      {Field(0, 12, vtUInt16), 4095},       {Field(0, 7, vtUInt8, 2), 0},
-      {Field(0, 7, vtUInt8, 1, 1), 0},      {Field(0, 7, vtUInt8, 1, 0, 0, 50), 50},
+      {Field(0, 7, vtUInt8), 127},  {Field(0, 8, vtUInt8), 0},       {Field(0, 12, vtUInt16), 4095},
+      {Field(0, 7, vtUInt8, 2), 0}, {Field(0, 7, vtUInt8, 1, 1), 0}, {Field(0, 7, vtUInt8, 1, 0, 0, 50), 50},
   };
   for (Case c : cases) {
     CompleteFieldRange(c.field);
@@ -227,8 +233,8 @@ TEST(FieldInfoValueExtractor, ReportsOnlyChangedFieldInfos) {
 }
 
 TEST(FieldInfoValueExtractor, PassesValuesInsideTheRawRangeAtTheirFrames) {
-  const TKXDataPtr frames = Frames({CanData(1, {0x05, 0}), CanData(2, {0x7F, 0}), CanData(3, {0x00, 0}),
-                                    CanData(4, {0xC8, 0}), CanData(5, {})});
+  const TKXDataPtr frames = Frames(
+      {CanData(1, {0x05, 0}), CanData(2, {0x7F, 0}), CanData(3, {0x00, 0}), CanData(4, {0xC8, 0}), CanData(5, {})});
   struct Case {
     const char* what;
     TFieldInfo field;

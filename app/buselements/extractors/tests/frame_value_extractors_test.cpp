@@ -26,8 +26,8 @@ TEST(CANValueExtractor, MatchesTheFullIdentifierAndReadsTheChosenBytes) {
   worker->SetEndianness(enMSB);
   TCANMessage extended = CanData(256, {0, 0, 0x12, 0x34});
   extended.bIDE = 1;
-  const TKXDataPtr out = worker->Process(Frames({CanData(256, {1, 2, 0xAB, 0xCD}), CanData(257, {1, 2, 3, 4}),
-                                                 extended, CanData(256, {1, 2, 3})}));
+  const TKXDataPtr out = worker->Process(
+      Frames({CanData(256, {1, 2, 0xAB, 0xCD}), CanData(257, {1, 2, 3, 4}), extended, CanData(256, {1, 2, 3})}));
   EXPECT_EQ(Extracted(out), (TExtracted{{0xABCD, 0x1234}, {10, 30}}));
 }
 
@@ -42,7 +42,11 @@ TEST(CANValueExtractor, SelectionsBeyondTheDataFieldGiveNoValue) {
   const Case cases[] = {
       {"four bytes of two", bte32Bits, 1, CanWithLength(1, 2, {1, 2}), {}},
       {"a code above 8 names the eight bytes", bte16Bits, 9, CanWithLength(1, 12, {1, 2, 3, 4, 5, 6, 7, 8}), {}},
-      {"all bytes of a code above 8", bteAll, 1, CanWithLength(1, 15, {1, 0, 0, 0, 0, 0, 0, 2}), {double(0x0200000000000001ull)}},
+      {"all bytes of a code above 8",
+       bteAll,
+       1,
+       CanWithLength(1, 15, {1, 0, 0, 0, 0, 0, 0, 2}),
+       {double(0x0200000000000001ull)}},
       {"the last byte of eight", bte8Bits, 8, CanWithLength(1, 9, {1, 2, 3, 4, 5, 6, 7, 8}), {8}},
   };
   for (const Case& c : cases) {
@@ -116,7 +120,7 @@ TEST(CANValueExtractor, FormulasGiveTheItemsOfTheGeneralExtraction) {
     if (i % 5 == 0)  // most significant first, as "1..4" and "1..8" read them
       for (int b = 0; b < 8; ++b) f.byarData[b] = uint8_t(specials[i / 5 % std::size(specials)] >> (56 - 8 * b));
   }
-  const char* const formulas[] = {"1..4", "4..1", "1..8", "8..1", "1[3..0] 2 4[7..4]", "2[0..7] 3",
+  const char* const formulas[] = {"1..4", "4..1", "1..8", "8..1", "1[3..0] 2 4[7..4]",          "2[0..7] 3",
                                   "1..5", "8",    "1[7]", "()",   "(1 2)[4..11] 3[2..4] 5 6 7", "2..9"};
   for (const char* formula : formulas)
     for (const TCustomValueExtractor kind : {cveInteger, cveUnsignedInteger, cveFloat})
@@ -187,8 +191,8 @@ TEST(CANOpenValueExtractor, ExpeditedSDOsOfTheObjectGiveTheirDataBytes) {
     worker->SetFilter(c.filter);
     worker->SetObjectIndex(0x2000);
     worker->SetObjectSubIndex(1);
-    const TCANMessage frame = CanData(worker->GetID(), {c.command, uint8_t(c.index), uint8_t(c.index >> 8), c.sub,
-                                                        0x11, 0x22, 0x33, 0x44});
+    const TCANMessage frame =
+        CanData(worker->GetID(), {c.command, uint8_t(c.index), uint8_t(c.index >> 8), c.sub, 0x11, 0x22, 0x33, 0x44});
     EXPECT_EQ(Values(worker->Process(Frames({frame}))), c.values);
   }
 }
@@ -199,7 +203,8 @@ TEST(CANOpenValueExtractor, PDOsReadAtMostTheEightDataBytes) {
   worker->SetByteOffset(9);
   EXPECT_EQ(Values(worker->Process(Frames({CanWithLength(385, 14, {1, 2, 3, 4, 5, 6, 7, 8})}))), std::vector<double>{});
   worker->SetByteOffset(2);
-  EXPECT_EQ(Values(worker->Process(Frames({CanWithLength(385, 14, {1, 2, 3, 4, 5, 6, 7, 8})}))), std::vector<double>{2});
+  EXPECT_EQ(Values(worker->Process(Frames({CanWithLength(385, 14, {1, 2, 3, 4, 5, 6, 7, 8})}))),
+            std::vector<double>{2});
 }
 
 TEST(I2CValueExtractor, FiltersTransfersByAddressDirectionAndCommand) {
@@ -215,10 +220,8 @@ TEST(I2CValueExtractor, FiltersTransfersByAddressDirectionAndCommand) {
     TExtracted expected;
   };
   const Case cases[] = {
-      {i2cfRead, "", {{0x1234, 0x5678, 0x0102}, {20, 40, 60}}},
-      {i2cfWrite, "", {{0x10, 0x11, 0x10AA}, {10, 50, 70}}},
-      {i2cfReadCommand, "0x10", {{0x1234, 0x5678}, {20, 40}}},
-      {i2cfReadCommand, "", {}},
+      {i2cfRead, "", {{0x1234, 0x5678, 0x0102}, {20, 40, 60}}}, {i2cfWrite, "", {{0x10, 0x11, 0x10AA}, {10, 50, 70}}},
+      {i2cfReadCommand, "0x10", {{0x1234, 0x5678}, {20, 40}}},  {i2cfReadCommand, "", {}},
       {i2cfWriteCommand, "16", {{0x10, 0x10AA}, {10, 70}}},
   };
   for (const Case& c : cases) {

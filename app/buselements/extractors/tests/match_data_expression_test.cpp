@@ -66,8 +66,11 @@ TEST(MatchDataExpression, ValuesAboveTheMaximumRaiseTheRangeErrorWithoutWrapping
     const char* text;
     uint64_t max;
   };
-  const Case cases[] = {{"300", 255}, {"512", 511}, {"18446744073709551616", UINT64_MAX},
-                        {"0x10000000000000000", UINT64_MAX}, {"99999999999999999999999", 255}};
+  const Case cases[] = {{"300", 255},
+                        {"512", 511},
+                        {"18446744073709551616", UINT64_MAX},
+                        {"0x10000000000000000", UINT64_MAX},
+                        {"99999999999999999999999", 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     try {

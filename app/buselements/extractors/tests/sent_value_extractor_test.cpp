@@ -28,8 +28,8 @@ TSENTMessage SENTSerial(uint8_t id, uint16_t value, uint32_t flags) {
 
 TEST(SENTValueExtractor, ANewExtractorGivesTheFirstChannelOfH1) {
   const auto worker = NewData<TWorkerSENTValueExtractor>();
-  const TKXDataPtr out = worker->Process(Frames({SENTFast({0xA, 0xB, 0xC, 1, 2, 3}),
-                                                SENTSerial(1, 5, SENT_FLAG_IS_SHORT_SERIAL_MESSAGE), SENTFast({1, 2})}));
+  const TKXDataPtr out = worker->Process(Frames(
+      {SENTFast({0xA, 0xB, 0xC, 1, 2, 3}), SENTSerial(1, 5, SENT_FLAG_IS_SHORT_SERIAL_MESSAGE), SENTFast({1, 2})}));
   EXPECT_EQ(Extracted(out), (TExtracted{{0xABC}, {10}}));
   EXPECT_EQ(out->GetArray()->GetElementType(), vtUInt16);
 }
@@ -64,9 +64,10 @@ TEST(SENTValueExtractor, EnhancedSerialIDsFollowTheConfigurationBit) {
   EXPECT_EQ(worker->GetSerialIDs(), (std::vector<int32_t>{0, 2, 4}));
   EXPECT_TRUE(worker->GetSerialIDAliasStringOrIDArray()[1].startsWith("0x2 "));
   worker->SetSerialID(2);
-  const TKXDataPtr out = worker->Process(Frames(
-      {SENTSerial(2, 0x1234, SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | SENT_FLAG_SERIAL_ENHANCED_CONFIG1),
-       SENTSerial(2, 0x1111, SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE), SENTSerial(2, 0x2222, SENT_FLAG_IS_SHORT_SERIAL_MESSAGE)}));
+  const TKXDataPtr out = worker->Process(
+      Frames({SENTSerial(2, 0x1234, SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | SENT_FLAG_SERIAL_ENHANCED_CONFIG1),
+              SENTSerial(2, 0x1111, SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE),
+              SENTSerial(2, 0x2222, SENT_FLAG_IS_SHORT_SERIAL_MESSAGE)}));
   EXPECT_EQ(Extracted(out), (TExtracted{{0x1234}, {10}}));
 }
 

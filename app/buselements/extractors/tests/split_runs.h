@@ -47,7 +47,8 @@ void ExpectSplitsGiveTheWholeResult(const std::function<ComPtr<W>()>& make, cons
       const ComPtr<IArrayNew> values = outputs[k]->GetArray();
       EXPECT_EQ(values->GetLow(), next) << "part " << k << ": the output index continues";
       next = values->GetHigh() + 1;
-      const uint32_t flags = kDataContinuous | (k > 0 ? kDataContinuation : 0) | (k + 1 == outputs.size() ? kDataFinal : 0);
+      const uint32_t flags =
+          kDataContinuous | (k > 0 ? kDataContinuation : 0) | (k + 1 == outputs.size() ? kDataFinal : 0);
       EXPECT_EQ(outputs[k]->GetFlags(), flags) << "part " << k;
       const TExtracted part = Extracted(outputs[k]);
       joined.values.insert(joined.values.end(), part.values.begin(), part.values.end());

@@ -82,7 +82,8 @@ TEST(ValueExtractorObjects, IdentifyThemselvesAndReadTheirBussesFrames) {
     EXPECT_EQ(c.object->GetImageIndex(), 262);
     EXPECT_TRUE(c.object->SupportsInputElementType(c.reads));
     EXPECT_FALSE(c.object->SupportsInputElementType(TypeInfoOf<TProfibusMessage>()));
-    const TValueExtractorClass* listed = (CatalogueBusValueExtractorClasses(), FindValueExtractorClass(c.object->ClassGUID()));
+    const TValueExtractorClass* listed =
+        (CatalogueBusValueExtractorClasses(), FindValueExtractorClass(c.object->ClassGUID()));
     ASSERT_TRUE(listed);
     EXPECT_TRUE(listed->SupportsInputElementType(c.reads));
     EXPECT_EQ(FindCataloguedSignalClass(listed->SignalClass->ClassName), listed->SignalClass);
@@ -133,8 +134,8 @@ TEST(ValueExtractorObjects, SENTShowsTheSettingsOfItsFilterExtractorAndConverter
       if (ItemShown(sent.get(), item)) names << item;
     return names;
   };
-  const std::initializer_list<const char*> all = {"SerialEnhancedConfig1", "SerialID", "FrameControl", "X1", "Y2",
-                                                  "BitsToExtract", "Gain", "Extractor", "Converter"};
+  const std::initializer_list<const char*> all = {"SerialEnhancedConfig1", "SerialID", "FrameControl", "X1",       "Y2",
+                                                  "BitsToExtract",         "Gain",     "Extractor",    "Converter"};
   EXPECT_EQ(shown(all), (QStringList{"Extractor", "Converter"}));
   w->SetFilter(sfSerialEnhanced);
   w->SetSENTConverter(scX1Y1X2Y2);
@@ -176,7 +177,8 @@ TEST(ValueExtractorObjects, SettingsAreStoredAsItems) {
   EXPECT_EQ(loaded->BusWorker()->GetMatchExpression(), "1 0x2");
   EXPECT_EQ(loaded->BusWorker()->GetBitsToExtract(), bte24Bits);
   uart->BusWorker()->SetBitsToExtract(bteAll);
-  EXPECT_EQ(RoundTrip(uart.get())->BusWorker()->GetBitsToExtract(), bteAll) << "a stored whole selection loads as stored";
+  EXPECT_EQ(RoundTrip(uart.get())->BusWorker()->GetBitsToExtract(), bteAll)
+      << "a stored whole selection loads as stored";
 }
 
 // Expressions stored by an SPI extractor (words up to 64 bits) do not compile for UART words:

@@ -19,10 +19,26 @@ struct TFilterRun {
 
 int64_t SelectionItem(IArrayNew* array, int64_t i) {
   switch (array->GetElementType()) {
-    case vtUInt8: { uint8_t v; array->GetItemRaw(i, &v); return v; }
-    case vtUInt16: { uint16_t v; array->GetItemRaw(i, &v); return v; }
-    case vtUInt32: { uint32_t v; array->GetItemRaw(i, &v); return v; }
-    case vtInt32: { int32_t v; array->GetItemRaw(i, &v); return v; }
+    case vtUInt8: {
+      uint8_t v;
+      array->GetItemRaw(i, &v);
+      return v;
+    }
+    case vtUInt16: {
+      uint16_t v;
+      array->GetItemRaw(i, &v);
+      return v;
+    }
+    case vtUInt32: {
+      uint32_t v;
+      array->GetItemRaw(i, &v);
+      return v;
+    }
+    case vtInt32: {
+      int32_t v;
+      array->GetItemRaw(i, &v);
+      return v;
+    }
     default: return -1;
   }
 }
@@ -49,7 +65,10 @@ using FilterPositions = std::vector<int64_t>;
 
 // Standard and extended frames, each error-free and with an error flag (bit 14).
 const std::vector<TTestCANFrame> kIdentifierKindFrames = {
-    {0x123, false, {1}}, {0x124, false, {2}, 0x4000}, {0x18FEF100, true, {3}}, {0x18FEF101, true, {4}, 0x0001},
+    {0x123, false, {1}},
+    {0x124, false, {2}, 0x4000},
+    {0x18FEF100, true, {3}},
+    {0x18FEF101, true, {4}, 0x0001},
 };
 
 TEST(ElementFilterCANIDE, PassesFramesByIdentifierKindAndErrors) {
@@ -58,8 +77,8 @@ TEST(ElementFilterCANIDE, PassesFramesByIdentifierKindAndErrors) {
     FilterPositions expected;
   };
   const Case cases[] = {
-      {false, false, true, {0}},      {true, false, true, {2}},     {true, true, true, {0, 1, 3}},
-      {false, false, false, {0, 1}},  {true, false, false, {2, 3}}, {true, true, false, {0, 1}},
+      {false, false, true, {0}},     {true, false, true, {2}},     {true, true, true, {0, 1, 3}},
+      {false, false, false, {0, 1}}, {true, false, false, {2, 3}}, {true, true, false, {0, 1}},
   };
   for (const Case& c : cases) {
     const auto filter = NewData<TElementFilterCANIDE>();
@@ -94,14 +113,16 @@ TEST(ElementFilterCANIDE, BaseKindsDecideWhetherTheElementsAreScanned) {
     EXPECT_EQ(run.lengths[0], 0);
   }
   // A base without array: not filtered.
-  EXPECT_FALSE(RunElementFilter(filter.get(), CustomOf(CANMessageArray(kIdentifierKindFrames), CustomOf(nullptr)), 1).result);
+  EXPECT_FALSE(
+      RunElementFilter(filter.get(), CustomOf(CANMessageArray(kIdentifierKindFrames), CustomOf(nullptr)), 1).result);
 }
 
 TEST(ElementFilterCANIDE, WritesOnlyIntoUnsignedIndexArraysOfTheInputsLength) {
   const auto filter = NewData<TElementFilterCANIDE>();
   filter->SetFullCheck(false);
   for (const TKXVarType type : {vtUInt8, vtUInt16, vtUInt32})
-    EXPECT_EQ(RunElementFilter(filter.get(), CANFramesData(kIdentifierKindFrames), 1, type).positions[0], (FilterPositions{0, 1}));
+    EXPECT_EQ(RunElementFilter(filter.get(), CANFramesData(kIdentifierKindFrames), 1, type).positions[0],
+              (FilterPositions{0, 1}));
   EXPECT_EQ(RunElementFilter(filter.get(), CANFramesData(kIdentifierKindFrames), 1, vtInt32).lengths[0], 0);
   // An index array shorter than the input would be written past its end: nothing is recorded.
   TElementSelections shortOne{TKXArray::Create(vtUInt8, 1, 0)};
@@ -112,21 +133,19 @@ TEST(ElementFilterCANIDE, WritesOnlyIntoUnsignedIndexArraysOfTheInputsLength) {
 TEST(ElementFilterCAN, RefusesElementsThatAreNoCANFrames) {
   const ComPtr<IElementFilter> filters[] = {NewData<TElementFilterCANIDE>(), NewData<TElementFilterJ1939PGN>()};
   for (const auto& filter : filters) {
-    EXPECT_THROW(RunElementFilter(filter.get(), NumericOf<uint8_t>(vtUInt8, {1, 2}), 1),
-                 EKXDUnsupportedInputDataType);
-    const ComPtr<IArrayNew> lin = TKXArray::CreateEx(vtRecord, GetBusMessageRecordInfo(TypeInfoOf<TLINMessage>()), 2, 0);
+    EXPECT_THROW(RunElementFilter(filter.get(), NumericOf<uint8_t>(vtUInt8, {1, 2}), 1), EKXDUnsupportedInputDataType);
+    const ComPtr<IArrayNew> lin =
+        TKXArray::CreateEx(vtRecord, GetBusMessageRecordInfo(TypeInfoOf<TLINMessage>()), 2, 0);
     EXPECT_THROW(RunElementFilter(filter.get(), CustomOf(lin), 1), EKXDUnsupportedInputDataType);
   }
 }
 
 TEST(ElementFilterJ1939PGN, AssignsFramesToTheOutputOfTheirGroup) {
   const std::vector<TTestCANFrame> frames = {
-      {0x0CF00400, true, {}},  // 61444 (0xF004)
-      {0x18FEEE00, true, {}},  // 65262 (0xFEEE)
-      {0x0CF00300, true, {}},  // 61443 (0xF003)
-      {0x18FEEE01, true, {}, 0x8000},
-      {0x0CF00400 & 0x7FF, false, {}},
-      {0x18FEF100, true, {}},  // 65265 (0xFEF1)
+      {0x0CF00400, true, {}},                                                                   // 61444 (0xF004)
+      {0x18FEEE00, true, {}},                                                                   // 65262 (0xFEEE)
+      {0x0CF00300, true, {}},                                                                   // 61443 (0xF003)
+      {0x18FEEE01, true, {}, 0x8000}, {0x0CF00400 & 0x7FF, false, {}}, {0x18FEF100, true, {}},  // 65265 (0xFEF1)
   };
   struct Case {
     std::vector<uint32_t> pgns;
@@ -164,10 +183,8 @@ TEST(ElementFilterJ1939PGN, MatchesAddressedFramesToTheirListedGroup) {
     std::vector<FilterPositions> expected;
   };
   const Case cases[] = {
-      {{0xEA00}, {{0, 1}}},
-      {{0xEAFF}, {{0}}},
-      {{0xEAFF, 0xEA00}, {{0}, {1}}},
-      {{0xEA00, 0xEAFF}, {{0, 1}, {}}},
+      {{0xEA00}, {{0, 1}}},           {{0xEAFF}, {{0}}},
+      {{0xEAFF, 0xEA00}, {{0}, {1}}}, {{0xEA00, 0xEAFF}, {{0, 1}, {}}},
       {{0xFE00, 0xFEF1}, {{}, {2}}},
   };
   for (const Case& c : cases) {
@@ -214,7 +231,10 @@ TEST(ElementFilterInRange, PassesTheRawValuesInsideTheDeclaredRange) {
       {"unsigned 64 from 2^63", RangedNumbersOf<uint64_t>(vtUInt64, wide, 9223372036854775808.0, 1e19), {1, 2}, {0, 3}},
       {"floats with NaN", RangedNumbersOf<double>(vtFloat64, {1.0, nan, 5.0, -1.0}, 0, 2), {0}, {2, 3}},
       {"float32 limits", RangedNumbersOf<float>(vtFloat32, {0.5f, 1.5f}, 0, 1.0), {0}, {1}},
-      {"scaled", ScaleData(RangedNumbersOf<uint8_t>(vtUInt8, {0, 100, 250, 251}, 0, 250), 0.5, -40, "°C"), {0, 1, 2}, {3}},
+      {"scaled",
+       ScaleData(RangedNumbersOf<uint8_t>(vtUInt8, {0, 100, 250, 251}, 0, 250), 0.5, -40, "°C"),
+       {0, 1, 2},
+       {3}},
   };
   for (const TInRangeCase& c : cases) {
     for (const bool invert : {false, true}) {

@@ -28,7 +28,9 @@ std::vector<int64_t> SelectedPlainPositions(const TKXDataPtr& selection) {
   for (int64_t i = array->GetLow(); i <= array->GetHigh(); ++i) {
     uint32_t v = 0;
     array->GetItemRaw(i, &v);  // little-endian: the narrow types land in the low bytes
-    result.push_back(array->GetElementType() == vtUInt8 ? (v & 0xFF) : array->GetElementType() == vtUInt16 ? (v & 0xFFFF) : v);
+    result.push_back(array->GetElementType() == vtUInt8    ? (v & 0xFF)
+                     : array->GetElementType() == vtUInt16 ? (v & 0xFFFF)
+                                                           : v);
   }
   return result;
 }
@@ -43,7 +45,8 @@ TEST(WorkerSelector, NumbersWithTheNarrowestIndexType) {
   const auto selector = NewData<TWorkerSelector>();
   selector->SetElementFilter(NewData<TElementFilterInRange>());
   for (const auto& [count, type] : {std::pair{255, vtUInt8}, std::pair{256, vtUInt16}, std::pair{65536, vtUInt32}}) {
-    const TKXDataPtr out = RunWorkerSelector(selector.get(), NumericOf<int32_t>(vtInt32, std::vector<int32_t>(count, 1)));
+    const TKXDataPtr out =
+        RunWorkerSelector(selector.get(), NumericOf<int32_t>(vtInt32, std::vector<int32_t>(count, 1)));
     ASSERT_TRUE(out) << count;
     EXPECT_EQ(out->GetArray()->GetElementType(), type) << count;
     EXPECT_EQ(out->GetArray()->GetLength(), count);
@@ -77,7 +80,8 @@ TEST(WorkerSelector, ContinuesEachOutputsNumberingThroughAStream) {
   };
   const Part parts[] = {{0, {1, 3, 4}, 0, 1}, {2, {5, 6}, 2, 2}, {6, {7, 9}, 3, 4}, {0, {1}, 0, 0}};
   for (const Part& p : parts) {
-    const TKXDataPtr out = RunWorkerSelector(selector.get(), NumericOf<int32_t>(vtInt32, p.values, 0, nullptr, p.flags));
+    const TKXDataPtr out =
+        RunWorkerSelector(selector.get(), NumericOf<int32_t>(vtInt32, p.values, 0, nullptr, p.flags));
     EXPECT_EQ(out->GetFlags(), p.flags & (kDataContinuation | kDataFinal)) << p.flags;
     EXPECT_EQ(out->GetArray()->GetLow(), p.low) << p.flags;
     EXPECT_EQ(out->GetArray()->GetHigh(), p.high) << p.flags;
@@ -136,14 +140,15 @@ TEST(WorkerSelectionExtractor, RefusesSelectionsItCannotUse) {
   const TKXDataPtr frames = CANFramesData(kFiveNumberedFrames);
   const TKXDataPtr bad[] = {
       NumericOf<int32_t>(vtInt32, {1, 3}),
-      PositionSelectionOf(vtUInt8, {3, 1}),           // out of order
-      PositionSelectionOf(vtUInt8, {1, 1}),           // repeated
-      PositionSelectionOf(vtUInt16, {1, 5}),          // outside the elements
+      PositionSelectionOf(vtUInt8, {3, 1}),   // out of order
+      PositionSelectionOf(vtUInt8, {1, 1}),   // repeated
+      PositionSelectionOf(vtUInt16, {1, 5}),  // outside the elements
       ScaleData(PositionSelectionOf(vtUInt8, {1}), 2, 0, kUnknownUnit),
       ScaleData(PositionSelectionOf(vtUInt8, {1}), 1, 0.5, kUnknownUnit),
   };
   for (const TKXDataPtr& selection : bad)
-    for (const bool invert : {false, true}) EXPECT_THROW(ExtractSelected(invert, frames, selection), EKXDUnsupportedInputData);
+    for (const bool invert : {false, true})
+      EXPECT_THROW(ExtractSelected(invert, frames, selection), EKXDUnsupportedInputData);
   const auto extractor = NewData<TWorkerSelectionExtractor>();
   EXPECT_THROW(extractor->Process(TKXDataList{frames}), EKXDUnsupportedInputCount);
 }

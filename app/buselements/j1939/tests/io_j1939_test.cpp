@@ -22,10 +22,10 @@
 namespace {
 
 const std::vector<TTestCANFrame> kJ1939BlockFrames = {
-    {0x0CF00400, true, {0, 0, 0, 0x40, 0x1F, 0, 0, 0}},    // engine speed 1000 rpm
-    {0x18FEEE00, true, {100, 0, 0x20, 0x4E, 0, 0, 0, 0}},  // coolant 60 °C, oil 20000 x 0.03125 - 273 = 352 °C
-    {0x18EAFF00, true, {0xEE, 0xFE, 0x00}},                // request of 65262 to all
-    {0x0CF00400, true, {0, 0, 0, 0x80, 0x3E, 0, 0, 0}},    // 2000 rpm
+    {0x0CF00400, true, {0, 0, 0, 0x40, 0x1F, 0, 0, 0}},     // engine speed 1000 rpm
+    {0x18FEEE00, true, {100, 0, 0x20, 0x4E, 0, 0, 0, 0}},   // coolant 60 °C, oil 20000 x 0.03125 - 273 = 352 °C
+    {0x18EAFF00, true, {0xEE, 0xFE, 0x00}},                 // request of 65262 to all
+    {0x0CF00400, true, {0, 0, 0, 0x80, 0x3E, 0, 0, 0}},     // 2000 rpm
     {0x18FEEE00, true, {0xFF, 0, 0xFF, 0xFF, 0, 0, 0, 0}},  // not available
 };
 
@@ -54,7 +54,8 @@ QString WriteIniFile(const QTemporaryDir& folder, const char* text) {
 }
 
 const char* const kJ1939BlockIni =
-    "[65262.175]\nName=Öltemperatur ✓\nPosition=16\nSize=16\nGain=0.03125\nOffset=-273\nMin=-273\nMax=1734.96875\nUnit=°C\n"
+    "[65262.175]\nName=Öltemperatur "
+    "✓\nPosition=16\nSize=16\nGain=0.03125\nOffset=-273\nMin=-273\nMax=1734.96875\nUnit=°C\n"
     "[61444]\nName=one part\nSize=8\n"
     "[61444.190.1]\nName=three parts\nSize=8\n"
     "[61444.190]\nName=Engine Speed\nPosition=24\nSize=16\nGain=0.125\nMax=8031.875\nUnit=rpm\n"
@@ -73,9 +74,9 @@ TEST(IOJ1939, ImportsAnIniFileAsTheUserPicksItAndGroupsOutputsByGroup) {
   };
   TJ1939BlockRig rig;
   rig.block->AddSPNsFromINI();
-  EXPECT_EQ(rig.OutputNames(), (std::vector<QString>{QStringLiteral("Öltemperatur ✓"),
-                                                     QStringLiteral("Engine Coolant Temperature"),
-                                                     QStringLiteral("Engine Speed")}));
+  EXPECT_EQ(rig.OutputNames(),
+            (std::vector<QString>{QStringLiteral("Öltemperatur ✓"), QStringLiteral("Engine Coolant Temperature"),
+                                  QStringLiteral("Engine Speed")}));
   EXPECT_EQ(rig.OutputValues(0), (std::vector<double>{352}));
   EXPECT_EQ(rig.OutputValues(1), (std::vector<double>{60}));
   EXPECT_EQ(rig.OutputValues(2), (std::vector<double>{1000, 2000}));
@@ -125,11 +126,13 @@ TEST(IOJ1939, ReadsOlderDefinitionTextInCodePage1252) {
   for (const Case& c : cases) {
     EXPECT_EQ(DecodeSPNDefinitionText(c.chunk).section(QLatin1Char('\n'), 1, 1), QStringLiteral("Name=") + c.name);
     const auto fresh = MakeForThisTest<TIOJ1939>(nullptr);
-    const auto loaded = RoundTrip(fresh.get(), [&](TIFFHelper& h) { h.Write("INI ", c.chunk.constData(), uint32_t(c.chunk.size())); });
+    const auto loaded =
+        RoundTrip(fresh.get(), [&](TIFFHelper& h) { h.Write("INI ", c.chunk.constData(), uint32_t(c.chunk.size())); });
     ASSERT_EQ(loaded->GetOutputCount(), 1);
     EXPECT_EQ(loaded->GetOutputObj(0)->GetName(), c.name);
   }
-  const auto empty = RoundTrip(MakeForThisTest<TIOJ1939>(nullptr).get(), [&](TIFFHelper& h) { h.Write("INI ", "", 0); });
+  const auto empty =
+      RoundTrip(MakeForThisTest<TIOJ1939>(nullptr).get(), [&](TIFFHelper& h) { h.Write("INI ", "", 0); });
   EXPECT_EQ(empty->GetOutputCount(), 0);
 }
 
@@ -163,9 +166,12 @@ TEST(IOJ1939, AddsTheParametersChosenFromTheDatabaseWithTheGroupsSeenOffered) {
     form.show();
     for (const TJ1939Pair& pair : {TJ1939Pair{61444, 190}, TJ1939Pair{59904, 2540}, TJ1939Pair{65262, 0}}) {
       const auto& rows = frame.Model->Rows();
-      const auto row = std::find_if(rows.begin(), rows.end(), [&](const TJ1939ChooserRow& r) { return r.PGN == pair.first && r.SPN == pair.second; });
+      const auto row = std::find_if(rows.begin(), rows.end(), [&](const TJ1939ChooserRow& r) {
+        return r.PGN == pair.first && r.SPN == pair.second;
+      });
       EXPECT_NE(row, rows.end()) << pair.first << "." << pair.second;
-      if (row != rows.end()) frame.Model->setData(frame.Model->index(int(row - rows.begin()), 0), Qt::Checked, Qt::CheckStateRole);
+      if (row != rows.end())
+        frame.Model->setData(frame.Model->index(int(row - rows.begin()), 0), Qt::Checked, Qt::CheckStateRole);
     }
     form.btOK->click();
     return form.result() == QDialog::Accepted;
@@ -174,8 +180,8 @@ TEST(IOJ1939, AddsTheParametersChosenFromTheDatabaseWithTheGroupsSeenOffered) {
   rig.block->AddSPNs();
   EXPECT_EQ(preferred, (std::vector<uint32_t>{0xEA00, 0xEAFF, 0xF004, 0xFEEE}));
   // The header row (65262, 0) adds nothing: the database has no SPN 0.
-  EXPECT_EQ(rig.OutputNames(), (std::vector<QString>{QStringLiteral("Parameter Group Number (Request)"),
-                                                     QStringLiteral("Engine Speed")}));
+  EXPECT_EQ(rig.OutputNames(),
+            (std::vector<QString>{QStringLiteral("Parameter Group Number (Request)"), QStringLiteral("Engine Speed")}));
   EXPECT_EQ(rig.OutputValues(0), (std::vector<double>{65262}));
   EXPECT_EQ(rig.OutputValues(1), (std::vector<double>{1000, 2000}));
   EXPECT_TRUE(presenter->Messages.isEmpty());

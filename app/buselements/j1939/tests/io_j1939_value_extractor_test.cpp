@@ -58,10 +58,16 @@ TEST(WorkerJ1939ValueExtractor, ReadsTheFieldOfTheGroupsFramesAndCollectsTheGrou
       {"another group", 65266, {{0x18FEF100, true, {0x00, 0x34, 0x12}}}, {}, {0xFEF1}},
       {"outside the raw range", 65265, {{0x18FEF100, true, {0x00, 0xFF, 0xFF}}}, {}, {0xFEF1}},
       {"short frame", 65265, {{0x18FEF100, true, {0x00, 0x34}}}, {}, {0xFEF1}},
-      {"addressed group", 0xEA00, {{0x18EAFF00, true, {0x00, 0xEE, 0xFE}}, {0x18EA2100, true, {0x00, 0x01, 0x02}}},
-       {0xFEEE, 0x0201}, {0xEA21, 0xEAFF}},
-      {"addressed as it stands", 0xEAFF, {{0x18EAFF00, true, {0x00, 0xEE, 0xFE}}, {0x18EA2100, true, {0x00, 1, 2}}},
-       {0xFEEE}, {0xEA21, 0xEAFF}},
+      {"addressed group",
+       0xEA00,
+       {{0x18EAFF00, true, {0x00, 0xEE, 0xFE}}, {0x18EA2100, true, {0x00, 0x01, 0x02}}},
+       {0xFEEE, 0x0201},
+       {0xEA21, 0xEAFF}},
+      {"addressed as it stands",
+       0xEAFF,
+       {{0x18EAFF00, true, {0x00, 0xEE, 0xFE}}, {0x18EA2100, true, {0x00, 1, 2}}},
+       {0xFEEE},
+       {0xEA21, 0xEAFF}},
   };
   for (const Case& c : cases) {
     const auto worker = NewData<TWorkerJ1939ValueExtractor>();
@@ -93,7 +99,8 @@ QByteArray StoredFieldChunk(const TFieldInfo& f) {
 
 TEST(IOJ1939ValueExtractor, StoresTheFieldInItsChunkAndDerivesTheTypeFromTheSize) {
   const auto block = MakeForThisTest<TIOJ1939ValueExtractor>(nullptr);
-  block->ApplySPNSelection(65262, 175, QStringLiteral("Öltemperatur"), DataField(16, 12, 0.03125, -273, -273, 1734.96875));
+  block->ApplySPNSelection(65262, 175, QStringLiteral("Öltemperatur"),
+                           DataField(16, 12, 0.03125, -273, -273, 1734.96875));
   QByteArray stored;
   const auto loaded = RoundTrip(block.get(), [&](TIFFHelper& h) {
     stored.resize(qsizetype(h.GetSize("FIEX")));
@@ -169,10 +176,11 @@ TEST(IOJ1939ValueExtractor, SelectsAParameterOfAnImportedIniFile) {
   {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[65265]\nName=one number\nSize=8\n"
-            "[x.84]\nName=no number\nSize=8\n"
-            "[65265.80]\nName=too wide\nSize=80\n"
-            "[65265.12]\nName=Twelve bits\nPosition=8\nSize=12\n");
+    f.write(
+        "[65265]\nName=one number\nSize=8\n"
+        "[x.84]\nName=no number\nSize=8\n"
+        "[65265.80]\nName=too wide\nSize=80\n"
+        "[65265.12]\nName=Twelve bits\nPosition=8\nSize=12\n");
   }
   TScopedDialogPresenter presenter;
   std::vector<TJ1939Pair> offered;
@@ -217,7 +225,8 @@ TEST(IOJ1939ValueExtractor, SelectsFromTheDatabaseAndShowsADatabaseErrorOnce) {
       const auto& rows = frame.Model->Rows();
       const auto row = std::find_if(rows.begin(), rows.end(), [](const TJ1939ChooserRow& r) { return r.SPN == 84; });
       EXPECT_NE(row, rows.end());
-      if (row != rows.end()) frame.Model->setData(frame.Model->index(int(row - rows.begin()), 0), Qt::Checked, Qt::CheckStateRole);
+      if (row != rows.end())
+        frame.Model->setData(frame.Model->index(int(row - rows.begin()), 0), Qt::Checked, Qt::CheckStateRole);
       if (failing) {
         frame.SetTemporaryDatabase(true);
         sqlite3_exec(frame.dbJ1939.Handle(), "DROP TABLE temp.J1939_SPNs", nullptr, nullptr, nullptr);
@@ -248,7 +257,8 @@ TEST(IOJ1939ValueExtractor, IsOfferedAndWrappedByTheElementValueExtractor) {
   int32_t j1939Index = -1;
   for (const TValueExtractorClass& c : ValueExtractorClasses()) {
     AvailableSignals().AddLocalSignal(*c.SignalClass, c.SignalClass->ClassName, 3, 262);
-    if (c.SignalClass->ClassGUID == TIOJ1939ValueExtractor::kClassGUID) j1939Index = AvailableSignals().SignalCount() - 1;
+    if (c.SignalClass->ClassGUID == TIOJ1939ValueExtractor::kClassGUID)
+      j1939Index = AvailableSignals().SignalCount() - 1;
   }
   ASSERT_GE(j1939Index, 0);
   const auto element = MakeForThisTest<TIOElementValueExtractor>(nullptr);

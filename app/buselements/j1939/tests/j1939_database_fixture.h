@@ -43,8 +43,8 @@ INSERT INTO J1939_SPNs VALUES (7, 190, 'Relay speed', '', 0, 8, 1, 0, 0, 250, 'k
 // Makes the database at fileName; false with a test failure when SQLite refuses.
 inline bool MakeJ1939TestDatabase(const QString& fileName) {
   sqlite3* db = nullptr;
-  bool ok = sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) == SQLITE_OK;
+  bool ok = sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+            SQLITE_OK;
   char* message = nullptr;
   ok = ok && sqlite3_exec(db, kJ1939TestDatabaseScript, nullptr, nullptr, &message) == SQLITE_OK;
   EXPECT_TRUE(ok) << (message ? message : sqlite3_errmsg(db));

@@ -64,8 +64,8 @@ print(json.dumps({t: rows(t, preferred) for t in sys.argv[3:]}))
 
 QJsonObject PythonChooserRows(const QString& database, const QString& preferred, const QStringList& filters) {
   QProcess python;
-  python.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(kChooserReference),
-                                                      database, preferred} + filters);
+  python.start(QStringLiteral("python3"),
+               QStringList{QStringLiteral("-c"), QString::fromUtf8(kChooserReference), database, preferred} + filters);
   EXPECT_TRUE(python.waitForFinished(30000));
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
@@ -93,11 +93,22 @@ class J1939DatabaseTest : public ::testing::Test {
 };
 
 const QStringList kJ1939FilterTexts = {
-    QStringLiteral("speed - cruise 190"), QStringLiteral("61444"), QStringLiteral("driver's"),
-    QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("\\"), QStringLiteral("100%"),
-    QStringLiteral("-"), QStringLiteral("- -"), QStringLiteral("öltemperatur"), QStringLiteral("Öltemperatur"),
-    QStringLiteral("ENGINE -cruise"), QStringLiteral("engine  torque"), QStringLiteral("- 190 speed"),
-    QStringLiteral("fuel - 183"), QString(),
+    QStringLiteral("speed - cruise 190"),
+    QStringLiteral("61444"),
+    QStringLiteral("driver's"),
+    QStringLiteral("%"),
+    QStringLiteral("_"),
+    QStringLiteral("\\"),
+    QStringLiteral("100%"),
+    QStringLiteral("-"),
+    QStringLiteral("- -"),
+    QStringLiteral("öltemperatur"),
+    QStringLiteral("Öltemperatur"),
+    QStringLiteral("ENGINE -cruise"),
+    QStringLiteral("engine  torque"),
+    QStringLiteral("- 190 speed"),
+    QStringLiteral("fuel - 183"),
+    QString(),
 };
 
 TEST_F(J1939DatabaseTest, RefreshSelectsTheRowsTheFilterTextDescribes) {
@@ -105,8 +116,8 @@ TEST_F(J1939DatabaseTest, RefreshSelectsTheRowsTheFilterTextDescribes) {
     QString preferredArgument;
     bool onlyPreferred;
     std::vector<uint32_t> preferred;
-  } lists[] = {{QString(), false, {}}, {QStringLiteral("61444,65265"), true, {61444, 65265}},
-               {QStringLiteral("-"), true, {}}};
+  } lists[] = {
+      {QString(), false, {}}, {QStringLiteral("61444,65265"), true, {61444, 65265}}, {QStringLiteral("-"), true, {}}};
   for (const auto& list : lists) {
     const QJsonObject expected = PythonChooserRows(fileName, list.preferredArgument, kJ1939FilterTexts);
     for (const QString& text : kJ1939FilterTexts) {
@@ -176,11 +187,12 @@ TEST(J1939Database, RefusesFilesThatAreNoParameterDatabaseAndKeepsTheOpenOne) {
   {
     sqlite3* db = nullptr;
     sqlite3_open(partial.toUtf8().constData(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE Sources (SourceID INTEGER, Name STRING);"
-                 "CREATE TABLE J1939_PGNs (PGN INTEGER, Name STRING, Length INTEGER, Description STRING, SourceID INTEGER);"
-                 "CREATE TABLE J1939_SPNs (SPN INTEGER, PGN INTEGER, Name STRING)",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db,
+        "CREATE TABLE Sources (SourceID INTEGER, Name STRING);"
+        "CREATE TABLE J1939_PGNs (PGN INTEGER, Name STRING, Length INTEGER, Description STRING, SourceID INTEGER);"
+        "CREATE TABLE J1939_SPNs (SPN INTEGER, PGN INTEGER, Name STRING)",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
   TJ1939Database database;
@@ -202,17 +214,18 @@ TEST(J1939Database, TemporaryTablesTakeTheUsableSectionsOfADefinitionFile) {
   {
     QFile f(iniName);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[61444.190]\nName=Engine Speed\nPosition=24\nSize=16\nGain=0.125\nMax=8031.875\nUnit=rpm\n"
-            "[61444]\nName=one part\nSize=8\n"
-            "[1.2.3]\nName=three parts\n"
-            "[x.5]\nName=no number\n"
-            "[4294967296.1]\nName=beyond 32 bits\n"
-            "[65265.80]\nName=too wide\nSize=80\n"
-            "[65265.81]\nName=past the data\nPosition=60\nSize=8\n"
-            "[65265.82]\nName=negative\nPosition=-8\nSize=8\n"
-            "[65265.83]\nName=endless\nSize=8\nGain=inf\n"
-            "[4294967295.12]\nName=twelve bits\nSize=12\nUnit=no unit at all ((\n"
-            "[65266.183]\nName=Fuel Rate\nSize=16\nGain=x\n");
+    f.write(
+        "[61444.190]\nName=Engine Speed\nPosition=24\nSize=16\nGain=0.125\nMax=8031.875\nUnit=rpm\n"
+        "[61444]\nName=one part\nSize=8\n"
+        "[1.2.3]\nName=three parts\n"
+        "[x.5]\nName=no number\n"
+        "[4294967296.1]\nName=beyond 32 bits\n"
+        "[65265.80]\nName=too wide\nSize=80\n"
+        "[65265.81]\nName=past the data\nPosition=60\nSize=8\n"
+        "[65265.82]\nName=negative\nPosition=-8\nSize=8\n"
+        "[65265.83]\nName=endless\nSize=8\nGain=inf\n"
+        "[4294967295.12]\nName=twelve bits\nSize=12\nUnit=no unit at all ((\n"
+        "[65266.183]\nName=Fuel Rate\nSize=16\nGain=x\n");
   }
   TJ1939Database database;
   database.OpenTemporary();

@@ -45,7 +45,8 @@ void CheckChooserRow(TJ1939SPNSelectFrame& frame, TJ1939Pair pair, bool checked 
 void WaitForFilterTimer(TJ1939SPNSelectFrame& frame) {
   QElapsedTimer clock;
   clock.start();
-  while (frame.tmFilter->isActive() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (frame.tmFilter->isActive() && clock.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 TEST(J1939SPNForm, ChoosesParametersByTypingCheckingAndOK) {
@@ -72,7 +73,7 @@ TEST(J1939SPNForm, ChoosesParametersByTypingCheckingAndOK) {
     WaitForFilterTimer(frame);
     const std::vector<TJ1939Pair> filtered = TChooserRowsView::Of(frame).pairs;
     EXPECT_EQ(filtered, (std::vector<TJ1939Pair>{
-        {61443, 0}, {61443, 92}, {61444, 0}, {61444, 190}, {65265, 0}, {65265, 69}, {65265, 84}}));
+                            {61443, 0}, {61443, 92}, {61444, 0}, {61444, 190}, {65265, 0}, {65265, 69}, {65265, 84}}));
 
     CheckChooserRow(frame, {65265, 84});
     CheckChooserRow(frame, {61444, 190});
@@ -88,8 +89,9 @@ TEST(J1939SPNForm, ChoosesParametersByTypingCheckingAndOK) {
   TJ1939SPNForm form;
   form.J1939SPNSelectFrame1->PreferredPGNs() = {61444};
   ASSERT_TRUE(ExecuteJ1939SPNForm(form));
-  EXPECT_EQ(shownWithPreferred, (std::vector<TJ1939Pair>{{61444, 0}, {61444, 190}, {61444, 512}, {61444, 513},
-                                                          {61444, 899}, {61444, 1483}, {61444, 2432}}));
+  EXPECT_EQ(shownWithPreferred,
+            (std::vector<TJ1939Pair>{
+                {61444, 0}, {61444, 190}, {61444, 512}, {61444, 513}, {61444, 899}, {61444, 1483}, {61444, 2432}}));
   EXPECT_EQ(form.SelectedPairs(), (std::vector<TJ1939Pair>{{65265, 84}, {61444, 190}}));
   EXPECT_TRUE(presenter->Messages.isEmpty());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

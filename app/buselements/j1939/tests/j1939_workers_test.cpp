@@ -83,9 +83,9 @@ class WorkerJ1939ExTest : public ::testing::Test {
  protected:
   void SetUp() override {
     worker = NewData<TWorkerJ1939Ex>();
-    worker->AddOutputValue(61444, 190, SPNField(24, 16, 0.125, 0, 0, 8031.875));  // engine speed
-    worker->AddOutputValue(65262, 110, SPNField(0, 8, 1, -40, -40, 210));         // coolant temperature
-    worker->AddOutputValue(65262, 111, SPNField(8, 8, 1, 0, 0, 250));             // one byte, 0 to 250
+    worker->AddOutputValue(61444, 190, SPNField(24, 16, 0.125, 0, 0, 8031.875));   // engine speed
+    worker->AddOutputValue(65262, 110, SPNField(0, 8, 1, -40, -40, 210));          // coolant temperature
+    worker->AddOutputValue(65262, 111, SPNField(8, 8, 1, 0, 0, 250));              // one byte, 0 to 250
     worker->AddOutputValue(65265, 84, SPNField(8, 16, 1.0 / 256, 0, 0, 250.996));  // no frame carries it
     worker->AddOutputValue(59904, 2540, SPNField(0, 24, 1, 0, 0, 16777215));       // requests, PDU1
   }
@@ -101,15 +101,15 @@ class WorkerJ1939ExTest : public ::testing::Test {
 
 TEST_F(WorkerJ1939ExTest, ExtractsTheParametersOfErrorFreeExtendedFrames) {
   const std::vector<TTestCANFrame> frames = {
-      J1939Frame(0x0CF00400, {0, 0, 0, 0x40, 0x1F, 0, 0, 0}),     // 0: 8000 x 0.125 = 1000 rpm
-      J1939Frame(0x18FEEE00, {100, 250, 0, 0, 0, 0, 0, 0}),       // 1: 60 °C, 250
-      J1939Frame(0x18FEEE00, {251, 251, 0, 0, 0, 0, 0, 0}),       // 2: 211 °C and 251: both outside
-      {0x0CF00400 & 0x7FF, false, {0, 0, 0, 0x10, 0, 0, 0, 0}},  // 3: standard identifier
+      J1939Frame(0x0CF00400, {0, 0, 0, 0x40, 0x1F, 0, 0, 0}),       // 0: 8000 x 0.125 = 1000 rpm
+      J1939Frame(0x18FEEE00, {100, 250, 0, 0, 0, 0, 0, 0}),         // 1: 60 °C, 250
+      J1939Frame(0x18FEEE00, {251, 251, 0, 0, 0, 0, 0, 0}),         // 2: 211 °C and 251: both outside
+      {0x0CF00400 & 0x7FF, false, {0, 0, 0, 0x10, 0, 0, 0, 0}},     // 3: standard identifier
       J1939Frame(0x0CF00401, {0, 0, 0, 0x20, 0, 0, 0, 0}, 0x4000),  // 4: an error flag
-      J1939Frame(0x0CF00403, {0, 0, 0, 0x80, 0x3E, 0, 0, 0}),     // 5: 2000 rpm, other source
-      J1939Frame(0x18EAFF00, {0xEE, 0xFE, 0x00}),                 // 6: request of 65262 to all
-      J1939Frame(0x18EA2100, {0xF1, 0xFE, 0x00}),                 // 7: request of 65265 to 0x21
-      J1939Frame(0x18FEEE00, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0}),     // 8: not available codes
+      J1939Frame(0x0CF00403, {0, 0, 0, 0x80, 0x3E, 0, 0, 0}),       // 5: 2000 rpm, other source
+      J1939Frame(0x18EAFF00, {0xEE, 0xFE, 0x00}),                   // 6: request of 65262 to all
+      J1939Frame(0x18EA2100, {0xF1, 0xFE, 0x00}),                   // 7: request of 65265 to 0x21
+      J1939Frame(0x18FEEE00, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0}),       // 8: not available codes
   };
   const std::vector<TKXDataPtr> out = Run(frames);
   ASSERT_EQ(out.size(), 5u);
@@ -203,7 +203,8 @@ TMemIniFile ReferenceSPNDefinitions(const std::vector<TReferenceSPN>& spns) {
     ini.WriteString(section, QStringLiteral("Name"), section);
     ini.WriteInteger(section, QStringLiteral("Position"), s.position);
     ini.WriteInteger(section, QStringLiteral("Size"), s.size);
-    const std::pair<const char*, double> floats[] = {{"Gain", s.gain}, {"Offset", s.offset}, {"Min", s.min}, {"Max", s.max}};
+    const std::pair<const char*, double> floats[] = {
+        {"Gain", s.gain}, {"Offset", s.offset}, {"Min", s.min}, {"Max", s.max}};
     for (const auto& [key, value] : floats)
       ini.WriteString(section, QLatin1String(key), QString::number(value, 'g', 17));
   }
@@ -213,13 +214,15 @@ TMemIniFile ReferenceSPNDefinitions(const std::vector<TReferenceSPN>& spns) {
 // Random frames of a few groups, PDU1 ones among them, read by the worker alone and by the
 // processing object fed by a frame source; both equal what Python reads of the raw bytes.
 TEST(WorkerJ1939Ex, ValuesEqualThoseComputedFromTheRawFrames) {
-  const std::vector<TReferenceSPN> spns = {
-      {61444, 190, 24, 16, 0.125, 0, 0, 8031.875},        {61444, 512, 8, 8, 1, -125, -125, 125},
-      {61444, 899, 0, 4, 1, 0, 0, 0},                     {65262, 175, 16, 16, 0.03125, -273, -273, 1734.96875},
-      {65265, 84, 8, 16, 0.00390625, 0, 0, 250.99609375}, {59904, 2540, 0, 24, 1, 0, 0, 16777215},
-      {65253, 247, 0, 32, 0.05, 0, 0, 210554060.75}};
-  const uint32_t ids[] = {0x0CF00400, 0x0CF00417, 0x18FEEE00, 0x18FEF100, 0x18EAFF00, 0x18EA0300, 0x18FEE500,
-                          0x18FEF200};
+  const std::vector<TReferenceSPN> spns = {{61444, 190, 24, 16, 0.125, 0, 0, 8031.875},
+                                           {61444, 512, 8, 8, 1, -125, -125, 125},
+                                           {61444, 899, 0, 4, 1, 0, 0, 0},
+                                           {65262, 175, 16, 16, 0.03125, -273, -273, 1734.96875},
+                                           {65265, 84, 8, 16, 0.00390625, 0, 0, 250.99609375},
+                                           {59904, 2540, 0, 24, 1, 0, 0, 16777215},
+                                           {65253, 247, 0, 32, 0.05, 0, 0, 210554060.75}};
+  const uint32_t ids[] = {0x0CF00400, 0x0CF00417, 0x18FEEE00, 0x18FEF100,
+                          0x18EAFF00, 0x18EA0300, 0x18FEE500, 0x18FEF200};
   std::mt19937 random(1939);
   std::vector<TTestCANFrame> frames;
   QByteArray lines;
@@ -227,7 +230,8 @@ TEST(WorkerJ1939Ex, ValuesEqualThoseComputedFromTheRawFrames) {
     TTestCANFrame f = J1939Frame(ids[random() % std::size(ids)], {});
     for (int b = 0; b < 8; ++b) f.data.push_back(uint8_t(random() % 4 == 0 ? 0xFF : random()));
     frames.push_back(f);
-    lines += QByteArray::number(f.id, 16) + ' ' + QByteArray(reinterpret_cast<const char*>(f.data.data()), 8).toHex() + '\n';
+    lines +=
+        QByteArray::number(f.id, 16) + ' ' + QByteArray(reinterpret_cast<const char*>(f.data.data()), 8).toHex() + '\n';
   }
   const auto worker = NewData<TWorkerJ1939Ex>();
   for (const TReferenceSPN& s : spns)
@@ -260,7 +264,8 @@ TEST(WorkerJ1939Ex, ValuesEqualThoseComputedFromTheRawFrames) {
     const int32_t b = outputOf(*block->WorkerJ1939Ex());
     ASSERT_GE(b, 0) << s.pgn << "." << s.spn;
     EXPECT_EQ(block->GetOutputObj(b)->GetName(), QStringLiteral("%1.%2").arg(s.pgn).arg(s.spn));
-    EXPECT_EQ(OutputValues(QueryAs<ISource2>(block->GetOutput(b))->GetData()), expected) << "block " << s.pgn << "." << s.spn;
+    EXPECT_EQ(OutputValues(QueryAs<ISource2>(block->GetOutput(b))->GetData()), expected)
+        << "block " << s.pgn << "." << s.spn;
   }
 }
 

@@ -24,8 +24,7 @@ const char* const kParameterDatabaseSchema =
     "INSERT INTO Sources (SourceID, Name) VALUES (1, 'Lumetra');";
 
 int Fail(sqlite3* db, const QString& what) {
-  std::fprintf(stderr, "make_parameter_database: %s: %s\n", what.toUtf8().constData(),
-               db ? sqlite3_errmsg(db) : "");
+  std::fprintf(stderr, "make_parameter_database: %s: %s\n", what.toUtf8().constData(), db ? sqlite3_errmsg(db) : "");
   sqlite3_close(db);
   return 1;
 }
@@ -56,7 +55,8 @@ int main(int argc, char** argv) {
   const QString partial = target + QStringLiteral(".partial");
   QFile::remove(partial);
   sqlite3* db = nullptr;
-  if (sqlite3_open(partial.toUtf8().constData(), &db) != SQLITE_OK) return Fail(db, QStringLiteral("cannot create ") + partial);
+  if (sqlite3_open(partial.toUtf8().constData(), &db) != SQLITE_OK)
+    return Fail(db, QStringLiteral("cannot create ") + partial);
   if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(db, kParameterDatabaseSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
     return Fail(db, QStringLiteral("cannot make the tables"));
@@ -74,22 +74,23 @@ int main(int argc, char** argv) {
     std::optional<TJ1939SPNDefinition> d = ReadSPNDefinition(ini, section);
     if (!d) return Fail(db, QStringLiteral("the section %1 is no usable parameter").arg(section));
     CompleteSPNDefinitionRange(*d);
-    if (!Run(db,
-             "INSERT INTO J1939_SPNs (Name, Unit, Description, Format, SPN, PGN, Position, Length, Gain, Offset,"
-             " Min, Max) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {d->Name, d->Unit, description, QString()},
-             {double(d->SPN), double(d->PGN), double(d->Position), double(d->Size), d->Gain, d->Offset, d->Min,
-              d->Max}))
+    if (!Run(
+            db,
+            "INSERT INTO J1939_SPNs (Name, Unit, Description, Format, SPN, PGN, Position, Length, Gain, Offset,"
+            " Min, Max) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {d->Name, d->Unit, description, QString()},
+            {double(d->SPN), double(d->PGN), double(d->Position), double(d->Size), d->Gain, d->Offset, d->Min, d->Max}))
       return Fail(db, QStringLiteral("parameter ") + section);
   }
   // Every parameter's group must be named.
   sqlite3_stmt* orphans = nullptr;
-  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM J1939_SPNs WHERE PGN NOT IN (SELECT PGN FROM J1939_PGNs)", -1,
-                     &orphans, nullptr);
+  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM J1939_SPNs WHERE PGN NOT IN (SELECT PGN FROM J1939_PGNs)", -1, &orphans,
+                     nullptr);
   const bool named = sqlite3_step(orphans) == SQLITE_ROW && sqlite3_column_int(orphans, 0) == 0;
   sqlite3_finalize(orphans);
   if (!named) return Fail(db, QStringLiteral("a parameter's group has no section"));
-  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail(db, QStringLiteral("cannot commit"));
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail(db, QStringLiteral("cannot commit"));
   sqlite3_close(db);
   QFile::remove(target);
   if (!QFile::rename(partial, target)) return Fail(nullptr, QStringLiteral("cannot rename to ") + target);

@@ -23,8 +23,9 @@ constexpr qsizetype kFileHeader = 12, kChunkHeader = 8;
 
 // Enciphers in pieces of whole blocks, cut where the input's first byte says, and deciphers at once.
 void CheckRoundTrip(const QByteArray& plain) {
-  const qsizetype cut = plain.isEmpty() ? 0 : uint8_t(plain[0]) % (plain.size() / TChunkFileCipher::kBlockSize + 1) *
-                                                    TChunkFileCipher::kBlockSize;
+  const qsizetype cut = plain.isEmpty() ? 0
+                                        : uint8_t(plain[0]) % (plain.size() / TChunkFileCipher::kBlockSize + 1) *
+                                              TChunkFileCipher::kBlockSize;
   QByteArray coded(plain.size(), '\0');
   TChunkFileCipher cipher;
   cipher.InitKey(kKey);

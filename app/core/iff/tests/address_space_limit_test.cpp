@@ -30,14 +30,16 @@ TEST(AddressSpaceLimit, ABodyTakingGigabytesEndsAtTheCapAndAModestOneFinishes) {
       {"a megabyte", [] { return TakeBytes(size_t(1) << 20); }, 0},
       {"a body that says it failed", [] { return false; }, 1},
       {"three gibibytes at once", [] { return TakeBytes(size_t(3) << 30); }, 2},
-      {"gigabytes in small blocks", [] {
+      {"gigabytes in small blocks",
+       [] {
          std::vector<std::unique_ptr<char[]>> blocks;
          for (int i = 0; i < 3 * 1024; ++i) {
            blocks.emplace_back(new char[size_t(1) << 20]);
            Keep(blocks.back().get());
          }
          return true;
-       }, 2},
+       },
+       2},
   };
   for (const auto& c : cases) EXPECT_EQ(address_space::RunCapped(c.body), c.code) << c.what;
 }

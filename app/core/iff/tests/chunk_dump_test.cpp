@@ -57,10 +57,10 @@ TEST(ChunkDump, GetsAndSetsSingleValues) {
     bool ok;
   };
   const Case cases[] = {
-      {"RIFF.DESK0\\NAME0", "Scope room", true}, {"RIFF.DESK0\\NUM 0", "0x10", true},
-      {"RIFF.DESK0\\NUM 0", "many", false},      {"RIFF.DESK0\\DIRQ0", "false", true},
+      {"RIFF.DESK0\\NAME0", "Scope room", true},      {"RIFF.DESK0\\NUM 0", "0x10", true},
+      {"RIFF.DESK0\\NUM 0", "many", false},           {"RIFF.DESK0\\DIRQ0", "false", true},
       {"RIFF.DESK0\\RIFF.SRC 0\\GAIN0", "2.5", true}, {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:0a0b", true},
-      {"RIFF.DESK0\\RIFF.SRC 0", "x", false},    {"RIFF.NONE0\\NAME0", "x", false},
+      {"RIFF.DESK0\\RIFF.SRC 0", "x", false},         {"RIFF.NONE0\\NAME0", "x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(WriteChunkValue(*f.iff, c.path, c.value, message), c.ok) << c.path;
   MemFile again(f.Close(), false);
@@ -85,10 +85,14 @@ TEST(ChunkDump, RefusesWritesThatWouldNotLandWhereTheyAreNamed) {
     bool ok;
   };
   const Case cases[] = {
-      {"RIFF.DESK0\\NAME7", "x", false},  {"RIFF.DESK0\\NAMEx", "x", false},
-      {"RIFF.DESK0\\NAME", "x", false},   {"RIFF.DESK0\\LIST0", "text:x", false},
-      {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:zz", false}, {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:abc", false},
-      {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:0a 0b", true}, {"RIFF.DESK0\\NAME1", "Second", true},
+      {"RIFF.DESK0\\NAME7", "x", false},
+      {"RIFF.DESK0\\NAMEx", "x", false},
+      {"RIFF.DESK0\\NAME", "x", false},
+      {"RIFF.DESK0\\LIST0", "text:x", false},
+      {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:zz", false},
+      {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:abc", false},
+      {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:0a 0b", true},
+      {"RIFF.DESK0\\NAME1", "Second", true},
       {"RIFF.DESK0\\NAME2", "Third", true},
   };
   QString message;
@@ -104,7 +108,8 @@ TEST(ChunkDump, RefusesWritesThatWouldNotLandWhereTheyAreNamed) {
   WriteChunkValue(*f.iff, "RIFF.DESK0\\NAME7", "x", message);
   EXPECT_EQ(message, "No chunk at RIFF.DESK0\\NAME7; a new NAME chunk can only be added as RIFF.DESK0\\NAME3.");
   QString value;
-  for (const auto& [path, text] : {std::pair{"RIFF.DESK0\\NAME1", "\"Second\""}, {"RIFF.DESK0\\NAME2", "\"Third\""},
+  for (const auto& [path, text] : {std::pair{"RIFF.DESK0\\NAME1", "\"Second\""},
+                                   {"RIFF.DESK0\\NAME2", "\"Third\""},
                                    {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "2826"}}) {
     ASSERT_TRUE(ReadChunkValue(*f.iff, path, value)) << path;
     EXPECT_EQ(value, text) << path;

@@ -70,11 +70,19 @@ TEST(ChunkFileCipher, RoundTripsEveryLengthAndDecodesPrefixes) {
     QByteArray plain(size, '\0');
     for (int i = 0; i < size; ++i) plain[i] = static_cast<char>(i * 31 + 7);
     const QByteArray encoded = Encode("secret", plain);
-    if (size >= 8) { EXPECT_NE(encoded.left(8), plain.left(8)) << size; }
+    if (size >= 8) {
+      EXPECT_NE(encoded.left(8), plain.left(8)) << size;
+    }
     EXPECT_EQ(Decode("secret", encoded), plain) << size;
-    if (size >= 24) { EXPECT_EQ(Decode("secret", encoded, {8, 16}), plain) << size; }
-    if (size >= 16) { EXPECT_EQ(Decode("secret", encoded.left(16)), plain.left(16)) << size; }
-    if (size >= 8) { EXPECT_NE(Decode("Secret", encoded), plain) << size; }
+    if (size >= 24) {
+      EXPECT_EQ(Decode("secret", encoded, {8, 16}), plain) << size;
+    }
+    if (size >= 16) {
+      EXPECT_EQ(Decode("secret", encoded.left(16)), plain.left(16)) << size;
+    }
+    if (size >= 8) {
+      EXPECT_NE(Decode("Secret", encoded), plain) << size;
+    }
   }
 }
 

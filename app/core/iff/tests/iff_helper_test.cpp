@@ -38,7 +38,8 @@ TEST(IFFHelper, StoresEachTypeInItsExactByteForm) {
       {"DWRD", [&] { f.h.WriteDWORD("DWRD", 0x01020304); }, QByteArray("\x04\x03\x02\x01", 4)},
       {"LINT", [&] { f.h.WriteLongInt("LINT", -2); }, QByteArray("\xFE\xFF\xFF\xFF", 4)},
       {"I64 ", [&] { f.h.WriteInt64("I64 ", -3); }, QByteArray("\xFD\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8)},
-      {"U64 ", [&] { f.h.WriteUInt64("U64 ", 0x0102030405060708ull); }, QByteArray("\x08\x07\x06\x05\x04\x03\x02\x01", 8)},
+      {"U64 ", [&] { f.h.WriteUInt64("U64 ", 0x0102030405060708ull); },
+       QByteArray("\x08\x07\x06\x05\x04\x03\x02\x01", 8)},
       {"SNGL", [&] { f.h.WriteSingle("SNGL", 1.0f); }, QByteArray("\0\0\x80\x3F", 4)},
       {"DBLE", [&] { f.h.WriteDouble("DBLE", -2.0); }, QByteArray("\0\0\0\0\0\0\0\xC0", 8)},
       {"CLID", [&] { f.h.WriteGUID("CLID", guid); },
@@ -73,8 +74,9 @@ TEST(IFFHelper, StoresEachTypeInItsExactByteForm) {
 }
 
 TEST(IFFHelper, ReadsDefaultsForMissingAndShortValues) {
-  HelperFile f(Std("RIFF", "TEST", {Data("TWO ", "\x01\x00"), Data("EGHT", "\x01\x02\x03\x04\x05\x06\x07\x08"),
-                                     Data("BOOL", QByteArray("\x01\x00", 2))}));
+  HelperFile f(Std("RIFF", "TEST",
+                   {Data("TWO ", "\x01\x00"), Data("EGHT", "\x01\x02\x03\x04\x05\x06\x07\x08"),
+                    Data("BOOL", QByteArray("\x01\x00", 2))}));
   EXPECT_EQ(f.h.ReadDWORD("MISS", 42), 42u);
   EXPECT_EQ(f.h.ReadDWORD("TWO ", 42), 42u);
   EXPECT_EQ(f.h.ReadDWORD("EGHT", 42), 0x04030201u);
@@ -179,9 +181,9 @@ TEST(IFFHelper, ReadsOddTextsAsWholeCodeUnits) {
 }
 
 TEST(IFFHelper, ReadsIsoTimeStampsAsUtcSeconds) {
-  HelperFile f(Std("RIFF", "TEST", {Data("TIM1", "1970-01-01T00:00:10Z"), Data("TIM2", "1970-01-01T01:00:10+01:00"),
-                                     Data("TIM3", "1970-01-01T00:01:00"), Data("BAD ", "yesterday"),
-                                     Header("EMPT", 0)}));
+  HelperFile f(Std("RIFF", "TEST",
+                   {Data("TIM1", "1970-01-01T00:00:10Z"), Data("TIM2", "1970-01-01T01:00:10+01:00"),
+                    Data("TIM3", "1970-01-01T00:01:00"), Data("BAD ", "yesterday"), Header("EMPT", 0)}));
   EXPECT_EQ(f.h.ReadTimeStamp("TIM1", -1), 10);
   EXPECT_EQ(f.h.ReadTimeStamp("TIM2", -1), 10);
   EXPECT_EQ(f.h.ReadTimeStamp("TIM3", -1), 60);
@@ -203,8 +205,9 @@ TEST(IFFIdentifiers, KeepCaseAndPadding) {
   EXPECT_TRUE(iffid::Empty.IsEmpty());
   EXPECT_EQ(QByteArray(iffid::FileKinds[16].c, 4), "fmt ");
   EXPECT_TRUE(iffid::FileKinds[17].IsEmpty());
-  HelperFile f(Std("RIFF", "TEST", {Data("fmt ", "lo"), Data("FMT ", "HI"), Data("data", "ld"), Data("DATA", "UD"),
-                                     Std("RIFF", "fmt ")}));
+  HelperFile f(
+      Std("RIFF", "TEST",
+          {Data("fmt ", "lo"), Data("FMT ", "HI"), Data("data", "ld"), Data("DATA", "UD"), Std("RIFF", "fmt ")}));
   EXPECT_EQ(f.h.ReadAnsiString(iffid::fmt, {}), "lo");
   EXPECT_EQ(f.h.ReadAnsiString(iffid::FMT, {}), "HI");
   EXPECT_EQ(f.h.ReadAnsiString(iffid::data, {}), "ld");

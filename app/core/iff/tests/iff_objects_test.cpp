@@ -65,12 +65,10 @@ TEST(IFFObjects, TypedValuesHaveTheirExactSizesAndBytes) {
     TFourChars id;
     QByteArray bytes;
   };
-  const Case cases[] = {{"B8  ", QByteArray("\xFF", 1)},
-                        {"B32 ", QByteArray("\xFF\xFF\xFF\xFF", 4)},
-                        {"I16 ", QByteArray("\xFE\xFF", 2)},
-                        {"U64 ", QByteArray("\x08\x07\x06\x05\x04\x03\x02\x01", 8)},
-                        {"F32 ", QByteArray("\0\0\0\x3F", 4)},
-                        {"ANSI", QByteArray("ab")}};
+  const Case cases[] = {
+      {"B8  ", QByteArray("\xFF", 1)},       {"B32 ", QByteArray("\xFF\xFF\xFF\xFF", 4)},
+      {"I16 ", QByteArray("\xFE\xFF", 2)},   {"U64 ", QByteArray("\x08\x07\x06\x05\x04\x03\x02\x01", 8)},
+      {"F32 ", QByteArray("\0\0\0\x3F", 4)}, {"ANSI", QByteArray("ab")}};
   for (const Case& c : cases) {
     QByteArray bytes(static_cast<qsizetype>(f.root->FindAttribute({c.id})->GetSize()), 0);
     EXPECT_TRUE(f.root->ReadAttribute(c.id, bytes.data(), static_cast<uint32_t>(bytes.size()), 0));

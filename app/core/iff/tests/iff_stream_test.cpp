@@ -36,11 +36,12 @@ TEST(IFFStream, OpensEmptyStreamsAndPlacesTheFirstChunkAtTheStart) {
 TEST(IFFStream, RootOpenedIsRaisedOnlyForStreamsWithChunks) {
   int opened = 0;
   TMemoryStream mem(Std("RIFF", "TEST"));
-  auto iff = ComPtr<TIFFStream>(
-      NewObject<TIFFStream>(&mem, nullptr, [&](TIFFStream*) { ++opened; }, false, false));
+  auto iff = ComPtr<TIFFStream>(NewObject<TIFFStream>(
+      &mem, nullptr, [&](TIFFStream*) { ++opened; }, false, false));
   EXPECT_EQ(opened, 1);
   TMemoryStream empty;
-  auto iff2 = ComPtr<TIFFStream>(NewObject<TIFFStream>(&empty, nullptr, [&](TIFFStream*) { ++opened; }, false, false));
+  auto iff2 = ComPtr<TIFFStream>(NewObject<TIFFStream>(
+      &empty, nullptr, [&](TIFFStream*) { ++opened; }, false, false));
   EXPECT_EQ(opened, 1);
 }
 
@@ -52,8 +53,8 @@ TEST(IFFStream, StreamsWithoutHandlersOfTheirOwnTakeTheProcessWidePair) {
     auto plain = ComPtr<TIFFStream>(NewObject<TIFFStream>(&mem, false, false));
     EXPECT_EQ(opened, 1);
     TMemoryStream mem2(Std("RIFF", "TEST"));
-    auto own = ComPtr<TIFFStream>(
-        NewObject<TIFFStream>(&mem2, nullptr, [&](TIFFStream*) { ++ownOpened; }, false, false));
+    auto own = ComPtr<TIFFStream>(NewObject<TIFFStream>(
+        &mem2, nullptr, [&](TIFFStream*) { ++ownOpened; }, false, false));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(ownOpened, 1);
     TMemoryStream empty;
@@ -151,9 +152,9 @@ TEST(IFFStream, NewChunksStartWithBlanksAndZeros) {
 
 TEST(IFFStream, FindChunkInComparesEachLevelBeforeEnteringSubtrees) {
   // ROOT: RIFF.A { LIST.X { LIST.Y { NAME(1) } }, NAME? no; RIFF.B { NAME(2) } }
-  const QByteArray file = Std("RIFF", "TOP ",
-                              {Std("LIST", "AAAA", {Std("LIST", "DEEP", {Data("NAME", "1")})}),
-                               Std("LIST", "BBBB", {Data("NAME", "2")})});
+  const QByteArray file =
+      Std("RIFF", "TOP ",
+          {Std("LIST", "AAAA", {Std("LIST", "DEEP", {Data("NAME", "1")})}), Std("LIST", "BBBB", {Data("NAME", "2")})});
   MemFile f(file);
   PChunkItem top = f.Path("RIFF.TOP 0");
   EXPECT_EQ(f.iff->FindChunkIn(top, {"NAME"}, 0), nullptr);
@@ -171,11 +172,10 @@ TEST(IFFStream, FindChunkInComparesEachLevelBeforeEnteringSubtrees) {
 }
 
 TEST(IFFStream, PathsNameEveryChunkAndResolveBack) {
-  const QByteArray file =
-      Std("RIFF", "DESK",
-          {Std("RIFF", "SRC ", {Data("NAME", "a")}), Std("RIFF", "SINK"), Std("RIFF", "SRC ", {Data("NAME", "b"), Data("NAME", "c")}),
-           Data("NAME", "d")}) +
-      Std("RIFF", "DESK");
+  const QByteArray file = Std("RIFF", "DESK",
+                              {Std("RIFF", "SRC ", {Data("NAME", "a")}), Std("RIFF", "SINK"),
+                               Std("RIFF", "SRC ", {Data("NAME", "b"), Data("NAME", "c")}), Data("NAME", "d")}) +
+                          Std("RIFF", "DESK");
   MemFile f(file);
   PChunkItem second = f.iff->FindStdChunkBelow(f.Path("RIFF.DESK0\\RIFF.SRC 0"), {"RIFF", "SRC "}, 1);
   EXPECT_EQ(f.iff->GetPath(second), "RIFF.DESK0\\RIFF.SRC 1");
@@ -196,8 +196,9 @@ TEST(IFFStream, PathsNameEveryChunkAndResolveBack) {
     const char* path;
     bool found;
   };
-  const Case cases[] = {{"", true},   {"RIFF", true},          {"RIFF.DESK2", false},  {"RIF.DESK0", false},
-                        {"RIFFx", false}, {"RIFF.DESK0\\NAME1", false}, {"RIFF.DESK1", true}, {"RIFF.DESK0\\", false}};
+  const Case cases[] = {{"", true},           {"RIFF", true},         {"RIFF.DESK2", false},
+                        {"RIF.DESK0", false}, {"RIFFx", false},       {"RIFF.DESK0\\NAME1", false},
+                        {"RIFF.DESK1", true}, {"RIFF.DESK0\\", false}};
   for (const Case& c : cases) EXPECT_EQ(f.Path(c.path) != nullptr, c.found) << c.path;
   EXPECT_EQ(f.Path("RIFF"), f.iff->Root());
 }
@@ -274,8 +275,8 @@ TEST(IFFStream, RemovingNextToJunkGrowsTheJunkOtherwiseShrinksTheFile) {
 }
 
 TEST(IFFStream, RecyclingMergesNeighbouringJunk) {
-  const QByteArray file = Std("RIFF", "TEST",
-                              {Data("JUNK", "123"), Data("MIDL", "12345"), Data("JUNK", "1"), Data("LAST", "zz")});
+  const QByteArray file =
+      Std("RIFF", "TEST", {Data("JUNK", "123"), Data("MIDL", "12345"), Data("JUNK", "1"), Data("LAST", "zz")});
   MemFile f(file);
   PChunkItem mid = f.Path("RIFF.TEST0\\MIDL0");
   f.iff->RecycleChunk(mid);
@@ -351,7 +352,8 @@ TEST(IFFStream, RoundTripsThroughAFile) {
 }
 
 TEST(IFFStream, ChangesIDsAndTypeIDsWhereTheyFit) {
-  MemFile f(Std("RIFF", "TEST", {Std("LIST", "SMAL", {Header("A   ", 0)}), Std("LIST", "BIGG", {Data("B   ", "1234")})}));
+  MemFile f(
+      Std("RIFF", "TEST", {Std("LIST", "SMAL", {Header("A   ", 0)}), Std("LIST", "BIGG", {Data("B   ", "1234")})}));
   f.iff->RemoveChunkFrom(f.Path("RIFF.TEST0\\LIST.SMAL0"), "A   ");
   PChunkItem small = f.Path("RIFF.TEST0\\LIST.SMAL0");
   PChunkItem big = f.Path("RIFF.TEST0\\LIST.BIGG0");
@@ -386,8 +388,16 @@ TEST(IFFStream, RaisesThePartsErrors) {
       {[&] { f.iff->AddChunkBelow(nullptr, "AAAA", 4); }, "IFF chunks cannot be added below nil chunks."},
       {[&] { f.iff->AddStdChunkBelow(nullptr, "RIFF", "AAAA"); }, "IFF chunks cannot be added below nil chunks."},
       {[&] { f.iff->AddChunkBelow(root, "AAAA", 4); }, "IFF chunks cannot be added below the virtual root chunk."},
-      {[&] { PChunkItem r = root; f.iff->RemoveChunk(r); }, "Virtual root chunk cannot be removed."},
-      {[&] { PChunkItem r = root; f.iff->RecycleChunk(r); }, "Virtual root chunk cannot be recycled."},
+      {[&] {
+         PChunkItem r = root;
+         f.iff->RemoveChunk(r);
+       },
+       "Virtual root chunk cannot be removed."},
+      {[&] {
+         PChunkItem r = root;
+         f.iff->RecycleChunk(r);
+       },
+       "Virtual root chunk cannot be recycled."},
       {[&] { f.iff->ChangeChunkID(root, "ABCD"); }, "The ID of the virtual root chunk cannot be changed."},
       {[&] { f.iff->GetChunkSize(nullptr); }, "IFF chunk is nil."},
   };

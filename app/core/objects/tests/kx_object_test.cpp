@@ -15,7 +15,9 @@ template <int Series>
 class TSeriesObject : public TKXObject {
  public:
   explicit TSeriesObject(IInterface* controller = nullptr) : TKXObject(controller) {}
-  static QUuid Guid() { return QUuid(0x5E41E500u + Series, 0x1234, 0x5678, 0x9A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78); }
+  static QUuid Guid() {
+    return QUuid(0x5E41E500u + Series, 0x1234, 0x5678, 0x9A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78);
+  }
   QUuid ClassGUID() const override { return Guid(); }
 };
 

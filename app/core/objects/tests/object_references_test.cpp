@@ -222,8 +222,12 @@ TEST(ObjectReferences, HidingOneObjectRemovesOnlyItsEntryWithCurrentIndices) {
   IInterface* ib = b->OwnUnknown();
   IInterface* ic = c->OwnUnknown();
   auto name = [&](IInterface* o) { return o == ia ? "a" : o == ib ? "b" : o == ic ? "c" : "?"; };
-  refs.OnObjectAdded = [&](TObjectReferences*, IInterface* o, int32_t i) { log << QStringLiteral("added %1 %2").arg(name(o)).arg(i); };
-  refs.OnObjectRemoving = [&](TObjectReferences*, IInterface* o, int32_t i) { log << QStringLiteral("removing %1 %2").arg(name(o)).arg(i); };
+  refs.OnObjectAdded = [&](TObjectReferences*, IInterface* o, int32_t i) {
+    log << QStringLiteral("added %1 %2").arg(name(o)).arg(i);
+  };
+  refs.OnObjectRemoving = [&](TObjectReferences*, IInterface* o, int32_t i) {
+    log << QStringLiteral("removing %1 %2").arg(name(o)).arg(i);
+  };
   refs.OnObjectHiding = [&](TObjectReferences*, IInterface* o) { log << QStringLiteral("hiding %1").arg(name(o)); };
   refs.Add(a->OwnUnknown());
   refs.Add(b->OwnUnknown());

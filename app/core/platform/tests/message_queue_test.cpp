@@ -159,8 +159,7 @@ TEST_F(MessageQueueTest, PendingMessagesOfADestroyedReceiverAreDroppedAndFreed) 
   std::vector<std::weak_ptr<void>> track;
   auto window = std::make_unique<TMessageWindow>([&](const TMessage&) { return ++calls; });
   std::thread worker([&, handle = window->Handle()] {
-    for (int i = 0; i < 100; ++i)
-      EXPECT_TRUE(PostMessage(handle, kDownloadDone, 0, 0, TrackedPayload(track, i)));
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(PostMessage(handle, kDownloadDone, 0, 0, TrackedPayload(track, i)));
   });
   worker.join();
   window.reset();
@@ -362,7 +361,8 @@ TEST_F(MessageQueueTest, AHoldLeavesWindowsOfOtherThreadsAndAnUnmatchedEndDoesNo
   ASSERT_TRUE(PostMessage(window->Handle(), kDataReady));
   EXPECT_TRUE(PumpUntil([&] { return delivered == 1; }));
   EndMessageHold();
-  QMetaObject::invokeMethod(&context, [&] { window.reset(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      &context, [&] { window.reset(); }, Qt::BlockingQueuedConnection);
   worker.quit();
   worker.wait();
 }

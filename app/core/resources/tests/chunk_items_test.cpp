@@ -158,7 +158,8 @@ TEST(ChunkItems, WideStringTablesStoreCountedEntriesInPlace) {
 
 TEST(ChunkItems, TextsOfAnyLengthLoad) {
   const QString longText(515, QChar(u'\u00e9'));  // 1030 bytes of UTF-16
-  const QByteArray dwus = Data("DWUS", Le32(3) + Entry(1, Utf16("a")) + Entry(2, Utf16(longText)) + Entry(3, Utf16("c")));
+  const QByteArray dwus =
+      Data("DWUS", Le32(3) + Entry(1, Utf16("a")) + Entry(2, Utf16(longText)) + Entry(3, Utf16("c")));
   const QByteArray dwst = Data("DWST", Le32(2) + Entry(4, QByteArray(2000, 'x')) + Entry(5, "y"));
   ResourceMem f(ResourceFile({Item(1, "DWUS", dwus), Item(2, "DWST", dwst)}));
   ComPtr<IIDItems> wide = ChildAt<IIDItems>(f.root.get(), 0);

@@ -10,11 +10,24 @@ namespace {
 TEST(IniInt64, ReadsDecimalAndPrefixedHexadecimalElseTheDefault) {
   QTemporaryDir folder;
   TMemIniFile ini(folder.filePath("values.ini"));
-  struct Case { const char* text; int64_t value; };
-  const Case cases[] = {{"12", 12},          {"-7", -7},     {" 42 ", 42},        {"0x1F", 31},
-                        {"0XfF", 255},       {"$10", 16},    {"abc", 99},         {"", 99},
-                        {"12abc", 99},       {"0x", 99},     {"$-1", 99},         {"1e3", 99},
-                        {"0xFFFFFFFFFFFFFFFF", -1},           {"9223372036854775807", INT64_MAX},
+  struct Case {
+    const char* text;
+    int64_t value;
+  };
+  const Case cases[] = {{"12", 12},
+                        {"-7", -7},
+                        {" 42 ", 42},
+                        {"0x1F", 31},
+                        {"0XfF", 255},
+                        {"$10", 16},
+                        {"abc", 99},
+                        {"", 99},
+                        {"12abc", 99},
+                        {"0x", 99},
+                        {"$-1", 99},
+                        {"1e3", 99},
+                        {"0xFFFFFFFFFFFFFFFF", -1},
+                        {"9223372036854775807", INT64_MAX},
                         {"9223372036854775808", 99}};
   for (const Case& c : cases) {
     ini.WriteString("S", "k", c.text);

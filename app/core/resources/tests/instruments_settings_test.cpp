@@ -32,12 +32,12 @@ TEST(InstrumentsSettings, AMissingSectionGivesTheDefaultsAndANegativeCountReadsA
     const char* ini;
     int32_t autoOpenCount;
   };
-  for (const TLoadCase& c : {TLoadCase{"[Other]\nx=1\n", 1}, TLoadCase{"[Instruments]\nAuto open count=-5\n", 1},
-                             TLoadCase{"[Instruments]\nAuto open count=many\n", 1},
-                             TLoadCase{"[Instruments]\nAuto open count=0\n", 0},
-                             TLoadCase{"[Instruments]\nNotify local=maybe\nAuto open network=yes\n"
-                                       "Search instruments in local network=off\nAuto open count=2.5\n",
-                                       1}}) {
+  for (const TLoadCase& c :
+       {TLoadCase{"[Other]\nx=1\n", 1}, TLoadCase{"[Instruments]\nAuto open count=-5\n", 1},
+        TLoadCase{"[Instruments]\nAuto open count=many\n", 1}, TLoadCase{"[Instruments]\nAuto open count=0\n", 0},
+        TLoadCase{"[Instruments]\nNotify local=maybe\nAuto open network=yes\n"
+                  "Search instruments in local network=off\nAuto open count=2.5\n",
+                  1}}) {
     const TInstrumentsSettings settings = LoadedFrom(QString::fromLatin1(c.ini));
     EXPECT_FALSE(settings.DoNotShowInstrumentsDialogAtStartup()) << c.ini;
     EXPECT_TRUE(settings.SearchInstrumentsInLocalNetwork());

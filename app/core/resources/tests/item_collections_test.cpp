@@ -116,8 +116,8 @@ TEST(ItemCollections, TextTableAddReplaceAndClear) {
     QVariant value;
     int32_t expected;
   };
-  for (const Case& c : {Case{20, "again", -1}, Case{40, "", -1}, Case{40, QVariant::fromValue(TDispatchVar{}), -1},
-                        Case{40, 7, 3}}) {
+  for (const Case& c :
+       {Case{20, "again", -1}, Case{40, "", -1}, Case{40, QVariant::fromValue(TDispatchVar{}), -1}, Case{40, 7, 3}}) {
     ASSERT_EQ(w->Add(c.id, c.value, &index), S_OK);
     EXPECT_EQ(index, c.expected) << c.id;
   }

@@ -35,7 +35,9 @@ class KXStrings : public AppEnvironmentTest {
     SetResourceFolder(QString());
     AppEnvironmentTest::TearDown();
   }
-  void SetLanguage(uint16_t language) { WriteFile(ConfigIni(), QByteArray("[Language]\nUILanguage=") + QByteArray::number(language) + "\n"); }
+  void SetLanguage(uint16_t language) {
+    WriteFile(ConfigIni(), QByteArray("[Language]\nUILanguage=") + QByteArray::number(language) + "\n");
+  }
   // English, German (1031) and Swiss German (2055) with its chain 2055 -> 1031.
   void BuildThreeLanguages() {
     ResourceFileBuilder b(Path("res"));
@@ -174,8 +176,10 @@ TEST_F(KXStrings, CombinedItemsAreCachedWhileAlive) {
   QDir().mkpath(Path("res"));
   BuildThreeLanguages();
   ComPtr<IKorvexServer> server = CreateResourceServer();
-  const QVariant paths = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID)}), VarArrayOf({1033, int32_t(kStringTableItemID)})});
-  const QVariant samePaths = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID)}), VarArrayOf({1033, int32_t(kStringTableItemID)})});
+  const QVariant paths =
+      VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID)}), VarArrayOf({1033, int32_t(kStringTableItemID)})});
+  const QVariant samePaths =
+      VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID)}), VarArrayOf({1033, int32_t(kStringTableItemID)})});
   IItems* a = nullptr;
   IItems* b = nullptr;
   ASSERT_EQ(server->GetCombinedItems(paths, &a), S_OK);
@@ -198,8 +202,9 @@ TEST_F(KXStrings, CombinedItemsAreCachedWhileAlive) {
   EXPECT_EQ(count, 4);
 
   // A later path of another kind (the chains) is skipped; a missing one too.
-  const QVariant mixed = VarArrayOf({VarArrayOf({2055, int32_t(kStringTableItemID)}), int32_t(kLanguageChainsItemID),
-                                     VarArrayOf({4, int32_t(kStringTableItemID)}), VarArrayOf({1033, int32_t(kStringTableItemID)})});
+  const QVariant mixed =
+      VarArrayOf({VarArrayOf({2055, int32_t(kStringTableItemID)}), int32_t(kLanguageChainsItemID),
+                  VarArrayOf({4, int32_t(kStringTableItemID)}), VarArrayOf({1033, int32_t(kStringTableItemID)})});
   ASSERT_EQ(server->GetCombinedItems(mixed, &a), S_OK);
   ComPtr<IIDItems> merged = QueryAs<IIDItems>(ComPtr<IItems>::Adopt(a).get());
   ASSERT_TRUE(merged);

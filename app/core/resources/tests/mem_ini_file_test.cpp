@@ -19,8 +19,8 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 }
 
 TEST(MemIniFile, ValuesWithLineBreaksSurviveTheFile) {
-  const QString kValues[] = {"line1\nline2", "a\r\nb", "\nleading break", "cr\ronly", "C:\\new\nnext",
-                             "\\E:looks escaped", "\\E:a\\nb", "C:\\new", "plain", "one\nInjected=yes"};
+  const QString kValues[] = {"line1\nline2",      "a\r\nb",    "\nleading break", "cr\ronly", "C:\\new\nnext",
+                             "\\E:looks escaped", "\\E:a\\nb", "C:\\new",         "plain",    "one\nInjected=yes"};
   QTemporaryDir dir;
   const QString path = dir.filePath("s.ini");
   {
@@ -63,7 +63,7 @@ TEST(MemIniFile, TextRoundTripKeepsValuesWithLineBreaks) {
 TEST(MemIniFile, MergeLaysTheOverlayKeysOverTheBase) {
   TMemIniFile merged{QString()};
   merged.SetText(MergeIniTexts("[Scope]\nChannelCount=2\nResolutions=8\n[ChDefault]\nCouplings=DCV\n",
-                              "[scope]\nCHANNELCOUNT=4\n[Ch1]\nCouplings=ACV\n"));
+                               "[scope]\nCHANNELCOUNT=4\n[Ch1]\nCouplings=ACV\n"));
   EXPECT_EQ(merged.ReadInteger("Scope", "ChannelCount", 0), 4);
   EXPECT_EQ(merged.ReadString("Scope", "Resolutions", ""), "8");
   EXPECT_EQ(merged.ReadString("ChDefault", "Couplings", ""), "DCV");

@@ -42,7 +42,8 @@ QString Unescaped(const QString& text, const QString& table, int lineNumber) {
 
 QMap<uint32_t, QString> ReadTable(const QString& table) {
   QFile file(table);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) throw Exception(QStringLiteral("Cannot read \"%1\".").arg(table));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    throw Exception(QStringLiteral("Cannot read \"%1\".").arg(table));
   static const QRegularExpression entry(QStringLiteral(R"(^(KXID_[A-Z0-9_]+)\s+0x([0-9A-Fa-f]{1,8})\s+(\S.*)$)"));
   QMap<uint32_t, QString> texts;
   QSet<QString> constants;
@@ -55,7 +56,8 @@ QMap<uint32_t, QString> ReadTable(const QString& table) {
     if (!m.hasMatch()) Fail(table, lineNumber, QStringLiteral("expected: KXID_NAME 0xID text"));
     const uint32_t id = m.captured(2).toUInt(nullptr, 16);
     if (texts.contains(id))
-      Fail(table, lineNumber, QStringLiteral("text ID 0x%1 appears twice").arg(QString::number(id, 16).toUpper().rightJustified(8, u'0')));
+      Fail(table, lineNumber,
+           QStringLiteral("text ID 0x%1 appears twice").arg(QString::number(id, 16).toUpper().rightJustified(8, u'0')));
     if (constants.contains(m.captured(1))) Fail(table, lineNumber, m.captured(1) + QStringLiteral(" appears twice"));
     constants.insert(m.captured(1));
     texts.insert(id, Unescaped(m.captured(3), table, lineNumber));

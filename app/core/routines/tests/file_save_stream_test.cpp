@@ -229,7 +229,8 @@ TEST_F(FileSave, AKilledSaveLeavesNothingWhereTheFileSystemHasUnnamedFiles) {
 // What a killed save of the named kind leaves, and what a save in progress elsewhere holds.
 TEST_F(FileSave, TheNextSaveRemovesStaleTemporariesOfItsTargetThatNobodyHolds) {
   const QStringList kept = {"other.dat.~0123abcd", "saved.dat.~0123abc", "saved.dat.~0123abcg", "saved.dat.~feed0123"};
-  for (const QString& name : kept + QStringList{"saved.dat.~0badc0de", "saved.dat.~deadbeef"}) WriteFile(dir_.filePath(name), "x");
+  for (const QString& name : kept + QStringList{"saved.dat.~0badc0de", "saved.dat.~deadbeef"})
+    WriteFile(dir_.filePath(name), "x");
   const int held = ::open(QFile::encodeName(dir_.filePath("saved.dat.~feed0123")).constData(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -297,23 +298,26 @@ TEST_F(FileSave, TheNamedFallbackLeavesNoTemporaryThatTheNextSaveKeeps) {
   EXPECT_EQ(Contents(target_), "old contents");
   ASSERT_EQ(temporaries().size(), 1) << FolderEntries().join(' ').toStdString();
 
-  EXPECT_EQ(SavedWithoutUnnamedFiles(dir_.path(), [&] {
-              TFileSaveStream file(target_);
-              // Only its own temporary file is there now.
-              if (temporaries() != QStringList{QFileInfo(file.TemporaryFileName()).fileName()}) return false;
-              file.WriteBuffer("new", 3);
-              file.Commit();
-              return true;
-            }),
+  EXPECT_EQ(SavedWithoutUnnamedFiles(dir_.path(),
+                                     [&] {
+                                       TFileSaveStream file(target_);
+                                       // Only its own temporary file is there now.
+                                       if (temporaries() != QStringList{QFileInfo(file.TemporaryFileName()).fileName()})
+                                         return false;
+                                       file.WriteBuffer("new", 3);
+                                       file.Commit();
+                                       return true;
+                                     }),
             0);
   EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
   EXPECT_EQ(Contents(target_), "new");
 
-  EXPECT_EQ(SavedWithoutUnnamedFiles(dir_.path(), [&] {
-              TFileSaveStream file(target_);
-              file.WriteBuffer("dropped", 7);
-              return temporaries().size() == 1;
-            }),
+  EXPECT_EQ(SavedWithoutUnnamedFiles(dir_.path(),
+                                     [&] {
+                                       TFileSaveStream file(target_);
+                                       file.WriteBuffer("dropped", 7);
+                                       return temporaries().size() == 1;
+                                     }),
             0);
   EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
   EXPECT_EQ(Contents(target_), "new");

@@ -32,7 +32,9 @@ TEST(RawDataTypes, SizesVariantTypesAndNames) {
     EXPECT_EQ(DataTypeSize(c.type), c.size) << c.type;
     EXPECT_EQ(DataTypeToVarType(c.type), c.varType) << c.type;
     EXPECT_EQ(DataTypeToStr(c.type), QString::fromLatin1(c.name)) << c.type;
-    if (c.varType != 0) { EXPECT_EQ(VarTypeToDataType(c.varType), c.type) << c.type; }
+    if (c.varType != 0) {
+      EXPECT_EQ(VarTypeToDataType(c.varType), c.type) << c.type;
+    }
   }
   EXPECT_EQ(VarTypeToDataType(8), 0u);  // a text is no sample type
 }

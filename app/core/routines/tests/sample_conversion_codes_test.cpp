@@ -81,10 +81,23 @@ struct CodesTestRange {
 // Single precision holds the last three's Min above it, above Max, and below it.
 std::vector<CodesTestRange> CodesTestRanges() {
   const double big = std::numeric_limits<double>::max(), inf = std::numeric_limits<double>::infinity();
-  return {{-1, 1},     {0, 256},        {-32768, 32767},     {-3.7, 12.1},    {2, 6},
-          {1, 1},      {1, -1},         {-big, big},         {-1e300, 1e300}, {0, 4.9e-324},
-          {0, 1e-310}, {-1e-3, 2.5e-3}, {0, inf},            {-4, std::nan("")},
-          {1e16, 1e16 + 0x1p32},        {1e16, 1e16 + 1024}, {1e16 + 5e8, 1e16 + 5e8 + 1024}};
+  return {{-1, 1},
+          {0, 256},
+          {-32768, 32767},
+          {-3.7, 12.1},
+          {2, 6},
+          {1, 1},
+          {1, -1},
+          {-big, big},
+          {-1e300, 1e300},
+          {0, 4.9e-324},
+          {0, 1e-310},
+          {-1e-3, 2.5e-3},
+          {0, inf},
+          {-4, std::nan("")},
+          {1e16, 1e16 + 0x1p32},
+          {1e16, 1e16 + 1024},
+          {1e16 + 5e8, 1e16 + 5e8 + 1024}};
 }
 
 // Edge values of a float source for one range: the ends, half steps either side of them and of
@@ -93,10 +106,32 @@ std::vector<CodesTestRange> CodesTestRanges() {
 std::vector<double> CodesTestFloatValues(const CodesTestRange& r) {
   using limits = std::numeric_limits<double>;
   const double inf = limits::infinity(), nan = limits::quiet_NaN(), denormal = limits::denorm_min();
-  std::vector<double> v = {0.0, -0.0, inf, -inf, nan, -nan, denormal, -denormal, 1e-310, limits::min(),
-                           limits::max(), -limits::max(), 1e300, -1e300, 3.4e38, 3.5e38, 0.5, 1.5, 2.5, -0.5,
-                           r.min, r.max, std::nextafter(r.min, -inf), std::nextafter(r.max, inf),
-                           std::nextafter(r.min, inf), std::nextafter(r.max, -inf)};
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           inf,
+                           -inf,
+                           nan,
+                           -nan,
+                           denormal,
+                           -denormal,
+                           1e-310,
+                           limits::min(),
+                           limits::max(),
+                           -limits::max(),
+                           1e300,
+                           -1e300,
+                           3.4e38,
+                           3.5e38,
+                           0.5,
+                           1.5,
+                           2.5,
+                           -0.5,
+                           r.min,
+                           r.max,
+                           std::nextafter(r.min, -inf),
+                           std::nextafter(r.max, inf),
+                           std::nextafter(r.min, inf),
+                           std::nextafter(r.max, -inf)};
   std::mt19937_64 random(1234);
   for (const int bits : {8, 16, 32, 64}) {
     const double step = (r.max - r.min) / std::ldexp(1.0, bits);
@@ -136,9 +171,22 @@ std::vector<uint8_t> CodesTestSource(uint32_t type, const CodesTestRange& r) {
   const int32_t bits = size * 8;
   const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
   const uint64_t top = uint64_t{1} << (bits - 1);
-  std::vector<uint64_t> patterns = {0, 1, 2, 3, top - 2, top - 1, top, top + 1, mask - 1, mask, 0x5555555555555555,
-                                    0xAAAAAAAAAAAAAAAA, uint64_t{1} << 53, (uint64_t{1} << 53) + 1,
-                                    (uint64_t{1} << 63) + 1025, 0x0123456789ABCDEF};
+  std::vector<uint64_t> patterns = {0,
+                                    1,
+                                    2,
+                                    3,
+                                    top - 2,
+                                    top - 1,
+                                    top,
+                                    top + 1,
+                                    mask - 1,
+                                    mask,
+                                    0x5555555555555555,
+                                    0xAAAAAAAAAAAAAAAA,
+                                    uint64_t{1} << 53,
+                                    (uint64_t{1} << 53) + 1,
+                                    (uint64_t{1} << 63) + 1025,
+                                    0x0123456789ABCDEF};
   std::mt19937_64 random(99);
   for (int i = 0; i < 40; ++i) patterns.push_back(random());
   for (uint64_t p : patterns) {
@@ -192,8 +240,8 @@ TEST(ConvertSamplesCodes, EveryPairGivesThePerSampleCodesBitForBit) {
           std::vector<uint8_t> unaligned(src.size() + 1);
           std::memcpy(unaligned.data() + 1, src.data(), src.size());
           for (const int64_t offset : kCodesTestOffsets)
-            for (const int64_t count : {int64_t{0}, int64_t{1}, int64_t{7}, int64_t{33}, int64_t{64}, int64_t{65},
-                                        samples + 1027}) {
+            for (const int64_t count :
+                 {int64_t{0}, int64_t{1}, int64_t{7}, int64_t{33}, int64_t{64}, int64_t{65}, samples + 1027}) {
               // Odd offsets read and write one byte off the alignment.
               const uint8_t* in = (offset & 1 ? unaligned.data() + 1 : src.data()) + offset * srcSize;
               const int64_t toByte = offset & 1;
@@ -245,14 +293,33 @@ TEST(ConvertSamplesCodes, EdgeValuesTakeTheirRecordedCodes) {
     double value;
     int16_t code;
   };
-  const Case cases[] = {
-      {0.0, 0},           {0.5 * step, 0},   {1.5 * step, 2},   {2.5 * step, 2},      {-0.5 * step, 0},
-      {-1.5 * step, -2},  {-1.0, -32768},    {-1.0 - step, -32768}, {-1.0 + 0.5 * step, -32768},
-      {-1.0 + 0.50000001 * step, -32767},    {1.0, 32767},      {1.0 - 0.5 * step, 32767}, {1.0 - 1.5 * step, 32766},
-      {1.0 - 1.50000001 * step, 32766},      {1.0 - 2 * step, 32766}, {std::nextafter(1.0, 2.0), 32767},
-      {5.0, 32767},       {-7.0, -32768},    {inf, 32767},      {-inf, -32768},       {nan, -32768},
-      {-nan, -32768},     {4.9e-324, 0},     {-4.9e-324, 0},    {1e-310, 0},          {1e300, 32767},
-      {-1e300, -32768}};
+  const Case cases[] = {{0.0, 0},
+                        {0.5 * step, 0},
+                        {1.5 * step, 2},
+                        {2.5 * step, 2},
+                        {-0.5 * step, 0},
+                        {-1.5 * step, -2},
+                        {-1.0, -32768},
+                        {-1.0 - step, -32768},
+                        {-1.0 + 0.5 * step, -32768},
+                        {-1.0 + 0.50000001 * step, -32767},
+                        {1.0, 32767},
+                        {1.0 - 0.5 * step, 32767},
+                        {1.0 - 1.5 * step, 32766},
+                        {1.0 - 1.50000001 * step, 32766},
+                        {1.0 - 2 * step, 32766},
+                        {std::nextafter(1.0, 2.0), 32767},
+                        {5.0, 32767},
+                        {-7.0, -32768},
+                        {inf, 32767},
+                        {-inf, -32768},
+                        {nan, -32768},
+                        {-nan, -32768},
+                        {4.9e-324, 0},
+                        {-4.9e-324, 0},
+                        {1e-310, 0},
+                        {1e300, 32767},
+                        {-1e300, -32768}};
   for (const Case& c : cases) {
     int16_t code = 1;
     ASSERT_TRUE(ConvertSamples(&c.value, &code, dtFloat64, dtInt16, 1, -1, 1));

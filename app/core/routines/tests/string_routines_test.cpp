@@ -33,10 +33,8 @@ TEST(StringRoutines, JoinAndSplit) {
     QStringList tokens;
   };
   const Case cases[] = {
-      {"  a  b", ' ', {"a", "b"}},
-      {"x,\"y,z\",w", ',', {"x", "y,z", "w"}},
-      {",a", ',', {"", "a"}},
-      {"a,,, b ", ',', {"a", "b"}},
+      {"  a  b", ' ', {"a", "b"}}, {"x,\"y,z\",w", ',', {"x", "y,z", "w"}},
+      {",a", ',', {"", "a"}},      {"a,,, b ", ',', {"a", "b"}},
       {"a,\"open", ',', {"a"}},
   };
   for (const Case& c : cases) {
@@ -174,8 +172,14 @@ TEST(StringRoutines, Utf8BufferCutsAtCharacterBoundaries) {
     const char* expected;
   };
   const Case cases[] = {
-      {1, ""}, {2, "a"}, {3, "a"}, {4, "a\xC3\xA9"}, {6, "a\xC3\xA9"}, {7, "a\xC3\xA9\xE2\x82\xAC"},
-      {10, "a\xC3\xA9\xE2\x82\xAC"}, {11, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {1, ""},
+      {2, "a"},
+      {3, "a"},
+      {4, "a\xC3\xA9"},
+      {6, "a\xC3\xA9"},
+      {7, "a\xC3\xA9\xE2\x82\xAC"},
+      {10, "a\xC3\xA9\xE2\x82\xAC"},
+      {11, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
   };
   for (const Case& c : cases) {
     char buffer[16];

@@ -49,7 +49,8 @@ TEST(KxQueue, DrainsInOrderOfAdditions) {
   for (const Case& c : cases) {
     TKxQueue queue;
     uintptr_t next = 1;
-    for (const char* a = c.additions; *a; ++a) *a == 'F' ? queue.AddFirst(AsItem(next++)) : queue.AddLast(AsItem(next++));
+    for (const char* a = c.additions; *a; ++a)
+      *a == 'F' ? queue.AddFirst(AsItem(next++)) : queue.AddLast(AsItem(next++));
     std::vector<uintptr_t> drained;
     while (void* item = queue.PopFirst()) drained.push_back(AsValue(item));
     EXPECT_EQ(drained, c.drained) << c.additions;

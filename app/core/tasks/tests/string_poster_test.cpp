@@ -32,7 +32,8 @@ TEST_F(StringPosterTest, LinesFromManyThreadsArriveInEachThreadsOrder) {
   std::vector<std::thread> posters;
   for (int t = 0; t < kThreads; ++t)
     posters.emplace_back([t] {
-      for (int i = 0; i < kPerThread; ++i) StringPoster->Post(i % 10 == 0 ? QString() : QStringLiteral("%1 %2").arg(t).arg(i));
+      for (int i = 0; i < kPerThread; ++i)
+        StringPoster->Post(i % 10 == 0 ? QString() : QStringLiteral("%1 %2").arg(t).arg(i));
     });
   for (auto& p : posters) p.join();
   ASSERT_TRUE(task_test::PumpUntil([&] { return got.size() == kThreads * kPerThread; }));
@@ -78,7 +79,8 @@ TEST_F(StringPosterTest, ABurstKeepsItsNewestLinesWithinTheBoundsAndCountsTheDro
     ASSERT_TRUE(task_test::PumpUntil([&] { return !got.isEmpty() && StringPoster->IsEmpty(); })) << c.what;
     task_test::PumpUntil([] { return false; }, std::chrono::milliseconds(20));
     ASSERT_FALSE(got.isEmpty()) << c.what;
-    ASSERT_TRUE(got.front().endsWith(QStringLiteral(" lines dropped"))) << c.what << ": " << got.front().left(40).toStdString();
+    ASSERT_TRUE(got.front().endsWith(QStringLiteral(" lines dropped")))
+        << c.what << ": " << got.front().left(40).toStdString();
     const int64_t dropped = got.front().section(u' ', 0, 0).toLongLong();
     const QStringList kept = got.mid(1);
     EXPECT_EQ(dropped + kept.size(), int64_t(kThreads) * c.perThread) << c.what;

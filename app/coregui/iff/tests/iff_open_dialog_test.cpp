@@ -161,7 +161,8 @@ TEST_F(IFFOpenDialogTest, LookInNamesTheFolderShown) {
     ASSERT_NE(lookIn, nullptr);
     EXPECT_FALSE(lookIn->currentText().isEmpty()) << folder.toStdString();
     // The box beside the preview panel is wide enough to show it, not only its icon.
-    EXPECT_GE(lookIn->width() - lookIn->iconSize().width(), lookIn->fontMetrics().horizontalAdvance(lookIn->currentText()))
+    EXPECT_GE(lookIn->width() - lookIn->iconSize().width(),
+              lookIn->fontMetrics().horizontalAdvance(lookIn->currentText()))
         << folder.toStdString() << " in a box of " << lookIn->width();
     EXPECT_EQ(QDir(lookIn->currentText()).absolutePath(), opened.directory().absolutePath()) << folder.toStdString();
     opened.hide();

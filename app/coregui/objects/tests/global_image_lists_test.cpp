@@ -23,7 +23,8 @@ TEST(GlobalImageLists, OneSharedListPerSizeHoldingTheStaticSetThenTheGeneratedIc
   EXPECT_EQ(rescaled->Image(0).size(), QSize(20, 20));
 
   // A generator added later lands at the same index in every list, and in lists made later.
-  const int bnc = GlobalImagesRegistry().IndexOf(std::make_unique<TImageGeneratorConnector>(TConnectorIcon::BNC, 0x123456));
+  const int bnc =
+      GlobalImagesRegistry().IndexOf(std::make_unique<TImageGeneratorConnector>(TConnectorIcon::BNC, 0x123456));
   EXPECT_EQ(bnc, offset + before);
   TPNGImageList* large = TGlobalImageLists::GetImageList(32, 32);
   for (TPNGImageList* list : {rescaled, cut, small, large}) {
@@ -44,7 +45,9 @@ TEST(GlobalImageLists, AResourceNameRegistersOnceAndDrawsInEveryList) {
   const int mode = GlobalImagesRegistry().IndexOf(QStringLiteral("ImgGeneratorModePNG"));
   EXPECT_EQ(GlobalImagesRegistry().IndexOf(QStringLiteral("ImgGeneratorModePNG")), mode);
   ASSERT_GT(list->Count(), mode);
-  EXPECT_EQ(list->Image(mode), LoadPNGResourceSize("ImgGeneratorModePNG", 24).scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  EXPECT_EQ(
+      list->Image(mode),
+      LoadPNGResourceSize("ImgGeneratorModePNG", 24).scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ TEST(GlobalImagesRegistry, EqualIconsShareOneIndexAfterTheFixedImages) {
   EXPECT_EQ(registry.IndexOf(Bnc(0x0000FF)), 500);
   EXPECT_EQ(registry.IndexOf(Bnc(0x00FF00)), 501);
   EXPECT_EQ(registry.IndexOf(Bnc(0x0000FF)), 500);
-  EXPECT_EQ(registry.IndexOf(std::make_unique<TImageGeneratorConnector>(TConnectorIcon::DualBanana, 0x0000FF)),
-            502);
+  EXPECT_EQ(registry.IndexOf(std::make_unique<TImageGeneratorConnector>(TConnectorIcon::DualBanana, 0x0000FF)), 502);
   EXPECT_EQ(registry.Count(), 3);
   EXPECT_EQ(changes, 3);
   EXPECT_EQ(registry.Generator(499), nullptr);
@@ -49,7 +48,7 @@ TEST(ConnectorIcons, AreVectorResourcesDrawnInTheChannelColourOnTheButtonFace) {
   EXPECT_EQ(generator.ID(), QStringLiteral("EMF_CONNECTORS_BNC_000000FF"));
   const QImage bnc = TImageGeneratorConnector(TConnectorIcon::BNC, 0x0000FF).GetImage(32, 32);
   ASSERT_EQ(bnc.size(), QSize(32, 32));
-  EXPECT_EQ(bnc.pixelColor(16, 6), QColor(255, 0, 0));  // on the ring, red (blue high, red low)
+  EXPECT_EQ(bnc.pixelColor(16, 6), QColor(255, 0, 0));   // on the ring, red (blue high, red low)
   EXPECT_EQ(bnc.pixelColor(16, 16), QColor(Qt::black));  // the hole
   EXPECT_EQ(bnc.pixelColor(0, 0), QApplication::palette().color(QPalette::Button));
   const QImage banana = TImageGeneratorConnector(TConnectorIcon::DualBanana, 0x00FF00).GetImage(64, 64);

@@ -22,7 +22,8 @@ TEST(ImageStrips, TheSetsStripsAreResourcesOfTheirHeights) {
                               TStripCase{&GeneratorModeImageSet(), 3}})
     for (int height : c.set->narSizes) {
       const QImage strip = LoadPNGResourceSize(c.set->sName, height);
-      EXPECT_EQ(strip.size(), QSize(c.set->nImageCount * height * c.widthFactor, height)) << c.set->sName.toStdString() << height;
+      EXPECT_EQ(strip.size(), QSize(c.set->nImageCount * height * c.widthFactor, height))
+          << c.set->sName.toStdString() << height;
     }
   EXPECT_EQ(MainImageSet().nImageCount, 456);
   EXPECT_THROW(LoadPNGResourceSize("ImgIconsPNG", 20), std::runtime_error);
@@ -57,7 +58,8 @@ TEST(PNGImageList, FillsFromTheStripOfItsHeightOrRescalesTheLargest) {
   list.SetListID(GeneratorModeImageSet());
   ASSERT_EQ(list.Count(), 10);
   // The strip's key colour, its top-left pixel's, is masked out; every other pixel stays.
-  const QImage drawn = LoadPNGResourceSize("ImgGeneratorModePNG", 24).copy(4 * 72, 0, 72, 24).convertToFormat(QImage::Format_ARGB32);
+  const QImage drawn =
+      LoadPNGResourceSize("ImgGeneratorModePNG", 24).copy(4 * 72, 0, 72, 24).convertToFormat(QImage::Format_ARGB32);
   const QImage loaded = list.Image(4).convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(loaded.size(), drawn.size());
   const QRgb key = LoadPNGResourceSize("ImgGeneratorModePNG", 24).pixel(0, 0);

@@ -19,9 +19,9 @@ struct TGlyphCase {
 };
 
 const TGlyphCase kGlyphCases[] = {
-    {"Clear", GlyphClear, 2},   {"Lock", GlyphLock, 4},       {"Edit", GlyphEdit, 1},   {"MoveDown", GlyphMoveDown, 1},
-    {"MoveUp", GlyphMoveUp, 1}, {"Add", GlyphAdd, 1},         {"Remove", GlyphRemove, 1}, {"Apply", GlyphApply, 1},
-    {"Left", GlyphLeft, 1},     {"Swap", GlyphSwap, 2},       {"Down", GlyphDown, 1},   {"Up", GlyphUp, 1},
+    {"Clear", GlyphClear, 2},   {"Lock", GlyphLock, 4},     {"Edit", GlyphEdit, 1},     {"MoveDown", GlyphMoveDown, 1},
+    {"MoveUp", GlyphMoveUp, 1}, {"Add", GlyphAdd, 1},       {"Remove", GlyphRemove, 1}, {"Apply", GlyphApply, 1},
+    {"Left", GlyphLeft, 1},     {"Swap", GlyphSwap, 2},     {"Down", GlyphDown, 1},     {"Up", GlyphUp, 1},
     {"Open", GlyphOpen, 2},     {"Folder", GlyphFolder, 2},
 };
 
@@ -55,8 +55,7 @@ TEST(SpeedButtonGlyphs, CellsHoldTheImagesInTheirOrder) {
   const QImage& strip = GlyphLock().Strip;
   const int w = GlyphImages()->Width();
   const int expected[] = {19, 18, 17, 17};
-  for (int k = 0; k < 4; ++k)
-    EXPECT_EQ(strip.copy(k * w, 0, w, w), ListImageAsCell(expected[k])) << "cell " << k;
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(strip.copy(k * w, 0, w, w), ListImageAsCell(expected[k])) << "cell " << k;
   EXPECT_NE(ListImageAsCell(19), ListImageAsCell(18)) << "the icon set draws distinct images";
 }
 
@@ -69,7 +68,9 @@ TEST(SpeedButtonGlyphs, CellsAt96DotsPerInchAre16PixelsAndScaleOtherwise) {
     const int indexes[] = {22, 23};
     const QImage strip = GlyphFromImages(list, indexes);
     EXPECT_EQ(strip.size(), QSize(2 * size, size)) << ppi;
-    if (ppi == 96) { EXPECT_EQ(size, 16); }
+    if (ppi == 96) {
+      EXPECT_EQ(size, 16);
+    }
   }
 }
 
@@ -79,7 +80,10 @@ TEST(SpeedButtonGlyphs, IconStatesComeFromTheCells) {
     return icon.pixmap(QSize(w, w), 1.0, mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
   };
   const auto cellOf = [&](const TGlyph& glyph, int k) {
-    return GlyphIcon(glyph.Strip.copy(k * w, 0, w, w), 1).pixmap(QSize(w, w), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    return GlyphIcon(glyph.Strip.copy(k * w, 0, w, w), 1)
+        .pixmap(QSize(w, w), 1.0)
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
   };
   const QIcon& lock = GlyphLock();
   EXPECT_EQ(pixmapOf(lock, QIcon::Normal, QIcon::Off), cellOf(GlyphLock(), 0));

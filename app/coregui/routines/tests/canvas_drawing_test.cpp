@@ -167,10 +167,10 @@ TEST(DrawOrGate, FillsTheGateAndOutlinesItWithThePen) {
   EXPECT_EQ(at(40, 30), 0xFF0000u);  // inside: the brush
   EXPECT_EQ(at(14, 30), 0xFFFFFFu);  // in front of the curved inputs side
   EXPECT_EQ(at(20, 30), 0xFF0000u);
-  EXPECT_EQ(at(80, 30), 0x0000FFu);  // the output point, on the outline
-  EXPECT_EQ(at(40, 10), 0x0000FFu);  // top edge
+  EXPECT_EQ(at(80, 30), 0x0000FFu);                                 // the output point, on the outline
+  EXPECT_EQ(at(40, 10), 0x0000FFu);                                 // top edge
   EXPECT_TRUE(at(40, 49) == 0x0000FFu || at(40, 50) == 0x0000FFu);  // bottom edge, on the last row or below
-  EXPECT_EQ(at(76, 14), 0xFFFFFFu);  // the rounded back
+  EXPECT_EQ(at(76, 14), 0xFFFFFFu);                                 // the rounded back
   EXPECT_EQ(at(10, 10), 0x0000FFu);  // the corners where the inputs side meets top and bottom
   EXPECT_EQ(at(10, 50), 0x0000FFu);
 }

@@ -103,7 +103,8 @@ TEST(ImageXor, ACoverageLaysItsColourOnExactlyItsMarkedPixelsAndIsLeftZero) {
       const QImage dest = Noise(size, 6), coverage = Coverage(size, 7);
       QImage actual = dest, taken = coverage;
       const QImage shared = taken;  // the cleared map must not change a copy it shares data with
-      ASSERT_TRUE(exclusive ? XorCoverageOntoAndClear(actual, taken, colour) : FillCoverageAndClear(actual, taken, colour));
+      ASSERT_TRUE(exclusive ? XorCoverageOntoAndClear(actual, taken, colour)
+                            : FillCoverageAndClear(actual, taken, colour));
       EXPECT_EQ(actual, Laid(dest, coverage, colour, exclusive)) << size.width() << " " << exclusive;
       QImage zero(size, QImage::Format_Grayscale8);
       zero.fill(0);

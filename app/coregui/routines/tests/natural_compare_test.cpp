@@ -24,7 +24,7 @@ TEST(NaturalCompare, OrdersNumbersByValue) {
       {"v2.txt", "v10.txt", 1, 1},  // "v2" does not begin with a number
       {"007", "7", 0, 0},           // leading zeros count for nothing
       {"Set 100000000000000000", "Set 1000000000000000000", -1, 1},  // 18 digits against 19
-      {"0000000000000000001", "2", -1, 1},                            // 19 digits by the evaluator
+      {"0000000000000000001", "2", -1, 1},                           // 19 digits by the evaluator
   };
   for (const auto& c : cases) {
     const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);

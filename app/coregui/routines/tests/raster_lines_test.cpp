@@ -51,7 +51,9 @@ void WriteLines(QPainter& APainter, bool ACovered, const std::function<void(cons
   const std::optional<TRasterLines> lines = TRasterLines::Of(APainter, ACovered ? &coverage : nullptr);
   ASSERT_TRUE(lines);
   AWrite(*lines);
-  if (ACovered) { ASSERT_TRUE(FillCoverageAndClear(image, coverage, kPen.rgb())); }
+  if (ACovered) {
+    ASSERT_TRUE(FillCoverageAndClear(image, coverage, kPen.rgb()));
+  }
 }
 
 }  // namespace
@@ -69,7 +71,8 @@ TEST(RasterLines, EveryLineWithinReachShowsWhatThePainterDraws) {
                        [&](const TRasterLines& lines) { written = lines.Write(from.x(), from.y(), to.x(), to.y()); });
           });
           EXPECT_TRUE(written) << dx << ", " << dy;
-          ASSERT_EQ(actual, Painted([&](QPainter& p) { CanvasLine(p, from, to); })) << dx << ", " << dy << ", " << covered;
+          ASSERT_EQ(actual, Painted([&](QPainter& p) { CanvasLine(p, from, to); }))
+              << dx << ", " << dy << ", " << covered;
         }
 }
 
@@ -136,7 +139,8 @@ TEST(RasterLines, OnlyACopyingPenOfOnePixelWithSquareCapsIsTaken) {
       {"exclusive or", [](QPainter& p) { p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }},
       {"two pixels", [](QPainter& p) { p.setPen(QPen(kPen, 2)); }},
       {"flat caps", [](QPainter& p) { p.setPen(QPen(kPen, 1, Qt::SolidLine, Qt::FlatCap)); }},
-      {"cosmetic", [](QPainter& p) {
+      {"cosmetic",
+       [](QPainter& p) {
          QPen pen(kPen, 1);
          pen.setCosmetic(true);
          p.setPen(pen);

@@ -167,8 +167,12 @@ TEST(ComponentHex, LeavesPropertiesAtTheirDeclaredDefaultOut) {
 TEST(ComponentHex, RejectsTextThatIsNoObjectStream) {
   WidgetRoutinesTestSettings settings;
   const QString valid = ComponentToHex(&settings);
-  const QString cases[] = {QString(), QStringLiteral("ABC"), QStringLiteral("ZZ"), QStringLiteral("00000000"),
-                           valid.left(valid.size() - 4), QStringLiteral("\u00e4\u00e4")};
+  const QString cases[] = {QString(),
+                           QStringLiteral("ABC"),
+                           QStringLiteral("ZZ"),
+                           QStringLiteral("00000000"),
+                           valid.left(valid.size() - 4),
+                           QStringLiteral("\u00e4\u00e4")};
   for (const QString& text : cases) {
     EXPECT_THROW(HexToComponent(text, &settings), EReadError) << text.toStdString();
   }
@@ -218,9 +222,8 @@ TEST(IsControlInside, FollowsParentsUpToTheFirstWindow) {
     bool inside;
   };
   const Case cases[] = {
-      {button, inner, true},     {button, panel, true},       {button, &form, false},
-      {panel, inner, false},     {button, button, false},     {toolButton, panel, false},
-      {toolButton, toolWindow, false}, {nullptr, panel, false},
+      {button, inner, true},   {button, panel, true},      {button, &form, false},          {panel, inner, false},
+      {button, button, false}, {toolButton, panel, false}, {toolButton, toolWindow, false}, {nullptr, panel, false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsControlInside(c.control, c.container), c.inside);
 }
@@ -301,8 +304,8 @@ TEST(FindMenuItemByCaption, IgnoresHotKeyMarksAndCase) {
     const char* caption;
     QAction* expected;
   };
-  const Case cases[] = {{"open", open}, {"SAVE AS", saveAs}, {"&Save As", saveAs},
-                        {"fish && chips", fish}, {"Close", nullptr}};
+  const Case cases[] = {
+      {"open", open}, {"SAVE AS", saveAs}, {"&Save As", saveAs}, {"fish && chips", fish}, {"Close", nullptr}};
   for (const Case& c : cases) {
     QAction* found = reinterpret_cast<QAction*>(1);
     EXPECT_EQ(FindMenuItemByCaption(&menu, QString::fromLatin1(c.caption), found), c.expected != nullptr);

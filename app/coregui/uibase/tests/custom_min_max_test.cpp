@@ -39,15 +39,13 @@ TEST(CustomMinMax, OrdersRefusesAndClips) {
     int changes;
   };
   const Case cases[] = {
-      {true, 5, 2, {1, 1}, 1},     // ordered, then clipped to 0..1
-      {false, 5, 2, {2, 5}, 1},    // swapped, not refused
-      {true, 3, 3, {0, 1}, 0},     // empty: refused
-      {true, 0, 1, {0, 1}, 0},     // unchanged
-      {true, -1, 0.5, {0, 0.5}, 1},
-      {true, 2, 3, {1, 1}, 1},     // both ends beyond the same side clip to one value
-      {false, -1, 0.5, {-1, 0.5}, 1},
-      {false, 2, 3, {2, 3}, 1},
-      {true, 1, 0, {0, 1}, 1},     // reversed copy of the window: reported again
+      {true, 5, 2, {1, 1}, 1},                                  // ordered, then clipped to 0..1
+      {false, 5, 2, {2, 5}, 1},                                 // swapped, not refused
+      {true, 3, 3, {0, 1}, 0},                                  // empty: refused
+      {true, 0, 1, {0, 1}, 0},                                  // unchanged
+      {true, -1, 0.5, {0, 0.5}, 1},   {true, 2, 3, {1, 1}, 1},  // both ends beyond the same side clip to one value
+      {false, -1, 0.5, {-1, 0.5}, 1}, {false, 2, 3, {2, 3}, 1},
+      {true, 1, 0, {0, 1}, 1},  // reversed copy of the window: reported again
   };
   for (const auto& c : cases) {
     TMinMax m;
@@ -106,12 +104,12 @@ TEST(CustomMinMax, WindowChunkRoundTripsAndDamagedOnesLoadTheFullWindow) {
   };
   const Case cases[] = {
       {Window(-2.5, 40), {-2.5, 40}, 1},
-      {Window(40, -2.5), {-2.5, 40}, 1},  // ordered like any other change
-      {{}, {0, 1}, 1},                    // missing
-      {Window(3, 4).left(12), {0, 1}, 1}, // short
-      {Window(NAN, 4), {0, 1}, 1},        // damaged
+      {Window(40, -2.5), {-2.5, 40}, 1},   // ordered like any other change
+      {{}, {0, 1}, 1},                     // missing
+      {Window(3, 4).left(12), {0, 1}, 1},  // short
+      {Window(NAN, 4), {0, 1}, 1},         // damaged
       {Window(5, INFINITY), {0, 1}, 1},
-      {Window(5, 5), {-1, 2}, 0},          // empty: refused, the window stays
+      {Window(5, 5), {-1, 2}, 0},  // empty: refused, the window stays
   };
   for (const auto& c : cases) {
     TStoredWindow file(c.visr);

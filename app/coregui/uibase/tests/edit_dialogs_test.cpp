@@ -115,8 +115,8 @@ TEST_F(EditDialogs, TheFloatFieldStartsFixedOrGeneral) {
     double value;
     int32_t decimals;
     const char* text;
-  } cases[] = {{0.0004, 2, "0.0004"}, {0, 2, "0.00"}, {-3.14159, 2, "-3.14"}, {2.5, 2, "2.50"},
-               {2.5, -1, "2.5"},      {std::numeric_limits<double>::quiet_NaN(), 2, ""}};
+  } cases[] = {{0.0004, 2, "0.0004"}, {0, 2, "0.00"},   {-3.14159, 2, "-3.14"},
+               {2.5, 2, "2.50"},      {2.5, -1, "2.5"}, {std::numeric_limits<double>::quiet_NaN(), 2, ""}};
   for (const auto& c : cases) EXPECT_EQ(FloatEditText(c.value, c.decimals), c.text) << c.value;
   presenter->pressOK = false;
   double value = 0.0004;

@@ -116,8 +116,10 @@ TEST_F(EditFormDbl, SecondValidatorMayRewriteOrRefuse) {
   form.Min2 = 1;
   form.Max2 = 100;
   form.OnValidate2 = [](QString& message, QString& text) {
-    if (text == "0x10") text = "16";
-    else if (text != "16") message = "Only sixteen.";
+    if (text == "0x10")
+      text = "16";
+    else if (text != "16")
+      message = "Only sixteen.";
   };
   // A valid number with a type check passes: the type's hint is no refusal.
   EXPECT_TRUE(Answer(form, "", "0x10"));

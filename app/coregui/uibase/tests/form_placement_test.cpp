@@ -21,7 +21,8 @@ TEST_F(FormPlacement, BoundsReadOverTheDefaultsWithOrderedCornersOnTheDesktop) {
   EXPECT_EQ(IniReadBounds(ini, "W", inside), inside);
   EXPECT_EQ(IniReadBounds(ini, "W", TRect{-5000, -5000, -4900, -4900}), RectOnDesktop({-5000, -5000, -4900, -4900}));
   ini.WriteInteger("W", "Width", -100);  // a negative width turns the corners round
-  EXPECT_EQ(IniReadBounds(ini, "W", inside), RectOnDesktop({inside.Left - 100, inside.Top, inside.Left, inside.Bottom}));
+  EXPECT_EQ(IniReadBounds(ini, "W", inside),
+            RectOnDesktop({inside.Left - 100, inside.Top, inside.Left, inside.Bottom}));
   ini.WriteInteger("W", "Left", INT32_MAX);
   ini.WriteInteger("W", "Width", INT32_MAX);  // edited values must not overflow
   const TRect far = IniReadBounds(ini, "W", inside);

@@ -10,11 +10,10 @@ struct TScaleCase {
 
 TEST(ImageSizeScaling, StandardSizesSnapToTheNearestTargetOthersScale) {
   const TScaleCase cases[] = {
-      {16, 96, 16},  {16, 120, 24},  {16, 144, 24}, {16, 192, 32}, {16, 72, 24},
-      {20, 120, 25}, {32, 120, 48},  {48, 120, 64}, {96, 192, 96}, {24, 120, 32},
+      {16, 96, 16},  {16, 120, 24}, {16, 144, 24}, {16, 192, 32}, {16, 72, 24},
+      {20, 120, 25}, {32, 120, 48}, {48, 120, 64}, {96, 192, 96}, {24, 120, 32},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ScaleImageSize(c.size, c.ppi), c.expected) << c.size << " at " << c.ppi;
+  for (const auto& c : cases) EXPECT_EQ(ScaleImageSize(c.size, c.ppi), c.expected) << c.size << " at " << c.ppi;
 }
 
 TEST(ImageSizeScaling, UnscaleGivesTheSmallestSizeThatScalesUpToIt) {

@@ -101,8 +101,8 @@ TEST_F(KxPropertyActions, AnEnumerationEntrySetsItsValueAndWithZeroIsOffSwitches
   };
   for (const Case& c : {Case{true, TTestMode::tmOff, false}, Case{false, TTestMode::tmContinuous, true}}) {
     target->mode = TTestMode::tmContinuous;
-    auto* action = TKxPropertyValueAction::CreateForValue<TKxPropertyActionEnumItem>(
-        &owner, ItemNamed("Mode"), uint32_t(TTestMode::tmContinuous));
+    auto* action = TKxPropertyValueAction::CreateForValue<TKxPropertyActionEnumItem>(&owner, ItemNamed("Mode"),
+                                                                                     uint32_t(TTestMode::tmContinuous));
     action->SetZeroIsOff(c.zeroIsOff);
     EXPECT_EQ(action->text(), EnumValueToUIString(TypeInfoTestMode(), uint32_t(TTestMode::tmContinuous)));
     EXPECT_TRUE(action->isChecked());

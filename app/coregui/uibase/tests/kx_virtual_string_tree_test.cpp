@@ -117,8 +117,12 @@ struct TOutlineRow {
 };
 
 void FillOutline(TKxVirtualStringTree& tree, const std::vector<TOutlineRow>& rows, const QModelIndex& parent = {}) {
-  ASSERT_TRUE(tree.FillTree(int(rows.size()), [&](int row) { return QStringList{rows[row].Name, rows[row].Key}; },
-                            parent));
+  ASSERT_TRUE(tree.FillTree(
+      int(rows.size()),
+      [&](int row) {
+        return QStringList{rows[row].Name, rows[row].Key};
+      },
+      parent));
   for (int row = 0; row < int(rows.size()); ++row)
     FillOutline(tree, rows[row].Children, tree.Model()->index(row, 0, parent));
 }
@@ -142,8 +146,7 @@ const std::vector<TOutlineRow> kMixedCaseOutline = {
 
 void ClickHeader(TKxVirtualStringTree& tree, int nSection) {
   QHeaderView* header = tree.header();
-  const QPointF at(header->sectionViewportPosition(nSection) + header->sectionSize(nSection) / 2,
-                   header->height() / 2);
+  const QPointF at(header->sectionViewportPosition(nSection) + header->sectionSize(nSection) / 2, header->height() / 2);
   const QPointF global = header->viewport()->mapToGlobal(at);
   QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -251,8 +254,8 @@ TEST_F(KxVirtualStringTreeShown, FitsTheFirstColumnToTheRowsShownEachLevelIndent
   ASSERT_TRUE(tree.AutoFitColumns());
   const QModelIndex child = tree.Model()->index(0, 0, tree.Model()->index(0, 0));
   EXPECT_GT(tree.header()->sectionSize(0), collapsed);
-  EXPECT_GE(tree.header()->sectionSize(0), tree.visualRect(child).left() + tree.header()->offset() +
-                                               tree.sizeHintForIndex(child).width());
+  EXPECT_GE(tree.header()->sectionSize(0),
+            tree.visualRect(child).left() + tree.header()->offset() + tree.sizeHintForIndex(child).width());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(LinkOpening, OnlyWebFtpAndMailAddressesOpenAndEachClickIsTracedWithItsAdd
   };
   const Case cases[] = {{"https://www.korvex.example/", true}, {"http://example.com/a?b=1", true},
                         {"ftp://files.example.com/x", true},   {"mailto:someone@example.org", true},
-                        {"file:///usr/bin/xterm", false},     {"korvex-tool:run", false},
+                        {"file:///usr/bin/xterm", false},      {"korvex-tool:run", false},
                         {"javascript:alert(1)", false},        {"", false}};
   for (const Case& c : cases) {
     traces.clear();

@@ -94,11 +94,14 @@ TEST_F(NotificationTest, ALinkHandlerMayCloseItsNotificationWhichGoesOnceTheMess
   QPointer<TNotification> bar(new TNotification("Update"));
   QVariant received;
   bool aliveAfterClose = false;
-  bar->AddLink("Ignore", [&](TNotification* sender, const QVariant& data) {
-    received = data;
-    sender->Close();
-    aliveAfterClose = !bar.isNull() && sender->Text() == "Update";
-  }, QStringLiteral("aa11"));
+  bar->AddLink(
+      "Ignore",
+      [&](TNotification* sender, const QVariant& data) {
+        received = data;
+        sender->Close();
+        aliveAfterClose = !bar.isNull() && sender->Text() == "Update";
+      },
+      QStringLiteral("aa11"));
   int defaultDatum = -1;
   bar->AddLink("Later", [&](TNotification*, const QVariant& data) { defaultDatum = data.toInt() + data.typeId(); });
   bar->Show();

@@ -15,7 +15,9 @@ namespace {
 class TPickable : public TKXObject {
  public:
   explicit TPickable(IInterface* controller = nullptr) : TKXObject(controller) {}
-  QUuid ClassGUID() const override { return QUuid(0x6A1C0F17u, 0x51E1, 0x4C7A, 0x9B, 0x21, 0x0E, 0x5D, 0x33, 0x48, 0x72, 0x16); }
+  QUuid ClassGUID() const override {
+    return QUuid(0x6A1C0F17u, 0x51E1, 0x4C7A, 0x9B, 0x21, 0x0E, 0x5D, 0x33, 0x48, 0x72, 0x16);
+  }
 };
 
 // Ticks the rows named in tick, runs during() while the form is open, and presses OK or Cancel.
@@ -81,7 +83,8 @@ TEST_F(ObjectSelectForm, OKGivesTheTickedObjectsInRowOrderAndCancelNone) {
     presenter->tick = c.tick;
     presenter->pressOK = c.pressOK;
     presenter->shownRows.clear();
-    EXPECT_EQ(Aliases(SelectObjectsOnForm(QStringLiteral("Disconnect"), objects)), c.picked) << c.tick.join(',').toStdString();
+    EXPECT_EQ(Aliases(SelectObjectsOnForm(QStringLiteral("Disconnect"), objects)), c.picked)
+        << c.tick.join(',').toStdString();
     EXPECT_EQ(presenter->shownRows, QStringList({"scope A", "scope B", "meter"}));
     EXPECT_EQ(presenter->title, QStringLiteral("Disconnect"));
   }

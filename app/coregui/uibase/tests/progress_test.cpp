@@ -14,8 +14,12 @@ namespace {
 struct ProgressEventLog {
   std::vector<std::string> events;
   void Changed(IInterface*) { events.push_back("changed"); }
-  void Destroyed(IInterface* sender) { events.push_back("destroyed:" + QueryAs<IProgress>(sender)->GetCaption().toStdString()); }
-  void Added(IInterface*, IInterface* item) { events.push_back("added:" + QueryAs<IProgress>(item)->GetCaption().toStdString()); }
+  void Destroyed(IInterface* sender) {
+    events.push_back("destroyed:" + QueryAs<IProgress>(sender)->GetCaption().toStdString());
+  }
+  void Added(IInterface*, IInterface* item) {
+    events.push_back("added:" + QueryAs<IProgress>(item)->GetCaption().toStdString());
+  }
   void Extracted(IInterface*, IInterface* item) {
     events.push_back("extracted:" + QueryAs<IProgress>(item)->GetCaption().toStdString());
   }
@@ -59,15 +63,11 @@ TEST(Progress, TotalPositionCountsEachChildsShareOfOneParentStep) {
     double min, max, position, parentStepSize, expectedAdded;
   };
   const Case cases[] = {
-      {"half of its range", 0, 10, 5, 1, 0.5},
-      {"beyond its maximum", 0, 10, 25, 1, 1.0},
+      {"half of its range", 0, 10, 5, 1, 0.5}, {"beyond its maximum", 0, 10, 25, 1, 1.0},
       {"below its minimum", 4, 8, 2, 1, -0.5},  // capped at 1, never floored
-      {"offset range", 10, 20, 15, 3, 1.5},
-      {"empty range", 5, 5, 5, 1, 0},
-      {"inverted range", 10, 0, 5, 1, 0},
-      {"no share of the parent", 0, 10, 5, 0, 0},
-      {"NaN maximum", 0, kNaN, 5, 1, 0},
-      {"NaN minimum", kNaN, 10, 5, 1, 0},
+      {"offset range", 10, 20, 15, 3, 1.5},    {"empty range", 5, 5, 5, 1, 0},
+      {"inverted range", 10, 0, 5, 1, 0},      {"no share of the parent", 0, 10, 5, 0, 0},
+      {"NaN maximum", 0, kNaN, 5, 1, 0},       {"NaN minimum", kNaN, 10, 5, 1, 0},
   };
   for (const Case& c : cases) {
     const ComPtr<IProgress> root = NewChildProgress(nullptr);

@@ -386,8 +386,8 @@ TEST(MenuCaptions, ValueEntryDrawsBothHalvesRightAligned) {
 
 TEST(MenuItems, NewMenuItemLeavesTheCheckMarkToItsHandler) {
   int clicks = 0;
-  std::unique_ptr<QAction> item(NewMenuItemW(QStringLiteral("Tabbed"), QKeySequence(), true, false,
-                                             [&] { ++clicks; }, 0, QStringLiteral("miTabbed")));
+  std::unique_ptr<QAction> item(NewMenuItemW(
+      QStringLiteral("Tabbed"), QKeySequence(), true, false, [&] { ++clicks; }, 0, QStringLiteral("miTabbed")));
   EXPECT_EQ(item->text(), "Tabbed");
   EXPECT_EQ(item->objectName(), "miTabbed");
   EXPECT_TRUE(item->isChecked());

@@ -22,7 +22,8 @@ class PropertyPopupMenu : public PropertyFixture {
   // Presets 0.5, 1 and 2 in a unit that can change.
   TKxChangeableAttribute* VoltagePresets() {
     TKxPropertyObject* item = Item("Voltage");
-    auto* unit = new TKxChangeableAttribute(nullptr, QStringLiteral("Unit"), QStringLiteral("V"), TypeInfoUnicodeString());
+    auto* unit =
+        new TKxChangeableAttribute(nullptr, QStringLiteral("Unit"), QStringLiteral("V"), TypeInfoUnicodeString());
     item->AddAttribute(unit);
     item->AddAttributeAllowedSet(QList<double>{0.5, 1, 2});
     item->AddAttributeUserDefinedAllowed(false);

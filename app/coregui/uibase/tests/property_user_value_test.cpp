@@ -35,9 +35,8 @@ class PropertyUserValue : public PropertyFixture {
  protected:
   void SetUp() override {
     PropertyFixture::SetUp();
-    TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant& v) {
-      traces << name + u'=' + v.toString();
-    });
+    TUsageStatistics::SetRecorder(
+        [this](TUsageTraceKind, const QString& name, const QVariant& v) { traces << name + u'=' + v.toString(); });
     TAppIniAccess()->EraseSection("Input kinds");
   }
   void TearDown() override { TUsageStatistics::SetRecorder(nullptr); }
@@ -176,7 +175,8 @@ TEST_F(PropertyUserValue, TextsAreAskedAndPasswordsTracedAsCircles) {
   EXPECT_TRUE(EditPropertyUserDefinedValue(P(item), nullptr));
   EXPECT_TRUE(masked);
   EXPECT_EQ(target->text, "pw12");
-  EXPECT_EQ(traces, (QStringList{"Text.UserDefined=new text", QStringLiteral("Text.UserDefined=\u25CF\u25CF\u25CF\u25CF")}));
+  EXPECT_EQ(traces,
+            (QStringList{"Text.UserDefined=new text", QStringLiteral("Text.UserDefined=\u25CF\u25CF\u25CF\u25CF")}));
   typeMasked("other", false);
   EXPECT_FALSE(EditPropertyUserDefinedValue(P(item), nullptr));
   EXPECT_EQ(target->text, "pw12");

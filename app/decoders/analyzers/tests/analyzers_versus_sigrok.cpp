@@ -26,9 +26,10 @@ QStringList SigrokAnnotations(const QByteArray& samples, int channels, const QSt
   if (!out.open(QIODevice::WriteOnly) || out.write(samples) != samples.size()) return {};
   out.close();
   QProcess sigrok;
-  sigrok.start(QStringLiteral("sigrok-cli"),
-               {"-I", QStringLiteral("binary:numchannels=%1:samplerate=%2").arg(channels).arg(qint64(kSigrokSampleRate)),
-                "-i", file, "-P", decoder, "-A", shown});
+  sigrok.start(
+      QStringLiteral("sigrok-cli"),
+      {"-I", QStringLiteral("binary:numchannels=%1:samplerate=%2").arg(channels).arg(qint64(kSigrokSampleRate)), "-i",
+       file, "-P", decoder, "-A", shown});
   sigrok.waitForFinished(60000);
   QStringList lines;
   for (const QString& line : QString::fromUtf8(sigrok.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
@@ -58,7 +59,8 @@ TEST_F(AnalyzersVersusSigrok, SerialAnalyzerLogsTheBytesSigrokDecodes) {
       {115200, 8, TUartParity::None, 1, false}, {115200, 7, TUartParity::Even, 2, true},
   };
   for (const TSigrokUartCase& c : cases) {
-    const std::string name = std::to_string(c.bitRate) + (c.dataBits == 8 ? " 8N1" : " 7E2") + (c.invert ? " inverted" : "");
+    const std::string name =
+        std::to_string(c.bitRate) + (c.dataBits == 8 ? " 8N1" : " 7E2") + (c.invert ? " inverted" : "");
     const TUartFormat format{.DataBits = c.dataBits, .Parity = c.parity, .StopBits = double(c.stopBits)};
     const TUartCapture capture = RandomUartCapture(c.bitRate, 200000, kSigrokSampleRate / c.bitRate, format, 4, false);
     QByteArray samples;
@@ -68,13 +70,12 @@ TEST_F(AnalyzersVersusSigrok, SerialAnalyzerLogsTheBytesSigrokDecodes) {
       samples.append(char(level));
       volts.push_back(level ? 3.3 : 0.0);
     }
-    const QString decoder =
-        QStringLiteral("uart:rx=0:baudrate=%1:data_bits=%2:parity=%3:stop_bits=%4.0:invert_rx=%5")
-            .arg(c.bitRate)
-            .arg(c.dataBits)
-            .arg(c.parity == TUartParity::None ? "none" : "even")
-            .arg(c.stopBits)
-            .arg(c.invert ? "yes" : "no");
+    const QString decoder = QStringLiteral("uart:rx=0:baudrate=%1:data_bits=%2:parity=%3:stop_bits=%4.0:invert_rx=%5")
+                                .arg(c.bitRate)
+                                .arg(c.dataBits)
+                                .arg(c.parity == TUartParity::None ? "none" : "even")
+                                .arg(c.stopBits)
+                                .arg(c.invert ? "yes" : "no");
     QStringList expected;
     for (const QString& value : SigrokAnnotations(samples, 1, decoder, "uart=rx-data"))
       expected.append(QStringLiteral("%1").arg(value.toUInt(nullptr, 16), 2, 16, QChar(u'0')).toUpper());
@@ -103,7 +104,8 @@ TEST_F(AnalyzersVersusSigrok, SerialAnalyzerLogsTheBytesSigrokDecodes) {
 QStringList I2CEvents(const QStringList& protocol) {
   QStringList events;
   bool read = false;
-  static const QRegularExpression address(QStringLiteral("^(Read|Write) Address: 0x([0-9A-F]{3})( Not acknowledged)?$"));
+  static const QRegularExpression address(
+      QStringLiteral("^(Read|Write) Address: 0x([0-9A-F]{3})( Not acknowledged)?$"));
   static const QRegularExpression offset(QStringLiteral("^0x[0-9A-F]{4}:((?: [0-9A-F]{2})*)$"));
   static const QRegularExpression refused(QStringLiteral("^ +([0-9A-F]{2}) Not acknowledged$"));
   for (const QString& line : protocol) {

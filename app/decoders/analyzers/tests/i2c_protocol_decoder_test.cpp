@@ -55,9 +55,7 @@ TEST(I2CProtocolDecoderTest, WritesTransfersAsReadableLines) {
       {"a ten-bit address",
        {{.Address = 0x32B, .TenBit = true, .Data = {0x5A}}},
        {"==========", "Start", "Write Address: 0x32B", "0x0000: 5A", "Stop"}},
-      {"a general call",
-       {{.Address = 0, .Data = {0x06}}},
-       {"==========", "Start", "Address = General call", "Stop"}},
+      {"a general call", {{.Address = 0, .Data = {0x06}}}, {"==========", "Start", "Address = General call", "Stop"}},
       {"a repeated start",
        {{.Address = 0x50, .Data = {0x00}, .RepeatedStartAfter = true}, {.Address = 0x50, .Read = true, .Data = {0xAB}}},
        {"==========", "Start", "Write Address: 0x050", "0x0000: 00", "Repeated start", "Read Address: 0x050",
@@ -82,9 +80,9 @@ TEST(I2CProtocolDecoderTest, ASecondByteNotAcknowledgedStartsAnotherLine) {
   TI2CProtocolDecoder decoder;
   decoder.Decode(volts.scl.data(), volts.sda.data(), static_cast<int64_t>(volts.scl.size()), 3.3, false, true, "SCL",
                  "SDA", {});
-  EXPECT_EQ(decoder.Lines(), (QStringList{"==========", "Start", "Write Address: 0x050", "0x0000:",
-                                          "        12 Not acknowledged", "          ",
-                                          "           34 Not acknowledged", "Stop"}));
+  EXPECT_EQ(decoder.Lines(),
+            (QStringList{"==========", "Start", "Write Address: 0x050", "0x0000:", "        12 Not acknowledged",
+                         "          ", "           34 Not acknowledged", "Stop"}));
 }
 
 TEST(I2CProtocolDecoderTest, NamesAddressesFromTheList) {
@@ -129,15 +127,16 @@ TEST(I2CProtocolDecoderTest, ContinuesATransferSplitOverDataSets) {
   TI2CProtocolDecoder decoder;
   decoder.Decode(volts.scl.data(), volts.sda.data(), half + 1, 3.3, false, true, "a", "b", {});
   decoder.Decode(volts.scl.data() + half, volts.sda.data() + half, n - half, 3.3, true, true, "a", "b", {});
-  EXPECT_EQ(decoder.Lines(), (QStringList{"==========", "Start", "Write Address: 0x050", "==========",
-                                          "0x0000: 12 34", "Stop"}));
+  EXPECT_EQ(decoder.Lines(),
+            (QStringList{"==========", "Start", "Write Address: 0x050", "==========", "0x0000: 12 34", "Stop"}));
 }
 
 // A long session: the protocol keeps its newest lines once the current line reaches 32768, for
 // transfers of any length (and so any number of lines between two acknowledges).
 TEST(I2CProtocolDecoderTest, TheProtocolKeepsItsNewestLines) {
   constexpr int kLimit = TI2CProtocolDecoder::kMaxCurrentLine;
-  for (const std::vector<uint8_t>& data : {std::vector<uint8_t>{0x12}, std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3}}) {
+  for (const std::vector<uint8_t>& data :
+       {std::vector<uint8_t>{0x12}, std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3}}) {
     const TI2CVolts volts = I2CVoltsOf(GenerateI2CCapture({{.Address = 0x50, .Data = data}}, 20));
     const auto n = static_cast<int64_t>(volts.scl.size());
     TI2CProtocolDecoder one;
@@ -157,7 +156,8 @@ TEST(I2CProtocolDecoderTest, TheProtocolKeepsItsNewestLines) {
     const QStringList& lines = decoder.Lines();
     EXPECT_LE(lines.size(), kLimit + transfer.size()) << data.size() << " bytes";
     EXPECT_GE(lines.size(), kLimit - transfer.size()) << data.size() << " bytes";
-    EXPECT_EQ(lines.mid(lines.size() - transfer.size()), transfer) << data.size() << " bytes: the newest transfer is last";
+    EXPECT_EQ(lines.mid(lines.size() - transfer.size()), transfer)
+        << data.size() << " bytes: the newest transfer is last";
   }
 }
 
@@ -166,8 +166,9 @@ TEST(I2CProtocolDecoderTest, ImportsOnlyAddressKeysFrom8To1023) {
   const QString file = dir.filePath("names.ini");
   {
     TMemIniFile ini(file);
-    ini.SetText("[I2C analyzer]\n0x050=EEPROM\n8=low end\n7=too low\n1024=too high\nabc=no number\n$3FF=top\n"
-                "12.5=no integer\n");
+    ini.SetText(
+        "[I2C analyzer]\n0x050=EEPROM\n8=low end\n7=too low\n1024=too high\nabc=no number\n$3FF=top\n"
+        "12.5=no integer\n");
     ini.UpdateFile();
   }
   const TI2CAddressNames names = I2CAddressNamesFromIni(TMemIniFile(file));

@@ -141,8 +141,8 @@ TEST(SerialAnalyzerLineTest, LogsFrameErrorsOnceSynchronised) {
   for (const TFrameErrorCase& c : cases) {
     std::vector<TUartEvent> events = SerialWords({0x41, 0x42, 0x43});
     events[1].WrongParity = true;
-    const QStringList log =
-        SerialLogOf(SerialConfig(9600, c.parity, c.stopBits), GenerateUartCapture(events, c.format, kSerialTestRate / 9600));
+    const QStringList log = SerialLogOf(SerialConfig(9600, c.parity, c.stopBits),
+                                        GenerateUartCapture(events, c.format, kSerialTestRate / 9600));
     EXPECT_EQ(log.mid(1), (QStringList{"RX 0x41 A", c.expected, "RX 0x43 C"})) << c.name;
   }
 }

@@ -68,9 +68,12 @@ QJsonObject SetDataCase(const QDir& folder, const QString& name, TKXVarType type
   const QString input = name + QStringLiteral(".in"), prepared = name + QStringLiteral(".out");
   WriteRaw(folder, input, values, qsizetype(count) * (type == vtInt16 ? 2 : 8));
   WriteArray(folder, prepared, output);
-  return {{"kind", "setdata"},        {"name", name},
-          {"input", input},           {"input_type", type == vtInt16 ? "int16" : "float64"},
-          {"output", prepared},       {"output_length", output->GetLength()},
+  return {{"kind", "setdata"},
+          {"name", name},
+          {"input", input},
+          {"input_type", type == vtInt16 ? "int16" : "float64"},
+          {"output", prepared},
+          {"output_length", output->GetLength()},
           {"device_length", int(generator->DataSize())},
           {"linear_base", linearBase}};
 }
@@ -129,10 +132,16 @@ TGeneratorExtensionSweep* SweepOf(TValidFGKXData& generator) {
 // library (the samples of the upload), with what numpy needs to rebuild it.
 QJsonObject SweepCase(const QDir& folder, const TSweepCase& c, TValidFGKXData& generator, bool uploaded) {
   TGeneratorExtensionSweep* sweep = SweepOf(generator);
-  QJsonObject result{{"kind", "sweep"}, {"name", QLatin1String(c.name) + (uploaded ? "_uploaded" : "")},
+  QJsonObject result{{"kind", "sweep"},
+                     {"name", QLatin1String(c.name) + (uploaded ? "_uploaded" : "")},
                      {"mode", c.mode == smLinear ? "linear" : "logarithmic"},
-                     {"wave", c.type == gstSine ? "sine" : c.type == gstTriangle ? "triangle" : "square"},
-                     {"f1", c.f1}, {"f2", c.f2}, {"phase", c.phase}, {"symmetry", c.symmetry}};
+                     {"wave", c.type == gstSine       ? "sine"
+                              : c.type == gstTriangle ? "triangle"
+                                                      : "square"},
+                     {"f1", c.f1},
+                     {"f2", c.f2},
+                     {"phase", c.phase},
+                     {"symmetry", c.symmetry}};
   if (!sweep) return result;
   TFGSettings* settings = generator.CurrentSettings();
   settings->SetSignalType(c.type);
@@ -201,16 +210,23 @@ QJsonObject DemoInstrumentCase(const QDir& folder, const TDemoCase& c) {
   QElapsedTimer waited;
   waited.start();
   while (hw->Running() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  QJsonObject result{{"kind", "demo"}, {"name", c.name},
-                     {"wave", c.type == gstSine ? "sine" : c.type == gstTriangle ? "triangle" : "square"},
-                     {"frequency", settings->GetFrequency()}, {"amplitude", settings->GetAmplitude()},
-                     {"offset", settings->GetOffset()}, {"symmetry", settings->GetSymmetry()},
-                     {"phase", settings->GetPhase()}, {"output_on", c.outputOn}};
+  QJsonObject result{{"kind", "demo"},
+                     {"name", c.name},
+                     {"wave", c.type == gstSine       ? "sine"
+                              : c.type == gstTriangle ? "triangle"
+                                                      : "square"},
+                     {"frequency", settings->GetFrequency()},
+                     {"amplitude", settings->GetAmplitude()},
+                     {"offset", settings->GetOffset()},
+                     {"symmetry", settings->GetSymmetry()},
+                     {"phase", settings->GetPhase()},
+                     {"output_on", c.outputOn}};
   TDemoChannel* channel = hw->DemoChannel(0);
   const int64_t n = channel->GetDataSize();
   const auto* samples = static_cast<const double*>(channel->GetDataPointer());
   if (!hw->Running() && samples && n > 0) {
-    result["sample_frequency"] = double(hw->Value(htHW, sgCur, scope_setting::SampleFrequency, -1)) / double(kFrequencyUnit);
+    result["sample_frequency"] =
+        double(hw->Value(htHW, sgCur, scope_setting::SampleFrequency, -1)) / double(kFrequencyUnit);
     result["range"] = double(hw->Value(htHW, sgCur, scope_setting::Range, 0)) / 4294967296.0;
     result["resolution"] = double(hw->Value(htHW, sgCur, scope_setting::Resolution, -1));
     result["length"] = int(n);
@@ -262,7 +278,7 @@ int main(int argc, char** argv) {
   InitializeTaskSystem(2);
   const TLibKorvexHwUse library;
   const TLibKorvexApiOverride<decltype(TLibKorvexApi::generator_set_data_ex)> capture(LibKorvex().generator_set_data_ex,
-                                                                                     &CapturingSetData);
+                                                                                      &CapturingSetData);
   const TSweepCase sweeps[] = {
       {"sweep_linear_sine", smLinear, gstSine, 1000, 2000, 0.1, 0, 0.5},
       {"sweep_linear_sine_phase", smLinear, gstSine, 1000, 2000, 0.1, 0.5, 0.5},

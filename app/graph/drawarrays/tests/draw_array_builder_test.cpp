@@ -35,7 +35,10 @@ TEST(DrawArrayBuilder, DenseRampGivesOneRowStepPerColumn) {
   in.Bottom = in.Value = LinearScale(0, 1);
   TDrawColumnsProbe cols(100);
   BuildDrawColumns(in, cols.Out());
-  const struct { int column; int16_t min, max; } expected[] = {{0, 99, 100}, {1, 98, 99}, {50, 49, 50}, {99, 0, 1}};
+  const struct {
+    int column;
+    int16_t min, max;
+  } expected[] = {{0, 99, 100}, {1, 98, 99}, {50, 49, 50}, {99, 0, 1}};
   for (const auto& e : expected) {
     EXPECT_EQ(cols[e.column].Min, e.min) << e.column;
     EXPECT_EQ(cols[e.column].Max, e.max) << e.column;
@@ -105,7 +108,12 @@ TEST(DrawArrayBuilder, ShowsNothingWhereNoSampleIsVisible) {
 // -1e50 to 1e50 (so the view of 0..1 sits on its middle sample), show one sample everywhere.
 TEST(DrawArrayBuilder, ViewWithoutWidthShowsOneSampleInEveryColumn) {
   const std::vector<double> samples = Ramp(100, 1);
-  const struct { const char* name; double sampleFrequency; TDrawScale bottom; int16_t row; } cases[] = {
+  const struct {
+    const char* name;
+    double sampleFrequency;
+    TDrawScale bottom;
+    int16_t row;
+  } cases[] = {
       {"zero-width view", 1, {0, 10, atLinear, {0.45, 0.45}}, 99 - 4},
       {"no sample frequency", 0, LinearScale(0, 1), 99 - 50},
   };
@@ -147,7 +155,11 @@ TEST(DrawArrayBuilder, RawCodesSpanTheHeightWithoutValueScale) {
 
 TEST(DrawArrayBuilder, WriteGapEmptiesColumnsAndWrapsAtTheRightEdge) {
   const std::vector<double> samples = Ramp(1000, 0.001);
-  const struct { int width; int64_t gapPosition; std::vector<int> empty; } cases[] = {
+  const struct {
+    int width;
+    int64_t gapPosition;
+    std::vector<int> empty;
+  } cases[] = {
       {100, 500, {50, 51}},
       {49, 500, {24}},
       {100, 1000, {0, 1}},

@@ -13,13 +13,13 @@ class TDrawColumnsProbe {
   static constexpr TMinMax kUntouched{12345, -12345};
 
   explicit TDrawColumnsProbe(int32_t AWidth)
-      : FWidth(AWidth), FNew(size_t(AWidth + 2 * kGuard), kUntouched),
-        FMinClipped(new bool[size_t(AWidth + 2 * kGuard)]), FMaxClipped(new bool[size_t(AWidth + 2 * kGuard)]) {
+      : FWidth(AWidth),
+        FNew(size_t(AWidth + 2 * kGuard), kUntouched),
+        FMinClipped(new bool[size_t(AWidth + 2 * kGuard)]),
+        FMaxClipped(new bool[size_t(AWidth + 2 * kGuard)]) {
     for (int i = 0; i < AWidth + 2 * kGuard; ++i) FMinClipped[i] = FMaxClipped[i] = true;
   }
-  TDrawColumns Out() {
-    return {FNew.data() + kGuard, FMinClipped.get() + kGuard, FMaxClipped.get() + kGuard, FWidth};
-  }
+  TDrawColumns Out() { return {FNew.data() + kGuard, FMinClipped.get() + kGuard, FMaxClipped.get() + kGuard, FWidth}; }
   const TMinMax& operator[](int c) const { return FNew[size_t(c + kGuard)]; }
   bool MinClipped(int c) const { return FMinClipped[c + kGuard]; }
   bool MaxClipped(int c) const { return FMaxClipped[c + kGuard]; }

@@ -51,7 +51,12 @@ int CountEmpty(const TDrawColumnsProbe& ACols) {
 }
 
 TEST(FillColumns, DotsOnlyInTimeGraphsOfTwoSamplesOrMore) {
-  const struct { const char* name; std::vector<double> samples; TGraphType type; int empty; } cases[] = {
+  const struct {
+    const char* name;
+    std::vector<double> samples;
+    TGraphType type;
+    int empty;
+  } cases[] = {
       {"time graph", {1, 2, 3}, gtTime, 27},
       {"frequency graph", {1, 2, 3}, gtFrequency, 0},
       {"bin graph", {1, 2, 3}, gtBin, 0},
@@ -76,7 +81,10 @@ TEST(FillColumns, SparseDotsLeaveOtherColumnsEmptyWithoutFlags) {
   b.Style = dsDot;
   const TDrawColumnsProbe cols = b.Run();
   // Each dot sits left of the next sample's position; the last one in the last column.
-  const struct { int column; int16_t row; } dots[] = {{9, 9}, {19, 8}, {29, 7}};
+  const struct {
+    int column;
+    int16_t row;
+  } dots[] = {{9, 9}, {19, 8}, {29, 7}};
   for (int c = 0; c < 30; ++c) {
     EXPECT_FALSE(cols.MinClipped(c) || cols.MaxClipped(c)) << c;
     bool dot = false;
@@ -86,7 +94,9 @@ TEST(FillColumns, SparseDotsLeaveOtherColumnsEmptyWithoutFlags) {
       EXPECT_EQ(cols[c].Min, d.row);
       EXPECT_EQ(cols[c].Max, d.row);
     }
-    if (!dot) { EXPECT_TRUE(cols.IsEmpty(c)) << c; }
+    if (!dot) {
+      EXPECT_TRUE(cols.IsEmpty(c)) << c;
+    }
   }
 }
 
@@ -150,7 +160,10 @@ TEST(FillColumns, ClipFlagsMarkOnlyColumnsShowingTheReportedExtreme) {
   b.Samples = std::vector<double>(100, 5);
   b.Samples[35] = 9;
   b.Samples[70] = 1;
-  const struct { bool minClipped, maxClipped; int topColumn, bottomColumn; } cases[] = {
+  const struct {
+    bool minClipped, maxClipped;
+    int topColumn, bottomColumn;
+  } cases[] = {
       {false, false, -1, -1},
       {false, true, 3, -1},
       {true, false, -1, 7},
@@ -180,7 +193,11 @@ TEST(FillColumns, RowsFarOutsideTheViewAreClampedTo16Bits) {
 
 // A value without a row repeats the row before it, row 0 at the start of a build.
 TEST(FillColumns, ValuesWithoutARowRepeatThePreviousRow) {
-  const struct { const char* name; std::vector<double> samples; int16_t first, middle, last; } cases[] = {
+  const struct {
+    const char* name;
+    std::vector<double> samples;
+    int16_t first, middle, last;
+  } cases[] = {
       {"NaN between samples", {1, kNaN, 3}, 9, 9, 7},
       {"NaN first", {kNaN, 1, 3}, 0, 9, 7},
       {"infinity", {1, std::numeric_limits<double>::infinity(), 3}, 9, 9, 7},

@@ -184,16 +184,25 @@ TEST(StandardMeasurements, AWholePeriodBetweenTheCursorsHasItsFrequency) {
   };
   const double none = kNoValue;
   const Case cases[] = {
-      {&sine, 52, 152, 10},  {&sine, 60, 160, 10},  {&sine, 97, 197, 10},   {&sine, 125, 225, 10},
-      {&sine, 10, 260, 10},  {&square, 40, 140, 10}, {&square, 105, 205, 10}, {&square, 129, 229, 10},
-      {&sine, 10, 60, none}, {&sine, 60, 140, none}, {&square, 0, 80, none},
+      {&sine, 52, 152, 10},
+      {&sine, 60, 160, 10},
+      {&sine, 97, 197, 10},
+      {&sine, 125, 225, 10},
+      {&sine, 10, 260, 10},
+      {&square, 40, 140, 10},
+      {&square, 105, 205, 10},
+      {&square, 129, 229, 10},
+      {&sine, 10, 60, none},
+      {&sine, 60, 140, none},
+      {&square, 0, 80, none},
       // Before the first half period the record holds no crossing to count from.
-      {&sine, 2, 102, none}, {&square, 5, 105, none},
+      {&sine, 2, 102, none},
+      {&square, 5, 105, none},
   };
   for (const Case& c : cases) {
     const TMeasurementPartials p = Measure(*c.v, MaskOf({smFrequency, smPeriod}), c.lo, c.hi);
-    const std::string what = std::string(c.v == &sine ? "sine " : "square ") + std::to_string(c.lo) + ".." +
-                             std::to_string(c.hi);
+    const std::string what =
+        std::string(c.v == &sine ? "sine " : "square ") + std::to_string(c.lo) + ".." + std::to_string(c.hi);
     if (std::isnan(c.frequency)) {
       EXPECT_TRUE(std::isnan(Value(smFrequency, p))) << what;
     } else {
@@ -302,8 +311,8 @@ TEST(StandardMeasurementRange, WholeRecordAndItsParts) {
     int64_t lo, hi;
   };
   const Case cases[] = {
-      {dmTime, mdrPostSamplesOnly, 2, true, 2, 9},   {dmTime, mdrPreSamplesOnly, 2, true, 0, 1},
-      {dmTime, mdrAllSamples, 2, true, 0, 9},        {dmTime, mdrPreSamplesOnly, 0, false, 0, 0},
+      {dmTime, mdrPostSamplesOnly, 2, true, 2, 9},     {dmTime, mdrPreSamplesOnly, 2, true, 0, 1},
+      {dmTime, mdrAllSamples, 2, true, 0, 9},          {dmTime, mdrPreSamplesOnly, 0, false, 0, 0},
       {dmFrequency, mdrPreSamplesOnly, 2, true, 0, 9}, {dmTime, mdrPostSamplesOnly, 10, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -329,8 +338,8 @@ TEST(StandardMeasurementRange, BetweenTheCursors) {
   };
   // Ten samples at 10 Hz from 0 s: the data spans 0..1 s.
   const Case cases[] = {
-      {0.25, 0.55, true, 2, 5, 2.5, 5.5},  {-1, 0.55, true, 0, 5, 0, 5.5}, {0.25, 2, true, 2, 9, 2.5, 10},
-      {-1, -0.5, false, 0, 0, 0, 0},       {1.5, 2, false, 0, 0, 0, 0},    {0.5, 0.5, true, 5, 5, 5, 5},
+      {0.25, 0.55, true, 2, 5, 2.5, 5.5}, {-1, 0.55, true, 0, 5, 0, 5.5}, {0.25, 2, true, 2, 9, 2.5, 10},
+      {-1, -0.5, false, 0, 0, 0, 0},      {1.5, 2, false, 0, 0, 0, 0},    {0.5, 0.5, true, 5, 5, 5, 5},
   };
   for (const Case& c : cases) {
     TSampleRangeRequest q;

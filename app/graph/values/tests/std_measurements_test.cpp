@@ -92,10 +92,10 @@ TEST(StdMeasurementBounds, SpanWhatTheMeasurementCanReach) {
     TBounds bounds;
   };
   const Case cases[] = {
-      {smFrequency, {0, 500}},         {smPeriod, {0, 0.002}},       {smDutyCycle, {0, 100}},
-      {smRiseTime, {0, 0.1}},          {smPeriodCount, {0, 50}},     {smRightMinLeft, {-6, 6}},
-      {smSlope, {-6000, 6000}},        {smMaxMinMin, {0, 6}},        {smRMS, {0, 4}},
-      {smVariance, {0, 16}},           {smPower, {0, 16.0 / 600}},   {smMean, {-2, 4}},
+      {smFrequency, {0, 500}},      {smPeriod, {0, 0.002}},     {smDutyCycle, {0, 100}},
+      {smRiseTime, {0, 0.1}},       {smPeriodCount, {0, 50}},   {smRightMinLeft, {-6, 6}},
+      {smSlope, {-6000, 6000}},     {smMaxMinMin, {0, 6}},      {smRMS, {0, 4}},
+      {smVariance, {0, 16}},        {smPower, {0, 16.0 / 600}}, {smMean, {-2, 4}},
       {smEdgeCountRising, {-2, 4}},
   };
   for (const Case& c : cases) {

@@ -324,8 +324,9 @@ TEST_F(ValueTable, ClipboardTextLeavesOutRowsWithoutEnabledCells) {
   table->GetClipboardText(lines);
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], UIString(KXID_MEASUREMENT) + QStringLiteral("\tCh1"));
-  EXPECT_EQ(lines[1], StdMeasurementCaption(smMean) + QStringLiteral("\t") + table->GetValueStr(Row(*table, smMean), 0) +
-                          QStringLiteral("\t") + table->GetUnitStr(Row(*table, smMean), 0));
+  EXPECT_EQ(lines[1], StdMeasurementCaption(smMean) + QStringLiteral("\t") +
+                          table->GetValueStr(Row(*table, smMean), 0) + QStringLiteral("\t") +
+                          table->GetUnitStr(Row(*table, smMean), 0));
   EXPECT_EQ(lines[2], QStringLiteral("base"));
   table->SetSourceEnabled(0, false);
   lines.clear();

@@ -18,7 +18,8 @@ TEST(ActionHoldOff, HoldsOffForItsTimeAfterTheLastFiring) {
     int64_t askedAfterMs;
     bool canFire;
   } cases[] = {
-      {10, 9900, false}, {10, 10000, true}, {10, 0, false}, {0, 0, true}, {-5, 0, true}, {0.25, 249, false}, {0.25, 250, true},
+      {10, 9900, false}, {10, 10000, true},  {10, 0, false},    {0, 0, true},
+      {-5, 0, true},     {0.25, 249, false}, {0.25, 250, true},
   };
   for (const auto& c : cases) {
     TFiringHoldOff holdOff([&] { return now; });
@@ -35,7 +36,8 @@ TEST(ActionBalloons, IdenticalMessagesInARowCount) {
     const char* text;
     const char* shown;
   } steps[] = {
-      {"begin", "begin"}, {"done", "done"}, {"done", "done (2)"}, {"done", "done (3)"}, {"other", "other"}, {"done", "done"},
+      {"begin", "begin"},   {"done", "done"},   {"done", "done (2)"},
+      {"done", "done (3)"}, {"other", "other"}, {"done", "done"},
   };
   for (const auto& s : steps) {
     ShowCountedTrayBalloon(QStringLiteral("title"), QString::fromLatin1(s.text));
@@ -49,13 +51,12 @@ TEST(ActionLogLines, AppendUtf8LinesEndingInCrLf) {
   AppendActionLogLine(log, QStringLiteral("first \u00b5s"));
   AppendActionLogLine(log, QStringLiteral("second\tline"));
   QProcess python;
-  python.start("/usr/bin/python3",
-               {"-c",
-                "import sys\n"
-                "data = open(sys.argv[1], 'rb').read()\n"
-                "assert not data.startswith(b'\\xef\\xbb\\xbf'), 'byte-order mark'\n"
-                "print(repr(data.decode('utf-8')))",
-                log});
+  python.start("/usr/bin/python3", {"-c",
+                                    "import sys\n"
+                                    "data = open(sys.argv[1], 'rb').read()\n"
+                                    "assert not data.startswith(b'\\xef\\xbb\\xbf'), 'byte-order mark'\n"
+                                    "print(repr(data.decode('utf-8')))",
+                                    log});
   ASSERT_TRUE(python.waitForFinished(10000));
   EXPECT_EQ(python.readAllStandardError(), "");
   EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), "'first \u00b5s\\r\\nsecond\\tline\\r\\n'");

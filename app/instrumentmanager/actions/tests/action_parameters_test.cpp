@@ -57,7 +57,8 @@ TEST(ActionTexts, ASelfReferringTextEndsAfterNineLevels) {
   EXPECT_EQ(context.parameters.Substitute(context.values["Subject"]),
             QString("ab").repeated(10) + "{<error: nested parameter: Subject>}");
   // The counter comes back down, so the next text resolves as deep again.
-  EXPECT_EQ(context.parameters.Substitute("{Subject}"), QString("ab").repeated(9) + "{<error: nested parameter: Subject>}");
+  EXPECT_EQ(context.parameters.Substitute("{Subject}"),
+            QString("ab").repeated(9) + "{<error: nested parameter: Subject>}");
 }
 
 TEST(ActionTexts, InstrumentValuesCannotAddFoldersToAFileName) {
@@ -90,10 +91,12 @@ TEST(ActionTexts, CommandValuesStayInsideTheirArgument) {
     std::optional<QStringList> arguments;
   } cases[] = {
       {"notify {MeasurementName} --host={Host}", QStringList{"notify", "m 1\" ; rm -rf ~ \"x", "--host=10.0.0.7"}},
-      {"\"/opt/my tools/run\" \"name: {MeasurementName}\"", QStringList{"/opt/my tools/run", "name: m 1\" ; rm -rf ~ \"x"}},
+      {"\"/opt/my tools/run\" \"name: {MeasurementName}\"",
+       QStringList{"/opt/my tools/run", "name: m 1\" ; rm -rf ~ \"x"}},
       {"notify \"{MeasurementName}", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(context.parameters.SubstituteCommand(c.commandTemplate), c.arguments) << c.commandTemplate;
+  for (const auto& c : cases)
+    EXPECT_EQ(context.parameters.SubstituteCommand(c.commandTemplate), c.arguments) << c.commandTemplate;
 }
 
 TEST(ActionTexts, RepeatedBalloonsCountInParentheses) {

@@ -11,8 +11,9 @@
 TEST(ActionSounds, OffersTheWaveFilesOfTheSoundFolders) {
   QTemporaryDir root;
   const QDir dir(root.path());
-  for (const char* file : {"a/sounds/bell.wav", "a/sounds/freedesktop/stereo/deep.wav", "a/sounds/freedesktop/alarm.wav",
-                           "a/sounds/readme.txt", "b/sounds/Alert.wav", "b/other/skip.wav", "c/nosounds.wav"}) {
+  for (const char* file :
+       {"a/sounds/bell.wav", "a/sounds/freedesktop/stereo/deep.wav", "a/sounds/freedesktop/alarm.wav",
+        "a/sounds/readme.txt", "b/sounds/Alert.wav", "b/other/skip.wav", "c/nosounds.wav"}) {
     QDir().mkpath(QFileInfo(dir.filePath(file)).path());
     QFile(dir.filePath(file)).open(QIODevice::WriteOnly);
   }
@@ -70,7 +71,8 @@ TEST(ActionSounds, AFileIsQueuedOnTheDefaultOutputAndBadFilesAreIgnored) {
   QTemporaryDir dir;
   const QByteArray samples = Le(0x1234, 2) + Le(0xFEDC, 2) + Le(7, 2) + Le(0x8000, 2);
   const QByteArray wav = "RIFF" + Le(36 + samples.size(), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(2, 2) +
-                         Le(22050, 4) + Le(22050 * 4, 4) + Le(4, 2) + Le(16, 2) + "data" + Le(samples.size(), 4) + samples;
+                         Le(22050, 4) + Le(22050 * 4, 4) + Le(4, 2) + Le(16, 2) + "data" + Le(samples.size(), 4) +
+                         samples;
   const QString sound = dir.filePath("ring.wav"), bad = dir.filePath("bad.wav");
   QFile f(sound);
   f.open(QIODevice::WriteOnly);

@@ -164,8 +164,10 @@ TEST(CommandQueue, CommandsThatCannotStartAreRemovedAndLogged) {
     QString logged;
   };
   const Case cases[] = {
-      {"/nonexistent/program arg", QString(), "\"/nonexistent/program arg\" in \"\" could not be started: No such file"},
-      {folder.Command(0, {"x"}), "/nonexistent/folder", "in \"/nonexistent/folder\" could not be started: No such file"},
+      {"/nonexistent/program arg", QString(),
+       "\"/nonexistent/program arg\" in \"\" could not be started: No such file"},
+      {folder.Command(0, {"x"}), "/nonexistent/folder",
+       "in \"/nonexistent/folder\" could not be started: No such file"},
       {"prog \"open quote", QString(), "\"prog \"open quote\" in \"\" could not be started: the command line"},
       {"", folder.dir.path(), "could not be started: the command line is empty"},
   };
@@ -178,7 +180,8 @@ TEST(CommandQueue, CommandsThatCannotStartAreRemovedAndLogged) {
   }
   EXPECT_EQ(ArgsOf(folder.Events().front()), QStringList{"after"});
   const QString log = TWarningCapture::lines().join('\n');
-  for (const Case& c : cases) EXPECT_TRUE(log.contains(c.logged)) << c.logged.toStdString() << "\n" << log.toStdString();
+  for (const Case& c : cases)
+    EXPECT_TRUE(log.contains(c.logged)) << c.logged.toStdString() << "\n" << log.toStdString();
 }
 
 TEST(CommandQueue, WaitingCommandsSurviveTheQueueAndRunAtTheNextKick) {

@@ -228,8 +228,8 @@ TEST_F(TActionFixture, ListsRoundTripThroughTheirChunk) {
 
 TEST_F(TActionFixture, ItemsShowWhatTheKindUsesAndOfferTheirParameters) {
   TProbeEventAction* action = Add(eatSound);
-  const QStringList names = {"SoundFilename", "Filename", "Command", "WorkingDirectory", "Address",
-                             "Subject",       "MessageText", "AttachFile"};
+  const QStringList names = {"SoundFilename", "Filename", "Command",     "WorkingDirectory",
+                             "Address",       "Subject",  "MessageText", "AttachFile"};
   const struct {
     TEventActionType type;
     QStringList visible;

@@ -11,14 +11,10 @@ TEST(MapiErrorText, NamesTheResultCodes) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "SUCCESS_SUCCESS"},
-      {1, "MAPI_USER_ABORT"},
-      {3, "MAPI_E_LOGON_FAILURE"},
-      {26, "MAPI_E_NOT_SUPPORTED"},
-      {7, "Unknown error code"},
-      {27, "Unknown error code"},
-      {28, "Unknown error code"},
-      {-2, "No such file or directory"},
+      {0, "SUCCESS_SUCCESS"},      {1, "MAPI_USER_ABORT"},
+      {3, "MAPI_E_LOGON_FAILURE"}, {26, "MAPI_E_NOT_SUPPORTED"},
+      {7, "Unknown error code"},   {27, "Unknown error code"},
+      {28, "Unknown error code"},  {-2, "No such file or directory"},
   };
   for (const Case& c : cases) EXPECT_EQ(MapiErrorText(c.code), QString::fromLatin1(c.text)) << c.code;
 }

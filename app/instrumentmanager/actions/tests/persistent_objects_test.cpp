@@ -121,11 +121,11 @@ TEST(PersistentObjects, LoadingTakesOnlyMemberContainersAndAppends) {
   };
   auto member = [&](const char* n) { return Std("RIFF", "MEMB", {nameChunk(n)}); };
   const QByteArray file = Std("RIFF", "LIST",
-                              {Data("VERS", Le32(1)),                        // the subclass's value
-                               member("one"),                                //
-                               Std("RIFF", "OTHR", {member("inner")}),       // another type, and deeper
-                               Std("LIST", "MEMB", {nameChunk("list")}),     // another container ID
-                               Data("MEMB", Le32(7)),                        // a plain chunk of that ID
+                              {Data("VERS", Le32(1)),                     // the subclass's value
+                               member("one"),                             //
+                               Std("RIFF", "OTHR", {member("inner")}),    // another type, and deeper
+                               Std("LIST", "MEMB", {nameChunk("list")}),  // another container ID
+                               Data("MEMB", Le32(7)),                     // a plain chunk of that ID
                                member("two")});
   struct Case {
     const char* title;

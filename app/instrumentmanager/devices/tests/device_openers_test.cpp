@@ -165,7 +165,8 @@ TEST_F(DeviceOpenerNotifyTest, AddedItemsAreOpenedOrAnnouncedByTheSwitches) {
     settings->SetNotifyNetwork(c.notifyNetwork);
     settings->SetConsiderLocalhostAsLocal(c.localhostAsLocal);
     shown.clear();
-    auto* item = new TFakeDeviceListItem("N", 9, 1, c.network ? FakeNetworkLocation("lab", c.localhost) : DeviceLocationLocal());
+    auto* item =
+        new TFakeDeviceListItem("N", 9, 1, c.network ? FakeNetworkLocation("lab", c.localhost) : DeviceLocationLocal());
     item->IsDemo = c.demo;
     list.Add(item);
     EXPECT_EQ(item->IsOpen(), c.opened);

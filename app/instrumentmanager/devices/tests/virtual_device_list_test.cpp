@@ -35,11 +35,13 @@ class VirtualDeviceListTest : public ::testing::Test {
     events.push_back("removed " + item->Name.toStdString());
   }
 
-  TFakeDeviceListItem* AddScope(const char* name, uint32_t number, ComPtr<IDeviceLocation> location = DeviceLocationLocal()) {
+  TFakeDeviceListItem* AddScope(const char* name, uint32_t number,
+                                ComPtr<IDeviceLocation> location = DeviceLocationLocal()) {
     return parent.Add(new TFakeDeviceListItem(name, number, 1, std::move(location)));
   }
   TFakeDeviceListItem* AddCombined() {
-    auto* item = new TFakeDeviceListItem("Combi", kCombinedNumber, TVirtualDeviceList::kCombinedProductID, DeviceLocationLocal());
+    auto* item = new TFakeDeviceListItem("Combi", kCombinedNumber, TVirtualDeviceList::kCombinedProductID,
+                                         DeviceLocationLocal());
     item->Kinds = DeviceKindBit(dkGenerator);
     return parent.Add(item);
   }
@@ -157,7 +159,8 @@ TEST_F(VirtualDeviceListTest, AContainedInstrumentAddedLaterJoinsItsCombinedEntr
   for (const Case& c : {Case{11, 1}, Case{12, 1}, Case{77, 2}}) {
     SCOPED_TRACE(c.number);
     TFakeDeviceList localParent;
-    TVirtualDeviceList local(&localParent, [this](TCustomDeviceListItem* item) { return contained.value(item->Number); });
+    TVirtualDeviceList local(&localParent,
+                             [this](TCustomDeviceListItem* item) { return contained.value(item->Number); });
     localParent.Add(new TFakeDeviceListItem("Combi", kCombinedNumber, TVirtualDeviceList::kCombinedProductID));
     localParent.Add(new TFakeDeviceListItem("X", c.number));
     EXPECT_EQ(local.Items().Count(), c.entries);

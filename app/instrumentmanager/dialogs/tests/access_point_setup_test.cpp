@@ -155,7 +155,8 @@ TEST_F(AccessPointSetupTest, UsedDirectlyTheInstrumentGivesTheComputerItsNetwork
   ChooseOnce(kDirectOption);
   TInstrumentsDialog dialog(nullptr, false);
   ASSERT_EQ(choices.size(), 2);
-  EXPECT_TRUE(choices[0].contains(kInstrumentName) && choices[0].contains(QStringLiteral("Home"))) << choices[0].toStdString();
+  EXPECT_TRUE(choices[0].contains(kInstrumentName) && choices[0].contains(QStringLiteral("Home")))
+      << choices[0].toStdString();
   EXPECT_TRUE(choices[1].contains(kInstrumentName));
   // The key is not asked for when the instrument is not to join.
   EXPECT_EQ(wlan->Calls, QStringList({"Networks wlan0", "Chosen", "Open wlan0 Korvex-RZ6-12345"}));

@@ -16,7 +16,8 @@ namespace {
 // A virtual entry over a library instrument of the model at the location, as the tree holds it.
 struct TRuleInstrument {
   TRuleInstrument(uint32_t productID, ComPtr<IDeviceLocation> location, uint32_t number) {
-    member.reset(CreateLibKorvexDeviceListItem(number, dkScope, QStringLiteral("/LibKorvex/Scp") + QString::number(number)));
+    member.reset(
+        CreateLibKorvexDeviceListItem(number, dkScope, QStringLiteral("/LibKorvex/Scp") + QString::number(number)));
     member->ID = productID;
     member->Number = number;
     member->Location = location;

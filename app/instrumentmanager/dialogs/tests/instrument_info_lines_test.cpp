@@ -85,8 +85,15 @@ TEST(InstrumentInfoLines, AnyInstrumentGivesNameSerialCalibrationAndVersionsByCo
   const QString calibrated = "  Calibrated: " + QLocale().toString(QDate(1980, 1, 2), QLocale::ShortFormat);
   const Case cases[] = {
       {"calibrated 0, no versions", 0, {}, {}, {"Scope X1", "  Serial number: 4711"}},
-      {"calibrated 1 January 1980", 29221, kVersion1234, {}, {"Scope X1", "  Serial number: 4711", "  Firmware: 1.2.3.4"}},
-      {"calibrated a day later", 29222.5, {}, kVersion1234,
+      {"calibrated 1 January 1980",
+       29221,
+       kVersion1234,
+       {},
+       {"Scope X1", "  Serial number: 4711", "  Firmware: 1.2.3.4"}},
+      {"calibrated a day later",
+       29222.5,
+       {},
+       kVersion1234,
        {"Scope X1", "  Serial number: 4711", calibrated, "  Driver: 1.2.3.4"}},
   };
   for (const Case& c : cases) {
@@ -109,9 +116,8 @@ class InstrumentInfoLibraryLines : public AppEnvironmentTest, protected TLibKorv
   QStringList Lines(uint16_t usbWord, bool extended) {
     (*ini_)->WriteBool("LibKorvex", kLibKorvexExtendedInstrumentInfo, extended);
     const korvex_hw_handle handle = OpenDemoScope(korvex_hw_devicelist_get_demo_device_info()[0].product_id);
-    TFakeRequests requests({{22, [usbWord](korvex_hw_handle, const void*, uint32_t, void* out, uint32_t* size) {
-                               return TFakeRequests::Deliver(usbWord, out, size);
-                             }},
+    TFakeRequests requests({{22, [usbWord](korvex_hw_handle, const void*, uint32_t, void* out,
+                                           uint32_t* size) { return TFakeRequests::Deliver(usbWord, out, size); }},
                             {21, [](korvex_hw_handle, const void*, uint32_t, void* out, uint32_t* size) {
                                return TFakeRequests::Deliver(uint32_t(0x00010002), out, size);
                              }}});
@@ -244,8 +250,8 @@ TEST_F(InstrumentInfoCombinedLines, TheMembersFollowAfterABlankLineTwoBlanksDeep
   QStringList expected{combi->GetName(0, nfNoNumber), "  Serial number: " + QString::number(combi->GetNumber())};
   QStringList names;
   for (const ComPtr<TDemoHW>& demo : demos) {
-    expected << "  " << "  " + demo->GetName(0, nfNoNumber)
-             << "    Serial number: " + QString::number(demo->GetNumber());
+    expected << "  "
+             << "  " + demo->GetName(0, nfNoNumber) << "    Serial number: " + QString::number(demo->GetNumber());
     names << demo->GetName(0, nfShort | nfNoNumber);
   }
   QStringList lines;

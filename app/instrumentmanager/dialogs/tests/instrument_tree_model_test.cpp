@@ -269,7 +269,8 @@ TEST(ServerDescriptionTest, TheAliasKeyNeedsAJsonObjectWithNameAndSerial) {
     server->Standalone = true;
     server->DescriptionText = c.Description;
     EXPECT_EQ(ServerAliasKey(*server.Server), c.Key) << c.Description.toStdString();
-    EXPECT_EQ(ServerDescriptionText(*server.Server).isEmpty(), c.Description.startsWith(u'{') || c.Description.isEmpty());
+    EXPECT_EQ(ServerDescriptionText(*server.Server).isEmpty(),
+              c.Description.startsWith(u'{') || c.Description.isEmpty());
   }
 }
 

@@ -94,7 +94,9 @@ class InstrumentsDialogServersTest : public TLibraryServersTest {
     const QByteArray bytes = url.toUtf8();
     korvex_hw_handle handle = 0;
     ASSERT_TRUE(korvex_hw_network_servers_add(bytes.constData(), uint32_t(bytes.size()), &handle));
-    if (connect) { EXPECT_TRUE(korvex_hw_server_connect(handle, false)); }
+    if (connect) {
+      EXPECT_TRUE(korvex_hw_server_connect(handle, false));
+    }
     korvex_hw_object_close(handle);
   }
   // A location the user keeps, not connected automatically.
@@ -201,7 +203,8 @@ TEST_F(InstrumentsDialogServersTest, OKOpensTheTickedInstrumentsAndClosesTheUnti
   EXPECT_EQ(single.OpenRequests(), 1);
   EXPECT_EQ(shared.OpenRequests(), 1);
 
-  for (const uint32_t serial : {7201u, 7301u}) dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Unchecked);
+  for (const uint32_t serial : {7201u, 7301u})
+    dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Unchecked);
   ASSERT_TRUE(dialog.ApplySelection());
   for (const uint32_t serial : {7201u, 7301u, 7302u})
     EXPECT_FALSE(InstrumentNode(dialog, serial)->Data.DeviceItem->IsOpen()) << serial;
@@ -384,12 +387,16 @@ TEST_F(InstrumentsDialogServersTest, DeleteRemovesALocationUnlessItsInstrumentIs
     ++serial;
     TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{serial}}, {.SingleDevice = false});
     const QString url = ServerUrl(server);
-    if (c.Saved) Remember(server);
-    else Serve(server);
+    if (c.Saved)
+      Remember(server);
+    else
+      Serve(server);
     TInstrumentsDialog dialog(nullptr, false);
     TInstrumentNode* node = ServerNode(dialog, url);
     ASSERT_TRUE(node) << c.Name;
-    if (!c.Saved) { ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name; }
+    if (!c.Saved) {
+      ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name;
+    }
     if (c.OpenInstrument) {
       dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Checked);
       ASSERT_TRUE(dialog.ApplySelection()) << c.Name;
@@ -473,7 +480,8 @@ TEST_F(InstrumentsDialogModeSwitchTest, AnInstrumentSwitchedToStandaloneJoinsThe
   const TCase cases[] = {
       {"a free instrument", false, {"/rpc/set_measuring_mode/Standalone", "/rpc/set_standalone_enabled/on"}},
       // Measuring stops while the instrument changes its mode under the program.
-      {"an open instrument", true,
+      {"an open instrument",
+       true,
        {"/rpc/set_standalone_enabled/off", "/rpc/set_measuring_mode/Standalone", "/rpc/set_standalone_enabled/on"}},
   };
   uint32_t serial = 8100;

@@ -203,7 +203,8 @@ TEST_F(InstrumentsDialogTest, TheDemoListFollowsTheDemoOrderAndOKCreatesTheChose
     for (int32_t i = 0; i < VirtualDeviceList().Items().Count(); ++i)
       if (VirtualDeviceList().Items().Item(i)->ID == uint32_t(productID)) created = VirtualDeviceList().Items().Item(i);
     return created != nullptr;
-  })) << "product " << productID << ", entries " << VirtualDeviceList().Items().Count() << ", items "
+  })) << "product "
+      << productID << ", entries " << VirtualDeviceList().Items().Count() << ", items "
       << GetDeviceList().Items().Count();
   if (created) {
     const uint32_t serial = created->Number;
@@ -266,7 +267,8 @@ TEST_F(InstrumentsDialogTest, AServerAddedDuringAnAccessPointSetupGetsNoNode) {
   dialog.SetWiFiMagicSetup(false);
   add(QByteArrayLiteral("127.0.0.1:3"));
   EXPECT_TRUE(PumpEventsUntil([&] { return serverNodes() == before + 1; }));
-  for (const char* url : {"127.0.0.1:2", "127.0.0.1:3"}) korvex_hw_network_servers_remove(url, uint32_t(strlen(url)), true);
+  for (const char* url : {"127.0.0.1:2", "127.0.0.1:3"})
+    korvex_hw_network_servers_remove(url, uint32_t(strlen(url)), true);
   PumpEventsUntil([] { return false; }, 100);
 }
 

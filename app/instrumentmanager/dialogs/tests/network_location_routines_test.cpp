@@ -26,8 +26,9 @@ TEST(ValidateHostPort, RefusesBadPortsWithThePortText) {
     const char* text;
     const char* port;
   };
-  for (const Case& c : {Case{"scope:", ""}, Case{"scope:0", "0"}, Case{"scope:65536", "65536"}, Case{"scope:abc", "abc"},
-                        Case{"fe80::1", ":1"}, Case{"scope:-1", "-1"}, Case{"scope:99999999999999999999", "99999999999999999999"}}) {
+  for (const Case& c :
+       {Case{"scope:", ""}, Case{"scope:0", "0"}, Case{"scope:65536", "65536"}, Case{"scope:abc", "abc"},
+        Case{"fe80::1", ":1"}, Case{"scope:-1", "-1"}, Case{"scope:99999999999999999999", "99999999999999999999"}}) {
     EXPECT_EQ(ValidateHostPort(c.text), QStringLiteral("Invalid port \"%1\".").arg(c.port)) << c.text;
   }
 }
@@ -49,7 +50,8 @@ TEST(ValidateHostPort, RefusesBadHostsWithTheHostText) {
                         {"1.2.3.4.5", "1.2.3.4.5"},
                         {QString(100000, u'a') + u'!', QString(100000, u'a') + u'!'}};
   for (const Case& c : cases)
-    EXPECT_EQ(ValidateHostPort(c.text), QStringLiteral("Invalid host \"%1\".").arg(c.host)) << c.text.left(40).toStdString();
+    EXPECT_EQ(ValidateHostPort(c.text), QStringLiteral("Invalid host \"%1\".").arg(c.host))
+        << c.text.left(40).toStdString();
 }
 
 class NetworkLocationEditors : public ::testing::Test {

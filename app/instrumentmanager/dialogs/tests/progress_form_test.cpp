@@ -103,8 +103,9 @@ TEST_F(ProgressFormTest, AMouseDownOnCancelAbortsOnceAtTheNextStep) {
   form.ShowModalBegin();
   EXPECT_TRUE(form.isModal());
   const QPointF inside(5, 5);
-  QCoreApplication::postEvent(form.btnCancel, new QMouseEvent(QEvent::MouseButtonPress, inside, form.btnCancel->mapToGlobal(inside),
-                                                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(form.btnCancel,
+                              new QMouseEvent(QEvent::MouseButtonPress, inside, form.btnCancel->mapToGlobal(inside),
+                                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
   now += 40ms;
   EXPECT_TRUE(Raised([this] { root->StepIt(); }));
   EXPECT_TRUE(form.Aborting());

@@ -45,22 +45,22 @@ TScriptedInstrumentServer::TScriptedInstrumentServer(const std::vector<TScripted
   FServer = std::make_unique<test::ScriptedKXISSServer>(records, serverInfo);
   using namespace korvex::hw;
   // Each value asked for is taken as it is.
-  for (const uint32_t code : {KXISSGenVerifyAmplitude, KXISSGenVerifyFrequency, KXISSGenVerifyOffset,
-                              KXISSGenVerifyPhase, KXISSGenVerifySymmetry, KXISSGenVerifyWidth,
-                              KXISSGenVerifyLeadingEdgeTime, KXISSGenVerifyTrailingEdgeTime, KXISSGenVerifyDataLength,
-                              KXISSGenVerifyBurstSegmentCount})
+  for (const uint32_t code :
+       {KXISSGenVerifyAmplitude, KXISSGenVerifyFrequency, KXISSGenVerifyOffset, KXISSGenVerifyPhase,
+        KXISSGenVerifySymmetry, KXISSGenVerifyWidth, KXISSGenVerifyLeadingEdgeTime, KXISSGenVerifyTrailingEdgeTime,
+        KXISSGenVerifyDataLength, KXISSGenVerifyBurstSegmentCount})
     FServer->on(code, [](const korvex::nw::sim::Request& request) {
       return Reply::data({request.payload.begin(), request.payload.begin() + 8});
     });
-  for (const uint32_t code : {KXISSGenStart, KXISSGenStop, KXISSGenSetOutputEnable, KXISSGenSetSignalType,
-                              KXISSGenSetAmplitude, KXISSGenSetFrequency, KXISSGenSetOffset, KXISSGenSetPhase,
-                              KXISSGenSetSymmetry, KXISSGenSetData, KXISSGenSetWidth, KXISSGenSetLeadingEdgeTime,
-                              KXISSGenSetTrailingEdgeTime, KXISSGenSetOutputInvert})
+  for (const uint32_t code :
+       {KXISSGenStart, KXISSGenStop, KXISSGenSetOutputEnable, KXISSGenSetSignalType, KXISSGenSetAmplitude,
+        KXISSGenSetFrequency, KXISSGenSetOffset, KXISSGenSetPhase, KXISSGenSetSymmetry, KXISSGenSetData,
+        KXISSGenSetWidth, KXISSGenSetLeadingEdgeTime, KXISSGenSetTrailingEdgeTime, KXISSGenSetOutputInvert})
     FServer->on(code, Reply::empty());
   // A server-side verifier: every question goes to the server, none is checked here.
-  FServer->on(KXISSGenGetInfo,
-              Reply::data(test::generatorInfoReply(test::generatorDescription({.triggerInputs = 0, .triggerOutputs = 0}),
-                                                   test::verifierBlock(0x2003, 5, {}))));
+  FServer->on(KXISSGenGetInfo, Reply::data(test::generatorInfoReply(
+                                   test::generatorDescription({.triggerInputs = 0, .triggerOutputs = 0}),
+                                   test::verifierBlock(0x2003, 5, {}))));
   FServer->on(KXISSGenGetStatus, Reply::data(test::WireBytes().u32(0)));
   FServer->on(KXISSSrvWiFiConnect, Reply::data({1}));
 }
@@ -70,8 +70,10 @@ TScriptedInstrumentServer::~TScriptedInstrumentServer() = default;
 std::string TScriptedInstrumentServer::Url() const { return FServer->url(); }
 
 void TScriptedInstrumentServer::Drop(bool reset) {
-  if (reset) FServer->reset(0);
-  else FServer->close(0);
+  if (reset)
+    FServer->reset(0);
+  else
+    FServer->close(0);
 }
 
 int TScriptedInstrumentServer::OpenRequests() const {

@@ -13,7 +13,7 @@ class ScriptedKXISSServer;
 
 struct TScriptedInstrument {
   uint32_t SerialNumber = 0;
-  std::string HeldBy;  // empty: free on the server
+  std::string HeldBy;                                          // empty: free on the server
   uint32_t CalibrationDate = (2024u << 16) | (3u << 8) | 15u;  // year, month, day
 };
 

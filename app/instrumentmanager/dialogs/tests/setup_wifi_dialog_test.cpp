@@ -43,7 +43,8 @@ TEST(WiFiAccessPoints, BarsBandMarkAndSecurityFollowTheRecord) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::pair<float, int32_t> bars[] = {{99, 4}, {100, 4}, {19.9f, 0}, {20, 1}, {-5, 0}, {nan, -1}};
   for (const auto& [strength, expected] : bars) EXPECT_EQ(SignalBars(strength), expected) << strength;
-  const std::pair<float, bool> bands[] = {{5.18e9f, true}, {2.412e9f, false}, {4.915e9f, true}, {5.9e9f, false}, {nan, false}};
+  const std::pair<float, bool> bands[] = {
+      {5.18e9f, true}, {2.412e9f, false}, {4.915e9f, true}, {5.9e9f, false}, {nan, false}};
   for (const auto& [frequency, marked] : bands) EXPECT_EQ(!Band5GHzMark(frequency).isEmpty(), marked) << frequency;
   struct TCase {
     uint32_t Flags, Wpa, Rsn;

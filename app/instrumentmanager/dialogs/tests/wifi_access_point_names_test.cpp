@@ -51,12 +51,13 @@ TEST(WiFiAccessPointNames, AnAccessPointBelongsToTheSerialItsNameWritesWithoutLe
     bool Matches;
   };
   const TCase cases[] = {
-      {"Korvex-RZ6-12345", 12345, true},  {"Korvex-XY9-12345", 12345, true},
-      {"Korvex-RZ6-12345", 1234, false},  {"Korvex-RZ6-0012345", 12345, false},
+      {"Korvex-RZ6-12345", 12345, true},   {"Korvex-XY9-12345", 12345, true},
+      {"Korvex-RZ6-12345", 1234, false},   {"Korvex-RZ6-0012345", 12345, false},
       {"Korvex-RZ6-123456", 12345, false}, {"Korvex-RZ6-4294967296", 0, false},
-      {"Korvex-RZ6-0", 0, true},          {"Korvex-rz6-12345", 12345, false},
+      {"Korvex-RZ6-0", 0, true},           {"Korvex-rz6-12345", 12345, false},
   };
-  for (const TCase& c : cases) EXPECT_EQ(IsAccessPointOfSerial(c.SSID, c.Serial), c.Matches) << c.SSID << " " << c.Serial;
+  for (const TCase& c : cases)
+    EXPECT_EQ(IsAccessPointOfSerial(c.SSID, c.Serial), c.Matches) << c.SSID << " " << c.Serial;
 }
 
 }  // namespace

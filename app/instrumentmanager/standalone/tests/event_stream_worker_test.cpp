@@ -72,9 +72,14 @@ TEST_F(EventStream, FramesArriveWholeAndInOrder) {
   TTestInstrument instrument;
   const std::string first = EventFrame(R"({"event":"measurement","params":{"name":"a.kxs"}})");
   instrument.ScriptEvents({{false,
-                            {{0, first.substr(0, 1)}, {5, first.substr(1, 20)}, {5, first.substr(21)},
-                             {5, EventFrame("")}, {5, EventFrame("two") + EventFrame("three")},
-                             {5, std::string("\x82\x03" "bin", 5)}},
+                            {{0, first.substr(0, 1)},
+                             {5, first.substr(1, 20)},
+                             {5, first.substr(21)},
+                             {5, EventFrame("")},
+                             {5, EventFrame("two") + EventFrame("three")},
+                             {5, std::string("\x82\x03"
+                                             "bin",
+                                             5)}},
                             false}});
   Watch(instrument.Host());
   ASSERT_TRUE(WaitFor([&] { return events.size() == 5; }));
@@ -123,13 +128,20 @@ TEST_F(EventStream, LostConnectionsReconnect) {
     std::vector<std::string> events;
     std::vector<TMonitorInstrumentWorkerState> states;
   } cases[] = {
-      {"an abrupt close", {false, {{0, EventFrame("one")}}, true}, {"one", "next"},
+      {"an abrupt close",
+       {false, {{0, EventFrame("one")}}, true},
+       {"one", "next"},
        {miwsConnecting, miwsConnected, miwsDisconnected, miwsConnected}},
-      {"a refused handshake is no data", {true, {}, false}, {"next"},
+      {"a refused handshake is no data",
+       {true, {}, false},
+       {"next"},
        {miwsConnecting, miwsDisconnected, miwsConnected}},
-      {"an oversized message", {false, {{0, EventFrame(std::string(TMonitorInstrumentWorker::kMaxMessageSize + 1, 'x'))},
-                                        {0, EventFrame("after")}}, false},
-       {"next"}, {miwsConnecting, miwsDisconnected, miwsConnected}},
+      {"an oversized message",
+       {false,
+        {{0, EventFrame(std::string(TMonitorInstrumentWorker::kMaxMessageSize + 1, 'x'))}, {0, EventFrame("after")}},
+        false},
+       {"next"},
+       {miwsConnecting, miwsDisconnected, miwsConnected}},
   };
   for (const auto& c : cases) {
     states.clear();

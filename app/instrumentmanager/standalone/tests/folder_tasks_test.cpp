@@ -44,16 +44,17 @@ TEST(StandaloneFolderMove, MovesOnlyTheInstrumentsFiles) {
        {},
        {"notes.txt", "other.tmp", "sub"},
        {"a.kxs", "status.db"}},
-      {"a name clash stays behind with the old folder",
-       {"a.kxs", "b.kxs"},
-       {"a.kxs"},
-       {"a.kxs"},
-       {"a.kxs", "b.kxs"}},
-      {"into an existing folder, emptying the old one", {"b.kxs", "status.db"}, {"c.kxs"}, {}, {"b.kxs", "c.kxs", "status.db"}},
+      {"a name clash stays behind with the old folder", {"a.kxs", "b.kxs"}, {"a.kxs"}, {"a.kxs"}, {"a.kxs", "b.kxs"}},
+      {"into an existing folder, emptying the old one",
+       {"b.kxs", "status.db"},
+       {"c.kxs"},
+       {},
+       {"b.kxs", "c.kxs", "status.db"}},
   };
   for (const auto& c : cases) {
     QTemporaryDir root;
-    const QString oldFolder = root.filePath(QStringLiteral("old")), newFolder = root.filePath(QStringLiteral("parent/new"));
+    const QString oldFolder = root.filePath(QStringLiteral("old")),
+                  newFolder = root.filePath(QStringLiteral("parent/new"));
     QDir().mkpath(oldFolder);
     for (const QString& name : c.oldFiles) WriteFolderFile(oldFolder + u'/' + name, "old " + name.toUtf8());
     for (const QString& name : c.newFiles) WriteFolderFile(newFolder + u'/' + name, "new " + name.toUtf8());

@@ -8,7 +8,8 @@ namespace {
 
 const QList<TStandaloneFolderClaim> kOtherInstruments = {
     {QStringLiteral("RZ6"), QString(), QStringLiteral("/m/RZ6"), QString()},
-    {QStringLiteral("Bench"), QStringLiteral("/data/bench"), QStringLiteral("/data/bench"), QStringLiteral("/m/Moving")},
+    {QStringLiteral("Bench"), QStringLiteral("/data/bench"), QStringLiteral("/data/bench"),
+     QStringLiteral("/m/Moving")},
 };
 
 TEST(StandaloneInstrumentNames, UniqueByNameAndFolder) {
@@ -43,7 +44,8 @@ TEST(StandaloneInstrumentNames, ChecksRaiseForInvalidOrTakenValues) {
     }
     return false;
   };
-  EXPECT_FALSE(raises([] { CheckStandaloneInstrumentName(kOtherInstruments, QStringLiteral("New"), QStringLiteral("/m/New")); }));
+  EXPECT_FALSE(raises(
+      [] { CheckStandaloneInstrumentName(kOtherInstruments, QStringLiteral("New"), QStringLiteral("/m/New")); }));
   for (const QString& name : {QStringLiteral(".."), QStringLiteral("a/b"), QString(), QStringLiteral("RZ6")})
     EXPECT_TRUE(raises([&] { CheckStandaloneInstrumentName(kOtherInstruments, name, QStringLiteral("/m/x")); }))
         << name.toStdString();

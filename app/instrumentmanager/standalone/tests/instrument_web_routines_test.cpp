@@ -41,7 +41,8 @@ class TFakeWebServer : public TCustomDeviceLocationNetwork, public virtual ILibK
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == ILibKorvexDeviceLocationServer::IID) return Provide(static_cast<ILibKorvexDeviceLocationServer*>(this), obj);
+    if (iid == ILibKorvexDeviceLocationServer::IID)
+      return Provide(static_cast<ILibKorvexDeviceLocationServer*>(this), obj);
     return TCustomDeviceLocationNetwork::GetOwnInterface(iid, obj);
   }
 

@@ -47,7 +47,7 @@ TEST(MeasurementLists, AdditionsTakeTheirPlaceByName) {
     QString changes;
   } cases[] = {
       {{"a", "c", "b"}, {"a", "b", "c"}, "2:0 2:1 2:1"},
-      {{"a", "a"}, {"a", "a"}, "2:0 2:1"},  // the entry before does not sort after it: it stays last
+      {{"a", "a"}, {"a", "a"}, "2:0 2:1"},                // the entry before does not sort after it: it stays last
       {{"a", "b", "a"}, {"a", "a", "b"}, "2:0 2:1 2:0"},  // placed before the equal entries
       {{"d", "c", "b", "a"}, {"a", "b", "c", "d"}, "1:-1"},
       {{"d", "c", "b", "a", "e"}, {"a", "b", "c", "d", "e"}, "1:-1"},

@@ -96,7 +96,8 @@ class TActionsInstrumentStandIn : public TKxObjectEx,
 
 using TActionsMonitorStandIn = TStandaloneMonitorStandIn<>;
 
-ComPtr<TEventActionStandaloneInstrumentsContext> StandaloneActionContext(IInterface* object, TStandaloneInstrumentEvent event) {
+ComPtr<TEventActionStandaloneInstrumentsContext> StandaloneActionContext(IInterface* object,
+                                                                         TStandaloneInstrumentEvent event) {
   ComPtr<TEventActionStandaloneInstrumentsContext> context(NewObject<TEventActionStandaloneInstrumentsContext>());
   context->Context = ComPtr<IInterface>(object);
   context->Event = event;
@@ -171,18 +172,21 @@ TEST(StandaloneEventActions, DescriptionNamesTheTriggersInEventOrder) {
     EXPECT_EQ(action->GetEventDescription(), QString::fromUtf8(c.description)) << c.triggers;
   }
   EXPECT_EQ(LowestEventIndex(0), sieMeasurement);
-  EXPECT_EQ(LowestEventIndex(StandaloneEventBit(sieMeasuringOK) | StandaloneEventBit(sieDisconnected)), sieDisconnected);
+  EXPECT_EQ(LowestEventIndex(StandaloneEventBit(sieMeasuringOK) | StandaloneEventBit(sieDisconnected)),
+            sieDisconnected);
 }
 
 TEST_F(TStandaloneActionsFixture, ParametersDescribeTheMeasurementAndItsInstrument) {
-  const ComPtr<TStandaloneMeasurement> measurement = instrument->measurements->AddMeasurement(QString::fromUtf16(kSampleMeasurementName));
+  const ComPtr<TStandaloneMeasurement> measurement =
+      instrument->measurements->AddMeasurement(QString::fromUtf16(kSampleMeasurementName));
   // A measurement whose instrument has gone: its list no longer names one.
   ComPtr<TMeasurements> orphans(new TMeasurements(nullptr));
   orphans->RunAfterConstruction();
   const ComPtr<TStandaloneMeasurement> orphan = orphans->AddMeasurement(QStringLiteral("old.kxs"));
   const auto forMeasurement = StandaloneActionContext(measurement.get(), sieMeasurementDownloaded);
   const auto forOrphan = StandaloneActionContext(orphan.get(), sieMeasurement);
-  const auto forInstrument = StandaloneActionContext(static_cast<IStandaloneInstrument*>(instrument.get()), sieDisconnected);
+  const auto forInstrument =
+      StandaloneActionContext(static_cast<IStandaloneInstrument*>(instrument.get()), sieDisconnected);
   instrument->path = QStringLiteral("Bench RZ6");
   const struct {
     const char* title;
@@ -192,7 +196,8 @@ TEST_F(TStandaloneActionsFixture, ParametersDescribeTheMeasurementAndItsInstrume
   } cases[] = {
       {"name without extension", forMeasurement.get(), "{MeasurementName}", "2023-11-05T13:15:30Z_123456"},
       {"name with extension", forMeasurement.get(), "{MeasurementNameExt}", "2023-11-05T13:15:30Z_123456.kxs"},
-      {"local file", forMeasurement.get(), "{MeasurementLocalFilename}", "/data/Bench RZ6/2023-11-05T13:15:30Z_123456.kxs"},
+      {"local file", forMeasurement.get(), "{MeasurementLocalFilename}",
+       "/data/Bench RZ6/2023-11-05T13:15:30Z_123456.kxs"},
       {"folder of the local file", forMeasurement.get(), "{WorkingDirectory}", "/data/Bench RZ6"},
       {"instrument through the measurement", forMeasurement.get(), "{InstrumentName} on {InstrumentHostname}",
        "Bench RZ6 on rz6.lab"},
@@ -230,7 +235,8 @@ TEST_F(TStandaloneActionsFixture, OnlyADownloadActionAttachesItsMeasurementFile)
   } cases[] = {
       {StandaloneEventBit(sieMeasurement), QString(), false, true},
       {StandaloneEventBit(sieMeasurementDownloaded), dir.filePath("m1.kxs"), true, false},
-      {StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieMeasurementDownloaded), dir.filePath("m1.kxs"), true, true},
+      {StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieMeasurementDownloaded), dir.filePath("m1.kxs"), true,
+       true},
       {0, QString(), false, false},
   };
   TEventActionStandaloneInstruments* action = AddMailAction(0, QStringLiteral("done"));
@@ -243,12 +249,14 @@ TEST_F(TStandaloneActionsFixture, OnlyADownloadActionAttachesItsMeasurementFile)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].Attachment, c.attachment) << c.triggers;
     EXPECT_EQ(action->InterfaceItems()->InterfaceItemOf("AttachFile")->GetVisible(), c.attachFileShown) << c.triggers;
-    EXPECT_EQ(action->InterfaceItems()->InterfaceItemOf("HoldOffOnUnviewed")->GetVisible(), c.holdOffShown) << c.triggers;
+    EXPECT_EQ(action->InterfaceItems()->InterfaceItemOf("HoldOffOnUnviewed")->GetVisible(), c.holdOffShown)
+        << c.triggers;
   }
   // An action for an instrument has no file to attach.
   action->SetTriggers(StandaloneEventBit(sieMeasurementDownloaded));
   sent.clear();
-  action->Execute(StandaloneActionContext(static_cast<IStandaloneInstrument*>(instrument.get()), sieDisconnected).get());
+  action->Execute(
+      StandaloneActionContext(static_cast<IStandaloneInstrument*>(instrument.get()), sieDisconnected).get());
   ASSERT_EQ(sent.size(), 1);
   EXPECT_EQ(sent[0].Attachment, "");
 }
@@ -278,7 +286,8 @@ TEST_F(TStandaloneActionsFixture, ChangesAreReportedOnceAndOffered) {
   } offered[] = {
       {"Address", {"{InstrumentName}", "{InstrumentHostname}"}},
       {"WorkingDirectory",
-       {"{InstrumentName}", "{InstrumentHostname}", "{InstrumentMeasurementsPath}", "{InstrumentMeasurementsFullPath}"}},
+       {"{InstrumentName}", "{InstrumentHostname}", "{InstrumentMeasurementsPath}",
+        "{InstrumentMeasurementsFullPath}"}},
       {"Subject",
        {"{WorkingDirectory}", "{InstrumentName}", "{InstrumentHostname}", "{Event}", "{InstrumentMeasurementsPath}",
         "{InstrumentMeasurementsFullPath}", "{InstrumentMonitorEnabled}", "{InstrumentMode}", "{InstrumentMeasuring}",
@@ -311,7 +320,8 @@ TEST_F(TStandaloneActionsFixture, ListsStoreTheirTriggersAndReadThemBack) {
   const qsizetype firstTriggers = tree.indexOf("      NAME Triggers");
   const qsizetype secondTriggers = tree.lastIndexOf("      NAME Triggers");
   ASSERT_LT(firstTriggers, secondTriggers) << tree.join(u'\n').toStdString();
-  EXPECT_EQ(tree.mid(firstTriggers + 1, 2), QStringList({"      TYPE 10", "      VALU sieMeasurement,sieMeasuringError"}));
+  EXPECT_EQ(tree.mid(firstTriggers + 1, 2),
+            QStringList({"      TYPE 10", "      VALU sieMeasurement,sieMeasuringError"}));
   EXPECT_EQ(tree.mid(secondTriggers + 1, 2), QStringList({"      TYPE 10", "      VALU "}));
 
   TMemoryStream saved(mem.Data());
@@ -336,7 +346,8 @@ TEST_F(TStandaloneActionsFixture, TestsOfAMonitorFireForItsFirstInstrumentOrATem
   bool temporaryGone = false;
   auto newInstrument = [&] {
     temporaryGone = false;
-    return ComPtr<IStandaloneInstrument>(NewObject<TActionsInstrumentStandIn>(QStringLiteral("Standalone"), &temporaryGone));
+    return ComPtr<IStandaloneInstrument>(
+        NewObject<TActionsInstrumentStandIn>(QStringLiteral("Standalone"), &temporaryGone));
   };
   list->OnGetTestContext = [&](TEventActionStandaloneInstruments* action) {
     return MonitorTestContext(monitor.get(), action, newInstrument);
@@ -348,12 +359,13 @@ TEST_F(TStandaloneActionsFixture, TestsOfAMonitorFireForItsFirstInstrumentOrATem
     TStandaloneInstrumentEvents triggers;
     const char* body;
   } cases[] = {
-      {"no instrument, an instrument event", false, StandaloneEventBit(sieDisconnected),
-       "Standalone|Disconnected|[]"},
+      {"no instrument, an instrument event", false, StandaloneEventBit(sieDisconnected), "Standalone|Disconnected|[]"},
       {"no instrument, no trigger", false, 0, "Standalone|Measurement|[2023-11-05T13:15:30Z_123456.kxs]"},
-      {"no instrument, a download", false, StandaloneEventBit(sieMeasuringOK) | StandaloneEventBit(sieMeasurementDownloaded),
+      {"no instrument, a download", false,
+       StandaloneEventBit(sieMeasuringOK) | StandaloneEventBit(sieMeasurementDownloaded),
        "Standalone|Measurement downloaded|[2023-11-05T13:15:30Z_123456.kxs]"},
-      {"the first instrument's measurement", true, StandaloneEventBit(sieMeasurement), "Bench RZ6|Measurement|[first.kxs]"},
+      {"the first instrument's measurement", true, StandaloneEventBit(sieMeasurement),
+       "Bench RZ6|Measurement|[first.kxs]"},
       {"the first instrument itself", true, StandaloneEventBit(sieModeSwitched), "Bench RZ6|Mode switched|[]"},
   };
   for (const auto& c : cases) {
@@ -365,13 +377,16 @@ TEST_F(TStandaloneActionsFixture, TestsOfAMonitorFireForItsFirstInstrumentOrATem
     action->Test();
     ASSERT_EQ(sent.size(), 1) << c.title;
     EXPECT_EQ(sent[0].Body, QString::fromUtf8(c.body)) << c.title;
-    if (!c.withInstrument) { EXPECT_TRUE(temporaryGone) << c.title << ": the temporary instrument ends with the test"; }
+    if (!c.withInstrument) {
+      EXPECT_TRUE(temporaryGone) << c.title << ": the temporary instrument ends with the test";
+    }
   }
   EXPECT_EQ(instrument->measurements->GetMeasurementsCount(), 1) << "a test adds nothing to a real instrument";
 
   // An instrument with no measurements tests with a sample of its own, in its folder.
   const ComPtr<TActionsInstrumentStandIn> empty(NewObject<TActionsInstrumentStandIn>(QStringLiteral("Empty")));
-  const auto context = NewStandaloneTestContext(empty.get(), empty->measurements.get(), StandaloneEventBit(sieMeasurement));
+  const auto context =
+      NewStandaloneTestContext(empty.get(), empty->measurements.get(), StandaloneEventBit(sieMeasurement));
   const ComPtr<IMeasurement> sample = QueryAs<IMeasurement>(context->Context.get());
   ASSERT_TRUE(sample);
   EXPECT_EQ(sample->GetLocalFilename(), "/data/Bench RZ6/2023-11-05T13:15:30Z_123456.kxs");

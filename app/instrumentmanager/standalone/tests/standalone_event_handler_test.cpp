@@ -21,9 +21,9 @@
 namespace {
 
 const char* HandlerEventName(TStandaloneInstrumentEvent event) {
-  static const char* const names[] = {"sieMeasurement",       "sieMeasurementDownloaded", "sieReconnected",
-                                      "sieDisconnected",      "sieMeasuringStarted",      "sieMeasuringStopped",
-                                      "sieModeSwitched",      "sieMeasuringWarning",      "sieMeasuringError",
+  static const char* const names[] = {"sieMeasurement",  "sieMeasurementDownloaded", "sieReconnected",
+                                      "sieDisconnected", "sieMeasuringStarted",      "sieMeasuringStopped",
+                                      "sieModeSwitched", "sieMeasuringWarning",      "sieMeasuringError",
                                       "sieMeasuringOK"};
   return names[event];
 }
@@ -79,7 +79,8 @@ class TRecordingEventTarget : public IStandaloneEventTarget {
     QStringList entries;
     for (int32_t i = 0; i < list.GetMeasurementsCount(); ++i) {
       const ComPtr<IMeasurement> m = list.GetMeasurement(i);
-      entries << m->GetName() + u':' + QLatin1StringView(m->GetLocal() ? "L" : "") + QLatin1StringView(m->GetRemote() ? "R" : "");
+      entries << m->GetName() + u':' + QLatin1StringView(m->GetLocal() ? "L" : "") +
+                     QLatin1StringView(m->GetRemote() ? "R" : "");
     }
     return entries.join(u' ');
   }
@@ -113,9 +114,12 @@ void ReachHandlerState(TStandaloneInstrumentValues& values, TStandaloneInstrumen
 
 // "#0", "#1", "#2": the worker's states; "#end": the worker ended; anything else an event text.
 void DeliverToHandler(TStandaloneEventHandler& handler, const QByteArray& message) {
-  if (message == "#end") handler.WorkerTerminated();
-  else if (message.startsWith('#')) handler.WorkerStateChanged(TMonitorInstrumentWorkerState(message.mid(1).toInt()));
-  else handler.WorkerEvent(message);
+  if (message == "#end")
+    handler.WorkerTerminated();
+  else if (message.startsWith('#'))
+    handler.WorkerStateChanged(TMonitorInstrumentWorkerState(message.mid(1).toInt()));
+  else
+    handler.WorkerEvent(message);
 }
 
 struct THandlerStart {
@@ -214,10 +218,7 @@ TEST(StandaloneEventHandler, EventsAndWorkerStates) {
        {R"({"event":"alive"})", R"({"event":"connect","params":{}})", R"({"event":"firmware","params":{"x":1}})",
         "not json", "", "[1,2]", "17", R"("measurement")"},
        {"a.kxs:R", "", sisMonitoring}},
-      {"the first connection fires nothing",
-       {sisPreConnecting},
-       {"#1", "#2"},
-       {"", "", sisConnected}},
+      {"the first connection fires nothing", {sisPreConnecting}, {"#1", "#2"}, {"", "", sisConnected}},
       {"a lost connection keeps only the local copies, and the reconnection fires",
        {sisMonitoring, simInstrument, false, "a.kxs:R b.kxs:LR c.kxs:L d.kxs:R"},
        {"#0", "#1", "#2"},
@@ -226,10 +227,7 @@ TEST(StandaloneEventHandler, EventsAndWorkerStates) {
        {sisMonitoring, simInstrument, false, "a.kxs:R b.kxs:LR"},
        {"#end"},
        {"b.kxs:L", "kick", sisDisabled}},
-      {"a state the worker does not have changes nothing",
-       monitoring,
-       {"#7"},
-       {"", "", sisMonitoring}},
+      {"a state the worker does not have changes nothing", monitoring, {"#7"}, {"", "", sisMonitoring}},
   };
   for (const auto& c : cases) {
     TRecordingEventTarget target;
@@ -306,10 +304,13 @@ TEST(StandaloneEventHandler, AMalformedEventEndsWithWhatWasAppliedBeforeAndIsLog
     TStandaloneInstrumentMode mode;
   } cases[] = {
       {R"({"event":"measurements","params":{"names":["a.kxs",5,"b.kxs"],"last_chunk":true}})",
-       {"a.kxs:R", "register a.kxs", sisConnected}, simInstrument},
+       {"a.kxs:R", "register a.kxs", sisConnected},
+       simInstrument},
       {R"({"event":"measurements","params":{"names":["a.kxs"],"last_chunk":"yes"}})",
-       {"a.kxs:R", "register a.kxs", sisConnected}, simInstrument},
-      {R"({"event":"measurements","params":{"names":"a.kxs","last_chunk":true}})", {"", "", sisConnected},
+       {"a.kxs:R", "register a.kxs", sisConnected},
+       simInstrument},
+      {R"({"event":"measurements","params":{"names":"a.kxs","last_chunk":true}})",
+       {"", "", sisConnected},
        simInstrument},
       {R"({"event":"measurements","params":{"last_chunk":true}})", {"", "", sisConnected}, simInstrument},
       {R"({"event":"measurements"})", {"", "", sisConnected}, simInstrument},
@@ -318,10 +319,13 @@ TEST(StandaloneEventHandler, AMalformedEventEndsWithWhatWasAppliedBeforeAndIsLog
       {R"({"event":"measurement","params":["a.kxs"]})", {"", "", sisConnected}, simInstrument},
       {R"({"event":"measurement_deleted","params":{"name":null}})", {"", "", sisConnected}, simInstrument},
       {R"({"event":"settings","params":{"measuring_mode":"Standalone","standalone_enabled":"on"}})",
-       {"", "fire sieModeSwitched", sisConnected}, simStandalone},
-      {R"({"event":"settings","params":{"measuring_mode":"Standalone"}})", {"", "fire sieModeSwitched", sisConnected},
+       {"", "fire sieModeSwitched", sisConnected},
        simStandalone},
-      {R"({"event":"settings","params":{"measuring_mode":2,"standalone_enabled":true}})", {"", "", sisConnected},
+      {R"({"event":"settings","params":{"measuring_mode":"Standalone"}})",
+       {"", "fire sieModeSwitched", sisConnected},
+       simStandalone},
+      {R"({"event":"settings","params":{"measuring_mode":2,"standalone_enabled":true}})",
+       {"", "", sisConnected},
        simInstrument},
       {R"({"event":"settings_changed"})", {"", "", sisConnected}, simInstrument},
       {R"({"params":{"name":"a.kxs"}})", {"", "", sisConnected}, simInstrument},
@@ -370,8 +374,9 @@ TEST(StandaloneEventHandler, CutAndAlteredEventsNeverBreakIt) {
       R"({"event":"settings","params":{"measuring_mode":"Standalone","standalone_enabled":true}})",
       R"({"event":"standalone_log","params":{"KXID":1050849,"VALUES":[{"VALUE":"x"},{"VALUE":3}],"STATUS":"ERROR"}})",
   };
-  const QByteArray replacements[] = {"\"", "{", "}", "[", "]", ",", ":", "0", "-1e400", "true", "null", "\"\"",
-                                     "\\u0000", "\xff", "9999999999999999999"};
+  const QByteArray replacements[] = {"\"",   "{",    "}",       "[",      "]",
+                                     ",",    ":",    "0",       "-1e400", "true",
+                                     "null", "\"\"", "\\u0000", "\xff",   "9999999999999999999"};
   std::mt19937 random(20261220);
   TRecordingEventTarget target;
   TStandaloneEventHandler handler(target);
@@ -386,8 +391,10 @@ TEST(StandaloneEventHandler, CutAndAlteredEventsNeverBreakIt) {
       for (int edits = 1 + int(random() % 3); edits > 0; --edits) {
         const qsizetype at = qsizetype(random() % uint32_t(text.size()));
         const QByteArray& with = replacements[random() % std::size(replacements)];
-        if (random() % 2) text.replace(at, 1, with);
-        else text.insert(at, with);
+        if (random() % 2)
+          text.replace(at, 1, with);
+        else
+          text.insert(at, with);
       }
       deliverAll(text);
     }
@@ -395,7 +402,8 @@ TEST(StandaloneEventHandler, CutAndAlteredEventsNeverBreakIt) {
   const QStringList names = target.Names(*target.own);
   EXPECT_EQ(target.Names(*target.all), names);
   QStringList sorted = names;
-  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return CompareMeasurementNames(a, b) < 0; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return CompareMeasurementNames(a, b) < 0; });
   EXPECT_EQ(names, sorted);
 }
 
@@ -412,11 +420,11 @@ bool WaitForHandler(const std::function<bool()>& done) {
 
 TEST(StandaloneEventHandler, FollowsTheInstrumentsStreamUntilStopped) {
   TTestInstrument instrument;
-  instrument.ScriptEvents({{false,
-                            {{0, TTestInstrument::TextFrame(
-                                     R"({"event":"measurements","params":{"names":["a.kxs"],"last_chunk":true}})")},
-                             {5, TTestInstrument::TextFrame(R"({"event":"measurement","params":{"name":"b.kxs"}})")}},
-                            false}});
+  instrument.ScriptEvents(
+      {{false,
+        {{0, TTestInstrument::TextFrame(R"({"event":"measurements","params":{"names":["a.kxs"],"last_chunk":true}})")},
+         {5, TTestInstrument::TextFrame(R"({"event":"measurement","params":{"name":"b.kxs"}})")}},
+        false}});
   TRecordingEventTarget target;
   target.hostname = instrument.Host();
   target.values.UpdateState(sisPreConnecting);

@@ -65,7 +65,8 @@ class TTestStandaloneHost final : public TStandaloneInstrumentHost {
   void SetLastSelectedStandaloneMeasurements(IInterface*) override {}
   void LastSelectedMeasurementLocalAvailable() override {}
   // As the monitor fires an instrument's action, without its rules for holding actions off.
-  void FireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event, IInterface* context) override {
+  void FireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event,
+                  IInterface* context) override {
     ComPtr<TEventActionStandaloneInstrumentsContext> firing(NewObject<TEventActionStandaloneInstrumentsContext>());
     firing->Context = ComPtr<IInterface>(context);
     firing->Event = event;
@@ -174,7 +175,9 @@ struct TStandaloneRig {
     for (const QString& name : names) instrument->RegisterMeasurement(name)->SetRemote(true);
   }
   ComPtr<IMeasurement> Measurement(const QString& name) { return instrument->Measurements().MeasurementByName(name); }
-  TStandaloneMeasurement* Own(const QString& name) { return dynamic_cast<TStandaloneMeasurement*>(Measurement(name).get()); }
+  TStandaloneMeasurement* Own(const QString& name) {
+    return dynamic_cast<TStandaloneMeasurement*>(Measurement(name).get());
+  }
   QStringList Listed() {
     QStringList names;
     for (int32_t i = 0; i < instrument->Measurements().GetMeasurementsCount(); ++i)
@@ -262,15 +265,16 @@ QStringList WalkStandaloneInstrumentChunks(const QByteArray& bytes) {
   QTemporaryDir dir;
   TMemoryStream(bytes).SaveToFile(dir.filePath(QStringLiteral("instrument.kxs")));
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(LUMETRA_ACTIONS_READERS "/walk_chunks.py"), dir.filePath(QStringLiteral("instrument.kxs"))});
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LUMETRA_ACTIONS_READERS "/walk_chunks.py"),
+                                                    dir.filePath(QStringLiteral("instrument.kxs"))});
   if (!python.waitForFinished(10000) || python.exitCode() != 0)
     return {QStringLiteral("reader failed: ") + QString::fromUtf8(python.readAllStandardError())};
   return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n');
 }
 
-TEventActionStandaloneInstruments* AddStandaloneLogAction(TStandaloneInstrument& instrument, TStandaloneInstrumentEvents triggers,
-                                                          const QString& logFile, const QString& line) {
+TEventActionStandaloneInstruments* AddStandaloneLogAction(TStandaloneInstrument& instrument,
+                                                          TStandaloneInstrumentEvents triggers, const QString& logFile,
+                                                          const QString& line) {
   auto* action = dynamic_cast<TEventActionStandaloneInstruments*>(instrument.EventActions().Add().get());
   action->SetAction(eatLog);
   action->SetFilename(logFile);
@@ -382,9 +386,9 @@ TEST_F(StandaloneInstrument, ModeAndMeasuringAskTheInstrumentOnlyWhileMonitoring
   r.instrument->SetMeasuring(true);
   std::vector<std::string> targets;
   for (const TTestInstrument::TRequest& q : r.remote.Requests()) targets.push_back(q.target);
-  EXPECT_EQ(targets, (std::vector<std::string>{"/rpc/login", "/rpc/set_measuring_mode/Standalone", "/rpc/login",
-                                               "/rpc/set_measuring_mode/Standalone",
-                                               "/rpc/set_standalone_enabled/on"}));
+  EXPECT_EQ(targets,
+            (std::vector<std::string>{"/rpc/login", "/rpc/set_measuring_mode/Standalone", "/rpc/login",
+                                      "/rpc/set_measuring_mode/Standalone", "/rpc/set_standalone_enabled/on"}));
   EXPECT_EQ(r.instrument->GetMode(), simInstrument) << "only the instrument's report changes it";
 
   r.remote.SetPassword("changed");
@@ -421,12 +425,16 @@ TEST_F(StandaloneInstrument, TheKickDownloadsByMode) {
     QStringList requests;
     QStringList localFiles;
   } cases[] = {
-      {mdmSync, {}, {"download/" + kWatchedThirdName, "download/" + kWatchedSecondName, "download/" + kWatchedFirstName},
+      {mdmSync,
+       {},
+       {"download/" + kWatchedThirdName, "download/" + kWatchedSecondName, "download/" + kWatchedFirstName},
        {kWatchedFirstName, kWatchedSecondName, kWatchedThirdName}},
       {mdmOnDemand, {}, {}, {}},
       {mdmOnDemand, {kWatchedSecondName}, {"download/" + kWatchedSecondName}, {kWatchedSecondName}},
-      {mdmTransfer, {}, {"download/" + kWatchedThirdName, "delete/" + kWatchedThirdName, "download/" + kWatchedSecondName,
-                         "delete/" + kWatchedSecondName, "download/" + kWatchedFirstName, "delete/" + kWatchedFirstName},
+      {mdmTransfer,
+       {},
+       {"download/" + kWatchedThirdName, "delete/" + kWatchedThirdName, "download/" + kWatchedSecondName,
+        "delete/" + kWatchedSecondName, "download/" + kWatchedFirstName, "delete/" + kWatchedFirstName},
        {kWatchedFirstName, kWatchedSecondName, kWatchedThirdName}},
   };
   for (const auto& c : cases) {
@@ -584,7 +592,8 @@ TEST_F(StandaloneInstrument, AMissingUserFolderEndsTheScanInAnError) {
   r.instrument->SetMeasurementsPath(missing);
   r.instrument->Kick(skrStart);
   ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->GetState() == sisScanningError; }));
-  EXPECT_TRUE(r.instrument->Values().StateMessage().contains(missing)) << r.instrument->Values().StateMessage().toStdString();
+  EXPECT_TRUE(r.instrument->Values().StateMessage().contains(missing))
+      << r.instrument->Values().StateMessage().toStdString();
   EXPECT_FALSE(QDir(missing).exists());
 }
 
@@ -630,10 +639,26 @@ TEST_F(StandaloneInstrument, ItsItemsAreOfferedByStateAndWatching) {
     if (const ComPtr<IKxProperty> property = QueryAs<IKxProperty>(item); property && PropertyIsStored(property.get()))
       stored << item->GetItemName();
   }
-  EXPECT_EQ(names, QStringList({"Measurements", "MonitorEnabled", "Mode", "Measuring", "MeasuringStatusMessage", "Name",
-                                "Alias", "Hostname", "Password", "MeasurementsPath", "MeasurementsFullPath",
-                                "MeasurementsFullPathNext", "MeasurementsDownloadMode", "State", "StateMessage",
-                                "UploadSetfile", "DownloadSetfile", "OpenAsInstrument", "OpenWebUI", "Delete",
+  EXPECT_EQ(names, QStringList({"Measurements",
+                                "MonitorEnabled",
+                                "Mode",
+                                "Measuring",
+                                "MeasuringStatusMessage",
+                                "Name",
+                                "Alias",
+                                "Hostname",
+                                "Password",
+                                "MeasurementsPath",
+                                "MeasurementsFullPath",
+                                "MeasurementsFullPathNext",
+                                "MeasurementsDownloadMode",
+                                "State",
+                                "StateMessage",
+                                "UploadSetfile",
+                                "DownloadSetfile",
+                                "OpenAsInstrument",
+                                "OpenWebUI",
+                                "Delete",
                                 "EventActions"}));
   EXPECT_EQ(stored, QStringList({"MonitorEnabled", "Name", "Hostname", "Password", "MeasurementsPath",
                                  "MeasurementsFullPath", "MeasurementsDownloadMode", "EventActions"}));
@@ -781,13 +806,16 @@ TEST_F(StandaloneInstrument, ADownloadAnsweredWithAForbiddenLogsInAnewAndKeepsTh
 TEST_F(StandaloneInstrument, AMeasurementReportedOnTheStreamIsTransferredAndItsActionsFire) {
   TStandaloneRig r(CaseFolder());
   const std::string listed = R"({"event":"measurements","params":{"names":[],"last_chunk":true}})";
-  const std::string reported = "{\"event\":\"measurement\",\"params\":{\"name\":\"" + kWatchedFirstName.toStdString() + "\"}}";
-  r.remote.ScriptEvents({{false, {{0, TTestInstrument::TextFrame(listed)}, {300, TTestInstrument::TextFrame(reported)}}, false}});
+  const std::string reported =
+      "{\"event\":\"measurement\",\"params\":{\"name\":\"" + kWatchedFirstName.toStdString() + "\"}}";
+  r.remote.ScriptEvents(
+      {{false, {{0, TTestInstrument::TextFrame(listed)}, {300, TTestInstrument::TextFrame(reported)}}, false}});
   r.Serve(kWatchedFirstName, "measured on its own");
   r.instrument->SetMeasurementsDownloadMode(mdmTransfer);
   const QString logFile = r.root.filePath(QStringLiteral("actions.log"));
-  AddStandaloneLogAction(*r.instrument, StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieMeasurementDownloaded),
-                         logFile, QStringLiteral("{Event}: {MeasurementNameExt} of {InstrumentName}"));
+  AddStandaloneLogAction(*r.instrument,
+                         StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieMeasurementDownloaded), logFile,
+                         QStringLiteral("{Event}: {MeasurementNameExt} of {InstrumentName}"));
   AddStandaloneLogAction(*r.instrument, StandaloneEventBit(sieDisconnected), logFile, QStringLiteral("lost"));
 
   r.host->enabled = true;
@@ -800,23 +828,25 @@ TEST_F(StandaloneInstrument, AMeasurementReportedOnTheStreamIsTransferredAndItsA
   ASSERT_EQ(r.Listed(), QStringList({kWatchedFirstName}));
   EXPECT_TRUE(r.Measurement(kWatchedFirstName)->GetLocal());
   EXPECT_FALSE(r.Measurement(kWatchedFirstName)->GetRemote());
-  EXPECT_EQ(r.LocalFolder().entryList(QDir::Files, QDir::Name), QStringList({kWatchedFirstName, QStringLiteral("status.db")}));
+  EXPECT_EQ(r.LocalFolder().entryList(QDir::Files, QDir::Name),
+            QStringList({kWatchedFirstName, QStringLiteral("status.db")}));
   QFile local(r.LocalFolder().filePath(kWatchedFirstName));
   ASSERT_TRUE(local.open(QIODevice::ReadOnly));
   EXPECT_EQ(local.readAll(), QByteArray("measured on its own"));
 
   const QString name = r.instrument->GetName();
   EXPECT_EQ(StandaloneLogLines(logFile),
-            QStringList({StandaloneInstrumentEventText(sieMeasurement) + ": " + kWatchedFirstName + " of " + name,
-                         StandaloneInstrumentEventText(sieMeasurementDownloaded) + ": " + kWatchedFirstName + " of " + name}));
+            QStringList(
+                {StandaloneInstrumentEventText(sieMeasurement) + ": " + kWatchedFirstName + " of " + name,
+                 StandaloneInstrumentEventText(sieMeasurementDownloaded) + ": " + kWatchedFirstName + " of " + name}));
   EXPECT_EQ(r.host->events, std::vector<TStandaloneInstrumentEvent>({sieMeasurement, sieMeasurementDownloaded}));
 }
 
 TEST_F(StandaloneInstrument, SavesAndLoadsItsActionList) {
   TStandaloneRig r(CaseFolder());
   const QString logFile = r.root.filePath(QStringLiteral("saved.log"));
-  AddStandaloneLogAction(*r.instrument, StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieMeasuringError), logFile,
-                         QStringLiteral("first"));
+  AddStandaloneLogAction(*r.instrument, StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieMeasuringError),
+                         logFile, QStringLiteral("first"));
   AddStandaloneLogAction(*r.instrument, StandaloneEventBit(sieDisconnected), logFile, QStringLiteral("second"))
       ->SetHoldOffTime(30);
   TStandaloneChunkFile file;
@@ -828,7 +858,8 @@ TEST_F(StandaloneInstrument, SavesAndLoadsItsActionList) {
   EXPECT_EQ(tree[0], "RIFF SAI ") << tree.join(u'\n').toStdString();
   const qsizetype list = tree.indexOf(QRegularExpression(QStringLiteral("^ +RIFF EASM$")));
   ASSERT_GT(list, 0) << tree.join(u'\n').toStdString();
-  EXPECT_EQ(tree.filter(QRegularExpression(QStringLiteral("^ +RIFF EASI$"))).size(), 2) << tree.join(u'\n').toStdString();
+  EXPECT_EQ(tree.filter(QRegularExpression(QStringLiteral("^ +RIFF EASI$"))).size(), 2)
+      << tree.join(u'\n').toStdString();
   EXPECT_GT(tree.indexOf(QRegularExpression(QStringLiteral("^ +RIFF EASI$"))), list);
 
   ComPtr<TStandaloneInstrument> loaded = NewStandaloneInstrument(r.host.get());
@@ -867,10 +898,10 @@ TEST_F(StandaloneInstrument, ItsActionsAreTestedWithItsFirstMeasurementASampleOr
   } cases[] = {
       {"a new measurement, none listed", StandaloneEventBit(sieMeasurement), false, sieMeasurement,
        QString::fromUtf16(kSampleMeasurementName)},
-      {"a download, one listed", StandaloneEventBit(sieMeasurementDownloaded) | StandaloneEventBit(sieDisconnected), true,
-       sieMeasurementDownloaded, kWatchedFirstName},
-      {"a lost connection", StandaloneEventBit(sieDisconnected) | StandaloneEventBit(sieMeasuringOK), true, sieDisconnected,
-       QString()},
+      {"a download, one listed", StandaloneEventBit(sieMeasurementDownloaded) | StandaloneEventBit(sieDisconnected),
+       true, sieMeasurementDownloaded, kWatchedFirstName},
+      {"a lost connection", StandaloneEventBit(sieDisconnected) | StandaloneEventBit(sieMeasuringOK), true,
+       sieDisconnected, QString()},
       {"no trigger", 0, false, sieMeasurement, QString::fromUtf16(kSampleMeasurementName)},
   };
   for (const auto& c : cases) {
@@ -881,9 +912,10 @@ TEST_F(StandaloneInstrument, ItsActionsAreTestedWithItsFirstMeasurementASampleOr
     AddStandaloneLogAction(*r.instrument, c.triggers, logFile,
                            QStringLiteral("{Event}|{MeasurementNameExt}|{InstrumentName}|{InstrumentMeasurementsPath}"))
         ->Test();
-    EXPECT_EQ(StandaloneLogLines(logFile), QStringList({StandaloneInstrumentEventText(c.event) + u'|' + c.measurement + u'|' +
-                                                        r.instrument->GetName() + QStringLiteral("|runs")}))
+    EXPECT_EQ(StandaloneLogLines(logFile), QStringList({StandaloneInstrumentEventText(c.event) + u'|' + c.measurement +
+                                                        u'|' + r.instrument->GetName() + QStringLiteral("|runs")}))
         << c.what;
-    EXPECT_EQ(r.Listed(), c.listed ? QStringList({kWatchedFirstName}) : QStringList()) << c.what << ": the sample stays out";
+    EXPECT_EQ(r.Listed(), c.listed ? QStringList({kWatchedFirstName}) : QStringList())
+        << c.what << ": the sample stays out";
   }
 }

@@ -76,11 +76,13 @@ TEST(StandaloneInstrumentValues, EventsOfChanges) {
        [](auto& v) { v.UpdateMeasuringStatus(msuWarning); },
        [](auto& v) { v.UpdateMeasuringStatus(msuOK); },
        {}},
-      {"same status", [](auto& v) {
+      {"same status",
+       [](auto& v) {
          v.UpdateMeasuring(true);
          v.UpdateMeasuringStatus(msuError);
        },
-       [](auto& v) { v.UpdateMeasuringStatus(msuError); }, {}},
+       [](auto& v) { v.UpdateMeasuringStatus(msuError); },
+       {}},
   };
   for (const auto& c : cases) {
     TValuesRecorder r;

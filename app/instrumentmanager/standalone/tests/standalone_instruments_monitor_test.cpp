@@ -79,8 +79,10 @@ class TClearPasswordMonitorMember : public TKxObjectEx {
       using T = TClearPasswordMonitorMember;
       TPublishedClass c(QStringLiteral("TClearPasswordMonitorMember"));
       c.Publish<T>()
-          .Property("Name", [](const T& o) { return o.name; }, [](T& o, const QString& v) { o.name = v; })
-          .Property("Password", [](const T& o) { return o.password; }, [](T& o, const QString& v) { o.password = v; });
+          .Property(
+              "Name", [](const T& o) { return o.name; }, [](T& o, const QString& v) { o.name = v; })
+          .Property(
+              "Password", [](const T& o) { return o.password; }, [](T& o, const QString& v) { o.password = v; });
       return c;
     }();
     return &cls;
@@ -106,7 +108,9 @@ QString WalkMonitorFile(const QString& fileName, const QString& refused) {
   return QString::fromUtf8(python.readAllStandardOutput());
 }
 
-QString StandaloneMonitorTestFile() { return GetAppFolders().AutoFiles() + QStringLiteral("/StandaloneInstrumentsMonitor.kxm"); }
+QString StandaloneMonitorTestFile() {
+  return GetAppFolders().AutoFiles() + QStringLiteral("/StandaloneInstrumentsMonitor.kxm");
+}
 
 }  // namespace
 
@@ -161,8 +165,8 @@ TEST_F(StandaloneMonitorObject, AnOpenInstrumentWithoutStandaloneSupportIsRefuse
   EXPECT_EQ(monitor->GetInstrumentsCount(), 0);
 
   // One of that name in the monitor is the answer, whatever the device list says.
-  const ComPtr<IStandaloneInstrument> watched =
-      AddStandaloneInstrument(monitor.get(), QStringLiteral("Scope7"), QStringLiteral("10.0.0.7"), QStringLiteral("quarmo"));
+  const ComPtr<IStandaloneInstrument> watched = AddStandaloneInstrument(
+      monitor.get(), QStringLiteral("Scope7"), QStringLiteral("10.0.0.7"), QStringLiteral("quarmo"));
   EXPECT_EQ(GetOrAddStandaloneInstrument(monitor.get(), static_cast<IStandaloneInstrument*>(open.get())).get(),
             watched.get());
   open->HideNotify();
@@ -247,8 +251,10 @@ TEST_F(StandaloneMonitorObject, FileKeepsSettingsActionsAndInstrumentsInOrderWit
   InstallStandaloneInstrumentsMonitorStorage();
   monitor->SetMeasurementsPath(QStringLiteral("runs"));
   monitor->EventActions().Add();
-  AddStandaloneInstrument(monitor.get(), QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QStringLiteral("first secret"));
-  AddStandaloneInstrument(monitor.get(), QStringLiteral("Beta"), QStringLiteral("10.0.0.2"), QStringLiteral("second secret"));
+  AddStandaloneInstrument(monitor.get(), QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"),
+                          QStringLiteral("first secret"));
+  AddStandaloneInstrument(monitor.get(), QStringLiteral("Beta"), QStringLiteral("10.0.0.2"),
+                          QStringLiteral("second secret"));
   SaveStandaloneInstrumentsMonitor(StandaloneMonitorTestFile(), monitor.get());
 
   for (const QString& secret : {QStringLiteral("first secret"), QStringLiteral("second secret")}) {
@@ -257,7 +263,9 @@ TEST_F(StandaloneMonitorObject, FileKeepsSettingsActionsAndInstrumentsInOrderWit
     QStringList outline;
     for (const QString& line : tree.split(u'\n'))
       if (line.startsWith(QStringLiteral("RIFF ")) || line.startsWith(QStringLiteral("  RIFF SAI ")) ||
-          QRegularExpression(QStringLiteral("^ {2,4}NAME (Enabled|MeasurementsPath|EventActions)$")).match(line).hasMatch())
+          QRegularExpression(QStringLiteral("^ {2,4}NAME (Enabled|MeasurementsPath|EventActions)$"))
+              .match(line)
+              .hasMatch())
         outline << line.trimmed();
     EXPECT_EQ(outline, QStringList({QStringLiteral("RIFF SAIM"), QStringLiteral("NAME Enabled"),
                                     QStringLiteral("NAME MeasurementsPath"), QStringLiteral("NAME EventActions"),
@@ -389,8 +397,8 @@ TEST_F(StandaloneMonitorObject, TheStatusPrefixReportsItsChangesOnlyWhenItChange
        busy + unviewed, true},
       {"a second one arrives", [&] { instrument->RegisterMeasurement(QStringLiteral("b.kxs"))->SetRemote(true); },
        busy + unviewed + QStringLiteral("(2)"), true},
-      {"the state is set again", [&] { instrument->UpdateState(instrument->GetState()); }, busy + unviewed + QStringLiteral("(2)"),
-       false},
+      {"the state is set again", [&] { instrument->UpdateState(instrument->GetState()); },
+       busy + unviewed + QStringLiteral("(2)"), false},
       {"the connection is lost", [&] { instrument->UpdateState(sisDisconnected); },
        disconnected + unviewed + QStringLiteral("(2)"), true},
       {"one is viewed", [&] { instrument->AdjustUnviewedCount(-1); }, disconnected + unviewed, true},
@@ -401,8 +409,8 @@ TEST_F(StandaloneMonitorObject, TheStatusPrefixReportsItsChangesOnlyWhenItChange
     recorder.changes.clear();
     c.step();
     EXPECT_EQ(monitor->StatusPrefix().toStdString(), c.prefix.toStdString()) << c.what;
-    EXPECT_EQ(recorder.changes, c.reported ? std::vector<uint32_t>{TStandaloneInstrumentsMonitor::kDataChanged}
-                                           : std::vector<uint32_t>{})
+    EXPECT_EQ(recorder.changes,
+              c.reported ? std::vector<uint32_t>{TStandaloneInstrumentsMonitor::kDataChanged} : std::vector<uint32_t>{})
         << c.what;
   }
 }
@@ -441,8 +449,8 @@ TEST_F(StandaloneMonitorObject, AReloadedMonitorRescansItsFolderAndReconnects) {
   const QString fresh = QStringLiteral("2023-11-05T13:15:31Z_000002.kxs");
   TTestInstrument remote;
   // The instrument still holds both measurements: its list, in one chunk, starts the monitoring.
-  const std::string listed = "{\"event\":\"measurements\",\"params\":{\"names\":[\"" + viewed.toStdString() +
-                             "\",\"" + fresh.toStdString() + "\"],\"last_chunk\":true}}";
+  const std::string listed = "{\"event\":\"measurements\",\"params\":{\"names\":[\"" + viewed.toStdString() + "\",\"" +
+                             fresh.toStdString() + "\"],\"last_chunk\":true}}";
   remote.ScriptEvents({{false, {{0, TTestInstrument::TextFrame(listed)}}, false}});
 
   InstallStandaloneInstrumentsMonitorStorage();

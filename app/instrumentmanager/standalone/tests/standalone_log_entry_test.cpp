@@ -35,12 +35,9 @@ TEST(StandaloneLogEntry, CheckedFormatting) {
 TEST(StandaloneLogEntry, TextAndStatusFromTheParams) {
   const auto textOf = [](uint32_t id) {
     switch (id) {
-      case KXID_THE_BIT_NUMBER_MUST_BE:
-        return QStringLiteral("Battery at %d %% on %s");
-      case KXID_MORE_THAN_BITS:
-        return QStringLiteral("Recording started");
-      default:
-        return QString();
+      case KXID_THE_BIT_NUMBER_MUST_BE: return QStringLiteral("Battery at %d %% on %s");
+      case KXID_MORE_THAN_BITS: return QStringLiteral("Recording started");
+      default: return QString();
     }
   };
   const struct {
@@ -63,8 +60,10 @@ TEST(StandaloneLogEntry, TextAndStatusFromTheParams) {
       // leaves the text unformatted.
       {R"({"KXID":1050300,"VALUES":[{"VALUE":true},{"VALUE":15},{"VALUE":"RZ6"}],"STATUS":"INFO"})",
        QStringLiteral("Battery at 15 % on RZ6"), msuOK},
-      {R"({"KXID":1050300,"VALUES":[{"VALUE":"RZ6"}],"STATUS":"INFO"})", QStringLiteral("Battery at %d %% on %s"), msuOK},
-      {R"({"KXID":1050300,"VALUES":{"VALUE":15},"STATUS":"INFO"})", QStringLiteral("Battery at %d %% on %s"), msuUnknown},
+      {R"({"KXID":1050300,"VALUES":[{"VALUE":"RZ6"}],"STATUS":"INFO"})", QStringLiteral("Battery at %d %% on %s"),
+       msuOK},
+      {R"({"KXID":1050300,"VALUES":{"VALUE":15},"STATUS":"INFO"})", QStringLiteral("Battery at %d %% on %s"),
+       msuUnknown},
       {R"([1,2])", QString(), msuUnknown},
   };
   for (const auto& c : cases) {

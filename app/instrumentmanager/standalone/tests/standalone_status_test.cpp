@@ -52,8 +52,8 @@ TEST(StandaloneStatus, MonitorPrefixCountsInstrumentsByState) {
   const TStandaloneInstrumentStatus idle{sisMonitoring, simStandalone, false};
   const TStandaloneInstrumentStatus scanning{sisScanningDir};
   const TStandaloneInstrumentStatus failed{sisScanningError};
-  EXPECT_EQ(StandaloneMonitorStatusPrefix({idle, scanning, failed, idle}, 1), kWarn + kBusy + kSine + kIdle +
-                                                                                 QStringLiteral("(2)"));
+  EXPECT_EQ(StandaloneMonitorStatusPrefix({idle, scanning, failed, idle}, 1),
+            kWarn + kBusy + kSine + kIdle + QStringLiteral("(2)"));
 
   const TStandaloneInstrumentStatus notCounted[] = {{sisChangeDir}, {sisChangedDir}, {sisDisabled}, {sisPreConnecting}};
   for (const TStandaloneInstrumentStatus& s : notCounted) EXPECT_EQ(StandaloneMonitorStatusPrefix({s}, 0), QString());

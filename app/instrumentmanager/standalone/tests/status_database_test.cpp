@@ -11,8 +11,8 @@ namespace {
 // The status database as Python's sqlite3 reads it: the table's statement, then name=flag rows.
 QString StatusDatabaseByPython(const QString& folder) {
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(LUMETRA_STANDALONE_READERS "/read_status_db.py"), folder + QStringLiteral("/status.db")});
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LUMETRA_STANDALONE_READERS "/read_status_db.py"),
+                                                    folder + QStringLiteral("/status.db")});
   if (!python.waitForFinished(10000)) return QStringLiteral("python did not finish");
   return QString::fromUtf8(python.readAllStandardError() + python.readAllStandardOutput()).trimmed();
 }
@@ -42,7 +42,8 @@ TEST(StandaloneStatusDatabase, StoresViewedMarksThatPythonReads) {
   reopened.Open(folder.path());
   const QList<TStatusRow> rows = reopened.ReadRows();
   ASSERT_EQ(rows.size(), 2);
-  for (const TStatusRow& row : rows) EXPECT_EQ(row.Viewed, row.Measurement.startsWith(u"2023-11-05T13:20")) << row.Measurement.toStdString();
+  for (const TStatusRow& row : rows)
+    EXPECT_EQ(row.Viewed, row.Measurement.startsWith(u"2023-11-05T13:20")) << row.Measurement.toStdString();
 }
 
 TEST(StandaloneStatusDatabase, AnEmptyFileGetsItsTable) {

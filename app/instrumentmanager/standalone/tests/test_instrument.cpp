@@ -35,9 +35,11 @@ constexpr size_t kNoLength = size_t(-1);
 
 std::string RawAnswer(int status, const std::string& reason, const std::string& body,
                       const std::vector<std::pair<std::string, std::string>>& headers, size_t announcedLength) {
-  std::string text = "HTTP/1.1 " + std::to_string(status) + ' ' + (reason.empty() ? StatusReason(status) : reason) + "\r\n";
+  std::string text =
+      "HTTP/1.1 " + std::to_string(status) + ' ' + (reason.empty() ? StatusReason(status) : reason) + "\r\n";
   for (const auto& [name, value] : headers) text += name + ": " + value + "\r\n";
-  if (status >= 200 && status != 204 && status != 304 && announcedLength != kNoLength) text += "Content-Length: " + std::to_string(announcedLength) + "\r\n";
+  if (status >= 200 && status != 204 && status != 304 && announcedLength != kNoLength)
+    text += "Content-Length: " + std::to_string(announcedLength) + "\r\n";
   return text + "\r\n" + body;
 }
 
@@ -189,7 +191,8 @@ struct TTestInstrument::TState {
       }
       lock.unlock();
       if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
-      if (answer.withoutLength) return '!' + RawAnswer(answer.status, answer.reason, answer.body, answer.headers, kNoLength);
+      if (answer.withoutLength)
+        return '!' + RawAnswer(answer.status, answer.reason, answer.body, answer.headers, kNoLength);
       if (answer.truncated)
         return '!' + RawAnswer(answer.status, answer.reason, answer.body, answer.headers, answer.body.size() + 100);
       return RawAnswer(answer.status, answer.reason, answer.body, answer.headers, answer.body.size());
@@ -210,7 +213,8 @@ struct TTestInstrument::TState {
     const std::string download = "/rpc/measurements/download/";
     if (request.target.compare(0, download.size(), download) == 0) {
       const QString name = QString::fromStdString(request.target.substr(download.size()));
-      const QFileInfo file(QDir(measurementsFolder).filePath(QString::fromUtf8(QByteArray::fromPercentEncoding(name.toLatin1()))));
+      const QFileInfo file(
+          QDir(measurementsFolder).filePath(QString::fromUtf8(QByteArray::fromPercentEncoding(name.toLatin1()))));
       if (measurementsFolder.isEmpty() || !file.isFile()) return RawAnswer(404, {}, "no such file", {}, 12);
       fileBody = file.filePath();
       return RawAnswer(200, {}, {}, {{"Content-Type", "application/octet-stream"}}, size_t(file.size()));

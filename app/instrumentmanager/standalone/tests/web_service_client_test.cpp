@@ -89,7 +89,8 @@ TEST(ResponseStatus, StatusesBelow400PassAndOthersQuoteTheirAnswer) {
     response.StatusCode = c.status;
     response.StatusText = QString::fromLatin1(c.reason);
     response.Body = QByteArray::fromStdString(c.body);
-    EXPECT_EQ(ErrorMessageOf([&] { CheckResponseStatus(response, QStringLiteral("http://h/x")); }), c.error) << c.status;
+    EXPECT_EQ(ErrorMessageOf([&] { CheckResponseStatus(response, QStringLiteral("http://h/x")); }), c.error)
+        << c.status;
   }
 }
 
@@ -173,7 +174,8 @@ TEST_F(WebServiceClient, OneShotRequestsAreNotRepeated) {
   answer.forbiddenOnce = true;
   instrument.Script("/rpc/set_measuring_mode/Standalone", answer);
   EXPECT_NE(ErrorMessageOf([&] {
-              InstrumentRequest(instrument.Host(), QStringLiteral("quarmo"), MeasuringModeURL(instrument.Host(), simStandalone));
+              InstrumentRequest(instrument.Host(), QStringLiteral("quarmo"),
+                                MeasuringModeURL(instrument.Host(), simStandalone));
             }),
             "no error");
   EXPECT_EQ(CountRequests(instrument, "/rpc/set_measuring_mode/Standalone"), 1);
@@ -281,14 +283,12 @@ TEST_F(WebServiceClient, AMeasurementGoesIntoItsFileByItsEncodedName) {
   session.SetPassword(QStringLiteral("quarmo"));
   QFile target(Path("tmp/download.tmp"));
   ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-  const THttpResponse response =
-      session.Request(Url("/rpc/measurements/download/") + UrlEncodeName(name), &target);
+  const THttpResponse response = session.Request(Url("/rpc/measurements/download/") + UrlEncodeName(name), &target);
   target.close();
   EXPECT_EQ(response.BodySize, bytes.size());
   EXPECT_TRUE(response.Body.isEmpty()) << "the body went to the file only";
   EXPECT_EQ(ReadFile(target.fileName()), bytes);
-  EXPECT_EQ(instrument.Requests().back().target,
-            "/rpc/measurements/download/2023-11-05T13%3A15%3A30Z_%C2%B5%201.kxs");
+  EXPECT_EQ(instrument.Requests().back().target, "/rpc/measurements/download/2023-11-05T13%3A15%3A30Z_%C2%B5%201.kxs");
 }
 
 TEST_F(WebServiceClient, TheSettingsFileUploadIsOneFilePartAndNeverRepeated) {

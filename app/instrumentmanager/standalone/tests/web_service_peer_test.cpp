@@ -64,7 +64,8 @@ TEST_F(PythonWebInstrument, TheLoginFormCarriesThePasswordAndTheSubmitField) {
   const QList<QJsonObject> requests = Requests();
   ASSERT_EQ(requests.size(), 1);
   EXPECT_EQ(requests[0]["path"].toString(), "/rpc/login");
-  EXPECT_EQ(requests[0]["fields"].toArray(), QJsonArray({QJsonArray{"password", "secret"}, QJsonArray{"submit", "Sign In"}}));
+  EXPECT_EQ(requests[0]["fields"].toArray(),
+            QJsonArray({QJsonArray{"password", "secret"}, QJsonArray{"submit", "Sign In"}}));
   session.SetPassword(QStringLiteral("wrong"));
   EXPECT_THROW(session.Login(), EInvalidPassword);
 }
@@ -106,8 +107,8 @@ TEST_F(PythonWebInstrument, AMeasurementIsDownloadedByItsEncodedName) {
   });
   QFile target(folder.filePath("download.tmp"));
   ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-  session.Request(QStringLiteral("http://") + host + QStringLiteral("/rpc/measurements/download/") + UrlEncodeName(name),
-                  &target);
+  session.Request(
+      QStringLiteral("http://") + host + QStringLiteral("/rpc/measurements/download/") + UrlEncodeName(name), &target);
   target.close();
   ASSERT_TRUE(target.open(QIODevice::ReadOnly));
   EXPECT_EQ(target.readAll(), bytes);

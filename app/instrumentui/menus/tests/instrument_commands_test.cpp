@@ -24,7 +24,8 @@ class TFakeCombi : public TInterfacedHideObject, public virtual ICombiInstrument
  public:
   TFakeCombi() : TInterfacedHideObject(nullptr), FRefs(new TObjectReferences(false), FreeReferences) {
     FRefs->OnObjectHiding = [this](TObjectReferences*, IInterface* object) {
-      std::erase_if(members, [object](const ComPtr<IInstrument>& m) { return QueryAs<IInterface>(m.get()).get() == object; });
+      std::erase_if(members,
+                    [object](const ComPtr<IInstrument>& m) { return QueryAs<IInterface>(m.get()).get() == object; });
     };
   }
   void Join(IInstrument* member) {
@@ -76,7 +77,8 @@ class InstrumentCommands : public ::testing::Test {
   }
   void TearDown() override {
     delete item;
-    while (GetDeviceList().Items().Count() > listed) GetDeviceList().Items().Delete(GetDeviceList().Items().Count() - 1);
+    while (GetDeviceList().Items().Count() > listed)
+      GetDeviceList().Items().Delete(GetDeviceList().Items().Count() - 1);
   }
   // Ticks the rows and answers the selection form.
   void Answer(std::vector<int> ticked, bool ok) {
@@ -157,7 +159,9 @@ class TSegmentSettings : public TInterfacedObject, public virtual ISpecialSettin
   QString GetHEXDisplayName(uint16_t) override { return {}; }
   uint32_t GetHEXFunctionCount(uint16_t) override { return 0; }
   uint32_t GetHEXFunction(uint16_t, uint32_t) override { return 0; }
-  uint64_t GetSegmentSettingMask(int32_t kind) override { return kind == 1 ? uint64_t(1) << 40 : kind == 2 ? uint64_t(1) << 41 : 0; }
+  uint64_t GetSegmentSettingMask(int32_t kind) override {
+    return kind == 1 ? uint64_t(1) << 40 : kind == 2 ? uint64_t(1) << 41 : 0;
+  }
   void AddChangeHandler(const TNotifySettingMask&) override {}
   void RemoveChangeHandler(const TNotifySettingMask&) override {}
   void HoldChanges() override {}
@@ -181,7 +185,8 @@ class TSegmentSettings : public TInterfacedObject, public virtual ISpecialSettin
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == ISpecialSettings::IID || iid == ISettings::IID) {
-      *obj = iid == ISettings::IID ? static_cast<void*>(static_cast<ISettings*>(this)) : static_cast<ISpecialSettings*>(this);
+      *obj = iid == ISettings::IID ? static_cast<void*>(static_cast<ISettings*>(this))
+                                   : static_cast<ISpecialSettings*>(this);
       _AddRef();
       return true;
     }

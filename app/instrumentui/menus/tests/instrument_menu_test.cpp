@@ -130,9 +130,10 @@ TEST_F(InstrumentMenu, RangesPerDivisionAreAnEighthWithOhmAndAQuarterOtherwise) 
     QString first;
   };
   const QString volt = CouplingMaskUnitText(1), ohm = CouplingMaskUnitText(16);
-  const Case cases[] = {{1, 9, QStringLiteral("\t") + FloatToEngString(1, 6, 3, 0) + volt},
-                        {1, 10, QStringLiteral("\t") + FloatToEngString(0.25, 6, 3, 0) + volt + QStringLiteral("/div")},
-                        {16, 10, QStringLiteral("\t") + FloatToEngString(0.125, 6, 3, 0) + ohm + QStringLiteral("/div")}};
+  const Case cases[] = {
+      {1, 9, QStringLiteral("\t") + FloatToEngString(1, 6, 3, 0) + volt},
+      {1, 10, QStringLiteral("\t") + FloatToEngString(0.25, 6, 3, 0) + volt + QStringLiteral("/div")},
+      {16, 10, QStringLiteral("\t") + FloatToEngString(0.125, 6, 3, 0) + ohm + QStringLiteral("/div")}};
   for (const Case& c : cases) {
     hw->SetNext(0, ss::Coupling, c.coupling);
     QMenu ranges;
@@ -244,7 +245,8 @@ TEST_F(InstrumentMenu, AListBuiltIntoTheCallersMenuEmptiesItWhenTheInstrumentClo
 }
 
 TEST_F(InstrumentMenu, ASubmenuGoesWithItsInstrumentWhileTheMenuIsShown) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({15, 16}), 0), other = MakeMenuTestHW(1, MenuBits({15, 16}), 0);
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({15, 16}), 0),
+                            other = MakeMenuTestHW(1, MenuBits({15, 16}), 0);
   hw->SetNext(-1, ss::DataSizeMax, 1024);
   other->SetNext(-1, ss::DataSizeMax, 1024);
   BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 4, true);

@@ -45,26 +45,42 @@ TEST_F(TriggerMenu, SourceListsByChannelsInputsAndCombinations) {
     std::vector<TMenuEntry> expected;
   };
   const Case cases[] = {
-      {"four channels", 0, 0, 0xF, 0, kSourceBits,
-       {{0}, {1}, {2}, {3}, {kSep}, {100}, {101}, {102}, {-1, true, true}}},
-      {"a channel that cannot be chosen now", 0, TriggerBits({ts::Used}), 0x7, 0, kSourceBits,
+      {"four channels", 0, 0, 0xF, 0, kSourceBits, {{0}, {1}, {2}, {3}, {kSep}, {100}, {101}, {102}, {-1, true, true}}},
+      {"a channel that cannot be chosen now",
+       0,
+       TriggerBits({ts::Used}),
+       0x7,
+       0,
+       kSourceBits,
        {{0}, {1}, {2}, {3, false}, {kSep}, {100}, {101}, {102}, {-1, true, true}}},
-      {"inputs by name", 2, TriggerBits({ts::Used}), 0xF, 0, kSourceBits,
+      {"inputs by name",
+       2,
+       TriggerBits({ts::Used}),
+       0xF,
+       0,
+       kSourceBits,
        {{0}, {1}, {2}, {3}, {200}, {201}, {kSep}, {100}, {101}, {102}, {103}, {104}, {-1, true, true}}},
       // OR cannot be read either: neither channel is in the masks.
-      {"OR natively only", 1, TriggerBits({ts::Used}), 0xF, SettingBit(ts::SourceOR),
-       kSourceBits & ~SettingBit(ts::SourceOR), {{0}, {1}, {2}, {3}, {200}, {kSep}, {100, true, true}, {101}, {102, false}, {103}, {-1}}},
+      {"OR natively only",
+       1,
+       TriggerBits({ts::Used}),
+       0xF,
+       SettingBit(ts::SourceOR),
+       kSourceBits & ~SettingBit(ts::SourceOR),
+       {{0}, {1}, {2}, {3}, {200}, {kSep}, {100, true, true}, {101}, {102, false}, {103}, {-1}}},
   };
   for (const Case& c : cases) {
-    const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(4, 0, 0, {c.instrument, c.channelTrigger, TriggerBits({ts::Used}), c.inputs},
-                                                  {QStringLiteral("EXT 1"), QStringLiteral("EXT 2")});
+    const ComPtr<TMenuTestHW> hw =
+        MakeMenuTestHW(4, 0, 0, {c.instrument, c.channelTrigger, TriggerBits({ts::Used}), c.inputs},
+                       {QStringLiteral("EXT 1"), QStringLiteral("EXT 2")});
     hw->nativeOnlyTrigger = c.nativeOnly;
     hw->SetNextTrigger(-1, ts::Sources, 0xF);
     hw->SetNextTrigger(-1, 26, c.choosable);
     hw->SetNextTrigger(-1, ts::SourceOR, 0x3);  // a mix of two channels
     EXPECT_EQ(Built(Scope(hw), 5), c.expected) << c.name;
   }
-  const ComPtr<TMenuTestHW> named = MakeMenuTestHW(4, 0, 0, {kSourceBits, 0, TriggerBits({ts::Used}), 1}, {QStringLiteral("EXT 1")});
+  const ComPtr<TMenuTestHW> named =
+      MakeMenuTestHW(4, 0, 0, {kSourceBits, 0, TriggerBits({ts::Used}), 1}, {QStringLiteral("EXT 1")});
   named->SetNextTrigger(-1, ts::Sources, 0xF);
   named->SetNextTrigger(-1, 26, 0xF);
   QMenu texts;
@@ -115,8 +131,9 @@ TEST_F(TriggerMenu, ValueListsOfTheTriggerKinds) {
       {channel.get(), 6, {{0}, {1}, {2, true, true}, {3}, {4}, {5}, {6}, {7}, {8}}},
       {channel.get(), 7, {{875}, {750}, {625}, {500}, {375}, {250}, {125}, {-1, true, true}}},
       {channel.get(), 8, {{875}, {750}, {625}, {500}, {375}, {250}, {125}, {50}, {-1, true, true}}},
-      {channel.get(), 12, {{0, true, true}, {10}, {20}, {50}, {100}, {200}, {500}, {1000}, {2000}, {5000},
-                           {10000}, {20000}, {50000}, {100000}, {200000}, {500000}, {1000000}, {2000000}, {5000000}, {-1}}},
+      {channel.get(), 12, {{0, true, true}, {10},     {20},      {50},      {100},     {200},   {500},
+                           {1000},          {2000},   {5000},    {10000},   {20000},   {50000}, {100000},
+                           {200000},        {500000}, {1000000}, {2000000}, {5000000}, {-1}}},
   };
   for (const Case& c : cases) EXPECT_EQ(Built(c.object, c.kind), c.expected) << c.kind;
 }

@@ -56,7 +56,8 @@ TEST(TriggerSourceRules, WritesOfEachEntry) {
       {201, false, std::nullopt, std::nullopt, {}},
   };
   for (const Case& c : cases) {
-    const TTriggerSourceWrites writes = TriggerSourceWritesOf(c.entry, 2, c.hasInputs, 0x7000000000000005, 0x100000000000000A);
+    const TTriggerSourceWrites writes =
+        TriggerSourceWritesOf(c.entry, 2, c.hasInputs, 0x7000000000000005, 0x100000000000000A);
     EXPECT_EQ(writes.sourceOR, c.sourceOR) << c.entry;
     EXPECT_EQ(writes.sourceAND, c.sourceAND) << c.entry;
     EXPECT_EQ(writes.inputsUsed, c.used) << c.entry;

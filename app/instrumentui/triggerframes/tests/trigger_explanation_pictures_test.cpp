@@ -15,8 +15,9 @@ struct TKindPictures {
 };
 
 const TKindPictures kAnalogPictures[] = {
-    {0, {0}}, {1, {0}}, {2, {0, 1, 2}}, {3, {0, 1, 2}}, {4, {0}}, {5, {0, 1, 2}}, {6, {0, 1, 2}},
-    {7, {0, 1, 2, 3, 4}}, {8, {0, 1, 2, 3, 4}}, {10, {0}}, {11, {0}}, {13, {1, 2, 3, 4}}, {14, {1, 2, 3, 4}},
+    {0, {0}},       {1, {0}},           {2, {0, 1, 2}},       {3, {0, 1, 2}},       {4, {0}},
+    {5, {0, 1, 2}}, {6, {0, 1, 2}},     {7, {0, 1, 2, 3, 4}}, {8, {0, 1, 2, 3, 4}}, {10, {0}},
+    {11, {0}},      {13, {1, 2, 3, 4}}, {14, {1, 2, 3, 4}},
 };
 
 QString AnalogName(int kind, int condition) { return QStringLiteral("TK%1_TC%2").arg(kind).arg(condition); }
@@ -43,6 +44,8 @@ TEST(TriggerExplanationPictures, OtherNamesGiveNoPicture) {
 }
 
 TEST(TriggerExplanationPictures, PicturesOfNeighbouringKindsDiffer) {
-  EXPECT_NE(LoadTriggerExplanationPicture(QStringLiteral("TK0_TC0")), LoadTriggerExplanationPicture(QStringLiteral("TK1_TC0")));
-  EXPECT_NE(LoadTriggerExplanationPicture(QStringLiteral("TK7_TC1")), LoadTriggerExplanationPicture(QStringLiteral("TK7_TC2")));
+  EXPECT_NE(LoadTriggerExplanationPicture(QStringLiteral("TK0_TC0")),
+            LoadTriggerExplanationPicture(QStringLiteral("TK1_TC0")));
+  EXPECT_NE(LoadTriggerExplanationPicture(QStringLiteral("TK7_TC1")),
+            LoadTriggerExplanationPicture(QStringLiteral("TK7_TC2")));
 }

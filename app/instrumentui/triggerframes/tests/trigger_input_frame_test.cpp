@@ -58,8 +58,12 @@ TEST_F(TriggerInputFrameTest, TimeOutSelectsItsItemOrShowsItsText) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {0.1, 2, "100 ms"}, {0.2, -1, "200 ms"}, {-1, 5, "Infinite / wait for ever"}, {0, 0, "0 s / at once"},
-      {nan, 5, "Infinite / wait for ever"}, {10, 4, "10 s"},
+      {0.1, 2, "100 ms"},
+      {0.2, -1, "200 ms"},
+      {-1, 5, "Infinite / wait for ever"},
+      {0, 0, "0 s / at once"},
+      {nan, 5, "Infinite / wait for ever"},
+      {10, 4, "10 s"},
   };
   for (const Case& c : cases) {
     frame->SetTimeOut(c.timeOut);
@@ -77,8 +81,8 @@ TEST_F(TriggerInputFrameTest, TypedTimeOutsAreEvaluatedOrLeftAlone) {
     double timeOut;  // from 0.3
   };
   const Case cases[] = {
-      {"50 ms", 0.05},     {"2", 2},      {"0.5 s", 0.5},     {"Infinite", -1}, {"Infinite / wait", -1},
-      {"rubbish", 0.3},    {"1/0", 0.3},  {"", 0.3},
+      {"50 ms", 0.05},         {"2", 2},         {"0.5 s", 0.5}, {"Infinite", -1},
+      {"Infinite / wait", -1}, {"rubbish", 0.3}, {"1/0", 0.3},   {"", 0.3},
   };
   for (const Case& c : cases) {
     frame->SetTimeOut(0.3);

@@ -377,7 +377,8 @@ TEST_F(TriggerInputPanel, ControlsAreEnabledAsTheInstrumentLetsThemBeSet) {
   const Case cases[] = {{0, 0}, {timeOut, 0}, {force, 0}, {delay, delay}, {timeOut | force | delay, delay}, {0, delay}};
   for (const Case& c : cases) {
     const ComPtr<IInstrumentTrigger> trigger = NewDemo<TDemoWithFakeTriggerSettings>(kTwoChannelsOneInput);
-    TFakeInstrumentTriggerSettings& settings = *static_cast<TDemoWithFakeTriggerSettings*>(demos.back().get())->Settings;
+    TFakeInstrumentTriggerSettings& settings =
+        *static_cast<TDemoWithFakeTriggerSettings*>(demos.back().get())->Settings;
     settings.SupportsSet = c.supportsSet;
     settings.NativeSupportsSet = c.nativeSupportsSet;
     panel->SetInstrumentTrigger(trigger.get());

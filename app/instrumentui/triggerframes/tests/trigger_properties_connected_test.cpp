@@ -92,7 +92,9 @@ class TCountingTrigger : public TOwnInterfacedObject, public virtual ITrigger {
   TCountingTrigger(IInterface* channel, TCountingTriggerSettings* next)
       : TOwnInterfacedObject(nullptr), FChannel(channel), FNext(next) {}
   ComPtr<ISettings> GetCurrent() override { return QueryAs<ITrigger>(FChannel.get())->GetCurrent(); }
-  ComPtr<ISettings> GetNext() override { return QueryAs<ISettings>(static_cast<IChannelTriggerSettings*>(FNext.get())); }
+  ComPtr<ISettings> GetNext() override {
+    return QueryAs<ISettings>(static_cast<IChannelTriggerSettings*>(FNext.get()));
+  }
   ComPtr<ISettings> GetCurNext(int32_t index) override { return index == 0 ? GetCurrent() : GetNext(); }
 
  protected:

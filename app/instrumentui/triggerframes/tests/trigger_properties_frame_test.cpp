@@ -146,7 +146,8 @@ TEST_F(TriggerPropertiesFrame, ConditionsMoveTheSymbolsBottomUpAndTheMinimumHeig
   frame->Values().SetConditions(0b11111);
   EXPECT_FALSE(frame->ConditionTime2.Panel->isHidden());
   EXPECT_EQ(frame->pbSymbol->minimumHeight(), anyEdgeHeight + frame->BottomRowsHeight() + 16);
-  EXPECT_GT(frame->pnlCondition->y(), frame->pbSymbol->y() + frame->pbSymbol->height() - 20 - frame->BottomRowsHeight());
+  EXPECT_GT(frame->pnlCondition->y(),
+            frame->pbSymbol->y() + frame->pbSymbol->height() - 20 - frame->BottomRowsHeight());
 }
 
 TEST_F(TriggerPropertiesFrame, TheSymbolIsDrawnOnlyWithKindsAndWithoutAWaveformForRuntKinds) {

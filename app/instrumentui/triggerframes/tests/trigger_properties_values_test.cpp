@@ -51,8 +51,8 @@ struct TTextCase {
 
 TEST(TriggerPropertiesValues, TypedTextsThatGiveNoFiniteValueChangeNothing) {
   TTriggerPropertiesValues v;
-  const TTextCase percents[] = {{"50", true, 0.5},   {"50 %", true, 0.5},  {"5m", true, 5e-5},
-                                {"abc", false, -1},  {"1/0", false, -1},   {"", false, -1}};
+  const TTextCase percents[] = {{"50", true, 0.5},  {"50 %", true, 0.5}, {"5m", true, 5e-5},
+                                {"abc", false, -1}, {"1/0", false, -1},  {"", false, -1}};
   for (const TTextCase& c : percents) {
     double value = -1;
     EXPECT_EQ(v.TextToPercent(QString::fromUtf8(c.text), value), c.ok) << c.text;
@@ -109,9 +109,9 @@ struct THysteresisLevelCase {
 TEST(TriggerPropertiesValues, HysteresisEdgesLieOnTheSideTheKindGives) {
   // Level 0.5, Level2 0.3, Hysteresis 0.1, Hysteresis2 0.05.
   const THysteresisLevelCase cases[] = {
-      {tkRisingEdge, 0.4, 0.35},       {tkFallingEdge, 0.6, 0.35},      {tkAnyEdge, 0.6, 0.45},
-      {tkEnterWindow, 0.6, 0.25},      {tkExitWindow, 0.4, 0.35},       {tkRuntPulsePositive, 0.4, 0.35},
-      {tkRuntPulseNegative, 0.4, 0.35}, {tkPeriodRising, 0.4, 0.35},    {tkPulsePositive, 0.6, 0.35},
+      {tkRisingEdge, 0.4, 0.35},        {tkFallingEdge, 0.6, 0.35},  {tkAnyEdge, 0.6, 0.45},
+      {tkEnterWindow, 0.6, 0.25},       {tkExitWindow, 0.4, 0.35},   {tkRuntPulsePositive, 0.4, 0.35},
+      {tkRuntPulseNegative, 0.4, 0.35}, {tkPeriodRising, 0.4, 0.35}, {tkPulsePositive, 0.6, 0.35},
   };
   for (const THysteresisLevelCase& c : cases) {
     TTriggerPropertiesValues v;
@@ -202,9 +202,12 @@ struct TRowCase {
 
 TEST(TriggerPropertiesValues, RowsShowWhatTheTriggerHasAndTheKindUses) {
   const TRowCase cases[] = {
-      {tkRisingEdge, false, true, false, false},  {tkInWindow, true, false, false, false},
-      {tkAnyEdge, false, true, true, true},       {tkEnterWindow, true, true, true, true},
-      {tkPulseWidthEither, true, false, false, false}, {tkRuntPulseEither, true, true, true, true},
+      {tkRisingEdge, false, true, false, false},
+      {tkInWindow, true, false, false, false},
+      {tkAnyEdge, false, true, true, true},
+      {tkEnterWindow, true, true, true, true},
+      {tkPulseWidthEither, true, false, false, false},
+      {tkRuntPulseEither, true, true, true, true},
       {tkRuntPulsePositive, true, true, false, false},
   };
   for (const TRowCase& c : cases) {

@@ -16,16 +16,22 @@ TEST(TriggerSymbolGeometry, ARisingEdgeIsNinePixelsWideAtNinetySixDotsPerInch) {
 TEST(TriggerSymbolGeometry, TheHitRectangleHoldsTheSymbolAndFourPixelsAroundIt) {
   // Symbol from x 100 to 109, y 20 to 200 - 20 - 30.
   const QRect hit = SymbolHitRect(100, 3, 3, 20, 200, 30);
-  for (const QPoint inside : {QPoint(96, 16), QPoint(113, 154), QPoint(104, 100)}) EXPECT_TRUE(hit.contains(inside)) << inside.x() << "," << inside.y();
+  for (const QPoint inside : {QPoint(96, 16), QPoint(113, 154), QPoint(104, 100)})
+    EXPECT_TRUE(hit.contains(inside)) << inside.x() << "," << inside.y();
   for (const QPoint outside : {QPoint(95, 100), QPoint(114, 100), QPoint(104, 15), QPoint(104, 155)})
     EXPECT_FALSE(hit.contains(outside)) << outside.x() << "," << outside.y();
 }
 
 TEST(TriggerSymbolGeometry, OppositeKindsSwapInPairsAndSymmetricKindsStay) {
   const std::pair<TTriggerKind, TTriggerKind> pairs[] = {
-      {tkRisingEdge, tkFallingEdge},         {tkInWindow, tkOutWindow},           {tkEnterWindow, tkExitWindow},
-      {tkPulsePositive, tkPulseNegative},    {tkRuntPulsePositive, tkRuntPulseNegative},
-      {tkPeriodRising, tkPeriodFalling},     {tkAnyEdge, tkAnyEdge},               {tkPulseWidthEither, tkPulseWidthEither},
+      {tkRisingEdge, tkFallingEdge},
+      {tkInWindow, tkOutWindow},
+      {tkEnterWindow, tkExitWindow},
+      {tkPulsePositive, tkPulseNegative},
+      {tkRuntPulsePositive, tkRuntPulseNegative},
+      {tkPeriodRising, tkPeriodFalling},
+      {tkAnyEdge, tkAnyEdge},
+      {tkPulseWidthEither, tkPulseWidthEither},
       {tkRuntPulseEither, tkRuntPulseEither},
   };
   for (const auto& [a, b] : pairs) {

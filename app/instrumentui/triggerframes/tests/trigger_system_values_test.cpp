@@ -12,14 +12,16 @@ struct TTimeOutStep {
 
 TEST(TriggerSystemValues, TimeOutButtonsStepInDecades) {
   const TTimeOutStep cases[] = {
-      {1, true, 10},        {1, false, 0.1},     {0.01, false, 0},   {0.01, true, 0.1},  {0.005, true, 0.01},
-      {0.05, true, 1},      {0.05, false, 0.001}, {10, true, {}},    {10, false, 1},     {20, false, 10},
-      {-1, true, {}},       {-1, false, 10},     {0, true, 0.01},    {0, false, 0},
+      {1, true, 10},   {1, false, 0.1},      {0.01, false, 0}, {0.01, true, 0.1}, {0.005, true, 0.01},
+      {0.05, true, 1}, {0.05, false, 0.001}, {10, true, {}},   {10, false, 1},    {20, false, 10},
+      {-1, true, {}},  {-1, false, 10},      {0, true, 0.01},  {0, false, 0},
   };
   for (const TTimeOutStep& c : cases) {
     const std::optional<double> to = SteppedTimeOut(c.from, c.up);
     ASSERT_EQ(to.has_value(), c.to.has_value()) << c.from << (c.up ? " up" : " down");
-    if (to) { EXPECT_NEAR(*to, *c.to, 1e-12) << c.from << (c.up ? " up" : " down"); }
+    if (to) {
+      EXPECT_NEAR(*to, *c.to, 1e-12) << c.from << (c.up ? " up" : " down");
+    }
   }
   EXPECT_FALSE(TimeOutCanStepUp(10));
   EXPECT_TRUE(TimeOutCanStepUp(9.99));

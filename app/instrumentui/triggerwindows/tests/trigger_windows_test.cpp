@@ -77,8 +77,8 @@ TEST_F(TriggerWindows, ATriggerInputsWindowIsNamedAfterItsOwnerAndTheInput) {
   ShowTriggerPropertiesForm(input.get(), false);
   auto* form = dynamic_cast<TTriggerPropertiesForm*>(TriggerWindowOf(input.get()));
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->windowTitle(), demo->GetName(0, nfAliasIfAvailable | nfShort) + "." + input->GetName() +
-                                     " - Trigger properties");
+  EXPECT_EQ(form->windowTitle(),
+            demo->GetName(0, nfAliasIfAvailable | nfShort) + "." + input->GetName() + " - Trigger properties");
   EXPECT_EQ(form->TriggerPropertiesFrameConnected->TriggerPropertiesFrame->Values().ID(), input->GetID());
 }
 

@@ -100,8 +100,9 @@ void OpenDemoModelWithGeneratorAndExit(TLMSMainForm& form) {
   QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, serial] {
     AnswerMessageBox();
     const std::vector<TCustomDeviceListItem*> items = ItemsOfSerial(serial);
-    const bool both = std::any_of(items.begin(), items.end(), [](auto* i) { return i->Kinds & DeviceKindBit(dkScope); }) &&
-                      std::any_of(items.begin(), items.end(), [](auto* i) { return i->Kinds & DeviceKindBit(dkGenerator); });
+    const bool both =
+        std::any_of(items.begin(), items.end(), [](auto* i) { return i->Kinds & DeviceKindBit(dkScope); }) &&
+        std::any_of(items.begin(), items.end(), [](auto* i) { return i->Kinds & DeviceKindBit(dkGenerator); });
     if (!both) return;
     timer->stop();
     for (TCustomDeviceListItem* item : items) item->Open();
@@ -180,7 +181,8 @@ Q_COREAPP_STARTUP_FUNCTION(ScheduleSessionScenario)
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "Usage: lumetra-session-probe meter|graph-windows|everything|records [program parameters...]\n");
+    std::fprintf(stderr,
+                 "Usage: lumetra-session-probe meter|graph-windows|everything|records [program parameters...]\n");
     return 2;
   }
   SessionScenario() = QString::fromLocal8Bit(argv[1]);

@@ -60,9 +60,9 @@ TEST(AttributeRoutines, TypeDefaultsAndPerObjectNames) {
     bool hasDefault;
   };
   const Case cases[] = {
-      {TypeInfoPercentage(), "Unit", true},   {TypeInfoDouble(), "Unit", false},
-      {TypeInfoDataSize(), "SizeUnit", true}, {TypeInfoTestMode(), "Ranges", true},
-      {TypeInfoBoolean(), "Ranges", false},   {TypeInfoInt64(), "RangeMin", true},
+      {TypeInfoPercentage(), "Unit", true},    {TypeInfoDouble(), "Unit", false},
+      {TypeInfoDataSize(), "SizeUnit", true},  {TypeInfoTestMode(), "Ranges", true},
+      {TypeInfoBoolean(), "Ranges", false},    {TypeInfoInt64(), "RangeMin", true},
       {TypeInfoUnicodeString(), "Max", false}, {TypeInfoUnicodeString(), "Gain", true},
       {TypeInfoDouble(), "IsStored", false},
   };

@@ -102,7 +102,8 @@ TEST_F(ItemForwarder, ANewItemTakesEveryConnection) {
 
 TEST_F(ItemForwarder, GoesAwayWithItsItemAndLeavesItsList) {
   ComPtr<TTestTarget> outer = MakeTarget();
-  ComPtr<IKxInterfaceItem> forwarder = CreateItemForwarder(Property("Frequency")->OwnUnknown(), outer->OwnUnknown(), "Ch2.");
+  ComPtr<IKxInterfaceItem> forwarder =
+      CreateItemForwarder(Property("Frequency")->OwnUnknown(), outer->OwnUnknown(), "Ch2.");
   ASSERT_TRUE(forwarder);
   outer->items->RegisterForwardInterfaceItem(forwarder.get());
   ASSERT_EQ(outer->items->GetCount(), 1);

@@ -79,7 +79,8 @@ TEST_F(ItemListObject, KeepsCategoriesOfZeroOrMoreUnique) {
   const QStringList names = {"Frequency", "Level", "Small"};
   for (const Case& c : cases) {
     items->Clear();
-    for (int i = 0; i < c.requested.size(); ++i) items->RegisterInterfaceItem(target.get(), names[i], QString(), c.requested[i]);
+    for (int i = 0; i < c.requested.size(); ++i)
+      items->RegisterInterfaceItem(target.get(), names[i], QString(), c.requested[i]);
     QList<TUICategory> got;
     for (int32_t i = 0; i < items->Count(); ++i) got << items->GetInterfaceItem(i)->GetCategory();
     EXPECT_EQ(got, c.expected) << c.requested.size();
@@ -201,7 +202,8 @@ TEST_F(ItemListObject, NewItemHandlerSeesEveryRegistration) {
 
 TEST_F(ItemListObject, ForwardedItemsFollowTheOwnItemsAndNothingElse) {
   ComPtr<TTestTarget> other = MakeTarget();
-  for (const char* name : {"Frequency", "Level", "Small"}) items->RegisterInterfaceItem(target.get(), name, QString(), -1);
+  for (const char* name : {"Frequency", "Level", "Small"})
+    items->RegisterInterfaceItem(target.get(), name, QString(), -1);
   for (const char* name : {"Count", "Steps"}) other->items->RegisterInterfaceItem(other.get(), name, QString(), -1);
   items->RegisterForwardInterfaceItems(other->items);
   EXPECT_EQ(items->GetCount(), 5);

@@ -115,9 +115,8 @@ TEST_F(ItemListRoutines, TreeGroupsSharedNameElements) {
   // A and a differ exactly, so they form no group although they sort together.
   EXPECT_EQ(Describe(tree.get()), "C B.Z A.X a.Y");
 
-  ComPtr<TKxItemTreeNode> grouped =
-      InterfaceItemTree(List({{"C", 5, 0}, {"A.Y", 2, 0}, {"B.Z", 0, 0}, {"A.X", 1, 0}, {"A.S.T", 9, 0},
-                              {"A.S.U", 9, 0}}).get());
+  ComPtr<TKxItemTreeNode> grouped = InterfaceItemTree(
+      List({{"C", 5, 0}, {"A.Y", 2, 0}, {"B.Z", 0, 0}, {"A.X", 1, 0}, {"A.S.T", 9, 0}, {"A.S.U", 9, 0}}).get());
   // The group A (average category (1 + 2 + 9) / 3 = 4) sorts between B.Z and C.
   EXPECT_EQ(Describe(grouped.get()), "B.Z (A.X A.Y (A.S.T A.S.U)) C");
   EXPECT_EQ(AverageCategory(grouped->SubNode(1).get()), 4);

@@ -209,7 +209,7 @@ TEST_F(PropertyObject, DisplayedValueIsValueTimesGainPlusOffset) {
   };
   const Case cases[] = {
       {"Small", 2, 1, 5, 11.0},
-      {"Small", 0, 0, 5, 5},  // integers stay integers without scaling
+      {"Small", 0, 0, 5, 5},        // integers stay integers without scaling
       {"Level", 0, 0, 0.25, 25.0},  // TPercentage shows per cent
       {"Frequency", 0, -3, 10.0, 7.0},
   };

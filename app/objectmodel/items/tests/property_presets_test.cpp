@@ -114,8 +114,8 @@ TEST_F(PropertyPresets, TheCaptionShowsTheValueWithTheDecimalsOfItsItem) {
   item->AddAttributeAlternativeRanges({16}, {0}, {"V"});
   target->level = 0.1753418;
   const TKxPropertyUIValues list(P(item));
-  EXPECT_EQ(list.Caption(), QString("Level") + QChar(8) + "(" + ValueWithUnitToUIString("17.53 ", UnitPercent) +
-                                " | 2.805 V)");
+  EXPECT_EQ(list.Caption(),
+            QString("Level") + QChar(8) + "(" + ValueWithUnitToUIString("17.53 ", UnitPercent) + " | 2.805 V)");
 }
 
 TEST_F(PropertyPresets, EnumerationsAndSets) {

@@ -244,8 +244,8 @@ TEST(PropertyStepping, StepsToTheNextMultipleOfTheDecade) {
     double step, expected;
   };
   const Case cases[] = {
-      {0.3, true, 0.1, 0.4},   {0.3, false, 0.1, 0.2}, {0.04, true, 0.1, 0.1}, {250, true, 1, 300},
-      {0, false, 0.1, -0.1},   {0, true, 0, 0},        {-250, false, 1, -300},
+      {0.3, true, 0.1, 0.4}, {0.3, false, 0.1, 0.2}, {0.04, true, 0.1, 0.1}, {250, true, 1, 300},
+      {0, false, 0.1, -0.1}, {0, true, 0, 0},        {-250, false, 1, -300},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(StepValue(c.value, c.up, c.step), c.expected, 1e-12) << c.value << (c.up ? " up " : " down ") << c.step;
@@ -258,8 +258,12 @@ TEST(PropertyComparison, FloatsWithinTheTolerance) {
     bool equal;
   };
   const Case cases[] = {
-      {1.0, 1.00005, 0, true},  {1.0, 1.0002, 0, false}, {7, 7, 0, true},
-      {0.0, 1e-9, 0, false},    {1.0, 1.5, 0.6, true},   {1, 1.00001, 0, false},
+      {1.0, 1.00005, 0, true},
+      {1.0, 1.0002, 0, false},
+      {7, 7, 0, true},
+      {0.0, 1e-9, 0, false},
+      {1.0, 1.5, 0.6, true},
+      {1, 1.00001, 0, false},
       {VarRangeCreate(1, 2), VarRangeCreate(1, 2), 0, true},
   };
   for (const Case& c : cases)

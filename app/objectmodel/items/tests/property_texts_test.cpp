@@ -183,8 +183,14 @@ TEST_F(PropertyTexts, DecorationsAndGeneralFormat) {
     double value;
     const char* text;
   };
-  const Case cases[] = {{0, "0"},           {1.5, "1.5"},      {100, "100"},       {12345678, "12345678"},
-                        {123456789, "1.2345679E8"}, {0.00001, "0.00001"}, {1.5e-7, "1.5E-7"}, {-2.25, "-2.25"}};
+  const Case cases[] = {{0, "0"},
+                        {1.5, "1.5"},
+                        {100, "100"},
+                        {12345678, "12345678"},
+                        {123456789, "1.2345679E8"},
+                        {0.00001, "0.00001"},
+                        {1.5e-7, "1.5E-7"},
+                        {-2.25, "-2.25"}};
   for (const Case& c : cases) EXPECT_EQ(FloatToGeneralString(c.value, 8), c.text);
   // Without unit prefixes (percentages) the value shows in general format.
   target->level = 0.125;

@@ -44,9 +44,8 @@ TEST(RangeVariant, ArithmeticFollowsThePromotions) {
     double high;
   };
   const Case cases[] = {
-      {r, 3.0, TVarOp::opAdd, 4, 5},       {3, r, TVarOp::opAdd, 4, 5},
-      {r, 2, TVarOp::opMultiply, 2, 4},    {-1.0, r, TVarOp::opMultiply, -1, -2},
-      {r, 1, TVarOp::opSubtract, 0, 1},    {r, 4.0, TVarOp::opDivide, 0.25, 0.5},
+      {r, 3.0, TVarOp::opAdd, 4, 5},         {3, r, TVarOp::opAdd, 4, 5},      {r, 2, TVarOp::opMultiply, 2, 4},
+      {-1.0, r, TVarOp::opMultiply, -1, -2}, {r, 1, TVarOp::opSubtract, 0, 1}, {r, 4.0, TVarOp::opDivide, 0.25, 0.5},
   };
   for (const Case& c : cases) {
     const QVariant v = VarRangeBinaryOp(c.left, c.right, c.op);
@@ -138,7 +137,9 @@ TEST(RangeStream, WritesBothBoundsAsExtendedNumbers) {
     QByteArray data;
     bool ok;
   } cases[] = {
-      {QByteArray::fromHex("02fe" "0400010000"), true},
+      {QByteArray::fromHex("02fe"
+                           "0400010000"),
+       true},
       {QByteArray::fromHex("02fe"), false},
       {QByteArray::fromHex("06fe02fe"), false},
   };

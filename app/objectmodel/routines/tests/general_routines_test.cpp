@@ -124,8 +124,7 @@ TEST(GeneralRoutines, InterpolatesSpectralPeaks) {
   EXPECT_GT(toward, 0);
   EXPECT_LE(toward, 0.5);
   EXPECT_NEAR(PeakInterpolation(1.5, 2, 1, false), -toward, 1e-15);
-  EXPECT_NEAR(PeakInterpolation(20 * std::log10(1.0), 20 * std::log10(2.0), 20 * std::log10(1.5), true), toward,
-              1e-12);
+  EXPECT_NEAR(PeakInterpolation(20 * std::log10(1.0), 20 * std::log10(2.0), 20 * std::log10(1.5), true), toward, 1e-12);
   EXPECT_EQ(PeakInterpolation(0, 2, 1, false), 0);  // no logarithm of zero
   EXPECT_EQ(PeakInterpolation(-1, 2, 1, false), 0);
 }

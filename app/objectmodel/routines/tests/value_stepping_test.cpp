@@ -44,8 +44,13 @@ TEST(ValueStepping, Values125RunFromLowRoundedUpToHigh) {
   const struct {
     double low, high;
     std::vector<double> values;
-  } cases[] = {{1e-4, 1e-3, {1e-4, 2e-4, 5e-4, 1e-3}}, {3, 25, {5, 10, 20}}, {0.15, 0.2, {0.2}}, {6, 5, {}},
-               {0, 10, {}}, {-1, 10, {}}, {std::nan(""), 10, {}}};
+  } cases[] = {{1e-4, 1e-3, {1e-4, 2e-4, 5e-4, 1e-3}},
+               {3, 25, {5, 10, 20}},
+               {0.15, 0.2, {0.2}},
+               {6, 5, {}},
+               {0, 10, {}},
+               {-1, 10, {}},
+               {std::nan(""), 10, {}}};
   for (const auto& c : cases) {
     const std::vector<double> values = Values125(c.low, c.high);
     ASSERT_EQ(values.size(), c.values.size()) << c.low << ".." << c.high;
@@ -71,7 +76,7 @@ TEST(ValueStepping, RoundsToTheNearest125Value) {
     double x, expected;
   } cases[] = {{3.4, 2}, {3.6, 5}, {3.5, 5}, {8, 10}, {0, 0}, {-3.4, -2}, {1, 1}, {1400, 1000}, {0.07, 0.05}};
   for (const auto& c : cases) EXPECT_NEAR(RoundTo125(c.x), c.expected, std::abs(c.expected) * 1e-7) << c.x;
-  EXPECT_DOUBLE_EQ(RoundTo125(8, 0, 9), 5);  // 10 is above the limit
+  EXPECT_DOUBLE_EQ(RoundTo125(8, 0, 9), 5);       // 10 is above the limit
   EXPECT_DOUBLE_EQ(RoundTo125(1.2, 1.1, 10), 2);  // 1 is below the limit
 }
 
@@ -121,15 +126,21 @@ TEST(ValueStepping, StepsIntegersPowersOfTwoAndMultiples) {
     uint64_t value;
     bool up;
     uint64_t expected;
-  } powers[] = {{5, true, 8},  {5, false, 4}, {4, false, 2}, {1, false, 0}, {0, true, 1}, {0, false, 0},
-                {uint64_t(1) << 63, true, uint64_t(1) << 63}, {(uint64_t(1) << 63) + 1, false, uint64_t(1) << 63}};
+  } powers[] = {{5, true, 8},
+                {5, false, 4},
+                {4, false, 2},
+                {1, false, 0},
+                {0, true, 1},
+                {0, false, 0},
+                {uint64_t(1) << 63, true, uint64_t(1) << 63},
+                {(uint64_t(1) << 63) + 1, false, uint64_t(1) << 63}};
   for (const auto& c : powers) EXPECT_EQ(StepPowerOfTwo(c.value, c.up), c.expected) << c.value;
 
   const struct {
     int64_t value, step;
     bool up;
     int64_t tolerance, expected;
-  } multiples[] = {{10, 5, true, 0, 15}, {10, 5, false, 0, 5}, {11, 5, false, 1, 5}, {-7, 5, true, 0, -5},
+  } multiples[] = {{10, 5, true, 0, 15},   {10, 5, false, 0, 5}, {11, 5, false, 1, 5},  {-7, 5, true, 0, -5},
                    {-7, 5, false, 0, -10}, {14, 5, true, 1, 20}, {12, 5, false, 0, 10}, {-9, 5, true, 1, -5}};
   for (const auto& c : multiples)
     EXPECT_EQ(StepToMultiple(c.value, c.step, c.up, c.tolerance), c.expected) << c.value << " " << c.up;

@@ -92,8 +92,9 @@ TEST(ExpressionEvaluator, EvaluatesPrecedencePrefixesFunctionsAndConstants) {
     TExpressionEvaluator e;
     e.SetExpression(QString::fromUtf8(c.text));
     const QVariant v = e.Calculate();
-    const QMetaType::Type expected =
-        c.kind == kInt ? QMetaType::LongLong : c.kind == kInt32 ? QMetaType::Int : QMetaType::Double;
+    const QMetaType::Type expected = c.kind == kInt     ? QMetaType::LongLong
+                                     : c.kind == kInt32 ? QMetaType::Int
+                                                        : QMetaType::Double;
     EXPECT_EQ(v.typeId(), expected) << c.text;
     EXPECT_NEAR(v.toDouble(), c.value, std::abs(c.value) * 1e-14) << c.text;
     EXPECT_EQ(e.IsNumber(), c.isNumber) << c.text;
@@ -222,7 +223,7 @@ TEST(ExpressionEvaluator, SplitsAUnitOffWhenAllowed) {
     const char* valueText;
   };
   const Case cases[] = {
-      {"10 mV", 0.01, "V", "10 m"}, {"5 kg", 5, "kg", "5"}, {"2*3 V/s ", 6, "V/s", "2*3"}, {"7", 7, "", "7"},
+      {"10 mV", 0.01, "V", "10 m"},        {"5 kg", 5, "kg", "5"}, {"2*3 V/s ", 6, "V/s", "2*3"}, {"7", 7, "", "7"},
       {"1k \u2126", 1000, "\u2126", "1k"},
   };
   for (const auto& c : cases) {

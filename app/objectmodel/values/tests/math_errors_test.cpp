@@ -10,7 +10,14 @@ TEST(RoundToInt64, RoundsHalvesToEven) {
   const struct {
     double value;
     int64_t rounded;
-  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.4, -2}, {2.6, 3}, {-0x1p63, INT64_MIN},
+  } cases[] = {{0.5, 0},
+               {1.5, 2},
+               {2.5, 2},
+               {-0.5, 0},
+               {-1.5, -2},
+               {-2.4, -2},
+               {2.6, 3},
+               {-0x1p63, INT64_MIN},
                {0x1p62, int64_t(1) << 62}};
   for (const auto& c : cases) EXPECT_EQ(RoundToInt64(c.value), c.rounded) << c.value;
 }
@@ -26,8 +33,13 @@ TEST(DirectedRounding, RoundsTheNamedWaysAndRaisesWithoutAnInteger) {
     double x;
     int64_t up, down, away;
   };
-  const Case cases[] = {{-1.5, -1, -2, -2}, {1.5, 2, 1, 2}, {-2.5, -2, -3, -3}, {2.5, 3, 2, 3},
-                        {4.0, 4, 4, 4},     {-0.2, 0, -1, 0}, {0.49999999999999994, 1, 0, 0}};
+  const Case cases[] = {{-1.5, -1, -2, -2},
+                        {1.5, 2, 1, 2},
+                        {-2.5, -2, -3, -3},
+                        {2.5, 3, 2, 3},
+                        {4.0, 4, 4, 4},
+                        {-0.2, 0, -1, 0},
+                        {0.49999999999999994, 1, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(RoundUp(c.x), c.up) << c.x;
     EXPECT_EQ(RoundDown(c.x), c.down) << c.x;

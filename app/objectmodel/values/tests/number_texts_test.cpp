@@ -147,9 +147,9 @@ TEST(NumberTexts, FormatBinaryPrefixes) {
     bool keepZeros;
     const char* text;
   } cases[] = {
-      {1024, false, "1 Ki"},   {1536, false, "1.5 Ki"},      {512, false, "512 "},
-      {512.5, false, "513 "},  {1536, true, "1.500 Ki"},     {512, true, "512.000 "},
-      {-2048, false, "-2 Ki"}, {1073741824, false, "1 Gi"},  {std::ldexp(1.0, 90), false, "1024 Yi"},
+      {1024, false, "1 Ki"},   {1536, false, "1.5 Ki"},     {512, false, "512 "},
+      {512.5, false, "513 "},  {1536, true, "1.500 Ki"},    {512, true, "512.000 "},
+      {-2048, false, "-2 Ki"}, {1073741824, false, "1 Gi"}, {std::ldexp(1.0, 90), false, "1024 Yi"},
   };
   for (const auto& c : cases) EXPECT_EQ(FloatToBinaryPrefixString(c.x, 6, 3, c.keepZeros), c.text) << c.x;
   EXPECT_EQ(FloatToEngOrBinaryString(16384, 6, 3, 0), "16 Ki");

@@ -11,6 +11,7 @@ class UnitTextsEnvironment : public ::testing::Environment {
   void SetUp() override { InitUnitTexts(); }
 };
 
-[[maybe_unused]] const auto* const kUnitTextsEnvironment = ::testing::AddGlobalTestEnvironment(new UnitTextsEnvironment);
+[[maybe_unused]] const auto* const kUnitTextsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UnitTextsEnvironment);
 
 }  // namespace

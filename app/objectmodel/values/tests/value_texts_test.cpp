@@ -17,9 +17,15 @@ TEST(VersionTexts, ParseAndFormat) {
     const char* text;
     uint64_t version;
   } cases[] = {
-      {"1.49.1", Version(1, 49, 1, 0)}, {"1.2.3.4-beta", Version(1, 2, 3, 4)}, {"9999.0.65", Version(9999, 0, 65, 0)},
-      {"7", Version(7, 0, 0, 0)},       {"1.2.3.4.5", 0},                      {"", 0},
-      {"1.23456", 0},                   {"1.2-", 0},                            {" 1.2", 0},
+      {"1.49.1", Version(1, 49, 1, 0)},
+      {"1.2.3.4-beta", Version(1, 2, 3, 4)},
+      {"9999.0.65", Version(9999, 0, 65, 0)},
+      {"7", Version(7, 0, 0, 0)},
+      {"1.2.3.4.5", 0},
+      {"", 0},
+      {"1.23456", 0},
+      {"1.2-", 0},
+      {" 1.2", 0},
       {"1.2-rc 1", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseVersionString(c.text), c.version) << c.text;

@@ -9,8 +9,8 @@ TEST(TryVariantTextToDouble, FollowsTheApplicationsDecimalSeparator) {
     bool ok;
     double value;
   };
-  const Case cases[] = {{u'.', "1.5", true, 1.5},   {u'.', " -2e3 ", true, -2000}, {u'.', "1,5", false, 0},
-                        {u',', "1,5", true, 1.5},   {u',', "1.5", false, 0},       {u'.', "", false, 0},
+  const Case cases[] = {{u'.', "1.5", true, 1.5}, {u'.', " -2e3 ", true, -2000}, {u'.', "1,5", false, 0},
+                        {u',', "1,5", true, 1.5}, {u',', "1.5", false, 0},       {u'.', "", false, 0},
                         {u'.', "12abc", false, 0}};
   for (const Case& c : cases) {
     SetDecimalSeparator(c.separator);

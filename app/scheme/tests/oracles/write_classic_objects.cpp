@@ -93,9 +93,8 @@ void Chunks(QJsonObject& description) {
   generator->SetFixedRange(true);
   generator->ReleaseChanges();
   WriteBytes("soge.bin", ChunkOf(generator.get(), "SOGE"));
-  description["soge"] = QJsonObject{{"type", 1},        {"frequency", 1234.5}, {"phaseDegrees", 90},
-                                    {"amplitude", 3},   {"offset", -1},        {"symmetry", 0.3},
-                                    {"resolution", 52}, {"fixedRange", -1}};
+  description["soge"] = QJsonObject{{"type", 1},    {"frequency", 1234.5}, {"phaseDegrees", 90}, {"amplitude", 3},
+                                    {"offset", -1}, {"symmetry", 0.3},     {"resolution", 52},   {"fixedRange", -1}};
   generator->HideNotify();
 
   ComPtr<TBufferSource> source = BufferSource(std::vector<int16_t>(8, 1), dtInt16);
@@ -124,8 +123,8 @@ void Chunks(QJsonObject& description) {
   source->bytes.resize(12);
   source->Changed(change::NewData);
   for (int block = 0; block < 3; ++block) source->Changed(change::NewData | change::ContinuationPart);
-  description["recording"] = QJsonObject{{"section", collector->GetName(0, TNameFlags(0))}, {"files", 2},
-                                         {"dataSize", 10}, {"sampleFrequency", 1000}};
+  description["recording"] = QJsonObject{
+      {"section", collector->GetName(0, TNameFlags(0))}, {"files", 2}, {"dataSize", 10}, {"sampleFrequency", 1000}};
   collector->HideNotify();
   source->HideNotify();
 }
@@ -144,8 +143,11 @@ QJsonArray Averages() {
     const char* blocks;
     bool running, stop;
   };
-  const Case cases[] = {{"constant", false, false}, {"constant", true, false}, {"random", false, false},
-                        {"random", true, false},    {"random", false, true}};
+  const Case cases[] = {{"constant", false, false},
+                        {"constant", true, false},
+                        {"random", false, false},
+                        {"random", true, false},
+                        {"random", false, true}};
   QJsonArray written;
   for (const Case& c : cases) {
     ComPtr<TBufferSource> source = BufferSource(std::vector<double>(5, 0.0), dtFloat64, -10, 10);
@@ -164,8 +166,8 @@ QJsonArray Averages() {
       blocks.append(JsonOf(block));
       results.append(JsonOf(average->Data()));
     }
-    written.append(QJsonObject{{"count", 4}, {"running", c.running}, {"stop", c.stop}, {"blocks", blocks},
-                               {"results", results}});
+    written.append(
+        QJsonObject{{"count", 4}, {"running", c.running}, {"stop", c.stop}, {"blocks", blocks}, {"results", results}});
     average->HideNotify();
     source->HideNotify();
   }
@@ -204,7 +206,8 @@ QJsonArray Combinations(const char* kind) {
       block->ConnectSource(sources.back().get());
       inputs.append(QJsonObject{{"values", JsonOf(input.values)}, {"rate", input.rate}, {"start", input.start}});
     }
-    written.append(QJsonObject{{"kind", kind}, {"mask", int(c.mask)}, {"inputs", inputs}, {"result", JsonOf(block->Data())}});
+    written.append(
+        QJsonObject{{"kind", kind}, {"mask", int(c.mask)}, {"inputs", inputs}, {"result", JsonOf(block->Data())}});
     block->HideNotify();
     for (const ComPtr<TBufferSource>& s : sources) s->HideNotify();
   }
@@ -219,16 +222,16 @@ QJsonArray CollectorSteps() {
     int value;  // block length, new size or fill mode
     bool continues;
   };
-  const std::vector<Step> steps = {{"block", 4, false}, {"block", 3, true}, {"block", 5, true}, {"block", 12, true},
-                                   {"block", 2, true},  {"block", 7, false}, {"block", 6, true}, {"size", 14, false},
-                                   {"block", 3, true},  {"size", 6, false},  {"block", 2, true}, {"size", 9, false},
+  const std::vector<Step> steps = {{"block", 4, false}, {"block", 3, true},  {"block", 5, true},  {"block", 12, true},
+                                   {"block", 2, true},  {"block", 7, false}, {"block", 6, true},  {"size", 14, false},
+                                   {"block", 3, true},  {"size", 6, false},  {"block", 2, true},  {"size", 9, false},
                                    {"mode", -1, false}, {"block", 2, true},  {"size", 12, false}, {"mode", -1, false},
                                    {"block", 1, true},  {"size", 4, false}};
   struct Setting {
     TDataCollectorFillMode mode;
     TDataCollectorFullOption option;
   };
-  const Setting settings[] = {{fmLeftToRight, foContinue}, {fmLeftToRight, foStop},    {fmLeftToRight, foFlush},
+  const Setting settings[] = {{fmLeftToRight, foContinue},  {fmLeftToRight, foStop},     {fmLeftToRight, foFlush},
                               {fmLeftToRight, foOverwrite}, {fmRightToLeft, foContinue}, {fmRightToLeft, foStop},
                               {fmRightToLeft, foFlush}};
   QJsonArray written;

@@ -269,9 +269,11 @@ TEST_F(DeviceReportTest, CombinedInstrumentsListTheirParts) {
   EXPECT_FALSE(InstrumentToJSON(empty.get()).contains("devices"));
 
   {
-    TLibKorvexApiOverride itemBySerial(LibKorvex().devicelist_get_item_by_serial_number, &TFakeCombinedItem::ItemBySerial);
+    TLibKorvexApiOverride itemBySerial(LibKorvex().devicelist_get_item_by_serial_number,
+                                       &TFakeCombinedItem::ItemBySerial);
     TLibKorvexApiOverride close(LibKorvex().object_close, &TFakeCombinedItem::Close);
-    TLibKorvexApiOverride contained(LibKorvex().devicelistitem_get_contained_serial_numbers, &TFakeCombinedItem::Contained);
+    TLibKorvexApiOverride contained(LibKorvex().devicelistitem_get_contained_serial_numbers,
+                                    &TFakeCombinedItem::Contained);
     TLibKorvexApiOverride productID(LibKorvex().devicelistitemcombined_get_product_id, &TFakeCombinedItem::ProductID);
     TLibKorvexApiOverride nameShort(LibKorvex().devicelistitemcombined_get_name_short, &TFakeCombinedItem::NameShort);
     ComPtr<TLibraryCombinedDemo> library(NewObject<TLibraryCombinedDemo>());
@@ -283,8 +285,8 @@ TEST_F(DeviceReportTest, CombinedInstrumentsListTheirParts) {
     EXPECT_EQ(listed["serialNumber"], TLibraryCombinedDemo::kSerial);
 
     // An instrument the library does not list has no parts.
-    TLibKorvexApiOverride none(LibKorvex().devicelist_get_item_by_serial_number,
-                               +[](uint32_t) -> korvex_hw_handle { return 0; });
+    TLibKorvexApiOverride none(
+        LibKorvex().devicelist_get_item_by_serial_number, +[](uint32_t) -> korvex_hw_handle { return 0; });
     EXPECT_FALSE(InstrumentToJSON(library.get()).contains("devices"));
     library->HideNotify();
   }
@@ -358,10 +360,11 @@ TEST(SystemInfo, MemoryOnlyWhereBothTotalsAreReadAndProcessorCodesAsNumbers) {
 
 TEST(SystemInfo, FeaturesKeepTheServicesNamesAndOrder) {
   const std::vector<std::string> kOrder = {
-      "sse",          "sse2",         "sse3",          "ssse3",           "sse41",      "sse42",    "avx",
-      "avx2",         "avx512f",      "avx512dq",      "avx512ifma",      "avx512pf",   "avx512er", "avx512cd",
-      "avx512bw",     "avx512vl",     "avx5124nniw",   "avx5124fmaps",    "avx512fp16", "avx512vbmi",
-      "avx512vbmi2",  "avx512vnni",   "avx512bitalg",  "avx512vpopcntdq", "avx512bf16", "fma3"};
+      "sse",        "sse2",       "sse3",        "ssse3",      "sse41",        "sse42",
+      "avx",        "avx2",       "avx512f",     "avx512dq",   "avx512ifma",   "avx512pf",
+      "avx512er",   "avx512cd",   "avx512bw",    "avx512vl",   "avx5124nniw",  "avx5124fmaps",
+      "avx512fp16", "avx512vbmi", "avx512vbmi2", "avx512vnni", "avx512bitalg", "avx512vpopcntdq",
+      "avx512bf16", "fma3"};
   const nlohmann::ordered_json features = GetCPUFeatures();
   auto next = kOrder.begin();
   for (const auto& feature : features) {

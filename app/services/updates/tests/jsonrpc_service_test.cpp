@@ -132,7 +132,9 @@ TEST_F(JSONRPCService, EveryKindOfAnswerGivesWhatTheFailureTableSays) {
       {"plain answer", Reply(Answer({{"result", 5}}), false), true, 5},
       {"null result", Reply(Answer({{"result", nullptr}})), true, nullptr},
       {"both members", Reply(Answer({{"result", "r"}, {"error", {{"code", 1}}}})), true, "r"},
-      {"error only", Reply(Answer({{"error", {{"code", -32601}, {"message", "Method not found"}}}})), false,
+      {"error only",
+       Reply(Answer({{"error", {{"code", -32601}, {"message", "Method not found"}}}})),
+       false,
        {{"code", -32601}, {"message", "Method not found"}}},
       {"another id", Reply({{"jsonrpc", "2.0"}, {"id", 123456789}, {"result", 1}}), false, clientError},
       {"a text id", Reply({{"jsonrpc", "2.0"}, {"id", "1"}, {"result", 1}}), false, clientError},
@@ -141,12 +143,18 @@ TEST_F(JSONRPCService, EveryKindOfAnswerGivesWhatTheFailureTableSays) {
       {"not JSON", {{"body", "<html>busy</html>"}}, false, clientError},
       {"empty body", {{"body", ""}}, false, clientError},
       {"not an object", Reply(json::array({1, 2})), false, nullptr},
-      {"404", {{"status", 404}, {"reason", "Not Found Here"}, {"body", "x"}}, false,
+      {"404",
+       {{"status", 404}, {"reason", "Not Found Here"}, {"body", "x"}},
+       false,
        {{"code", 404}, {"message", "Not Found Here"}}},
-      {"status without reason", {{"status", 429}, {"reason", ""}, {"body", "x"}}, false,
+      {"status without reason",
+       {{"status", 429}, {"reason", ""}, {"body", "x"}},
+       false,
        {{"code", 429}, {"message", "Too Many Requests"}}},
-      {"gzip breaking off", {{"body", Answer({{"result", std::string(5000, 'a')}})}, {"gzip", true}, {"truncate", 40}},
-       false, clientError},
+      {"gzip breaking off",
+       {{"body", Answer({{"result", std::string(5000, 'a')}})}, {"gzip", true}, {"truncate", 40}},
+       false,
+       clientError},
       {"over 16 MiB unpacked", {{"body", " "}, {"repeat", 17 << 20}, {"gzip", true}}, false, "failure"},
       {"nested 150000 levels deep",
        Reply(R"({"jsonrpc":"2.0","id":"$ID","result":)" + std::string(150000, '[') + std::string(150000, ']') + "}"),
@@ -172,7 +180,9 @@ TEST_F(JSONRPCService, EveryKindOfAnswerGivesWhatTheFailureTableSays) {
     } else {
       EXPECT_EQ(answer.response, c.response) << c.name << ": " << answer.response.dump();
     }
-    if (std::string(c.name) == "slow answer") { EXPECT_GE(ticks - ticksBefore, 10) << "the main thread went on"; }
+    if (std::string(c.name) == "slow answer") {
+      EXPECT_GE(ticks - ticksBefore, 10) << "the main thread went on";
+    }
   }
   EXPECT_EQ(service->Requests().size(), std::size(cases));
 }

@@ -69,13 +69,12 @@ TLoopbackHTTPSService::TLoopbackHTTPSService(const nlohmann::json& replies) {
   const QString key = FFolder.filePath(QStringLiteral("key.pem"));
   if (QProcess::execute(QStringLiteral("openssl"),
                         {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                         "-keyout", key, "-out", CertificateFile(), "-days", "1", "-subj", "/CN=127.0.0.1",
-                         "-addext", "subjectAltName=IP:127.0.0.1"}) != 0)
+                         "-keyout", key, "-out", CertificateFile(), "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                         "subjectAltName=IP:127.0.0.1"}) != 0)
     return;
   const QString script = FFolder.filePath(QStringLiteral("server.py"));
   const QString repliesFile = FFolder.filePath(QStringLiteral("replies.json"));
-  if (!WriteText(script, kServerScript) || !WriteText(repliesFile, QByteArray::fromStdString(replies.dump())))
-    return;
+  if (!WriteText(script, kServerScript) || !WriteText(repliesFile, QByteArray::fromStdString(replies.dump()))) return;
   FServer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   FServer.start(QStringLiteral("python3"),
                 {script, CertificateFile(), key, repliesFile, FFolder.filePath(QStringLiteral("requests.jsonl"))});

@@ -176,7 +176,8 @@ TEST_F(UpdateServiceEndpoint, ShutDownAbortsARunningTransfer) {
   ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
   ASSERT_EQ(listen(silent, 4), 0);
   ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  WriteFile(ConfigIni(), QStringLiteral("[CheckForUpdates]\nService host=127.0.0.1:%1\n").arg(ntohs(address.sin_port)).toUtf8());
+  WriteFile(ConfigIni(),
+            QStringLiteral("[CheckForUpdates]\nService host=127.0.0.1:%1\n").arg(ntohs(address.sin_port)).toUtf8());
   FinalizeAppIni();
   InitializeUpdateServiceClient();
   bool answered = false;

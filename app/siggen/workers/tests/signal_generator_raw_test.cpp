@@ -162,7 +162,9 @@ TEST(SignalGeneratorRaw, BlockRangesFollowTheInput) {
     int32_t wantCount;
   };
   const Case cases[] = {
-      {0, 3, false, false, 100, 3},   {102, 10, false, false, 102, 3}, {500, 3, false, false, 500, 0},
+      {0, 3, false, false, 100, 3},
+      {102, 10, false, false, 102, 3},
+      {500, 3, false, false, 500, 0},
       {0, 0, true, true, 100, 5},
   };
   for (const Case& c : cases) {

@@ -40,9 +40,7 @@ TEST_F(BusyCounterTest, KeepAwakeFallsBackWithoutAwayMode) {
 }
 
 TEST_F(BusyCounterTest, ADetachedCounterStillCountsButCallsNothing) {
-  {
-    TDevicesBusyPreventSleep preventer(&counter, Recorder());
-  }
+  { TDevicesBusyPreventSleep preventer(&counter, Recorder()); }
   ComPtr<IInterface> cookie = counter.GetBusyCookie();
   EXPECT_EQ(counter.BusyCount(), 1);
   cookie = nullptr;

@@ -90,7 +90,8 @@ TEST_F(DeviceListTest, OpenAndCloseReachTheListInOrder) {
   item->Close();
   EXPECT_FALSE(item->IsOpen());
   item->Close();  // already closed: nothing
-  EXPECT_EQ(log.events, (std::vector<std::string>{"added a", "cannot open", "opened", "closing", "closed", "can open"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"added a", "cannot open", "opened", "closing", "closed", "can open"}));
 }
 
 TEST_F(DeviceListTest, AnItemAddedOpenAlsoReportsItsDevice) {

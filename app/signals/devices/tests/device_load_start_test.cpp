@@ -13,10 +13,10 @@ TEST(DeviceLoadStart, OnlyTheExactTextsCountAndAMissingKeyGivesTheDefault) {
     const char* text;
     TDeviceLoadStart expected;
   };
-  for (const TTextCase& c : {TTextCase{"never", dlsNever}, TTextCase{"always", dlsAlways},
-                             TTextCase{"keepstate", dlsKeepState}, TTextCase{"loadstate", dlsLoadState},
-                             TTextCase{"Always", dlsNever}, TTextCase{"LOADSTATE", dlsNever},
-                             TTextCase{" always", dlsNever}, TTextCase{"", dlsNever}, TTextCase{"3", dlsNever}})
+  for (const TTextCase& c :
+       {TTextCase{"never", dlsNever}, TTextCase{"always", dlsAlways}, TTextCase{"keepstate", dlsKeepState},
+        TTextCase{"loadstate", dlsLoadState}, TTextCase{"Always", dlsNever}, TTextCase{"LOADSTATE", dlsNever},
+        TTextCase{" always", dlsNever}, TTextCase{"", dlsNever}, TTextCase{"3", dlsNever}})
     EXPECT_EQ(TextToDeviceLoadStart(QString::fromLatin1(c.text)), c.expected) << c.text;
   for (TDeviceLoadStart value : {dlsNever, dlsAlways, dlsKeepState, dlsLoadState})
     EXPECT_EQ(TextToDeviceLoadStart(DeviceLoadStartText(value)), value);

@@ -12,8 +12,8 @@ struct Listener {
   std::string name;
   std::vector<std::string>* calls;
   TMultiCastEvent<int>* event = nullptr;
-  Listener* victim = nullptr;     // removed by this one's handler
-  Listener* recruit = nullptr;    // added by this one's handler
+  Listener* victim = nullptr;   // removed by this one's handler
+  Listener* recruit = nullptr;  // added by this one's handler
 
   void OnValue(int value) { calls->push_back(name + std::to_string(value)); }
   void RemoveSelf(int value) {

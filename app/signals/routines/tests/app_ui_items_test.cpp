@@ -46,7 +46,7 @@ TEST(SimpleMIMO, OnlyBlocksWithOneInputAndNamedOutputsAreSimple) {
   ComPtr<TBlock> one = made(Block(1)), two = made(Block(2)), single = made(Block(2)), singleOne = made(Block(1));
   single->SetMaxSourceCount(1);
   singleOne->SetMaxSourceCount(1);
-  EXPECT_FALSE(IsSimpleMIMO(one.get()));        // any number of inputs
+  EXPECT_FALSE(IsSimpleMIMO(one.get()));  // any number of inputs
   EXPECT_FALSE(IsSimpleMIMO(two.get()));
   EXPECT_TRUE(IsSimpleMIMO(single.get()));      // one input, outputs with names of their own
   EXPECT_FALSE(IsSimpleMIMO(singleOne.get()));  // one input, one unnamed output
@@ -132,8 +132,7 @@ TEST_F(UIItems, ProvidersExtendTheItemsAndOneThatFailsOrIsRemovedDoesNotStopTheO
   expected << "Duplicate";
   EXPECT_EQ(Names(items.get()).mid(0, expected.size()), expected);
   registry.Remove(&providers, &TProviders::AppendExtra);
-  EXPECT_EQ(registry.GetUIItemsFor(source->OwnUnknown(), &sender).get(),
-            OwnList(source->OwnUnknown()).get());
+  EXPECT_EQ(registry.GetUIItemsFor(source->OwnUnknown(), &sender).get(), OwnList(source->OwnUnknown()).get());
 }
 
 TEST_F(UIItems, ASelectionOfOneKeepsItsListAndSeveralAreMerged) {

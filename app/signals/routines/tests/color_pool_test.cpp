@@ -50,12 +50,9 @@ TEST_F(ColorPoolTest, ColoursStringKeepsTheOldColoursWhenRefused) {
     const char* text;
     const char* after;
   } cases[] = {
-      {"$00FF00;$FFFF00", "", "$00FF00;$FFFF00"},
-      {"", "$FF0000;bad", "$FF0000"},
-      {"$00FF00", "$FF0000;", "$00FF00"},
-      {"", "$FF0000;", "$FF0000"},
-      {"", "$0000ff;255", "$0000FF;$0000FF"},
-      {"$00FF00", "$80000005;16", "$80000005;$000010"},
+      {"$00FF00;$FFFF00", "", "$00FF00;$FFFF00"}, {"", "$FF0000;bad", "$FF0000"},
+      {"$00FF00", "$FF0000;", "$00FF00"},         {"", "$FF0000;", "$FF0000"},
+      {"", "$0000ff;255", "$0000FF;$0000FF"},     {"$00FF00", "$80000005;16", "$80000005;$000010"},
   };
   for (const auto& c : cases) {
     TColorPool pool;

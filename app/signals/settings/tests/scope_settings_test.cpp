@@ -101,9 +101,10 @@ TEST(ScopeSettings, ListSettingsAskWithTheirEntryConvention) {
   instrument->GetClockSourceFrequencyCount();
   instrument->GetResolutions(0);
   instrument->GetSampleFrequencies(3);
-  EXPECT_EQ(driver.reads, (std::vector<std::pair<TSettingIndex, int64_t>>{
-                              {ss::ClockSourceFrequency, 1}, {ss::ClockSourceFrequency, -1}, {ss::Resolutions, 0},
-                              {ss::SampleFrequencies, 3}}));
+  EXPECT_EQ(driver.reads, (std::vector<std::pair<TSettingIndex, int64_t>>{{ss::ClockSourceFrequency, 1},
+                                                                          {ss::ClockSourceFrequency, -1},
+                                                                          {ss::Resolutions, 0},
+                                                                          {ss::SampleFrequencies, 3}}));
 }
 
 TEST(ScopeSettings, ChannelValues) {
@@ -165,9 +166,8 @@ TEST(ScopeSettings, ChannelSettingsExHearEveryChangeAtOnce) {
   FakeDriver driver;
   auto channel = driver.Make<TChannelSettingsEx>();
   std::vector<uint64_t> heard;
-  channel->OnChangedCalled = {&heard, [](void* d, IInterface*, uint64_t m) {
-                                static_cast<std::vector<uint64_t>*>(d)->push_back(m);
-                              }};
+  channel->OnChangedCalled = {
+      &heard, [](void* d, IInterface*, uint64_t m) { static_cast<std::vector<uint64_t>*>(d)->push_back(m); }};
   channel->HoldChanges();
   channel->Changed(0x40);
   channel->Changed(0);
@@ -244,8 +244,8 @@ TEST(TimeBase, StepsLandExactlyOnTheOneTwoFiveTimes) {
     double from;
     bool up;
     double to;
-  } cases[] = {{50e-6, true, 100e-6}, {100e-6, true, 200e-6}, {200e-6, true, 500e-6}, {500e-6, false, 200e-6},
-               {200e-6, false, 100e-6}, {2e-9, false, 1e-9}, {5, true, 10}, {0.3, false, 0.2}};
+  } cases[] = {{50e-6, true, 100e-6},   {100e-6, true, 200e-6}, {200e-6, true, 500e-6}, {500e-6, false, 200e-6},
+               {200e-6, false, 100e-6}, {2e-9, false, 1e-9},    {5, true, 10},          {0.3, false, 0.2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
     FakeDriver driver;

@@ -21,17 +21,24 @@ struct FakeOwner {
 
   HRESULT Put(TSettingIndex s, int64_t n) {
     puts.emplace_back(s, n);
-    if (s == 0) readable = TSettingMask(n);
-    else if (s == 1) writable = TSettingMask(n);
-    else values[s] = n;
+    if (s == 0)
+      readable = TSettingMask(n);
+    else if (s == 1)
+      writable = TSettingMask(n);
+    else
+      values[s] = n;
     return S_OK;
   }
   HRESULT Get(TSettingIndex s, int64_t& n) {
     ++reads[s];
-    if (s == 0) n = int64_t(readable);
-    else if (s == 1) n = int64_t(writable);
-    else if (n == -1) n = optionsAnswer;
-    else n = values[s];
+    if (s == 0)
+      n = int64_t(readable);
+    else if (s == 1)
+      n = int64_t(writable);
+    else if (n == -1)
+      n = optionsAnswer;
+    else
+      n = values[s];
     return S_OK;
   }
 };
@@ -204,8 +211,7 @@ TEST_F(SettingsChunkTest, AdjustedOrDamagedLoadsReportFailure) {
   PChunkItem chunk = iff->FindChunkIn(parent, {TFourChars("SACU")});
   // An owner that adjusts setting 12 on the way in.
   settings = NewObject<TCachedSettings>(
-      nullptr,
-      [this](TSettingIndex s, int64_t v) { return owner.Put(s, s == 12 ? v + 1 : v); },
+      nullptr, [this](TSettingIndex s, int64_t v) { return owner.Put(s, s == 12 ? v + 1 : v); },
       [this](TSettingIndex s, int64_t& v) { return owner.Get(s, v); }, nullptr);
   EXPECT_EQ(settings->LoadFromIFFStream(*iff, chunk, SettingBit(2) | SettingBit(12)), SettingBit(12));
   // 40 bytes cannot hold a mask with three value bits.

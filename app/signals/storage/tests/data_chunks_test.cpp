@@ -77,8 +77,7 @@ TEST_F(DataChunksTest, FailuresAnswerFalseAndZeroCount) {
 // it as an error, not as a record without samples. Only the size is looked at.
 TEST_F(DataChunksTest, ASampleChunkBeyondFourGibibytesRaises) {
   const int16_t samples[] = {1, 2};
-  EXPECT_THROW(WriteSampleChunk(*iff, parent, kData, samples, int64_t(1) << 31, dtInt16, dtInt16, 0, 1, {}),
-               EIFFError);
+  EXPECT_THROW(WriteSampleChunk(*iff, parent, kData, samples, int64_t(1) << 31, dtInt16, dtInt16, 0, 1, {}), EIFFError);
   EXPECT_THROW(WriteSampleChunk(*iff, parent, kData, samples, int64_t(1) << 30, dtFloat64, dtFloat32, 0, 1, "k"),
                EIFFError);
   EXPECT_FALSE(iff->FindChunkIn(parent, {kData}));
@@ -117,8 +116,7 @@ TEST_F(DataChunksTest, EncipheredChunkReadsIntoBuffersOfAnyCapacity) {
   for (const int64_t capacity : {1, 3, 4, 5, 9, 10, 12}) {
     std::vector<uint16_t> back(size_t(capacity), 0);
     int64_t count = capacity;
-    ASSERT_TRUE(
-        ReadCipherDataChunk(*iff, parent, kCipherData, back.data(), count, dtUInt16, dtUInt16, 0, 0, "key"))
+    ASSERT_TRUE(ReadCipherDataChunk(*iff, parent, kCipherData, back.data(), count, dtUInt16, dtUInt16, 0, 0, "key"))
         << capacity;
     EXPECT_EQ(count, 10) << capacity;
     const size_t read = size_t(std::min<int64_t>(capacity, 10));
@@ -127,8 +125,8 @@ TEST_F(DataChunksTest, EncipheredChunkReadsIntoBuffersOfAnyCapacity) {
   // The same through a conversion: the stored codes become doubles.
   std::vector<double> values(3);
   int64_t count = 3;
-  ASSERT_TRUE(ReadCipherDataChunk(*iff, parent, kCipherData, values.data(), count, dtFloat64, dtUInt16, 0, 65536,
-                                  "key"));
+  ASSERT_TRUE(
+      ReadCipherDataChunk(*iff, parent, kCipherData, values.data(), count, dtFloat64, dtUInt16, 0, 65536, "key"));
   EXPECT_EQ(values, (std::vector<double>{0x1111, 0x2222, 0x3333}));
 }
 

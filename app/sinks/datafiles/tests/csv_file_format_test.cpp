@@ -44,7 +44,8 @@ TEST_F(CSVSave, SampleNumbersQuotingAndSpectra) {
   EXPECT_TRUE(numbered[8].startsWith(QStringLiteral(" ;")));
   EXPECT_EQ(numbered.mid(9), (QStringList{"-2;1.5", "-1;2.5", "0;3.5"}));
 
-  const QStringList quoted = Save(ListOf(s), QStringLiteral("ColumnSeparator=Comma\nDecimalSeparator=Comma\nSampleNumber=1"));
+  const QStringList quoted =
+      Save(ListOf(s), QStringLiteral("ColumnSeparator=Comma\nDecimalSeparator=Comma\nSampleNumber=1"));
   EXPECT_EQ(quoted[9], QStringLiteral("-2,\"-0,002\",\"1,5\""));
 
   const auto spectrum = BufferSource<double>({1, 2}, dtFloat64);
@@ -86,7 +87,8 @@ TEST_F(CSVSave, EveryHeaderCellHoldingTheSeparatorIsQuoted) {
     EXPECT_EQ(names.size(), CSVCells(lines[9], sep).size()) << separator;
     EXPECT_EQ(CSVCells(lines[8], sep).size(), names.size()) << separator;
   }
-  EXPECT_EQ(Save(ListOf(s), QStringLiteral("ColumnSeparator=Space\nSampleNumber=1"))[8], QStringLiteral("\" \" s \"m s\""));
+  EXPECT_EQ(Save(ListOf(s), QStringLiteral("ColumnSeparator=Space\nSampleNumber=1"))[8],
+            QStringLiteral("\" \" s \"m s\""));
 }
 
 TEST_F(CSVSave, TimeStampOnlyWhenTheSourcesAgree) {
@@ -102,7 +104,8 @@ TEST_F(CSVSave, TimeStampOnlyWhenTheSourcesAgree) {
 TEST_F(CSVSave, OptionsFallBackToDefaultsAndClamps) {
   TASCIIFileFormat format;
   TMemIniFile ini{QString()};
-  ini.SetText(QStringLiteral("[CSV files]\nPrecision=40\nDigits=-1\nColumnSeparator=Pipe\nNumberFormat=abc\nSampleNumber=maybe"));
+  ini.SetText(QStringLiteral(
+      "[CSV files]\nPrecision=40\nDigits=-1\nColumnSeparator=Pipe\nNumberFormat=abc\nSampleNumber=maybe"));
   TCSVColumns columns;
   TCSVNumbers numbers;
   format.ReadOptions(&ini, columns, numbers);

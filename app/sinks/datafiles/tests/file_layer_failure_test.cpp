@@ -38,7 +38,8 @@ int SaveInLimitedChild(const QString& fileName, uint32_t fileTypeID, rlim_t limi
       if (!DataFileFormats().SaveObjectData(ListOf(a, b), fileName, fileTypeID, QString())) code = kReturnedFalse;
     } catch (const std::exception& e) {
       const std::string text = e.what();
-      const bool named = text.find(fileName.toStdString()) != std::string::npos && text.find(std::strerror(EFBIG)) != std::string::npos;
+      const bool named = text.find(fileName.toStdString()) != std::string::npos &&
+                         text.find(std::strerror(EFBIG)) != std::string::npos;
       code = named ? kRaisedNamingFileAndReason : kRaised;
     }
     _exit(code);

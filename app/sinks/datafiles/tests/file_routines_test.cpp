@@ -57,7 +57,8 @@ TEST_F(OverwriteCheck, AsksOnlyWhenANumberedFileWouldBeOverwritten) {
   EXPECT_TRUE(questions.isEmpty());
   EXPECT_FALSE(ConfirmOverwrite(base, QStringLiteral(".csv"), FileNameOptionBit(fnoNumber), true, QString()));
   EXPECT_EQ(questions.size(), 1);
-  EXPECT_TRUE(ConfirmOverwrite(target.Path("other"), QStringLiteral(".csv"), FileNameOptionBit(fnoNumber), true, QString()));
+  EXPECT_TRUE(
+      ConfirmOverwrite(target.Path("other"), QStringLiteral(".csv"), FileNameOptionBit(fnoNumber), true, QString()));
 }
 
 TEST_F(OverwriteCheck, RefusesBadNamesAndMissingFolders) {

@@ -93,8 +93,8 @@ TEST(WriteInterleavedSamples, EveryFrameHoldsEachSourcesSampleInOrder) {
         }
         list.append(QueryAs<IInterface>(keep.back().get()));
         encoded.emplace_back(size_t(count) * size_t(size));
-        ASSERT_TRUE(ConvertSamplesClamped(keep.back()->bytes.data(), encoded.back().data(), keep.back()->GetDataTypeSI(),
-                                          outType, count, -1, 1));
+        ASSERT_TRUE(ConvertSamplesClamped(keep.back()->bytes.data(), encoded.back().data(),
+                                          keep.back()->GetDataTypeSI(), outType, count, -1, 1));
       }
       TMemoryStream out;
       ASSERT_TRUE(WriteInterleavedSamples(out, list, 0, count, outType, true));
@@ -125,9 +125,12 @@ TEST(WriteInterleavedSamples, RefusesWithoutWritingWhatItCannotEncode) {
     uint32_t type;
   };
   const Case cases[] = {
-      {"empty list", {}, 0, 2, dtInt16},          {"no buffer", ListOf(good, empty), 0, 2, dtInt16},
-      {"legacy raw type", ListOf(legacy), 0, 2, dtInt16}, {"past the end", ListOf(good), 1, 2, dtInt16},
-      {"output type", ListOf(good), 0, 2, 0x123}, {"negative start", ListOf(good), -1, 1, dtInt16},
+      {"empty list", {}, 0, 2, dtInt16},
+      {"no buffer", ListOf(good, empty), 0, 2, dtInt16},
+      {"legacy raw type", ListOf(legacy), 0, 2, dtInt16},
+      {"past the end", ListOf(good), 1, 2, dtInt16},
+      {"output type", ListOf(good), 0, 2, 0x123},
+      {"negative start", ListOf(good), -1, 1, dtInt16},
   };
   for (const Case& c : cases) {
     TMemoryStream out;
@@ -137,8 +140,8 @@ TEST(WriteInterleavedSamples, RefusesWithoutWritingWhatItCannotEncode) {
 }
 
 TEST(WriteInterleavedSamples, NonFiniteSamplesBecomeEndCodes) {
-  const auto s = BufferSource<double>({std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
-                                      dtFloat64);
+  const auto s = BufferSource<double>(
+      {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}, dtFloat64);
   TMemoryStream out;
   ASSERT_TRUE(WriteInterleavedSamples(out, ListOf(s), 0, 2, dtInt16, true));
   EXPECT_EQ(Written<int16_t>(out), (std::vector<int16_t>{32767, -32768}));

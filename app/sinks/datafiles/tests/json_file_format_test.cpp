@@ -25,8 +25,9 @@ TEST_F(JSONSave, WritesTheDocumentLayout) {
   const auto s = BufferSource<double>({1.5, NAN, -INFINITY}, dtFloat64, -1, 1, 1000);
   const QByteArray text = Save(ListOf(s));
   EXPECT_TRUE(text.startsWith("[\r\n    {\r\n        \"name\": "));
-  EXPECT_TRUE(text.contains("\"samplefrequency\": 1000,\r\n        \"start\": 0,\r\n        \"datasize\": 3,\r\n"
-                            "        \"data\": [1.5, NaN, -Infinity]\r\n    }\r\n]"));
+  EXPECT_TRUE(
+      text.contains("\"samplefrequency\": 1000,\r\n        \"start\": 0,\r\n        \"datasize\": 3,\r\n"
+                    "        \"data\": [1.5, NaN, -Infinity]\r\n    }\r\n]"));
   EXPECT_FALSE(text.contains("presamples"));
 }
 

@@ -103,8 +103,8 @@ TEST_F(JSONSettingKeys, ContainerAndOutputsWriteTheirVisiblePropertyItems) {
 // An instrument with two channels whose settings and triggers support every key the file knows.
 ComPtr<TTestTriggerHW> FullInstrument() {
   TSettingMask instrument = 0x3, channel = 0x3, instrumentTrigger = 0x3, channelTrigger = 0x3;
-  for (TSettingIndex i : {ss::Mode, ss::SampleFrequency, ss::DataSize, ss::ResolutionMode, ss::Resolution, ss::ClockSource,
-                          ss::ClockSourceFrequency, ss::ClockOutput, ss::ClockOutputFrequency})
+  for (TSettingIndex i : {ss::Mode, ss::SampleFrequency, ss::DataSize, ss::ResolutionMode, ss::Resolution,
+                          ss::ClockSource, ss::ClockSourceFrequency, ss::ClockOutput, ss::ClockOutputFrequency})
     instrument |= SettingBit(i);
   for (TSettingIndex i : {ss::Enabled, ss::Bandwidth, ss::Coupling, ss::Range, ss::Ranges, ss::RangeCount,
                           ss::EarthlockEnabled, ss::EarthlockThreshold})

@@ -16,14 +16,17 @@ uint32_t WordAt(const TMemoryStream& s, int64_t position) {
 struct MatFile : ::testing::Test {
   TMemoryStream stream;
   std::unique_ptr<TMATStream> mat = std::make_unique<TMATStream>(stream);
-  PMATItem Struct(const QByteArray& name = "s") { return mat->AddNewMatrix(0, mat::mxSTRUCT, {1, 1}, name, nullptr, false); }
+  PMATItem Struct(const QByteArray& name = "s") {
+    return mat->AddNewMatrix(0, mat::mxSTRUCT, {1, 1}, name, nullptr, false);
+  }
 };
 
 TEST_F(MatFile, HeaderCarriesTheStampAndTheEndianMark) {
   mat->WriteHeader(DateTimeToDateValue(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
   ASSERT_EQ(stream.Size(), 128);
   const QByteArray text = stream.Data().left(116);
-  EXPECT_TRUE(text.startsWith("MATLAB 5.0 MAT-file, Platform: PCWIN, Created on 2024-03-05 14:07:09 by Korvex software ("));
+  EXPECT_TRUE(
+      text.startsWith("MATLAB 5.0 MAT-file, Platform: PCWIN, Created on 2024-03-05 14:07:09 by Korvex software ("));
   EXPECT_EQ(text.back(), '\0');
   EXPECT_EQ(stream.Data().mid(116, 8), QByteArray(8, '\0'));
   EXPECT_EQ(stream.Data().mid(124, 4), QByteArray("\x00\x01\x49\x4D", 4));
@@ -35,8 +38,8 @@ TEST_F(MatFile, MatrixLayoutFollowsNameAndDimensions) {
     std::vector<int32_t> dims;
     int64_t length;
   };
-  for (const Case& c : {Case{"tpd", {1, 1}, 48}, Case{"abcd", {1, 1}, 48}, Case{"abcde", {1, 1}, 56},
-                        Case{"", {1, 2, 3}, 56}}) {
+  for (const Case& c :
+       {Case{"tpd", {1, 1}, 48}, Case{"abcd", {1, 1}, 48}, Case{"abcde", {1, 1}, 56}, Case{"", {1, 2, 3}, 56}}) {
     TMemoryStream s;
     {
       TMATStream m(s);
@@ -97,11 +100,16 @@ TEST_F(MatFile, RefusalsLeaveTheStreamUnchanged) {
     QString message;
   };
   const Case cases[] = {
-      {[&] { mat->AddNewMatrix(0, mat::mxDOUBLE, {1, 1}, "x", dbl, false); },
+      {[&] {
+         mat->AddNewMatrix(0, mat::mxDOUBLE, {1, 1}, "x", dbl, false);
+       },
        "Unable to add new matrix \"x\". Parent cannot contain matrices."},
       {[&] { mat->AddDataBlock(nullptr, mat::miDOUBLE, 8, nullptr, false); }, "Data can only be added to a miMatrix."},
       {[&] { mat->AddFieldNames(dbl, {"a"}); }, "Unable to add fieldnames. Parent cannot contain fieldnames."},
-      {[&] { mat->AddFieldNames(st, {"a", ""}); }, "Unable to add fieldnames. One of the fieldnames is empty."},
+      {[&] {
+         mat->AddFieldNames(st, {"a", ""});
+       },
+       "Unable to add fieldnames. One of the fieldnames is empty."},
       {[&] { mat->IncreaseSize(st, 0xFFFFFFF0u); }, "Unable to add data. The matrix would exceed 4294967295 bytes."},
   };
   for (const Case& c : cases) {

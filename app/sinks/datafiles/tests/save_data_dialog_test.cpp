@@ -63,7 +63,8 @@ TEST_F(SaveDialog, OffersTheFormatsInFilterOrderAndRemembersOptions) {
   for (const QString& t : shownTypes) order << t.section(' ', 0, 0);
   EXPECT_EQ(order.join(','), QStringLiteral("Binary,CSV,JSON,Matlab,WAVE"));
   EXPECT_EQ(QFileInfo(Path("work/a.bin")).size(), 8);
-  EXPECT_EQ(options.ReadString(QStringLiteral("Binary files"), QStringLiteral("DataType"), QString()), QStringLiteral("FLOAT32"));
+  EXPECT_EQ(options.ReadString(QStringLiteral("Binary files"), QStringLiteral("DataType"), QString()),
+            QStringLiteral("FLOAT32"));
   EXPECT_EQ(DataFileFormats().LastSavedFormatID(), 3u);
 }
 
@@ -78,7 +79,8 @@ TEST_F(SaveDialog, SavesPerObjectWhenTheFormatCannotHoldThemAll) {
   // The display name carries the object's number after "Ch1:A".
   const QStringList files = QDir(Path("work")).entryList(QDir::Files);
   ASSERT_EQ(files.size(), 1);
-  EXPECT_TRUE(files[0].startsWith(QStringLiteral("m_Ch1_A")) && files[0].endsWith(QStringLiteral(".wav"))) << files[0].toStdString();
+  EXPECT_TRUE(files[0].startsWith(QStringLiteral("m_Ch1_A")) && files[0].endsWith(QStringLiteral(".wav")))
+      << files[0].toStdString();
   ASSERT_EQ(questions.size(), 1);
   // The question names what was left out and the format that could not take it.
   EXPECT_TRUE(questions[0].contains(QStringLiteral("Spec"))) << questions[0].toStdString();
@@ -127,8 +129,9 @@ namespace {
 
 TEST_F(SaveDialog, CSVOptionsLoadIntoTheFrameAndBack) {
   TCustomDataFileFormat* csv = DataFileFormats().GetFormatFromID(4);
-  options.SetText(QStringLiteral("[CSV files]\nColumnSeparator=tab\nSampleNumber=1\nDecimalSeparator=Comma\n"
-                                 "NumberFormat=Exponent\nPrecision=40\nDigits=3"));
+  options.SetText(
+      QStringLiteral("[CSV files]\nColumnSeparator=tab\nSampleNumber=1\nDecimalSeparator=Comma\n"
+                     "NumberFormat=Exponent\nPrecision=40\nDigits=3"));
   csv->LoadSaveOptions(&options);
   csv->StoreSaveOptions(&options);
   const QString section = QStringLiteral("CSV files");

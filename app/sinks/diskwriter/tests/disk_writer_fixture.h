@@ -50,8 +50,9 @@ class DiskWriterFixture : public ::testing::Test {
   // A source of n samples of the type (Int16 0x800 or Float32 0x40000), range chosen so
   // integer codes pass unchanged.
   ComPtr<TBufferSource> Source(uint32_t type = 0x800, int64_t n = 10, double fs = 1000) {
-    ComPtr<TBufferSource> s = made(type == 0x800 ? BufferSource(std::vector<int16_t>(size_t(n)), type, -32768, 32767, fs)
-                                                 : BufferSource(std::vector<float>(size_t(n)), type, -1e9, 1e9, fs));
+    ComPtr<TBufferSource> s =
+        made(type == 0x800 ? BufferSource(std::vector<int16_t>(size_t(n)), type, -32768, 32767, fs)
+                           : BufferSource(std::vector<float>(size_t(n)), type, -1e9, 1e9, fs));
     s->SetResolution(16);
     return s;
   }

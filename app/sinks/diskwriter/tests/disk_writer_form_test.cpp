@@ -262,7 +262,9 @@ TEST_F(DiskWriterWindow, TheOptionsTabFollowsTheFormat) {
   auto* wavFrame = FrameOn<TWAVSaveOptionsFrame>(form.tsExtra);
   ASSERT_TRUE(wavFrame);
   auto* wav = static_cast<TWAVStreamFormat*>(w->StreamFormat());
-  EXPECT_EQ(wavFrame->ResolutionCombo()->currentIndex(), wav->MaxResolution() <= 8 ? 0 : wav->MaxResolution() <= 16 ? 1 : 2);
+  EXPECT_EQ(wavFrame->ResolutionCombo()->currentIndex(), wav->MaxResolution() <= 8    ? 0
+                                                         : wav->MaxResolution() <= 16 ? 1
+                                                                                      : 2);
   wavFrame->ChannelCountCombo()->setCurrentIndex(1);
   wavFrame->ChannelCountCombo()->activated(1);
   wavFrame->ResolutionCombo()->setCurrentIndex(0);

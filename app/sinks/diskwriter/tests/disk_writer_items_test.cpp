@@ -22,8 +22,8 @@ class DiskWriterItems : public DiskWriterFixture {
 
 TEST_F(DiskWriterItems, RegistersTheItemsWithTheirKinds) {
   auto w = Writer(4);
-  const char* const properties[] = {"FileNameOptions", "FormatIndex", "UseTemporaryFile", "AllSourcesInOne",
-                                    "AllChunksInOne", "UserFileSizeLimit", "StoreOneOfN", "StoreMax"};
+  const char* const properties[] = {"FileNameOptions", "FormatIndex",       "UseTemporaryFile", "AllSourcesInOne",
+                                    "AllChunksInOne",  "UserFileSizeLimit", "StoreOneOfN",      "StoreMax"};
   for (const char* name : properties) EXPECT_TRUE(Property(*w, name)) << name;
   for (const char* name : {"ShowControlWindow", "CloseFiles", "StoreMaxReset"})
     EXPECT_TRUE(QueryAs<IKxAction>(Item(*w, name).get())) << name;

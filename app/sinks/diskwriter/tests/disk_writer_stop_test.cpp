@@ -120,7 +120,8 @@ TEST_F(DiskWriterStop, AFolderThatGoesAwayStopsTheWriter) {
   w->SetBaseFileName(target.Path(QStringLiteral("run/meas")));
   auto s = Source();
   TDiskWriterForm window(w.get());
-  RecordTwice(*w, *s, [&] { ASSERT_TRUE(QDir(target.dir.path()).rename(QStringLiteral("run"), QStringLiteral("moved"))); });
+  RecordTwice(*w, *s,
+              [&] { ASSERT_TRUE(QDir(target.dir.path()).rename(QStringLiteral("run"), QStringLiteral("moved"))); });
   ExpectShownEverywhere(*w, window, QStringLiteral("cannot be reached"));
   // The file written before the folder went is whole where the folder went.
   const QList<QByteArray> lines = target.Read(QStringLiteral("moved/meas_01_000.csv")).split('\n');

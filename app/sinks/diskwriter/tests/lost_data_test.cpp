@@ -37,7 +37,8 @@ class TFaultStream : public TFileStream {
     const int64_t growth = std::max<int64_t>(0, Position() + count - Size());
     int64_t allowed = count;
     if (disk_.calls++ == disk_.failAtCall) allowed = count / 2;
-    if (disk_.used + growth > disk_.capacity) allowed = std::min(allowed, Size() - Position() + disk_.capacity - disk_.used);
+    if (disk_.used + growth > disk_.capacity)
+      allowed = std::min(allowed, Size() - Position() + disk_.capacity - disk_.used);
     allowed = std::max<int64_t>(allowed, 0);
     const int64_t before = Size();
     const int64_t written = allowed ? TFileStream::Write(buffer, allowed) : 0;
@@ -93,7 +94,8 @@ std::vector<TScenario> Scenarios() {
 
 // Many small files get flushed to the disk on closing: a memory file system keeps the sweeps quick.
 QString ScratchTemplate() {
-  const QString root = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+  const QString root =
+      QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
   return root + QStringLiteral("/lumetra-diskwriter-XXXXXX");
 }
 
@@ -274,7 +276,9 @@ TEST_P(LostData, AFileSizeLimitOfTheSystemDisconnectsWithoutLoss) {
       std::iota(expected.begin(), expected.end(), kCounterBase * s);
       EXPECT_EQ(recovered[size_t(s)], expected) << sc.Name() << " limit " << limit;
     }
-    if (limit == 0) { EXPECT_EQ(WEXITSTATUS(status), 3) << sc.Name(); }
+    if (limit == 0) {
+      EXPECT_EQ(WEXITSTATUS(status), 3) << sc.Name();
+    }
   }
 }
 

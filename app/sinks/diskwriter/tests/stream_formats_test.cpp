@@ -73,7 +73,8 @@ TEST_F(StreamFormats, CsvStampsARecordWithItsTimeOfDay) {
   a->SetMinMaxVal(-32768, 32767, true);
   w->ConnectSource(a.get());
   Block({a.get()}, 4, kRecord);
-  const QStringList lines = QString::fromUtf8(target.Read(QStringLiteral("meas_01_000.csv"))).split(QStringLiteral("\r\n"));
+  const QStringList lines =
+      QString::fromUtf8(target.Read(QStringLiteral("meas_01_000.csv"))).split(QStringLiteral("\r\n"));
   ASSERT_GT(lines.size(), 1);
   EXPECT_EQ(lines[1], QStringLiteral("2027-01-01 14:30:14.859"));
 }

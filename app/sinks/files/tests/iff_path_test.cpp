@@ -40,7 +40,8 @@ class PathQuery : public ::testing::Test {
   QStringList Query(const char* path, bool withStream = true) {
     QStringList names;
     for (PChunkItem c : EvaluateIFFPath(withStream ? file.iff.get() : nullptr, {file.iff->Root()}, path))
-      names << QString::fromLatin1(c->sID.ToBytes() + ":" + (c->sTypeID.IsEmpty() ? QByteArray("-") : c->sTypeID.ToBytes()));
+      names << QString::fromLatin1(c->sID.ToBytes() + ":" +
+                                   (c->sTypeID.IsEmpty() ? QByteArray("-") : c->sTypeID.ToBytes()));
     return names;
   }
   QString Error(const char* path, bool withStream = true) {
@@ -118,14 +119,16 @@ TEST_F(PathQuery, ErrorsQuoteThePathAndThePosition) {
       {"//LIST*[1", "\"[\" at postion 8 could not be matched"},
       {"(//LIST*", "\"(\" at postion 1 could not be matched"},
       {"namespace::*", "Namespaces are not supported."},
-      {"//RIFF*[@GAIN=int8(200)]", "String int8(200) raised conversion error \"Invalid data, not within data type range\"."},
+      {"//RIFF*[@GAIN=int8(200)]",
+       "String int8(200) raised conversion error \"Invalid data, not within data type range\"."},
       {"//RIFF*[@GAIN='abc]", "String 'abc should end with a \"'\"."},
       {"//RIFF*[@GAIN=<abc>x]", "'Unicode' string <abc>x should end with a \">\"."},
       {"//RIFF*[@GAIN={abc}]", "{abc} does not end on \"}\" or contains an odd number of characters."},
       {"//RIFF*[@GAIN={zz}]", "{zz} contains non-hexadecimal characters."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Error(c.path), QStringLiteral("Invalid IFF path: \"%1\". %2").arg(QString::fromLatin1(c.path), c.message)) << c.path;
+    EXPECT_EQ(Error(c.path), QStringLiteral("Invalid IFF path: \"%1\". %2").arg(QString::fromLatin1(c.path), c.message))
+        << c.path;
   EXPECT_EQ(Error("//RIFF*[@GAIN=float64(2)]", false),
             "Invalid IFF path: \"//RIFF*[@GAIN=float64(2)]\". Unable to read data when stream is not supplied.");
 }

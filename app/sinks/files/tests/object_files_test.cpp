@@ -126,7 +126,9 @@ class ObjectFiles : public ::testing::Test {
     f.open(QIODevice::ReadOnly);
     return f.readAll();
   }
-  void SetStartAfterLoad(const char* text) { ini->WriteString(QStringLiteral("Generator"), QStringLiteral("Start after load"), QString::fromLatin1(text)); }
+  void SetStartAfterLoad(const char* text) {
+    ini->WriteString(QStringLiteral("Generator"), QStringLiteral("Start after load"), QString::fromLatin1(text));
+  }
   void TearDown() override { ini->DeleteKey(QStringLiteral("Generator"), QStringLiteral("Start after load")); }
 
   QTemporaryDir dir;
@@ -172,7 +174,8 @@ TEST_F(ObjectFiles, ChunkInsideALargerFileIsRewrittenInPlace) {
   object->value = 9;
   SaveObjectToFile(object.get(), file, position, 3, QStringLiteral("D"));
   const QByteArray after = Read(file);
-  EXPECT_EQ(after.left(qsizetype(position)).mid(8), before.left(qsizetype(position)).mid(8));  // the instrument chunk stays
+  EXPECT_EQ(after.left(qsizetype(position)).mid(8),
+            before.left(qsizetype(position)).mid(8));  // the instrument chunk stays
   MemFile saved(after);
   const PChunkItem rewritten = saved.iff->FindChunkAtPos(saved.iff->Root(), position);
   ASSERT_TRUE(rewritten);
@@ -283,7 +286,8 @@ TEST_F(ObjectFiles, LoadingTheSamePlaceTwiceNotifiesOnce) {
 
 TEST_F(ObjectFiles, DroppedFilesAndLegacyData) {
   const QString text = legacy::WriteFile(dir.path(), QStringLiteral("notes.txt"), "text");
-  const QString wav = legacy::WriteFile(dir.path(), QStringLiteral("tone.wav"), Std("RIFF", "WAVE", {Data("fmt ", QByteArray(16, '\0'))}));
+  const QString wav = legacy::WriteFile(dir.path(), QStringLiteral("tone.wav"),
+                                        Std("RIFF", "WAVE", {Data("fmt ", QByteArray(16, '\0'))}));
   ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
   EXPECT_EQ(LoadGeneratorFromFiles(generator.get(), {text, wav}), 0u);
   EXPECT_EQ(generator->loads, 1);

@@ -53,7 +53,8 @@ TEST(InterleavedBinaryLoader, DeliversOnlyTheWantedColumn) {
 TEST(InterleavedBinaryLoader, DeclaredGapTakesTheColumnsPlace) {
   // Four columns with a 4-byte gap in place of column 2: rows are 2 + 2 + 4 + 2 bytes.
   QByteArray bytes;
-  for (uint16_t r = 0; r < 3; ++r) bytes += U16Rows({uint16_t(10 * r), uint16_t(10 * r + 1), 0xEEEE, 0xEEEE, uint16_t(10 * r + 3)});
+  for (uint16_t r = 0; r < 3; ++r)
+    bytes += U16Rows({uint16_t(10 * r), uint16_t(10 * r + 1), 0xEEEE, 0xEEEE, uint16_t(10 * r + 3)});
   auto loader = NewData<TWorkerLoadInterleavedBinary>();
   loader->SetStream(new TMemoryStream(bytes));
   loader->SetOwnsStream(true);

@@ -12,7 +12,12 @@
 
 namespace legacy {
 
-inline const QByteArray kVersion200Mark("<\xAAV\xAA" "2\xAA" "0\xAA" "0\xAA>\xAA", 12);
+inline const QByteArray kVersion200Mark(
+    "<\xAAV\xAA"
+    "2\xAA"
+    "0\xAA"
+    "0\xAA>\xAA",
+    12);
 
 inline QString WriteFile(const QDir& dir, const QString& name, const QByteArray& bytes) {
   const QString path = dir.filePath(name);

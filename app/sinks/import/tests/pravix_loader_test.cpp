@@ -45,7 +45,8 @@ TEST_F(PravixFiles, Version200SignatureWithoutHeaderIsBinaryWithFourChannels) {
   const QString file = Dat(kVersion200Mark + BinaryRows({{0, 32768, 65535, 1, 2, 3, 4, 5}}));
   bool v200 = false, binary = false;
   int32_t offset = -1;
-  EXPECT_EQ(Enabled(file, v200, offset, binary), (std::vector<bool>{true, true, true, true, false, false, false, false}));
+  EXPECT_EQ(Enabled(file, v200, offset, binary),
+            (std::vector<bool>{true, true, true, true, false, false, false, false}));
   EXPECT_TRUE(v200);
   EXPECT_TRUE(binary);
   EXPECT_EQ(offset, 12);
@@ -86,7 +87,8 @@ TEST_F(PravixFiles, HeaderModesSelectChannelsAndReferences) {
       {"[Ch3]\n[Mode]\nMeasureMode=Ch1 Ch3\n", {true, false, true, false, false, false, false, false}},
       {"[Ch3]\n[Mode]\nMeasureMode=chop\n", {true, true, false, false, false, false, false, false}},
       {"[Ch3]\n[Mode]\nMeasureMode=None\nReferenceMode=Both\n", {false, false, false, false, true, true, false, false}},
-      {"[Ch3]\n[Mode]\nMeasureMode=Single\nReferenceMode=Ref2 Ref4\n", {true, true, false, false, false, true, false, true}},
+      {"[Ch3]\n[Mode]\nMeasureMode=Single\nReferenceMode=Ref2 Ref4\n",
+       {true, true, false, false, false, true, false, true}},
       {"[Ch3]\n[Mode]\nReferenceMode=Yes\n", {false, false, false, false, true, true, true, true}},
       {"[Common]\nActive device=spectrum analyzer\n[Ch3]\n[Mode]\nMeasureMode=Ch1\nReferenceMode=Both\n",
        {true, false, false, false, false, false, false, false}},
@@ -141,7 +143,8 @@ TEST_F(PravixFiles, HeaderScalesUnitsTimeAxisAndTrigger) {
 
 TEST_F(PravixFiles, TextFileWithCommentsAndSectionMark) {
   SetDecimalSeparator(u',');
-  Geg("[Horizontal]\nRecordLength=2\n[Mode]\nMeasureMode=Ch1 Ch2\n[Ch1]\nUnitsGain=2\nUnitsOffset=1\nSensitivity=0,5\n");
+  Geg("[Horizontal]\nRecordLength=2\n[Mode]\nMeasureMode=Ch1 "
+      "Ch2\n[Ch1]\nUnitsGain=2\nUnitsOffset=1\nSensitivity=0,5\n");
   // With a decimal comma the fields are separated by commas as well, so one column each side.
   const QString file = Dat("; recorded by hand\n;second comment\n[SCOPE]\n0,0,5,7\n0,0,3,9\n");
   const auto out = Load(file, 4);
@@ -198,8 +201,10 @@ TEST_F(PravixFiles, CutAndRandomFilesNeverCrash) {
     QByteArray bytes = round % 3 == 0 ? good.left(qsizetype(random() % size_t(good.size() + 1))) : QByteArray();
     if (round % 3 == 1) bytes = kVersion200Mark;
     for (int i = int(random() % 64); i > 0; --i) bytes += char(random());
-    if (round % 5 == 0) Geg("[Common]\nDataFileType=Binary\n[Horizontal]\nRecordLength=7\n");
-    else QFile::remove(dir.filePath(QStringLiteral("M.GEG")));
+    if (round % 5 == 0)
+      Geg("[Common]\nDataFileType=Binary\n[Horizontal]\nRecordLength=7\n");
+    else
+      QFile::remove(dir.filePath(QStringLiteral("M.GEG")));
     try {
       Load(Dat(bytes), 8);
     } catch (const Exception&) {
@@ -212,7 +217,8 @@ TEST_F(PravixFiles, CutAndRandomFilesNeverCrash) {
 // any column is sized, a text file reads the rows it has. The forged lengths run in a child
 // whose address space is capped, where sizing their columns would fail.
 TEST_F(PravixFiles, ARecordLengthIsCheckedAgainstTheRowsTheFileHolds) {
-  const QByteArray twoChannels = "[Common]\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n[Horizontal]\nRecordLength=";
+  const QByteArray twoChannels =
+      "[Common]\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n[Horizontal]\nRecordLength=";
   const QString threeRows = Dat(BinaryRows({{1, 2, 0, 0}, {3, 4, 0, 0}, {5, 6, 0, 0}}));
   Geg(twoChannels + "3\n");
   EXPECT_EQ(Load(threeRows, 4)[0]->GetArray()->GetLength(), 3);

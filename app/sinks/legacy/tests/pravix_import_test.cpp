@@ -149,8 +149,9 @@ TEST_F(PravixImport, AFileOfNoKnownDeviceIsNotCompatible) {
 TEST_F(PravixImport, NoChannelsReleasesTheHoldsAndKeepsTheSettings) {
   Demo();
   const auto size = hw->GetInstrumentSettings()->GetDataSize();
-  EXPECT_EQ(Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nAcquisitionMode=Continuous\n"
-                                  "MeasureMode=None\n[Horizontal]\nRecordLength=2000\n")),
+  EXPECT_EQ(Import(Write("A.SET",
+                         "[Common]\nActive device=Oscilloscope\n[Mode]\nAcquisitionMode=Continuous\n"
+                         "MeasureMode=None\n[Horizontal]\nRecordLength=2000\n")),
             PravixImportFailed | PravixNoChannels);
   EXPECT_EQ(messages, QStringList{"Error: No channels in file?"});
   EXPECT_EQ(hw->GetInstrumentSettings()->GetDataSize(), size);
@@ -159,13 +160,13 @@ TEST_F(PravixImport, NoChannelsReleasesTheHoldsAndKeepsTheSettings) {
 
 TEST_F(PravixImport, SetsTheInstrumentTriggerAndChannels) {
   Demo();
-  const uint32_t result = Import(Write(
-      "A.SET",
-      "[Common]\nActive device=oscilloscope\n[Mode]\nAcquisitionMode=OneShot\nMeasureMode=Ch1 Ch2\n"
-      "[Horizontal]\nRecordLength=1000\nSampleFrequency=1000000\nPostSamples=250\n"
-      "[Trigger]\nSource=And\nKind=Falling\nCh1 Level=0.1\nCh2 Level=AutoLevelPeakPeak\n"
-      "[Ch1]\nShowChannel=1\nCoupling=DC\nSensitivity=0.2\nAutoRanging=0\nProbe x10=1\n"
-      "[Ch2]\nShowChannel=1\nSensitivity=2\n"));
+  const uint32_t result =
+      Import(Write("A.SET",
+                   "[Common]\nActive device=oscilloscope\n[Mode]\nAcquisitionMode=OneShot\nMeasureMode=Ch1 Ch2\n"
+                   "[Horizontal]\nRecordLength=1000\nSampleFrequency=1000000\nPostSamples=250\n"
+                   "[Trigger]\nSource=And\nKind=Falling\nCh1 Level=0.1\nCh2 Level=AutoLevelPeakPeak\n"
+                   "[Ch1]\nShowChannel=1\nCoupling=DC\nSensitivity=0.2\nAutoRanging=0\nProbe x10=1\n"
+                   "[Ch2]\nShowChannel=1\nSensitivity=2\n"));
   EXPECT_EQ(result, PravixWasRunning);
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   const auto settings = hw->GetInstrumentSettings();
@@ -205,16 +206,18 @@ TEST_F(PravixImport, PreSamplesFollowThePostSamples) {
 
 TEST_F(PravixImport, TransientRecorderStreamsATenthOfTheSampleFrequency) {
   Demo();
-  Import(Write("A.GEG", "[Common]\nActive device=Transient recorder\n[Mode]\nMeasureMode=Ch1\n"
-                        "[Horizontal]\nSampleFrequency=1000\n[Ch1]\nShowChannel=1\n"));
+  Import(Write("A.GEG",
+               "[Common]\nActive device=Transient recorder\n[Mode]\nMeasureMode=Ch1\n"
+               "[Horizontal]\nSampleFrequency=1000\n[Ch1]\nShowChannel=1\n"));
   EXPECT_EQ(hw->GetInstrumentSettings()->GetMode(), mmStream);
   EXPECT_EQ(hw->GetInstrumentSettings()->GetDataSize(), 100);
 }
 
 TEST_F(PravixImport, ALevelOnAZeroRangeRaisesAfterReleasingEverything) {
   Demo();
-  EXPECT_THROW(Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n"
-                                     "[Trigger]\nCh1 Level=0.1\n[Ch1]\nShowChannel=1\nSensitivity=0\n")),
+  EXPECT_THROW(Import(Write("A.SET",
+                            "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n"
+                            "[Trigger]\nCh1 Level=0.1\n[Ch1]\nShowChannel=1\nSensitivity=0\n")),
                EZeroDivide);
   EXPECT_EQ(AppStatusStack().Status(), asNormal);
   // The holds are gone: a change is told at once.
@@ -265,18 +268,20 @@ TEST_F(PravixImport, AMeasurementLoadsItsSamplesIntoTheShownChannels) {
 
 TEST_F(PravixImport, ATwoChannelInstrumentTakesTheFirstTwoChannelsOfAFourChannelFile) {
   Demo(2);
-  Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1 Ch2 Ch3 Ch4\n"
-                        "[Ch1]\nShowChannel=1\nSensitivity=0.8\n[Ch2]\nShowChannel=1\nSensitivity=4\n"
-                        "[Ch3]\nShowChannel=1\n[Ch4]\nShowChannel=1\n"));
+  Import(Write("A.SET",
+               "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1 Ch2 Ch3 Ch4\n"
+               "[Ch1]\nShowChannel=1\nSensitivity=0.8\n[Ch2]\nShowChannel=1\nSensitivity=4\n"
+               "[Ch3]\nShowChannel=1\n[Ch4]\nShowChannel=1\n"));
   EXPECT_DOUBLE_EQ(hw->GetChannel(0)->GetCurrentChannelSettings()->GetRange(), 0.8);
   EXPECT_DOUBLE_EQ(hw->GetChannel(1)->GetCurrentChannelSettings()->GetRange(), 4);
 }
 
 TEST_F(PravixImport, AVoltmeterBecomesAMeterSink) {
   Demo();
-  Import(Write("V.SET", "[Common]\nActive device=Voltmeter\n[Mode]\nMeasureMode=Ch1\n[Ch1]\nShowChannel=1\n"
-                        "[Voltmeter display 1,1]\nMeasurement=duty cycle\n[Voltmeter display 2,1]\n"
-                        "Measurement=True RMS\n"));
+  Import(Write("V.SET",
+               "[Common]\nActive device=Voltmeter\n[Mode]\nMeasureMode=Ch1\n[Ch1]\nShowChannel=1\n"
+               "[Voltmeter display 1,1]\nMeasurement=duty cycle\n[Voltmeter display 2,1]\n"
+               "Measurement=True RMS\n"));
   ASSERT_EQ(CountActive<TSinkMeter>(), 1);
   TSinkMeter* meter = nullptr;
   for (int32_t i = 0; i < ActiveSignals().Count(); ++i)
@@ -288,16 +293,18 @@ TEST_F(PravixImport, AVoltmeterBecomesAMeterSink) {
 
 TEST_F(PravixImport, WithoutAGraphNoBlockIsMade) {
   Demo();
-  Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n[Ch1]\nShowChannel=1\n"
-                        "Invert=On\n"));
+  Import(Write("A.SET",
+               "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n[Ch1]\nShowChannel=1\n"
+               "Invert=On\n"));
   EXPECT_EQ(ActiveSignals().Count(), 0);
 }
 
 TEST_F(PravixImport, AnInvertedChannelGetsAGainOffsetBlockAndATrace) {
   Demo();
   TDXGraph& graph = Graph();
-  Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\nMathMode=Ch2MinCh1\n"
-                        "[Ch1]\nShowChannel=1\nInvert=On\nSensitivity=0.2\nOffset=0.1\nGain=2\n"),
+  Import(Write("A.SET",
+               "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\nMathMode=Ch2MinCh1\n"
+               "[Ch1]\nShowChannel=1\nInvert=On\nSensitivity=0.2\nOffset=0.1\nGain=2\n"),
          &graph);
   ASSERT_EQ(CountActive<TIOGainOffset>(), 1);
   auto* block = dynamic_cast<TIOGainOffset*>(ActiveSignals().GetSignal(0).get());
@@ -314,9 +321,10 @@ TEST_F(PravixImport, AnInvertedChannelGetsAGainOffsetBlockAndATrace) {
 TEST_F(PravixImport, ASpectrumViewStartsAtTheOffsetOverHalfThePowerOfTwo) {
   Demo();
   TDXGraph& graph = Graph();
-  Import(Write("S.SET", "[Common]\nActive device=Spectrum analyzer\n[Mode]\nMeasureMode=Ch1\n"
-                        "[Horizontal]\nPostSamples=1000\n[Spectrum Analyzer]\nOffset=64\nGain=2\n"
-                        "CursorType=Small\n[Ch1]\nShowChannel=1\n"),
+  Import(Write("S.SET",
+               "[Common]\nActive device=Spectrum analyzer\n[Mode]\nMeasureMode=Ch1\n"
+               "[Horizontal]\nPostSamples=1000\n[Spectrum Analyzer]\nOffset=64\nGain=2\n"
+               "CursorType=Small\n[Ch1]\nShowChannel=1\n"),
          &graph);
   EXPECT_EQ(graph.GraphType(), gtFrequency);
   EXPECT_DOUBLE_EQ(graph.ScrollBar().Min(), 0.25);
@@ -327,22 +335,26 @@ TEST_F(PravixImport, ASpectrumViewStartsAtTheOffsetOverHalfThePowerOfTwo) {
 TEST_F(PravixImport, CursorsFollowTheSampleNumbersAndTheReadoutFillsTheValueTable) {
   Demo();
   TDXGraph& graph = Graph();
-  Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n[Horizontal]\n"
-                        "RecordLength=1000\n[Oscilloscope]\nCursorType=small\nLeftCursorSampleNrCh1=250\n"
-                        "[Ch1]\nShowChannel=1\n[SCOPE CURSOR READOUT Channel 0]\nTrue RMS=1\n"),
+  Import(Write("A.SET",
+               "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n[Horizontal]\n"
+               "RecordLength=1000\n[Oscilloscope]\nCursorType=small\nLeftCursorSampleNrCh1=250\n"
+               "[Ch1]\nShowChannel=1\n[SCOPE CURSOR READOUT Channel 0]\nTrue RMS=1\n"),
          &graph);
   ASSERT_TRUE(graph.ShowVCursors());
   ASSERT_GE(graph.VCursorCount(), 2);
   EXPECT_DOUBLE_EQ(graph.GetVCursor(0)->Position(), 0.25);
   EXPECT_DOUBLE_EQ(graph.GetVCursor(1)->Position(), 0.999);
-  if (IValueCollection* table = graph.ValueCollection()) { EXPECT_EQ(table->GetStdMeasurements(), Bit(smRMS)); }
+  if (IValueCollection* table = graph.ValueCollection()) {
+    EXPECT_EQ(table->GetStdMeasurements(), Bit(smRMS));
+  }
 }
 
 TEST_F(PravixImport, AZeroViewGainGivesTheWholeView) {
   Demo();
   TDXGraph& graph = Graph();
-  Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n"
-                        "[Horizontal]\nRecordLength=1000\nOffset=5\nGain=0\n[Ch1]\nShowChannel=1\n"),
+  Import(Write("A.SET",
+               "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n"
+               "[Horizontal]\nRecordLength=1000\nOffset=5\nGain=0\n[Ch1]\nShowChannel=1\n"),
          &graph);
   EXPECT_DOUBLE_EQ(graph.ScrollBar().Min(), 0);
   EXPECT_DOUBLE_EQ(graph.ScrollBar().Max(), 1);
@@ -373,12 +385,12 @@ class PravixScreenImport : public PravixImport {
 TEST_F(PravixScreenImport, OnlyTheChannelsTheReferenceModeNamesGetAReferenceWithItsSamples) {
   Demo();
   TDXGraph& graph = Graph();
-  Write("M.GEG", "[Common]\nActive device=Oscilloscope\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n"
-                 "ReferenceMode=Ref2\n[Horizontal]\nRecordLength=3\n[Ch1]\nShowChannel=1\nSensitivity=2\n"
-                 "[Ch2]\nShowChannel=1\nSensitivity=2\n");
-  const QString dat = Write("M.DAT", BinaryRows({{32768, 32768, 32768, 49152},
-                                                 {32768, 32768, 32768, 16384},
-                                                 {32768, 32768, 32768, 49152}}));
+  Write("M.GEG",
+        "[Common]\nActive device=Oscilloscope\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n"
+        "ReferenceMode=Ref2\n[Horizontal]\nRecordLength=3\n[Ch1]\nShowChannel=1\nSensitivity=2\n"
+        "[Ch2]\nShowChannel=1\nSensitivity=2\n");
+  const QString dat = Write(
+      "M.DAT", BinaryRows({{32768, 32768, 32768, 49152}, {32768, 32768, 32768, 16384}, {32768, 32768, 32768, 49152}}));
   EXPECT_EQ(Import(dat, &graph), 0u);
   ASSERT_EQ(graph.LineCount(), 3) << "the two channels' traces and one reference";
   const ComPtr<ISource> reference = graph.GetLine(2)->GetSource(0);
@@ -435,16 +447,18 @@ TEST_F(PravixImport, ARecordLengthBeyondTheInstrumentIsRefused) {
     TDXGraph& graph = Graph();
     const int code = address_space::RunCapped([&] {
       return Import(file, &graph) == PravixImportFailed &&
-             messages == QStringList{"Error: Record length 2147483647 is beyond the instrument's limit of " +
-                                     QString::number(hw->GetInstrumentSettingsByIndex(0)->GetDataSizeMax()) +
-                                     " samples"};
+             messages ==
+                 QStringList{"Error: Record length 2147483647 is beyond the instrument's limit of " +
+                             QString::number(hw->GetInstrumentSettingsByIndex(0)->GetDataSizeMax()) + " samples"};
     });
     EXPECT_EQ(code, 0) << file.toStdString();
   }
-  EXPECT_EQ(Import(Write("B.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n"
-                                  "[Horizontal]\nRecordLength=-1\n[Ch1]\nShowChannel=1\n")),
+  EXPECT_EQ(Import(Write("B.SET",
+                         "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n"
+                         "[Horizontal]\nRecordLength=-1\n[Ch1]\nShowChannel=1\n")),
             PravixImportFailed);
-  EXPECT_EQ(hw->GetInstrumentSettingsByIndex(0)->GetDataSize(), recordLength) << "the instrument keeps its record length";
+  EXPECT_EQ(hw->GetInstrumentSettingsByIndex(0)->GetDataSize(), recordLength)
+      << "the instrument keeps its record length";
 }
 
 // References made by the graph itself: each shown channel's trace gets one that holds the
@@ -453,12 +467,12 @@ TEST_F(PravixImport, StoredReferenceTracesBecomeTheGraphsReferences) {
   RegisterProcessingClasses();
   Demo();
   TDXGraph& graph = Graph();
-  Write("M.GEG", "[Common]\nActive device=Oscilloscope\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n"
-                 "ReferenceMode=Both\n[Horizontal]\nRecordLength=3\n[Ch1]\nShowChannel=1\nSensitivity=2\n"
-                 "[Ch2]\nShowChannel=1\nSensitivity=2\n");
-  const QString dat = Write("M.DAT", BinaryRows({{49152, 32768, 16384, 49152},
-                                                 {32768, 32768, 32768, 16384},
-                                                 {16384, 32768, 49152, 49152}}));
+  Write("M.GEG",
+        "[Common]\nActive device=Oscilloscope\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n"
+        "ReferenceMode=Both\n[Horizontal]\nRecordLength=3\n[Ch1]\nShowChannel=1\nSensitivity=2\n"
+        "[Ch2]\nShowChannel=1\nSensitivity=2\n");
+  const QString dat = Write(
+      "M.DAT", BinaryRows({{49152, 32768, 16384, 49152}, {32768, 32768, 32768, 16384}, {16384, 32768, 49152, 49152}}));
   EXPECT_EQ(Import(dat, &graph), 0u) << messages.join(u'\n').toStdString();
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
   ASSERT_EQ(graph.LineCount(), 4) << "two traces and their references";

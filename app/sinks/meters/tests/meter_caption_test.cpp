@@ -50,7 +50,8 @@ TEST(MeterCaption, MinimumSizeHoldsThePictureAndTheTextAtTenPoints) {
   EXPECT_EQ(changes, 1) << "an unchanged text changes nothing";
 
   caption.ScaleForPPI(192);
-  EXPECT_EQ(QSize(caption.MinWidth(), caption.MinHeight()), expected(192, 32)) << "the picture doubles with the density";
+  EXPECT_EQ(QSize(caption.MinWidth(), caption.MinHeight()), expected(192, 32))
+      << "the picture doubles with the density";
 }
 
 TEST(MeterCaption, PaintsTheRoundedLabelOverItsBackgroundWithTheTextInItsColour) {
@@ -78,7 +79,8 @@ TEST(MeterCaption, ALeftClickAsksForTheSourcesSettings) {
   int clicks = 0;
   caption.OnClick = [&] { ++clicks; };
   const auto release = [&](Qt::MouseButton button) {
-    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), button, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), button, Qt::NoButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(&caption, &event);
   };
   release(Qt::RightButton);

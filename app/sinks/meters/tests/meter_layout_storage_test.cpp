@@ -65,7 +65,7 @@ TEST(MeterLayoutStorageTest, RandomBytesLoadWithoutACrash) {
     MeterChunk chunk;
     PChunkItem col = chunk.Column(seed % 7);
     for (const TFourChars& id : {TFourChars("DITY"), TFourChars("MSRM"), TFourChars("COLR"), TFourChars("DSDI"),
-                                  TFourChars("DSDE"), TFourChars("APFX"), TFourChars("VISR")}) {
+                                 TFourChars("DSDE"), TFourChars("APFX"), TFourChars("VISR")}) {
       std::vector<uint8_t> bytes(seed % 20);
       for (uint8_t& b : bytes) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
       chunk.iff->WriteChunkIn(col, id, bytes.data(), uint32_t(bytes.size()), true);

@@ -26,9 +26,7 @@ struct MeterLogFilesTest : ::testing::Test {
   TMeterLogFiles log;
   std::shared_ptr<TScriptedDialogPresenter> presenter = TScriptedDialogPresenter::Install();
   void TearDown() override { SetDialogPresenter(nullptr); }
-  void Start(int sources) {
-    log.StartIn(dir.path(), QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3)), sources);
-  }
+  void Start(int sources) { log.StartIn(dir.path(), QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3)), sources); }
 };
 
 TEST_F(MeterLogFilesTest, FileNameJoinsFolderPrefixAndCleanedSourceName) {
@@ -97,7 +95,8 @@ TEST(MeterLogFieldsTest, TextsKeepTheirColumnsAndNumbersUseTheAppFormat) {
   const QChar sep = UserTimeSeparator();
   // 2024-03-07 09:05:03.250
   const double t = 45358 + (9 * 3600 + 5 * 60 + 3.25) / 86400;
-  EXPECT_EQ(MeterLogTimeStamp(t), QStringLiteral("2024-03-07 09") + sep + QStringLiteral("05") + sep + QStringLiteral("03.250"));
+  EXPECT_EQ(MeterLogTimeStamp(t),
+            QStringLiteral("2024-03-07 09") + sep + QStringLiteral("05") + sep + QStringLiteral("03.250"));
 }
 
 TEST_F(MeterLogFilesTest, PythonCsvReadsHeaderTimeValuesAndWarnings) {
@@ -107,11 +106,12 @@ TEST_F(MeterLogFilesTest, PythonCsvReadsHeaderTimeValuesAndWarnings) {
                 {MeterLogTimeStamp(t), MeterLogNumber(1.25), MeterLogText(QStringLiteral("on, high")),
                  MeterLogWarning(QStringLiteral("clipped, Ch 1"))});
   QProcess python;
-  python.start(QStringLiteral("python3"),
-               {QStringLiteral("-c"),
-                QStringLiteral("import csv,sys\nrows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
-                               "print(len(rows), len(rows[0]), len(rows[1]), float(rows[1][1]), rows[1][2], rows[1][3])"),
-                log.FileName(QStringLiteral("Ch 1"))});
+  python.start(
+      QStringLiteral("python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import csv,sys\nrows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+                      "print(len(rows), len(rows[0]), len(rows[1]), float(rows[1][1]), rows[1][2], rows[1][3])"),
+       log.FileName(QStringLiteral("Ch 1"))});
   if (!python.waitForFinished(20000) || python.exitStatus() != QProcess::NormalExit) GTEST_SKIP() << "no python3";
   EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
             QStringLiteral("2 4 4 1.25 'on  high' clipped  Ch 1"));

@@ -52,8 +52,7 @@ struct SinkMeterWindowTest : ::testing::Test {
 };
 
 TEST_F(SinkMeterWindowTest, ItemsShowTheMetersSettingsAndActions) {
-  for (const char* name : {"AlwaysOnTop", "SingleColumn", "MeasurementDataRange"})
-    EXPECT_TRUE(Property(name)) << name;
+  for (const char* name : {"AlwaysOnTop", "SingleColumn", "MeasurementDataRange"}) EXPECT_TRUE(Property(name)) << name;
   for (const char* name : {"CopyToClipboard", "StartLogToDisk", "StopLogToDisk"})
     EXPECT_TRUE(QueryAs<IKxAction>(Item(name).get())) << name;
   EXPECT_EQ(Item("StartLogToDisk")->GetItemDisplayName(), UIString(KXID_START_LOGGING_TO_DISK) + QStringLiteral("..."));

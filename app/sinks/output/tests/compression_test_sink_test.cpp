@@ -44,7 +44,9 @@ std::vector<double> EngineSignal(double seconds, const std::vector<double>& ampl
 
 class CompressionTest : public ::testing::Test {
  protected:
-  ComPtr<TSinkCompressionTest> Sink() { return hide(ComPtr<TSinkCompressionTest>(NewObject<TSinkCompressionTest>(nullptr))); }
+  ComPtr<TSinkCompressionTest> Sink() {
+    return hide(ComPtr<TSinkCompressionTest>(NewObject<TSinkCompressionTest>(nullptr)));
+  }
   ComPtr<TBufferSource> Source(const std::vector<double>& samples) {
     return hide(BufferSource(samples, dtFloat64, -2, 2, kRate));
   }
@@ -65,7 +67,9 @@ TEST_F(CompressionTest, RatesEachCylinderAgainstTheBestOne) {
   const size_t weakest = size_t(std::min_element(amplitude.begin(), amplitude.end()) - amplitude.begin());
   EXPECT_LT(amplitude[weakest], 85);
   for (size_t i = 0; i < 4; ++i)
-    if (i != weakest) { EXPECT_GT(amplitude[i], 95) << i; }
+    if (i != weakest) {
+      EXPECT_GT(amplitude[i], 95) << i;
+    }
   for (size_t i = 0; i < 4; ++i) EXPECT_LE(combined[i], 100.0 + 1e-9);
 }
 
@@ -129,7 +133,9 @@ TEST_F(CompressionTest, ClosingTheWindowRemovesTheSink) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(sink->Window(), nullptr);
   EXPECT_EQ(sink->GetSourceCount(), 0) << "hidden sinks let their sources go";
-  if (auto* items = sink->InterfaceItems()) { EXPECT_EQ(items->InterfaceItemObjectOf("FormToFront"), nullptr); }
+  if (auto* items = sink->InterfaceItems()) {
+    EXPECT_EQ(items->InterfaceItemObjectOf("FormToFront"), nullptr);
+  }
 }
 
 TEST_F(CompressionTest, IsCataloguedByTheSinksStartUp) {

@@ -55,8 +55,8 @@ struct Results {
 Results Compute(const std::vector<Extreme>& maxima, const std::vector<Extreme>& minima, int32_t cylinders = 4) {
   const TKXDataPtr axis = Axis();
   Results r;
-  ComputeCylinderCompression(Extremes(maxima, axis), Extremes(minima, axis), r.amplitude, r.time, r.combined,
-                             cylinders, 1.0);
+  ComputeCylinderCompression(Extremes(maxima, axis), Extremes(minima, axis), r.amplitude, r.time, r.combined, cylinders,
+                             1.0);
   return r;
 }
 

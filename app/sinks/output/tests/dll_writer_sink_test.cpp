@@ -20,8 +20,8 @@ namespace {
 class DllWriter : public ::testing::Test {
  protected:
   void Install(const char* plugin, QFileDevice::Permissions permissions = QFileDevice::ReadOwner |
-                                                                           QFileDevice::WriteOwner |
-                                                                           QFileDevice::ExeOwner) {
+                                                                          QFileDevice::WriteOwner |
+                                                                          QFileDevice::ExeOwner) {
     const QString target = folder.filePath(QStringLiteral("Writer.so"));
     QFile::remove(target);
     ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(plugin), target));
@@ -42,7 +42,9 @@ class DllWriter : public ::testing::Test {
     reinterpret_cast<void (*)(int, uint32_t)>(dlsym(Library(), "TestReset"))(mode, limit);
   }
   void* Library() {
-    if (!library) library = dlopen(QFile::encodeName(folder.filePath(QStringLiteral("Writer.so"))).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+      library =
+          dlopen(QFile::encodeName(folder.filePath(QStringLiteral("Writer.so"))).constData(), RTLD_NOW | RTLD_LOCAL);
     return library;
   }
   ComPtr<TSinkDLLWriter> Sink() { return made(ComPtr<TSinkDLLWriter>(NewObject<TSinkDLLWriter>(nullptr))); }
@@ -92,8 +94,8 @@ TEST_F(DllWriter, CopiesWhatThePluginAcceptsAndNothingWhenItDeclines) {
     const char* calls;
   };
   const Case cases[] = {
-      {0, 1000, "S0:64:0 G0:2000 D0:1000 "},  // lowered to 1000 bytes
-      {1, UINT32_MAX, "S0:64:0 G0:2000 "},    // declined: no DataReady
+      {0, 1000, "S0:64:0 G0:2000 D0:1000 "},        // lowered to 1000 bytes
+      {1, UINT32_MAX, "S0:64:0 G0:2000 "},          // declined: no DataReady
       {2, UINT32_MAX, "S0:64:0 G0:2000 D0:2000 "},  // offered more: only the block's bytes
   };
   for (const Case& c : cases) {

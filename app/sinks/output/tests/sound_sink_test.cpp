@@ -229,7 +229,7 @@ TEST_F(SoundSink, MeasurementsPlayBackToBackAndResumeAfterADroppedOne) {
   Measure(*s);
   Measure(*s);
   ASSERT_EQ(fake->played.size(), 3u);  // all three buffers queued
-  Measure(*s);                          // none free: dropped
+  Measure(*s);                         // none free: dropped
   EXPECT_EQ(fake->played.size(), 3u);
   fake->device->FinishOne();
   Deliver();
@@ -264,8 +264,8 @@ TEST_F(SoundSink, StoresTheDeviceAndLoadsAMissingOneAsTheDefault) {
     std::memcpy(b.data(), &v, 4);
     return b;
   };
-  for (const Case& c : {Case{"kept", le(1), 1}, Case{"gone device", le(7), -1}, Case{"missing", {}, -1},
-                        Case{"short", {1, 0}, -1}}) {
+  for (const Case& c :
+       {Case{"kept", le(1), 1}, Case{"gone device", le(7), -1}, Case{"missing", {}, -1}, Case{"short", {1, 0}, -1}}) {
     SCOPED_TRACE(c.what);
     TMemoryStream memory;
     ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, true));

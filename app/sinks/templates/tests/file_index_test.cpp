@@ -19,7 +19,8 @@ QStringList ChildNames(const TKXFileIndexItem& item) {
 
 TKXFileIndexItem Letters() {
   TKXFileIndexItem item("/x");
-  for (const char* name : {"A", "B", "C", "D"}) item.AddChild(std::make_shared<TKXFileIndexItem>(QString("/x/") + name));
+  for (const char* name : {"A", "B", "C", "D"})
+    item.AddChild(std::make_shared<TKXFileIndexItem>(QString("/x/") + name));
   return item;
 }
 
@@ -105,7 +106,10 @@ TEST(BuildIndex, OwnSortHandlerOrdersBothLists) {
   tree.File("1.kxf", "x");
   tree.File("2.kxf", "x");
   TBuildIndexOptions options;
-  options.OnDirectorySort = [](TKXFileIndexItem&, QStringList& names) { names.sort(); std::reverse(names.begin(), names.end()); };
+  options.OnDirectorySort = [](TKXFileIndexItem&, QStringList& names) {
+    names.sort();
+    std::reverse(names.begin(), names.end());
+  };
   options.OnFileSort = options.OnDirectorySort;
   EXPECT_EQ(ChildNames(*BuildIndex(tree.dir.path(), options)), QStringList({"b", "a", "2.kxf", "1.kxf"}));
 }

@@ -77,7 +77,7 @@ TEST_F(LoadTemplateFormTest, FirstRunDescendsThenTheRememberedPathReturns) {
     EXPECT_EQ(Tile(form, 1, 2)->Title(), "A/a3.kxf title");
     Mouse(Tile(form, 1, 2), QEvent::MouseButtonPress);
     Mouse(Tile(form, 0, 1), QEvent::MouseButtonPress);  // B, then back to A keeps a3 remembered
-    EXPECT_EQ(Selected(form), QStringList({"B"}));  // a newly opened folder selects nothing
+    EXPECT_EQ(Selected(form), QStringList({"B"}));      // a newly opened folder selects nothing
     EXPECT_TRUE(form.Filename().isEmpty());
     EXPECT_FALSE(form.btOK->isEnabled());
     Mouse(Tile(form, 0, 0), QEvent::MouseButtonPress);
@@ -116,7 +116,7 @@ TEST_F(LoadTemplateFormTest, ArrowKeysWrapAndMoveBetweenColumns) {
   EXPECT_EQ(Selected(form), QStringList({"B", "b1.kxf"}));
   Key(Tile(form, 0, 1), Qt::Key_Up);
   EXPECT_EQ(Selected(form), QStringList({"A", "a1.kxf"}));  // A remembers a1
-  QApplication::processEvents();  // frees the columns left behind
+  QApplication::processEvents();                            // frees the columns left behind
 }
 
 TEST_F(LoadTemplateFormTest, EnterOnlyWithATemplateEscapeCancelsDoubleClickLoads) {
@@ -193,8 +193,8 @@ void RecordHelp(int32_t context) { shownHelp = context; }
 void Wheel(QWidget* tile, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWidget* client = tile->parentWidget()->parentWidget();
   const QPointF at = client->mapFromGlobal(tile->mapToGlobal(QPointF(5, 5)));
-  QWheelEvent event(at, client->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
-                    Qt::NoScrollPhase, false);
+  QWheelEvent event(at, client->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                    false);
   QApplication::sendEvent(client, &event);
 }
 }  // namespace
@@ -230,8 +230,8 @@ TEST_F(LoadTemplateFormTest, WheelScrollsTheColumnUnderTheMouseOrTheNavigation) 
   EXPECT_EQ(horizontal->value(), 0);
   EXPECT_EQ(vertical->value(), 0);
   // The details pane keeps its own wheel.
-  QWheelEvent outside(QPointF(5, 5), form.lblTitle->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent outside(QPointF(5, 5), form.lblTitle->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(form.sbNavigation->viewport(), &outside);
   EXPECT_EQ(horizontal->value(), 0);
   QApplication::processEvents();

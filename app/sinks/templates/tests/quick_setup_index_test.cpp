@@ -46,9 +46,10 @@ TEST_F(QuickSetupIndexTest, FoldersFollowTheirDirectoryInformation) {
   Template("Down/x_2.kxf", "2");
   Template("Down/x_10.kxf", "10");
   Template("Nothing/readme.txt", "no template");
-  WriteFile(templates + "/Scope/KXDirInfo.kxi",
-            ChunkFile("DINF", {Text("TITL", "Scope"), Std("RIFF", "ITOR", {Text("WTXT", "c.kxf"), Text("WTXT", "gone"),
-                                                                             Text("WTXT", "a.kxf")})}));
+  WriteFile(
+      templates + "/Scope/KXDirInfo.kxi",
+      ChunkFile("DINF", {Text("TITL", "Scope"),
+                         Std("RIFF", "ITOR", {Text("WTXT", "c.kxf"), Text("WTXT", "gone"), Text("WTXT", "a.kxf")})}));
   WriteFile(templates + "/Down/KXDirInfo.kxi", ChunkFile("DINF", {Data("NIHL", QByteArray("\xFF\xFF", 2))}));
   WriteFile(templates + "/Meas_2k.kxf", "not a chunk file");
 

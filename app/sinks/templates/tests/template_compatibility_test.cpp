@@ -122,10 +122,9 @@ TEST_F(TemplateCompatibilityTest, ATemplateSavedFromAnInstrumentSuitsItsTwin) {
 TEST_F(TemplateCompatibilityTest, MissingPartsAndUnreadableFiles) {
   auto hw = Demo(kTwoChannels);
   EXPECT_TRUE(IsTemplateCompatible(Template("none.kxf", [](TIFFStream&, PChunkItem) {}), hw.get()));
-  EXPECT_FALSE(IsTemplateCompatible(Template("nosane.kxf", [](TIFFStream& iff, PChunkItem top) {
-                                      iff.AddStdChunkIn(top, "RIFF", "INST");
-                                    }),
-                                    hw.get()));
+  EXPECT_FALSE(IsTemplateCompatible(
+      Template("nosane.kxf", [](TIFFStream& iff, PChunkItem top) { iff.AddStdChunkIn(top, "RIFF", "INST"); }),
+      hw.get()));
   tree.File("text.kxf", "no chunk file");
   EXPECT_FALSE(IsTemplateCompatible(tree.Path("text.kxf"), hw.get()));
   EXPECT_FALSE(IsTemplateCompatible(tree.Path("missing.kxf"), hw.get()));
@@ -138,16 +137,14 @@ TEST_F(TemplateCompatibilityTest, StoredChannelNumbersAgainstTheChannelCount) {
     bool compatible;
   };
   const Case cases[] = {
-      {"1and3", {{1, true}, {3, true}}, false},
-      {"only2", {{1, false}, {2, true}}, true},
-      {"3off", {{3, false}}, true},
+      {"1and3", {{1, true}, {3, true}}, false}, {"only2", {{1, false}, {2, true}}, true}, {"3off", {{3, false}}, true},
       {"zero", {{0, true}, {-5, true}}, true},  // no valid channel: the container is skipped
-      {"huge", {{INT32_MAX, true}}, false},
-      {"hugeoff", {{INT32_MAX, false}}, true},
+      {"huge", {{INT32_MAX, true}}, false},     {"hugeoff", {{INT32_MAX, false}}, true},
   };
   for (const Case& c : cases) {
     auto hw = Demo(kTwoChannels);
-    EXPECT_EQ(IsTemplateCompatible(HandMade(hw.get(), QString(c.name) + ".kxf", c.channels), hw.get()), c.compatible) << c.name;
+    EXPECT_EQ(IsTemplateCompatible(HandMade(hw.get(), QString(c.name) + ".kxf", c.channels), hw.get()), c.compatible)
+        << c.name;
   }
 }
 

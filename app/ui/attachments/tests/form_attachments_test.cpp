@@ -123,7 +123,7 @@ TEST_F(FormAttachments, PlacesScaleToTheScreenAndDamagedEntriesAreSkipped) {
     if (ppi >= 0) h.WriteWord("SPPI", uint16_t(ppi));
   };
   const QUuid unknown = KxGuid("{99999999-9999-9999-9999-999999999999}");
-  entry("1", unknown, {0, 0, 10, 10}, 96);                                // unknown class
+  entry("1", unknown, {0, 0, 10, 10}, 96);                                  // unknown class
   entry(nullptr, TTriggerPlaceAttachment::kClassGUID, {0, 0, 10, 10}, 96);  // no key
   entry("9", TTriggerPlaceAttachment::kClassGUID, {0, 0, 10, 10}, 96);      // key of nothing
   LoadObjectAttachments(file.iff.get(), file.Root(), &mapper);
@@ -144,8 +144,8 @@ TEST_F(FormAttachments, PlacesScaleToTheScreenAndDamagedEntriesAreSkipped) {
   auto* place = TCustomObjectAttachment::GetFor<TTriggerPlaceAttachment>(block->OwnUnknown());
   for (const Case& c : cases) {
     MemoryChunks one;
-    TIFFHelper h(one.iff.get(), one.iff->AddStdChunkIn(one.iff->AddStdChunkIn(one.Root(), iffid::RIFF, "OATS"),
-                                                        iffid::RIFF, "OAT "));
+    TIFFHelper h(one.iff.get(),
+                 one.iff->AddStdChunkIn(one.iff->AddStdChunkIn(one.Root(), iffid::RIFF, "OATS"), iffid::RIFF, "OAT "));
     h.WriteAnsiString("OBJK", "1");
     h.WriteGUID("CLID", TTriggerPlaceAttachment::kClassGUID);
     h.Write("RECT", c.rect.data(), uint32_t(c.rect.size() * sizeof(int32_t)));

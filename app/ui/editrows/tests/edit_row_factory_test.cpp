@@ -42,7 +42,10 @@ const FactoryCase kCases[] = {
     {"Span", [](auto* p) { p->AddAttributeControlRangeSymmetrical(false); },
      &typeid(TKxPropertyEditRowFrameEditBoxDualDownUp)},
     {"Text", {}, &typeid(TKxPropertyEditRowFrameEditBox)},
-    {"Text", [](auto* p) { p->AddAttributeAllowedSetVariant({QStringLiteral("a"), QStringLiteral("b")}); },
+    {"Text",
+     [](auto* p) {
+       p->AddAttributeAllowedSetVariant({QStringLiteral("a"), QStringLiteral("b")});
+     },
      &typeid(TKxPropertyEditRowFrameComboBox)},
     {"Frequency", [](auto* p) { p->AddAttributeControlId(cidCheckbox); }, &typeid(TKxPropertyEditRowFrameCheckBox)},
     {"Frequency", [](auto* p) { p->AddAttributeControlId(cidButtonGroup); },
@@ -86,7 +89,8 @@ TEST_F(EditRowsTest, TheFactoryPassesTheRowSettingsOfTheAttributes) {
   TKxPropertyObject* frequency = Prop("Frequency");
   frequency->AddAttributeControlStepAlgorithm(csaSequence125);
   frequency->AddAttributeControlStepFloat(0.5);
-  auto* stepped = dynamic_cast<TKxPropertyEditRowFrameEditBoxDownUp*>(CreateInterfaceItemEditRowFrame(frequency, &parent));
+  auto* stepped =
+      dynamic_cast<TKxPropertyEditRowFrameEditBoxDownUp*>(CreateInterfaceItemEditRowFrame(frequency, &parent));
   ASSERT_NE(stepped, nullptr);
   EXPECT_EQ(stepped->StepAlgorithm, csaSequence125);
   EXPECT_EQ(stepped->Step.toDouble(), 0.5);
@@ -173,9 +177,9 @@ namespace {
 
 // Not a speed check: prints how long a panel of a hundred rows takes to build.
 TEST_F(EditRowsTest, BuildsAHundredRows) {
-  const QStringList names{"Frequency", "Level", "Small", "Count", "Steps", "Mode", "Text", "Modes", "Serial",
-                          "Active", "Trigger", "Size", "Phase", "Voltage", "Samples", "Kind", "Colour", "Rounded",
-                          "Span", "Flag"};
+  const QStringList names{"Frequency", "Level",  "Small",  "Count",   "Steps", "Mode",  "Text",
+                          "Modes",     "Serial", "Active", "Trigger", "Size",  "Phase", "Voltage",
+                          "Samples",   "Kind",   "Colour", "Rounded", "Span",  "Flag"};
   std::vector<ComPtr<TRowsTarget>> targets;
   ComPtr<TKxInterfaceItemList> list(NewObject<TKxInterfaceItemList>());
   for (int t = 0; t < 5; ++t) {

@@ -227,7 +227,8 @@ TEST_F(InstrumentControlsTest, AChannelPanelSharesOneSliderForTheAutoRangeAndGro
   EXPECT_EQ(FindRow<TKxPropertyEditRowFrameButtonGroup>(rows)->ButtonsPerRow(), 4);
   auto* slider = FindRow<TRangeSliderEditRowFrame>(rows);
   ASSERT_NE(slider, nullptr);
-  EXPECT_EQ(slider->PropertyLow().get(), P(dynamic_cast<TKxPropertyObject*>(panel->items->InterfaceItemObjectOf("AutoRangeMin"))));
+  EXPECT_EQ(slider->PropertyLow().get(),
+            P(dynamic_cast<TKxPropertyObject*>(panel->items->InterfaceItemObjectOf("AutoRangeMin"))));
   auto* group = FindRow<TGroupBoxEditRowFrame>(rows);
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->GroupBox->title(), "Demo signal:");
@@ -313,8 +314,8 @@ TEST_F(DemoPanelTest, ThePreTriggerRowFollowsTheRecordLengthInSamplesAndSeconds)
   const QList<QWidget*> all = rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   ASSERT_TRUE(names.contains("PreSamples") && names.contains("DataSize"));
   QWidget* preSamples = all[names.indexOf("PreSamples")];
-  const ComPtr<IKxProperty> dataSize =
-      QueryAs<IKxProperty>(dynamic_cast<TCustomKxInterfaceItemEditRowFrame*>(all[names.indexOf("DataSize")])->Item().get());
+  const ComPtr<IKxProperty> dataSize = QueryAs<IKxProperty>(
+      dynamic_cast<TCustomKxInterfaceItemEditRowFrame*>(all[names.indexOf("DataSize")])->Item().get());
   const QString before = ShownValue(preSamples);
   ASSERT_FALSE(before.isEmpty());
 

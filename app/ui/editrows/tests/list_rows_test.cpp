@@ -71,7 +71,9 @@ class TTestMeasurement : public TInterfacedObject, public virtual IMeasurement {
 };
 
 // A measurement list that records what the row asks of it; Changes are handed out once.
-class TTestMeasurements : public TInterfacedObject, public virtual IMeasurements, public virtual IStandaloneMeasurements {
+class TTestMeasurements : public TInterfacedObject,
+                          public virtual IMeasurements,
+                          public virtual IStandaloneMeasurements {
  public:
   ComPtr<IMeasurement> GetMeasurement(int32_t index) override {
     return index >= 0 && index < items.size() ? ComPtr<IMeasurement>(items[index].get()) : nullptr;
@@ -239,7 +241,9 @@ TEST_F(ListRowsTest, TheMeasurementListShowsTheNewestFirstWithItsStates) {
   ASSERT_EQ(row->Model->rowCount(), 3);
   EXPECT_EQ(row->Model->columnCount(), 6);
   EXPECT_EQ(row->GetWidthNeeded(), 300 + 150 + 20 + 70 + 70 + 70 + 40);
-  const auto cell = [row](int r, int c) { return row->Model->data(row->Model->index(r, c), Qt::DisplayRole).toString(); };
+  const auto cell = [row](int r, int c) {
+    return row->Model->data(row->Model->index(r, c), Qt::DisplayRole).toString();
+  };
   EXPECT_EQ(cell(0, 0), "m2");
   EXPECT_EQ(cell(0, 1), "Roof");
   EXPECT_EQ(cell(0, 5), UIString(KXID_QUEUED_FOR_DOWNLOAD));

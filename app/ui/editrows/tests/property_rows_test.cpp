@@ -29,7 +29,6 @@ void TypeAndEnter(QLineEdit* edit, const QString& text) {
   QTest::keyClick(edit, Qt::Key_Return);
 }
 
-
 // A combo-box row that counts its refills.
 class TCountingComboRow : public TKxPropertyEditRowFrameComboBox {
  public:
@@ -369,7 +368,8 @@ TEST_F(EditRowsTest, AValueBetweenPresetsStepsToItsNeighbours) {
 
 TEST_F(EditRowsTest, UnitChangesInOneBurstRefillOnceLater) {
   TKxPropertyObject* item = Presets(Prop("Voltage"), {1, 2}, false);
-  auto* unit = new TKxChangeableAttribute(nullptr, QStringLiteral("Unit"), QStringLiteral("V"), TypeInfoUnicodeString());
+  auto* unit =
+      new TKxChangeableAttribute(nullptr, QStringLiteral("Unit"), QStringLiteral("V"), TypeInfoUnicodeString());
   item->AddAttribute(unit);
   auto* row = NewBoundRow<TCountingComboRow>(item, &parent);
   EXPECT_EQ(row->refills, 1);

@@ -145,9 +145,9 @@ struct CaptionCase {
   int xL, xH;
 };
 const CaptionCase kCaptions[] = {
-    {50, 150, 20, 20, 200, 40, 140},  // apart
-    {100, 110, 20, 20, 200, 85, 105},  // overlap of 10: pushed 5 each
-    {5, 12, 20, 20, 200, 0, 20},       // pushed out on the left: kept inside
+    {50, 150, 20, 20, 200, 40, 140},    // apart
+    {100, 110, 20, 20, 200, 85, 105},   // overlap of 10: pushed 5 each
+    {5, 12, 20, 20, 200, 0, 20},        // pushed out on the left: kept inside
     {195, 198, 20, 20, 200, 160, 180},  // and on the right
     {100, 100, 20, 0, 200, 90, 100},    // the high caption is not drawn
 };

@@ -58,10 +58,11 @@ class TFilterBlock : public graph_test::TBlock, public virtual IIOFilterIIR {
 class SourceFilterRowTest : public graph_test::GraphTest {
  protected:
   void SetUp() override {
-    AvailableSignals().AddSignal(
-        class_guids::IOFilterIIR, [](const QUuid&) { return ComPtr<ISignal>(NewObject<TFilterBlock>(nullptr)); },
-        QStringLiteral("IIR filter"), 3, -1, {});
-    SetObjectEditFormHooks({.Show = [this](IInterface* object, bool) { opened.push_back(ComPtr<IInterface>(object)); }});
+    AvailableSignals().AddSignal(class_guids::IOFilterIIR,
+                                 [](const QUuid&) { return ComPtr<ISignal>(NewObject<TFilterBlock>(nullptr)); },
+                                 QStringLiteral("IIR filter"), 3, -1, {});
+    SetObjectEditFormHooks(
+        {.Show = [this](IInterface* object, bool) { opened.push_back(ComPtr<IInterface>(object)); }});
     channel->SetDataTypeSI(kInt16);
     parent.resize(400, 300);
   }

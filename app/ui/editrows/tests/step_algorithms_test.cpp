@@ -26,7 +26,7 @@ const StepCase kSteps[] = {
     {csaTwoPower, 8, false, kCut, 4},
     {csaTwoPower, 1, false, kCut, 0},
     {csaTwoPower, 0, true, kCut, 1},
-    {csaTwoPower, 5.9, true, kCut, 8},    // 5
+    {csaTwoPower, 5.9, true, kCut, 8},     // 5
     {csaTwoPower, 7.6, true, kRound, 16},  // 8
     {csaSequence125, 2, true, kCut, 5},
     {csaSequence125, -2, true, kCut, -1},

@@ -47,9 +47,12 @@ class TMathBlock : public TBlock, public virtual ICustomMath, public virtual IAd
   const TPublishedClass* PublishedClass() const override {
     static const TPublishedClass cls = [this] {
       TPublishedClass c(QStringLiteral("TMathBlock"), TBlock::PublishedClass());
-      c.Publish<TMathBlock>().Property("Mask", [](const TMathBlock& s) { return s.FMask; },
-                                       [](TMathBlock& s, uint32_t v) { s.SetOperationMask(v); })
-          .Property("Gain", [](const TMathBlock& s) { return s.FGain; }, [](TMathBlock& s, double v) { s.FGain = v; });
+      c.Publish<TMathBlock>()
+          .Property(
+              "Mask", [](const TMathBlock& s) { return s.FMask; },
+              [](TMathBlock& s, uint32_t v) { s.SetOperationMask(v); })
+          .Property(
+              "Gain", [](const TMathBlock& s) { return s.FGain; }, [](TMathBlock& s, double v) { s.FGain = v; });
       return c;
     }();
     return &cls;

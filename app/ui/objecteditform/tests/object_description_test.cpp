@@ -60,7 +60,8 @@ class ObjectDescription : public EditFormTest {
   // Members "M<serial>" / "S<serial>" with two channels each.
   void Combine(uint32_t serial, const QList<uint32_t>& members) {
     QList<TCombinedMember> list;
-    for (uint32_t m : members) list << TCombinedMember{m, QStringLiteral("M%1").arg(m), QStringLiteral("S%1").arg(m), 2};
+    for (uint32_t m : members)
+      list << TCombinedMember{m, QStringLiteral("M%1").arg(m), QStringLiteral("S%1").arg(m), 2};
     combined[serial] = list;
   }
   ComPtr<TTestHW> Instrument(uint32_t serial, int channels = 4) {
@@ -124,7 +125,8 @@ TEST_F(ObjectDescription, AChannelOfACombinedInstrumentNamesItsMember) {
   const struct {
     int channel;
     const char* text;
-  } cases[] = {{0, "S7 (7) - Channel 1"}, {1, "S7 (7) - Channel 2"}, {2, "S8 (8) - Channel 1"}, {3, "S8 (8) - Channel 2"}};
+  } cases[] = {
+      {0, "S7 (7) - Channel 1"}, {1, "S7 (7) - Channel 2"}, {2, "S8 (8) - Channel 1"}, {3, "S8 (8) - Channel 2"}};
   for (const auto& c : cases)
     EXPECT_EQ(ObjectEditFormDescription(hw->GetChannel(c.channel).get()).Text, c.text) << c.channel;
   EXPECT_EQ(ObjectEditFormDescription(Instrument(600)->GetChannel(0).get()).Text, "");

@@ -135,7 +135,8 @@ TEST_F(ObjectEditForm, OneOutputGetsASourceToGraphRowTwoOutputsAndDecodersNone) 
       {"FlexRay decoder", class_guids::IOFlexRayDecoder, 1, 0},
   };
   for (const Case& c : cases) {
-    const auto block = c.guid.isNull() ? ComPtr<TBlock>(Block(c.outputs)) : ComPtr<TBlock>(ClassBlock(c.guid, c.outputs));
+    const auto block =
+        c.guid.isNull() ? ComPtr<TBlock>(Block(c.outputs)) : ComPtr<TBlock>(ClassBlock(c.guid, c.outputs));
     ShowObjectEditForm(block->OwnUnknown());
     TKxObjectEditForm* form = FindObjectEditForm(block->OwnUnknown());
     ASSERT_NE(form, nullptr) << c.name;

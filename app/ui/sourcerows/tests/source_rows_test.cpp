@@ -95,7 +95,8 @@ TEST_F(SourceRows, InputLabelsGiveOneLineEachWithTheConnectLinkOnTheFirstFreeOne
   const auto d = Source();
   pulse->ConnectSource(d.get());
   const TLinkMetrics& metrics = LinkLabelMetrics(*pulseRow->llSources);
-  EXPECT_EQ(pulseRow->height(), pulseRow->llSources->y() + metrics.LineHeight + 2 * metrics.Margin + 2 * metrics.LineHeight);
+  EXPECT_EQ(pulseRow->height(),
+            pulseRow->llSources->y() + metrics.LineHeight + 2 * metrics.Margin + 2 * metrics.LineHeight);
   RegisterSourceLabels(class_guids::IOPhaseDiff, {});
 }
 

@@ -43,7 +43,9 @@ class SourceToGraphRow : public EditFormTest {
     source->SetDomain(domain);
     return source;
   }
-  TSourceToGraphEditRowFrame* Row(ISource* source) { return TSourceToGraphEditRowFrame::CreateControl(source, rowParent); }
+  TSourceToGraphEditRowFrame* Row(ISource* source) {
+    return TSourceToGraphEditRowFrame::CreateControl(source, rowParent);
+  }
   TDXGraph* Graph() { return view->GetGraph(0); }
 
   QWidget* window = nullptr;

@@ -29,7 +29,9 @@ namespace {
 class TFakeTriggerWindow : public TTriggerWindow {
  public:
   TFakeTriggerWindow(ITrigger* trigger, QWidget* owner)
-      : TTriggerWindow(owner), FSystem(ShowsTriggerSystem(trigger)), FTriggerRef(new TObjectRef(nullptr, false), FreeReference) {
+      : TTriggerWindow(owner),
+        FSystem(ShowsTriggerSystem(trigger)),
+        FTriggerRef(new TObjectRef(nullptr, false), FreeReference) {
     FTriggerRef->SetIFace(trigger);
     FTriggerRef->OnObjectHiding = [this](TObjectRef*) { CloseForGoneTrigger(); };
   }

@@ -24,7 +24,9 @@ class TBufferSource : public TCustomSource {
   }
   void* GetDataPointer() override { return bytes.empty() ? nullptr : bytes.data(); }
   template <class T>
-  T* Samples() { return reinterpret_cast<T*>(bytes.data()); }
+  T* Samples() {
+    return reinterpret_cast<T*>(bytes.data());
+  }
   std::vector<uint8_t> bytes;
 };
 
@@ -41,8 +43,8 @@ inline ComPtr<TBufferSource> Float64Source(const std::vector<double>& samples, d
 }
 
 template <class T>
-ComPtr<TKXDataRanged> RangedOf(TKXVarType type, const std::vector<T>& values, double min, double max,
-                               int64_t low = 0, uint32_t flags = kDataFinal) {
+ComPtr<TKXDataRanged> RangedOf(TKXVarType type, const std::vector<T>& values, double min, double max, int64_t low = 0,
+                               uint32_t flags = kDataFinal) {
   const auto data = NewData<TKXDataRanged>();
   data->SetArray(TKXArray::CreateOfRaw(type, values.data(), int32_t(values.size()), low));
   data->SetMin(min);

@@ -12,8 +12,8 @@ TKXDataPtr Samples(const std::vector<double>& values) {
 }
 
 TEST(DataExtremes, WholeDataValueLiesAtBaseIndexZero) {
-  const TKXDataPtr data = ScaleData(NumericOf<int16_t>(vtInt16, {4, -6, 10}, 0, LinearBase()), 0.5, 1,
-                                    QStringLiteral("V"));
+  const TKXDataPtr data =
+      ScaleData(NumericOf<int16_t>(vtInt16, {4, -6, 10}, 0, LinearBase()), 0.5, 1, QStringLiteral("V"));
   struct Case {
     const char* name;
     TKXDataPtr result;

@@ -118,9 +118,7 @@ TEST_F(DataOutputRoundTrip, LoadIntoAnOutputWithAShorterBuffer) {
 // back within half a storage step, also at the top of the range.
 TEST_F(DataOutputRoundTrip, ResultsOfEveryResolutionComeBackWithinHalfAStorageStep) {
   constexpr double kLow = -10, kHigh = 10;
-  const struct {
-    uint32_t resolution, storageBits;
-  } kWidths[] = {{8, 8}, {12, 16}, {16, 16}};
+  const struct { uint32_t resolution, storageBits; } kWidths[] = {{8, 8}, {12, 16}, {16, 16}};
   for (const auto& w : kWidths) {
     const double levels = std::ldexp(1.0, int(w.storageBits));
     const double step = (kHigh - kLow) / levels;
@@ -216,7 +214,6 @@ TEST_F(DataOutputRoundTrip, ProcessingResultSavedWithItsBlockComesBack) {
   EXPECT_NEAR(axis->GetStart() + axis->GetDelta() * double(is->GetLow()), firstTime, 1e-12);
   EXPECT_DOUBLE_EQ(axis->GetDelta(), 1e-4);
 }
-
 
 // A sink that only listens, as a graph or a meter does.
 class TListener : public TCustomSink {

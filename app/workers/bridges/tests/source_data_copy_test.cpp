@@ -31,9 +31,7 @@ ComPtr<TBufferSource> EmptySource(uint32_t type = dtFloat64) {
   return s;
 }
 
-std::vector<double> Buffer(TBufferSource* s) {
-  return {s->Samples<double>(), s->Samples<double>() + s->GetDataSize()};
-}
+std::vector<double> Buffer(TBufferSource* s) { return {s->Samples<double>(), s->Samples<double>() + s->GetDataSize()}; }
 
 TEST(SetKXData, SectionsBecomeAZeroOneSignal) {
   const std::vector<TSection32> sections{{10, 19}, {30, 39}};
@@ -126,7 +124,7 @@ TEST(SetKXData, NestedPartsFollowEachOther) {
 
 // Values at explicit positions of an axis: index entries or sections, as measuring workers give them.
 TKXDataPtr ValuesOnPositions(TKXVarType AKind, const void* APositions, int32_t ACount, const TKXDataPtr& AAxis,
-                       const std::vector<double>& AValues, uint32_t AFlags) {
+                             const std::vector<double>& AValues, uint32_t AFlags) {
   const auto positions = NewData<TKXCustomData>();
   positions->SetArray(TKXArray::CreateOfRaw(AKind, APositions, ACount, 0));
   positions->SetBase(AAxis);

@@ -225,7 +225,9 @@ std::vector<T> CodeTestSamples(std::mt19937_64& random, size_t count, int kind, 
     switch (kind) {
       case 0: s = T(random() & 1 ? a : b); break;
       case 1: s = T(any(random)); break;
-      case 2: s = T(std::clamp<int32_t>((random() & 1 ? a : b) + int32_t(random() % 5) - 2, L::lowest(), L::max())); break;
+      case 2:
+        s = T(std::clamp<int32_t>((random() & 1 ? a : b) + int32_t(random() % 5) - 2, L::lowest(), L::max()));
+        break;
       default: s = T(random() % 8 == 0 ? any(random) : scale(random)); break;
     }
   }
@@ -245,21 +247,24 @@ void ExpectLibraryBins(uint64_t (*library)(const T*, uint64_t, T, T, uint64_t*, 
     T low = T(code(random)), high = T(code(random));
     switch (round % 5) {
       case 0: high = T(std::min<int32_t>(int32_t(low) + int32_t(random() % 4), L::max())); break;  // few codes
-      case 1: break;                                                                                // low may pass high
+      case 1: break;                                                                               // low may pass high
       case 2: high = low; break;
       case 3: low = L::lowest(), high = L::max(); break;
-      default: if (low > high) std::swap(low, high); break;
+      default:
+        if (low > high) std::swap(low, high);
+        break;
     }
     const int kind = int(random() % 4);
-    const std::vector<T> samples =
-        CodeTestSamples<T>(random, lengths[random() % std::size(lengths)], kind, std::min(low, high), std::max(low, high));
+    const std::vector<T> samples = CodeTestSamples<T>(random, lengths[random() % std::size(lengths)], kind,
+                                                      std::min(low, high), std::max(low, high));
     const uint64_t bins = binCounts[random() % std::size(binCounts)];
     std::vector<uint64_t> expected(bins, 3), counted(bins, 3);  // both add to what the bins hold
-    const uint64_t expectedTotal = library(samples.data(), samples.size(), low, high, expected.data(), bins, nullptr, nullptr);
+    const uint64_t expectedTotal =
+        library(samples.data(), samples.size(), low, high, expected.data(), bins, nullptr, nullptr);
     const uint64_t total = HistogramOfCodes(samples.data(), samples.size(), low, high, counted.data(), bins);
-    const std::string what = "round " + std::to_string(round) + ": " + std::to_string(samples.size()) + " samples of kind " +
-                             std::to_string(kind) + " over " + std::to_string(low) + " .. " + std::to_string(high) + " in " +
-                             std::to_string(bins) + " bins";
+    const std::string what = "round " + std::to_string(round) + ": " + std::to_string(samples.size()) +
+                             " samples of kind " + std::to_string(kind) + " over " + std::to_string(low) + " .. " +
+                             std::to_string(high) + " in " + std::to_string(bins) + " bins";
     ASSERT_EQ(total, expectedTotal) << what;
     ASSERT_EQ(counted, expected) << what;
   }

@@ -58,9 +58,9 @@ TEST_F(StoredData, UnsignedSamplesAndTheirRawRange) {
     std::vector<double> raw;
     double min, max;
   } cases[] = {
-      {0, -1, 0, 0, {1, 2048, 4095}, 0, 4095},                 // 12 bits left-aligned by default
-      {0, 16, 0, 0, {16, 32768, 65520}, 0, 65535},              // all 16 bits used
-      {1, -1, 100, 3995, {16, 32768, 65520}, 100, 3995},        // the record's own range
+      {0, -1, 0, 0, {1, 2048, 4095}, 0, 4095},            // 12 bits left-aligned by default
+      {0, 16, 0, 0, {16, 32768, 65520}, 0, 65535},        // all 16 bits used
+      {1, -1, 100, 3995, {16, 32768, 65520}, 100, 3995},  // the record's own range
   };
   for (const auto& c : cases) {
     const PChunkItem chunk = Store<uint16_t>(18, samples, -10, 10, c.version, c.rawMin, c.rawMax);

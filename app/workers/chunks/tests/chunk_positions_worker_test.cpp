@@ -49,11 +49,9 @@ TEST(ChunkPositionsWorker, OneSectionPerBlockOfAStream) {
     uint32_t flags;
     TExpected expected;
   } stream[] = {
-      {0, 1, {{0, 1000}, 0, 0}},
-      {1000, 3, {{2000}, 2, 2}},
-      {2000, 7, {{3000}, 3, 6}},
-      {3000, 3, {{3000, 4000}, 0, 2}},  // a continuation after a final part starts anew
-      {-100, 1, {{-100, 900}, 0, 0}},   // pre-samples
+      {0, 1, {{0, 1000}, 0, 0}},      {1000, 3, {{2000}, 2, 2}},
+      {2000, 7, {{3000}, 3, 6}},      {3000, 3, {{3000, 4000}, 0, 2}},  // a continuation after a final part starts anew
+      {-100, 1, {{-100, 900}, 0, 0}},                                   // pre-samples
   };
   for (const auto& b : stream) ExpectPositions(worker->Process(Block(b.low, 1000, b.flags)), b.expected);
 }

@@ -23,7 +23,9 @@ ComPtr<TWorkerHistogram> FixedRangeHistogram(THistogramMode mode, double lo, dou
   return worker;
 }
 
-double HistogramAxisStart(const TKXDataPtr& h) { return QueryAs<IKXDataNumeric>(h->GetBase())->GetValue(h->GetArray()->GetLow()); }
+double HistogramAxisStart(const TKXDataPtr& h) {
+  return QueryAs<IKXDataNumeric>(h->GetBase())->GetValue(h->GetArray()->GetLow());
+}
 
 }  // namespace
 
@@ -156,10 +158,26 @@ TEST(HistogramWorker, ANewWidthOffsetOrUnitStartsAfreshButADataSizeDoesNot) {
   };
   const std::vector<Case> cases{
       {"nothing", [&](TWorkerHistogram& w) { return w.Process(part(0.5, "V")); }, 2},
-      {"data size", [&](TWorkerHistogram& w) { w.SetDataSize(7); return w.Process(part(0.5, "V")); }, 2},
-      {"bin width", [&](TWorkerHistogram& w) { w.SetBinWidth(0.5); w.SetBinWidth(1); return w.Process(part(0.5, "V")); }, 1},
+      {"data size",
+       [&](TWorkerHistogram& w) {
+         w.SetDataSize(7);
+         return w.Process(part(0.5, "V"));
+       },
+       2},
+      {"bin width",
+       [&](TWorkerHistogram& w) {
+         w.SetBinWidth(0.5);
+         w.SetBinWidth(1);
+         return w.Process(part(0.5, "V"));
+       },
+       1},
       {"unit", [&](TWorkerHistogram& w) { return w.Process(part(0.5, "A")); }, 1},
-      {"offset", [&](TWorkerHistogram& w) { w.SetRangeMin(0.25); return w.Process(part(0.5, "V")); }, 1},
+      {"offset",
+       [&](TWorkerHistogram& w) {
+         w.SetRangeMin(0.25);
+         return w.Process(part(0.5, "V"));
+       },
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);

@@ -54,8 +54,8 @@ TEST(DataTriggerWorker, PropertiesReportEveryRealChange) {
   EXPECT_FALSE(worker->GetAutoDetectLevels());
   EXPECT_EQ(worker->GetLevel(), 2);
   worker->SetLevel(2);
-  EXPECT_EQ(reports.names, (std::vector<std::string>{"AutoDetectLevels", "SingleInputMode", "AutoDetectLevels",
-                                                     "Level", "Level"}));
+  EXPECT_EQ(reports.names,
+            (std::vector<std::string>{"AutoDetectLevels", "SingleInputMode", "AutoDetectLevels", "Level", "Level"}));
 }
 
 TEST(DataTriggerWorker, NullOrEmptyInputGivesNoResult) {

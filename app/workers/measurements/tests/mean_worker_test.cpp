@@ -38,11 +38,15 @@ TEST(MeanWorker, MeanOfAllScaledSamplesKeepsTheDeclaredRange) {
 
 TEST(MeanWorker, EveryNumericElementTypeIsSummedInDouble) {
   const TKXDataPtr blocks[] = {
-      BlockOf<int8_t>(vtInt8, {-128, 127, 7}),       BlockOf<int16_t>(vtInt16, {-32768, 32767, 7}),
+      BlockOf<int8_t>(vtInt8, {-128, 127, 7}),
+      BlockOf<int16_t>(vtInt16, {-32768, 32767, 7}),
       BlockOf<int32_t>(vtInt32, {-2147483647 - 1, 2147483647, 7}),
-      BlockOf<int64_t>(vtInt64, {-4, 1, 9}),         BlockOf<uint8_t>(vtUInt8, {255, 0, 6}),
-      BlockOf<uint16_t>(vtUInt16, {65535, 0, 6}),    BlockOf<uint32_t>(vtUInt32, {4294967295u, 0, 6}),
-      BlockOf<float>(vtFloat32, {0.5f, 1.5f, 4}),    BlockOf<double>(vtFloat64, {1e-3, 2e-3, 3e-3}),
+      BlockOf<int64_t>(vtInt64, {-4, 1, 9}),
+      BlockOf<uint8_t>(vtUInt8, {255, 0, 6}),
+      BlockOf<uint16_t>(vtUInt16, {65535, 0, 6}),
+      BlockOf<uint32_t>(vtUInt32, {4294967295u, 0, 6}),
+      BlockOf<float>(vtFloat32, {0.5f, 1.5f, 4}),
+      BlockOf<double>(vtFloat64, {1e-3, 2e-3, 3e-3}),
   };
   const double means[] = {2, 2, 2, 2, 87, 21847, 1431655767, 2, 2e-3};
   for (size_t i = 0; i < std::size(blocks); ++i) {

@@ -78,7 +78,7 @@ inline std::vector<double> Collect(const std::vector<TKXDataPtr>& outputs) {
 }
 
 inline std::vector<TKXDataPtr> ProcessAll(TCustomWorkerDataTrigger& worker, const std::vector<TKXDataPtr>& parts,
-                                   const TKXDataPtr& sections = nullptr) {
+                                          const TKXDataPtr& sections = nullptr) {
   std::vector<TKXDataPtr> outputs;
   for (const auto& p : parts) outputs.push_back(worker.Process(sections ? TKXDataList{p, sections} : TKXDataList{p}));
   return outputs;
@@ -94,6 +94,6 @@ inline std::vector<int64_t> SectionEnds(const std::vector<int32_t>& positions) {
 // How many of ends lie within the samples of part.
 inline size_t CountWithin(const std::vector<int64_t>& ends, const TKXDataPtr& part) {
   const ComPtr<IArrayNew> a = part->GetArray();
-  return size_t(std::count_if(ends.begin(), ends.end(),
-                              [&](int64_t e) { return e >= a->GetLow() && e <= a->GetHigh(); }));
+  return size_t(
+      std::count_if(ends.begin(), ends.end(), [&](int64_t e) { return e >= a->GetLow() && e <= a->GetHigh(); }));
 }

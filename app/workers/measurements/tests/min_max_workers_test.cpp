@@ -154,7 +154,7 @@ TEST(MinMaxWorkers, StreamSplitAnywhereGivesTheExtremesOfTheWhole) {
   for (size_t round = 0; round < cutLists.size(); ++round) {
     const auto parts = StreamOf(vtInt16, samples, cutLists[round]);
     const ComPtr<TCustomWorkerDataTrigger> workers[] = {NewData<TWorkerMin>(), NewData<TWorkerMax>(),
-                                                         NewData<TWorkerTopTop>()};
+                                                        NewData<TWorkerTopTop>()};
     const std::vector<double>* expected[] = {&min, &max, &topTop};
     for (int w = 0; w < 3; ++w) {
       std::vector<TKXDataPtr> outputs;

@@ -16,11 +16,18 @@ TEST(RawValueStore, RoundsHalvesToEvenAndKeepsTheLowBytes) {
     uint64_t bits;  // the stored item, zero-extended
   };
   const Case cases[] = {
-      {vtUInt8, 2.5, 2},          {vtUInt8, 3.5, 4},           {vtInt8, 300, 44},
-      {vtInt8, -1, 0xFF},         {vtUInt16, -1, 0xFFFF},      {vtInt16, 70000.4, 70000 & 0xFFFF},
-      {vtUInt32, 4294967296.0 + 5, 5}, {vtInt64, -2.5, uint64_t(-2)},
-      {vtUInt64, 0x1p63 + 4096, (1ull << 63) + 4096}, {vtUInt64, 0x1p64, UINT64_MAX},
-      {vtUInt64, 1e300, UINT64_MAX}, {vtUInt64, -3, uint64_t(-3)},
+      {vtUInt8, 2.5, 2},
+      {vtUInt8, 3.5, 4},
+      {vtInt8, 300, 44},
+      {vtInt8, -1, 0xFF},
+      {vtUInt16, -1, 0xFFFF},
+      {vtInt16, 70000.4, 70000 & 0xFFFF},
+      {vtUInt32, 4294967296.0 + 5, 5},
+      {vtInt64, -2.5, uint64_t(-2)},
+      {vtUInt64, 0x1p63 + 4096, (1ull << 63) + 4096},
+      {vtUInt64, 0x1p64, UINT64_MAX},
+      {vtUInt64, 1e300, UINT64_MAX},
+      {vtUInt64, -3, uint64_t(-3)},
   };
   for (const Case& c : cases) {
     uint64_t item = 0;

@@ -45,8 +45,8 @@ class IteratorFixture : public ::testing::Test {
     it.SetSection(TSection64{begin, end});
     std::vector<Piece> pieces;
     while (it.Next())
-      pieces.push_back({it.KXDataOverlapBegin(), it.KXDataOverlapEnd(), it.DataStart(), it.DataLength(),
-                        it.FirstData()});
+      pieces.push_back(
+          {it.KXDataOverlapBegin(), it.KXDataOverlapEnd(), it.DataStart(), it.DataLength(), it.FirstData()});
     return pieces;
   }
   // The values of a section's samples, through the raw pointers.
@@ -151,7 +151,12 @@ TEST(MergeDataRange, ChoosesATypeThatHoldsEveryPiece) {
       {"negative offset off the grid", {{vtInt16, 0}, {vtInt16, -2.5}}, vtFloat64, 1, 0, -32770.5, 32767},
       {"negative offset on the grid", {{vtInt16, 0}, {vtInt16, -3}}, vtUInt32, 1, -32771, -32771, 32767},
       {"any float64", {{vtInt16, 0}, {vtFloat64, 0}}, vtFloat64, 1, 0, -kMax, kMax},
-      {"float32 pair", {{vtFloat32, 0}, {vtFloat32, 0}}, vtFloat32, 1, 0, -3.4028234663852886e38,
+      {"float32 pair",
+       {{vtFloat32, 0}, {vtFloat32, 0}},
+       vtFloat32,
+       1,
+       0,
+       -3.4028234663852886e38,
        3.4028234663852886e38},
   };
   for (const MergeCase& c : cases) {
@@ -220,8 +225,8 @@ TEST(SectionNumerics, SmallRoutines) {
   EXPECT_FALSE(IsOnGrid(-4.5, 1, 0, 0.001));
   EXPECT_FALSE(IsOnGrid(4.5, 1, 0, 0.001));
   EXPECT_FALSE(IsOnGrid(1, 0, 0, 0.001)) << "zero step";
-  const std::pair<int64_t, int32_t> bits[] = {{0, 8}, {255, 8}, {256, 16}, {65535, 16}, {65536, 32},
-                                               {4294967295LL, 32}, {4294967296LL, 64}};
+  const std::pair<int64_t, int32_t> bits[] = {{0, 8},      {255, 8},           {256, 16},         {65535, 16},
+                                              {65536, 32}, {4294967295LL, 32}, {4294967296LL, 64}};
   for (const auto& [count, expected] : bits) EXPECT_EQ(BitsForRange(count), expected) << count;
   EXPECT_TRUE(IsIntegerVarType(vtUInt64));
   EXPECT_FALSE(IsIntegerVarType(vtFloat32));

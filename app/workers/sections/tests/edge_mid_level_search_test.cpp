@@ -24,13 +24,12 @@ double PositionValue(const TIndexFloat64& p) { return p.rIndex; }
 double PositionValue(const TIndexFloat32& p) { return p.rIndex; }
 
 template <class P, class T>
-Result Search(const std::vector<T>& data, T mid, T low, T high, Cache& cache,
-              bool inverted = false, int32_t maxCount = 64) {
+Result Search(const std::vector<T>& data, T mid, T low, T high, Cache& cache, bool inverted = false,
+              int32_t maxCount = 64) {
   std::vector<P> out(maxCount);
   Result r;
-  r.count = DoGetTriggerPositions_EdgeMidLevel<T, P>(data.data(), int32_t(data.size()), mid, low,
-                                                     high, inverted, out.data(), maxCount,
-                                                     &r.last, &cache);
+  r.count = DoGetTriggerPositions_EdgeMidLevel<T, P>(data.data(), int32_t(data.size()), mid, low, high, inverted,
+                                                     out.data(), maxCount, &r.last, &cache);
   for (int32_t k = 0; k < r.count; ++k) r.positions.push_back(PositionValue(out[k]));
   return r;
 }
@@ -39,10 +38,8 @@ const std::vector<int16_t> kRamp = {0, 5, 15, 25, 35, 40};
 
 TEST(EdgeMidLevelSearch, FindsTheRisingCrossingAsIndexOrInterpolatedPosition) {
   Cache c1{}, c2{}, c3{}, c4{};
-  EXPECT_EQ(Search<TIndex64>(kRamp, int16_t(20), int16_t(10), int16_t(30), c1).positions,
-            std::vector<double>{3});
-  EXPECT_EQ(Search<TIndex32>(kRamp, int16_t(20), int16_t(10), int16_t(30), c2).positions,
-            std::vector<double>{3});
+  EXPECT_EQ(Search<TIndex64>(kRamp, int16_t(20), int16_t(10), int16_t(30), c1).positions, std::vector<double>{3});
+  EXPECT_EQ(Search<TIndex32>(kRamp, int16_t(20), int16_t(10), int16_t(30), c2).positions, std::vector<double>{3});
   EXPECT_EQ(Search<TIndexFloat64>(kRamp, int16_t(20), int16_t(10), int16_t(30), c3).positions,
             std::vector<double>{2.5});
   const Result r = Search<TIndexFloat32>(kRamp, int16_t(20), int16_t(10), int16_t(30), c4);
@@ -85,8 +82,7 @@ TEST(EdgeMidLevelSearch, BlocksWithoutCrossingsKeepOrStartTheState) {
   EXPECT_EQ(inside.State, emlsUnknown);
 
   Cache foreign{true, 200};  // another trigger kind's cache: a fresh start
-  EXPECT_EQ(Search<TIndex64>(std::vector<int32_t>{-9, 9}, 0, -5, 5, foreign).positions,
-            std::vector<double>{1});
+  EXPECT_EQ(Search<TIndex64>(std::vector<int32_t>{-9, 9}, 0, -5, 5, foreign).positions, std::vector<double>{1});
 }
 
 TEST(EdgeMidLevelSearch, NeedsTheOppositeBandEdgeBeforeTheNextCrossing) {
@@ -98,8 +94,7 @@ TEST(EdgeMidLevelSearch, NeedsTheOppositeBandEdgeBeforeTheNextCrossing) {
 
 TEST(EdgeMidLevelSearch, FirstSampleAtTheUpperEdgeTakesTheFallingSide) {
   Cache c1{}, c2{};
-  EXPECT_EQ(Search<TIndex64>(std::vector<int32_t>{30, 25, 20}, 20, 10, 30, c1).positions,
-            std::vector<double>{2});
+  EXPECT_EQ(Search<TIndex64>(std::vector<int32_t>{30, 25, 20}, 20, 10, 30, c1).positions, std::vector<double>{2});
   // With a zero band the same sample also lies at the lower edge; the upper edge wins.
   const Result r = Search<TIndex64>(std::vector<int32_t>{20, 20, 21}, 20, 20, 20, c2);
   EXPECT_EQ(r.positions, std::vector<double>{1});
@@ -137,12 +132,10 @@ TEST(EdgeMidLevelSearch, InterpolatesWideIntegersWithoutWrapAround) {
 TEST(EdgeMidLevelSearch, UnchangedValueAtACrossingLiesAtTheSampleBefore) {
   // A zero band: the arming sample is already on the level, so is the crossing.
   Cache c{};
-  const Result r = Search<TIndexFloat64>(std::vector<int16_t>{5, 0, 0, 0}, int16_t(0),
-                                         int16_t(0), int16_t(0), c);
+  const Result r = Search<TIndexFloat64>(std::vector<int16_t>{5, 0, 0, 0}, int16_t(0), int16_t(0), int16_t(0), c);
   EXPECT_EQ(r.positions, (std::vector<double>{1, 2}));
   Cache clamped{};  // the lower edge clamped to the bottom of the range, onto the level
-  const Result s = Search<TIndexFloat32>(std::vector<uint8_t>{0, 0}, uint8_t(0), uint8_t(0),
-                                         uint8_t(3), clamped);
+  const Result s = Search<TIndexFloat32>(std::vector<uint8_t>{0, 0}, uint8_t(0), uint8_t(0), uint8_t(3), clamped);
   EXPECT_EQ(s.positions, std::vector<double>{0});
 }
 
@@ -182,8 +175,8 @@ void CheckSplits(bool inverted) {
     ASSERT_EQ(joined.size(), all.positions.size());
     for (size_t k = 0; k < joined.size(); ++k) {
       const double whole_pos = all.positions[k];
-      const bool at_cut = std::find(cuts.begin(), cuts.end(), size_t(joined[k])) != cuts.end() &&
-                          joined[k] == std::floor(joined[k]);
+      const bool at_cut =
+          std::find(cuts.begin(), cuts.end(), size_t(joined[k])) != cuts.end() && joined[k] == std::floor(joined[k]);
       if (at_cut)
         EXPECT_EQ(joined[k], std::ceil(whole_pos)) << k;
       else

@@ -138,8 +138,7 @@ TEST(SectionBases, TryCreateRefusesForeignSources) {
   std::unique_ptr<TBaseSections> s;
   EXPECT_FALSE(TBaseSections::TryCreate<TBaseSectionsLinear>(IndexData({1, 2}, LinearBase()), s));
   EXPECT_FALSE(s);
-  EXPECT_FALSE(TBaseSections::TryCreate<TBaseSectionsExplicit>(
-      NumericOf(vtFloat64, std::vector<double>{1, 2}), s));
+  EXPECT_FALSE(TBaseSections::TryCreate<TBaseSectionsExplicit>(NumericOf(vtFloat64, std::vector<double>{1, 2}), s));
   EXPECT_FALSE(s);
 }
 

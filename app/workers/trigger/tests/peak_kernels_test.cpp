@@ -129,11 +129,10 @@ std::vector<double> PeaksInBlocks(const std::vector<int32_t>& wave, const std::v
   TDoGetTriggerPositions_TopBottom_Cache cache{};
   return RunInBlocks<int64_t>(int32_t(wave.size()), cuts, [&](int32_t first, int32_t n, int64_t* out, int32_t limit) {
     int32_t completion = 0;
-    return dir == TTriggerDirection::Up
-               ? DoGetTriggerPositions_TopBottom<TTriggerDirection::Up, int32_t, int64_t>(
-                     nullptr, wave.data() + first, n, 60, 40, out, limit, completion, cache)
-               : DoGetTriggerPositions_TopBottom<TTriggerDirection::Down, int32_t, int64_t>(
-                     nullptr, wave.data() + first, n, 40, 60, out, limit, completion, cache);
+    return dir == TTriggerDirection::Up ? DoGetTriggerPositions_TopBottom<TTriggerDirection::Up, int32_t, int64_t>(
+                                              nullptr, wave.data() + first, n, 60, 40, out, limit, completion, cache)
+                                        : DoGetTriggerPositions_TopBottom<TTriggerDirection::Down, int32_t, int64_t>(
+                                              nullptr, wave.data() + first, n, 40, 60, out, limit, completion, cache);
   });
 }
 

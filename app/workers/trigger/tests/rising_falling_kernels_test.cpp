@@ -16,11 +16,11 @@ struct RisingFallingRun {
 
 template <TTriggerDirection Dir, class T, class TIndex = int32_t>
 RisingFallingRun<Dir, T, TIndex> Search(const std::vector<T>& x, T fire, T arm, double p,
-                                     TDoGetTriggerPositions_RisingFalling_Cache& cache, int32_t limit = 100) {
+                                        TDoGetTriggerPositions_RisingFalling_Cache& cache, int32_t limit = 100) {
   RisingFallingRun<Dir, T, TIndex> r;
   r.positions.resize(limit);
   const int32_t n = DoGetTriggerPositions_RisingFalling<Dir, T, TIndex>(x.data(), int32_t(x.size()), fire, arm, p,
-                                                                         r.positions.data(), limit, r.completion, cache);
+                                                                        r.positions.data(), limit, r.completion, cache);
   r.positions.resize(n);
   return r;
 }
@@ -56,8 +56,8 @@ TEST(RisingFallingKernels, FindTheDocumentedPositionsForEverySampleType) {
       std::vector<double> mirrored;
       for (double v : c.samples) mirrored.push_back(100 - v);
       TDoGetTriggerPositions_RisingFalling_Cache fallingCache{};
-      const auto f = Search<TTriggerDirection::Down>(Samples<T>(mirrored), T(100 - c.fire), T(100 - c.arm), c.ratio,
-                                                  fallingCache);
+      const auto f =
+          Search<TTriggerDirection::Down>(Samples<T>(mirrored), T(100 - c.fire), T(100 - c.arm), c.ratio, fallingCache);
       EXPECT_EQ(f.positions, c.positions) << "falling: " << c.what << " / sample size " << sizeof(T);
     }
   });
@@ -94,8 +94,8 @@ TEST(RisingFallingKernels, ResultLimitEndsTheSearch) {
 TEST(RisingFallingKernels, NaNSamplesArePassedOver) {
   const double nan = std::nan("");
   TDoGetTriggerPositions_RisingFalling_Cache cacheD{};
-  const auto d = Search<TTriggerDirection::Up>(std::vector<double>{0, nan, 6, nan, 9, nan, 0, nan, 9}, 8.0, 5.0, 1,
-                                            cacheD);
+  const auto d =
+      Search<TTriggerDirection::Up>(std::vector<double>{0, nan, 6, nan, 9, nan, 0, nan, 9}, 8.0, 5.0, 1, cacheD);
   EXPECT_EQ(d.positions, (std::vector<int32_t>{4}));
   TDoGetTriggerPositions_RisingFalling_Cache cacheF{};
   const float nanf = std::nanf("");
@@ -133,14 +133,15 @@ TEST(RisingFallingKernels, BlocksSplitAnywhereGiveTheWholeSignalsPositions) {
     for (TTriggerDirection dir : {TTriggerDirection::Up, TTriggerDirection::Down}) {
       auto run = [&](const std::vector<int32_t>& cuts) {
         TDoGetTriggerPositions_RisingFalling_Cache cache{};
-        return RunInBlocks<int64_t>(int32_t(wave.size()), cuts, [&](int32_t first, int32_t n, int64_t* out, int32_t limit) {
-          int32_t completion = 0;
-          return dir == TTriggerDirection::Up
-                     ? DoGetTriggerPositions_RisingFalling<TTriggerDirection::Up, double, int64_t>(
-                           wave.data() + first, n, 60.0, 40.0, ratio, out, limit, completion, cache)
-                     : DoGetTriggerPositions_RisingFalling<TTriggerDirection::Down, double, int64_t>(
-                           wave.data() + first, n, 40.0, 60.0, ratio, out, limit, completion, cache);
-        });
+        return RunInBlocks<int64_t>(
+            int32_t(wave.size()), cuts, [&](int32_t first, int32_t n, int64_t* out, int32_t limit) {
+              int32_t completion = 0;
+              return dir == TTriggerDirection::Up
+                         ? DoGetTriggerPositions_RisingFalling<TTriggerDirection::Up, double, int64_t>(
+                               wave.data() + first, n, 60.0, 40.0, ratio, out, limit, completion, cache)
+                         : DoGetTriggerPositions_RisingFalling<TTriggerDirection::Down, double, int64_t>(
+                               wave.data() + first, n, 40.0, 60.0, ratio, out, limit, completion, cache);
+            });
       };
       const auto whole = run({});
       ASSERT_FALSE(whole.empty());

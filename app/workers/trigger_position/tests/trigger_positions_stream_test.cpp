@@ -99,10 +99,10 @@ const TInputKind kInputs[] = {{vtFloat64, false}, {vtFloat32, false}, {vtInt16, 
 
 TEST(TriggerPositionsStream, PartsGiveTheEventsOfTheWhole) {
   const TSettings settings[] = {
-      {tpkRising, 100, 50, 1, 0, imAutomatic},     {tpkRising, 100, 300, 0, 0.05, imAutomatic},
-      {tpkFalling, -100, 50, 1, 0.05, imAutomatic}, {tpkEdge, 0, 200, 1, 0, imAutomatic},
-      {tpkEdge, 0, 200, 0, 0.05, imAutomatic},     {tpkTop, 500, 300, 1, 0, imAutomatic},
-      {tpkBottom, -500, 300, 1, 0.05, imAutomatic}, {tpkEdgeMidLevel, 0, 200, 1, 0, imAutomatic},
+      {tpkRising, 100, 50, 1, 0, imAutomatic},         {tpkRising, 100, 300, 0, 0.05, imAutomatic},
+      {tpkFalling, -100, 50, 1, 0.05, imAutomatic},    {tpkEdge, 0, 200, 1, 0, imAutomatic},
+      {tpkEdge, 0, 200, 0, 0.05, imAutomatic},         {tpkTop, 500, 300, 1, 0, imAutomatic},
+      {tpkBottom, -500, 300, 1, 0.05, imAutomatic},    {tpkEdgeMidLevel, 0, 200, 1, 0, imAutomatic},
       {tpkEdgeMidLevel, 0, 200, 1, 0.05, imAutomatic},
   };
   const std::vector<double> signal = TestSignal();

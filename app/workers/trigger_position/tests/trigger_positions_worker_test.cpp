@@ -127,8 +127,7 @@ TEST(TriggerPositionsWorker, IndicesOfTheInputAndNumberingAcrossAStream) {
   EXPECT_EQ(PositionsOf(second), (Positions{1005, 1008}));
   EXPECT_EQ(second->GetBase()->GetArray()->GetLow(), 1);
   EXPECT_EQ(second->GetArray()->GetLow(), 1);
-  const TKXDataPtr empty =
-      worker->Process(SamplesOf<double>(vtFloat64, {}, 1009, kDataContinuation | kDataFinal));
+  const TKXDataPtr empty = worker->Process(SamplesOf<double>(vtFloat64, {}, 1009, kDataContinuation | kDataFinal));
   EXPECT_EQ(empty->GetArray()->GetLength(), 0);
   EXPECT_EQ(empty->GetArray()->GetElementType(), vtBool16);
   EXPECT_EQ(empty->GetArray()->GetLow(), 3);
@@ -151,14 +150,14 @@ TEST(TriggerPositionsWorker, TimeoutFillsGapsLongerThanItsLength) {
     uint32_t maxCount;
     Positions positions;
   } cases[] = {
-      {{}, 35, 0, {9, 19, 29}},              // counted from one before the first sample
-      {{5, 15}, 20, 0, {5, 15}},             // a gap of exactly the time-out inserts nothing
-      {{5, 16}, 20, 0, {5, 15, 16}},         // one sample longer inserts one
+      {{}, 35, 0, {9, 19, 29}},       // counted from one before the first sample
+      {{5, 15}, 20, 0, {5, 15}},      // a gap of exactly the time-out inserts nothing
+      {{5, 16}, 20, 0, {5, 15, 16}},  // one sample longer inserts one
       {{30}, 45, 0, {9, 19, 29, 30, 40}},
-      {{30}, 45, 4, {9, 19, 29, 30}},        // a full array keeps the first positions in order
+      {{30}, 45, 4, {9, 19, 29, 30}},  // a full array keeps the first positions in order
       {{30}, 45, 3, {9, 19, 29}},
       {{12, 15}, 45, 3, {9, 12, 15}},
-      {{12, 15}, 45, 2, {9, 12}},            // room made by dropping the last found position
+      {{12, 15}, 45, 2, {9, 12}},  // room made by dropping the last found position
   };
   for (const auto& c : cases) {
     const auto worker = NewTriggerWorker(tpkRising, 0, 0);
@@ -261,8 +260,7 @@ TEST(TriggerPositionsWorker, IntegerLevelsBeyondTheElementRangeAreNeverMet) {
   }
   // Held at the element's limit, the level is still met by samples at that limit.
   const std::vector<int16_t> toTop{-100, 32767, 32767};
-  EXPECT_EQ(PositionsOf(NewTriggerWorker(tpkRising, 40000, 0)->Process(SamplesOf(vtInt16, toTop))),
-            (Positions{2}));
+  EXPECT_EQ(PositionsOf(NewTriggerWorker(tpkRising, 40000, 0)->Process(SamplesOf(vtInt16, toTop))), (Positions{2}));
 }
 
 TEST(TriggerPositionsWorker, LevelsWithoutAnIntegerFailOnIntegerSamplesOnly) {
@@ -286,7 +284,8 @@ TEST(TriggerPositionsWorker, RejectsWhatItCannotSearch) {
     EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Unsupported input data type: "))) << e.what();
   }
   // No time axis under the samples, or no numbers: no result and no error.
-  EXPECT_FALSE(worker->Process(SamplesOf<double>(vtFloat64, {-1, 1, 1}, 0, kDataFinal, SectionData({{0, 9}}, nullptr))));
+  EXPECT_FALSE(
+      worker->Process(SamplesOf<double>(vtFloat64, {-1, 1, 1}, 0, kDataFinal, SectionData({{0, 9}}, nullptr))));
   EXPECT_FALSE(worker->Process(SamplesOf<double>(vtFloat64, {-1, 1, 1}, 0, kDataFinal, nullptr)));
   EXPECT_FALSE(worker->Process(CustomOf(ArrayOf<double>(vtFloat64, {-1, 1, 1}), LinearBase())));
   worker->SetTriggerKind(tpkNone);

@@ -35,10 +35,30 @@ inline Positions PositionsOf(const TKXDataPtr& result) {
   const ComPtr<IArrayNew> array = result->GetBase()->GetArray();
   for (int64_t i = array->GetLow(); i <= array->GetHigh(); ++i) {
     switch (array->GetElementType()) {
-      case vtIndex32: { TIndex32 r; array->GetItemRaw(i, &r); out.push_back(r.nIndex); break; }
-      case vtIndex64: { TIndex64 r; array->GetItemRaw(i, &r); out.push_back(double(r.nIndex)); break; }
-      case vtIndexFloat32: { TIndexFloat32 r; array->GetItemRaw(i, &r); out.push_back(r.rIndex); break; }
-      default: { TIndexFloat64 r; array->GetItemRaw(i, &r); out.push_back(r.rIndex); break; }
+      case vtIndex32: {
+        TIndex32 r;
+        array->GetItemRaw(i, &r);
+        out.push_back(r.nIndex);
+        break;
+      }
+      case vtIndex64: {
+        TIndex64 r;
+        array->GetItemRaw(i, &r);
+        out.push_back(double(r.nIndex));
+        break;
+      }
+      case vtIndexFloat32: {
+        TIndexFloat32 r;
+        array->GetItemRaw(i, &r);
+        out.push_back(r.rIndex);
+        break;
+      }
+      default: {
+        TIndexFloat64 r;
+        array->GetItemRaw(i, &r);
+        out.push_back(r.rIndex);
+        break;
+      }
     }
   }
   return out;

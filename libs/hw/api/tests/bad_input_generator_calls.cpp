@@ -29,23 +29,17 @@ double anyDouble(Arguments& a) {
 // several or a far one.
 uint32_t anyBits(Arguments& a) {
   switch (a.small()) {
-    case 0:
-      return 0;
-    case 1:
-      return a.any();
-    default:
-      return 1u << (a.rng() % 12);
+    case 0: return 0;
+    case 1: return a.any();
+    default: return 1u << (a.rng() % 12);
   }
 }
 uint64_t anyMode(Arguments& a) { return a.small() == 0 ? uint64_t{a.any()} << a.small() : uint64_t{anyBits(a)}; }
 uint64_t anyCount(Arguments& a) {
   switch (a.small()) {
-    case 0:
-      return 0;
-    case 1:
-      return uint64_t{a.any()} << 32 | a.any();
-    default:
-      return a.rng() % 300;
+    case 0: return 0;
+    case 1: return uint64_t{a.any()} << 32 | a.any();
+    default: return a.rng() % 300;
   }
 }
 bool anyFlag(Arguments& a) { return a.small() < 4; }
@@ -66,15 +60,9 @@ struct Samples {
 template <typename Sample>
 const Sample* sampleBuffer(Arguments& a, Sample (&buffer)[64], uint64_t& count) {
   switch (a.small()) {
-    case 0:
-      count = anyCount(a);
-      return nullptr;
-    case 1:
-      count = uint64_t{1} << 40;
-      return buffer;
-    default:
-      count = a.rng() % 65;
-      return buffer;
+    case 0: count = anyCount(a); return nullptr;
+    case 1: count = uint64_t{1} << 40; return buffer;
+    default: count = a.rng() % 65; return buffer;
   }
 }
 

@@ -131,9 +131,9 @@ std::vector<Call> oscilloscopeCalls() {
         double rates[4] = {anyScopeDouble(a), anyScopeDouble(a), anyScopeDouble(a), anyScopeDouble(a)};
         // One draw decides both: any count goes with no list, a list with at most its own length.
         const bool noRates = a.small() == 0;
-        korvex_hw_oscilloscope_verify_sample_rates_ex(h, noRates ? nullptr : rates,
-                                                      noRates ? a.any() : a.rng() % 5, anyMask(a),
-                                                      anyMask(a), static_cast<uint8_t>(a.small() * 4), enables, count);
+        korvex_hw_oscilloscope_verify_sample_rates_ex(h, noRates ? nullptr : rates, noRates ? a.any() : a.rng() % 5,
+                                                      anyMask(a), anyMask(a), static_cast<uint8_t>(a.small() * 4),
+                                                      enables, count);
       },
       [](korvex_hw_handle h, Arguments& a) {
         const bool* enables = a.small() < 4 ? reinterpret_cast<const bool*>(a.text) : nullptr;
@@ -209,9 +209,9 @@ std::vector<Call> oscilloscopeCalls() {
         korvex_hw_oscilloscope_start_probelink(h);
         korvex_hw_oscilloscope_start_probelink_ex(h, enables, static_cast<uint16_t>(a.rng() % (sizeof a.text + 1)));
         korvex_hw_oscilloscope_is_probelink_completed(h);
-        korvex_hw_oscilloscope_get_probelink_data(h, a.small() < 4 ? results : nullptr,
-                                                  a.small() < 4 ? static_cast<uint16_t>(a.rng() % 9)
-                                                                : static_cast<uint16_t>(a.any()));
+        korvex_hw_oscilloscope_get_probelink_data(
+            h, a.small() < 4 ? results : nullptr,
+            a.small() < 4 ? static_cast<uint16_t>(a.rng() % 9) : static_cast<uint16_t>(a.any()));
         korvex_hw_oscilloscope_stop(h);
       },
   };

@@ -76,8 +76,7 @@ std::vector<Call> oscilloscopeChannelCalls() {
                                                        static_cast<uint8_t>(a.any()), flags, count);
         const bool* triggers = anyFlags(a, count);
         korvex_hw_oscilloscope_channel_trigger_is_available_ex(h, anyChannel(a), a.small(), anyValue(a),
-                                                               static_cast<uint8_t>(a.any()), flags, triggers,
-                                                               count);
+                                                               static_cast<uint8_t>(a.any()), flags, triggers, count);
       },
       [](korvex_hw_handle h, Arguments& a) {
         const uint16_t c = anyChannel(a);

@@ -56,7 +56,9 @@ std::vector<Call> listAndDeviceCalls() {
         char* b = a.buffer(n);
         korvex_hw_devicelistitem_opened_by(h, a.small(), b, n);
       },
-      [](korvex_hw_handle h, Arguments& a) { korvex_hw_object_close(korvex_hw_devicelistitem_open_device(h, a.small())); },
+      [](korvex_hw_handle h, Arguments& a) {
+        korvex_hw_object_close(korvex_hw_devicelistitem_open_device(h, a.small()));
+      },
       [](korvex_hw_handle h, Arguments&) { korvex_hw_object_close(korvex_hw_devicelistitem_open_oscilloscope(h)); },
       [](korvex_hw_handle h, Arguments&) { korvex_hw_object_close(korvex_hw_devicelistitem_open_generator(h)); },
       [](korvex_hw_handle h, Arguments& a) {
@@ -168,8 +170,8 @@ std::vector<Call> listAndDeviceCalls() {
 const std::vector<Call>& everyExport() {
   static const std::vector<Call> calls = [] {
     std::vector<Call> all = listAndDeviceCalls();
-    for (auto more : {oscilloscopeCalls(), oscilloscopeChannelCalls(), generatorCalls(),
-                      combinedDeviceAndServerCalls(), demoDeviceCalls()}) {
+    for (auto more : {oscilloscopeCalls(), oscilloscopeChannelCalls(), generatorCalls(), combinedDeviceAndServerCalls(),
+                      demoDeviceCalls()}) {
       all.insert(all.end(), more.begin(), more.end());
     }
     return all;
@@ -199,7 +201,10 @@ std::function<double(korvex_hw_handle)> textProbe(Export text) {
   };
 }
 
-#define PROBE(view, call) Probe{#call, View::view, [](korvex_hw_handle h) { return static_cast<double>(call); }}
+#define PROBE(view, call)                                                           \
+  Probe {                                                                           \
+#call, View::view, [](korvex_hw_handle h) { return static_cast<double>(call); } \
+  }
 
 const std::vector<Probe>& probes() {
   static const std::vector<Probe> all = {
@@ -320,9 +325,7 @@ TEST_F(ApiTest, EachKindOfHandleGivesItsStatusAndANeutralResult) {
 }
 
 // The random calls check that nothing crashes or answers outside the statuses.
-bool isKnownStatus(int32_t status) {
-  return (status <= 2 && status >= -33) || (status <= -10001 && status >= -10007);
-}
+bool isKnownStatus(int32_t status) { return (status <= 2 && status >= -33) || (status <= -10001 && status >= -10007); }
 
 TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
   auto listed = addItem(50, [](ItemSpec& s) { s.generator = true; });
@@ -342,15 +345,14 @@ TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
   ASSERT_NE(demoGenerator, 0u);
 
   Arguments args;
-  const korvex_hw_handle fixed[] = {0,           item,     scope,     generator,    closed,
-                                    0xFFFFFFFFu, demoItem, demoScope, demoGenerator};
+  const korvex_hw_handle fixed[] = {0, item, scope, generator, closed, 0xFFFFFFFFu, demoItem, demoScope, demoGenerator};
   for (int round = 0; round < 40; ++round) {
     for (size_t i = 0; i < everyExport().size(); ++i) {
       const korvex_hw_handle handles[] = {fixed[args.rng() % std::size(fixed)], args.any()};
       for (const korvex_hw_handle h : handles) {
         everyExport()[i](h, args);
-        EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "export " << i << " status "
-                                                               << korvex_hw_get_last_status();
+        EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status()))
+            << "export " << i << " status " << korvex_hw_get_last_status();
       }
     }
   }
@@ -394,8 +396,8 @@ TEST_F(ApiTest, RandomArgumentsOnACombinedHandleGiveAStatus) {
     for (int round = 0; round < 40; ++round) {
       for (size_t i = 0; i < everyExport().size(); ++i) {
         everyExport()[i](fixed[args.rng() % std::size(fixed)], args);
-        EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "export " << i << " status "
-                                                               << korvex_hw_get_last_status();
+        EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status()))
+            << "export " << i << " status " << korvex_hw_get_last_status();
       }
     }
     EXPECT_EQ(korvex_hw_object_get_interfaces(combined), 3u);
@@ -457,8 +459,8 @@ TEST_F(ApiTest, RandomArgumentsOnNetworkHandlesGiveAStatus) {
   for (int round = 0; round < 10; ++round) {
     for (size_t i = 0; i < everyExport().size(); ++i) {
       everyExport()[i](fixed[args.rng() % std::size(fixed)], args);
-      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "export " << i << " status "
-                                                             << korvex_hw_get_last_status();
+      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status()))
+          << "export " << i << " status " << korvex_hw_get_last_status();
     }
   }
   for (const korvex_hw_handle h : fixed) korvex_hw_object_close(h);
@@ -480,12 +482,12 @@ TEST_F(ApiTest, RandomArgumentsOnNetworkInstrumentsGiveAStatus) {
                                    : nw::sim::Reply::empty();
     });
   }
-  remote.on(KXISSScpGetInfo, nw::sim::Reply::data(test::scopeInfoReply(
-                                 test::WireBytes().raw(test::twoChannelDescription()).raw(
-                                     test::verifierBlock(0x1002, fx2, {})),
-                                 &noCombination)));
+  remote.on(KXISSScpGetInfo,
+            nw::sim::Reply::data(test::scopeInfoReply(
+                test::WireBytes().raw(test::twoChannelDescription()).raw(test::verifierBlock(0x1002, fx2, {})),
+                &noCombination)));
   remote.on(KXISSGenGetInfo, nw::sim::Reply::data(test::generatorInfoReply(test::generatorDescription(),
-                                                                            test::verifierBlock(0x2003, 5, {}))));
+                                                                           test::verifierBlock(0x2003, 5, {}))));
   remote.on(KXISSDevObjectIo, nw::sim::Reply::error(6));
   korvex_hw_handle server = 0;
   ASSERT_TRUE(korvex_hw_network_servers_add(remote.url().c_str(), 0xFFFFFFFFu, &server));
@@ -502,8 +504,8 @@ TEST_F(ApiTest, RandomArgumentsOnNetworkInstrumentsGiveAStatus) {
   const auto round = [&] {
     for (size_t i = 0; i < calls.size(); ++i) {
       calls[i](args.rng() % 2 == 0 ? scope : generator, args);
-      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "call " << i << " status "
-                                                             << korvex_hw_get_last_status();
+      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status()))
+          << "call " << i << " status " << korvex_hw_get_last_status();
     }
   };
   for (int i = 0; i < 10; ++i) round();
@@ -548,14 +550,13 @@ TEST_F(SimulatedFx2BadInputTest, RandomArgumentsOnQv4AndPd3HandlesGiveAStatus) {
     korvex_hw_oscilloscope_channel_set_coupling(scope, 0, KORVEX_HW_COUPLING_DCV);
     std::vector<uint8_t> ring;
     const std::vector<uint16_t> words = std::string(instrument.name) == "QV4" ? std::vector<uint16_t>{0x8000, 0xFFF0}
-                                                                               : std::vector<uint16_t>{512, 1023};
+                                                                              : std::vector<uint16_t>{512, 1023};
     for (uint16_t word : words) usb_testing::putLe(ring, ring.size(), word, 2);
     measure(scope, instrument.path, ring, {0, 1});
     korvex_hw_object_close(scope);
     korvex_hw_object_close(item);
   }
 }
-
 
 // The QV3's oscilloscope and generator: random calls on both answer with
 // statuses, and an ordinary generator apply works afterwards.

@@ -28,7 +28,9 @@ class CombinedDeviceExports : public ApiTest {
   void SetUp() override {
     ApiTest::SetUp();
     CombinedDeviceSupport support;
-    support.isCableCombinable = [](const AbstractHardwareOscilloscope& h) { return h.getDeviceInfo().productId == kQV3; };
+    support.isCableCombinable = [](const AbstractHardwareOscilloscope& h) {
+      return h.getDeviceInfo().productId == kQV3;
+    };
     support.wirelessTriggerModule = [this](AbstractHardwareOscilloscope& h) {
       const auto found = modules.find(h.getDeviceInfo().serialNumber);
       return found != modules.end() ? found->second : WirelessModuleProbe{true, 1};
@@ -46,14 +48,15 @@ class CombinedDeviceExports : public ApiTest {
     built.push_back(kind);
     if (factoryFailure) factoryFailure();
     auto combined = std::make_shared<FakeOscilloscope>(static_cast<uint16_t>(4 * members.size()));
-    combined->getDeviceInfo() = DeviceInfo(combinedSerialNumber(members), members[0]->getDeviceInfo().productId, 2,
-                                           "Combined", "C", "");
+    combined->getDeviceInfo() =
+        DeviceInfo(combinedSerialNumber(members), members[0]->getDeviceInfo().productId, 2, "Combined", "C", "");
     return combined;
   }
 
   // A new demo instrument of the model, opened; returns the oscilloscope handle.
   korvex_hw_handle openDemo(uint32_t productId) {
-    const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(korvex_hw_devicelist_create_demo_device(productId));
+    const korvex_hw_handle item =
+        korvex_hw_devicelist_get_item_by_serial_number(korvex_hw_devicelist_create_demo_device(productId));
     const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
     korvex_hw_object_close(item);
     EXPECT_NE(scope, 0u);
@@ -96,17 +99,15 @@ TEST_F(CombinedDeviceExports, MembersThatCannotCombineAreRefusedAndKeepWorking) 
     int32_t status;
   };
   const Case cases[] = {
-      {{qv6}, KORVEX_HW_STATUS_INVALID_VALUE},
-      {{qv6, qv6}, KORVEX_HW_STATUS_INVALID_VALUE},
-      {{qv6, qv5, qv6}, KORVEX_HW_STATUS_INVALID_VALUE},
-      {{qv6, 0}, KORVEX_HW_STATUS_INVALID_HANDLE},
-      {{qv6, 4000}, KORVEX_HW_STATUS_INVALID_HANDLE},
-      {{qv6, item}, KORVEX_HW_STATUS_INVALID_HANDLE},
+      {{qv6}, KORVEX_HW_STATUS_INVALID_VALUE},           {{qv6, qv6}, KORVEX_HW_STATUS_INVALID_VALUE},
+      {{qv6, qv5, qv6}, KORVEX_HW_STATUS_INVALID_VALUE}, {{qv6, 0}, KORVEX_HW_STATUS_INVALID_HANDLE},
+      {{qv6, 4000}, KORVEX_HW_STATUS_INVALID_HANDLE},    {{qv6, item}, KORVEX_HW_STATUS_INVALID_HANDLE},
       {{qv6, qv3}, KORVEX_HW_STATUS_INVALID_HANDLE},  // one of each kind
       {{qv4, qv6}, KORVEX_HW_STATUS_INVALID_HANDLE},  // a model of neither kind
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(korvex_hw_devicelist_create_combined_device(c.handles.data(), static_cast<uint32_t>(c.handles.size())), 0u);
+    EXPECT_EQ(korvex_hw_devicelist_create_combined_device(c.handles.data(), static_cast<uint32_t>(c.handles.size())),
+              0u);
     EXPECT_EQ(status(), c.status) << c.handles.size() << " members, first " << c.handles[0];
   }
   EXPECT_EQ(korvex_hw_devicelist_create_combined_device(nullptr, 3), 0u);
@@ -329,8 +330,8 @@ TEST_F(CombinedDeviceExports, MemberQueriesDescribeOneContainedInstrument) {
   EXPECT_EQ(status(), KORVEX_HW_STATUS_NOT_SUPPORTED);
 
   // Anything but a combined item is not supported, whatever the frame would say.
-  const korvex_hw_handle single = korvex_hw_devicelist_get_item_by_serial_number(
-      korvex_hw_devicelist_create_demo_device(kQV6));
+  const korvex_hw_handle single =
+      korvex_hw_devicelist_get_item_by_serial_number(korvex_hw_devicelist_create_demo_device(kQV6));
   for (const korvex_hw_handle h : {single, 0u, 4000u}) {
     EXPECT_EQ(korvex_hw_devicelistitemcombined_get_product_id(h, 1), 0u);
     EXPECT_EQ(status(), KORVEX_HW_STATUS_NOT_SUPPORTED) << h;

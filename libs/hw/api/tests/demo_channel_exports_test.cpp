@@ -160,12 +160,11 @@ TEST_F(DemoChannelTest, AnySignalCodeIsKeptAndAnUnknownOneHasNoProperties) {
   }
   korvex_hw_oscilloscope_channel_demo_set_signal(scope, 1, 12345);
   using Has = bool (*)(korvex_hw_handle, uint16_t);
-  for (const Has has : {Has{korvex_hw_oscilloscope_channel_demo_has_amplitude},
-                        Has{korvex_hw_oscilloscope_channel_demo_has_frequency},
-                        Has{korvex_hw_oscilloscope_channel_demo_has_offset},
-                        Has{korvex_hw_oscilloscope_channel_demo_has_symmetry},
-                        Has{korvex_hw_oscilloscope_channel_demo_has_phase},
-                        Has{korvex_hw_oscilloscope_channel_demo_has_noise_enabled}}) {
+  for (const Has has :
+       {Has{korvex_hw_oscilloscope_channel_demo_has_amplitude}, Has{korvex_hw_oscilloscope_channel_demo_has_frequency},
+        Has{korvex_hw_oscilloscope_channel_demo_has_offset}, Has{korvex_hw_oscilloscope_channel_demo_has_symmetry},
+        Has{korvex_hw_oscilloscope_channel_demo_has_phase},
+        Has{korvex_hw_oscilloscope_channel_demo_has_noise_enabled}}) {
     EXPECT_FALSE(has(scope, 1));
     EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
   }

@@ -76,7 +76,8 @@ TEST_F(DemoDeviceExports, ADemoInstrumentIsAnOrdinaryItemOfItsModel) {
   const uint32_t serial = korvex_hw_devicelist_create_demo_device(13);
   ASSERT_EQ(serial, 1u);
   const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(serial);
-  EXPECT_EQ(korvex_hw_devicelistitem_get_types(item), KORVEX_HW_DEVICETYPE_OSCILLOSCOPE | KORVEX_HW_DEVICETYPE_GENERATOR);
+  EXPECT_EQ(korvex_hw_devicelistitem_get_types(item),
+            KORVEX_HW_DEVICETYPE_OSCILLOSCOPE | KORVEX_HW_DEVICETYPE_GENERATOR);
   EXPECT_EQ(itemName(item, korvex_hw_devicelistitem_get_name), "Demo Tavrin QV3-D");
   EXPECT_EQ(itemName(item, korvex_hw_devicelistitem_get_name_short), "DI QV3-D");
   EXPECT_EQ(korvex_hw_devicelistitem_get_calibration_date(item), 0u);
@@ -96,12 +97,14 @@ TEST_F(DemoDeviceExports, ADemoInstrumentIsAnOrdinaryItemOfItsModel) {
   korvex_hw_object_close(item);
 
   // A battery model without a generator, and one without a model suffix.
-  const korvex_hw_handle rz6 = korvex_hw_devicelist_get_item_by_serial_number(korvex_hw_devicelist_create_demo_device(34));
+  const korvex_hw_handle rz6 =
+      korvex_hw_devicelist_get_item_by_serial_number(korvex_hw_devicelist_create_demo_device(34));
   EXPECT_EQ(korvex_hw_devicelistitem_get_types(rz6), KORVEX_HW_DEVICETYPE_OSCILLOSCOPE);
   const korvex_hw_handle rz6Scope = korvex_hw_devicelistitem_open_oscilloscope(rz6);
   EXPECT_TRUE(korvex_hw_device_has_battery(rz6Scope));
   EXPECT_EQ(korvex_hw_device_get_battery_charge(rz6Scope), 75);
-  const korvex_hw_handle zrm = korvex_hw_devicelist_get_item_by_serial_number(korvex_hw_devicelist_create_demo_device(42));
+  const korvex_hw_handle zrm =
+      korvex_hw_devicelist_get_item_by_serial_number(korvex_hw_devicelist_create_demo_device(42));
   EXPECT_EQ(itemName(zrm, korvex_hw_devicelistitem_get_name), "Demo ZRM5004");
   for (const korvex_hw_handle h : {rz6Scope, rz6, zrm}) korvex_hw_object_close(h);
 }

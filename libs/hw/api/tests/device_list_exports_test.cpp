@@ -89,7 +89,10 @@ TEST_F(ApiTest, OpeningAnOscilloscopeHoldsItsItemUntilTheDeviceCloses) {
 
 TEST_F(ApiTest, DeviceTypeArgumentsAreChecked) {
   addItem(6);
-  addItem(16, [&](ItemSpec& s) { s.oscilloscope = false; s.generator = true; });
+  addItem(16, [&](ItemSpec& s) {
+    s.oscilloscope = false;
+    s.generator = true;
+  });
   const korvex_hw_handle scopeOnly = itemHandle(6);
 
   struct Case {
@@ -126,7 +129,14 @@ TEST_F(ApiTest, DeviceTypeArgumentsAreChecked) {
 }
 
 TEST_F(ApiTest, ItemTextsAndIdentity) {
-  addItem(3, [&](ItemSpec& s) { s.generator = true; s.productId = 0x44; s.name = "Scope"; s.nameShort = "SC"; s.suffix = "-XL"; s.calibrationDate = 0x44332211; });
+  addItem(3, [&](ItemSpec& s) {
+    s.generator = true;
+    s.productId = 0x44;
+    s.name = "Scope";
+    s.nameShort = "SC";
+    s.suffix = "-XL";
+    s.calibrationDate = 0x44332211;
+  });
   addItem(4);
   const korvex_hw_handle item = itemHandle(3);
   EXPECT_EQ(korvex_hw_devicelistitem_get_types(item), 3u);
@@ -176,7 +186,11 @@ TEST_F(ApiTest, ItemsThatCouldNotComeUpReportWhy) {
   };
   for (const Case& c : cases) {
     // Without a serial number the item is reached by its position.
-    addItem(0, [&](ItemSpec& s) { s.oscilloscope = false; s.openError = c.error; s.openErrorCode = c.code; });
+    addItem(0, [&](ItemSpec& s) {
+      s.oscilloscope = false;
+      s.openError = c.error;
+      s.openErrorCode = c.code;
+    });
     const korvex_hw_handle handle = korvex_hw_devicelist_get_item_by_index(korvex_hw_devicelist_get_count() - 1);
     EXPECT_EQ(korvex_hw_devicelistitem_get_serial_number(handle), 0u);
     EXPECT_EQ(status(), c.status) << static_cast<int>(c.error);

@@ -29,8 +29,8 @@ namespace {
 
 using nw::sim::Reply;
 using nw::sim::Request;
-using test::WireBytes;
 using test::waitUntil;
+using test::WireBytes;
 
 constexpr std::size_t kInstrumentConnection = 1;  // behind the server's own
 constexpr uint32_t kU16Flag = 1u << 5;
@@ -198,21 +198,21 @@ Reply echoFirstValue(const Request& request) {
 }
 
 TEST_F(NetworkInstrumentWalk, ANetworkGeneratorIsSetUpLoadedStartedAndWatched) {
-  for (const uint32_t code : {KXISSGenVerifyAmplitude, KXISSGenVerifyFrequency, KXISSGenVerifyOffset,
-                              KXISSGenVerifyPhase, KXISSGenVerifySymmetry, KXISSGenVerifyWidth,
-                              KXISSGenVerifyLeadingEdgeTime, KXISSGenVerifyTrailingEdgeTime, KXISSGenVerifyDataLength,
-                              KXISSGenVerifyBurstSegmentCount})
+  for (const uint32_t code :
+       {KXISSGenVerifyAmplitude, KXISSGenVerifyFrequency, KXISSGenVerifyOffset, KXISSGenVerifyPhase,
+        KXISSGenVerifySymmetry, KXISSGenVerifyWidth, KXISSGenVerifyLeadingEdgeTime, KXISSGenVerifyTrailingEdgeTime,
+        KXISSGenVerifyDataLength, KXISSGenVerifyBurstSegmentCount})
     remote.on(code, &echoFirstValue);
-  for (const uint32_t code : {KXISSGenStart, KXISSGenStop, KXISSGenSetOutputEnable, KXISSGenSetSignalType,
-                              KXISSGenSetAmplitude, KXISSGenSetFrequency, KXISSGenSetOffset, KXISSGenSetPhase,
-                              KXISSGenSetSymmetry, KXISSGenSetData, KXISSGenSetWidth, KXISSGenSetLeadingEdgeTime,
-                              KXISSGenSetTrailingEdgeTime, KXISSGenSetOutputInvert})
+  for (const uint32_t code :
+       {KXISSGenStart, KXISSGenStop, KXISSGenSetOutputEnable, KXISSGenSetSignalType, KXISSGenSetAmplitude,
+        KXISSGenSetFrequency, KXISSGenSetOffset, KXISSGenSetPhase, KXISSGenSetSymmetry, KXISSGenSetData,
+        KXISSGenSetWidth, KXISSGenSetLeadingEdgeTime, KXISSGenSetTrailingEdgeTime, KXISSGenSetOutputInvert})
     remote.on(code, Reply::empty());
   remote.on(KXISSGenGetStatus, Reply::data(WireBytes().u32(2 | 4)));
   // The server's own verifier: every question goes to it.
-  remote.on(KXISSGenGetInfo, Reply::data(test::generatorInfoReply(
-                                 test::generatorDescription({.triggerInputs = 0, .triggerOutputs = 0}),
-                                 test::verifierBlock(0x2003, 5, {}))));
+  remote.on(KXISSGenGetInfo,
+            Reply::data(test::generatorInfoReply(test::generatorDescription({.triggerInputs = 0, .triggerOutputs = 0}),
+                                                 test::verifierBlock(0x2003, 5, {}))));
   connect();
   const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(5002);
   device = korvex_hw_devicelistitem_open_generator(item);
@@ -232,8 +232,8 @@ TEST_F(NetworkInstrumentWalk, ANetworkGeneratorIsSetUpLoadedStartedAndWatched) {
   ASSERT_TRUE(korvex_hw_generator_start(device));
 
   const auto requests = remote.requests(kInstrumentConnection);
-  const auto data = std::find_if(requests.rbegin(), requests.rend(),
-                                 [](const Request& r) { return r.command == KXISSGenSetData; });
+  const auto data =
+      std::find_if(requests.rbegin(), requests.rend(), [](const Request& r) { return r.command == KXISSGenSetData; });
   ASSERT_NE(data, requests.rend());
   ASSERT_EQ(data->payload.size(), 2000u);
   EXPECT_EQ(std::memcmp(data->payload.data(), wave.data(), 2000), 0);
@@ -329,9 +329,8 @@ TEST_F(NetworkInstrumentWalk, MeasurementsKeepArrivingIntactWhileHostileServersR
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     resetting.reset(connection);
   }));
-  hostiles.push_back(keepConnecting(silent, running, [](std::size_t) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }));
+  hostiles.push_back(
+      keepConnecting(silent, running, [](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }));
   hostiles.push_back(keepConnecting(trickling, running, [&](std::size_t connection) {
     for (const uint8_t byte : announcedFrame(KXISSSrvDeviceAdded, 64)) {
       if (!running) break;

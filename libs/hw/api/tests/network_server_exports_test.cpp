@@ -122,7 +122,8 @@ TEST_F(NetworkServerExports, ConnectionAttemptsFailAndAreToldAsStatusChanges) {
   EXPECT_EQ(korvex_hw_server_get_last_error(server), KORVEX_HW_SERVER_ERROR_CONNECTION_FAILED);
   EXPECT_EQ(korvex_hw_server_get_status(server), KORVEX_HW_SERVER_STATUS_DISCONNECTED);
   // Connecting, then disconnected again.
-  EXPECT_EQ(gEvents, (std::vector<uint32_t>{KORVEX_HW_EVENT_SERVER_STATUS_CHANGED, KORVEX_HW_EVENT_SERVER_STATUS_CHANGED}));
+  EXPECT_EQ(gEvents,
+            (std::vector<uint32_t>{KORVEX_HW_EVENT_SERVER_STATUS_CHANGED, KORVEX_HW_EVENT_SERVER_STATUS_CHANGED}));
 
   // An asynchronous attempt is started, and fails on its own thread.
   EXPECT_TRUE(korvex_hw_server_connect(server, true));

@@ -98,11 +98,16 @@ TEST_F(NetworkWalk, AServerAndItsInstrumentsThroughTheLibrary) {
   EXPECT_TRUE(waitUntil([] { return korvex_hw_devicelist_get_count() == 2; }));
   const std::string other = "Lab PC";
   remote.openChanged(5001, 1, false, &other);
-  EXPECT_TRUE(waitUntil([&] { return text([](korvex_hw_handle h, char* b, uint32_t l) {
-                                            return korvex_hw_devicelistitem_opened_by(h, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE, b, l);
-                                          }, scopeItem) == other; }));
+  EXPECT_TRUE(waitUntil([&] {
+    return text(
+               [](korvex_hw_handle h, char* b, uint32_t l) {
+                 return korvex_hw_devicelistitem_opened_by(h, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE, b, l);
+               },
+               scopeItem) == other;
+  }));
   remote.openChanged(5001, 1, true);
-  EXPECT_TRUE(waitUntil([&] { return korvex_hw_devicelistitem_can_open(scopeItem, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE); }));
+  EXPECT_TRUE(
+      waitUntil([&] { return korvex_hw_devicelistitem_can_open(scopeItem, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE); }));
 
   // An open instrument keeps the server unless forced.
   const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(scopeItem);

@@ -80,11 +80,8 @@ TEST_F(ApiTest, ObjectIoChecksItsBuffers) {
     uint32_t* outputSize;
   };
   const Case cases[] = {
-      {nullptr, 4, reply, &replySize},
-      {&serial, 0, reply, &replySize},
-      {&serial, 4, reply, nullptr},
-      {&serial, 4, nullptr, &replySize},
-      {&serial, 4, reply, &zeroSize},
+      {nullptr, 4, reply, &replySize},   {&serial, 0, reply, &replySize}, {&serial, 4, reply, nullptr},
+      {&serial, 4, nullptr, &replySize}, {&serial, 4, reply, &zeroSize},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(korvex_hw_object_io(0, 0x50, c.input, c.inputSize, c.output, c.outputSize));

@@ -65,8 +65,11 @@ TEST_F(ScopeTest, ModeResolutionAndAutoResolutionTakeOnlyWhatTheInstrumentHas) {
 
   expectRows<uint32_t>("auto resolution",
                        [&](uint32_t v) { return korvex_hw_oscilloscope_set_auto_resolution_mode(scope, v); },
-                       {{KORVEX_HW_AUTO_RESOLUTION_MODE_AUTOALL, 4, kOk}, {8, 4, kInvalid}, {3, 4, kInvalid},
-                        {0, 4, kInvalid}, {KORVEX_HW_AUTO_RESOLUTION_MODE_AUTONATIVE, 2, kOk}});
+                       {{KORVEX_HW_AUTO_RESOLUTION_MODE_AUTOALL, 4, kOk},
+                        {8, 4, kInvalid},
+                        {3, 4, kInvalid},
+                        {0, 4, kInvalid},
+                        {KORVEX_HW_AUTO_RESOLUTION_MODE_AUTONATIVE, 2, kOk}});
 }
 
 TEST_F(ScopeTest, MeasureModeTheInstrumentLacksIsRefused) {
@@ -130,8 +133,8 @@ TEST_F(ScopeTest, SampleRateVerifiersChangeNothing) {
   EXPECT_EQ(status(), kInvalid);
 
   double rates[] = {1e9, 50e6, 1e6};
-  korvex_hw_oscilloscope_verify_sample_rates_ex(scope, rates, 3, kBlock, KORVEX_HW_AUTO_RESOLUTION_MODE_FIXED, 12,
-                                                both, 2);
+  korvex_hw_oscilloscope_verify_sample_rates_ex(scope, rates, 3, kBlock, KORVEX_HW_AUTO_RESOLUTION_MODE_FIXED, 12, both,
+                                                2);
   EXPECT_EQ(status(), kOk);
   EXPECT_DOUBLE_EQ(rates[0], 100e6);
   EXPECT_DOUBLE_EQ(rates[1], 50e6);
@@ -149,8 +152,7 @@ TEST_F(ScopeTest, SampleRateVerifiersChangeNothing) {
 TEST_F(ScopeTest, RecordLengthIsClippedAtTheMaximumAndModifiedBelowIt) {
   const korvex_hw_handle scope = openScope();
   EXPECT_EQ(korvex_hw_oscilloscope_get_record_length_max(scope), 1000000u);
-  expectRows<uint64_t>("record length",
-                       [&](uint64_t v) { return korvex_hw_oscilloscope_set_record_length(scope, v); },
+  expectRows<uint64_t>("record length", [&](uint64_t v) { return korvex_hw_oscilloscope_set_record_length(scope, v); },
                        {{10000, 10000, kOk}, {2000000, 1000000, kClipped}, {0, 1000000, kInvalid}, {1, 1, kOk}});
   EXPECT_EQ(korvex_hw_oscilloscope_verify_record_length(scope, 5000000), 1000000u);
   EXPECT_EQ(status(), kClipped);
@@ -179,8 +181,7 @@ TEST_F(ScopeTest, RecordLengthLimitedByTheStreamBufferIsModified) {
 TEST_F(ScopeTest, SegmentsFollowTheMemoryAndTheMaximum) {
   const korvex_hw_handle scope = openScope();
   EXPECT_EQ(korvex_hw_oscilloscope_get_segment_count_max(scope), 16u);
-  expectRows<uint32_t>("segment count",
-                       [&](uint32_t v) { return korvex_hw_oscilloscope_set_segment_count(scope, v); },
+  expectRows<uint32_t>("segment count", [&](uint32_t v) { return korvex_hw_oscilloscope_set_segment_count(scope, v); },
                        {{4, 4, kOk}, {4, 4, kOk}, {100, 16, kClipped}, {0, 16, kInvalid}});
   // Ten records of 100000 samples fill the memory.
   korvex_hw_oscilloscope_set_record_length(scope, 100000);
@@ -201,10 +202,9 @@ TEST_F(ScopeTest, SegmentsFollowTheMemoryAndTheMaximum) {
 
 TEST_F(ScopeTest, BlockOnlySettingsAreNotSupportedInStreamMode) {
   const korvex_hw_handle scope = openScope();
-  expectRows<double>("pre-sample ratio",
-                     [&](double v) { return korvex_hw_oscilloscope_set_pre_sample_ratio(scope, v); },
-                     {{0.3, 0.3, kOk}, {1.5, 0.3, kInvalid}, {-0.1, 0.3, kInvalid}, {kNaN, 0.3, kInvalid},
-                      {1, 1, kOk}, {0, 0, kOk}});
+  expectRows<double>(
+      "pre-sample ratio", [&](double v) { return korvex_hw_oscilloscope_set_pre_sample_ratio(scope, v); },
+      {{0.3, 0.3, kOk}, {1.5, 0.3, kInvalid}, {-0.1, 0.3, kInvalid}, {kNaN, 0.3, kInvalid}, {1, 1, kOk}, {0, 0, kOk}});
   EXPECT_TRUE(korvex_hw_oscilloscope_has_presamples_valid(scope));
   EXPECT_TRUE(korvex_hw_oscilloscope_set_presamples_valid(scope, true));
   EXPECT_TRUE(korvex_hw_oscilloscope_get_presamples_valid(scope));

@@ -143,16 +143,11 @@ TEST_F(ChannelApiTest, SetBandwidthTakesTheNearestLimit) {
   open([](OscilloscopeInfo& info) { info.channels[1].bandwidths.clear(); });
   // Limits 20 MHz and 100 MHz; each case starts on 20 MHz.
   const RangeCase cases[] = {
-      {20e6, 20e6, KORVEX_HW_STATUS_SUCCESS},
-      {100e6, 100e6, KORVEX_HW_STATUS_SUCCESS},
-      {60e6, 100e6, KORVEX_HW_STATUS_VALUE_MODIFIED},
-      {59e6, 20e6, KORVEX_HW_STATUS_VALUE_MODIFIED},
-      {5e6, 20e6, KORVEX_HW_STATUS_VALUE_CLIPPED},
-      {1e9, 100e6, KORVEX_HW_STATUS_VALUE_CLIPPED},
-      {kInf, 100e6, KORVEX_HW_STATUS_VALUE_CLIPPED},
-      {0, 20e6, KORVEX_HW_STATUS_INVALID_VALUE},
-      {-1e6, 20e6, KORVEX_HW_STATUS_INVALID_VALUE},
-      {kNaN, 20e6, KORVEX_HW_STATUS_INVALID_VALUE},
+      {20e6, 20e6, KORVEX_HW_STATUS_SUCCESS},         {100e6, 100e6, KORVEX_HW_STATUS_SUCCESS},
+      {60e6, 100e6, KORVEX_HW_STATUS_VALUE_MODIFIED}, {59e6, 20e6, KORVEX_HW_STATUS_VALUE_MODIFIED},
+      {5e6, 20e6, KORVEX_HW_STATUS_VALUE_CLIPPED},    {1e9, 100e6, KORVEX_HW_STATUS_VALUE_CLIPPED},
+      {kInf, 100e6, KORVEX_HW_STATUS_VALUE_CLIPPED},  {0, 20e6, KORVEX_HW_STATUS_INVALID_VALUE},
+      {-1e6, 20e6, KORVEX_HW_STATUS_INVALID_VALUE},   {kNaN, 20e6, KORVEX_HW_STATUS_INVALID_VALUE},
   };
   for (const RangeCase& c : cases) {
     ASSERT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_set_bandwidth(scope, 0, 20e6), 20e6);
@@ -200,8 +195,8 @@ TEST_F(ChannelApiTest, AvailabilityAsksWithTheGivenChannelFlags) {
   // Any byte but 0 sets a flag; entries past the count, or a null array, clear.
   const uint8_t bytes[] = {0, 7};
   const bool* flags = reinterpret_cast<const bool*>(bytes);
-  EXPECT_TRUE(korvex_hw_oscilloscope_channel_is_available_ex(scope, 1, KORVEX_HW_MEASURE_MODE_STREAM, 1e6, 12, flags,
-                                                             2));
+  EXPECT_TRUE(
+      korvex_hw_oscilloscope_channel_is_available_ex(scope, 1, KORVEX_HW_MEASURE_MODE_STREAM, 1e6, 12, flags, 2));
   EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
   EXPECT_EQ(verify->lastEnables, (ChannelEnables{false, true}));
   EXPECT_DOUBLE_EQ(verify->lastSampleRate, 1e6);
@@ -283,9 +278,9 @@ TEST_F(ChannelApiTest, EarthlockThresholdIsHeldWithinItsLimits) {
   EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_get_earthlock_threshold_max(scope, 0), 0.1);
   // Each case starts on 0.03.
   const RangeCase cases[] = {
-      {0.05, 0.05, KORVEX_HW_STATUS_SUCCESS},       {0.5, 0.1, KORVEX_HW_STATUS_VALUE_CLIPPED},
+      {0.05, 0.05, KORVEX_HW_STATUS_SUCCESS},        {0.5, 0.1, KORVEX_HW_STATUS_VALUE_CLIPPED},
       {0.001, 0.01, KORVEX_HW_STATUS_VALUE_CLIPPED}, {kInf, 0.1, KORVEX_HW_STATUS_VALUE_CLIPPED},
-      {0, 0.03, KORVEX_HW_STATUS_INVALID_VALUE},    {-0.05, 0.03, KORVEX_HW_STATUS_INVALID_VALUE},
+      {0, 0.03, KORVEX_HW_STATUS_INVALID_VALUE},     {-0.05, 0.03, KORVEX_HW_STATUS_INVALID_VALUE},
       {kNaN, 0.03, KORVEX_HW_STATUS_INVALID_VALUE},
   };
   for (const RangeCase& c : cases) {

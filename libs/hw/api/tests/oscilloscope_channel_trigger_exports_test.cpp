@@ -92,8 +92,8 @@ TEST_F(ChannelTriggerApiTest, AChannelWithoutKindsHasNoTrigger) {
 
 TEST_F(ChannelTriggerApiTest, SetKindTakesOneKindTheChannelHas) {
   EXPECT_EQ(korvex_hw_oscilloscope_channel_trigger_get_kind(scope, 1), KORVEX_HW_TRIGGER_KIND_RISING);
-  for (const uint64_t bad : {KORVEX_HW_TRIGGER_KIND_EDGE, KORVEX_HW_TRIGGER_KIND_NONE, uint64_t{3}, uint64_t{0},
-                             uint64_t{1} << 40}) {
+  for (const uint64_t bad :
+       {KORVEX_HW_TRIGGER_KIND_EDGE, KORVEX_HW_TRIGGER_KIND_NONE, uint64_t{3}, uint64_t{0}, uint64_t{1} << 40}) {
     EXPECT_EQ(korvex_hw_oscilloscope_channel_trigger_set_kind(scope, 1, bad), KORVEX_HW_TRIGGER_KIND_RISING) << bad;
     EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_VALUE) << bad;
   }
@@ -127,14 +127,13 @@ TEST_F(ChannelTriggerApiTest, RelativeLevelsAndHysteresisStayWithinTheRange) {
   EXPECT_EQ(korvex_hw_oscilloscope_channel_trigger_get_level_modes(scope, 0), kRelative | kAbsolute);
   // Each case starts on 0.5.
   const LevelCase levels[] = {
-      {0.3, 0.3, KORVEX_HW_STATUS_SUCCESS},         {1.0, 1.0, KORVEX_HW_STATUS_SUCCESS},
-      {1.5, 1.0, KORVEX_HW_STATUS_VALUE_CLIPPED},   {-0.2, 0.0, KORVEX_HW_STATUS_VALUE_CLIPPED},
-      {kNaN, 0.5, KORVEX_HW_STATUS_INVALID_VALUE},  {0.5, 0.5, KORVEX_HW_STATUS_SUCCESS},
+      {0.3, 0.3, KORVEX_HW_STATUS_SUCCESS},        {1.0, 1.0, KORVEX_HW_STATUS_SUCCESS},
+      {1.5, 1.0, KORVEX_HW_STATUS_VALUE_CLIPPED},  {-0.2, 0.0, KORVEX_HW_STATUS_VALUE_CLIPPED},
+      {kNaN, 0.5, KORVEX_HW_STATUS_INVALID_VALUE}, {0.5, 0.5, KORVEX_HW_STATUS_SUCCESS},
   };
   for (const LevelCase& c : levels) {
     ASSERT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_set_level(scope, 0, 0, 0.5), 0.5);
-    EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_set_level(scope, 0, 0, c.request), c.inEffect)
-        << c.request;
+    EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_set_level(scope, 0, 0, c.request), c.inEffect) << c.request;
     EXPECT_EQ(status(), c.status) << c.request;
     EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_get_level(scope, 0, 0), c.inEffect) << c.request;
   }
@@ -175,8 +174,7 @@ TEST_F(ChannelTriggerApiTest, AbsoluteLevelsKeepTheirValueWhenTheRangeChanges) {
       {-3.0, -2.0, KORVEX_HW_STATUS_VALUE_CLIPPED},
   };
   for (const LevelCase& c : cases) {
-    EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_set_level(scope, 0, 0, c.request), c.inEffect)
-        << c.request;
+    EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_set_level(scope, 0, 0, c.request), c.inEffect) << c.request;
     EXPECT_EQ(status(), c.status) << c.request;
   }
   korvex_hw_oscilloscope_channel_trigger_set_level(scope, 0, 0, 1.0);
@@ -316,8 +314,7 @@ TEST_F(ChannelTriggerApiTest, VerifyTimeExJudgesTheGivenSettings) {
   EXPECT_EQ(korvex_hw_oscilloscope_channel_trigger_get_conditions_ex(scope, 1, kBlock, KORVEX_HW_TRIGGER_KIND_EDGE),
             0u);
   EXPECT_EQ(status(), KORVEX_HW_STATUS_NOT_SUPPORTED);
-  EXPECT_EQ(korvex_hw_oscilloscope_channel_trigger_get_conditions_ex(scope, 0, KORVEX_HW_MEASURE_MODE_STREAM,
-                                                                     kFalling),
+  EXPECT_EQ(korvex_hw_oscilloscope_channel_trigger_get_conditions_ex(scope, 0, KORVEX_HW_MEASURE_MODE_STREAM, kFalling),
             0u);
   EXPECT_EQ(status(), KORVEX_HW_STATUS_NOT_SUPPORTED);
   EXPECT_EQ(korvex_hw_oscilloscope_channel_trigger_get_conditions_ex(scope, 0, kBlock, 6), 0u);
@@ -349,9 +346,9 @@ TEST_F(ChannelTriggerApiTest, AnUnavailableTriggerCannotBeSwitched) {
 TEST_F(ChannelTriggerApiTest, AvailabilityExAsksWithBothFlagArrays) {
   const uint8_t enabled[] = {1, 1};
   const uint8_t triggers[] = {0, 9};
-  EXPECT_TRUE(korvex_hw_oscilloscope_channel_trigger_is_available_ex(
-      scope, 1, KORVEX_HW_MEASURE_MODE_BLOCK, 1e6, 8, reinterpret_cast<const bool*>(enabled),
-      reinterpret_cast<const bool*>(triggers), 2));
+  EXPECT_TRUE(korvex_hw_oscilloscope_channel_trigger_is_available_ex(scope, 1, KORVEX_HW_MEASURE_MODE_BLOCK, 1e6, 8,
+                                                                     reinterpret_cast<const bool*>(enabled),
+                                                                     reinterpret_cast<const bool*>(triggers), 2));
   EXPECT_EQ(verify->lastTriggerEnables, (ChannelEnables{false, true}));
   EXPECT_FALSE(korvex_hw_oscilloscope_channel_trigger_is_available_ex(scope, 1, KORVEX_HW_MEASURE_MODE_STREAM, 1e6, 8,
                                                                       nullptr, nullptr, 0));

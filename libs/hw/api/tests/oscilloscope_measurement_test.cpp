@@ -99,20 +99,18 @@ TEST_F(ScopeMeasurementTest, ReadsThatCopyNothingStillUseUpTheRecord) {
     uint64_t (*read)(korvex_hw_handle, float**, void**);
   };
   const Read reads[] = {
-      {"null array", [](korvex_hw_handle h, float**, void**) {
-         return korvex_hw_oscilloscope_get_data(h, nullptr, 1, 0, 8);
-       }},
-      {"null raw array", [](korvex_hw_handle h, float**, void**) {
-         return korvex_hw_oscilloscope_get_data_raw(h, nullptr, 1, 0, 8);
-       }},
-      {"no channels", [](korvex_hw_handle h, float** f, void**) { return korvex_hw_oscilloscope_get_data(h, f, 0, 0, 8); }},
-      {"start at the end", [](korvex_hw_handle h, float** f, void**) {
-         return korvex_hw_oscilloscope_get_data(h, f, 1, 8, 8);
-       }},
-      {"raw start beyond the end", [](korvex_hw_handle h, float**, void** r) {
-         return korvex_hw_oscilloscope_get_data_raw(h, r, 1, 1u << 31, 8);
-       }},
-      {"no samples", [](korvex_hw_handle h, float** f, void**) { return korvex_hw_oscilloscope_get_data(h, f, 1, 0, 0); }},
+      {"null array",
+       [](korvex_hw_handle h, float**, void**) { return korvex_hw_oscilloscope_get_data(h, nullptr, 1, 0, 8); }},
+      {"null raw array",
+       [](korvex_hw_handle h, float**, void**) { return korvex_hw_oscilloscope_get_data_raw(h, nullptr, 1, 0, 8); }},
+      {"no channels",
+       [](korvex_hw_handle h, float** f, void**) { return korvex_hw_oscilloscope_get_data(h, f, 0, 0, 8); }},
+      {"start at the end",
+       [](korvex_hw_handle h, float** f, void**) { return korvex_hw_oscilloscope_get_data(h, f, 1, 8, 8); }},
+      {"raw start beyond the end",
+       [](korvex_hw_handle h, float**, void** r) { return korvex_hw_oscilloscope_get_data_raw(h, r, 1, 1u << 31, 8); }},
+      {"no samples",
+       [](korvex_hw_handle h, float** f, void**) { return korvex_hw_oscilloscope_get_data(h, f, 1, 0, 0); }},
   };
   for (const Read& r : reads) {
     ASSERT_TRUE(measureBlock(scope)) << r.what;

@@ -130,10 +130,12 @@ TEST_F(ScopeTest, ClockChoicesAndTheirNearestFrequencies) {
   EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_set_clock_source_frequency(scope, 10e6), 0);
   EXPECT_EQ(status(), kNotSupported);
   double list[4] = {};
-  EXPECT_EQ(korvex_hw_oscilloscope_get_clock_source_frequencies_ex(scope, KORVEX_HW_CLOCK_SOURCE_EXTERNAL, list, 1), 2u);
+  EXPECT_EQ(korvex_hw_oscilloscope_get_clock_source_frequencies_ex(scope, KORVEX_HW_CLOCK_SOURCE_EXTERNAL, list, 1),
+            2u);
   EXPECT_DOUBLE_EQ(list[0], 10e6);
   EXPECT_DOUBLE_EQ(list[1], 0);
-  EXPECT_EQ(korvex_hw_oscilloscope_get_clock_source_frequencies_ex(scope, KORVEX_HW_CLOCK_SOURCE_INTERNAL, list, 4), 0u);
+  EXPECT_EQ(korvex_hw_oscilloscope_get_clock_source_frequencies_ex(scope, KORVEX_HW_CLOCK_SOURCE_INTERNAL, list, 4),
+            0u);
   EXPECT_EQ(status(), kNotSupported);
   EXPECT_EQ(korvex_hw_oscilloscope_get_clock_source_frequencies_ex(scope, 3, list, 4), 0u);
   EXPECT_EQ(status(), kInvalid);
@@ -141,8 +143,7 @@ TEST_F(ScopeTest, ClockChoicesAndTheirNearestFrequencies) {
   expectChoices("clock source", [&](uint32_t v) { return korvex_hw_oscilloscope_set_clock_source(scope, v); },
                 {{KORVEX_HW_CLOCK_SOURCE_EXTERNAL, 1, kOk}, {3, 1, kInvalid}, {4, 1, kInvalid}, {0, 1, kInvalid}});
   EXPECT_EQ(korvex_hw_oscilloscope_get_clock_source_frequencies(scope, nullptr, 0), 2u);
-  expectRows("source frequency",
-             [&](double v) { return korvex_hw_oscilloscope_set_clock_source_frequency(scope, v); },
+  expectRows("source frequency", [&](double v) { return korvex_hw_oscilloscope_set_clock_source_frequency(scope, v); },
              {{20e6, 20e6, kOk},
               {12e6, 10e6, kModified},
               {15e6, 20e6, kModified},
@@ -156,8 +157,7 @@ TEST_F(ScopeTest, ClockChoicesAndTheirNearestFrequencies) {
                  {KORVEX_HW_CLOCK_OUTPUT_FIXED, 4, kOk},
                  {8, 4, kInvalid},
                  {5, 4, kInvalid}});
-  expectRows("output frequency",
-             [&](double v) { return korvex_hw_oscilloscope_set_clock_output_frequency(scope, v); },
+  expectRows("output frequency", [&](double v) { return korvex_hw_oscilloscope_set_clock_output_frequency(scope, v); },
              {{19e6, 20e6, kModified},
               {1e9, 20e6, kClipped},
               {1e3, 10e6, kClipped},

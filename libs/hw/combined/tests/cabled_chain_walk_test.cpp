@@ -183,8 +183,9 @@ class CabledQv5Pair : public CabledChainWalk, public ::testing::WithParamInterfa
   // The status one segment reads, register by register in the driver's order.
   static void queueSegment(const char* path, uint16_t sub, uint8_t channelBits, uint8_t other) {
     const std::pair<uint16_t, std::vector<uint8_t>> registers[] = {
-        {2, {0, 0, 0, 0}}, {22, {static_cast<uint8_t>(sub), static_cast<uint8_t>(sub >> 8)}},
-        {1, {channelBits}}, {9, {0}}, {16, {0}}, {20, {other}}};
+        {2, {0, 0, 0, 0}},  {22, {static_cast<uint8_t>(sub), static_cast<uint8_t>(sub >> 8)}},
+        {1, {channelBits}}, {9, {0}},
+        {16, {0}},          {20, {other}}};
     for (const auto& [reg, value] : registers)
       korvex_usb_sim_controller_register_queue(path, reg, value.data(), static_cast<uint32_t>(value.size()));
   }
@@ -306,11 +307,11 @@ class CabledQv6Chain : public CabledChainWalk {
   }
   // The registers the driver reads when triggered and at data ready, with the
   // record ending at the same sample on every member, and each start's events.
-  static void holdRegisters(const char* path, uint16_t activeChannels, uint16_t position, uint8_t mask,
-                            uint8_t status, bool acknowledged) {
+  static void holdRegisters(const char* path, uint16_t activeChannels, uint16_t position, uint8_t mask, uint8_t status,
+                            bool acknowledged) {
     const uint32_t perWord = activeChannels <= 1 ? 8 : activeChannels == 2 ? 4 : 2;
     const uint32_t endWord = kEndSample / perWord + 14;
-    const uint8_t values[8] = {static_cast<uint8_t>(endWord), static_cast<uint8_t>(endWord >> 8), 0, 0, mask, status,
+    const uint8_t values[8] = {static_cast<uint8_t>(endWord),  static_cast<uint8_t>(endWord >> 8), 0, 0, mask, status,
                                static_cast<uint8_t>(position), static_cast<uint8_t>(position >> 8)};
     const uint8_t scripted[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     korvex_usb_sim_controller_write(path, KORVEX_USB_SIM_SPACE_READ_VALUES, 9, values, sizeof values);
@@ -411,8 +412,7 @@ TEST_F(CabledQv6Chain, ASynchronisedPairShowsOneEdgeAtOneSample) {
   holdSamples(kMasterPath, 0x2000, [](uint32_t i) { return static_cast<uint16_t>(i < kMasterEdge ? 0 : 0xFFF); });
   holdSamples(kSlavePath, 0x2000, [](uint32_t i) { return static_cast<uint16_t>(i < kSlaveEdge ? 0 : 0xFFF); });
   const auto edgeOf = [](const std::vector<uint16_t>& record) {
-    return std::find_if(record.begin(), record.end(), [](uint16_t sample) { return sample >= 0x800; }) -
-           record.begin();
+    return std::find_if(record.begin(), record.end(), [](uint16_t sample) { return sample >= 0x800; }) - record.begin();
   };
   std::vector<uint16_t> master, slave;
   measure(master, slave);  // the first block start: nothing to synchronise with

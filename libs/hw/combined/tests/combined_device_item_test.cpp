@@ -8,7 +8,8 @@
 namespace korvex::hw::testing {
 namespace {
 
-std::shared_ptr<DeviceListItemCombinedOscilloscope> itemOver(const std::vector<std::shared_ptr<FakeOscilloscope>>& fakes) {
+std::shared_ptr<DeviceListItemCombinedOscilloscope> itemOver(
+    const std::vector<std::shared_ptr<FakeOscilloscope>>& fakes) {
   return std::make_shared<DeviceListItemCombinedOscilloscope>(
       CombinedMembers(fakes.begin(), fakes.end()),
       [](const CombinedMembers& members) { return TestCombined::over(members); }, false);

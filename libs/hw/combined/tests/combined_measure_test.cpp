@@ -57,10 +57,10 @@ TEST(CombinedMeasure, FoldsOverflowsTriggersAndEarthlockErrors) {
   fakes[1]->raise(Event::Triggered);
   fakes[1]->raise(Event::EarthlockError, 1);
   fakes[1]->raise(Event::BatteryChanged, 40);
-  EXPECT_EQ(combined->raised(fakes), (Raised{{Event::DataOverflow, 0},
-                                             {Event::Triggered, 0},
-                                             {Event::EarthlockError, 5},
-                                             {Event::BatteryChanged, 0}}));
+  EXPECT_EQ(
+      combined->raised(fakes),
+      (Raised{
+          {Event::DataOverflow, 0}, {Event::Triggered, 0}, {Event::EarthlockError, 5}, {Event::BatteryChanged, 0}}));
 }
 
 // Member reports run on the member's thread; nothing may be thrown there.
@@ -106,8 +106,8 @@ TEST(CombinedMeasure, EveryStartFailureStopsAllMembers) {
     const char* what;
     size_t refusing;
     Refusal refusal;
-  } cases[] = {{"master init", 1, Always}, {"first slave", 0, Always}, {"last slave", 2, Always},
-               {"master final", 1, Final}};
+  } cases[] = {
+      {"master init", 1, Always}, {"first slave", 0, Always}, {"last slave", 2, Always}, {"master final", 1, Final}};
   for (const auto& c : cases) {
     auto fakes = makeFakes(3);
     if (c.refusal == Final) fakes[c.refusing] = std::make_shared<InitOnlyOscilloscope>();

@@ -97,10 +97,9 @@ TEST(CombinedQV34, AdjustmentTable) {
     int32_t qv3, qv4;
   };
   const Case cases[] = {
-      {M::QV3, 50e6, -1, -2},      {M::QV3, 25e6, -1, -3},      {M::QV3, 1e6, -1, -4},
-      {M::QV4, 50e6, -8, -9},      {M::QV4, 25e6, -7, -9},      {M::QV4, 25e6 - 0.5, -7, -9},
-      {M::QV4, 25e6 - 2, -6, -9},  {M::QV4, 50e6 + 0.9, -8, -9}, {M::Other, 50e6, 0, 0},
-      {M::QV3, std::nan(""), -1, -4},
+      {M::QV3, 50e6, -1, -2}, {M::QV3, 25e6, -1, -3},         {M::QV3, 1e6, -1, -4},      {M::QV4, 50e6, -8, -9},
+      {M::QV4, 25e6, -7, -9}, {M::QV4, 25e6 - 0.5, -7, -9},   {M::QV4, 25e6 - 2, -6, -9}, {M::QV4, 50e6 + 0.9, -8, -9},
+      {M::Other, 50e6, 0, 0}, {M::QV3, std::nan(""), -1, -4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(qv34Adjustment(c.reference, c.rate, M::QV3), c.qv3) << c.rate;

@@ -166,12 +166,9 @@ TEST(CombinedQV56, FamiliesChooseTheMasterAndTheControlLines) {
     std::vector<bool> controlLines;
   };
   const Case cases[] = {
-      {{kQV6, kQV6, kQV6}, 2, 0, {false, false, true}},
-      {{kQV6, kQV5, kQV5}, 0, 0, {false, false, true}},
-      {{kQV5, kQV5, kQV6}, 0, 2, {true, false, false}},
-      {{kQV5, kQV5}, 1, 1, {true, false}},
-      {{kQV5, 35, kQV5, kQV5}, 1, 2, {true, false, false, true}},
-      {{33, 33}, 3, 1, {true, false}},
+      {{kQV6, kQV6, kQV6}, 2, 0, {false, false, true}},           {{kQV6, kQV5, kQV5}, 0, 0, {false, false, true}},
+      {{kQV5, kQV5, kQV6}, 0, 2, {true, false, false}},           {{kQV5, kQV5}, 1, 1, {true, false}},
+      {{kQV5, 35, kQV5, kQV5}, 1, 2, {true, false, false, true}}, {{33, 33}, 3, 1, {true, false}},
   };
   for (const Case& c : cases) {
     const auto members = membersOf(c.products);
@@ -451,11 +448,11 @@ TEST(CombinedQV56, CorrectionsByFamilyFactorAndRate) {
     int64_t correction;
   };
   const Case cases[] = {
-      {100e6, F::QV6, 4, F::QV6, 2, -2}, {100e6, F::QV6, 8, F::QV6, 2, -2}, {100e6, F::QV6, 2, F::QV6, 4, 2},
-      {100e6, F::QV6, 2, F::QV6, 2, 0},  {100e6, F::QV6, 4, F::QV5, 1, 4},  {100e6, F::QV6, 2, F::QV5, 1, 6},
-      {100e6, F::QV5, 1, F::QV6, 8, -3}, {100e6, F::QV5, 1, F::QV6, 2, -5}, {10e6, F::QV6, 2, F::QV5, 1, 6},
-      {1e3, F::QV5, 1, F::QV6, 2, -6},   {50e6, F::QV6, 2, F::QV5, 1, 5},   {20e6, F::QV5, 1, F::QV6, 2, -5},
-      {60e6, F::QV6, 2, F::QV5, 1, 0},   {10e6, F::QV6, 2, F::QV6, 2, 0},   {std::nan(""), F::QV6, 2, F::QV5, 1, 0},
+      {100e6, F::QV6, 4, F::QV6, 2, -2},   {100e6, F::QV6, 8, F::QV6, 2, -2}, {100e6, F::QV6, 2, F::QV6, 4, 2},
+      {100e6, F::QV6, 2, F::QV6, 2, 0},    {100e6, F::QV6, 4, F::QV5, 1, 4},  {100e6, F::QV6, 2, F::QV5, 1, 6},
+      {100e6, F::QV5, 1, F::QV6, 8, -3},   {100e6, F::QV5, 1, F::QV6, 2, -5}, {10e6, F::QV6, 2, F::QV5, 1, 6},
+      {1e3, F::QV5, 1, F::QV6, 2, -6},     {50e6, F::QV6, 2, F::QV5, 1, 5},   {20e6, F::QV5, 1, F::QV6, 2, -5},
+      {60e6, F::QV6, 2, F::QV5, 1, 0},     {10e6, F::QV6, 2, F::QV6, 2, 0},   {std::nan(""), F::QV6, 2, F::QV5, 1, 0},
       {INFINITY, F::QV5, 1, F::QV6, 2, 0},
   };
   for (const Case& c : cases) {

@@ -118,8 +118,7 @@ TEST_F(Wireless, ClockSynchronisedServiceFollowsTheMembersNeeds) {
     EXPECT_EQ(ask(HardwareOscilloscopeCombinedWCMI::kIoClockSynchronized, nullptr, 0, &answer, nullptr),
               kIoBadArguments);
     size = 2;
-    EXPECT_EQ(ask(HardwareOscilloscopeCombinedWCMI::kIoClockSynchronized, nullptr, 0, &answer, &size),
-              kIoBadArguments);
+    EXPECT_EQ(ask(HardwareOscilloscopeCombinedWCMI::kIoClockSynchronized, nullptr, 0, &answer, &size), kIoBadArguments);
   }
 }
 
@@ -346,7 +345,11 @@ TEST_F(WirelessClock, CorrectionTolerance) {
 TEST_F(WirelessClock, AZeroCountSendsNoCorrection) {
   fakes = makeWirelessMembers(3);
   combined = TestWireless::over(fakes);
-  for (const auto& fake : fakes) fake->edit([](FakeModuleRegisters& m) { m.linkStatus = 2; m.clockCount = 16369000; });
+  for (const auto& fake : fakes)
+    fake->edit([](FakeModuleRegisters& m) {
+      m.linkStatus = 2;
+      m.clockCount = 16369000;
+    });
   fakes[2]->edit([](FakeModuleRegisters& m) { m.clockCount = 0; });
   EXPECT_FALSE(combined->correctClockRates());
   EXPECT_EQ(fakes[2]->corrections, 0);

@@ -27,7 +27,7 @@ struct FakeModuleRegisters {
   bool failReads = false;
   bool failWrites = false;
   std::pair<uint8_t, uint8_t> failWriteOf{0, 0};  // {address, register} refused alone
-  uint32_t shortReadOf = 0xFF;  // a register answered one byte short
+  uint32_t shortReadOf = 0xFF;                    // a register answered one byte short
   std::map<std::pair<uint8_t, uint8_t>, int> writes;
   std::map<std::pair<uint8_t, uint8_t>, int> reads;
   std::vector<std::pair<uint8_t, uint8_t>> writeOrder;
@@ -37,8 +37,7 @@ class FakeWirelessMember : public FakeOscilloscope {
  public:
   using FakeOscilloscope::FakeOscilloscope;
 
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override {
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override {
     const auto* in = static_cast<const uint8_t*>(input);
     std::lock_guard lock(mutex);
     switch (code) {
@@ -48,7 +47,8 @@ class FakeWirelessMember : public FakeOscilloscope {
         if (module.failReads) return kIoNotAvailable;
         const uint64_t value = registerValue(in[0], in[1]);
         const uint32_t size = *outputSize;
-        for (uint32_t i = 0; i < size && i < 8; ++i) static_cast<uint8_t*>(output)[i] = static_cast<uint8_t>(value >> (8 * i));
+        for (uint32_t i = 0; i < size && i < 8; ++i)
+          static_cast<uint8_t*>(output)[i] = static_cast<uint8_t>(value >> (8 * i));
         if (in[1] == module.shortReadOf && in[0] == 0x38) *outputSize = size - 1;
         return kIoDone;
       }

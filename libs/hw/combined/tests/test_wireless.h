@@ -16,11 +16,11 @@ namespace korvex::hw::testing {
 
 class TestWireless : public HardwareOscilloscopeCombinedWCMI {
  public:
-  using HardwareOscilloscopeCombinedWCMI::HardwareOscilloscopeCombinedWCMI;
   using HardwareOscilloscopeCombinedWCMI::correctClockRates;
   using HardwareOscilloscopeCombinedWCMI::forEachMemberParallel;
   using HardwareOscilloscopeCombinedWCMI::getInternalTriggerInput;
   using HardwareOscilloscopeCombinedWCMI::getInternalTriggerOutput;
+  using HardwareOscilloscopeCombinedWCMI::HardwareOscilloscopeCombinedWCMI;
   using HardwareOscilloscopeCombinedWCMI::synchronizeLink;
 
   static std::shared_ptr<TestWireless> over(const std::vector<std::shared_ptr<FakeWirelessMember>>& fakes) {

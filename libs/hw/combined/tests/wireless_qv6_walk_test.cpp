@@ -60,7 +60,8 @@ TEST_F(WirelessQv6Walk, TwoQv6WithModulesCombineAndMeasure) {
   korvex_hw_init();
   korvex_hw_devicelist_update();
   ASSERT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 2; }));
-  korvex_hw_handle members[2] = {openOscilloscopeBySerial(kWirelessQv6Serials[0]), openOscilloscopeBySerial(kWirelessQv6Serials[1])};
+  korvex_hw_handle members[2] = {openOscilloscopeBySerial(kWirelessQv6Serials[0]),
+                                 openOscilloscopeBySerial(kWirelessQv6Serials[1])};
   handles.assign(members, members + 2);
   ASSERT_NE(members[0], 0u) << korvex_hw_get_last_status();
   ASSERT_NE(members[1], 0u) << korvex_hw_get_last_status();

@@ -35,8 +35,12 @@ TEST(WirelessModuleTables, ModuleTypesChannelsAndPhys) {
   struct Channel {
     uint32_t type, channel, hertz;
   };
-  for (const Channel c : {Channel{0, 0, 433125000}, {0, 3, 434725000}, {1, 1, 868300000}, {1, 3, 869500000},
-                          {2, 0, 903900000}, {2, 3, 904500000}}) {
+  for (const Channel c : {Channel{0, 0, 433125000},
+                          {0, 3, 434725000},
+                          {1, 1, 868300000},
+                          {1, 3, 869500000},
+                          {2, 0, 903900000},
+                          {2, 3, 904500000}}) {
     EXPECT_EQ(wireless::channelFrequency(c.type, c.channel), c.hertz) << c.type << "/" << c.channel;
   }
   EXPECT_FALSE(wireless::channelFrequency(1, 4));
@@ -45,9 +49,15 @@ TEST(WirelessModuleTables, ModuleTypesChannelsAndPhys) {
   struct Phy {
     uint32_t phy, limit, delayType1, delayType2;
   };
-  for (const Phy p : {Phy{0, 1500, 1730865, 1730865}, {1, 500, 440690, 440140}, {2, 400, 296300, 296300},
-                      {3, 400, 226915, 226915}, {4, 300, 181335, 181335}, {5, 1500, 1730314, 1730314},
-                      {8, 500, 440539, 440539}, {9, 0, 0, 0}, {255, 0, 0, 0}}) {
+  for (const Phy p : {Phy{0, 1500, 1730865, 1730865},
+                      {1, 500, 440690, 440140},
+                      {2, 400, 296300, 296300},
+                      {3, 400, 226915, 226915},
+                      {4, 300, 181335, 181335},
+                      {5, 1500, 1730314, 1730314},
+                      {8, 500, 440539, 440539},
+                      {9, 0, 0, 0},
+                      {255, 0, 0, 0}}) {
     EXPECT_EQ(wireless::triggerTimingLimitMicroseconds(p.phy), p.limit) << p.phy;
     EXPECT_EQ(wireless::fixedTriggerDelayNanoseconds(p.phy, 1), p.delayType1) << p.phy;
     EXPECT_EQ(wireless::fixedTriggerDelayNanoseconds(p.phy, 2), p.delayType2) << p.phy;
@@ -82,8 +92,11 @@ TEST(WirelessModuleAccess, ProbeReadsStatusesAndType) {
     bool present;
     uint32_t type;
   };
-  for (const Case c : {Case{0, 0, 1, false, true, 1}, {3, 3, 3, false, true, 0}, {0, 3, 0, false, false, 2},
-                       {0, 0, 1, true, false, 0}, {0, 0, 7, false, false, 0}}) {
+  for (const Case c : {Case{0, 0, 1, false, true, 1},
+                       {3, 3, 3, false, true, 0},
+                       {0, 3, 0, false, false, 2},
+                       {0, 0, 1, true, false, 0},
+                       {0, 0, 7, false, false, 0}}) {
     FakeWirelessMember member;
     member.edit([&](FakeModuleRegisters& m) {
       m.mcu[{0x36, 0}] = c.a;
@@ -230,8 +243,8 @@ TEST_F(WirelessModule, TriggerTimingAndDelay) {
     bool valid;
   };
   module.setPhy(4);
-  for (const Case c : {Case{30150, 2, true}, {30151, 2, false}, {0, 2, true}, {0, 1, false}, {5, 0, false},
-                       {0xFFFFFFFF, 2, false}}) {
+  for (const Case c :
+       {Case{30150, 2, true}, {30151, 2, false}, {0, 2, true}, {0, 1, false}, {5, 0, false}, {0xFFFFFFFF, 2, false}}) {
     member->edit([&](FakeModuleRegisters& m) {
       m.timingTicks = c.ticks;
       m.timingStatus = c.status;

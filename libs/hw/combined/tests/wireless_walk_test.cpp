@@ -102,9 +102,12 @@ TEST_F(WirelessWalk, TwoInstrumentsCombineMeasureAndReport) {
     void* output;
     uint32_t outputSize;
   };
-  for (const BadCall c : {BadCall{kIoSignalStrength, nullptr, 4, &strength, 8}, {kIoSignalStrength, &serial, 3, &strength, 8},
-                          {kIoSignalStrength, &serial, 4, &strength, 4}, {kIoSignalStrength, &serial, 4, nullptr, 8},
-                          {kIoClockSynchronized, &serial, 4, &strength, 1}, {kIoClockSynchronized, nullptr, 0, &strength, 8}}) {
+  for (const BadCall c : {BadCall{kIoSignalStrength, nullptr, 4, &strength, 8},
+                          {kIoSignalStrength, &serial, 3, &strength, 8},
+                          {kIoSignalStrength, &serial, 4, &strength, 4},
+                          {kIoSignalStrength, &serial, 4, nullptr, 8},
+                          {kIoClockSynchronized, &serial, 4, &strength, 1},
+                          {kIoClockSynchronized, nullptr, 0, &strength, 8}}) {
     uint32_t outputSize = c.outputSize;
     EXPECT_FALSE(korvex_hw_object_io(scope, c.code, c.input, c.inputSize, c.output, &outputSize));
     const int32_t status = korvex_hw_get_last_status();
@@ -124,8 +127,8 @@ TEST_F(WirelessWalk, TwoInstrumentsCombineMeasureAndReport) {
   ASSERT_TRUE(korvex_hw_oscilloscope_start(scope)) << korvex_hw_get_last_status();
   for (const char* path : {kFirst, kSecond}) {
     EXPECT_EQ(korvex_usb_sim_controller_wireless_register(path, 0x36, 1), 869500000u) << path;
-    EXPECT_EQ(korvex_usb_sim_controller_wireless_register(path, 0x37, 2),
-              korvex_hw_device_get_serial_number(scope)) << path;
+    EXPECT_EQ(korvex_usb_sim_controller_wireless_register(path, 0x37, 2), korvex_hw_device_get_serial_number(scope))
+        << path;
   }
   EXPECT_EQ(korvex_usb_sim_controller_wireless_register(kSecond, 0x36, 5), 1u) << "the master";
   EXPECT_EQ(korvex_usb_sim_controller_wireless_register(kFirst, 0x37, 9), 3u) << "a slave";
@@ -167,8 +170,12 @@ TEST_F(WirelessWalk, ModulesShareOneAir) {
   const korvex_hw_handle second = openOscilloscopeBySerial(10000);
   handles = {first, second};
   auto write = [](korvex_hw_handle scope, uint8_t address, uint8_t reg, uint32_t value) {
-    const uint8_t request[6] = {address, reg, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                                static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    const uint8_t request[6] = {address,
+                                reg,
+                                static_cast<uint8_t>(value),
+                                static_cast<uint8_t>(value >> 8),
+                                static_cast<uint8_t>(value >> 16),
+                                static_cast<uint8_t>(value >> 24)};
     return korvex_hw_object_io(scope, 0x4000A, request, 6, nullptr, nullptr);
   };
   auto read = [](korvex_hw_handle scope, uint8_t address, uint8_t reg, uint32_t size) {

@@ -81,8 +81,10 @@ TEST_F(AutoRangingTest, NotedExtremesRangeAsTheSamplesDo) {
     double before;
     double after;
   } const cases[] = {
-      {{0, 62257, 0, 0}, 1000, 1000}, {{0, 0, 62258, 0}, 1000, 10000},
-      {{5898, 0, 0, 0}, 1000, 100},   {{5899, 0, 0, 0}, 1000, 1000},
+      {{0, 62257, 0, 0}, 1000, 1000},
+      {{0, 0, 62258, 0}, 1000, 10000},
+      {{5898, 0, 0, 0}, 1000, 100},
+      {{5899, 0, 0, 0}, 1000, 1000},
   };
   for (const Case& c : cases) {
     channel(0).setRange(c.before, false);

@@ -11,10 +11,9 @@ namespace {
 // Records the can-open-changed signal of one item.
 struct CanOpenLog {
   explicit CanOpenLog(AbstractDeviceListItem& item)
-      : connection(item.canOpenChangedSignal().connect(
-            [this](const AbstractDeviceListItem& changed, DeviceType type) {
-              events.emplace_back(changed.getSerialNumber(), type);
-            })) {}
+      : connection(item.canOpenChangedSignal().connect([this](const AbstractDeviceListItem& changed, DeviceType type) {
+          events.emplace_back(changed.getSerialNumber(), type);
+        })) {}
   std::vector<std::pair<uint32_t, DeviceType>> events;
   ScopedConnection connection;
 };
@@ -99,9 +98,8 @@ TEST(DeviceListItem, ReleaseWithoutAcquireKeepsTheCountAtZero) {
 TEST(DeviceListItem, DeviceDestructionReleasesThroughAWeakSlot) {
   class Device : public AbstractRefCountObject {};
   const auto connectRelease = [](Device& device, const std::shared_ptr<TestItem>& item) {
-    device.destroyedSignal().connect(
-        Signal<void()>::SlotType(&AbstractDeviceListItem::releaseOscilloscope, item.get())
-            .track_foreign(std::weak_ptr<AbstractDeviceListItem>(item)));
+    device.destroyedSignal().connect(Signal<void()>::SlotType(&AbstractDeviceListItem::releaseOscilloscope, item.get())
+                                         .track_foreign(std::weak_ptr<AbstractDeviceListItem>(item)));
   };
   auto item = makeItem(9, {kScope});
   auto device = std::make_shared<Device>();

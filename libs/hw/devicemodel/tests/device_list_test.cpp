@@ -16,15 +16,14 @@ class DeviceListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     connections.emplace_back(list.changedSignal().connect([this] { log.push_back("changed"); }));
-    connections.emplace_back(list.deviceAddedSignal().connect(
-        [this](const std::shared_ptr<const AbstractDeviceListItem>& item) {
+    connections.emplace_back(
+        list.deviceAddedSignal().connect([this](const std::shared_ptr<const AbstractDeviceListItem>& item) {
           log.push_back("added " + std::to_string(item->getSerialNumber()));
         }));
-    connections.emplace_back(
-        list.deviceRemovedSignal().connect([this](uint32_t serial, uint32_t mask, uint32_t productId) {
-          log.push_back("removed " + std::to_string(serial) + " " + std::to_string(mask) + " " +
-                        std::to_string(productId));
-        }));
+    connections.emplace_back(list.deviceRemovedSignal().connect([this](uint32_t serial, uint32_t mask,
+                                                                       uint32_t productId) {
+      log.push_back("removed " + std::to_string(serial) + " " + std::to_string(mask) + " " + std::to_string(productId));
+    }));
     connections.emplace_back(list.deviceCanOpenChangedSignal().connect([this](uint32_t serial, DeviceType type) {
       log.push_back("can-open " + std::to_string(serial) + " " + std::to_string(static_cast<int>(type)));
     }));

@@ -121,9 +121,9 @@ TEST(GeneratorModel, InitialDataLengthShowsOnePeriodWell) {
     uint64_t length;
   };
   const Case cases[] = {
-      {kSignalSine, 0.5, 65536},    {kSignalTriangle, 0.5, 32768}, {kSignalSine, 0.1, 262144},
-      {kSignalSine, 0.9, 262144},   {kSignalTriangle, 0.25, 65536}, {kSignalSquare, 0.5, 1024},
-      {kSignalDc, 0.5, 2},          {kSignalNoise, 0.5, 262144},   {kSignalArbitrary, 0.5, 1024},
+      {kSignalSine, 0.5, 65536},  {kSignalTriangle, 0.5, 32768},  {kSignalSine, 0.1, 262144},
+      {kSignalSine, 0.9, 262144}, {kSignalTriangle, 0.25, 65536}, {kSignalSquare, 0.5, 1024},
+      {kSignalDc, 0.5, 2},        {kSignalNoise, 0.5, 262144},    {kSignalArbitrary, 0.5, 1024},
       {kSignalPulse, 0.5, 1024},
   };
   for (const Case& c : cases) EXPECT_EQ(initialDataLength(c.type, c.symmetry), c.length) << c.type << " " << c.symmetry;

@@ -64,16 +64,15 @@ TEST(HardwareExceptions, EachFailureHasItsTextAndStatuses) {
        "FPGA magic value mismatch", -10006, "INITIALIZATION_FAILED", kFailed},
       {std::make_exception_ptr(EInitializationErrorBusyBeeFlashingFailed("Failed to flash BusyBee")),
        "Failed to flash BusyBee", -10007, "INITIALIZATION_FAILED", kFailed},
-      {std::make_exception_ptr(EInvalidQV56CombinedDevice("Invalid QV56 combi device!")),
-       "Invalid QV56 combi device!", -30, "INVALID_QV56_COMBINED_DEVICE", kFailed},
+      {std::make_exception_ptr(EInvalidQV56CombinedDevice("Invalid QV56 combi device!")), "Invalid QV56 combi device!",
+       -30, "INVALID_QV56_COMBINED_DEVICE", kFailed},
       {std::make_exception_ptr(ECombiSyncMeasurementFailed("Failed to start sync measurement!!!")),
        "Failed to start sync measurement!!!", kFailed, "UNSUCCESSFUL", KORVEX_HW_STATUS_SYNCHRONIZATION_FAILED},
       {std::make_exception_ptr(ECombiSyncMeasurementFailed("Sync measurement timeout!!!")),
        "Sync measurement timeout!!!", kFailed, "UNSUCCESSFUL", KORVEX_HW_STATUS_SYNCHRONIZATION_FAILED},
       {std::make_exception_ptr(ECombiSyncMeasurementFailed("Failed to find edge location!!!")),
        "Failed to find edge location!!!", kFailed, "UNSUCCESSFUL", KORVEX_HW_STATUS_SYNCHRONIZATION_FAILED},
-      {std::make_exception_ptr(std::logic_error("anything else")), "anything else", kFailed, "UNSUCCESSFUL",
-       kFailed},
+      {std::make_exception_ptr(std::logic_error("anything else")), "anything else", kFailed, "UNSUCCESSFUL", kFailed},
       {std::make_exception_ptr(42), nullptr, kFailed, "UNSUCCESSFUL", kFailed},
   };
   for (const FailureCase& c : cases) {
@@ -171,10 +170,8 @@ TEST(HardwareExceptions, OpenStatusFollowsTheKeptKindAndCode) {
       {OpenError::InitializationFailed, 10000, KORVEX_HW_STATUS_INITIALIZATION_FAILED, "INITIALIZATION_FAILED"},
       {OpenError::InitializationFailed, 0, KORVEX_HW_STATUS_INITIALIZATION_FAILED, "INITIALIZATION_FAILED"},
       // A negative code kept as unsigned must not overflow on negation.
-      {OpenError::InitializationFailed, 0xFFFFFFFFu, KORVEX_HW_STATUS_INITIALIZATION_FAILED,
-       "INITIALIZATION_FAILED"},
-      {OpenError::InitializationFailed, 0x80000000u, KORVEX_HW_STATUS_INITIALIZATION_FAILED,
-       "INITIALIZATION_FAILED"},
+      {OpenError::InitializationFailed, 0xFFFFFFFFu, KORVEX_HW_STATUS_INITIALIZATION_FAILED, "INITIALIZATION_FAILED"},
+      {OpenError::InitializationFailed, 0x80000000u, KORVEX_HW_STATUS_INITIALIZATION_FAILED, "INITIALIZATION_FAILED"},
       {OpenError::InvalidFirmware, 10005, KORVEX_HW_STATUS_INVALID_FIRMWARE, "INVALID_FIRMWARE"},
       {OpenError::InvalidEeprom, 0, KORVEX_HW_STATUS_INVALID_EEPROM, "INVALID_EEPROM"},
       {OpenError::InvalidCombinedDevice, 0, KORVEX_HW_STATUS_INVALID_QV56_COMBINED_DEVICE,
@@ -204,8 +201,8 @@ TEST(HardwareExceptions, CopiesOwnTheirTextAndVersions) {
     EXPECT_STREQ(e.what(), "Invalid EEPROM header!");
   }
 
-  std::optional<EInvalidFirmwareVersion> original(
-      std::in_place, Version(2, 0, 1, 0, "needed"), Version(1, 9, 0, 4, "present"));
+  std::optional<EInvalidFirmwareVersion> original(std::in_place, Version(2, 0, 1, 0, "needed"),
+                                                  Version(1, 9, 0, 4, "present"));
   const EInvalidFirmwareVersion copy(*original);
   original.reset();
   EXPECT_EQ(copy.required().extra(), "needed");

@@ -15,11 +15,8 @@ TEST(HwRoutines, VersionCompatibility) {
     bool compatible;
   };
   const Case cases[] = {
-      {Version(1, 2, 3, 9), true},
-      {Version(1, 2, 9, 0, "x"), true},
-      {Version(1, 2, 2, 0), false},
-      {Version(1, 3, 0, 0), false},
-      {Version(2, 2, 3, 0), false},
+      {Version(1, 2, 3, 9), true},  {Version(1, 2, 9, 0, "x"), true}, {Version(1, 2, 2, 0), false},
+      {Version(1, 3, 0, 0), false}, {Version(2, 2, 3, 0), false},
   };
   for (const Case& c : cases) EXPECT_EQ(isCompatibleWith(self, c.other), c.compatible) << c.other.toString();
 }

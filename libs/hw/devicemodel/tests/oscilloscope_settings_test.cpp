@@ -99,12 +99,9 @@ TEST_F(OscilloscopeSettingsTest, TriggerTimeoutBeyondTheHardwareIsKeptForSoftwar
     double hardwareGets;
   };
   const Case cases[] = {
-      {5, 5, 5},
-      {-1, -1, -1},
-      {12.344, 12.34, -1},
-      {12.345, 12.35, -1},  // halves away from zero
-      {1e9, 31536000, -1},
-      {std::numeric_limits<double>::infinity(), 31536000, -1},
+      {5, 5, 5},           {-1, -1, -1},
+      {12.344, 12.34, -1}, {12.345, 12.35, -1},  // halves away from zero
+      {1e9, 31536000, -1}, {std::numeric_limits<double>::infinity(), 31536000, -1},
       {-3, 0, 0},
   };
   for (const Case& c : cases) {

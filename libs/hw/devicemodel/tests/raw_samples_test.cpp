@@ -30,8 +30,7 @@ TEST(ClampRawSamples, IntegerLimits) {
   EXPECT_EQ(clampedInt<uint8_t>({0, 10, 200, 255}, DataRawType::UInt8, 10, 300),
             (std::vector<uint8_t>{10, 10, 200, 255}));
   EXPECT_EQ(clampedInt<uint8_t>({0, 5, 255}, DataRawType::UInt8, -1, 100), (std::vector<uint8_t>{0, 5, 100}));
-  EXPECT_EQ(clampedInt<int8_t>({-128, 0, 127}, DataRawType::Int8, -1000, 1000),
-            (std::vector<int8_t>{-128, 0, 127}));
+  EXPECT_EQ(clampedInt<int8_t>({-128, 0, 127}, DataRawType::Int8, -1000, 1000), (std::vector<int8_t>{-128, 0, 127}));
   EXPECT_EQ(clampedInt<uint32_t>({0, 4000000000u}, DataRawType::UInt32, 1, INT64_MAX),
             (std::vector<uint32_t>{1, 4000000000u}));
   EXPECT_EQ(clampedInt<int64_t>({INT64_MIN, 0, INT64_MAX}, DataRawType::Int64, -7, 7),

@@ -47,9 +47,7 @@ inline uint32_t clippedCode(double value, double max) {
 
 // A trigger timeout is in use unless it is -1 (waiting for ever); a value
 // that is not finite counts as in use.
-inline bool timeoutInUse(double timeout) {
-  return !std::isfinite(timeout) || std::fabs(timeout + 1) > 0x1p-52;
-}
+inline bool timeoutInUse(double timeout) { return !std::isfinite(timeout) || std::fabs(timeout + 1) > 0x1p-52; }
 
 // Equal within one part in 2^52 of the larger value.
 inline bool sameRate(double a, double b) { return std::fabs(a - b) <= 0x1p-52 * std::max(std::fabs(a), std::fabs(b)); }

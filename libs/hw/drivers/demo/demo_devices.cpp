@@ -38,15 +38,12 @@ DeviceListItemDemo::~DeviceListItemDemo() = default;
 
 const std::vector<DemoModel>& demoModels() {
   static const std::vector<DemoModel> models{
-      {18, "Stilvan PD3", "PD3"},          {13, "Tavrin QV3", "QV3"},
-      {15, "Tavrin QV4", "QV4"},           {20, "Tavrin QV4 DIFF", "QV4D"},
-      {39, "Zephlyn RZ4D", "RZ4D"},        {40, "ZRM5004DW", "ZRM5004DW"},
-      {42, "ZRM5004", "ZRM5004"},          {43, "ZRM5004D", "ZRM5004D"},
-      {22, "Tavrin QV5", "QV5"},           {35, "Zephlyn RZ5", "RZ5"},
-      {24, "Tavrin QV6", "QV6"},           {25, "Tavrin QV6 DIFF", "QV6D"},
-      {31, "ZRM610004D", "ZRM610004D"},    {32, "ZRM605004D", "ZRM605004D"},
-      {37, "ZRM610004DW", "ZRM610004DW"},  {38, "ZRM605004DW", "ZRM605004DW"},
-      {34, "Zephlyn RZ6", "RZ6"},          {36, "Zephlyn RZ6 DIFF", "RZ6D"},
+      {18, "Stilvan PD3", "PD3"},         {13, "Tavrin QV3", "QV3"},        {15, "Tavrin QV4", "QV4"},
+      {20, "Tavrin QV4 DIFF", "QV4D"},    {39, "Zephlyn RZ4D", "RZ4D"},     {40, "ZRM5004DW", "ZRM5004DW"},
+      {42, "ZRM5004", "ZRM5004"},         {43, "ZRM5004D", "ZRM5004D"},     {22, "Tavrin QV5", "QV5"},
+      {35, "Zephlyn RZ5", "RZ5"},         {24, "Tavrin QV6", "QV6"},        {25, "Tavrin QV6 DIFF", "QV6D"},
+      {31, "ZRM610004D", "ZRM610004D"},   {32, "ZRM605004D", "ZRM605004D"}, {37, "ZRM610004DW", "ZRM610004DW"},
+      {38, "ZRM605004DW", "ZRM605004DW"}, {34, "Zephlyn RZ6", "RZ6"},       {36, "Zephlyn RZ6 DIFF", "RZ6D"},
       {19, "Tavrin KX450", "KX450"},
   };
   return models;
@@ -69,42 +66,59 @@ struct DemoHardware {
 };
 
 DemoHardware qv4Family(uint16_t flags) {
-  return {4, [](OscilloscopeInfo& i, const DeviceInfo& d) { fillQV4OscilloscopeInfo(i, d.productId); },
-          [](const OscilloscopeInfo& i, uint32_t) { return createQV4OscilloscopeVerify(i); }, {}, {}, flags};
-}
-
-DemoHardware qv5Family(uint16_t flags) {
-  return {2,
-          [](OscilloscopeInfo& i, const DeviceInfo& d) { fillQV5OscilloscopeInfo(i, d.pcbVersion[0], d.pcbVersion[1]); },
-          [](const OscilloscopeInfo& i, uint32_t) { return createQV5OscilloscopeVerify(i); },
-          [](GeneratorInfo& i, const DeviceInfo&) { fillQV5GeneratorInfo(i); },
-          [](const GeneratorInfo& i) { return createQV5GeneratorVerify(i); },
+  return {4,
+          [](OscilloscopeInfo& i, const DeviceInfo& d) { fillQV4OscilloscopeInfo(i, d.productId); },
+          [](const OscilloscopeInfo& i, uint32_t) { return createQV4OscilloscopeVerify(i); },
+          {},
+          {},
           flags};
 }
 
+DemoHardware qv5Family(uint16_t flags) {
+  return {
+      2,
+      [](OscilloscopeInfo& i, const DeviceInfo& d) { fillQV5OscilloscopeInfo(i, d.pcbVersion[0], d.pcbVersion[1]); },
+      [](const OscilloscopeInfo& i, uint32_t) { return createQV5OscilloscopeVerify(i); },
+      [](GeneratorInfo& i, const DeviceInfo&) { fillQV5GeneratorInfo(i); },
+      [](const GeneratorInfo& i) { return createQV5GeneratorVerify(i); },
+      flags};
+}
+
 DemoHardware qv6Family(uint16_t flags) {
-  return {4, [](OscilloscopeInfo& i, const DeviceInfo& d) { fillQV6OscilloscopeInfo(i, d.productId); },
+  return {4,
+          [](OscilloscopeInfo& i, const DeviceInfo& d) { fillQV6OscilloscopeInfo(i, d.productId); },
           [](const OscilloscopeInfo& i, uint32_t productId) {
             const bool slow = productId == 32 || productId == 38;
             return createQV6OscilloscopeVerify(i, slow ? kQV6SlowVariant : productId);
           },
-          {}, {}, flags};
+          {},
+          {},
+          flags};
 }
 
 DemoHardware demoHardware(uint32_t productId) {
   switch (productId) {
     case 13:
-      return {2, [](OscilloscopeInfo& i, const DeviceInfo&) { fillQV3OscilloscopeInfo(i); },
+      return {2,
+              [](OscilloscopeInfo& i, const DeviceInfo&) { fillQV3OscilloscopeInfo(i); },
               [](const OscilloscopeInfo& i, uint32_t) { return createQV3OscilloscopeVerify(i); },
               [](GeneratorInfo& i, const DeviceInfo& d) { fillQV3GeneratorInfo(i, d.serialNumber); },
               [](const GeneratorInfo& i) { return createQV3GeneratorVerify(i); },
               0};
     case 18:
-      return {1, [](OscilloscopeInfo& i, const DeviceInfo&) { fillPD3OscilloscopeInfo(i); },
-              [](const OscilloscopeInfo& i, uint32_t) { return createPD3OscilloscopeVerify(i); }, {}, {}, 0};
+      return {1,
+              [](OscilloscopeInfo& i, const DeviceInfo&) { fillPD3OscilloscopeInfo(i); },
+              [](const OscilloscopeInfo& i, uint32_t) { return createPD3OscilloscopeVerify(i); },
+              {},
+              {},
+              0};
     case 19:
-      return {1, [](OscilloscopeInfo& i, const DeviceInfo&) { fillKX450OscilloscopeInfo(i); },
-              [](const OscilloscopeInfo& i, uint32_t) { return createKX450OscilloscopeVerify(i); }, {}, {}, 0};
+      return {1,
+              [](OscilloscopeInfo& i, const DeviceInfo&) { fillKX450OscilloscopeInfo(i); },
+              [](const OscilloscopeInfo& i, uint32_t) { return createKX450OscilloscopeVerify(i); },
+              {},
+              {},
+              0};
     case 15:
     case 20:
     case 42:
@@ -127,8 +141,8 @@ DemoHardware demoHardware(uint32_t productId) {
 
 DemoCreateResult createDemoDevice(uint32_t productId, const std::shared_ptr<DemoIdRegistry>& registry) {
   const auto& models = demoModels();
-  const auto model = std::find_if(models.begin(), models.end(),
-                                  [productId](const DemoModel& m) { return m.productId == productId; });
+  const auto model =
+      std::find_if(models.begin(), models.end(), [productId](const DemoModel& m) { return m.productId == productId; });
   if (model == models.end()) return {DemoCreateStatus::UnknownProductId, nullptr};
   const uint32_t serial = registry->allocate();
   if (serial == 0) return {DemoCreateStatus::NoSerialNumberLeft, nullptr};
@@ -141,11 +155,10 @@ DemoCreateResult createDemoDevice(uint32_t productId, const std::shared_ptr<Demo
     const DemoHardware hardware = demoHardware(productId);
     std::shared_ptr<HardwareGeneratorDemo> generator;
     if (hardware.fillGenerator)
-      generator = std::make_shared<HardwareGeneratorDemo>(info, hardware.fillGenerator,
-                                                          hardware.createGeneratorVerifier,
-                                                          (hardware.flags & 0xFF) != 0);
-    auto oscilloscope = std::make_shared<HardwareOscilloscopeDemo>(
-        info, hardware.channels, hardware.fillOscilloscope, hardware.createOscilloscopeVerifier, hardware.flags);
+      generator = std::make_shared<HardwareGeneratorDemo>(
+          info, hardware.fillGenerator, hardware.createGeneratorVerifier, (hardware.flags & 0xFF) != 0);
+    auto oscilloscope = std::make_shared<HardwareOscilloscopeDemo>(info, hardware.channels, hardware.fillOscilloscope,
+                                                                   hardware.createOscilloscopeVerifier, hardware.flags);
     item = std::make_shared<DeviceListItemDemo>(std::move(oscilloscope), std::move(generator));
   } catch (...) {
     registry->release(serial);

@@ -22,9 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Samples to an unsigned count, saturated; negative and NaN give 0.
 uint64_t toCount(double samples) {
@@ -191,8 +189,8 @@ void HardwareOscilloscopeDemo::generateChannels(size_t which, uint64_t at, uint6
   size_t first = 0;
   for (size_t g = 0; g < groups; ++g) {
     const size_t size = channels.size() / groups + (g < channels.size() % groups ? 1 : 0);
-    jobs.emplace_back([this, which, at, count, group = std::vector<uint16_t>(channels.begin() + first,
-                                                                             channels.begin() + first + size)] {
+    jobs.emplace_back([this, which, at, count,
+                       group = std::vector<uint16_t>(channels.begin() + first, channels.begin() + first + size)] {
       for (uint16_t n : group) {
         const uint64_t bytes = dataRawTypeSize(rawType_[n]);
         generators_[n]->generate(buffers_[n][which].data() + at * bytes, count);
@@ -225,8 +223,7 @@ void HardwareOscilloscopeDemo::runBlock() {
   const bool anyInput = std::any_of(current_.triggerInputs.begin(), current_.triggerInputs.end(),
                                     [](const TriggerInputSettings& i) { return i.enabled; });
   uint64_t validPre = 0;
-  const bool immediate =
-      std::fabs(t) < 1e-12 || (!anyCan && !anyInput && t < 0 && t != -1 && !std::isinf(t));
+  const bool immediate = std::fabs(t) < 1e-12 || (!anyCan && !anyInput && t < 0 && t != -1 && !std::isinf(t));
   if (immediate) {
     validPre = pre;
     std::lock_guard lock(stateLock_);
@@ -346,9 +343,8 @@ bool HardwareOscilloscopeDemo::finishTrigger(uint64_t pre, uint64_t elapsed,
     validPreSamples_ = validPre;
     triggered_ = true;
     const uint32_t number = measurementCounter_ % 32;
-    if (radioFailureEmulation_ &&
-        std::find(kRadioFailureMeasurements.begin(), kRadioFailureMeasurements.end(), number) !=
-            kRadioFailureMeasurements.end()) {
+    if (radioFailureEmulation_ && std::find(kRadioFailureMeasurements.begin(), kRadioFailureMeasurements.end(),
+                                            number) != kRadioFailureMeasurements.end()) {
       post(&AbstractHardwareOscilloscope::eventRfFailure);
       return false;
     }

@@ -104,8 +104,8 @@ LevelPattern lin() {
   PatternBuilder b(false);
   for (int frame = 0; frame < 4; ++frame) {
     for (int n = 0; n < 13; ++n) b.add(kSpace, bit);  // break
-    b.add(kMark, bit);                                  // break delimiter
-    addUartFrame(b, 0x55, byteFormat);                  // sync
+    b.add(kMark, bit);                                // break delimiter
+    addUartFrame(b, 0x55, byteFormat);                // sync
     const auto id = static_cast<uint8_t>(0x10 + frame);
     const int p0 = (id ^ (id >> 1) ^ (id >> 2) ^ (id >> 4)) & 1;
     const int p1 = ~((id >> 1) ^ (id >> 3) ^ (id >> 4) ^ (id >> 5)) & 1;
@@ -162,8 +162,8 @@ class CanEncoder {
         run = 1;
       }
     }
-    put(b, true);   // CRC delimiter
-    put(b, false);  // acknowledge
+    put(b, true);                               // CRC delimiter
+    put(b, false);                              // acknowledge
     for (int n = 0; n < 11; ++n) put(b, true);  // ACK delimiter, end of frame, intermission
   }
 

@@ -17,8 +17,8 @@ struct PatternEntry {
 
 struct LevelPattern {
   std::vector<PatternEntry> entries;
-  uint32_t period = 0;   // in time units
-  double unit = 0;       // seconds per time unit
+  uint32_t period = 0;  // in time units
+  double unit = 0;      // seconds per time unit
 };
 
 // Serial bus levels: 0 idle or undriven, 1 mark, 2 space; units of 100 ns.

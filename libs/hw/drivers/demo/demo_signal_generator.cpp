@@ -89,8 +89,8 @@ struct Waves<uint16_t> {
   static constexpr auto triangle = &korvex_m_waveform_triangle_u16;
   static constexpr auto square = &korvex_m_waveform_square_u16;
   static int32_t noise(uint16_t* b, uint64_t n, double a, double lo, double hi) {
-    return korvex_m_add_noise_u16(b, n, static_cast<uint16_t>(a), static_cast<uint16_t>(lo),
-                                  static_cast<uint16_t>(hi), nullptr);
+    return korvex_m_add_noise_u16(b, n, static_cast<uint16_t>(a), static_cast<uint16_t>(lo), static_cast<uint16_t>(hi),
+                                  nullptr);
   }
 };
 template <>
@@ -99,8 +99,7 @@ struct Waves<float> {
   static constexpr auto triangle = &korvex_m_waveform_triangle_f32;
   static constexpr auto square = &korvex_m_waveform_square_f32;
   static int32_t noise(float* b, uint64_t n, double a, double lo, double hi) {
-    return korvex_m_add_noise_f32(b, n, static_cast<float>(a), static_cast<float>(lo), static_cast<float>(hi),
-                                  nullptr);
+    return korvex_m_add_noise_f32(b, n, static_cast<float>(a), static_cast<float>(lo), static_cast<float>(hi), nullptr);
   }
 };
 
@@ -242,7 +241,9 @@ DemoSignalGenerator::Range DemoSignalGenerator::synthesize(T* buffer, uint64_t c
   const double hi = isFloat ? rangeMax_ : static_cast<double>(rawMax_);
   auto clip = [&](double v) { return std::clamp(v, lo, hi); };
   // A level in volts as a sample value.
-  auto level = [&](double volts) { return isFloat ? clip(volts) : std::round(clip(static_cast<double>(rawZero_) + volts / step)); };
+  auto level = [&](double volts) {
+    return isFloat ? clip(volts) : std::round(clip(static_cast<double>(rawZero_) + volts / step));
+  };
   auto fill = [&](double value) { fillSamples(buffer, count, static_cast<T>(value)); };
   auto pattern = [&](const LevelPattern& p, auto valueOf) {
     playLevelPattern<T>(buffer, count, position_, sampleRate_, p,
@@ -280,9 +281,9 @@ DemoSignalGenerator::Range DemoSignalGenerator::synthesize(T* buffer, uint64_t c
           low = std::round(low);
         }
         if (count > 0)
-          requireKernel(Waves<T>::square(buffer, count, n, static_cast<T>(low), static_cast<T>(high), &start,
-                                         s.symmetry),
-                        "Korvex::Math::square failed: ");
+          requireKernel(
+              Waves<T>::square(buffer, count, n, static_cast<T>(low), static_cast<T>(high), &start, s.symmetry),
+              "Korvex::Math::square failed: ");
         return {low, high};
       }
       auto kernel = Waves<T>::triangle;
@@ -292,9 +293,9 @@ DemoSignalGenerator::Range DemoSignalGenerator::synthesize(T* buffer, uint64_t c
         kernel = Waves<T>::cosine;
       }
       if (count > 0)
-        requireKernel(kernel(buffer, count, n, amplitude, centre, &start, s.symmetry, static_cast<T>(lo),
-                             static_cast<T>(hi)),
-                      "Korvex::Math::waveform failed: ");
+        requireKernel(
+            kernel(buffer, count, n, amplitude, centre, &start, s.symmetry, static_cast<T>(lo), static_cast<T>(hi)),
+            "Korvex::Math::waveform failed: ");
       return {clip(centre - amplitude), clip(centre + amplitude)};
     }
     case hwdsDC: {
@@ -336,7 +337,8 @@ DemoSignalGenerator::Range DemoSignalGenerator::synthesize(T* buffer, uint64_t c
     case hwdsFLEXRAY_B_10000000:
     case hwdsFLEXRAY_B_10000000_HI:
     case hwdsFLEXRAY_B_10000000_LO: {
-      static constexpr std::array<std::array<double, 3>, 3> kVolts{{{1.3, -1.3, 0.0}, {3.1, 1.8, 2.45}, {1.8, 3.1, 2.45}}};
+      static constexpr std::array<std::array<double, 3>, 3> kVolts{
+          {{1.3, -1.3, 0.0}, {3.1, 1.8, 2.45}, {1.8, 3.1, 2.45}}};
       const auto& volts = kVolts[(s.kind - hwdsFLEXRAY_A_10000000) % 3];
       const std::array<double, 3> values{level(volts[0]), level(volts[1]), level(volts[2])};
       pattern(s.kind < hwdsFLEXRAY_B_10000000 ? flexRayPatternA() : flexRayPatternB(), [&](uint8_t code) {

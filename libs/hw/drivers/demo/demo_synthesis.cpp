@@ -13,9 +13,7 @@ namespace korvex::hw {
 namespace {
 
 int32_t setSamples(uint8_t* buffer, uint64_t count, uint8_t value) { return korvex_m_set_u8(buffer, count, value); }
-int32_t setSamples(uint16_t* buffer, uint64_t count, uint16_t value) {
-  return korvex_m_set_u16(buffer, count, value);
-}
+int32_t setSamples(uint16_t* buffer, uint64_t count, uint16_t value) { return korvex_m_set_u16(buffer, count, value); }
 int32_t setSamples(float* buffer, uint64_t count, float value) { return korvex_m_set_f32(buffer, count, value); }
 
 void requireSampleRate(double sampleRate) {
@@ -77,7 +75,8 @@ void evCharging(T* buffer, uint64_t count, uint64_t first, double sampleRate, ui
   if (cycleSamples == 0) {
     double ms = std::fmod(static_cast<double>(first) / sampleRate * 1000.0, 170.0);
     size_t p = 0;
-    while (p + 1 < kChargingPhases.size() && ms >= kChargingPhases[p].milliseconds) ms -= kChargingPhases[p++].milliseconds;
+    while (p + 1 < kChargingPhases.size() && ms >= kChargingPhases[p].milliseconds)
+      ms -= kChargingPhases[p++].milliseconds;
     writer.write(count, code(chargingLevel(kChargingPhases[p].state)));
     return;
   }
@@ -245,8 +244,8 @@ void synthesizeSentU8(uint8_t* buffer, uint64_t count, uint64_t first, int32_t c
                       uint8_t high) {
   sent(buffer, count, first, code, sampleRate, low, high);
 }
-void synthesizeSentU16(uint16_t* buffer, uint64_t count, uint64_t first, int32_t code, double sampleRate,
-                       uint16_t low, uint16_t high) {
+void synthesizeSentU16(uint16_t* buffer, uint64_t count, uint64_t first, int32_t code, double sampleRate, uint16_t low,
+                       uint16_t high) {
   sent(buffer, count, first, code, sampleRate, low, high);
 }
 

@@ -25,8 +25,8 @@ void synthesizeSentF32(float* buffer, uint64_t count, uint64_t first, int32_t co
                        float high);
 void synthesizeSentU8(uint8_t* buffer, uint64_t count, uint64_t first, int32_t code, double sampleRate, uint8_t low,
                       uint8_t high);
-void synthesizeSentU16(uint16_t* buffer, uint64_t count, uint64_t first, int32_t code, double sampleRate,
-                       uint16_t low, uint16_t high);
+void synthesizeSentU16(uint16_t* buffer, uint64_t count, uint64_t first, int32_t code, double sampleRate, uint16_t low,
+                       uint16_t high);
 
 // Serial buses (codes 200, 201, 300, 301, 400, 401, 700, 800).
 void synthesizeBusLevelsF32(float* buffer, uint64_t count, uint64_t first, int32_t code, double sampleRate,

@@ -64,8 +64,7 @@ class HardwareOscilloscopeDemo : public AbstractHardwareOscilloscope {
   uint64_t getMemorySize() override { return 0; }
   uint64_t getMemoryPosition() override { return 0; }
   void setMemoryPosition(uint64_t /*position*/) override {}
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
  private:
   // How the trigger search of a block measurement ended.
@@ -79,8 +78,7 @@ class HardwareOscilloscopeDemo : public AbstractHardwareOscilloscope {
   void runStream();
   BlockEnd searchTrigger(uint64_t pre, uint64_t& elapsed, const std::vector<uint64_t>& startPositions);
   BlockEnd waitForForce(uint64_t& elapsed);
-  bool finishTrigger(uint64_t pre, uint64_t elapsed, const std::vector<uint64_t>& startPositions,
-                     uint64_t& validPre);
+  bool finishTrigger(uint64_t pre, uint64_t elapsed, const std::vector<uint64_t>& startPositions, uint64_t& validPre);
   // Generates count samples per enabled channel into buffer index `which` at
   // sample offset `at`, spreading the channels over the thread pool.
   void generateChannels(size_t which, uint64_t at, uint64_t count);

@@ -24,22 +24,22 @@ namespace {
 template <typename T>
 struct Kernels;
 
-#define KORVEX_TRIGGER_KERNELS(T, suffix)                                                                   \
-  template <>                                                                                              \
-  struct Kernels<T> {                                                                                      \
-    static constexpr auto rising = &korvex_m_trigger_edge_rising_##suffix;                                \
-    static constexpr auto falling = &korvex_m_trigger_edge_falling_##suffix;                              \
-    static constexpr auto inside = &korvex_m_trigger_window_inside_##suffix;                              \
-    static constexpr auto outside = &korvex_m_trigger_window_outside_##suffix;                            \
-    static constexpr auto enter = &korvex_m_trigger_window_enter_##suffix;                                \
-    static constexpr auto exit = &korvex_m_trigger_window_exit_##suffix;                                  \
-    static constexpr auto pulsePositive = &korvex_m_trigger_pulse_width_positive_##suffix;                \
-    static constexpr auto pulseNegative = &korvex_m_trigger_pulse_width_negative_##suffix;                \
-    static constexpr auto runtPositive = &korvex_m_trigger_runt_pulse_positive_##suffix;                  \
-    static constexpr auto runtNegative = &korvex_m_trigger_runt_pulse_negative_##suffix;                  \
-    static constexpr auto runtEither = &korvex_m_trigger_runt_pulse_any_##suffix;                         \
-    static constexpr auto intervalRising = &korvex_m_trigger_interval_positive_##suffix;                  \
-    static constexpr auto intervalFalling = &korvex_m_trigger_interval_negative_##suffix;                 \
+#define KORVEX_TRIGGER_KERNELS(T, suffix)                                                  \
+  template <>                                                                              \
+  struct Kernels<T> {                                                                      \
+    static constexpr auto rising = &korvex_m_trigger_edge_rising_##suffix;                 \
+    static constexpr auto falling = &korvex_m_trigger_edge_falling_##suffix;               \
+    static constexpr auto inside = &korvex_m_trigger_window_inside_##suffix;               \
+    static constexpr auto outside = &korvex_m_trigger_window_outside_##suffix;             \
+    static constexpr auto enter = &korvex_m_trigger_window_enter_##suffix;                 \
+    static constexpr auto exit = &korvex_m_trigger_window_exit_##suffix;                   \
+    static constexpr auto pulsePositive = &korvex_m_trigger_pulse_width_positive_##suffix; \
+    static constexpr auto pulseNegative = &korvex_m_trigger_pulse_width_negative_##suffix; \
+    static constexpr auto runtPositive = &korvex_m_trigger_runt_pulse_positive_##suffix;   \
+    static constexpr auto runtNegative = &korvex_m_trigger_runt_pulse_negative_##suffix;   \
+    static constexpr auto runtEither = &korvex_m_trigger_runt_pulse_any_##suffix;          \
+    static constexpr auto intervalRising = &korvex_m_trigger_interval_positive_##suffix;   \
+    static constexpr auto intervalFalling = &korvex_m_trigger_interval_negative_##suffix;  \
   };
 KORVEX_TRIGGER_KERNELS(uint8_t, u8)
 KORVEX_TRIGGER_KERNELS(uint16_t, u16)

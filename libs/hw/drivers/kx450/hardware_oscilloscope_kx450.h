@@ -49,8 +49,7 @@ class HardwareOscilloscopeKX450 final : public AbstractHardwareOscilloscopeFX2 {
   int64_t getDataRawValueMin(uint16_t) override { return rawMin_; }
   int64_t getDataRawValueZero(uint16_t) override { return (rawMin_ + rawMax_) / 2; }
   int64_t getDataRawValueMax(uint16_t) override { return rawMax_; }
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
   // The calibrated raw span of the range's group, narrowed to the range.
   RawLimits rawValueLimits(uint8_t clockSelection, size_t rangeIndex) const;

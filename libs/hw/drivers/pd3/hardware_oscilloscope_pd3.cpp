@@ -83,13 +83,16 @@ void HardwareOscilloscopePD3::readCalibration(const IffChunk& root, uint16_t usb
     modelText_.assign(text, strnlen(text, model->getSize()));
     if (modelText_.empty()) throw std::runtime_error("Invalid model name");
     const IffChunk* pcb = chunk(root, "PCBV");
-    if (pcb == nullptr || pcb->getSize() != 4 || readLe32(pcb->getData()) == 0) throw std::runtime_error("Invalid pcbVersion");
+    if (pcb == nullptr || pcb->getSize() != 4 || readLe32(pcb->getData()) == 0)
+      throw std::runtime_error("Invalid pcbVersion");
     const uint32_t version = readLe32(pcb->getData());
     device.pcbVersion = {static_cast<uint16_t>(version >> 16), static_cast<uint16_t>(version)};
   }
   if (!older && !newer) return;
-  if (const IffChunk* scope = root.findList(IffChunk::kRiff, fourCc("ESCP"))) readScope(*scope, newer);
-  else if (newer) throw IffChunk::EChunkMissing(fourCc("ESCP"), IffChunk::kRiff);
+  if (const IffChunk* scope = root.findList(IffChunk::kRiff, fourCc("ESCP")))
+    readScope(*scope, newer);
+  else if (newer)
+    throw IffChunk::EChunkMissing(fourCc("ESCP"), IffChunk::kRiff);
 }
 
 void HardwareOscilloscopePD3::readScope(const IffChunk& scope, bool newer) {
@@ -213,7 +216,8 @@ bool HardwareOscilloscopePD3::start(const OscilloscopeSettings& settings, bool c
 
     uint8_t block[kBlockSize] = {};
     block[0] = 5;
-    block[1] = static_cast<uint8_t>((stream ? 0x01 : 0) | (limitByPreSampleCount_ ? 0x02 : 0) | (waitsForEver ? 0 : 0x08));
+    block[1] =
+        static_cast<uint8_t>((stream ? 0x01 : 0) | (limitByPreSampleCount_ ? 0x02 : 0) | (waitsForEver ? 0 : 0x08));
     putLe32(block + 2, divider - 1);
     putLe32(block + 6, static_cast<uint32_t>(startSkip_ + validPreSampleLimit_));
     uint64_t post = recordLength - preSamples + (divider > 1 ? 1 : 0);
@@ -263,8 +267,7 @@ void HardwareOscilloscopePD3::eventDataReady() {
   AbstractHardwareOscilloscopeFX2::eventDataReady();
 }
 
-uint32_t HardwareOscilloscopePD3::transferData(void** buffers, uint16_t channelCount, uint64_t start,
-                                               uint32_t length) {
+uint32_t HardwareOscilloscopePD3::transferData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) {
   if (streamMeasureMode_ != kMeasureModeBlock)
     return AbstractHardwareOscilloscopeFX2::transferData(buffers, channelCount, start, length);
   return transferBlockByAddress(buffers, channelCount, start, length);

@@ -145,8 +145,7 @@ void HardwareGeneratorQV3::applyLocked(const GeneratorSettings& settings) {
       rebuilt = true;
     };
     const bool sameLevel = isSameValue(settings.amplitude, appliedAmplitude_) &&
-                           isSameValue(settings.offset, appliedOffset_) &&
-                           settings.signalType == waveSignalType_;
+                           isSameValue(settings.offset, appliedOffset_) && settings.signalType == waveSignalType_;
     if (!sameLevel) {
       if (settings.signalType != kSignalTypeDc) {
         setOutputLevel(settings.signalType, settings.amplitudeRangeIndex, settings.amplitude, settings.offset);

@@ -130,8 +130,8 @@ void HardwareOscilloscopeQV3::buildInfo() {
     const auto index = found - capabilities.resolutions.begin();
     capabilities.resolutions.erase(found);
     capabilities.resolutionEnhanced.erase(capabilities.resolutionEnhanced.begin() + index);
-    for (auto* rates : {&capabilities.sampleRateMax[0], &capabilities.sampleRateMax[1],
-                        &capabilities.sampleRateMin[0], &capabilities.sampleRateMin[1]})
+    for (auto* rates : {&capabilities.sampleRateMax[0], &capabilities.sampleRateMax[1], &capabilities.sampleRateMin[0],
+                        &capabilities.sampleRateMin[1]})
       if (static_cast<size_t>(index) < rates->size()) rates->erase(rates->begin() + index);
   }
   const uint64_t bytes = (capabilities.resolutions.front() + 7u) / 8u;
@@ -286,7 +286,8 @@ bool HardwareOscilloscopeQV3::frontEnd(const OscilloscopeSettings& settings) {
         }
       } else {
         if (channel.rangeIndex >= 9) throw std::out_of_range("Range index");
-        word = static_cast<uint16_t>(kVoltWord[channel.rangeIndex] + (channel.coupling == kCouplingDcVolt ? kDcWordBit : 0));
+        word = static_cast<uint16_t>(kVoltWord[channel.rangeIndex] +
+                                     (channel.coupling == kCouplingDcVolt ? kDcWordBit : 0));
       }
       sent |= setFrontEndWord(ch, word, force);
       sent |= setGainDac(ch, index, force);
@@ -320,8 +321,8 @@ bool HardwareOscilloscopeQV3::measure(const OscilloscopeSettings& settings) {
   uint64_t preSamples = 0;
   if (!probelink) {
     const double wanted = std::round(static_cast<double>(recordLength) * settings.preSampleRatio);
-    preSamples = std::isfinite(wanted) ? std::min<uint64_t>(static_cast<uint64_t>(std::max(wanted, 0.0)), recordLength)
-                                       : 0;
+    preSamples =
+        std::isfinite(wanted) ? std::min<uint64_t>(static_cast<uint64_t>(std::max(wanted, 0.0)), recordLength) : 0;
   }
   preSampleCount_ = preSamples;
   validPreSampleLimit_ = !probelink && settings.presamplesValid ? preSamples : 0;
@@ -335,7 +336,8 @@ bool HardwareOscilloscopeQV3::measure(const OscilloscopeSettings& settings) {
   if ((!stream && timeoutInUse(settings.triggerTimeout)) || probelink) block[1] |= 0x08;
   block[2] = 1;
   if (!stream) putLe32(block + 4, static_cast<uint32_t>(post));
-  if (stream) block[8] = static_cast<uint8_t>(4 + (getMaxPacketSize() == 512 ? 3 : 0) + (currentResolution_ == 8 ? 1 : 0));
+  if (stream)
+    block[8] = static_cast<uint8_t>(4 + (getMaxPacketSize() == 512 ? 3 : 0) + (currentResolution_ == 8 ? 1 : 0));
   block[9] = static_cast<uint8_t>((clockCode & 0xFF) | (settings.clockSource == 0 ? 1 : 0));
   putLe16(block + 10, clockCode >> 16);
   block[12] = 2;

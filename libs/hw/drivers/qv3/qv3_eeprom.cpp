@@ -27,8 +27,8 @@ struct Variant {
 };
 
 constexpr Variant kVariants[] = {
-    {9, "ZRM5000", "ZRM5000", 1}, {10, "ZRM500", "ZRM500", 1},  {11, "LMS5000", "LMS5000", 4},
-    {12, "VQ-418", "VQ-418", 16}, {8, "Tavrin QV3", "QV3", 2},  {13, "Tavrin QV3", "QV3", 128},
+    {9, "ZRM5000", "ZRM5000", 1},   {10, "ZRM500", "ZRM500", 1},   {11, "LMS5000", "LMS5000", 4},
+    {12, "VQ-418", "VQ-418", 16},   {8, "Tavrin QV3", "QV3", 2},   {13, "Tavrin QV3", "QV3", 128},
     {14, "Tavrin QV3", "QV3", 256}, {15, "Pellorin 3", "PN3", 32},
 };
 constexpr Variant kDefaultVariant{0, "Tavrin QV3", "QV3", 2};

@@ -23,8 +23,7 @@ std::optional<std::vector<uint8_t>> readQV3Eeprom(FX2& controller) {
   return image;
 }
 
-void createQV3Hardware(const std::shared_ptr<USBIO>& device, const DeviceModelInfo& model,
-                       UsbItemHardware& hardware) {
+void createQV3Hardware(const std::shared_ptr<USBIO>& device, const DeviceModelInfo& model, UsbItemHardware& hardware) {
   auto controller = std::make_shared<FX2>(device);
   controller->checkFirmwareVersion(model.usbInfo->firmwareVersionRequired);
   try {

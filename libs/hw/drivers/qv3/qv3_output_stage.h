@@ -42,7 +42,7 @@ struct QV3OutputLevel {
 
 // Both ladders' positions for a signal; a DC level (signal type 3) is made
 // by the amplitude alone and picks its range itself.
-QV3OutputLevel computeQV3OutputLevel(const QV3OutputCalibration& calibration, int32_t signalType,
-                                     uint64_t rangeIndex, double amplitude, double offset);
+QV3OutputLevel computeQV3OutputLevel(const QV3OutputCalibration& calibration, int32_t signalType, uint64_t rangeIndex,
+                                     double amplitude, double offset);
 
 }  // namespace korvex::hw

@@ -35,9 +35,7 @@ constexpr size_t kQV4BlockSize = 50;
 constexpr uint32_t kQV4RegisterStatus = 2;
 constexpr uint32_t kRegisterTriggerAddress = 3;
 
-uint16_t gainCorrection(uint16_t word) {
-  return static_cast<uint16_t>(std::round(32768.0 / (1.0 + word / 65536.0)));
-}
+uint16_t gainCorrection(uint16_t word) { return static_cast<uint16_t>(std::round(32768.0 / (1.0 + word / 65536.0))); }
 
 }  // namespace
 
@@ -146,7 +144,8 @@ void HardwareOscilloscopeQV4::readChannel(const EepromQV4& eeprom, const EepromQ
   if (eeprom.findChild(node, 7, position, child)) {
     if (eeprom.dataSize(child) < 16) throw std::runtime_error("Short resistance record");
     const uint8_t* d = eeprom.data(child);
-    ohmCalibration_[channel] = {readLe32(d + 12) / 65536.0, readLe32(d) / 256.0, readLe32(d + 4) / 256.0, readLe32(d + 8) / 256.0};
+    ohmCalibration_[channel] = {readLe32(d + 12) / 65536.0, readLe32(d) / 256.0, readLe32(d + 4) / 256.0,
+                                readLe32(d + 8) / 256.0};
   } else {
     ohmAvailable_ = false;
   }
@@ -313,8 +312,9 @@ bool HardwareOscilloscopeQV4::frontEnd(const OscilloscopeSettings& settings) {
     if (range >= 9) throw std::out_of_range("Range index");
     const bool ohm = channel.coupling == kCouplingOhm;
     const size_t volts = ohm ? kQV4OhmVoltRange[range] : range;
-    const auto relay =
-        static_cast<uint8_t>(kQV4RelayByte[volts] + (ohm ? 0xC0 : channel.coupling == kCouplingDcVolt ? 0x40 : 0));
+    const auto relay = static_cast<uint8_t>(kQV4RelayByte[volts] + (ohm                                   ? 0xC0
+                                                                    : channel.coupling == kCouplingDcVolt ? 0x40
+                                                                                                          : 0));
     sent |= setRelay(ch, relay);
     sent |= setOffset(ch, offsetTable_[ch][volts]);
   }
@@ -342,8 +342,8 @@ bool HardwareOscilloscopeQV4::measure(const OscilloscopeSettings& settings) {
   uint64_t preSamples = 0;
   if (!probelink) {
     const double wanted = std::round(static_cast<double>(recordLength) * settings.preSampleRatio);
-    preSamples = std::isfinite(wanted) ? std::min<uint64_t>(static_cast<uint64_t>(std::max(wanted, 0.0)), recordLength)
-                                       : 0;
+    preSamples =
+        std::isfinite(wanted) ? std::min<uint64_t>(static_cast<uint64_t>(std::max(wanted, 0.0)), recordLength) : 0;
   }
   preSampleCount_ = preSamples;
   validPreSampleLimit_ = !probelink && settings.presamplesValid ? preSamples : 0;
@@ -455,10 +455,9 @@ void HardwareOscilloscopeQV4::eventDataReady() {
   } catch (const std::exception&) {
     // The cache keeps the test's values, so the next start sends the front end again.
   }
-  const float expected[4] = {static_cast<float>(ohmCalibration_[0].sourceVoltage),
-                             static_cast<float>(ohmCalibration_[1].sourceVoltage),
-                             static_cast<float>(ohmCalibration_[2].sourceVoltage),
-                             static_cast<float>(ohmCalibration_[3].sourceVoltage)};
+  const float expected[4] = {
+      static_cast<float>(ohmCalibration_[0].sourceVoltage), static_cast<float>(ohmCalibration_[1].sourceVoltage),
+      static_cast<float>(ohmCalibration_[2].sourceVoltage), static_cast<float>(ohmCalibration_[3].sourceVoltage)};
   try {
     convertData(1, expected, 0.27, probelinkData_.data(), false);
   } catch (const std::exception&) {
@@ -481,8 +480,7 @@ uint32_t HardwareOscilloscopeQV4::stop() {
   return result;
 }
 
-uint32_t HardwareOscilloscopeQV4::transferData(void** buffers, uint16_t channelCount, uint64_t start,
-                                               uint32_t length) {
+uint32_t HardwareOscilloscopeQV4::transferData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) {
   if (streamMeasureMode_ != kMeasureModeBlock)
     return AbstractHardwareOscilloscopeFX2::transferData(buffers, channelCount, start, length);
   return transferBlockByAddress(buffers, channelCount, start, length);

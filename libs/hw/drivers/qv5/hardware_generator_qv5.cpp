@@ -76,7 +76,8 @@ uint32_t burstSamplesRegister(uint64_t samples) { return saturated32(samples < 2
 
 // Register 89's field of each of the three trigger outputs, by event.
 uint8_t triggerOutputField(size_t output, const TriggerOutputSettings& state) {
-  static constexpr uint8_t kFields[6][3] = {{1, 4, 0x10}, {2, 8, 0x20}, {3, 12, 0x30}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0x40}};
+  static constexpr uint8_t kFields[6][3] = {{1, 4, 0x10}, {2, 8, 0x20}, {3, 12, 0x30},
+                                            {0, 0, 0},    {0, 0, 0},    {0, 0, 0x40}};
   if (!state.enabled || state.event < 0 || state.event > 5) return 0;
   return kFields[state.event][output];
 }
@@ -102,7 +103,7 @@ HardwareGeneratorQV5::HardwareGeneratorQV5(std::shared_ptr<FX2> controller, cons
   controller_->writeRegister8(kRegisterCleared, 0);
   controller_->writeRegister8(kRegisterTriggerOutputs, 0);
   calibration_ = readQV5GeneratorCalibration(infoTree);
-  assignUsbVersionInfo(*this, infoTree.findChunk(0x54444945));  // "EIDT"
+  assignUsbVersionInfo(*this, infoTree.findChunk(0x54444945));                                             // "EIDT"
   if (const IffChunk* model = infoTree.findChunk(0x4E4C444D); model != nullptr && model->getSize() > 0) {  // "MDLN"
     const auto* text = reinterpret_cast<const char*>(model->getData());
     device.nameSuffix.assign(text, strnlen(text, model->getSize()));
@@ -180,21 +181,28 @@ void HardwareGeneratorQV5::start(const GeneratorSettings& settings) {
       controller_->writeRegister16(kRegisterBurstCountHigh,
                                    static_cast<uint16_t>(saturated32(settings.burstCount) >> 16));
       break;
-    case 2: case 3: case 4: case 5: case 6: case 7: {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
       static constexpr uint8_t kGates[] = {5, 1, 4, 6, 2, 3};
       gate = kGates[settings.mode - 2];
       control = 0x80;
       break;
     }
-    case 8: case 9:
+    case 8:
+    case 9:
       control = (settings.mode == 8 ? 0x84 : 0x8C) | withInput;
       controller_->writeRegister32(kRegisterBurstSamples, burstSamplesRegister(settings.burstSampleCount));
       break;
-    case 10: case 11:
+    case 10:
+    case 11:
       control = (settings.mode == 10 ? 0x84 : 0x8C) | withInput;
       // A segment count of 0 counts as one segment.
-      controller_->writeRegister32(kRegisterBurstSamples,
-                                   burstSamplesRegister(memorySize_ / std::max<uint64_t>(settings.burstSegmentCount, 1)));
+      controller_->writeRegister32(
+          kRegisterBurstSamples, burstSamplesRegister(memorySize_ / std::max<uint64_t>(settings.burstSegmentCount, 1)));
       break;
     default: throw std::invalid_argument("Mode not supported");
   }
@@ -325,9 +333,9 @@ void HardwareGeneratorQV5::setFrequency(const GeneratorSettings& settings) {
   int32_t mode = kFrequencyModeSignal;
   uint64_t n = settings.dataLength;
   switch (type) {
-    case kSignalSine: case kSignalTriangle: case kSignalSquare:
-      frequency = settings.frequency[kFrequencyModeSignal];
-      break;
+    case kSignalSine:
+    case kSignalTriangle:
+    case kSignalSquare: frequency = settings.frequency[kFrequencyModeSignal]; break;
     case kSignalPulse:
       frequency = settings.frequency[kFrequencyModeSignal];
       n = computeQV5PulseLength(frequency, settings.width);
@@ -378,10 +386,14 @@ void HardwareGeneratorQV5::setSignalType(const GeneratorSettings& settings) {
   }
   const double frequency = modeFrequency(settings);
   uint64_t n = settings.dataLength;
-  if (type == kSignalNoise) n = kNoiseLength;
-  else if (type == kSignalDc) n = kDcLength;
-  else if (type == kSignalPulse) n = computeQV5PulseLength(frequency, settings.width);
-  else verify_->computeQV5GeneratorFrequency(frequency, mode, type, n);
+  if (type == kSignalNoise)
+    n = kNoiseLength;
+  else if (type == kSignalDc)
+    n = kDcLength;
+  else if (type == kSignalPulse)
+    n = computeQV5PulseLength(frequency, settings.width);
+  else
+    verify_->computeQV5GeneratorFrequency(frequency, mode, type, n);
 
   const bool changed = n != memorySize_ || type != previous;
   const bool overshoot =
@@ -432,9 +444,7 @@ void HardwareGeneratorQV5::rebuildIfPhaseApplies(const GeneratorSettings& settin
   if (hasType(signalTypes, settings.signalType)) setSignalType(settings);
 }
 
-void HardwareGeneratorQV5::setPhase(const GeneratorSettings& settings) {
-  rebuildIfPhaseApplies(settings, kPhaseTypes);
-}
+void HardwareGeneratorQV5::setPhase(const GeneratorSettings& settings) { rebuildIfPhaseApplies(settings, kPhaseTypes); }
 
 void HardwareGeneratorQV5::setSymmetry(const GeneratorSettings& settings) {
   rebuildIfPhaseApplies(settings, kSymmetryTypes);
@@ -493,7 +503,8 @@ void HardwareGeneratorQV5::uploadWaveform(const uint16_t* samples, uint64_t coun
     sent = controller_->writeWaveform(samples, total * 2);
   } else {
     std::vector<uint16_t> memory(total);
-    for (uint64_t c = 0; c < copies; ++c) std::copy_n(samples, count, memory.begin() + static_cast<ptrdiff_t>(c * count));
+    for (uint64_t c = 0; c < copies; ++c)
+      std::copy_n(samples, count, memory.begin() + static_cast<ptrdiff_t>(c * count));
     sent = controller_->writeWaveform(memory.data(), total * 2);
   }
   if (!sent) throw std::runtime_error("Waveform upload failed");

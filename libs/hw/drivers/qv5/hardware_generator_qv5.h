@@ -44,8 +44,7 @@ class HardwareGeneratorQV5 final : public AbstractHardwareGeneratorFX2, public Q
   void setData(const GeneratorSettings& settings) override;
   void setTriggerOutput(int32_t id, const TriggerOutputSettings& output) override;
   bool triggerOutputManual(int32_t id) override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
   // The oscilloscope reprogrammed the shared clock generator.
   void restoreClock() override;

@@ -131,19 +131,14 @@ void HardwareOscilloscopeQV5::applyCapabilities(bool probelinkAvailable) {
   for (size_t ch = 0; ch < capabilities.channels.size() && ch < 2; ++ch) {
     ChannelInfo& channel = capabilities.channels[ch];
     switch (calibration_.resistanceKind) {
-      case kQV5ResistanceOhm:
-        channel.ranges[4].assign(kQV5OhmRanges.begin(), kQV5OhmRanges.end());
-        break;
-      case kQV5ResistanceOhm3:
-        channel.hasProbelink = probelinkAvailable;
-        break;
+      case kQV5ResistanceOhm: channel.ranges[4].assign(kQV5OhmRanges.begin(), kQV5OhmRanges.end()); break;
+      case kQV5ResistanceOhm3: channel.hasProbelink = probelinkAvailable; break;
       case kQV5ResistanceNone:
         channel.couplings &= ~uint64_t{0x10};
         channel.hasProbelink = false;
         channel.ranges[4] = rangeList(kQV5OhmsA);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -155,21 +155,11 @@ void HardwareOscilloscopeQV5::setThirdChannel(const OscilloscopeSettings& settin
   uint16_t control = 32;
   if (channel.enabled) {
     switch (coupling) {
-      case 0:
-        control = kThirdTableA.at(range) | 0x10;
-        break;
-      case 2:
-        control = kThirdTableB.at(range) | 0x814;
-        break;
-      case 3:
-        control = kThirdTableB.at(range) | 0x804;
-        break;
-      case 4:
-        control = kThirdTableC.at(range);
-        break;
-      default:
-        control = kThirdTableA.at(range);
-        break;
+      case 0: control = kThirdTableA.at(range) | 0x10; break;
+      case 2: control = kThirdTableB.at(range) | 0x814; break;
+      case 3: control = kThirdTableB.at(range) | 0x804; break;
+      case 4: control = kThirdTableC.at(range); break;
+      default: control = kThirdTableA.at(range); break;
     }
   }
   if (!third_.controlKnown || third_.control != control) {

@@ -72,8 +72,7 @@ QV5GeneratorCalibration readTree(const IffChunk& root) {
   if (fine->getSize() != 96 && fine->getSize() != 50) throw std::length_error("Invalid size");
   c.compensationPerRange = fine->getSize() == 96;
   c.fineOffsetCodes.resize(fine->getSize() / 2);
-  for (size_t i = 0; i < c.fineOffsetCodes.size(); ++i)
-    c.fineOffsetCodes[i] = readLe16(fine->getData() + 2 * i) >> 4;
+  for (size_t i = 0; i < c.fineOffsetCodes.size(); ++i) c.fineOffsetCodes[i] = readLe16(fine->getData() + 2 * i) >> 4;
   codesAt(required(generator, "EOFF", 50), c.offsetCodes);
   codesAt(required(generator, "EGAI", 72), c.gainCodes);
   if (const uint8_t* points = exact(generator, "EGAR", 288)) {
@@ -99,11 +98,16 @@ QV5GeneratorCalibration readTree(const IffChunk& root) {
 double tableLengthFactor(uint64_t samplesPerPeriod) {
   static constexpr double kSteps[] = {1.04, 1.015664, 1.005542, 1.002767, 1.001844};
   size_t first = 5;
-  if (samplesPerPeriod <= 6) first = 0;
-  else if (samplesPerPeriod <= 8) first = 1;
-  else if (samplesPerPeriod <= 12) first = 2;
-  else if (samplesPerPeriod <= 16) first = 3;
-  else if (samplesPerPeriod <= 20) first = 4;
+  if (samplesPerPeriod <= 6)
+    first = 0;
+  else if (samplesPerPeriod <= 8)
+    first = 1;
+  else if (samplesPerPeriod <= 12)
+    first = 2;
+  else if (samplesPerPeriod <= 16)
+    first = 3;
+  else if (samplesPerPeriod <= 20)
+    first = 4;
   double factor = 1;
   for (size_t i = first; i < 5; ++i) factor *= kSteps[i];
   return factor;
@@ -125,8 +129,10 @@ QV5DacCodes qv5AmplitudeToCodes(const QV5GeneratorCalibration& calibration, doub
   const double frequency = settings.frequency.at(static_cast<size_t>(settings.frequencyMode));
   double k = loadFactor;
   if (settings.signalType == kSignalSquare && frequency > kSquareCorrectionAbove) {
-    if (amplitude <= 8.4) k *= 1.11;
-    else if (amplitude <= 10.8) k *= 1.10;
+    if (amplitude <= 8.4)
+      k *= 1.11;
+    else if (amplitude <= 10.8)
+      k *= 1.10;
   } else if (settings.signalType == kSignalSine || settings.signalType == kSignalTriangle) {
     const double corner = calibration.cornerFrequencies[rangeIndex];
     if (corner > 0) k *= std::sqrt((frequency / corner) * (frequency / corner) + 1);

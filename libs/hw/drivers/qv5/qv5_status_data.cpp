@@ -390,14 +390,10 @@ uint32_t HardwareOscilloscopeQV5::transferData(void** buffers, uint16_t channelC
 double HardwareOscilloscopeQV5::voltageRangeOf(uint16_t channel) const {
   const size_t range = rangeIndexes_[channel];
   switch (calibration_.resistanceKind) {
-    case kQV5ResistanceOhm:
-      return kQV5VoltsA[kOhm1Voltage.at(range)];
-    case kQV5ResistanceOhm2:
-      return kQV5VoltsA[kOhm2Voltage.at(range)];
-    case kQV5ResistanceOhm3:
-      return kQV5VoltsA[kOhm3Voltage.at(range)];
-    default:
-      return 0;
+    case kQV5ResistanceOhm: return kQV5VoltsA[kOhm1Voltage.at(range)];
+    case kQV5ResistanceOhm2: return kQV5VoltsA[kOhm2Voltage.at(range)];
+    case kQV5ResistanceOhm3: return kQV5VoltsA[kOhm3Voltage.at(range)];
+    default: return 0;
   }
 }
 
@@ -420,8 +416,7 @@ double HardwareOscilloscopeQV5::ohmsOf(uint16_t channel, double v) const {
       const double e = kOhm3Second.at(range) != 0 ? f[2] : f[1];
       return v / ((resistanceCurrent_[channel] - v) / e - v / f[0]);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -517,8 +512,7 @@ uint32_t HardwareOscilloscopeQV5::objectIo(uint32_t code, const void* input, uin
         io::write(output, outputSize, static_cast<uint8_t>(isInfoBlockStored(*controller_, bytes, inputSize) ? 0 : 1));
         return kIoDone;
       }
-      default:
-        break;
+      default: break;
     }
   } catch (const std::exception&) {
     return kIoNotAvailable;

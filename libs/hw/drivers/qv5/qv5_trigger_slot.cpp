@@ -65,12 +65,8 @@ HardwareOscilloscopeQV5::TriggerSlot HardwareOscilloscopeQV5::triggerSlot(const 
   };
   Row row{};
   switch (channel.triggerKind) {
-    case kTriggerKindRising:
-      row = {e, 0x21, 0xF0, {p - h1, p - h1, p, p}, 0, 0, 0, 0};
-      break;
-    case kTriggerKindFalling:
-      row = {e, 0x21, 0x0F, {p + h1, p + h1, p, p}, 0, 0, 0, 0};
-      break;
+    case kTriggerKindRising: row = {e, 0x21, 0xF0, {p - h1, p - h1, p, p}, 0, 0, 0, 0}; break;
+    case kTriggerKindFalling: row = {e, 0x21, 0x0F, {p + h1, p + h1, p, p}, 0, 0, 0, 0}; break;
     case kTriggerKindInWindow:
     case kTriggerKindOutWindow: {
       const bool inside = channel.triggerKind == kTriggerKindInWindow;
@@ -90,9 +86,7 @@ HardwareOscilloscopeQV5::TriggerSlot HardwareOscilloscopeQV5::triggerSlot(const 
         row = {w, 0, mask, {lo, hi, lo, hi}, 0, 0, 0, 0};
       break;
     }
-    case kTriggerKindEdge:
-      row = {e, 0x21, 0x3C, {p - h2, p + h1, p, p}, 0, 0, 0, 0};
-      break;
+    case kTriggerKindEdge: row = {e, 0x21, 0x3C, {p - h2, p + h1, p, p}, 0, 0, 0, 0}; break;
     case kTriggerKindEnterWindow:
       if (condition == 0)
         row = {e, 0x21, 0x24, {lo - h2, hi + h1, lo, hi}, 0, 0, 0, 0};
@@ -129,8 +123,7 @@ HardwareOscilloscopeQV5::TriggerSlot HardwareOscilloscopeQV5::triggerSlot(const 
       else
         throw std::runtime_error("Should not happen!");
       break;
-    default:
-      throw std::runtime_error("Trigger kind not supported!");
+    default: throw std::runtime_error("Trigger kind not supported!");
   }
   TriggerSlot slot;
   slot.bytes[0] = row.a;

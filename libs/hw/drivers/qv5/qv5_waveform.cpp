@@ -66,8 +66,8 @@ void fillTriangle(std::vector<uint16_t>& samples, double g) {
 
 void fillSquare(std::vector<uint16_t>& samples, double g, bool overshoot, QV5WaveShape& shape) {
   const size_t n = samples.size();
-  const auto high =
-      static_cast<size_t>(std::clamp<long long>(std::llround(static_cast<double>(n) * g), 0, static_cast<long long>(n)));
+  const auto high = static_cast<size_t>(
+      std::clamp<long long>(std::llround(static_cast<double>(n) * g), 0, static_cast<long long>(n)));
   shape.overshootHigh = overshoot ? kOvershootHigh : 0;
   shape.overshootLow = overshoot ? kOvershootLow : 0;
   if (!overshoot) {
@@ -159,7 +159,8 @@ std::vector<uint16_t> buildQV5Waveform(const GeneratorSettings& settings, uint64
     }
     case kSignalPulse: fillPulse(samples, settings, edgeTimeMin, shape); break;
   }
-  if (settings.signalType != kSignalDc && settings.signalType != kSignalNoise) rotateQV5Waveform(samples, settings.phase);
+  if (settings.signalType != kSignalDc && settings.signalType != kSignalNoise)
+    rotateQV5Waveform(samples, settings.phase);
   return samples;
 }
 

@@ -193,8 +193,8 @@ void C2Programmer::writeBlock(uint16_t address, const uint8_t* bytes, size_t cou
   waitWhileBusyShort();
   waitUntilReady(kShortWait);
   readDataByte();
-  for (const uint8_t header : {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
-                               static_cast<uint8_t>(count)}) {
+  for (const uint8_t header :
+       {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), static_cast<uint8_t>(count)}) {
     writeDataByte(header);
     waitWhileBusyShort();
   }

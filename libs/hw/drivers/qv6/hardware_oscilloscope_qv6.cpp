@@ -132,8 +132,10 @@ void HardwareOscilloscopeQV6::setMemoryPosition(uint64_t position) {
   const auto memory = static_cast<int64_t>(getMemorySize());
   int64_t moved = int64_t{next} - int64_t{endPointer_};
   // The pointer runs round the memory: the short way is the one it took.
-  if (moved > memory / 2) moved -= memory;
-  else if (moved < -(memory / 2)) moved += memory;
+  if (moved > memory / 2)
+    moved -= memory;
+  else if (moved < -(memory / 2))
+    moved += memory;
   endPointer_ = next;
   validPreSampleCount_ += moved;
 }

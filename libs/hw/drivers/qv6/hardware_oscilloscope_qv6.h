@@ -79,8 +79,7 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   bool setEarthlockThreshold(uint16_t channel, double threshold) override;
   void setCombineMode(uint32_t mode) override;
   uint64_t getMemorySize() override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   // Runs on the USB event thread; swallows what the handlers throw.
   void handleUsbEvent(korvex_usb_device_event event) override;
   void eventTriggered() override;

@@ -162,8 +162,8 @@ QV6SampleClock qv6SampleClock(int32_t adcMode, double sampleRate, const std::vec
       } else {
         clock.laneMasks = pick({{0xFF}, {0x55, 0xAA}}, static_cast<int64_t>(i));
         const auto o = static_cast<uint8_t>(n % 2);
-        clock.laneOffsets = {0, o, 2, static_cast<uint8_t>(o + 2), 4, static_cast<uint8_t>(o + 4), 6,
-                             static_cast<uint8_t>(o + 6)};
+        clock.laneOffsets = {
+            0, o, 2, static_cast<uint8_t>(o + 2), 4, static_cast<uint8_t>(o + 4), 6, static_cast<uint8_t>(o + 6)};
         for (uint64_t k = 0; k < 8; ++k) clock.laneMap[k] = static_cast<uint8_t>(4 * (k * n % 2));
       }
     }
@@ -201,28 +201,70 @@ std::array<uint8_t, 11> applyChannelTrigger(QV6AcquisitionBlock& block, const QV
   std::array<uint8_t, 3> codes{};
   uint16_t timeCode = 0;
   switch (kind) {
-    case kTriggerKindRising: levels = {l1 - h1, l1 - h1, l1, l1}; codes = {13, 0xA0, 0x21}; break;
-    case kTriggerKindFalling: levels = {l1 + h1, l1 + h1, l1, l1}; codes = {13, 0x05, 0x21}; break;
-    case kTriggerKindInWindow: levels = {lo, hi, lo, hi}; codes = {9, 0x20, 0x00}; timeCode = 0x0022; break;
-    case kTriggerKindOutWindow: levels = {lo, hi, lo, hi}; codes = {5, 0x80, 0x00}; timeCode = 0x0088; break;
-    case kTriggerKindEdge: levels = {l1 - h1, l1 + h1, l1, l1}; codes = {13, 0x24, 0x21}; break;
-    case kTriggerKindEnterWindow: levels = {lo - h2, hi + h1, lo, hi}; codes = {13, 0x24, 0x21}; timeCode = 0x0089; break;
-    case kTriggerKindExitWindow: levels = {lo + h2, hi - h1, lo, hi}; codes = {13, 0x81, 0x33}; timeCode = 0x0022; break;
-    case kTriggerKindPulsePositive: levels = {l1 + h1, l1, l1, l1 + h1}; codes = {1, 0x01, 0x01}; timeCode = 0x0288; break;
-    case kTriggerKindPulseNegative: levels = {l1 - h1, l1, l1, l1 - h1}; codes = {1, 0x20, 0x01}; timeCode = 0x0204; break;
-    case kTriggerKindPeriodRising: levels = {l1 - h1, l1 - h1, l1, l1}; codes = {1, 0x22, 0x01}; timeCode = 0x0288; break;
-    case kTriggerKindPeriodFalling: levels = {l1 + h1, l1 + h1, l1, l1}; codes = {1, 0x01, 0x01}; timeCode = 0x0204; break;
+    case kTriggerKindRising:
+      levels = {l1 - h1, l1 - h1, l1, l1};
+      codes = {13, 0xA0, 0x21};
+      break;
+    case kTriggerKindFalling:
+      levels = {l1 + h1, l1 + h1, l1, l1};
+      codes = {13, 0x05, 0x21};
+      break;
+    case kTriggerKindInWindow:
+      levels = {lo, hi, lo, hi};
+      codes = {9, 0x20, 0x00};
+      timeCode = 0x0022;
+      break;
+    case kTriggerKindOutWindow:
+      levels = {lo, hi, lo, hi};
+      codes = {5, 0x80, 0x00};
+      timeCode = 0x0088;
+      break;
+    case kTriggerKindEdge:
+      levels = {l1 - h1, l1 + h1, l1, l1};
+      codes = {13, 0x24, 0x21};
+      break;
+    case kTriggerKindEnterWindow:
+      levels = {lo - h2, hi + h1, lo, hi};
+      codes = {13, 0x24, 0x21};
+      timeCode = 0x0089;
+      break;
+    case kTriggerKindExitWindow:
+      levels = {lo + h2, hi - h1, lo, hi};
+      codes = {13, 0x81, 0x33};
+      timeCode = 0x0022;
+      break;
+    case kTriggerKindPulsePositive:
+      levels = {l1 + h1, l1, l1, l1 + h1};
+      codes = {1, 0x01, 0x01};
+      timeCode = 0x0288;
+      break;
+    case kTriggerKindPulseNegative:
+      levels = {l1 - h1, l1, l1, l1 - h1};
+      codes = {1, 0x20, 0x01};
+      timeCode = 0x0204;
+      break;
+    case kTriggerKindPeriodRising:
+      levels = {l1 - h1, l1 - h1, l1, l1};
+      codes = {1, 0x22, 0x01};
+      timeCode = 0x0288;
+      break;
+    case kTriggerKindPeriodFalling:
+      levels = {l1 + h1, l1 + h1, l1, l1};
+      codes = {1, 0x01, 0x01};
+      timeCode = 0x0204;
+      break;
     default: throw std::runtime_error("Trigger kind not supported!");
   }
 
   const int32_t condition = trigger.condition == kNoCondition ? kNone : trigger.condition;
   const uint8_t cb = qv6CountBits(activeCount);
-  const bool window = kind == kTriggerKindInWindow || kind == kTriggerKindOutWindow || kind == kTriggerKindEnterWindow ||
-                      kind == kTriggerKindExitWindow;
+  const bool window = kind == kTriggerKindInWindow || kind == kTriggerKindOutWindow ||
+                      kind == kTriggerKindEnterWindow || kind == kTriggerKindExitWindow;
   const bool honoured = !window || trigger.channel == 0;
   uint8_t control60 = block[0x60];
   uint8_t control67 = block[0x67];
-  bool setsTimeCode = kind == kTriggerKindEnterWindow || kind == kTriggerKindExitWindow || kind >= kTriggerKindPulsePositive;
+  bool setsTimeCode =
+      kind == kTriggerKindEnterWindow || kind == kTriggerKindExitWindow || kind >= kTriggerKindPulsePositive;
   if (honoured) {
     bool listed = condition == kNone && window;
     switch (kind) {

@@ -67,7 +67,8 @@ void HardwareOscilloscopeQV6::parseInfoBlock(const IffChunk* root) {
 
     const IffChunk& scope = root->getList(IffChunk::kRiff, fourCc("ESCP"));
     if (const IffChunk* resolutions = optional(scope, "RESO")) {
-      if (resolutions->getSize() == 0 || resolutions->getSize() > 4) throw std::runtime_error("Invalid resolutions size");
+      if (resolutions->getSize() == 0 || resolutions->getSize() > 4)
+        throw std::runtime_error("Invalid resolutions size");
       infoBlock_.resolutions.assign(resolutions->getData(), resolutions->getData() + resolutions->getSize());
     }
     if (const IffChunk* offset = optional(scope, "FOPP")) {
@@ -92,11 +93,12 @@ void HardwareOscilloscopeQV6::parseInfoBlock(const IffChunk* root) {
       uint32_t id;
       size_t at;
       size_t size;
-    } layout[] = {{fourCc("BRGA"), QV6InfoBlock::kOffsetsSize, QV6InfoBlock::kFineGainsSize},
-                  {fourCc("EDRA"), QV6InfoBlock::kOffsetsSize + QV6InfoBlock::kFineGainsSize, QV6InfoBlock::kHalfSpansSize},
-                  {fourCc("EFSG"), QV6InfoBlock::kOffsetsSize + QV6InfoBlock::kFineGainsSize + QV6InfoBlock::kHalfSpansSize,
-                   QV6InfoBlock::kFullScalesSize},
-                  {fourCc("EOFF"), 0, QV6InfoBlock::kOffsetsSize}};
+    } layout[] = {
+        {fourCc("BRGA"), QV6InfoBlock::kOffsetsSize, QV6InfoBlock::kFineGainsSize},
+        {fourCc("EDRA"), QV6InfoBlock::kOffsetsSize + QV6InfoBlock::kFineGainsSize, QV6InfoBlock::kHalfSpansSize},
+        {fourCc("EFSG"), QV6InfoBlock::kOffsetsSize + QV6InfoBlock::kFineGainsSize + QV6InfoBlock::kHalfSpansSize,
+         QV6InfoBlock::kFullScalesSize},
+        {fourCc("EOFF"), 0, QV6InfoBlock::kOffsetsSize}};
     for (const auto& table : layout)
       std::memcpy(tables + table.at, exactly(&scope.getChunk(table.id), table.size), table.size);
 
@@ -154,8 +156,11 @@ void HardwareOscilloscopeQV6::applyInfoBlock() {
   for (size_t i = 0; i < capabilities.resolutions.size(); ++i) {
     const uint8_t bits = capabilities.resolutions[i];
     const double bytes = bits < 9 ? 1 : 2;
-    const double limit =
-        bits == 8 ? rates[0] : bits == 12 ? rates[3] : bits == 14 ? rates[5] : bits == 16 ? rates[5] * 0.0625 : 1;
+    const double limit = bits == 8    ? rates[0]
+                         : bits == 12 ? rates[3]
+                         : bits == 14 ? rates[5]
+                         : bits == 16 ? rates[5] * 0.0625
+                                      : 1;
     double& block = capabilities.sampleRateMax[kMeasureModeBlock].at(i);
     double& stream = capabilities.sampleRateMax[kMeasureModeStream].at(i);
     block = std::min(block, limit);

@@ -25,8 +25,8 @@ constexpr uint8_t kRegisterTriggerStatus = 14;
 constexpr uint8_t kRegisterPosition = 15;  // also the read-out's channel selection
 constexpr uint8_t kRegisterStreamControl = 19;
 constexpr uint8_t kRegisterReadLength = 20;
-constexpr uint8_t kRegisterRunControl = 24;  // also input 1's fine position
-constexpr uint8_t kRegisterReadAddress = 25; // also input 2's fine position
+constexpr uint8_t kRegisterRunControl = 24;   // also input 1's fine position
+constexpr uint8_t kRegisterReadAddress = 25;  // also input 2's fine position
 constexpr uint8_t kRegisterForceTrigger = 66;
 constexpr uint8_t kStatusTriggered = 0x02;
 constexpr uint8_t kStatusComplete = 0x04;
@@ -149,9 +149,12 @@ void HardwareOscilloscopeQV6::eventTriggered() {
     const size_t active = activeChannels_.size();
     for (size_t k = 0; k < active; ++k) {
       const uint16_t channel = activeChannels_[k];
-      if (active == 1) channelTriggered_[channel] = mask != 0;
-      else if (active == 2) channelTriggered_[channel] = ((mask >> (4 * k)) & 0x0F) != 0;
-      else channelTriggered_[channel] = ((mask >> (2 * channel)) & 0x03) != 0;
+      if (active == 1)
+        channelTriggered_[channel] = mask != 0;
+      else if (active == 2)
+        channelTriggered_[channel] = ((mask >> (4 * k)) & 0x0F) != 0;
+      else
+        channelTriggered_[channel] = ((mask >> (2 * channel)) & 0x03) != 0;
     }
     triggerStatus_ = status;
     if ((status & 0x08) != 0) inputFinePositions_[0] = controller_->readRegister8(kRegisterRunControl);
@@ -230,8 +233,7 @@ uint32_t HardwareOscilloscopeQV6::getData(void** buffers, uint16_t channelCount,
   return readBlockOut(buffers, channelCount, start, length, postShift_);
 }
 
-uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelCount, uint64_t start,
-                                               uint32_t length) {
+uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) {
   if (measureMode_ == kMeasureModeStream)
     return AbstractHardwareOscilloscopeUSB::transferData(buffers, channelCount, start, length);
   return readBlockOut(buffers, channelCount, start, length, 0);
@@ -263,8 +265,8 @@ uint32_t HardwareOscilloscopeQV6::readBlockOut(void** buffers, uint16_t channelC
   command.resize(roundUpTransferSize(command.size()));
   for (uint16_t channel = 0; channel < channelCount && channel < kChannelCount; ++channel) {
     if (!streamChannels_[channel].enabled || buffers == nullptr || buffers[channel] == nullptr) continue;
-    const size_t position = static_cast<size_t>(
-        std::find(activeChannels_.begin(), activeChannels_.end(), channel) - activeChannels_.begin());
+    const size_t position = static_cast<size_t>(std::find(activeChannels_.begin(), activeChannels_.end(), channel) -
+                                                activeChannels_.begin());
     controller_->writeRegister32(kRegisterReadAddress, wordAddress);
     controller_->writeRegister32(kRegisterReadLength, static_cast<uint32_t>(blockSize / 4));
     controller_->writeRegister32(kRegisterPosition, selectionWord(n, position, channel, eightBit));
@@ -285,8 +287,10 @@ uint32_t HardwareOscilloscopeQV6::readBlockOut(void** buffers, uint16_t channelC
     controller_->writeRegister8(kRegisterRunControl, 0);
     if (!read) return 0;
     const uint8_t* samples = readOut_.data() + offset;
-    if (shift == 0 || eightBit) std::memcpy(buffers[channel], samples, bytes);
-    else readExtremes().note(channel, shiftRightNotingExtremes(samples, buffers[channel], length, shift));
+    if (shift == 0 || eightBit)
+      std::memcpy(buffers[channel], samples, bytes);
+    else
+      readExtremes().note(channel, shiftRightNotingExtremes(samples, buffers[channel], length, shift));
   }
   return length;
 }
@@ -310,8 +314,10 @@ uint32_t HardwareOscilloscopeQV6::postProcessData(void** buffers, uint16_t chann
     // The buffer holds both types, so every access is a byte copy.
     for (uint32_t i = count; i-- > 0;) {
       uint16_t raw = 0;
-      if (eightBit) raw = bytes[i];
-      else std::memcpy(&raw, bytes + 2 * size_t{i}, sizeof raw);
+      if (eightBit)
+        raw = bytes[i];
+      else
+        std::memcpy(&raw, bytes + 2 * size_t{i}, sizeof raw);
       const double x = raw;
       const double v = std::clamp((x - zero) * step, 0.0, run.fullScale);
       double r = 0;

@@ -123,7 +123,8 @@ uint32_t HardwareOscilloscopeQV6::objectIo(uint32_t code, const void* input, uin
       case 0x3000001: {
         if (input == nullptr || !outputExactly(output, outputSize, 1)) return kIoBadArguments;
         if (!isOwnInfoBlockImage(input, inputSize)) return kIoNotAvailable;
-        write<uint8_t>(output, outputSize, controller_->isSameContent(static_cast<const uint8_t*>(input), inputSize) ? 0 : 1);
+        write<uint8_t>(output, outputSize,
+                       controller_->isSameContent(static_cast<const uint8_t*>(input), inputSize) ? 0 : 1);
         return kIoDone;
       }
       case 0x3000002:

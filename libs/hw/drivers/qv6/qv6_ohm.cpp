@@ -15,9 +15,7 @@ constexpr uint8_t kPointDifferential[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 
 // A, C for both points, D, E for both points, H.
 constexpr size_t kFactorOffsets[] = {0, 4, 8, 32, 36, 40, 44};
 
-uint16_t u16At(const QV6OhmRecord& record, size_t at) {
-  return readLe16(record.data() + at);
-}
+uint16_t u16At(const QV6OhmRecord& record, size_t at) { return readLe16(record.data() + at); }
 
 float interpolate(QV6OhmPoint first, QV6OhmPoint second, uint16_t w) {
   const float c1 = first.code;

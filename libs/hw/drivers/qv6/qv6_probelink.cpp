@@ -51,8 +51,10 @@ void HardwareOscilloscopeQV6::evaluateProbelink() {
 }
 
 void HardwareOscilloscopeQV6::evaluateProbelinkRun() {
-  if (dataRawType_ == DataRawType::UInt8) evaluateProbelink<uint8_t>();
-  else evaluateProbelink<uint16_t>();
+  if (dataRawType_ == DataRawType::UInt8)
+    evaluateProbelink<uint8_t>();
+  else
+    evaluateProbelink<uint16_t>();
 }
 
 }  // namespace korvex::hw

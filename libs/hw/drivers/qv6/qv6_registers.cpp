@@ -269,8 +269,16 @@ bool HardwareOscilloscopeQV6::setAdcMode(int32_t mode, uint32_t channelMask) {
     second = 0x0204;
   }
   const AdcModeRow& row = kAdcModes[mode];
-  writeAdcRegisters({{0x00, 0x0001}, {0x31, row.t31}, {0x3A, first}, {0x3B, second}, {0x46, 0x0000},
-                     {0x53, row.t53}, {0x26, row.t26}, {0x25, 0x0010}, {0x33, 0x0002}, {0x0F, 0x0200},
+  writeAdcRegisters({{0x00, 0x0001},
+                     {0x31, row.t31},
+                     {0x3A, first},
+                     {0x3B, second},
+                     {0x46, 0x0000},
+                     {0x53, row.t53},
+                     {0x26, row.t26},
+                     {0x25, 0x0010},
+                     {0x33, 0x0002},
+                     {0x0F, 0x0200},
                      {0x0F, 0x0000}});
   controller_->writeRegister8(kAdcGroupRegister, row.t9);
   writeControlSequenceB();
@@ -288,9 +296,20 @@ bool HardwareOscilloscopeQV6::setAdcMode(int32_t mode, uint32_t channelMask) {
 }
 
 void HardwareOscilloscopeQV6::initClockChip() {
-  writeClockRegisters({{0x0005, 0x01}, {0x000E, 0x74}, {0x0005, 0x01}, {0x000E, 0x74}, {0x0014, 0x08},
-                       {0x0019, 0xA0}, {0x000E, 0x74}, {0x0005, 0x01}, {0x0014, 0x08}, {0x0019, 0xA0},
-                       {0x0019, 0xE0}, {0x001E, 0xE0}, {0x0026, 0xE0}, {0x0005, 0x01}});
+  writeClockRegisters({{0x0005, 0x01},
+                       {0x000E, 0x74},
+                       {0x0005, 0x01},
+                       {0x000E, 0x74},
+                       {0x0014, 0x08},
+                       {0x0019, 0xA0},
+                       {0x000E, 0x74},
+                       {0x0005, 0x01},
+                       {0x0014, 0x08},
+                       {0x0019, 0xA0},
+                       {0x0019, 0xE0},
+                       {0x001E, 0xE0},
+                       {0x0026, 0xE0},
+                       {0x0005, 0x01}});
 }
 
 void HardwareOscilloscopeQV6::writeClockRegisterPair(SynthesizerWrite first, SynthesizerWrite second) {
@@ -352,8 +371,10 @@ bool HardwareOscilloscopeQV6::setClock(uint32_t clockMode, uint32_t clockSource,
       {0x0005, 0x01},
   };
   uint8_t routing = clockSource == 0 ? 5 : 1;
-  if (clockSource == 1) routing = output ? 8 : 9;
-  else if (getCombineMode() == kCombineModeCable && getCombineOption3()) routing = 3;
+  if (clockSource == 1)
+    routing = output ? 8 : 9;
+  else if (getCombineMode() == kCombineModeCable && getCombineOption3())
+    routing = 3;
   controller_->i2cWrite2(kBusyBeeMainAddress, kMainClockRoutingRegister, routing);
   writeClockRegisters(writes);
   clock_ = {clockMode, clockSource, sourceFrequency, output, option2, offset, offsetPresent, clockOffsetTune_};

@@ -17,8 +17,7 @@ namespace korvex::hw {
 namespace {
 
 constexpr std::array<uint32_t, 4> kBandwidthBits = {0x080000, 0x000000, 0x100000, 0x180000};
-constexpr std::array<uint32_t, 9> kRangeBits = {0x8200, 0x8000, 0x8400, 0x4200, 0x4000,
-                                                0x4400, 0x2200, 0x2000, 0x2400};
+constexpr std::array<uint32_t, 9> kRangeBits = {0x8200, 0x8000, 0x8400, 0x4200, 0x4000, 0x4400, 0x2200, 0x2000, 0x2400};
 constexpr uint32_t kDisabledWord = 0x082400;
 constexpr uint16_t kDisabledLevel = 2048;
 constexpr uint32_t kProbelinkRangeBits = 0x2400;
@@ -158,7 +157,7 @@ bool HardwareOscilloscopeQV6::start(const OscilloscopeSettings& settings, bool c
       case 4: copyGains(0, 4, 92 + 4 * c1, hasFirst), copyGains(4, 4, 104 + 4 * c2, hasSecond); break;
       default: break;
     }
-    interleavePair_ = adcMode == 0 || adcMode == 3 ? std::array<uint16_t, 2>{16, 8}
+    interleavePair_ = adcMode == 0 || adcMode == 3   ? std::array<uint16_t, 2>{16, 8}
                       : adcMode == 1 || adcMode == 4 ? std::array<uint16_t, 2>{8, 4}
                                                      : std::array<uint16_t, 2>{0, 0};
     setAdcFineGains(gains);
@@ -206,8 +205,7 @@ bool HardwareOscilloscopeQV6::start(const OscilloscopeSettings& settings, bool c
     requiredPreSamples_ = valid;
     delaySamples_ = delay;
 
-    controller_->writeRegister8(kRegisterWirelessStream,
-                                getCombineMode() == kCombineModeWireless && !block ? 1 : 0);
+    controller_->writeRegister8(kRegisterWirelessStream, getCombineMode() == kCombineModeWireless && !block ? 1 : 0);
 
     QV6AcquisitionBlock acquisition{};
     static constexpr std::array<uint8_t, 6> kResolutionCodes = {0, 0, 0, 3, 3, 6};
@@ -243,10 +241,12 @@ bool HardwareOscilloscopeQV6::start(const OscilloscopeSettings& settings, bool c
       if (triggerActive_) buildTriggerRecords(acquisition, settings);
     }
 
-    const double postTime = (1 - settings.preSampleRatio) * static_cast<double>(settings.recordLength) / sampleRate +
-                            settings.triggerDelay;
-    if (block) transferMode_ = triggerActive_ && postTime > 1e-4 ? 3 : 1;
-    else transferMode_ = active == 0 ? 0 : 4;
+    const double postTime =
+        (1 - settings.preSampleRatio) * static_cast<double>(settings.recordLength) / sampleRate + settings.triggerDelay;
+    if (block)
+      transferMode_ = triggerActive_ && postTime > 1e-4 ? 3 : 1;
+    else
+      transferMode_ = active == 0 ? 0 : 4;
     acquisition[0x0B] = transferMode_;
 
     if (!block) {
@@ -281,8 +281,8 @@ bool HardwareOscilloscopeQV6::start(const OscilloscopeSettings& settings, bool c
 }
 
 HardwareOscilloscopeQV6::ChannelProgram HardwareOscilloscopeQV6::programChannel(uint16_t c,
-                                                                               const OscilloscopeSettings& settings,
-                                                                               uint8_t resolution) {
+                                                                                const OscilloscopeSettings& settings,
+                                                                                uint8_t resolution) {
   const OscilloscopeChannelSettings& cs = settings.channels[c];
   const bool option4 = getCombineOption4();
   const uint16_t combinedLevel = c % 2 == 0 ? 0 : 4095;
@@ -315,7 +315,7 @@ HardwareOscilloscopeQV6::ChannelProgram HardwareOscilloscopeQV6::programChannel(
     run.rangeIndex = v;
     run.point = f;
     run.fullScale = info.ranges[0].at(v);
-    run.circuit = !differential              ? QV6OhmCircuit::Single
+    run.circuit = !differential         ? QV6OhmCircuit::Single
                   : cs.earthlockEnabled ? QV6OhmCircuit::DifferentialEarthlock
                                         : QV6OhmCircuit::Differential;
     if (infoBlock_.ohmKind == 1 || infoBlock_.ohmKind == 2) {
@@ -330,8 +330,8 @@ HardwareOscilloscopeQV6::ChannelProgram HardwareOscilloscopeQV6::programChannel(
   const size_t b = cs.bandwidthIndex;
   const size_t r = run.rangeIndex;
   const size_t cell = 36 * size_t{c} + 9 * b + r;
-  const size_t position = static_cast<size_t>(
-      std::find(activeChannels_.begin(), activeChannels_.end(), c) - activeChannels_.begin());
+  const size_t position =
+      static_cast<size_t>(std::find(activeChannels_.begin(), activeChannels_.end(), c) - activeChannels_.begin());
   const bool single = activeChannels_.size() == 1;
   const auto pair = [&] {
     if (activeChannels_.size() != 2) throw std::runtime_error("Should not happen!");
@@ -385,8 +385,10 @@ HardwareOscilloscopeQV6::ChannelProgram HardwareOscilloscopeQV6::programChannel(
     case 5:
       level = tables.offset(531 + cell);
       halfSpan = tables.halfSpan16(2304 + 2 * cell);
-      if (resolution == 16) halfSpan *= 4;
-      else if (resolution == 12) halfSpan >>= 2;
+      if (resolution == 16)
+        halfSpan *= 4;
+      else if (resolution == 12)
+        halfSpan >>= 2;
       adcCode = tables.fullScale(589);
       break;
     default: throw std::runtime_error("Should not happen!");
@@ -427,15 +429,17 @@ void HardwareOscilloscopeQV6::buildTriggerRecords(QV6AcquisitionBlock& block, co
   for (uint16_t c = 0; c < kChannelCount; ++c) {
     const OscilloscopeChannelSettings& cs = settings.channels[c];
     if (!cs.enabled || !cs.triggerEnabled) continue;
-    const QV6ChannelTrigger trigger{c, cs.triggerKind, cs.triggerCondition, cs.triggerLevels, cs.triggerHystereses,
-                                    cs.triggerTimes};
+    const QV6ChannelTrigger trigger{
+        c, cs.triggerKind, cs.triggerCondition, cs.triggerLevels, cs.triggerHystereses, cs.triggerTimes};
     records[c] = applyChannelTrigger(block, trigger, activeChannels_.size(), sampleRate_,
                                      [&](double fraction) { return levelCode(c, fraction); });
   }
   for (size_t slot = 0; slot < 4; ++slot) {
     size_t source = slot;
-    if (activeChannels_.size() == 1) source = activeChannels_[0];
-    else if (activeChannels_.size() == 2) source = activeChannels_[slot < 2 ? 0 : 1];
+    if (activeChannels_.size() == 1)
+      source = activeChannels_[0];
+    else if (activeChannels_.size() == 2)
+      source = activeChannels_[slot < 2 ? 0 : 1];
     std::copy(records[source].begin(), records[source].end(), block.begin() + 0x34 + 11 * slot);
   }
 }
@@ -459,8 +463,7 @@ void HardwareOscilloscopeQV6::arm(const OscilloscopeSettings& settings, uint8_t 
                                  active == 3 ? (resolution_ == 8 ? 49944400u : 49650960u) : 66428176u);
     command.registerWrite(0x13, 0x02).registerWrite(0x13, 0x82).registerWrite(kRegisterRun, runByte);
   }
-  if (!controller_->sendCommand(command.bytes().data(), command.bytes().size()))
-    throw std::runtime_error("cmd failed");
+  if (!controller_->sendCommand(command.bytes().data(), command.bytes().size())) throw std::runtime_error("cmd failed");
 }
 
 }  // namespace korvex::hw

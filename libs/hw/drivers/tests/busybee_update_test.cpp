@@ -80,8 +80,11 @@ TEST_F(BusyBeeTest, AFlashThatDoesNotTakeFailsWith10007) {
   const Case cases[] = {
       {"still the old version", [] { korvex_usb_sim_controller_busybee(kPath, 2, 0x30, versionWord(2, 0, 1, 0)); }},
       {"no such target", [] { korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_WRITE(3), 1, 1); }},
-      {"target not released", [] { korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_WRITE(3), 0, 1);
-                                   korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_WRITE(3), 1, 1); }},
+      {"target not released",
+       [] {
+         korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_WRITE(3), 0, 1);
+         korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_WRITE(3), 1, 1);
+       }},
       {"image missing", [] { removeImage(kImageQV6ChannelController); }},
   };
   for (const Case& c : cases) {
@@ -131,7 +134,6 @@ TEST_F(BusyBeeTest, ResetGoesThroughTheFiveTargetsAndStopsAtAFailure) {
   EXPECT_EQ(commandsSince(second).size(), 7u);
 }
 
-
 using C2BusTest = BusyBeeTest;
 
 TEST_F(C2BusTest, ScriptsUpTo247BytesTravelInOnePaddedBlock) {
@@ -165,7 +167,9 @@ TEST_F(C2BusTest, AReplyOnTheHundredthPollCountsAsMissing) {
     uint8_t id = 0xEE;
     const bool received = bus.receive(&id, 1, 100);
     EXPECT_EQ(received, held < 99);
-    if (received) { EXPECT_EQ(id, 0x30); }
+    if (received) {
+      EXPECT_EQ(id, 0x30);
+    }
     EXPECT_EQ(shortSleepCount().load(), received ? int64_t{held} + 1 : 100);
     // What was left waiting goes before the next script's reply.
     korvex_usb_sim_controller_option(kPath, KORVEX_USB_SIM_OPTION_C2_REPLY_POLLS, 0);

@@ -165,9 +165,8 @@ TEST_F(DemoOscilloscopeTest, EveryPreSampleIsTheSignalsWhenTheTriggerComesEarly)
     bool presamplesValid;
     double timeout;
   };
-  const Case kCases[] = {{"early trigger", false, 1},
-                         {"early trigger, pre-samples valid", true, 1},
-                         {"no trigger", false, 0}};
+  const Case kCases[] = {
+      {"early trigger", false, 1}, {"early trigger, pre-samples valid", true, 1}, {"no trigger", false, 0}};
   for (const Case& c : kCases) {
     OscilloscopeSettings s = blockSettings();
     s.preSampleRatio = 0.5;
@@ -181,8 +180,7 @@ TEST_F(DemoOscilloscopeTest, EveryPreSampleIsTheSignalsWhenTheTriggerComesEarly)
     std::vector<uint16_t> data(1000, 0);
     void* buffers[2] = {data.data(), nullptr};
     ASSERT_EQ(hardware->getData(buffers, 2, 0, 1000), 1000u);
-    const auto foreign =
-        std::find_if(data.begin(), data.end(), [](uint16_t v) { return v != kLow && v != kHigh; });
+    const auto foreign = std::find_if(data.begin(), data.end(), [](uint16_t v) { return v != kLow && v != kHigh; });
     EXPECT_TRUE(foreign == data.end()) << c.what << ": sample " << (foreign - data.begin()) << " reads " << *foreign;
     if (c.timeout > 0) {
       EXPECT_EQ(data[500], kHigh) << c.what << ": the record's trigger point";

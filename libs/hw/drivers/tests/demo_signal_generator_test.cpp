@@ -36,9 +36,9 @@ TEST_F(DemoSignalGeneratorTest, StoresAnyKindAndAnswersWhatItUses) {
     int32_t kind;
     bool a, f, o, s, p, n;
   };
-  for (const Row& r : {Row{hwdsSine, 1, 1, 1, 1, 1, 1}, Row{hwdsDC, 0, 0, 1, 0, 0, 1}, Row{hwdsRunt, 1, 0, 0, 0, 0, 1},
-                       Row{hwdsEV_CHARGING, 0, 0, 0, 1, 0, 1}, Row{hwdsCAN_250000, 0, 0, 0, 0, 0, 1},
-                       Row{12345, 0, 0, 0, 0, 0, 0}}) {
+  for (const Row& r :
+       {Row{hwdsSine, 1, 1, 1, 1, 1, 1}, Row{hwdsDC, 0, 0, 1, 0, 0, 1}, Row{hwdsRunt, 1, 0, 0, 0, 0, 1},
+        Row{hwdsEV_CHARGING, 0, 0, 0, 1, 0, 1}, Row{hwdsCAN_250000, 0, 0, 0, 0, 0, 1}, Row{12345, 0, 0, 0, 0, 0, 0}}) {
     g.setSignalType(r.kind);
     EXPECT_EQ(g.getSignalType(), r.kind);
     EXPECT_EQ((std::vector<bool>{g.hasAmplitude(), g.hasFrequency(), g.hasOffset(), g.hasSymmetry(), g.hasPhase(),
@@ -127,8 +127,9 @@ TEST_F(DemoSignalGeneratorTest, EightBitNoiseMovesOneCode) {
 }
 
 TEST_F(DemoSignalGeneratorTest, EveryKindFillsWholeBlocksAtAnySampleRate) {
-  const std::vector<int32_t> kinds{0,   1,   2,   3,   4,   5,   100, 101, 200, 201, 300,  301,  400,  401,  500, 501,
-                                   502, 600, 601, 602, 700, 800, 900, 1000, 1001, 1100, 1101, 1102, 1103, 1104, 1105};
+  const std::vector<int32_t> kinds{0,   1,    2,    3,    4,    5,    100,  101,  200, 201, 300,
+                                   301, 400,  401,  500,  501,  502,  600,  601,  602, 700, 800,
+                                   900, 1000, 1001, 1100, 1101, 1102, 1103, 1104, 1105};
   for (int32_t kind : kinds) {
     for (double rate : {1e9, 1e6, 1e3, 2.0, 0.5}) {
       DemoSignalGenerator g;

@@ -39,9 +39,17 @@ inline std::vector<int64_t> takeSleeps() {
 
 class Fx2ScopeTest : public UsbTest {
  protected:
-  static constexpr const char* kImages[] = {
-      kImageQV4Firmware, kImageQV4FpgaInternalClock, kImageQV4FpgaExternalClock, kImagePD3Firmware, kImagePD3Fpga,
-      kImageQV3FpgaStart, kImageQV3Fpga8, kImageQV3Fpga12, kImageQV3Fpga14, kImageQV3Fpga16, kImageKX450Fpga};
+  static constexpr const char* kImages[] = {kImageQV4Firmware,
+                                            kImageQV4FpgaInternalClock,
+                                            kImageQV4FpgaExternalClock,
+                                            kImagePD3Firmware,
+                                            kImagePD3Fpga,
+                                            kImageQV3FpgaStart,
+                                            kImageQV3Fpga8,
+                                            kImageQV3Fpga12,
+                                            kImageQV3Fpga14,
+                                            kImageQV3Fpga16,
+                                            kImageKX450Fpga};
 
   void SetUp() override {
     UsbTest::SetUp();
@@ -56,8 +64,7 @@ class Fx2ScopeTest : public UsbTest {
   }
 
   void TearDown() override {
-    for (const char* name : kImages)
-      removeImage(name);
+    for (const char* name : kImages) removeImage(name);
     setHardwareSleep(previousSleep);
     korvex_tp_fini();
     korvex_m_fini();

@@ -29,8 +29,8 @@ inline std::vector<Bytes> kx450Scope(double maxSampleRate = 250000, uint32_t max
 }
 
 inline std::vector<Bytes> kx450Identity() {
-  return {riffChunk("CALD", u32(2025 << 16 | 6 << 8 | 1)), riffChunk("ESN ", u32(45012)),
-          riffChunk("EVID", u32(0x77)), riffChunk("MDLN", Bytes{'-', 'H', 'V'}), riffChunk("PCBV", u32(1 << 16 | 2))};
+  return {riffChunk("CALD", u32(2025 << 16 | 6 << 8 | 1)), riffChunk("ESN ", u32(45012)), riffChunk("EVID", u32(0x77)),
+          riffChunk("MDLN", Bytes{'-', 'H', 'V'}), riffChunk("PCBV", u32(1 << 16 | 2))};
 }
 
 inline Bytes kx450Tree(std::vector<Bytes> identity = kx450Identity(), const std::vector<Bytes>& scope = kx450Scope()) {

@@ -167,8 +167,10 @@ TEST_F(Kx450Test, MalformedInfoBlocksGiveNoCalibration) {
   auto identityWith = [](const char* id, const Bytes* data) {
     std::vector<Bytes> identity;
     for (const Bytes& chunk : kx450Identity())
-      if (std::memcmp(chunk.data(), id, 4) != 0) identity.push_back(chunk);
-      else if (data != nullptr) identity.push_back(riffChunk(id, *data));
+      if (std::memcmp(chunk.data(), id, 4) != 0)
+        identity.push_back(chunk);
+      else if (data != nullptr)
+        identity.push_back(riffChunk(id, *data));
     return identity;
   };
   auto scopeWith = [](const char* id, const Bytes& data) {
@@ -234,7 +236,9 @@ TEST_F(Kx450Test, CapabilitiesFollowTheInfoBlock) {
     const ChannelInfo& channel = info.channels.at(0);
     EXPECT_EQ(channel.triggerKinds, c.kinds) << c.rate << " " << c.length;
     EXPECT_EQ(channel.bandwidths.front(), c.bandwidth);
-    if (c.kinds == 3) { EXPECT_EQ(channel.triggerConditions[2] | channel.triggerConditions[3], 0u); }
+    if (c.kinds == 3) {
+      EXPECT_EQ(channel.triggerConditions[2] | channel.triggerConditions[3], 0u);
+    }
     scope.reset();
     restartUsb();
   }
@@ -248,11 +252,11 @@ TEST_F(Kx450Test, RawLimitsNarrowTheGroupSpanToTheRange) {
     int64_t min, max;
   };
   const Case cases[] = {
-      {0, 0, -750, 750},             // 2 / 80 of -30000..30000
-      {0, 5, -30000, 30000},         // the group's full scale
-      {0, 8, -20000, 20000},         // 450 V: the whole span of group 1
-      {1, 5, -31000, 29000},         // the 200 kHz calibration
-      {1, 6, -10556, 12556},         // 200 / 450 around the midpoint 1000
+      {0, 0, -750, 750},      // 2 / 80 of -30000..30000
+      {0, 5, -30000, 30000},  // the group's full scale
+      {0, 8, -20000, 20000},  // 450 V: the whole span of group 1
+      {1, 5, -31000, 29000},  // the 200 kHz calibration
+      {1, 6, -10556, 12556},  // 200 / 450 around the midpoint 1000
   };
   for (const Case& c : cases) {
     const RawLimits limits = scope->rawValueLimits(c.clock, c.range);
@@ -346,7 +350,7 @@ TEST_F(Kx450Test, StartParametersInTheStartCommand) {
   EXPECT_EQ(readLe16(&block[17]), 188);  // 187.5 away from zero
   EXPECT_EQ(readLe16(&block[19]), 2500);
   EXPECT_EQ(readLe16(&block[21]), 7);
-  EXPECT_EQ(readLe16(&block[23]), 1);    // a zero duration2 still sends 1
+  EXPECT_EQ(readLe16(&block[23]), 1);  // a zero duration2 still sends 1
   EXPECT_EQ(readLe16(&block[25]), 125);
   EXPECT_EQ(readLe16(&block[27]), 32767);  // rate 0: the slowest
 

@@ -61,7 +61,8 @@ class Kx450PublicTest : public Fx2ScopePublicTest {
 };
 
 TEST_F(Kx450PublicTest, Streams) {
-  EXPECT_EQ(korvex_hw_oscilloscope_get_measure_modes(scope), KORVEX_HW_MEASURE_MODE_STREAM | KORVEX_HW_MEASURE_MODE_BLOCK);
+  EXPECT_EQ(korvex_hw_oscilloscope_get_measure_modes(scope),
+            KORVEX_HW_MEASURE_MODE_STREAM | KORVEX_HW_MEASURE_MODE_BLOCK);
   korvex_hw_oscilloscope_set_measure_mode(scope, KORVEX_HW_MEASURE_MODE_STREAM);
   korvex_hw_oscilloscope_set_record_length(scope, kChunk);
   ASSERT_TRUE(korvex_hw_oscilloscope_start(scope)) << korvex_hw_get_last_status();

@@ -51,7 +51,8 @@ inline std::vector<Bytes> channelChunks(uint32_t number = 0) {
 }
 
 inline Bytes newerTree(std::vector<Bytes> scope = {}, std::vector<Bytes> channel = channelChunks()) {
-  if (scope.empty()) scope = {riffChunk("ESFB", f64(50e6)), riffChunk("ESFS", f64(5e6)), riffChunk("RLMB", u32(262144))};
+  if (scope.empty())
+    scope = {riffChunk("ESFB", f64(50e6)), riffChunk("ESFS", f64(5e6)), riffChunk("RLMB", u32(262144))};
   scope.push_back(riffList("ECHN", channel));
   return riffList("EINS", {riffChunk("CALD", u32(2024 << 16 | 3 << 8 | 4)), riffChunk("ESN ", u32(7788)),
                            riffChunk("MDLN", Bytes{'-', '5', '0', 'M'}), riffChunk("PCBV", u32(2 << 16 | 1)),

@@ -15,7 +15,6 @@
 namespace korvex::hw::usb_testing {
 namespace {
 
-
 OscilloscopeSettings pd3Settings() {
   OscilloscopeSettings settings;
   settings.measureMode = kMeasureModeBlock;
@@ -118,8 +117,8 @@ TEST_F(Pd3Test, FrontEndRelayAndDacChain) {
   const auto chains = commandsWithCode(first, 0x24);
   ASSERT_EQ(chains.size(), 1u);
   // Offset 0x0315 (high 3: up 4, down 2), gain 0x8303 (high 0x83).
-  const Bytes expected = {0x24, 4, 2, 0x80, 0x20, 4, 2, 0xA0, 0x40, 4, 2, 0xC0, 0x57,
-                          4,    2, 0x00, 0x21, 4, 2, 0x20, 0x41, 4, 2, 0x40, 0xC0};
+  const Bytes expected = {0x24, 4, 2,    0x80, 0x20, 4, 2,    0xA0, 0x40, 4, 2,    0xC0, 0x57,
+                          4,    2, 0x00, 0x21, 4,    2, 0x20, 0x41, 4,    2, 0x40, 0xC0};
   EXPECT_EQ(chains[0], expected);
   EXPECT_EQ(takeSleeps(), (std::vector<int64_t>{100}));
   // Unchanged: no command and no wait.
@@ -156,13 +155,13 @@ TEST_F(Pd3Test, StartBlocks) {
   ASSERT_TRUE(scope->start(pd3Settings(), false));
   Bytes expected(27, 0);
   expected[0] = 5;
-  expected[1] = 0x02;                // limited by the pre-samples, waits for ever
-  putLe(expected, 2, 9, 4);          // divider 10
+  expected[1] = 0x02;        // limited by the pre-samples, waits for ever
+  putLe(expected, 2, 9, 4);  // divider 10
   putLe(expected, 6, 4 + 500, 4);
   putLe(expected, 10, 500 + 1 - 4, 4);
   putLe(expected, 18, 256, 2);
   expected[20] = 1;
-  putLe(expected, 22, 26214, 2);     // 32768 - 6554
+  putLe(expected, 22, 26214, 2);  // 32768 - 6554
   putLe(expected, 24, 32768, 2);
   expected[26] = 2;
   EXPECT_EQ(lastStart(), expected);

@@ -63,7 +63,9 @@ TEST_F(Qv3CreationTest, TheEepromNamesTheInstrumentAndDecidesTheGenerator) {
     EXPECT_EQ(info.nameSuffix, c.suffix);
     EXPECT_EQ(info.serialNumber, c.serial);
     EXPECT_EQ(hardware.generator != nullptr, c.generator);
-    if (hardware.generator) { EXPECT_EQ(hardware.generator->getDeviceInfo().name, c.name); }
+    if (hardware.generator) {
+      EXPECT_EQ(hardware.generator->getDeviceInfo().name, c.name);
+    }
   }
 }
 
@@ -77,13 +79,25 @@ TEST_F(Qv3CreationTest, AFailedStepRaisesItsErrorAndOffersNothing) {
     Check check;
   };
   const Case cases[] = {
-      {"old firmware", {2, 2, 30, 0}, false, 0,
+      {"old firmware",
+       {2, 2, 30, 0},
+       false,
+       0,
        [](const std::function<void()>& f) { EXPECT_THROW(f(), EInvalidFirmwareVersion); }},
-      {"no FPGA image", {2, 2, 39, 0}, true, 0,
+      {"no FPGA image",
+       {2, 2, 39, 0},
+       true,
+       0,
        [](const std::function<void()>& f) { EXPECT_THROW(f(), EInitializationErrorFPGAConfigurationFailed); }},
-      {"EEPROM read", {2, 2, 39, 0}, false, 0x01,
+      {"EEPROM read",
+       {2, 2, 39, 0},
+       false,
+       0x01,
        [](const std::function<void()>& f) { EXPECT_THROW(f(), EInvalidEeprom); }},
-      {"event pipe", {2, 2, 39, 0}, false, 0x31,
+      {"event pipe",
+       {2, 2, 39, 0},
+       false,
+       0x31,
        [](const std::function<void()>& f) { EXPECT_THROW(f(), EInitializationErrorEventPipeEnableFailed); }},
   };
   for (const Case& c : cases) {

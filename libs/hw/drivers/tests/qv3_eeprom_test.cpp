@@ -33,10 +33,10 @@ TEST(Qv3Eeprom, VariantsNamesFamiliesAndSuffixes) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {8, 100e6F, "Tavrin QV3", "QV3", 2, "-100"}, {8, 40e6F, "Tavrin QV3", "QV3", 2, "old"},
-      {8, nan, "Tavrin QV3", "QV3", 2, "old"},     {12, 5e6F, "VQ-418", "VQ-418", 16, "-5"},
-      {15, 25e6F, "Pellorin 3", "PN3", 32, "-25"}, {9, 100e6F, "ZRM5000", "ZRM5000", 1, "old"},
-      {10, 50e6F, "ZRM500", "ZRM500", 1, "old"},   {11, 50e6F, "LMS5000", "LMS5000", 4, "old"},
+      {8, 100e6F, "Tavrin QV3", "QV3", 2, "-100"},  {8, 40e6F, "Tavrin QV3", "QV3", 2, "old"},
+      {8, nan, "Tavrin QV3", "QV3", 2, "old"},      {12, 5e6F, "VQ-418", "VQ-418", 16, "-5"},
+      {15, 25e6F, "Pellorin 3", "PN3", 32, "-25"},  {9, 100e6F, "ZRM5000", "ZRM5000", 1, "old"},
+      {10, 50e6F, "ZRM500", "ZRM500", 1, "old"},    {11, 50e6F, "LMS5000", "LMS5000", 4, "old"},
       {13, 50e6F, "Tavrin QV3", "QV3", 128, "old"}, {14, 50e6F, "Tavrin QV3", "QV3", 256, "old"},
       {0, 50e6F, "Tavrin QV3", "QV3", 2, "old"},
   };
@@ -56,15 +56,20 @@ TEST(Qv3Eeprom, VariantsNamesFamiliesAndSuffixes) {
 }
 
 TEST(Qv3Eeprom, SerialNumbersOfTheLmsBatchHaveNoGenerator) {
-  for (const auto& [serial, variant, generator] :
-       {std::tuple{13240u, uint8_t{0}, false}, {13238u, uint8_t{8}, false}, {13248u, uint8_t{8}, false},
-        {13249u, uint8_t{8}, true}, {13237u, uint8_t{11}, false}, {1u, uint8_t{8}, true}}) {
+  for (const auto& [serial, variant, generator] : {std::tuple{13240u, uint8_t{0}, false},
+                                                   {13238u, uint8_t{8}, false},
+                                                   {13248u, uint8_t{8}, false},
+                                                   {13249u, uint8_t{8}, true},
+                                                   {13237u, uint8_t{11}, false},
+                                                   {1u, uint8_t{8}, true}}) {
     std::vector<uint8_t> bytes = image(variant, serial, 50e6F);
     applyQV3SerialNumberVariant(bytes);
     EXPECT_EQ(hasGenerator(bytes), generator) << serial;
     DeviceInfo info;
     readQV3DeviceInfo(bytes, info);
-    if (!generator) { EXPECT_EQ(info.name, "LMS5000") << serial; }
+    if (!generator) {
+      EXPECT_EQ(info.name, "LMS5000") << serial;
+    }
   }
 }
 

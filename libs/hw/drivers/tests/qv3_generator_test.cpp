@@ -88,11 +88,11 @@ TEST_F(Qv3GeneratorTest, WithTheOutputOffEverySetterOnlyStops) {
   GeneratorSettings off = sine1kHz();
   off.outputEnable = false;
   using Setter = void (HardwareGeneratorQV3::*)(const GeneratorSettings&);
-  for (Setter setter : {&HardwareGeneratorQV3::setOutputOn, &HardwareGeneratorQV3::setSignalType,
-                        &HardwareGeneratorQV3::setAmplitude, &HardwareGeneratorQV3::setFrequency,
-                        &HardwareGeneratorQV3::setOffset, &HardwareGeneratorQV3::setPhase,
-                        &HardwareGeneratorQV3::setSymmetry, &HardwareGeneratorQV3::setData,
-                        &HardwareGeneratorQV3::start, &HardwareGeneratorQV3::stop}) {
+  for (Setter setter :
+       {&HardwareGeneratorQV3::setOutputOn, &HardwareGeneratorQV3::setSignalType, &HardwareGeneratorQV3::setAmplitude,
+        &HardwareGeneratorQV3::setFrequency, &HardwareGeneratorQV3::setOffset, &HardwareGeneratorQV3::setPhase,
+        &HardwareGeneratorQV3::setSymmetry, &HardwareGeneratorQV3::setData, &HardwareGeneratorQV3::start,
+        &HardwareGeneratorQV3::stop}) {
     (generator.get()->*setter)(off);
     EXPECT_EQ(log(), Log{"reg 48: 15"});
   }
@@ -151,9 +151,9 @@ TEST_F(Qv3GeneratorTest, DcLevelsRebuildOnlyOnASignChange) {
   generator->setOffset(dc);
   lines = log();
   EXPECT_EQ(count(lines, "wave"), 1u);
-  EXPECT_EQ(lines[std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("wave", 0) == 0; }) -
-                  lines.begin()],
-            "wave 00 00 c0 00 00 40");
+  EXPECT_EQ(
+      lines[std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("wave", 0) == 0; }) - lines.begin()],
+      "wave 00 00 c0 00 00 40");
 }
 
 TEST_F(Qv3GeneratorTest, NoiseRunsOnItsFixedClockWhateverTheFrequency) {

@@ -15,7 +15,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const OhmSetup kLayout1{1, 10000, 50, 1000000, 2500};     // 5.0 ohm in series, 2.5 V
+const OhmSetup kLayout1{1, 10000, 50, 1000000, 2500};      // 5.0 ohm in series, 2.5 V
 const OhmSetup kLayout2{2, 1000, 100000, 1000000, 25000};  // 2.5 V
 
 class RecordingGenerator : public QV3GeneratorLink {
@@ -237,7 +237,10 @@ TEST_F(Qv3Test, StartBlocks) {
          EXPECT_EQ(b[26], 5);
          EXPECT_EQ(b[15] & 0x03, 0x03);
        }},
-      {"external trigger input", [](OscilloscopeSettings& s) { s.triggerInputs[0] = {true, 1}; },
+      {"external trigger input",
+       [](OscilloscopeSettings& s) {
+         s.triggerInputs[0] = {true, 1};
+       },
        [](const Bytes& b) {
          EXPECT_EQ(b[15] & 0x04, 0x04);
          EXPECT_EQ(b[27], 3);
@@ -370,8 +373,10 @@ TEST_F(Qv3Test, StatusBitsAndTheFirstSample) {
     uint64_t first;
   };
   // 1000 samples, 250 before the trigger; a trigger late in the ring needs no wrap.
-  const Case cases[] = {{12, 2 * 902, 150}, {12, 2 * 102, 100 + 250 - 1000 + 0x20000},
-                        {16, 2 * 101, 100 + 250 - 1000 + 0x20000}, {8, 100, 100 + 250 - 1000 + 0x40000}};
+  const Case cases[] = {{12, 2 * 902, 150},
+                        {12, 2 * 102, 100 + 250 - 1000 + 0x20000},
+                        {16, 2 * 101, 100 + 250 - 1000 + 0x20000},
+                        {8, 100, 100 + 250 - 1000 + 0x40000}};
   create(qv3Image(100e6F));
   for (const Case& c : cases) {
     OscilloscopeSettings settings = qv3Settings();

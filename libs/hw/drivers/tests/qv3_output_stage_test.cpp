@@ -83,8 +83,8 @@ TEST(Qv3OutputStage, BrokenCalibrationsStayInsideTheLadders) {
   std::uniform_real_distribution<double> volts(-30, 30);
   for (const QV3OutputCalibration& c : {erased, zeroed, negative})
     for (int i = 0; i < 200; ++i) {
-      const QV3OutputLevel level =
-          computeQV3OutputLevel(c, static_cast<int32_t>(i % 6), static_cast<uint64_t>(i % 4), volts(random), volts(random));
+      const QV3OutputLevel level = computeQV3OutputLevel(c, static_cast<int32_t>(i % 6), static_cast<uint64_t>(i % 4),
+                                                         volts(random), volts(random));
       EXPECT_GE(level.amplitudeCoarse, 1);
       EXPECT_LE(level.amplitudeCoarse, 254);
       EXPECT_GE(level.offsetCoarse, 1);
@@ -98,8 +98,13 @@ TEST(Qv3OutputStage, BrokenCalibrationsStayInsideTheLadders) {
 }
 
 TEST(Qv3OutputStage, MaximumFrequencyOnlyBetweenTwoAndTenMegahertz) {
-  for (const auto& [stored, expected] : {std::pair{5000000, 5e6}, {2000000, 2e6}, {10000000, 10e6},
-                                          {10000001, 2e6}, {1999999, 2e6}, {-1, 2e6}, {0, 2e6}}) {
+  for (const auto& [stored, expected] : {std::pair{5000000, 5e6},
+                                         {2000000, 2e6},
+                                         {10000000, 10e6},
+                                         {10000001, 2e6},
+                                         {1999999, 2e6},
+                                         {-1, 2e6},
+                                         {0, 2e6}}) {
     std::vector<uint8_t> image(4096, 0);
     std::memcpy(image.data() + 713, &stored, 4);
     EXPECT_EQ(readQV3GeneratorMaximumFrequency(image), expected) << stored;

@@ -24,7 +24,9 @@ TEST(Qv3Waveform, SinesStartAtTheirRisingZeroCrossing) {
     const std::vector<uint16_t> samples = buildQV3Waveform(wave(0, g), true);
     const auto n = static_cast<double>(samples.size());
     ASSERT_EQ(samples.size(), computeQV3DataLength(0, g, 0));
-    auto at = [&](double fraction) { return samples[static_cast<size_t>(std::llround(fraction * n)) % samples.size()]; };
+    auto at = [&](double fraction) {
+      return samples[static_cast<size_t>(std::llround(fraction * n)) % samples.size()];
+    };
     // Rising zero, top after g/2 of the period, falling zero at the half,
     // bottom after the falling half of 1 - g.
     EXPECT_NEAR(at(0), 32768, 1);
@@ -56,7 +58,9 @@ TEST(Qv3Waveform, SquareHighPartStaysInsideTheMemory) {
     ASSERT_EQ(samples.size(), 1024u);
     EXPECT_EQ(std::count(samples.begin(), samples.end(), 0xFFFF), static_cast<long>(high)) << g;
     EXPECT_EQ(std::count(samples.begin(), samples.end(), 0x0001), static_cast<long>(1024 - high)) << g;
-    if (high > 0 && high < 1024) { EXPECT_EQ(samples[high - 1], 0xFFFF); }
+    if (high > 0 && high < 1024) {
+      EXPECT_EQ(samples[high - 1], 0xFFFF);
+    }
   }
 }
 

@@ -77,8 +77,10 @@ inline Qv4Node qv4OffsetGain(uint8_t offsetType, const std::vector<uint16_t>& of
   putLe(node.data, 4, offsetType, 1);
   putLe(node.data, 5, 2, 1);
   for (size_t i = 0; i < offsets.size(); ++i) {
-    if (offsetType == 1) putLe(node.data, 9 + i, offsets[i], 1);
-    else putLe(node.data, 12 + 2 * i, offsets[i], 2);
+    if (offsetType == 1)
+      putLe(node.data, 9 + i, offsets[i], 1);
+    else
+      putLe(node.data, 12 + 2 * i, offsets[i], 2);
   }
   const size_t gainsAt = 12 + size_t{offsetType} * count;
   for (size_t i = 0; i < gains.size(); ++i) putLe(node.data, gainsAt + 2 * i, gains[i], 2);

@@ -49,8 +49,9 @@ inline std::vector<uint16_t> offsetsOf(uint8_t channel) {
   return offsets;
 }
 
-inline std::vector<Qv4Node> standardChunks(uint8_t offsetType = 1, std::vector<uint16_t> gains = std::vector<uint16_t>(9, 0),
-                                    uint16_t variant = 2, double rate = 50e6) {
+inline std::vector<Qv4Node> standardChunks(uint8_t offsetType = 1,
+                                           std::vector<uint16_t> gains = std::vector<uint16_t>(9, 0),
+                                           uint16_t variant = 2, double rate = 50e6) {
   std::vector<Qv4Node> chunks = {instrumentRecord(variant, 4321), sampleRate(rate)};
   for (uint8_t ch = 0; ch < 4; ++ch) chunks.push_back(channelNode(ch, qv4OffsetGain(offsetType, offsetsOf(ch), gains)));
   return chunks;

@@ -84,11 +84,11 @@ TEST_F(Qv4Test, NamesProductIdsAndSpeedSuffixes) {
     const char* suffix;
   };
   const Case cases[] = {
-      {11, 2, 50e6, 15, "Tavrin QV4", "-50"},     {11, 0, 25e6, 15, "Tavrin QV4", "-25"},
-      {11, 2, 10e6, 15, "Tavrin QV4", "-10"},     {11, 2, 5e6, 15, "Tavrin QV4", "-5"},
-      {11, 2, 40e6, 15, "Tavrin QV4", ""},        {11, 1, 50e6, 42, "ZRM5004", ""},
+      {11, 2, 50e6, 15, "Tavrin QV4", "-50"},      {11, 0, 25e6, 15, "Tavrin QV4", "-25"},
+      {11, 2, 10e6, 15, "Tavrin QV4", "-10"},      {11, 2, 5e6, 15, "Tavrin QV4", "-5"},
+      {11, 2, 40e6, 15, "Tavrin QV4", ""},         {11, 1, 50e6, 42, "ZRM5004", ""},
       {15, 2, 25e6, 20, "Tavrin QV4 DIFF", "-25"}, {15, 1, 25e6, 43, "ZRM5004D", ""},
-      {71, 2, 50e6, 39, "Zephlyn RZ4D", "-50"},   {72, 2, 10e6, 40, "ZRM5004DW", "-10"},
+      {71, 2, 50e6, 39, "Zephlyn RZ4D", "-50"},    {72, 2, 10e6, 40, "ZRM5004DW", "-10"},
   };
   for (const Case& c : cases) {
     restartUsb();
@@ -197,7 +197,8 @@ TEST_F(Qv4Test, FrontEndCommandsOfBothOffsetTypes) {
       return std::vector<uint8_t>{static_cast<uint8_t>(r), static_cast<uint8_t>(r >> 8)};
     };
     std::vector<uint8_t> expected = {0x24, 8, 2};
-    for (const auto& w : {word(c.low), word(static_cast<uint16_t>(c.high | 0x400)), word(static_cast<uint16_t>(c.fine | 0x200))}) {
+    for (const auto& w :
+         {word(c.low), word(static_cast<uint16_t>(c.high | 0x400)), word(static_cast<uint16_t>(c.fine | 0x200))}) {
       expected.insert(expected.end(), w.begin(), w.end());
       expected.insert(expected.end(), {8, 2});
     }
@@ -424,11 +425,13 @@ TEST_F(Qv4Test, AFailedClockSourceChangeIsLoadedAgainAtTheNextStart) {
   const uint64_t before = space(KORVEX_USB_SIM_SPACE_DOWNLOAD).size();
   ASSERT_TRUE(scope->start(external, false));
   EXPECT_EQ(space(KORVEX_USB_SIM_SPACE_DOWNLOAD).size(), before + 64);
-  EXPECT_FALSE(scope->start([&] {
-    OscilloscopeSettings invalid = external;
-    invalid.clockSource = 2;
-    return invalid;
-  }(), false));
+  EXPECT_FALSE(scope->start(
+      [&] {
+        OscilloscopeSettings invalid = external;
+        invalid.clockSource = 2;
+        return invalid;
+      }(),
+      false));
 }
 
 TEST_F(Qv4Test, AnUnreadableTriggerAddressEndsTheRunAsFailed) {

@@ -39,8 +39,8 @@ TEST_F(Fx2ScopePublicTest, RandomArgumentsOnAQv5HandleGiveAStatus) {
   for (int round = 0; round < 20; ++round)
     for (size_t i = 0; i < generatorCalls.size(); ++i) {
       generatorCalls[i](generator, args);
-      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "generator export " << i << " "
-                                                              << korvex_hw_get_last_status();
+      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status()))
+          << "generator export " << i << " " << korvex_hw_get_last_status();
     }
   korvex_hw_object_close(generator);
   // Back to a block of two samples on the first channel, triggered at ring sample 0.

@@ -59,7 +59,8 @@ TEST_F(Qv5CreationTest, EachModelGetsItsChannelsAndBothHardwareObjects) {
     uint16_t channels;
     const char* name;
   };
-  const Case cases[] = {{27, 22, 2, "Tavrin QV5"}, {70, 35, 2, "Zephlyn RZ5"}, {68, 33, 3, "8834-60 Virtual Instrument"}};
+  const Case cases[] = {
+      {27, 22, 2, "Tavrin QV5"}, {70, 35, 2, "Zephlyn RZ5"}, {68, 33, 3, "8834-60 Virtual Instrument"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.usbProduct);
     hardware = {};
@@ -93,9 +94,19 @@ TEST_F(Qv5CreationTest, AFailedStepRaisesItsErrorAndOffersNothing) {
     Check check;
   };
   const Case cases[] = {
-      {"old firmware", {2, 2, 30, 0}, false, true, true, 0,
+      {"old firmware",
+       {2, 2, 30, 0},
+       false,
+       true,
+       true,
+       0,
        [](const std::function<void()>& f) { EXPECT_THROW(f(), EInvalidFirmwareVersion); }},
-      {"no FPGA image", {2, 2, 39, 0}, true, true, true, 0,
+      {"no FPGA image",
+       {2, 2, 39, 0},
+       true,
+       true,
+       true,
+       0,
        [](const std::function<void()>& f) {
          try {
            f();
@@ -104,9 +115,19 @@ TEST_F(Qv5CreationTest, AFailedStepRaisesItsErrorAndOffersNothing) {
            EXPECT_EQ(e.code(), 10001);
          }
        }},
-      {"no info block", {2, 2, 39, 0}, false, false, true, 0,
+      {"no info block",
+       {2, 2, 39, 0},
+       false,
+       false,
+       true,
+       0,
        [](const std::function<void()>& f) { EXPECT_THROW(f(), EInvalidEeprom); }},
-      {"event pipe", {2, 2, 39, 0}, false, true, true, 0x31,
+      {"event pipe",
+       {2, 2, 39, 0},
+       false,
+       true,
+       true,
+       0x31,
        [](const std::function<void()>& f) {
          try {
            f();
@@ -115,7 +136,12 @@ TEST_F(Qv5CreationTest, AFailedStepRaisesItsErrorAndOffersNothing) {
            EXPECT_EQ(e.code(), 10005);
          }
        }},
-      {"no generator block", {2, 2, 39, 0}, false, true, false, 0,
+      {"no generator block",
+       {2, 2, 39, 0},
+       false,
+       true,
+       false,
+       0,
        [](const std::function<void()>& f) { EXPECT_THROW(f(), ENoCalibration); }},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,8 @@ inline int32_t testOffsetCode(size_t index) { return static_cast<int32_t>(2048 +
 
 // The generator block; extra chunks replace those of the same id.
 inline std::vector<Bytes> qv5GeneratorChunks(Bytes fine = u16Codes(25, [](size_t) { return 2048u; })) {
-  return {riffChunk("EFOF", fine), riffChunk("EOFF", u16Codes(25, [](size_t i) { return uint32_t(testOffsetCode(i)); })),
+  return {riffChunk("EFOF", fine),
+          riffChunk("EOFF", u16Codes(25, [](size_t i) { return uint32_t(testOffsetCode(i)); })),
           riffChunk("EGAI", u16Codes(36, [](size_t i) { return uint32_t(testGainCode(i % 12)); }))};
 }
 

@@ -40,7 +40,8 @@ TEST(Qv5GeneratorCalibrationTest, InfoBlockTable) {
   ASSERT_EQ(compensation.fineOffsetCodes.size(), 48u);
   EXPECT_EQ(compensation.fineOffsetCodes[47], 2047);
 
-  const QV5GeneratorCalibration given = calibrationOf(qv5GeneratorTree(withChunk(riffChunk("CFRQ", f64s({1e6, 2e6, 3e6})))));
+  const QV5GeneratorCalibration given =
+      calibrationOf(qv5GeneratorTree(withChunk(riffChunk("CFRQ", f64s({1e6, 2e6, 3e6})))));
   EXPECT_EQ(given.cornerFrequencies[1], 2e6);
 
   const Bytes unusable[] = {
@@ -100,8 +101,8 @@ TEST(Qv5GeneratorCalibrationTest, OffsetToCodes) {
     int32_t coarse;
     int32_t fine;
   };
-  const Case cases[] = {{-12, 248, 2048}, {-13, 248, 2048}, {0, 2048, 2048}, {0.5, 2123, 2048}, {0.25, 2085, 1048},
-                        {13, 3998, 2048}};
+  const Case cases[] = {{-12, 248, 2048},  {-13, 248, 2048},   {0, 2048, 2048},
+                        {0.5, 2123, 2048}, {0.25, 2085, 1048}, {13, 3998, 2048}};
   for (const Case& c : cases) {
     const QV5DacCodes codes = qv5OffsetToCodes(fine, c.volts, 77);
     EXPECT_EQ(codes.coarse, c.coarse) << c.volts;
@@ -127,8 +128,10 @@ class Qv5OutputStageTest : public Qv5GeneratorTest {
     for (const Bytes& block : commandsWithCode(first, 0x20)) {
       const int bus = block[2] & 0x7F;
       if ((block[3] & 0x06) != 0 || (bus != 0x1F && bus != 0x20)) continue;
-      if (bus == 0x1F) writes.push_back({bus, block[6], (block[7] << 8 | block[8]) >> 4});
-      else writes.push_back({bus, block[6], block[7]});
+      if (bus == 0x1F)
+        writes.push_back({bus, block[6], (block[7] << 8 | block[8]) >> 4});
+      else
+        writes.push_back({bus, block[6], block[7]});
     }
     return writes;
   }

@@ -44,12 +44,20 @@ TEST_F(Qv5GeneratorTest, StartTableByModeAndInputs) {
     std::optional<uint64_t> samplesRegister;
   };
   const Case cases[] = {
-      {0, 0, 0, 0x80, 0xA0, {}},        {1, 70000, 0, 0xC0, 0xE0, {}}, {1, 0, 0, 0x80, 0xA0, {}},
-      {2, 0, 5, 0x80, 0x80, {}},        {3, 0, 1, 0x80, 0x80, {}},     {4, 0, 4, 0x80, 0x80, {}},
-      {5, 0, 6, 0x80, 0x80, {}},        {6, 0, 2, 0x80, 0x80, {}},     {7, 0, 3, 0x80, 0x80, {}},
-      {8, 0, 0, 0x84, 0xA4, 998},       {9, 0, 0, 0x8C, 0xAC, 998},
+      {0, 0, 0, 0x80, 0xA0, {}},
+      {1, 70000, 0, 0xC0, 0xE0, {}},
+      {1, 0, 0, 0x80, 0xA0, {}},
+      {2, 0, 5, 0x80, 0x80, {}},
+      {3, 0, 1, 0x80, 0x80, {}},
+      {4, 0, 4, 0x80, 0x80, {}},
+      {5, 0, 6, 0x80, 0x80, {}},
+      {6, 0, 2, 0x80, 0x80, {}},
+      {7, 0, 3, 0x80, 0x80, {}},
+      {8, 0, 0, 0x84, 0xA4, 998},
+      {9, 0, 0, 0x8C, 0xAC, 998},
       // Nothing in the memory yet: the segment length saturates at 0.
-      {10, 0, 0, 0x84, 0xA4, 0},        {11, 0, 0, 0x8C, 0xAC, 0},
+      {10, 0, 0, 0x84, 0xA4, 0},
+      {11, 0, 0, 0x8C, 0xAC, 0},
   };
   for (const Case& c : cases)
     for (bool input : {false, true}) {
@@ -80,7 +88,9 @@ TEST_F(Qv5GeneratorTest, StartTableByModeAndInputs) {
       // Only an armed burst event is switched off again.
       const auto all = commandsWithCode(before, 0x41);
       EXPECT_EQ(all.size(), burst && !input ? 2u : 0u);
-      if (all.size() == 2) { EXPECT_EQ(all[1][1], 0); }
+      if (all.size() == 2) {
+        EXPECT_EQ(all[1][1], 0);
+      }
     }
 }
 
@@ -149,8 +159,8 @@ TEST_F(Qv5GeneratorTest, ClockBlockAndFrequencyOrder) {
   generator->setClock(100e6);
   auto clock = i2cWrites(before, 0x70);
   ASSERT_EQ(clock.size(), 4u);
-  const Bytes block = {0x98, 0xFD, 0xFF, 0xFF, 0xBF, 0, 0, 0, 0, 0, 0, 0x6F, 0xFF, 0xFF, 0xFE,
-                       0x80, 0xF3, 0xFF, 0x3F, 0x06, 0, 0, 0};
+  const Bytes block = {0x98, 0xFD, 0xFF, 0xFF, 0xBF, 0,    0,    0,    0, 0, 0, 0x6F,
+                       0xFF, 0xFF, 0xFE, 0x80, 0xF3, 0xFF, 0x3F, 0x06, 0, 0, 0};
   EXPECT_EQ(clock[0], block);
   EXPECT_EQ(clock[1], (Bytes{0x3F, 0x10}));
   EXPECT_EQ(clock[2], (Bytes{0x3F, 0x00}));
@@ -175,7 +185,8 @@ TEST_F(Qv5GeneratorTest, ClockBlockAndFrequencyOrder) {
 
 TEST_F(Qv5GeneratorTest, UploadRepeatsShortTablesInGroupsOfFour) {
   createGenerator();
-  const std::pair<uint64_t, uint64_t> cases[] = {{3, 1032}, {6, 1032}, {8, 1024}, {1024, 1024}, {1001, 4004}, {514, 1028}};
+  const std::pair<uint64_t, uint64_t> cases[] = {{3, 1032},    {6, 1032},    {8, 1024},
+                                                 {1024, 1024}, {1001, 4004}, {514, 1028}};
   for (const auto& [count, total] : cases) {
     SCOPED_TRACE(count);
     std::vector<uint16_t> samples(count);
@@ -315,7 +326,8 @@ TEST(Qv5WaveformTest, PulseRampsWithShortEdgesReduced) {
   QV5WaveShape shape;
   const std::vector<uint16_t> table = buildQV5Waveform(pulse, 240, false, 8e-9, shape);
   EXPECT_EQ(shape.pulseHighSamples, 120u);
-  EXPECT_EQ(std::vector<uint16_t>(table.begin(), table.begin() + 5), (std::vector<uint16_t>{39594, 46421, 53247, 60074, 65535}));
+  EXPECT_EQ(std::vector<uint16_t>(table.begin(), table.begin() + 5),
+            (std::vector<uint16_t>{39594, 46421, 53247, 60074, 65535}));
   EXPECT_EQ(table[106], 65535);
   EXPECT_EQ(table[107], 65535);
   EXPECT_EQ(table[136], 33860);
@@ -377,8 +389,10 @@ TEST_F(Qv5GeneratorTest, FrequencyAndSignalTypeCallEachOtherOnce) {
   for (const bool fromFrequency : {false, true}) {
     SCOPED_TRACE(fromFrequency);
     const uint64_t before = commandCount();
-    if (fromFrequency) generator->setFrequency(sine);
-    else generator->setSignalType(sine);
+    if (fromFrequency)
+      generator->setFrequency(sine);
+    else
+      generator->setSignalType(sine);
     EXPECT_EQ(commandsWithCode(before, 0x09).size(), 1u);
     EXPECT_EQ(i2cWrites(before, 0x70).size(), fromFrequency ? 8u : 4u);
   }

@@ -70,7 +70,8 @@ TEST_F(Qv5PublicTest, PluggedQv5MeasuresAndGenerates) {
   measure(scope, kQv5Path, ring, {0, 1});
 
   const uint64_t before = korvex_usb_sim_controller_command_count(kQv5Path);
-  const uint64_t uploadedBefore = korvex_usb_sim_controller_read(kQv5Path, KORVEX_USB_SIM_SPACE_WAVEFORM, 0, nullptr, 0);
+  const uint64_t uploadedBefore =
+      korvex_usb_sim_controller_read(kQv5Path, KORVEX_USB_SIM_SPACE_WAVEFORM, 0, nullptr, 0);
   korvex_hw_generator_set_signal_type(generator, KORVEX_HW_SIGNALTYPE_SINE);
   korvex_hw_generator_set_amplitude_auto_ranging(generator, true);
   EXPECT_DOUBLE_EQ(korvex_hw_generator_set_frequency(generator, 1000), 1000);
@@ -89,8 +90,7 @@ TEST_F(Qv5PublicTest, PluggedQv5MeasuresAndGenerates) {
   std::vector<Bytes> relays = i2cWritesTo(blocks, 0x20);
   ASSERT_GE(relays.size(), 5u);
   EXPECT_EQ(relays[0], (Bytes{2, 4}));
-  EXPECT_EQ(std::vector<Bytes>(relays.end() - 4, relays.end()),
-            (std::vector<Bytes>{{3, 6}, {3, 4}, {3, 0}, {3, 128}}));
+  EXPECT_EQ(std::vector<Bytes>(relays.end() - 4, relays.end()), (std::vector<Bytes>{{3, 6}, {3, 4}, {3, 0}, {3, 128}}));
   const std::vector<Bytes> clock = i2cWritesTo(blocks, 0x70);
   ASSERT_FALSE(clock.empty());
   EXPECT_EQ(clock[clock.size() - 4].size(), 23u);

@@ -11,7 +11,6 @@
 namespace korvex::hw::usb_testing {
 namespace {
 
-
 class Qv5StartTest : public Qv5Test {
  protected:
   void SetUp() override {

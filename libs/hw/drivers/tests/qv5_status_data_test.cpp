@@ -13,7 +13,6 @@
 namespace korvex::hw::usb_testing {
 namespace {
 
-
 constexpr uint32_t kAddressWrap(uint32_t words) { return 1u << 26 | words; }
 
 // A ring of 16-bit samples: value first + i at sample i.

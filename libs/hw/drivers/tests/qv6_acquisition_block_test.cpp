@@ -27,17 +27,71 @@ TEST(Qv6SampleClock, DividesTheBaseClockAndSetsTheLanesPerMode) {
   };
   const Case cases[] = {
       {"8 bits at 1 GS/s", 0, 1e9, {0}, false, 1, 1, 0, {0, 1, 2, 3, 4, 5, 6, 7}, {0xFF}, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {"two channels at 300 MS/s", 1, 3e8, {0, 1}, false, 1, 2, 0, {0, 2, 0, 2, 4, 6, 4, 6}, {0x33, 0xCC},
+      {"two channels at 300 MS/s",
+       1,
+       3e8,
+       {0, 1},
+       false,
+       1,
+       2,
+       0,
+       {0, 2, 0, 2, 4, 6, 4, 6},
+       {0x33, 0xCC},
        {0, 2, 4, 6, 0, 2, 4, 6}},
-      {"uneven spacing gives step 0", 0, 3e8, {2}, false, 0, 4, 0x0E, {0, 3, 6, 1, 4, 7, 2, 5},
-       {0x11, 0x22, 0x44, 0x88}, {0, 1, 2, 3, 4, 5, 6, 7}},
-      {"one channel of four lanes", 5, 1e6, {0}, false, 100, 8, 0, {0, 0, 0, 0, 0, 0, 0, 0},
-       {1, 2, 4, 8, 16, 32, 64, 128}, {0, 4, 0, 4, 0, 4, 0, 4}},
-      {"one channel on its own lane pair", 2, 5e7, {3}, false, 2, 8, 0, {6, 7, 6, 7, 6, 7, 6, 7},
-       {1, 2, 4, 8, 16, 32, 64, 128}, {0, 4, 0, 4, 0, 4, 0, 4}},
-      {"three channels streaming are permuted", 2, 1e8, {0, 1, 3}, true, 1, 2, 0, {0, 2, 6, 0, 2, 6, 4, 4},
-       {0x47, 0xB8}, {0, 0, 0, 0, 0, 0, 0, 0}},
-      {"two channels of mode 4 streaming", 4, 1e8, {1, 2}, true, 1, 2, 0, {0, 4, 2, 6, 0, 4, 2, 6}, {0x0F, 0xF0},
+      {"uneven spacing gives step 0",
+       0,
+       3e8,
+       {2},
+       false,
+       0,
+       4,
+       0x0E,
+       {0, 3, 6, 1, 4, 7, 2, 5},
+       {0x11, 0x22, 0x44, 0x88},
+       {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"one channel of four lanes",
+       5,
+       1e6,
+       {0},
+       false,
+       100,
+       8,
+       0,
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       {1, 2, 4, 8, 16, 32, 64, 128},
+       {0, 4, 0, 4, 0, 4, 0, 4}},
+      {"one channel on its own lane pair",
+       2,
+       5e7,
+       {3},
+       false,
+       2,
+       8,
+       0,
+       {6, 7, 6, 7, 6, 7, 6, 7},
+       {1, 2, 4, 8, 16, 32, 64, 128},
+       {0, 4, 0, 4, 0, 4, 0, 4}},
+      {"three channels streaming are permuted",
+       2,
+       1e8,
+       {0, 1, 3},
+       true,
+       1,
+       2,
+       0,
+       {0, 2, 6, 0, 2, 6, 4, 4},
+       {0x47, 0xB8},
+       {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"two channels of mode 4 streaming",
+       4,
+       1e8,
+       {1, 2},
+       true,
+       1,
+       2,
+       0,
+       {0, 4, 2, 6, 0, 4, 2, 6},
+       {0x0F, 0xF0},
        {0, 2, 4, 6, 0, 2, 4, 6}},
   };
   for (const Case& c : cases) {
@@ -138,15 +192,15 @@ TEST(Qv6ChannelTrigger, LevelsFollowTheKind) {
   };
   // Levels 0.5 and 0.7 (thousandths), hystereses 0.1 and 0.05.
   const Case cases[] = {
-      {0, 0, {400, 400, 500, 500}}, {1, 0, {600, 600, 500, 500}}, {2, 0, {500, 700, 500, 700}},
-      {4, 0, {400, 600, 500, 500}}, {5, 0, {450, 800, 500, 700}}, {6, 0, {550, 600, 500, 700}},
-      {7, 1, {600, 500, 500, 600}}, {8, 1, {400, 500, 500, 400}}, {13, 1, {400, 400, 500, 500}},
+      {0, 0, {400, 400, 500, 500}},  {1, 0, {600, 600, 500, 500}}, {2, 0, {500, 700, 500, 700}},
+      {4, 0, {400, 600, 500, 500}},  {5, 0, {450, 800, 500, 700}}, {6, 0, {550, 600, 500, 700}},
+      {7, 1, {600, 500, 500, 600}},  {8, 1, {400, 500, 500, 400}}, {13, 1, {400, 400, 500, 500}},
       {14, 1, {600, 600, 500, 500}},
   };
   for (const Case& c : cases) {
     QV6AcquisitionBlock block{};
-    const auto record = applyChannelTrigger(block, {0, c.kind, c.condition, {0.5, 0.7}, {0.1, 0.05}, {}}, 1, 1e8,
-                                            thousandths);
+    const auto record =
+        applyChannelTrigger(block, {0, c.kind, c.condition, {0.5, 0.7}, {0.1, 0.05}, {}}, 1, 1e8, thousandths);
     for (size_t k = 0; k < 4; ++k)
       EXPECT_EQ(record[3 + 2 * k] | record[4 + 2 * k] << 8, c.levels[k]) << "kind " << c.kind << " level " << k;
   }
@@ -156,7 +210,7 @@ TEST(Qv6ChannelTrigger, TimesSaturateAtTheCounterLimits) {
   struct Case {
     double time, expected;
   };
-  const Case cases[] = {{1e-6, 100}, {1e-9, 40}, {1.0, 67108863}, {-1e-6, 67108863}, {std::nan(""), 67108863},
+  const Case cases[] = {{1e-6, 100},         {1e-9, 40}, {1.0, 67108863}, {-1e-6, 67108863}, {std::nan(""), 67108863},
                         {HUGE_VAL, 67108863}};
   for (const Case& c : cases) {
     QV6AcquisitionBlock block{};

@@ -63,7 +63,6 @@ class Qv6BoardTest : public UsbTest {
   }
 
  protected:
-
   void SetUp() override {
     UsbTest::SetUp();
     korvex_m_init();

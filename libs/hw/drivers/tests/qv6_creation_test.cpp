@@ -47,7 +47,8 @@ TEST_F(Qv6CreationTest, EachFailedStepRaisesItsErrorAndOffersNothing) {
        [](const auto& f) { expectInitError<EInitializationErrorFPGAConfigurationFailed>(f, 10001); }},
       {"register 13 refused", [] { korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_WRITE(13), 1, 1); },
        [](const auto& f) { EXPECT_THROW(f(), std::exception); }},
-      {"BusyBee reset refused", [] { korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_RECORD(0x66), 1, 1); },
+      {"BusyBee reset refused",
+       [] { korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_RECORD(0x66), 1, 1); },
        [](const auto& f) { expectInitError<EInitializationErrorResetBusyBeesFailed>(f, 10002); }},
       {"BusyBee flash does not take",
        [this] {
@@ -62,15 +63,20 @@ TEST_F(Qv6CreationTest, EachFailedStepRaisesItsErrorAndOffersNothing) {
        },
        [](const auto& f) { expectInitError<EInitializationErrorBusyBeeFlashingFailed>(f, 10007); }},
       {"unsigned info block",
-       [this] { korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_EEPROM, 0, nullptr, 0);
-                const std::vector<uint8_t> image = fx3Image(treeBytes(*tree), false);
-                setSpace(KORVEX_USB_SIM_SPACE_EEPROM, 0, image); },
+       [this] {
+         korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_EEPROM, 0, nullptr, 0);
+         const std::vector<uint8_t> image = fx3Image(treeBytes(*tree), false);
+         setSpace(KORVEX_USB_SIM_SPACE_EEPROM, 0, image);
+       },
        [](const auto& f) { EXPECT_THROW(f(), EInvalidEeprom); }},
       {"controller version register stalls",
        [] { korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_READ(26), 1, 1); },
        [](const auto& f) { EXPECT_THROW(f(), std::exception); }},
-      {"main controller start refused", [] { korvex_usb_sim_controller_i2c_fail(kPath, 0x34, 0, 6);
-                                             korvex_usb_sim_controller_i2c_fail(kPath, 0x34, 1, 1); },
+      {"main controller start refused",
+       [] {
+         korvex_usb_sim_controller_i2c_fail(kPath, 0x34, 0, 6);
+         korvex_usb_sim_controller_i2c_fail(kPath, 0x34, 1, 1);
+       },
        [](const auto& f) { EXPECT_THROW(f(), std::exception); }},
   };
   for (const Case& c : cases) {
@@ -187,8 +193,10 @@ TEST_F(Qv6CreationTest, TheEndPointerMovesTheShortWayRoundTheMemory) {
     uint64_t pointer;
     uint64_t valid;
   } steps[] = {
-      {1000, 1000}, {1000, 1000}, {memory - 100, 0},  // back across the wrap: 1100 fewer
-      {50, 50},                                      // forward across the wrap: 150 more
+      {1000, 1000},
+      {1000, 1000},
+      {memory - 100, 0},  // back across the wrap: 1100 fewer
+      {50, 50},           // forward across the wrap: 150 more
       {memory / 2 + 50, memory / 2 + 50},
   };
   for (const auto& step : steps) {

@@ -16,7 +16,8 @@ class RunStateQV6 final : public HardwareOscilloscopeQV6 {
   RunStateQV6(const std::shared_ptr<FX3>& controller, InfoBlock infoBlock)
       : AbstractHardwareUSB(controller->getDevice()), HardwareOscilloscopeQV6(controller, std::move(infoBlock)) {}
   void setRun(std::vector<bool> enabled, uint8_t resolution) {
-    for (size_t ch = 0; ch < streamChannels_.size(); ++ch) streamChannels_[ch].enabled = ch < enabled.size() && enabled[ch];
+    for (size_t ch = 0; ch < streamChannels_.size(); ++ch)
+      streamChannels_[ch].enabled = ch < enabled.size() && enabled[ch];
     resolution_ = resolution;
   }
   void setValidPreSamples(int64_t valid, uint64_t preSamples) {
@@ -87,8 +88,8 @@ class Qv6DriverTest : public Qv6BoardTest {
 inline std::vector<uint8_t> adcRecords(const std::vector<std::pair<uint8_t, uint16_t>>& writes) {
   std::vector<uint8_t> bytes;
   for (const auto& [reg, value] : writes)
-    bytes.insert(bytes.end(), {0x70, 0x05, 0x03, 0x05, 0x02, reg, static_cast<uint8_t>(value >> 8),
-                               static_cast<uint8_t>(value)});
+    bytes.insert(bytes.end(),
+                 {0x70, 0x05, 0x03, 0x05, 0x02, reg, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
   return bytes;
 }
 

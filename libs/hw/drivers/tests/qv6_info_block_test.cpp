@@ -104,8 +104,7 @@ TEST_F(Qv6InfoBlockTest, TheInfoBlockNamesTheInstrumentAndLimitsItsCapabilities)
   EXPECT_EQ(info.recordLengthMax[kMeasureModeBlock], 128000000u);
   EXPECT_LE(info.streamDataRateMax, 200e6);
   for (size_t i = 0; i < info.resolutions.size(); ++i)
-    EXPECT_LE(info.sampleRateMax[kMeasureModeStream][i],
-              info.streamDataRateMax / (info.resolutions[i] < 9 ? 1 : 2));
+    EXPECT_LE(info.sampleRateMax[kMeasureModeStream][i], info.streamDataRateMax / (info.resolutions[i] < 9 ? 1 : 2));
   for (uint16_t ch = 0; ch < 4; ++ch) {
     SCOPED_TRACE(ch);
     const ChannelInfo& channel = info.channels[ch];
@@ -134,19 +133,29 @@ TEST_F(Qv6InfoBlockTest, OptionalChunksTakeTheirDefaults) {
     std::function<void(const HardwareOscilloscopeQV6&)> check;
   };
   const Case cases[] = {
-      {"RESO 8 and 12", [](IffChunk& r) { setChunk(scopeOf(r), "RESO", {8, 12}); },
+      {"RESO 8 and 12",
+       [](IffChunk& r) {
+         setChunk(scopeOf(r), "RESO", {8, 12});
+       },
        [](const HardwareOscilloscopeQV6& s) {
          EXPECT_EQ(s.getInfo().resolutions, (std::vector<uint8_t>{8, 12}));
          EXPECT_EQ(s.getInfo().resolutionEnhanced, (std::vector<bool>{false, false}));
          EXPECT_EQ(s.getInfo().sampleRateMax[kMeasureModeBlock], (std::vector<double>{8e8, 4e8}));
          EXPECT_EQ(s.getInfo().sampleRateMin[kMeasureModeStream].size(), 2u);
        }},
-      {"no EVID, EWAR", [](IffChunk& r) { r.removeChunk(qv6Id("EVID")); r.removeChunk(qv6Id("EWAR")); },
+      {"no EVID, EWAR",
+       [](IffChunk& r) {
+         r.removeChunk(qv6Id("EVID"));
+         r.removeChunk(qv6Id("EWAR"));
+       },
        [](const HardwareOscilloscopeQV6& s) {
          EXPECT_EQ(s.getDeviceInfo().identificationWord, 2u);
          EXPECT_EQ(s.getDeviceInfo().flagA, 0);
        }},
-      {"MDLN", [](IffChunk& r) { setChunk(r, "MDLN", {'-', 'X', 0, 0}); },
+      {"MDLN",
+       [](IffChunk& r) {
+         setChunk(r, "MDLN", {'-', 'X', 0, 0});
+       },
        [](const HardwareOscilloscopeQV6& s) { EXPECT_EQ(s.getDeviceInfo().nameSuffix, "-X"); }},
       {"ECHN without NUM is channel 0, NUM 4 is skipped",
        [](IffChunk& r) {
@@ -216,8 +225,15 @@ TEST_F(Qv6InfoBlockTest, ADamagedInfoBlockGivesNoCalibrationAndNoDriver) {
       {"no EOFF", [](IffChunk& r) { scopeOf(r).removeChunk(qv6Id("EOFF")); }},
       {"no ECHS", [](IffChunk& r) { channelOf(r, 2).removeChunk(qv6Id("ECHS")); }},
       {"no ECHC", [](IffChunk& r) { channelOf(r, 2).removeChunk(qv6Id("ECHC")); }},
-      {"RESO 0", [](IffChunk& r) { setChunk(scopeOf(r), "RESO", {}); scopeOf(r).addChunk(qv6Id("RESO")); }},
-      {"RESO 5", [](IffChunk& r) { setChunk(scopeOf(r), "RESO", {8, 12, 14, 16, 8}); }},
+      {"RESO 0",
+       [](IffChunk& r) {
+         setChunk(scopeOf(r), "RESO", {});
+         scopeOf(r).addChunk(qv6Id("RESO"));
+       }},
+      {"RESO 5",
+       [](IffChunk& r) {
+         setChunk(scopeOf(r), "RESO", {8, 12, 14, 16, 8});
+       }},
       {"RESO of none known", [](IffChunk& r) { setChunk(scopeOf(r), "RESO", {10}); }},
       {"EOHM 67", [](IffChunk& r) { setChunk(channelOf(r, 0), "EOHM", std::vector<uint8_t>(67)); }},
       {"EOH2 69",
@@ -225,10 +241,16 @@ TEST_F(Qv6InfoBlockTest, ADamagedInfoBlockGivesNoCalibrationAndNoDriver) {
          channelOf(r, 0).removeChunk(qv6Id("EOHM"));
          setChunk(channelOf(r, 0), "EOH2", std::vector<uint8_t>(69));
        }},
-      {"PCBV 3 bytes", [](IffChunk& r) { setChunk(r, "PCBV", {1, 2, 3}); }},
+      {"PCBV 3 bytes",
+       [](IffChunk& r) {
+         setChunk(r, "PCBV", {1, 2, 3});
+       }},
       {"PCBV 0", [](IffChunk& r) { setChunk(r, "PCBV", bytesOf<uint32_t>({0})); }},
       {"AMFM 40 bytes", [](IffChunk& r) { setChunk(scopeOf(r), "AMFM", std::vector<uint8_t>(40)); }},
-      {"AMFM NaN", [](IffChunk& r) { setChunk(scopeOf(r), "AMFM", bytesOf<double>({1, 2, 3, std::nan(""), 5, 6})); }},
+      {"AMFM NaN",
+       [](IffChunk& r) {
+         setChunk(scopeOf(r), "AMFM", bytesOf<double>({1, 2, 3, std::nan(""), 5, 6}));
+       }},
       {"DRMS infinite", [inf](IffChunk& r) { setChunk(scopeOf(r), "DRMS", bytesOf<double>({inf})); }},
   };
   for (const auto& c : cases) {

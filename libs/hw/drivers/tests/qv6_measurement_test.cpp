@@ -247,8 +247,10 @@ TEST_F(Qv6MeasurementTest, OhmChannelsArriveInOhms) {
   const int64_t zero = scope.getDataRawValueZero(0);
   ASSERT_EQ(scope.getDataRawValueMax(0), zero + 60);
   std::vector<uint8_t> ring(4096);
-  for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<uint8_t>(i < 8 ? zero : std::min<int64_t>(zero + int64_t(i % 64), 255));
-  korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(), static_cast<uint32_t>(ring.size()));
+  for (size_t i = 0; i < ring.size(); ++i)
+    ring[i] = static_cast<uint8_t>(i < 8 ? zero : std::min<int64_t>(zero + int64_t(i % 64), 255));
+  korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(),
+                                  static_cast<uint32_t>(ring.size()));
   dataReady(scope, 14, 0);
   std::vector<float> ohms(256, -1);
   void* buffers[4] = {ohms.data(), nullptr, nullptr, nullptr};
@@ -281,10 +283,11 @@ class Qv6ProbelinkTest : public Qv6MeasurementTest {
     OscilloscopeSettings settings = blockSettings();
     settings.probelinkTest = true;
     settings.resolution = 16;  // measured at 14 bits
-    setStatus(0);  // nothing ready until the record is in place
+    setStatus(0);              // nothing ready until the record is in place
     if (!scope.start(settings, false)) return {};
     const std::vector<uint8_t> ring = probelinkOf(scope, delta);
-    korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(), static_cast<uint32_t>(ring.size()));
+    korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(),
+                                    static_cast<uint32_t>(ring.size()));
     dataReady(scope, 14, 0);
     return *scope.getProbelinkData();
   }

@@ -26,10 +26,9 @@ TEST_F(Qv6ObjectIoTest, ReadCodesCheckTheirOutputSizes) {
     bool atLeast;      // larger outputs are taken and shrunk
     uint32_t written;  // size after the call
   };
-  const Case cases[] = {{0x40007, 1, false, 1}, {0x4000D, 4, true, 4},  {0x4000E, 1, false, 1},
-                        {0x4000F, 1, false, 1}, {0x50002, 1, false, 1}, {0x50003, 2, false, 2},
-                        {0x50004, 2, false, 2}, {0x5000A, 1, false, 1}, {0x5000B, 4, false, 4},
-                        {0x5001B, 4, false, 4}};
+  const Case cases[] = {{0x40007, 1, false, 1}, {0x4000D, 4, true, 4},  {0x4000E, 1, false, 1}, {0x4000F, 1, false, 1},
+                        {0x50002, 1, false, 1}, {0x50003, 2, false, 2}, {0x50004, 2, false, 2}, {0x5000A, 1, false, 1},
+                        {0x5000B, 4, false, 4}, {0x5001B, 4, false, 4}};
   for (const Case& c : cases) {
     uint8_t out[16] = {};
     uint32_t size = c.size;
@@ -38,7 +37,8 @@ TEST_F(Qv6ObjectIoTest, ReadCodesCheckTheirOutputSizes) {
     size = c.size - 1;
     EXPECT_EQ(io(c.code, nullptr, 0, out, &size), kIoBadArguments) << "short " << std::hex << c.code;
     size = c.size + 1;
-    EXPECT_EQ(io(c.code, nullptr, 0, out, &size), c.atLeast ? kIoDone : kIoBadArguments) << "long " << std::hex << c.code;
+    EXPECT_EQ(io(c.code, nullptr, 0, out, &size), c.atLeast ? kIoDone : kIoBadArguments)
+        << "long " << std::hex << c.code;
     size = c.size;
     EXPECT_EQ(io(c.code, nullptr, 0, nullptr, &size), kIoBadArguments) << "null " << std::hex << c.code;
     const uint8_t in = 0;

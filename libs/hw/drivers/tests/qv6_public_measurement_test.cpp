@@ -146,7 +146,8 @@ TEST_F(Qv6PublicMeasurementTest, AResistanceChannelReadsInOhms) {
   ASSERT_EQ(range, ranges[6]);
   // The raw zero, then a climb to the top of the range (2048 + 500) and beyond.
   std::vector<uint16_t> samples(8192, 2048);
-  for (size_t k = 900; k < samples.size(); ++k) samples[k] = static_cast<uint16_t>(std::min<size_t>(2048 + (k - 900) * 10, 4095));
+  for (size_t k = 900; k < samples.size(); ++k)
+    samples[k] = static_cast<uint16_t>(std::min<size_t>(2048 + (k - 900) * 10, 4095));
   holdSamples(0, samples, 12);
   completeAt(14 + 105);
   const std::vector<float> ohms = measureBlock();  // the record starts at sample 840

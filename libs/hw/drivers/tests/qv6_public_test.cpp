@@ -93,13 +93,17 @@ TEST_F(Qv6PublicTest, AFailedBringUpIsListedAndOpeningItReportsWhy) {
     int32_t status;
   };
   const Board boards[] = {
-      {"3-2", 1002, [](Qv6PublicTest&, IffChunk&) {
+      {"3-2", 1002,
+       [](Qv6PublicTest&, IffChunk&) {
          korvex_usb_sim_controller_fail("3-2", KORVEX_USB_SIM_FX3_FAIL_RECORD(0x66), 1, 1);
-       }, -10002},
-      {"3-3", 1003, [](Qv6PublicTest& t, IffChunk&) {
+       },
+       -10002},
+      {"3-3", 1003,
+       [](Qv6PublicTest& t, IffChunk&) {
          t.setVersion(2, versionWord(2, 0, 0, 0), "3-3");
          korvex_usb_sim_controller_busybee("3-3", 2, 0x30, versionWord(1, 9, 9, 9));
-       }, -10007},
+       },
+       -10007},
       {"3-4", 1004, [](Qv6PublicTest&, IffChunk&) {}, -10003},
       {"3-5", 1005, [](Qv6PublicTest&, IffChunk&) {}, KORVEX_HW_STATUS_UNSUCCESSFUL},
   };

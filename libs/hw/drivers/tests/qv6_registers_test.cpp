@@ -25,21 +25,32 @@ TEST_F(Qv6RegistersTest, InitialisationBlocksByteForByte) {
   uint64_t before = commandCount();
   scope.initAdc();
   ASSERT_EQ(commandCount(), before + 1);
-  EXPECT_EQ(lastCommand(), adcRecords({{0x00, 0x0001}, {0x31, 0x0001}, {0x3A, 0x1010}, {0x3B, 0x1010},
-                                       {0x46, 0x0000}, {0x53, 0x0000}, {0x25, 0x0000}, {0x26, 0xFFD0},
-                                       {0x27, 0x0000}, {0x55, 0x0000}, {0x33, 0x0002}, {0x2A, 0x0000},
-                                       {0x2B, 0x0000}, {0x34, 0x0000}, {0x35, 0x0000}, {0x36, 0x0000},
-                                       {0x37, 0x0000}, {0x12, 0x4666}, {0x0F, 0x0200}, {0x0F, 0x0000}}));
+  EXPECT_EQ(lastCommand(),
+            adcRecords({{0x00, 0x0001}, {0x31, 0x0001}, {0x3A, 0x1010}, {0x3B, 0x1010}, {0x46, 0x0000},
+                        {0x53, 0x0000}, {0x25, 0x0000}, {0x26, 0xFFD0}, {0x27, 0x0000}, {0x55, 0x0000},
+                        {0x33, 0x0002}, {0x2A, 0x0000}, {0x2B, 0x0000}, {0x34, 0x0000}, {0x35, 0x0000},
+                        {0x36, 0x0000}, {0x37, 0x0000}, {0x12, 0x4666}, {0x0F, 0x0200}, {0x0F, 0x0000}}));
   before = commandCount();
   scope.initClockChip();
   ASSERT_EQ(commandCount(), before + 1);
-  EXPECT_EQ(lastCommand(), synthesizerRecords({{0x0005, 0x01}, {0x000E, 0x74}, {0x0005, 0x01}, {0x000E, 0x74},
-                                               {0x0014, 0x08}, {0x0019, 0xA0}, {0x000E, 0x74}, {0x0005, 0x01},
-                                               {0x0014, 0x08}, {0x0019, 0xA0}, {0x0019, 0xE0}, {0x001E, 0xE0},
-                                               {0x0026, 0xE0}, {0x0005, 0x01}}));
+  EXPECT_EQ(lastCommand(), synthesizerRecords({{0x0005, 0x01},
+                                               {0x000E, 0x74},
+                                               {0x0005, 0x01},
+                                               {0x000E, 0x74},
+                                               {0x0014, 0x08},
+                                               {0x0019, 0xA0},
+                                               {0x000E, 0x74},
+                                               {0x0005, 0x01},
+                                               {0x0014, 0x08},
+                                               {0x0019, 0xA0},
+                                               {0x0019, 0xE0},
+                                               {0x001E, 0xE0},
+                                               {0x0026, 0xE0},
+                                               {0x0005, 0x01}}));
   scope.writeControlSequenceA();
-  EXPECT_EQ(lastCommand(), (std::vector<uint8_t>{0x77, 8, 1, 0, 4, 0x77, 8, 1, 0, 4, 0x77, 8, 1, 0, 0, 0x77, 8, 1, 0, 2,
-                                                 0x77, 8, 1, 0, 0, 0x77, 8, 1, 0, 0, 0x77, 8, 1, 0, 0, 0x77, 8, 1, 0, 0}));
+  EXPECT_EQ(lastCommand(),
+            (std::vector<uint8_t>{0x77, 8, 1, 0, 4, 0x77, 8, 1, 0, 4, 0x77, 8, 1, 0, 0, 0x77, 8, 1, 0, 2,
+                                  0x77, 8, 1, 0, 0, 0x77, 8, 1, 0, 0, 0x77, 8, 1, 0, 0, 0x77, 8, 1, 0, 0}));
   // The simulated device saw every record of the blocks.
   EXPECT_EQ(space(KORVEX_USB_SIM_SPACE_DEVICE_RECORDS).size() % 8, 0u);
 }
@@ -52,9 +63,9 @@ TEST_F(Qv6RegistersTest, EveryAdcModeIsOneBlockOfElevenRecords) {
     uint16_t first, second;
   };
   const Case cases[] = {
-      {kUsbQv6, 0, 0x4, 0x0404, 0x0404},  {kUsbQv6, 0, 0x0, 0x0000, 0x0000}, {kUsbQv6, 1, 0x5, 0x1010, 0x0404},
-      {kUsbQv6, 1, 0x8, 0x0202, 0x1010},  {kUsbQv6D, 1, 0x8, 0x0202, 0x0202}, {kUsbQv6, 1, 0x0, 0x0000, 0x0000},
-      {kUsbQv6, 2, 0x1, 0x0810, 0x0204},  {kUsbQv6, 3, 0xA, 0x0808, 0x0808}, {kUsbQv6, 4, 0x2, 0x0808, 0x0404},
+      {kUsbQv6, 0, 0x4, 0x0404, 0x0404}, {kUsbQv6, 0, 0x0, 0x0000, 0x0000},  {kUsbQv6, 1, 0x5, 0x1010, 0x0404},
+      {kUsbQv6, 1, 0x8, 0x0202, 0x1010}, {kUsbQv6D, 1, 0x8, 0x0202, 0x0202}, {kUsbQv6, 1, 0x0, 0x0000, 0x0000},
+      {kUsbQv6, 2, 0x1, 0x0810, 0x0204}, {kUsbQv6, 3, 0xA, 0x0808, 0x0808},  {kUsbQv6, 4, 0x2, 0x0808, 0x0404},
   };
   const struct {
     uint16_t t31, t53, t26;
@@ -70,9 +81,17 @@ TEST_F(Qv6RegistersTest, EveryAdcModeIsOneBlockOfElevenRecords) {
     const auto adcBlocks = blocksWithCode(before, 0x70);
     ASSERT_EQ(adcBlocks.size(), 2u);  // the mode, then register 0x25 after the data path is ready
     const auto& row = rows[c.mode];
-    EXPECT_EQ(adcBlocks[0], adcRecords({{0x00, 0x0001}, {0x31, row.t31}, {0x3A, c.first}, {0x3B, c.second},
-                                        {0x46, 0x0000}, {0x53, row.t53}, {0x26, row.t26}, {0x25, 0x0010},
-                                        {0x33, 0x0002}, {0x0F, 0x0200}, {0x0F, 0x0000}}));
+    EXPECT_EQ(adcBlocks[0], adcRecords({{0x00, 0x0001},
+                                        {0x31, row.t31},
+                                        {0x3A, c.first},
+                                        {0x3B, c.second},
+                                        {0x46, 0x0000},
+                                        {0x53, row.t53},
+                                        {0x26, row.t26},
+                                        {0x25, 0x0010},
+                                        {0x33, 0x0002},
+                                        {0x0F, 0x0200},
+                                        {0x0F, 0x0000}}));
     EXPECT_EQ(adcBlocks[1], adcRecords({{0x25, 0x0000}}));
     const auto registerBlocks = blocksWithCode(before, 0x77);
     ASSERT_GE(registerBlocks.size(), 2u);
@@ -140,11 +159,24 @@ TEST_F(Qv6RegistersTest, TheClockIsOneBlockOfEighteenRecords) {
   ASSERT_TRUE(scope.setClock(2, 1, 0, true));
   auto blocks = blocksWithCode(before, 0x70);
   ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(blocks[0], synthesizerRecords({{0x0011, 244}, {0x0012, 0xFF}, {0x0013, 0xC4}, {0x0014, 0x08},
-                                           {0x0015, 0x5D}, {0x0016, 0x30}, {0x0017, 0x00}, {0x0018, 22},
-                                           {0x0019, 0xC1}, {0x001D, 1}, {0x0032, 169}, {0x0033, 0x08},
-                                           {0x0034, 0x89}, {0x0005, 0x01}, {0x000E, 0xF4}, {0x0005, 0x01},
-                                           {0x000E, 0x74}, {0x0005, 0x01}}));
+  EXPECT_EQ(blocks[0], synthesizerRecords({{0x0011, 244},
+                                           {0x0012, 0xFF},
+                                           {0x0013, 0xC4},
+                                           {0x0014, 0x08},
+                                           {0x0015, 0x5D},
+                                           {0x0016, 0x30},
+                                           {0x0017, 0x00},
+                                           {0x0018, 22},
+                                           {0x0019, 0xC1},
+                                           {0x001D, 1},
+                                           {0x0032, 169},
+                                           {0x0033, 0x08},
+                                           {0x0034, 0x89},
+                                           {0x0005, 0x01},
+                                           {0x000E, 0xF4},
+                                           {0x0005, 0x01},
+                                           {0x000E, 0x74},
+                                           {0x0005, 0x01}}));
   const auto routing = i2cWritesSince(controlsBefore, 0x34);
   ASSERT_FALSE(routing.empty());
   EXPECT_EQ(routing.back(), (std::vector<uint8_t>{29, 8}));
@@ -275,14 +307,15 @@ TEST_F(Qv6RegistersTest, FineGainsFullScaleAndTemperature) {
   HardwareOscilloscopeQV6& scope = build();
   uint64_t before = commandCount();
   scope.setAdcFineGains({-1, 0, 1, -64, 5, 6, 7, 8});
-  EXPECT_EQ(commandsSince(before),
-            (std::vector<std::vector<uint8_t>>{adcRecords({{0x34, 0x007E}, {0x35, 0x7F01}, {0x36, 0x0605}, {0x37, 0x0807}})}));
+  EXPECT_EQ(commandsSince(before), (std::vector<std::vector<uint8_t>>{
+                                       adcRecords({{0x34, 0x007E}, {0x35, 0x7F01}, {0x36, 0x0605}, {0x37, 0x0807}})}));
   before = commandCount();
   scope.setAdcFineGains({-1, 0, 1, -64, 5, 6, 7, 8});
   scope.setAdcFullScale(0x40, false);
   scope.setAdcFullScale(0x40, false);
   scope.setAdcFullScale(0x40, true);
-  EXPECT_EQ(commandsSince(before), (std::vector<std::vector<uint8_t>>{adcRecords({{0x55, 0x40}}), adcRecords({{0x55, 0x40}})}));
+  EXPECT_EQ(commandsSince(before),
+            (std::vector<std::vector<uint8_t>>{adcRecords({{0x55, 0x40}}), adcRecords({{0x55, 0x40}})}));
   const uint8_t raw[2] = {0x00, 0x04};
   korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_I2C(0x34), 26, raw, 2);
   EXPECT_NEAR(scope.readTemperature(), (1024 * 2.4 / 4095 - 0.5) / 0.01, 1e-4);

@@ -56,14 +56,15 @@ TEST(SoftwareTrigger, FindsEachKindAcrossBlocks) {
       {"enter window from above", channel(5), {{120, 105, 100}}, {0, 2}},
       {"exit window", channel(6), {{70, 70, 101}}, {0, 2}},
       {"pulse of exactly 10 samples is not longer than 10", channel(7, 2, 10), {pulse(2, 120, 10, 3)}, {-1, -1}},
-      {"pulse of 11 samples spanning blocks fires at its end", channel(7, 2, 10),
-       {pulse(2, 120, 5, 0), pulse(0, 120, 6, 3)}, {1, 6}},
+      {"pulse of 11 samples spanning blocks fires at its end",
+       channel(7, 2, 10),
+       {pulse(2, 120, 5, 0), pulse(0, 120, 6, 3)},
+       {1, 6}},
       {"condition above 4 never fires", channel(7, 5, 10), {pulse(2, 120, 20, 3)}, {-1, -1}},
       {"positive runt fires the positive search", channel(10, 0), {pulse(2, 70, 4, 3)}, {0, 6}},
       {"positive runt fires the either search", channel(12, 0), {pulse(2, 70, 4, 3)}, {0, 6}},
       {"positive runt does not fire the negative search", channel(11, 0), {pulse(2, 70, 4, 3)}, {-1, -1}},
-      {"interval with condition none fires at the second edge", channel(13, 0),
-       {{0, 120, 0, 0, 120, 0}}, {0, 4}},
+      {"interval with condition none fires at the second edge", channel(13, 0), {{0, 120, 0, 0, 120, 0}}, {0, 4}},
   };
   for (const Case& c : cases) {
     auto trigger = createSoftwareTrigger(c.settings, DataRawType::UInt8, rate, kLevels);

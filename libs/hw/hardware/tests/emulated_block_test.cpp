@@ -74,9 +74,9 @@ class EmulatedBlockMode : public ::testing::Test {
     std::vector<int16_t> samples(length);
     std::vector<void*> buffers(source->signals.size(), nullptr);
     buffers[channel] = samples.data();
-    EXPECT_EQ(wrapper->getData(buffers.data(), static_cast<uint16_t>(buffers.size()), start,
-                               static_cast<uint32_t>(length)),
-              length);
+    EXPECT_EQ(
+        wrapper->getData(buffers.data(), static_cast<uint16_t>(buffers.size()), start, static_cast<uint32_t>(length)),
+        length);
     return samples;
   }
   std::vector<int16_t> expected(const FakeStreamOscilloscope::Stream& stream, uint64_t first, uint64_t length) {
@@ -322,8 +322,8 @@ TEST_F(EmulatedBlockMode, AFailureOnTheSourceThreadStopsTheMeasurementAndEndsThe
     DataRawType type;
     int32_t kind;
   };
-  for (const Case c : {Case{"Unknown DataType!", DataRawType::Int32, 0},
-                       Case{"Trigger kind not supported!", DataRawType::Int16, 5}}) {
+  for (const Case c :
+       {Case{"Unknown DataType!", DataRawType::Int32, 0}, Case{"Trigger kind not supported!", DataRawType::Int16, 5}}) {
     SCOPED_TRACE(c.message);
     build();
     source->types[0] = c.type;
@@ -387,7 +387,6 @@ TEST(EmulatedBlockDevice, TheApplicationMayStopFromItsDataReadyCallback) {
   EXPECT_EQ(samples, expected);
   scope->setEventCallback(nullptr);
 }
-
 
 // A failure on the source's thread ends the device's run: through the
 // radio-link-failure event, and for an oscilloscope that ignores hardware

@@ -38,9 +38,8 @@ class FakeOscilloscopeVerify : public AbstractHardwareOscilloscopeVerify {
   }
   bool isChannelTriggerAvailable(uint16_t channel, int32_t measureMode, double sampleRate, uint8_t resolution,
                                  const ChannelEnables& enables, const ChannelEnables& triggerEnables) const override {
-    return !noTrigger.contains(channel) &&
-           AbstractHardwareOscilloscopeVerify::isChannelTriggerAvailable(channel, measureMode, sampleRate, resolution,
-                                                                         enables, triggerEnables);
+    return !noTrigger.contains(channel) && AbstractHardwareOscilloscopeVerify::isChannelTriggerAvailable(
+                                               channel, measureMode, sampleRate, resolution, enables, triggerEnables);
   }
 
   double verifyTriggerTime(uint16_t channel, uint32_t index, double time, int32_t measureMode, double sampleRate,
@@ -225,8 +224,8 @@ class FakeOscilloscope : public AbstractHardwareOscilloscope {
     return startFlag_;
   }
   OscilloscopeInfo& editInfo() { return info(); }
-  using AbstractHardwareOscilloscope::setCombineLink;
   using AbstractHardware::emitEvent;
+  using AbstractHardwareOscilloscope::setCombineLink;
 
   // Script, set before the device layer acts.
   std::vector<FakeChannel> channels;

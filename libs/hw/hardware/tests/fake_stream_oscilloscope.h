@@ -20,7 +20,8 @@ class FakeStreamOscilloscope : public AbstractHardwareOscilloscope {
   using Stream = std::function<int64_t(uint64_t index)>;
 
   explicit FakeStreamOscilloscope(uint16_t channelCount = 1)
-      : AbstractHardwareOscilloscope(channelCount), signals(channelCount, [](uint64_t) { return 0; }),
+      : AbstractHardwareOscilloscope(channelCount),
+        signals(channelCount, [](uint64_t) { return 0; }),
         types(channelCount, DataRawType::Int16) {
     OscilloscopeInfo& record = info();
     record.measureModes = 1U << kMeasureModeStream;

@@ -24,7 +24,9 @@ class PlainOscilloscope : public FakeOscilloscope {
   bool isChannelTriggered(uint16_t channel) override {
     return AbstractHardwareOscilloscope::isChannelTriggered(channel);
   }
-  bool isTriggerInputTriggered(uint32_t id) override { return AbstractHardwareOscilloscope::isTriggerInputTriggered(id); }
+  bool isTriggerInputTriggered(uint32_t id) override {
+    return AbstractHardwareOscilloscope::isTriggerInputTriggered(id);
+  }
 };
 
 TEST(OscilloscopeHardware, LinkCodesAreUnknownWithoutALink) {
@@ -126,8 +128,10 @@ TEST(OscilloscopeHardware, EmittersRaiseTheirEvents) {
   hardware.eventTriggered();
   hardware.eventScpEarthlockError(2);
   hardware.eventRfFailure();
-  const std::vector<std::pair<Event, uint32_t>> expected{{Event::DataReady, 0},      {Event::DataOverflow, 0},
-                                                         {Event::Triggered, 0},      {Event::EarthlockError, 2},
+  const std::vector<std::pair<Event, uint32_t>> expected{{Event::DataReady, 0},
+                                                         {Event::DataOverflow, 0},
+                                                         {Event::Triggered, 0},
+                                                         {Event::EarthlockError, 2},
                                                          {Event::RadioLinkFailure, 0}};
   EXPECT_EQ(seen, expected);
 }

@@ -31,8 +31,8 @@ TEST(ShiftRightNotingExtremes, MatchesAPlainShiftAndScan) {
             shiftRightNotingExtremes(source.data() + misalign, target.data() + 1 - misalign, count, shift);
         std::vector<uint16_t> written(count);
         if (count > 0) std::memcpy(written.data(), target.data() + 1 - misalign, count * 2);
-        const auto what = ::testing::Message() << "count " << count << " misalign " << misalign << " shift "
-                                               << int{shift};
+        const auto what = ::testing::Message()
+                          << "count " << count << " misalign " << misalign << " shift " << int{shift};
         EXPECT_EQ(written, expected) << what;
         EXPECT_EQ(got.buffer, target.data() + 1 - misalign) << what;
         EXPECT_EQ(got.count, count) << what;

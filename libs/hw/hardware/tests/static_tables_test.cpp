@@ -27,12 +27,18 @@ struct Table {
 
 TEST(RangeTables, HoldTheModelsRangesAscending) {
   const Table tables[] = {
-      {"QV3", kQV3Ranges, 0.2, 80},         {"QV4", kQV4Ranges, 0.2, 80},
-      {"PD3", kPD3Ranges, 0.2, 800},        {"QV5 volts A", kQV5VoltsA, 0.2, 80},
-      {"QV5 ohms A", kQV5OhmsA, 100, 2e6},  {"QV5 volts B", kQV5VoltsB, 0.2, 400},
-      {"QV5 amperes", kQV5Amperes, 0.02, 0.4}, {"QV5 ohms B", kQV5OhmsB, 100, 2e6},
-      {"QV6 volts", kQV6Volts, 0.2, 80},    {"QV6 ohms A", kQV6OhmsA, 1000, 2e6},
-      {"QV6 ohms B", kQV6OhmsB, 100, 2e6},  {"KX450", kKX450Ranges, 2, 450},
+      {"QV3", kQV3Ranges, 0.2, 80},
+      {"QV4", kQV4Ranges, 0.2, 80},
+      {"PD3", kPD3Ranges, 0.2, 800},
+      {"QV5 volts A", kQV5VoltsA, 0.2, 80},
+      {"QV5 ohms A", kQV5OhmsA, 100, 2e6},
+      {"QV5 volts B", kQV5VoltsB, 0.2, 400},
+      {"QV5 amperes", kQV5Amperes, 0.02, 0.4},
+      {"QV5 ohms B", kQV5OhmsB, 100, 2e6},
+      {"QV6 volts", kQV6Volts, 0.2, 80},
+      {"QV6 ohms A", kQV6OhmsA, 1000, 2e6},
+      {"QV6 ohms B", kQV6OhmsB, 100, 2e6},
+      {"KX450", kKX450Ranges, 2, 450},
   };
   for (const Table& table : tables) {
     EXPECT_EQ(table.values.front(), table.first) << table.name;
@@ -65,16 +71,26 @@ TEST(RangeTables, AreWhatTheModelsOffer) {
   const std::vector<double> none;
   const Model models[] = {
       {"QV3", filled(2, fillQV3OscilloscopeInfo), 1, {listOf(kQV3Ranges), listOf(kQV3Ranges), none, none, none}},
-      {"QV4", filled(4, [](OscilloscopeInfo& i) { fillQV4OscilloscopeInfo(i, 20); }), 3,
+      {"QV4",
+       filled(4, [](OscilloscopeInfo& i) { fillQV4OscilloscopeInfo(i, 20); }),
+       3,
        {listOf(kQV4Ranges), listOf(kQV4Ranges), none, none, none}},
       {"PD3", filled(2, fillPD3OscilloscopeInfo), 0, {listOf(kPD3Ranges), listOf(kPD3Ranges), none, none, none}},
-      {"QV5 first channel", filled(4, [](OscilloscopeInfo& i) { fillQV5OscilloscopeInfo(i, 2, 0); }), 0,
+      {"QV5 first channel",
+       filled(4, [](OscilloscopeInfo& i) { fillQV5OscilloscopeInfo(i, 2, 0); }),
+       0,
        {listOf(kQV5VoltsA), listOf(kQV5VoltsA), none, none, listOf(kQV5OhmsA)}},
-      {"QV5 third channel", filled(4, [](OscilloscopeInfo& i) { fillQV5OscilloscopeInfo(i, 2, 0); }), 2,
+      {"QV5 third channel",
+       filled(4, [](OscilloscopeInfo& i) { fillQV5OscilloscopeInfo(i, 2, 0); }),
+       2,
        {listOf(kQV5VoltsB), listOf(kQV5VoltsB), listOf(kQV5Amperes), listOf(kQV5Amperes), listOf(kQV5OhmsB)}},
-      {"QV6 product 24", filled(4, [](OscilloscopeInfo& i) { fillQV6OscilloscopeInfo(i, 24); }), 3,
+      {"QV6 product 24",
+       filled(4, [](OscilloscopeInfo& i) { fillQV6OscilloscopeInfo(i, 24); }),
+       3,
        {listOf(kQV6Volts), listOf(kQV6Volts), none, none, listOf(kQV6OhmsA)}},
-      {"QV6 product 25", filled(4, [](OscilloscopeInfo& i) { fillQV6OscilloscopeInfo(i, 25); }), 1,
+      {"QV6 product 25",
+       filled(4, [](OscilloscopeInfo& i) { fillQV6OscilloscopeInfo(i, 25); }),
+       1,
        {listOf(kQV6Volts), listOf(kQV6Volts), none, none, listOf(kQV6OhmsB)}},
       {"KX450", filled(1, fillKX450OscilloscopeInfo), 0, {listOf(kKX450Ranges), none, none, none, none}},
   };
@@ -99,8 +115,10 @@ TEST(QV5ClockRegisters, KnowModesZeroOneAndThree) {
       const ClockRegisterWrite& write = (*writes)[i];
       EXPECT_EQ(write.reg, order[i]);
       EXPECT_EQ(write.mask, i == 0 ? 0x10 : 0xFF);
-      const uint8_t expected = write.reg == 0x33 ? mode.select : write.reg == 0x36 ? mode.divider
-                               : write.reg == 0x3B ? 1 : 0;
+      const uint8_t expected = write.reg == 0x33   ? mode.select
+                               : write.reg == 0x36 ? mode.divider
+                               : write.reg == 0x3B ? 1
+                                                   : 0;
       EXPECT_EQ(write.value, expected) << mode.key << " register " << write.reg;
     }
   }

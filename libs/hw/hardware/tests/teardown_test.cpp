@@ -23,8 +23,7 @@ class ObservedGenerator : public FakeGeneratorHardware {
  public:
   explicit ObservedGenerator(std::vector<std::string>& log) : FakeGeneratorHardware(fillTypicalGenerator), log_(log) {}
   ~ObservedGenerator() override {
-    log_.push_back(eventSignal().empty() ? "hardware gone, no event listener"
-                                         : "hardware gone, event listener left");
+    log_.push_back(eventSignal().empty() ? "hardware gone, no event listener" : "hardware gone, event listener left");
     log_.push_back(removedSignal().empty() ? "no removal listener" : "removal listener left");
   }
 

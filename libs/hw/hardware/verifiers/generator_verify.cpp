@@ -73,8 +73,7 @@ double AbstractHardwareGeneratorVerify::verifyWidth(double width, int32_t /*sign
 }
 
 double AbstractHardwareGeneratorVerify::verifyEdgeTime(double edgeTime, int32_t signalType, double frequency,
-                                                       double /*symmetry*/, double width,
-                                                       double otherEdgeTime) const {
+                                                       double /*symmetry*/, double width, double otherEdgeTime) const {
   if (signalType != kSignalPulse || !(frequency > 0)) return 0;
   const double limit = 1.6 * std::min(1 / frequency - width, width) - otherEdgeTime;
   if (limit < 0) return 0;

@@ -27,8 +27,8 @@ class AbstractHardwareGeneratorVerify : public AbstractHardwareVerify {
   virtual double verifyWidth(double width, int32_t signalType, double frequency) const;
   virtual double verifyLeadingEdgeTime(double leadingEdgeTime, int32_t signalType, double frequency, double symmetry,
                                        double width, double trailingEdgeTime) const;
-  virtual double verifyTrailingEdgeTime(double trailingEdgeTime, int32_t signalType, double frequency,
-                                        double symmetry, double width, double leadingEdgeTime) const;
+  virtual double verifyTrailingEdgeTime(double trailingEdgeTime, int32_t signalType, double frequency, double symmetry,
+                                        double width, double leadingEdgeTime) const;
   virtual uint64_t verifyDataLength(uint64_t dataLength, int32_t signalType) const;
   // The segment count nearest to the request that divides the data length.
   virtual uint64_t verifyBurstSegmentCount(uint64_t segmentCount, int32_t signalType, int32_t frequencyMode,

@@ -69,8 +69,7 @@ void fillKX450OscilloscopeInfo(OscilloscopeInfo& info) {
     info.sampleRateMax[mode] = {250e3};
     info.sampleRateMin[mode] = {1};
   }
-  info.recordLengthMax[kMeasureModeStream] =
-      std::min<uint64_t>((uint64_t{1} << 26) / (2 * storageBytes(16)), 0x100000);
+  info.recordLengthMax[kMeasureModeStream] = std::min<uint64_t>((uint64_t{1} << 26) / (2 * storageBytes(16)), 0x100000);
   info.recordLengthMax[kMeasureModeBlock] = 1048576;
   info.triggerInputs.clear();
   info.triggerOutputs.clear();

@@ -16,7 +16,8 @@ constexpr int32_t kAutoResolutionNone = 3;
 class AbstractHardwareOscilloscopeVerify : public AbstractHardwareVerify {
  public:
   // The record belongs to the hardware object that owns this verifier and outlives it.
-  explicit AbstractHardwareOscilloscopeVerify(const OscilloscopeInfo& info) : AbstractHardwareOscilloscopeVerify(info, 0) {}
+  explicit AbstractHardwareOscilloscopeVerify(const OscilloscopeInfo& info)
+      : AbstractHardwareOscilloscopeVerify(info, 0) {}
 
   uint32_t getVersion() const override { return AbstractHardwareVerify::getVersion() + 1; }
 
@@ -27,7 +28,8 @@ class AbstractHardwareOscilloscopeVerify : public AbstractHardwareVerify {
                                   const ChannelEnables& enables) const;
   virtual void verifySampleRates(double* sampleRates, uint64_t count, int32_t measureMode, int32_t autoResolutionMode,
                                  uint8_t resolution, const ChannelEnables& enables) const;
-  virtual uint32_t verifySegmentCount(uint32_t segmentCount, uint64_t recordLength, const ChannelEnables& enables) const;
+  virtual uint32_t verifySegmentCount(uint32_t segmentCount, uint64_t recordLength,
+                                      const ChannelEnables& enables) const;
   virtual double verifyTriggerDelay(double delay, int32_t measureMode, double sampleRate) const;
   // -1 stands for waiting for a trigger for ever.
   virtual double verifyTriggerTimeout(double timeout, int32_t measureMode, double sampleRate) const;

@@ -102,12 +102,12 @@ uint64_t nextPowerOfTwo(uint64_t n) {
 }  // namespace
 
 std::array<uint8_t, 6> QV3GeneratorClock::bytes() const {
-  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16), code,
+  return {static_cast<uint8_t>(value),   static_cast<uint8_t>(value >> 8),  static_cast<uint8_t>(value >> 16), code,
           static_cast<uint8_t>(counter), static_cast<uint8_t>(counter >> 8)};
 }
 
-void computeQV3GeneratorClock(QV3GeneratorClock& clock, double& frequency, int32_t frequencyMode,
-                              uint64_t dataLength, const GeneratorInfo& info) {
+void computeQV3GeneratorClock(QV3GeneratorClock& clock, double& frequency, int32_t frequencyMode, uint64_t dataLength,
+                              const GeneratorInfo& info) {
   if (frequencyMode == kFrequencyModeSample) {
     computeSampleClock(clock, frequency, info);
     clock.value = addressStep(dataLength);

@@ -21,8 +21,8 @@ struct QV3GeneratorClock {
 
 // Replaces frequency by the one the clock makes; frequency mode 0 uses the
 // DDS, 1 the sample clock with a table of dataLength samples.
-void computeQV3GeneratorClock(QV3GeneratorClock& clock, double& frequency, int32_t frequencyMode,
-                              uint64_t dataLength, const GeneratorInfo& info);
+void computeQV3GeneratorClock(QV3GeneratorClock& clock, double& frequency, int32_t frequencyMode, uint64_t dataLength,
+                              const GeneratorInfo& info);
 
 // Length of the sample table for a signal: a power of two. Throws
 // std::runtime_error "Unsupported signal type" for pulse and unknown types.

@@ -8,8 +8,8 @@
 namespace korvex::hw {
 
 // Dividers of the QV3 clock; the generator derives its clocks from them too.
-constexpr std::array<uint32_t, 16> kQV3ClockDividers = {
-    1, 2, 4, 5, 10, 20, 40, 80, 160, 640, 2560, 10240, 40960, 163840, 2621440, 41943040};
+constexpr std::array<uint32_t, 16> kQV3ClockDividers = {1,   2,   4,    5,     10,    20,     40,      80,
+                                                        160, 640, 2560, 10240, 40960, 163840, 2621440, 41943040};
 
 // Replaces sampleRate by the rate the clock can make at this resolution and
 // answers the clock code the driver programs: 0 for the top rate,

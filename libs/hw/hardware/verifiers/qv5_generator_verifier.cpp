@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kClockMin = 120e6;
 constexpr double kClockMax = 240e6;
-constexpr double kClockSteps = 1073741824.0;  // 2^30 synthesiser steps up to 240 MHz
+constexpr double kClockSteps = 1073741824.0;              // 2^30 synthesiser steps up to 240 MHz
 constexpr double kQV5GeneratorDividerMax = 4294967296.0;  // 2^32
 constexpr uint64_t kSearchSpan = 10000;
 constexpr uint64_t kQV5GeneratorTableMax = 262144;
@@ -66,8 +66,8 @@ uint64_t computeQV5PulseLength(double frequency, double width) {
 }
 
 double HardwareGeneratorVerifyQV5::computeQV5GeneratorFrequency(double frequency, int32_t frequencyMode,
-                                                                int32_t signalType, uint64_t& dataLength,
-                                                                double* clock, int32_t* dividerRegister) const {
+                                                                int32_t signalType, uint64_t& dataLength, double* clock,
+                                                                int32_t* dividerRegister) const {
   uint64_t divider = 0;
   double chosenClock = 0;
   double result = 0;
@@ -160,8 +160,8 @@ uint64_t HardwareGeneratorVerifyQV5::verifyBurstSegmentCount(uint64_t segmentCou
   if (signalType != kSignalArbitrary || frequencyMode != kFrequencyModeSample) {
     computeQV5GeneratorFrequency(frequency, frequencyMode, signalType, dataLength);
   }
-  return AbstractHardwareGeneratorVerifyFX2::verifyBurstSegmentCount(segmentCount, signalType, frequencyMode,
-                                                                     frequency, dataLength);
+  return AbstractHardwareGeneratorVerifyFX2::verifyBurstSegmentCount(segmentCount, signalType, frequencyMode, frequency,
+                                                                     dataLength);
 }
 
 std::shared_ptr<HardwareGeneratorVerifyQV5> createQV5GeneratorVerify(const GeneratorInfo& info) {

@@ -37,9 +37,8 @@ class HardwareGeneratorVerifyQV5 : public AbstractHardwareGeneratorVerifyFX2 {
   // The frequency the generator makes for a request, rounded to 8 significant
   // digits; dataLength receives the samples per period it plays. clock and
   // dividerRegister, when given, receive what the driver programs.
-  double computeQV5GeneratorFrequency(double frequency, int32_t frequencyMode, int32_t signalType,
-                                      uint64_t& dataLength, double* clock = nullptr,
-                                      int32_t* dividerRegister = nullptr) const;
+  double computeQV5GeneratorFrequency(double frequency, int32_t frequencyMode, int32_t signalType, uint64_t& dataLength,
+                                      double* clock = nullptr, int32_t* dividerRegister = nullptr) const;
 };
 
 std::shared_ptr<HardwareGeneratorVerifyQV5> createQV5GeneratorVerify(const GeneratorInfo& info);

@@ -164,12 +164,9 @@ void fillQV5OscilloscopeInfo(OscilloscopeInfo& info, uint16_t pcbMajor, uint16_t
   info.sampleRateMin[kMeasureModeStream] = {1, 1, 1, 1};
   info.recordLengthMax[kMeasureModeStream] = (uint64_t{1} << 26) / (2 * storageBytes(8));
   info.recordLengthMax[kMeasureModeBlock] = 0x3FFFC00;
-  info.triggerInputs = {{0x300100, "EXT 1", 3},
-                        {0x300200, "EXT 2", 3},
-                        {0x300300, "EXT 3", 3},
-                        {0x200000, "Generator start", 0},
-                        {0x200001, "Generator stop", 0},
-                        {0x200002, "Generator new period", 0}};
+  info.triggerInputs = {{0x300100, "EXT 1", 3},          {0x300200, "EXT 2", 3},
+                        {0x300300, "EXT 3", 3},          {0x200000, "Generator start", 0},
+                        {0x200001, "Generator stop", 0}, {0x200002, "Generator new period", 0}};
   info.triggerOutputs = {{0x300100, "EXT 1", 24}, {0x300200, "EXT 2", 24}, {0x300300, "EXT 3", 24}};
   const bool earlyBoard = pcbMajor == 0 || (pcbMajor == 1 && pcbMinor <= 6);
   for (size_t j = 0; j < info.channels.size(); ++j) {
@@ -190,8 +187,8 @@ void fillQV5OscilloscopeInfo(OscilloscopeInfo& info, uint16_t pcbMajor, uint16_t
       channel.connectorType = 2;
       channel.couplings = 31;
       channel.bandwidths = {50e3};
-      channel.ranges = {rangeList(kQV5VoltsB), rangeList(kQV5VoltsB), rangeList(kQV5Amperes),
-                        rangeList(kQV5Amperes), rangeList(kQV5OhmsB)};
+      channel.ranges = {rangeList(kQV5VoltsB), rangeList(kQV5VoltsB), rangeList(kQV5Amperes), rangeList(kQV5Amperes),
+                        rangeList(kQV5OhmsB)};
     } else {
       channel.hasProbelink = true;
       channel.couplings = 0x13;

@@ -12,9 +12,9 @@ namespace korvex::hw {
 #pragma pack(push, 1)
 // Copied byte for byte to remote clients, so it is packed and holds plain values only.
 struct QV5VerifyState {
-  double topRate = 500e6;   // at or above it only channel 0 can be used
-  double pairRate = 200e6;  // limit when two converters share a channel pair
-  double thirdRate = 100e6;  // carried for the driver
+  double topRate = 500e6;           // at or above it only channel 0 can be used
+  double pairRate = 200e6;          // limit when two converters share a channel pair
+  double thirdRate = 100e6;         // carried for the driver
   uint32_t reservedSamples = 1024;  // per channel in block memory
 };
 #pragma pack(pop)

@@ -71,8 +71,7 @@ double HardwareOscilloscopeVerifyQV6::getQV6RateLimit(uint8_t resolution, uint64
   }
 }
 
-std::pair<int32_t, int32_t> HardwareOscilloscopeVerifyQV6::chooseQV6ConverterMode(uint8_t resolution,
-                                                                                  double sampleRate,
+std::pair<int32_t, int32_t> HardwareOscilloscopeVerifyQV6::chooseQV6ConverterMode(uint8_t resolution, double sampleRate,
                                                                                   bool builtInLimits) const {
   switch (resolution) {
     case 8: {
@@ -164,9 +163,8 @@ bool HardwareOscilloscopeVerifyQV6::isChannelAvailable(uint16_t channel, int32_t
   return fitsConverterMode(mode, countEnabled(enables), isEnabled(enables, channel));
 }
 
-bool HardwareOscilloscopeVerifyQV6::isChannelTriggerAvailable(uint16_t channel, int32_t measureMode,
-                                                              double sampleRate, uint8_t resolution,
-                                                              const ChannelEnables& enables,
+bool HardwareOscilloscopeVerifyQV6::isChannelTriggerAvailable(uint16_t channel, int32_t measureMode, double sampleRate,
+                                                              uint8_t resolution, const ChannelEnables& enables,
                                                               const ChannelEnables& triggerEnables) const {
   if (!AbstractHardwareOscilloscopeVerifyFX3::isChannelTriggerAvailable(channel, measureMode, sampleRate, resolution,
                                                                         enables, triggerEnables)) {
@@ -213,21 +211,27 @@ void fillQV6OscilloscopeInfo(OscilloscopeInfo& info, uint32_t productId) {
     channel.triggerKinds = 127;
     channel.triggerConditions.fill(0);
     switch (productId) {
-      case 25: case 26: case 31: case 32: case 36: case 37: case 38:
+      case 25:
+      case 26:
+      case 31:
+      case 32:
+      case 36:
+      case 37:
+      case 38:
         channel.isDifferential = true;
         channel.impedance = 2e6;
         channel.ranges[4] = rangeList(kQV6OhmsB);
         channel.earthlockThresholdMin = 0.01;
         channel.earthlockThresholdMax = 0.1;
         break;
-      case 24: case 34:
+      case 24:
+      case 34:
         channel.isDifferential = false;
         channel.ranges[4] = rangeList(kQV6OhmsA);
         break;
       default: throw std::runtime_error("unknown product id");
     }
-    channel.hasEarthlock =
-        productId == 25 || productId == 26 || productId == 31 || productId == 36 || productId == 37;
+    channel.hasEarthlock = productId == 25 || productId == 26 || productId == 31 || productId == 36 || productId == 37;
     if (j == 0) {
       channel.triggerKinds = 0x61FF;
       channel.triggerConditions[2] = channel.triggerConditions[3] = 5;

@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     DataUnpacker reader(data, size);
     try {
       switch (start) {
-        case 0: { korvex::hw::DeviceInfo info; korvex::hw::readDeviceInfo(reader, info); break; }
+        case 0: {
+          korvex::hw::DeviceInfo info;
+          korvex::hw::readDeviceInfo(reader, info);
+          break;
+        }
         case 1: korvex::hw::readTriggerIoInfo(reader); break;
         case 2: reader.readBitVector(); break;
         case 3: reader.readVectorF64(); break;
@@ -32,8 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 5: reader.readNested().readString(); break;
         case 6: reader.readBytes(); break;
         case 7: reader.readIdentifier(); break;
-        case 9: { korvex::hw::OscilloscopeInfo info; korvex::hw::readOscilloscopeDescription(reader, info); break; }
-        case 10: { korvex::hw::OscilloscopeInfo info; korvex::hw::createVerifierFromBlock(reader, info); break; }
+        case 9: {
+          korvex::hw::OscilloscopeInfo info;
+          korvex::hw::readOscilloscopeDescription(reader, info);
+          break;
+        }
+        case 10: {
+          korvex::hw::OscilloscopeInfo info;
+          korvex::hw::createVerifierFromBlock(reader, info);
+          break;
+        }
         case 11: {
           const korvex::hw::OscilloscopeInfo info;
           std::deque<korvex::hw::OscilloscopeInfo> members;
@@ -49,8 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           for (uint16_t j = 0; j < records.recordCount(); ++j) rings.write(j, records.next());
           break;
         }
-        case 16: { korvex::hw::GeneratorInfo info; korvex::hw::readGeneratorDescription(reader, info); break; }
-        case 17: { korvex::hw::GeneratorInfo info; korvex::hw::createGeneratorVerifierFromBlock(reader, info); break; }
+        case 16: {
+          korvex::hw::GeneratorInfo info;
+          korvex::hw::readGeneratorDescription(reader, info);
+          break;
+        }
+        case 17: {
+          korvex::hw::GeneratorInfo info;
+          korvex::hw::createGeneratorVerifierFromBlock(reader, info);
+          break;
+        }
         // A device record as a server lists it; the item needs no server to read it.
         default: korvex::hw::DeviceListItemKXISS(nullptr, reader); break;
       }

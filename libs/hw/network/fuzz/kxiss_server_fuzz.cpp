@@ -28,7 +28,7 @@ using korvex::nw::sim::LoopbackServer;
 using korvex::nw::sim::Reply;
 
 constexpr std::array<uint32_t, 9> kServerMessages = {
-    KXISSSrvHello,       KXISSSrvGetInfo,     KXISSSrvHasWiFi,       KXISSSrvHasWebUI,         KXISSSrvDeviceAdded,
+    KXISSSrvHello,         KXISSSrvGetInfo,       KXISSSrvHasWiFi,           KXISSSrvHasWebUI,     KXISSSrvDeviceAdded,
     KXISSSrvDeviceRemoved, KXISSSrvGetDeviceList, KXISSSrvDeviceOpenChanged, KXISSSrvWiFiGetStatus};
 constexpr std::size_t kMostListed = 256;
 // Only a hang takes this long: every way of the attempt ends far sooner.

@@ -170,9 +170,9 @@ TEST(KXISSRecords, TriggerDescriptionsAndSettings) {
 }
 
 TEST(KXISSRecords, CodeConversions) {
-  const std::pair<uint32_t, uint32_t> bitCases[] = {{1, 1}, {2, 2}, {4, 3}, {8, 4}, {16, 5}, {32, 6}, {64, 7},
-                                                    {128, 8}, {256, 9}, {512, 10}, {0, 0}, {3, 0}, {1024, 0},
-                                                    {0x80000000u, 0}};
+  const std::pair<uint32_t, uint32_t> bitCases[] = {{1, 1},  {2, 2},  {4, 3},    {8, 4},          {16, 5},
+                                                    {32, 6}, {64, 7}, {128, 8},  {256, 9},        {512, 10},
+                                                    {0, 0},  {3, 0},  {1024, 0}, {0x80000000u, 0}};
   for (const auto& [wire, index] : bitCases) EXPECT_EQ(indexFromBit(wire), index) << wire;
   const std::pair<uint32_t, uint32_t> orOneCases[] = {{2, 2}, {4, 3}, {1, 1}, {0, 1}, {8, 1}, {6, 1}};
   for (const auto& [wire, index] : orOneCases) EXPECT_EQ(indexFromBitOrOne(wire), index) << wire;

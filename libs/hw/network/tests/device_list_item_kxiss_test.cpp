@@ -102,8 +102,7 @@ TEST_F(NetworkListItem, ARecordThatEndsEarlyMakesNoItem) {
   const std::size_t required = whole.size() - 4;
   for (const std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{30}, required - 1}) {
     DataUnpacker reader(whole.data(), size);
-    EXPECT_THROW(DeviceListItemKXISS(server ? server : makeServer("127.0.0.1:1"), reader), std::out_of_range)
-        << size;
+    EXPECT_THROW(DeviceListItemKXISS(server ? server : makeServer("127.0.0.1:1"), reader), std::out_of_range) << size;
   }
   // A member count far beyond the bytes there.
   DeviceRecord combined{.serialNumber = 9, .productId = 2};

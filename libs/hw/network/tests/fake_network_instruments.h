@@ -15,8 +15,7 @@ class FakeNetworkOscilloscope : public AbstractHardwareKXISS, public testing::Fa
  public:
   explicit FakeNetworkOscilloscope(std::shared_ptr<Korvex::Network::Connection> connection)
       : AbstractHardwareKXISS(std::move(connection)) {}
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override {
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override {
     return AbstractHardwareKXISS::objectIo(code, input, inputSize, output, outputSize);
   }
 };
@@ -32,7 +31,8 @@ class FakeNetworkInstruments {
  public:
   FakeNetworkInstruments()
       : previous_(setKXISSHardwareFactories(
-            {[](std::shared_ptr<Korvex::Network::Connection> connection) -> std::shared_ptr<AbstractHardwareOscilloscope> {
+            {[](std::shared_ptr<Korvex::Network::Connection> connection)
+                 -> std::shared_ptr<AbstractHardwareOscilloscope> {
                return std::make_shared<FakeNetworkOscilloscope>(std::move(connection));
              },
              [](std::shared_ptr<Korvex::Network::Connection> connection) -> std::shared_ptr<AbstractHardwareGenerator> {

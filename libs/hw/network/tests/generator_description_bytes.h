@@ -13,7 +13,7 @@
 namespace korvex::hw::test {
 
 struct GeneratorFields {
-  uint32_t signalTypes = 0x27;  // sine, triangle, square, arbitrary
+  uint32_t signalTypes = 0x27;     // sine, triangle, square, arbitrary
   uint32_t rawTypeFlag = 1u << 5;  // 16-bit unsigned
   std::vector<uint32_t> frequencyModes{1, 1, 1, 1, 1, 3, 1};
   std::vector<double> frequencyMax0{1e6, 1e6, 1e6, 1e6, 1e6, 1e6, 1e6};

@@ -37,8 +37,8 @@ std::vector<Question> questions() {
       {"offset", KXISSGenVerifyOffset, WireBytes().f64(-0.5).u8(1).f64(2).u8(0),
        [](V v) { return v.verifyOffset(-0.5, 1, 2, false); }, 0},
       {"phase", KXISSGenVerifyPhase, WireBytes().f64(0.75).u8(0), [](V v) { return v.verifyPhase(0.75, 0); }, 0},
-      {"symmetry", KXISSGenVerifySymmetry, WireBytes().f64(0.3).u8(2),
-       [](V v) { return v.verifySymmetry(0.3, 2); }, 0.5},
+      {"symmetry", KXISSGenVerifySymmetry, WireBytes().f64(0.3).u8(2), [](V v) { return v.verifySymmetry(0.3, 2); },
+       0.5},
       {"width", KXISSGenVerifyWidth, WireBytes().f64(2e-6).u8(6).f64(5e3),
        [](V v) { return v.verifyWidth(2e-6, 6, 5e3); }, 1e-6},
       {"leading edge", KXISSGenVerifyLeadingEdgeTime, WireBytes().f64(1e-8).u8(6).f64(1e3).f64(0.5).f64(1e-4).f64(2e-8),
@@ -49,8 +49,7 @@ std::vector<Question> questions() {
       {"data length", KXISSGenVerifyDataLength, WireBytes().u64(1000).u8(5),
        [](V v) { return double(v.verifyDataLength(1000, 5)); }, 0},
       // The byte behind the count is 10 whatever the generator's mode.
-      {"burst segment count", KXISSGenVerifyBurstSegmentCount,
-       WireBytes().u64(4).u8(10).u8(5).u8(1).f64(2e3).u64(4096),
+      {"burst segment count", KXISSGenVerifyBurstSegmentCount, WireBytes().u64(4).u8(10).u8(5).u8(1).f64(2e3).u64(4096),
        [](V v) { return double(v.verifyBurstSegmentCount(4, 5, 1, 2e3, 4096)); }, 0},
   };
 }
@@ -91,8 +90,12 @@ TEST_F(NetworkGeneratorVerify, EachQuestionIsOneRequestAnsweredOnlyByEightBytes)
   for (const auto& q : questions()) {
     const bool isCount = q.command == KXISSGenVerifyDataLength || q.command == KXISSGenVerifyBurstSegmentCount;
     const std::vector<uint8_t> answer = isCount ? WireBytes().u64(servedCount) : WireBytes().f64(served);
-    const Reply replies[] = {Reply::data(answer), Reply::data(WireBytes().u32(9)),
-                             Reply::data(WireBytes().u64(1).u8(0)), Reply::error(5), Reply::empty(), Reply::none()};
+    const Reply replies[] = {Reply::data(answer),
+                             Reply::data(WireBytes().u32(9)),
+                             Reply::data(WireBytes().u64(1).u8(0)),
+                             Reply::error(5),
+                             Reply::empty(),
+                             Reply::none()};
     for (std::size_t i = 0; i < std::size(replies); ++i) {
       server.on(q.command, replies[i]);
       const double expected = i != 0 ? q.fallback : isCount ? double(servedCount) : served;
@@ -107,9 +110,8 @@ TEST_F(NetworkGeneratorVerify, EachQuestionIsOneRequestAnsweredOnlyByEightBytes)
 
 TEST_F(NetworkGeneratorVerify, AClosedConnectionGivesTheDefaultsAtOnce) {
   server.close(0);
-  ASSERT_TRUE(waitUntil([&] {
-    return verify.verifyAmplitude(1, 0, false, 0, 0, false) == 0 && verify.verifySymmetry(0.2, 0) == 0.5;
-  }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return verify.verifyAmplitude(1, 0, false, 0, 0, false) == 0 && verify.verifySymmetry(0.2, 0) == 0.5; }));
   const auto before = std::chrono::steady_clock::now();
   for (const auto& q : questions()) EXPECT_EQ(q.call(verify), q.fallback) << q.what;
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));

@@ -69,10 +69,12 @@ TEST_F(NetworkHardware, ServiceCodesGoToTheServer) {
     const uint8_t input[3] = {0xA, 0xB, 0xC};
     uint8_t output[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
     uint32_t length = c.capacity;
-    const uint32_t result = hardware->objectIo(0x90005, input, 3, c.withOutput ? output : nullptr,
-                                               c.withOutput ? &length : nullptr);
+    const uint32_t result =
+        hardware->objectIo(0x90005, input, 3, c.withOutput ? output : nullptr, c.withOutput ? &length : nullptr);
     EXPECT_EQ(result, c.result) << c.what;
-    if (c.withOutput) { EXPECT_EQ(length, c.length) << c.what; }
+    if (c.withOutput) {
+      EXPECT_EQ(length, c.length) << c.what;
+    }
     if (c.result == kIoDone && c.length == 4) {
       EXPECT_EQ(std::memcmp(output, "\x01\x02\x03\x04", 4), 0) << c.what;
     } else {

@@ -16,9 +16,7 @@ using nw::sim::Reply;
 
 class ServerList : public KXISSServerFixture {
  protected:
-  std::shared_ptr<KXISSServer> unconnected(const std::string& url) {
-    return std::make_shared<KXISSServer>(url, list);
-  }
+  std::shared_ptr<KXISSServer> unconnected(const std::string& url) { return std::make_shared<KXISSServer>(url, list); }
 };
 
 TEST_F(ServerList, ListsEachUrlOnceAndTellsEachAddition) {
@@ -93,9 +91,9 @@ TEST_F(Discovery, AddsAnnouncedServersByHostAndPort) {
   manager.setAutoDetectEnabled(true);
   for (const uint16_t port : {5025, 80}) {
     const std::string url = "127.0.0.1:" + std::to_string(port);
-    EXPECT_TRUE(announceUntil({0, port, "KXISS", "127.0.0.1"},
-                              [&] { return manager.getServers().getByUrl(url) != nullptr; }))
-        << url;
+    EXPECT_TRUE(announceUntil({0, port, "KXISS", "127.0.0.1"}, [&] {
+      return manager.getServers().getByUrl(url) != nullptr;
+    })) << url;
   }
   // Another kind or another service is no instrument server.
   LoopbackServer::announce({2, 81, "KXISS", "127.0.0.1"});

@@ -49,7 +49,9 @@ class KXISSServerFixture : public ::testing::Test {
   std::shared_ptr<DeviceListItemKXISS> listed(uint32_t serialNumber) {
     return std::dynamic_pointer_cast<DeviceListItemKXISS>(list.getItemBySerialNumber(serialNumber));
   }
-  bool connected() { return waitUntil([&] { return server->getStatus() == AbstractKXIPServer::Connected; }); }
+  bool connected() {
+    return waitUntil([&] { return server->getStatus() == AbstractKXIPServer::Connected; });
+  }
 
   EventLoop loop;
   DeviceList list{loop};

@@ -242,17 +242,17 @@ TEST_F(KXISSServerConnect, AServerLetGoOfWhileItsFailingAttemptWaitsForItsEventI
   auto owned = std::make_shared<ServerLostWhileTellingItsEvent>(remote.url(), list);
   const std::weak_ptr<ServerLostWhileTellingItsEvent> watched = owned;
   const auto letGo = std::make_shared<std::promise<void>>();
-  owned->setEventCallback([letGo, self = owned.get(), once = std::make_shared<std::once_flag>()](Event event,
-                                                                                                 uint32_t) {
-    if (event != Event::ServerStatusChanged || self->getStatus() != Server::Connected) return;
-    std::call_once(*once, [&] {
-      self->eventTold.set_value();
-      letGo->get_future().wait();
-      // Time for the attempt to start waiting for this callback to end, so that the callback
-      // holds the last reference then.
-      std::this_thread::sleep_for(50ms);
-    });
-  });
+  owned->setEventCallback(
+      [letGo, self = owned.get(), once = std::make_shared<std::once_flag>()](Event event, uint32_t) {
+        if (event != Event::ServerStatusChanged || self->getStatus() != Server::Connected) return;
+        std::call_once(*once, [&] {
+          self->eventTold.set_value();
+          letGo->get_future().wait();
+          // Time for the attempt to start waiting for this callback to end, so that the callback
+          // holds the last reference then.
+          std::this_thread::sleep_for(50ms);
+        });
+      });
   const auto releasing = owned->attemptReleasing.get_future();
   ASSERT_TRUE(owned->connect(true));
   ASSERT_EQ(releasing.wait_for(60s), std::future_status::ready);
@@ -481,17 +481,12 @@ TEST_F(KXISSServerIo, AnswersItsPropertiesAndChecksTheirShapes) {
     uint32_t result;
   };
   const Case cases[] = {
-      {0x90002, nullptr, 0, true, 2, kIoBadArguments},   // shorter than the text
-      {0x90001, nullptr, 0, true, 7, kIoBadArguments},
-      {0x90001, &one, 1, true, 8, kIoBadArguments},
-      {0x90003, nullptr, 0, false, 0, kIoBadArguments},
-      {0x9000B, &one, 1, true, 1, kIoBadOutput},
-      {0x9000B, nullptr, 0, false, 0, kIoBadArguments},
-      {0x9000A, nullptr, 0, true, 0, kIoBadArguments},
-      {0x90008, nullptr, 0, true, 1, kIoBadOutput},
-      {0x90008, &one, 1, false, 0, kIoBadArguments},
-      {0x90007, nullptr, 0, true, 85, kIoBadArguments},
-      {0x90006, nullptr, 0, true, 83, kIoBadArguments},
+      {0x90002, nullptr, 0, true, 2, kIoBadArguments},  // shorter than the text
+      {0x90001, nullptr, 0, true, 7, kIoBadArguments},  {0x90001, &one, 1, true, 8, kIoBadArguments},
+      {0x90003, nullptr, 0, false, 0, kIoBadArguments}, {0x9000B, &one, 1, true, 1, kIoBadOutput},
+      {0x9000B, nullptr, 0, false, 0, kIoBadArguments}, {0x9000A, nullptr, 0, true, 0, kIoBadArguments},
+      {0x90008, nullptr, 0, true, 1, kIoBadOutput},     {0x90008, &one, 1, false, 0, kIoBadArguments},
+      {0x90007, nullptr, 0, true, 85, kIoBadArguments}, {0x90006, nullptr, 0, true, 83, kIoBadArguments},
       {0x90010, nullptr, 0, false, 0, kIoUnknownCode},
   };
   for (const Case& c : cases) {
@@ -507,8 +502,8 @@ TEST_F(KXISSServerIo, JoinsScansAndLeavesAWirelessNetwork) {
   ScriptedKXISSServer remote;
   const std::string longName(40, 'L');
   std::vector<uint8_t> scan;
-  for (const auto& record : {accessPoint("first", "aa:bb", 1), accessPoint(longName, "cc:dd", 2),
-                             accessPoint("third", "ee:ff", 3)}) {
+  for (const auto& record :
+       {accessPoint("first", "aa:bb", 1), accessPoint(longName, "cc:dd", 2), accessPoint("third", "ee:ff", 3)}) {
     const auto framed = withLength(record);
     scan.insert(scan.end(), framed.begin(), framed.end());
   }

@@ -59,8 +59,9 @@ inline std::vector<uint8_t> verifierBlock(uint32_t kind, uint32_t version, const
 // One member entry of a combination block, its verifier without state.
 inline std::vector<uint8_t> combinationMember(uint16_t channels, uint32_t kind, uint32_t version) {
   std::vector<std::vector<uint8_t>> blocks(channels, channel());
-  return WireBytes().block(WireBytes().u32(0xABCD)).block(
-      WireBytes().raw(description(header(channels, 0, 0), blocks)).raw(verifierBlock(kind, version, {})));
+  return WireBytes()
+      .block(WireBytes().u32(0xABCD))
+      .block(WireBytes().raw(description(header(channels, 0, 0), blocks)).raw(verifierBlock(kind, version, {})));
 }
 
 // A reply to the description request: the device info, the instrument's

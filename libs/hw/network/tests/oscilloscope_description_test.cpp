@@ -69,12 +69,9 @@ TEST(OscilloscopeDescription, EdgeCasesOfTheHeaderAndChannels) {
     int32_t connectorType;
   };
   const Case cases[] = {
-      {"no trailing byte", 5, {}, 1, 15, true, 1},
-      {"the byte decides", 5, {0}, 1, 15, false, 1},
-      {"the byte sets", 0, {1}, 1, 15, true, 1},
-      {"connector 8", 0, {}, 8, 15, false, 1},
-      {"20 condition entries", 0, {}, 2, 20, false, 2},
-      {"3 condition entries", 0, {}, 2, 3, false, 2},
+      {"no trailing byte", 5, {}, 1, 15, true, 1},      {"the byte decides", 5, {0}, 1, 15, false, 1},
+      {"the byte sets", 0, {1}, 1, 15, true, 1},        {"connector 8", 0, {}, 8, 15, false, 1},
+      {"20 condition entries", 0, {}, 2, 20, false, 2}, {"3 condition entries", 0, {}, 2, 3, false, 2},
   };
   for (const auto& c : cases) {
     HeaderFields f;
@@ -135,8 +132,8 @@ TEST(OscilloscopeVerifierBlock, BuildsTheLocalVerifierWithTheServersState) {
   std::memcpy(data.data(), &state, sizeof state);
   const uint32_t version = model->getVersion();
 
-  const auto built = std::dynamic_pointer_cast<HardwareOscilloscopeVerifyQV6>(
-      verifierOf(verifierBlock(0x1009, version, data), info));
+  const auto built =
+      std::dynamic_pointer_cast<HardwareOscilloscopeVerifyQV6>(verifierOf(verifierBlock(0x1009, version, data), info));
   ASSERT_NE(built, nullptr);
   EXPECT_EQ(built->state().rate8Bit1Channel, 1.5e9);
 
@@ -166,8 +163,8 @@ TEST(OscilloscopeVerifierBlock, AStateOfUnusableRatesStillAnswers) {
   info.sampleRateMin = {std::vector<double>{1, 1, 1}, std::vector<double>{1, 1, 1}};
   info.channels.resize(2);
   const auto model = createVerifierByKind(0x1009, info);
-  for (const double rate : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                            std::numeric_limits<double>::infinity()}) {
+  for (const double rate :
+       {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     QV6VerifyState state;
     std::memcpy(&state, model->getData(), sizeof state);
     state.rate8Bit1Channel = state.rate8Bit2Channels = state.rate12Bit1Channel = rate;
@@ -209,9 +206,9 @@ TEST(OscilloscopeCombination, HandsTheMemberVerifiersToTheCombinedOne) {
 
   members.clear();
   EXPECT_EQ(apply({}, createVerifierByKind(0x1000, info), members), nullptr);
-  EXPECT_EQ(apply(WireBytes().raw(member(1, 0x1002)).raw(member(1, 0x7777)), createVerifierByKind(0x1000, info),
-                  members),
-            nullptr);
+  EXPECT_EQ(
+      apply(WireBytes().raw(member(1, 0x1002)).raw(member(1, 0x7777)), createVerifierByKind(0x1000, info), members),
+      nullptr);
   EXPECT_EQ(members.size(), 2u);  // what was read stays
   auto cut = std::vector<uint8_t>(member(1, 0x1002));
   cut.resize(cut.size() - 3);

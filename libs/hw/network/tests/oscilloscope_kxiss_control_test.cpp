@@ -104,10 +104,8 @@ TEST_F(NetworkScopeControl, AStartThatCannotBeDescribedSendsNothing) {
       {"coupling without ranges", [](OscilloscopeSettings& s) { s.channels[0].coupling = 2; }},
       {"bandwidth index past the list", [](OscilloscopeSettings& s) { s.channels[0].bandwidthIndex = 2; }},
       // Each read beyond a non-empty list before the network start refused it.
-      {"clock source frequency index past the list",
-       [](OscilloscopeSettings& s) { s.clockSourceFrequencyIndex = 1; }},
-      {"clock output frequency index past the list",
-       [](OscilloscopeSettings& s) { s.clockOutputFrequencyIndex = 2; }},
+      {"clock source frequency index past the list", [](OscilloscopeSettings& s) { s.clockSourceFrequencyIndex = 1; }},
+      {"clock output frequency index past the list", [](OscilloscopeSettings& s) { s.clockOutputFrequencyIndex = 2; }},
       {"fewer channel settings than channels", [](OscilloscopeSettings& s) { s.channels.resize(1); }},
       {"no trigger input settings", [](OscilloscopeSettings& s) { s.triggerInputs.clear(); }},
   };

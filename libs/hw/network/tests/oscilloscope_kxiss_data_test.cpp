@@ -232,9 +232,11 @@ TEST_F(NetworkScopeData, ProbeTestResultsAreStoredPerChannel) {
 TEST_F(NetworkScopeData, NotificationsTooShortChangeNothing) {
   startIn(kMeasureModeBlock);
   notifyAndSettle(KXISSScpDataReady, dataReady(3, {kU16Flag, kU16Flag}));
-  notifyAndSettle(KXISSScpTriggered,
-                  WireBytes().block(WireBytes().u8(1).u8(0)).block(WireBytes().u8(1)).block(WireBytes().u8(0)).block(
-                      WireBytes().u8(0)));
+  notifyAndSettle(KXISSScpTriggered, WireBytes()
+                                         .block(WireBytes().u8(1).u8(0))
+                                         .block(WireBytes().u8(1))
+                                         .block(WireBytes().u8(0))
+                                         .block(WireBytes().u8(0)));
   const auto full = dataReady(9, {kU8Flag, kU8Flag});
   const std::vector<std::vector<uint8_t>> cuts = {
       {full.begin(), full.end() - 1},

@@ -24,7 +24,8 @@ constexpr uint64_t k64MiB = uint64_t(64) << 20;
 class RecordingVerify : public AbstractHardwareOscilloscopeVerify {
  public:
   explicit RecordingVerify(const OscilloscopeInfo& info) : AbstractHardwareOscilloscopeVerify(info) {}
-  uint64_t verifyRecordLength(uint64_t recordLength, int32_t measureMode, uint8_t, const ChannelEnables&) const override {
+  uint64_t verifyRecordLength(uint64_t recordLength, int32_t measureMode, uint8_t,
+                              const ChannelEnables&) const override {
     asked = recordLength;
     askedMode = measureMode;
     return recordLength;
@@ -152,9 +153,9 @@ TEST_F(NetworkScopeVerify, WithoutALocalVerifierEachQuestionIsOneRequest) {
   };
   const ChannelEnables enables{true, false, true};
   const Case cases[] = {
-      {"record length", KXISSScpVerifyRecordLength,
-       WireBytes().u64(5000).u8(1).u8(12).bits({true, false, true}), WireBytes().u64(4096),
-       [&] { return double(verify.verifyRecordLength(5000, kMeasureModeBlock, 12, enables)); }, 4096},
+      {"record length", KXISSScpVerifyRecordLength, WireBytes().u64(5000).u8(1).u8(12).bits({true, false, true}),
+       WireBytes().u64(4096), [&] { return double(verify.verifyRecordLength(5000, kMeasureModeBlock, 12, enables)); },
+       4096},
       {"sample rate", KXISSScpVerifySampleRate, WireBytes().f64(3e6).u8(255).u8(8).bits({true, false, true}),
        WireBytes().f64(2.5e6), [&] { return verify.verifySampleRate(3e6, kMeasureModeNone, 8, enables); }, 2.5e6},
       {"segment count", KXISSScpVerifySegmentCount, WireBytes().u32(7).u64(1000).bits({true, false, true}).u8(1),
@@ -172,8 +173,8 @@ TEST_F(NetworkScopeVerify, WithoutALocalVerifierEachQuestionIsOneRequest) {
          return double(verify.isChannelTriggerAvailable(1, kMeasureModeNone, 2e6, 8, enables, {false, true}));
        },
        1},
-      {"trigger time", KXISSScpVerifyTriggerTime,
-       WireBytes().u16(3).u32(1).f64(0.001).u8(255).f64(1e6).u8(255).u8(255), WireBytes().f64(0.002),
+      {"trigger time", KXISSScpVerifyTriggerTime, WireBytes().u16(3).u32(1).f64(0.001).u8(255).f64(1e6).u8(255).u8(255),
+       WireBytes().f64(0.002),
        [&] {
          return verify.verifyTriggerTime(3, 1, 0.001, kMeasureModeNone, 1e6, kTriggerKindNone, kTriggerConditionNone);
        },

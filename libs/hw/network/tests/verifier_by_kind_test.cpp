@@ -24,8 +24,12 @@ TEST(VerifierByKind, BuildsTheLocalVerifierOfEachKnownKind) {
     const auto forGenerator = createVerifierByKind(kind, generator);
     EXPECT_EQ(forScope != nullptr, scopeKind) << std::hex << kind;
     EXPECT_EQ(forGenerator != nullptr, generatorKind) << std::hex << kind;
-    if (forScope) { EXPECT_EQ(forScope->getKind(), kind); }
-    if (forGenerator) { EXPECT_EQ(forGenerator->getKind(), kind); }
+    if (forScope) {
+      EXPECT_EQ(forScope->getKind(), kind);
+    }
+    if (forGenerator) {
+      EXPECT_EQ(forGenerator->getKind(), kind);
+    }
   }
   // The QV6 verifier starts at full speed; the server's data block replaces it.
   const auto qv6 = std::dynamic_pointer_cast<HardwareOscilloscopeVerifyQV6>(createVerifierByKind(0x1009, scope));

@@ -76,8 +76,9 @@ TEST_F(AuthenticationFile, AnotherKeyChangesWhichSignaturesVerify) {
 
 TEST_F(AuthenticationFile, SetsThePassPhraseAndStartBlockAndKeepsWhatItLeavesOut) {
   const AuthenticationSettings builtIn = getAuthenticationSettings();
-  write("[Other]\nEepromPassPhrase=ignored here\n[Authentication]\nEepromPassPhrase=a b c\n"
-        "EepromStartBlock=0102030405060708\n");
+  write(
+      "[Other]\nEepromPassPhrase=ignored here\n[Authentication]\nEepromPassPhrase=a b c\n"
+      "EepromStartBlock=0102030405060708\n");
   ASSERT_EQ(loadAuthenticationSettings(path).status, AuthenticationFileResult::Loaded);
   const AuthenticationSettings loaded = getAuthenticationSettings();
   EXPECT_EQ(loaded.eepromPassPhrase, "a b c");

@@ -49,8 +49,8 @@ TEST_F(Fx2Test, AcceptsTheSameMajorAndMinorWithAtLeastThePatch) {
   const struct {
     Version required;
     bool accepted;
-  } cases[] = {{{3, 2, 4, 9}, true}, {{3, 2, 5, 7}, true}, {{3, 3, 0, 0}, false}, {{3, 2, 6, 0}, false},
-               {{2, 2, 5, 0}, false}};
+  } cases[] = {
+      {{3, 2, 4, 9}, true}, {{3, 2, 5, 7}, true}, {{3, 3, 0, 0}, false}, {{3, 2, 6, 0}, false}, {{2, 2, 5, 0}, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(fx2->isFirmwareVersionAccepted(c.required), c.accepted) << c.required.toString();
     if (c.accepted) {

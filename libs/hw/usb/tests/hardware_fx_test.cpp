@@ -106,8 +106,8 @@ TEST_F(HardwareFxTest, ValidPreSamplesFollowTheTriggerAddress) {
     uint64_t address;
     uint64_t expected;
   } cases[] = {
-      {1000, 0, true, 0, 600, 600},   {1000, 0, true, 0, 5000, 1000}, {0, 0, true, 0, 5000, 0},
-      {1000, 100, true, 0, 600, 500}, {1000, 0, false, 300, 600, 300}, {1000, 0, false, 0, 600, 0},
+      {1000, 0, true, 0, 600, 600},     {1000, 0, true, 0, 5000, 1000},  {0, 0, true, 0, 5000, 0},
+      {1000, 100, true, 0, 600, 500},   {1000, 0, false, 300, 600, 300}, {1000, 0, false, 0, 600, 0},
       {1000, 0, false, 5000, 700, 700},
   };
   for (const auto& c : cases) {

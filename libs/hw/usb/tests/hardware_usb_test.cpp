@@ -60,8 +60,8 @@ TEST_F(HardwareUsbTest, UsbServiceCodesAnswerDescriptorFields) {
     uint32_t result;
     uint16_t value;
   } cases[] = {
-      {23, 2, kIoDone, 0x0200},       {23, 4, kIoDone, 0x0200},  {0x40001, 2, kIoDone, kMakerUsbVendorId},
-      {0x40002, 2, kIoDone, 27},      {0x40001, 4, kIoBadArguments, 0}, {23, 1, kIoBadArguments, 0},
+      {23, 2, kIoDone, 0x0200},    {23, 4, kIoDone, 0x0200},         {0x40001, 2, kIoDone, kMakerUsbVendorId},
+      {0x40002, 2, kIoDone, 27},   {0x40001, 4, kIoBadArguments, 0}, {23, 1, kIoBadArguments, 0},
       {22, 2, kIoNotAvailable, 0},  // device release 0: no value
   };
   for (const auto& c : cases) {
@@ -148,7 +148,8 @@ TEST_F(HardwareUsbTest, StridedCopiesSkipMissingBuffersAndFrames) {
       if (!c.enabled[ch]) continue;
       if (buffers[ch] != nullptr) {
         for (size_t i = 0; i < c.expected; ++i)
-          ASSERT_EQ(out[ch][i], bytes[(c.start + i) * enabled * c.factor + position]) << c.name << " " << ch << " " << i;
+          ASSERT_EQ(out[ch][i], bytes[(c.start + i) * enabled * c.factor + position])
+              << c.name << " " << ch << " " << i;
         EXPECT_EQ(out[ch][c.expected], 0xEE) << c.name;
       }
       ++position;
@@ -194,7 +195,8 @@ TEST_F(HardwareUsbTest, PostProcessingShiftsAndClipsEveryChannel) {
 // Accepts every rate and length, or none.
 class ExactVerifier : public AbstractHardwareOscilloscopeVerifyFX2 {
  public:
-  ExactVerifier(const OscilloscopeInfo& info, bool accept) : AbstractHardwareOscilloscopeVerifyFX2(info), accept_(accept) {}
+  ExactVerifier(const OscilloscopeInfo& info, bool accept)
+      : AbstractHardwareOscilloscopeVerifyFX2(info), accept_(accept) {}
   double verifySampleRate(double rate, int32_t, uint8_t, const ChannelEnables&) const override {
     return accept_ ? rate : rate * 0.9;
   }
@@ -236,12 +238,12 @@ TEST(StreamBuffers, CountIsBoundedByAFifthOfTheMemory) {
     uint64_t memory;
     uint64_t expected;
   } cases[] = {
-      {1e6, 1000, 64 * MiB, 32, 512 * MiB, 4},    // budget 102 MiB: one buffer, raised to 4
-      {1e6, 1000, 1 * MiB, 32, 512 * MiB, 32},    // 10000 wanted, 102 fit, 32 allowed
+      {1e6, 1000, 64 * MiB, 32, 512 * MiB, 4},      // budget 102 MiB: one buffer, raised to 4
+      {1e6, 1000, 1 * MiB, 32, 512 * MiB, 32},      // 10000 wanted, 102 fit, 32 allowed
       {1e6, 1000, 256 * MiB, 32, 16384 * MiB, 12},  // large machines are bounded too
-      {1e6, 1000, 256 * MiB, 32, 0, 32},          // unknown memory: no bound
-      {10, 1000, 1 * MiB, 32, 512 * MiB, 4},      // 0.1 buffers wanted
-      {1e6, 1000, 1 * MiB, 2, 512 * MiB, 2},      // the caller's maximum wins over 4
+      {1e6, 1000, 256 * MiB, 32, 0, 32},            // unknown memory: no bound
+      {10, 1000, 1 * MiB, 32, 512 * MiB, 4},        // 0.1 buffers wanted
+      {1e6, 1000, 1 * MiB, 2, 512 * MiB, 2},        // the caller's maximum wins over 4
   };
   for (const auto& c : cases)
     EXPECT_EQ(streamBufferCount(c.rate, c.record, 10, c.size, c.max, c.memory), c.expected)

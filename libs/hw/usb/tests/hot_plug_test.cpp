@@ -19,7 +19,8 @@ namespace {
 const char kFirmwareText[] = ":0300000002000AF1\n:00000001FF\n";
 
 const PackedImage& firmwareImage() {
-  static const PackedImage image = packImage(std::vector<uint8_t>(kFirmwareText, kFirmwareText + sizeof kFirmwareText - 1));
+  static const PackedImage image =
+      packImage(std::vector<uint8_t>(kFirmwareText, kFirmwareText + sizeof kFirmwareText - 1));
   return image;
 }
 
@@ -33,26 +34,26 @@ class HotPlugTest : public UsbTest {
  protected:
   void SetUp() override {
     UsbTest::SetUp();
-    model = fx2ModelDescriptor(kTestUsbProduct, firmwareImage().descriptor(), [this](const std::shared_ptr<USBIO>& device,
-                                                                        const DeviceModelInfo&,
-                                                                        UsbItemHardware& hardware) {
-      auto fx2 = std::make_shared<FX2>(device);
-      fx2->checkFirmwareVersion(model.firmwareVersionRequired);
-      if (creation == Creation::NoEeprom) throw EInvalidEeprom("Eeprom read");
-      if (creation == Creation::InitFails) throw EInitializationErrorFPGAConfigurationFailed("FPGA");
-      if (creation == Creation::Throws) throw std::runtime_error("anything");
-      if (creation == Creation::WaitsForRelease) {
-        std::unique_lock lock(gate);
-        entered = true;
-        gateChanged.notify_all();
-        gateChanged.wait_for(lock, std::chrono::seconds(2), [this] { return released; });
-      }
-      auto scope = std::make_shared<TestScopeFX2>(fx2, 2);
-      scope->getDeviceInfo().serialNumber = 31337;
-      scope->getDeviceInfo().name = "Test QV5 built";
-      hardware.oscilloscope = scope;
-      hardware.generator = std::make_shared<TestGeneratorFX2>(fx2);
-    });
+    model = fx2ModelDescriptor(
+        kTestUsbProduct, firmwareImage().descriptor(),
+        [this](const std::shared_ptr<USBIO>& device, const DeviceModelInfo&, UsbItemHardware& hardware) {
+          auto fx2 = std::make_shared<FX2>(device);
+          fx2->checkFirmwareVersion(model.firmwareVersionRequired);
+          if (creation == Creation::NoEeprom) throw EInvalidEeprom("Eeprom read");
+          if (creation == Creation::InitFails) throw EInitializationErrorFPGAConfigurationFailed("FPGA");
+          if (creation == Creation::Throws) throw std::runtime_error("anything");
+          if (creation == Creation::WaitsForRelease) {
+            std::unique_lock lock(gate);
+            entered = true;
+            gateChanged.notify_all();
+            gateChanged.wait_for(lock, std::chrono::seconds(2), [this] { return released; });
+          }
+          auto scope = std::make_shared<TestScopeFX2>(fx2, 2);
+          scope->getDeviceInfo().serialNumber = 31337;
+          scope->getDeviceInfo().name = "Test QV5 built";
+          hardware.oscilloscope = scope;
+          hardware.generator = std::make_shared<TestGeneratorFX2>(fx2);
+        });
     // Counts the loads the item asks for, once each has sent its image.
     model.loadFirmware = [this, load = model.loadFirmware](const std::shared_ptr<USBIO>& device) {
       auto loaded = load(device);
@@ -77,8 +78,8 @@ class HotPlugTest : public UsbTest {
 
   void plugWithFirmware(const char* path, uint16_t product = kTestUsbProduct,
                         std::array<uint16_t, 4> version = {2, 2, 39, 0}) {
-    ASSERT_EQ(korvex_usb_sim_controller_attach(path, KORVEX_USB_SIM_CONTROLLER_FX2, version[0], version[1],
-                                               version[2], version[3]),
+    ASSERT_EQ(korvex_usb_sim_controller_attach(path, KORVEX_USB_SIM_CONTROLLER_FX2, version[0], version[1], version[2],
+                                               version[3]),
               0);
     plugBare(path, product);
   }
@@ -237,7 +238,7 @@ TEST_F(HotPlugTest, CreationFailuresAreListedWithTheirCode) {
 
 TEST_F(HotPlugTest, ForeignDevicesAndForeignRemovalsChangeNothing) {
   plugBare("4-1", kTestUsbProduct, 0x1234);  // another vendor
-  plugWithFirmware("4-2", 99);  // no model has this product
+  plugWithFirmware("4-2", 99);               // no model has this product
   settle();
   EXPECT_EQ(list->getCount(), 0u);
   plugWithFirmware("4-3");

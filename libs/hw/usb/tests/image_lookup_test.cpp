@@ -20,7 +20,7 @@ const std::vector<uint8_t> kFx2HexText = imageBytes(":0300000002000FEC\r\n:00000
 const std::vector<uint8_t> kFx2BinaryRecords{0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x0F,
                                              0xEC, 0x00, 0x00, 0x00, 0x01, 0xFF};
 // Header, one section of one word at 0x40000000, the terminating section and the checksum.
-const std::vector<uint8_t> kFx3BootImage{'C',  'Y',  0x1C, 0xB0, 1, 0, 0, 0, 0, 0, 0, 0x40, 0x78, 0x56,
+const std::vector<uint8_t> kFx3BootImage{'C',  'Y',  0x1C, 0xB0, 1, 0, 0, 0, 0, 0,    0,    0x40, 0x78, 0x56,
                                          0x34, 0x12, 0,    0,    0, 0, 0, 0, 0, 0x40, 0x78, 0x56, 0x34, 0x12};
 
 std::vector<uint8_t> fpgaPlaceholder(size_t size) {
@@ -45,10 +45,8 @@ TEST_F(ImageFolder, FoundFileGivesItsBytesForEveryKind) {
     const char* name;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {kImageQV5Firmware, kFx2HexText},
-      {kImageQV4Firmware, kFx2BinaryRecords},
-      {kImageQV6Firmware, kFx3BootImage},
-      {kImageQV6Fpga, fpgaPlaceholder(455308)},
+      {kImageQV5Firmware, kFx2HexText},       {kImageQV4Firmware, kFx2BinaryRecords},
+      {kImageQV6Firmware, kFx3BootImage},     {kImageQV6Fpga, fpgaPlaceholder(455308)},
       {kImageQV6MainController, kFx2HexText},
   };
   for (const auto& c : cases) {

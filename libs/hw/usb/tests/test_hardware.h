@@ -38,8 +38,7 @@ class EventRecorder {
 class TestScopeFX2 final : public AbstractHardwareOscilloscopeFX2 {
  public:
   TestScopeFX2(const std::shared_ptr<FX2>& fx2, uint16_t channels)
-      : AbstractHardwareUSB(fx2->getDevice()),
-        AbstractHardwareOscilloscopeFX2(fx2, channels) {
+      : AbstractHardwareUSB(fx2->getDevice()), AbstractHardwareOscilloscopeFX2(fx2, channels) {
     dataRawType_ = DataRawType::UInt8;
     for (ChannelInfo& channel : info().channels) channel.ranges[1] = {0.8, 8};
     eventLoop().start();
@@ -83,8 +82,7 @@ class TestScopeFX2 final : public AbstractHardwareOscilloscopeFX2 {
 class TestScopeFX3 final : public AbstractHardwareOscilloscopeFX3 {
  public:
   explicit TestScopeFX3(const std::shared_ptr<FX3>& fx3)
-      : AbstractHardwareUSB(fx3->getDevice()),
-        AbstractHardwareOscilloscopeFX3(fx3, 2) {
+      : AbstractHardwareUSB(fx3->getDevice()), AbstractHardwareOscilloscopeFX3(fx3, 2) {
     eventLoop().start();
   }
   ~TestScopeFX3() override { eventLoop().stop(); }
@@ -105,8 +103,7 @@ class TestScopeFX3 final : public AbstractHardwareOscilloscopeFX3 {
 class TestGeneratorFX2 final : public AbstractHardwareGeneratorFX2 {
  public:
   explicit TestGeneratorFX2(const std::shared_ptr<FX2>& fx2)
-      : AbstractHardwareUSB(fx2->getDevice()),
-        AbstractHardwareGeneratorFX2(fx2) {
+      : AbstractHardwareUSB(fx2->getDevice()), AbstractHardwareGeneratorFX2(fx2) {
     eventLoop().start();
   }
   ~TestGeneratorFX2() override { eventLoop().stop(); }

@@ -71,7 +71,7 @@ inline std::vector<uint8_t> identityTree(uint16_t productId, uint32_t serial) {
   record[2] = static_cast<uint8_t>(productId);
   record[3] = static_cast<uint8_t>(productId >> 8);
   for (int i = 0; i < 4; ++i) record[4 + i] = static_cast<uint8_t>(serial >> (8 * i));
-  record[14] = 2;   // PCB version 2.3.4
+  record[14] = 2;  // PCB version 2.3.4
   record[16] = 3;
   record[18] = 4;
   // "RIFF", size 32, list type "INFO", then the chunk "EIDT" of 20 bytes.

@@ -26,7 +26,9 @@ inline const korvex_usb_sim_endpoint kFx2Endpoints[] = {
 };
 
 inline const korvex_usb_sim_endpoint kFx3Endpoints[] = {
-    {0x01, false, 1024, 0}, {0x81, false, 1024, 0}, {0x82, true, 64, 0},
+    {0x01, false, 1024, 0},
+    {0x81, false, 1024, 0},
+    {0x82, true, 64, 0},
 };
 
 inline korvex_usb_sim_device simInstrument(const char* path, uint16_t product, bool fx3 = false,

@@ -36,9 +36,17 @@ TEST_F(UsbIoTest, FailuresCarryTheUsbLibrarysText) {
     const char* text;
   } cases[] = {
       {[](USBIO& u) { u.getMaxPacketSize(0x83); }, "USB Error: Endpoint not supported error"},
-      {[](USBIO& u) { uint8_t b[4]; u.bulkRead(0x02, b, 4); }, "USB Error: Invalid endpoint direction error"},
+      {[](USBIO& u) {
+         uint8_t b[4];
+         u.bulkRead(0x02, b, 4);
+       },
+       "USB Error: Invalid endpoint direction error"},
       {[](USBIO& u) { u.bulkRead(0x81, nullptr, 4); }, "USB Error: Invalid parameters error"},
-      {[](USBIO& u) { uint8_t b[4]; u.bulkRead(0x81, b, 4); }, "USB Error: Operation timed out"},
+      {[](USBIO& u) {
+         uint8_t b[4];
+         u.bulkRead(0x81, b, 4);
+       },
+       "USB Error: Operation timed out"},
       {[](USBIO& u) { StreamBufferLock lock(u); }, "USB Error: Stream buffer not active error"},
   };
   for (const auto& c : cases) {

@@ -44,11 +44,11 @@ TEST(IntelHex, TextErrors) {
     const char* message;
   } cases[] = {
       {":0300300002337A1F", "Invalid checksum"},
-      {":0300300002337A1E0", ""},             // even length
-      {":00000001F", ""},                     // too short
+      {":0300300002337A1E0", ""},  // even length
+      {":00000001F", ""},          // too short
       {"0300300002337A1E0", "Hex record doesn't start with a colon"},
-      {":03003000G2337A1E", ""},              // not a hex digit
-      {":0A003000023303", ""},                // more data bytes than the line holds
+      {":03003000G2337A1E", ""},  // not a hex digit
+      {":0A003000023303", ""},    // more data bytes than the line holds
   };
   for (const auto& c : cases) {
     try {

@@ -63,9 +63,7 @@ TKXDataPtr InputData(const TCorrelationInput& input, double delta) {
   data->SetUnit(QStringLiteral("V"));
   const int32_t n = int32_t(input.Raw.size());
   switch (input.Scaling) {
-    case TInputScaling::Plain:
-      data->SetArray(TKXArray::CreateOfRaw(vtFloat64, input.Raw.data(), n, 0));
-      return data;
+    case TInputScaling::Plain: data->SetArray(TKXArray::CreateOfRaw(vtFloat64, input.Raw.data(), n, 0)); return data;
     case TInputScaling::GainOffsetView:
       data->SetArray(ApplyGainOffset(TKXArray::CreateOfRaw(vtFloat64, input.Raw.data(), n, 0).get(), input.Gain,
                                      input.Offset, false));

@@ -58,9 +58,14 @@ QJsonArray CANCases(std::mt19937& random) {
       for (uint8_t& b : f.byarData) b = uint8_t(random());
       raw.append(QJsonObject{{"id", int(f.dwID)}, {"dlc", f.wDLC}, {"data", BytesOf(f.byarData, 8)}});
     }
-    QJsonObject c{{"bytes", bytes}, {"offset", int(worker->GetByteOffset())},
-                  {"msb", worker->GetEndianness() == enMSB}, {"id", 0x100}, {"signed", isSigned},
-                  {"scaled", scaled}, {"gain", worker->GetGain()}, {"offset_value", worker->GetOffset()},
+    QJsonObject c{{"bytes", bytes},
+                  {"offset", int(worker->GetByteOffset())},
+                  {"msb", worker->GetEndianness() == enMSB},
+                  {"id", 0x100},
+                  {"signed", isSigned},
+                  {"scaled", scaled},
+                  {"gain", worker->GetGain()},
+                  {"offset_value", worker->GetOffset()},
                   {"frames_in", raw}};
     AddOutput(c, worker->Process(Frames(frames)));
     cases.append(c);
@@ -109,8 +114,10 @@ QJsonArray SENTCases(std::mt19937& random) {
       for (uint8_t& b : m.byarData) b = uint8_t(random() % 16);
       raw.append(QJsonObject{{"length", m.byDataLength}, {"nibbles", BytesOf(m.byarData, 8)}});
     }
-    QJsonObject c{{"bytes", bytes}, {"offset", int(worker->GetByteOffset())},
-                  {"msb", worker->GetEndianness() == enMSB}, {"frames_in", raw}};
+    QJsonObject c{{"bytes", bytes},
+                  {"offset", int(worker->GetByteOffset())},
+                  {"msb", worker->GetEndianness() == enMSB},
+                  {"frames_in", raw}};
     AddOutput(c, worker->Process(Frames(frames)));
     cases.append(c);
   }
@@ -136,7 +143,8 @@ QJsonArray UARTCases(std::mt19937& random) {
       b = uint8_t(random() % 4);  // a small alphabet, so that the pattern occurs often
       words.push_back(UARTWord(b));
     }
-    QJsonObject c{{"pattern", BytesOf(pattern.data(), pattern.size())}, {"stream", BytesOf(stream.data(), stream.size())}};
+    QJsonObject c{{"pattern", BytesOf(pattern.data(), pattern.size())},
+                  {"stream", BytesOf(stream.data(), stream.size())}};
     AddOutput(c, worker->Process(Frames(words)));
     cases.append(c);
   }
@@ -151,7 +159,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::mt19937 random(20261220);
-  const QJsonObject all{{"can", CANCases(random)}, {"field", FieldCases(random)}, {"sent", SENTCases(random)},
+  const QJsonObject all{{"can", CANCases(random)},
+                        {"field", FieldCases(random)},
+                        {"sent", SENTCases(random)},
                         {"uart", UARTCases(random)}};
   QFile file(QString::fromLocal8Bit(argv[1]) + "/extractor_cases.json");
   if (!file.open(QIODevice::WriteOnly)) {

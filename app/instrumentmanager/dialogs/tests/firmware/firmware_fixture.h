@@ -115,7 +115,9 @@ class FirmwareUpdateTest : public SimTest {
     return received;
   }
 
-  static QString FirmwareErrorText(const char* text) { return QStringLiteral("firmware update error : ") + QLatin1String(text); }
+  static QString FirmwareErrorText(const char* text) {
+    return QStringLiteral("firmware update error : ") + QLatin1String(text);
+  }
   static QString NoUpdateDeviceText() { return UIString(KXID_NO_INSTRUMENT_FOR_FIRMWARE); }
 
   QTemporaryDir folder;

@@ -14,8 +14,7 @@ class FirmwarePackages : public FirmwareUpdateTest {
     packages = new QTemporaryDir;
     ASSERT_TRUE(packages->isValid());
     QProcess writer;
-    writer.start(QStringLiteral(LUMETRA_PYTHON),
-                 {QStringLiteral(LUMETRA_FIRMWARE_PACKAGE_WRITER), packages->path()});
+    writer.start(QStringLiteral(LUMETRA_PYTHON), {QStringLiteral(LUMETRA_FIRMWARE_PACKAGE_WRITER), packages->path()});
     ASSERT_TRUE(writer.waitForFinished(120000));
     ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
   }
@@ -112,22 +111,32 @@ TEST(FirmwareManifest, ChecksItsRulesInOrder) {
       {R"({"version": 1, "idVendor": "$E36", "idProduct": "0X1002", "images": {"name": "a.img"}})", nullptr},
       // Identifiers compare on their low 16 bits.
       {R"({"version": 1, "idVendor": "0x10E36", "idProduct": "0xFFFF1002", "images": {"name": "a.img"}})", nullptr},
-      {R"({"version": 2, "idVendor": "0x0E36", "idProduct": "0x1002", "images": {"name": "a.img"}})", "Invalid Version"},
+      {R"({"version": 2, "idVendor": "0x0E36", "idProduct": "0x1002", "images": {"name": "a.img"}})",
+       "Invalid Version"},
       {R"({"idVendor": "0x0E36", "idProduct": "0x1002", "images": {"name": "a.img"}})", "Value 'version' not found"},
-      {R"({"version": 1, "idVendor": "0x0E37", "idProduct": "0x1002", "images": {"name": "a.img"}})", "Invalid Vendor ID"},
-      {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x1004", "images": {"name": "a.img"}})", "Invalid Product ID"},
+      {R"({"version": 1, "idVendor": "0x0E37", "idProduct": "0x1002", "images": {"name": "a.img"}})",
+       "Invalid Vendor ID"},
+      {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x1004", "images": {"name": "a.img"}})",
+       "Invalid Product ID"},
       {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x1002", "images": ["a.img"]})", "Invalid Image"},
       {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x1002"})", "Invalid Image"},
       {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x1002", "images": {}})", "Value 'name' not found"},
-      {R"({"version": 1, "idVendor": -1, "idProduct": "0x1002", "images": {"name": "a.img"}})", "'-1' is not a valid integer value"},
-      {R"({"version": 1, "idVendor": "", "idProduct": "0x1002", "images": {"name": "a.img"}})", "'' is not a valid integer value"},
-      {R"({"version": 1, "idVendor": "0x", "idProduct": "0x1002", "images": {"name": "a.img"}})", "'0x' is not a valid integer value"},
-      {R"({"version": 1, "idVendor": true, "idProduct": "0x1002", "images": {"name": "a.img"}})", "'true' is not a valid integer value"},
+      {R"({"version": 1, "idVendor": -1, "idProduct": "0x1002", "images": {"name": "a.img"}})",
+       "'-1' is not a valid integer value"},
+      {R"({"version": 1, "idVendor": "", "idProduct": "0x1002", "images": {"name": "a.img"}})",
+       "'' is not a valid integer value"},
+      {R"({"version": 1, "idVendor": "0x", "idProduct": "0x1002", "images": {"name": "a.img"}})",
+       "'0x' is not a valid integer value"},
+      {R"({"version": 1, "idVendor": true, "idProduct": "0x1002", "images": {"name": "a.img"}})",
+       "'true' is not a valid integer value"},
       // Containers are named, not printed.
-      {R"({"version": 1, "idVendor": [3638], "idProduct": "0x1002", "images": {"name": "a.img"}})", "An array is not a valid integer value"},
-      {R"({"version": 1, "idVendor": "0x0E36", "idProduct": {"id": 4098}, "images": {"name": "a.img"}})", "An object is not a valid integer value"},
+      {R"({"version": 1, "idVendor": [3638], "idProduct": "0x1002", "images": {"name": "a.img"}})",
+       "An array is not a valid integer value"},
+      {R"({"version": 1, "idVendor": "0x0E36", "idProduct": {"id": 4098}, "images": {"name": "a.img"}})",
+       "An object is not a valid integer value"},
       // Nesting a manifest may hold.
-      {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x1002", "images": {"name": "a.img", "parts": [[[{"a": [1]}]]]}})", nullptr},
+      {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x1002", "images": {"name": "a.img", "parts": [[[{"a": [1]}]]]}})",
+       nullptr},
       {R"({"version": 1, "idVendor": "0x0E36", "idProduct": "0x10000000000001002", "images": {"name": "a.img"}})",
        "'0x10000000000001002' is not a valid integer value"},
       {R"("text")", "Invalid JSON"},

@@ -116,8 +116,10 @@ TEST(FirmwareBar, RoundsHalvesToEven) {
     double progress;
     int position;
   };
-  const Case cases[] = {{100, 0.125, 12}, {100, 0.375, 38}, {8, 0.0625, 0}, {8, 0.1875, 2}, {100, 1.0, 100}, {100, 0.0, 0}};
-  for (const Case& c : cases) EXPECT_EQ(FirmwareBarPosition(c.maximum, c.progress), c.position) << c.maximum << " " << c.progress;
+  const Case cases[] = {{100, 0.125, 12}, {100, 0.375, 38}, {8, 0.0625, 0},
+                        {8, 0.1875, 2},   {100, 1.0, 100},  {100, 0.0, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(FirmwareBarPosition(c.maximum, c.progress), c.position) << c.maximum << " " << c.progress;
 }
 
 }  // namespace

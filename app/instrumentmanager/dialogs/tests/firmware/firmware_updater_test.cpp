@@ -238,8 +238,10 @@ TEST_F(FirmwareUpdater, TheExtensionChoosesTheRoad) {
     QString message;
   };
   const Case cases[] = {
-      {"image.img", NoUpdateDeviceText()}, {"image.IMG", NoUpdateDeviceText()},
-      {"image.Img", NoUpdateDeviceText()}, {"image.KXF", FirmwareErrorText("Invalid Archive")},
+      {"image.img", NoUpdateDeviceText()},
+      {"image.IMG", NoUpdateDeviceText()},
+      {"image.Img", NoUpdateDeviceText()},
+      {"image.KXF", FirmwareErrorText("Invalid Archive")},
       {"image.bin", QString()},
   };
   for (const Case& c : cases) {

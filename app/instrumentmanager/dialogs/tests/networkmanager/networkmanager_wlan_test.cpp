@@ -119,10 +119,10 @@ TEST_F(NetworkManagerWlan, ListsTheWifiDevicesWithTheirStates) {
     TWlanInterfaceState state;
   };
   const Case kCases[] = {
-      {100, TWlanInterfaceState::Connected},  {30, TWlanInterfaceState::Disconnected},
-      {40, TWlanInterfaceState::Connecting},  {70, TWlanInterfaceState::Connecting},
-      {90, TWlanInterfaceState::Connecting},  {20, TWlanInterfaceState::Other},
-      {110, TWlanInterfaceState::Other},      {120, TWlanInterfaceState::Other},
+      {100, TWlanInterfaceState::Connected}, {30, TWlanInterfaceState::Disconnected},
+      {40, TWlanInterfaceState::Connecting}, {70, TWlanInterfaceState::Connecting},
+      {90, TWlanInterfaceState::Connecting}, {20, TWlanInterfaceState::Other},
+      {110, TWlanInterfaceState::Other},     {120, TWlanInterfaceState::Other},
       {0, TWlanInterfaceState::Other},
   };
   auto scenario = Computer();
@@ -172,8 +172,13 @@ TEST_F(NetworkManagerWlan, ListsTheNetworksWithTheirFlags) {
     const auto path = QStringLiteral("/org/freedesktop/NetworkManager/AccessPoint/%1").arg(i + 10);
     accessPoints.append(path);
     Put(scenario, path,
-        {{"kind", "access_point"}, {"ssid", Bytes(c.ssid)}, {"flags", qint64(c.flags)}, {"wpa", qint64(c.wpa)},
-         {"rsn", qint64(c.rsn)}, {"frequency", qint64(c.frequency)}, {"strength", qint64(c.strength)}});
+        {{"kind", "access_point"},
+         {"ssid", Bytes(c.ssid)},
+         {"flags", qint64(c.flags)},
+         {"wpa", qint64(c.wpa)},
+         {"rsn", qint64(c.rsn)},
+         {"frequency", qint64(c.frequency)},
+         {"strength", qint64(c.strength)}});
   }
   Set(scenario, "objects", kConnectedWifi, "access_points", accessPoints);
   auto wlan = Serve(scenario);
@@ -394,16 +399,14 @@ TEST_F(NetworkManagerWlan, AMalformedAnswerIsAFailedCall) {
       {"an SSID as text", "overrides", kAccessPoint, "Ssid", QJsonArray{"s", "Korvex"}, networks},
       {"a vanished access point", "errors", kAccessPoint, "GetAll", "org.freedesktop.DBus.Error.UnknownObject",
        networks},
-      {"an active connection as text", "overrides", kConnectedWifi, "ActiveConnection", QJsonArray{"s", "/"},
-       current},
+      {"an active connection as text", "overrides", kConnectedWifi, "ActiveConnection", QJsonArray{"s", "/"}, current},
       {"settings of another shape", "objects", kWifiHome, "settings", oddSettings, current},
       {"settings without an SSID", "objects", kWifiHome, "settings", withoutSsid, current},
       {"a connection without flags", "overrides", kWifiHome, "Flags", QJsonValue::Null, current},
       {"a key that is no text", "objects", kWifiHome, "psk", QJsonArray{"u", 12345}, key},
       {"an address list of texts", "overrides", kIP4Config, "AddressData", QJsonArray{"as", QJsonArray{"10.0.0.1"}},
        addresses},
-      {"an address that is none", "objects", kIP4Config, "addresses", QJsonArray{"10.0.0.1", "10.0.0.256"},
-       addresses},
+      {"an address that is none", "objects", kIP4Config, "addresses", QJsonArray{"10.0.0.1", "10.0.0.256"}, addresses},
   };
   for (const auto& c : kCases) {
     auto scenario = Computer();

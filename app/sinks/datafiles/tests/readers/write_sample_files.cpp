@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
   }
   a->SetName(QStringLiteral("Sine"));
   b->SetName(QStringLiteral("Ramp"));
-  const auto sync = Container({BufferSource<double>(sine, dtFloat64, -1, 1, 44100), BufferSource<double>(ramp, dtFloat64, -1, 1, 44100)});
-  const auto mixed = Container({BufferSource<double>(sine, dtFloat64, -1, 1, 44100), BufferSource<double>({1, 2, 3}, dtFloat64, -1, 1, 10)});
+  const auto sync = Container(
+      {BufferSource<double>(sine, dtFloat64, -1, 1, 44100), BufferSource<double>(ramp, dtFloat64, -1, 1, 44100)});
+  const auto mixed = Container(
+      {BufferSource<double>(sine, dtFloat64, -1, 1, 44100), BufferSource<double>({1, 2, 3}, dtFloat64, -1, 1, 10)});
   mixed->outputs[1]->SetDomain(dmFrequency);
   mixed->outputs[1]->SetBinsPerHz(2);
 
@@ -54,10 +56,8 @@ int main(int argc, char** argv) {
     const char* options;
   };
   const Save saves[] = {
-      {"data.csv", ListOf(a, b), 4, "Precision=10"},
-      {"data.json", ListOf(a, b), 5, ""},
-      {"data.wav", ListOf(a, b), 2, "SampleFrequency=-1"},
-      {"data.mat", ListOf(a, sync, mixed), 1, ""},
+      {"data.csv", ListOf(a, b), 4, "Precision=10"},       {"data.json", ListOf(a, b), 5, ""},
+      {"data.wav", ListOf(a, b), 2, "SampleFrequency=-1"}, {"data.mat", ListOf(a, sync, mixed), 1, ""},
       {"data.bin", ListOf(a, b), 3, "DataType=INT16"},
   };
   std::vector<Save> all(std::begin(saves), std::end(saves));
@@ -87,11 +87,14 @@ int main(int argc, char** argv) {
       names.push_back(QStringLiteral("demo%1.%2").arg(bits).arg(QLatin1String(extension)).toLatin1());
       const uint32_t id = formats.GetFormatFromExtension(QLatin1String(extension))->FileTypeID();
       all.push_back({names.back().constData(), ListOf(records.back()), id,
-                     id == 4 ? "Precision=10" : id == 3 ? "DataType=UINT16" : ""});
+                     id == 4   ? "Precision=10"
+                     : id == 3 ? "DataType=UINT16"
+                               : ""});
     }
   }
   for (const Save& s : all) {
-    if (!formats.SaveObjectData(s.objects, dir.filePath(QString::fromLatin1(s.name)), s.id, QString::fromLatin1(s.options))) {
+    if (!formats.SaveObjectData(s.objects, dir.filePath(QString::fromLatin1(s.name)), s.id,
+                                QString::fromLatin1(s.options))) {
       std::fprintf(stderr, "saving %s failed\n", s.name);
       return 1;
     }

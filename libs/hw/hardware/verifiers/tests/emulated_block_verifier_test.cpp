@@ -23,8 +23,8 @@ struct Wrapped {
     emulated.recordLengthMax[kMeasureModeBlock] = blockRecordLengthMax;
     emulated.sampleRateMax[kMeasureModeBlock] = stream.sampleRateMax[kMeasureModeStream];
     emulated.sampleRateMin[kMeasureModeBlock] = stream.sampleRateMin[kMeasureModeStream];
-    verify = std::make_unique<HardwareOscilloscopeVerifyVirtualBlockMode>(emulated,
-                                                                          createKX450OscilloscopeVerify(stream));
+    verify =
+        std::make_unique<HardwareOscilloscopeVerifyVirtualBlockMode>(emulated, createKX450OscilloscopeVerify(stream));
   }
 };
 

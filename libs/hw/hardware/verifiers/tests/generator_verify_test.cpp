@@ -33,13 +33,16 @@ TEST_F(GeneratorVerifyTest, AmplitudeKeepsTheOutputInsideItsLimits) {
     double expected;
   };
   const Case cases[] = {
-      {6, kSignalSquare, true, 0, 8, false, 4},    {6, kSignalSquare, true, 0, -8, false, 4},
-      {20, kSignalSine, true, 0, 0, false, 12},     {5, kSignalSine, false, 1, 0, false, 1.2},
-      {5, kSignalSine, false, 9, 0, false, 5},      // no such range: the amplitude maximum applies
+      {6, kSignalSquare, true, 0, 8, false, 4},
+      {6, kSignalSquare, true, 0, -8, false, 4},
+      {20, kSignalSine, true, 0, 0, false, 12},
+      {5, kSignalSine, false, 1, 0, false, 1.2},
+      {5, kSignalSine, false, 9, 0, false, 5},  // no such range: the amplitude maximum applies
       {-1, kSignalSine, true, 0, 0, false, 0},
-      {12, kSignalPulse, true, 0, -2, false, 12},   // the pulse rises from a negative offset
-      {12, kSignalPulse, true, 0, -2, true, 10},    // inverted it falls towards -12 V
-      {12, kSignalPulse, true, 0, 4, false, 8},     {12, kSignalPulse, true, 0, 4, true, 12},
+      {12, kSignalPulse, true, 0, -2, false, 12},  // the pulse rises from a negative offset
+      {12, kSignalPulse, true, 0, -2, true, 10},   // inverted it falls towards -12 V
+      {12, kSignalPulse, true, 0, 4, false, 8},
+      {12, kSignalPulse, true, 0, 4, true, 12},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(verify.verifyAmplitude(c.amplitude, c.type, c.autoRanging, c.range, c.offset, c.invert),
@@ -60,9 +63,9 @@ TEST_F(GeneratorVerifyTest, OffsetLeavesRoomForTheAmplitude) {
     double expected;
   };
   const Case cases[] = {
-      {10, kSignalSine, 4, false, 8},    {-10, kSignalSine, 4, false, -8}, {20, kSignalDc, 4, false, 12},
-      {11, kSignalDc, 4, false, 11},     {10, kSignalPulse, 4, false, 8},  {-10, kSignalPulse, 4, false, -10},
-      {-10, kSignalPulse, 4, true, -8},  {10, kSignalPulse, 4, true, 10},  {11, 9, 4, false, 11},
+      {10, kSignalSine, 4, false, 8},   {-10, kSignalSine, 4, false, -8}, {20, kSignalDc, 4, false, 12},
+      {11, kSignalDc, 4, false, 11},    {10, kSignalPulse, 4, false, 8},  {-10, kSignalPulse, 4, false, -10},
+      {-10, kSignalPulse, 4, true, -8}, {10, kSignalPulse, 4, true, 10},  {11, 9, 4, false, 11},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(verify.verifyOffset(c.offset, c.type, c.amplitude, c.invert), c.expected)
@@ -105,14 +108,14 @@ TEST_F(GeneratorVerifyTest, BurstSegmentCountIsTheNearestDivisorOfTheDataLength)
     uint64_t expected;
   };
   const Case cases[] = {
-      {5, 100, 1, 12, 4},   // 4 and 6 are equally near: ties go down
-      {8, 10, 1, 12, 6},    // the maximum 10 counts as the upper neighbour
-      {0, 100, 1, 12, 1},   {6, 100, 1, 12, 6},  {50, 100, 1, 12, 12},
-      {7, 100, 1, 13, 1},   // a prime length has only 1 below
-      {11, 100, 1, 13, 13},  {5, 100, 3, 12, 4},  // at least 3 samples per segment: at most 4 segments
-      {5, 100, 0, 12, 4},   // no minimum sample count: every sample may start a segment
-      {5, 0, 1, 12, 1},     // no segments at all: one is the nearest the output plays
-      {5, 100, 20, 12, 1},  // data shorter than one segment's minimum
+      {5, 100, 1, 12, 4},  // 4 and 6 are equally near: ties go down
+      {8, 10, 1, 12, 6},   // the maximum 10 counts as the upper neighbour
+      {0, 100, 1, 12, 1},   {6, 100, 1, 12, 6},
+      {50, 100, 1, 12, 12}, {7, 100, 1, 13, 1},  // a prime length has only 1 below
+      {11, 100, 1, 13, 13}, {5, 100, 3, 12, 4},  // at least 3 samples per segment: at most 4 segments
+      {5, 100, 0, 12, 4},                        // no minimum sample count: every sample may start a segment
+      {5, 0, 1, 12, 1},                          // no segments at all: one is the nearest the output plays
+      {5, 100, 20, 12, 1},                       // data shorter than one segment's minimum
       {5, 100, 1, 0, 1},
   };
   for (const Case& c : cases) {

@@ -12,8 +12,8 @@ TEST(KX450SampleClock, PicksTheBaseWhoseDividedRateIsNearest) {
     uint32_t divider;
   };
   const Case cases[] = {
-      {100e3, kKX450Base200kHz, 2}, {50e3, kKX450Base250kHz, 5},  // equal errors go to 250 kHz
-      {250e3, kKX450Base250kHz, 1}, {300e3, kKX450Base250kHz, 1}, {1e-6, kKX450Base200kHz, 4294967294U},
+      {100e3, kKX450Base200kHz, 2},       {50e3, kKX450Base250kHz, 5},  // equal errors go to 250 kHz
+      {250e3, kKX450Base250kHz, 1},       {300e3, kKX450Base250kHz, 1}, {1e-6, kKX450Base200kHz, 4294967294U},
       {0, kKX450Base200kHz, 4294967294U},  // nothing to divide by: the slowest rate
   };
   for (const Case& c : cases) {

@@ -36,11 +36,11 @@ TEST(LimitRecordLengthToMemory, BudgetFollowsPhysicalMemory) {
     uint64_t expected;
   };
   const Case cases[] = {
-      {20000000, 8, 0x20000000, 12500000},  // 512 MiB: 100 MB budget
-      {20000000, 8, 0x30000000, 20000000},  // up to 1 GiB: 200 MB budget holds it
-      {30000000, 8, 0x40000000, 25000000},  // 1 GiB exactly still has the budget
-      {20000000, 8, 0x80000000, 20000000},  // 2 GiB: no budget
-      {20000000, 8, 0, 20000000},           // unknown size: no budget
+      {20000000, 8, 0x20000000, 12500000},    // 512 MiB: 100 MB budget
+      {20000000, 8, 0x30000000, 20000000},    // up to 1 GiB: 200 MB budget holds it
+      {30000000, 8, 0x40000000, 25000000},    // 1 GiB exactly still has the budget
+      {20000000, 8, 0x80000000, 20000000},    // 2 GiB: no budget
+      {20000000, 8, 0, 20000000},             // unknown size: no budget
       {UINT64_MAX, 2, 0x20000000, 50000000},  // huge requests do not overflow
   };
   for (const Case& c : cases) {
@@ -78,10 +78,13 @@ TEST_F(OscilloscopeVerifyTest, SampleRateIsClampedPerModeAndResolution) {
     double expected;
   };
   const Case cases[] = {
-      {1e9, kMeasureModeBlock, 8, 500e6},  {0.1, kMeasureModeBlock, 12, 1},
-      {1e6, kMeasureModeBlock, 14, 1e6},   {1e6, kMeasureModeBlock, 10, 0},  // resolution not offered
-      {1e6, kMeasureModeStream, 8, 0},     // mode not in the mask
-      {1e6, 5, 8, 0},                      {1e6, -1, 8, 0},
+      {1e9, kMeasureModeBlock, 8, 500e6},
+      {0.1, kMeasureModeBlock, 12, 1},
+      {1e6, kMeasureModeBlock, 14, 1e6},
+      {1e6, kMeasureModeBlock, 10, 0},  // resolution not offered
+      {1e6, kMeasureModeStream, 8, 0},  // mode not in the mask
+      {1e6, 5, 8, 0},
+      {1e6, -1, 8, 0},
       {std::numeric_limits<double>::quiet_NaN(), kMeasureModeBlock, 8, 1},
   };
   for (const Case& c : cases) {

@@ -26,11 +26,10 @@ TEST_F(QV3GeneratorTest, DdsClockPicksTheFastestClockWithEnoughIncrementSteps) {
     uint32_t increment;
   };
   const Case cases[] = {
-      {1000, 0x15, 1678},  // 5 MHz: the first clock whose 1000 steps stay below 1 kHz
-      {10000, 0x11, 1678},
-      {50, 0x16, 168},     // 100 steps below 100 Hz: 2.5 MHz
-      {0.5, 0x19, 27},     // 10 steps below 1 Hz: 156.25 kHz
-      {5e6, 0x11, 335544},  // clamped to 2 MHz
+      {1000, 0x15, 1678},                    // 5 MHz: the first clock whose 1000 steps stay below 1 kHz
+      {10000, 0x11, 1678}, {50, 0x16, 168},  // 100 steps below 100 Hz: 2.5 MHz
+      {0.5, 0x19, 27},                       // 10 steps below 1 Hz: 156.25 kHz
+      {5e6, 0x11, 335544},                   // clamped to 2 MHz
   };
   for (const Case& c : cases) {
     QV3GeneratorClock clock;
@@ -60,9 +59,9 @@ TEST_F(QV3GeneratorTest, SampleClockUsesExactDdsClocksOrTheNearestDividedOne) {
       {10e6, 1024, 10e6, 0x14, 0, 1 << 13},
       {40e6, 262144, 50e6, 0x11, 0, 32},
       {3e6, 0, 3.125e6, 0x21, 7, 0x400000},
-      {100e6, 2, 50e6, 0x11, 0, 1 << 22},  // clamped to the 50 MHz maximum
+      {100e6, 2, 50e6, 0x11, 0, 1 << 22},                   // clamped to the 50 MHz maximum
       {0.1, 1024, 19531.25 / 19531, 0x2A, 19530, 1 << 13},  // raised to 1 Hz, then divided
-      {8e6, 1 << 30, 25e6 / 3, 0x21, 2, 1},  // a table beyond the step range saturates the step
+      {8e6, 1 << 30, 25e6 / 3, 0x21, 2, 1},                 // a table beyond the step range saturates the step
   };
   for (const Case& c : cases) {
     QV3GeneratorClock clock;
@@ -84,12 +83,12 @@ TEST_F(QV3GeneratorTest, DataLengthIsAPowerOfTwoPerSignalType) {
     uint64_t expected;
   };
   const Case cases[] = {
-      {kSignalArbitrary, 1000, 1024},     {kSignalArbitrary, 1, 2}, {kSignalArbitrary, 500000, 262144},
-      {kSignalArbitrary, 4096, 4096},     {kSignalSine, 10, 262144}, {kSignalTriangle, 10, 262144},
-      {kSignalNoise, 10, 262144},         {kSignalSquare, 10, 1024}, {kSignalDc, 10, 2},
+      {kSignalArbitrary, 1000, 1024}, {kSignalArbitrary, 1, 2},  {kSignalArbitrary, 500000, 262144},
+      {kSignalArbitrary, 4096, 4096}, {kSignalSine, 10, 262144}, {kSignalTriangle, 10, 262144},
+      {kSignalNoise, 10, 262144},     {kSignalSquare, 10, 1024}, {kSignalDc, 10, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(verify_->verifyDataLength(c.request, c.type), c.expected) << c.type;
-  EXPECT_EQ(computeQV3DataLength(kSignalSine, 0.5, 0), 65536U);     // π × 16384 samples
+  EXPECT_EQ(computeQV3DataLength(kSignalSine, 0.5, 0), 65536U);       // π × 16384 samples
   EXPECT_EQ(computeQV3DataLength(kSignalTriangle, 0.75, 0), 65536U);  // 2 × 2 × 16384
   EXPECT_THROW(computeQV3DataLength(kSignalPulse, 0.5, 0), std::runtime_error);
 }

@@ -15,12 +15,12 @@ TEST(QV3SampleClock, AnswersTheAchievableRateAndItsClockCode) {
     uint32_t code;
   };
   const Case cases[] = {
-      {12, 10e6, 10e6, 0x26},                               // fixed rate R(3)
-      {12, 60e6, 50e6, 0},                                  // top rate
-      {8, 60e6, 50e6, 0x42},                                // 30 MHz divided: 25 MHz / 1
-      {8, 100e6, 100e6, 0},                                 // 8 bits runs at 100 MHz
-      {14, 1e6, 781250, 0x42 | (1 << 16)},                  // 25 MHz / 2 oversampled 16 times
-      {16, 1e3, 10e6 / 39 / 256, 0x46 | (39 << 16)},        // 10 MHz divider counts n itself
+      {12, 10e6, 10e6, 0x26},                         // fixed rate R(3)
+      {12, 60e6, 50e6, 0},                            // top rate
+      {8, 60e6, 50e6, 0x42},                          // 30 MHz divided: 25 MHz / 1
+      {8, 100e6, 100e6, 0},                           // 8 bits runs at 100 MHz
+      {14, 1e6, 781250, 0x42 | (1 << 16)},            // 25 MHz / 2 oversampled 16 times
+      {16, 1e3, 10e6 / 39 / 256, 0x46 | (39 << 16)},  // 10 MHz divider counts n itself
       {12, 50e6 / 41943040, 50e6 / 41943040, 0x20 | (15 << 1)},
       {12, 7e6, 25e6 / 4, 0x42 | (3 << 16)},
       {12, 0, 50e6 / 41943040 / 65535, 0x40 | (15 << 1) | (65534U << 16)},  // nothing to divide by: slowest
@@ -53,10 +53,13 @@ TEST_F(QV3VerifierTest, SampleRatesFollowTheRecordAndTheClock) {
     double expected;
   };
   const Case cases[] = {
-      {kMeasureModeBlock, 8, 1, 100e6},        {kMeasureModeBlock, 8, 1e9, 100e6},
-      {kMeasureModeBlock, 12, 10e6, 10e6},     {kMeasureModeBlock, 14, 1e6, 781250},
+      {kMeasureModeBlock, 8, 1, 100e6},
+      {kMeasureModeBlock, 8, 1e9, 100e6},
+      {kMeasureModeBlock, 12, 10e6, 10e6},
+      {kMeasureModeBlock, 14, 1e6, 781250},
       {kMeasureModeBlock, 16, 1e3, 10e6 / 39 / 256},
-      {kMeasureModeBlock, 10, 1e6, 0},         {kMeasureModeStream, 12, 1e6, 10e3},
+      {kMeasureModeBlock, 10, 1e6, 0},
+      {kMeasureModeStream, 12, 1e6, 10e3},
       {kMeasureModeBlock, 12, 0.1, 19531.25 / 19531},  // raised to 1 Hz, then divided
   };
   for (const Case& c : cases) {

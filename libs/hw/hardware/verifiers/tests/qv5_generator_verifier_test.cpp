@@ -56,8 +56,7 @@ TEST_F(QV5GeneratorTest, FrequencyFollowsTheClockAndSamplesPerPeriod) {
     uint64_t length = c.dataLength;
     double clock = 0;
     int32_t reg = -2;
-    EXPECT_DOUBLE_EQ(verify_->computeQV5GeneratorFrequency(c.request, c.mode, c.type, length, &clock, &reg),
-                     c.expected)
+    EXPECT_DOUBLE_EQ(verify_->computeQV5GeneratorFrequency(c.request, c.mode, c.type, length, &clock, &reg), c.expected)
         << c.request;
     EXPECT_EQ(length, c.samplesPerPeriod) << c.request;
     EXPECT_EQ(reg, c.dividerRegister) << c.request;
@@ -77,9 +76,9 @@ TEST_F(QV5GeneratorTest, FrequencyFollowsTheClockAndSamplesPerPeriod) {
   // A request above the top clock still answers the nearest rate, not a division by 0.
   uint64_t length = 0;
   int32_t reg = -2;
-  EXPECT_DOUBLE_EQ(verify_->computeQV5GeneratorFrequency(300e6, kFrequencyModeSample, kSignalArbitrary, length,
-                                                          nullptr, &reg),
-                   240e6);
+  EXPECT_DOUBLE_EQ(
+      verify_->computeQV5GeneratorFrequency(300e6, kFrequencyModeSample, kSignalArbitrary, length, nullptr, &reg),
+      240e6);
   EXPECT_EQ(reg, 0);
   EXPECT_DOUBLE_EQ(verify_->verifyFrequency(1e6, kFrequencyModeSignal, kSignalPulse, 0, 1e-7), 1e6);
   EXPECT_DOUBLE_EQ(verify_->verifyFrequency(1e9, kFrequencyModeSample, kSignalArbitrary, 8, 0), 240e6);
@@ -93,13 +92,12 @@ TEST_F(QV5GeneratorTest, AmplitudeIsRoundedToTheStepsOfItsRange) {
     double expected;
   };
   const Case cases[] = {
-      {0.0123456, false, 0, 0.01235}, {0.5, false, 0, 0.12},    {5.00049, true, 0, 5.0},
-      {0.0123456, true, 2, 0.01235},  {1.00049, true, 0, 1.0005},  {1.23456, false, 2, 1.235},
+      {0.0123456, false, 0, 0.01235}, {0.5, false, 0, 0.12},      {5.00049, true, 0, 5.0},
+      {0.0123456, true, 2, 0.01235},  {1.00049, true, 0, 1.0005}, {1.23456, false, 2, 1.235},
       {1.23456, false, 7, 1.235},  // no such range: steps of the largest
   };
   for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(verify_->verifyAmplitude(c.amplitude, kSignalSine, c.autoRanging, c.range, 0, false),
-                     c.expected)
+    EXPECT_DOUBLE_EQ(verify_->verifyAmplitude(c.amplitude, kSignalSine, c.autoRanging, c.range, 0, false), c.expected)
         << c.amplitude;
   }
 }

@@ -27,13 +27,13 @@ TEST_F(QV5VerifierTest, SampleRateDependsOnChannelPairsAndResolution) {
   };
   const Case cases[] = {
       {{true, false, false}, 8, 400e6, 500e6},
-      {{true, true, false}, 8, 400e6, 200e6},    // pair rate, then the 200 MHz step
+      {{true, true, false}, 8, 400e6, 200e6},  // pair rate, then the 200 MHz step
       {{true, false, true}, 12, 400e6, 200e6},
-      {{false, true, false}, 8, 400e6, 200e6},   // only channel 0 reaches 500 MHz
+      {{false, true, false}, 8, 400e6, 200e6},  // only channel 0 reaches 500 MHz
       {{false, false, false}, 8, 400e6, 500e6},
       {{true, false, false}, 8, 120e6, 100e6},
-      {{true, false, false}, 12, 45e6, 50e6},    // 200 MHz / 4 is not 40 MHz: 100 MHz / 2
-      {{true, false, false}, 12, 40e6, 40e6},    // 200 MHz / 5
+      {{true, false, false}, 12, 45e6, 50e6},  // 200 MHz / 4 is not 40 MHz: 100 MHz / 2
+      {{true, false, false}, 12, 40e6, 40e6},  // 200 MHz / 5
       {{true, false, false}, 16, 1e6, 6.25e6 / 6},
       {{true, false, false}, 14, 30e6, 100e6 / 3},
       {{true, true, true}, 14, 200e6, 100e6},

@@ -26,18 +26,12 @@ TEST_F(QV6VerifierTest, SampleRateFallsWithTheNumberOfChannels) {
     double expected;
   };
   const Case cases[] = {
-      {{true, false, false, false}, 8, 800e6, 500e6},
-      {{true, false, false, false}, 8, 1.2e9, 1e9},
-      {{true, true, false, false}, 8, 800e6, 500e6},
-      {{true, true, true, false}, 8, 800e6, 200e6},
-      {{true, false, false, false}, 8, 30e6, 200e6 / 7},
-      {{true, false, false, false}, 12, 150e6, 100e6},
-      {{true, false, false, false}, 12, 600e6, 500e6},
-      {{true, true, false, false}, 12, 600e6, 200e6},
-      {{true, true, true, true}, 12, 600e6, 100e6},
-      {{true, false, false, false}, 14, 30e6, 100e6 / 3},
-      {{true, false, false, false}, 16, 1e6, 6.25e6 / 6},
-      {{true, false, false, false}, 16, 100e6, 6.25e6},
+      {{true, false, false, false}, 8, 800e6, 500e6},     {{true, false, false, false}, 8, 1.2e9, 1e9},
+      {{true, true, false, false}, 8, 800e6, 500e6},      {{true, true, true, false}, 8, 800e6, 200e6},
+      {{true, false, false, false}, 8, 30e6, 200e6 / 7},  {{true, false, false, false}, 12, 150e6, 100e6},
+      {{true, false, false, false}, 12, 600e6, 500e6},    {{true, true, false, false}, 12, 600e6, 200e6},
+      {{true, true, true, true}, 12, 600e6, 100e6},       {{true, false, false, false}, 14, 30e6, 100e6 / 3},
+      {{true, false, false, false}, 16, 1e6, 6.25e6 / 6}, {{true, false, false, false}, 16, 100e6, 6.25e6},
       {{true, false, false, false}, 10, 1e6, 0},
   };
   for (const Case& c : cases) {
@@ -71,18 +65,13 @@ TEST_F(QV6VerifierTest, ConverterModeAndChannelAvailability) {
     bool available;
   };
   const Case cases[] = {
-      {1, 800e6, 8, {false, false, false, false}, true},
-      {2, 800e6, 8, {false, false, true, false}, true},
-      {0, 800e6, 8, {false, false, true, false}, false},
-      {0, 400e6, 8, {true, true, false, false}, true},
-      {2, 400e6, 8, {true, true, false, false}, false},
-      {2, 400e6, 8, {true, false, false, false}, true},
-      {3, 100e6, 8, {true, true, true, true}, true},
-      {0, 1e6, 10, {}, false},
+      {1, 800e6, 8, {false, false, false, false}, true}, {2, 800e6, 8, {false, false, true, false}, true},
+      {0, 800e6, 8, {false, false, true, false}, false}, {0, 400e6, 8, {true, true, false, false}, true},
+      {2, 400e6, 8, {true, true, false, false}, false},  {2, 400e6, 8, {true, false, false, false}, true},
+      {3, 100e6, 8, {true, true, true, true}, true},     {0, 1e6, 10, {}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(verify_->isChannelAvailable(c.channel, kMeasureModeBlock, c.rate, c.resolution, c.enables),
-              c.available)
+    EXPECT_EQ(verify_->isChannelAvailable(c.channel, kMeasureModeBlock, c.rate, c.resolution, c.enables), c.available)
         << "channel " << c.channel << " at " << c.rate;
   }
   EXPECT_TRUE(verify_->isChannelAvailable(0, kMeasureModeStream, 800e6, 10, {}));
