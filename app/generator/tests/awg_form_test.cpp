@@ -57,6 +57,23 @@ class AWGFormTest : public AppEnvironmentTest {
     form->SetGenerator(g);
     return form;
   }
+  std::unique_ptr<TAWGForm> OpenActiveWindow() {
+    auto form = OpenWindow(generator.get());
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    return form;
+  }
+  // While it lives, a value dialog that a row opens only records the name of the row's item.
+  struct TRecordedValueDialogs {
+    QStringList opened;
+    const TUserDefinedValueEditor previous = SetUserDefinedValueEditor([this](IKxProperty* property, QWidget*) {
+      opened << property->GetItemName();
+      return false;
+    });
+    TRecordedValueDialogs() = default;
+    TRecordedValueDialogs(const TRecordedValueDialogs&) = delete;
+    ~TRecordedValueDialogs() { SetUserDefinedValueEditor(previous); }
+  };
   static QStringList ItemNames(const TKxSpTBXToolbar& toolbar) {
     QStringList names;
     for (const QAction* item : toolbar.Items().Items()) names << item->objectName();
@@ -102,32 +119,19 @@ TEST_F(AWGFormTest, BoundsThatAreNoNumbersFallBackToTheDefault) {
 }
 
 TEST_F(AWGFormTest, ALetterKeyWithoutModifierOpensItsValueDialog) {
-  QStringList opened;
-  const TUserDefinedValueEditor previous = SetUserDefinedValueEditor([&opened](IKxProperty* property, QWidget*) {
-    opened << property->GetItemName();
-    return false;
-  });
-  auto form = OpenWindow(generator.get());
-  form->show();
-  QApplication::setActiveWindow(form.get());
+  TRecordedValueDialogs dialogs;
+  const auto form = OpenActiveWindow();
   QTest::keyClick(form.get(), Qt::Key_F);
   QTest::keyClick(form.get(), Qt::Key_F, Qt::ShiftModifier);
   QTest::keyClick(form.get(), Qt::Key_A);
-  SetUserDefinedValueEditor(previous);
-  EXPECT_EQ(opened, (QStringList{"Frequency", "Amplitude"}));
+  EXPECT_EQ(dialogs.opened, (QStringList{"Frequency", "Amplitude"}));
 }
 
 // The window opens with the focus on its first value row's tag, Tab goes from row to row and
 // round again, the focused tag shows its outline, and Return opens the row's value dialog.
 TEST_F(AWGFormTest, TheKeyboardFocusGoesFromValueRowToValueRowAndShows) {
-  QStringList opened;
-  const TUserDefinedValueEditor previous = SetUserDefinedValueEditor([&opened](IKxProperty* property, QWidget*) {
-    opened << property->GetItemName();
-    return false;
-  });
-  auto form = OpenWindow(generator.get());
-  form->show();
-  QApplication::setActiveWindow(form.get());
+  TRecordedValueDialogs dialogs;
+  const auto form = OpenActiveWindow();
   QApplication::processEvents();
   QStringList rows, items;
   for (TGeneratorPropertyRowConnected* row : form->Display()->Rows())
@@ -150,8 +154,7 @@ TEST_F(AWGFormTest, TheKeyboardFocusGoesFromValueRowToValueRowAndShows) {
   QTest::keyClick(first, Qt::Key_Tab);
   EXPECT_NE(first->grab().toImage(), focused) << "the outline goes with the focus";
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  SetUserDefinedValueEditor(previous);
-  EXPECT_EQ(opened, QStringList{items[1]});
+  EXPECT_EQ(dialogs.opened, QStringList{items[1]});
 }
 
 // Placed at the screen's bottom, the burst mode list opens above its box; with room below it

@@ -11,7 +11,6 @@
 #include "signals/source_sink.h"
 #include "signals/signal_registry.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -41,13 +40,7 @@ class ConsoleSaveTest : public LoadingTest {
         ActiveSignals().Add(QueryAs<ISignal>(decoder.get()).get());
       }
     }
-    scope->RequestMeasurements(1);
-    const ComPtr<IInstrumentInternal> measured = QueryAs<IInstrumentInternal>(scope.get());
-    QElapsedTimer clock;
-    clock.start();
-    while (measured->GetLastMeasurementTime() == 0 && clock.elapsed() < 30000)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    EXPECT_NE(measured->GetLastMeasurementTime(), 0);
+    EXPECT_TRUE(MeasureOnce(scope.get()));
     QCoreApplication::processEvents();
     const QString path = run.filePath(name);
     SaveDesktopToFile(*form, path, QString(), 0, false);

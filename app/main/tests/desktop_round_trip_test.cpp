@@ -31,7 +31,6 @@
 #include "signals/signal_registry.h"
 #include "sinks/meters/sink_meter.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -189,13 +188,7 @@ TEST_F(DesktopRoundTripTest, ARecordAndItsCursorsKeepTheirTimes) {
   const ComPtr<IInstrument> scope = CreateDemoScope(2);
   TDXGraph& graph = *form->View()->GetGraph(0);
   ASSERT_TRUE(graph.AddSource(QueryAs<ISource>(scope->GetChannel(0).get()).get()));
-  scope->RequestMeasurements(1);
-  const ComPtr<IInstrumentInternal> measured = QueryAs<IInstrumentInternal>(scope.get());
-  QElapsedTimer clock;
-  clock.start();
-  while (measured->GetLastMeasurementTime() == 0 && clock.elapsed() < 30000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  ASSERT_NE(measured->GetLastMeasurementTime(), 0);
+  ASSERT_TRUE(MeasureOnce(scope.get()));
   graph.SetShowVCursors(true);
   QCoreApplication::processEvents();
   const TRecordTimes before = RecordTimes(*form);
@@ -252,13 +245,7 @@ TEST_F(DesktopRoundTripTest, HeldRecordsKeepTheTimeAndValueOfEverySample) {
   SetStartAfterLoad("never");
   const ComPtr<IInstrument> scope = CreateDemoScope(2);
   const ComPtr<ISource> channel = QueryAs<ISource>(scope->GetChannel(0).get());
-  scope->RequestMeasurements(1);
-  const ComPtr<IInstrumentInternal> measured = QueryAs<IInstrumentInternal>(scope.get());
-  QElapsedTimer clock;
-  clock.start();
-  while (measured->GetLastMeasurementTime() == 0 && clock.elapsed() < 30000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  ASSERT_NE(measured->GetLastMeasurementTime(), 0);
+  ASSERT_TRUE(MeasureOnce(scope.get()));
 
   const struct {
     const char* alias;

@@ -16,6 +16,7 @@
 #include "signals/settings/instrument_interfaces.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,16 @@ class LoadingTest : public AppEnvironmentTest {
     form.reset();
     QCoreApplication::processEvents();
     AppEnvironmentTest::TearDown();
+  }
+  // Asks the instrument for one measurement and waits until it has made it, at most 30 s.
+  static bool MeasureOnce(IInstrument* instrument) {
+    instrument->RequestMeasurements(1);
+    const ComPtr<IInstrumentInternal> measured = QueryAs<IInstrumentInternal>(instrument);
+    QElapsedTimer clock;
+    clock.start();
+    while (measured->GetLastMeasurementTime() == 0 && clock.elapsed() < 30000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return measured->GetLastMeasurementTime() != 0;
   }
   // The window's loader as the start-up and the command line call it.
   bool Load(const QString& fileName, const QString& sw = QStringLiteral("l")) {
