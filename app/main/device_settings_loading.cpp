@@ -11,7 +11,6 @@
 #include "coregui/uibase/usage_trace.h"
 #include "instrumentmanager/dialogs/progress_form.h"
 #include "main/file_loading.h"
-#include "main/form_part.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
 #include "main/quick_functions.h"
@@ -67,12 +66,36 @@ TInterfaceList Candidates(TLMSMainForm& form, TDeviceSettingsKind kind, int32_t 
   return {};
 }
 
-// The window's part of the template set-up.
-class TTemplateDemoGeneratorHolder : public QObject {
- public:
-  using QObject::QObject;
-  ITemplateDemoGenerator* generator = nullptr;
-};
+// Inside one hold, in the order the generator validates best: the offset is 0 while the
+// amplitude is set, so that no old offset limits it. Burst and sweep are off, the generator runs.
+void ApplyDemoSignal(IFunctionGenerator* generator, IFGSettings* settings, IKxInterfaceItemList* channel,
+                     double amplitude, double offset) {
+  settings->HoldChanges();
+  try {
+    settings->SetBurstMode(bmDisabled);
+    if (const ComPtr<IKxProperty> sweep = DemoProperty(QueryAs<IKxInterfaceItemList>(generator).get(), "SweepMode"))
+      sweep->SetValue(0);
+    // The demo's sine, triangle and square carry the generator's numbers of them.
+    if (const std::optional<double> type = NumberOf(DemoProperty(channel, "1048678.SignalTypeDemo")))
+      for (const TGeneratorSignalType kind : {gstSine, gstTriangle, gstSquare})
+        if (*type == double(kind)) settings->SetSignalType(kind);
+    settings->SetOffset(0);
+    settings->SetAmplitude(amplitude);
+    if (const std::optional<double> frequency = NumberOf(DemoProperty(channel, "1048678.FrequencyDemo")))
+      settings->SetFrequency(*frequency);
+    settings->SetOffset(offset);
+    if (const std::optional<double> symmetry = NumberOf(DemoProperty(channel, "1048678.SymmetryDemo")))
+      settings->SetSymmetry(*symmetry);
+    if (const std::optional<double> phase = NumberOf(DemoProperty(channel, "1048678.PhaseDemo")))
+      settings->SetPhase(*phase);
+    settings->SetOutputOn(true);
+    settings->Start();
+  } catch (...) {
+    settings->ReleaseChanges();
+    throw;
+  }
+  settings->ReleaseChanges();
+}
 
 }  // namespace
 
@@ -194,39 +217,27 @@ void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender) {
   LoadFile(form, window.Filename(), QStringLiteral("l"), tmTemplate);
 }
 
-void SetTemplateDemoGenerator(TLMSMainForm& form, ITemplateDemoGenerator* generator) {
-  FormPart<TTemplateDemoGeneratorHolder>(form).generator = generator;
-}
-
-void SetupDemoGeneratorForTemplate(TLMSMainForm& form) {
+void SetupDemoGeneratorForTemplate() {
   const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
   const std::vector<ComPtr<IInterface>> generators = GetOpenFunctionGenerators();
   if (instruments.size() != 1 || generators.size() != 1) return;
   const ComPtr<IKxInterfaceItemList> channel = QueryAs<IKxInterfaceItemList>(instruments[0]->GetChannel(0).get());
   const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(generators[0].get());
   if (!channel || !generator || !QueryAs<IKxInterfaceItemList>(generator.get())) return;
-  ITemplateDemoGenerator* setup = FormPart<TTemplateDemoGeneratorHolder>(form).generator;
-  if (!setup) return;
+  const ComPtr<IFGSettings> settings = generator->GetCurrent();
+  if (!settings) return;
 
   const std::optional<double> amplitude = NumberOf(DemoProperty(channel.get(), "1048678.AmplitudeDemo"));
   const std::optional<double> offset = NumberOf(DemoProperty(channel.get(), "1048678.OffsetDemo"));
   if (!amplitude || !offset) return;
-  const std::optional<std::pair<double, double>> range = setup->OutputRange(generator.get());
-  if (!range) return;
-  const auto inside = [&range](double v) { return v >= range->first && v <= range->second; };
+  const auto inside = [&settings](double v) {
+    return v >= settings->GetOutputValueMin() && v <= settings->GetOutputValueMax();
+  };
   if (!inside(*offset + *amplitude) || !inside(*offset - *amplitude)) return;
 
-  TTemplateDemoSignal signal;
-  signal.Amplitude = *amplitude;
-  signal.Offset = *offset;
-  if (const std::optional<double> type = NumberOf(DemoProperty(channel.get(), "1048678.SignalTypeDemo")))
-    if (*type == 0 || *type == 1 || *type == 2) signal.SignalType = int32_t(*type);
-  signal.Frequency = NumberOf(DemoProperty(channel.get(), "1048678.FrequencyDemo"));
-  signal.Symmetry = NumberOf(DemoProperty(channel.get(), "1048678.SymmetryDemo"));
-  signal.Phase = NumberOf(DemoProperty(channel.get(), "1048678.PhaseDemo"));
-  setup->ApplyDemoSignal(generator.get(), signal);
+  ApplyDemoSignal(generator.get(), settings.get(), channel.get(), *amplitude, *offset);
   if (const ComPtr<IKxProperty> source = DemoProperty(channel.get(), "1048678.DemoSignalSource")) {
     source->SetValue(1);
-    setup->ShowGeneratorWindow(generator.get());
+    if (const auto window = QueryAs<IFunctionGeneratorControlForm>(generator.get())) window->ShowControlForm();
   }
 }

@@ -6,10 +6,7 @@
 #include "core/iff/chunk_item.h"
 
 #include <cstdint>
-#include <optional>
-#include <utility>
 
-class IFunctionGenerator;
 class IInstrument;
 class TIFFStream;
 class TLMSMainForm;
@@ -44,29 +41,7 @@ void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender);
 // The template window's "Show at startup" tick as last stored (on when never stored).
 bool TemplateWindowShowsAtStartup();
 
-// The signal the demo instrument shows, for the generator to produce.
-struct TTemplateDemoSignal {
-  double Amplitude = 0;
-  double Offset = 0;
-  int32_t SignalType = -1;  // 0 sine, 1 triangle, 2 square; -1 keeps the generator's
-  std::optional<double> Frequency, Symmetry, Phase;
-};
-
-// What the set-up asks of the function generator's part. No part of the program gives one to the
-// main window, which then leaves its generator as it is.
-class ITemplateDemoGenerator {
- public:
-  // The output value range of the generator's current settings; none when unknown.
-  virtual std::optional<std::pair<double, double>> OutputRange(IFunctionGenerator* generator) = 0;
-  // Inside one held update: burst and sweep off, the signal, output on, started.
-  virtual void ApplyDemoSignal(IFunctionGenerator* generator, const TTemplateDemoSignal& signal) = 0;
-  // Shows the generator's control window.
-  virtual void ShowGeneratorWindow(IFunctionGenerator* generator) = 0;
-
- protected:
-  ~ITemplateDemoGenerator() = default;
-};
-// The window keeps the pointer, not the object, until it is set again.
-void SetTemplateDemoGenerator(TLMSMainForm& form, ITemplateDemoGenerator* generator);
-// Lets the single open generator produce the signal the single demo instrument shows.
-void SetupDemoGeneratorForTemplate(TLMSMainForm& form);
+// Lets the single open generator produce the signal that the single demo instrument shows, when
+// its output range holds it; an instrument that can take its signal from the generator then does,
+// and the generator's control window opens.
+void SetupDemoGeneratorForTemplate();

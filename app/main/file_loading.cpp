@@ -264,7 +264,7 @@ int32_t LoadFile(TLMSMainForm& form, const QString& fileName, const QString& par
       }
     }
     file = nullptr;
-    if (noGenerator) SetupDemoGeneratorForTemplate(form);
+    if (noGenerator) SetupDemoGeneratorForTemplate();
   } else if (IsLegacyFile(fileName)) {
     TTracePrefixGuard pravixPrefix(QStringLiteral("Pravix"));
     LoadPravixFile(form, fileName, params);

@@ -6,12 +6,15 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
+#include "generator/awg_form.h"
 #include "generator/valid_fg.h"
 #include "main/device_settings_loading.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/object_selection.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -39,6 +42,18 @@ class DeviceSettingsTest : public LoadingTest {
     GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
         ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
     return generator;
+  }
+  ComPtr<TValidFG> OpenValidatedGenerator() {
+    const ComPtr<TValidFG> generator(NewObject<TValidFG>(QStringLiteral("QV5")));
+    GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
+        ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
+    return generator;
+  }
+  static bool WindowShown(TValidFG* generator) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* window = qobject_cast<TAWGForm*>(widget); window && window->Generator() == generator)
+        return window->isVisible();
+    return false;
   }
   ComPtr<IKxProperty> DemoItem(IInstrument* instrument, const char* name) {
     return QueryAs<IKxProperty>(
@@ -87,67 +102,55 @@ TEST_F(DeviceSettingsTest, GeneratorSettingsGoToTheGeneratorTheSwitchNames) {
   EXPECT_EQ(second->loaded.size(), 1) << "no generator 2: nothing is loaded";
 }
 
+// The generator makes the signal that the demo instrument showed, and the instrument follows it.
 TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorLetsTheGeneratorMakeTheDemoSignal) {
   const ComPtr<IInstrument> demo = CreateDemoScope(2);
-  const ComPtr<TStubGenerator> generator = OpenGenerator();
-  DemoItem(demo.get(), "AmplitudeDemo")->SetValue(5.0);
+  const ComPtr<TValidFG> generator = OpenValidatedGenerator();
+  const ComPtr<IFGSettings> settings = generator->GetCurrent();
+  settings->SetBurstMode(bmCount);
+  DemoItem(demo.get(), "AmplitudeDemo")->SetValue(2.0);
   DemoItem(demo.get(), "OffsetDemo")->SetValue(1.0);
-  struct TRecordingSetup : ITemplateDemoGenerator {
-    std::optional<std::pair<double, double>> OutputRange(IFunctionGenerator*) override { return range; }
-    void ApplyDemoSignal(IFunctionGenerator*, const TTemplateDemoSignal& s) override { applied.push_back(s); }
-    void ShowGeneratorWindow(IFunctionGenerator*) override { ++windows; }
-    std::pair<double, double> range{-10, 10};
-    std::vector<TTemplateDemoSignal> applied;
-    int windows = 0;
-  } setup;
-  SetTemplateDemoGenerator(*form, &setup);
-  const std::vector<TTemplateDemoSignal>& applied = setup.applied;
+  DemoItem(demo.get(), "SignalTypeDemo")->SetValue(1);  // triangle
+  DemoItem(demo.get(), "SymmetryDemo")->SetValue(0.25);
 
   // Refused by the desktop loader ("s" finds no instrument container), still set up.
   EXPECT_FALSE(Load(WriteTemplate("first.kxf", false), QStringLiteral("s0")));
-  ASSERT_EQ(applied.size(), 1u);
-  EXPECT_EQ(applied[0].Amplitude, 5);
-  EXPECT_EQ(applied[0].Offset, 1);
-  EXPECT_TRUE(applied[0].Frequency.has_value());
-  EXPECT_EQ(setup.windows, 1) << "the demo instrument offers to follow the generator";
+  EXPECT_DOUBLE_EQ(settings->GetAmplitude(), 2);
+  EXPECT_DOUBLE_EQ(settings->GetOffset(), 1);
+  EXPECT_EQ(int(settings->GetSignalType()), int(gstTriangle));
+  EXPECT_DOUBLE_EQ(settings->GetSymmetry(), 0.25);
+  EXPECT_EQ(int(settings->GetBurstMode()), int(bmDisabled));
+  EXPECT_TRUE(settings->GetOutputOn());
+  EXPECT_TRUE(settings->GetEnabled()) << "the generator runs";
+  EXPECT_TRUE(WindowShown(generator.get()));
 
-  setup.range = {-5, 5};
+  // Beyond the generator's output range, or with generator settings of its own, the template
+  // leaves the generator alone.
+  DemoItem(demo.get(), "AmplitudeDemo")->SetValue(settings->GetOutputValueMax());
   EXPECT_TRUE(Load(WriteTemplate("second.kxf", false)));
-  EXPECT_EQ(applied.size(), 1u) << "6 V lies outside -5 .. 5 V";
-  setup.range = {-10, 10};
+  EXPECT_DOUBLE_EQ(settings->GetAmplitude(), 2);
+  DemoItem(demo.get(), "AmplitudeDemo")->SetValue(3.0);
   EXPECT_TRUE(Load(WriteTemplate("third.kxf", true)));
-  EXPECT_EQ(applied.size(), 1u) << "the template brings its own generator settings";
+  EXPECT_DOUBLE_EQ(settings->GetAmplitude(), 2) << "the template brings its own generator settings";
+  generator->HideNotify();
 }
 
-// The set-up as the generator's part would give it, over the generator's own settings.
+// The values that the demo instrument has, and only those, reach the generator.
 TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorSetsUpAValidatedGenerator) {
   const ComPtr<IInstrument> demo = CreateDemoScope(2);
-  const ComPtr<TValidFG> generator(NewObject<TValidFG>(QStringLiteral("QV5")));
-  GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
-      ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
+  const ComPtr<TValidFG> generator = OpenValidatedGenerator();
   DemoItem(demo.get(), "AmplitudeDemo")->SetValue(5.0);
   DemoItem(demo.get(), "OffsetDemo")->SetValue(1.0);
   DemoItem(demo.get(), "FrequencyDemo")->SetValue(250.0);
-  struct TSettingsSetup : ITemplateDemoGenerator {
-    std::optional<std::pair<double, double>> OutputRange(IFunctionGenerator* g) override {
-      const ComPtr<IFGSettings> settings = g->GetCurrent();
-      return std::pair(settings->GetOutputValueMin(), settings->GetOutputValueMax());
-    }
-    void ApplyDemoSignal(IFunctionGenerator* g, const TTemplateDemoSignal& s) override {
-      const ComPtr<IFGSettings> settings = g->GetCurrent();
-      settings->SetAmplitude(s.Amplitude);
-      settings->SetOffset(s.Offset);
-      if (s.Frequency) settings->SetFrequency(*s.Frequency);
-    }
-    void ShowGeneratorWindow(IFunctionGenerator*) override {}
-  } setup;
-  SetTemplateDemoGenerator(*form, &setup);
+  DemoItem(demo.get(), "PhaseDemo")->SetValue(0.25);  // of a period
 
   EXPECT_TRUE(Load(WriteTemplate("validated.kxf", false)));
   const ComPtr<IFGSettings> settings = generator->GetCurrent();
   EXPECT_DOUBLE_EQ(settings->GetAmplitude(), 5);
   EXPECT_DOUBLE_EQ(settings->GetOffset(), 1);
   EXPECT_DOUBLE_EQ(settings->GetFrequency(), 250);
+  EXPECT_DOUBLE_EQ(settings->GetPhase(), 0.25);
+  EXPECT_EQ(int(settings->GetSignalType()), int(gstSine)) << "the demo's sine";
   generator->HideNotify();
 }
 
