@@ -41,6 +41,11 @@ endif()
 if(LUMETRA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # GCC warns at every inlined use of Boost.Asio's fenced blocks that the checker does not see
+  # stand-alone fences; Asio's queues lock as well, which the checker does see.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan)
+  endif()
 endif()
 
 if(LUMETRA_FUZZ)
