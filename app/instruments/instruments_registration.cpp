@@ -43,4 +43,6 @@ void RegisterInstrumentsClasses() {
     return true;
   }();
   (void)registered;
+  // The templates' compatibility test and the combined instruments measure on such copies.
+  InstallDemoCloneFactory();
 }

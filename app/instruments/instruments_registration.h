@@ -1,6 +1,6 @@
 #pragma once
 // Start-up of the instrument model: the display texts of the demo signal's enumerations and the
-// pool of demo instrument numbers.
+// pool of demo instrument numbers, and the demo copies that instruments hand out as their Clone.
 
 #include "objectmodel/items/type_info.h"
 

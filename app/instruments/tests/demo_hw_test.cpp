@@ -411,8 +411,9 @@ TEST_F(DemoHWTest, NamesAndDeviceRecordTellADemo) {
   EXPECT_TRUE(model->GetName().startsWith(QStringLiteral("Instrument ")));
 }
 
+// The instruments' registration gives every instrument its simulated copy.
 TEST_F(DemoHWTest, InstrumentsCloneIntoDemos) {
-  InstallDemoCloneFactory();
+  RegisterInstrumentsClasses();
   auto hw = MakeDemo(QStringLiteral("QV5"));
   ComPtr<IInstrument> copy = hw->Clone();
   ASSERT_TRUE(copy);
