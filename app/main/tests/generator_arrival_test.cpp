@@ -348,7 +348,6 @@ TEST_F(GeneratorArrival, TheGeneratorButtonOpensAndClosesTheGeneratorWindow) {
   }
   item->Close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  SetGeneratorControlFormFactory(nullptr);
   GetDeviceList().Items().Clear();
   korvex_hw_devicelist_remove_device(serial, true);
 }
