@@ -1,9 +1,8 @@
 #pragma once
 // What the tool dialogs of the processing blocks need of a graph: add a trace for a source,
 // switch the text format of the first bottom scale, and show the vertical cursors with the
-// value window and its measurement rows. The graph view implements it for its graphs and
-// installs the provider of the main window's first graph; without one the dialogs show no
-// trace.
+// value window and its measurement rows. TDXToolGraph implements it over a graph, and the main
+// window installs the provider of its first graph; without one the dialogs show no trace.
 
 #include "graph/scale_types.h"
 
