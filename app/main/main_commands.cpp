@@ -15,6 +15,7 @@
 #include "main/instrument_menu_items.h"
 #include "main/instruments_commands.h"
 #include "main/main_form.h"
+#include "main/main_tool_graph.h"
 #include "main/measurement_tool_windows.h"
 #include "main/notification_host.h"
 #include "main/object_menu.h"
@@ -129,6 +130,7 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   ConnectHelpCommands(form);
   ConnectInstrumentArrival(form);
   InstallGraphImageCommand(form);
+  ProvideMainToolGraph(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) { return StandaloneMonitorHolder(form).lock; }

@@ -1,0 +1,7 @@
+#pragma once
+// The tool dialogs of the processing blocks put their traces into the window's first graph.
+
+class TLMSMainForm;
+
+// Provides the first graph of the window's view to the tool dialogs until the window goes.
+void ProvideMainToolGraph(TLMSMainForm& form);
