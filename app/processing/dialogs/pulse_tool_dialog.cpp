@@ -18,12 +18,13 @@
 
 #include <algorithm>
 
+IToolGraph* TPulseToolDialog::Graph() const { return MainToolGraph(); }
+
 TPulseToolDialog::TPulseToolDialog(IInstrument* instrument, QWidget* owner)
     : TOwnDialog(owner),
       FInstrument(instrument),
       FInstrumentRef(new TObjectRef(instrument), FreeReference),
-      FIORef(new TObjectRef(), FreeReference),
-      FGraph(MainToolGraph()) {
+      FIORef(new TObjectRef(), FreeReference) {
   FInstrumentRef->OnObjectHiding = [this](TObjectRef*) {
     FInstrument = nullptr;
     close();
@@ -132,7 +133,7 @@ void TPulseToolDialog::SourceChanged(int index) {
     const ComPtr<TCustomMIMO> block = NewBlock();
     block->SetAutoCreated(true);
     ActiveSignals().Add(block.get());
-    if (FGraph) FGraph->Add(block->GetOutput(0).get(), alRight);
+    if (IToolGraph* graph = Graph()) graph->Add(block->GetOutput(0).get(), alRight);
     BlockCreated(block.get());
     raise();
     SetIO(block.get());

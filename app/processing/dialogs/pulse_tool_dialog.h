@@ -58,7 +58,8 @@ class TPulseToolDialog : public TOwnDialog {
   // Stacks the rows top-aligned with the widest caption.
   void LayoutRows();
   QVBoxLayout* PropertiesLayout() const { return FPropertiesLayout; }
-  IToolGraph* Graph() const { return FGraph; }
+  // Asked for at each use: the dialog may outlive the window whose graph it showed.
+  IToolGraph* Graph() const;
 
  private:
   void SourceChanged(int index);
@@ -69,7 +70,6 @@ class TPulseToolDialog : public TOwnDialog {
   std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FInstrumentRef;
   TCustomMIMO* FIO = nullptr;  // belongs to the live objects; FIORef tells when it goes
   std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FIORef;
-  IToolGraph* FGraph = nullptr;
   QVBoxLayout* FPropertiesLayout = nullptr;
   QList<TCustomEditRowFrame*> FRows;
   int FNamedRows = 0;
