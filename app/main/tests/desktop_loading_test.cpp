@@ -1,4 +1,5 @@
 #include "main/tests/loading_fixture.h"
+#include "main/tests/generator_window.h"
 
 #include "binding/device_list_item_unknown_origin.h"
 #include "binding/device_locations.h"
@@ -6,7 +7,6 @@
 #include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_form.h"
-#include "generator/awg_form.h"
 #include "generator/valid_fg.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -119,12 +119,7 @@ TEST_F(DesktopLoadingTest, ADesktopWithoutGeneratorsReleasesTheOpenOnes) {
   const ComPtr<TValidFG> generator(NewObject<TValidFG>(QStringLiteral("QV5")));
   GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
       ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
-  const auto windowShown = [&generator] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* window = qobject_cast<TAWGForm*>(widget); window && window->Generator() == generator.get())
-        return window->isVisible();
-    return false;
-  };
+  const auto windowShown = [&generator] { return GeneratorWindowShown(generator.get()); };
   generator->GetCurrent()->SetOutputOn(true);
   generator->ShowControlForm();
   ASSERT_TRUE(windowShown());

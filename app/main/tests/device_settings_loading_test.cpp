@@ -1,20 +1,18 @@
 #include "main/tests/loading_fixture.h"
 #include "main/tests/fake_generator.h"
+#include "main/tests/generator_window.h"
 
 #include "binding/device_list_item_unknown_origin.h"
 #include "binding/device_locations.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
-#include "generator/awg_form.h"
 #include "generator/valid_fg.h"
 #include "main/device_settings_loading.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/object_selection.h"
-
-#include <QApplication>
 
 namespace {
 
@@ -48,12 +46,6 @@ class DeviceSettingsTest : public LoadingTest {
     GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
         ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
     return generator;
-  }
-  static bool WindowShown(TValidFG* generator) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* window = qobject_cast<TAWGForm*>(widget); window && window->Generator() == generator)
-        return window->isVisible();
-    return false;
   }
   ComPtr<IKxProperty> DemoItem(IInstrument* instrument, const char* name) {
     return QueryAs<IKxProperty>(
@@ -122,7 +114,7 @@ TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorLetsTheGeneratorMakeTheDemoS
   EXPECT_EQ(int(settings->GetBurstMode()), int(bmDisabled));
   EXPECT_TRUE(settings->GetOutputOn());
   EXPECT_TRUE(settings->GetEnabled()) << "the generator runs";
-  EXPECT_TRUE(WindowShown(generator.get()));
+  EXPECT_TRUE(GeneratorWindowShown(generator.get()));
 
   // Beyond the generator's output range, or with generator settings of its own, the template
   // leaves the generator alone.

@@ -4,6 +4,7 @@
 
 #include "main/tests/arrival_fixture.h"
 #include "main/tests/fake_generator.h"
+#include "main/tests/generator_window.h"
 
 #include "binding/libkorvex_generator_creator.h"
 #include "binding/libkorvex_routines.h"
@@ -22,7 +23,6 @@
 #include "generator/generator_registration.h"
 #include "generator/libkorvex_fg.h"
 
-#include <QApplication>
 #include <QToolBar>
 
 namespace {
@@ -325,12 +325,7 @@ TEST_F(GeneratorArrival, TheGeneratorButtonOpensAndClosesTheGeneratorWindow) {
     const ComPtr<IInterface> device = item->Device();
     const auto generator = QueryAs<IFunctionGenerator>(device.get());
     ASSERT_TRUE(generator);
-    const auto windowOf = [&generator]() -> TAWGForm* {
-      for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TAWGForm*>(widget); window && window->Generator() == generator.get())
-          return window;
-      return nullptr;
-    };
+    const auto windowOf = [&generator] { return GeneratorWindowOf(generator.get()); };
     const std::vector<TKXAction*> buttons = GeneratorActions(*form);
     ASSERT_EQ(buttons.size(), 1u);
     ASSERT_TRUE(Toolbar()->actions().contains(buttons[0]));
