@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The builds besides the main one, each checked cheaply:
+#  - the layout of every C and C++ file (scripts/check-format.sh, a few seconds);
 #  - a configure with CMake's default generator, Unix Makefiles, building every target made by a
 #    custom command (Make, unlike Ninja, creates no output folder of its own);
 #  - a clang build of one application fuzz target, which runs its seeds.
-# ci-builds.sh [make|fuzz ...]: without arguments both run. LUMETRA_JOBS sets the parallel jobs.
+# ci-builds.sh [format|make|fuzz ...]: without arguments all run. LUMETRA_JOBS sets the parallel jobs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-checks=("$@"); ((${#checks[@]})) || checks=(make fuzz)
+checks=("$@"); ((${#checks[@]})) || checks=(format make fuzz)
 mkdir -p "$root/out"
+
+check_format() { "$root/scripts/check-format.sh"; }
 
 check_make() {
   # A fresh folder each time: an output folder left by an earlier run would hide the fault.

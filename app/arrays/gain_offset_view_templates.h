@@ -146,10 +146,23 @@ template <class T>
 using TArrayGainOffsetToFloat64From = TArrayGainOffsetTo<T, double>;
 
 // The raw element types that have a view.
-#define KX_FOR_EACH_GAIN_OFFSET_SOURCE(X)                                                                       \
-  X(uint8_t)                                                                                                    \
-  X(uint16_t) X(uint32_t) X(uint64_t) X(int8_t) X(int16_t) X(int32_t) X(int64_t) X(float) X(double) X(TIndex32) \
-      X(TIndex64) X(TIndexFloat32) X(TIndexFloat64)
+// clang-format off
+#define KX_FOR_EACH_GAIN_OFFSET_SOURCE(X) \
+  X(uint8_t)                              \
+  X(uint16_t)                             \
+  X(uint32_t)                             \
+  X(uint64_t)                             \
+  X(int8_t)                               \
+  X(int16_t)                              \
+  X(int32_t)                              \
+  X(int64_t)                              \
+  X(float)                                \
+  X(double)                               \
+  X(TIndex32)                             \
+  X(TIndex64)                             \
+  X(TIndexFloat32)                        \
+  X(TIndexFloat64)
+// clang-format on
 
 // Builds the view of output TOut for AArray's element type: a table keyed by element type
 // descriptor. Raises "Cannot convert %s to <name>." for element types without a view.

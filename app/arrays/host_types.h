@@ -53,14 +53,25 @@ const TKxElementTypeInfo* TypeInfoOf();
 #define KX_FOR_EACH_INDEX_HOST_TYPE(X) X(TIndex32) X(TIndex64) X(TIndexFloat32) X(TIndexFloat64)
 #define KX_FOR_EACH_SECTION_HOST_TYPE(X) X(TSection32) X(TSection64) X(TSectionFloat32) X(TSectionFloat64)
 #define KX_FOR_EACH_REFERENCE_HOST_TYPE(X) X(ComPtr<IKXData>) X(ComPtr<IArrayNew>) X(ComPtr<IInterface>)
-#define KX_FOR_EACH_MESSAGE_HOST_TYPE(X)                                                                             \
-  X(TCANMessage)                                                                                                     \
-  X(TI2CMessage) X(TProfibusMessage) X(TSPIMessage) X(TUARTMessage) X(TLINMessage) X(TDMX512Message) X(TSENTMessage) \
-      X(TFlexRayMessage)
-#define KX_FOR_EACH_HOST_TYPE(X)                                                                 \
-  KX_FOR_EACH_INTEGER_HOST_TYPE(X)                                                               \
-  KX_FOR_EACH_FLOAT_HOST_TYPE(X) KX_FOR_EACH_INDEX_HOST_TYPE(X) KX_FOR_EACH_SECTION_HOST_TYPE(X) \
-      KX_FOR_EACH_REFERENCE_HOST_TYPE(X) KX_FOR_EACH_MESSAGE_HOST_TYPE(X)
+// clang-format off
+#define KX_FOR_EACH_MESSAGE_HOST_TYPE(X) \
+  X(TCANMessage)                         \
+  X(TI2CMessage)                         \
+  X(TProfibusMessage)                    \
+  X(TSPIMessage)                         \
+  X(TUARTMessage)                        \
+  X(TLINMessage)                         \
+  X(TDMX512Message)                      \
+  X(TSENTMessage)                        \
+  X(TFlexRayMessage)
+#define KX_FOR_EACH_HOST_TYPE(X)     \
+  KX_FOR_EACH_INTEGER_HOST_TYPE(X)   \
+  KX_FOR_EACH_FLOAT_HOST_TYPE(X)     \
+  KX_FOR_EACH_INDEX_HOST_TYPE(X)     \
+  KX_FOR_EACH_SECTION_HOST_TYPE(X)   \
+  KX_FOR_EACH_REFERENCE_HOST_TYPE(X) \
+  KX_FOR_EACH_MESSAGE_HOST_TYPE(X)
+// clang-format on
 KX_FOR_EACH_HOST_TYPE(KX_DECLARE_HOST_TYPE)
 #undef KX_DECLARE_HOST_TYPE
 

@@ -16,14 +16,24 @@
     explicit Name(const TKxSliceTreeItem* relative) : TArrayNew<R>(relative) {}          \
     TKxSliceTreeItem* CreateRelative() const override { return new Name(this); }         \
   };
-#define KX_FOR_EACH_RECORD_ARRAY(X)                                                                          \
-  X(TKXArrayIndex32, TIndex32)                                                                               \
-  X(TKXArrayIndex64, TIndex64) X(TKXArrayIndexFloat32, TIndexFloat32) X(TKXArrayIndexFloat64, TIndexFloat64) \
-      X(TKXArraySection32, TSection32) X(TKXArraySection64, TSection64) X(TKXArrayCanMessage, TCANMessage)   \
-          X(TKXArrayI2CMessage, TI2CMessage) X(TKXArrayProfibusMessage, TProfibusMessage)                    \
-              X(TKXArraySPIMessage, TSPIMessage) X(TKXArrayUARTMessage, TUARTMessage)                        \
-                  X(TKXArrayLINMessage, TLINMessage) X(TKXArrayDMX512Message, TDMX512Message)                \
-                      X(TKXArraySENTMessage, TSENTMessage) X(TKXArrayFlexRayMessage, TFlexRayMessage)
+// clang-format off
+#define KX_FOR_EACH_RECORD_ARRAY(X)            \
+  X(TKXArrayIndex32, TIndex32)                 \
+  X(TKXArrayIndex64, TIndex64)                 \
+  X(TKXArrayIndexFloat32, TIndexFloat32)       \
+  X(TKXArrayIndexFloat64, TIndexFloat64)       \
+  X(TKXArraySection32, TSection32)             \
+  X(TKXArraySection64, TSection64)             \
+  X(TKXArrayCanMessage, TCANMessage)           \
+  X(TKXArrayI2CMessage, TI2CMessage)           \
+  X(TKXArrayProfibusMessage, TProfibusMessage) \
+  X(TKXArraySPIMessage, TSPIMessage)           \
+  X(TKXArrayUARTMessage, TUARTMessage)         \
+  X(TKXArrayLINMessage, TLINMessage)           \
+  X(TKXArrayDMX512Message, TDMX512Message)     \
+  X(TKXArraySENTMessage, TSENTMessage)         \
+  X(TKXArrayFlexRayMessage, TFlexRayMessage)
+// clang-format on
 KX_FOR_EACH_RECORD_ARRAY(KX_DECLARE_RECORD_ARRAY)
 #undef KX_DECLARE_RECORD_ARRAY
 

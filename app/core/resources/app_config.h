@@ -27,28 +27,42 @@
 
 #define LUMETRA_APP_CONFIG_MEASUREMENT(X, name) \
   X(GraphCursorWindowToolbarMeasurement##name, "Graph.CursorWindow.Toolbar.Measurement." #name, true)
-#define LUMETRA_APP_CONFIG_BOOL_KEYS_MEASUREMENTS(X)                                                                   \
-  LUMETRA_APP_CONFIG_MEASUREMENT(X, Left)                                                                              \
-  LUMETRA_APP_CONFIG_MEASUREMENT(X, Right) LUMETRA_APP_CONFIG_MEASUREMENT(X, RightMinLeft)                             \
-      LUMETRA_APP_CONFIG_MEASUREMENT(X, Top) LUMETRA_APP_CONFIG_MEASUREMENT(X, Bottom) LUMETRA_APP_CONFIG_MEASUREMENT( \
-          X, TopMinBottom) LUMETRA_APP_CONFIG_MEASUREMENT(X, Slope) LUMETRA_APP_CONFIG_MEASUREMENT(X, Momentary)       \
-          LUMETRA_APP_CONFIG_MEASUREMENT(X, Max) LUMETRA_APP_CONFIG_MEASUREMENT(X, Min)                                \
-              LUMETRA_APP_CONFIG_MEASUREMENT(X, MaxMinMin) LUMETRA_APP_CONFIG_MEASUREMENT(X, RMS)                      \
-                  LUMETRA_APP_CONFIG_MEASUREMENT(X, Mean) LUMETRA_APP_CONFIG_MEASUREMENT(X, Variance)                  \
-                      LUMETRA_APP_CONFIG_MEASUREMENT(X, StdDev) LUMETRA_APP_CONFIG_MEASUREMENT(X, Frequency)           \
-                          LUMETRA_APP_CONFIG_MEASUREMENT(X, Period) LUMETRA_APP_CONFIG_MEASUREMENT(X, DutyCycle)       \
-                              LUMETRA_APP_CONFIG_MEASUREMENT(X, DutyCycleInverted) LUMETRA_APP_CONFIG_MEASUREMENT(     \
-                                  X, PulseWidthPositive) LUMETRA_APP_CONFIG_MEASUREMENT(X, PulseWidthNegative)         \
-                                  LUMETRA_APP_CONFIG_MEASUREMENT(X, THD) LUMETRA_APP_CONFIG_MEASUREMENT(X, Crest)      \
-                                      LUMETRA_APP_CONFIG_MEASUREMENT(X, RiseTime) LUMETRA_APP_CONFIG_MEASUREMENT(      \
-                                          X, FallTime) LUMETRA_APP_CONFIG_MEASUREMENT(X, SlewRate)                     \
-                                          LUMETRA_APP_CONFIG_MEASUREMENT(X, Power)                                     \
-                                              LUMETRA_APP_CONFIG_MEASUREMENT(X, DBm)                                   \
-                                                  LUMETRA_APP_CONFIG_MEASUREMENT(X, PeriodCount)                       \
-                                                      LUMETRA_APP_CONFIG_MEASUREMENT(X, PulseCount)                    \
-                                                          LUMETRA_APP_CONFIG_MEASUREMENT(X, PulseCountNegative)        \
-                                                              LUMETRA_APP_CONFIG_MEASUREMENT(X, EdgeCountRising)       \
-                                                                  LUMETRA_APP_CONFIG_MEASUREMENT(X, EdgeCountFalling)
+// clang-format off
+#define LUMETRA_APP_CONFIG_BOOL_KEYS_MEASUREMENTS(X)    \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Left)               \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Right)              \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, RightMinLeft)       \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Top)                \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Bottom)             \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, TopMinBottom)       \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Slope)              \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Momentary)          \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Max)                \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Min)                \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, MaxMinMin)          \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, RMS)                \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Mean)               \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Variance)           \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, StdDev)             \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Frequency)          \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Period)             \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, DutyCycle)          \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, DutyCycleInverted)  \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, PulseWidthPositive) \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, PulseWidthNegative) \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, THD)                \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Crest)              \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, RiseTime)           \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, FallTime)           \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, SlewRate)           \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, Power)              \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, DBm)                \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, PeriodCount)        \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, PulseCount)         \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, PulseCountNegative) \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, EdgeCountRising)    \
+  LUMETRA_APP_CONFIG_MEASUREMENT(X, EdgeCountFalling)
+// clang-format on
 
 // The probe accessories are named by their model designations without the maker's prefix.
 #define LUMETRA_APP_CONFIG_BOOL_KEYS_REST(X)                                                      \

@@ -38,10 +38,18 @@ inline bool Below(T x, T level) {
 inline double RoundEven(double x) { return std::nearbyint(x); }
 
 // Every instance of a family for the nine sample types; F(T) is instantiated per type.
-#define TRIGGER_FOR_EACH_SAMPLE_TYPE(M, ...)                                                      \
-  M(int8_t, __VA_ARGS__)                                                                          \
-  M(int16_t, __VA_ARGS__) M(int32_t, __VA_ARGS__) M(int64_t, __VA_ARGS__) M(uint8_t, __VA_ARGS__) \
-      M(uint16_t, __VA_ARGS__) M(uint32_t, __VA_ARGS__) M(float, __VA_ARGS__) M(double, __VA_ARGS__)
+// clang-format off
+#define TRIGGER_FOR_EACH_SAMPLE_TYPE(M, ...) \
+  M(int8_t, __VA_ARGS__)                     \
+  M(int16_t, __VA_ARGS__)                    \
+  M(int32_t, __VA_ARGS__)                    \
+  M(int64_t, __VA_ARGS__)                    \
+  M(uint8_t, __VA_ARGS__)                    \
+  M(uint16_t, __VA_ARGS__)                   \
+  M(uint32_t, __VA_ARGS__)                   \
+  M(float, __VA_ARGS__)                      \
+  M(double, __VA_ARGS__)
+// clang-format on
 
 }  // namespace trigger_kernels
 
