@@ -10,6 +10,7 @@
 #include "instruments/instrument_ref.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/routines/value_stepping.h"
 #include "objectmodel/values/math_errors.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr TUICategory kCategory = 5500;
+constexpr TUICategory kCategory = kUICategorySettings;
 constexpr int32_t kImageIndex = 96, kHelpContext = 801;
 constexpr uint32_t kStableDataSets = 3, kMaxTries = 50;
 constexpr int64_t kRecordThreshold = 5000, kShortestRecord = 50;

@@ -9,6 +9,7 @@
 #include "objectmodel/routines/general_routines.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace ss = scope_setting;
@@ -16,14 +17,33 @@ namespace ts = trigger_setting;
 
 namespace {
 
-constexpr TSettingMask kNativeGet[2] = {0x1ff02f, 0x6e1fb};
-constexpr TSettingMask kNativeSet[2] = {0x129038, 0x26078};  // not a text ID
+constexpr TSettingIndex kChannelCount = 2;
+
+constexpr TSettingMask SettingBitsOf(std::initializer_list<TSettingIndex> settings) {
+  TSettingMask mask = 0;
+  for (TSettingIndex setting : settings) mask |= SettingBit(setting);
+  return mask;
+}
+
+// What a combination answers and takes of itself, per kind (htHW, htTR).
+constexpr TSettingMask kNativeGet[2] = {
+    SettingBitsOf({ss::SupportsGet, ss::SupportsSet, kChannelCount, ss::MeasurementCount, ss::Mode, ss::SampleFrequency,
+                   ss::SampleFrequencies, ss::SampleFrequencyCount, ss::DataSize, ss::DataSizeMax, ss::Resolution,
+                   ss::Resolutions, ss::ResolutionCount, ss::ClockSource}),
+    SettingBitsOf({ss::SupportsGet, ss::SupportsSet, ts::PreSamples, ts::Resolution, ts::TimeOut, ts::SourceOR,
+                   ts::SourceAND, ts::Sources, ts::ForceTrigger, ts::HoldOff, ts::HoldOffMax, ts::Delay,
+                   ts::DelayMax})};
+constexpr TSettingMask kNativeSet[2] = {
+    SettingBitsOf({ss::MeasurementCount, ss::CountChange, ss::Mode, ss::SampleFrequency, ss::DataSize, ss::Resolution,
+                   ss::ClockSource}),
+    SettingBitsOf(
+        {ts::PreSamples, ts::Resolution, ts::TimeOut, ts::SourceOR, ts::ForceTrigger, ts::HoldOff, ts::Delay})};
+// Read from the master member alone: it measures for all of them.
 constexpr TSettingMask kMasterOnly[2] = {
-    SettingBit(3) | SettingBit(5) | SettingBit(6) | SettingBit(12) | SettingBit(15) | SettingBit(17),
-    SettingBit(3) | SettingBit(5) | SettingBit(14) | SettingBit(17)};
+    SettingBitsOf({ss::MeasurementCount, ss::Mode, ss::Enabled, ss::SampleFrequency, ss::DataSize, ss::Resolution}),
+    SettingBitsOf({ts::PreSamples, ts::TimeOut, ts::HoldOff, ts::Delay})};
 constexpr TSettingMask kSourceSettings = SettingBit(ts::SourceOR) | SettingBit(ts::SourceAND) | SettingBit(ts::Sources);
 constexpr TSettingMask kSpecialSources = TSettingMask(7) << 58;  // generator stop, new period, start
-constexpr TSettingIndex kChannelCount = 2;
 constexpr int64_t kModeBlock = 2;
 constexpr int64_t kClockInternal = 2;
 
@@ -423,9 +443,9 @@ void TCombiHW::RebuildResolutions(int32_t plane, TSettingMask& mask, TSettingMas
 TSettingMask TCombiHW::MergeCommonValues(int32_t kind, int32_t plane, TSettingMask& mask) {
   const int32_t row = Row(kind, plane);
   TSettingMask changed = 0;
-  for (TSettingIndex setting : {TSettingIndex(0), TSettingIndex(1)}) {
+  for (TSettingIndex setting : {ss::SupportsGet, ss::SupportsSet}) {
     if (!(mask & SettingBit(setting))) continue;
-    int64_t value = int64_t(NativeMask(kind, setting == 1));
+    int64_t value = int64_t(NativeMask(kind, setting == ss::SupportsSet));
     for (const TMember& member : FMembers) {
       int64_t each = 0;
       if (member.settings[kind][plane] && Succeeded(member.settings[kind][plane]->Get(setting, each)))

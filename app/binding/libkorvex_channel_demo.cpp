@@ -9,6 +9,7 @@
 #include "objectmodel/items/interface_item.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/item_names.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/function_generator_interfaces.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr TUICategory kCategory = 5500;
+constexpr TUICategory kCategory = kUICategorySettings;
 constexpr uint32_t kStoredSize = 48, kLegacySize = 48, kLegacySizeWithSymmetry = 56;
 const TFourChars kFollowsGeneratorChunk{"HWDG"};
 

@@ -17,8 +17,10 @@
 #include "core/routines/utf8_fixed_buffer.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instruments/trigger_texts.h"
+#include "instruments/valid_hw_internal.h"
 #include "objectmodel/items/interface_item.h"
 #include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/routines/kx_timers.h"
 
 #include <QCoreApplication>
@@ -27,9 +29,11 @@
 #include <cmath>
 #include <thread>
 
+namespace ss = scope_setting;
+
 namespace {
 
-constexpr TUICategory kCategoryConnection = 5500, kCategoryFan = 3000;
+constexpr TUICategory kCategoryConnection = kUICategorySettings, kCategoryFan = 3000;
 constexpr uint32_t kExternalTriggerID = 3145984;
 constexpr uint32_t kProductsNamingExternalInput[] = {13, 15, 20};
 constexpr int32_t kRfFailuresPerMessage = 3;
@@ -372,7 +376,7 @@ void TLibKorvexHW::Removed() {
 
 // ---- measuring ----
 
-bool TLibKorvexHW::DeviceInBlockMode() const { return Value(htHW, sgDevice, 5, -1) == 2; }
+bool TLibKorvexHW::DeviceInBlockMode() const { return Value(htHW, sgDevice, ss::Mode, -1) == valid_hw::kModeBlock; }
 
 void TLibKorvexHW::DoStart() {
   TValidHWKXData::DoStart();
@@ -398,7 +402,7 @@ void TLibKorvexHW::StartFailed() {
   }
   if (removed) return;
   for (int32_t c = 0; c < Table().ChannelCount(); ++c) {
-    if (Value(htHW, sgDevice, 6, c) == 0) continue;
+    if (Value(htHW, sgDevice, ss::Enabled, c) == 0) continue;
     if (ReadLibKorvexSetting(kLibKorvexShowUnableToStartWithSettingsMessage, true)) {
       SetSetting4(0);
       MessageDlgIDs({KXID_THE_SETTING_COULD_NOT_BE}, TMessageKind::Error, Buttons({mbOK}), 0,
@@ -493,7 +497,7 @@ void TLibKorvexHW::Disconnect() {
     ~TResetFlag() { flag = false; }
   } reset{FInDisconnect};
   FStarted = false;
-  FNumMeasurementsOnReconnect = Value(htHW, sgCur, 3, -1);
+  FNumMeasurementsOnReconnect = Value(htHW, sgCur, ss::MeasurementCount, -1);
   SetSetting4(0);
   SetEventCallback(false);
   LibKorvex().object_close(FDeviceHandle);
@@ -507,11 +511,11 @@ void TLibKorvexHW::Disconnect() {
     size_t k = 0;
     for (THWTR kind : {htHW, htTR})
       for (TSettingsGroupEx level : {sgCur, sgNext}) {
-        FSupportsSetOnReconnect[size_t(o)][k++] = Value(kind, level, 1, o - 1);
-        SetStackValue(kind, level, 1, o - 1, 0);
+        FSupportsSetOnReconnect[size_t(o)][k++] = Value(kind, level, ss::SupportsSet, o - 1);
+        SetStackValue(kind, level, ss::SupportsSet, o - 1, 0);
       }
   }
-  NotifyChanges(htHW, sgNext, 1, -1);
+  NotifyChanges(htHW, sgNext, ss::SupportsSet, -1);
   InterfaceItems()->Changed("IsConnected");
 }
 
@@ -521,10 +525,10 @@ void TLibKorvexHW::Reconnect() {
     size_t k = 0;
     for (THWTR kind : {htHW, htTR})
       for (TSettingsGroupEx level : {sgCur, sgNext})
-        SetStackValue(kind, level, 1, int32_t(o) - 1, FSupportsSetOnReconnect[o][k++]);
+        SetStackValue(kind, level, ss::SupportsSet, int32_t(o) - 1, FSupportsSetOnReconnect[o][k++]);
   }
   FSupportsSetOnReconnect.clear();
-  NotifyChanges(htHW, sgNext, 1, -1);
+  NotifyChanges(htHW, sgNext, ss::SupportsSet, -1);
   FDeviceHandle = OpenLibKorvexDevice(GetNumber(), KORVEX_HW_DEVICETYPE_OSCILLOSCOPE);
   FIsOwnDeviceHandle = true;
   if (!FDenySetting) SetEventCallback(true);

@@ -146,7 +146,7 @@ class TLibKorvexHW : public TValidHWKXData, public virtual ILibKorvexWCMI {
   void StartFailed();
   void SetHandleOfParts(uint32_t handle);
   bool DeviceInBlockMode() const;
-  bool MeasurementsPending() const { return Value(htHW, sgCur, 3, -1) != 0; }
+  bool MeasurementsPending() const { return Value(htHW, sgCur, scope_setting::MeasurementCount, -1) != 0; }
   // Channel enables as the library's flag array.
   std::vector<uint8_t> ChannelFlags(uint64_t mask) const;
   uint32_t ModeBitOf(TMeasuringMode mode) const { return 1u << mode; }

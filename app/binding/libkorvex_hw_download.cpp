@@ -16,6 +16,8 @@
 #include <cmath>
 #include <thread>
 
+namespace ss = scope_setting;
+
 namespace {
 constexpr int32_t kStopRounds = 20;
 constexpr auto kStopRoundPause = std::chrono::milliseconds(5);
@@ -49,7 +51,7 @@ std::shared_ptr<TLibKorvexDownload> TLibKorvexHW::PrepareDownload(const std::sha
     job->SampleCount = uint64_t(std::max<int64_t>(axis->GetHigh() - DataLowIndex() + 1, 0));
   } else {
     job->StartIndex = 0;
-    job->SampleCount = uint64_t(std::max<int64_t>(Value(htHW, sgDevice, 15, -1), 0));
+    job->SampleCount = uint64_t(std::max<int64_t>(Value(htHW, sgDevice, ss::DataSize, -1), 0));
   }
   const int32_t channels = Table().ChannelCount();
   std::vector<TKXVarType> types(size_t(channels), vtFloat32);
@@ -64,7 +66,7 @@ std::shared_ptr<TLibKorvexDownload> TLibKorvexHW::PrepareDownload(const std::sha
     }
   }
   int64_t low = DataLowIndex();
-  if (FAsynchronousDataDownload && Value(htHW, sgDevice, 5, -1) == kModeStream) {
+  if (FAsynchronousDataDownload && Value(htHW, sgDevice, ss::Mode, -1) == kModeStream) {
     low = FAsynchronousDataLowIndexStream;
     FAsynchronousDataLowIndexStream += int64_t(std::min<uint64_t>(job->SampleCount, uint64_t(INT64_MAX)));
   }
@@ -72,7 +74,8 @@ std::shared_ptr<TLibKorvexDownload> TLibKorvexHW::PrepareDownload(const std::sha
   job->Readable = job->SampleCount <= uint64_t(INT32_MAX);
   const int32_t length = job->Readable ? int32_t(job->SampleCount) : 0;
   for (int32_t c = 0; c < channels && size_t(c) < list->size(); ++c)
-    if (Value(htHW, sgDevice, 6, c) != 0) (*list)[size_t(c)] = TKXArray::Create(types[size_t(c)], length, low);
+    if (Value(htHW, sgDevice, ss::Enabled, c) != 0)
+      (*list)[size_t(c)] = TKXArray::Create(types[size_t(c)], length, low);
   job->LockArrays();
   return job;
 }
@@ -116,10 +119,10 @@ void TLibKorvexHW::TakeData() {
 }
 
 uint32_t TLibKorvexHW::GetDataFlags(TSettingMask pendingChanges) const {
-  if (Value(htHW, sgCur, 5, -1) != kModeStream) return 5;
+  if (Value(htHW, sgCur, ss::Mode, -1) != kModeStream) return 5;
   uint32_t flags = 1;
-  if (!(pendingChanges & 8)) flags |= 2;
-  if (pendingChanges & 16) flags |= 4;
+  if (!(pendingChanges & SettingBit(ss::MeasurementCount))) flags |= 2;
+  if (pendingChanges & SettingBit(ss::CountChange)) flags |= 4;
   return flags;
 }
 
@@ -146,7 +149,7 @@ void TLibKorvexHW::TakeChannelData(TDownloadList& list, uint64_t copied) {
     const auto c = uint16_t(i);
     TKXDataPtr data;
     if (IsIntegerType(type)) {
-      const double range = std::round(double(Value(htHW, sgCur, 8, int32_t(i))) / 4294967296.0 * 1e9) * 1e-9;
+      const double range = std::round(double(Value(htHW, sgCur, ss::Range, int32_t(i))) / 4294967296.0 * 1e9) * 1e-9;
       int64_t min = 0;
       uint64_t zero = 0, max = 0;
       LibKorvex().oscilloscope_channel_get_data_raw_value_range(FDeviceHandle, c, &min, &zero, &max);

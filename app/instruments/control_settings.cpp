@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr TSettingIndex kInterval = 2, kBufferCount = 3, kUserCount = 4, kMaxUserCount = 5, kInitialize = 6;
-constexpr TSettingIndex kConTestInterval = 2, kAllChannels = 4, kConnected = 3;
+namespace cs = control_setting;
+namespace cts = connection_test_setting;
 constexpr TSettingMask kChannelReadable = 0xB;  // masks and Connected
 
 uint32_t Low32(ISettings* settings, TSettingIndex setting) {
@@ -18,24 +18,24 @@ uint32_t Low32(ISettings* settings, TSettingIndex setting) {
 
 }  // namespace
 
-uint32_t TControlSettings::GetInterval() { return Low32(this, kInterval); }
-uint32_t TControlSettings::GetBufferCount() { return Low32(this, kBufferCount); }
-uint32_t TControlSettings::GetUserCount() { return Low32(this, kUserCount); }
-uint32_t TControlSettings::GetMaxUserCount() { return Low32(this, kMaxUserCount); }
-void TControlSettings::Initialize(uint32_t value) { Put(kInitialize, value); }
-void TControlSettings::SetInterval(uint32_t value) { Put(kInterval, value); }
-void TControlSettings::SetBufferCount(uint32_t value) { Put(kBufferCount, value); }
-void TControlSettings::SetMaxUserCount(uint32_t value) { Put(kMaxUserCount, value); }
+uint32_t TControlSettings::GetInterval() { return Low32(this, cs::Interval); }
+uint32_t TControlSettings::GetBufferCount() { return Low32(this, cs::BufferCount); }
+uint32_t TControlSettings::GetUserCount() { return Low32(this, cs::UserCount); }
+uint32_t TControlSettings::GetMaxUserCount() { return Low32(this, cs::MaxUserCount); }
+void TControlSettings::Initialize(uint32_t value) { Put(cs::Initialize, value); }
+void TControlSettings::SetInterval(uint32_t value) { Put(cs::Interval, value); }
+void TControlSettings::SetBufferCount(uint32_t value) { Put(cs::BufferCount, value); }
+void TControlSettings::SetMaxUserCount(uint32_t value) { Put(cs::MaxUserCount, value); }
 
 bool TControlSettings::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IControlSettings::IID) return Provide<IControlSettings>(this, obj);
   return TCachedSettings::GetOwnInterface(iid, obj);
 }
 
-int32_t TConTestIns::GetInterval() { return int32_t(Low32(this, kConTestInterval)); }
-void TConTestIns::SetInterval(int32_t value) { Put(kConTestInterval, value); }
-bool TConTestIns::GetAllChannels() { return Low32(this, kAllChannels) != 0; }
-void TConTestIns::SetAllChannels(bool value) { Put(kAllChannels, value ? 1 : 0); }
+int32_t TConTestIns::GetInterval() { return int32_t(Low32(this, cts::Interval)); }
+void TConTestIns::SetInterval(int32_t value) { Put(cts::Interval, value); }
+bool TConTestIns::GetAllChannels() { return Low32(this, cts::AllChannels) != 0; }
+void TConTestIns::SetAllChannels(bool value) { Put(cts::AllChannels, value ? 1 : 0); }
 
 bool TConTestIns::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IInstrumentConnectionTest::IID) return Provide<IInstrumentConnectionTest>(this, obj);
@@ -44,7 +44,7 @@ bool TConTestIns::GetOwnInterface(const QUuid& iid, void** obj) {
 
 TTriState TConTestChan::GetConnected() {
   int64_t n = 0;
-  if (Get(kConnected, n) < 0 || n < tsFalse || n > tsTrue) return tsUndefined;
+  if (Get(cts::Connected, n) < 0 || n < tsFalse || n > tsTrue) return tsUndefined;
   return TTriState(n);
 }
 
@@ -64,7 +64,7 @@ HRESULT TConTestChanIndependent::Get(uint64_t setting, int64_t& n) {
   switch (setting) {
     case 0: n = int64_t(GetNativeSupportsGet()); return S_OK;
     case 1: n = int64_t(GetNativeSupportsSet()); return S_OK;
-    case kConnected: n = FConnected; return S_OK;
+    case cts::Connected: n = FConnected; return S_OK;
     default: n = 0; return E_NOTIMPL;
   }
 }
@@ -72,7 +72,7 @@ HRESULT TConTestChanIndependent::Get(uint64_t setting, int64_t& n) {
 void TConTestChanIndependent::SetConnected(TTriState value) {
   if (value == FConnected) return;
   FConnected = value;
-  Changed(SettingBit(kConnected));
+  Changed(SettingBit(cts::Connected));
 }
 
 void ApplyControlDefaults(IControlSettings* settings, const TControlDefaultSettings& defaults) {

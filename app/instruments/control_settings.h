@@ -7,6 +7,23 @@
 
 class TControlDefaultSettings;
 
+// Setting numbers of the control settings (0 and 1 are the masks, as everywhere).
+namespace control_setting {
+constexpr TSettingIndex Interval = 2;
+constexpr TSettingIndex BufferCount = 3;
+constexpr TSettingIndex UserCount = 4;
+constexpr TSettingIndex MaxUserCount = 5;
+constexpr TSettingIndex Initialize = 6;  // 1 while stored settings load
+}  // namespace control_setting
+
+// Setting numbers of the connection-test settings of an instrument (Interval, AllChannels) and of
+// its channels (Connected).
+namespace connection_test_setting {
+constexpr TSettingIndex Interval = 2;
+constexpr TSettingIndex Connected = 3;
+constexpr TSettingIndex AllChannels = 4;
+}  // namespace connection_test_setting
+
 class TControlSettings : public TCachedSettings, public IControlSettings {
  public:
   using TCachedSettings::TCachedSettings;

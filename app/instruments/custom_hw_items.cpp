@@ -8,6 +8,7 @@
 #include "instruments/custom_settings_items.h"
 #include "instruments/model_product_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/routines/value_stepping.h"
 #include "objectmodel/values/unit_constants.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr uint32_t kKindWithOwnIcon = 2;
 constexpr int32_t kImageIndexKind2 = 345;
-constexpr TUICategory kCategoryAlias = 1800, kCategorySettings = 5500;
+constexpr TUICategory kCategoryAlias = 1800, kCategorySettings = kUICategorySettings;
 constexpr double kLowestSampleFrequency = 5.960464477539063e-8;  // 2^-24 Hz, the encoding's step
 constexpr double kLongestListedMeasurementTime = 10;             // s
 

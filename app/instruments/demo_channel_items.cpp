@@ -4,13 +4,14 @@
 #include "core/resources/text_ids.h"
 #include "instruments/instruments_registration.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr TUICategory kCategoryDemoSignal = 5500, kCategoryHidden = -1;
+constexpr TUICategory kCategoryDemoSignal = kUICategorySettings, kCategoryHidden = -1;
 
 struct TSignalItem {
   const char* name;

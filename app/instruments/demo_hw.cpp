@@ -25,9 +25,13 @@ using namespace valid_hw;
 
 namespace {
 
-constexpr double kSafetyMargin = 0.03;     // s the timer waits past the record's end
-constexpr int64_t kChannelKinds = 0x1FF;   // rising edge .. negative pulse
-constexpr int64_t kPulseConditions = 0x6;  // shorter, longer
+constexpr double kSafetyMargin = 0.03;  // s the timer waits past the record's end
+// The kinds the demo's channels find: the edges, the windows and the pulse widths.
+constexpr int64_t kChannelKinds = TriggerKindBit(tkRisingEdge) | TriggerKindBit(tkFallingEdge) |
+                                  TriggerKindBit(tkInWindow) | TriggerKindBit(tkOutWindow) | TriggerKindBit(tkAnyEdge) |
+                                  TriggerKindBit(tkEnterWindow) | TriggerKindBit(tkExitWindow) |
+                                  TriggerKindBit(tkPulsePositive) | TriggerKindBit(tkPulseNegative);
+constexpr int64_t kPulseConditions = (int64_t(1) << tcShorterThan) | (int64_t(1) << tcLongerThan);
 constexpr int32_t kDemoModelVersion = 2;
 
 TValidHWSetup DemoSetup() {

@@ -85,7 +85,8 @@ TSettingMask TSettingsTable::StartSelection(int32_t index, THWTR kind) {
       (ChangeSet(index, kind, sgNext) & SettingBit(participation)))
     selection = ~TSettingMask(0);
   // What the capabilities allow but the present state forbids stays behind.
-  const TSettingMask forbidden = NativeMask(index, kind, sgNext, true) & ~TSettingMask(Value(kind, sgNext, 1, index));
+  const TSettingMask forbidden =
+      NativeMask(index, kind, sgNext, true) & ~TSettingMask(Value(kind, sgNext, ss::SupportsSet, index));
   return selection & ~(forbidden & ~SettingBit(participation));
 }
 

@@ -14,6 +14,15 @@
 
 using namespace valid_hw;
 
+namespace {
+
+// Sent at the first start even where the masks leave them out, per kind (htHW, htTR).
+constexpr TSettingMask kSentAtFirstStart[] = {
+    SettingBit(ss::SampleFrequency) | SettingBit(ss::DataSize) | SettingBit(ss::Resolution),
+    SettingBit(ts::PreSamples) | SettingBit(ts::Resolution) | SettingBit(ts::HoldOff)};
+
+}  // namespace
+
 TValidHW::TValidHW(const QString& description, TValidHWSetup setup)
     : TCustomTriggerHW(description),
       FChannelFactory(std::move(setup.channelFactory)),
@@ -256,9 +265,9 @@ void TValidHW::InitValues(int32_t index) {
   // The first start sends every setting; nothing is announced of the initial values.
   for (THWTR kind : {htHW, htTR}) {
     for (TSettingsGroupEx level : {sgCur, sgNext, sgDevice}) t.Changed(index, kind, level) = 0;
-    const TSettingMask extra = kind == htHW ? 0x29000 : 0x4018;
-    t.ChangeSet(index, kind, sgNext) =
-        TSettingMask(t.Value(kind, sgNext, 0, index)) | TSettingMask(t.Value(kind, sgNext, 1, index)) | extra;
+    t.ChangeSet(index, kind, sgNext) = TSettingMask(t.Value(kind, sgNext, ss::SupportsGet, index)) |
+                                       TSettingMask(t.Value(kind, sgNext, ss::SupportsSet, index)) |
+                                       kSentAtFirstStart[kind];
   }
 }
 
@@ -341,13 +350,13 @@ HRESULT TValidHW::GetControlSetting(TSettingIndex setting, int64_t& value) {
 
 HRESULT TValidHW::PutControlSetting(TSettingIndex setting, int64_t value) {
   if (Destroying()) return E_ACCESSDENIED;
-  if (setting == 2) {
+  if (setting == control_setting::Interval) {
     if (value < 0) return E_INVALIDARG;
     FInterval = value;
-    FCurrentControlSettings->Changed(SettingBit(2));
+    FCurrentControlSettings->Changed(SettingBit(control_setting::Interval));
     return S_OK;
   }
-  if (setting != 6) return E_NOTIMPL;
+  if (setting != control_setting::Initialize) return E_NOTIMPL;
   if (value != 0 && value != 1) return E_INVALIDARG;
   if (value == FInitState) return S_OK;
   FInitState = value;
@@ -367,6 +376,6 @@ HRESULT TValidHW::PutControlSetting(TSettingIndex setting, int64_t value) {
       channel->Trigger()->Changed(sgNext, writeMask);
     }
   }
-  FCurrentControlSettings->Changed(SettingBit(6));
+  FCurrentControlSettings->Changed(SettingBit(control_setting::Initialize));
   return S_OK;
 }

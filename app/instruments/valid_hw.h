@@ -116,7 +116,7 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
                                       int64_t sampleFrequency, int64_t kind, int64_t condition);
 
   // ---- measuring control ----
-  bool Running() const { return Value(htHW, sgCur, 3, -1) != 0; }
+  bool Running() const { return Value(htHW, sgCur, scope_setting::MeasurementCount, -1) != 0; }
   TMeasuringMode Mode() const { return FMode; }
   bool StartNext() const { return FStartNext; }
   bool NewStart() const { return FNewStart; }

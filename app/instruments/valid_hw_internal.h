@@ -37,10 +37,15 @@ constexpr int64_t kLevelRelative = 1, kLevelAbsolute = 2;
 constexpr int64_t kConditionNone = 1;
 constexpr int64_t kTimedConditions = 0x1E, kWindowConditions = 0x18;
 constexpr int64_t kModeStream = 1, kModeBlock = 2;
+constexpr int64_t TriggerKindBit(TTriggerKind kind) { return int64_t(1) << kind; }
 // Trigger kinds whose second level lies below the first.
-constexpr int64_t kWindowLikeKinds = 0x1E6C;
-constexpr int64_t kWindowKinds = 0xC;               // in window, out window
-constexpr int64_t kSecondHysteresisKinds = 0x1060;  // enter window, exit window, runt either
+constexpr int64_t kWindowLikeKinds = TriggerKindBit(tkInWindow) | TriggerKindBit(tkOutWindow) |
+                                     TriggerKindBit(tkEnterWindow) | TriggerKindBit(tkExitWindow) |
+                                     TriggerKindBit(tkPulseWidthEither) | TriggerKindBit(tkRuntPulsePositive) |
+                                     TriggerKindBit(tkRuntPulseNegative) | TriggerKindBit(tkRuntPulseEither);
+constexpr int64_t kWindowKinds = TriggerKindBit(tkInWindow) | TriggerKindBit(tkOutWindow);
+constexpr int64_t kSecondHysteresisKinds =
+    TriggerKindBit(tkEnterWindow) | TriggerKindBit(tkExitWindow) | TriggerKindBit(tkRuntPulseEither);
 
 inline uint64_t LowestBitU(uint64_t mask) { return mask & (~mask + 1); }
 inline int64_t LowestBit(int64_t mask) { return int64_t(LowestBitU(uint64_t(mask))); }

@@ -21,10 +21,15 @@ using namespace valid_hw;
 namespace {
 constexpr uint32_t kTextOverflow[] = {KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED,
                                       KXID_SELECT_A_LARGER_RANGE};
-constexpr uint32_t kConnectionTestDelay = 100;    // ms between tests while idle
-constexpr TSettingMask kNeverAnnouncedHW = 0x1B;  // the masks, the count and its change
-// Changes that the signal graph of a channel hears of.
-constexpr TSettingMask kSignalChanges = 0x8000000000029198ull;
+constexpr uint32_t kConnectionTestDelay = 100;  // ms between tests while idle
+constexpr TSettingMask kNeverAnnouncedHW = kMasks | kCountSettings;
+// Changes that the signal graph of a channel hears of: new data and what shapes it.
+constexpr TSettingMask kSignalChanges = kNewDataBit | kCountSettings | SettingBit(ss::Coupling) |
+                                        SettingBit(ss::Range) | SettingBit(ss::SampleFrequency) |
+                                        SettingBit(ss::DataSize) | SettingBit(ss::Resolution);
+// What a user may write of an instrument's connection test.
+constexpr TSettingMask kConnectionTestWritable =
+    SettingBit(connection_test_setting::Interval) | SettingBit(connection_test_setting::AllChannels);
 
 // Held changes, released in reverse order on every path: a failure part-way must not leave
 // settings objects or channels holding their notifications for good.
@@ -294,7 +299,8 @@ void TValidHW::MeasurementCompleted() {
           channel->NextSettings()->Changed(SettingBit(ss::SupportsSet));
         }
         if (FConnectionTest)
-          FConnectionTest->Changed(SettingBit(ss::SupportsSet) | (FConnectionTestInterval > 0 ? SettingBit(2) : 0));
+          FConnectionTest->Changed(SettingBit(ss::SupportsSet) |
+                                   (FConnectionTestInterval > 0 ? SettingBit(connection_test_setting::Interval) : 0));
       }
     }
     CurrentSettings()->Changed(hw);
@@ -366,16 +372,16 @@ void TValidHW::ConnectionTestCompleted() {
 HRESULT TValidHW::PutConnectionTest(TSettingIndex setting, int64_t value) {
   if (Destroying()) return E_ACCESSDENIED;
   if (FMode == mmStream && Running()) return E_NOTIMPL;
-  if (setting == 2) {
+  if (setting == connection_test_setting::Interval) {
     if (value < 0 || value > INT32_MAX) return E_INVALIDARG;
     if (value != FConnectionTestInterval) {
       FConnectionTestIntervalPrevious = FConnectionTestInterval;
       FConnectionTestInterval = FConnectionTestCounter = int32_t(value);
-      FConnectionTest->Changed(SettingBit(2));
+      FConnectionTest->Changed(SettingBit(connection_test_setting::Interval));
     }
     return S_OK;
   }
-  if (setting == 4) {
+  if (setting == connection_test_setting::AllChannels) {
     FConnectionTestAllChannels = value != 0;
     return S_OK;
   }
@@ -389,16 +395,16 @@ HRESULT TValidHW::GetConnectionTestValue(TSettingIndex setting, int64_t& value) 
   }
   const bool streaming = FMode == mmStream && Running();
   switch (setting) {
-    case 0: value = 0x17; return S_OK;
-    case 1: value = streaming ? 0 : 0x14; return S_OK;
-    case 2: value = streaming ? 0 : FConnectionTestInterval; return S_OK;
-    case 4: value = FConnectionTestAllChannels ? 1 : 0; return S_OK;
+    case ss::SupportsGet: value = int64_t(kMasks | kConnectionTestWritable); return S_OK;
+    case ss::SupportsSet: value = streaming ? 0 : int64_t(kConnectionTestWritable); return S_OK;
+    case connection_test_setting::Interval: value = streaming ? 0 : FConnectionTestInterval; return S_OK;
+    case connection_test_setting::AllChannels: value = FConnectionTestAllChannels ? 1 : 0; return S_OK;
     default: value = 0; return E_NOTIMPL;
   }
 }
 
 void TValidHW::ConnectionTestChanging(TCustomSettings* sender) {
-  if (!(sender->PendingChanges() & SettingBit(2))) return;
+  if (!(sender->PendingChanges() & SettingBit(connection_test_setting::Interval))) return;
   if (FConnectionTestInterval == 0)
     ResetConnectionStates();
   else if (FConnectionTestIntervalPrevious == 0 && !Running())

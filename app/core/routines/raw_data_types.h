@@ -16,7 +16,7 @@ constexpr uint32_t rdtUInt32 = 64;
 constexpr uint32_t rdtFloat32 = 128;
 constexpr uint32_t rdtFloat64 = 256;
 
-// Type flags, the form every conversion routine takes.
+// Type flags, the form every conversion routine takes and a data set's GetDataTypeSI answers.
 constexpr uint32_t dtInt8 = 0x400;
 constexpr uint32_t dtInt16 = 0x800;
 constexpr uint32_t dtInt32 = 0x1000;

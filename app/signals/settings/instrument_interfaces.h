@@ -31,7 +31,7 @@ class IInstrument : public virtual IScopeHW, public virtual IKXDevice, public vi
   virtual ComPtr<IInstrumentSettings> GetInstrumentSettingsByIndex(int32_t index) = 0;
   // -1 continuous, n > 0 that many measurements.
   virtual void RequestMeasurements(int64_t count) = 0;
-  // 0 stops a running measurement.
+  // Writes setting 4 (scope_setting::CountChange) of the current settings: 0 stops a measurement.
   virtual void SetSetting4(int64_t value) = 0;
   // A simulated copy of a known model; null when the model has none.
   virtual ComPtr<IInstrument> Clone() = 0;
