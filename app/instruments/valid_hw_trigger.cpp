@@ -18,6 +18,9 @@ namespace {
 constexpr int64_t kNonChannelSources = int64_t(0xFE00000000000000ull);
 constexpr TSettingMask kLevelSettings =
     SettingBit(ts::Level) | SettingBit(ts::Hysteresis) | SettingBit(ts::Level2) | SettingBit(ts::Hysteresis2);
+// What an instrument's trigger may write as soon as it has a source.
+constexpr TSettingMask kAlwaysWritableWithSources =
+    SettingBit(ts::TimeOut) | SettingBit(ts::SourceOR) | SettingBit(ts::ForceTrigger);
 }  // namespace
 
 int64_t TValidHW::SourceBitOf(int32_t index) const {
@@ -102,27 +105,27 @@ void TValidHW::ValidateTriggerIndex(TSettingsGroupEx level, int32_t index) {
   auto set = [&](TSettingIndex s, int64_t v) { SetStackValue(htTR, level, s, index, v); };
   const bool channel = t.IsChannel(index), input = index >= t.ChannelCount();
   const TMeasuringMode mode = level == sgNext ? FMode : LevelMode(level);
-  // 1. Kinds.
+  // The kinds offered: the kind is writable when there is a choice, and stays one of them.
   if (changed(ts::Kinds)) {
     const int64_t kinds = value(ts::Kinds);
     SetMaskBit(htTR, level, index, ts::Kind, SeveralBits(kinds));
     if (kinds && !(value(ts::Kind) & kinds)) set(ts::Kind, LowestBit(kinds));
   }
-  // 2. Window levels drag each other.
+  // Window levels drag each other.
   if (channel && (value(ts::Kind) & kWindowLikeKinds) && (changed(ts::Level) || changed(ts::Level2))) {
     int64_t level1 = value(ts::Level), level2 = value(ts::Level2);
     DragWindowLevels(level1, level2, changed(ts::Level), changed(ts::Level2));
     set(ts::Level, level1);
     set(ts::Level2, level2);
   }
-  // 3. Symmetrical hystereses.
+  // Symmetrical hystereses.
   if (channel && value(ts::HysteresesSymmetrical) != 0) {
     if (changed(ts::Hysteresis) || changed(ts::HysteresesSymmetrical))
       set(ts::Hysteresis2, value(ts::Hysteresis));
     else if (changed(ts::Hysteresis2))
       set(ts::Hysteresis, value(ts::Hysteresis2));
   }
-  // 4. Kind.
+  // A new kind: its trigger settings kept per coupling and kind, its masks, levels and conditions.
   if (changed(ts::Kind) && (channel || input)) {
     const int64_t kind = value(ts::Kind);
     const int64_t coupling = channel ? Value(htHW, sgNext, ss::Coupling, index) : 0;
@@ -140,7 +143,7 @@ void TValidHW::ValidateTriggerIndex(TSettingsGroupEx level, int32_t index) {
           kind ? FChannelLimits[index].nararTriggerConditions[mode][LowestBitNumber(uint64_t(kind))] : 0);
     }
   }
-  // 5. - 7. Conditions.
+  // Conditions: the masks of the condition times, and the second time never below the first.
   if (!channel) return;
   const bool toBlock = (t.Changed(-1, htHW, level) & SettingBit(ss::Mode)) && mode == mmBlock;
   if (changed(ts::Conditions) || toBlock) ApplyConditionMasks(level, index);
@@ -162,7 +165,7 @@ void TValidHW::ValidateSources(TSettingsGroupEx level, THWTR kind, TSettingsGrou
   const int32_t count = t.ChannelCount() + t.TriggerInputCount();
   const TSettingsGroup group = TSettingsGroup(level & 1);
   const TMeasuringMode mode = level == sgNext ? FMode : LevelMode(level);
-  // 8. The instrument and the external input share their kind.
+  // The instrument and the external input share their kind.
   const int32_t external = FLimits.nTriggerInputIndexExt1 >= 0 ? t.ChannelCount() + FLimits.nTriggerInputIndexExt1 : -2;
   if (t.Contains(external)) {
     const int64_t own = Value(htTR, level, ts::Kind, -1), input = Value(htTR, level, ts::Kind, external);
@@ -173,13 +176,13 @@ void TValidHW::ValidateSources(TSettingsGroupEx level, THWTR kind, TSettingsGrou
         SetStackValue(htTR, level, ts::Kind, -1, input);
     }
   }
-  // 9. Sources.
+  // Sources: what the instrument's trigger and each source may write.
   if (t.Changed(-1, htTR, level) & SettingBit(ts::Sources)) {
     const int64_t sources = Value(htTR, level, ts::Sources, -1);
     SetStackValue(htTR, level, ts::SourceOR, -1, Value(htTR, level, ts::SourceOR, -1) & sources);
     SetStackValue(htTR, level, ts::SourceAND, -1, Value(htTR, level, ts::SourceAND, -1) & sources);
     if (sources) {
-      TSettingMask mask = TSettingMask(Value(htTR, level, ss::SupportsSet, -1)) | 0x2060;
+      TSettingMask mask = TSettingMask(Value(htTR, level, ss::SupportsSet, -1)) | kAlwaysWritableWithSources;
       if (SeveralBits(sources)) mask |= SettingBit(ts::SourceAND);
       if (mode == mmBlock) mask |= SettingBit(ts::PreSamples);
       if (FLimits.barHasTriggerHoldOff[mode]) mask |= SettingBit(ts::HoldOff);
@@ -197,7 +200,7 @@ void TValidHW::ValidateSources(TSettingsGroupEx level, THWTR kind, TSettingsGrou
       for (int32_t i = -1; i < count; ++i) SetStackValue(htTR, level, ss::SupportsSet, i, 0);
     }
   }
-  // 10. Used follows the sources, or the sources follow a written Used.
+  // Used follows the sources, or the sources follow a written Used.
   if (t.Changed(-1, htTR, level) & (SettingBit(ts::SourceOR) | SettingBit(ts::SourceAND))) {
     const int64_t either = Value(htTR, level, ts::SourceOR, -1) | Value(htTR, level, ts::SourceAND, -1);
     for (int32_t i = 0; i < count; ++i)
@@ -210,7 +213,7 @@ void TValidHW::ValidateSources(TSettingsGroupEx level, THWTR kind, TSettingsGrou
     SetStackValue(htTR, level, ts::SourceAND, -1, sourceAND);
     if (level == sgNext) UpdateTriggerAvailability();
   }
-  // 11.
+  // Another level mode announces the levels anew: they read differently.
   if (kind == htTR && setting == ts::LevelMode && t.IsChannel(index) && level >= writtenLevel)
     t.Changed(index, htTR, level) |= SettingBit(ts::Level) | SettingBit(ts::Level2);
 }

@@ -263,9 +263,10 @@ void TValidHW::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex settin
   bool availability = false;
   FRangeMovedByAutoRanging = false;
   if (kind == htHW) {
-    // 1.
+    // A new mode brings back the settings kept for it.
     if (changed(-1, ss::Mode) && LevelMode(sgNext) != FMode) SwitchMode();
-    // 2.
+    // Channels switched on or off: the automatic resolution, the highest sample frequency and record
+    // length, and the measurement time unless frequency and length are both fixed.
     bool enabledChanged = false;
     for (int32_t i = 0; i < channels; ++i) enabledChanged |= changed(i, ss::Enabled);
     if (enabledChanged) {
@@ -274,25 +275,26 @@ void TValidHW::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex settin
       RecomputeMaxRecordLength();
       if (Value(htHW, sgNext, ss::FixedBaseSettings, -1) != 3) AdjustMeasurementTime(ss::MeasurementTime);
     }
-    // 3.
+    // A new resolution mode may choose another resolution, and with it another longest record.
     if (changed(-1, ss::ResolutionMode)) {
       RecomputeMaxSampleFrequency();
       const int64_t before = Value(htHW, sgNext, ss::Resolution, -1);
       ReselectAutoResolution();
       if (Value(htHW, sgNext, ss::Resolution, -1) != before) RecomputeMaxRecordLength();
     }
-    // 4.
+    // A written sample frequency, record length, fixed base or measurement time sets the others.
     const bool direct = instrument && level == sgNext &&
                         (setting == ss::SampleFrequency || setting == ss::DataSize ||
                          setting == ss::FixedBaseSettings || setting == ss::MeasurementTime);
     if (direct) AdjustMeasurementTime(setting);
-    // 5.
+    // A new sample frequency: the automatic resolution and the trigger times at both levels.
     if (changed(-1, ss::SampleFrequency)) {
       ReselectAutoResolution();
       ReverifyTriggerTimes(sgCur, LevelMode(sgCur));
       ReverifyTriggerTimes(sgNext, FMode);
     }
-    // 6.
+    // A new resolution (a written one ends the automatic choice) limits the sample frequency and the
+    // record length anew.
     if (changed(-1, ss::Resolution)) {
       if (instrument && setting == ss::Resolution)
         SetStackValue(htHW, sgNext, ss::ResolutionMode, -1, kResolutionFixed);
@@ -302,7 +304,7 @@ void TValidHW::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex settin
         SetStackValue(htHW, sgNext, ss::SampleFrequency, -1, frequency);
       RecomputeMaxRecordLength();
     }
-    // 7.
+    // A stream's record length follows its mode, sample frequency and length.
     if (FMode == mmStream && instrument &&
         (setting == ss::Mode || setting == ss::SampleFrequency || setting == ss::DataSize)) {
       const std::optional<int64_t> previous = setting == ss::SampleFrequency ? FOldSampleFrequency : std::nullopt;
@@ -310,7 +312,8 @@ void TValidHW::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex settin
                     StreamDataSize(Value(htHW, sgNext, ss::DataSize, -1), Value(htHW, sgNext, ss::SampleFrequency, -1),
                                    previous, Value(htHW, sgNext, ss::DataSizeMax, -1)));
     }
-    // 8.
+    // A sample frequency or record length that another setting moved is reconciled with the
+    // measurement time as the fixed base settings say.
     const bool frequencyChanged = changed(-1, ss::SampleFrequency), lengthChanged = changed(-1, ss::DataSize);
     if ((frequencyChanged || lengthChanged) && !direct) {
       const int64_t fixed = Value(htHW, sgNext, ss::FixedBaseSettings, -1);
@@ -330,21 +333,21 @@ void TValidHW::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex settin
     } else if (direct && setting != ss::MeasurementTime) {
       UpdateMeasurementTime(sgNext);
     }
-    // 9.
+    // A new clock source or output chooses its frequency again.
     if (instrument && (setting == ss::ClockSource || setting == ss::ClockOutput)) {
       const TSettingIndex frequency = setting == ss::ClockSource ? ss::ClockSourceFrequency : ss::ClockOutputFrequency;
       InitClockFrequency(level, frequency);
       if (level != sgNext) InitClockFrequency(sgNext, frequency);
     }
-    // 10. - 14.
+    // A channel's coupling, range and auto ranging.
     if (t.IsChannel(index)) ValidateChannelHW(level, setting, index, value);
-    // 15.
+    // Which channels the mode, sample frequency, resolution and enabled channels allow.
     if (changed(-1, ss::Mode) || changed(-1, ss::SampleFrequency) || changed(-1, ss::Resolution) || enabledChanged) {
       CheckChannelAvailability();
       availability = true;
     }
   }
-  // 16.
+  // Triggers on channels no longer available go; a new use or source decides again which can trigger.
   if (kind == htHW && availability) {
     RemoveUnavailableTriggers();
     UpdateTriggerAvailability();
@@ -355,19 +358,20 @@ void TValidHW::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex settin
     if (usedChanged || (t.Changed(-1, htTR, sgNext) & (SettingBit(ts::SourceOR) | SettingBit(ts::SourceAND))))
       UpdateTriggerAvailability();
   }
-  // 17.
+  // Every trigger's settings at both levels, then the sources they share.
   for (TSettingsGroupEx l : {sgCur, sgNext}) {
     for (int32_t i = -1; i < channels + t.TriggerInputCount(); ++i) ValidateTriggerIndex(l, i);
     ValidateSources(l, kind, level, setting, index);
   }
-  // 18.
+  // The channels' copies of the instrument's settings.
   MirrorToChannels(level);
 }
 
 void TValidHW::ValidateChannelHW(TSettingsGroupEx level, TSettingIndex setting, int32_t index, int64_t value) {
   TSettingsTable& t = *FTable;
   TChannelLimits& limits = FChannelLimits[index];
-  // 10. Coupling.
+  // A coupling of another unit brings that unit's ranges; the trigger settings kept per coupling
+  // are swapped.
   for (TSettingsGroupEx l : {sgCur, sgNext}) {
     if (!(t.Changed(index, htHW, l) & SettingBit(ss::Coupling))) continue;
     const int64_t coupling = Value(htHW, l, ss::Coupling, index);
@@ -387,7 +391,7 @@ void TValidHW::ValidateChannelHW(TSettingsGroupEx level, TSettingIndex setting, 
     t.Changed(index, htTR, l) |= SettingBit(ts::Level) | SettingBit(ts::Level2);
     if (l == sgNext) RestoreTriggerMemory(index, coupling, kind);
   }
-  // 11. Auto ranging moves the range into the channel's bounds.
+  // Auto ranging moves the range into the channel's bounds.
   if (setting == ss::AutoRanging && level == sgNext && value != 0) {
     TValidChannel* channel = ValidChannel(index);
     const QList<int64_t>& ranges = limits.narRanges[sgNext];
@@ -405,10 +409,10 @@ void TValidHW::ValidateChannelHW(TSettingsGroupEx level, TSettingIndex setting, 
       FRangeMovedByAutoRanging = SetStackValue(htHW, sgNext, ss::Range, index, range);
     }
   }
-  // 12.
+  // A range the user writes ends auto ranging.
   if (setting == ss::Range && !RangeChangeByAutoRanging())
     for (int32_t l = level; l <= sgNext; ++l) SetStackValue(htHW, TSettingsGroupEx(l), ss::AutoRanging, index, 0);
-  // 13. Absolute trigger levels keep their value in units.
+  // Absolute trigger levels keep their value in units.
   if (setting == ss::Range || FRangeMovedByAutoRanging) {
     for (int32_t l = level; l <= sgNext; ++l) {
       const TSettingsGroupEx lv = TSettingsGroupEx(l);
@@ -428,7 +432,7 @@ void TValidHW::ValidateChannelHW(TSettingsGroupEx level, TSettingIndex setting, 
       }
     }
   }
-  // 14.
+  // With fewer than two ranges there is nothing to choose: range and auto ranging are read-only.
   if (t.Changed(index, htHW, sgNext) & SettingBit(ss::RangeCount)) {
     const bool choice = Value(htHW, sgNext, ss::RangeCount, index) >= 2;
     if (!choice) SetStackValue(htHW, sgNext, ss::AutoRanging, index, 0);

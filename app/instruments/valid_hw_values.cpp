@@ -25,6 +25,8 @@ QList<int64_t> AscendingScaled(const QList<double>& hertz) {
   return list;
 }
 
+constexpr TSettingMask kEarthlockSettings = SettingBit(ss::EarthlockEnabled) | SettingBit(ss::EarthlockThreshold);
+
 HRESULT LimitFraction(int64_t& value) {
   if (value < 0)
     value = 0;
@@ -256,7 +258,7 @@ HRESULT TValidHW::CheckCapability(TSettingsGroupEx level, TSettingIndex setting,
 HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_t index, int64_t value) {
   if (Destroying()) return E_ACCESSDENIED;
   if (!FTable || setting > 63 || !FTable->Contains(index) || level > sgNext) return E_NOTIMPL;
-  // 1. - 3.
+  // Only a writable setting, with a value within the rules and the capabilities.
   if (!(WriteMaskAsRead(htHW, level, index) & SettingBit(setting))) return E_NOTIMPL;
   HRESULT result = CheckHWValue(setting, value, DefaultResolution());
   if (result < 0) return result;
@@ -264,7 +266,7 @@ HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_
   if (result < 0) return result;
   TSettingsTable& t = *FTable;
   const bool channel = t.IsChannel(index);
-  // 4. What the corrections compare with.
+  // What the corrections compare with.
   if (channel && setting == ss::Coupling)
     for (int32_t l = level; l <= sgNext; ++l)
       FOldCoupling[size_t(l)] = Value(htHW, TSettingsGroupEx(l), ss::Coupling, index);
@@ -272,7 +274,7 @@ HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_
     for (int32_t l = level; l <= sgNext; ++l) FOldRange[size_t(l)] = Value(htHW, TSettingsGroupEx(l), ss::Range, index);
   if (setting == ss::SampleFrequency && level == sgNext && index < 0 && FMode == mmStream)
     FOldSampleFrequency = Value(htHW, sgNext, ss::SampleFrequency, -1);
-  // 5.
+  // Store the value; a measurement count or its change starts or stops measuring.
   bool startRequested = false, stopRequested = false;
   const TSettingMask writeMask = SettingBit(ss::SupportsSet);
   switch (setting) {
@@ -294,7 +296,7 @@ HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_
           t.Changed(i, htHW, sgNext) |= writeMask;
         }
         if (FConnectionTest) {
-          FConnectionTest->Changed(writeMask | SettingBit(2));
+          FConnectionTest->Changed(writeMask | SettingBit(connection_test_setting::Interval));
           if (FConnectionTestInterval > 0) ResetConnectionStates();
         }
       }
@@ -321,10 +323,10 @@ HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_
     case ss::Resolutions: return E_NOTIMPL;
     default: SetStackValue(htHW, level, setting, index, value); break;
   }
-  // 6.
+  // The corrections that follow from it.
   Validate(htHW, level, setting, index, value);
   t.CollectChanges(false);
-  // 7.
+  // Whether a running series must restart.
   const bool running = Running();
   // Mode, sample frequency, record length, resolution and clock source need a restart.
   constexpr TSettingMask kRestartSettings = SettingBit(ss::Mode) | SettingBit(ss::SampleFrequency) |
@@ -333,11 +335,11 @@ HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_
   bool restart = (t.Changed(-1, htHW, sgNext) & kRestartSettings) != 0;
   for (int32_t i = 0; i < t.ChannelCount(); ++i) {
     const TSettingMask changed = t.Changed(i, htHW, sgNext);
-    TSettingMask needs = 0x60000180;
+    TSettingMask needs = SettingBit(ss::Coupling) | SettingBit(ss::Range) | kEarthlockSettings;
     if (RangeChangeByAutoRanging()) needs &= ~SettingBit(ss::Range);
     if (Value(htHW, sgNext, ss::Enabled, i) != 0) needs |= SettingBit(ss::Enabled);
     restart |= (changed & needs) != 0;
-    const TSettingMask earthlock = changed & 0x60000000;
+    const TSettingMask earthlock = changed & kEarthlockSettings;
     if (running || !earthlock) continue;
     // Earthlock is switched at once while idle.
     for (TSettingIndex s : {ss::EarthlockEnabled, ss::EarthlockThreshold}) {
@@ -345,9 +347,9 @@ HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_
       SetStackValue(htHW, sgCur, s, i, Value(htHW, sgNext, s, i));
       t.StoreValue(htHW, sgDevice, s, i, Value(htHW, sgNext, s, i));
     }
-    ApplySettings(htHW, 0x60000000, i);
+    ApplySettings(htHW, kEarthlockSettings, i);
   }
-  // 8. - 9.
+  // Tell the settings objects, then start, stop or restart.
   NotifyChanges(htHW, level, setting, index);
   if (startRequested) {
     if (FConnectionTestInterval <= 0) StartIfConnected();
@@ -420,13 +422,13 @@ HRESULT TValidHW::SetTriggerValue(TSettingsGroupEx level, TSettingIndex setting,
   if (Destroying()) return E_ACCESSDENIED;
   if (!FTable || setting > 63 || !FTable->Contains(index) || level > sgNext) return E_NOTIMPL;
   TSettingsTable& t = *FTable;
-  // 1. While stored settings load, a window's hysteresis is its width below the first level.
+  // While stored settings load, a window's hysteresis is its width below the first level.
   if (FInitState == 1 && t.IsChannel(index) && setting == ts::Hysteresis &&
       (Value(htTR, sgNext, ts::Kind, index) & kWindowKinds)) {
     value = Value(htTR, level, ts::Level, index) - std::clamp(value, -kFractionOne, kFractionOne);
     setting = ts::Level2;
   }
-  // 2. - 3.
+  // Only a writable setting with a valid value; forcing a trigger is an action, not a value.
   if (!(WriteMaskAsRead(htTR, level, index) & SettingBit(setting))) return E_NOTIMPL;
   const HRESULT result = CheckTriggerValue(level, setting, index, value);
   if (result < 0) return result;
@@ -437,20 +439,30 @@ HRESULT TValidHW::SetTriggerValue(TSettingsGroupEx level, TSettingIndex setting,
   if (setting == ts::Kind)
     for (int32_t l = level; l <= sgNext; ++l)
       FOldTriggerKind[size_t(l)] = Value(htTR, TSettingsGroupEx(l), ts::Kind, index);
-  // 4.
+  // Store the value at its level (a current value is the next one too) and correct what follows.
   SetStackValue(htTR, level, setting, index, value);
   if (level == sgCur) SetStackValue(htTR, sgNext, setting, index, value);
   Validate(htTR, level, setting, index, value);
   t.CollectChanges(true);
-  // 5.
+  // Tell the settings objects; a running series restarts or takes the change.
   TSettingMask nextChanges = 0;
   for (int32_t i = -1; i < t.ChannelCount() + t.TriggerInputCount(); ++i) nextChanges |= t.Changed(i, htTR, sgNext);
   const bool running = Running();
   NotifyChanges(htTR, level, setting, index);
+  // A changed use, resolution, source, kind or condition restarts a running series at once; a changed
+  // level, hysteresis, time, pre-sample share, time-out, hold-off or delay restarts only a measurement
+  // still waiting for its trigger (ApplyOrRestart): a triggered one ends with the values it began with.
+  constexpr TSettingMask kTriggerRestartSettings = SettingBit(ts::Used) | SettingBit(ts::Resolution) |
+                                                   SettingBit(ts::SourceOR) | SettingBit(ts::SourceAND) |
+                                                   SettingBit(ts::Kind) | SettingBit(ts::Condition);
+  constexpr TSettingMask kTriggerAppliedSettings =
+      SettingBit(ts::PreSamples) | SettingBit(ts::TimeOut) | SettingBit(ts::Level) | SettingBit(ts::Hysteresis) |
+      SettingBit(ts::HoldOff) | SettingBit(ts::ConditionTime) | SettingBit(ts::Delay) | SettingBit(ts::Level2) |
+      SettingBit(ts::Hysteresis2) | SettingBit(ts::ConditionTime2);
   if (running) {
-    if (nextChanges & 0x2002D4)
+    if (nextChanges & kTriggerRestartSettings)
       Restart(false);
-    else if (nextChanges & 0x9B5828)
+    else if (nextChanges & kTriggerAppliedSettings)
       ApplyOrRestart();
   }
   return result;
