@@ -4,6 +4,7 @@
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/text_ids.h"
+#include "core/tasks/string_poster.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_graph.h"
@@ -256,6 +257,21 @@ void LoadObjectSchemeOrder(TLMSMainForm& form, TIFFStream* stream, PChunkItem de
   scheme->LoadFromIFFStream(stream, layout, mapper);
 }
 
+// A stored object that could not be made is left out of the desktop; the debug log says which
+// (its place among the stored objects, its kind and class) and why.
+void ReportDroppedObject(TIFFStream* stream, PChunkItem chunk, int32_t position) {
+  TIFFHelper helper(stream, chunk);
+  const QString object = QStringLiteral("The desktop's stored object %1 (\"%2\"")
+                             .arg(position)
+                             .arg(QString::fromLatin1(chunk->sTypeID.ToBytes()));
+  if (helper.GetSize(iffid::CLID) < 16) {
+    PostDebugLine(object + QStringLiteral(") was not loaded: it names no class."));
+    return;
+  }
+  PostDebugLine(object + QStringLiteral(", class %1) was not loaded: no class of that identity is registered.")
+                             .arg(helper.ReadGUID(iffid::CLID, QUuid()).toString(QUuid::WithBraces).toUpper()));
+}
+
 }  // namespace
 
 void ReleaseGenerator(IInterface* device) {
@@ -289,7 +305,7 @@ int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uin
   const ComPtr<TCustomSignalGroup> group(NewObject<TCustomSignalGroup>(nullptr));
   TObjectIndicesLoadToLive loadToLive;
   size_t instrumentIndex = 0;
-  int32_t graphIndex = 0;
+  int32_t graphIndex = 0, storedObjects = 0;
   group->BeginUpdate();
   try {
     for (PChunkItem chunk = desk->pDeeper; chunk; chunk = chunk->pLower) {
@@ -318,7 +334,11 @@ int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uin
       } else if (type == iffid::SRC || type == iffid::SINK || type == iffid::MIMO || type == iffid::MSMO) {
         const ComPtr<ISignal> signal = AvailableSignals().CreateSignalFromIFFStream(stream, chunk, flags);
         loadToLive.Add(signal != nullptr);
-        if (signal) group->Add(signal.get());
+        ++storedObjects;
+        if (signal)
+          group->Add(signal.get());
+        else
+          ReportDroppedObject(stream, chunk, storedObjects);
       }
     }
   } catch (...) {

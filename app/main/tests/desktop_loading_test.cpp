@@ -5,6 +5,7 @@
 #include "binding/device_locations.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
+#include "core/tasks/string_poster.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_form.h"
 #include "generator/valid_fg.h"
@@ -165,6 +166,7 @@ TEST_F(DesktopLoadingTest, AFailedDesktopLeavesNothingWaitingToStart) {
   EXPECT_TRUE(InstrumentIsMeasuring(GetOpenInstruments()[0].get()));
 }
 
+// The object left out is named in the debug log, with the reason.
 TEST_F(DesktopLoadingTest, StoredObjectsAreWiredAgainAroundAClassThatCannotBeMade) {
   const ComPtr<TDeskSource> first(NewObject<TDeskSource>(nullptr)), lost(NewObject<TDeskSource>(nullptr));
   const ComPtr<TDeskSink> sink(NewObject<TDeskSink>(nullptr));
@@ -191,7 +193,17 @@ TEST_F(DesktopLoadingTest, StoredObjectsAreWiredAgainAroundAClassThatCannotBeMad
        {static_cast<IHide*>(sink.get()), static_cast<IHide*>(first.get()), static_cast<IHide*>(lost.get())})
     object->Hide();
 
+  InitializeStringPoster();
   EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  // The lines posted during the load wait for the consumer and reach it as it is set.
+  QStringList debugLog;
+  StringPoster->SetConsumer([&](const QStringList& lines) { debugLog += lines; });
+  FinalizeStringPoster();
+  EXPECT_TRUE(
+      debugLog.contains(QStringLiteral("The desktop's stored object 1 (\"SRC \", class "
+                                       "{2B7E6C1A-5D94-4F3E-A1C8-7E0D9B4F6A2F}) was not loaded: no class "
+                                       "of that identity is registered.")))
+      << debugLog.join(u'\n').toStdString();
   ASSERT_EQ(ActiveSignals().Count(), 2);
   const ComPtr<ISource> loadedFirst = QueryAs<ISource>(ActiveSignals().GetSignal(0).get());
   const ComPtr<ISink> loadedSink = QueryAs<ISink>(ActiveSignals().GetSignal(1).get());

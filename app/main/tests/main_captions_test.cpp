@@ -6,6 +6,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/resources/text_ids.h"
+#include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "main/param_strings.h"
 #include "main/settings_command.h"
