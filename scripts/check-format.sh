@@ -3,8 +3,8 @@
 #
 #     check-format.sh [<file>...]
 #
-# Without arguments it checks every C and C++ file git tracks, except those under a tests/data
-# folder, which keep the layout their tests read: the whole tree takes a few seconds, and a fresh
+# Without arguments it checks every C and C++ file git tracks, except those in a data folder of a
+# tests folder (tests/data/, tests/<check>/data/), which keep the layout their tests read: the whole tree takes a few seconds, and a fresh
 # clone needs no base commit to compare with. Each file that clang-format would change is printed
 # as "<file>: not formatted (clang-format -i <file>)"; the exit code is 1 when there is one.
 # LUMETRA_JOBS sets the parallel jobs.
@@ -14,7 +14,7 @@ cd "$root"
 command -v clang-format >/dev/null || { echo "check-format: clang-format is not installed" >&2; exit 1; }
 files=("$@")
 if ((${#files[@]} == 0)); then
-  mapfile -t files < <(git ls-files -- '*.c' '*.cpp' '*.h' | grep -v '/tests/data/')
+  mapfile -t files < <(git ls-files -- '*.c' '*.cpp' '*.h' | grep -Ev '(^|/)tests/(.*/)?data/')
 fi
 # clang-format names each file it would change in its warnings; "sort -u" keeps one line per file.
 unformatted=$(printf '%s\0' "${files[@]}" |
