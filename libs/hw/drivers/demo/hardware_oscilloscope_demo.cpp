@@ -14,6 +14,13 @@ constexpr uint32_t kMeasureModeBlockBit = 1u << kMeasureModeBlock;
 constexpr uint32_t kServiceChannelFlag = 0x50001;
 constexpr uint32_t kServiceRadioFailure = 0x1090001;
 
+constexpr uint64_t kindBit(int32_t kind) { return uint64_t(1) << kind; }
+// What software triggering finds: every kind but the pulse width of either polarity.
+constexpr uint64_t kDemoTriggerKinds = (kindBit(kTriggerKindNone) - 1) & ~kindBit(kTriggerKindPulseWidthEither);
+// The kinds on whose windows software triggering sets no condition.
+constexpr int32_t kWindowKinds[] = {kTriggerKindInWindow, kTriggerKindOutWindow, kTriggerKindEnterWindow,
+                                    kTriggerKindExitWindow};
+
 // Every start places the signals at one random point of their period.
 double randomFraction() {
   thread_local std::mt19937 engine{std::random_device{}()};
@@ -101,8 +108,8 @@ HardwareOscilloscopeDemo::HardwareOscilloscopeDemo(const DeviceInfo& deviceInfo,
   record.segmentCountMax = 1;
   for (ChannelInfo& channel : record.channels) {
     if (channel.bandwidths.size() > 1) channel.bandwidths = {channel.bandwidths.back()};
-    channel.triggerKinds &= 0x7dff;
-    for (int kind : {2, 3, 5, 6}) channel.triggerConditions[kind] = 0;
+    channel.triggerKinds &= kDemoTriggerKinds;
+    for (int32_t kind : kWindowKinds) channel.triggerConditions[kind] = 0;
   }
   eventLoop().start();
 }
