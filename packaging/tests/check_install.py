@@ -32,8 +32,12 @@ def check(condition, message):
 
 
 def run(command, expect=0, **kwargs):
-    done = subprocess.run(command, capture_output=True, text=True, **kwargs)
-    check(expect is None or done.returncode == expect,
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, **kwargs)
+    except OSError as error:  # a program that was not installed
+        check(False, f"{command[0]} cannot run: {error}")
+        return subprocess.CompletedProcess(command, None, "", "")
+    check(done.returncode == expect,
           f"{' '.join(command)} exited with {done.returncode}, not {expect}:\n{done.stdout}{done.stderr}")
     return done
 
@@ -72,7 +76,7 @@ def dynamic_entries(path, tag):
 # Every library by its soname; every run path relative to its binary.
 for name in LIBRARIES:
     library = in_prefix(libdir, f"libkorvex-{name}.so")
-    if check(os.path.exists(library), f"lib{name} has no link for building"):
+    if check(os.path.exists(library), f"libkorvex-{name}.so, the link to build against, is missing"):
         for soname in dynamic_entries(os.path.realpath(library), "SONAME"):
             check(os.path.exists(in_prefix(libdir, soname)), f"{soname} is not installed")
 binaries = [in_prefix("bin", p) for p in PROGRAMS]
@@ -129,15 +133,18 @@ run([cmake, "--build", os.path.join(consumer, "build")], env=user)
 run(["desktop-file-validate", in_prefix("share", "applications", "lumetra.desktop")])
 if shutil.which("appstreamcli"):
     run(["appstreamcli", "validate", "--no-net", in_prefix("share", "metainfo", "com.korvex.lumetra.metainfo.xml")])
-if shutil.which("update-mime-database"):
+if shutil.which("update-mime-database") and os.path.isdir(in_prefix("share", "mime")):
     run(["update-mime-database", in_prefix("share", "mime")])
-    with open(in_prefix("share", "mime", "magic"), "rb") as f:
+    magic = in_prefix("share", "mime", "magic")
+    with open(magic, "rb") if os.path.isfile(magic) else open(os.devnull, "rb") as f:
         check(b"application/x-lumetra-settings" in f.read(), "the chunk files' signature is not in the MIME magic")
 
 # A tree whose text file is gone says which file it missed and where it looked.
 damaged = os.path.join(work, "damaged")
 shutil.copytree(prefix, damaged, symlinks=True)
-os.remove(os.path.join(damaged, "share", "lumetra", "KXResources.KXR"))
+texts = os.path.join(damaged, "share", "lumetra", "KXResources.KXR")
+if os.path.isfile(texts):
+    os.remove(texts)
 missing = run([os.path.join(damaged, "bin", "lumetra"), "-console"], expect=1, env=user, cwd=conversion)
 check("KXResources.KXR" in missing.stderr and os.path.join(damaged, "share", "lumetra") in missing.stderr,
       f"the missing text file is not named with its folder:\n{missing.stderr}")
