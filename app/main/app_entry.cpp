@@ -69,7 +69,7 @@ void LoadTexts() {
 
 // The texts name everything the program shows: without their file it cannot start, and says
 // where it looked.
-bool DataFilesPresent(bool console) {
+bool TextFilePresent(bool console) {
   if (!FindDataFile(QLatin1String(kResourceFileName)).isEmpty()) return true;
   const QString message = MissingDataFileMessage(QLatin1String(kResourceFileName));
   std::fprintf(stderr, "Error: %s\n", qPrintable(message));
@@ -169,7 +169,7 @@ int RunLumetra(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumetra"));
-  if (!DataFilesPresent(console)) return 1;
+  if (!TextFilePresent(console)) return 1;
   SetConsoleMode(console);
   InitAppParamStrings(app.arguments());
   if (console)

@@ -25,7 +25,7 @@ constexpr TProgramSwitch kSwitches[] = {
     {"g", true, "-g<N> FILE, -ga FILE", "apply the generator settings FILE to generator N or to all"},
     {"SaveScp", true, "-SaveScp FILE[,key=value...]",
      "after loading, save an open instrument's data in the format of the extension (.csv, .wav, .bin, .mat, "
-     ".json, with the format's options) or its settings (.kxs); Index=N picks the instrument"},
+     ".json, with the format's options) or its settings (.kxs); Index=N picks the instrument, 1 the first"},
     {"SaveImg", true, "-SaveImg FILE[,w=W,h=H,Index=N,Scheme=NAME]",
      "save a graph as a picture: .png, .bmp, .gif, .jpg or .svg"},
     {"SaveAll", true, "-SaveAll FILE", "save the desktop"},
