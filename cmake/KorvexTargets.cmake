@@ -26,7 +26,8 @@ function(korvex_add_library target)
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${target} PUBLIC ${LUMETRA_INCLUDE_DIR}
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${LUMETRA_INCLUDE_DIR}>
+                                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   # Sanitizer and fuzzer runtimes are linked into the executable, so a shared
   # library built with them has undefined symbols on purpose.

@@ -24,7 +24,7 @@ check_make() {
     -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF > "$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j "${LUMETRA_JOBS:-$(nproc)}" --target lumetra-parameter-database lumetra-texts \
-    lumetra-image-strips lumetra-trigger-explanations
+    lumetra-image-strips lumetra-trigger-explanations lumetra-manual-pages
 }
 
 check_fuzz() {

@@ -5,7 +5,9 @@
 #include "binding/libkorvex_routines.h"
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
+#include "core/resources/data_files.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/resource_server.h"
 #include "core/tasks/string_poster.h"
 #include "core/tasks/task_system.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -17,6 +19,7 @@
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instruments/probe_presets.h"
 #include "main/builtin_layouts.h"
+#include "main/command_line_help.h"
 #include "main/console_messages.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
@@ -43,6 +46,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <memory>
@@ -61,6 +65,16 @@ void LoadTexts() {
     BuildFileFilters();
   }
   InitUnitTexts();
+}
+
+// The texts name everything the program shows: without their file it cannot start, and says
+// where it looked.
+bool TextFilePresent(bool console) {
+  if (!FindDataFile(QLatin1String(kResourceFileName)).isEmpty()) return true;
+  const QString message = MissingDataFileMessage(QLatin1String(kResourceFileName));
+  std::fprintf(stderr, "Error: %s\n", qPrintable(message));
+  if (!console) QMessageBox::critical(nullptr, QStringLiteral("Lumetra"), message);
+  return false;
 }
 
 // Every area's start-up, in the order the areas build on each other: configuration, the INI
@@ -143,6 +157,10 @@ void ServeLaterStarts(TInstanceServer& server, TLMSMainForm*& form) {
 int RunLumetra(int argc, char** argv) {
   QStringList rawArguments;
   for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
+  if (const QString information = InformationAsked(rawArguments); !information.isEmpty()) {
+    std::fputs(information.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
   const bool console = HasConsoleSwitch(rawArguments);
   // A console run needs no display, and its standard error stream is for its user.
   if (console) {
@@ -151,6 +169,7 @@ int RunLumetra(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumetra"));
+  if (!TextFilePresent(console)) return 1;
   SetConsoleMode(console);
   InitAppParamStrings(app.arguments());
   if (console)

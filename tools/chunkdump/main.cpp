@@ -13,13 +13,28 @@
 
 namespace {
 
+constexpr int kExitUsage = 2;
+
+void PrintUsage(QTextStream& to) {
+  to << "usage: lumetra-chunkdump FILE [get CHUNKPATH | set CHUNKPATH VALUE]\n"
+        "       lumetra-chunkdump --help|--version\n"
+        "  CHUNKPATH: levels joined with \\, each ID[.TYPE]n, e.g. RIFF.DESK0\\NAME0\n";
+}
+
 int Usage(QTextStream& err) {
-  err << "usage: lumetra-chunkdump FILE [get CHUNKPATH | set CHUNKPATH VALUE]\n"
-         "  CHUNKPATH: levels joined with \\, each ID[.TYPE]n, e.g. RIFF.DESK0\\NAME0\n";
-  return 2;
+  PrintUsage(err);
+  return kExitUsage;
 }
 
 int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
+  if (args.size() == 1 && args[0] == u"--help") {
+    PrintUsage(out);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == u"--version") {
+    out << "lumetra-chunkdump " << LUMETRA_VERSION << "\n";
+    return 0;
+  }
   if (args.size() != 1 && !(args.size() == 3 && args[1] == u"get") && !(args.size() == 4 && args[1] == u"set"))
     return Usage(err);
   const QString& fileName = args[0];

@@ -55,7 +55,7 @@ void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
 const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
     "                      [--chunk N] [--json] [--time] [--stats]\n"
-    "       lumetra-decode -h|--help\n"
+    "       lumetra-decode -h|--help|--version\n"
     "formats: binary:numchannels=N:samplerate=F, vcd, srzip (.sr), wav[:scale=S]\n"
     "decoders: can:can_rx=N:bitrate=R[:level=L:hysteresis=H:auto_levels=0|1"
     ":polarity=dominant-low|dominant-high]\n"
@@ -86,7 +86,7 @@ struct TArguments {
   std::string Format, Path, Decoder;
   TDecoderOptions Options;
   int64_t Chunk = 0;
-  bool Json = false, Time = false, Stats = false, Help = false;
+  bool Json = false, Time = false, Stats = false, Help = false, Version = false;
 };
 
 class EUsage : public std::invalid_argument {
@@ -105,6 +105,9 @@ TArguments ParseArguments(int argc, char** argv) {
     };
     if (arg == "-h" || arg == "--help") {
       a.Help = true;
+      return a;
+    } else if (arg == "--version") {
+      a.Version = true;
       return a;
     } else if (arg == "-I" || arg == "--input-format") {
       a.Format = value();
@@ -267,6 +270,10 @@ int Main(int argc, char** argv) {
     const TArguments args = ParseArguments(argc, argv);
     if (args.Help) {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (args.Version) {
+      std::printf("lumetra-decode %s\n", LUMETRA_VERSION);
       return 0;
     }
     return Run(args);

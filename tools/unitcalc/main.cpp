@@ -14,11 +14,18 @@
 
 namespace {
 
+constexpr int kExitUsage = 2;
+
+void PrintUsage(QTextStream& to) {
+  to << "usage: lumetra-unitcalc eval EXPR\n"
+        "       lumetra-unitcalc format VALUE UNIT [digits]   (VALUE may also be inf or -inf)\n"
+        "       lumetra-unitcalc simplify UNIT\n"
+        "       lumetra-unitcalc --help|--version\n";
+}
+
 int Usage(QTextStream& err) {
-  err << "usage: lumetra-unitcalc eval EXPR\n"
-         "       lumetra-unitcalc format VALUE UNIT [digits]   (VALUE may also be inf or -inf)\n"
-         "       lumetra-unitcalc simplify UNIT\n";
-  return 2;
+  PrintUsage(err);
+  return kExitUsage;
 }
 
 QString ResultText(const QVariant& value) {
@@ -49,7 +56,7 @@ int Format(const QStringList& args, QTextStream& out, QTextStream& err) {
   int32_t digits = 6;
   if (args.size() > 2 && (!TryEvaluateToInt(args[2], digits) || digits < 1 || digits > 17)) {
     err << "digits must be a whole number from 1 to 17\n";
-    return 2;
+    return kExitUsage;
   }
   const double value = ValueOf(args[0]);
   out << JoinValueAndUnit(FloatToEngString(value, digits, std::max(digits - 3, 0), 0), args[1]) << '\n';
@@ -63,6 +70,14 @@ int main(int argc, char** argv) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   if (args.isEmpty()) return Usage(err);
+  if (args == QStringList{QStringLiteral("--help")}) {
+    PrintUsage(out);
+    return 0;
+  }
+  if (args == QStringList{QStringLiteral("--version")}) {
+    out << "lumetra-unitcalc " << LUMETRA_VERSION << '\n';
+    return 0;
+  }
   const QString command = args.takeFirst();
   SuperscriptSupported = true;
   InitUnitTexts();

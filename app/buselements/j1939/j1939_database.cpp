@@ -1,5 +1,6 @@
 #include "buselements/j1939/j1939_database.h"
 
+#include "core/resources/data_files.h"
 #include "core/resources/mem_ini_file.h"
 #include "objectmodel/routines/general_routines.h"
 
@@ -156,7 +157,9 @@ void TJ1939Database::Close() {
 }
 
 QString TJ1939Database::ParameterDatabaseFileName() {
-  return QDir(QFileInfo(ModuleFileName()).absolutePath()).filePath(QStringLiteral("Data.kxr"));
+  const QString name = QStringLiteral("Data.kxr");
+  const QString found = FindDataFile(name);
+  return found.isEmpty() ? QDir(QFileInfo(ModuleFileName()).absolutePath()).filePath(name) : found;
 }
 
 bool TJ1939Database::DatabasePresent() { return QFileInfo(ParameterDatabaseFileName()).isFile(); }

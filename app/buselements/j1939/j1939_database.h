@@ -55,7 +55,7 @@ class TJ1939Database {
   TJ1939Database(const TJ1939Database&) = delete;
   TJ1939Database& operator=(const TJ1939Database&) = delete;
 
-  // "Data.kxr" in the folder of the program module.
+  // "Data.kxr" in the first of the program's data folders that holds it, else beside the program.
   static QString ParameterDatabaseFileName();
   static bool DatabasePresent();
 

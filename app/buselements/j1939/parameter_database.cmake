@@ -1,6 +1,6 @@
 # The J1939 parameter database "Data.kxr": made at build time from the project's definition file
-# and copied beside every executable that reads it, as the resource file of texts is.
-include(GNUInstallDirs)
+# and copied beside every executable that reads it, as the resource file of texts is; installed
+# into the data folder.
 # The tool needs only the SPN definition and field readers, not the whole of the bus elements:
 # building it waits for the arrays alone.
 add_executable(lumetra-make-parameter-database ${CMAKE_CURRENT_LIST_DIR}/tools/make_parameter_database.cpp
@@ -17,7 +17,7 @@ add_custom_command(OUTPUT ${j1939_database}
                    DEPENDS lumetra-make-parameter-database ${j1939_definitions}
                    COMMENT "Writing the J1939 parameter database")
 add_custom_target(lumetra-parameter-database ALL DEPENDS ${j1939_database})
-install(FILES ${j1939_database} DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${j1939_database} DESTINATION ${LUMETRA_INSTALL_DATADIR})
 
 # lumetra_parameter_database_beside(<target>): copies "Data.kxr" into the folder of <target>.
 function(lumetra_parameter_database_beside target)

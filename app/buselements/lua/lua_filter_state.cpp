@@ -7,6 +7,7 @@
 #include "buselements/lua/lua_grid_host.h"
 #include "buselements/lua/lua_work_budget.h"
 #include "core/objects/exception.h"
+#include "core/resources/data_files.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/routines/general_routines.h"
@@ -70,7 +71,10 @@ TLuaFilterState* LuaFilterStateOf(lua_State* L) { return *static_cast<TLuaFilter
 
 TLuaFilterState::TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFolder, std::size_t memoryLimit)
     : FHost(host), FModuleFolder(moduleFolder), FMemoryLimit(memoryLimit) {
-  if (FModuleFolder.isEmpty()) FModuleFolder = QFileInfo(ModuleFileName()).absolutePath();
+  if (FModuleFolder.isEmpty()) {
+    const QString found = FindDataFile(QStringLiteral("Korvex.lua"));
+    FModuleFolder = QFileInfo(found.isEmpty() ? ModuleFileName() : found).absolutePath();
+  }
   FL = lua_newstate(&Allocate, this);
   if (FL == nullptr) throw Exception(QStringLiteral("Lua: not enough memory"));
   *static_cast<TLuaFilterState**>(lua_getextraspace(FL)) = this;

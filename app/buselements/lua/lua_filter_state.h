@@ -41,7 +41,8 @@ class TLuaFilterState {
   // How often a running call asks StopCheck, and not before it ran that long.
   static constexpr int64_t kStopPollNs = 100'000'000;
 
-  // moduleFolder: where "Korvex.lua" is looked for; empty: the folder of the executable.
+  // moduleFolder: where "Korvex.lua" is looked for; empty: the first of the program's data
+  // folders that holds it, else the folder of the executable.
   explicit TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFolder = {},
                            std::size_t memoryLimit = kDefaultMemoryLimit);
   ~TLuaFilterState();

@@ -4,6 +4,8 @@
 #include "core/objects/exception.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/chunk_items.h"
+#include "core/resources/data_files.h"
+#include "core/resources/file_system_routines.h"
 #include "core/resources/item_collections.h"
 #include "core/routines/stream_types.h"
 #include "core/routines/variant_array.h"
@@ -105,14 +107,16 @@ QByteArray EmptyResourceFile() {
 
 QString ResourceFolder() {
   const QString& folder = ResourceFolderOverride();
-  return folder.isEmpty() ? ApplicationExeFolder() : folder;
+  if (!folder.isEmpty()) return folder;
+  const QString found = FindDataFile(QLatin1String(kResourceFileName));
+  return found.isEmpty() ? ApplicationExeFolder() : EnsureTrailingBackslash(QFileInfo(found).absolutePath());
 }
 
 void SetResourceFolder(const QString& folder) {
   ResourceFolderOverride() = folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-QString ResourceFileName() { return ResourceFolder() + QStringLiteral("KXResources.KXR"); }
+QString ResourceFileName() { return ResourceFolder() + QLatin1String(kResourceFileName); }
 
 TKorvexServer::TKorvexServer() : TOwnInterfacedObjectDispatch(nullptr), FConnectionPoints(OwnUnknown()) {}
 

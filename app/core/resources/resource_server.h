@@ -71,7 +71,9 @@ ComPtr<IKorvexServer> CreateResourceServer();
 // Writes a resource file holding only an empty root group; false when it cannot be written.
 bool CreateEmptyResourceFile(const QString& fileName);
 
-// The folder of the resource file and "KXServer.INI": the executable's folder unless set.
+constexpr char kResourceFileName[] = "KXResources.KXR";
+// The folder of the resource file and "KXServer.INI", unless set: the first of the program's data
+// folders that holds the resource file, or the executable's folder when none does.
 QString ResourceFolder();
 void SetResourceFolder(const QString& folder);
 QString ResourceFileName();

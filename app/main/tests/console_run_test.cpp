@@ -170,6 +170,7 @@ TEST_F(ConsoleRunTest, ARunThatLoadsOrSavesNothingItWasAskedToFailsNamingIt) {
       {{"-d", desk, "-SaveImg", "g.tiff"}, {"-SaveImg", "g.tiff"}},
       {{"missing.kxo", "-SaveObj", "x.csv"}, {"missing.kxo", "x.csv"}},
       {{"-d", object}, {"sig.kxo"}},
+      {{"-d", desk, "-SaveSpc", "typo.csv"}, {"\"-SaveSpc\""}},
   };
   for (const Case& c : cases) {
     const ConsoleRun run = Run(c.arguments);
@@ -177,7 +178,7 @@ TEST_F(ConsoleRunTest, ARunThatLoadsOrSavesNothingItWasAskedToFailsNamingIt) {
     EXPECT_EQ(run.exitCode, 1) << shown;
     for (const char* name : c.named) EXPECT_TRUE(run.errors.contains(name)) << name << " in " << shown;
   }
-  for (const char* name : {"o.kxo", "o.kxs", "s.kxs", "g.tiff", "x.csv"})
+  for (const char* name : {"o.kxo", "o.kxs", "s.kxs", "g.tiff", "x.csv", "typo.csv"})
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name;
 }
 

@@ -1,4 +1,5 @@
 #include "main/param_strings.h"
+#include "main/program_switches.h"
 #include "main/stray_params.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,53 @@ TEST(ParamStrings, StrayParametersAreThoseNoSwitchTakes) {
       {{}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(StrayParams(Params(c.items)), c.stray) << c.items.join(u' ').toStdString();
+}
+
+TEST(ParamStrings, UnknownSwitchesAreThoseNoPartOfTheProgramTakes) {
+  struct Case {
+    QStringList items;
+    QStringList unknown;
+  };
+  const Case cases[] = {
+      {{"-console", "-d", "desk.kxs", "-SaveSpc", "x.csv"}, {"-SaveSpc"}},
+      {{"/s0", "a.kxs", "-SA", "b.kxs", "-g12", "c.kxs", "-s", "d.kxs", "-ga", "e.kxs"}, {}},
+      {{"-sx", "a.kxs", "-g1a", "b.kxs"}, {"-sx", "-g1a"}},
+      {{"-CC", "-title", "Bench", "-MWS", "FULL", "-ClearObjects", "-Description", "d", "-zuderer", "z"}, {}},
+      {{"-SaveAll", "run", "-saveimg", "g.png", "/SaveGen", "g.kxs", "-CreateRef", "1", "-DeleteRef", "2"}, {}},
+      // A switch takes no switch as its value: the mistyped one after "-d" is still named.
+      {{"-d", "-Sav", "x.csv"}, {"-Sav"}},
+      // "-console" and "-CC" take no value, so what follows them is read as a switch.
+      {{"-console", "-help", "-CC", "-x"}, {"-help", "-x"}},
+      {{"--help", "--version", "/home/a.kxs"}, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UnknownSwitches(Params(c.items)), c.unknown) << c.items.join(u' ').toStdString();
+}
+
+TEST(ParamStrings, TheHelpNamesEverySwitchThatTheProgramTakes) {
+  const QString help = CommandLineHelp();
+  for (const char* shown : {"-console",
+                            "-d FILE",
+                            "-l FILE",
+                            "-s<N> FILE, -sa FILE",
+                            "-g<N> FILE, -ga FILE",
+                            "-SaveScp",
+                            "-SaveImg",
+                            "-SaveAll",
+                            "-SaveGen",
+                            "-SaveObj",
+                            "-Description",
+                            "-zuderer",
+                            "-CreateRef",
+                            "-DeleteRef",
+                            "-ClearObjects",
+                            "-MWS",
+                            "-title",
+                            "-CC",
+                            "--help",
+                            "--version"})
+    EXPECT_TRUE(help.contains(QLatin1String(shown))) << shown;
+  for (const QString& line : help.split(u'\n')) EXPECT_LE(line.size(), 80) << line.toStdString();
 }
 
 TEST(ParamStrings, ConsoleSwitchCountsOnlyWithDashAmongTheProgramsOwnArguments) {

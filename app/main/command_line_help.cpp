@@ -1,0 +1,11 @@
+#include "main/command_line_help.h"
+
+#include "main/program_switches.h"
+#include "objectmodel/routines/general_routines.h"
+
+QString InformationAsked(const QStringList& arguments) {
+  const QStringList parameters = arguments.mid(1);
+  if (parameters.contains(QLatin1String("--help"))) return CommandLineHelp();
+  if (parameters.contains(QLatin1String("--version"))) return QStringLiteral("lumetra %1\n").arg(GetFileVersionStr());
+  return {};
+}

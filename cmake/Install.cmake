@@ -1,0 +1,103 @@
+# The install step (`cmake --install <build> --prefix <dir>`): the programs, the libraries with
+# their headers, pkg-config and CMake package files, the data files, the udev rule and the
+# desktop's entries, in the GNU layout that cmake/InstallLayout.cmake sets; and the Debian
+# package that CPack makes from it.
+
+set(LUMETRA_INSTALLED_LIBRARIES korvex-core korvex-tp korvex-m korvex-usb korvex-nw korvex-hw)
+set(LUMETRA_INSTALLED_PROGRAMS lumetra lumetra-decode lumetra-chunkdump lumetra-unitcalc)
+foreach(program IN LISTS LUMETRA_INSTALLED_PROGRAMS)
+  if(NOT TARGET ${program})
+    list(REMOVE_ITEM LUMETRA_INSTALLED_PROGRAMS ${program})
+  endif()
+endforeach()
+
+# Run paths relative to each binary, none into the build folder; a library folder the system
+# searches anyway needs none (and a Debian package must carry none there).
+set(system_library_folders ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES})
+if(NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST system_library_folders)
+  file(RELATIVE_PATH libraries_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+  foreach(program IN LISTS LUMETRA_INSTALLED_PROGRAMS)
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${libraries_from_bin}")
+  endforeach()
+  set_target_properties(${LUMETRA_INSTALLED_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
+
+if(LUMETRA_INSTALLED_PROGRAMS)
+  install(TARGETS ${LUMETRA_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
+  string(REPLACE "korvex-" "" short_name ${library})
+  set_target_properties(${library} PROPERTIES EXPORT_NAME ${short_name})
+endforeach()
+install(TARGETS ${LUMETRA_INSTALLED_LIBRARIES} EXPORT KorvexTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development)
+install(DIRECTORY ${LUMETRA_INCLUDE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+
+# A pkg-config file per library: Requires.private names the libraries it links, which its
+# header does not expose.
+set(pc_folder ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH pc_prefix_from_here ${CMAKE_INSTALL_PREFIX}/${pc_folder} ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" pc_prefix_from_here "${pc_prefix_from_here}")
+foreach(row "core;processor features, chunk files and expressions;"
+            "tp;task thread pools;libkorvex-core"
+            "m;sample-buffer mathematics, filters and DFTs;libkorvex-core libkorvex-tp"
+            "usb;USB instrument access;libkorvex-core"
+            "nw;network instrument connections;"
+            "hw;hardware library: oscilloscopes, generators and instrument servers;libkorvex-core libkorvex-tp libkorvex-m libkorvex-usb libkorvex-nw")
+  list(GET row 0 short_name)
+  list(GET row 1 pc_description)
+  list(GET row 2 pc_requires)
+  set(pc_name libkorvex-${short_name})
+  set(pc_library korvex-${short_name})
+  get_target_property(pc_version ${pc_library} VERSION)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/pkgconfig/libkorvex.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc DESTINATION ${pc_folder} COMPONENT Development)
+endforeach()
+
+# find_package(Korvex) gives Korvex::core … Korvex::hw.
+include(CMakePackageConfigHelpers)
+set(cmake_package_folder ${CMAKE_INSTALL_LIBDIR}/cmake/Korvex)
+install(EXPORT KorvexTargets NAMESPACE Korvex:: DESTINATION ${cmake_package_folder} COMPONENT Development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/packaging/cmake/KorvexConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/cmake/KorvexConfig.cmake INSTALL_DESTINATION ${cmake_package_folder})
+get_target_property(korvex_hw_version korvex-hw VERSION)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/cmake/KorvexConfigVersion.cmake VERSION ${korvex_hw_version}
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/cmake/KorvexConfig.cmake ${PROJECT_BINARY_DIR}/cmake/KorvexConfigVersion.cmake
+        DESTINATION ${cmake_package_folder} COMPONENT Development)
+
+# udev reads rules from lib/udev/rules.d below /usr; below another prefix the rule is copied
+# to /etc/udev/rules.d by hand (README).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/udev/70-lumetra-instruments.rules DESTINATION lib/udev/rules.d)
+
+set(desktop ${PROJECT_SOURCE_DIR}/packaging/desktop)
+install(FILES ${desktop}/lumetra.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${desktop}/lumetra-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME lumetra.xml)
+install(FILES ${desktop}/com.korvex.lumetra.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${desktop}/icons/lumetra-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME lumetra.png)
+endforeach()
+install(FILES ${desktop}/icons/lumetra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Manual pages go compressed, as man reads them and Debian wants them; -n leaves out the time,
+# so that two builds give the same file.
+foreach(page lumetra.1 lumetra-decode.1)
+  set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${compressed} COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+                     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/man/${page} > ${compressed}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/man/${page})
+  list(APPEND manual_pages ${compressed})
+endforeach()
+add_custom_target(lumetra-manual-pages ALL DEPENDS ${manual_pages})
+install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+include(cmake/DebianPackage.cmake)
+
+# The installed tree used as a user would (packaging/tests/check_install.py). Sanitized
+# libraries link only into sanitized programs, so the test runs in the ordinary builds.
+if(LUMETRA_BUILD_TESTS AND TARGET lumetra AND TARGET lumetra_demo_desktop AND NOT (LUMETRA_SANITIZE OR LUMETRA_TSAN OR LUMETRA_FUZZ))
+  set(install_work ${PROJECT_BINARY_DIR}/install-check)
+  add_test(NAME lumetra-install
+           COMMAND sh -c "rm -rf '${install_work}' && mkdir -p '${install_work}' && /usr/bin/python3 '${PROJECT_SOURCE_DIR}/packaging/tests/check_install.py' '${CMAKE_COMMAND}' '${PROJECT_BINARY_DIR}' '${CMAKE_INSTALL_LIBDIR}' '${PROJECT_VERSION}' '$<TARGET_FILE:lumetra_demo_desktop>' '${CMAKE_C_COMPILER}' '${PROJECT_SOURCE_DIR}' '${install_work}'")
+  set_tests_properties(lumetra-install PROPERTIES LABELS install TIMEOUT 300)
+endif()
