@@ -12,25 +12,50 @@ foreach(program IN LISTS LUMETRA_INSTALLED_PROGRAMS)
 endforeach()
 
 # Run paths relative to each binary, none into the build folder; a library folder the system
-# searches anyway needs none (and a Debian package must carry none there).
+# searches anyway needs none (and a Debian package must carry none there). CMake's own rewrite of
+# an installed target's run path pads the build tree's with an empty entry, which the loader reads
+# as the current folder: so the installed targets are linked with the build tree's library
+# folders as their run path, and patchelf writes the installed one into the installed files.
+find_program(LUMETRA_PATCHELF patchelf)
+foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
+  get_target_property(library_folder ${library} BINARY_DIR)
+  list(APPEND build_library_folders ${library_folder})
+endforeach()
+set_target_properties(${LUMETRA_INSTALLED_PROGRAMS} ${LUMETRA_INSTALLED_LIBRARIES}
+                      PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${build_library_folders}")
 set(system_library_folders ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES})
 if(NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST system_library_folders)
   file(RELATIVE_PATH libraries_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  foreach(program IN LISTS LUMETRA_INSTALLED_PROGRAMS)
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${libraries_from_bin}")
-  endforeach()
-  set_target_properties(${LUMETRA_INSTALLED_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set(lumetra_run_path_programs "$ORIGIN/${libraries_from_bin}")
+  set(lumetra_run_path_libraries "$ORIGIN")
 endif()
+function(lumetra_install_run_path target folder run_path)
+  set(file "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/$<TARGET_FILE_NAME:${target}>")
+  if(NOT LUMETRA_PATCHELF)
+    install(CODE "message(FATAL_ERROR \"patchelf is needed to write the run path of ${file}\")")
+  elseif(run_path)
+    install(CODE "execute_process(COMMAND \"${LUMETRA_PATCHELF}\" --set-rpath \"${run_path}\" \"${file}\"
+                                  COMMAND_ERROR_IS_FATAL ANY)")
+  else()
+    install(CODE "execute_process(COMMAND \"${LUMETRA_PATCHELF}\" --remove-rpath \"${file}\" COMMAND_ERROR_IS_FATAL ANY)")
+  endif()
+endfunction()
 
 if(LUMETRA_INSTALLED_PROGRAMS)
   install(TARGETS ${LUMETRA_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+foreach(program IN LISTS LUMETRA_INSTALLED_PROGRAMS)
+  lumetra_install_run_path(${program} ${CMAKE_INSTALL_BINDIR} "${lumetra_run_path_programs}")
+endforeach()
 foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
   string(REPLACE "korvex-" "" short_name ${library})
   set_target_properties(${library} PROPERTIES EXPORT_NAME ${short_name})
 endforeach()
 install(TARGETS ${LUMETRA_INSTALLED_LIBRARIES} EXPORT KorvexTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development)
+foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
+  lumetra_install_run_path(${library} ${CMAKE_INSTALL_LIBDIR} "${lumetra_run_path_libraries}")
+endforeach()
 install(DIRECTORY ${LUMETRA_INCLUDE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 
 # A pkg-config file per library: Requires.private names the libraries it links, which its

@@ -129,6 +129,9 @@ TEST_F(SingleInstance, ACopyInAnotherFolderIsAnInstanceOfItsOwn) {
   QTemporaryDir folder;
   const QString copy = folder.filePath(QStringLiteral("lumetra"));
   ASSERT_TRUE(QFile::copy(exe, copy));
+  // A program without its text file refuses to start; the copy takes the one beside the original.
+  const QString texts = QStringLiteral("KXResources.KXR");
+  ASSERT_TRUE(QFile::copy(QFileInfo(exe).dir().filePath(texts), folder.filePath(texts)));
   QProcess* other = Start({}, copy);
   EXPECT_TRUE(Listens(copy));
   EXPECT_FALSE(other->waitForFinished(1000));
