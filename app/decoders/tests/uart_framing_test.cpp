@@ -283,10 +283,13 @@ TEST(UartFraming, TwoToFourSamplesABitAtEveryPhase) {
     }
 }
 
-TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstLongMark) {
-  // "$GP" back to back, 13 bits of mark, "OK": cut inside the first data bit of "$" (a 0), inside
-  // the space of "P" and in a break, the record shows no start edge of the word it begins in, and a
-  // mark inside a word is shorter than its eight data bits.
+TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {
+  // "$GP" back to back, 13 bits of mark, "OK": cut inside the first data bit of "$" (a 0) or inside
+  // the space of "P", the record shows no start edge of the word it begins in. A receiver takes the
+  // falling edge after a stop bit's mark as a start edge, which may lie inside that word: the word
+  // read from it, and each one read after a stop bit that reads space, is kept as a framing error,
+  // never as a clean wrong word, and the words after the long mark read as sent. Cut in a break,
+  // the break and the words after it read as sent.
   const double spb = 8;
   const TUartCapture text =
       GenerateUartCapture({Word('$'), Word('G', 0), Word('P', 0), Word('O', 12), Word('K', 0)}, {}, spb);
@@ -295,32 +298,40 @@ TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstLongMark) {
     const char* name;
     const TUartCapture& capture;
     int64_t from;
-    std::vector<TUartElement> elements;
+    uint16_t firstFlags;
+    std::vector<TUartElement> last;  // the record's last elements
   };
   const std::vector<TUartElement> ok{{0x8000 | 'O', 0, text.Words[3].FirstSample, 0},
                                      {0x8000 | 'K', 0, text.Words[4].FirstSample, 0}};
   const std::vector<Case> cases{
-      {"in a data bit", text, text.Words[0].FirstSample + int64_t(1.5 * spb), ok},
-      {"in a start bit", text, text.Words[2].FirstSample + 2, ok},
+      {"in a data bit", text, text.Words[0].FirstSample + int64_t(1.5 * spb), UART_ERR_STOPBIT, ok},
+      {"in a start bit", text, text.Words[2].FirstSample + 2, UART_ERR_STOPBIT, ok},
       {"in a break",
        withBreak,
        withBreak.Words[0].FirstSample + 3,
-       {{0, UART_FLAG_ISBREAK, 0, 0},
-        {0, UART_FLAG_ISMARKAFTERBREAK, 0, 0},
-        {0x8000 | 'A', 0, 0, 0},
-        {0x8000 | 'B', 0, 0, 0}}},
+       UART_FLAG_ISBREAK,
+       {{0, UART_FLAG_ISMARKAFTERBREAK, 0, 0}, {0x8000 | 'A', 0, 0, 0}, {0x8000 | 'B', 0, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> line(c.capture.Samples.begin() + c.from, c.capture.Samples.end());
     ASSERT_EQ(line[0], 0);
     const std::vector<TUartElement> whole = FramedLine(line, 1e6 / spb);
-    ASSERT_EQ(whole.size(), c.elements.size());
-    for (size_t i = 0; i < whole.size(); ++i) {
-      EXPECT_EQ(whole[i].Data, c.elements[i].Data) << i;
-      EXPECT_EQ(whole[i].Flags, c.elements[i].Flags) << i;
-      if (c.elements[i].Begin) {
-        EXPECT_EQ(whole[i].Begin, c.elements[i].Begin - c.from) << i;
+    ASSERT_GT(whole.size(), c.last.size());
+    EXPECT_EQ(whole[0].Flags & c.firstFlags, c.firstFlags);
+    const size_t skipped = whole.size() - c.last.size();
+    for (size_t i = 0; i < c.last.size(); ++i) {
+      const TUartElement& got = whole[skipped + i];
+      EXPECT_EQ(got.Data, c.last[i].Data) << i;
+      EXPECT_EQ(got.Flags, c.last[i].Flags) << i;
+      if (c.last[i].Begin) {
+        EXPECT_EQ(got.Begin, c.last[i].Begin - c.from) << i;
+      }
+    }
+    // Every word before the long mark is out of step: none reads as a clean word.
+    for (size_t i = 0; i < skipped; ++i) {
+      if (!(whole[i].Flags & UART_FLAG_ISBREAK)) {
+        EXPECT_NE(whole[i].Flags & UART_ERR_STOPBIT, 0) << testing::PrintToString(whole);
       }
     }
     // The same from parts of a stream, cut inside the first words and their marks.
@@ -328,6 +339,26 @@ TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstLongMark) {
       EXPECT_EQ(FramedLine(line, 1e6 / spb, {cut}), whole) << "cut at " << cut;
     }
   }
+}
+
+TEST(UartFraming, ALineThatBeginsLowReadsTheWordsAfterAStopBitOfMark) {
+  // 9600 Bd 8N1 at 1 MS/s: low for one bit, at mark for four, then "Hi!" back to back, as a
+  // simulator's bench or a capture started while the line is low begins. The first word follows
+  // a mark that could lie inside a word, so it may carry a framing error; it is never dropped.
+  TUartCapture capture = GenerateUartCapture({Word(0x48, 5), Word(0x69, 0), Word(0x21, 0)}, {}, kFramingBitSamples);
+  std::fill_n(capture.Samples.begin(), int64_t(kFramingBitSamples), uint8_t(0));
+  const std::vector<TUartElement> whole = FramedLine(capture.Samples, 9600);
+  ASSERT_EQ(whole.size(), 3u);
+  const uint16_t expected[] = {0x8048, 0x8069, 0x8021};
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(whole[i].Data, expected[i]) << i;
+    EXPECT_EQ(whole[i].Begin, capture.Words[i].FirstSample) << i;
+    EXPECT_EQ(whole[i].Flags & ~UART_ERR_STOPBIT, 0) << i;
+  }
+  EXPECT_EQ(whole[1].Flags, 0);
+  EXPECT_EQ(whole[2].Flags, 0);
+  for (const int64_t cut : {int64_t(50), int64_t(300), int64_t(700)})
+    EXPECT_EQ(FramedLine(capture.Samples, 9600, {cut}), whole) << "cut at " << cut;
 }
 
 TEST(UartFraming, ToggleFasterThanTheBaudRateStartsNoWordAndSpaceOfAFrameIsABreak) {

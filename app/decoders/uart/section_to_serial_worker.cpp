@@ -82,6 +82,9 @@ struct TWorkerSectionToSerial::TFrameGrid {
   // A falling edge inside a word ends a mark of at most its data, parity and address bits less one:
   // a mark as long as all of them ends at a start edge.
   int64_t MarkBeforeStartEdge;
+  // The mark in bits after which a receiver takes the next falling edge as a start edge: a stop
+  // bit's length, and at least one bit.
+  double SyncMark;
 };
 
 // One level of the line between two section edges: P0 and P1 bound it as the sections give them (a
@@ -203,6 +206,7 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
   const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (bits < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
   // The falling edge after a break is a start edge, wherever the record began.
   c.bAwaitingMark = false;
+  c.bNextWordInDoubt = false;
   c.dPosition = 0;
   c.nPositionStart = seg.Leave;
   if (FMarkAfterBreakWidthMin != 0) {
@@ -232,7 +236,13 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   if (c.State == ssIdle) {
     if (level) {
       if (FIdleWidthMin != 0 && k > int64_t(FIdleWidthMin)) AddElement(seg.P0, seg.P1, 0, UART_FLAG_ISIDLE);
-      if (k >= grid.MarkBeforeStartEdge) c.bAwaitingMark = false;
+      if (k >= grid.MarkBeforeStartEdge) {
+        c.bAwaitingMark = false;
+        c.bNextWordInDoubt = false;
+      } else if (c.bAwaitingMark && x + 0.5 >= grid.SyncMark) {
+        c.bAwaitingMark = false;
+        c.bNextWordInDoubt = true;
+      }
       return;
     }
     if (k >= grid.FrameBits) {
@@ -246,6 +256,8 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
     k -= 1;
     c.State = ssStarted;
     OpenWord();
+    if (c.bNextWordInDoubt) c.flags |= UART_ERR_STOPBIT;
+    c.bNextWordInDoubt = false;
     x -= 1;
   } else if (c.State == ssBreaked) {
     c.State = ssIdle;
@@ -289,6 +301,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength)) flags |= UART_ERR_STOPBIT;
   const int64_t end = std::min(seg.P1, seg.Leave - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
   CloseWord(end, flags);
+  if (!level) c.bNextWordInDoubt = true;
   const int64_t restBits = k - grid.WholeStopBits;
   if (level && FIdleWidthMin != 0 && restBits > int64_t(FIdleWidthMin))
     AddElement(end + 1, seg.P1, 0, UART_FLAG_ISIDLE);
@@ -335,6 +348,7 @@ void TWorkerSectionToSerial::DoProcess() {
     // The runs are space (logical 0) unless inverted.
     const bool inRunAtStart = n > 0 && ReadSectionItem(sections.get(), sections->GetLow()).nBegin <= baseLow;
     FCache.bAwaitingMark = inRunAtStart != FInvert;
+    FCache.bNextWordInDoubt = false;
   }
   // The output starts at the word under way, else at a segment held back from the last part (the
   // mark after a break), else at this part.
@@ -347,7 +361,8 @@ void TWorkerSectionToSerial::DoProcess() {
   const int64_t markBeforeStartEdge = int64_t(FDataBitCount) + (FParityKind != spNone ? 1 : 0) + (FMultidrop ? 1 : 0);
   const double stopLength = kSerialStopBitLengths[FStopBitKind];
   const int64_t frameBits = markBeforeStartEdge + 2, wholeStopBits = int64_t(std::ceil(stopLength));
-  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample, frameBits, stopLength, wholeStopBits, markBeforeStartEdge};
+  const TFrameGrid grid{bitsPerSample,       1 / bitsPerSample,        frameBits, stopLength, wholeStopBits,
+                        markBeforeStartEdge, std::max(1.0, stopLength)};
   const auto segment = [this, &grid](const TLineSegment& seg) { DecodeSegment(seg, grid); };
   {
     const data_arrays::TArrayData raw(n > 0 ? sections.get() : nullptr);

@@ -26,8 +26,13 @@ struct TCacheSectionToSerial {
   double dPosition = 0;
   int64_t nPositionStart = 0;
   // The record began at space, inside a word or a break whose start edge it does not show: no
-  // falling edge is a start edge until a mark too long to lie inside a word, or a break.
+  // falling edge is a start edge until the line has been at mark for a stop bit, as a receiver
+  // synchronises.
   bool bAwaitingMark = false;
+  // The next start edge may lie inside a word: it follows a mark shorter than a word's data bits
+  // after the record began at space or after a stop bit read space. The word read from it is kept
+  // but flagged as a framing error, as it may be out of step.
+  bool bNextWordInDoubt = false;
 };
 
 class TWorkerSectionToSerial : public TKXDataWorkerSISO {
