@@ -30,16 +30,18 @@ std::vector<uint8_t> LineOfRuns(const std::vector<std::pair<int, int>>& runs) {
   return samples;
 }
 
-// The elements of ALine framed at ABaud, as one record and, when ACuts is given, as parts cut
-// there.
+// The elements of ALine framed at ABaud (in the format ASetup gives, else 8N1), as one record and,
+// when ACuts is given, as parts cut there.
 std::vector<TUartElement> FramedLine(const std::vector<uint8_t>& ALine, double ABaud,
-                                     const std::vector<int64_t>& ACuts = {}) {
+                                     const std::vector<int64_t>& ACuts = {},
+                                     const std::function<void(TWorkerSectionToSerial&)>& ASetup = {}) {
   const TKXDataPtr signal = UartLineSignal(TUartCapture{ALine, {}});
   const auto levels = NewData<TWorkerDetectLevels>();
   levels->SetActiveLevel(0.8);
   levels->SetInactiveLevel(2.0);
   const auto worker = NewData<TWorkerSectionToSerial>();
   worker->SetBaudrate(ABaud);
+  if (ASetup) ASetup(*worker);
   std::vector<TUartElement> elements;
   for (const TKXDataPtr& part : CutRecord(signal, ACuts))
     for (const TUartElement& e : UartElements(worker->Process(levels->Process(part)))) elements.push_back(e);
@@ -281,6 +283,32 @@ TEST(UartFraming, TwoToFourSamplesABitAtEveryPhase) {
         EXPECT_EQ(elements[i].Begin, capture.Words[i].FirstSample) << i;
       }
     }
+}
+
+TEST(UartFraming, ABreakIsSpaceLongerThanAWholeFrame) {
+  // Two samples a bit (500 kBd at 1 MS/s): 0x00 with its start bit is nine bit times of space,
+  // which the samples show as 18 or 19; a break is space longer than start, data and stop bits.
+  const auto twoStopBits = [](TWorkerSectionToSerial& w) { w.SetStopBitKind(sbTwo); };
+  const TUartElement zero{0x8000, 0, 0, 0};
+  const TUartElement brk{0, UART_FLAG_ISBREAK, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> runs;
+    std::function<void(TWorkerSectionToSerial&)> setup;
+    std::vector<TUartElement> elements;  // data and flags
+  };
+  const std::vector<Case> cases{
+      {"0x00 in 19 samples, 8N1", {{1, 10}, {0, 19}, {1, 3}, {0, 18}, {1, 10}}, {}, {zero, zero}},
+      {"0x00 in 19 samples, 8N2", {{1, 10}, {0, 19}, {1, 5}, {0, 19}, {1, 10}}, twoStopBits, {zero, zero}},
+      {"space of 11 bits, 8N1", {{1, 10}, {0, 22}, {1, 10}}, {}, {brk, {0, UART_FLAG_ISMARKAFTERBREAK, 0, 0}}},
+      {"space of 12 bits, 8N2", {{1, 10}, {0, 24}, {1, 10}}, twoStopBits, {brk, {0, UART_FLAG_ISMARKAFTERBREAK, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TUartElement> got = FramedLine(LineOfRuns(c.runs), 500000, {}, c.setup);
+    for (TUartElement& e : got) e.Begin = e.End = 0;
+    EXPECT_EQ(got, c.elements);
+  }
 }
 
 TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {

@@ -23,6 +23,11 @@ void RefuseSerialSetting() { throw Exception(QStringLiteral("Invalid property va
 
 int64_t RoundToEven(double x) { return int64_t(std::nearbyint(x)); }
 
+// The bit cells whose middles lie in a run of space x bits long on the grid: a half bit more counts
+// no cell, as a receiver sampling mid-bit reads the cell beyond it at mark. (At two samples a bit,
+// 0x00 shows as nine and a half bits of space, and its stop bit is mark.)
+int64_t CellsWithTheirMiddleIn(double x) { return int64_t(std::ceil(x - 0.5)); }
+
 uint16_t ReversedBits(uint16_t value, int32_t count) {
   uint16_t r = 0;
   for (int32_t i = 0; i < count; ++i) r = uint16_t(r | (((value >> i) & 1) << (count - 1 - i)));
@@ -85,6 +90,8 @@ struct TWorkerSectionToSerial::TFrameGrid {
   // The mark in bits after which a receiver takes the next falling edge as a start edge: a stop
   // bit's length, and at least one bit.
   double SyncMark;
+  // The space in bits beyond which the line holds a break: a frame with that stop length.
+  double BreakBits;
 };
 
 // One level of the line between two section edges: P0 and P1 bound it as the sections give them (a
@@ -230,7 +237,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
     c.nPositionStart = seg.Enter;
   }
   double x = (double(seg.Leave - c.nPositionStart) - c.dPosition) * grid.BitsPerSample;
-  int64_t k = RoundToEven(x);
+  int64_t k = level ? RoundToEven(x) : CellsWithTheirMiddleIn(x);
   c.dPosition += double(k) * grid.SamplesPerBit;
 
   if (c.State == ssIdle) {
@@ -245,7 +252,9 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
       }
       return;
     }
-    if (k >= grid.FrameBits) {
+    // Space longer than a whole frame with its stop bits: 0x00 is a bit of that short of it, which
+    // a bit of two samples may show half a bit longer.
+    if (x > grid.BreakBits) {
       TakeBreak(seg.P0, seg, k, grid);
       return;
     }
@@ -361,8 +370,9 @@ void TWorkerSectionToSerial::DoProcess() {
   const int64_t markBeforeStartEdge = int64_t(FDataBitCount) + (FParityKind != spNone ? 1 : 0) + (FMultidrop ? 1 : 0);
   const double stopLength = kSerialStopBitLengths[FStopBitKind];
   const int64_t frameBits = markBeforeStartEdge + 2, wholeStopBits = int64_t(std::ceil(stopLength));
-  const TFrameGrid grid{bitsPerSample,       1 / bitsPerSample,        frameBits, stopLength, wholeStopBits,
-                        markBeforeStartEdge, std::max(1.0, stopLength)};
+  const double syncMark = std::max(1.0, stopLength);
+  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample,   frameBits, stopLength,
+                        wholeStopBits, markBeforeStartEdge, syncMark,  double(frameBits - 1) + syncMark};
   const auto segment = [this, &grid](const TLineSegment& seg) { DecodeSegment(seg, grid); };
   {
     const data_arrays::TArrayData raw(n > 0 ? sections.get() : nullptr);
