@@ -311,6 +311,26 @@ TEST(UartFraming, ABreakIsSpaceLongerThanAWholeFrame) {
   }
 }
 
+TEST(UartFraming, ARecordThatEndsInsideTheStopBitsShowsNoStopBitError) {
+  // 0x41 at 8N2 (four samples a bit), the record cut after a bit and a quarter of mark; a stop bit
+  // at space still is an error at the end.
+  const auto twoStopBits = [](TWorkerSectionToSerial& w) { w.SetStopBitKind(sbTwo); };
+  const std::vector<std::pair<int, int>> word{{1, 20}, {0, 4}, {1, 4}, {0, 20}, {1, 4}, {0, 4}};
+  std::vector<std::pair<int, int>> cutInStop = word, spaceAtStop = word;
+  cutInStop.push_back({1, 5});
+  spaceAtStop.back().second += 5;
+  for (const int64_t cut : {int64_t(0), int64_t(30)}) {
+    const std::vector<int64_t> cuts = cut ? std::vector<int64_t>{cut} : std::vector<int64_t>{};
+    const std::vector<TUartElement> read = FramedLine(LineOfRuns(cutInStop), 250000, cuts, twoStopBits);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Data, 0x8041);
+    EXPECT_EQ(read[0].Flags, 0);
+    const std::vector<TUartElement> wrong = FramedLine(LineOfRuns(spaceAtStop), 250000, cuts, twoStopBits);
+    ASSERT_EQ(wrong.size(), 1u);
+    EXPECT_EQ(wrong[0].Flags, UART_ERR_STOPBIT);
+  }
+}
+
 TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {
   // "$GP" back to back, 13 bits of mark, "OK": cut inside the first data bit of "$" (a 0) or inside
   // the space of "P", the record shows no start edge of the word it begins in. A receiver takes the

@@ -73,7 +73,7 @@ void ForEachSegment(const TSection* sections, int64_t n, int64_t baseLow, int64_
     carry = TCarry{true, from, enter, level};
     return;
   }
-  segment(TSegment{from, baseHigh, enter, baseHigh + 1, level});
+  segment(TSegment{from, baseHigh, enter, baseHigh + 1, level, true});
 }
 
 }  // namespace
@@ -100,6 +100,7 @@ struct TWorkerSectionToSerial::TFrameGrid {
 struct TWorkerSectionToSerial::TLineSegment {
   int64_t P0, P1, Enter, Leave;
   bool Level;
+  bool EndsTheRecord = false;  // the line goes on past Leave, unseen
 };
 
 TKXDataPtr TWorkerSectionToSerial::Perform(const TKXDataPtr& AInput, double dBaudRate, uint8_t byDataBitCount,
@@ -307,7 +308,9 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   uint16_t flags = c.flags;
   // The mark measured against the stop length to the nearest half bit: whole bits alone would
   // fail every other word with 1.5 stop bits that the next start bit follows at once.
-  if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength)) flags |= UART_ERR_STOPBIT;
+  // A record that ends inside the stop bits shows no fault of theirs.
+  const bool stopCut = seg.EndsTheRecord && level;
+  if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength && !stopCut)) flags |= UART_ERR_STOPBIT;
   const int64_t end = std::min(seg.P1, seg.Leave - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
   CloseWord(end, flags);
   if (!level) c.bNextWordInDoubt = true;
