@@ -97,6 +97,7 @@ class TFileFrames : public TCapture::TFrameSource {
   }
   // pread keeps no file position.
   bool ReadsConcurrently() const override { return true; }
+  bool RereadsAnyPart() const override { return true; }
 
  private:
   std::string FPath;
@@ -133,6 +134,7 @@ class TChangeFrames : public TCapture::TFrameSource {
     FStarts.push_back(AStart);
     FStates.insert(FStates.end(), AState.begin(), AState.end());
   }
+  bool RereadsAnyPart() const override { return true; }
   void Read(int64_t from, int64_t count, uint8_t* out) override {
     size_t k = size_t(std::upper_bound(FStarts.begin(), FStarts.end(), from) - FStarts.begin() - 1);
     for (int64_t s = from; s < from + count; ++k) {
@@ -579,9 +581,10 @@ void TCapture::LogicChannel(int32_t channel, int64_t from, int64_t count, bool i
   // variable count would widen every byte to 32 bits first.
   const uint8_t mask = uint8_t(1u << (channel % 8));
   const uint8_t flip = invert ? 1 : 0;
-  if (FrameSize == 1 && ChannelCount == 1) {
+  if (FrameSize == 1 && ChannelCount == 1 && Source->RereadsAnyPart()) {
     // The frames of a capture of one channel are its samples' bytes: they are read in place,
-    // which spares the part a copy through memory of its own.
+    // which spares the part a copy through memory of its own. Two lines on that channel read the
+    // part twice, so a source that would start over for the second read goes through the part.
     CheckSamples(from, count);
     Source->Read(from, count, out);
     for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(uint8_t((out[i] & mask) != 0) ^ flip);

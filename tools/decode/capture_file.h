@@ -46,6 +46,9 @@ class TCapture {
     virtual void Read(int64_t from, int64_t count, uint8_t* out) = 0;
     // Whether Read may run on several threads at once.
     virtual bool ReadsConcurrently() const { return false; }
+    // Whether a part read again costs no more than the first time (a file read at an offset); a
+    // stream that starts over from its beginning for a part before the last one read does not.
+    virtual bool RereadsAnyPart() const { return false; }
   };
   struct TAnalogFormat {
     bool Float = false;
