@@ -63,7 +63,7 @@ const char* const kUsage =
     "          dmx512:rx=N[:invert=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          flexray:rx=N[:bitrate=B:auto_bitrate=yes|no:channel=A|B:auto_channel=yes|no:invert=yes|no:level=L"
     ":hysteresis=H]\n"
-    "          uart:rx=N[:baudrate=B:data_bits=5..9:parity=none|odd|even|mark|space:stop_bits=1|1.5|2"
+    "          uart:rx=N[:baudrate=B:data_bits=5..9:parity=none|odd|even|mark|space|ignore:stop_bits=1|1.5|2"
     ":bit_order=lsb-first|msb-first:invert=yes|no:auto_baud=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          i2c:scl=N:sda=M[:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          spi:clk=N:data=M[:mode=0..3|cpol=0|1:cpha=0|1:wordsize=2..32:bitorder=msb-first|lsb-first"

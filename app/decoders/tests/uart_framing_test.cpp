@@ -83,6 +83,14 @@ TEST(UartFraming, WordCases) {
        parity(spEven),
        {{0x91FF, 0x1000}, {0x9100, 0x1000}, {0x9100, 0x1001}}},
       {"mark parity", {Word(0x41)}, {8, TUartParity::Mark, 1, false}, parity(spMark), {{0x8041, 0x1000}}},
+      {"parity read and not checked",
+       {Word(0x100), wrong, Word(0x41)},
+       nineEven,
+       [](TWorkerSectionToSerial& w) {
+         w.SetParityKind(spOdd);
+         w.SetCheckParity(false);
+       },
+       {{0x9100, 0}, {0x9100, 0}, {0x9041, 0}}},
       {"space parity read as mark",
        {Word(0x41)},
        {8, TUartParity::Space, 1, false},

@@ -133,6 +133,7 @@ SERIAL_SETTER(IdleWidthMin, uint32_t, FIdleWidthMin)
 SERIAL_SETTER(MarkAfterBreakWidthMin, uint32_t, FMarkAfterBreakWidthMin)
 SERIAL_SETTER(BitOrder, TBitOrder, FBitOrder)
 SERIAL_SETTER(Multidrop, bool, FMultidrop)
+SERIAL_SETTER(CheckParity, bool, FCheckParity)
 #undef SERIAL_SETTER
 
 void TWorkerSectionToSerial::SetBaudrate(double value) {
@@ -203,7 +204,7 @@ void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags) {
   TUARTMessage m{0, flags};
   UARTMessageSetData(m, data, FDataBitCount);
   // Readers show parity validity only for words that carried a parity bit.
-  if (FParityKind != spNone) m.flags |= UART_FLAG_HASPARITY;
+  if (FParityKind != spNone && FCheckParity) m.flags |= UART_FLAG_HASPARITY;
   AddElement(FElementBegin, end, m.Data, m.flags);
   FCache.State = ssIdle;
 }
@@ -292,7 +293,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   }
   if (c.nBitCount < dataBits || k <= 0) return;
   if (!c.bParityChecked) {
-    if (!ParityPasses(FParityKind, c.data, dataBits, level)) c.flags |= UART_ERR_PARITY;
+    if (FCheckParity && !ParityPasses(FParityKind, c.data, dataBits, level)) c.flags |= UART_ERR_PARITY;
     c.bParityChecked = true;
     --k;
     x -= 1;

@@ -54,6 +54,8 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   TSerialStopBitKind StopBitKind() const { return FStopBitKind; }
   TBitOrder BitOrder() const { return FBitOrder; }
   bool Multidrop() const { return FMultidrop; }
+  // false: the parity bit is read and not checked, so words carry no parity validity.
+  bool CheckParity() const { return FCheckParity; }
 
   void SetInvert(bool value);
   // Finite rates from 1e-6 on; others raise "Invalid property value!".
@@ -67,6 +69,7 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   void SetStopBitKind(TSerialStopBitKind value);
   void SetBitOrder(TBitOrder value);
   void SetMultidrop(bool value);
+  void SetCheckParity(bool value);
 
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
@@ -107,4 +110,5 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   TSerialStopBitKind FStopBitKind = sbOne;
   TBitOrder FBitOrder = boLSBFirst;
   bool FMultidrop = false;
+  bool FCheckParity = true;
 };

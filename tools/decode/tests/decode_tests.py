@@ -383,6 +383,13 @@ def uart(tool, gen, work):
                 if not t["break"] and (int(o["data"], 16) != t["value"]
                                        or o["flags"] != (["parity-error"] if t["parity_error"] else [])):
                     raise AssertionError(f"uart case {n} {extra}: {o} is not {t}")
+        # parity=ignore reads the parity bit and flags none of the wrong ones.
+        if parity != "none":
+            ignored = decode_uart(tool, base + ".bin", rate, uart_options(baud, bits, "ignore", stop, order))
+            words = [o for o in ignored if "data" in o]
+            if [int(o["data"], 16) for o in words] != [t["value"] for t in truth if not t["break"]] or \
+                    any(o["flags"] for o in words):
+                raise AssertionError(f"uart case {n}: parity=ignore reads other words or flags")
         # Measured rates snap to the standard one.
         ours = decode_uart(tool, base + ".bin", rate, "auto_baud=yes:data_bits=%d:parity=%s:stop_bits=%s:bit_order=%s"
                            % (bits, parity, stop, order))
@@ -425,8 +432,9 @@ def uart_lines(tool, gen, work):
         got = [(o["first"], o["last"], o["flags"]) for o in decode_uart(tool, path, 1000000, "baudrate=115200", extra)]
         if got != [(320, 29319, ["break"]), (29319, 29519, ["mark-after-break"])]:
             raise AssertionError(f"a square wave and a break {extra}: {got}")
-    # A record that begins at space inside a word gives no word until a mark too long to lie inside
-    # one, eight bits: from there on every word as sent.
+    # A record that begins at space inside a word: from the first stop bit of mark on, a receiver's
+    # words, the first one either as sent or a framing error (never a clean wrong word); from a mark
+    # too long to lie inside a word (eight bits) on, every word as sent.
     base, truth = generate_uart(gen, work, "uart-cut", 1000000, 115200, 90, 60000, gap=6)
     with open(base + ".bin", "rb") as f:
         samples = f.read()
@@ -441,9 +449,13 @@ def uart_lines(tool, gen, work):
                 f.write(cut)
             mark = re.search(b"\x01{%d,}" % math.ceil(7.5 * spb), cut).end()
             sent = [(t["first"] - at, "0x%02X" % t["value"], []) for t in truth if t["first"] - at >= mark]
+            sent_before = {(t["first"] - at, "0x%02X" % t["value"]) for t in truth if 0 < t["first"] - at < mark}
             for extra in ((), ("--chunk", "100")):
                 ours = decode_uart(tool, base + "-cut.bin", 1000000, "baudrate=115200", extra)
-                if [(o["first"], o["data"], o["flags"]) for o in ours] != sent:
+                after = [(o["first"], o["data"], o["flags"]) for o in ours if o["first"] >= mark]
+                wrong = [o for o in ours[:1] if o["first"] < mark and "stop-bit-error" not in o["flags"]
+                         and (o["first"], o["data"]) not in sent_before]
+                if after != sent or wrong:
                     raise AssertionError(f"a record cut inside a word at {at} {extra}: {ours[:3]} for {sent[:3]}")
 
 
