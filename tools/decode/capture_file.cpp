@@ -391,15 +391,15 @@ class TZipFrames : public TCapture::TFrameSource {
   int64_t FInMember = 0, FPosition = 0;
 };
 
-// "1 MHz", "10 kHz", "500 Hz" or a plain number.
+// "1 MHz", "10 kHz", "500 Hz", "20 mHz" or a plain number.
 double ParseSigrokRate(const std::string& APath, std::string text) {
   std::stringstream in(text);
   double value = 0;
-  std::string unit;
-  if (!(in >> value)) Fail(APath, "unreadable samplerate: " + text);
-  in >> unit;
-  static const std::map<std::string, double> kUnits{{"", 1}, {"Hz", 1}, {"kHz", 1e3}, {"MHz", 1e6}, {"GHz", 1e9}};
-  if (!kUnits.count(unit)) Fail(APath, "unreadable samplerate: " + text);
+  std::string unit, rest;
+  static const std::map<std::string, double> kUnits{{"", 1},      {"Hz", 1},    {"mHz", 1e-3},
+                                                    {"kHz", 1e3}, {"MHz", 1e6}, {"GHz", 1e9}};
+  if (!(in >> value) || (in >> unit, in >> rest) || !kUnits.count(unit))
+    Fail(APath, "unreadable samplerate: " + text + " (a number and Hz, kHz, MHz, GHz or mHz)");
   return value * kUnits.at(unit);
 }
 
@@ -420,7 +420,7 @@ int64_t MetadataCount(const std::map<std::string, std::string>& ADevice, const s
 }
 
 void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
-  TakeOptions(AOptions, {});
+  TakeOptions(AOptions, {"samplerate"});
   auto zip = std::make_unique<TZipFrames>(APath);
   const std::vector<uint8_t> metadata = zip->ReadMember("metadata", int64_t(1) << 20);
   if (metadata.empty()) Fail(APath, "has no \"metadata\" member");
@@ -438,10 +438,17 @@ void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOpt
       if (eq != std::string::npos) device[Trimmed(line.substr(0, eq))] = Trimmed(line.substr(eq + 1));
     }
   }
-  if (!device.count("samplerate")) Fail(APath, "metadata without samplerate");
-  c.SampleRate = ParseSigrokRate(APath, device["samplerate"]);
-  CheckRate(APath, c.SampleRate);
+  // A session may name no rate (clocked lines decode without one); the option names or overrides it.
+  if (AOptions.count("samplerate")) {
+    c.SampleRate = ParseNumber(AOptions.at("samplerate"), "samplerate");
+    CheckRate(APath, c.SampleRate);
+  } else if (device.count("samplerate")) {
+    c.SampleRate = ParseSigrokRate(APath, device["samplerate"]);
+    CheckRate(APath, c.SampleRate);
+  }
   const int64_t probes = MetadataCount(device, "total probes", 0);
+  if (probes == 0 && MetadataCount(device, "total analog", 0) > 0)
+    Fail(APath, "holds analog probes only, which lumetra-decode does not read from a session: give them as WAV");
   if (probes < 1) Fail(APath, "metadata needs 1 to 64 logic probes");
   const int64_t unitSize = MetadataCount(device, "unitsize", 1);
   if (unitSize < 1 || unitSize > 8) Fail(APath, "metadata has a wrong unitsize");

@@ -24,7 +24,7 @@ class TCapture {
   TCapture(const TCapture&) = default;
   TCapture& operator=(const TCapture&) = delete;
   ~TCapture();
-  double SampleRate = 0;
+  double SampleRate = 0;  // 0: the capture names none (a sigrok session may not)
   int32_t ChannelCount = 0;
   int64_t SampleCount = 0;
   bool Analog = false;
@@ -67,6 +67,6 @@ class TCapture {
   mutable int64_t FPartFrom = -1, FPartCount = 0;
 };
 
-// AFormat: "binary:numchannels=N:samplerate=F", "vcd", "srzip", "wav[:scale=S]" or empty to
-// choose by the file's extension. Raises ECaptureError.
+// AFormat: "binary:numchannels=N:samplerate=F", "vcd", "srzip[:samplerate=F]", "wav[:scale=S]" or
+// empty to choose by the file's extension. Raises ECaptureError.
 std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::string& APath);

@@ -56,7 +56,7 @@ const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
     "                      [--chunk N] [--json] [--time] [--stats]\n"
     "       lumetra-decode -h|--help\n"
-    "formats: binary:numchannels=N:samplerate=F, vcd, srzip (.sr), wav[:scale=S]\n"
+    "formats: binary:numchannels=N:samplerate=F, vcd, srzip[:samplerate=F] (.sr), wav[:scale=S]\n"
     "decoders: can:can_rx=N:bitrate=R[:level=L:hysteresis=H:auto_levels=0|1"
     ":polarity=dominant-low|dominant-high]\n"
     "          lin:rx=N[:baudrate=B:auto_baud=yes|no:invert=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n"
@@ -178,6 +178,12 @@ int Run(const TArguments& args) {
                    capture->ChannelCount);
       return kExitFailure;
     }
+  if (capture->SampleRate == 0 && (!chain->ClockedByALine || args.Time)) {
+    std::fprintf(stderr,
+                 "lumetra-decode: %s: names no sample rate, which %s needs: give it with -I srzip:samplerate=RATE\n",
+                 args.Path.c_str(), args.Time ? "--time" : chain->Name);
+    return kExitFailure;
+  }
   setup.LogicInput = !capture->Analog;
   // A transceiver's receive line is low while the bus is dominant; the chain takes dominant high.
   bool logicInvert = chain->InvertLogicByDefault;
