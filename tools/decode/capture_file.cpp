@@ -488,15 +488,31 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   if (fileSize < 12) Fail(APath, "is no RIFF WAVE file");
   file->ReadBytes(0, 12, head);
   if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) Fail(APath, "is no RIFF WAVE file");
-  if (int64_t(Le(head + 4, 4)) + 8 > fileSize) Fail(APath, "the RIFF size is larger than the file");
+  // Writers that stream to a pipe cannot go back to write the sizes: they leave 0, 0xFFFFFFFF or
+  // 0x7FFFF000, and a recording cut off stops before its stated end. The samples then run to the
+  // end of the file, which is said.
+  std::string wrongSizes;
+  const int64_t riffSize = Le(head + 4, 4);
+  if (riffSize == 0 || riffSize + 8 > fileSize) wrongSizes = "the RIFF size is wrong, as a streaming writer leaves it";
   uint32_t format = 0, channels = 0, rate = 0, bits = 0, align = 0;
   int64_t data = -1, dataSize = 0;
   for (int64_t at = 12; at + 8 <= fileSize;) {
     uint8_t chunk[8], body[26] = {};
     file->ReadBytes(at, 8, chunk);
     const uint32_t size = Le(chunk + 4, 4);
-    if (at + 8 + int64_t(size) > fileSize) Fail(APath, "a chunk runs past the end of the file");
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+    const bool pastTheEnd = at + 8 + int64_t(size) > fileSize;
+    if (std::memcmp(chunk, "data", 4) == 0 && (size == 0 || pastTheEnd)) {
+      data = at + 8;
+      dataSize = fileSize - data;
+      wrongSizes += std::string(wrongSizes.empty() ? "the" : "; the") +
+                    " data size is wrong (the file ends elsewhere): the samples are read to the end of the file";
+      break;
+    }
+    if (pastTheEnd) Fail(APath, "a chunk runs past the end of the file");
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      data = at + 8;
+      dataSize = size;
+    } else if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (size < 16) Fail(APath, "the fmt chunk is too short");
       file->ReadBytes(at + 8, std::min<int64_t>(size, sizeof body), body);
       format = Le(body, 2);
@@ -508,9 +524,6 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
         if (size < 26) Fail(APath, "the extensible fmt chunk is too short");
         format = Le(body + 24, 2);
       }
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      data = at + 8;
-      dataSize = size;
     }
     at += 8 + int64_t(size) + (size & 1);
   }
@@ -527,6 +540,7 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   c.SampleCount = dataSize / align;
   c.FrameSize = int32_t(align);
   c.AnalogFormat = {flt, int32_t(bits), scale};
+  c.Warning = wrongSizes;
   file->SetFrames(data, c.FrameSize);
   c.Source = std::move(file);
 }

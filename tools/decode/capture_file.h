@@ -28,6 +28,8 @@ class TCapture {
   int32_t ChannelCount = 0;
   int64_t SampleCount = 0;
   bool Analog = false;
+  // What the reader took otherwise than the file says (empty when nothing), for the user.
+  std::string Warning;
 
   // Logic: sample s of channel c for s in [from, from + count), as 0 or 1 (1 or 0 with invert).
   void LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const;

@@ -172,6 +172,8 @@ int Run(const TArguments& args) {
   } catch (const std::invalid_argument& e) {
     throw EUsage(e.what());
   }
+  if (!capture->Warning.empty())
+    std::fprintf(stderr, "lumetra-decode: %s: %s\n", args.Path.c_str(), capture->Warning.c_str());
   for (const auto& [name, channel] : lines)
     if (channel >= capture->ChannelCount) {
       std::fprintf(stderr, "lumetra-decode: %s: channel %d does not exist (%d channels)\n", args.Path.c_str(), channel,

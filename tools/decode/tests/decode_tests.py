@@ -175,9 +175,33 @@ def errors(tool, gen, work):
     write_wav_float(good_wav, list(samples[:2000]), 10000000)
     wav = open(good_wav, "rb").read()
     fails(1, ["-i", write("short.wav", wav[:20]), "-P", can], "short.wav")
-    fails(1, ["-i", write("riff.wav", wav[:4] + struct.pack("<I", len(wav) * 2) + wav[8:]), "-P", can], "RIFF size")
+    # What streaming writers leave (sox, arecord and libsndfile on a pipe) and a recording cut off:
+    # the samples to the end of the file, and a word on the wrong sizes.
+    whole = run([tool, "-i", good_wav, "-P", can, "--json"]).stdout
+    data_at = wav.index(b"data") + 4
     cut = wav[:-100]
-    fails(1, ["-i", write("chunk.wav", cut[:4] + struct.pack("<I", len(cut) - 8) + cut[8:]), "-P", can], "past the end")
+    cut_frames = (len(cut) - data_at - 4) // 4
+    for name, riff, data, body, what in (
+            ("riff.wav", len(wav) * 2, None, wav, "RIFF size"), ("zero.wav", 0, 0, wav, "data size"),
+            ("pipe.wav", 0xFFFFFFFF, 0xFFFFFFFF, wav, "data size"),
+            ("sox.wav", 0x7FFFF000, 0x7FFFF000 - 36, wav, "data size"),
+            ("chunk.wav", len(cut) - 8, None, cut, "data size")):
+        streamed = body[:4] + struct.pack("<I", riff) + body[8:]
+        if data is not None:
+            streamed = streamed[:data_at] + struct.pack("<I", data) + streamed[data_at + 4:]
+        done = run([tool, "-i", write(name, streamed), "-P", can, "--json"])
+        if what not in done.stderr or name not in done.stderr:
+            raise AssertionError(f"{name}: no word on the wrong size: {done.stderr!r}")
+        # Of the cut recording, the frame it cuts ends at the cut, flagged so.
+        frames = [json.loads(line) for line in done.stdout.splitlines()]
+        expected = [json.loads(line) for line in whole.splitlines()]
+        if body is cut:
+            frames = [(f["first"], f["flags"]) for f in frames]
+            expected = [(f["first"], f["flags"]) for f in expected if f["first"] < cut_frames]
+        if frames != expected:
+            raise AssertionError(f"{name}: {frames[:2]} for {expected[:2]}")
+    fails(1, ["-i", write("fmt-cut.wav", wav[:4] + struct.pack("<I", 0) + wav[8:20] + struct.pack("<I", 9999)),
+              "-P", can], "past the end")
     fails(1, ["-i", write("bad.vcd", b"$timescale 1 ns $end\n$wobble $end\n"), "-P", can], "unknown syntax")
     fails(1, ["-i", write("body.vcd", b"$timescale 1 ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 1!\nq\n"),
               "-P", can], "unknown syntax")
