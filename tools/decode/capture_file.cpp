@@ -1,5 +1,7 @@
 #include "capture_file.h"
 
+#include "capture_reading.h"
+
 #include "zip_library.h"
 
 #include <fcntl.h>
@@ -16,25 +18,10 @@
 #include <map>
 #include <sstream>
 
-namespace {
-
-using TFormatOptions = std::map<std::string, std::string>;
+namespace capture_reading {
 
 [[noreturn]] void Fail(const std::string& APath, const std::string& AWhat) {
   throw ECaptureError(APath + ": " + AWhat);
-}
-
-// "name:key=value:key=value".
-std::string SplitFormat(const std::string& AFormat, TFormatOptions& AOptions) {
-  std::stringstream in(AFormat);
-  std::string name, item;
-  std::getline(in, name, ':');
-  while (std::getline(in, item, ':')) {
-    const size_t eq = item.find('=');
-    if (eq == std::string::npos) throw std::invalid_argument("input option without value: " + item);
-    AOptions[item.substr(0, eq)] = item.substr(eq + 1);
-  }
-  return name;
 }
 
 double ParseNumber(const std::string& text, const std::string& what) {
@@ -60,6 +47,25 @@ void TakeOptions(const TFormatOptions& AOptions, std::initializer_list<const cha
 
 void CheckRate(const std::string& APath, double ARate) {
   if (!(ARate > 0) || !std::isfinite(ARate)) Fail(APath, "the sample rate must be above 0");
+}
+
+}  // namespace capture_reading
+
+namespace {
+
+using namespace capture_reading;
+
+// "name:key=value:key=value".
+std::string SplitFormat(const std::string& AFormat, TFormatOptions& AOptions) {
+  std::stringstream in(AFormat);
+  std::string name, item;
+  std::getline(in, name, ':');
+  while (std::getline(in, item, ':')) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) throw std::invalid_argument("input option without value: " + item);
+    AOptions[item.substr(0, eq)] = item.substr(eq + 1);
+  }
+  return name;
 }
 
 // Frames at a byte offset of a regular file, read with pread as they are asked for.
@@ -120,173 +126,6 @@ void ReadBinary(TCapture& c, const std::string& APath, const TFormatOptions& AOp
   file->SetFrames(0, c.FrameSize);
   c.SampleCount = file->Size() / c.FrameSize;
   c.Source = std::move(file);
-}
-
-// --- value change dump ---
-
-// The states of a dump and the samples where each begins; the last lasts to the end.
-class TChangeFrames : public TCapture::TFrameSource {
- public:
-  explicit TChangeFrames(int32_t AFrameSize) : FFrameSize(AFrameSize) {}
-  // AState holds from AStart on, until the next state's start.
-  void Add(int64_t AStart, const std::vector<uint8_t>& AState) {
-    if (!FStarts.empty() && std::equal(AState.begin(), AState.end(), FStates.end() - FFrameSize)) return;
-    FStarts.push_back(AStart);
-    FStates.insert(FStates.end(), AState.begin(), AState.end());
-  }
-  bool RereadsAnyPart() const override { return true; }
-  void Read(int64_t from, int64_t count, uint8_t* out) override {
-    size_t k = size_t(std::upper_bound(FStarts.begin(), FStarts.end(), from) - FStarts.begin() - 1);
-    for (int64_t s = from; s < from + count; ++k) {
-      const int64_t end = k + 1 < FStarts.size() ? std::min(FStarts[k + 1], from + count) : from + count;
-      const uint8_t* state = FStates.data() + k * size_t(FFrameSize);
-      if (FFrameSize == 1)
-        std::memset(out + (s - from), *state, size_t(end - s));
-      else
-        for (int64_t t = s; t < end; ++t) std::memcpy(out + (t - from) * FFrameSize, state, size_t(FFrameSize));
-      s = end;
-    }
-  }
-
- private:
-  int32_t FFrameSize;
-  std::vector<int64_t> FStarts;
-  std::vector<uint8_t> FStates;
-};
-
-// The words of a dump, separated by white space, and the line each stands on.
-class TVcdWords {
- public:
-  explicit TVcdWords(std::istream& AIn) : FIn(*AIn.rdbuf()) {}
-  bool Next(std::string& AWord) {
-    AWord.clear();
-    int ch = FIn.sgetc();
-    for (; ch != EOF && std::isspace(ch); ch = FIn.snextc())
-      if (ch == '\n') ++FLine;
-    if (ch == EOF) return false;
-    FWordLine = FLine;
-    for (; ch != EOF && !std::isspace(ch); ch = FIn.snextc()) AWord.push_back(char(ch));
-    return true;
-  }
-  // The rest of the current line.
-  void SkipLine() {
-    int ch = FIn.sbumpc();
-    while (ch != EOF && ch != '\n') ch = FIn.sbumpc();
-    ++FLine;
-  }
-  // The line of the last word read.
-  int64_t Line() const { return FWordLine; }
-
- private:
-  std::streambuf& FIn;
-  int64_t FLine = 1, FWordLine = 1;
-};
-
-void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
-  TakeOptions(AOptions, {});
-  std::ifstream file(APath);
-  if (!file) Fail(APath, "cannot be opened");
-  TVcdWords in(file);
-  const auto failAt = [&](const std::string& AWhat) {
-    Fail(APath, "line " + std::to_string(in.Line()) + ": " + AWhat);
-  };
-  std::map<std::string, int32_t> ids;
-  double timescale = 0;
-  std::string token;
-  const auto word = [&](std::string& AWord) {
-    if (!in.Next(AWord)) Fail(APath, "ends inside " + token);
-  };
-  const auto skipToEnd = [&](const std::string& keyword) {
-    std::string t;
-    while (in.Next(t))
-      if (t == "$end") return;
-    Fail(APath, keyword + " without $end");
-  };
-  bool definitions = false;
-  while (!definitions && in.Next(token)) {
-    if (token == "META") {
-      // sigrok-cli 0.7.2 puts a line of its own before the header ("META samplerate: ...").
-      in.SkipLine();
-    } else if (token == "$timescale") {
-      std::string number, unit, end;
-      word(number);
-      // "100ns" or "100 ns".
-      size_t digits = 0;
-      while (digits < number.size() && std::isdigit(uint8_t(number[digits]))) ++digits;
-      unit = number.substr(digits);
-      number = number.substr(0, digits);
-      if (unit.empty()) word(unit);
-      word(end);
-      static const std::map<std::string, double> kUnits{{"s", 1},     {"ms", 1e-3},  {"us", 1e-6},
-                                                        {"ns", 1e-9}, {"ps", 1e-12}, {"fs", 1e-15}};
-      if (number.empty() || !kUnits.count(unit) || end != "$end") failAt("malformed $timescale");
-      // Digits beyond a double's range give no sample rate.
-      const double count = std::strtod(number.c_str(), nullptr);
-      timescale = count * kUnits.at(unit);
-      if (!std::isfinite(count) || !(timescale > 0) || !std::isfinite(1 / timescale))
-        failAt("the $timescale " + (number.size() > 24 ? number.substr(0, 12) + "..." : number) + " " + unit +
-               " gives no sample rate");
-    } else if (token == "$var") {
-      std::string type, width, id, name;
-      word(type), word(width), word(id), word(name);
-      if (width != "1") failAt("only one-bit variables are supported, not width " + width);
-      if (!ids.count(id)) {
-        const int32_t next = int32_t(ids.size());
-        ids[id] = next;
-      }
-      skipToEnd("$var");
-    } else if (token == "$date" || token == "$version" || token == "$comment" || token == "$scope" ||
-               token == "$upscope") {
-      skipToEnd(token);
-    } else if (token == "$enddefinitions") {
-      skipToEnd(token);
-      definitions = true;
-    } else {
-      failAt("unknown syntax in the header: " + token);
-    }
-  }
-  if (!definitions) Fail(APath, "has no $enddefinitions");
-  if (ids.empty() || ids.size() > 64) Fail(APath, "must hold 1 to 64 one-bit variables");
-  c.SampleRate = timescale > 0 ? 1 / timescale : 0;
-  CheckRate(APath, c.SampleRate);
-  c.ChannelCount = int32_t(ids.size());
-  c.FrameSize = (c.ChannelCount + 7) / 8;
-  auto changes = std::make_unique<TChangeFrames>(c.FrameSize);
-  std::vector<uint8_t> state(size_t(c.FrameSize), 0);
-  int64_t time = 0;
-  const auto fillTo = [&](int64_t t) {
-    if (t < time) failAt("time runs backwards at #" + std::to_string(t));
-    if (t > (int64_t(1) << 34)) failAt("too long");
-    if (t > time) changes->Add(time, state);
-    time = t;
-  };
-  while (in.Next(token)) {
-    if (token[0] == '#') {
-      int64_t t = 0;
-      try {
-        size_t used = 0;
-        t = std::stoll(token.substr(1), &used);
-        if (used + 1 != token.size()) throw std::invalid_argument(token);
-      } catch (const std::logic_error&) {
-        failAt("malformed time " + token);
-      }
-      fillTo(t);
-    } else if (token == "$dumpvars" || token == "$end" || token == "$dumpall" || token == "$dumpon" ||
-               token == "$dumpoff") {
-    } else if (token == "$comment") {
-      skipToEnd(token);
-    } else if (std::strchr("01xXzZ", token[0]) && token.size() > 1) {
-      const auto id = ids.find(token.substr(1));
-      if (id == ids.end()) failAt("change of an undeclared variable: " + token);
-      const int32_t bit = id->second;
-      uint8_t& unit = state[size_t(bit / 8)];
-      unit = uint8_t(token[0] == '1' ? unit | (1 << (bit % 8)) : unit & ~(1 << (bit % 8)));
-    } else {
-      failAt("unknown syntax: " + token);
-    }
-  }
-  c.SampleCount = time;
-  c.Source = std::move(changes);
 }
 
 // --- sigrok session (srzip) ---

@@ -2,7 +2,7 @@
 """Checks of lumetra-decode on captures made here: every input format, streamed against whole
 decoding, every error path, and the frames beside sigrok-cli's. Standard library only.
 
-    decode_tests.py formats|chunked|errors|sigrok|uart|uart-sigrok TOOL GENERATOR WORKDIR
+    decode_tests.py formats|chunked|errors|sigrok|uart|uart-sigrok|vcd TOOL GENERATOR WORKDIR
 """
 
 import json
@@ -533,12 +533,71 @@ def uart_sigrok(tool, gen, work):
     return 0
 
 
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+def vcd(tool, gen, work):
+    # Dumps as the simulators write them of one bench (data/uart_bench.v, .vhd: "Hi!" at 9600 Bd
+    # after the line starts at x, U or 0): at 1 fs far longer than 2^34 ticks, GHDL's std_logic
+    # states, vectors and integers beside the line; each decodes what the bench sent.
+    def words(path, fmt=None, expect_warning=None):
+        args = [tool, "-i", path, "-P", "uart:rx=0:baudrate=9600", "--json"]
+        if fmt:
+            args[1:1] = ["-I", fmt]
+        done = run(args)
+        if expect_warning and expect_warning not in done.stderr:
+            raise AssertionError(f"{path}: no word of {expect_warning!r}: {done.stderr!r}")
+        return [(o.get("data"), o["flags"]) for o in map(json.loads, done.stdout.splitlines())]
+
+    sent = [("0x48", []), ("0x69", []), ("0x21", [])]
+    for name, fmt in (("iverilog_uart_1fs.vcd", None), ("ghdl_uart_1fs.vcd", None),
+                      ("iverilog_uart_1fs.vcd", "vcd:samplerate=192000"),
+                      ("verilator_uart_1ps.vcd", "vcd:downsample=1000")):
+        got = words(os.path.join(DATA, name), fmt, "left out the variables wider than one bit: data")
+        # Verilator starts the line at 0 for half a bit: the first word may be out of step as far
+        # as the line shows, so it may carry a framing error.
+        if name.startswith("verilator") and got[:1] == [("0x48", ["stop-bit-error"])]:
+            got[0] = sent[0]
+        if got != sent:
+            raise AssertionError(f"{name} ({fmt}): {got}")
+    # An x while the dump is off holds the line's level: no word begins inside it (read as 0 it
+    # made 0x5A an 0xEB).
+    bit = 1000
+    lines = ["$timescale 1 us $end", "$var wire 1 ! rx $end", "$var wire 4 # nibble $end",
+             "$var real 64 % level $end", "$enddefinitions $end", "#0", "$dumpvars 1! b0 # r0.5 % $end",
+             "#%d" % (3 * bit), "$dumpoff x! bx # $end", "#%d" % (5 * bit), "$dumpon 1! b1010 # $end",
+             "#%d" % (20 * bit)]
+    at = 20 * bit
+    for level in [0] + [(0x5A >> i) & 1 for i in range(8)] + [1]:
+        lines += ["%s!" % "LH"[level] if level else "0!", "#%d" % (at + bit)]
+        at += bit
+    lines += ["Z!", "#%d" % (at + 5 * bit)]
+    path = os.path.join(work, "dumpoff.vcd")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    if words(path) != [("0x5A", [])]:
+        raise AssertionError(f"dumpoff.vcd: {words(path)}")
+    # A dump too long even at its picked rate names the limit and the options.
+    with open(os.path.join(work, "forged.vcd"), "w") as f:
+        f.write("$timescale 1 fs $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 0!\n#1 1!\n"
+                "#9000000000000000000 0!\n")
+    done = run([tool, "-i", os.path.join(work, "forged.vcd"), "-P", "uart:rx=0"], expect=1)
+    if "2^34 samples" not in done.stderr or "vcd:samplerate=" not in done.stderr:
+        raise AssertionError(f"forged.vcd: {done.stderr!r}")
+    with open(os.path.join(work, "vectors.vcd"), "w") as f:
+        f.write("$timescale 1 ns $end\n$var wire 8 ! bus $end\n$enddefinitions $end\n#0 b1 !\n#5\n")
+    done = run([tool, "-i", os.path.join(work, "vectors.vcd"), "-P", "uart:rx=0"], expect=1)
+    if "no one-bit variables (left out: bus (8 bits))" not in done.stderr:
+        raise AssertionError(f"vectors.vcd: {done.stderr!r}")
+    return 0
+
+
 def main():
     mode, tool, gen, work = sys.argv[1:5]
     os.makedirs(work, exist_ok=True)
     try:
         status = {"formats": formats, "chunked": chunked, "errors": errors, "sigrok": sigrok, "uart": uart,
-                  "uart-sigrok": uart_sigrok}[mode](tool, gen, work)
+                  "uart-sigrok": uart_sigrok, "vcd": vcd}[mode](tool, gen, work)
     except AssertionError as e:
         print(f"FAILED: {e}")
         return 1
