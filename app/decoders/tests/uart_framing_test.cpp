@@ -397,6 +397,18 @@ TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {
   }
 }
 
+TEST(UartFraming, AStopBitAtSpaceOnALineThatBeganAtMarkCastsNoDoubtOnTheNextWord) {
+  // 0x0F whose stop bit reads space (eight samples a bit), a bit of mark, then 0x41.
+  const std::vector<TUartElement> elements = FramedLine(
+      LineOfRuns({{1, 80}, {0, 8}, {1, 32}, {0, 40}, {1, 8}, {0, 8}, {1, 8}, {0, 40}, {1, 8}, {0, 8}, {1, 80}}),
+      125000);
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[0].Data, 0x800F);
+  EXPECT_EQ(elements[0].Flags, UART_ERR_STOPBIT);
+  EXPECT_EQ(elements[1].Data, 0x8041);
+  EXPECT_EQ(elements[1].Flags, 0);
+}
+
 TEST(UartFraming, ALineThatBeginsLowReadsTheWordsAfterAStopBitOfMark) {
   // 9600 Bd 8N1 at 1 MS/s: low for one bit, at mark for four, then "Hi!" back to back, as a
   // simulator's bench or a capture started while the line is low begins. The first word follows

@@ -215,6 +215,7 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
   const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (bits < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
   // The falling edge after a break is a start edge, wherever the record began.
   c.bAwaitingMark = false;
+  c.bFramingUnconfirmed = false;
   c.bNextWordInDoubt = false;
   c.dPosition = 0;
   c.nPositionStart = seg.Leave;
@@ -247,6 +248,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
       if (FIdleWidthMin != 0 && k > int64_t(FIdleWidthMin)) AddElement(seg.P0, seg.P1, 0, UART_FLAG_ISIDLE);
       if (k >= grid.MarkBeforeStartEdge) {
         c.bAwaitingMark = false;
+        c.bFramingUnconfirmed = false;
         c.bNextWordInDoubt = false;
       } else if (c.bAwaitingMark && x + 0.5 >= grid.SyncMark) {
         c.bAwaitingMark = false;
@@ -314,7 +316,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength && !stopCut)) flags |= UART_ERR_STOPBIT;
   const int64_t end = std::min(seg.P1, seg.Leave - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
   CloseWord(end, flags);
-  if (!level) c.bNextWordInDoubt = true;
+  if (!level && c.bFramingUnconfirmed) c.bNextWordInDoubt = true;
   const int64_t restBits = k - grid.WholeStopBits;
   if (level && FIdleWidthMin != 0 && restBits > int64_t(FIdleWidthMin))
     AddElement(end + 1, seg.P1, 0, UART_FLAG_ISIDLE);
@@ -361,6 +363,7 @@ void TWorkerSectionToSerial::DoProcess() {
     // The runs are space (logical 0) unless inverted.
     const bool inRunAtStart = n > 0 && ReadSectionItem(sections.get(), sections->GetLow()).nBegin <= baseLow;
     FCache.bAwaitingMark = inRunAtStart != FInvert;
+    FCache.bFramingUnconfirmed = FCache.bAwaitingMark;
     FCache.bNextWordInDoubt = false;
   }
   // The output starts at the word under way, else at a segment held back from the last part (the

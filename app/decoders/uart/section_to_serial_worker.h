@@ -29,9 +29,12 @@ struct TCacheSectionToSerial {
   // falling edge is a start edge until the line has been at mark for a stop bit, as a receiver
   // synchronises.
   bool bAwaitingMark = false;
+  // The record began at space and the line has shown no mark as long as a word's data bits since,
+  // nor a break: its words may be out of step.
+  bool bFramingUnconfirmed = false;
   // The next start edge may lie inside a word: it follows a mark shorter than a word's data bits
-  // after the record began at space or after a stop bit read space. The word read from it is kept
-  // but flagged as a framing error, as it may be out of step.
+  // while the framing is unconfirmed, after the record's start or a stop bit that read space. The
+  // word read from it is kept but flagged as a framing error.
   bool bNextWordInDoubt = false;
 };
 
