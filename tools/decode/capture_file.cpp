@@ -237,7 +237,10 @@ double ParseSigrokRate(const std::string& APath, std::string text) {
   std::string unit, rest;
   static const std::map<std::string, double> kUnits{{"", 1},      {"Hz", 1},    {"mHz", 1e-3},
                                                     {"kHz", 1e3}, {"MHz", 1e6}, {"GHz", 1e9}};
-  if (!(in >> value) || (in >> unit, in >> rest) || !kUnits.count(unit))
+  const bool number = static_cast<bool>(in >> value);
+  in >> unit;
+  const bool trailing = static_cast<bool>(in >> rest);
+  if (!number || trailing || !kUnits.count(unit))
     Fail(APath, "unreadable samplerate: " + text + " (a number and Hz, kHz, MHz, GHz or mHz)");
   return value * kUnits.at(unit);
 }

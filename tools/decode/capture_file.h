@@ -69,6 +69,7 @@ class TCapture {
   mutable int64_t FPartFrom = -1, FPartCount = 0;
 };
 
-// AFormat: "binary:numchannels=N:samplerate=F", "vcd", "srzip[:samplerate=F]", "wav[:scale=S]" or
-// empty to choose by the file's extension. Raises ECaptureError.
+// AFormat: "binary:numchannels=N:samplerate=F", "vcd[:samplerate=F|downsample=N]",
+// "srzip[:samplerate=F]", "wav[:scale=S]" or empty to choose by the file's extension. Raises
+// ECaptureError.
 std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::string& APath);
