@@ -65,14 +65,20 @@ bool WriteSampleCodes(TIFFStream* AIFF, PChunkItem AChunk, const float* samples,
   return true;
 }
 
-// The WAVE "fmt " fields that the loader needs.
+constexpr uint16_t kWavePcm = 1, kWaveFloat = 3;
+// Its sub-format names the encoding (a GUID whose first two bytes are the plain format tag).
+constexpr uint16_t kWaveExtensible = 0xFFFE;
+constexpr int kWaveFormatPlainSize = 16, kWaveSubFormatAt = 24, kWaveFormatExtensibleSize = 40;
+
+// The WAVE "fmt " fields that the loader needs; tag is the encoding, an extensible format's too.
 struct TWaveFormat {
   uint16_t tag = 0, channels = 0, blockAlign = 0, bits = 0;
   bool complete = false;
+  bool KnownEncoding() const { return tag == kWavePcm || tag == kWaveFloat; }
   // The raw type of the accepted formats; 0 for any other.
   uint32_t ElementType() const {
     if (!complete || blockAlign == 0 || channels == 0 || channels > 16) return 0;
-    if (tag == 1) {
+    if (tag == kWavePcm) {
       switch (bits) {
         case 8: return dtUInt8;
         case 16: return dtInt16;
@@ -81,13 +87,13 @@ struct TWaveFormat {
         default: return 0;
       }
     }
-    if (tag == 3) return bits == 32 ? dtFloat32 : bits == 64 ? dtFloat64 : 0;
+    if (tag == kWaveFloat) return bits == 32 ? dtFloat32 : bits == 64 ? dtFloat64 : 0;
     return 0;
   }
 };
 
 TWaveFormat ReadWaveFormat(TIFFStream* AIFF, PChunkItem AChunk) {
-  std::array<uint8_t, 16> raw{};
+  std::array<uint8_t, kWaveFormatExtensibleSize> raw{};
   TWaveFormat format;
   const uint32_t read = TIFFHelper(AIFF, AChunk).ReadN(kWaveFormat, raw.data(), uint32_t(raw.size()));
   const auto word = [&raw](int offset) { return qFromLittleEndian<uint16_t>(raw.data() + offset); };
@@ -95,7 +101,11 @@ TWaveFormat ReadWaveFormat(TIFFStream* AIFF, PChunkItem AChunk) {
   format.channels = word(2);
   format.blockAlign = word(12);
   format.bits = word(14);
-  format.complete = read >= raw.size();
+  format.complete = read >= kWaveFormatPlainSize;
+  if (format.tag == kWaveExtensible) {
+    format.complete = read >= kWaveFormatExtensibleSize;
+    format.tag = word(kWaveSubFormatAt);
+  }
   return format;
 }
 
@@ -231,6 +241,8 @@ uint32_t TCustomFG::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, ui
   // anything changes: the waveform is read whole into a buffer of its own first.
   if (form == kFormWave && withWaveform) {
     const TWaveFormat format = ReadWaveFormat(AIFF, AChunk);
+    if (format.complete && !format.KnownEncoding())
+      throw Exception(FormatText(UIString(KXID_UNSUPPORTED_WAVE_ENCODING), {int(format.tag)}));
     if (format.ElementType() == 0)
       throw Exception(FormatText(UIString(KXID_UNSUPPORTED_WAVE_FORMAT), {int(format.bits), int(format.channels)}));
   }

@@ -16,7 +16,8 @@
 TKXDataPtr CaptureTimeAxis(const TCapture& ACapture) {
   const auto axis = CreateDataFactory(nullptr);
   axis->SetStart(0);
-  axis->SetDelta(1 / ACapture.SampleRate);
+  // Without a rate the axis counts samples.
+  axis->SetDelta(ACapture.SampleRate > 0 ? 1 / ACapture.SampleRate : 1);
   axis->SetUnit(kTimeUnit);
   return axis->Build();
 }

@@ -1,5 +1,7 @@
 #include "capture_file.h"
 
+#include "capture_reading.h"
+
 #include "zip_library.h"
 
 #include <fcntl.h>
@@ -16,25 +18,10 @@
 #include <map>
 #include <sstream>
 
-namespace {
-
-using TFormatOptions = std::map<std::string, std::string>;
+namespace capture_reading {
 
 [[noreturn]] void Fail(const std::string& APath, const std::string& AWhat) {
   throw ECaptureError(APath + ": " + AWhat);
-}
-
-// "name:key=value:key=value".
-std::string SplitFormat(const std::string& AFormat, TFormatOptions& AOptions) {
-  std::stringstream in(AFormat);
-  std::string name, item;
-  std::getline(in, name, ':');
-  while (std::getline(in, item, ':')) {
-    const size_t eq = item.find('=');
-    if (eq == std::string::npos) throw std::invalid_argument("input option without value: " + item);
-    AOptions[item.substr(0, eq)] = item.substr(eq + 1);
-  }
-  return name;
 }
 
 double ParseNumber(const std::string& text, const std::string& what) {
@@ -60,6 +47,25 @@ void TakeOptions(const TFormatOptions& AOptions, std::initializer_list<const cha
 
 void CheckRate(const std::string& APath, double ARate) {
   if (!(ARate > 0) || !std::isfinite(ARate)) Fail(APath, "the sample rate must be above 0");
+}
+
+}  // namespace capture_reading
+
+namespace {
+
+using namespace capture_reading;
+
+// "name:key=value:key=value".
+std::string SplitFormat(const std::string& AFormat, TFormatOptions& AOptions) {
+  std::stringstream in(AFormat);
+  std::string name, item;
+  std::getline(in, name, ':');
+  while (std::getline(in, item, ':')) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) throw std::invalid_argument("input option without value: " + item);
+    AOptions[item.substr(0, eq)] = item.substr(eq + 1);
+  }
+  return name;
 }
 
 // Frames at a byte offset of a regular file, read with pread as they are asked for.
@@ -97,6 +103,7 @@ class TFileFrames : public TCapture::TFrameSource {
   }
   // pread keeps no file position.
   bool ReadsConcurrently() const override { return true; }
+  bool RereadsAnyPart() const override { return true; }
 
  private:
   std::string FPath;
@@ -119,172 +126,6 @@ void ReadBinary(TCapture& c, const std::string& APath, const TFormatOptions& AOp
   file->SetFrames(0, c.FrameSize);
   c.SampleCount = file->Size() / c.FrameSize;
   c.Source = std::move(file);
-}
-
-// --- value change dump ---
-
-// The states of a dump and the samples where each begins; the last lasts to the end.
-class TChangeFrames : public TCapture::TFrameSource {
- public:
-  explicit TChangeFrames(int32_t AFrameSize) : FFrameSize(AFrameSize) {}
-  // AState holds from AStart on, until the next state's start.
-  void Add(int64_t AStart, const std::vector<uint8_t>& AState) {
-    if (!FStarts.empty() && std::equal(AState.begin(), AState.end(), FStates.end() - FFrameSize)) return;
-    FStarts.push_back(AStart);
-    FStates.insert(FStates.end(), AState.begin(), AState.end());
-  }
-  void Read(int64_t from, int64_t count, uint8_t* out) override {
-    size_t k = size_t(std::upper_bound(FStarts.begin(), FStarts.end(), from) - FStarts.begin() - 1);
-    for (int64_t s = from; s < from + count; ++k) {
-      const int64_t end = k + 1 < FStarts.size() ? std::min(FStarts[k + 1], from + count) : from + count;
-      const uint8_t* state = FStates.data() + k * size_t(FFrameSize);
-      if (FFrameSize == 1)
-        std::memset(out + (s - from), *state, size_t(end - s));
-      else
-        for (int64_t t = s; t < end; ++t) std::memcpy(out + (t - from) * FFrameSize, state, size_t(FFrameSize));
-      s = end;
-    }
-  }
-
- private:
-  int32_t FFrameSize;
-  std::vector<int64_t> FStarts;
-  std::vector<uint8_t> FStates;
-};
-
-// The words of a dump, separated by white space, and the line each stands on.
-class TVcdWords {
- public:
-  explicit TVcdWords(std::istream& AIn) : FIn(*AIn.rdbuf()) {}
-  bool Next(std::string& AWord) {
-    AWord.clear();
-    int ch = FIn.sgetc();
-    for (; ch != EOF && std::isspace(ch); ch = FIn.snextc())
-      if (ch == '\n') ++FLine;
-    if (ch == EOF) return false;
-    FWordLine = FLine;
-    for (; ch != EOF && !std::isspace(ch); ch = FIn.snextc()) AWord.push_back(char(ch));
-    return true;
-  }
-  // The rest of the current line.
-  void SkipLine() {
-    int ch = FIn.sbumpc();
-    while (ch != EOF && ch != '\n') ch = FIn.sbumpc();
-    ++FLine;
-  }
-  // The line of the last word read.
-  int64_t Line() const { return FWordLine; }
-
- private:
-  std::streambuf& FIn;
-  int64_t FLine = 1, FWordLine = 1;
-};
-
-void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
-  TakeOptions(AOptions, {});
-  std::ifstream file(APath);
-  if (!file) Fail(APath, "cannot be opened");
-  TVcdWords in(file);
-  const auto failAt = [&](const std::string& AWhat) {
-    Fail(APath, "line " + std::to_string(in.Line()) + ": " + AWhat);
-  };
-  std::map<std::string, int32_t> ids;
-  double timescale = 0;
-  std::string token;
-  const auto word = [&](std::string& AWord) {
-    if (!in.Next(AWord)) Fail(APath, "ends inside " + token);
-  };
-  const auto skipToEnd = [&](const std::string& keyword) {
-    std::string t;
-    while (in.Next(t))
-      if (t == "$end") return;
-    Fail(APath, keyword + " without $end");
-  };
-  bool definitions = false;
-  while (!definitions && in.Next(token)) {
-    if (token == "META") {
-      // sigrok-cli 0.7.2 puts a line of its own before the header ("META samplerate: ...").
-      in.SkipLine();
-    } else if (token == "$timescale") {
-      std::string number, unit, end;
-      word(number);
-      // "100ns" or "100 ns".
-      size_t digits = 0;
-      while (digits < number.size() && std::isdigit(uint8_t(number[digits]))) ++digits;
-      unit = number.substr(digits);
-      number = number.substr(0, digits);
-      if (unit.empty()) word(unit);
-      word(end);
-      static const std::map<std::string, double> kUnits{{"s", 1},     {"ms", 1e-3},  {"us", 1e-6},
-                                                        {"ns", 1e-9}, {"ps", 1e-12}, {"fs", 1e-15}};
-      if (number.empty() || !kUnits.count(unit) || end != "$end") failAt("malformed $timescale");
-      // Digits beyond a double's range give no sample rate.
-      const double count = std::strtod(number.c_str(), nullptr);
-      timescale = count * kUnits.at(unit);
-      if (!std::isfinite(count) || !(timescale > 0) || !std::isfinite(1 / timescale))
-        failAt("the $timescale " + (number.size() > 24 ? number.substr(0, 12) + "..." : number) + " " + unit +
-               " gives no sample rate");
-    } else if (token == "$var") {
-      std::string type, width, id, name;
-      word(type), word(width), word(id), word(name);
-      if (width != "1") failAt("only one-bit variables are supported, not width " + width);
-      if (!ids.count(id)) {
-        const int32_t next = int32_t(ids.size());
-        ids[id] = next;
-      }
-      skipToEnd("$var");
-    } else if (token == "$date" || token == "$version" || token == "$comment" || token == "$scope" ||
-               token == "$upscope") {
-      skipToEnd(token);
-    } else if (token == "$enddefinitions") {
-      skipToEnd(token);
-      definitions = true;
-    } else {
-      failAt("unknown syntax in the header: " + token);
-    }
-  }
-  if (!definitions) Fail(APath, "has no $enddefinitions");
-  if (ids.empty() || ids.size() > 64) Fail(APath, "must hold 1 to 64 one-bit variables");
-  c.SampleRate = timescale > 0 ? 1 / timescale : 0;
-  CheckRate(APath, c.SampleRate);
-  c.ChannelCount = int32_t(ids.size());
-  c.FrameSize = (c.ChannelCount + 7) / 8;
-  auto changes = std::make_unique<TChangeFrames>(c.FrameSize);
-  std::vector<uint8_t> state(size_t(c.FrameSize), 0);
-  int64_t time = 0;
-  const auto fillTo = [&](int64_t t) {
-    if (t < time) failAt("time runs backwards at #" + std::to_string(t));
-    if (t > (int64_t(1) << 34)) failAt("too long");
-    if (t > time) changes->Add(time, state);
-    time = t;
-  };
-  while (in.Next(token)) {
-    if (token[0] == '#') {
-      int64_t t = 0;
-      try {
-        size_t used = 0;
-        t = std::stoll(token.substr(1), &used);
-        if (used + 1 != token.size()) throw std::invalid_argument(token);
-      } catch (const std::logic_error&) {
-        failAt("malformed time " + token);
-      }
-      fillTo(t);
-    } else if (token == "$dumpvars" || token == "$end" || token == "$dumpall" || token == "$dumpon" ||
-               token == "$dumpoff") {
-    } else if (token == "$comment") {
-      skipToEnd(token);
-    } else if (std::strchr("01xXzZ", token[0]) && token.size() > 1) {
-      const auto id = ids.find(token.substr(1));
-      if (id == ids.end()) failAt("change of an undeclared variable: " + token);
-      const int32_t bit = id->second;
-      uint8_t& unit = state[size_t(bit / 8)];
-      unit = uint8_t(token[0] == '1' ? unit | (1 << (bit % 8)) : unit & ~(1 << (bit % 8)));
-    } else {
-      failAt("unknown syntax: " + token);
-    }
-  }
-  c.SampleCount = time;
-  c.Source = std::move(changes);
 }
 
 // --- sigrok session (srzip) ---
@@ -389,15 +230,18 @@ class TZipFrames : public TCapture::TFrameSource {
   int64_t FInMember = 0, FPosition = 0;
 };
 
-// "1 MHz", "10 kHz", "500 Hz" or a plain number.
+// "1 MHz", "10 kHz", "500 Hz", "20 mHz" or a plain number.
 double ParseSigrokRate(const std::string& APath, std::string text) {
   std::stringstream in(text);
   double value = 0;
-  std::string unit;
-  if (!(in >> value)) Fail(APath, "unreadable samplerate: " + text);
+  std::string unit, rest;
+  static const std::map<std::string, double> kUnits{{"", 1},      {"Hz", 1},    {"mHz", 1e-3},
+                                                    {"kHz", 1e3}, {"MHz", 1e6}, {"GHz", 1e9}};
+  const bool number = static_cast<bool>(in >> value);
   in >> unit;
-  static const std::map<std::string, double> kUnits{{"", 1}, {"Hz", 1}, {"kHz", 1e3}, {"MHz", 1e6}, {"GHz", 1e9}};
-  if (!kUnits.count(unit)) Fail(APath, "unreadable samplerate: " + text);
+  const bool trailing = static_cast<bool>(in >> rest);
+  if (!number || trailing || !kUnits.count(unit))
+    Fail(APath, "unreadable samplerate: " + text + " (a number and Hz, kHz, MHz, GHz or mHz)");
   return value * kUnits.at(unit);
 }
 
@@ -418,7 +262,7 @@ int64_t MetadataCount(const std::map<std::string, std::string>& ADevice, const s
 }
 
 void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
-  TakeOptions(AOptions, {});
+  TakeOptions(AOptions, {"samplerate"});
   auto zip = std::make_unique<TZipFrames>(APath);
   const std::vector<uint8_t> metadata = zip->ReadMember("metadata", int64_t(1) << 20);
   if (metadata.empty()) Fail(APath, "has no \"metadata\" member");
@@ -436,10 +280,17 @@ void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOpt
       if (eq != std::string::npos) device[Trimmed(line.substr(0, eq))] = Trimmed(line.substr(eq + 1));
     }
   }
-  if (!device.count("samplerate")) Fail(APath, "metadata without samplerate");
-  c.SampleRate = ParseSigrokRate(APath, device["samplerate"]);
-  CheckRate(APath, c.SampleRate);
+  // A session may name no rate (clocked lines decode without one); the option names or overrides it.
+  if (AOptions.count("samplerate")) {
+    c.SampleRate = ParseNumber(AOptions.at("samplerate"), "samplerate");
+    CheckRate(APath, c.SampleRate);
+  } else if (device.count("samplerate")) {
+    c.SampleRate = ParseSigrokRate(APath, device["samplerate"]);
+    CheckRate(APath, c.SampleRate);
+  }
   const int64_t probes = MetadataCount(device, "total probes", 0);
+  if (probes == 0 && MetadataCount(device, "total analog", 0) > 0)
+    Fail(APath, "holds analog probes only, which lumetra-decode does not read from a session: give them as WAV");
   if (probes < 1) Fail(APath, "metadata needs 1 to 64 logic probes");
   const int64_t unitSize = MetadataCount(device, "unitsize", 1);
   if (unitSize < 1 || unitSize > 8) Fail(APath, "metadata has a wrong unitsize");
@@ -479,15 +330,31 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   if (fileSize < 12) Fail(APath, "is no RIFF WAVE file");
   file->ReadBytes(0, 12, head);
   if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) Fail(APath, "is no RIFF WAVE file");
-  if (int64_t(Le(head + 4, 4)) + 8 > fileSize) Fail(APath, "the RIFF size is larger than the file");
+  // Writers that stream to a pipe cannot go back to write the sizes: they leave 0, 0xFFFFFFFF or
+  // 0x7FFFF000, and a recording cut off stops before its stated end. The samples then run to the
+  // end of the file, which is said.
+  std::string wrongSizes;
+  const int64_t riffSize = Le(head + 4, 4);
+  if (riffSize == 0 || riffSize + 8 > fileSize) wrongSizes = "the RIFF size is wrong, as a streaming writer leaves it";
   uint32_t format = 0, channels = 0, rate = 0, bits = 0, align = 0;
   int64_t data = -1, dataSize = 0;
   for (int64_t at = 12; at + 8 <= fileSize;) {
     uint8_t chunk[8], body[26] = {};
     file->ReadBytes(at, 8, chunk);
     const uint32_t size = Le(chunk + 4, 4);
-    if (at + 8 + int64_t(size) > fileSize) Fail(APath, "a chunk runs past the end of the file");
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+    const bool pastTheEnd = at + 8 + int64_t(size) > fileSize;
+    if (std::memcmp(chunk, "data", 4) == 0 && (size == 0 || pastTheEnd)) {
+      data = at + 8;
+      dataSize = fileSize - data;
+      wrongSizes += std::string(wrongSizes.empty() ? "the" : "; the") +
+                    " data size is wrong (the file ends elsewhere): the samples are read to the end of the file";
+      break;
+    }
+    if (pastTheEnd) Fail(APath, "a chunk runs past the end of the file");
+    if (std::memcmp(chunk, "data", 4) == 0) {
+      data = at + 8;
+      dataSize = size;
+    } else if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (size < 16) Fail(APath, "the fmt chunk is too short");
       file->ReadBytes(at + 8, std::min<int64_t>(size, sizeof body), body);
       format = Le(body, 2);
@@ -499,9 +366,6 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
         if (size < 26) Fail(APath, "the extensible fmt chunk is too short");
         format = Le(body + 24, 2);
       }
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      data = at + 8;
-      dataSize = size;
     }
     at += 8 + int64_t(size) + (size & 1);
   }
@@ -518,6 +382,7 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   c.SampleCount = dataSize / align;
   c.FrameSize = int32_t(align);
   c.AnalogFormat = {flt, int32_t(bits), scale};
+  c.Warning = wrongSizes;
   file->SetFrames(data, c.FrameSize);
   c.Source = std::move(file);
 }
@@ -579,9 +444,10 @@ void TCapture::LogicChannel(int32_t channel, int64_t from, int64_t count, bool i
   // variable count would widen every byte to 32 bits first.
   const uint8_t mask = uint8_t(1u << (channel % 8));
   const uint8_t flip = invert ? 1 : 0;
-  if (FrameSize == 1 && ChannelCount == 1) {
+  if (FrameSize == 1 && ChannelCount == 1 && Source->RereadsAnyPart()) {
     // The frames of a capture of one channel are its samples' bytes: they are read in place,
-    // which spares the part a copy through memory of its own.
+    // which spares the part a copy through memory of its own. Two lines on that channel read the
+    // part twice, so a source that would start over for the second read goes through the part.
     CheckSamples(from, count);
     Source->Read(from, count, out);
     for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(uint8_t((out[i] & mask) != 0) ^ flip);

@@ -24,10 +24,12 @@ class TCapture {
   TCapture(const TCapture&) = default;
   TCapture& operator=(const TCapture&) = delete;
   ~TCapture();
-  double SampleRate = 0;
+  double SampleRate = 0;  // 0: the capture names none (a sigrok session may not)
   int32_t ChannelCount = 0;
   int64_t SampleCount = 0;
   bool Analog = false;
+  // What the reader took otherwise than the file says (empty when nothing), for the user.
+  std::string Warning;
 
   // Logic: sample s of channel c for s in [from, from + count), as 0 or 1 (1 or 0 with invert).
   void LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const;
@@ -46,6 +48,9 @@ class TCapture {
     virtual void Read(int64_t from, int64_t count, uint8_t* out) = 0;
     // Whether Read may run on several threads at once.
     virtual bool ReadsConcurrently() const { return false; }
+    // Whether a part read again costs no more than the first time (a file read at an offset); a
+    // stream that starts over from its beginning for a part before the last one read does not.
+    virtual bool RereadsAnyPart() const { return false; }
   };
   struct TAnalogFormat {
     bool Float = false;
@@ -64,6 +69,7 @@ class TCapture {
   mutable int64_t FPartFrom = -1, FPartCount = 0;
 };
 
-// AFormat: "binary:numchannels=N:samplerate=F", "vcd", "srzip", "wav[:scale=S]" or empty to
-// choose by the file's extension. Raises ECaptureError.
+// AFormat: "binary:numchannels=N:samplerate=F", "vcd[:samplerate=F|downsample=N]",
+// "srzip[:samplerate=F]", "wav[:scale=S]" or empty to choose by the file's extension. Raises
+// ECaptureError.
 std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::string& APath);

@@ -76,8 +76,15 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
   const double bits = OptionNumber(o, "data_bits", 8);
   if (bits != std::floor(bits) || bits < 5 || bits > 9) throw std::invalid_argument("option data_bits is 5 to 9");
   w->SetDataBitCount(uint8_t(bits));
-  w->SetParityKind(OptionChoice<TSerialParityKind>(
-      o, "parity", spNone, {{"none", spNone}, {"odd", spOdd}, {"even", spEven}, {"mark", spMark}, {"space", spSpace}}));
+  // "ignore": a parity bit is read, whatever its kind, and not checked.
+  const auto parity = o.find("parity");
+  const bool ignoreParity = parity != o.end() && parity->second == "ignore";
+  w->SetParityKind(
+      ignoreParity ? spEven
+                   : OptionChoice<TSerialParityKind>(
+                         o, "parity", spNone,
+                         {{"none", spNone}, {"odd", spOdd}, {"even", spEven}, {"mark", spMark}, {"space", spSpace}}));
+  w->SetCheckParity(!ignoreParity);
   w->SetStopBitKind(OptionChoice<TSerialStopBitKind>(
       o, "stop_bits", sbOne, {{"0", sbNone}, {"1", sbOne}, {"1.5", sbOneAndHalf}, {"2", sbTwo}}));
   w->SetBitOrder(
@@ -115,7 +122,18 @@ const TDecoderChain kChains[] = {
      true,
      CreateUartChain,
      UartFields},
-    {"i2c", {"level", "hysteresis", "auto_levels"}, "scl", false, nullptr, I2CFields, "sda", CreateI2CChain},
+    {"i2c",
+     {"level", "hysteresis", "auto_levels"},
+     "scl",
+     false,
+     nullptr,
+     I2CFields,
+     "sda",
+     CreateI2CChain,
+     {},
+     nullptr,
+     true,
+     {"scl"}},
     {"spi",
      {"mode", "cpol", "cpha", "wordsize", "bitorder", "level", "hysteresis", "auto_levels"},
      "clk",
@@ -123,7 +141,10 @@ const TDecoderChain kChains[] = {
      nullptr,
      SpiFields,
      "data",
-     CreateSpiChain},
+     CreateSpiChain,
+     {},
+     nullptr,
+     true},
     LinDecoderChain(),
     Dmx512DecoderChain(),
     FlexRayDecoderChain(),

@@ -48,6 +48,10 @@ struct TDecoderChain {
   // only when given, and the decoder, which takes the lines in option order and replaces Create.
   std::vector<const char*> OptionalChannelOptions = {};
   std::function<TLineDecoder(const TChainSetup&)> CreateLines = nullptr;
+  // Lines clocked by one of them decode without a sample rate, in samples; the fields that then
+  // have no meaning (rates in hertz) are left out.
+  bool ClockedByALine = false;
+  std::vector<const char*> FieldsInHertz = {};
 };
 
 const TDecoderChain* FindDecoderChain(const std::string& AName);

@@ -22,10 +22,15 @@ class TElementFields {
     FText.append(AName).append(AValue);
   }
   size_t size() const { return FFields.size(); }
-  TField operator[](size_t i) const {
-    const TPlace& p = FFields[i];
-    const std::string_view text(FText);
-    return {text.substr(p.At, p.NameLength), text.substr(p.At + p.NameLength, p.ValueLength)};
+  TField operator[](size_t i) const { return Field(FFields[i]); }
+  // Leaves out the fields named ANames.
+  void erase_named(const std::vector<const char*>& ANames) {
+    std::erase_if(FFields, [&](const TPlace& p) {
+      const std::string_view name = Field(p).first;
+      for (const char* n : ANames)
+        if (name == n) return true;
+      return false;
+    });
   }
 
   class TIterator {
@@ -49,6 +54,10 @@ class TElementFields {
   struct TPlace {
     uint32_t At, NameLength, ValueLength;
   };
+  TField Field(const TPlace& p) const {
+    const std::string_view text(FText);
+    return {text.substr(p.At, p.NameLength), text.substr(p.At + p.NameLength, p.ValueLength)};
+  }
   std::string FText;  // name and value after name and value
   std::vector<TPlace> FFields;
 };

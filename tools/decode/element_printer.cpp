@@ -60,6 +60,7 @@ void TElementPrinter::Print(const TKXDataPtr& AResult) {
     if (i >= rangeLow && i <= rangeHigh) range = read(i - rangeLow, i);
     FFields.clear();
     FChain.Fields(elements.get(), i, FFields);
+    if (FRate == 0) FFields.erase_named(FChain.FieldsInHertz);
     Line(range.nBegin, range.nEnd, FFields);
     ++FElements;
   }

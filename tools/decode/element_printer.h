@@ -13,6 +13,7 @@
 
 class TElementPrinter {
  public:
+  // ASampleRate 0: the capture names none; the chain's fields in hertz are left out.
   TElementPrinter(const TDecoderChain& AChain, double ASampleRate, bool AJson, bool ATime);
   ~TElementPrinter();
   TElementPrinter(const TElementPrinter&) = delete;

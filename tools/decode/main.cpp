@@ -56,14 +56,15 @@ const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
     "                      [--chunk N] [--json] [--time] [--stats]\n"
     "       lumetra-decode -h|--help|--version\n"
-    "formats: binary:numchannels=N:samplerate=F, vcd, srzip (.sr), wav[:scale=S]\n"
+    "formats: binary:numchannels=N:samplerate=F, vcd[:samplerate=F|downsample=N], srzip[:samplerate=F] (.sr),"
+    " wav[:scale=S]\n"
     "decoders: can:can_rx=N:bitrate=R[:level=L:hysteresis=H:auto_levels=0|1"
     ":polarity=dominant-low|dominant-high]\n"
     "          lin:rx=N[:baudrate=B:auto_baud=yes|no:invert=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          dmx512:rx=N[:invert=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          flexray:rx=N[:bitrate=B:auto_bitrate=yes|no:channel=A|B:auto_channel=yes|no:invert=yes|no:level=L"
     ":hysteresis=H]\n"
-    "          uart:rx=N[:baudrate=B:data_bits=5..9:parity=none|odd|even|mark|space:stop_bits=1|1.5|2"
+    "          uart:rx=N[:baudrate=B:data_bits=5..9:parity=none|odd|even|mark|space|ignore:stop_bits=1|1.5|2"
     ":bit_order=lsb-first|msb-first:invert=yes|no:auto_baud=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          i2c:scl=N:sda=M[:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          spi:clk=N:data=M[:mode=0..3|cpol=0|1:cpha=0|1:wordsize=2..32:bitorder=msb-first|lsb-first"
@@ -175,12 +176,20 @@ int Run(const TArguments& args) {
   } catch (const std::invalid_argument& e) {
     throw EUsage(e.what());
   }
+  if (!capture->Warning.empty())
+    std::fprintf(stderr, "lumetra-decode: %s: %s\n", args.Path.c_str(), capture->Warning.c_str());
   for (const auto& [name, channel] : lines)
     if (channel >= capture->ChannelCount) {
       std::fprintf(stderr, "lumetra-decode: %s: channel %d does not exist (%d channels)\n", args.Path.c_str(), channel,
                    capture->ChannelCount);
       return kExitFailure;
     }
+  if (capture->SampleRate == 0 && (!chain->ClockedByALine || args.Time)) {
+    std::fprintf(stderr,
+                 "lumetra-decode: %s: names no sample rate, which %s needs: give it with -I srzip:samplerate=RATE\n",
+                 args.Path.c_str(), args.Time ? "--time" : chain->Name);
+    return kExitFailure;
+  }
   setup.LogicInput = !capture->Analog;
   // A transceiver's receive line is low while the bus is dominant; the chain takes dominant high.
   bool logicInvert = chain->InvertLogicByDefault;

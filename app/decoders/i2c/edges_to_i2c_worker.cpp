@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int64_t kNoPreviousBit = std::numeric_limits<int64_t>::min();
+constexpr int32_t kDataBits = 8;  // of a byte, before its acknowledge bit
 
 // The flag of a special seven-bit first byte, the first matching rule winning.
 uint32_t SpecialAddressFlag(uint8_t b) {
@@ -93,6 +94,7 @@ void TWorkerEdgesToI2C::OpenMessage(int64_t nPosition) {
   c.nBitCount = 0;
   c.byarData.clear();
   c.barAck.clear();
+  c.bByteTaken = false;
   c.dwFlags = 0;
   c.nPreviousBit = kNoPreviousBit;
   c.rClockMin = -std::numeric_limits<float>::infinity();
@@ -102,6 +104,11 @@ void TWorkerEdgesToI2C::OpenMessage(int64_t nPosition) {
 }
 
 void TWorkerEdgesToI2C::CompleteByte(bool bSda) {
+  TakeByte();
+  FCache.barAck.push_back(bSda ? int16_t(0) : int16_t(-1));
+}
+
+void TWorkerEdgesToI2C::TakeByte() {
   TCacheEdgesToI2C& c = FCache;
   const uint8_t b = c.byData;
   switch (c.State) {
@@ -135,7 +142,7 @@ void TWorkerEdgesToI2C::CompleteByte(bool bSda) {
       break;
     case TI2CState::i2cData: c.byarData.push_back(b); break;
   }
-  c.barAck.push_back(bSda ? int16_t(0) : int16_t(-1));
+  c.bByteTaken = true;
   c.nBitCount = 0;
 }
 
@@ -178,6 +185,8 @@ void TWorkerEdgesToI2C::DoProcess() {
 
   const auto finishMessage = [&](int64_t end, bool stop) {
     c.bIdle = stop;
+    // A START that a STOP or another START follows before a whole byte addressed no one.
+    if (!c.bByteTaken) return;
     if (stop) c.dwFlags |= I2C_FLAG_STOP;
     TI2CMessage m{};
     m.wAddress = c.wAddress;
@@ -268,7 +277,7 @@ void TWorkerEdgesToI2C::DoProcess() {
           load();
         }
         if (rising && !idle) {
-          if (++bits <= 8) {
+          if (++bits <= kDataBits) {
             shift = uint8_t((shift << 1) | (d ? 1 : 0));
           } else {
             store();
@@ -299,8 +308,12 @@ void TWorkerEdgesToI2C::DoProcess() {
   else
     X = L > 0 ? ReadSectionItem(positions.get(), positions->GetHigh()).nBegin : c.nBegin - 1;
   // A transfer the record ends in is given as far as it goes, without the STOP it lacks: its
-  // complete bytes were sent and acknowledged or not. One without a complete byte shows nothing.
-  if (final && !c.bIdle && !c.barAck.empty() && X >= c.nMessageBegin) finishMessage(X, false);
+  // complete bytes were sent and acknowledged or not, and a byte whose eight bits came before the
+  // acknowledge clock was sent without one. One without a complete byte shows nothing.
+  if (final && !c.bIdle && X >= c.nMessageBegin) {
+    if (c.nBitCount == kDataBits) TakeByte();
+    finishMessage(X, false);
+  }
   if (X < c.nBegin) {
     GetOutput(0).reset();
     return;

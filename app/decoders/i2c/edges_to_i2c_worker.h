@@ -18,6 +18,7 @@ struct TCacheEdgesToI2C {
   int32_t nBitCount = 0;
   std::vector<uint8_t> byarData;  // data bytes of the open message
   std::vector<int16_t> barAck;    // acknowledge bit of each byte (True = SDA low)
+  bool bByteTaken = false;        // the open message holds a whole byte (the address at least)
   uint8_t byData = 0;
   uint32_t dwFlags = 0;
   uint16_t wAddress = 0;
@@ -53,7 +54,9 @@ class TWorkerEdgesToI2C : public TKXDataWorkerMISO {
 
  private:
   void OpenMessage(int64_t nPosition);
+  // The byte clocked in, with its acknowledge bit or (TakeByte) without one.
   void CompleteByte(bool bSda);
+  void TakeByte();
 
   TCacheEdgesToI2C FCache;
   std::vector<int32_t> FClockHigh;  // the positions of a part with SCL high

@@ -236,14 +236,20 @@ TEST(I2CEngine, AStopInsideAByteDropsTheIncompleteByte) {
   EXPECT_EQ(m[0].Ack, Acks({true, true}));
 }
 
-TEST(I2CEngine, OneRisingClockEdgeMeasuresNoSpeed) {
+TEST(I2CEngine, AStartWithoutAWholeByteBeforeTheNextConditionIsNoMessage) {
+  // A START and a STOP (with the STOP's own clock rise), a START and a repeated one, and five bits
+  // before a STOP: no one was addressed. The transfer after them reads as sent.
   TI2CLines lines;
-  lines.Hold(10), lines.Start(), lines.Stop();  // the STOP's own clock rise
+  lines.Hold(10), lines.Start(), lines.Stop();
+  lines.Hold(4), lines.Start(), lines.Start();
+  for (int k = 0; k < 5; ++k) lines.Bit(true);
+  lines.Stop();
+  lines.Hold(4), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x12, true), lines.Stop();
   const auto m = DecodeI2C(lines);
   ASSERT_EQ(m.size(), 1u);
-  EXPECT_EQ(m[0].SpeedMin, 0.f);
-  EXPECT_EQ(m[0].SpeedMax, 0.f);
-  EXPECT_EQ(m[0].SpeedAverage, 0.f);
+  EXPECT_EQ(m[0].Address, 0x50);
+  EXPECT_EQ(m[0].Data, (std::vector<uint8_t>{0x12}));
+  EXPECT_EQ(m[0].Range, (TSection64{lines.Starts[3], lines.Stops[2]}));
 }
 
 TEST(I2CEngine, AStopWhileIdleChangesNothingWhereverTheRecordIsCut) {
@@ -296,6 +302,46 @@ TEST(I2CEngine, ATransferTheRecordEndsInIsGivenWithoutItsStop) {
   TI2CLines opened;
   opened.Hold(10), opened.Start(), opened.Bit(true), opened.Bit(false), opened.Hold(20);
   EXPECT_TRUE(DecodeI2C(opened).empty());
+}
+
+TEST(I2CEngine, AByteWhoseEightBitsCameBeforeTheRecordsEndIsKept) {
+  // The record ends after the eighth clock of 0x56 (the byte without an acknowledge bit), while its
+  // ninth clock is high, as it falls, or later; and after the eighth clock of an address byte.
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x34, true);
+  for (int k = 7; k >= 0; --k) lines.Bit((0x56 >> k) & 1);
+  const int64_t eighth = int64_t(lines.Scl.size());
+  lines.Hold(lines.Half / 2), lines.SetSda(true), lines.Hold(lines.Half), lines.SetScl(true);
+  const int64_t ninth = int64_t(lines.Scl.size()) - 1;
+  lines.Hold(lines.Half), lines.SetScl(false), lines.Hold(lines.Half);
+  struct Case {
+    int64_t end;
+    std::vector<bool> acks;
+  };
+  const Case cases[] = {{eighth, Acks({true, true})},
+                        {ninth + 1, Acks({true, true, false})},
+                        {ninth + 2, Acks({true, true, false})},
+                        {ninth + lines.Half + 1, Acks({true, true, false})},
+                        {ninth + lines.Half + 3, Acks({true, true, false})}};
+  for (const Case& c : cases) {
+    TI2CLines cut = lines;
+    cut.Scl.resize(size_t(c.end)), cut.Sda.resize(size_t(c.end));
+    for (const std::vector<int64_t>& cuts : std::vector<std::vector<int64_t>>{{}, {c.end - 1}, {eighth - 3}}) {
+      const auto m = DecodeI2C(cut, cuts);
+      ASSERT_EQ(m.size(), 1u) << "ends at " << c.end;
+      EXPECT_EQ(m[0].Data, (std::vector<uint8_t>{0x34, 0x56})) << "ends at " << c.end;
+      EXPECT_EQ(m[0].Ack, c.acks) << "ends at " << c.end;
+    }
+  }
+  TI2CLines address;
+  address.Hold(10), address.Start();
+  for (int k = 7; k >= 0; --k) address.Bit((0xA3 >> k) & 1);
+  address.Hold(3);
+  const auto m = DecodeI2C(address);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].Address, 0x51);
+  EXPECT_EQ(m[0].Flags, uint32_t(I2C_FLAG_READ));
+  EXPECT_TRUE(m[0].Ack.empty());
 }
 
 TEST(I2CEngine, DataSetUpInTheSampleInWhichTheClockRisesIsNoCondition) {

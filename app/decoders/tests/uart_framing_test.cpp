@@ -30,16 +30,18 @@ std::vector<uint8_t> LineOfRuns(const std::vector<std::pair<int, int>>& runs) {
   return samples;
 }
 
-// The elements of ALine framed at ABaud, as one record and, when ACuts is given, as parts cut
-// there.
+// The elements of ALine framed at ABaud (in the format ASetup gives, else 8N1), as one record and,
+// when ACuts is given, as parts cut there.
 std::vector<TUartElement> FramedLine(const std::vector<uint8_t>& ALine, double ABaud,
-                                     const std::vector<int64_t>& ACuts = {}) {
+                                     const std::vector<int64_t>& ACuts = {},
+                                     const std::function<void(TWorkerSectionToSerial&)>& ASetup = {}) {
   const TKXDataPtr signal = UartLineSignal(TUartCapture{ALine, {}});
   const auto levels = NewData<TWorkerDetectLevels>();
   levels->SetActiveLevel(0.8);
   levels->SetInactiveLevel(2.0);
   const auto worker = NewData<TWorkerSectionToSerial>();
   worker->SetBaudrate(ABaud);
+  if (ASetup) ASetup(*worker);
   std::vector<TUartElement> elements;
   for (const TKXDataPtr& part : CutRecord(signal, ACuts))
     for (const TUartElement& e : UartElements(worker->Process(levels->Process(part)))) elements.push_back(e);
@@ -81,6 +83,14 @@ TEST(UartFraming, WordCases) {
        parity(spEven),
        {{0x91FF, 0x1000}, {0x9100, 0x1000}, {0x9100, 0x1001}}},
       {"mark parity", {Word(0x41)}, {8, TUartParity::Mark, 1, false}, parity(spMark), {{0x8041, 0x1000}}},
+      {"parity read and not checked",
+       {Word(0x100), wrong, Word(0x41)},
+       nineEven,
+       [](TWorkerSectionToSerial& w) {
+         w.SetParityKind(spOdd);
+         w.SetCheckParity(false);
+       },
+       {{0x9100, 0}, {0x9100, 0}, {0x9041, 0}}},
       {"space parity read as mark",
        {Word(0x41)},
        {8, TUartParity::Space, 1, false},
@@ -283,10 +293,59 @@ TEST(UartFraming, TwoToFourSamplesABitAtEveryPhase) {
     }
 }
 
-TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstLongMark) {
-  // "$GP" back to back, 13 bits of mark, "OK": cut inside the first data bit of "$" (a 0), inside
-  // the space of "P" and in a break, the record shows no start edge of the word it begins in, and a
-  // mark inside a word is shorter than its eight data bits.
+TEST(UartFraming, ABreakIsSpaceLongerThanAWholeFrame) {
+  // Two samples a bit (500 kBd at 1 MS/s): 0x00 with its start bit is nine bit times of space,
+  // which the samples show as 18 or 19; a break is space longer than start, data and stop bits.
+  const auto twoStopBits = [](TWorkerSectionToSerial& w) { w.SetStopBitKind(sbTwo); };
+  const TUartElement zero{0x8000, 0, 0, 0};
+  const TUartElement brk{0, UART_FLAG_ISBREAK, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> runs;
+    std::function<void(TWorkerSectionToSerial&)> setup;
+    std::vector<TUartElement> elements;  // data and flags
+  };
+  const std::vector<Case> cases{
+      {"0x00 in 19 samples, 8N1", {{1, 10}, {0, 19}, {1, 3}, {0, 18}, {1, 10}}, {}, {zero, zero}},
+      {"0x00 in 19 samples, 8N2", {{1, 10}, {0, 19}, {1, 5}, {0, 19}, {1, 10}}, twoStopBits, {zero, zero}},
+      {"space of 11 bits, 8N1", {{1, 10}, {0, 22}, {1, 10}}, {}, {brk, {0, UART_FLAG_ISMARKAFTERBREAK, 0, 0}}},
+      {"space of 12 bits, 8N2", {{1, 10}, {0, 24}, {1, 10}}, twoStopBits, {brk, {0, UART_FLAG_ISMARKAFTERBREAK, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TUartElement> got = FramedLine(LineOfRuns(c.runs), 500000, {}, c.setup);
+    for (TUartElement& e : got) e.Begin = e.End = 0;
+    EXPECT_EQ(got, c.elements);
+  }
+}
+
+TEST(UartFraming, ARecordThatEndsInsideTheStopBitsShowsNoStopBitError) {
+  // 0x41 at 8N2 (four samples a bit), the record cut after a bit and a quarter of mark; a stop bit
+  // at space still is an error at the end.
+  const auto twoStopBits = [](TWorkerSectionToSerial& w) { w.SetStopBitKind(sbTwo); };
+  const std::vector<std::pair<int, int>> word{{1, 20}, {0, 4}, {1, 4}, {0, 20}, {1, 4}, {0, 4}};
+  std::vector<std::pair<int, int>> cutInStop = word, spaceAtStop = word;
+  cutInStop.push_back({1, 5});
+  spaceAtStop.back().second += 5;
+  for (const int64_t cut : {int64_t(0), int64_t(30)}) {
+    const std::vector<int64_t> cuts = cut ? std::vector<int64_t>{cut} : std::vector<int64_t>{};
+    const std::vector<TUartElement> read = FramedLine(LineOfRuns(cutInStop), 250000, cuts, twoStopBits);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Data, 0x8041);
+    EXPECT_EQ(read[0].Flags, 0);
+    const std::vector<TUartElement> wrong = FramedLine(LineOfRuns(spaceAtStop), 250000, cuts, twoStopBits);
+    ASSERT_EQ(wrong.size(), 1u);
+    EXPECT_EQ(wrong[0].Flags, UART_ERR_STOPBIT);
+  }
+}
+
+TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {
+  // "$GP" back to back, 13 bits of mark, "OK": cut inside the first data bit of "$" (a 0) or inside
+  // the space of "P", the record shows no start edge of the word it begins in. A receiver takes the
+  // falling edge after a stop bit's mark as a start edge, which may lie inside that word: the word
+  // read from it, and each one read after a stop bit that reads space, is kept as a framing error,
+  // never as a clean wrong word, and the words after the long mark read as sent. Cut in a break,
+  // the break and the words after it read as sent.
   const double spb = 8;
   const TUartCapture text =
       GenerateUartCapture({Word('$'), Word('G', 0), Word('P', 0), Word('O', 12), Word('K', 0)}, {}, spb);
@@ -295,32 +354,40 @@ TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstLongMark) {
     const char* name;
     const TUartCapture& capture;
     int64_t from;
-    std::vector<TUartElement> elements;
+    uint16_t firstFlags;
+    std::vector<TUartElement> last;  // the record's last elements
   };
   const std::vector<TUartElement> ok{{0x8000 | 'O', 0, text.Words[3].FirstSample, 0},
                                      {0x8000 | 'K', 0, text.Words[4].FirstSample, 0}};
   const std::vector<Case> cases{
-      {"in a data bit", text, text.Words[0].FirstSample + int64_t(1.5 * spb), ok},
-      {"in a start bit", text, text.Words[2].FirstSample + 2, ok},
+      {"in a data bit", text, text.Words[0].FirstSample + int64_t(1.5 * spb), UART_ERR_STOPBIT, ok},
+      {"in a start bit", text, text.Words[2].FirstSample + 2, UART_ERR_STOPBIT, ok},
       {"in a break",
        withBreak,
        withBreak.Words[0].FirstSample + 3,
-       {{0, UART_FLAG_ISBREAK, 0, 0},
-        {0, UART_FLAG_ISMARKAFTERBREAK, 0, 0},
-        {0x8000 | 'A', 0, 0, 0},
-        {0x8000 | 'B', 0, 0, 0}}},
+       UART_FLAG_ISBREAK,
+       {{0, UART_FLAG_ISMARKAFTERBREAK, 0, 0}, {0x8000 | 'A', 0, 0, 0}, {0x8000 | 'B', 0, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> line(c.capture.Samples.begin() + c.from, c.capture.Samples.end());
     ASSERT_EQ(line[0], 0);
     const std::vector<TUartElement> whole = FramedLine(line, 1e6 / spb);
-    ASSERT_EQ(whole.size(), c.elements.size());
-    for (size_t i = 0; i < whole.size(); ++i) {
-      EXPECT_EQ(whole[i].Data, c.elements[i].Data) << i;
-      EXPECT_EQ(whole[i].Flags, c.elements[i].Flags) << i;
-      if (c.elements[i].Begin) {
-        EXPECT_EQ(whole[i].Begin, c.elements[i].Begin - c.from) << i;
+    ASSERT_GT(whole.size(), c.last.size());
+    EXPECT_EQ(whole[0].Flags & c.firstFlags, c.firstFlags);
+    const size_t skipped = whole.size() - c.last.size();
+    for (size_t i = 0; i < c.last.size(); ++i) {
+      const TUartElement& got = whole[skipped + i];
+      EXPECT_EQ(got.Data, c.last[i].Data) << i;
+      EXPECT_EQ(got.Flags, c.last[i].Flags) << i;
+      if (c.last[i].Begin) {
+        EXPECT_EQ(got.Begin, c.last[i].Begin - c.from) << i;
+      }
+    }
+    // Every word before the long mark is out of step: none reads as a clean word.
+    for (size_t i = 0; i < skipped; ++i) {
+      if (!(whole[i].Flags & UART_FLAG_ISBREAK)) {
+        EXPECT_NE(whole[i].Flags & UART_ERR_STOPBIT, 0) << testing::PrintToString(whole);
       }
     }
     // The same from parts of a stream, cut inside the first words and their marks.
@@ -328,6 +395,38 @@ TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstLongMark) {
       EXPECT_EQ(FramedLine(line, 1e6 / spb, {cut}), whole) << "cut at " << cut;
     }
   }
+}
+
+TEST(UartFraming, AStopBitAtSpaceOnALineThatBeganAtMarkCastsNoDoubtOnTheNextWord) {
+  // 0x0F whose stop bit reads space (eight samples a bit), a bit of mark, then 0x41.
+  const std::vector<TUartElement> elements = FramedLine(
+      LineOfRuns({{1, 80}, {0, 8}, {1, 32}, {0, 40}, {1, 8}, {0, 8}, {1, 8}, {0, 40}, {1, 8}, {0, 8}, {1, 80}}),
+      125000);
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[0].Data, 0x800F);
+  EXPECT_EQ(elements[0].Flags, UART_ERR_STOPBIT);
+  EXPECT_EQ(elements[1].Data, 0x8041);
+  EXPECT_EQ(elements[1].Flags, 0);
+}
+
+TEST(UartFraming, ALineThatBeginsLowReadsTheWordsAfterAStopBitOfMark) {
+  // 9600 Bd 8N1 at 1 MS/s: low for one bit, at mark for four, then "Hi!" back to back, as a
+  // simulator's bench or a capture started while the line is low begins. The first word follows
+  // a mark that could lie inside a word, so it may carry a framing error; it is never dropped.
+  TUartCapture capture = GenerateUartCapture({Word(0x48, 5), Word(0x69, 0), Word(0x21, 0)}, {}, kFramingBitSamples);
+  std::fill_n(capture.Samples.begin(), int64_t(kFramingBitSamples), uint8_t(0));
+  const std::vector<TUartElement> whole = FramedLine(capture.Samples, 9600);
+  ASSERT_EQ(whole.size(), 3u);
+  const uint16_t expected[] = {0x8048, 0x8069, 0x8021};
+  for (size_t i = 0; i < whole.size(); ++i) {
+    EXPECT_EQ(whole[i].Data, expected[i]) << i;
+    EXPECT_EQ(whole[i].Begin, capture.Words[i].FirstSample) << i;
+    EXPECT_EQ(whole[i].Flags & ~UART_ERR_STOPBIT, 0) << i;
+  }
+  EXPECT_EQ(whole[1].Flags, 0);
+  EXPECT_EQ(whole[2].Flags, 0);
+  for (const int64_t cut : {int64_t(50), int64_t(300), int64_t(700)})
+    EXPECT_EQ(FramedLine(capture.Samples, 9600, {cut}), whole) << "cut at " << cut;
 }
 
 TEST(UartFraming, ToggleFasterThanTheBaudRateStartsNoWordAndSpaceOfAFrameIsABreak) {

@@ -23,6 +23,11 @@ void RefuseSerialSetting() { throw Exception(QStringLiteral("Invalid property va
 
 int64_t RoundToEven(double x) { return int64_t(std::nearbyint(x)); }
 
+// The bit cells whose middles lie in a run of space x bits long on the grid: a half bit more counts
+// no cell, as a receiver sampling mid-bit reads the cell beyond it at mark. (At two samples a bit,
+// 0x00 shows as nine and a half bits of space, and its stop bit is mark.)
+int64_t CellsWithTheirMiddleIn(double x) { return int64_t(std::ceil(x - 0.5)); }
+
 uint16_t ReversedBits(uint16_t value, int32_t count) {
   uint16_t r = 0;
   for (int32_t i = 0; i < count; ++i) r = uint16_t(r | (((value >> i) & 1) << (count - 1 - i)));
@@ -68,7 +73,7 @@ void ForEachSegment(const TSection* sections, int64_t n, int64_t baseLow, int64_
     carry = TCarry{true, from, enter, level};
     return;
   }
-  segment(TSegment{from, baseHigh, enter, baseHigh + 1, level});
+  segment(TSegment{from, baseHigh, enter, baseHigh + 1, level, true});
 }
 
 }  // namespace
@@ -82,6 +87,11 @@ struct TWorkerSectionToSerial::TFrameGrid {
   // A falling edge inside a word ends a mark of at most its data, parity and address bits less one:
   // a mark as long as all of them ends at a start edge.
   int64_t MarkBeforeStartEdge;
+  // The mark in bits after which a receiver takes the next falling edge as a start edge: a stop
+  // bit's length, and at least one bit.
+  double SyncMark;
+  // The space in bits beyond which the line holds a break: a frame with that stop length.
+  double BreakBits;
 };
 
 // One level of the line between two section edges: P0 and P1 bound it as the sections give them (a
@@ -90,6 +100,7 @@ struct TWorkerSectionToSerial::TFrameGrid {
 struct TWorkerSectionToSerial::TLineSegment {
   int64_t P0, P1, Enter, Leave;
   bool Level;
+  bool EndsTheRecord = false;  // the line goes on past Leave, unseen
 };
 
 TKXDataPtr TWorkerSectionToSerial::Perform(const TKXDataPtr& AInput, double dBaudRate, uint8_t byDataBitCount,
@@ -122,6 +133,7 @@ SERIAL_SETTER(IdleWidthMin, uint32_t, FIdleWidthMin)
 SERIAL_SETTER(MarkAfterBreakWidthMin, uint32_t, FMarkAfterBreakWidthMin)
 SERIAL_SETTER(BitOrder, TBitOrder, FBitOrder)
 SERIAL_SETTER(Multidrop, bool, FMultidrop)
+SERIAL_SETTER(CheckParity, bool, FCheckParity)
 #undef SERIAL_SETTER
 
 void TWorkerSectionToSerial::SetBaudrate(double value) {
@@ -192,7 +204,7 @@ void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags) {
   TUARTMessage m{0, flags};
   UARTMessageSetData(m, data, FDataBitCount);
   // Readers show parity validity only for words that carried a parity bit.
-  if (FParityKind != spNone) m.flags |= UART_FLAG_HASPARITY;
+  if (FParityKind != spNone && FCheckParity) m.flags |= UART_FLAG_HASPARITY;
   AddElement(FElementBegin, end, m.Data, m.flags);
   FCache.State = ssIdle;
 }
@@ -203,6 +215,8 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
   const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (bits < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
   // The falling edge after a break is a start edge, wherever the record began.
   c.bAwaitingMark = false;
+  c.bFramingUnconfirmed = false;
+  c.bNextWordInDoubt = false;
   c.dPosition = 0;
   c.nPositionStart = seg.Leave;
   if (FMarkAfterBreakWidthMin != 0) {
@@ -226,16 +240,25 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
     c.nPositionStart = seg.Enter;
   }
   double x = (double(seg.Leave - c.nPositionStart) - c.dPosition) * grid.BitsPerSample;
-  int64_t k = RoundToEven(x);
+  int64_t k = level ? RoundToEven(x) : CellsWithTheirMiddleIn(x);
   c.dPosition += double(k) * grid.SamplesPerBit;
 
   if (c.State == ssIdle) {
     if (level) {
       if (FIdleWidthMin != 0 && k > int64_t(FIdleWidthMin)) AddElement(seg.P0, seg.P1, 0, UART_FLAG_ISIDLE);
-      if (k >= grid.MarkBeforeStartEdge) c.bAwaitingMark = false;
+      if (k >= grid.MarkBeforeStartEdge) {
+        c.bAwaitingMark = false;
+        c.bFramingUnconfirmed = false;
+        c.bNextWordInDoubt = false;
+      } else if (c.bAwaitingMark && x + 0.5 >= grid.SyncMark) {
+        c.bAwaitingMark = false;
+        c.bNextWordInDoubt = true;
+      }
       return;
     }
-    if (k >= grid.FrameBits) {
+    // Space longer than a whole frame with its stop bits: 0x00 is a bit of that short of it, which
+    // a bit of two samples may show half a bit longer.
+    if (x > grid.BreakBits) {
       TakeBreak(seg.P0, seg, k, grid);
       return;
     }
@@ -246,6 +269,8 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
     k -= 1;
     c.State = ssStarted;
     OpenWord();
+    if (c.bNextWordInDoubt) c.flags |= UART_ERR_STOPBIT;
+    c.bNextWordInDoubt = false;
     x -= 1;
   } else if (c.State == ssBreaked) {
     c.State = ssIdle;
@@ -270,7 +295,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   }
   if (c.nBitCount < dataBits || k <= 0) return;
   if (!c.bParityChecked) {
-    if (!ParityPasses(FParityKind, c.data, dataBits, level)) c.flags |= UART_ERR_PARITY;
+    if (FCheckParity && !ParityPasses(FParityKind, c.data, dataBits, level)) c.flags |= UART_ERR_PARITY;
     c.bParityChecked = true;
     --k;
     x -= 1;
@@ -286,9 +311,12 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   uint16_t flags = c.flags;
   // The mark measured against the stop length to the nearest half bit: whole bits alone would
   // fail every other word with 1.5 stop bits that the next start bit follows at once.
-  if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength)) flags |= UART_ERR_STOPBIT;
+  // A record that ends inside the stop bits shows no fault of theirs.
+  const bool stopCut = seg.EndsTheRecord && level;
+  if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength && !stopCut)) flags |= UART_ERR_STOPBIT;
   const int64_t end = std::min(seg.P1, seg.Leave - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
   CloseWord(end, flags);
+  if (!level && c.bFramingUnconfirmed) c.bNextWordInDoubt = true;
   const int64_t restBits = k - grid.WholeStopBits;
   if (level && FIdleWidthMin != 0 && restBits > int64_t(FIdleWidthMin))
     AddElement(end + 1, seg.P1, 0, UART_FLAG_ISIDLE);
@@ -335,6 +363,8 @@ void TWorkerSectionToSerial::DoProcess() {
     // The runs are space (logical 0) unless inverted.
     const bool inRunAtStart = n > 0 && ReadSectionItem(sections.get(), sections->GetLow()).nBegin <= baseLow;
     FCache.bAwaitingMark = inRunAtStart != FInvert;
+    FCache.bFramingUnconfirmed = FCache.bAwaitingMark;
+    FCache.bNextWordInDoubt = false;
   }
   // The output starts at the word under way, else at a segment held back from the last part (the
   // mark after a break), else at this part.
@@ -347,7 +377,9 @@ void TWorkerSectionToSerial::DoProcess() {
   const int64_t markBeforeStartEdge = int64_t(FDataBitCount) + (FParityKind != spNone ? 1 : 0) + (FMultidrop ? 1 : 0);
   const double stopLength = kSerialStopBitLengths[FStopBitKind];
   const int64_t frameBits = markBeforeStartEdge + 2, wholeStopBits = int64_t(std::ceil(stopLength));
-  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample, frameBits, stopLength, wholeStopBits, markBeforeStartEdge};
+  const double syncMark = std::max(1.0, stopLength);
+  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample,   frameBits, stopLength,
+                        wholeStopBits, markBeforeStartEdge, syncMark,  double(frameBits - 1) + syncMark};
   const auto segment = [this, &grid](const TLineSegment& seg) { DecodeSegment(seg, grid); };
   {
     const data_arrays::TArrayData raw(n > 0 ? sections.get() : nullptr);

@@ -26,8 +26,16 @@ struct TCacheSectionToSerial {
   double dPosition = 0;
   int64_t nPositionStart = 0;
   // The record began at space, inside a word or a break whose start edge it does not show: no
-  // falling edge is a start edge until a mark too long to lie inside a word, or a break.
+  // falling edge is a start edge until the line has been at mark for a stop bit, as a receiver
+  // synchronises.
   bool bAwaitingMark = false;
+  // The record began at space and the line has shown no mark as long as a word's data bits since,
+  // nor a break: its words may be out of step.
+  bool bFramingUnconfirmed = false;
+  // The next start edge may lie inside a word: it follows a mark shorter than a word's data bits
+  // while the framing is unconfirmed, after the record's start or a stop bit that read space. The
+  // word read from it is kept but flagged as a framing error.
+  bool bNextWordInDoubt = false;
 };
 
 class TWorkerSectionToSerial : public TKXDataWorkerSISO {
@@ -49,6 +57,8 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   TSerialStopBitKind StopBitKind() const { return FStopBitKind; }
   TBitOrder BitOrder() const { return FBitOrder; }
   bool Multidrop() const { return FMultidrop; }
+  // false: the parity bit is read and not checked, so words carry no parity validity.
+  bool CheckParity() const { return FCheckParity; }
 
   void SetInvert(bool value);
   // Finite rates from 1e-6 on; others raise "Invalid property value!".
@@ -62,6 +72,7 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   void SetStopBitKind(TSerialStopBitKind value);
   void SetBitOrder(TBitOrder value);
   void SetMultidrop(bool value);
+  void SetCheckParity(bool value);
 
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
@@ -102,4 +113,5 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   TSerialStopBitKind FStopBitKind = sbOne;
   TBitOrder FBitOrder = boLSBFirst;
   bool FMultidrop = false;
+  bool FCheckParity = true;
 };

@@ -152,6 +152,7 @@ void TWorkerSerialDecoder::SetMarkAfterBreakWidthMin(uint32_t value) {
 }
 void TWorkerSerialDecoder::SetDataBitCount(uint8_t value) { FWorkerSectionToSerial->SetDataBitCount(value); }
 void TWorkerSerialDecoder::SetParityKind(TSerialParityKind value) { FWorkerSectionToSerial->SetParityKind(value); }
+void TWorkerSerialDecoder::SetCheckParity(bool value) { FWorkerSectionToSerial->SetCheckParity(value); }
 void TWorkerSerialDecoder::SetStopBitKind(TSerialStopBitKind value) { FWorkerSectionToSerial->SetStopBitKind(value); }
 void TWorkerSerialDecoder::SetBitOrder(TBitOrder value) { FWorkerSectionToSerial->SetBitOrder(value); }
 void TWorkerSerialDecoder::SetMultidrop(bool value) { FWorkerSectionToSerial->SetMultidrop(value); }

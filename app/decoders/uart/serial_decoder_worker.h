@@ -66,6 +66,8 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   void SetStopBitKind(TSerialStopBitKind value);
   void SetBitOrder(TBitOrder value);
   void SetMultidrop(bool value);
+  // false: the parity bit is read and not checked.
+  void SetCheckParity(bool value);
   // Whole records (not the parts of a stream) are framed from the start edge at which their words
   // frame best rather than from their first falling edge: for records cut from a running line.
   void SetFindFirstStartEdge(bool value) { FFindFirstStartEdge = value; }

@@ -269,6 +269,20 @@ QByteArray WaveFile(uint16_t tag, uint16_t channels, uint16_t bits, const QByteA
   return QByteArray("RIFF", 4) + QByteArray(size, 4) + body;
 }
 
+// The same with a WAVE_FORMAT_EXTENSIBLE format chunk, as streaming writers and sound libraries
+// write it for more than two channels or bits: the encoding is the sub-format's.
+QByteArray ExtensibleWaveFile(uint16_t encoding, uint16_t channels, uint16_t bits, const QByteArray& samples) {
+  constexpr int kFormatAt = 20;  // "RIFF", size, "WAVE", "fmt ", size
+  QByteArray file = WaveFile(0xFFFE, channels, bits, samples, 40);
+  qToLittleEndian(uint16_t(22), file.data() + kFormatAt + 16);  // the extension's size
+  qToLittleEndian(bits, file.data() + kFormatAt + 18);          // valid bits
+  qToLittleEndian(uint32_t(channels == 1 ? 4 : 3), file.data() + kFormatAt + 20);
+  const QByteArray guidRest = QByteArray::fromHex("000000001000800000aa00389b71");
+  qToLittleEndian(encoding, file.data() + kFormatAt + 24);
+  std::copy(guidRest.begin(), guidRest.end(), file.data() + kFormatAt + 26);
+  return file;
+}
+
 QByteArray Int16Frames(const std::vector<std::vector<int16_t>>& frames) {
   QByteArray bytes;
   for (const auto& frame : frames)
@@ -333,6 +347,27 @@ TEST(GeneratorWaveImport, TheLeftChannelBecomesTheNormalisedArbitraryWaveform) {
 }
 
 // A refused WAVE format must not cost the user the waveform already held.
+TEST(GeneratorWaveImport, AnExtensibleFormatOfATakenEncodingLoads) {
+  const struct {
+    const char* what;
+    QByteArray file;
+  } cases[] = {
+      {"16-bit PCM", ExtensibleWaveFile(1, 1, 16, Int16Frames({{1000}, {-2000}, {500}, {0}}))},
+      {"float", ExtensibleWaveFile(3, 1, 32, SampleBytes(std::vector<float>{0.125f, -0.25f, 0.0625f, 0}))},
+  };
+  for (const auto& c : cases) {
+    ComPtr<TWaveformTestFG> fg(NewObject<TWaveformTestFG>(QStringLiteral("QV5")));
+    const TWaveInput wave(c.file);
+    ASSERT_NE(wave.Chunk(), nullptr) << c.what;
+    fg->LoadFromIFFStream(wave.iff.get(), wave.Chunk(), 0);
+    EXPECT_EQ(fg->CurrentSettings()->GetSignalType(), gstArbitrary) << c.what;
+    ASSERT_EQ(fg->samples.size(), 4u) << c.what;
+    const float peak = 1.0f - 1.0f / 16384;
+    EXPECT_NEAR(fg->samples[0], 0.5f * peak, 1e-6) << c.what;
+    EXPECT_NEAR(fg->samples[1], -peak, 1e-6) << c.what;
+  }
+}
+
 TEST(GeneratorWaveImport, AnUnsupportedFormatIsRefusedAndChangesNothing) {
   const struct {
     const char* what;
@@ -341,13 +376,18 @@ TEST(GeneratorWaveImport, AnUnsupportedFormatIsRefusedAndChangesNothing) {
   } cases[] = {
       {"24-bit PCM", WaveFile(1, 1, 24, QByteArray(12, '\1')), "Unsupported WAVE format: 24 bits, 1 channels."},
       {"17 channels", WaveFile(1, 17, 16, QByteArray(68, '\1')), "Unsupported WAVE format: 16 bits, 17 channels."},
-      {"another format tag", WaveFile(2, 1, 16, QByteArray(8, '\1')), "Unsupported WAVE format: 16 bits, 1 channels."},
+      {"another format tag", WaveFile(2, 1, 16, QByteArray(8, '\1')),
+       "Unsupported WAVE encoding 2: only PCM and floating-point samples are read."},
+      {"another extensible encoding", ExtensibleWaveFile(2, 1, 16, QByteArray(8, '\1')),
+       "Unsupported WAVE encoding 2: only PCM and floating-point samples are read."},
       {"zero channels", WaveFile(1, 0, 16, QByteArray(8, '\1')), "Unsupported WAVE format: 16 bits, 0 channels."},
       {"a short format chunk", WaveFile(1, 1, 16, QByteArray(8, '\1'), 14),
        "Unsupported WAVE format: 0 bits, 1 channels."},
   };
   const TScopedUITexts texts{
-      {KXID_UNSUPPORTED_WAVE_FORMAT, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")}};
+      {KXID_UNSUPPORTED_WAVE_FORMAT, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")},
+      {KXID_UNSUPPORTED_WAVE_ENCODING,
+       QStringLiteral("Unsupported WAVE encoding %d: only PCM and floating-point samples are read.")}};
   for (const auto& c : cases) {
     const auto generator = MakeArbitraryGenerator({0.25f, -0.5f, 0.75f, 0.0f});
     generator->CurrentSettings()->SetSignalType(gstSquare);

@@ -1,7 +1,7 @@
 # The tool's checks on captures the tests make (tests/decode_tests.py); the comparison with
 # sigrok-cli is skipped where it is not installed.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-foreach(mode formats chunked errors sigrok uart uart-sigrok)
+foreach(mode formats chunked errors sigrok uart uart-sigrok vcd)
   add_test(NAME lumetra-decode.${mode}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/decode_tests.py ${mode}
                    $<TARGET_FILE:lumetra-decode> $<TARGET_FILE:lumetra-capture-gen>

@@ -2,7 +2,7 @@
 """Checks of lumetra-decode on captures made here: every input format, streamed against whole
 decoding, every error path, and the frames beside sigrok-cli's. Standard library only.
 
-    decode_tests.py formats|chunked|errors|sigrok|uart|uart-sigrok TOOL GENERATOR WORKDIR
+    decode_tests.py formats|chunked|errors|sigrok|uart|uart-sigrok|vcd TOOL GENERATOR WORKDIR
 """
 
 import json
@@ -175,9 +175,33 @@ def errors(tool, gen, work):
     write_wav_float(good_wav, list(samples[:2000]), 10000000)
     wav = open(good_wav, "rb").read()
     fails(1, ["-i", write("short.wav", wav[:20]), "-P", can], "short.wav")
-    fails(1, ["-i", write("riff.wav", wav[:4] + struct.pack("<I", len(wav) * 2) + wav[8:]), "-P", can], "RIFF size")
+    # What streaming writers leave (sox, arecord and libsndfile on a pipe) and a recording cut off:
+    # the samples to the end of the file, and a word on the wrong sizes.
+    whole = run([tool, "-i", good_wav, "-P", can, "--json"]).stdout
+    data_at = wav.index(b"data") + 4
     cut = wav[:-100]
-    fails(1, ["-i", write("chunk.wav", cut[:4] + struct.pack("<I", len(cut) - 8) + cut[8:]), "-P", can], "past the end")
+    cut_frames = (len(cut) - data_at - 4) // 4
+    for name, riff, data, body, what in (
+            ("riff.wav", len(wav) * 2, None, wav, "RIFF size"), ("zero.wav", 0, 0, wav, "data size"),
+            ("pipe.wav", 0xFFFFFFFF, 0xFFFFFFFF, wav, "data size"),
+            ("sox.wav", 0x7FFFF000, 0x7FFFF000 - 36, wav, "data size"),
+            ("chunk.wav", len(cut) - 8, None, cut, "data size")):
+        streamed = body[:4] + struct.pack("<I", riff) + body[8:]
+        if data is not None:
+            streamed = streamed[:data_at] + struct.pack("<I", data) + streamed[data_at + 4:]
+        done = run([tool, "-i", write(name, streamed), "-P", can, "--json"])
+        if what not in done.stderr or name not in done.stderr:
+            raise AssertionError(f"{name}: no word on the wrong size: {done.stderr!r}")
+        # Of the cut recording, the frame it cuts ends at the cut, flagged so.
+        frames = [json.loads(line) for line in done.stdout.splitlines()]
+        expected = [json.loads(line) for line in whole.splitlines()]
+        if body is cut:
+            frames = [(f["first"], f["flags"]) for f in frames]
+            expected = [(f["first"], f["flags"]) for f in expected if f["first"] < cut_frames]
+        if frames != expected:
+            raise AssertionError(f"{name}: {frames[:2]} for {expected[:2]}")
+    fails(1, ["-i", write("fmt-cut.wav", wav[:4] + struct.pack("<I", 0) + wav[8:20] + struct.pack("<I", 9999)),
+              "-P", can], "past the end")
     fails(1, ["-i", write("bad.vcd", b"$timescale 1 ns $end\n$wobble $end\n"), "-P", can], "unknown syntax")
     fails(1, ["-i", write("body.vcd", b"$timescale 1 ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 1!\nq\n"),
               "-P", can], "unknown syntax")
@@ -383,6 +407,13 @@ def uart(tool, gen, work):
                 if not t["break"] and (int(o["data"], 16) != t["value"]
                                        or o["flags"] != (["parity-error"] if t["parity_error"] else [])):
                     raise AssertionError(f"uart case {n} {extra}: {o} is not {t}")
+        # parity=ignore reads the parity bit and flags none of the wrong ones.
+        if parity != "none":
+            ignored = decode_uart(tool, base + ".bin", rate, uart_options(baud, bits, "ignore", stop, order))
+            words = [o for o in ignored if "data" in o]
+            if [int(o["data"], 16) for o in words] != [t["value"] for t in truth if not t["break"]] or \
+                    any(o["flags"] for o in words):
+                raise AssertionError(f"uart case {n}: parity=ignore reads other words or flags")
         # Measured rates snap to the standard one.
         ours = decode_uart(tool, base + ".bin", rate, "auto_baud=yes:data_bits=%d:parity=%s:stop_bits=%s:bit_order=%s"
                            % (bits, parity, stop, order))
@@ -425,8 +456,9 @@ def uart_lines(tool, gen, work):
         got = [(o["first"], o["last"], o["flags"]) for o in decode_uart(tool, path, 1000000, "baudrate=115200", extra)]
         if got != [(320, 29319, ["break"]), (29319, 29519, ["mark-after-break"])]:
             raise AssertionError(f"a square wave and a break {extra}: {got}")
-    # A record that begins at space inside a word gives no word until a mark too long to lie inside
-    # one, eight bits: from there on every word as sent.
+    # A record that begins at space inside a word: from the first stop bit of mark on, a receiver's
+    # words, the first one either as sent or a framing error (never a clean wrong word); from a mark
+    # too long to lie inside a word (eight bits) on, every word as sent.
     base, truth = generate_uart(gen, work, "uart-cut", 1000000, 115200, 90, 60000, gap=6)
     with open(base + ".bin", "rb") as f:
         samples = f.read()
@@ -441,9 +473,13 @@ def uart_lines(tool, gen, work):
                 f.write(cut)
             mark = re.search(b"\x01{%d,}" % math.ceil(7.5 * spb), cut).end()
             sent = [(t["first"] - at, "0x%02X" % t["value"], []) for t in truth if t["first"] - at >= mark]
+            sent_before = {(t["first"] - at, "0x%02X" % t["value"]) for t in truth if 0 < t["first"] - at < mark}
             for extra in ((), ("--chunk", "100")):
                 ours = decode_uart(tool, base + "-cut.bin", 1000000, "baudrate=115200", extra)
-                if [(o["first"], o["data"], o["flags"]) for o in ours] != sent:
+                after = [(o["first"], o["data"], o["flags"]) for o in ours if o["first"] >= mark]
+                wrong = [o for o in ours[:1] if o["first"] < mark and "stop-bit-error" not in o["flags"]
+                         and (o["first"], o["data"]) not in sent_before]
+                if after != sent or wrong:
                     raise AssertionError(f"a record cut inside a word at {at} {extra}: {ours[:3]} for {sent[:3]}")
 
 
@@ -497,12 +533,71 @@ def uart_sigrok(tool, gen, work):
     return 0
 
 
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+def vcd(tool, gen, work):
+    # Dumps as the simulators write them of one bench (data/uart_bench.v, .vhd: "Hi!" at 9600 Bd
+    # after the line starts at x, U or 0): at 1 fs far longer than 2^34 ticks, GHDL's std_logic
+    # states, vectors and integers beside the line; each decodes what the bench sent.
+    def words(path, fmt=None, expect_warning=None):
+        args = [tool, "-i", path, "-P", "uart:rx=0:baudrate=9600", "--json"]
+        if fmt:
+            args[1:1] = ["-I", fmt]
+        done = run(args)
+        if expect_warning and expect_warning not in done.stderr:
+            raise AssertionError(f"{path}: no word of {expect_warning!r}: {done.stderr!r}")
+        return [(o.get("data"), o["flags"]) for o in map(json.loads, done.stdout.splitlines())]
+
+    sent = [("0x48", []), ("0x69", []), ("0x21", [])]
+    for name, fmt in (("iverilog_uart_1fs.vcd", None), ("ghdl_uart_1fs.vcd", None),
+                      ("iverilog_uart_1fs.vcd", "vcd:samplerate=192000"),
+                      ("verilator_uart_1ps.vcd", "vcd:downsample=1000")):
+        got = words(os.path.join(DATA, name), fmt, "left out the variables wider than one bit: data")
+        # Verilator starts the line at 0 for half a bit: the first word may be out of step as far
+        # as the line shows, so it may carry a framing error.
+        if name.startswith("verilator") and got[:1] == [("0x48", ["stop-bit-error"])]:
+            got[0] = sent[0]
+        if got != sent:
+            raise AssertionError(f"{name} ({fmt}): {got}")
+    # An x while the dump is off holds the line's level: no word begins inside it (read as 0 it
+    # made 0x5A an 0xEB).
+    bit = 1000
+    lines = ["$timescale 1 us $end", "$var wire 1 ! rx $end", "$var wire 4 # nibble $end",
+             "$var real 64 % level $end", "$enddefinitions $end", "#0", "$dumpvars 1! b0 # r0.5 % $end",
+             "#%d" % (3 * bit), "$dumpoff x! bx # $end", "#%d" % (5 * bit), "$dumpon 1! b1010 # $end",
+             "#%d" % (20 * bit)]
+    at = 20 * bit
+    for level in [0] + [(0x5A >> i) & 1 for i in range(8)] + [1]:
+        lines += ["%s!" % "LH"[level] if level else "0!", "#%d" % (at + bit)]
+        at += bit
+    lines += ["Z!", "#%d" % (at + 5 * bit)]
+    path = os.path.join(work, "dumpoff.vcd")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    if words(path) != [("0x5A", [])]:
+        raise AssertionError(f"dumpoff.vcd: {words(path)}")
+    # A dump too long even at its picked rate names the limit and the options.
+    with open(os.path.join(work, "forged.vcd"), "w") as f:
+        f.write("$timescale 1 fs $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 0!\n#1 1!\n"
+                "#9000000000000000000 0!\n")
+    done = run([tool, "-i", os.path.join(work, "forged.vcd"), "-P", "uart:rx=0"], expect=1)
+    if "2^34 samples" not in done.stderr or "vcd:samplerate=" not in done.stderr:
+        raise AssertionError(f"forged.vcd: {done.stderr!r}")
+    with open(os.path.join(work, "vectors.vcd"), "w") as f:
+        f.write("$timescale 1 ns $end\n$var wire 8 ! bus $end\n$enddefinitions $end\n#0 b1 !\n#5\n")
+    done = run([tool, "-i", os.path.join(work, "vectors.vcd"), "-P", "uart:rx=0"], expect=1)
+    if "no one-bit variables (left out: bus (8 bits))" not in done.stderr:
+        raise AssertionError(f"vectors.vcd: {done.stderr!r}")
+    return 0
+
+
 def main():
     mode, tool, gen, work = sys.argv[1:5]
     os.makedirs(work, exist_ok=True)
     try:
         status = {"formats": formats, "chunked": chunked, "errors": errors, "sigrok": sigrok, "uart": uart,
-                  "uart-sigrok": uart_sigrok}[mode](tool, gen, work)
+                  "uart-sigrok": uart_sigrok, "vcd": vcd}[mode](tool, gen, work)
     except AssertionError as e:
         print(f"FAILED: {e}")
         return 1

@@ -12,6 +12,7 @@ import re
 import shutil
 import subprocess
 import sys
+import zipfile
 
 SKIP = 77
 
@@ -127,6 +128,47 @@ def test_i2c(tool, gen, work):
         raise AssertionError("i2c: swapped lines decode like the right ones")
     run([tool, "-I", "binary:numchannels=2:samplerate=1e6", "-i", base + ".bin", "-P", "i2c:scl=0:sda=2"], expect=1)
     run([tool, "-I", "binary:numchannels=2:samplerate=1e6", "-i", base + ".bin", "-P", "i2c:scl=0:sda=x"], expect=2)
+    sessions(tool, base, swapped)
+
+
+def write_session(path, device, logic):
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("version", "2")
+        z.writestr("metadata", "[global]\nsigrok version=0.5.2\n\n[device 1]\n" + device)
+        if logic is not None:
+            z.writestr("logic-1-1", logic)
+
+
+def sessions(tool, base, swapped):
+    # A session that names no sample rate decodes clocked lines in samples (without the clock rate
+    # in hertz); a UART asks for the rate, which an input option gives. One with a rate in mHz reads
+    # it; one of analog probes only names what it holds.
+    with open(base + ".bin", "rb") as f:
+        logic = f.read()
+    probes = "total probes=2\nprobe1=SDA\nprobe2=SCL\nunitsize=1\n"
+    no_rate = base + "-no-rate.sr"
+    write_session(no_rate, "capturefile=logic-1\n" + probes, logic)
+    without_hertz = [{k: v for k, v in m.items() if k != "scl"} for m in swapped]
+    got = [json.loads(line) for line in run([tool, "-i", no_rate, "-P", "i2c:scl=1:sda=0", "--json"]).stdout.splitlines()]
+    if got != without_hertz:
+        raise AssertionError(f"i2c of a session without a sample rate: {got[:2]} for {without_hertz[:2]}")
+    for args in (["-P", "uart:rx=0"], ["-P", "i2c:scl=1:sda=0", "--time"]):
+        done = run([tool, "-i", no_rate, *args], expect=1)
+        if "no sample rate" not in done.stderr or "srzip:samplerate=" not in done.stderr:
+            raise AssertionError(f"{args} on a session without a sample rate: {done.stderr!r}")
+    given = run([tool, "-I", "srzip:samplerate=1e6", "-i", no_rate, "-P", "i2c:scl=1:sda=0", "--json"]).stdout
+    if [json.loads(line) for line in given.splitlines()] != swapped:
+        raise AssertionError("i2c of a session given its sample rate decodes otherwise than the capture")
+    milli = base + "-millihertz.sr"
+    write_session(milli, "capturefile=logic-1\nsamplerate=1000000000 mHz\n" + probes, logic)
+    if [json.loads(line) for line in run([tool, "-i", milli, "-P", "i2c:scl=1:sda=0", "--json"]).stdout.splitlines()] \
+            != swapped:
+        raise AssertionError("i2c of a session with its rate in mHz decodes otherwise than the capture")
+    analog = base + "-analog.sr"
+    write_session(analog, "samplerate=1 MHz\ntotal probes=0\ntotal analog=1\nanalog1=A0\n", None)
+    done = run([tool, "-i", analog, "-P", "uart:rx=0"], expect=1)
+    if "analog probes only" not in done.stderr:
+        raise AssertionError(f"a session of analog probes only: {done.stderr!r}")
 
 
 def spi_words_of_tool(words):
