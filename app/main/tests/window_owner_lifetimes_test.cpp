@@ -1,0 +1,188 @@
+// Every object that owns a window of its own survives, while it works, each way its window or its
+// sources can go: the window closed by the window manager, its sources disconnected, the object
+// deleted, its last reference released, its instrument removed, File > Exit and a desktop loaded
+// over it. The sanitizer build also checks that nothing freed is touched on any of these ways.
+
+#include "main/tests/loading_fixture.h"
+
+#include "buselements/datagrid/data_grid_frame.h"
+#include "buselements/datagrid/sink_data_grid.h"
+#include "core/objects/object_references.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "main/desktop_writer.h"
+#include "main/graph_sink_proxy.h"
+#include "main/queued_frees.h"
+#include "sinks/diskwriter/disk_writer_sink.h"
+#include "sinks/meters/sink_meter.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An object at work and the windows that appeared with it. The program's list of objects holds
+// it; the test holds it only where no one else does.
+struct TWorkingObject {
+  ComPtr<IInterface> Held;
+  TObjectRef Weak;
+  std::vector<QPointer<QWidget>> Windows;
+  ComPtr<IInterface> Object() const { return Held ? Held : Weak.IFace(); }
+};
+
+ComPtr<ISource> FirstChannel(IInstrument* scope) { return QueryAs<ISource>(scope->GetChannel(0).get()); }
+
+struct TObjectCase {
+  const char* name;
+  // Makes the object connected to the instrument's first channel and puts it to work.
+  std::function<ComPtr<IInterface>(IInstrument* scope, TLMSMainForm& form, const QString& folder)> make;
+};
+
+const TObjectCase kObjects[] = {
+    {"MeterLogging",
+     [](IInstrument* scope, TLMSMainForm&, const QString& folder) {
+       const ComPtr<TSinkMeter> meter(NewObject<TSinkMeter>(nullptr));
+       meter->ConnectSource(FirstChannel(scope).get());
+       meter->LogFiles().StartIn(folder, QDateTime::currentDateTime(), meter->GetSourceCount());
+       return QueryAs<IInterface>(static_cast<ISink*>(meter.get()));
+     }},
+    {"GridCollecting",
+     [](IInstrument* scope, TLMSMainForm&, const QString&) {
+       const ComPtr<TSinkDataGrid> grid(NewObject<TSinkDataGrid>(nullptr, true));
+       grid->Frame()->SetCollect(true);
+       grid->ConnectSource(FirstChannel(scope).get());
+       return QueryAs<IInterface>(static_cast<ISink*>(grid.get()));
+     }},
+    {"DiskWriterWriting",
+     [](IInstrument* scope, TLMSMainForm&, const QString& folder) {
+       const ComPtr<TSinkDiskWriter> writer(NewObject<TSinkDiskWriter>(nullptr));
+       writer->SetBaseFileName(folder + QStringLiteral("/rec"));
+       writer->ConnectSource(FirstChannel(scope).get());
+       writer->ShowControlWindow();
+       return QueryAs<IInterface>(static_cast<ISink*>(writer.get()));
+     }},
+    {"GraphWithValueWindowMeasuring",
+     [](IInstrument* scope, TLMSMainForm& form, const QString&) {
+       TDXGraph* graph = form.View()->CreateEmptyGraph(-1);
+       graph->AddSource(FirstChannel(scope).get());
+       graph->MoveToOwnForm(nullptr);
+       graph->SetShowValueWindow(true);
+       return QueryAs<IInterface>(graph->SinkProxy());
+     }},
+};
+
+struct TTransitionCase {
+  const char* name;
+  // Whether the object is listed in the program's objects, which hold a reference to it.
+  bool listed;
+  // Whether the object's windows are gone afterwards (others stay with the program).
+  bool windowsGo;
+  std::function<void(TWorkingObject& working, ComPtr<IInstrument>& scope, std::unique_ptr<TLMSMainForm>& form,
+                     const QString& desktop)>
+      run;
+};
+
+void DisconnectSources(IInterface* object) {
+  if (const auto sink = QueryAs<ISink>(object)) sink->DisconnectSources();
+}
+
+const TTransitionCase kTransitions[] = {
+    {"WindowClosed", true, true,
+     [](TWorkingObject& working, auto&, auto&, const QString&) {
+       for (const QPointer<QWidget>& window : working.Windows)
+         if (window) window->close();
+     }},
+    {"SourcesDisconnected", true, false,
+     [](TWorkingObject& working, auto&, auto&, const QString&) { DisconnectSources(working.Object().get()); }},
+    {"Deleted", true, false,
+     [](TWorkingObject& working, auto&, auto&, const QString&) {
+       if (const auto hide = QueryAs<IHide>(working.Object().get())) hide->Hide();
+     }},
+    {"SourcesDisconnectedAndLastReferenceReleased", false, false,
+     [](TWorkingObject& working, auto&, auto&, const QString&) {
+       DisconnectSources(working.Object().get());
+       working.Held.reset();
+     }},
+    {"InstrumentRemoved", true, false,
+     [](TWorkingObject&, ComPtr<IInstrument>& scope, auto&, const QString&) {
+       if (const auto hide = QueryAs<IHideNotify>(scope.get())) hide->HideNotify();
+       scope.reset();
+     }},
+    {"FileExit", true, false,
+     [](TWorkingObject&, auto&, std::unique_ptr<TLMSMainForm>& form, const QString&) {
+       form->FindAction(QStringLiteral("FAcExit"))->trigger();
+       QCoreApplication::processEvents();
+       // As the program ends: the window goes, then the objects it let go.
+       form.reset();
+       SendQueuedFrees();
+     }},
+    {"DesktopLoadedOverIt", true, false,
+     [](TWorkingObject&, auto&, std::unique_ptr<TLMSMainForm>& form, const QString& desktop) {
+       LoadSwitchedFile(*form, desktop, QStringLiteral("l"), false);
+     }},
+};
+
+class WindowOwnerLifetime : public LoadingTest,
+                            public ::testing::WithParamInterface<std::tuple<TObjectCase, TTransitionCase>> {
+ protected:
+  void SetUp() override {
+    LoadingTest::SetUp();
+    InstallGraphSinkProxy();
+    ASSERT_TRUE(folder.isValid());
+    desktop = folder.filePath(QStringLiteral("empty.kxs"));
+    SaveDesktopToFile(*form, desktop, QString(), 0, false);
+  }
+  void TearDown() override {
+    if (form) ClearWorkspace(*form);
+    Drain();
+    LoadingTest::TearDown();
+  }
+  static void Drain() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    SendQueuedFrees();
+  }
+  QTemporaryDir folder;
+  QString desktop;
+};
+
+TEST_P(WindowOwnerLifetime, SurvivesTheTransitionWhileAtWork) {
+  const auto& [object, transition] = GetParam();
+  ComPtr<IInstrument> scope = CreateDemoScope(2);
+  const QWidgetList before = QApplication::topLevelWidgets();
+  TWorkingObject working;
+  working.Held = object.make(scope.get(), *form, folder.path());
+  ASSERT_TRUE(working.Held);
+  working.Weak.SetIFace(working.Held.get());
+  if (transition.listed) {
+    ActiveSignals().Add(QueryAs<ISignal>(working.Held.get()).get());
+    working.Held.reset();
+  }
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (!before.contains(window) && window->isVisible()) working.Windows.emplace_back(window);
+  ASSERT_FALSE(working.Windows.empty());
+  ASSERT_TRUE(MeasureOnce(scope.get()));
+  Drain();
+
+  transition.run(working, scope, form, desktop);
+  Drain();
+  if (transition.windowsGo)
+    for (const QPointer<QWidget>& window : working.Windows)
+      EXPECT_TRUE(!window || !window->isVisible()) << window->metaObject()->className();
+}
+
+std::string CellName(const ::testing::TestParamInfo<std::tuple<TObjectCase, TTransitionCase>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ObjectsStatesTransitions, WindowOwnerLifetime,
+                         ::testing::Combine(::testing::ValuesIn(kObjects), ::testing::ValuesIn(kTransitions)),
+                         CellName);
+
+}  // namespace
