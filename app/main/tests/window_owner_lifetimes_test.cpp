@@ -172,9 +172,10 @@ TEST_P(WindowOwnerLifetime, SurvivesTheTransitionWhileAtWork) {
 
   transition.run(working, scope, form, desktop);
   Drain();
-  if (transition.windowsGo)
-    for (const QPointer<QWidget>& window : working.Windows)
-      EXPECT_TRUE(!window || !window->isVisible()) << window->metaObject()->className();
+  if (!transition.windowsGo) return;
+  for (const QPointer<QWidget>& window : working.Windows) {
+    EXPECT_TRUE(!window || !window->isVisible()) << window->metaObject()->className();
+  }
 }
 
 std::string CellName(const ::testing::TestParamInfo<std::tuple<TObjectCase, TTransitionCase>>& info) {
