@@ -17,7 +17,7 @@
 #include "sinks/meters/sink_meter.h"
 
 #include <QApplication>
-#include <QDateTime>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -47,10 +47,12 @@ struct TObjectCase {
 
 const TObjectCase kObjects[] = {
     {"MeterLogging",
-     [](IInstrument* scope, TLMSMainForm&, const QString& folder) {
+     [](IInstrument* scope, TLMSMainForm&, const QString&) {
        const ComPtr<TSinkMeter> meter(NewObject<TSinkMeter>(nullptr));
        meter->ConnectSource(FirstChannel(scope).get());
-       meter->LogFiles().StartIn(folder, QDateTime::currentDateTime(), meter->GetSourceCount());
+       // As its menu entry does: the folder is asked for (the fixture answers) and the entries follow.
+       meter->StartLogToDisk();
+       EXPECT_TRUE(meter->LogToDiskEnabled());
        return QueryAs<IInterface>(static_cast<ISink*>(meter.get()));
      }},
     {"GridCollecting",
@@ -137,6 +139,13 @@ class WindowOwnerLifetime : public LoadingTest,
     InstallGraphSinkProxy();
     ASSERT_TRUE(folder.isValid());
     desktop = folder.filePath(QStringLiteral("empty.kxs"));
+    presenter->OnDialog = [this](QDialog& dialog) {
+      auto* files = qobject_cast<QFileDialog*>(&dialog);
+      if (!files) return false;
+      files->setDirectory(folder.path());
+      files->selectFile(folder.path());
+      return true;
+    };
     SaveDesktopToFile(*form, desktop, QString(), 0, false);
   }
   void TearDown() override {
