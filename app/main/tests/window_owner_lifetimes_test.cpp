@@ -8,6 +8,8 @@
 #include "buselements/datagrid/data_grid_frame.h"
 #include "buselements/datagrid/sink_data_grid.h"
 #include "core/objects/object_references.h"
+#include "decoders/analyzers/i2c_analyzer_sink.h"
+#include "decoders/analyzers/serial_analyzer_sink.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "main/desktop_writer.h"
@@ -69,6 +71,19 @@ const TObjectCase kObjects[] = {
        writer->ConnectSource(FirstChannel(scope).get());
        writer->ShowControlWindow();
        return QueryAs<IInterface>(static_cast<ISink*>(writer.get()));
+     }},
+    {"SerialAnalyzerDecoding",
+     [](IInstrument* scope, TLMSMainForm&, const QString&) {
+       const ComPtr<TSinkSerialAnalyzer> analyzer(NewObject<TSinkSerialAnalyzer>(nullptr));
+       analyzer->ConnectSource(FirstChannel(scope).get());
+       return QueryAs<IInterface>(static_cast<ISink*>(analyzer.get()));
+     }},
+    {"I2CAnalyzerDecoding",
+     [](IInstrument* scope, TLMSMainForm&, const QString&) {
+       const ComPtr<TSinkI2CAnalyzer> analyzer(NewObject<TSinkI2CAnalyzer>(nullptr));
+       analyzer->ConnectSource(FirstChannel(scope).get());
+       analyzer->ConnectSource(QueryAs<ISource>(scope->GetChannel(1).get()).get());
+       return QueryAs<IInterface>(static_cast<ISink*>(analyzer.get()));
      }},
     {"GraphWithValueWindowMeasuring",
      [](IInstrument* scope, TLMSMainForm& form, const QString&) {
