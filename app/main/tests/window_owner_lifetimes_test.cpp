@@ -5,9 +5,13 @@
 
 #include "main/tests/loading_fixture.h"
 
+#include "arrays/kx_array.h"
 #include "buselements/datagrid/data_grid_frame.h"
 #include "buselements/datagrid/sink_data_grid.h"
 #include "core/objects/object_references.h"
+#include "core/platform/message_queue.h"
+#include "core/routines/stream_types.h"
+#include "data/data_factory.h"
 #include "decoders/analyzers/i2c_analyzer_sink.h"
 #include "decoders/analyzers/serial_analyzer_sink.h"
 #include "graph/dx_graph.h"
@@ -19,10 +23,12 @@
 #include "sinks/meters/sink_meter.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -45,7 +51,31 @@ struct TObjectCase {
   const char* name;
   // Makes the object connected to the instrument's first channel and puts it to work.
   std::function<ComPtr<IInterface>(IInstrument* scope, TLMSMainForm& form, const QString& folder)> make;
+  // A long operation the object is in while the transition is asked; none for most.
+  std::function<void(IInterface* object)> work = {};
 };
+
+// A grid adding a part looks at Escape every 1024 rows.
+constexpr int kLargePartRows = 3000;
+
+TKXDataPtr LargePart() {
+  std::vector<double> values(static_cast<size_t>(kLargePartRows), 1.0);
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetDelta(1);
+  factory->SetUnit(QStringLiteral("s"));
+  const auto data = NewData<TKXDataNumeric>();
+  data->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), kLargePartRows, 0));
+  data->SetBase(factory->Build());
+  data->SetUnit(QStringLiteral("V"));
+  return data;
+}
+
+ComPtr<IInterface> CollectingGrid(IInstrument* scope) {
+  const ComPtr<TSinkDataGrid> grid(NewObject<TSinkDataGrid>(nullptr, true));
+  grid->Frame()->SetCollect(true);
+  grid->ConnectSource(FirstChannel(scope).get());
+  return QueryAs<IInterface>(static_cast<ISink*>(grid.get()));
+}
 
 const TObjectCase kObjects[] = {
     {"MeterLogging",
@@ -57,12 +87,11 @@ const TObjectCase kObjects[] = {
        EXPECT_TRUE(meter->LogToDiskEnabled());
        return QueryAs<IInterface>(static_cast<ISink*>(meter.get()));
      }},
-    {"GridCollecting",
-     [](IInstrument* scope, TLMSMainForm&, const QString&) {
-       const ComPtr<TSinkDataGrid> grid(NewObject<TSinkDataGrid>(nullptr, true));
-       grid->Frame()->SetCollect(true);
-       grid->ConnectSource(FirstChannel(scope).get());
-       return QueryAs<IInterface>(static_cast<ISink*>(grid.get()));
+    {"GridCollecting", [](IInstrument* scope, TLMSMainForm&, const QString&) { return CollectingGrid(scope); }},
+    {"GridAddingALargePart", [](IInstrument* scope, TLMSMainForm&, const QString&) { return CollectingGrid(scope); },
+     [](IInterface* object) {
+       if (auto* grid = dynamic_cast<TSinkDataGrid*>(QueryAs<ISink>(object).get()); grid && grid->Frame())
+         grid->Frame()->Add(LargePart(), TSinkDataGrid::SourceIdOf(nullptr));
      }},
     {"DiskWriterWriting",
      [](IInstrument* scope, TLMSMainForm&, const QString& folder) {
@@ -101,9 +130,14 @@ struct TTransitionCase {
   bool listed;
   // Whether the object's windows are gone afterwards (others stay with the program).
   bool windowsGo;
+  // Asked by the window manager, whose requests arrive as events; else by the program, whose
+  // requests arrive as messages of its main thread.
+  bool byWindowManager;
   std::function<void(TWorkingObject& working, ComPtr<IInstrument>& scope, std::unique_ptr<TLMSMainForm>& form,
                      const QString& desktop)>
-      run;
+      ask;
+  // What the program does once its loop has returned.
+  std::function<void(std::unique_ptr<TLMSMainForm>& form)> after = {};
 };
 
 void DisconnectSources(IInterface* object) {
@@ -111,36 +145,37 @@ void DisconnectSources(IInterface* object) {
 }
 
 const TTransitionCase kTransitions[] = {
-    {"WindowClosed", true, true,
+    {"WindowClosed", true, true, true,
      [](TWorkingObject& working, auto&, auto&, const QString&) {
        for (const QPointer<QWidget>& window : working.Windows)
-         if (window) window->close();
+         if (window && window->windowHandle()) QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
      }},
-    {"SourcesDisconnected", true, false,
+    {"SourcesDisconnected", true, false, false,
      [](TWorkingObject& working, auto&, auto&, const QString&) { DisconnectSources(working.Object().get()); }},
-    {"Deleted", true, false,
+    {"Deleted", true, false, false,
      [](TWorkingObject& working, auto&, auto&, const QString&) {
        if (const auto hide = QueryAs<IHide>(working.Object().get())) hide->Hide();
      }},
-    {"SourcesDisconnectedAndLastReferenceReleased", false, false,
+    {"SourcesDisconnectedAndLastReferenceReleased", false, false, false,
      [](TWorkingObject& working, auto&, auto&, const QString&) {
        DisconnectSources(working.Object().get());
        working.Held.reset();
      }},
-    {"InstrumentRemoved", true, false,
+    {"InstrumentRemoved", true, false, false,
      [](TWorkingObject&, ComPtr<IInstrument>& scope, auto&, const QString&) {
        if (const auto hide = QueryAs<IHideNotify>(scope.get())) hide->HideNotify();
        scope.reset();
      }},
-    {"FileExit", true, false,
+    {"FileExit", true, false, false,
      [](TWorkingObject&, auto&, std::unique_ptr<TLMSMainForm>& form, const QString&) {
        form->FindAction(QStringLiteral("FAcExit"))->trigger();
-       QCoreApplication::processEvents();
-       // As the program ends: the window goes, then the objects it let go.
+     },
+     // As the program ends: the window goes, then the objects it let go.
+     [](std::unique_ptr<TLMSMainForm>& form) {
        form.reset();
        SendQueuedFrees();
      }},
-    {"DesktopLoadedOverIt", true, false,
+    {"DesktopLoadedOverIt", true, false, false,
      [](TWorkingObject&, auto&, std::unique_ptr<TLMSMainForm>& form, const QString& desktop) {
        LoadSwitchedFile(*form, desktop, QStringLiteral("l"), false);
      }},
@@ -177,7 +212,8 @@ class WindowOwnerLifetime : public LoadingTest,
 };
 
 TEST_P(WindowOwnerLifetime, SurvivesTheTransitionWhileAtWork) {
-  const auto& [object, transition] = GetParam();
+  const TObjectCase& object = std::get<0>(GetParam());
+  const TTransitionCase& transition = std::get<1>(GetParam());
   ComPtr<IInstrument> scope = CreateDemoScope(2);
   const QWidgetList before = QApplication::topLevelWidgets();
   TWorkingObject working;
@@ -194,7 +230,18 @@ TEST_P(WindowOwnerLifetime, SurvivesTheTransitionWhileAtWork) {
   ASSERT_TRUE(MeasureOnce(scope.get()));
   Drain();
 
-  transition.run(working, scope, form, desktop);
+  const auto ask = [&] { transition.ask(working, scope, form, desktop); };
+  TMessageWindow program([&](const TMessage&) {
+    ask();
+    return 0;
+  });
+  if (transition.byWindowManager)
+    ask();
+  else
+    ASSERT_TRUE(PostMessage(program.Handle(), kWmUser));
+  if (object.work) object.work(working.Object().get());
+  Drain();
+  if (transition.after) transition.after(form);
   Drain();
   if (!transition.windowsGo) return;
   for (const QPointer<QWidget>& window : working.Windows) {
