@@ -5,13 +5,10 @@
 
 #include "main/tests/loading_fixture.h"
 
-#include "arrays/kx_array.h"
 #include "buselements/datagrid/data_grid_frame.h"
 #include "buselements/datagrid/sink_data_grid.h"
 #include "core/objects/object_references.h"
 #include "core/platform/message_queue.h"
-#include "core/routines/stream_types.h"
-#include "data/data_factory.h"
 #include "decoders/analyzers/i2c_analyzer_sink.h"
 #include "decoders/analyzers/serial_analyzer_sink.h"
 #include "graph/dx_graph.h"
@@ -19,6 +16,7 @@
 #include "main/desktop_writer.h"
 #include "main/graph_sink_proxy.h"
 #include "main/queued_frees.h"
+#include "workers/bridges/source2.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 #include "sinks/meters/sink_meter.h"
 
@@ -56,19 +54,7 @@ struct TObjectCase {
 };
 
 // A grid adding a part looks at Escape every 1024 rows.
-constexpr int kLargePartRows = 3000;
-
-TKXDataPtr LargePart() {
-  std::vector<double> values(static_cast<size_t>(kLargePartRows), 1.0);
-  const auto factory = CreateDataFactory(nullptr);
-  factory->SetDelta(1);
-  factory->SetUnit(QStringLiteral("s"));
-  const auto data = NewData<TKXDataNumeric>();
-  data->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), kLargePartRows, 0));
-  data->SetBase(factory->Build());
-  data->SetUnit(QStringLiteral("V"));
-  return data;
-}
+constexpr int64_t kRowsBetweenLooks = 1024;
 
 ComPtr<IInterface> CollectingGrid(IInstrument* scope) {
   const ComPtr<TSinkDataGrid> grid(NewObject<TSinkDataGrid>(nullptr, true));
@@ -90,8 +76,13 @@ const TObjectCase kObjects[] = {
     {"GridCollecting", [](IInstrument* scope, TLMSMainForm&, const QString&) { return CollectingGrid(scope); }},
     {"GridAddingALargePart", [](IInstrument* scope, TLMSMainForm&, const QString&) { return CollectingGrid(scope); },
      [](IInterface* object) {
-       if (auto* grid = dynamic_cast<TSinkDataGrid*>(QueryAs<ISink>(object).get()); grid && grid->Frame())
-         grid->Frame()->Add(LargePart(), TSinkDataGrid::SourceIdOf(nullptr));
+       auto* grid = dynamic_cast<TSinkDataGrid*>(QueryAs<ISink>(object).get());
+       const ComPtr<ISource2> source = grid ? QueryAs<ISource2>(grid->GetSource(0).get()) : nullptr;
+       if (!source || !grid->Frame()) return;
+       TDataGridRows& rows = grid->Frame()->Rows();
+       const int64_t before = rows.RowCount();
+       ASSERT_TRUE(grid->Frame()->Add(source->GetData(), TSinkDataGrid::SourceIdOf(grid->GetSource(0).get())));
+       EXPECT_GT(rows.RowCount() - before, kRowsBetweenLooks);
      }},
     {"DiskWriterWriting",
      [](IInstrument* scope, TLMSMainForm&, const QString& folder) {
