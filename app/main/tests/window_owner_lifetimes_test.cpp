@@ -1,7 +1,9 @@
 // Every object that owns a window of its own survives, while it works, each way its window or its
 // sources can go: the window closed by the window manager, its sources disconnected, the object
 // deleted, its last reference released, its instrument removed, File > Exit and a desktop loaded
-// over it. The sanitizer build also checks that nothing freed is touched on any of these ways.
+// over it; a grid also while it adds a part, when the window manager's close arrives inside its
+// look at Escape and the program's messages wait for its end. The sanitizer build also checks
+// that nothing freed is touched on any of these ways.
 
 #include "main/tests/loading_fixture.h"
 
