@@ -79,11 +79,18 @@ const TObjectCase kObjects[] = {
     {"GridAddingALargePart", [](IInstrument* scope, TLMSMainForm&, const QString&) { return CollectingGrid(scope); },
      [](IInterface* object) {
        auto* grid = dynamic_cast<TSinkDataGrid*>(QueryAs<ISink>(object).get());
-       const ComPtr<ISource2> source = grid ? QueryAs<ISource2>(grid->GetSource(0).get()) : nullptr;
-       if (!source || !grid->Frame()) return;
+       if (!grid || !grid->Frame() || grid->GetSourceCount() == 0) return;
+       // Only the record is held: the instrument and its channels may go while the grid adds.
+       uint64_t id = 0;
+       TKXDataPtr record;
+       {
+         const ComPtr<ISource> source = grid->GetSource(0);
+         id = TSinkDataGrid::SourceIdOf(source.get());
+         record = QueryAs<ISource2>(source.get())->GetData();
+       }
        TDataGridRows& rows = grid->Frame()->Rows();
        const int64_t before = rows.RowCount();
-       ASSERT_TRUE(grid->Frame()->Add(source->GetData(), TSinkDataGrid::SourceIdOf(grid->GetSource(0).get())));
+       ASSERT_TRUE(grid->Frame()->Add(record, id));
        EXPECT_GT(rows.RowCount() - before, kRowsBetweenLooks);
      }},
     {"DiskWriterWriting",
@@ -123,9 +130,9 @@ struct TTransitionCase {
   bool listed;
   // Whether the object's windows are gone afterwards (others stay with the program).
   bool windowsGo;
-  // Asked by the window manager, whose requests arrive as events; else by the program, whose
-  // requests arrive as messages of its main thread.
-  bool byWindowManager;
+  // Asked through events, which a grid's look at Escape lets through (the window manager's
+  // closes, queued calls); else through the program's messages, which wait for the look's end.
+  bool askedByEvent;
   std::function<void(TWorkingObject& working, ComPtr<IInstrument>& scope, std::unique_ptr<TLMSMainForm>& form,
                      const QString& desktop)>
       ask;
@@ -158,6 +165,16 @@ const TTransitionCase kTransitions[] = {
      [](TWorkingObject&, ComPtr<IInstrument>& scope, auto&, const QString&) {
        if (const auto hide = QueryAs<IHideNotify>(scope.get())) hide->HideNotify();
        scope.reset();
+     }},
+    // As the hardware library's removal of an instrument arrives: a queued call.
+    {"InstrumentRemovedByTheLibrary", true, false, true,
+     [](TWorkingObject&, ComPtr<IInstrument>& scope, auto&, const QString&) {
+       QMetaObject::invokeMethod(
+           QCoreApplication::instance(),
+           [removed = std::exchange(scope, {})] {
+             if (const auto hide = QueryAs<IHideNotify>(removed.get())) hide->HideNotify();
+           },
+           Qt::QueuedConnection);
      }},
     {"FileExit", true, false, false,
      [](TWorkingObject&, auto&, std::unique_ptr<TLMSMainForm>& form, const QString&) {
@@ -228,7 +245,7 @@ TEST_P(WindowOwnerLifetime, SurvivesTheTransitionWhileAtWork) {
     ask();
     return 0;
   });
-  if (transition.byWindowManager)
+  if (transition.askedByEvent)
     ask();
   else
     ASSERT_TRUE(PostMessage(program.Handle(), kWmUser));
