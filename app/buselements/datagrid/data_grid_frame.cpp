@@ -67,16 +67,17 @@ constexpr int kModeImages[3] = {13, 11, 12};
 constexpr double kUnixEpochDays = 25569.0;
 
 // A long operation of the grid: its looks at Escape let events through, and what they bring
-// waits until it ended.
+// waits until it ended; its window stays meanwhile.
 class TOperation {
  public:
-  explicit TOperation(int& depth) : FDepth(depth) { ++FDepth; }
+  TOperation(int& depth, QWidget* grid) : FDepth(depth), FMark(grid) { ++FDepth; }
   ~TOperation() { --FDepth; }
   TOperation(const TOperation&) = delete;
   TOperation& operator=(const TOperation&) = delete;
 
  private:
   int& FDepth;
+  const TBusyGridMark FMark;
 };
 
 // Column 0 looks like a row header; its text is bold in selected rows.
@@ -353,7 +354,7 @@ void TDataGridFrame::SetSourceColor(uint64_t sourceId, uint32_t color) {
 }
 
 bool TDataGridFrame::AddNow(const TKXDataPtr& data, uint64_t sourceId) {
-  const TOperation operation(FOperationDepth);
+  const TOperation operation(FOperationDepth, this);
   const int64_t rowsBefore = FRows.RowCount();
   const int32_t columnsBefore = FRows.ColumnCount();
   const uint64_t visibility = FFilter->VisibilityEpoch();
@@ -494,7 +495,7 @@ void TDataGridFrame::SortBy(int32_t column, bool descending) {
   FSortColumn = column;
   FSortDescending = descending;
   FTree->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-  const TOperation operation(FOperationDepth);
+  const TOperation operation(FOperationDepth, this);
   if (column >= 0) SortDataGridRows(FRows, column, descending, nullptr);
 }
 
@@ -575,7 +576,7 @@ void TDataGridFrame::PlaceSnippetsForm() {
 
 // Lua filters meet the rows in time order.
 void TDataGridFrame::FilterPass(const std::function<void()>& pass) {
-  const TOperation operation(FOperationDepth);
+  const TOperation operation(FOperationDepth, this);
   // A Lua filter may count or compare rows: it meets them in time order.
   constexpr int32_t kAbsoluteBeginPseudoColumn = 1000000 + icBeginTimeAbsolute;
   const int32_t sortColumn = FSortColumn;
@@ -637,7 +638,7 @@ void TDataGridFrame::ExportData() {
 void TDataGridFrame::AutoSizeColumns() { FitColumns(true, false); }
 
 void TDataGridFrame::FitColumns(bool allRows, bool growOnly) {
-  const TOperation operation(FOperationDepth);
+  const TOperation operation(FOperationDepth, this);
   TEscapePoll escape;
   const QFontMetrics metrics(FTree->font());
   for (int32_t c = 0; c < FRows.ColumnCount(); ++c) {

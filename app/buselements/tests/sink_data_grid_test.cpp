@@ -138,11 +138,14 @@ TEST_F(SinkDataGridTest, ClosingTheWindowWhileTheGridLooksAtEscapeIsRefused) {
   const ComPtr<TSinkDataGrid> grid = NewGrid();
   ASSERT_TRUE(grid->Form());
   QCoreApplication::postEvent(grid->Form(), new QCloseEvent);
-  TEscapePoll escape;
-  EXPECT_FALSE(escape());
-  EXPECT_TRUE(grid->Frame());
-  ASSERT_TRUE(grid->Form());
-  EXPECT_TRUE(grid->Form()->isVisible());
+  {
+    const TBusyGridMark busy(grid->Frame());
+    TEscapePoll escape;
+    EXPECT_FALSE(escape());
+    EXPECT_TRUE(grid->Frame());
+    ASSERT_TRUE(grid->Form());
+    EXPECT_TRUE(grid->Form()->isVisible());
+  }
   grid->Form()->close();
   EXPECT_FALSE(grid->Frame());
   QCoreApplication::processEvents();

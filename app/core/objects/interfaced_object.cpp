@@ -50,6 +50,10 @@ void TOwnInterfacedObject::AfterConstruction() {
 void TOwnInterfacedObject::BeforeDestruction() { FDestroying = true; }
 
 void TOwnInterfacedObject::Free() {
+  // Counted once more while it goes, as while it is built: the before-destruction steps of a
+  // descendant run before the base marks it destroying, and a reference they take and drop (a
+  // window freed, an item list told of it) must not free the object a second time inside the first.
+  ++FRefCount;
   BeforeDestruction();
   delete this;
 }

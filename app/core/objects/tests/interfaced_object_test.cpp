@@ -50,6 +50,37 @@ TEST(InterfacedObject, AggregatedObjectCountsOnItsControllerAndKeepsItsOwnIdenti
   EXPECT_TRUE(innerDestroyed);
 }
 
+// A sink frees its windows before its base's step marks it destroying; the hooks of those windows
+// take and drop counted references to it.
+TEST(InterfacedObject, AReferenceTakenAndDroppedBeforeTheBaseStepDoesNotFreeTheObjectAgain) {
+  struct TCounts {
+    int beforeDestruction = 0;
+    int destructor = 0;
+  };
+  class TFreesItsWindowFirst : public TOwnInterfacedObject {
+   public:
+    explicit TFreesItsWindowFirst(TCounts* counts) : TOwnInterfacedObject(nullptr), FCounts(counts) {}
+    ~TFreesItsWindowFirst() override { ++FCounts->destructor; }
+
+   protected:
+    void BeforeDestruction() override {
+      ++FCounts->beforeDestruction;
+      { const ComPtr<IInterface> hook(OwnUnknown()); }
+      TOwnInterfacedObject::BeforeDestruction();
+    }
+
+   private:
+    TCounts* FCounts;
+  };
+  TCounts released, freed;
+  ComPtr<IInterface>(NewObject<TFreesItsWindowFirst>(&released)->OwnUnknown()).reset();
+  NewObject<TFreesItsWindowFirst>(&freed)->Free();
+  for (const TCounts* counts : {&released, &freed}) {
+    EXPECT_EQ(counts->beforeDestruction, 1);
+    EXPECT_EQ(counts->destructor, 1);
+  }
+}
+
 TEST(HideObject, DestructionTellsEarlyBindingSinksBeforeDispatchSinks) {
   QStringList log;
   TRecordingHideSink dispatchSink(&log, "dispatch", true);
