@@ -66,6 +66,9 @@ int64_t AbsoluteTime(const TGridRowData& d, double position) {
   return d.nTimeStamp + int64_t(std::nearbyint(position * 1e9));
 }
 
+// The order of signed numbers as the order of unsigned keys.
+uint64_t SignedOrderKey(int64_t value) { return uint64_t(value) ^ (uint64_t(1) << 63); }
+
 }  // namespace
 
 void TDataGridRows::AppendColumn(const TColumnFunction& function, TGridColumnState state) {
@@ -239,13 +242,20 @@ bool TDataGridRows::CellFont(int64_t position, int32_t column, TElementFont& fon
   return true;
 }
 
-int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, int32_t column) const {
-  if (column < 0) return 0;
-  TColumnFunction function{-1, column - kInternalColumnBase};
-  if (column < kInternalColumnBase) {
-    if (column >= ColumnCount()) return 0;
-    function = FColumns[size_t(column)];
+bool TDataGridRows::SortFunctionOf(int32_t column, TColumnFunction& function) const {
+  if (column < 0) return false;
+  if (column >= kInternalColumnBase) {
+    function = {-1, column - kInternalColumnBase};
+    return true;
   }
+  if (column >= ColumnCount()) return false;
+  function = FColumns[size_t(column)];
+  return true;
+}
+
+int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, int32_t column) const {
+  TColumnFunction function;
+  if (!SortFunctionOf(column, function)) return 0;
   const TRow& r1 = FRows[storeIndex1];
   const TRow& r2 = FRows[storeIndex2];
   if (function.nTranslatorIndex < 0) {
@@ -279,9 +289,10 @@ int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, i
 }
 
 bool TDataGridRows::UnsignedSortKeys(int32_t column, std::vector<uint64_t>& keys) const {
-  if (column < 0 || column >= ColumnCount()) return false;
-  const int32_t translatorIndex = FColumns[size_t(column)].nTranslatorIndex;
-  if (translatorIndex < 0) return false;
+  TColumnFunction function;
+  if (!SortFunctionOf(column, function)) return false;
+  const int32_t translatorIndex = function.nTranslatorIndex;
+  if (translatorIndex < 0) return InternalSortKeys(TInternalColumn(function.nFieldIndex), keys);
   const TCustomElementTranslator& translator = *FTranslators[size_t(translatorIndex)].Translator;
   keys.resize(FRows.size());
   for (uint32_t r = 0; r < FRows.size(); ++r) {
@@ -289,6 +300,19 @@ bool TDataGridRows::UnsignedSortKeys(int32_t column, std::vector<uint64_t>& keys
     if (!ElementOfStored(r, translatorIndex, element, nullptr) || !translator.GetUnsignedSortKey(element, keys[r]))
       return false;
   }
+  return true;
+}
+
+bool TDataGridRows::InternalSortKeys(TInternalColumn column, std::vector<uint64_t>& keys) const {
+  int64_t (*time)(const TGridRowData&) = nullptr;
+  switch (column) {
+    case icTimeStamp: time = [](const TGridRowData& d) { return d.nTimeStamp; }; break;
+    case icBeginTimeAbsolute: time = [](const TGridRowData& d) { return AbsoluteTime(d, d.rBegin); }; break;
+    case icEndTimeAbsolute: time = [](const TGridRowData& d) { return AbsoluteTime(d, d.rEnd); }; break;
+    default: return false;  // positions compare with a tolerance, sources by name
+  }
+  keys.resize(FRows.size());
+  for (uint32_t r = 0; r < FRows.size(); ++r) keys[r] = SignedOrderKey(time(DataOf(FRows[r])));
   return true;
 }
 

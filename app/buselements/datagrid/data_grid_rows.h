@@ -126,7 +126,9 @@ class TDataGridRows {
   // Per stored row the number a translator column sorts by (NaN: no element), when its
   // translator orders every element of the column by its number; False otherwise.
   bool NumericSortKeys(int32_t column, std::vector<double>& keys) const;
-  // The translator's unsigned keys of every row; False when a row has no element or key.
+  // Per stored row the unsigned key whose order is the column's (CompareRows' columns): the
+  // translator's keys, or the internal time columns' nanoseconds; False when a row has no
+  // element or key, or the column orders otherwise.
   bool UnsignedSortKeys(int32_t column, std::vector<uint64_t>& keys) const;
 
   // Rows in their present order.
@@ -203,6 +205,9 @@ class TDataGridRows {
   bool ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
                        IKXDataScaled** scaler) const;
   QString FormatBaseValue(double value, const QString& unit) const;
+  // The column or the internal column c + 1000000 a sort addresses; False for none.
+  bool SortFunctionOf(int32_t column, TColumnFunction& function) const;
+  bool InternalSortKeys(TInternalColumn column, std::vector<uint64_t>& keys) const;
   uint64_t SourceOfFirstEntry(const TRow& row) const;
   void ForgetCommonRows() { FCommonRowsValid = false; }
   // A stored row's exact position.

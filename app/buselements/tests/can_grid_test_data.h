@@ -31,8 +31,9 @@ inline void RegisterCANGridColumns() {
 }
 
 // CAN frames over sections of a sampled time base, as a CAN decoder's output.
-inline TKXDataPtr CANGridTestData(std::vector<TCANMessage> frames = {}) {
+inline TKXDataPtr CANGridTestData(std::vector<TCANMessage> frames = {}, int64_t timeStamp = 0) {
   const auto factory = CreateDataFactory(nullptr);
+  factory->SetTimeStamp(timeStamp);
   factory->SetDelta(1e-6);
   factory->SetUnit(QStringLiteral("s"));
   factory->SetFlags(kDataContinuous);

@@ -62,6 +62,10 @@ class TValidMarkColumn : public TBusTranslator<TSelf, TBase> {
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareBooleans(Valid(BusRecordOf<TRecord>(info1)), Valid(BusRecordOf<TRecord>(info2)));
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = Valid(BusRecordOf<TRecord>(info));
+    return true;
+  }
   void GetFont(const TElementInfo& info, TElementFont& font) const override {
     TBase::GetFont(info, font);
     font.Bold = true;

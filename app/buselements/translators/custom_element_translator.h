@@ -72,6 +72,8 @@ class TCustomElementTranslator {
 // Shared routines of the per-bus translators.
 int32_t CompareBooleans(bool a, bool b);
 int32_t CompareOptionalBooleans(bool hasA, bool a, bool hasB, bool b);
+// The same order as one key: none first, then False, then True.
+uint64_t OptionalBooleanKey(bool has, bool value);
 QString ValidMark(bool valid);
 QString TriStateMark(TTriState state);
 int32_t CompareByteBlocks(const uint8_t* p1, int64_t len1, const uint8_t* p2, int64_t len2);

@@ -27,6 +27,10 @@ class TCANBitColumn : public TBusTranslator<TSelf, TCustomElementTranslatorCAN> 
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).*Field) - int32_t(CANRecordOf(info2).*Field);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).*Field;
+    return true;
+  }
 };
 
 class TElementTranslatorCANID : public TBusTranslator<TElementTranslatorCANID, TCustomElementTranslatorCAN> {
@@ -40,6 +44,10 @@ class TElementTranslatorCANID : public TBusTranslator<TElementTranslatorCANID, T
   }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANRecordOf(info1).dwID, CANRecordOf(info2).dwID);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).dwID;
+    return true;
   }
 };
 
@@ -94,6 +102,10 @@ class TElementTranslatorCANDLC : public TBusTranslator<TElementTranslatorCANDLC,
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).wDLC) - int32_t(CANRecordOf(info2).wDLC);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).wDLC;
+    return true;
+  }
 };
 
 // The eight data bytes as one little-endian number (byte 7 weighs most).
@@ -131,6 +143,10 @@ class TElementTranslatorCANCRC : public TBusTranslator<TElementTranslatorCANCRC,
   QString GetString(const TElementInfo& info) const override { return PrefixedHex(CANRecordOf(info).wCRC, 4); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).wCRC) - int32_t(CANRecordOf(info2).wCRC);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).wCRC;
+    return true;
   }
 };
 
@@ -170,6 +186,10 @@ class TElementTranslatorCANFlags : public TBusTranslator<TElementTranslatorCANFl
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANRecordOf(info1).dwFlags, CANRecordOf(info2).dwFlags);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).dwFlags;
+    return true;
+  }
 };
 
 // Frames with a view sort after those without, and among themselves by the masked identifier.
@@ -177,6 +197,9 @@ int32_t CompareIdentifierViews(bool has1, uint32_t value1, bool has2, uint32_t v
   if (has1 && has2) return CompareValues(value1, value2);
   return CompareBooleans(has1, has2);
 }
+
+// The same order as one key: frames without a view first, then the values.
+uint64_t IdentifierViewKey(bool has, uint32_t value) { return has ? (uint64_t(1) << 32) | value : 0; }
 
 class TCustomElementTranslatorJ1939 : public TCustomElementTranslator {
  public:
@@ -190,6 +213,11 @@ class TCustomElementTranslatorJ1939 : public TCustomElementTranslator {
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     const TCANMessage m1 = CANRecordOf(info1), m2 = CANRecordOf(info2);
     return CompareIdentifierViews(m1.bIDE, m1.dwID & IdentifierMask(), m2.bIDE, m2.dwID & IdentifierMask());
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    const TCANMessage m = CANRecordOf(info);
+    key = IdentifierViewKey(m.bIDE, m.dwID & IdentifierMask());
+    return true;
   }
 };
 
@@ -297,6 +325,12 @@ class TCustomElementTranslatorCANopenField : public TCustomElementTranslatorCANo
     uint16_t value1 = 0, value2 = 0;
     const bool has1 = ReadField(CANRecordOf(info1), value1), has2 = ReadField(CANRecordOf(info2), value2);
     return CompareIdentifierViews(has1, value1, has2, value2);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    uint16_t value = 0;
+    const bool has = ReadField(CANRecordOf(info), value);
+    key = IdentifierViewKey(has, value);
+    return true;
   }
 };
 
