@@ -9,6 +9,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/routines/time_stamp_text.h"
+#include "objectmodel/values/number_format.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
@@ -22,6 +23,7 @@ constexpr QUuid kInternalColumnsGUID =
     QUuid(0x6E34EFFB, 0xF993, 0x40C1, 0x85, 0x49, 0x28, 0x28, 0x1C, 0x7F, 0x90, 0x89);
 const QString kColumnsSection = QStringLiteral("DataGridColumns");
 constexpr int32_t kInternalColumnBase = 1000000;
+constexpr int32_t kFirstPrefixGroup = -4, kLastPrefixGroup = 6;  // pico to exa
 
 struct TInternalColumnInfo {
   const char* name;  // the enumeration name without its "ic"
@@ -183,9 +185,32 @@ QString TDataGridRows::GetColumnKey(int32_t column, uint64_t* sourceId) const {
 }
 
 QString TDataGridRows::FormatBaseValue(double value, const QString& unit) const {
+  // A position without a number (a base value NaN) has no text to format.
+  if (std::isnan(value)) return QStringLiteral("-");
   const QString number =
       FBaseType == btValue ? FloatToEngString(value, 6, 3, 0) : QString::number(int64_t(std::nearbyint(value)));
   return ValueWithUnitToUIString(number, unit);
+}
+
+QString TDataGridRows::CellTextCharacters(int32_t column) const {
+  if (column < 0 || column >= ColumnCount()) return {};
+  // Engineering texts: mantissa, infinity, exponents beyond the prefixes, the value separator.
+  QString number = QStringLiteral("0123456789-+e \u221E") + DecimalSeparator();
+  for (int32_t group = kFirstPrefixGroup; group <= kLastPrefixGroup; ++group) number += SIPrefixForExponentGroup(group);
+  const TColumnFunction& function = FColumns[size_t(column)];
+  if (function.nTranslatorIndex >= 0) {
+    const QString characters = FTranslators[size_t(function.nTranslatorIndex)].Translator->TextCharacters();
+    // A scaled data set's cells show scaled numbers.
+    return characters.isEmpty() ? QString() : characters + number;
+  }
+  switch (function.nFieldIndex) {
+    case icRow: return QStringLiteral("0123456789");
+    case icBegin:
+    case icEnd:
+    case icDifference: return number + UnitToUIString(FBaseUnit);
+    case icOneDivDifference: return number + UnitToUIString(UnitReciprocal(FBaseUnit, true));
+    default: return {};
+  }
 }
 
 QString TDataGridRows::CellText(int64_t position, int32_t column) const {

@@ -119,6 +119,10 @@ class TDataGridRows {
   // Cell content, made from the row each time (empty for no column).
   QString CellText(int64_t position, int32_t column) const;
   QString CellTextOfStored(uint32_t storeIndex, int32_t column) const;
+  // The characters every text of a column is made of, where the column knows them (row numbers,
+  // positions and their differences, translators that name theirs), so that a search may pass
+  // over a column that cannot hold its text; empty: any character.
+  QString CellTextCharacters(int32_t column) const;
   // The translator's adjustment of the cell font; False when the cell has no element.
   bool CellFont(int64_t position, int32_t column, TElementFont& font) const;
   // The order of two stored rows by a column (internal column c + 1000000 for c ≥ 1000000).

@@ -7,26 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <random>
 
 namespace {
-
-// Bytes from a small alphabet, so that fields repeat (equal keys) and reach their extremes.
-constexpr uint8_t kFieldBytes[] = {0x00, 0x01, 0x3F, 0x7F, 0x80, 0xFF};
-constexpr int kRecordsPerType = 48;
-
-// Records of varied fields whose interface fields name no object.
-template <class TRecord>
-std::vector<TRecord> VariedRecords(std::initializer_list<size_t> interfaceOffsets = {}) {
-  std::mt19937 draws(7);
-  std::vector<TRecord> records(kRecordsPerType);
-  for (TRecord& record : records) {
-    auto* bytes = reinterpret_cast<uint8_t*>(&record);
-    for (size_t b = 0; b < sizeof(TRecord); ++b) bytes[b] = kFieldBytes[draws() % std::size(kFieldBytes)];
-    for (size_t offset : interfaceOffsets) std::memset(bytes + offset, 0, sizeof(IInterface*));
-  }
-  return records;
-}
 
 struct TKeyCase {
   const char* ClassName;

@@ -36,6 +36,11 @@ int32_t CompareValues(T a, T b) {
 
 // "0x" and the value in upper-case hexadecimal with at least minDigits digits.
 QString PrefixedHex(uint64_t value, int minDigits);
+// The characters of the texts of PrefixedHex, of decimal numbers and of bytes in hexadecimal
+// separated by blanks.
+inline constexpr char16_t kPrefixedHexCharacters[] = u"0x123456789ABCDEF";
+inline constexpr char16_t kDecimalCharacters[] = u"0123456789";
+inline constexpr char16_t kHexBytesCharacters[] = u"0123456789ABCDEF ";
 
 // The words of the set bits, in table order, separated by single blanks; bits without a word
 // add nothing.
@@ -52,6 +57,14 @@ QString FlagWordsText(uint32_t flags, const TFlagWord (&words)[N]) {
       text += QLatin1String(entry.Word);
     }
   return text;
+}
+
+// The characters of FlagWordsText's texts over these words.
+template <size_t N>
+QString FlagWordsCharacters(const TFlagWord (&words)[N]) {
+  QString characters = QStringLiteral(" ");
+  for (const TFlagWord& entry : words) characters += QLatin1String(entry.Word);
+  return characters;
 }
 
 // A validity column: the mark of one validity test, bold over the family's font.

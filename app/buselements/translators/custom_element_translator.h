@@ -62,6 +62,9 @@ class TCustomElementTranslator {
   // True when Compare is the order of these unsigned keys, for values a double cannot hold
   // exactly; a sort may then compare the keys directly.
   virtual bool GetUnsignedSortKey(const TElementInfo&, uint64_t&) const { return false; }
+  // The characters every text of GetString is made of, so that a search may pass over a column
+  // that cannot hold its text; empty: any.
+  virtual QString TextCharacters() const { return {}; }
 
  private:
   TElementAlignment FAlignment = TElementAlignment::taLeftJustify;

@@ -24,6 +24,7 @@ template <class TSelf, TVariantBool TCANMessage::*Field>
 class TCANBitColumn : public TBusTranslator<TSelf, TCustomElementTranslatorCAN> {
  public:
   QString GetString(const TElementInfo& info) const override { return BoolDigitText(CANRecordOf(info).*Field); }
+  QString TextCharacters() const override { return QString::fromUtf16(u"01"); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).*Field) - int32_t(CANRecordOf(info2).*Field);
   }
@@ -42,6 +43,7 @@ class TElementTranslatorCANID : public TBusTranslator<TElementTranslatorCANID, T
     const TCANMessage m = CANRecordOf(info);
     return PrefixedHex(m.dwID, m.bIDE ? 8 : 3);
   }
+  QString TextCharacters() const override { return QString::fromUtf16(kPrefixedHexCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANRecordOf(info1).dwID, CANRecordOf(info2).dwID);
   }
@@ -99,6 +101,7 @@ class TElementTranslatorCANDLC : public TBusTranslator<TElementTranslatorCANDLC,
   static constexpr QUuid kClassGUID = KxGuid("{09CD72EC-A06C-4844-B03D-8F22D5BA569E}");
   TElementTranslatorCANDLC() { SetCaption(QStringLiteral("DLC")); }
   QString GetString(const TElementInfo& info) const override { return QString::number(CANRecordOf(info).wDLC); }
+  QString TextCharacters() const override { return QString::fromUtf16(kDecimalCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).wDLC) - int32_t(CANRecordOf(info2).wDLC);
   }
@@ -126,6 +129,7 @@ class TElementTranslatorCANData : public TBusTranslator<TElementTranslatorCANDat
     if (m.dwFlags & CAN_ERR_DLC) return {};
     return BytesToHexText(m.byarData, std::min<int64_t>(m.wDLC, sizeof m.byarData), 2);
   }
+  QString TextCharacters() const override { return QString::fromUtf16(kHexBytesCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANDataWord(info1), CANDataWord(info2));
   }
@@ -141,6 +145,7 @@ class TElementTranslatorCANCRC : public TBusTranslator<TElementTranslatorCANCRC,
   static constexpr QUuid kClassGUID = KxGuid("{27872E2E-559E-4404-BD8E-2EA1FA63134B}");
   TElementTranslatorCANCRC() { SetCaption(QStringLiteral("CRC")); }
   QString GetString(const TElementInfo& info) const override { return PrefixedHex(CANRecordOf(info).wCRC, 4); }
+  QString TextCharacters() const override { return QString::fromUtf16(kPrefixedHexCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).wCRC) - int32_t(CANRecordOf(info2).wCRC);
   }
@@ -183,6 +188,7 @@ class TElementTranslatorCANFlags : public TBusTranslator<TElementTranslatorCANFl
   QString GetString(const TElementInfo& info) const override {
     return FlagWordsText(CANRecordOf(info).dwFlags, kCANFlagWords);
   }
+  QString TextCharacters() const override { return FlagWordsCharacters(kCANFlagWords); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANRecordOf(info1).dwFlags, CANRecordOf(info2).dwFlags);
   }
