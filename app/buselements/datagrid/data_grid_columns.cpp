@@ -248,12 +248,12 @@ QString TDataGridRows::CellTextOfStored(uint32_t storeIndex, int32_t column) con
     }
   }
   TElementInfo element;
-  IKXDataScaled* scaler = nullptr;
-  if (!ElementOfStored(storeIndex, function.nTranslatorIndex, element, &scaler)) return {};
+  TElementScaling scaling;
+  if (!ElementOfStored(storeIndex, function.nTranslatorIndex, element, &scaling)) return {};
   const TCustomElementTranslator& translator = *FTranslators[size_t(function.nTranslatorIndex)].Translator;
-  if (scaler) {
+  if (scaling.Scaled) {
     const double value = translator.GetValue(element);
-    if (!std::isnan(value)) return FloatToEngString(value * scaler->GetGain() + scaler->GetOffset(), 6, 3, 0);
+    if (!std::isnan(value)) return FloatToEngString(value * scaling.Gain + scaling.Offset, 6, 3, 0);
   }
   return translator.GetString(element);
 }

@@ -5,10 +5,13 @@
 // filters and scripts read of rows, sources and translators is here, without widgets.
 //
 // A row holds its position and, per contributing data set, the data set's slot in a table of the
-// grid and the element's place in the data set's array; the data set, its scaler, its one
-// data-pointer hold, its source and time stamp live once per data set there and go with the
-// last row that uses them. A stream's grid holds rows for hours, so a row is kept small: its
-// first entry lies inside it, the further entries of merged rows beside it.
+// grid and the element's place in the data set's array; the elements, the scaling, the source
+// and time stamp live once per data set there and go with the last row that uses them. A slot
+// keeps its own copy of plain elements (numbers, positions, records without interface fields)
+// and lets the data set go, so a row holds what it shows and not the decoder's part around it;
+// other elements stay in their data set, held through one data-pointer hold. A stream's grid
+// holds rows for hours, so a row is kept small: its first entry lies inside it, the further
+// entries of merged rows beside it.
 
 #include "buselements/datagrid/chunked_vector.h"
 #include "buselements/datagrid/common_row_index.h"
@@ -36,6 +39,12 @@ struct TGridColumnState {
   TElementAlignment Alignment = TElementAlignment::taLeftJustify;
   bool Visible = true;
   bool Draggable = true;
+};
+
+// The scaling of the data set an element came from (its gain and offset), when it had one.
+struct TElementScaling {
+  bool Scaled = false;
+  double Gain = 1, Offset = 0;
 };
 
 // One contributing data set of a row.
@@ -144,7 +153,7 @@ class TDataGridRows {
   bool HasRow(TRowId id) const;
   // The row's element of that translator, when it has one.
   bool ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
-                 IKXDataScaled** scaler = nullptr) const;
+                 TElementScaling* scaling = nullptr) const;
   std::vector<TGridRowSourceElement> SourceElements(int64_t position) const;
   // The same into a list kept by the caller, so that a pass over all rows allocates nothing;
   // the row's data with them.
@@ -158,7 +167,8 @@ class TDataGridRows {
   std::function<bool()> AbortCheck;
   TDataGridRowNotices Notices;
 
-  // Memory held by rows and data-set slots (not by the data sets themselves).
+  // Memory held by rows and data-set slots with their copies of elements (not by data sets that
+  // rows keep).
   int64_t BytesHeld() const;
 
  private:
@@ -207,7 +217,7 @@ class TDataGridRows {
   void EnterCommonRow(uint32_t row);
   void AppendColumn(const TColumnFunction& function, TGridColumnState state);
   bool ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
-                       IKXDataScaled** scaler) const;
+                       TElementScaling* scaling) const;
   QString FormatBaseValue(double value, const QString& unit) const;
   // The column or the internal column c + 1000000 a sort addresses; False for none.
   bool SortFunctionOf(int32_t column, TColumnFunction& function) const;
