@@ -70,24 +70,14 @@ TEST(CANGridColumns, TheDataColumnSortsByItsWholeWordAndKeepsEqualFramesInOrder)
 // directions: standard and extended identifiers, equal frames, and parts of several time stamps.
 TEST(CANGridColumns, EveryColumnSortsAsItsComparisonOrders) {
   RegisterCANGridColumns();
-  struct TFrameCase {
-    uint32_t ID;
-    bool Extended;
-    uint16_t DLC;
-    uint8_t FirstByte;
-  };
-  const TFrameCase cases[] = {{0x7FF, false, 8, 0x00},     {0x123, false, 2, 0xAB}, {0x18FEF100, true, 8, 0xAB},
-                              {0x123, false, 2, 0xAB},     {0x000, false, 0, 0x00}, {0x1FFFFFFF, true, 15, 0xFF},
-                              {0x18FEF1FE, true, 8, 0x01}, {0x7FF, false, 8, 0x00}};
-  std::vector<TCANMessage> frames;
-  for (const TFrameCase& c : cases) {
-    TCANMessage m{};
-    m.dwID = c.ID;
-    m.bIDE = c.Extended;
-    m.wDLC = c.DLC;
-    m.byarData[0] = c.FirstByte;
-    frames.push_back(m);
-  }
+  const std::vector<TCANMessage> frames = CANFramesOf({{0x7FF, false, 8, 0x00},
+                                                       {0x123, false, 2, 0xAB},
+                                                       {0x18FEF100, true, 8, 0xAB},
+                                                       {0x123, false, 2, 0xAB},
+                                                       {0x000, false, 0, 0x00},
+                                                       {0x1FFFFFFF, true, 15, 0xFF},
+                                                       {0x18FEF1FE, true, 8, 0x01},
+                                                       {0x7FF, false, 8, 0x00}});
   TDataGridRows rows;
   rows.AbortCheck = [] { return false; };
   constexpr int64_t kLaterPart = 1700000000000000000;  // a part's time stamp before the first's

@@ -19,25 +19,12 @@
 namespace {
 
 std::vector<TCANMessage> SearchTestFrames() {
-  struct TFrameCase {
-    uint32_t ID;
-    bool Extended;
-    uint16_t DLC;
-    uint8_t FirstByte;
-  };
-  const TFrameCase cases[] = {{0x7A3, false, 8, 0x7A}, {0x123, false, 2, 0xAB}, {0x18FEF100, true, 8, 0x07},
-                              {0x123, false, 2, 0xAB}, {0x000, false, 0, 0x00}, {0x1FFFFFFF, true, 15, 0xFF}};
-  std::vector<TCANMessage> frames;
-  for (const TFrameCase& c : cases) {
-    TCANMessage m{};
-    m.dwID = c.ID;
-    m.bIDE = c.Extended;
-    m.wDLC = c.DLC;
-    m.byarData[0] = c.FirstByte;
-    m.bAcknowledged = 1;
-    frames.push_back(m);
-  }
-  return frames;
+  return CANFramesOf({{0x7A3, false, 8, 0x7A},
+                      {0x123, false, 2, 0xAB},
+                      {0x18FEF100, true, 8, 0x07},
+                      {0x123, false, 2, 0xAB},
+                      {0x000, false, 0, 0x00},
+                      {0x1FFFFFFF, true, 15, 0xFF}});
 }
 
 // The rows whose joined text holds the text, read as a user reads the grid's cells.
