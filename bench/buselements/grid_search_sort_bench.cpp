@@ -27,8 +27,10 @@
 
 namespace {
 
-// Found in about one row of 2000: the search's cost is its reading of the rows.
-const QString kSearchText = QStringLiteral("0x7a3");
+// An identifier, found in about one row of 2000, and digits, which every number column could
+// hold: the search's cost is its reading of the rows.
+const QString kSearchTexts[] = {QStringLiteral("0x7a3"), QStringLiteral("4321")};
+std::string SearchText(const benchmark::State& state) { return kSearchTexts[state.range(1)].toStdString(); }
 constexpr int64_t kSectionTicks = 200;  // a frame's place on a microsecond base
 
 // Standard identifiers, every eighth frame an extended one; eight data bytes.
@@ -111,7 +113,7 @@ void BM_GridTextSearch(benchmark::State& state) {
   TDataGridFilter& filter = grid.Frame.RowFilter();
   int64_t shown = 0;
   for (auto _ : state) {
-    filter.SetText(kSearchText);
+    filter.SetText(kSearchTexts[state.range(1)]);
     filter.UpdateFiltering();
     shown = 0;
     for (TRowId id = 1; id <= TRowId(state.range(0)); ++id) shown += filter.IsRowVisible(id);
@@ -144,7 +146,7 @@ std::string PandasFrames(int64_t rows) {
 
 void BM_PandasTextSearch(benchmark::State& state) {
   RunPythonPeer(state, PandasFrames(state.range(0)),
-                "df.text.str.contains('" + kSearchText.toStdString() + "', case=False, regex=False).sum()");
+                "df.text.str.contains('" + SearchText(state) + "', case=False, regex=False).sum()");
 }
 
 void BM_PandasSortByID(benchmark::State& state) {
@@ -197,7 +199,7 @@ TFramesTable& TableOf(int64_t rows, bool indexed) {
 
 void BM_SQLiteTextSearch(benchmark::State& state) {
   const TFramesTable& table = TableOf(state.range(0), false);
-  const std::string sql = "SELECT count(*) FROM frames WHERE text LIKE '%" + kSearchText.toStdString() + "%'";
+  const std::string sql = "SELECT count(*) FROM frames WHERE text LIKE '%" + SearchText(state) + "%'";
   for (auto _ : state) benchmark::DoNotOptimize(table.Run(sql.c_str()));
 }
 
@@ -212,6 +214,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+void SearchSizes(benchmark::internal::Benchmark* b) {
+  for (int64_t text = 0; text < int64_t(std::size(kSearchTexts)); ++text) {
+    b->Args({100000, text})->Args({1000000, text});
+    if (qEnvironmentVariableIsSet("LUMETRA_GRID_BENCH_LARGE")) b->Args({10000000, text});
+  }
+  b->ArgNames({"rows", "text"})->Unit(benchmark::kMillisecond);
+}
+
 void IndexedSizes(benchmark::internal::Benchmark* b) {
   for (int64_t indexed : {0, 1}) {
     b->Args({100000, indexed})->Args({1000000, indexed});
@@ -221,11 +231,11 @@ void IndexedSizes(benchmark::internal::Benchmark* b) {
 }
 
 // Grouped by size, so each grid, table and frame is made once.
-BENCHMARK(BM_GridTextSearch)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_GridTextSearch)->Apply(SearchSizes)->UseRealTime();
 BENCHMARK(BM_GridSortByID)->Apply(Sizes)->UseRealTime();
-BENCHMARK(BM_PandasTextSearch)->Apply(Sizes)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PandasTextSearch)->Apply(SearchSizes)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PandasSortByID)->Apply(Sizes)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_SQLiteTextSearch)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_SQLiteTextSearch)->Apply(SearchSizes)->UseRealTime();
 BENCHMARK(BM_SQLiteSortByID)->Apply(IndexedSizes)->UseRealTime();
 
 }  // namespace
