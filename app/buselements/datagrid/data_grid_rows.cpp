@@ -63,8 +63,8 @@ struct TDataGridRows::TDataSlot {
   TKXVarType ElementType = vtUndefined;
   const TKxElementTypeInfo* TypeInfo = nullptr;
   uint64_t SourceId = 0;
-  int64_t TimeStamp = 0;  // of every row the data set made
-  std::vector<int32_t> TranslatorIndexes;
+  int64_t TimeStamp = 0;           // of every row the data set made
+  uint32_t TranslatorIndexes = 0;  // the list in FTranslatorLists
   int64_t EntryCount = 0;
 };
 
@@ -205,7 +205,7 @@ bool TDataGridRows::AddPlainData(TKXDataPtr data, uint64_t sourceId) {
     slot.TypeInfo = array->GetElementTypeInfo();
     slot.SourceId = sourceId;
     slot.TimeStamp = GetChainTimeStamp(data);
-    slot.TranslatorIndexes = indexes;
+    slot.TranslatorIndexes = TranslatorListOf(indexes);
 
     TAddRun run;
     run.SourceId = sourceId;
@@ -450,6 +450,13 @@ void TDataGridRows::EnterCommonRow(uint32_t row) {
   FCommonPendingFrom = FRows.size();
 }
 
+uint32_t TDataGridRows::TranslatorListOf(const std::vector<int32_t>& indexes) {
+  const auto found = std::find(FTranslatorLists.begin(), FTranslatorLists.end(), indexes);
+  if (found != FTranslatorLists.end()) return uint32_t(found - FTranslatorLists.begin());
+  FTranslatorLists.push_back(indexes);
+  return uint32_t(FTranslatorLists.size() - 1);
+}
+
 uint32_t TDataGridRows::NewSlot() {
   if (!FFreeSlots.empty()) {
     const uint32_t slot = FFreeSlots.back();
@@ -476,7 +483,7 @@ int32_t TDataGridRows::ElementCount(const TRow& row) const {
   int32_t count = 0;
   for (uint32_t e = 0, entries = EntryCount(row); e < entries; ++e) {
     const TRowEntry entry = Entry(row, e);
-    if (entry.HasElements) count += int32_t(FSlots[entry.Slot].TranslatorIndexes.size());
+    if (entry.HasElements) count += int32_t(FTranslatorLists[FSlots[entry.Slot].TranslatorIndexes].size());
   }
   return count;
 }
@@ -549,6 +556,7 @@ void TDataGridRows::Reset() {
   FColumns.clear();
   FColumnStates.clear();
   FTranslators.clear();
+  FTranslatorLists.clear();
   if (Notices.ColumnsReset) Notices.ColumnsReset();
 }
 
@@ -647,7 +655,7 @@ bool TDataGridRows::ElementOfStored(uint32_t storeIndex, int32_t translatorIndex
   const auto found = [&](const TRowEntry& entry) {
     if (!entry.HasElements) return false;
     const TDataSlot& slot = FSlots[entry.Slot];
-    for (int32_t index : slot.TranslatorIndexes)
+    for (int32_t index : FTranslatorLists[slot.TranslatorIndexes])
       if (index == translatorIndex) {
         element = {ElementAt(slot, entry.Element), slot.ElementType, slot.TypeInfo};
         if (scaling) *scaling = slot.Scaling;
@@ -700,8 +708,8 @@ int64_t TDataGridRows::BytesHeld() const {
                    FFreeMoreEntries.capacity() * sizeof(uint32_t));
   for (const std::vector<TRowEntry>& more : FMoreEntries) bytes += int64_t(more.capacity() * sizeof(TRowEntry));
   bytes += int64_t(FSlots.capacity() * sizeof(TDataSlot));
-  for (const TDataSlot& slot : FSlots)
-    bytes += slot.OwnBytes + int64_t(slot.TranslatorIndexes.capacity() * sizeof(int32_t));
+  for (const TDataSlot& slot : FSlots) bytes += slot.OwnBytes;
+  for (const std::vector<int32_t>& list : FTranslatorLists) bytes += int64_t(list.capacity() * sizeof(int32_t));
   bytes += int64_t(FCommonRows.BytesHeld());
   return bytes;
 }

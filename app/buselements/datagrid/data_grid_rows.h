@@ -208,6 +208,8 @@ class TDataGridRows {
   bool AddPlainData(TKXDataPtr data, uint64_t sourceId);
   void AddRow(TAddRun& run, double begin, double end);
   uint32_t NewSlot();
+  // The index of an equal list in FTranslatorLists, added when there is none.
+  uint32_t TranslatorListOf(const std::vector<int32_t>& indexes);
   void ReleaseEntry(const TRowEntry& entry);
   int32_t ElementCount(const TRow& row) const;
   void RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow);
@@ -249,6 +251,9 @@ class TDataGridRows {
   std::vector<uint32_t> FOrder;
   TRowId FNextRowId = 1;
   std::vector<TDataSlot> FSlots;
+  // The translators' indexes of the slots' elements: a few lists that every data set of a
+  // source and element type shares.
+  std::vector<std::vector<int32_t>> FTranslatorLists;
   std::vector<uint32_t> FFreeSlots;
   // The entries of rows beyond their first (merged rows only), and the lists free for reuse.
   std::vector<std::vector<TRowEntry>> FMoreEntries;
