@@ -22,6 +22,8 @@
 #include "grid_bench_registry.h"
 
 #include <cstring>
+#include <fstream>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -66,6 +68,7 @@ TKXDataPtr UARTPart(int64_t first, int64_t count) {
 struct TStreamingGrid {
   TDataGridFrame Frame;
   std::vector<TKXDataPtr> Parts;
+  int64_t HeldBytes = 0;  // of the rows held before the parts
   TStreamingGrid(int64_t rows, TPartFilter filter, bool shown) {
     RegisterGridBenchProxies();
     RegisterProgramColumnsOf(TypeInfoOf<TUARTMessage>()->record->Guid());
@@ -91,6 +94,7 @@ struct TStreamingGrid {
     QCoreApplication::processEvents();
     for (int32_t p = 0; p < kPreparedParts; ++p)
       Parts.push_back(UARTPart(rows + int64_t(p) * kPartElements, kPartElements));
+    HeldBytes = Frame.Rows().BytesHeld();
   }
 };
 
@@ -128,6 +132,47 @@ void BM_DataGridTakeParts(benchmark::State& state) { StreamParts(state, false); 
 BENCHMARK(BM_DataGridTakeParts)
     ->ArgsProduct({{1000, 10000000}, {pfNone, pfText, pfLua}})
     ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The process's resident memory, from /proc (0 where there is none).
+int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * int64_t(sysconf(_SC_PAGESIZE));
+}
+
+// A day's stream as a serial analyzer hands it on, one or two characters a part: a million parts
+// into a hidden grid that holds 10^3 or 10^7 rows first. The time per part and the memory per
+// row must not depend on the rows held.
+void BM_DataGridMillionSmallParts(benchmark::State& state) {
+  constexpr int64_t kParts = 1000000, kSmallPart = 2;
+  const int64_t held = state.range(0);
+  TStreamingGrid grid(held, pfNone, false);
+  grid.Parts.clear();
+  const int64_t residentBefore = ResidentBytes();
+  for (auto _ : state)
+    for (int64_t made = 0; made < kParts; made += kPreparedParts) {
+      // Each part is a data set of its own, which only the grid keeps once it is added.
+      state.PauseTiming();
+      std::vector<TKXDataPtr> parts;
+      for (int64_t p = made; p < made + kPreparedParts; ++p)
+        parts.push_back(UARTPart(held + p * kSmallPart, kSmallPart));
+      state.ResumeTiming();
+      for (const TKXDataPtr& part : parts) grid.Frame.Add(part, 1);
+    }
+  const TDataGridRows& rows = grid.Frame.Rows();
+  const double newRows = double(rows.RowCount() - held);
+  state.counters["parts/s"] = benchmark::Counter(newRows / kSmallPart, benchmark::Counter::kIsRate);
+  state.counters["bytes/new row"] = double(rows.BytesHeld() - grid.HeldBytes) / newRows;
+  // What the process holds more for each new row, the data sets the rows keep included.
+  state.counters["resident bytes/new row"] = double(ResidentBytes() - residentBefore) / newRows;
+}
+BENCHMARK(BM_DataGridMillionSmallParts)
+    ->Arg(1000)
+    ->Arg(10000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
 // The peer: the same characters' cells appended as items to a model behind a shown view.

@@ -9,6 +9,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/routines/time_stamp_text.h"
+#include "objectmodel/values/number_format.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
@@ -22,6 +23,7 @@ constexpr QUuid kInternalColumnsGUID =
     QUuid(0x6E34EFFB, 0xF993, 0x40C1, 0x85, 0x49, 0x28, 0x28, 0x1C, 0x7F, 0x90, 0x89);
 const QString kColumnsSection = QStringLiteral("DataGridColumns");
 constexpr int32_t kInternalColumnBase = 1000000;
+constexpr int32_t kFirstPrefixGroup = -4, kLastPrefixGroup = 6;  // pico to exa
 
 struct TInternalColumnInfo {
   const char* name;  // the enumeration name without its "ic"
@@ -65,6 +67,9 @@ int32_t CompareNumbers(T a, T b) {
 int64_t AbsoluteTime(const TGridRowData& d, double position) {
   return d.nTimeStamp + int64_t(std::nearbyint(position * 1e9));
 }
+
+// The order of signed numbers as the order of unsigned keys.
+uint64_t SignedOrderKey(int64_t value) { return uint64_t(value) ^ (uint64_t(1) << 63); }
 
 }  // namespace
 
@@ -180,9 +185,32 @@ QString TDataGridRows::GetColumnKey(int32_t column, uint64_t* sourceId) const {
 }
 
 QString TDataGridRows::FormatBaseValue(double value, const QString& unit) const {
+  // A position without a number (a base value NaN) has no text to format.
+  if (std::isnan(value)) return QStringLiteral("-");
   const QString number =
       FBaseType == btValue ? FloatToEngString(value, 6, 3, 0) : QString::number(int64_t(std::nearbyint(value)));
   return ValueWithUnitToUIString(number, unit);
+}
+
+QString TDataGridRows::CellTextCharacters(int32_t column) const {
+  if (column < 0 || column >= ColumnCount()) return {};
+  // Engineering texts: mantissa, infinity, exponents beyond the prefixes, the value separator.
+  QString number = QStringLiteral("0123456789-+e \u221E") + DecimalSeparator();
+  for (int32_t group = kFirstPrefixGroup; group <= kLastPrefixGroup; ++group) number += SIPrefixForExponentGroup(group);
+  const TColumnFunction& function = FColumns[size_t(column)];
+  if (function.nTranslatorIndex >= 0) {
+    const QString characters = FTranslators[size_t(function.nTranslatorIndex)].Translator->TextCharacters();
+    // A scaled data set's cells show scaled numbers.
+    return characters.isEmpty() ? QString() : characters + number;
+  }
+  switch (function.nFieldIndex) {
+    case icRow: return QStringLiteral("0123456789");
+    case icBegin:
+    case icEnd:
+    case icDifference: return number + UnitToUIString(FBaseUnit);
+    case icOneDivDifference: return number + UnitToUIString(UnitReciprocal(FBaseUnit, true));
+    default: return {};
+  }
 }
 
 QString TDataGridRows::CellText(int64_t position, int32_t column) const {
@@ -220,12 +248,12 @@ QString TDataGridRows::CellTextOfStored(uint32_t storeIndex, int32_t column) con
     }
   }
   TElementInfo element;
-  IKXDataScaled* scaler = nullptr;
-  if (!ElementOfStored(storeIndex, function.nTranslatorIndex, element, &scaler)) return {};
+  TElementScaling scaling;
+  if (!ElementOfStored(storeIndex, function.nTranslatorIndex, element, &scaling)) return {};
   const TCustomElementTranslator& translator = *FTranslators[size_t(function.nTranslatorIndex)].Translator;
-  if (scaler) {
+  if (scaling.Scaled) {
     const double value = translator.GetValue(element);
-    if (!std::isnan(value)) return FloatToEngString(value * scaler->GetGain() + scaler->GetOffset(), 6, 3, 0);
+    if (!std::isnan(value)) return FloatToEngString(value * scaling.Gain + scaling.Offset, 6, 3, 0);
   }
   return translator.GetString(element);
 }
@@ -239,13 +267,20 @@ bool TDataGridRows::CellFont(int64_t position, int32_t column, TElementFont& fon
   return true;
 }
 
-int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, int32_t column) const {
-  if (column < 0) return 0;
-  TColumnFunction function{-1, column - kInternalColumnBase};
-  if (column < kInternalColumnBase) {
-    if (column >= ColumnCount()) return 0;
-    function = FColumns[size_t(column)];
+bool TDataGridRows::SortFunctionOf(int32_t column, TColumnFunction& function) const {
+  if (column < 0) return false;
+  if (column >= kInternalColumnBase) {
+    function = {-1, column - kInternalColumnBase};
+    return true;
   }
+  if (column >= ColumnCount()) return false;
+  function = FColumns[size_t(column)];
+  return true;
+}
+
+int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, int32_t column) const {
+  TColumnFunction function;
+  if (!SortFunctionOf(column, function)) return 0;
   const TRow& r1 = FRows[storeIndex1];
   const TRow& r2 = FRows[storeIndex2];
   if (function.nTranslatorIndex < 0) {
@@ -279,9 +314,10 @@ int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, i
 }
 
 bool TDataGridRows::UnsignedSortKeys(int32_t column, std::vector<uint64_t>& keys) const {
-  if (column < 0 || column >= ColumnCount()) return false;
-  const int32_t translatorIndex = FColumns[size_t(column)].nTranslatorIndex;
-  if (translatorIndex < 0) return false;
+  TColumnFunction function;
+  if (!SortFunctionOf(column, function)) return false;
+  const int32_t translatorIndex = function.nTranslatorIndex;
+  if (translatorIndex < 0) return InternalSortKeys(TInternalColumn(function.nFieldIndex), keys);
   const TCustomElementTranslator& translator = *FTranslators[size_t(translatorIndex)].Translator;
   keys.resize(FRows.size());
   for (uint32_t r = 0; r < FRows.size(); ++r) {
@@ -289,6 +325,19 @@ bool TDataGridRows::UnsignedSortKeys(int32_t column, std::vector<uint64_t>& keys
     if (!ElementOfStored(r, translatorIndex, element, nullptr) || !translator.GetUnsignedSortKey(element, keys[r]))
       return false;
   }
+  return true;
+}
+
+bool TDataGridRows::InternalSortKeys(TInternalColumn column, std::vector<uint64_t>& keys) const {
+  int64_t (*time)(const TGridRowData&) = nullptr;
+  switch (column) {
+    case icTimeStamp: time = [](const TGridRowData& d) { return d.nTimeStamp; }; break;
+    case icBeginTimeAbsolute: time = [](const TGridRowData& d) { return AbsoluteTime(d, d.rBegin); }; break;
+    case icEndTimeAbsolute: time = [](const TGridRowData& d) { return AbsoluteTime(d, d.rEnd); }; break;
+    default: return false;  // positions compare with a tolerance, sources by name
+  }
+  keys.resize(FRows.size());
+  for (uint32_t r = 0; r < FRows.size(); ++r) keys[r] = SignedOrderKey(time(DataOf(FRows[r])));
   return true;
 }
 

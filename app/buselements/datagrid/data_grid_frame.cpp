@@ -156,7 +156,7 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FRows.Notices.RowsChanged = [this] { FModel->EndChange(); };
   FRows.Notices.ColumnChanged = [this](int32_t column) { FModel->ColumnChanged(column); };
   FFilter = std::make_unique<TDataGridFilter>(FRows);
-  FFilter->RowText = [this](int64_t position, int32_t column) { return FilterRowText(position, column); };
+  FFilter->VisibleColumns = [this] { return VisibleColumnsInDisplayOrder(); };
   FFilter->PassBracket = [this](const std::function<void()>& pass) { FilterPass(pass); };
   FFilter->AbortCheck = [escape = std::make_shared<TEscapePoll>()] { return (*escape)(); };
   FModel->SetRowVisibility([this](TRowId id, const TGridRowData&) { return FFilter->IsRowVisible(id); });
@@ -497,13 +497,6 @@ void TDataGridFrame::SortBy(int32_t column, bool descending) {
   FTree->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
   const TOperation operation(FOperationDepth, this);
   if (column >= 0) SortDataGridRows(FRows, column, descending, nullptr);
-}
-
-QString TDataGridFrame::FilterRowText(int64_t position, int32_t column) const {
-  if (column >= 0) return FRows.CellText(position, column);
-  QStringList texts;
-  for (int32_t visible : VisibleColumnsInDisplayOrder()) texts << FRows.CellText(position, visible);
-  return texts.join(u'|');
 }
 
 bool TDataGridFrame::Filter() const { return FFilter->Enabled(); }

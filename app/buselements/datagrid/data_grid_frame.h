@@ -53,8 +53,6 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   void ShowSnippets();
   TSnippetsForm* SnippetsForm() const { return FSnippetsForm; }
   TFilterTableSplitter* FilterTableSplitter() const { return FFilterTableSplitter; }
-  // The text filters read of a row: one column's text, or every visible column's joined by "|".
-  QString FilterRowText(int64_t position, int32_t column) const;
 
   // False when the data set was refused. While a long operation of the grid (adding, filtering,
   // sorting, fitting columns, a Lua script) looks at Escape, which lets events through, data and

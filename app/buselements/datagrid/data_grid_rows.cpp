@@ -15,15 +15,29 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
 constexpr int kEscapeTestRows = 1024;
 constexpr double kWholeRange = std::numeric_limits<double>::max();
+// A stream's parts are small, and the data set around a part's elements costs more than they
+// do: the grid keeps a copy. A large data set costs little per row, and a copy would double its
+// memory while its maker holds it too.
+constexpr int64_t kOwnCopyMaxBytes = int64_t(1) << 20;
 
 // 1..8 for the index and section records, 0 for any other element type.
 int PositionKindOfType(TKXVarType type) {
   return type >= vtIndex32 && type <= vtSectionFloat64 ? int(type - vtIndex32) + 1 : 0;
+}
+
+// Elements that are their bytes alone: a copy reads as the original, and nothing it names goes
+// with the data set.
+bool IsPlainElementType(IArrayNew& array) {
+  const TKXVarType type = array.GetElementType();
+  if (type >= vtBool8 && type <= vtSectionFloat64) return true;
+  const TKxRecordInfo* record = array.GetRecordInfo();
+  return type == vtRecord && record && record->InterfaceOffsets().empty();
 }
 
 uint64_t PositionBits(double value) { return std::bit_cast<uint64_t>(value == 0 ? 0.0 : value); }
@@ -38,16 +52,19 @@ T ReadPosition(const uint8_t* first, int64_t offset) {
 }  // namespace
 
 struct TDataGridRows::TDataSlot {
+  // Either the slot's own copy of the elements or the data set that holds them.
+  std::unique_ptr<uint8_t[]> OwnElements;
+  int64_t OwnBytes = 0;
   TKXDataPtr Records;
-  ComPtr<IKXDataScaled> Scaler;
   ComPtr<IArrayNewAccessor> Accessor;
-  const uint8_t* FirstElement = nullptr;  // held by Accessor
+  const uint8_t* FirstElement = nullptr;  // in OwnElements or held by Accessor
+  TElementScaling Scaling;
   int64_t ElementSize = 0;
   TKXVarType ElementType = vtUndefined;
   const TKxElementTypeInfo* TypeInfo = nullptr;
   uint64_t SourceId = 0;
-  int64_t TimeStamp = 0;  // of every row the data set made
-  std::vector<int32_t> TranslatorIndexes;
+  int64_t TimeStamp = 0;           // of every row the data set made
+  uint32_t TranslatorIndexes = 0;  // the list in FTranslatorLists
   int64_t EntryCount = 0;
 };
 
@@ -169,16 +186,26 @@ bool TDataGridRows::AddPlainData(TKXDataPtr data, uint64_t sourceId) {
     if (needed > FOrder.capacity()) FOrder.reserve(std::max(needed, 2 * FOrder.capacity()));
     const uint32_t slotIndex = NewSlot();
     TDataSlot& slot = FSlots[slotIndex];
-    slot.Records = data;
-    slot.Scaler = scaler;
-    slot.Accessor = array->GetAccessor();
-    slot.FirstElement = static_cast<const uint8_t*>(slot.Accessor->GetDataPointer());
     slot.ElementSize = array->GetElementSize();
+    if (scaler) slot.Scaling = {true, scaler->GetGain(), scaler->GetOffset()};
+    const ComPtr<IArrayNewAccessor> accessor = array->GetAccessor();
+    const auto* elements = static_cast<const uint8_t*>(accessor->GetDataPointer());
+    const int64_t bytes = (high - low + 1) * slot.ElementSize;
+    if (IsPlainElementType(*array) && bytes <= kOwnCopyMaxBytes) {
+      slot.OwnElements = std::make_unique_for_overwrite<uint8_t[]>(size_t(bytes));
+      std::memcpy(slot.OwnElements.get(), elements, size_t(bytes));
+      slot.OwnBytes = bytes;
+      slot.FirstElement = slot.OwnElements.get();
+    } else {
+      slot.Records = data;
+      slot.Accessor = accessor;
+      slot.FirstElement = elements;
+    }
     slot.ElementType = array->GetElementType();
     slot.TypeInfo = array->GetElementTypeInfo();
     slot.SourceId = sourceId;
     slot.TimeStamp = GetChainTimeStamp(data);
-    slot.TranslatorIndexes = indexes;
+    slot.TranslatorIndexes = TranslatorListOf(indexes);
 
     TAddRun run;
     run.SourceId = sourceId;
@@ -423,6 +450,13 @@ void TDataGridRows::EnterCommonRow(uint32_t row) {
   FCommonPendingFrom = FRows.size();
 }
 
+uint32_t TDataGridRows::TranslatorListOf(const std::vector<int32_t>& indexes) {
+  const auto found = std::find(FTranslatorLists.begin(), FTranslatorLists.end(), indexes);
+  if (found != FTranslatorLists.end()) return uint32_t(found - FTranslatorLists.begin());
+  FTranslatorLists.push_back(indexes);
+  return uint32_t(FTranslatorLists.size() - 1);
+}
+
 uint32_t TDataGridRows::NewSlot() {
   if (!FFreeSlots.empty()) {
     const uint32_t slot = FFreeSlots.back();
@@ -449,7 +483,7 @@ int32_t TDataGridRows::ElementCount(const TRow& row) const {
   int32_t count = 0;
   for (uint32_t e = 0, entries = EntryCount(row); e < entries; ++e) {
     const TRowEntry entry = Entry(row, e);
-    if (entry.HasElements) count += int32_t(FSlots[entry.Slot].TranslatorIndexes.size());
+    if (entry.HasElements) count += int32_t(FTranslatorLists[FSlots[entry.Slot].TranslatorIndexes].size());
   }
   return count;
 }
@@ -522,6 +556,7 @@ void TDataGridRows::Reset() {
   FColumns.clear();
   FColumnStates.clear();
   FTranslators.clear();
+  FTranslatorLists.clear();
   if (Notices.ColumnsReset) Notices.ColumnsReset();
 }
 
@@ -609,21 +644,21 @@ bool TDataGridRows::HasRow(TRowId id) const {
 }
 
 bool TDataGridRows::ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
-                              IKXDataScaled** scaler) const {
-  return ElementOfStored(FOrder[size_t(position)], translatorIndex, element, scaler);
+                              TElementScaling* scaling) const {
+  return ElementOfStored(FOrder[size_t(position)], translatorIndex, element, scaling);
 }
 
 bool TDataGridRows::ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
-                                    IKXDataScaled** scaler) const {
+                                    TElementScaling* scaling) const {
   const TRow& row = FRows[storeIndex];
   if (!(row.Flags & rfHasFirst)) return false;
   const auto found = [&](const TRowEntry& entry) {
     if (!entry.HasElements) return false;
     const TDataSlot& slot = FSlots[entry.Slot];
-    for (int32_t index : slot.TranslatorIndexes)
+    for (int32_t index : FTranslatorLists[slot.TranslatorIndexes])
       if (index == translatorIndex) {
         element = {ElementAt(slot, entry.Element), slot.ElementType, slot.TypeInfo};
-        if (scaler) *scaler = slot.Scaler.get();
+        if (scaling) *scaling = slot.Scaling;
         return true;
       }
     return false;
@@ -673,6 +708,8 @@ int64_t TDataGridRows::BytesHeld() const {
                    FFreeMoreEntries.capacity() * sizeof(uint32_t));
   for (const std::vector<TRowEntry>& more : FMoreEntries) bytes += int64_t(more.capacity() * sizeof(TRowEntry));
   bytes += int64_t(FSlots.capacity() * sizeof(TDataSlot));
+  for (const TDataSlot& slot : FSlots) bytes += slot.OwnBytes;
+  for (const std::vector<int32_t>& list : FTranslatorLists) bytes += int64_t(list.capacity() * sizeof(int32_t));
   bytes += int64_t(FCommonRows.BytesHeld());
   return bytes;
 }

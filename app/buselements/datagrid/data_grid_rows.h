@@ -5,10 +5,13 @@
 // filters and scripts read of rows, sources and translators is here, without widgets.
 //
 // A row holds its position and, per contributing data set, the data set's slot in a table of the
-// grid and the element's place in the data set's array; the data set, its scaler, its one
-// data-pointer hold, its source and time stamp live once per data set there and go with the
-// last row that uses them. A stream's grid holds rows for hours, so a row is kept small: its
-// first entry lies inside it, the further entries of merged rows beside it.
+// grid and the element's place in the data set's array; the elements, the scaling, the source
+// and time stamp live once per data set there and go with the last row that uses them. A slot
+// keeps its own copy of plain elements (numbers, positions, records without interface fields)
+// and lets the data set go, so a row holds what it shows and not the decoder's part around it;
+// other elements stay in their data set, held through one data-pointer hold. A stream's grid
+// holds rows for hours, so a row is kept small: its first entry lies inside it, the further
+// entries of merged rows beside it.
 
 #include "buselements/datagrid/chunked_vector.h"
 #include "buselements/datagrid/common_row_index.h"
@@ -36,6 +39,12 @@ struct TGridColumnState {
   TElementAlignment Alignment = TElementAlignment::taLeftJustify;
   bool Visible = true;
   bool Draggable = true;
+};
+
+// The scaling of the data set an element came from (its gain and offset), when it had one.
+struct TElementScaling {
+  bool Scaled = false;
+  double Gain = 1, Offset = 0;
 };
 
 // One contributing data set of a row.
@@ -119,6 +128,10 @@ class TDataGridRows {
   // Cell content, made from the row each time (empty for no column).
   QString CellText(int64_t position, int32_t column) const;
   QString CellTextOfStored(uint32_t storeIndex, int32_t column) const;
+  // The characters every text of a column is made of, where the column knows them (row numbers,
+  // positions and their differences, translators that name theirs), so that a search may pass
+  // over a column that cannot hold its text; empty: any character.
+  QString CellTextCharacters(int32_t column) const;
   // The translator's adjustment of the cell font; False when the cell has no element.
   bool CellFont(int64_t position, int32_t column, TElementFont& font) const;
   // The order of two stored rows by a column (internal column c + 1000000 for c ≥ 1000000).
@@ -126,7 +139,9 @@ class TDataGridRows {
   // Per stored row the number a translator column sorts by (NaN: no element), when its
   // translator orders every element of the column by its number; False otherwise.
   bool NumericSortKeys(int32_t column, std::vector<double>& keys) const;
-  // The translator's unsigned keys of every row; False when a row has no element or key.
+  // Per stored row the unsigned key whose order is the column's (CompareRows' columns): the
+  // translator's keys, or the internal time columns' nanoseconds; False when a row has no
+  // element or key, or the column orders otherwise.
   bool UnsignedSortKeys(int32_t column, std::vector<uint64_t>& keys) const;
 
   // Rows in their present order.
@@ -138,7 +153,7 @@ class TDataGridRows {
   bool HasRow(TRowId id) const;
   // The row's element of that translator, when it has one.
   bool ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
-                 IKXDataScaled** scaler = nullptr) const;
+                 TElementScaling* scaling = nullptr) const;
   std::vector<TGridRowSourceElement> SourceElements(int64_t position) const;
   // The same into a list kept by the caller, so that a pass over all rows allocates nothing;
   // the row's data with them.
@@ -152,7 +167,8 @@ class TDataGridRows {
   std::function<bool()> AbortCheck;
   TDataGridRowNotices Notices;
 
-  // Memory held by rows and data-set slots (not by the data sets themselves).
+  // Memory held by rows and data-set slots with their copies of elements (not by data sets that
+  // rows keep).
   int64_t BytesHeld() const;
 
  private:
@@ -192,6 +208,8 @@ class TDataGridRows {
   bool AddPlainData(TKXDataPtr data, uint64_t sourceId);
   void AddRow(TAddRun& run, double begin, double end);
   uint32_t NewSlot();
+  // The index of an equal list in FTranslatorLists, added when there is none.
+  uint32_t TranslatorListOf(const std::vector<int32_t>& indexes);
   void ReleaseEntry(const TRowEntry& entry);
   int32_t ElementCount(const TRow& row) const;
   void RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow);
@@ -201,8 +219,11 @@ class TDataGridRows {
   void EnterCommonRow(uint32_t row);
   void AppendColumn(const TColumnFunction& function, TGridColumnState state);
   bool ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
-                       IKXDataScaled** scaler) const;
+                       TElementScaling* scaling) const;
   QString FormatBaseValue(double value, const QString& unit) const;
+  // The column or the internal column c + 1000000 a sort addresses; False for none.
+  bool SortFunctionOf(int32_t column, TColumnFunction& function) const;
+  bool InternalSortKeys(TInternalColumn column, std::vector<uint64_t>& keys) const;
   uint64_t SourceOfFirstEntry(const TRow& row) const;
   void ForgetCommonRows() { FCommonRowsValid = false; }
   // A stored row's exact position.
@@ -230,6 +251,9 @@ class TDataGridRows {
   std::vector<uint32_t> FOrder;
   TRowId FNextRowId = 1;
   std::vector<TDataSlot> FSlots;
+  // The translators' indexes of the slots' elements: a few lists that every data set of a
+  // source and element type shares.
+  std::vector<std::vector<int32_t>> FTranslatorLists;
   std::vector<uint32_t> FFreeSlots;
   // The entries of rows beyond their first (merged rows only), and the lists free for reuse.
   std::vector<std::vector<TRowEntry>> FMoreEntries;

@@ -4,13 +4,18 @@
 #include "buselements/datagrid/escape_poll.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int64_t kStopTestComparisons = 1024;
+constexpr size_t kStopTestRows = 1024;
+constexpr int kRadixBits = 11;  // 2048 counters of a digit stay in the first-level cache
+constexpr uint64_t kSignBit = uint64_t(1) << 63;
 
 struct TStoppedSort {};
 
@@ -33,47 +38,76 @@ void BoundedMergeSort(std::vector<T>& items, const Before& before) {
   }
 }
 
-// A row's key beside its index, so that comparisons read neighbouring memory.
-template <class TKey>
+// A row's key beside its index, so that a pass reads neighbouring memory.
 struct TKeyedRow {
-  TKey Key;  // a NaN number: the row has no element in the column
+  uint64_t Key;
   uint32_t Index;
 };
 
-int32_t CompareKeys(uint64_t a, uint64_t b) { return (a > b) - (a < b); }
+// Ascending double order as unsigned order: positives above negatives, negatives reversed;
+// both zeros are one key and every NaN is the largest, so rows without a number come last.
+uint64_t OrderedBitsOf(double value) {
+  if (std::isnan(value)) return UINT64_MAX;
+  const uint64_t bits = std::bit_cast<uint64_t>(value == 0 ? 0.0 : value);
+  return bits & kSignBit ? ~bits : bits | kSignBit;
+}
 
-int32_t CompareKeys(double a, double b) {
-  const bool hasA = !std::isnan(a), hasB = !std::isnan(b);
-  if (hasA && hasB) return (a > b) - (a < b);
-  if (hasA) return -1;
-  return hasB ? 1 : 0;
+// A stable least-significant-digit radix sort: equal keys keep their order, so its result is
+// the merge sort's over the same keys; digits that every key shares cost no pass. stop() is
+// asked at every kStopTestRows rows a pass moves.
+template <class Stop>
+void RadixSortKeyed(std::vector<TKeyedRow>& items, const Stop& stop) {
+  constexpr int kDigits = (64 + kRadixBits - 1) / kRadixBits;
+  constexpr size_t kBuckets = size_t(1) << kRadixBits;
+  const size_t n = items.size();
+  std::vector<std::array<size_t, kBuckets>> counts(kDigits);
+  for (auto& digitCounts : counts) digitCounts.fill(0);
+  for (size_t i = 0; i < n; ++i) {
+    if (i % kStopTestRows == kStopTestRows - 1) stop();
+    for (int d = 0; d < kDigits; ++d) ++counts[size_t(d)][(items[i].Key >> (d * kRadixBits)) & (kBuckets - 1)];
+  }
+  std::vector<TKeyedRow> buffer(n);
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<size_t, kBuckets>& next = counts[size_t(d)];
+    if (std::find(next.begin(), next.end(), n) != next.end()) continue;
+    size_t total = 0;
+    for (size_t& count : next) total += std::exchange(count, total);
+    for (size_t i = 0; i < n; ++i) {
+      if (i % kStopTestRows == kStopTestRows - 1) stop();
+      buffer[next[(items[i].Key >> (d * kRadixBits)) & (kBuckets - 1)]++] = items[i];
+    }
+    items.swap(buffer);
+  }
 }
 
 }  // namespace
 
 bool SortDataGridRows(TDataGridRows& rows, int32_t column, bool descending, const std::function<bool()>& stopCheck) {
-  int64_t comparisons = 0;
   TEscapePoll escapePoll;
+  auto stop = [&] {
+    if (stopCheck ? stopCheck() : escapePoll()) throw TStoppedSort();
+  };
+  int64_t comparisons = 0;
   auto counted = [&](int32_t order) {
-    if (++comparisons % kStopTestComparisons == 0 && (stopCheck ? stopCheck() : escapePoll())) throw TStoppedSort();
+    if (++comparisons % kStopTestComparisons == 0) stop();
     return descending ? order > 0 : order < 0;
   };
   std::vector<uint32_t> order = rows.Order();
-  auto sortByKeys = [&](const auto& keys) {
-    using TKey = typename std::decay_t<decltype(keys)>::value_type;
-    std::vector<TKeyedRow<TKey>> keyed(order.size());
-    for (size_t i = 0; i < order.size(); ++i) keyed[i] = {keys[order[i]], order[i]};
-    BoundedMergeSort(
-        keyed, [&](const TKeyedRow<TKey>& b, const TKeyedRow<TKey>& a) { return counted(CompareKeys(b.Key, a.Key)); });
+  // Descending takes the complement: still stable, so equal keys keep their order either way.
+  auto sortByKeys = [&](const auto& keys, const auto& orderedKey) {
+    const uint64_t flip = descending ? UINT64_MAX : 0;
+    std::vector<TKeyedRow> keyed(order.size());
+    for (size_t i = 0; i < order.size(); ++i) keyed[i] = {orderedKey(keys[order[i]]) ^ flip, order[i]};
+    RadixSortKeyed(keyed, stop);
     for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].Index;
   };
   try {
     std::vector<uint64_t> unsignedKeys;
     std::vector<double> keys;
     if (rows.UnsignedSortKeys(column, unsignedKeys)) {
-      sortByKeys(unsignedKeys);
+      sortByKeys(unsignedKeys, [](uint64_t key) { return key; });
     } else if (rows.NumericSortKeys(column, keys)) {
-      sortByKeys(keys);
+      sortByKeys(keys, OrderedBitsOf);
     } else {
       BoundedMergeSort(order, [&](uint32_t b, uint32_t a) { return counted(rows.CompareRows(b, a, column)); });
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QMenu>
 #include <QTableView>
@@ -62,6 +64,44 @@ TEST(CANGridColumns, TheDataColumnSortsByItsWholeWordAndKeepsEqualFramesInOrder)
   ids.clear();
   for (int64_t r = 0; r < rows.RowCount(); ++r) ids << rows.CellText(r, idColumn);
   EXPECT_EQ(ids, (QStringList{"0x000", "0x002", "0x001", "0x003"}));
+}
+
+// Sorting by keys gives the order a stable sort by the rows' comparison gives, in both
+// directions: standard and extended identifiers, equal frames, and parts of several time stamps.
+TEST(CANGridColumns, EveryColumnSortsAsItsComparisonOrders) {
+  RegisterCANGridColumns();
+  const std::vector<TCANMessage> frames = CANFramesOf({{0x7FF, false, 8, 0x00},
+                                                       {0x123, false, 2, 0xAB},
+                                                       {0x18FEF100, true, 8, 0xAB},
+                                                       {0x123, false, 2, 0xAB},
+                                                       {0x000, false, 0, 0x00},
+                                                       {0x1FFFFFFF, true, 15, 0xFF},
+                                                       {0x18FEF1FE, true, 8, 0x01},
+                                                       {0x7FF, false, 8, 0x00}});
+  TDataGridRows rows;
+  rows.AbortCheck = [] { return false; };
+  constexpr int64_t kLaterPart = 1700000000000000000;  // a part's time stamp before the first's
+  ASSERT_TRUE(rows.Add(CANGridTestData(frames, kLaterPart + 5), 1));
+  ASSERT_TRUE(rows.Add(CANGridTestData(frames, kLaterPart), 1));
+  ASSERT_TRUE(rows.Add(CANGridTestData(frames), 1));
+  std::vector<int32_t> columns;
+  for (int32_t c = 0; c < rows.ColumnCount(); ++c) columns.push_back(c);
+  for (int32_t internal : {icTimeStamp, icBeginTimeAbsolute, icEndTimeAbsolute}) columns.push_back(1000000 + internal);
+  for (int32_t column : columns)
+    for (bool descending : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "column " << column << (descending ? " descending" : ""));
+      // A shuffled start shows that equal keys keep the order they had.
+      std::vector<uint32_t> start = rows.Order();
+      std::reverse(start.begin(), start.begin() + start.size() / 2);
+      rows.SetOrder(start);
+      std::vector<uint32_t> expected = start;
+      std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+        const int32_t order = rows.CompareRows(a, b, column);
+        return descending ? order > 0 : order < 0;
+      });
+      ASSERT_TRUE(SortDataGridRows(rows, column, descending, nullptr));
+      EXPECT_EQ(rows.Order(), expected);
+    }
 }
 
 }  // namespace

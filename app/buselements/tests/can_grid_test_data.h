@@ -7,6 +7,7 @@
 #include "data/data_factory.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 inline const char* const kCANColumnClasses[] = {
@@ -30,9 +31,32 @@ inline void RegisterCANGridColumns() {
       ElementTranslatorClasses().Add(canRecord, *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));
 }
 
+// The fields a test's frames differ in; the rest stay zero, the frames acknowledged.
+struct TCANFrameCase {
+  uint32_t ID;
+  bool Extended;
+  uint16_t DLC;
+  uint8_t FirstByte;
+};
+
+inline std::vector<TCANMessage> CANFramesOf(std::initializer_list<TCANFrameCase> cases) {
+  std::vector<TCANMessage> frames;
+  for (const TCANFrameCase& c : cases) {
+    TCANMessage m{};
+    m.dwID = c.ID;
+    m.bIDE = c.Extended;
+    m.wDLC = c.DLC;
+    m.byarData[0] = c.FirstByte;
+    m.bAcknowledged = 1;
+    frames.push_back(m);
+  }
+  return frames;
+}
+
 // CAN frames over sections of a sampled time base, as a CAN decoder's output.
-inline TKXDataPtr CANGridTestData(std::vector<TCANMessage> frames = {}) {
+inline TKXDataPtr CANGridTestData(std::vector<TCANMessage> frames = {}, int64_t timeStamp = 0) {
   const auto factory = CreateDataFactory(nullptr);
+  factory->SetTimeStamp(timeStamp);
   factory->SetDelta(1e-6);
   factory->SetUnit(QStringLiteral("s"));
   factory->SetFlags(kDataContinuous);

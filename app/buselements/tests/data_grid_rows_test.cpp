@@ -8,6 +8,7 @@
 #include "data/data_factory.h"
 #include "data/data_queries.h"
 #include "data/kx_data.h"
+#include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
 
 #include <gtest/gtest.h>
@@ -132,10 +133,42 @@ TEST_F(DataGridRowsTest, ARowOfAStreamTakesLittleMoreThanItsPosition) {
                          1));
   }
   ASSERT_EQ(rows.RowCount(), kParts * kPartRows);
-  EXPECT_LE(rows.BytesHeld(), 48 * rows.RowCount());
+  // A row, and the copy of its element that the grid keeps instead of the part's data set.
+  EXPECT_LE(rows.BytesHeld(), int64_t(48 + sizeof(float)) * rows.RowCount());
   EXPECT_EQ(rows.RowData(kPartRows + 1).rBegin, double((kPartRows + 1) * 10) * 1e-6);
   EXPECT_EQ(rows.RowData(kPartRows + 1).uSourceId, 1u);
   EXPECT_EQ(FirstColumnValues(rows).back(), 1.0);
+}
+
+// The references a data set has beyond the caller's one.
+int32_t OtherHolds(const TKXDataPtr& data) {
+  data->_AddRef();
+  return data->_Release() - 1;
+}
+
+// A part's data set goes when its maker lets it go: the rows keep their elements' bytes, and
+// only elements that name other objects keep their data set.
+TEST_F(DataGridRowsTest, RowsKeepCopiesOfPlainElementsAndNotTheirDataSet) {
+  const TKXDataPtr base = SecondsBase(0, 1e-3);
+  TKXDataPtr numbers = GridData(GridArrayOf(vtFloat32, std::vector<float>{2.5f, -1}), base);
+  ASSERT_TRUE(rows.Add(numbers, 1));
+  EXPECT_EQ(OtherHolds(numbers), 0);
+  numbers = nullptr;
+  EXPECT_EQ(FirstColumnValues(rows), (std::vector<double>{2.5, -1}));
+  // A scaled part shows its scaled numbers after it went.
+  TKXDataPtr scaled = ScaleData(GridData(GridArrayOf(vtFloat32, std::vector<float>{2.5f}), base), 2, 1, "V");
+  ASSERT_TRUE(rows.Add(scaled, 1));
+  EXPECT_EQ(OtherHolds(scaled), 0);
+  scaled = nullptr;
+  EXPECT_EQ(rows.CellText(2, rows.ColumnCount() - 1), FloatToEngString(6, 6, 3, 0));
+
+  TDataGridRows records;
+  records.AbortCheck = [] { return false; };
+  const TKxRecordInfo* i2c = TypeInfoOf<TI2CMessage>()->record;
+  ASSERT_FALSE(i2c->InterfaceOffsets().empty());
+  const TKXDataPtr named = PlainRecords(TKXArray::CreateEx(vtRecord, i2c, 1, 0), base);
+  ASSERT_TRUE(records.Add(named, 1));
+  EXPECT_GT(OtherHolds(named), 0);
 }
 
 TEST_F(DataGridRowsTest, IndexesOnAContinuousBaseEndWhereTheNextBeginsAndTheLastIsAPoint) {

@@ -36,6 +36,11 @@ int32_t CompareValues(T a, T b) {
 
 // "0x" and the value in upper-case hexadecimal with at least minDigits digits.
 QString PrefixedHex(uint64_t value, int minDigits);
+// The characters of the texts of PrefixedHex, of decimal numbers and of bytes in hexadecimal
+// separated by blanks.
+inline constexpr char16_t kPrefixedHexCharacters[] = u"0x123456789ABCDEF";
+inline constexpr char16_t kDecimalCharacters[] = u"0123456789";
+inline constexpr char16_t kHexBytesCharacters[] = u"0123456789ABCDEF ";
 
 // The words of the set bits, in table order, separated by single blanks; bits without a word
 // add nothing.
@@ -54,6 +59,14 @@ QString FlagWordsText(uint32_t flags, const TFlagWord (&words)[N]) {
   return text;
 }
 
+// The characters of FlagWordsText's texts over these words.
+template <size_t N>
+QString FlagWordsCharacters(const TFlagWord (&words)[N]) {
+  QString characters = QStringLiteral(" ");
+  for (const TFlagWord& entry : words) characters += QLatin1String(entry.Word);
+  return characters;
+}
+
 // A validity column: the mark of one validity test, bold over the family's font.
 template <class TSelf, class TBase, class TRecord, bool (*Valid)(const TRecord&)>
 class TValidMarkColumn : public TBusTranslator<TSelf, TBase> {
@@ -61,6 +74,10 @@ class TValidMarkColumn : public TBusTranslator<TSelf, TBase> {
   QString GetString(const TElementInfo& info) const override { return ValidMark(Valid(BusRecordOf<TRecord>(info))); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareBooleans(Valid(BusRecordOf<TRecord>(info1)), Valid(BusRecordOf<TRecord>(info2)));
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = Valid(BusRecordOf<TRecord>(info));
+    return true;
   }
   void GetFont(const TElementInfo& info, TElementFont& font) const override {
     TBase::GetFont(info, font);

@@ -34,6 +34,8 @@ int32_t CompareOptionalBooleans(bool hasA, bool a, bool hasB, bool b) {
   return hasB ? -1 : 0;
 }
 
+uint64_t OptionalBooleanKey(bool has, bool value) { return has ? 1 + uint64_t(value) : 0; }
+
 QString ValidMark(bool valid) { return valid ? QStringLiteral("\u2713") : QStringLiteral("\u2715"); }
 
 QString TriStateMark(TTriState state) {

@@ -62,6 +62,9 @@ class TCustomElementTranslator {
   // True when Compare is the order of these unsigned keys, for values a double cannot hold
   // exactly; a sort may then compare the keys directly.
   virtual bool GetUnsignedSortKey(const TElementInfo&, uint64_t&) const { return false; }
+  // The characters every text of GetString is made of, so that a search may pass over a column
+  // that cannot hold its text; empty: any.
+  virtual QString TextCharacters() const { return {}; }
 
  private:
   TElementAlignment FAlignment = TElementAlignment::taLeftJustify;
@@ -72,6 +75,8 @@ class TCustomElementTranslator {
 // Shared routines of the per-bus translators.
 int32_t CompareBooleans(bool a, bool b);
 int32_t CompareOptionalBooleans(bool hasA, bool a, bool hasB, bool b);
+// The same order as one key: none first, then False, then True.
+uint64_t OptionalBooleanKey(bool has, bool value);
 QString ValidMark(bool valid);
 QString TriStateMark(TTriState state);
 int32_t CompareByteBlocks(const uint8_t* p1, int64_t len1, const uint8_t* p2, int64_t len2);

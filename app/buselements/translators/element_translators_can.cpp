@@ -24,8 +24,13 @@ template <class TSelf, TVariantBool TCANMessage::*Field>
 class TCANBitColumn : public TBusTranslator<TSelf, TCustomElementTranslatorCAN> {
  public:
   QString GetString(const TElementInfo& info) const override { return BoolDigitText(CANRecordOf(info).*Field); }
+  QString TextCharacters() const override { return QString::fromUtf16(u"01"); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).*Field) - int32_t(CANRecordOf(info2).*Field);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).*Field;
+    return true;
   }
 };
 
@@ -38,8 +43,13 @@ class TElementTranslatorCANID : public TBusTranslator<TElementTranslatorCANID, T
     const TCANMessage m = CANRecordOf(info);
     return PrefixedHex(m.dwID, m.bIDE ? 8 : 3);
   }
+  QString TextCharacters() const override { return QString::fromUtf16(kPrefixedHexCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANRecordOf(info1).dwID, CANRecordOf(info2).dwID);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).dwID;
+    return true;
   }
 };
 
@@ -91,8 +101,13 @@ class TElementTranslatorCANDLC : public TBusTranslator<TElementTranslatorCANDLC,
   static constexpr QUuid kClassGUID = KxGuid("{09CD72EC-A06C-4844-B03D-8F22D5BA569E}");
   TElementTranslatorCANDLC() { SetCaption(QStringLiteral("DLC")); }
   QString GetString(const TElementInfo& info) const override { return QString::number(CANRecordOf(info).wDLC); }
+  QString TextCharacters() const override { return QString::fromUtf16(kDecimalCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).wDLC) - int32_t(CANRecordOf(info2).wDLC);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).wDLC;
+    return true;
   }
 };
 
@@ -114,6 +129,7 @@ class TElementTranslatorCANData : public TBusTranslator<TElementTranslatorCANDat
     if (m.dwFlags & CAN_ERR_DLC) return {};
     return BytesToHexText(m.byarData, std::min<int64_t>(m.wDLC, sizeof m.byarData), 2);
   }
+  QString TextCharacters() const override { return QString::fromUtf16(kHexBytesCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANDataWord(info1), CANDataWord(info2));
   }
@@ -129,8 +145,13 @@ class TElementTranslatorCANCRC : public TBusTranslator<TElementTranslatorCANCRC,
   static constexpr QUuid kClassGUID = KxGuid("{27872E2E-559E-4404-BD8E-2EA1FA63134B}");
   TElementTranslatorCANCRC() { SetCaption(QStringLiteral("CRC")); }
   QString GetString(const TElementInfo& info) const override { return PrefixedHex(CANRecordOf(info).wCRC, 4); }
+  QString TextCharacters() const override { return QString::fromUtf16(kPrefixedHexCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).wCRC) - int32_t(CANRecordOf(info2).wCRC);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).wCRC;
+    return true;
   }
 };
 
@@ -167,8 +188,13 @@ class TElementTranslatorCANFlags : public TBusTranslator<TElementTranslatorCANFl
   QString GetString(const TElementInfo& info) const override {
     return FlagWordsText(CANRecordOf(info).dwFlags, kCANFlagWords);
   }
+  QString TextCharacters() const override { return FlagWordsCharacters(kCANFlagWords); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANRecordOf(info1).dwFlags, CANRecordOf(info2).dwFlags);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANRecordOf(info).dwFlags;
+    return true;
   }
 };
 
@@ -177,6 +203,9 @@ int32_t CompareIdentifierViews(bool has1, uint32_t value1, bool has2, uint32_t v
   if (has1 && has2) return CompareValues(value1, value2);
   return CompareBooleans(has1, has2);
 }
+
+// The same order as one key: frames without a view first, then the values.
+uint64_t IdentifierViewKey(bool has, uint32_t value) { return has ? (uint64_t(1) << 32) | value : 0; }
 
 class TCustomElementTranslatorJ1939 : public TCustomElementTranslator {
  public:
@@ -190,6 +219,11 @@ class TCustomElementTranslatorJ1939 : public TCustomElementTranslator {
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     const TCANMessage m1 = CANRecordOf(info1), m2 = CANRecordOf(info2);
     return CompareIdentifierViews(m1.bIDE, m1.dwID & IdentifierMask(), m2.bIDE, m2.dwID & IdentifierMask());
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    const TCANMessage m = CANRecordOf(info);
+    key = IdentifierViewKey(m.bIDE, m.dwID & IdentifierMask());
+    return true;
   }
 };
 
@@ -297,6 +331,12 @@ class TCustomElementTranslatorCANopenField : public TCustomElementTranslatorCANo
     uint16_t value1 = 0, value2 = 0;
     const bool has1 = ReadField(CANRecordOf(info1), value1), has2 = ReadField(CANRecordOf(info2), value2);
     return CompareIdentifierViews(has1, value1, has2, value2);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    uint16_t value = 0;
+    const bool has = ReadField(CANRecordOf(info), value);
+    key = IdentifierViewKey(has, value);
+    return true;
   }
 };
 

@@ -24,6 +24,10 @@ class TCustomElementTranslatorDMX512StartCode : public TCustomElementTranslatorD
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(DMX512RecordOf(info1).byStartCode) - int32_t(DMX512RecordOf(info2).byStartCode);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = DMX512RecordOf(info).byStartCode;
+    return true;
+  }
 };
 
 class TElementTranslatorDMX512StartCodeDec

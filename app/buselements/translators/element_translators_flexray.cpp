@@ -37,6 +37,10 @@ class TFlexRayFieldColumn : public TBusTranslator<TSelf, TBase> {
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(FlexRayRecordOf(info1).*Field, FlexRayRecordOf(info2).*Field);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = uint64_t(FlexRayRecordOf(info).*Field);
+    return true;
+  }
 };
 
 class TElementTranslatorFlexRayFrameIDHex

@@ -28,6 +28,10 @@ class TCustomElementTranslatorI2CAddress : public TCustomElementTranslatorI2C {
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(I2CRecordOf(info1).wAddress) - int32_t(I2CRecordOf(info2).wAddress);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = I2CRecordOf(info).wAddress;
+    return true;
+  }
 };
 
 class TElementTranslatorI2CAddressDec
@@ -60,6 +64,10 @@ class TCustomElementTranslatorI2CAck : public TCustomElementTranslatorI2C {
   QString GetString(const TElementInfo& info) const override { return TriStateMark(GetAckState(info)); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(AckOrdinal(GetAckState(info1))) - int32_t(AckOrdinal(GetAckState(info2)));
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = uint64_t(AckOrdinal(GetAckState(info)));
+    return true;
   }
   void GetFont(const TElementInfo&, TElementFont& font) const override { font.Bold = true; }
 
@@ -102,6 +110,10 @@ class TElementTranslatorI2CReadWrite
   }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareBooleans(I2CMessageIsRead(I2CRecordOf(info1)), I2CMessageIsRead(I2CRecordOf(info2)));
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = I2CMessageIsRead(I2CRecordOf(info));
+    return true;
   }
 };
 
@@ -191,6 +203,10 @@ class TElementTranslatorI2CFlags : public TBusTranslator<TElementTranslatorI2CFl
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(I2CRecordOf(info1).dwFlags & ~uint32_t(I2C_FLAG_READ),
                          I2CRecordOf(info2).dwFlags & ~uint32_t(I2C_FLAG_READ));
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = I2CRecordOf(info).dwFlags & ~uint32_t(I2C_FLAG_READ);
+    return true;
   }
 };
 

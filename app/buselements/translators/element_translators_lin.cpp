@@ -29,6 +29,10 @@ class TCustomElementTranslatorLINPID : public TCustomElementTranslatorLIN {
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(LINRecordOf(info1).byPID, LINRecordOf(info2).byPID);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = LINRecordOf(info).byPID;
+    return true;
+  }
 };
 
 class TElementTranslatorLINPIDHex : public TBusTranslator<TElementTranslatorLINPIDHex, TCustomElementTranslatorLINPID> {
@@ -57,6 +61,10 @@ class TCustomElementTranslatorLINFID : public TCustomElementTranslatorLIN {
  public:
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(LINMessageFrameID(LINRecordOf(info1)), LINMessageFrameID(LINRecordOf(info2)));
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = LINMessageFrameID(LINRecordOf(info));
+    return true;
   }
 };
 
@@ -138,6 +146,10 @@ class TCustomElementTranslatorLINChecksum : public TCustomElementTranslatorLIN {
   TCustomElementTranslatorLINChecksum() { SetVisible(false); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(LINRecordOf(info1).byChecksum, LINRecordOf(info2).byChecksum);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = LINRecordOf(info).byChecksum;
+    return true;
   }
 };
 
@@ -227,6 +239,10 @@ class TElementTranslatorLINFlags : public TBusTranslator<TElementTranslatorLINFl
   }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(LINRecordOf(info1).dwFlags, LINRecordOf(info2).dwFlags);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = LINRecordOf(info).dwFlags;
+    return true;
   }
 };
 

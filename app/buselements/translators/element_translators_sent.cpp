@@ -34,6 +34,10 @@ class TSENTByteColumn : public TBusTranslator<TSelf, TCustomElementTranslatorSEN
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(SENTRecordOf(info1).*Field, SENTRecordOf(info2).*Field);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = SENTRecordOf(info).*Field;
+    return true;
+  }
 };
 
 class TElementTranslatorSENTIDHex : public TSENTByteColumn<TElementTranslatorSENTIDHex, &TSENTMessage::byID> {
@@ -210,6 +214,10 @@ class TElementTranslatorSENTFlags : public TBusTranslator<TElementTranslatorSENT
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(SENTRecordOf(info1).dwFlags, SENTRecordOf(info2).dwFlags);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = SENTRecordOf(info).dwFlags;
+    return true;
+  }
 };
 
 class TElementTranslatorSENTH4ChannelValid
@@ -231,6 +239,12 @@ class TElementTranslatorSENTH4ChannelValid
     SENTMessageH4ChannelValid(SENTRecordOf(info1), valid1);
     SENTMessageH4ChannelValid(SENTRecordOf(info2), valid2);
     return CompareBooleans(valid1, valid2);
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    bool valid = false;
+    SENTMessageH4ChannelValid(SENTRecordOf(info), valid);
+    key = valid;
+    return true;
   }
   void GetFont(const TElementInfo& info, TElementFont& font) const override {
     TCustomElementTranslatorSENT::GetFont(info, font);

@@ -20,6 +20,10 @@ class TCustomElementTranslatorSPIValue : public TCustomElementTranslator {
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(SPIRecordOf(info1).dwValue, SPIRecordOf(info2).dwValue);
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = SPIRecordOf(info).dwValue;
+    return true;
+  }
 };
 
 class TElementTranslatorSPIValueHex

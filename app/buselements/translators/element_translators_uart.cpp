@@ -32,6 +32,12 @@ class TCustomElementTranslatorUARTWord : public TCustomElementTranslatorUART {
     if (shown1 && shown2) return int32_t(UARTMessageData(m1)) - int32_t(UARTMessageData(m2));
     return CompareBooleans(shown1, shown2);
   }
+  // Other kinds first, then the words by value.
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    const TUARTMessage m = UARTRecordOf(info);
+    key = IsShownKind(m) ? (uint64_t(1) << 32) | UARTMessageData(m) : 0;
+    return true;
+  }
 };
 
 class TCustomElementTranslatorUARTAddress : public TCustomElementTranslatorUARTWord {
@@ -141,6 +147,10 @@ class TElementTranslatorUARTBreak
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareBooleans(UARTMessageIsBreak(UARTRecordOf(info1)), UARTMessageIsBreak(UARTRecordOf(info2)));
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = UARTMessageIsBreak(UARTRecordOf(info));
+    return true;
+  }
 };
 
 class TElementTranslatorUARTMarkAfterBreak
@@ -159,6 +169,10 @@ class TElementTranslatorUARTMarkAfterBreak
     return CompareBooleans(UARTMessageIsMarkAfterBreak(UARTRecordOf(info1)),
                            UARTMessageIsMarkAfterBreak(UARTRecordOf(info2)));
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = UARTMessageIsMarkAfterBreak(UARTRecordOf(info));
+    return true;
+  }
 };
 
 class TElementTranslatorUARTParityValid
@@ -175,6 +189,11 @@ class TElementTranslatorUARTParityValid
     const TUARTMessage m1 = UARTRecordOf(info1), m2 = UARTRecordOf(info2);
     return CompareOptionalBooleans(UARTMessageHasParity(m1), UARTMessageParityValid(m1), UARTMessageHasParity(m2),
                                    UARTMessageParityValid(m2));
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    const TUARTMessage m = UARTRecordOf(info);
+    key = OptionalBooleanKey(UARTMessageHasParity(m), UARTMessageParityValid(m));
+    return true;
   }
 };
 
@@ -193,6 +212,11 @@ class TElementTranslatorUARTStopBitValid
     return CompareOptionalBooleans(UARTMessageHasStopBit(m1), UARTMessageStopBitValid(m1), UARTMessageHasStopBit(m2),
                                    UARTMessageStopBitValid(m2));
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    const TUARTMessage m = UARTRecordOf(info);
+    key = OptionalBooleanKey(UARTMessageHasStopBit(m), UARTMessageStopBitValid(m));
+    return true;
+  }
 };
 
 class TElementTranslatorUARTValid
@@ -204,6 +228,10 @@ class TElementTranslatorUARTValid
   QString GetString(const TElementInfo& info) const override { return ValidMark(UARTMessageValid(UARTRecordOf(info))); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareBooleans(UARTMessageValid(UARTRecordOf(info1)), UARTMessageValid(UARTRecordOf(info2)));
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = UARTMessageValid(UARTRecordOf(info));
+    return true;
   }
 };
 

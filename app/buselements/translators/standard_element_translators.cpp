@@ -59,6 +59,12 @@ int32_t TElementTranslatorNumeric::Compare(const TElementInfo& info1, const TEle
   return TCustomElementTranslator::Compare(info1, info2);
 }
 
+bool TElementTranslatorNumeric::GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const {
+  if (info.ElementType != vtUInt64) return false;
+  key = ReadPlainElement<uint64_t>(info);
+  return true;
+}
+
 const TElementTranslatorClass& TElementTranslatorBool16::ClassType() const {
   return TranslatorClassOf<TElementTranslatorBool16>();
 }
@@ -73,4 +79,9 @@ double TElementTranslatorBool16::GetValue(const TElementInfo& info) const {
 
 int32_t TElementTranslatorBool16::Compare(const TElementInfo& info1, const TElementInfo& info2) const {
   return OrderOfPlain(ReadPlainElement<uint16_t>(info1), ReadPlainElement<uint16_t>(info2));
+}
+
+bool TElementTranslatorBool16::GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const {
+  key = ReadPlainElement<uint16_t>(info);
+  return true;
 }

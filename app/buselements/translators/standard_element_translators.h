@@ -25,6 +25,7 @@ class TElementTranslatorNumeric : public TElementTranslatorStd {
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override;
   // 64-bit unsigned numbers compare exactly, beyond what a double holds.
   bool ComparesByValue(const TElementInfo& info) const override { return info.ElementType != vtUInt64; }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override;
 
  private:
   QString FUnit = QStringLiteral("?");
@@ -40,4 +41,5 @@ class TElementTranslatorBool16 : public TElementTranslatorStd {
   double GetValue(const TElementInfo& info) const override;
   // By the raw words: two different true values are not equal.
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override;
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override;
 };

@@ -2,6 +2,7 @@
 
 #include "buselements/datagrid/data_grid_rows.h"
 #include "buselements/datagrid/filters/pcre_row_matcher.h"
+#include "buselements/datagrid/filters/row_text_search.h"
 #include "buselements/lua/data_grid_lua_row.h"
 #include "buselements/lua/kx_lua.h"
 #include "buselements/lua/lua_filter_state.h"
@@ -91,6 +92,12 @@ void TDataGridFilter::FilterNodesFrom(int64_t first) {
   if (!FEnabled || !FValid || FMode == fmOff || first >= FRows.RowCount()) return;
   // Ids grow: the rows from first on have this id or a later one.
   FPassFirstId = FRows.RowId(first);
+  if (FMode == fmText || FMode == fmRegularExpression) {
+    std::vector<int32_t> columns{FColumnIndex};
+    if (FColumnIndex < 0) columns = VisibleColumns ? VisibleColumns() : std::vector<int32_t>();
+    FSearch = std::make_unique<TRowTextSearch>(FRows, std::move(columns), FSymbolText.isEmpty() ? FText : FSymbolText,
+                                               !FSymbolText.isEmpty());
+  }
   for (int64_t position = first; position < FRows.RowCount(); ++position) {
     if (position > first && (position - first) % kFilterAbortCheckInterval == 0 && AbortCheck && AbortCheck()) {
       StopPass(UIString(KXID_FILTER_STOPPED_BY_ESCAPE));
@@ -101,6 +108,7 @@ void TDataGridFilter::FilterNodesFrom(int64_t first) {
   // Between rows the row object keeps the last row; scripts never run there. Outside the pass
   // it names none.
   if (FMode == fmLuaExpression) FLuaRow->SetRow(0, nullptr, {});
+  FSearch.reset();
   FPassFirstId = kNoPass;
 }
 
@@ -123,17 +131,9 @@ void TDataGridFilter::SetVisible(TRowId id, bool visible) {
 bool TDataGridFilter::FilterNode(int64_t position) {
   const TRowId id = FRows.RowId(position);
   switch (FMode) {
-    case fmText: {
-      const QString& wanted = FSymbolText.isEmpty() ? FText : FSymbolText;
-      QString text = RowText ? RowText(position, FColumnIndex) : QString();
-      if (!FSymbolText.isEmpty()) text = ToAsciiSymbols(text);
-      SetVisible(id, text.contains(wanted, Qt::CaseInsensitive));
-      return true;
-    }
+    case fmText: SetVisible(id, FSearch->Contains(position)); return true;
     case fmRegularExpression: {
-      QString text = RowText ? RowText(position, FColumnIndex) : QString();
-      if (!FSymbolText.isEmpty()) text = ToAsciiSymbols(text);
-      const TPcreRowMatcher::TResult result = FRegEx->Match(text);
+      const TPcreRowMatcher::TResult result = FRegEx->Match(FSearch->JoinedText(position));
       if (result == TPcreRowMatcher::rmLimitHit) {
         StopPass(QStringLiteral("%1 (%2)").arg(UIString(KXID_REGEX_MATCH_LIMIT)).arg(position + 1));
         return false;

@@ -16,6 +16,7 @@ class TDataGridRows;
 class TDataGridLuaGridRow;
 class TLuaFilterState;
 class TPcreRowMatcher;
+class TRowTextSearch;
 
 enum TFilterMode : int32_t { fmOff, fmText, fmRegularExpression, fmLuaExpression };
 struct TFilterSettings;
@@ -67,8 +68,9 @@ class TDataGridFilter final : public IKxLuaGridHost {
 
   // A pass asks at every 1024th row; true stops it as a ceiling does.
   std::function<bool()> AbortCheck;
-  // The text of a row for the text filters: one column, or all visible columns joined by "|".
-  std::function<QString(int64_t position, int32_t column)> RowText;
+  // The columns the text filters read for "every column": the visible ones in the order shown.
+  // Unset: none.
+  std::function<std::vector<int32_t>()> VisibleColumns;
   // Output and snippets of the frame; unset, scripts' writes go nowhere.
   std::function<void(const QString&)> OnWriteOutput;
   std::function<void()> OnClearOutput;
@@ -125,6 +127,7 @@ class TDataGridFilter final : public IKxLuaGridHost {
   TRowId FPassFirstId = kNoPass;        // of the first row the running pass meets
   TGridRowData FRowData;                // of the row a Lua filter reads
   std::unique_ptr<TPcreRowMatcher> FRegEx;
+  std::unique_ptr<TRowTextSearch> FSearch;  // of the running text or expression pass
   std::unique_ptr<TLuaFilterState> FLua;
   std::unique_ptr<TDataGridLuaGridRow> FLuaRow;
   std::vector<TGridRowSourceElement> FRowElements;
