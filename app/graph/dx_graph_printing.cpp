@@ -234,15 +234,17 @@ void TDXGraph::PrintPlot(QPainter& ACanvas, const TRect& APlot, const TGraphSett
       const ComPtr<ISource> source = line->GetSourceCount() > 0 ? line->GetSource(0) : nullptr;
       if (!line->Visible() || !source) continue;
       const uint32_t flags = DrawsOnlyOnPaint() ? GetSourceWarningFlags(source.get()) : 0;
+      // The peak search reads Float64 samples.
+      const bool peaks = line->MarkPeaks() || line->MarkHarmonics();
       TSourceData data;
-      GetSourceData(dynamic_cast<TCustomSource*>(source.get()), flags, data);
+      GetSourceData(dynamic_cast<TCustomSource*>(source.get()), flags, data, !peaks);
       line->CalcDrawMinMax(list, height - 1, data);
       const TColor colour = byXor ? line->Color() ^ Looks.BackGndColor() : line->Color();
       ACanvas.setPen(QPen(forcedColour ? defaultColour : ToQColor(colour), 1));
       DrawMinMaxSegments(ACanvas, list, false, true, false);
       DrawClipMarks(ACanvas, list, flags, local, Looks.WarningColor(), Looks.BackGndColor(), {});
       if (Looks.ShowMarkers()) DrawMarkers(ACanvas, list, false, true, int32_t(line->GetNumber()), LineCount());
-      if (line->MarkPeaks() || line->MarkHarmonics()) {
+      if (peaks) {
         TPeakMarksInput marks;
         TDrawScale bottom;
         line->FillPeakMarksInput(marks, bottom, data, Looks);

@@ -108,7 +108,7 @@ void TSinkLine::DrawYtLayer(TSinkLineDrawStage stage) {
     if (!FJustErase && GetSourceCount() == 1 && FOtherData) {
       ResizeDrawList(FDrawMinMax, RectWidthIncl(rect) - 1);
       TSourceData data;
-      GetSourceData(CustomSourceOf(source), flags, data);
+      GetSourceData(CustomSourceOf(source), flags, data, true);
       CalcDrawMinMax(FDrawMinMax, RectHeightIncl(rect) - 1, data);
       FOtherData = false;
     } else if (onlyOnPaint && FErase && !FJustErase) {
@@ -136,8 +136,9 @@ void TSinkLine::DrawYtLayer(TSinkLineDrawStage stage) {
     QPainter canvas(target);
     const QPoint origin(FGraph->DrawRect().Left, FGraph->DrawRect().Top);
     if (FMarkPeaks || FMarkHarmonics) {
+      // The peak search reads Float64 samples.
       TSourceData data;
-      GetSourceData(CustomSourceOf(source), flags, data);
+      GetSourceData(CustomSourceOf(source), flags, data, false);
       TDrawScale bottom;
       TPeakMarksInput marks;
       FillPeakMarksInput(marks, bottom, data, settings);
@@ -184,7 +185,7 @@ void TSinkLine::FillXYInput(TXYClipInput& AClip, std::array<TSourceData, 3>& ADa
   for (int32_t k = 0; k < input.SourceCount; ++k) {
     const ComPtr<ISource> source = GetSource(k);
     AClip.Flags[k] = source ? GetSourceWarningFlags(source.get()) : 0;
-    GetSourceData(CustomSourceOf(source), AClip.Flags[k], AData[size_t(k)]);
+    GetSourceData(CustomSourceOf(source), AClip.Flags[k], AData[size_t(k)], true);
     input.Sources[k] = &AData[size_t(k)];
   }
   for (int k = 0; k < 2; ++k)

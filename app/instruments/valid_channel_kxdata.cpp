@@ -73,7 +73,7 @@ void TValidChannelKXData::SetData(const TKXDataPtr& Value) {
   if (Value == FData) return;
   TChangeHold hold(this, true);
   FData = Value;
-  FDataArray.clear();
+  DropFloatCopy();
   if (!Value) {
     SetDateTime(0);
     SetDataSize(0);
@@ -119,7 +119,9 @@ void TValidChannelKXData::ApplyLoadedData() {
 void* TValidChannelKXData::GetDataPointer() {
   if (!FDataArray.empty()) return FDataArray.data();
   const int64_t size = GetDataSize();
-  if (size <= 0 || !FData) return nullptr;
+  // While loading, the stored record goes to the channel's own loader, not into a float copy
+  // that the loaded record would replace at once.
+  if (IsLoading() || size <= 0 || !FData) return nullptr;
   FDataArray.assign(size_t(size), 0);
   CopyKXDataSamples(this, FData, FDataArray.data(), FLastValue, true);
   FLastValue = FDataArray.back();
@@ -206,7 +208,7 @@ void TValidChannelKXData::ConnectEvents() {
 }
 
 uint32_t TValidChannelKXData::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  if (!(dwOptions & instrument_chunk::kSettingsOnly)) FDataArray.clear();
+  if (!(dwOptions & instrument_chunk::kSettingsOnly)) DropFloatCopy();
   uint32_t result = TValidChannel::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
   FLoadedData = nullptr;
   if (dwOptions & (instrument_chunk::kSettingsOnly | instrument_chunk::kNoData)) return result;

@@ -23,8 +23,10 @@ class TValidChannelKXData : public TValidChannel, public virtual ISource2Interna
   void ClearData() override;
   TKXDataPtr CreateEmptyData();
   void ApplyLoadedData();
-  void DropFloatCopy() { FDataArray.clear(); }
-  bool HasFloatCopy() const { return !FDataArray.empty(); }
+  // Gives the copy's memory back: clearing alone would keep it.
+  void DropFloatCopy() { FDataArray = std::vector<double>(); }
+  // Whether memory of a float copy is held.
+  bool HasFloatCopy() const { return FDataArray.capacity() != 0; }
   double GetNewDateTime() override { return GetDateTime(); }
   void* GetDataPointer() override;
 

@@ -1,6 +1,7 @@
 // The sample encoder against a plain copy of its output bytes, and the CSV rows against a plain
 // printf-and-fwrite loop.
 
+#include "core/routines/float_code_levels.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
@@ -89,6 +90,12 @@ std::vector<double> EncodedWave(double range) {
 
 void BM_EncodeFloat64ToInt16(benchmark::State& state) {
   const double range = double(state.range(0));
+  // The second argument caps the processor level, so that a machine with AVX-512 measures the
+  // AVX2 form too; the label names the level that ran.
+  LimitFloatCodeLevel(TFloatCodeLevel(state.range(1)));
+  state.SetLabel(FloatCodeLevel() == TFloatCodeLevel::Avx512 ? "avx512"
+                 : FloatCodeLevel() == TFloatCodeLevel::Avx2 ? "avx2"
+                                                             : "below avx2");
   const ComPtr<TBufferSource> source = BufferSource<double>(EncodedWave(range), dtFloat64, -range, range);
   TInterfaceList list;
   list.append(QueryAs<IInterface>(source.get()));
@@ -98,9 +105,13 @@ void BM_EncodeFloat64ToInt16(benchmark::State& state) {
     WriteInterleavedSamples(out, list, 0, kEncodedSamples, dtInt16, true);
     benchmark::ClobberMemory();
   }
+  LimitFloatCodeLevel(TFloatCodeLevel::Avx512);
   state.SetBytesProcessed(state.iterations() * kEncodedSamples * 2);
 }
-BENCHMARK(BM_EncodeFloat64ToInt16)->Unit(benchmark::kMicrosecond)->ArgName("range")->Arg(1)->Arg(5);
+BENCHMARK(BM_EncodeFloat64ToInt16)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgNames({"range", "level"})
+    ->ArgsProduct({{1, 5}, {int64_t(TFloatCodeLevel::Avx2), int64_t(TFloatCodeLevel::Avx512)}});
 
 // The conversion alone, without the stream.
 void BM_ConvertSamplesClampedFloat64ToInt16(benchmark::State& state) {

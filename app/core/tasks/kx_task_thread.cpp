@@ -4,12 +4,19 @@
 #include "core/tasks/kx_task_scheduler.h"
 #include "core/tasks/kx_thread_pool.h"
 
+#include <chrono>
 #include <system_error>
 #include <thread>
 
 namespace {
+
 thread_local const TKxTaskThread* CurrentTaskThread = nullptr;
-}
+
+// How long a worker that ran out of tasks still looks for the next one before it ends: tasks
+// started one after another would otherwise each pay the start of a thread.
+constexpr std::chrono::microseconds kLinger{500};
+
+}  // namespace
 
 bool TKxTaskThread::Launch(TKxThreadPool& APool, TKxCustomTask* ATask) {
   auto* worker = new TKxTaskThread(APool, ATask);
@@ -39,11 +46,22 @@ void TKxTaskThread::Execute() {
       }
       FTask = FPool.FScheduler->Get();
     }
+    FTask = NextTaskWithin(kLinger);
+    if (FTask) continue;
     if (!FPool.ThreadTerminated()) break;
     FTask = FPool.FScheduler->Get();
   }
   CurrentTaskThread = nullptr;
   FPool.Discharge(this);
+}
+
+TKxCustomTask* TKxTaskThread::NextTaskWithin(std::chrono::microseconds ALimit) {
+  const auto end = std::chrono::steady_clock::now() + ALimit;
+  while (!FPool.IsShutDown() && std::chrono::steady_clock::now() < end) {
+    if (TKxCustomTask* task = FPool.FScheduler->Get()) return task;
+    std::this_thread::yield();
+  }
+  return nullptr;
 }
 
 void TKxTaskThread::CancelRunningTask() {

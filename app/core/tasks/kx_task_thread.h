@@ -1,8 +1,9 @@
 #pragma once
 // A worker of a thread pool: a detached thread that runs the task it was started with, then the
-// delayed tasks of its pool's scheduler, and ends when none is left.
+// delayed tasks of its pool's scheduler, and ends when none is left for a short while.
 
 #include <atomic>
+#include <chrono>
 
 class TKxCustomTask;
 class TKxThreadPool;
@@ -21,6 +22,9 @@ class TKxTaskThread {
   friend class TKxCustomTask;
   TKxTaskThread(TKxThreadPool& APool, TKxCustomTask* ATask) : FPool(APool), FTask(ATask) {}
   void Execute();
+  // A delayed task of the pool's scheduler that came within ALimit; null after it, or once the
+  // pool shuts down.
+  TKxCustomTask* NextTaskWithin(std::chrono::microseconds ALimit);
   // Called by the running task before it completes: from then on CancelRunningTask leaves it.
   void LeaveRunningTask();
 

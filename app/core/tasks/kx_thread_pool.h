@@ -1,5 +1,6 @@
 #pragma once
-// Limits the number of live workers. A worker exists only while there is work: none waits idle.
+// Limits the number of live workers. A worker exists only while there is work: it ends once no task
+// came for a moment after its last one.
 
 #include <atomic>
 #include <cstdint>

@@ -13,7 +13,8 @@ extern TKxTaskScheduler* TaskScheduler;
 extern TKxQueueTasksReady* TasksReady;
 
 // Makes the three on the calling thread, which becomes the consumer of ready tasks (the main
-// thread). The pool allows one worker per processor, or AWorkerLimit when that is not 0.
+// thread). The pool allows one worker per processor the process may run on, or AWorkerLimit when
+// that is not 0.
 void InitializeTaskSystem(uint32_t AWorkerLimit = 0);
 // Cancels every task, takes no new one, waits until no worker is alive, drops the ready tasks
 // nobody will handle any more, and frees the three.

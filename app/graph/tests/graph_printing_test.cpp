@@ -84,7 +84,7 @@ struct Printing : ShownGraph {
     list.NewMinClipped.fill(false, w);
     list.NewMaxClipped.fill(false, w);
     TSourceData data;
-    GetSourceData(dynamic_cast<TCustomSource*>(line->GetSource(0).get()), 0, data);
+    GetSourceData(dynamic_cast<TCustomSource*>(line->GetSource(0).get()), 0, data, true);
     line->CalcDrawMinMax(list, h, data);
     for (int x = 0; x < w; ++x)
       for (int y = list.New[x].Min; y <= list.New[x].Max; ++y)

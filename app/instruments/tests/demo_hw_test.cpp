@@ -247,6 +247,21 @@ TEST_F(DemoHWTest, OutOfRangeSignalValuesAreIgnoredAndPhasesWrap) {
   EXPECT_EQ(c->Signal().Frequency, 456);
 }
 
+// A reloaded record is held once, as the data set of its stored codes: no Float64 copy of it is
+// made while loading, nor kept once the loaded record takes the channel's place.
+TEST_F(DemoHWStorage, AReloadedRecordIsHeldOnceAsItsCodes) {
+  auto hw = MakeDemo(kTwoChannels);
+  MeasureOnce(hw.get());
+  Save(hw.get());
+  auto copy = MakeDemo(kTwoChannels);
+  Load(copy.get());
+  for (int32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(copy->DemoChannel(i)->GetData());
+    EXPECT_FALSE(copy->DemoChannel(i)->HasFloatCopy());
+  }
+}
+
 TEST_F(DemoHWStorage, ShortAndOldSignalRecords) {
   auto hw = MakeDemo(kTwoChannels);
   Save(hw.get());
