@@ -164,17 +164,17 @@ TEST_F(DeviceListSearcherTest, AnItemWhoseInstrumentLeftTheLibraryCannotOpen) {
 TEST_F(DeviceListSearcherTest, TheLocalSearchFindsTheLibrarysInstrumentsAndKeepsTheNetworkSwitch) {
   TDeviceListItemSearcherLibKorvex* searcher = InstallLibKorvexSearcher(list);
   ASSERT_TRUE(searcher);
-  const uint32_t serial = CreateDemo(kDemoQV3);
   for (const bool network : {true, false}) {
     SCOPED_TRACE(network ? "network search on" : "network search off");
     InstrumentsSettings()->SetSearchInstrumentsInLocalNetwork(network);
+    const uint32_t serial = CreateDemo(kDemoQV3);
     list.UpdateLocal();
     EXPECT_TRUE(Find(Path("/LibKorvex/Scp", serial)));
     EXPECT_EQ(korvex_hw_network_get_auto_detect_enabled(), network);
+    korvex_hw_devicelist_remove_device(serial, true);
+    ASSERT_TRUE(PumpUntil([&] { return !Find(Path("/LibKorvex/Scp", serial)); }));
   }
   InstrumentsSettings()->SetSearchInstrumentsInLocalNetwork(true);
-  korvex_hw_devicelist_remove_device(serial, true);
-  ASSERT_TRUE(PumpUntil([&] { return !Find(Path("/LibKorvex/Scp", serial)); }));
 }
 
 // The searcher follows the network-search switch while it lives, and no longer once freed.
