@@ -248,19 +248,6 @@ void TDeviceListItemSearcherLibKorvex::Update(bool direct) {
   TCustomDeviceListItemSearcher::Update(true);
 }
 
-void TDeviceListItemSearcherLibKorvex::UpdateLocal() {
-  TInstrumentsSettings* settings = InstrumentsSettings();
-  const bool network = settings && settings->SearchInstrumentsInLocalNetwork();
-  if (network) LibKorvex().network_set_auto_detect_enabled(false);
-  struct TNetworkBack {
-    bool on;
-    ~TNetworkBack() {
-      if (on) LibKorvex().network_set_auto_detect_enabled(true);
-    }
-  } networkBack{network};
-  TCustomDeviceListItemSearcher::Update(true);
-}
-
 // A direct search reads the library's whole list at its end, so the added callbacks, which would
 // announce the same devices once more, wait until then.
 void TDeviceListItemSearcherLibKorvex::BeginSearch() {

@@ -75,23 +75,6 @@ bool ShowTemplateWindowAtStartup() {
   return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
-// An instrument that is not a demo, as the local search finds one connected by USB.
-bool ListsRealInstrument() {
-  for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i)
-    if (!GetDeviceList().Items().Item(i)->IsDemo) return true;
-  return false;
-}
-
-// Whether the deferred start-up will load a desktop, the parameters left as they are.
-bool HasStartupDesktop() {
-  TParamStrings params;
-  for (const QString& item : GetAppParamStrings().Items()) params.Append(item);
-  QString desktop;
-  if (TakeDesktopFromParams(params, desktop)) return true;
-  const QString autoSaved = GetAutoLoadLastAutoSavedDesktop() ? AutoFilesPath(kAutoSavedDesktop) : QString();
-  return !autoSaved.isEmpty() && QFileInfo(autoSaved).isFile();
-}
-
 }  // namespace
 
 intptr_t TLMSMainForm::HandleMessage(const TMessage& message) {
@@ -127,18 +110,9 @@ void TLMSMainForm::PostStartupMessage(bool second) {
     PostMessage(Handle(), kMsgDeferredStartup);
     return;
   }
-  // The instruments that need no network are found at once, and a desktop loads with them. The
-  // search for network instruments waits about a second for servers to answer: the window answers
-  // meanwhile, and the instruments it finds arrive as later ones do. Only a start without a
-  // desktop that found no instrument but demos waits for it, since it opens what the search finds.
-  GetDeviceList().UpdateLocal();
-  const TWindowHandle window = Handle();
-  if (!HasStartupDesktop() && !ListsRealInstrument()) {
-    GetDeviceList().UpdateInBackground([window] { PostMessage(window, kMsgDeferredStartup); });
-    return;
-  }
-  PostMessage(window, kMsgDeferredStartup);
-  GetDeviceList().UpdateInBackground({});
+  // The search waits for network instruments to answer: the window answers meanwhile, and the
+  // deferred start-up follows once the instruments found are in the list.
+  GetDeviceList().UpdateInBackground([window = Handle()] { PostMessage(window, kMsgDeferredStartup); });
 }
 
 QTimer* TLMSMainForm::CheckForUpdatesTimer() const { return FCheckForUpdatesTimer; }

@@ -159,24 +159,6 @@ TEST_F(DeviceListSearcherTest, AnItemWhoseInstrumentLeftTheLibraryCannotOpen) {
   EXPECT_FALSE(item->IsOpen());
 }
 
-// The search the start-up makes at once: the library's instruments are in the list on return,
-// and the network discovery is as the switch has it afterwards.
-TEST_F(DeviceListSearcherTest, TheLocalSearchFindsTheLibrarysInstrumentsAndKeepsTheNetworkSwitch) {
-  TDeviceListItemSearcherLibKorvex* searcher = InstallLibKorvexSearcher(list);
-  ASSERT_TRUE(searcher);
-  for (const bool network : {true, false}) {
-    SCOPED_TRACE(network ? "network search on" : "network search off");
-    InstrumentsSettings()->SetSearchInstrumentsInLocalNetwork(network);
-    const uint32_t serial = CreateDemo(kDemoQV3);
-    list.UpdateLocal();
-    EXPECT_TRUE(Find(Path("/LibKorvex/Scp", serial)));
-    EXPECT_EQ(korvex_hw_network_get_auto_detect_enabled(), network);
-    korvex_hw_devicelist_remove_device(serial, true);
-    ASSERT_TRUE(PumpUntil([&] { return !Find(Path("/LibKorvex/Scp", serial)); }));
-  }
-  InstrumentsSettings()->SetSearchInstrumentsInLocalNetwork(true);
-}
-
 // The searcher follows the network-search switch while it lives, and no longer once freed.
 TEST_F(DeviceListSearcherTest, FollowsTheNetworkSwitchWhileItLives) {
   {

@@ -11,16 +11,11 @@
 #include "graph/dx_view.h"
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instrumentmanager/standalone_monitor.h"
-#include "core/iff/iff_file_open.h"
-#include "core/iff/iff_helper.h"
-#include "core/iff/iff_ids.h"
 #include "main/console_presenter.h"
 #include "main/param_strings.h"
 #include "main/standalone_monitor_lock.h"
-#include "main/tests/closed_device_item.h"
 #include "services/app_settings.h"
 #include "services/recent_files.h"
-#include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
 #include "signals/signal_registry.h"
 #include "sinks/templates/load_template_form.h"
@@ -283,18 +278,8 @@ class TSlowSearcher : public TCustomDeviceListItemSearcher {
  public:
   TSlowSearcher(TLMSMainForm& form, const int& ticks)
       : TCustomDeviceListItemSearcher(&GetDeviceList()), FForm(form), FTicks(ticks) {}
-  ~TSlowSearcher() override {
-    while (Items().Count() > 0) GetDeviceList().Items().Remove(Items().Item(0));
-  }
   bool began = false, ended = false, initializingAtEnd = false;
   int ticksAtBegin = 0, ticksAtEnd = 0;
-  // The serial number of an instrument found at once, as a USB one is; 0 for none.
-  uint32_t localNumber = 0;
-
-  void UpdateLocal() override {
-    if (localNumber != 0)
-      AddItem(new TClosedDeviceItem(DeviceKindBit(dkScope), QStringLiteral("Scope"), localNumber, false));
-  }
 
  protected:
   void BeginSearch() override {
@@ -354,60 +339,6 @@ TEST_F(MainFormTest, TheWindowIsPaintedBeforeTheSearchForInstrumentsAndAnswersDu
   EXPECT_TRUE(searcher->initializingAtEnd) << "the deferred start-up ran before the search ended";
   EXPECT_FALSE(form->Initializing());
   delete searcher;
-}
-
-// The start-up waits for the search for network instruments only when it opens what the search
-// finds: without a desktop, when it found no instrument at once. A desktop loads at once, and
-// network instruments arrive later.
-TEST_F(MainFormTest, TheStartupWaitsForTheNetworkSearchOnlyWithoutADesktopOrAnInstrument) {
-  constexpr uint32_t kLocal = 7, kElsewhere = 9;
-  struct Case {
-    const char* name;
-    uint32_t local;   // the instrument found at once, 0 for none
-    uint32_t stored;  // the instrument the desktop names, 0 for no desktop
-    bool waits;
-  };
-  const Case cases[] = {{"nothing found, no desktop", 0, 0, true},
-                        {"an instrument found, no desktop", kLocal, 0, false},
-                        {"a desktop of the instrument found", kLocal, kLocal, false},
-                        {"a desktop of an instrument not found", 0, kElsewhere, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reset();
-    WriteIni(
-        "[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
-        "[Instruments]\nDo not show instruments dialog at startup=1\n");
-    QStringList params;
-    if (c.stored != 0) {
-      const QString desktop = Path("work/stored.kxs");
-      {
-        const ComPtr<TIFFStream> file = OpenIFFFile(desktop, fmCreate);
-        PChunkItem desk = file->AddStdChunkIn(file->Root(), iffid::RIFF, iffid::DESK);
-        TIFFHelper(file.get(), file->AddStdChunkIn(desk, iffid::RIFF, iffid::INST)).WriteDWORD(iffid::NUM, c.stored);
-      }
-      params << QStringLiteral("-d") << desktop;
-    }
-    Create(params);
-    const int ticks = 0;
-    auto* searcher = new TSlowSearcher(*form, ticks);
-    searcher->localNumber = c.local;
-    GetDeviceList().Searchers().Add(searcher);
-    form->show();
-    RunStartup();
-    // A limit that only a hang reaches.
-    QElapsedTimer clock;
-    clock.start();
-    while (!searcher->ended && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(searcher->ended);
-    EXPECT_FALSE(form->Initializing());
-    EXPECT_EQ(searcher->initializingAtEnd, c.waits);
-    // A desktop's instrument not opened became a demo: it goes with the list's items.
-    ActiveSignals().Clear();
-    form.reset();
-    delete searcher;
-    GetDeviceList().Items().Clear();
-    QCoreApplication::processEvents();
-  }
 }
 
 TEST_F(MainFormTest, TheTemplateWindowOpensAtStartupOnlyWhenQuickSetupAndItsSettingAndFolderAllowIt) {
