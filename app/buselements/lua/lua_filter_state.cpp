@@ -69,7 +69,7 @@ void SealStringMetatable(lua_State* L) {
 TLuaFilterState* LuaFilterStateOf(lua_State* L) { return *static_cast<TLuaFilterState**>(lua_getextraspace(L)); }
 
 TLuaFilterState::TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFolder, std::size_t memoryLimit)
-    : FHost(host), FModuleFolder(moduleFolder), FMemoryLimit(memoryLimit) {
+    : Clock(CoarseMonotonicNs), FHost(host), FModuleFolder(moduleFolder), FMemoryLimit(memoryLimit) {
   if (FModuleFolder.isEmpty()) FModuleFolder = QFileInfo(ModuleFileName()).absolutePath();
   FL = lua_newstate(&Allocate, this);
   if (FL == nullptr) throw Exception(QStringLiteral("Lua: not enough memory"));
@@ -218,7 +218,7 @@ int64_t TLuaFilterState::WorkDone() const { return FInstructions + FAllocatedByt
 void TLuaFilterState::CheckStop(lua_State* L) {
   if (FStop == stNone && WorkDone() > kInstructionLimit) FStop = stLimit;
   if (FStop == stNone && !FPolling) {
-    const int64_t now = CoarseMonotonicNs();
+    const int64_t now = Clock();
     if (FDeadline == 0) {
       FDeadline = now + kTimeLimitNs;
       FNextStopPoll = now + kStopPollNs;
