@@ -13,13 +13,6 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 option(LUMETRA_WARNINGS_AS_ERRORS "Stop the build at a compiler warning" OFF)
 if(LUMETRA_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
-  # GCC 12's flow analysis at -O2 and above warns inside the standard library and Boost on
-  # copies whose sizes the calling code has already checked (vector::insert, string
-  # concatenation, std::optional, Boost.Function); such warnings stay warnings.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict
-                        -Wno-error=maybe-uninitialized)
-  endif()
 endif()
 # Kernels state where a multiply and an add are fused; the compiler must not fuse others.
 add_compile_options(-ffp-contract=off)

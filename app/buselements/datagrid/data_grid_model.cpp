@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 
+#include <chrono>
 #include <climits>
 
 namespace {
@@ -17,12 +18,23 @@ Qt::Alignment AlignmentOf(TElementAlignment alignment) {
   }
 }
 
+int64_t SteadyMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
-TDataGridModel::TDataGridModel(TDataGridRows& rows, QObject* parent) : QAbstractTableModel(parent), FRows(rows) {
+TDataGridModel::TDataGridModel(TDataGridRows& rows, QObject* parent)
+    : QAbstractTableModel(parent), FRows(rows), FClock(SteadyMilliseconds) {
   FCatchUpTimer.setSingleShot(true);
   connect(&FCatchUpTimer, &QTimer::timeout, this, [this] { CatchUp(); });
   RebuildVisible();
+}
+
+void TDataGridModel::SetClock(TClock clock) {
+  FClock = std::move(clock);
+  FLastCatchUp = FClock();
 }
 
 int TDataGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FShownRows; }
@@ -74,7 +86,7 @@ void TDataGridModel::SetRowVisibility(std::function<bool(TRowId, const TGridRowD
 
 void TDataGridModel::RebuildVisible() {
   FCatchUpTimer.stop();
-  FSinceCatchUp.start();
+  FLastCatchUp = FClock();
   FVisible.clear();
   FAllVisible = true;
   FKnownRows = std::min<int64_t>(FRows.RowCount(), INT_MAX);
@@ -115,9 +127,9 @@ void TDataGridModel::Refresh() {
 void TDataGridModel::RowsAppended() {
   // Inside a change the reset at its end takes them in.
   if (FChangeDepth > 0) return;
-  if (FKnownRows >= kCatchUpRows && FSinceCatchUp.isValid() && FSinceCatchUp.elapsed() < kCatchUpInterval &&
-      FRows.ColumnCount() == FShownColumns) {
-    if (!FCatchUpTimer.isActive()) FCatchUpTimer.start(int(kCatchUpInterval - FSinceCatchUp.elapsed()));
+  const int64_t sinceCatchUp = FClock() - FLastCatchUp;
+  if (FKnownRows >= kCatchUpRows && sinceCatchUp < kCatchUpInterval && FRows.ColumnCount() == FShownColumns) {
+    if (!FCatchUpTimer.isActive()) FCatchUpTimer.start(int(kCatchUpInterval - sinceCatchUp));
     return;
   }
   CatchUp();
@@ -130,7 +142,7 @@ void TDataGridModel::CatchUp() {
     Refresh();
     return;
   }
-  FSinceCatchUp.start();
+  FLastCatchUp = FClock();
   const int64_t known = std::min<int64_t>(FRows.RowCount(), INT_MAX);
   if (known == FKnownRows) return;
   std::vector<uint32_t> shown;

@@ -12,9 +12,9 @@
 #include "buselements/datagrid/grid_row_types.h"
 
 #include <QAbstractTableModel>
-#include <QElapsedTimer>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -45,6 +45,9 @@ class TDataGridModel : public QAbstractTableModel {
   // Beyond this many rows the views hear of appended rows at most every kCatchUpInterval ms.
   static constexpr int64_t kCatchUpRows = 100000;
   static constexpr int kCatchUpInterval = 100;
+  // Milliseconds on a monotonic clock; the steady clock unless a test sets its own.
+  using TClock = std::function<int64_t()>;
+  void SetClock(TClock clock);
   // The cells of shown rows changed (rows merged into).
   void CellsChanged();
   // A column's caption, hint, unit or visibility changed.
@@ -65,6 +68,7 @@ class TDataGridModel : public QAbstractTableModel {
   int FShownRows = 0;
   int FShownColumns = 0;
   int FChangeDepth = 0;
-  QElapsedTimer FSinceCatchUp;
+  TClock FClock;
+  int64_t FLastCatchUp = 0;  // on FClock
   QTimer FCatchUpTimer;
 };

@@ -70,7 +70,7 @@ void SealStringMetatable(lua_State* L) {
 TLuaFilterState* LuaFilterStateOf(lua_State* L) { return *static_cast<TLuaFilterState**>(lua_getextraspace(L)); }
 
 TLuaFilterState::TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFolder, std::size_t memoryLimit)
-    : FHost(host), FModuleFolder(moduleFolder), FMemoryLimit(memoryLimit) {
+    : Clock(CoarseMonotonicNs), FHost(host), FModuleFolder(moduleFolder), FMemoryLimit(memoryLimit) {
   if (FModuleFolder.isEmpty()) {
     const QString found = FindDataFile(QStringLiteral("Korvex.lua"));
     FModuleFolder = QFileInfo(found.isEmpty() ? ModuleFileName() : found).absolutePath();
@@ -222,7 +222,7 @@ int64_t TLuaFilterState::WorkDone() const { return FInstructions + FAllocatedByt
 void TLuaFilterState::CheckStop(lua_State* L) {
   if (FStop == stNone && WorkDone() > kInstructionLimit) FStop = stLimit;
   if (FStop == stNone && !FPolling) {
-    const int64_t now = CoarseMonotonicNs();
+    const int64_t now = Clock();
     if (FDeadline == 0) {
       FDeadline = now + kTimeLimitNs;
       FNextStopPoll = now + kStopPollNs;

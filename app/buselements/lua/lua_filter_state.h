@@ -75,6 +75,9 @@ class TLuaFilterState {
   // call into this state.
   std::function<bool()> StopCheck;
   QString StopCheckMessage;
+  // Nanoseconds on a monotonic clock, read for the deadline and the stop polls: the coarse
+  // monotonic clock unless a test sets its own.
+  std::function<int64_t()> Clock;
 
   friend TLuaFilterState* LuaFilterStateOf(lua_State* L);
   // The program objects scripts read, by id.
@@ -124,7 +127,7 @@ class TLuaFilterState {
   bool FPolling = false;  // StopCheck runs
   TStop FStop = stNone;   // once set, the call ends: every further step and allocation fails
   int FHookInterval = 0;  // instructions between two count hooks now
-  int64_t FDeadline = 0;  // on the coarse monotonic clock; 0 until the call's first check
+  int64_t FDeadline = 0;  // on Clock; 0 until the call's first check
   int64_t FNextStopPoll = 0;
   int FStopMessageRef = 0;
   lua_State* FL = nullptr;

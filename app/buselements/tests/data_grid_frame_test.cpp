@@ -173,25 +173,30 @@ TEST_F(DataGridFrameTest, APartReachesTheViewAsInsertedRowsAndOnlyItsRowsAreAske
 // A table view walks all its rows after each insertion: a large grid's view hears of new rows
 // at most every kCatchUpInterval ms, all of them at once, and in time.
 TEST_F(DataGridFrameTest, ALargeGridsViewHearsOfNewRowsAtMostTenTimesASecond) {
+  // The model's clock moves only when the test moves it, so the adds cannot straddle a catch-up.
+  int64_t now = 0;
+  frame.Model()->SetClock([&now] { return now; });
   frame.show();
   const int held = int(TDataGridModel::kCatchUpRows);
   ASSERT_TRUE(frame.Add(FrameTestData(std::vector<double>(size_t(held), 1.0)), 1));
-  QElapsedTimer sinceCatchUp;
-  sinceCatchUp.start();
   ASSERT_EQ(frame.Model()->rowCount(), held);
   int insertions = 0;
   QObject::connect(frame.Model(), &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
   ASSERT_TRUE(frame.Add(FrameTestData({2, 3}), 1));
   ASSERT_TRUE(frame.Add(FrameTestData({4, 5}), 1));
-  if (sinceCatchUp.elapsed() < TDataGridModel::kCatchUpInterval / 2) {
-    EXPECT_EQ(frame.Model()->rowCount(), held);
-  }
+  EXPECT_EQ(frame.Model()->rowCount(), held);
+  // The catch-up's timer runs on Qt's clock; the wait only bounds a hang.
   QElapsedTimer waited;
   waited.start();
   while (frame.Model()->rowCount() < held + 4 && waited.elapsed() < 5000) QCoreApplication::processEvents();
   EXPECT_EQ(frame.Model()->rowCount(), held + 4);
   EXPECT_EQ(insertions, 1);
   EXPECT_EQ(frame.Model()->GridRow(held + 3), held + 3);
+  // Once an interval has passed since the last catch-up, new rows reach the view at once.
+  now += TDataGridModel::kCatchUpInterval;
+  ASSERT_TRUE(frame.Add(FrameTestData({6, 7}), 1));
+  EXPECT_EQ(frame.Model()->rowCount(), held + 6);
+  EXPECT_EQ(insertions, 2);
 }
 
 // A long add looks at Escape every 1024 rows and lets events through: a data set that arrives

@@ -191,6 +191,7 @@ TEST(LuaBoundedStrings, WorkWithoutEndStopsAtTheCeilingAndWorkWithAnEndIsDone) {
   };
   TRecordingGridHost host;
   TLuaFilterState state(&host);
+  state.Clock = StoppedLuaClock;
   for (const auto& c : cases) {
     const TLuaCallResult result = RunLuaFilter(state, QString::fromUtf8(c.text));
     if (c.stopped) {

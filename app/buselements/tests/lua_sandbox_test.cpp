@@ -11,7 +11,6 @@
 #include "core/resources/text_ids.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -80,6 +79,7 @@ TEST(LuaSandbox, EndlessAndGreedyFiltersEndWithTheirFeedbackAndLeaveTheStateUsab
   };
   TRecordingGridHost host;
   TLuaFilterState state(&host);
+  state.Clock = StoppedLuaClock;
   for (const auto& c : cases) {
     const TLuaCallResult result = RunLuaFilter(state, QString::fromUtf8(c.text));
     EXPECT_FALSE(result.Ok) << c.text;
@@ -124,8 +124,38 @@ class TRunawayWatch {
   std::thread FThread;
 };
 
+// The deadline on a clock of the test's own, which jumps from 0 to `later` after its first
+// reading: a call ends at its first check at or past the deadline, and not before it.
+TEST(LuaSandbox, ACallEndsAtItsFirstCheckPastItsDeadline) {
+  constexpr int64_t kDeadline = TLuaFilterState::kTimeLimitNs;
+  const struct {
+    int64_t later;
+    const char* text;
+    bool stopped;
+  } cases[] = {
+      {kDeadline - 1, "local n = 0 for i = 1, 100000 do n = n + 1 end return n == 100000", false},
+      {kDeadline, "while true do end", true},
+      {kDeadline, "local s = string.rep('x', 1 << 20) while true do local n = utf8.len(s) end", true},
+      {kDeadline, "local t = {} for i = 1, 64 do t[i] = i end while true do table.sort(t) end", true},
+  };
+  TRecordingGridHost host;
+  TLuaFilterState state(&host);
+  for (const auto& c : cases) {
+    int readings = 0;
+    state.Clock = [&readings, &c] { return readings++ == 0 ? 0 : c.later; };
+    const TLuaCallResult result = RunLuaFilter(state, QString::fromUtf8(c.text));
+    EXPECT_EQ(result.Ok, !c.stopped) << c.text << ": " << result.Error.toStdString();
+    EXPECT_EQ(result.LimitHit, c.stopped) << c.text;
+    if (!c.stopped) continue;
+    EXPECT_EQ(result.Error, UIString(KXID_LUA_CALL_STOPPED)) << c.text;
+    // The ceiling would have taken tens of thousands of checks.
+    EXPECT_LE(readings, 3) << c.text;
+  }
+}
+
 // Built-in work the instruction count does not see: each step of it grows with its operands.
-// Every form ends with the limit's message well within its bound.
+// Every form ends with the limit's message; the watch only bounds a hang, since the deadline
+// runs on the machine's clock here and a slow machine takes longer over one step.
 TEST(LuaSandbox, BuiltInWorkOnLargeOperandsEndsWithinTheLimit) {
   const char* const prefix = "local s = string.rep('x', 1 << 24) ";
   const char* const forms[] = {
@@ -143,19 +173,16 @@ TEST(LuaSandbox, BuiltInWorkOnLargeOperandsEndsWithinTheLimit) {
       "local t = {} for i = 1, 900000 do t[i] = i end while true do local n = select('#', table.unpack(t)) end",
       "while true do local n = select('#', s:byte(1, 900000)) end",
   };
-  constexpr auto kBound = std::chrono::seconds(5);
+  constexpr auto kHangBound = std::chrono::seconds(60);
   TRecordingGridHost host;
   TLuaFilterState state(&host);
   for (const char* form : forms) {
     const QString text = QString::fromLatin1(prefix) + QString::fromLatin1(form);
-    QElapsedTimer elapsed;
-    elapsed.start();
     TLuaCallResult result;
     {
-      const TRunawayWatch watch(std::chrono::seconds(60), form);
+      const TRunawayWatch watch(kHangBound, form);
       result = RunLuaFilter(state, text);
     }
-    EXPECT_LT(elapsed.elapsed(), std::chrono::milliseconds(kBound).count()) << form;
     EXPECT_FALSE(result.Ok) << form;
     EXPECT_TRUE(result.LimitHit) << form;
     EXPECT_EQ(result.Error, UIString(KXID_LUA_CALL_STOPPED)) << form;

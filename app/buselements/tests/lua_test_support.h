@@ -19,6 +19,10 @@ struct TRecordingGridHost : IKxLuaGridHost {
   bool RowIsLast(TRowId row) override { return row == 9; }
 };
 
+// For TLuaFilterState::Clock: time stands still, so no call meets its deadline and only the
+// ceilings end work, however slow the machine.
+inline int64_t StoppedLuaClock() { return 0; }
+
 // Compiles text and, when it compiled, evaluates it once; a syntax error comes back as Error.
 inline TLuaCallResult RunLuaFilter(TLuaFilterState& state, const QString& text) {
   const QString syntaxError = state.CompileFilter(text);

@@ -12,6 +12,7 @@
 #include "core/iff/iff_ids.h"
 #include "core/iff/kxs_header.h"
 #include "coregui/iff/iff_tree.h"
+#include "coregui/iff/look_in_path.h"
 #include "coregui/uibase/dpi_scaling.h"
 
 namespace {
@@ -49,7 +50,10 @@ TIFFOpenDialog::TIFFOpenDialog(QWidget* parent) : QFileDialog(parent) {
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(extension, 0, grid->columnCount(), grid->rowCount(), 1);
   // Beside the preview panel the folder box would shrink to its icon: it keeps room for a path.
-  if (auto* lookIn = findChild<QComboBox*>(QStringLiteral("lookInCombo"))) lookIn->setMinimumWidth(ScaleForDpi(360));
+  if (auto* lookIn = findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+    lookIn->setMinimumWidth(ScaleForDpi(360));
+    ShowPathEnds(lookIn);
+  }
 
   connect(this, &QFileDialog::currentChanged, this, [this] { DoSelectionChange(); });
 }

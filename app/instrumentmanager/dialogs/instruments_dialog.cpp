@@ -39,6 +39,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <thread>
+
 namespace {
 constexpr int kUpdateIntervalMs = 10000;
 constexpr int kStartupIntervalMs = 100;
@@ -68,6 +70,7 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
     : QDialog(owner),
       FCloseUnusedDevices(InstrumentsSettings() && InstrumentsSettings()->CloseUnusedDevices()),
       FIsAppStart(bIsAppStart) {
+  SettleWait = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   resize(1000, 500);
   setWindowIcon(QIcon(QStringLiteral(":/QRV_INSTRUMENTS_DIALOG_ICON")));

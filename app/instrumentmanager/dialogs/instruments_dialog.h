@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class ILibKorvexDeviceLocationServer;
@@ -67,6 +69,9 @@ class TInstrumentsDialog : public QDialog {
   TKXAction* Action(const QString& name) const;
   // The WLAN access-point setup is running: servers the library adds get no node meanwhile.
   void SetWiFiMagicSetup(bool value) { FWiFiMagicSetup = value; }
+  // Waits while an instrument changes its measuring mode; the thread sleeps unless a test
+  // records the wait instead.
+  std::function<void(std::chrono::milliseconds)> SettleWait;
 
   void btnOKClick();
   void btnCancelClick();

@@ -42,7 +42,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 struct TActionDef {
@@ -420,7 +419,7 @@ void TInstrumentsDialog::StandaloneModeExecute() {
         // The open instrument must stop measuring for the program before the mode changes under it.
         SetStandaloneEnabled(host, password, false);
         SetStandaloneMeasuringMode(host, password, simStandalone);
-        std::this_thread::sleep_for(kModeSwitchSettleTime);
+        SettleWait(kModeSwitchSettleTime);
       } else {
         SetStandaloneMeasuringMode(host, password, simStandalone);
       }

@@ -43,8 +43,10 @@ class TStandaloneInstrument : public TKxObjectEx,
  public:
   static constexpr QUuid kClassGUID = KxGuid("{DFF07A7C-5915-45CD-83A0-2389919DB186}");
   static constexpr uint32_t kDataChanged = 0x10000000;
-  // How long destruction and the deletions wait for a running task that was told to stop.
+  // How long destruction and the deletions wait for a running task that was told to stop; tests
+  // set a wait far longer than any machine's pause, to tell a task that ended from one given up.
   static constexpr std::chrono::milliseconds kTaskWaitLimit{2000};
+  void SetTaskWaitLimit(std::chrono::milliseconds limit) { FTaskWaitLimit = limit; }
 
   explicit TStandaloneInstrument(IInterface* controller);
 
@@ -225,4 +227,5 @@ class TStandaloneInstrument : public TKxObjectEx,
   std::function<void(const TMessage& message)> FTaskMessageHandler;
   std::function<void(const QString* error)> FTaskEndHandler;
   uint64_t FTaskSerial = 0;
+  std::chrono::milliseconds FTaskWaitLimit = kTaskWaitLimit;
 };

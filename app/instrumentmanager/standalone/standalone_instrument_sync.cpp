@@ -120,7 +120,7 @@ void TStandaloneInstrument::StartTask(TStandalonePool pool, std::function<void(c
 }
 
 void TStandaloneInstrument::TerminateBackgroundTask() {
-  if (FTaskBackground) FTaskBackground->Terminate(kTaskWaitLimit);
+  if (FTaskBackground) FTaskBackground->Terminate(FTaskWaitLimit);
 }
 
 intptr_t TStandaloneInstrument::HandleMessage(const TMessage& message) {

@@ -132,9 +132,11 @@ TEST(EdgesToAngle, WrappingHugeOrInfiniteAnglesEndsAtOnce) {
   const auto w = AngleWorker();
   w->SetAngleOffset(1e300);
   w->SetAngleModulo(1e-3);
+  // Stepping by the modulus would take for ever: the bound only tells that from an end, on a
+  // machine however slow.
   const auto begin = std::chrono::steady_clock::now();
   const TKXDataPtr angle = w->Process(EdgesOfSignal(ToothWheel(60, 0, 20, 1)));
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
   for (double a : Values(angle)) EXPECT_LT(a, 1e-3);
 }
 

@@ -24,12 +24,18 @@ inline uint32_t getU32(const uint8_t* bytes) {
   return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
+// RIFF numbers are little-endian whatever the host.
+inline void appendU32(Bytes& bytes, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(value >> shift));
+}
+
 // A header that claims `claimed` data bytes, followed by `body` as given (no pad added).
 inline Bytes rawChunk(const char* id, uint32_t claimed, const Bytes& body = {}) {
-  Bytes bytes(8 + body.size());
-  const uint32_t header[2] = {fourcc(id), claimed};
-  std::memcpy(bytes.data(), header, 8);  // little-endian host
-  if (!body.empty()) std::memcpy(bytes.data() + 8, body.data(), body.size());
+  Bytes bytes;
+  bytes.reserve(8 + body.size());
+  appendU32(bytes, fourcc(id));
+  appendU32(bytes, claimed);
+  bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;
 }
 
@@ -47,11 +53,9 @@ inline Bytes join(std::initializer_list<Bytes> parts) {
 }
 
 inline Bytes groupChunk(const char* id, const char* groupId, std::initializer_list<Bytes> children) {
-  const Bytes content = join(children);
-  Bytes body(4 + content.size());
-  const uint32_t form = fourcc(groupId);
-  std::memcpy(body.data(), &form, 4);  // little-endian host
-  if (!content.empty()) std::memcpy(body.data() + 4, content.data(), content.size());
+  Bytes body;
+  appendU32(body, fourcc(groupId));
+  for (const Bytes& child : children) body.insert(body.end(), child.begin(), child.end());
   return rawChunk(id, uint32_t(body.size()), body);
 }
 

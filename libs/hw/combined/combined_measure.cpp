@@ -117,7 +117,7 @@ uint32_t AbstractHardwareOscilloscopeCombined::stop() {
   }
   if (measureMode_.load() == kMeasureModeBlock) {
     // A member that never reports would hold the caller for ever.
-    const auto deadline = std::chrono::steady_clock::now() + kStopSettleTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + stopSettleTimeout_;
     while (dataReadyCount_.load() != refused && std::chrono::steady_clock::now() < deadline) {
       if (isRemoved()) return 0;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

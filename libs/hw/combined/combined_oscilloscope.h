@@ -53,8 +53,10 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
   const Member& getMaster() const { return master_; }
   const Member& getSerialSource() const { return serialSource_; }
 
-  // How long a block-mode stop waits for the members' data-ready reports.
+  // How long a block-mode stop waits for the members' data-ready reports; tests set a wait far
+  // longer than any machine's pause, to tell an early end from a timed-out one.
   static constexpr std::chrono::milliseconds kStopSettleTimeout{1000};
+  void setStopSettleTimeout(std::chrono::milliseconds timeout) { stopSettleTimeout_ = timeout; }
 
  protected:
   virtual void initResolutions(const AbstractHardwareOscilloscope& first);
@@ -159,6 +161,7 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
   std::map<const AbstractHardwareOscilloscope*, StreamState> streamState_;
   std::atomic<uint32_t> overflowCount_{0};
   std::vector<uint8_t> probelink_;
+  std::chrono::milliseconds stopSettleTimeout_ = kStopSettleTimeout;
 };
 
 }  // namespace korvex::hw

@@ -23,10 +23,19 @@ class Signal<void(Args...)> {
   using SlotType = typename boost::signals2::signal<void(Args...)>::slot_type;
 
   // Takes a callable or a SlotType (which can track weak pointers).
+  // Boost.Function moves a small callable by copying its whole buffer, which GCC's flow
+  // analysis takes for a read of unset bytes once the move is inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   template <typename Slot>
   Connection connect(Slot&& slot) {
     return signal_.connect(std::forward<Slot>(slot));
   }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
   void emit(Args... args) {
     if (!blocked_.load()) signal_(args...);

@@ -5,6 +5,7 @@
 // connection must still be answered: nothing a peer does may stop the library.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -49,8 +50,9 @@ std::vector<uint8_t> frameFrom(FuzzedDataProvider& input) {
   // Mostly honest lengths; sometimes one the bytes do not fill.
   header.length = input.ConsumeBool() ? uint32_t(payload.size()) : input.ConsumeIntegral<uint32_t>();
   const auto bytes = korvex::nw::encodeHeader(header);
-  std::vector<uint8_t> frame(bytes.begin(), bytes.end());
-  frame.insert(frame.end(), payload.begin(), payload.end());
+  std::vector<uint8_t> frame(bytes.size() + payload.size());
+  std::copy(bytes.begin(), bytes.end(), frame.begin());
+  std::copy(payload.begin(), payload.end(), frame.begin() + std::ptrdiff_t(bytes.size()));
   return frame;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -37,12 +38,13 @@ std::vector<uint8_t> FlexRayHeaderAndPayload(const TFlexRayFrameSpec& AFrame) {
   uint16_t crc = FlexRayHeaderCrcOf(AFrame);
   if (AFrame.Fault == TFlexRayFault::HeaderCrc) crc ^= 0x001;
   const int words = int(AFrame.Payload.size() / 2) & 0x7F;
-  std::vector<uint8_t> bytes{
-      uint8_t((AFrame.Reserved << 7) | (AFrame.PayloadPreamble << 6) | (AFrame.NullFrame << 5) |
-              (AFrame.SyncFrame << 4) | (AFrame.StartupFrame << 3) | ((AFrame.FrameId >> 8) & 7)),
-      uint8_t(AFrame.FrameId & 0xFF), uint8_t((words << 1) | ((crc >> 10) & 1)), uint8_t((crc >> 2) & 0xFF),
-      uint8_t(((crc & 3) << 6) | (AFrame.Cycle & 0x3F))};
-  bytes.insert(bytes.end(), AFrame.Payload.begin(), AFrame.Payload.end());
+  const uint8_t header[] = {uint8_t((AFrame.Reserved << 7) | (AFrame.PayloadPreamble << 6) | (AFrame.NullFrame << 5) |
+                                    (AFrame.SyncFrame << 4) | (AFrame.StartupFrame << 3) | ((AFrame.FrameId >> 8) & 7)),
+                            uint8_t(AFrame.FrameId & 0xFF), uint8_t((words << 1) | ((crc >> 10) & 1)),
+                            uint8_t((crc >> 2) & 0xFF), uint8_t(((crc & 3) << 6) | (AFrame.Cycle & 0x3F))};
+  std::vector<uint8_t> bytes(sizeof header + AFrame.Payload.size());
+  std::copy(std::begin(header), std::end(header), bytes.begin());
+  std::copy(AFrame.Payload.begin(), AFrame.Payload.end(), bytes.begin() + std::ptrdiff_t(sizeof header));
   return bytes;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <random>
 
 namespace {
@@ -57,9 +56,10 @@ TI2CCapture GenerateI2CCapture(const std::vector<TI2CTransferSpec>& ATransfers, 
   bool idle = true;
   // The ten-bit slave a write addressed: it stays addressed over repeated STARTs, and a read of
   // the same two upper address bits after one sends the first address byte only and reads it.
-  std::optional<uint16_t> tenBitSlave;
+  constexpr int kNoSlave = -1;
+  int tenBitSlave = kNoSlave;
   for (const TI2CTransferSpec& t : ATransfers) {
-    if (idle) bus.Hold(AIdleClocks), tenBitSlave.reset();
+    if (idle) bus.Hold(AIdleClocks), tenBitSlave = kNoSlave;
     TI2CTruth truth;
     truth.Transfer = t;
     truth.FirstSample = bus.Start();
@@ -68,14 +68,14 @@ TI2CCapture GenerateI2CCapture(const std::vector<TI2CTransferSpec>& ATransfers, 
     if (t.TenBit) {
       const uint8_t upper = uint8_t((t.Address >> 7) & 0x06);
       bytes.push_back(uint8_t(0xF0 | upper | (t.Read ? 1 : 0)));
-      if (t.Read && tenBitSlave && ((*tenBitSlave >> 7) & 0x06) == upper) {
-        truth.Transfer.Address = *tenBitSlave;
+      if (t.Read && tenBitSlave != kNoSlave && ((tenBitSlave >> 7) & 0x06) == upper) {
+        truth.Transfer.Address = uint16_t(tenBitSlave);
       } else {
         bytes.push_back(uint8_t(t.Address & 0xFF));
-        tenBitSlave = t.Read ? std::nullopt : std::optional<uint16_t>(t.Address);
+        tenBitSlave = t.Read ? kNoSlave : int(t.Address);
       }
     } else {
-      tenBitSlave.reset();
+      tenBitSlave = kNoSlave;
       bytes.push_back(uint8_t((t.Address & 0x7F) << 1 | (t.Read ? 1 : 0)));
     }
     bytes.insert(bytes.end(), t.Data.begin(), t.Data.end());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include "core/iff/kxs_header.h"
 #include "coregui/iff/iff_info.h"
 #include "coregui/iff/iff_tree.h"
+#include "coregui/iff/look_in_path.h"
 #include "coregui/iff/tests/desktop_test_objects.h"
 
 namespace {
@@ -151,20 +154,35 @@ TEST_F(IFFOpenDialogTest, OtherFilesNeedALegacyHeaderOrTheCallersApproval) {
   EXPECT_FALSE(dialog.CanClose());
 }
 
-// "Look in" names the folder the dialog shows, readable beside the preview panel.
+// "Look in" names the folder the dialog shows, readable beside the preview panel: a path too
+// long for the box loses its start, never the folder's own name, and is whole in the tool tip.
 TEST_F(IFFOpenDialogTest, LookInNamesTheFolderShown) {
-  for (const QString& folder : {QString(), dir.path()}) {
+  const auto* box = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+  ASSERT_NE(box, nullptr);
+  // Deeper than any box, in the box's own font, wherever the test runs.
+  QString deep = dir.path();
+  while (box->fontMetrics().horizontalAdvance(deep) < 2 * std::max(box->minimumWidth(), box->width()))
+    deep += QStringLiteral("/a-folder-with-a-long-name");
+  ASSERT_TRUE(QDir().mkpath(deep));
+  for (const QString& folder : {QString(), dir.path(), deep}) {
     TIFFOpenDialog opened;
     if (!folder.isEmpty()) opened.setDirectory(folder);
     opened.show();
     const auto* lookIn = opened.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
     ASSERT_NE(lookIn, nullptr);
-    EXPECT_FALSE(lookIn->currentText().isEmpty()) << folder.toStdString();
-    // The box beside the preview panel is wide enough to show it, not only its icon.
-    EXPECT_GE(lookIn->width() - lookIn->iconSize().width(),
-              lookIn->fontMetrics().horizontalAdvance(lookIn->currentText()))
-        << folder.toStdString() << " in a box of " << lookIn->width();
-    EXPECT_EQ(QDir(lookIn->currentText()).absolutePath(), opened.directory().absolutePath()) << folder.toStdString();
+    const QString path = lookIn->currentText();
+    EXPECT_EQ(QDir(path).absolutePath(), opened.directory().absolutePath()) << folder.toStdString();
+    EXPECT_EQ(lookIn->toolTip(), path);
+    const QString shown = ShownPath(*lookIn);
+    EXPECT_TRUE(shown.endsWith(QDir(path).dirName())) << shown.toStdString();
+    // Whatever the box's font and the folder where the test runs, only the start goes.
+    if (shown != path) {
+      EXPECT_TRUE(path.endsWith(shown.mid(1))) << shown.toStdString();
+    } else {
+      EXPECT_NE(folder, deep);
+    }
+    EXPECT_LE(lookIn->fontMetrics().horizontalAdvance(shown), lookIn->width())
+        << shown.toStdString() << " in a box of " << lookIn->width();
     opened.hide();
   }
 }

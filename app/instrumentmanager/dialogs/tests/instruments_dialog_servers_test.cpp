@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QDate>
 #include <QLocale>
-#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -44,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -499,10 +499,14 @@ TEST_F(InstrumentsDialogModeSwitchTest, AnInstrumentSwitchedToStandaloneJoinsThe
     }
     presenter->OnDialog = [](QDialog& form) { return AnswerEditForm(form, QStringLiteral("secret")); };
     Select(dialog, {node});
-    QElapsedTimer clock;
-    clock.start();
+    // Only an open instrument is given time to settle; the test records the wait.
+    std::vector<std::chrono::milliseconds> waits;
+    dialog.SettleWait = [&waits](std::chrono::milliseconds time) { waits.push_back(time); };
     Trigger(dialog, "FAcStandaloneMode");
-    EXPECT_EQ(clock.elapsed() >= 2000, c.Open) << c.Name;
+    EXPECT_EQ(waits.size(), c.Open ? 1u : 0u) << c.Name;
+    if (c.Open && !waits.empty()) {
+      EXPECT_GE(waits[0], std::chrono::seconds(2)) << c.Name;
+    }
     EXPECT_EQ(Switches(), c.Switches) << c.Name;
     ASSERT_TRUE(monitor) << c.Name;
     const QString name = DeviceListItemDisplayName(*node->Data.DeviceItem);
@@ -588,10 +592,10 @@ TEST_F(InstrumentsDialogModeSwitchTest, AnInstrumentWhoseWebServiceIsGoneEndsThe
   TInstrumentsDialog dialog(nullptr, false);
   ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, 8201); }));
   Select(dialog, {InstrumentNode(dialog, 8201)});
-  QElapsedTimer clock;
-  clock.start();
+  int waits = 0;
+  dialog.SettleWait = [&waits](std::chrono::milliseconds) { ++waits; };
   Trigger(dialog, "FAcStandaloneMode");
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(waits, 0);
   EXPECT_EQ(presenter->Messages.size(), 1) << presenter->Messages.join(u'|').toStdString();
   EXPECT_EQ(presenter->Dialogs, 0);
   EXPECT_TRUE(!monitor || monitor->GetInstrumentsCount() == 0);

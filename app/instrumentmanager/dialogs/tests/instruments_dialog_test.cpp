@@ -20,7 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -105,16 +105,15 @@ TEST_F(InstrumentsDialogTest, TheStartPageIsTheDemoPageOnlyWhenNothingIsInTheTre
 
 TEST_F(InstrumentsDialogTest, AStartUpDialogClosesItselfOnceAnArrivingInstrumentIsOpen) {
   TInstrumentsDialog dialog(nullptr, true);
+  // On the instrument's arrival, not at the list's next update: without that update only the
+  // arrival can close it, however slow the machine.
+  dialog.tmrUpdate->stop();
   bool finished = false;
   QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
   dialog.open();
   TFakeDeviceListItem* item = Arrive(6);
   item->Open();
-  QElapsedTimer clock;
-  clock.start();
-  // On the instrument's arrival, not at the list's next update ten seconds later.
   ASSERT_TRUE(PumpEventsUntil([&] { return finished; }, 60000));
-  EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   item->Close();
 }

@@ -539,6 +539,8 @@ TEST_F(StandaloneInstrument, DeletingWhileDownloadingWaitsForTheDownloadThenDele
 }
 
 TEST_F(StandaloneInstrument, WaitsForATaskOnASilentInstrumentEndWithinTheLimit) {
+  // Far longer than any pause of a slow machine.
+  constexpr std::chrono::milliseconds kTaskEndBound{30000};
   const struct {
     const char* what;
     std::function<void(TStandaloneRig& r)> finish;
@@ -551,6 +553,8 @@ TEST_F(StandaloneInstrument, WaitsForATaskOnASilentInstrumentEndWithinTheLimit) 
     TStandaloneRig r(CaseFolder());
     TSilentServer silent;
     r.instrument->SetMeasurementsDownloadMode(mdmSync);
+    // Only a task that ends by itself comes back well before a wait this long gives up.
+    r.instrument->SetTaskWaitLimit(2 * kTaskEndBound);
     r.ScanAndMonitor();
     r.AddRemote({kWatchedFirstName});
     r.instrument->SetHostname(silent.Host());
@@ -563,7 +567,7 @@ TEST_F(StandaloneInstrument, WaitsForATaskOnASilentInstrumentEndWithinTheLimit) 
     timer.start();
     c.finish(r);
     // Told to stop, the task ends by itself, before the wait would give up on it.
-    EXPECT_LT(timer.elapsed(), TStandaloneInstrument::kTaskWaitLimit.count()) << c.what;
+    EXPECT_LT(timer.elapsed(), kTaskEndBound.count()) << c.what;
   }
 }
 

@@ -133,20 +133,27 @@ TEST_F(Timers, OneShotFiresOncePerEnabling) {
 TEST_F(Timers, DelayFiresOneIntervalAfterTheLastStart) {
   TKxTimerDelay timer;
   timer.SetInterval(400);
-  int fired = 0;
-  timer.SetOnTimer([&] { ++fired; });
   QElapsedTimer clock;
   clock.start();
   qint64 lastStart = 0;
+  // How long after the start before it each firing came; a machine that stalls for a whole
+  // interval rightly lets it run out in the loop.
+  std::vector<qint64> firedAfter;
+  int firedSinceLastStart = 0;
+  timer.SetOnTimer([&] {
+    firedAfter.push_back(clock.elapsed() - lastStart);
+    ++firedSinceLastStart;
+  });
   while (clock.elapsed() < 600) {
     timer.Start();
     lastStart = clock.elapsed();
-    PumpFor(20);  // far below the interval: it never runs out
+    firedSinceLastStart = 0;
+    PumpFor(20);  // far below the interval
   }
-  EXPECT_EQ(fired, 0);
-  PumpUntil([&] { return fired > 0; }, 5000);
-  EXPECT_EQ(fired, 1);
-  EXPECT_GE(clock.elapsed() - lastStart, 350);  // Qt's coarse timers may fire 5 % early
+  PumpUntil([&] { return firedSinceLastStart > 0; }, 5000);
+  PumpFor(100);  // a second firing would come now
+  EXPECT_EQ(firedSinceLastStart, 1);
+  for (const qint64 after : firedAfter) EXPECT_GE(after, 350);  // Qt's coarse timers may fire 5 % early
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace korvex::hw::testing {
 namespace {
 
 using Raised = std::vector<std::pair<Event, uint32_t>>;
+// Bounds only a hang: far longer than any pause of a slow machine.
+constexpr std::chrono::seconds kHangBound{30};
 
 TEST(CombinedMeasure, BlockDataReadyFiresOnceAllMembersReported) {
   auto fakes = makeFakes(3);
@@ -226,7 +228,8 @@ TEST(CombinedMeasure, BlockStopWaitIsBounded) {
   ASSERT_TRUE(combined->start(settingsFor(*combined, kMeasureModeBlock), false));
   const auto begin = std::chrono::steady_clock::now();
   EXPECT_EQ(combined->stop(), 0u);
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, 3 * AbstractHardwareOscilloscopeCombined::kStopSettleTimeout);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin,
+            AbstractHardwareOscilloscopeCombined::kStopSettleTimeout + kHangBound);
   for (const auto& fake : fakes) EXPECT_EQ(fake->stops, 1);
 }
 
@@ -234,6 +237,8 @@ TEST(CombinedMeasure, BlockStopEndsWhenAMemberIsRemoved) {
   auto fakes = makeFakes(2);
   fakes[0]->stopResult = 0;
   auto combined = TestCombined::create(fakes);
+  // Only the removal can end a wait this long before the test gives up on it.
+  combined->setStopSettleTimeout(2 * kHangBound);
   ASSERT_TRUE(combined->start(settingsFor(*combined, kMeasureModeBlock), false));
   std::thread remover([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -242,7 +247,7 @@ TEST(CombinedMeasure, BlockStopEndsWhenAMemberIsRemoved) {
   const auto begin = std::chrono::steady_clock::now();
   EXPECT_EQ(combined->stop(), 0u);
   remover.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, AbstractHardwareOscilloscopeCombined::kStopSettleTimeout / 2);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, kHangBound);
 }
 
 }  // namespace

@@ -150,6 +150,8 @@ TEST_F(DemoGeneratorTest, RunControlThroughTheGeneratorDevice) {
   device->setBurstCount(5);
   EXPECT_TRUE(device->start());
   EXPECT_TRUE(events.waitFor(Event::BurstCompleted, 1, 2s));
+  // A burst of seconds, so that no pause of a slow machine ends it before the stop.
+  device->setFrequency(1);
   EXPECT_TRUE(device->start());
   EXPECT_TRUE(device->stop());
   std::this_thread::sleep_for(50ms);

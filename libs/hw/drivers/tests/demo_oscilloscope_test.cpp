@@ -252,11 +252,14 @@ TEST_F(DemoOscilloscopeTest, StreamModeWaitsForItsReader) {
   OscilloscopeSettings s = blockSettings(100);
   s.measureMode = kMeasureModeStream;
   ASSERT_TRUE(hardware->start(s, false));
+  // Two records come without a reader; the pause then shows that no third one does.
+  ASSERT_TRUE(waitFor(Event::DataReady, 2));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(count(Event::DataReady), 2);
   std::vector<uint16_t> data(100);
   void* buffers[2] = {data.data(), nullptr};
   EXPECT_EQ(hardware->getData(buffers, 2, 0, 100), 100u);
+  ASSERT_TRUE(waitFor(Event::DataReady, 3));
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(count(Event::DataReady), 3);
   EXPECT_EQ(hardware->stop(), 1u);

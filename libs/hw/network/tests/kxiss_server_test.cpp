@@ -337,6 +337,8 @@ TEST_F(KXISSServerNotifications, InstrumentsComeGoAndChangeTheirOpenState) {
   for (const Case& c : cases) {
     remote.openChanged(1001, c.mask, c.available, &other);
     remote.openChanged(1003, 1, true);  // marks the end of the previous one
+    // A change is waited for however slow the machine; the pause lets a wrong change show.
+    waitUntil([&] { return item->isInUse(DeviceType::Oscilloscope) == c.inUse; }, 10s);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(item->isInUse(DeviceType::Oscilloscope), c.inUse) << c.mask;
   }

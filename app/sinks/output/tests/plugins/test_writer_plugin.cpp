@@ -10,12 +10,19 @@ std::string calls;
 std::vector<char> buffer;
 int mode = 0;  // 0 accept, 1 return nil, 2 offer more than asked
 uint32_t limit = UINT32_MAX;
+
+// Records one call as "<kind><source>:<size><mark> ".
+void Record(char kind, int32_t source, uint32_t size, const char* mark = "") {
+  char text[64];
+  std::snprintf(text, sizeof text, "%c%d:%u%s ", kind, int(source), unsigned(size), mark);
+  calls += text;
+}
 }  // namespace
 
 extern "C" {
 
 __attribute__((visibility("default"))) void* GetDataPointer(int32_t nSource, uint32_t* dwSize) {
-  calls += "G" + std::to_string(nSource) + ":" + std::to_string(*dwSize) + " ";
+  Record('G', nSource, *dwSize);
   if (mode == 1) return nullptr;
   if (*dwSize > limit) *dwSize = limit;
   if (mode == 2) *dwSize += 100;
@@ -24,7 +31,7 @@ __attribute__((visibility("default"))) void* GetDataPointer(int32_t nSource, uin
 }
 
 __attribute__((visibility("default"))) void DataReady(int32_t nSource, void* pBuf, uint32_t dwSize) {
-  calls += "D" + std::to_string(nSource) + ":" + std::to_string(dwSize) + (pBuf == buffer.data() ? "" : "?") + " ";
+  Record('D', nSource, dwSize, pBuf == buffer.data() ? "" : "?");
 }
 
 __attribute__((visibility("default"))) void NewSetting(int32_t nSource, uint32_t dwSetting, double rValue) {
