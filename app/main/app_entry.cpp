@@ -39,6 +39,7 @@
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
+#include "sinks/diskwriter/disk_writer_registration.h"
 #include "toolbars/tool_image_size.h"
 
 #include <QApplication>
@@ -152,6 +153,7 @@ int RunLumetra(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumetra"));
   SetConsoleMode(console);
+  SetDiskWritersUnattended(console);
   InitAppParamStrings(app.arguments());
   if (console)
     SetDialogPresenter(std::make_shared<TConsolePresenter>());
