@@ -552,8 +552,9 @@ intptr_t TSinkDiskWriter::HandleMessage(const TMessage& message) {
       FStopNotice.Show(StopText());
       // Without a user a writer that stopped is a failed run.
       const TMessageKind kind = Unattended() ? TMessageKind::Error : TMessageKind::Warning;
-      MessageDlgIDs({KXID_WAS_DISCONNECTED, KXID_STOPPED_WRITING}, kind, Buttons({mbOK}), 0, {name, name, FStopReason},
-                    true);
+      // A new name or a restarted instrument leaves it stopped: the box says what goes on.
+      MessageDlgIDs({KXID_WAS_DISCONNECTED, KXID_STOPPED_WRITING, KXID_CONNECT_AGAIN_TO_GO_ON_WRITING}, kind,
+                    Buttons({mbOK}), 0, {name, name, FStopReason, name}, true);
     }
   } catch (...) {
     // A message that cannot be shown must not stop the queue.
