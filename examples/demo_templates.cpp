@@ -1,7 +1,7 @@
 // Measurement templates for the demo oscilloscope, written in-process by the window's own desktop
 // writer into the folder where the program looks for them, so that File > Load measurement
 // template offers them: the template window lists them (all of them compatible with the demo
-// oscilloscope), and a loaded one hides the toolbars or the instrument dock that it names until
+// oscilloscope), and a loaded one measures at once and hides the toolbars that it names until
 // the next desktop is loaded.
 //
 // Usage: lumetra_demo_templates [<folder>]
@@ -14,7 +14,6 @@
 
 #include "core/resources/app_folders.h"
 #include "main/console_presenter.h"
-#include "main/main_form.h"
 
 #include <QApplication>
 
@@ -29,9 +28,8 @@ int Run(const QStringList& args) {
     return 2;
   }
   InitializeDemoApplication(args);
-  TLMSMainForm form;
   const QString folder = args.size() > 1 ? args[1] : GetAppFolders().MeasurementTemplates();
-  for (const QString& file : WriteDemoTemplates(form, folder)) std::printf("%s\n", qPrintable(file));
+  for (const QString& file : WriteDemoTemplates(folder)) std::printf("%s\n", qPrintable(file));
   return ConsoleRunFailed() ? 1 : 0;
 }
 

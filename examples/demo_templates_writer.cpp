@@ -16,7 +16,9 @@
 #include "signals/settings/scope_settings.h"
 #include "signals/source_sink.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr int32_t kDemoChannels = 2;
+constexpr int kMeasurementTimeoutMs = 60000;
 const QString kSubfolder = QStringLiteral("Demo oscilloscope");
 
 struct TDemoTemplate {
@@ -39,9 +42,9 @@ const TDemoTemplate kTemplates[] = {
      "The generator and preset toolbars stay hidden while the template is loaded.",
      "[Main toolbars]\nGenerators=0\nUserPresets=0\n", 2},
     {"Sine alone",
-     "Channel 1 of the demo oscilloscope alone; channel 2 is off. The instrument's dock stays hidden while the "
-     "template is loaded, which leaves the graph more room.",
-     "[InstrumentDock]\nVisible=0\n", 1},
+     "Channel 1 of the demo oscilloscope alone. The quick functions and tools toolbars stay hidden while the "
+     "template is loaded.",
+     "[Main toolbars]\nQuick functions=0\nTools=0\n", 1},
 };
 
 std::unique_ptr<TMultiLanguageTextIFF> Text(const char* text) {
@@ -50,37 +53,39 @@ std::unique_ptr<TMultiLanguageTextIFF> Text(const char* text) {
   return made;
 }
 
-void ClearWindow(TLMSMainForm& form) {
-  ClearWorkspace(form);
-  GetDeviceList().Items().Clear();
-  ClearDesktopFileInfoEx(DesktopFileInfoEx(form));
+bool MeasuresContinuously(IInstrument& scope) {
+  const ComPtr<IInstrumentInternal> measured = QueryAs<IInstrumentInternal>(&scope);
+  if (!measured) return false;
+  scope.RequestMeasurements(-1);
+  QElapsedTimer clock;
+  clock.start();
+  while (measured->GetLastMeasurementTime() == 0 && clock.elapsed() < kMeasurementTimeoutMs)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  return measured->GetLastMeasurementTime() != 0;
 }
 
 }  // namespace
 
-QStringList WriteDemoTemplates(TLMSMainForm& form, const QString& folder) {
+QStringList WriteDemoTemplates(const QString& folder) {
   const QString target = folder + u'/' + kSubfolder;
   if (!QDir().mkpath(target)) throw std::runtime_error("Cannot create the folder " + target.toStdString());
   QStringList written;
   for (const TDemoTemplate& t : kTemplates) {
-    ClearWindow(form);
+    TLMSMainForm form;
     const ComPtr<IInstrument> scope = CreateDemoScope(kDemoChannels);
     TDXGraph& graph = *form.View()->GetGraph(0);
-    for (int32_t c = 0; c < kDemoChannels; ++c) {
-      const ComPtr<IChannel> channel = scope->GetChannel(c);
-      if (c < t.shownChannels)
-        graph.AddSource(QueryAs<ISource>(channel.get()).get());
-      else
-        channel->GetNextChannelSettings()->SetEnabled(false);
-    }
+    for (int32_t c = 0; c < t.shownChannels; ++c) graph.AddSource(QueryAs<ISource>(scope->GetChannel(c).get()).get());
+    // Saved measuring, a loaded template measures at once; its first record has set the ranges.
+    if (!MeasuresContinuously(*scope)) throw std::runtime_error("The demo instrument did not measure.");
     TDesktopFileInfoEx& info = DesktopFileInfoEx(form);
     info.Title = Text(t.title);
     info.Description = Text(t.description);
     info.sINI = t.limits;
     const QString file = target + u'/' + QString::fromUtf8(t.title) + u'.' + UIString(KXID_TEMPLATE_FILE_EXTENSION);
-    SaveDesktopToFile(form, file, QString::fromUtf8(t.title), 0, false);
+    SaveDesktopToFile(form, file, QString::fromUtf8(t.title), kSaveNoData, false);
     written << file;
+    ClearWorkspace(form);
+    GetDeviceList().Items().Clear();
   }
-  ClearWindow(form);
   return written;
 }

@@ -5,9 +5,7 @@
 
 #include <QStringList>
 
-class TLMSMainForm;
-
 // Writes the templates into a folder of their own below folder (both made when missing) and
-// returns the files written. The window's workspace and instruments are cleared before each
-// template and after the last one.
-QStringList WriteDemoTemplates(TLMSMainForm& form, const QString& folder);
+// returns the files written. Each comes from a window and a demo instrument of its own, so that
+// nothing of one reaches the next; the instruments are closed afterwards.
+QStringList WriteDemoTemplates(const QString& folder);

@@ -70,7 +70,7 @@ class DemoTemplates : public AppEnvironmentTest {
 TEST_F(DemoTemplates, AreOfferedListedAsCompatibleAndSetTheirLimitsWhenLoaded) {
   form = std::make_unique<TLMSMainForm>();
   EXPECT_FALSE(TemplatesOffered()) << "no template before the writer ran";
-  const QStringList files = WriteDemoTemplates(*form, GetAppFolders().MeasurementTemplates());
+  const QStringList files = WriteDemoTemplates(GetAppFolders().MeasurementTemplates());
   ASSERT_EQ(files.size(), 2);
   for (const QString& file : files) {
     const IKXSetFileInfo info = ReadSetFileInfo(file);
