@@ -70,7 +70,7 @@ QString PravixFileProblem(const QString& sFileName) {
   // The import reads the samples from the ".DAT" beside the header.
   if (problem.isEmpty() && !settingsOnly && device != kVoltmeterDevice) {
     const QFileInfo header(headerName);
-    problem = SamplesProblem(header.path() + QLatin1Char('/') + header.completeBaseName() + QStringLiteral(".DAT"));
+    problem = SamplesProblem(header.dir().filePath(header.completeBaseName() + QStringLiteral(".DAT")));
   }
   if (problem.isEmpty()) return {};
   return FormatIDText(KXID_LEGACY_FILE_NOT_LOADED, {QDir::toNativeSeparators(sFileName), problem});
