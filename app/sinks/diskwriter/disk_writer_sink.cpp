@@ -413,6 +413,12 @@ void TSinkDiskWriter::DisconnectingSource(int32_t n) {
   at(FStoredFilenames);
 }
 
+// The window's caption names the sources: one that went (its instrument removed) leaves it.
+void TSinkDiskWriter::SourceDisconnected() {
+  TCustomSink::SourceDisconnected();
+  DoChange();
+}
+
 void TSinkDiskWriter::FinishAndClose(int32_t t) {
   if (FStreamFormat->IsChunkOpen(t)) FStreamFormat->FinishChunk(t);
   if (FStreamFormat->IsFileOpen(t) && !FStreamFormat->AllChunksInOne()) FStreamFormat->CloseFile(t);

@@ -116,6 +116,7 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   void BeforeDestruction() override;
   void SourceConnected() override;
   void DisconnectingSource(int32_t index) override;
+  void SourceDisconnected() override;
   void SourceChanged(ISource* source, uint32_t changes) override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
