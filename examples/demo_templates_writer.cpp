@@ -13,7 +13,6 @@
 #include "main/stored_devices.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
-#include "signals/settings/scope_settings.h"
 #include "signals/source_sink.h"
 
 #include <QCoreApplication>
