@@ -67,11 +67,7 @@ QString PravixFileProblem(const QString& sFileName) {
     const TMemIniFile header(headerName);
     problem = HeaderProblem(header, device);
   }
-  // The import reads the samples from the ".DAT" beside the header.
-  if (problem.isEmpty() && !settingsOnly && device != kVoltmeterDevice) {
-    const QFileInfo header(headerName);
-    problem = SamplesProblem(header.dir().filePath(header.completeBaseName() + QStringLiteral(".DAT")));
-  }
+  if (problem.isEmpty() && !settingsOnly && device != kVoltmeterDevice) problem = SamplesProblem(sFileName);
   if (problem.isEmpty()) return {};
   return FormatIDText(KXID_LEGACY_FILE_NOT_LOADED, {QDir::toNativeSeparators(sFileName), problem});
 }
