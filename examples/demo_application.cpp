@@ -14,6 +14,9 @@
 #include "signals/signal_registry.h"
 #include "sinks/datafiles/data_file_registration.h"
 
+#include <QApplication>
+
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -47,6 +50,20 @@ void InitializeDemoApplication(const QStringList& arguments) {
   SetConsoleMode(true);
   SetDialogPresenter(std::make_shared<TConsolePresenter>());
   InitAppParamStrings(arguments.mid(0, 1));
+}
+
+int RunDemoApplication(int argc, char** argv, const char* failure, const std::function<int(const QStringList&)>& run) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Lumetra"));
+  int exitCode = 1;
+  try {
+    exitCode = run(app.arguments());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", failure, e.what());
+  }
+  FinalizeDemoApplication();
+  return exitCode;
 }
 
 void FinalizeDemoApplication() {

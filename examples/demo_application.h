@@ -5,5 +5,11 @@
 
 #include <QStringList>
 
+#include <functional>
+
 void InitializeDemoApplication(const QStringList& arguments);
 void FinalizeDemoApplication();
+// An example's main: run gets the arguments inside an application object (offscreen unless a
+// platform is named) and calls InitializeDemoApplication; an exception is reported after
+// failure and gives 1. Finalizes what the initialisation set up.
+int RunDemoApplication(int argc, char** argv, const char* failure, const std::function<int(const QStringList&)>& run);

@@ -24,13 +24,13 @@
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdio>
-#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -101,16 +101,4 @@ int Run(const QStringList& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Lumetra"));
-  int exitCode = 1;
-  try {
-    exitCode = Run(app.arguments());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "The demo failed: %s\n", e.what());
-  }
-  FinalizeDemoApplication();
-  return exitCode;
-}
+int main(int argc, char** argv) { return RunDemoApplication(argc, argv, "The demo failed", Run); }

@@ -15,10 +15,7 @@
 #include "core/resources/app_folders.h"
 #include "main/console_presenter.h"
 
-#include <QApplication>
-
 #include <cstdio>
-#include <exception>
 
 namespace {
 
@@ -35,16 +32,4 @@ int Run(const QStringList& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Lumetra"));
-  int exitCode = 1;
-  try {
-    exitCode = Run(app.arguments());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "The templates could not be written: %s\n", e.what());
-  }
-  FinalizeDemoApplication();
-  return exitCode;
-}
+int main(int argc, char** argv) { return RunDemoApplication(argc, argv, "The templates could not be written", Run); }
