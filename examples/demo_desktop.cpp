@@ -10,69 +10,32 @@
 // The samples file gets the record as text, one line per sample and a column per channel, with
 // every digit of the values; the record length defaults to the instrument's own.
 
-#include "core/resources/app_config.h"
-#include "core/resources/app_ini.h"
-#include "core/resources/kx_strings.h"
+#include "demo_application.h"
+
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "graph/dx_view.h"
-#include "graph/graph_schemes.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
-#include "instruments/instruments_registration.h"
 #include "main/console_presenter.h"
 #include "main/desktop_writer.h"
-#include "main/file_loading.h"
-#include "main/main_commands.h"
 #include "main/main_form.h"
-#include "main/param_strings.h"
 #include "main/stored_devices.h"
-#include "objectmodel/values/unit_constants.h"
-#include "services/app_settings.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
-#include "signals/settings/scope_settings.h"
-#include "signals/signal_registry.h"
-#include "sinks/datafiles/data_file_registration.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <cstdio>
-#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
 constexpr int kMeasurementTimeoutMs = 60000;
-
-// The texts of the resource file, or the built-in English ones without it.
-void LoadTexts() {
-  try {
-    InitializeKXStrings();
-  } catch (const std::exception&) {
-    UIStrings = std::make_unique<TKXIDWideStrings>();
-    EnglishStrings = std::make_unique<TKXIDWideStrings>();
-    AddBuiltInStrings(*UIStrings, *EnglishStrings);
-    BuildFileFilters();
-  }
-  InitUnitTexts();
-}
-
-// What the program's start-up prepares for a window that saves desktops.
-void InitializeApplication() {
-  InitializeAppIni();
-  InitializeAppConfig();
-  LoadTexts();
-  InitializeDXView();
-  RegisterInstrumentsClasses();
-  RegisterDataFileFormats();
-  TransferRegisteredSignals();
-  InstallMainCommands();
-  InstallFileLoading();
-}
 
 // The channel's record in its physical values.
 std::vector<double> Record(TDemoChannel* channel) {
@@ -106,11 +69,7 @@ int Run(const QStringList& args) {
     std::fprintf(stderr, "Usage: lumetra_demo_desktop <desktop file> [<samples file> [<record length>]]\n");
     return 2;
   }
-  InitializeApplication();
-  // Whatever the window would ask is answered at once; errors go to the standard error stream.
-  SetConsoleMode(true);
-  SetDialogPresenter(std::make_shared<TConsolePresenter>());
-  InitAppParamStrings({args.front()});
+  InitializeDemoApplication(args);
   TLMSMainForm form;
 
   const ComPtr<IInstrument> instrument = CreateDemoScope(2);
@@ -142,20 +101,4 @@ int Run(const QStringList& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Lumetra"));
-  int exitCode = 1;
-  try {
-    exitCode = Run(app.arguments());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "The demo failed: %s\n", e.what());
-  }
-  SetDialogPresenter(nullptr);
-  FinalizeDXView();
-  FinalizeKXStrings();
-  FinalizeAppConfig();
-  FinalizeAppIni();
-  return exitCode;
-}
+int main(int argc, char** argv) { return RunDemoApplication(argc, argv, "The demo failed", Run); }

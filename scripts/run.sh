@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds Lumetra and runs the main demonstration: a desktop
-# with a measured record of the demo oscilloscope, opened in the main window; without a display,
-# converted in a console run to data files, a graph image and a desktop file.
+# with a measured record of the demo oscilloscope, opened in the main window beside the demo's
+# measurement templates; without a display, converted in a console run to data files, a graph
+# image and a desktop file.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -9,13 +10,15 @@ mkdir -p "$root/out"
 # Only what this command runs: the program, the example that writes the desktop, and the text
 # resource file that comes with each.
 "$root/scripts/build.sh" "$root/out/release" -DLUMETRA_BUILD_TESTS=OFF -DLUMETRA_BUILD_BENCH=OFF \
-  -DLUMETRA_BUILD_EXAMPLES=ON -- lumetra lumetra_demo_desktop > "$root/out/build.log" 2>&1 \
+  -DLUMETRA_BUILD_EXAMPLES=ON -- lumetra lumetra_demo_desktop lumetra_demo_templates > "$root/out/build.log" 2>&1 \
   || { tail -50 "$root/out/build.log"; exit 1; }
 demo="$root/out/demo"
 rm -rf "$demo"
 mkdir -p "$demo"
 "$root/out/release/examples/lumetra_demo_desktop" "$demo/desk.kxs"
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+  # The demo oscilloscope's measurement templates, where File > Load measurement template finds them.
+  "$root/out/release/examples/lumetra_demo_templates"
   exec "$root/out/release/app/main/lumetra" -d "$demo/desk.kxs"
 fi
 # The conversion's own settings keep the loaded record instead of measuring again.

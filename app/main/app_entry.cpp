@@ -42,6 +42,7 @@
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
+#include "sinks/diskwriter/disk_writer_registration.h"
 #include "toolbars/tool_image_size.h"
 
 #include <QApplication>
@@ -171,6 +172,7 @@ int RunLumetra(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Lumetra"));
   if (!TextFilePresent(console)) return 1;
   SetConsoleMode(console);
+  SetDiskWritersUnattended(console);
   InitAppParamStrings(app.arguments());
   if (console)
     SetDialogPresenter(std::make_shared<TConsolePresenter>());

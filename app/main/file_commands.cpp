@@ -58,7 +58,8 @@ bool AskSaveTarget(TLMSMainForm& form, TSaveChoice& choice) {
   dialog.setDefaultSuffix(UIString(KXID_SETTINGS_FILE_EXTENSION));
   if (!info.bIsHiddenFile && !info.wsFileName.isEmpty()) {
     const QFileInfo current(info.wsFileName);
-    dialog.selectFile(QDir(current.path()).filePath(current.completeBaseName()));
+    // A desktop named relatively on the command line is proposed by its folder, not as "./desk".
+    dialog.selectFile(QDir(current.absolutePath()).filePath(current.completeBaseName()));
   }
   dialog.SetChecked(false);
   if (!DialogPresenter().ExecuteDialog(dialog)) return false;

@@ -34,6 +34,7 @@
 #include "signals/storage/key_ciphers.h"
 #include "sinks/files/iff_path.h"
 #include "sinks/import/pravix_settings.h"
+#include "sinks/legacy/pravix_file_check.h"
 #include "sinks/legacy/pravix_import.h"
 
 #include <QFileInfo>
@@ -350,9 +351,11 @@ bool LoadSwitchedFile(TLMSMainForm& form, const QString& fileName, const QString
 }
 
 void InstallFileLoading() {
-  SetPravixSettingsImporter([](IInterface* instrument, const QString& fileName, TDXGraph* graph) {
-    return ImportPravixFile(QueryAs<IInstrument>(instrument).get(), fileName, nullptr, graph);
-  });
+  SetPravixSettingsImporter(
+      [](IInterface* instrument, const QString& fileName, TDXGraph* graph) {
+        return ImportPravixFile(QueryAs<IInstrument>(instrument).get(), fileName, nullptr, graph);
+      },
+      PravixFileProblem);
 }
 
 void ConnectFileLoadingActions(TLMSMainForm& form) {

@@ -86,8 +86,12 @@ QString OnlineHelpPage(int32_t helpContext) {
 
 QString HintLine(const QString& hint) {
   const qsizetype bar = hint.indexOf(u'|');
-  QString line = bar < 0 ? hint : hint.mid(bar + 1);
-  return line.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
+  const QStringList lines = (bar < 0 ? hint : hint.mid(bar + 1)).split(QStringLiteral("\r\n"));
+  // A line that ends its sentence (a lettered list's items) is followed by a blank, not a comma.
+  QString joined = lines.front();
+  for (qsizetype i = 1; i < lines.size(); ++i)
+    joined += (joined.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(", ")) + lines[i];
+  return joined;
 }
 
 void ApplicationHelp(int32_t helpContext) {

@@ -42,6 +42,12 @@ int32_t LegacyChannelCount(const QString& fileName) {
 
 void LoadPravixFile(TLMSMainForm& form, const QString& fileName, const QString& params) {
   const QString p = params.toLower();
+  // Refused before the workspace is cleared or an instrument changes, so a bad file loses nothing;
+  // a generator takes no legacy file at all (below).
+  if (const QString problem = p.startsWith(u'g') ? QString() : PravixFileProblemOf(fileName); !problem.isEmpty()) {
+    ReportLoadFailure(form, problem);
+    return;
+  }
   if (p == u'l' || p == u'd') {
     TMainFormLoadState& state = LoadState(form);
     state.FLoadingDeskTop = true;

@@ -739,7 +739,7 @@ void TDataGridFrame::ApplyDisplayOrder(const std::vector<int32_t>& order) {
   }
 }
 
-void TDataGridFrame::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk) {
+void TDataGridFrame::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk, TSourceKeyNumbers keys) {
   if (bParentChunk) {
     AChunk = AIFF->AddStdChunkIn(AChunk, "RIFF", "DAGD");
     bParentChunk = false;
@@ -751,8 +751,8 @@ void TDataGridFrame::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool&
   view.SortDescending = FSortDescending;
   view.SetGraphCursors = FSetGraphCursors;
   view.DisplayOrder = DisplayOrder();
-  SaveDataGridSettings(AIFF, AChunk, FRows, view);
-  SaveDataGridFilters(AIFF, AChunk, *FFilter);
+  SaveDataGridSettings(AIFF, AChunk, FRows, view, keys);
+  SaveDataGridFilters(AIFF, AChunk, *FFilter, keys);
 }
 
 void TDataGridFrame::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {

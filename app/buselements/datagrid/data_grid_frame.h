@@ -4,6 +4,7 @@
 // graph onto a row, and its stored settings.
 
 #include "buselements/datagrid/data_grid_rows.h"
+#include "buselements/datagrid/source_key.h"
 #include "core/iff/chunk_item.h"
 #include "objectmodel/items/published_class.h"
 
@@ -87,7 +88,8 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   bool SortDescending() const { return FSortDescending; }
   void SortBy(int32_t column, bool descending);
 
-  void SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk);
+  // Sources go in as their keys among keys; a frame without a sink numbers them itself.
+  void SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk, TSourceKeyNumbers keys = {});
   void LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk);
 
   std::function<void(const QString& propertyName)> OnPropertyChanged;

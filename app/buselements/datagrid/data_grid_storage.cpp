@@ -68,7 +68,7 @@ void LoadGroup(TIFFStream* AIFF, PChunkItem group, TDataGridRows& rows) {
 }  // namespace
 
 void SaveDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridRows& rows,
-                          const TDataGridViewLayout& view) {
+                          const TDataGridViewLayout& view, TSourceKeyNumbers& keys) {
   TIFFHelper h(AIFF, ADagd);
   const TRect bounds = view.Bounds.value_or(TRect{});
   const int32_t r[4] = {qToLittleEndian(bounds.Left), qToLittleEndian(bounds.Top), qToLittleEndian(bounds.Right),
@@ -99,7 +99,7 @@ void SaveDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridRow
       if (rows.Columns()[size_t(c)].nTranslatorIndex == t && rows.GetColumnVisible(c)) visible.push_back(0);
     const uint64_t source = rows.Translator(t).uSourceId;
     SaveGroup(AIFF, ADagd, "DGCL", rows.Translator(t).Translator->ClassGUID(), visible,
-              source ? std::optional<uint32_t>(SourceKey(source)) : std::nullopt);
+              source ? std::optional<uint32_t>(keys.KeyOf(source)) : std::nullopt);
   }
 }
 

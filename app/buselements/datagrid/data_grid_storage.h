@@ -13,6 +13,7 @@
 #include <vector>
 
 class TDataGridRows;
+class TSourceKeyNumbers;
 class TIFFStream;
 
 // What the grid's view holds of the stored settings.
@@ -25,7 +26,8 @@ struct TDataGridViewLayout {
   std::vector<int32_t> DisplayOrder;  // the column shown at each position from the left
 };
 
+// A translator's source goes in as its key among keys.
 void SaveDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridRows& rows,
-                          const TDataGridViewLayout& view);
+                          const TDataGridViewLayout& view, TSourceKeyNumbers& keys);
 // Resets rows first; view gets the stored bounds, sort, cursor setting and column order.
 void LoadDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, TDataGridRows& rows, TDataGridViewLayout& view);

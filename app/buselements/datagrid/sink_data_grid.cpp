@@ -269,11 +269,13 @@ void TSinkDataGrid::DragDrop(const TObjectDrag& drag) {
 uint32_t TSinkDataGrid::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TCustomSink::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
   TIFFHelper h(AIFF, AChunk);
-  if (GetSourceCount() > 0) {
-    std::vector<uint32_t> keys;
-    for (int32_t i = 0; i < GetSourceCount(); ++i)
-      keys.push_back(qToLittleEndian(SourceKey(SourceIdOf(GetSource(i).get()))));
-    h.Write("TIDX", keys.data(), uint32_t(keys.size() * 4));
+  std::vector<uint64_t> connected;
+  for (int32_t i = 0; i < GetSourceCount(); ++i) connected.push_back(SourceIdOf(GetSource(i).get()));
+  TSourceKeyNumbers keys(connected);
+  if (!connected.empty()) {
+    std::vector<uint32_t> stored;
+    for (const uint64_t id : connected) stored.push_back(qToLittleEndian(keys.KeyOf(id)));
+    h.Write("TIDX", stored.data(), uint32_t(stored.size() * 4));
   }
   if (FForm) {
     const QRect g = FForm->geometry();
@@ -286,7 +288,7 @@ uint32_t TSinkDataGrid::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, 
   if (FFrame) {
     PChunkItem chunk = AChunk;
     bool parent = true;
-    FFrame->SaveToIFFStream(AIFF, chunk, parent);
+    FFrame->SaveToIFFStream(AIFF, chunk, parent, std::move(keys));
   }
   return result;
 }

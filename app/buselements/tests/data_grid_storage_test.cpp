@@ -65,7 +65,8 @@ TEST_F(DataGridStorageTest, SettingsComeBackWithColumnsOrderVisibilityAndSources
   view.SetGraphCursors = false;
   for (int32_t c = rows.ColumnCount() - 1; c >= 0; --c) view.DisplayOrder.push_back(c);
   TGridChunk chunk;
-  SaveDataGridSettings(chunk.iff.get(), chunk.dagd, rows, view);
+  TSourceKeyNumbers keys({0x1234, 0x5678});
+  SaveDataGridSettings(chunk.iff.get(), chunk.dagd, rows, view, keys);
 
   TDataGridRows loaded;
   TDataGridViewLayout loadedView;
@@ -80,8 +81,9 @@ TEST_F(DataGridStorageTest, SettingsComeBackWithColumnsOrderVisibilityAndSources
     EXPECT_EQ(loaded.GetColumnKey(c), rows.GetColumnKey(c)) << c;
   }
   ASSERT_EQ(loaded.TranslatorCount(), 2);
-  EXPECT_EQ(loaded.Translator(0).uSourceId, SourceKey(0x1234));
-  EXPECT_EQ(loaded.Translator(1).uSourceId, SourceKey(0x5678));
+  // Each translator's source as its number among the sources.
+  EXPECT_EQ(loaded.Translator(0).uSourceId, 1u);
+  EXPECT_EQ(loaded.Translator(1).uSourceId, 2u);
   EXPECT_EQ(loadedView.DisplayOrder, view.DisplayOrder);
   EXPECT_EQ(loadedView.SortColumn, 3);
   EXPECT_TRUE(loadedView.SortDescending);
@@ -89,7 +91,7 @@ TEST_F(DataGridStorageTest, SettingsComeBackWithColumnsOrderVisibilityAndSources
   ASSERT_TRUE(loadedView.Bounds);
   EXPECT_EQ(loadedView.Bounds->Right, 301);
   // Rebinding a key to the reconnected source gives its columns back.
-  loaded.ChangeSourceId(SourceKey(0x5678), 0x9ABC);
+  loaded.ChangeSourceId(2, 0x9ABC);
   EXPECT_EQ(loaded.Translator(1).uSourceId, 0x9ABCu);
 }
 

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QToolBar>
+#include <QtEndian>
 
 namespace {
 
@@ -181,6 +182,43 @@ TEST_F(SinkDataGridTest, StoredSourceKeysRebindTheColumnsOfReconnectedSources) {
   EXPECT_EQ(rows.TranslatorCount(), 4);  // the fourth source has no stored columns
   saved->HideNotify();
   loaded->HideNotify();
+}
+
+// Every 'TIDX' value below the chunk, in file order.
+void CollectSourceKeys(TIFFStream* iff, PChunkItem chunk, std::vector<uint32_t>& keys) {
+  for (PChunkItem c = chunk->pDeeper; c; c = c->pLower) {
+    if (c->sID == TFourChars("TIDX")) {
+      std::vector<uint32_t> values(iff->GetChunkSize(c) / 4);
+      ASSERT_TRUE(iff->ReadChunkData(c, values.data(), uint32_t(values.size() * 4)));
+      for (const uint32_t v : values) keys.push_back(qFromLittleEndian(v));
+    }
+    CollectSourceKeys(iff, c, keys);
+  }
+}
+
+// A source's id is its address, different in every run; the keys a save writes are not, so two
+// saves of one desktop are the same file.
+TEST_F(SinkDataGridTest, SavesTheSameSourceKeysForTheSameSources) {
+  std::vector<std::vector<uint32_t>> saves;
+  for (int save = 0; save < 2; ++save) {
+    const ComPtr<TSinkDataGrid> grid = NewGrid();
+    std::vector<ComPtr<TKXDataOutput>> sources;
+    for (const char* name : {"A", "B"}) {
+      sources.push_back(SourceWith(SinkTestData({1}), QLatin1String(name)));
+      ASSERT_EQ(grid->ConnectSource(sources.back().get()), 0u);
+    }
+    TMemoryStream memory;
+    ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, true);
+    PChunkItem chunk = iff->Root();
+    bool parent = true;
+    grid->SaveToIFFStream(iff.get(), chunk, parent, 0);
+    saves.emplace_back();
+    CollectSourceKeys(iff.get(), iff->Root(), saves.back());
+    grid->HideNotify();
+  }
+  // The sink's list, then each translator's source.
+  EXPECT_EQ(saves[0], (std::vector<uint32_t>{1, 2, 1, 2}));
+  EXPECT_EQ(saves[1], saves[0]);
 }
 
 }  // namespace

@@ -265,9 +265,8 @@ void MeasureLevelCrossings(const double* v, int64_t lo, int64_t hi, double fs, T
   if (fs > 0 && p.PulseCountNegative > 0 && lowSum > 0) p.PulseWidthNegative = lowSum / (p.PulseCountNegative * fs);
 }
 
-double FrequencyFromTheCrossingBefore(const double* v, int64_t lo, int64_t hi, double fs,
-                                      const TMeasurementPartials& p) {
-  if (!(fs > 0) || std::isnan(p.Min) || std::isnan(p.Max) || lo < 0 || hi <= lo) return kNoValue;
+void MeasurePeriodsFromTheCrossingBefore(const double* v, int64_t lo, int64_t hi, double fs, TMeasurementPartials& p) {
+  if (!(fs > 0) || std::isnan(p.Min) || std::isnan(p.Max) || lo < 0 || hi <= lo) return;
   const double mid = (p.Min + p.Max) / 2;
   const double h = std::max(0.1 * (p.Max - p.Min), 0.001);
   const double low = mid - h, high = mid + h;
@@ -277,22 +276,38 @@ double FrequencyFromTheCrossingBefore(const double* v, int64_t lo, int64_t hi, d
   const auto beyondFar = [&](double x) { return up ? x <= low : x >= high; };
   const auto beyondNear = [&](double x) { return up ? x >= high : x <= low; };
   const auto onStartSide = [&](double x) { return up ? x >= mid : x <= mid; };
+  const auto offStartSide = [&](double x) { return up ? x <= mid : x >= mid; };
   int64_t s = -1;
   for (int64_t i = lo; i >= 0 && s < 0; --i)
     if (beyondFar(v[i])) s = i;
-  if (s < 0) return kNoValue;
+  if (s < 0) return;
   const int64_t e = FirstWhere(v, s + 1, lo, onStartSide);
-  if (e < 0) return kNoValue;
+  if (e < 0) return;
   int64_t periods = 0, last = e;
+  double startSideSum = 0;  // samples from each period's start to its crossing the other way
   for (;;) {
     const int64_t near = FirstWhere(v, last + 1, hi, beyondNear);
-    const int64_t far = near < 0 ? -1 : FirstWhere(v, near + 1, hi, beyondFar);
+    const int64_t turn = near < 0 ? -1 : FirstWhere(v, near + 1, hi, offStartSide);
+    const int64_t far = turn < 0 ? -1 : FirstWhere(v, turn, hi, beyondFar);
     const int64_t next = far < 0 ? -1 : FirstWhere(v, far + 1, hi, onStartSide);
     if (next < 0) break;
     ++periods;
+    startSideSum += double(turn - last);
     last = next;
   }
-  return periods > 0 ? fs * double(periods) / double(last - e) : kNoValue;
+  if (periods == 0) return;
+  const double span = double(last - e);
+  const double highSum = up ? startSideSum : span - startSideSum;
+  const auto fill = [](double& value, double computed) {
+    if (std::isnan(value)) value = computed;
+  };
+  fill(p.Frequency, fs * double(periods) / span);
+  if (std::isnan(p.DutyCycle)) {
+    p.DutyCycle = 100 * highSum / span;
+    p.DutyCycleInverted = 100 - p.DutyCycle;
+  }
+  if (highSum > 0) fill(p.PulseWidthPositive, highSum / (double(periods) * fs));
+  if (span > highSum) fill(p.PulseWidthNegative, (span - highSum) / (double(periods) * fs));
 }
 
 void MeasureTHD(const double* v, int64_t lo, int64_t hi, double startVal, double binsPerHz, bool decibel,
@@ -413,7 +428,7 @@ void ComputeStatistics(const double* v, int64_t n, const TSampleRange& range, co
     MeasureLevelCrossings(v, lo, hi, c.sampleFrequency, p);
     // Counted from the first crossing inside the range, a whole period between the cursors
     // leaves no second crossing of the same direction.
-    if (std::isnan(p.Frequency)) p.Frequency = FrequencyFromTheCrossingBefore(v, lo, hi, c.sampleFrequency, p);
+    MeasurePeriodsFromTheCrossingBefore(v, lo, hi, c.sampleFrequency, p);
   }
   if (mask & Bit(smTHD)) MeasureTHD(v, lo, hi, c.startVal, c.binsPerHz, c.decibel, p);
   if (mask & (Bit(smRiseTime) | Bit(smFallTime)))

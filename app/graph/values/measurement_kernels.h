@@ -60,10 +60,11 @@ void MeasureRmsMean(const double* v, int64_t lo, int64_t hi, bool rms, bool mean
 void MeasureVariance(const double* v, int64_t lo, int64_t hi, TMeasurementPartials& p);
 // Needs Min and Max; may look back before lo for the side the signal starts on.
 void MeasureLevelCrossings(const double* v, int64_t lo, int64_t hi, double sampleFrequency, TMeasurementPartials& p);
-// Needs Min and Max: the frequency of the whole periods from the last crossing of the middle level
-// at or before lo (looked for in the samples before it) up to hi; NaN without such a period.
-double FrequencyFromTheCrossingBefore(const double* v, int64_t lo, int64_t hi, double sampleFrequency,
-                                      const TMeasurementPartials& p);
+// Needs Min and Max: the whole periods from the last crossing of the middle level at or before lo
+// (looked for in the samples before it) up to hi give Frequency, the duty cycles and the pulse
+// widths wherever the walk from the first crossing inside the range left them NaN.
+void MeasurePeriodsFromTheCrossingBefore(const double* v, int64_t lo, int64_t hi, double sampleFrequency,
+                                         TMeasurementPartials& p);
 // Needs IndexOfMax.
 void MeasureTHD(const double* v, int64_t lo, int64_t hi, double startVal, double binsPerHz, bool decibel,
                 TMeasurementPartials& p);

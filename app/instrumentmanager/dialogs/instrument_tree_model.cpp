@@ -45,8 +45,9 @@ TServerStatusLook StatusLook(TLibKorvexDeviceLocationServerStatus status) {
   return status < std::size(kServerStatusLooks) ? kServerStatusLooks[status] : TServerStatusLook{KXID_UNDEFINED, -1};
 }
 
+// The hardware library tells most failed connects by the unknown code alone.
 constexpr uint32_t kServerErrorTextIDs[] = {KXID_NONE,
-                                            KXID_UNDEFINED,
+                                            KXID_SERVER_NOT_REACHED,
                                             KXID_CONNECTION_REFUSED,
                                             KXID_NETWORK_UNREACHABLE,
                                             KXID_CONNECTION_TIMED_OUT,

@@ -8,7 +8,6 @@
 #include "arrays/kx_array.h"
 #include "buselements/datagrid/data_grid_frame.h"
 #include "buselements/datagrid/sink_data_grid.h"
-#include "buselements/datagrid/source_key.h"
 #include "buselements/element_classes.h"
 #include "buselements/translators/standard_element_translators.h"
 #include "core/routines/raw_data_types.h"
@@ -384,7 +383,9 @@ TEST_F(DesktopRoundTripTest, ADataGridKeepsItsLayout) {
   EXPECT_FALSE(loaded->Tree()->horizontalHeader()->isSectionHidden(value));
   EXPECT_TRUE(loaded->Tree()->horizontalHeader()->isSectionHidden(4));
   ASSERT_EQ(loaded->Rows().TranslatorCount(), 1);
-  EXPECT_EQ(loaded->Rows().Translator(0).uSourceId, SourceKey(kSourceId));
+  // The grid has no source connected: its translator's source is the first the save numbers.
+  constexpr uint32_t kStoredKey = 1;
+  EXPECT_EQ(loaded->Rows().Translator(0).uSourceId, kStoredKey);
 
   // Read by two other readers: the walker and the chunk dump tool.
   const QString walked = WalkedDesktop(path);
@@ -397,7 +398,7 @@ TEST_F(DesktopRoundTripTest, ADataGridKeepsItsLayout) {
                            "DAGD mode 2; sort %1 down; order %2; PKTR shows %3; DGCL shows 0 source %4")
                 .arg(value)
                 .arg(QString::fromStdString(order), visibleInternal.join(QLatin1Char(',')))
-                .arg(SourceKey(kSourceId), 8, 16, QLatin1Char('0'))
+                .arg(kStoredKey, 8, 16, QLatin1Char('0'))
                 .toStdString());
   QProcess dump;
   dump.start(QString::fromUtf8(LUMETRA_CHUNKDUMP),

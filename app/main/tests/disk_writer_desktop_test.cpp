@@ -1,6 +1,7 @@
 // Desktops with a disk writer: every setting of the writer comes back when the desktop is opened
-// again, and a console run converts such a desktop without waiting for anyone: nobody can answer a
-// question there, and the files the writer wrote before stay as they are.
+// again, and a console run converts such a desktop without waiting for anyone and without changing
+// the writer: nobody can answer a question there, and the files the writer wrote before stay as
+// they are.
 
 #include "main/tests/console_run_fixture.h"
 #include "main/tests/loading_fixture.h"
@@ -94,7 +95,9 @@ TEST_F(DiskWriterDesktopTest, EverySettingOfTheWriterComesBack) {
   EXPECT_EQ(csv->Numbers().Precision, 5);
 }
 
-TEST_F(DiskWriterDesktopTest, AConsoleRunOfAWriterWhoseFirstFileExistsNeitherWaitsNorTouchesTheFile) {
+// A run without a user has nobody to ask and no reason to change the writer: a converted desktop
+// still records where the loaded one did.
+TEST_F(DiskWriterDesktopTest, AConsoleRunOfAWriterWhoseFirstFileExistsKeepsTheWriterAndTouchesNoFile) {
   const QString base = run.filePath(QStringLiteral("rec"));
   const QString desk = WriteDesktop(QStringLiteral("desk.kxs"), base);
   const QString first = base + QStringLiteral("_01_000.csv");
@@ -104,14 +107,16 @@ TEST_F(DiskWriterDesktopTest, AConsoleRunOfAWriterWhoseFirstFileExistsNeitherWai
     file.write("recorded before\r\n");
   }
   const ConsoleRun conversion = RunConsole(run, {"-d", desk, "-SaveAll", "copy"}, 30000);
+  // The instrument was saved idle: nothing records, so nothing would be overwritten.
   EXPECT_EQ(conversion.exitCode, 0) << conversion.errors.constData();
-  // The question was put and answered without a user, keeping the file; the writer, left without
-  // a name, says that it let its source go.
-  EXPECT_TRUE(conversion.errors.contains("rec\" exists already")) << conversion.errors.constData();
-  EXPECT_TRUE(conversion.errors.contains("Answered without a user: No")) << conversion.errors.constData();
-  EXPECT_TRUE(conversion.errors.contains("recorder was disconnected")) << conversion.errors.constData();
+  EXPECT_FALSE(conversion.errors.contains("exists already")) << conversion.errors.constData();
+  EXPECT_FALSE(conversion.errors.contains("recorder was disconnected")) << conversion.errors.constData();
   EXPECT_EQ(Read(first), QByteArray("recorded before\r\n"));
-  EXPECT_TRUE(QFileInfo::exists(run.filePath(QStringLiteral("copy.kxs"))));
+  ASSERT_TRUE(Load(run.filePath(QStringLiteral("copy.kxs")), QStringLiteral("d")));
+  const ComPtr<TSinkDiskWriter> w = LoadedWriter();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->BaseFileName(), base);
+  EXPECT_EQ(w->GetSourceCount(), 1);
 }
 
 // The writer's window was open when the desktop was saved: a console run opens it too, without

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 namespace {
 
@@ -31,7 +32,7 @@ class TCommandSource : public TCustomSource {
 // What the save dialog showed, and how the user answered it.
 struct TSaveDialogSeen {
   int shown = 0;
-  QString checkText, description, fileField;
+  QString checkText, description, fileField, typedName;
   bool checked = true;
 };
 
@@ -58,6 +59,7 @@ class FileCommandsTest : public LoadingTest {
       seen.description = save.Description();
       seen.checked = save.Checked();
       seen.fileField = save.selectedFiles().value(0);
+      if (const auto* edit = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) seen.typedName = edit->text();
       if (fileName.isEmpty()) return false;
       save.selectFile(fileName);
       if (!description.isNull()) save.SetDescription(description);
@@ -138,6 +140,15 @@ TEST_F(FileCommandsTest, TheSaveDialogOffersTheDescriptionAndAClearedNoDataBox) 
   Trigger("FAcSaveDesktopAs");
   EXPECT_EQ(seen.description, UIString(KXID_DESCRIPTION));
   EXPECT_TRUE(DesktopFileInfo(*form).wsDescription.isEmpty());
+}
+
+// "lumetra -d desk.kxs" names the desktop relatively: the dialog proposes its name in its folder.
+TEST_F(FileCommandsTest, SaveAsProposesADesktopNamedRelativelyInItsFolder) {
+  SaveDesktopToFile(*form, QStringLiteral("desk.kxs"), {}, 0, false);
+  AnswerSave({});
+  Trigger("FAcSaveDesktopAs");
+  EXPECT_EQ(seen.typedName, QStringLiteral("desk"));
+  EXPECT_EQ(QFileInfo(seen.fileField).absolutePath(), QFileInfo(Path("work")).absoluteFilePath());
 }
 
 TEST_F(FileCommandsTest, ACancelledDialogSavesAndSendsNothing) {

@@ -3,6 +3,8 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
 #include "main/device_settings_loading.h"
 #include "sinks/import/pravix_settings.h"
 
@@ -66,6 +68,45 @@ TEST_F(FileLoadingTest, LegacySettingsGoToAnInstrumentOfTheirChannelCount) {
         << c.name;
   }
   EXPECT_FALSE(LoadState(*form).FLoadingDeskTop);
+}
+
+// A legacy measurement the import would refuse, or whose samples do not read, is refused before
+// the workspace is cleared: the desktop stays, and the message says which file, line and what.
+TEST_F(FileLoadingTest, ALegacyFileThatCannotBeImportedKeepsTheDesktop) {
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  const ComPtr<ISource> channel = QueryAs<ISource>(scope->GetChannel(0).get());
+  ASSERT_TRUE(form->View()->GetGraph(0)->AddSource(channel.get()));
+  const QByteArray goodHeader =
+      "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n[Ch1]\nShowChannel=1\n"
+      "[Horizontal]\nRecordLength=2\nPostSamples=2\n";
+  const QByteArray goodSamples = "[SCOPE]\n0,0,1.5\n0,0,2.5\n";
+  struct Case {
+    const char* name;
+    QByteArray header, samples;
+    const char* reason;  // empty: the file loads
+  };
+  const Case cases[] = {
+      {"nodevice", "[Mode]\nMeasureMode=Ch1\n[Ch1]\nShowChannel=1\n", goodSamples, "has no \"Active device\""},
+      {"plotter", "[Common]\nActive device=Plotter\n[Mode]\nMeasureMode=Ch1\n", goodSamples, "\"Plotter\""},
+      {"nochannel", "[Common]\nActive device=Oscilloscope\n", goodSamples, "no measured channel"},
+      {"badnumber", goodHeader, "[SCOPE]\n0,0,1.5\n0,0,abc\n", "line 3: 'abc' is not a valid"},
+      {"nomark", goodHeader, "0,0,1.5\n", "Invalid data"},
+      {"good", goodHeader, goodSamples, ""},
+  };
+  for (const Case& c : cases) {
+    presenter->Messages.clear();
+    const QString name = QString::fromLatin1(c.name);
+    WriteText(name + ".GEG", c.header);
+    const QString data = WriteText(name + ".DAT", c.samples);
+    const bool refused = *c.reason != 0;
+    EXPECT_EQ(Load(data), !refused) << c.name << ": " << presenter->Messages.join(u'|').toStdString();
+    if (!refused) continue;
+    ASSERT_EQ(presenter->Messages.size(), 1) << c.name;
+    EXPECT_TRUE(presenter->Messages[0].contains(QDir::toNativeSeparators(data)))
+        << presenter->Messages[0].toStdString();
+    EXPECT_TRUE(presenter->Messages[0].contains(QString::fromLatin1(c.reason))) << presenter->Messages[0].toStdString();
+    EXPECT_EQ(channel->GetSinkCount(), 1) << c.name << ": the graph keeps its trace";
+  }
 }
 
 TEST_F(FileLoadingTest, LegacySettingsFollowTheDeviceSwitches) {

@@ -185,6 +185,8 @@ TEST_F(HelpCommands, AHintShowsItsLongPartOnOneLine) {
   EXPECT_EQ(HintLine("Short|First line\r\nSecond line"), "First line, Second line");
   EXPECT_EQ(HintLine("No bar\r\nat all"), "No bar, at all");
   EXPECT_EQ(HintLine("a|b|c"), "b|c");
+  EXPECT_EQ(HintLine("A. Drag it onto an instrument to use it.\r\nB. Double-click to edit it."),
+            "A. Drag it onto an instrument to use it. B. Double-click to edit it.");
   TLMSMainForm& window = Form();
   QStatusTipEvent tip("Save|Saves the desktop\r\nwith its data");
   QCoreApplication::sendEvent(&window, &tip);

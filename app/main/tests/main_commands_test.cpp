@@ -203,8 +203,10 @@ TEST_F(MainCommandsTest, DroppedFilesOfKnownKindsAreLoadedOthersSkipped) {
 TEST_F(MainCommandsTest, FilesDroppedOnTheWindowAreLoadedWithTheirLinksResolved) {
   TLMSMainForm& window = Create();
   RecordDroppedFiles();
-  WriteFile(Path("work/b.dat"), "data");
-  WriteFile(Path("work/b.geg"), "x");
+  // A measurement the legacy import takes: its header names the device and a channel.
+  WriteFile(Path("work/b.dat"), "[SCOPE]\n0,0,1\n");
+  WriteFile(Path("work/b.geg"),
+            "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n[Horizontal]\nRecordLength=1\n");
   WriteFile(Path("work/b.desktop"),
             "[Desktop Entry]\nType=Link\nURL=" + QUrl::fromLocalFile(Path("work/b.dat")).toEncoded() + "\n");
   QMimeData data;

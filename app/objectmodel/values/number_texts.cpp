@@ -179,7 +179,11 @@ int32_t DigitsForRange(double x, double resolution) {
   const double a = std::fabs(x), b = std::fabs(resolution);
   if (!(a > b)) return 0;
   if (!(b > 0)) return 16;
-  const double digits = std::floor(std::log10(a)) - std::floor(std::log10(b)) + 1;
+  // Counted on the value as the resolution rounds it: a grid value a residue below a decade
+  // ("-0.0999999" for -100 ms) is written as the decade and needs its digits.
+  const double step = std::pow(10.0, std::floor(std::log10(b)));
+  const double shown = std::max(a, std::nearbyint(a / step) * step);
+  const double digits = std::floor(std::log10(shown)) - std::floor(std::log10(b)) + 1;
   return std::isfinite(digits) && std::fabs(digits) < 1e6 ? int32_t(digits) : 16;
 }
 

@@ -84,11 +84,12 @@ void TASCIIFileFormat::StoreSaveOptions(TMemIniFile* Options) {
 }
 
 bool TASCIIFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
-  return AlignedSourcesWithData(AObjectList, kMaxSources);
+  return WhyCannotSave(AObjectList).isEmpty();
 }
 
 QString TASCIIFileFormat::WhyCannotSave(const TInterfaceList& AObjectList) {
-  return WhyNotAlignedSourcesWithData(AObjectList, kMaxSources);
+  const QString why = WhyNotAlignedSourcesWithData(AObjectList, kMaxSources);
+  return why.isEmpty() ? WhyNotWritableAsText(ExpandedSources(AObjectList)) : why;
 }
 
 void TASCIIFileFormat::ReadOptions(TMemIniFile* Options, TCSVColumns& columns, TCSVNumbers& numbers) const {

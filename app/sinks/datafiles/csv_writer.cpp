@@ -60,7 +60,25 @@ double CommonDateTime(const TInterfaceList& sources) {
   return common;
 }
 
+// The samples of a source as a column reads them: in memory and numbers; null otherwise.
+const char* NumericSamples(ISource* s) {
+  auto* buffered = dynamic_cast<TCustomSource*>(s);
+  const uint32_t type = s ? s->GetDataTypeSI() : 0;
+  if (!buffered || DataTypeSize(type) == 0 || !(type >= dtInt8 && type <= dtFloat64)) return nullptr;
+  return static_cast<const char*>(buffered->GetDataPointer());
+}
+
 }  // namespace
+
+QString WhyNotWritableAsText(const TInterfaceList& sources) {
+  for (qsizetype i = 0; i < sources.size(); ++i) {
+    const ComPtr<ISource> s = SourceAt(sources, i);
+    if (!NumericSamples(s.get()))
+      return QStringLiteral("its signal \"%1\" holds no numbers")
+          .arg(s ? s->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) : QString::number(i + 1));
+  }
+  return {};
+}
 
 bool WriteASCIIHeader(TStream& stream, const TInterfaceList& sources, const TCSVColumns& columns) {
   try {
@@ -115,12 +133,10 @@ bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t Firs
   if (sources.isEmpty() || FirstSample < 0 || Count < 0) return false;
   for (qsizetype i = 0; i < sources.size(); ++i) {
     const ComPtr<ISource> s = SourceAt(sources, i);
-    auto* buffered = dynamic_cast<TCustomSource*>(s.get());
-    const char* samples = buffered ? static_cast<const char*>(buffered->GetDataPointer()) : nullptr;
-    const uint32_t type = s ? s->GetDataTypeSI() : 0;
+    const char* samples = NumericSamples(s.get());
+    if (!samples || s->GetDataSize() < FirstSample + Count) return false;
+    const uint32_t type = s->GetDataTypeSI();
     const int32_t size = DataTypeSize(type);
-    if (!samples || size == 0 || !(type >= dtInt8 && type <= dtFloat64) || s->GetDataSize() < FirstSample + Count)
-      return false;
     cells.push_back({samples + FirstSample * size, type, size, s->GetMinVal(), s->GetMaxVal(), {}});
   }
   try {

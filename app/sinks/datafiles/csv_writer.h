@@ -24,6 +24,9 @@ struct TCSVNumbers {
   int32_t Digits = 0;
 };
 
+// Why the sources cannot be columns of numbers (a source whose samples are not numbers in
+// memory, such as a decoder's records); empty when they can.
+QString WhyNotWritableAsText(const TInterfaceList& sources);
 // The nine header lines: title, common time stamp ("2024-03-05 14:07:09.042"), five empty lines,
 // column names and units.
 // False when writing failed.

@@ -39,7 +39,8 @@ bool ValidateTargetFileName(const QString& FileName, bool ShowErrors) {
   }
   const QString folder = slash > 0 ? FileName.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    MessageDlgText(FormatIDText(KXID_THE_FOLDER_DOES_NOT_EXIST, {QLatin1Char('"') + folder + QLatin1Char('"')}),
+    // The text puts the folder in quotes itself.
+    MessageDlgText(FormatIDText(KXID_THE_FOLDER_DOES_NOT_EXIST, {QDir::toNativeSeparators(folder)}),
                    TMessageKind::Error);
     return false;
   }
@@ -47,20 +48,27 @@ bool ValidateTargetFileName(const QString& FileName, bool ShowErrors) {
 }
 
 bool NumberedFileExists(const QString& BaseName, const QString& Extension, TFileNameOptions Options) {
-  if (Options & FileNameOptionBit(fnoDateTime)) return false;
-  if (QFileInfo::exists(BaseName + Extension)) return true;
+  return !FirstNumberedFile(BaseName, Extension, Options).isEmpty();
+}
+
+QString FirstNumberedFile(const QString& BaseName, const QString& Extension, TFileNameOptions Options) {
+  if (Options & FileNameOptionBit(fnoDateTime)) return {};
+  if (QFileInfo::exists(BaseName + Extension)) return BaseName + Extension;
   const QFileInfo base(BaseName);
   const QDir folder = base.dir();
   for (QChar c : QStringLiteral("_0123456789")) {
     const QString pattern = base.fileName() + c + QLatin1Char('*') + Extension;
-    if (!folder.entryList({pattern}, QDir::Files | QDir::Hidden).isEmpty()) return true;
+    const QStringList found = folder.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
+    if (!found.isEmpty()) return folder.filePath(found.front());
   }
-  return false;
+  return {};
 }
 
 bool ConfirmOverwrite(const QString& FileName, const QString& Extension, TFileNameOptions Options, bool ShowErrors,
                       const QString& Prefix) {
   if (!ValidateTargetFileName(FileName, ShowErrors)) return false;
-  if (!NumberedFileExists(FileName, Extension, Options)) return true;
-  return AskSaveQuestion(Prefix + FormatIDText(KXID_EXISTS_ALREADY_OVERWRITE_IT, {FileName}));
+  // The question names a file that exists, not the start the names share.
+  const QString existing = FirstNumberedFile(FileName, Extension, Options);
+  if (existing.isEmpty()) return true;
+  return AskSaveQuestion(Prefix + FormatIDText(KXID_EXISTS_ALREADY_OVERWRITE_IT, {QDir::toNativeSeparators(existing)}));
 }

@@ -25,6 +25,8 @@ bool ValidateTargetFileName(const QString& FileName, bool ShowErrors);
 // BaseName + Extension exists, or (unless fnoDateTime) BaseName + one of "_0123456789" + any
 // text + Extension does.
 bool NumberedFileExists(const QString& BaseName, const QString& Extension, TFileNameOptions Options);
+// The first such file, as NumberedFileExists finds it; empty when there is none.
+QString FirstNumberedFile(const QString& BaseName, const QString& Extension, TFileNameOptions Options);
 // True means "go on": the name is valid and either nothing would be overwritten or the user
 // agreed. Extension includes the dot.
 bool ConfirmOverwrite(const QString& FileName, const QString& Extension, TFileNameOptions Options, bool ShowErrors,

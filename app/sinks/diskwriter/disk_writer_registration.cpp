@@ -28,3 +28,5 @@ void RegisterDiskWriterClasses() {
   InstallDiskWriterForm();
   CatalogueSignalClass(SignalClassOf<TSinkDiskWriter>());
 }
+
+void SetDiskWritersUnattended(bool unattended) { TSinkDiskWriter::Unattended() = unattended; }

@@ -4,3 +4,5 @@
 
 void RegisterStreamFormats();
 void RegisterDiskWriterClasses();
+// Runs without a user (the console) keep a loaded writer's settings without asking.
+void SetDiskWritersUnattended(bool unattended);

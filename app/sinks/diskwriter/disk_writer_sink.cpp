@@ -42,6 +42,11 @@ std::function<void(TSinkDiskWriter*)>& TSinkDiskWriter::ModalControlWindowRunner
   return runner;
 }
 
+bool& TSinkDiskWriter::Unattended() {
+  static bool unattended = false;
+  return unattended;
+}
+
 TSinkDiskWriter::TSinkDiskWriter(IInterface* controller)
     : TCustomSink(controller), FStreamFormats(StreamFormatClasses()) {
   FWindow = std::make_unique<TMessageWindow>([this](const TMessage& m) { return HandleMessage(m); });
@@ -235,6 +240,7 @@ void TSinkDiskWriter::SetBaseFileName(const QString& value) {
   CloseFiles();
   FBaseFileName = value;
   FBaseFileNameValid = true;
+  FOverwriteUnconfirmed = false;
   std::fill(FNextFileNumbers.begin(), FNextFileNumbers.end(), 0);
   std::fill(FNextChunkNumbers.begin(), FNextChunkNumbers.end(), 0);
   SetMaxFileSize(MaxFileSizeOfVolume(value) > kFATMaxFileSize ? kLargest : kFATMaxFileSize);
@@ -407,6 +413,12 @@ void TSinkDiskWriter::DisconnectingSource(int32_t n) {
   at(FStoredFilenames);
 }
 
+// The window's caption names the sources: one that went (its instrument removed) leaves it.
+void TSinkDiskWriter::SourceDisconnected() {
+  TCustomSink::SourceDisconnected();
+  DoChange();
+}
+
 void TSinkDiskWriter::FinishAndClose(int32_t t) {
   if (FStreamFormat->IsChunkOpen(t)) FStreamFormat->FinishChunk(t);
   if (FStreamFormat->IsFileOpen(t) && !FStreamFormat->AllChunksInOne()) FStreamFormat->CloseFile(t);
@@ -495,6 +507,10 @@ void TSinkDiskWriter::SourceChanged(ISource* source, uint32_t AChanges) {
       FStreamFormat->CloseFile(t);
     bool limitReached = false;
     if (!FStreamFormat->IsFileOpen(t)) {
+      if (FOverwriteUnconfirmed) {
+        Stop(t, source, FormatIDText(KXID_FILES_EXIST_NOBODY_ASKED, {QDir::toNativeSeparators(FBaseFileName)}));
+        return;
+      }
       limitReached = StoreLimitReached(std::max(t, 0));
       if (!limitReached && FStreamFormat->HasDiskSpace(t)) OpenNextFile(t);
     }
@@ -540,8 +556,11 @@ intptr_t TSinkDiskWriter::HandleMessage(const TMessage& message) {
     } else {
       // A box whose answer was remembered stays away; the status bar still tells.
       FStopNotice.Show(StopText());
-      MessageDlgIDs({KXID_WAS_DISCONNECTED, KXID_STOPPED_WRITING}, TMessageKind::Warning, Buttons({mbOK}), 0,
-                    {name, name, FStopReason}, true);
+      // Without a user a writer that stopped is a failed run.
+      const TMessageKind kind = Unattended() ? TMessageKind::Error : TMessageKind::Warning;
+      // A new name or a restarted instrument leaves it stopped: the box says what goes on.
+      MessageDlgIDs({KXID_WAS_DISCONNECTED, KXID_STOPPED_WRITING, KXID_CONNECT_AGAIN_TO_GO_ON_WRITING}, kind,
+                    Buttons({mbOK}), 0, {name, name, FStopReason, name}, true);
     }
   } catch (...) {
     // A message that cannot be shown must not stop the queue.

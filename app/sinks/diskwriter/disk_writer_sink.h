@@ -99,6 +99,10 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   void ShowModalControlWindow();
   static std::function<QObject*(TSinkDiskWriter* writer)>& ControlWindowRunner();
   static std::function<void(TSinkDiskWriter* writer)>& ModalControlWindowRunner();
+  // In a run without a user (the console) a loaded writer keeps its stored name and sources
+  // without asking whether to overwrite; one that would then replace existing files stops with
+  // an error instead.
+  static bool& Unattended();
   void DiskWriterFormDestroyed(QObject* form);
   // The control window's remembered state; an empty location when none is remembered.
   bool ControlWindowAlwaysOnTop() const { return FControlWindowAlwaysOnTop; }
@@ -112,9 +116,12 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   void BeforeDestruction() override;
   void SourceConnected() override;
   void DisconnectingSource(int32_t index) override;
+  void SourceDisconnected() override;
   void SourceChanged(ISource* source, uint32_t changes) override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  // Loading without a user: the stored name as it is, remembering whether its files exist.
+  void TakeLoadedNameUnasked(const QString& AName);
   virtual void FormatChanged();
   virtual void DoChange();
 
@@ -145,6 +152,7 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   int64_t FFileSizeLimit = 0;
   QString FBaseFileName;
   bool FBaseFileNameValid = false;
+  bool FOverwriteUnconfirmed = false;  // files of the loaded name exist, and nobody was asked
   int32_t FNumberOffset = 1;
   std::vector<int32_t> FNextFileNumbers;
   std::vector<int32_t> FSourceNumbers;

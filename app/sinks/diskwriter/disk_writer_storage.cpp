@@ -2,6 +2,7 @@
 // window's state, the base file name and the format's options.
 
 #include "core/iff/iff_helper.h"
+#include "sinks/datafiles/file_routines.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 
 #include <QtEndian>
@@ -56,11 +57,20 @@ uint32_t TSinkDiskWriter::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChu
   else
     FControlWindowLocation = QRect();
   const QString name = helper.ReadWS("FINA", FBaseFileName);
-  if (!name.isEmpty() && !SetBaseFileNameCheck(name, true))
+  if (!name.isEmpty() && Unattended())
+    TakeLoadedNameUnasked(name);
+  else if (!name.isEmpty() && !SetBaseFileNameCheck(name, true))
     ShowModalControlWindow();
   else if (helper.ReadLongBool("SHOW", false))
     ShowControlWindow();
   return result;
+}
+
+void TSinkDiskWriter::TakeLoadedNameUnasked(const QString& AName) {
+  const QString extension = QLatin1Char('.') + (FStreamFormat ? FStreamFormat->Extension() : QString());
+  const bool filesExist = NumberedFileExists(AName, extension, FFileNameOptions);
+  SetBaseFileName(AName);
+  FOverwriteUnconfirmed = filesExist;
 }
 
 uint32_t TSinkDiskWriter::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {

@@ -37,6 +37,26 @@ bool TWorkerLoadInterleavedASCII::IsEndOfFile() const {
   return FSourceFile->AtEnd();
 }
 
+void TCustomWorkerLoadInterleavedASCII::ReadRow(const QByteArray& ALine, const std::vector<float*>& AColumns,
+                                                int32_t ARow) const {
+  const size_t m = AColumns.size();
+  if (m == 1) {
+    AColumns[0][ARow] = InterleavedFieldValue(ALine);
+    return;
+  }
+  size_t column = 0;
+  qsizetype fieldStart = 0;
+  const qsizetype length = ALine.size();
+  for (qsizetype i = 0; i <= length && column < m; ++i) {
+    if (i < length && ALine[i] != FColumnSeparator) continue;
+    if (float* target = AColumns[column]) target[ARow] = InterleavedFieldValue(ALine.mid(fieldStart, i - fieldStart));
+    ++column;
+    fieldStart = i + 1;
+  }
+  for (; column < m; ++column)
+    if (float* target = AColumns[column]) target[ARow] = 0;
+}
+
 void TCustomWorkerLoadInterleavedASCII::DoProcess() {
   const int32_t n = StartBlock();
   if (n == 0) return;
@@ -71,22 +91,14 @@ void TCustomWorkerLoadInterleavedASCII::DoProcess() {
     QByteArray line;
     for (; rowsRead < n; ++rowsRead) {
       if (!FSourceFile->ReadLine(line) || line.isEmpty()) break;
-      if (m == 1) {
-        columns[0][rowsRead] = InterleavedFieldValue(line);
-        continue;
+      try {
+        ReadRow(line, columns, rowsRead);
+      } catch (const EConvertError& e) {
+        // A long file is unreadable without the place of the bad value.
+        const int64_t lineNumber = FStartOffset + FReadCount + rowsRead + 1;
+        throw EConvertError(
+            QStringLiteral("\"%1\", line %2: %3").arg(FSourceFile->FileName()).arg(lineNumber).arg(e.Message()));
       }
-      size_t column = 0;
-      qsizetype fieldStart = 0;
-      const qsizetype length = line.size();
-      for (qsizetype i = 0; i <= length && column < m; ++i) {
-        if (i < length && line[i] != FColumnSeparator) continue;
-        if (float* target = columns[column])
-          target[rowsRead] = InterleavedFieldValue(line.mid(fieldStart, i - fieldStart));
-        ++column;
-        fieldStart = i + 1;
-      }
-      for (; column < m; ++column)
-        if (float* target = columns[column]) target[rowsRead] = 0;
     }
   }
   if (rowsRead < n) {

@@ -20,6 +20,8 @@ class TCustomWorkerLoadInterleavedASCII : public TWorkerLoadInterleaved {
  protected:
   TCustomWorkerLoadInterleavedASCII() = default;
   void DoProcess() override;
+  // Row ARow of the columns from one line; EConvertError for a field that is no number.
+  void ReadRow(const QByteArray& ALine, const std::vector<float*>& AColumns, int32_t ARow) const;
 
   TTextLines* FSourceFile = nullptr;
   bool FOwnsFile = false;
@@ -51,5 +53,5 @@ class TWorkerLoadInterleavedASCII : public TCustomWorkerLoadInterleavedASCII {
 };
 
 // A field's value in the application's number format; raises EConvertError for a field that is
-// no number. An empty field is 0.
+// no number (the loader adds the file and line). An empty field is 0.
 float InterleavedFieldValue(const QByteArray& AField);

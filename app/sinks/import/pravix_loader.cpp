@@ -59,6 +59,11 @@ QString PravixHeaderName(const QString& ADataFileName) {
   const QString suffix = info.suffix();
   QString stem = ADataFileName;
   if (!suffix.isEmpty()) stem.chop(suffix.size() + 1);
+  // The older program wrote ".GEG"; copies on a file system that keeps case may say ".geg", which
+  // the file kinds accept as a header too.
+  for (const QString& extension : {QStringLiteral(".geg"), QStringLiteral(".Geg")})
+    if (!QFileInfo::exists(stem + QStringLiteral(".GEG")) && QFileInfo::exists(stem + extension))
+      return stem + extension;
   return stem + QStringLiteral(".GEG");
 }
 

@@ -63,5 +63,6 @@ class TWorkerLoadPravix : public TWorkerLoadInterleaved {
   std::vector<double> FOffsets;
 };
 
-// The legacy header of a ".DAT" file: the same name with the extension ".GEG".
+// The legacy header of a ".DAT" file: the same name with the extension ".GEG", or ".geg" or ".Geg"
+// where only such a file exists.
 QString PravixHeaderName(const QString& ADataFileName);

@@ -7,10 +7,20 @@ TPravixSettingsImporter& Importer() {
   return importer;
 }
 
+TPravixFileCheck& Check() {
+  static TPravixFileCheck check;
+  return check;
+}
+
 }  // namespace
 
-void SetPravixSettingsImporter(TPravixSettingsImporter importer) { Importer() = std::move(importer); }
+void SetPravixSettingsImporter(TPravixSettingsImporter importer, TPravixFileCheck check) {
+  Importer() = std::move(importer);
+  Check() = std::move(check);
+}
 
 uint32_t ApplyPravixSettings(IInterface* instrument, const QString& fileName, TDXGraph* graph) {
   return Importer() ? Importer()(instrument, fileName, graph) : 0;
 }
+
+QString PravixFileProblemOf(const QString& fileName) { return Check() ? Check()(fileName) : QString(); }

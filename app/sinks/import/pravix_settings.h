@@ -17,6 +17,11 @@ inline constexpr uint32_t kPravixLoadedWhileMeasuring = 0x2000000;
 using TPravixSettingsImporter =
     std::function<uint32_t(IInterface* instrument, const QString& fileName, TDXGraph* graph)>;
 
-void SetPravixSettingsImporter(TPravixSettingsImporter importer);
+// The user's message when the file cannot be imported, empty when it can.
+using TPravixFileCheck = std::function<QString(const QString& fileName)>;
+
+void SetPravixSettingsImporter(TPravixSettingsImporter importer, TPravixFileCheck check = {});
 // The importer's load flags; 0 without an importer.
 uint32_t ApplyPravixSettings(IInterface* instrument, const QString& fileName, TDXGraph* graph);
+// The check's message; empty without a check.
+QString PravixFileProblemOf(const QString& fileName);

@@ -189,6 +189,7 @@ class TPravixImport {
   QStringList* FMessages;
   TDXGraph* FGraph;
   std::unique_ptr<TMemIniFile> FIni;
+  QString FDataFile;
   TPravixImportState FState;
   uint32_t FResult = 0;
   TImportHolds FHolds;
@@ -206,6 +207,8 @@ uint32_t TPravixImport::Run(const QString& sFileName) {
   }
   const QString suffix = QFileInfo(sFileName).suffix().toUpper();
   FState.SettingsOnly = suffix == QLatin1String("GEG") || suffix == QLatin1String("SET");
+  // The samples are the file named, whatever the case of its extension.
+  FDataFile = sFileName;
   FIni = std::make_unique<TMemIniFile>(FState.SettingsOnly ? sFileName : PravixHeaderName(sFileName));
   FState.Ini = FIni.get();
   FState.Device = PravixDeviceNumber(Ini().ReadString(Key("Common"), Key("Active device"), Key("None")));
@@ -508,8 +511,6 @@ void TPravixImport::SetMeasurementTime() {
 }
 
 void TPravixImport::LoadSamples() {
-  const QFileInfo header(FIni->FileName());
-  const QString dataFile = header.path() + QLatin1Char('/') + header.completeBaseName() + QStringLiteral(".DAT");
   std::vector<ComPtr<ISource>> references;
   for (const TPravixSlot& slot : FState.Slots)
     if (slot.WantReference && slot.ReferenceOutput) references.push_back(slot.ReferenceOutput);
@@ -523,7 +524,7 @@ void TPravixImport::LoadSamples() {
   try {
     ComPtr<TWorkerLoadPravix> loader(NewObject<TWorkerLoadPravix>());
     loader->SetUnGainChannels(FState.Device != 2);
-    loader->SetFileName(dataFile, true);
+    loader->SetFileName(FDataFile, true);
     std::vector<TKXDataPtr> data(size_t(std::max(loader->DataCount(), 0)));
     TKXDataOutputList slotList;
     for (TKXDataPtr& d : data) slotList.push_back(&d);

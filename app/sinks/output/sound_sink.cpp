@@ -15,7 +15,7 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t kImageIndex = 370;
+constexpr int32_t kSoundImageIndex = 370;
 constexpr int32_t kSoundHelpContext = 681;
 constexpr TUICategory kCategory = 5500;
 // Every change except the continuation and end-of-record flags, so present data plays at once.
@@ -51,7 +51,7 @@ TSinkWavSnd::TSinkWavSnd(IInterface* controller) : TCustomSink(controller) {
   SetNameID(KXID_SOUND_OUTPUT);
   SetDescriptionID(KXID_PLAYS_ITS_SOURCE_THROUGH_THE);
   SetHelpContext(kSoundHelpContext);
-  FImageIndex = kImageIndex;
+  FImageIndex = kSoundImageIndex;
   SetSupportedDataTypesSI(kAllSampleTypes);
   EventSink().SetWaitOnAll(true);
   FWindowHandle = std::make_unique<TMessageWindow>([this](const TMessage& m) -> intptr_t {

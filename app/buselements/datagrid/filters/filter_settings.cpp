@@ -158,8 +158,9 @@ void TDataGridFilter::ApplySettings(const TFilterSettings& settings) {
   FMultiLine = settings.MultiLine;
   FColumnIndex = -1;
   if (ModeHasColumn(settings.Mode) && !settings.ColumnKey.isEmpty()) {
-    // A column of the stored source wins at once; before that source reconnects, one whose source
-    // has the stored source's key, else the first of the key.
+    // A column of the stored source wins at once (a stored key is the key its columns came back
+    // with); before that source reconnects, one whose source has the key of an older file's
+    // stored id, else the first of the key.
     bool taken = false;
     for (int32_t column = 0; column < FRows.ColumnCount(); ++column) {
       uint64_t sourceId = 0;
@@ -178,8 +179,12 @@ void TDataGridFilter::ApplySettings(const TFilterSettings& settings) {
   UpdateFiltering();
 }
 
-void SaveDataGridFilters(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridFilter& filter) {
-  if (filter.Enabled()) filter.GetSettings().SaveToIFF(AIFF, ADagd);
+void SaveDataGridFilters(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridFilter& filter, TSourceKeyNumbers& keys) {
+  if (filter.Enabled()) {
+    TFilterSettings settings = filter.GetSettings();
+    if (settings.ColumnSourceId) settings.ColumnSourceId = keys.KeyOf(settings.ColumnSourceId);
+    settings.SaveToIFF(AIFF, ADagd);
+  }
   SaveFilterList(AIFF, ADagd, "FLTH", filter.History);
   SaveFilterList(AIFF, ADagd, "FLTP", filter.Pinned);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TIFFStream;
+class TSourceKeyNumbers;
 class TMemIniFile;
 
 struct TFilterSettings {
@@ -69,5 +70,6 @@ TFilterSettingsList LoadFilterList(TIFFStream* AIFF, PChunkItem parent, const TF
 
 // The active filter ('FLTR', while filtering is on), the history ('FLTH') and the pinned filters
 // ('FLTP') inside the grid's 'DAGD'. Loading applies a stored active filter.
-void SaveDataGridFilters(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridFilter& filter);
+// The active filter's column source goes in as its key among keys.
+void SaveDataGridFilters(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridFilter& filter, TSourceKeyNumbers& keys);
 void LoadDataGridFilters(TIFFStream* AIFF, PChunkItem ADagd, TDataGridFilter& filter);

@@ -168,10 +168,11 @@ TEST(StandardMeasurements, TheCrossingSearchLooksBackBeforeTheRange) {
   EXPECT_DOUBLE_EQ(Value(smPulseCount, q), 1);
 }
 
-// One whole period between the cursors has a frequency, wherever the period starts: the crossing
-// it is counted from may lie before the left cursor. Less than a period has none.
-TEST(StandardMeasurements, AWholePeriodBetweenTheCursorsHasItsFrequency) {
-  // 100 samples per period at 1 kHz: 10 Hz; three periods.
+// One whole period between the cursors has its frequency, duty cycle and pulse widths, wherever
+// the period starts: the crossing it is counted from may lie before the left cursor. Less than a
+// period has none.
+TEST(StandardMeasurements, AWholePeriodBetweenTheCursorsHasItsPeriodValues) {
+  // 100 samples per period at 1 kHz: 10 Hz; three periods; the square is high 30 % of each.
   std::vector<double> sine(300), square(300);
   for (size_t i = 0; i < sine.size(); ++i) {
     sine[i] = 1 + 2 * std::sin(2 * M_PI * double(i) / 100);
@@ -180,35 +181,46 @@ TEST(StandardMeasurements, AWholePeriodBetweenTheCursorsHasItsFrequency) {
   struct Case {
     const std::vector<double>* v;
     int64_t lo, hi;
-    double frequency;  // NaN: none
+    double frequency, duty;  // NaN: none
   };
   const double none = kNoValue;
   const Case cases[] = {
-      {&sine, 52, 152, 10},
-      {&sine, 60, 160, 10},
-      {&sine, 97, 197, 10},
-      {&sine, 125, 225, 10},
-      {&sine, 10, 260, 10},
-      {&square, 40, 140, 10},
-      {&square, 105, 205, 10},
-      {&square, 129, 229, 10},
-      {&sine, 10, 60, none},
-      {&sine, 60, 140, none},
-      {&square, 0, 80, none},
+      {&sine, 52, 152, 10, 50},
+      {&sine, 60, 160, 10, 50},
+      {&sine, 97, 197, 10, 50},
+      {&sine, 125, 225, 10, 50},
+      {&sine, 10, 260, 10, 50},
+      {&square, 40, 140, 10, 30},
+      {&square, 105, 205, 10, 30},
+      {&square, 129, 229, 10, 30},
+      {&square, 115, 215, 10, 30},
+      {&square, 10, 260, 10, 30},
+      {&sine, 10, 60, none, none},
+      {&sine, 60, 140, none, none},
+      {&square, 0, 80, none, none},
       // Before the first half period the record holds no crossing to count from.
-      {&sine, 2, 102, none},
-      {&square, 5, 105, none},
+      {&sine, 2, 102, none, none},
+      {&square, 5, 105, none, none},
   };
+  const uint64_t mask =
+      MaskOf({smFrequency, smPeriod, smDutyCycle, smDutyCycleInverted, smPulseWidthPositive, smPulseWidthNegative});
   for (const Case& c : cases) {
-    const TMeasurementPartials p = Measure(*c.v, MaskOf({smFrequency, smPeriod}), c.lo, c.hi);
+    const TMeasurementPartials p = Measure(*c.v, mask, c.lo, c.hi);
     const std::string what =
         std::string(c.v == &sine ? "sine " : "square ") + std::to_string(c.lo) + ".." + std::to_string(c.hi);
     if (std::isnan(c.frequency)) {
       EXPECT_TRUE(std::isnan(Value(smFrequency, p))) << what;
-    } else {
-      EXPECT_NEAR(Value(smFrequency, p), c.frequency, 0.05) << what;
-      EXPECT_NEAR(Value(smPeriod, p), 1 / c.frequency, 0.0005) << what;
+      EXPECT_TRUE(std::isnan(Value(smDutyCycle, p))) << what;
+      continue;
     }
+    EXPECT_NEAR(Value(smFrequency, p), c.frequency, 0.05) << what;
+    EXPECT_NEAR(Value(smPeriod, p), 1 / c.frequency, 0.0005) << what;
+    // A sample either side of each crossing.
+    const double sampleInPercent = 100 * c.frequency / 1000;
+    EXPECT_NEAR(Value(smDutyCycle, p), c.duty, 2 * sampleInPercent) << what;
+    EXPECT_NEAR(Value(smDutyCycleInverted, p), 100 - c.duty, 2 * sampleInPercent) << what;
+    EXPECT_NEAR(Value(smPulseWidthPositive, p), c.duty / 100 / c.frequency, 0.002) << what;
+    EXPECT_NEAR(Value(smPulseWidthNegative, p), (100 - c.duty) / 100 / c.frequency, 0.002) << what;
   }
 }
 

@@ -204,6 +204,20 @@ TEST_F(InstrumentTreeModelTest, AConnectedSingleServerWithoutItsInstrumentIsHidd
   EXPECT_EQ(node->Data.DeviceItem, item);
 }
 
+// A connect that failed for a reason the library does not tell apart still gives one.
+TEST_F(InstrumentTreeModelTest, AServerErrorOfUnknownCauseSaysTheServerWasNotReached) {
+  InitializeKXStrings();
+  const TFakeServerRef server = FakeServer(QStringLiteral("10.9.9.8:5450"));
+  model.GetLocationNode(server.Location.get(), true);
+  QStringList errors;
+  QObject::connect(&model, &TInstrumentTreeModel::ServerError, [&errors](const QString& text) { errors << text; });
+  server->SetStatus(ssDisconnected, seUnknown);
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_EQ(errors.at(0), FormatText(UIString(KXID_SERVER_CONNECT_FAILED),
+                                     {QStringLiteral("10.9.9.8:5450"), UIString(KXID_SERVER_NOT_REACHED)}));
+  EXPECT_FALSE(errors.at(0).contains(UIString(KXID_UNDEFINED))) << errors.at(0).toStdString();
+}
+
 TEST_F(InstrumentTreeModelTest, ADisconnectingServerReportsItsErrorExceptTheOneBeingConnected) {
   const TFakeServerRef server = FakeServer(QStringLiteral("10.9.9.9:5450"));
   model.GetLocationNode(server.Location.get(), true);

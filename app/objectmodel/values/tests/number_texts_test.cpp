@@ -129,6 +129,11 @@ TEST(NumberTexts, KeepMinimumDigitsWithMoreDecimals) {
   EXPECT_EQ(FloatToEngStringRange(123456.5, 1, 1, kEngWideNoGrouping), "0.123457 M");  // six digits kept
   EXPECT_EQ(DigitsForRange(1.2345, 0.001), 4);
   EXPECT_EQ(DigitsForRange(0.001, 1), 0);
+  // A grid value a residue below a decade has the digits of the decade it is written as.
+  for (const double decade : {0.1, 1.0, 100.0})
+    EXPECT_EQ(FloatToEngStringRange(-(decade - decade * 1e-12), decade / 1000, 1, 0),
+              u'-' + FloatToEngStringRange(decade, decade / 1000, 1, 0))
+        << decade;
   EXPECT_EQ(DigitsForRange(5, 0), 16);
   EXPECT_EQ(DigitsForRange(std::numeric_limits<double>::infinity(), 1), 16);
 }

@@ -4,7 +4,10 @@
 #include "core/routines/stream_types.h"
 #include "sinks/datafiles/data_file_formats.h"
 #include "sinks/datafiles/date_values.h"
+#include "arrays/kx_array.h"
+#include "data/data_factory.h"
 #include "signals/tests/buffer_source.h"
+#include "workers/bridges/data_outputs.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +135,26 @@ TEST_F(CSVSave, RefusesWhatCannotShareOneTable) {
   EXPECT_TRUE(format.CanSaveObjectData(many));
   const auto empty = BufferSource<double>({}, dtFloat64);
   EXPECT_FALSE(format.CanSaveObjectData(ListOf(empty)));
+}
+
+// A decoder's outputs hold data sets, not samples in memory: a CSV file cannot take them, and
+// says so before it writes anything.
+TEST_F(CSVSave, SaysWhyAnOutputWithoutSamplesInMemoryCannotBeSaved) {
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetDelta(1);
+  const auto data = NewData<TKXDataNumeric>();
+  std::vector<double> values{1, 2};
+  data->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), int32_t(values.size()), 0));
+  data->SetBase(factory->Build());
+  const ComPtr<TKXDataOutput> output(NewObject<TKXDataOutput>(nullptr));
+  output->SetName(QStringLiteral("Bytes"));
+  output->SetNewData(data);
+  output->SetDataSize(int64_t(values.size()));  // as a decoder's output counts its data sets
+  TASCIIFileFormat format;
+  const TInterfaceList objects = ListOf(output);
+  EXPECT_FALSE(format.CanSaveObjectData(objects));
+  EXPECT_EQ(format.WhyCannotSave(objects), QStringLiteral("its signal \"Bytes\" holds no numbers"));
+  EXPECT_TRUE(format.WhyCannotSave(ListOf(BufferSource<double>({1, 2}, dtFloat64))).isEmpty());
 }
 
 TEST(WriteASCIIData, CountsSampleNumbersInSixtyFourBits) {

@@ -5,6 +5,7 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/items/enum_texts.h"
 #include "sinks/datafiles/data_file_registration.h"
+#include "sinks/datafiles/id_texts.h"
 #include "sinks/datafiles/save_questions.h"
 #include "sinks/datafiles/tests/save_target.h"
 
@@ -56,7 +57,9 @@ TEST_F(OverwriteCheck, AsksOnlyWhenANumberedFileWouldBeOverwritten) {
   EXPECT_TRUE(ConfirmOverwrite(base, QStringLiteral(".csv"), FileNameOptionBit(fnoDateTime), true, QString()));
   EXPECT_TRUE(questions.isEmpty());
   EXPECT_FALSE(ConfirmOverwrite(base, QStringLiteral(".csv"), FileNameOptionBit(fnoNumber), true, QString()));
-  EXPECT_EQ(questions.size(), 1);
+  ASSERT_EQ(questions.size(), 1);
+  // It names the file that exists, not the start of the names.
+  EXPECT_TRUE(questions[0].startsWith(u'"' + target.Path("meas_0001.csv") + u'"')) << questions[0].toStdString();
   EXPECT_TRUE(
       ConfirmOverwrite(target.Path("other"), QStringLiteral(".csv"), FileNameOptionBit(fnoNumber), true, QString()));
 }
@@ -66,7 +69,9 @@ TEST_F(OverwriteCheck, RefusesBadNamesAndMissingFolders) {
   EXPECT_FALSE(ValidateTargetFileName(target.Path("a*b"), false));
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_FALSE(ValidateTargetFileName(target.Path("missing/name"), false));
-  EXPECT_EQ(messages.size(), 1);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0], FormatIDText(KXID_THE_FOLDER_DOES_NOT_EXIST, {target.Path("missing")}));
+  EXPECT_FALSE(messages[0].contains(QStringLiteral("\"\""))) << messages[0].toStdString();
   EXPECT_TRUE(ValidateTargetFileName(target.Path("name"), true));
 }
 

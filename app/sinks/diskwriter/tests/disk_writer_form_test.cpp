@@ -75,6 +75,17 @@ TEST_F(DiskWriterWindow, ShowsExampleNamesAsTheNameIsTyped) {
   EXPECT_TRUE(form.lblExample2->text().isEmpty());
 }
 
+TEST_F(DiskWriterWindow, TheCaptionLeavesASourceThatWent) {
+  auto w = Writer(4);
+  auto s = Source();
+  s->SetAlias(QStringLiteral("Gone soon"));
+  ASSERT_EQ(w->ConnectSource(s.get()), connect_result::Done);
+  TDiskWriterForm form(w.get());
+  EXPECT_TRUE(form.windowTitle().contains(QStringLiteral("Gone soon"))) << form.windowTitle().toStdString();
+  w->DisconnectSources();
+  EXPECT_FALSE(form.windowTitle().contains(QStringLiteral("Gone soon"))) << form.windowTitle().toStdString();
+}
+
 TEST_F(DiskWriterWindow, ClampsTypedNumbers) {
   auto w = Writer(4);
   TDiskWriterForm form(w.get());

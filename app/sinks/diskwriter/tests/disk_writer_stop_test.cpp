@@ -65,6 +65,8 @@ class DiskWriterStop : public DiskWriterFixture {
     ProcessMessages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(reason)) << messages[0].toStdString();
+    // and how to go on: nothing else makes it write again.
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("again to go on writing"))) << messages[0].toStdString();
     ASSERT_EQ(StatusNotices().size(), 1);
     EXPECT_TRUE(StatusNotices()[0].contains(reason)) << StatusNotices()[0].toStdString();
     PumpDebugLog();

@@ -59,6 +59,22 @@ TEST_F(PravixFiles, Version200SignatureWithoutHeaderIsBinaryWithFourChannels) {
   EXPECT_FALSE(out[4]);
 }
 
+// A copy on a file system that keeps case may name its header ".geg": it is the header too.
+TEST_F(PravixFiles, TheHeaderIsFoundInAnyCaseTheFileKindsAccept) {
+  struct Case {
+    const char* written;  // the header file there is; empty: none
+    const char* found;
+  };
+  const Case cases[] = {{"h.GEG", "h.GEG"}, {"h.geg", "h.geg"}, {"h.Geg", "h.Geg"}, {"", "h.GEG"}};
+  for (const Case& c : cases) {
+    QDir folder(dir.filePath(QString::fromLatin1(c.found) + QStringLiteral(".case")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    if (*c.written) WriteFile(folder, QString::fromLatin1(c.written), "[Common]\n");
+    EXPECT_EQ(PravixHeaderName(folder.filePath(QStringLiteral("h.DAT"))), folder.filePath(QString::fromLatin1(c.found)))
+        << c.written;
+  }
+}
+
 TEST_F(PravixFiles, AsciiHeaderDoesNotLookForTheSignature) {
   const QString file = Dat(kVersion200Mark + BinaryRows({{1, 2, 3, 4}}));
   Geg("[Common]\nDataFileType=ASCII\n");
