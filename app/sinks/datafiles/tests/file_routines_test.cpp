@@ -39,6 +39,7 @@ struct OverwriteCheck : ::testing::Test {
   SaveTarget target;
   QStringList questions, messages;
   void SetUp() override {
+    InitializeKXStrings();  // the question's text names the file
     SetSaveQuestionPresenter([this](const QString& text, bool&) {
       questions << text;
       return false;
