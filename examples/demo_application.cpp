@@ -1,5 +1,7 @@
 #include "demo_application.h"
 
+#include "demo_texts.h"
+
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
@@ -20,27 +22,11 @@
 #include <exception>
 #include <memory>
 
-namespace {
-
-// The texts of the resource file, or the built-in English ones without it.
-void LoadTexts() {
-  try {
-    InitializeKXStrings();
-  } catch (const std::exception&) {
-    UIStrings = std::make_unique<TKXIDWideStrings>();
-    EnglishStrings = std::make_unique<TKXIDWideStrings>();
-    AddBuiltInStrings(*UIStrings, *EnglishStrings);
-    BuildFileFilters();
-  }
-  InitUnitTexts();
-}
-
-}  // namespace
-
 void InitializeDemoApplication(const QStringList& arguments) {
   InitializeAppIni();
   InitializeAppConfig();
-  LoadTexts();
+  // The file filters are built with the resource file's texts; the built-in ones need them too.
+  if (!LoadDemoTexts()) BuildFileFilters();
   InitializeDXView();
   RegisterInstrumentsClasses();
   RegisterDataFileFormats();

@@ -2,7 +2,7 @@
 // once, and a value table connected to both channels prints its measurements as the clipboard
 // would take them.
 
-#include "core/resources/kx_strings.h"
+#include "demo_texts.h"
 #include "graph/values/value_collection.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
@@ -18,20 +18,8 @@ namespace {
 
 constexpr int kMeasurementTimeoutMs = 10000;
 
-// The texts of the resource file, or the built-in English ones without it.
-void LoadTexts() {
-  try {
-    InitializeKXStrings();
-  } catch (const std::exception&) {
-    UIStrings = std::make_unique<TKXIDWideStrings>();
-    EnglishStrings = std::make_unique<TKXIDWideStrings>();
-    AddBuiltInStrings(*UIStrings, *EnglishStrings);
-  }
-  InitUnitTexts();
-}
-
 int Run() {
-  LoadTexts();
+  LoadDemoTexts();
   ComPtr<TDemoHW> hw(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=2")));
   ComPtr<TValueCollection> table(NewObject<TValueCollection>(nullptr));
   table->SetMeasurementDataRange(mdrAllSamples);

@@ -1,0 +1,6 @@
+#pragma once
+// The examples' texts: those of the resource file beside them, or the built-in English ones
+// without it, and the unit texts.
+
+// False when the resource file could not be read and the built-in texts stand in.
+bool LoadDemoTexts();
