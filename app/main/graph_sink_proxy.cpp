@@ -170,7 +170,10 @@ void TGraphSinkProxy::HideNotify() {
   // Removing the object removes its graph, later, as the graph's own delete command does; the
   // graph's going then hides this object.
   if (TDXGraph* graph = DXGraph()) {
-    graph->deleteLater();
+    // A graph in a window of its own goes with that window, as the view deletes it: else the
+    // empty window stayed.
+    QWidget* doomed = graph->IsGraphOnOwnForm() ? graph->parentWidget() : graph;
+    doomed->deleteLater();
     return;
   }
   TSinkDXGraphProxy::HideNotify();
