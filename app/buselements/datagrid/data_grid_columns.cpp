@@ -185,10 +185,13 @@ QString TDataGridRows::GetColumnKey(int32_t column, uint64_t* sourceId) const {
 }
 
 QString TDataGridRows::FormatBaseValue(double value, const QString& unit) const {
-  // A position without a number (a base value NaN) has no text to format.
-  if (std::isnan(value)) return QStringLiteral("-");
+  // A position without a number (a base value NaN) has no text to format, nor has an index
+  // without a whole number.
+  if (std::isnan(value) || (FBaseType != btValue && !std::isfinite(value))) return QStringLiteral("-");
+  // An index past the 64-bit range is written as the whole number it rounds to too; adding 0 turns
+  // a rounded -0 into 0.
   const QString number =
-      FBaseType == btValue ? FloatToEngString(value, 6, 3, 0) : QString::number(int64_t(std::nearbyint(value)));
+      FBaseType == btValue ? FloatToEngString(value, 6, 3, 0) : QString::number(std::nearbyint(value) + 0.0, 'f', 0);
   return ValueWithUnitToUIString(number, unit);
 }
 
