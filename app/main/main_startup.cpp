@@ -238,6 +238,8 @@ void TLMSMainForm::ProcessNewParams() {
   TAppParamStrings& params = GetAppParamStrings();
   FailedDataProtectionKinds() = 0;
   ReportDesktopSwitches(CheckDesktopSwitches(params));
+  // A later start's set begins afresh with it; the switch stays in the list.
+  if (params.IndexOfSwitch(QStringLiteral("ClearObjects")) >= 0) ClearWorkspace(*this);
   QString desktop;
   if (TakeDesktopFromParams(params, desktop)) LoadFile(desktop, QStringLiteral("d"), false);
   ApplyCommandLineSettingsFiles(*this);

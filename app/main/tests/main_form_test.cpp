@@ -14,9 +14,11 @@
 #include "main/console_presenter.h"
 #include "main/param_strings.h"
 #include "main/standalone_monitor_lock.h"
+#include "processing/selfcomputing/gain_offset.h"
 #include "services/app_settings.h"
 #include "services/recent_files.h"
 #include "signals/devices/device_list.h"
+#include "signals/active_signals.h"
 #include "signals/signal_registry.h"
 #include "sinks/templates/load_template_form.h"
 #include "sinks/templates/quick_setup_index.h"
@@ -269,6 +271,25 @@ TEST_F(MainFormTest, AFailingStartupStillTakesLaterParameterSets) {
   params.ReceiveParams("-title\r\nlater");
   EXPECT_EQ(params.BufferedSetCount(), 0);
   EXPECT_EQ(params.IndexOfSwitch("title"), 1);
+}
+
+TEST_F(MainFormTest, ALaterSetWithClearObjectsRemovesEveryObjectFirst) {
+  SetConsoleMode(true);
+  Create();
+  RunStartup();
+  ASSERT_FALSE(form->Initializing());
+  const ComPtr<TIOGainOffset> gain(NewObject<TIOGainOffset>(nullptr));
+  ActiveSignals().Add(gain.get());
+  const int32_t withGain = ActiveSignals().Count();
+  TAppParamStrings& params = GetAppParamStrings();
+  const auto receive = [&params](const char* set) {
+    params.ReceiveParams(set);
+    for (int i = 0; i < 10 && params.InUpdate(); ++i) QCoreApplication::processEvents();
+  };
+  receive("-title\r\nkept");
+  EXPECT_EQ(ActiveSignals().Count(), withGain);
+  receive("-ClearObjects\r\n-title\r\ncleared");
+  EXPECT_EQ(ActiveSignals().Count(), 0);
 }
 
 // A searcher whose search takes a while, as the hardware library's does while it waits for
