@@ -40,6 +40,12 @@ class LoadTemplateFormTest : public ::testing::Test {
   }
   void TearDown() override { ClearLastSelectedItems(); }
 
+  // The index that holds only "top.kxf", as if only it suited the open instruments.
+  IKXFileIndexItem CompatibleIndex() const {
+    auto compatible = std::make_shared<TKXFileIndexItem>(*all, fiNoChildren);
+    compatible->AddChild(all->GetChild(2));
+    return compatible;
+  }
   static QStringList Selected(const TLoadMeasurementTemplateForm& form) {
     QStringList names;
     for (const IKXFileIndexItem& item : form.SelectedItems()) names << item->GetBasename();
@@ -157,8 +163,7 @@ TEST_F(LoadTemplateFormTest, EnterOnlyWithATemplateEscapeCancelsDoubleClickLoads
 }
 
 TEST_F(LoadTemplateFormTest, CompatibleIndexSwitchSplitterAndLink) {
-  auto compatible = std::make_shared<TKXFileIndexItem>(*all, fiNoChildren);
-  compatible->AddChild(all->GetChild(2));
+  const IKXFileIndexItem compatible = CompatibleIndex();
   TLoadMeasurementTemplateForm form;
   form.SetRootItemAll(all);
   form.SetOnlyShowCompatible(true);
@@ -279,8 +284,7 @@ TEST_F(LoadTemplateFormTest, OpensOnTheDesktopAndShowsItsHelpTopic) {
 }
 
 TEST_F(LoadTemplateFormTest, BothCheckBoxesGetTheRoomTheyAskForAtEveryFontSize) {
-  auto compatible = std::make_shared<TKXFileIndexItem>(*all, fiNoChildren);
-  compatible->AddChild(all->GetChild(2));
+  const IKXFileIndexItem compatible = CompatibleIndex();
   TLoadMeasurementTemplateForm form;
   form.SetRootItemAll(all);
   form.SetRootItemCompatible(compatible);
