@@ -344,10 +344,14 @@ void TValueCollection::SetSourceEnabled(int32_t nSourceIndex, bool AValue) {
   if (FSourceEnabled[size_t(nSourceIndex)] == AValue) return;
   FSourceEnabled[size_t(nSourceIndex)] = AValue;
   if (AValue) return RecomputeSource(nSourceIndex, kRecompute);
+  ClearSourceValues(nSourceIndex);
+}
+
+void TValueCollection::ClearSourceValues(int32_t source) {
   for (int32_t row = 0; row < GetMeasurementCount(); ++row) {
-    if (!ValidCell(row, nSourceIndex)) continue;
-    FRows[size_t(row)].cells[size_t(nSourceIndex)].value = kNoValue;
-    SourceValueChanged(row, nSourceIndex);
+    if (!ValidCell(row, source)) continue;
+    FRows[size_t(row)].cells[size_t(source)].value = kNoValue;
+    SourceValueChanged(row, source);
   }
 }
 

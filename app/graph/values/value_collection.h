@@ -199,6 +199,8 @@ class TValueCollection : public TCustomSink, public virtual IValueCollection {
   virtual void AddMeasurementRow();
   virtual void RemoveSourceValues(int32_t source);
   virtual void DeleteMeasurementRow(int32_t row);
+  // Every value of a source becomes "no value" until the source is measured again.
+  void ClearSourceValues(int32_t source);
 
  private:
   struct TValueCell {

@@ -70,6 +70,7 @@ void TDeviceAliaser::SetAlias(const QString& deviceName, const QString& alias) {
       UpdateAlias(device);
     }
   });
+  NotifyAliasesChanged();
 }
 
 void TDeviceAliaser::Add(IInterface* device) {
@@ -102,9 +103,25 @@ void TDeviceAliaser::UpdateAlias(IInterface* device) {
 void TDeviceAliaser::SetAliasAs(IInterface* device, const QString& deviceName, const QString& prefix) {
   FAliasAs.insert(DeviceKey(device), TAliasAs{deviceName, prefix});
   UpdateAlias(device);
+  NotifyAliasesChanged();
 }
 
 QString TDeviceAliaser::GetAliasAs(IInterface* device) const { return FAliasAs.value(DeviceKey(device)).DeviceName; }
+
+int32_t TDeviceAliaser::AddAliasesChangedListener(TAliasesChanged listener) {
+  const int32_t token = FNextListenerToken++;
+  FAliasesChangedListeners.emplace(token, std::move(listener));
+  return token;
+}
+
+void TDeviceAliaser::RemoveAliasesChangedListener(int32_t token) { FAliasesChangedListeners.erase(token); }
+
+void TDeviceAliaser::NotifyAliasesChanged() {
+  // A listener may remove itself (a closing dialog): call a copy.
+  const auto listeners = FAliasesChangedListeners;
+  for (const auto& [token, listener] : listeners)
+    if (listener) listener();
+}
 
 TDeviceAliaser& DeviceAliaser() {
   // Kept until the process ends: its change sink holds the registered devices, which must not be

@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class TObjectReferences;
@@ -33,6 +35,12 @@ class TDeviceAliaser {
   // The lender's name of a borrowing device, empty when it borrows none.
   QString GetAliasAs(IInterface* device) const;
 
+  // Lists that show GetAlias of names (rather than a registered device's own alias) hear here
+  // that an alias may read differently now. The token removes the listener.
+  using TAliasesChanged = std::function<void()>;
+  int32_t AddAliasesChangedListener(TAliasesChanged listener);
+  void RemoveAliasesChangedListener(int32_t token);
+
  private:
   struct TAliasAs {
     QString DeviceName, Prefix;
@@ -41,9 +49,12 @@ class TDeviceAliaser {
   void ForEachDevice(F&& call);
   void DeviceChanged(IInterface* device, uint32_t changes);
   void DeviceHiding(IInterface* device);
+  void NotifyAliasesChanged();
 
   QMap<QString, QString> FAliases;
   QMap<QString, TAliasAs> FAliasAs;
+  std::map<int32_t, TAliasesChanged> FAliasesChangedListeners;
+  int32_t FNextListenerToken = 0;
   std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FObjectReferences;
   std::unique_ptr<TSourceEventsMultiSink> FEventSink;
 };

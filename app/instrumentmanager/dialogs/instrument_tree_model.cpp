@@ -96,9 +96,12 @@ ComPtr<ILibKorvexDeviceLocationServer> NodeServer(const TInstrumentNode& node) {
   return QueryAs<ILibKorvexDeviceLocationServer>(node.Data.Location.get());
 }
 
-TInstrumentTreeModel::TInstrumentTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+TInstrumentTreeModel::TInstrumentTreeModel(QObject* parent)
+    : QAbstractItemModel(parent),
+      FAliasesListener(DeviceAliaser().AddAliasesChangedListener([this] { AliasesChanged(); })) {}
 
 TInstrumentTreeModel::~TInstrumentTreeModel() {
+  DeviceAliaser().RemoveAliasesChangedListener(FAliasesListener);
   StopFollowing();
   for (TInstrumentNode* node : AllNodes()) Unsubscribe(node);
 }
@@ -292,6 +295,10 @@ void TInstrumentTreeModel::SetCheckState(TInstrumentNode* node, Qt::CheckState s
 
 void TInstrumentTreeModel::Repaint(TInstrumentNode* node) {
   emit dataChanged(IndexOf(node, 0), IndexOf(node, kColumnCount - 1));
+}
+
+void TInstrumentTreeModel::AliasesChanged() {
+  for (TInstrumentNode* node : AllNodes()) emit dataChanged(IndexOf(node, 0), IndexOf(node, 0));
 }
 
 TInstrumentNode* TInstrumentTreeModel::AddDeviceChild(TInstrumentNode* parent, TCustomDeviceListItem* item) {

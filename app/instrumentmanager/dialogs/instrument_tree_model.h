@@ -107,6 +107,8 @@ class TInstrumentTreeModel : public QAbstractItemModel {
   void DeviceListItemCanOpenChanged(TCustomDeviceList* list, TCustomDeviceListItem* item);
   void ServerRemoved(IInterface* sender);
   void ServerStatusChanged(IInterface* sender);
+  // Names show the aliases of the device aliaser: any change there repaints them.
+  void AliasesChanged();
 
   QString NodeText(TInstrumentNode* node, int column);
   int32_t NodeImage(TInstrumentNode* node, int column);
@@ -155,4 +157,5 @@ class TInstrumentTreeModel : public QAbstractItemModel {
   ComPtr<ILibKorvexDeviceLocationServer> FServerConnecting;
   uint32_t FWiFiMagicSerial = 0;
   TStandaloneModeQuery FStandaloneModeQuery;
+  int32_t FAliasesListener;
 };

@@ -27,6 +27,9 @@ class TMeterColumn : public QWidget {
   TMeterColumn(QWidget* row, const QString& caption);
 
   std::vector<TDisplayMeasurement> FDisplayMeasurements;
+  // The source is a block's output that has been fed: once the block has no input any more, its
+  // last values are stale.
+  bool FSourceWasFed = false;
 
   // The record of a measurement, null when the column shows none.
   TDisplayMeasurement* Record(TStdMeasurement kind);

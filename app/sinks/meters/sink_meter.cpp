@@ -648,6 +648,7 @@ void TSinkMeter::SourceChanged(ISource* source, uint32_t changes) {
   TValueCollection::SourceChanged(source, changes);
   const int32_t index = IndexOfSource(source);
   if (index < 0 || size_t(index) >= FColumns.size()) return;
+  ShowWhetherSourceIsFed(source, index);
   const std::vector<TCustomMeterDisplay*> displays = FColumns[size_t(index)]->AllDisplays();
   if (changes & change::General)
     FColumns[size_t(index)]->SetCaptionText(CaptionName(source, FSettings->CaptionSettings().UseShortName()));
@@ -660,6 +661,17 @@ void TSinkMeter::SourceChanged(ISource* source, uint32_t changes) {
     for (TCustomMeterDisplay* display : displays) display->SetSourceColor(source->GetColor());
   // New data only, not a recomputation the value table asked for.
   if (FLog.Enabled() && (changes & 0x80008000u) == 0x80000000u) LogSource(index);
+}
+
+void TSinkMeter::ShowWhetherSourceIsFed(ISource* source, int32_t index) {
+  // An output answers for its block (it is aggregated into it); other sources answer no sink.
+  const ComPtr<ISink> block = QueryAs<ISink>(source);
+  if (!block) return;
+  TMeterColumn* column = FColumns[size_t(index)];
+  if (block->GetSourceCount() > 0)
+    column->FSourceWasFed = true;
+  else if (column->FSourceWasFed)
+    ClearSourceValues(index);
 }
 
 TColor TSinkMeter::GetInputColor(int32_t index) {

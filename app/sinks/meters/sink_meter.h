@@ -161,6 +161,8 @@ class TSinkMeter : public TValueCollection, private IMeterSettingsOwner {
   // The value table's and the window's entries that both menus end with.
   void AddSharedEntries(QMenu* menu);
   QString GetMeterWarningText(ISource* source);
+  // A block's output whose block lost every input shows no value until it is fed again.
+  void ShowWhetherSourceIsFed(ISource* source, int32_t index);
 
   std::unique_ptr<TMeterSettings> FSettings;
   int32_t FCaptionHeight = 24;

@@ -120,8 +120,9 @@ TLoadMeasurementTemplateForm::TLoadMeasurementTemplateForm(QWidget* owner)
   });
   layout->addWidget(pnlMain, 1);
 
+  // As high as its two stacked check boxes ask for at the window's font, never squeezed.
   auto* pnlBottom = new QWidget(this);
-  pnlBottom->setFixedHeight(42);
+  pnlBottom->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* bottom = new QHBoxLayout(pnlBottom);
   auto* checks = new QVBoxLayout();
   chkOnlyShowCompatible = new QCheckBox(pnlBottom);

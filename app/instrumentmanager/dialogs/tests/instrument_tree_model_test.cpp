@@ -2,13 +2,20 @@
 
 #include "binding/device_locations.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/tests/app_environment.h"
 #include "core/resources/text_ids.h"
 #include "core/routines/string_routines.h"
+#include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/devices/tests/device_list_fakes.h"
 #include "instrumentmanager/dialogs/tests/fake_server_location.h"
 #include "objectmodel/values/text_format.h"
+#include "signals/devices/device_list.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -264,6 +271,46 @@ TEST_F(InstrumentTreeModelTest, TheColumnTitlesNameWhatTheColumnsHold) {
   EXPECT_EQ(titles.front(), QString());
   EXPECT_EQ(titles.back(), QStringLiteral("Description"));
   for (const QString& title : titles) EXPECT_FALSE(title.startsWith(QStringLiteral("No "))) << title.toStdString();
+}
+
+// Aliases are stored in the INI file: the aliased cases run in a folder of their own.
+class InstrumentTreeAliasTest : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    model.Follow(&list);
+  }
+  // Whether the model told its views that the node's name may have changed since the last call.
+  bool NameRepainted(const QModelIndex& name) {
+    const bool repainted = std::any_of(changes.begin(), changes.end(), [&](const auto& range) {
+      return range.first.parent() == name.parent() && range.first.row() <= name.row() &&
+             name.row() <= range.second.row() && range.first.column() <= 0 && 0 <= range.second.column();
+    });
+    changes.clear();
+    return repainted;
+  }
+
+  TFakeDeviceList list;
+  TInstrumentTreeModel model;
+  std::vector<std::pair<QModelIndex, QModelIndex>> changes;
+};
+
+TEST_F(InstrumentTreeAliasTest, AGivenOrRemovedAliasIsShownAtOnce) {
+  TFakeDeviceListItem* item = list.Add(new TFakeDeviceListItem(QStringLiteral("Scope"), 7, 1, DeviceLocationLocal()));
+  const QModelIndex name = model.IndexOf(model.FindDeviceNode(item), 0);
+  const QString key = DeviceListItemDisplayName(*item);
+  QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                   [this](const QModelIndex& from, const QModelIndex& to) { changes.emplace_back(from, to); });
+  struct TCase {
+    const char* Alias;
+    const char* Shown;
+  };
+  const TCase cases[] = {{"Bench", "Bench"}, {"Field", "Field"}, {"", "Scope (7)"}};
+  for (const TCase& c : cases) {
+    DeviceAliaser().SetAlias(key, QString::fromUtf8(c.Alias));
+    EXPECT_TRUE(NameRepainted(name)) << c.Alias;
+    EXPECT_EQ(model.data(name, Qt::DisplayRole).toString(), QString::fromUtf8(c.Shown)) << c.Alias;
+  }
 }
 
 TEST(ServerDescriptionTest, TheAliasKeyNeedsAJsonObjectWithNameAndSerial) {

@@ -5,9 +5,12 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 #include "core/resources/detect_clipping.h"
 #include "graph/values/tests/sample_source.h"
+#include "signals/custom_mimo.h"
+#include "signals/outputs.h"
 #include "signals/tests/hide_at_end.h"
 #include "sinks/meters/custom_meter_display.h"
 #include "sinks/meters/meter_column.h"
@@ -29,6 +32,21 @@ std::vector<TStdMeasurement> Kinds(const TMeterColumn& column) {
   for (const TDisplayMeasurement& record : column.FDisplayMeasurements) kinds.push_back(record.Measurment);
   return kinds;
 }
+
+// A filter-like block: its output holds a square wave of its own while anything feeds it.
+class TFilterBlock : public TCustomMIMO {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{6A1F3C2E-7B94-4D05-9E8A-2C5D1F7B3E49}");
+  static constexpr const char* kClassName = "TFilterBlock";
+  explicit TFilterBlock(IInterface* controller) : TCustomMIMO(controller) {
+    AddOutput(dtFloat64)->SetDomain(dmTime);
+    GetOutputObj(0)->SetSampleFrequency(1000);
+  }
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TFilterBlock>(); }
+  int64_t GetOutputDataSize(TCustomOutput*) override { return int64_t(samples.size()); }
+  void* GetOutputDataPointer(TCustomOutput*) override { return samples.data(); }
+  std::vector<double> samples = Square(4);
+};
 
 struct SinkMeterTest : ::testing::Test {
   THideAtEnd made;
@@ -94,6 +112,45 @@ TEST_F(SinkMeterTest, DisplaysShowTheTablesValues) {
   std::fill(a->samples.begin(), a->samples.end(), 2.0);
   a->Changed(change::NewData);
   EXPECT_DOUBLE_EQ(rms->DisplayLst[0]->GetValue(), 2);
+}
+
+// A block's output keeps its last data when the block loses its input: the meter showed that
+// value on as if it were measured.
+TEST_F(SinkMeterTest, AValueWhoseSourceLostItsInputShowsNoValueUntilDataComesBack) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TFilterBlock&, TSampleSource&)> LoseInput;
+  };
+  const TCase cases[] = {
+      {"input disconnected", [](TFilterBlock& block, TSampleSource&) { block.DisconnectSources(); }},
+      {"instrument removed", [](TFilterBlock&, TSampleSource& input) { input.Hide(); }},
+  };
+  for (const TCase& c : cases) {
+    auto meter = NewMeter();
+    auto block = made(ComPtr<TFilterBlock>(NewObject<TFilterBlock>(nullptr)));
+    auto input = Source();
+    ASSERT_EQ(block->ConnectSource(input.get()), connect_result::Done) << c.Name;
+    const ComPtr<ISource> output = block->GetOutput(0);
+    ASSERT_EQ(meter->ConnectSource(output.get()), connect_result::Done) << c.Name;
+    output->Changed(change::NewData);
+    ASSERT_EQ(meter->Columns().size(), 1u) << c.Name;
+    const TDisplayMeasurement* rms = meter->Columns()[0]->Record(smRMS);
+    ASSERT_TRUE(rms && rms->DisplayLst.size() == 1) << c.Name;
+    TCustomMeterDisplay* display = rms->DisplayLst[0];
+    EXPECT_DOUBLE_EQ(display->GetValue(), std::sqrt(5.0)) << c.Name;
+
+    c.LoseInput(*block, *input);
+    ASSERT_EQ(meter->GetSourceCount(), 1) << c.Name << ": the meter keeps its source";
+    EXPECT_TRUE(std::isnan(display->GetValue())) << c.Name;
+    output->Changed(change::NewData);  // a recomputation brings back nothing stale
+    EXPECT_TRUE(std::isnan(display->GetValue())) << c.Name;
+
+    auto again = Source();
+    ASSERT_EQ(block->ConnectSource(again.get()), connect_result::Done) << c.Name;
+    std::fill(block->samples.begin(), block->samples.end(), 2.0);
+    output->Changed(change::NewData);
+    EXPECT_DOUBLE_EQ(display->GetValue(), 2) << c.Name;
+  }
 }
 
 TEST_F(SinkMeterTest, LastSourceTakesTheWindowAndOwnFormIsFixedWhileConnected) {

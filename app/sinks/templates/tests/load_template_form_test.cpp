@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -39,6 +40,12 @@ class LoadTemplateFormTest : public ::testing::Test {
   }
   void TearDown() override { ClearLastSelectedItems(); }
 
+  // The index that holds only "top.kxf", as if only it suited the open instruments.
+  IKXFileIndexItem CompatibleIndex() const {
+    auto compatible = std::make_shared<TKXFileIndexItem>(*all, fiNoChildren);
+    compatible->AddChild(all->GetChild(2));
+    return compatible;
+  }
   static QStringList Selected(const TLoadMeasurementTemplateForm& form) {
     QStringList names;
     for (const IKXFileIndexItem& item : form.SelectedItems()) names << item->GetBasename();
@@ -156,8 +163,7 @@ TEST_F(LoadTemplateFormTest, EnterOnlyWithATemplateEscapeCancelsDoubleClickLoads
 }
 
 TEST_F(LoadTemplateFormTest, CompatibleIndexSwitchSplitterAndLink) {
-  auto compatible = std::make_shared<TKXFileIndexItem>(*all, fiNoChildren);
-  compatible->AddChild(all->GetChild(2));
+  const IKXFileIndexItem compatible = CompatibleIndex();
   TLoadMeasurementTemplateForm form;
   form.SetRootItemAll(all);
   form.SetOnlyShowCompatible(true);
@@ -275,4 +281,32 @@ TEST_F(LoadTemplateFormTest, OpensOnTheDesktopAndShowsItsHelpTopic) {
   EXPECT_EQ(form.HelpContext(), 1178);
   EXPECT_TRUE(form.isVisible());
   QApplication::processEvents();
+}
+
+TEST_F(LoadTemplateFormTest, BothCheckBoxesGetTheRoomTheyAskForAtEveryFontSize) {
+  const IKXFileIndexItem compatible = CompatibleIndex();
+  TLoadMeasurementTemplateForm form;
+  form.SetRootItemAll(all);
+  form.SetRootItemCompatible(compatible);
+  form.show();
+  const QCheckBox* const boxes[] = {form.chkOnlyShowCompatible, form.chkShowAtStartup};
+  QFont font = form.font();
+  for (const double scale : {1.0, 2.0}) {
+    font.setPointSizeF(form.font().pointSizeF() * scale);
+    form.setFont(font);
+    QApplication::sendPostedEvents();
+    form.layout()->activate();
+    for (const QCheckBox* box : boxes) {
+      const QSize asked = box->sizeHint();
+      ASSERT_TRUE(box->isVisible()) << box->text().toStdString();
+      EXPECT_GE(box->height(), asked.height()) << box->text().toStdString() << " at " << scale;
+      EXPECT_GE(box->width(), asked.width()) << box->text().toStdString() << " at " << scale;
+      // Inside the window, not clipped by the panel that holds it.
+      const QRect onForm(box->mapTo(&form, QPoint(0, 0)), box->size());
+      EXPECT_TRUE(form.rect().contains(onForm)) << box->text().toStdString() << " at " << scale;
+      EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry()))
+          << box->text().toStdString() << " at " << scale;
+    }
+    EXPECT_FALSE(boxes[0]->geometry().intersects(boxes[1]->geometry())) << "at " << scale;
+  }
 }
