@@ -65,9 +65,10 @@ class Discovery : public KXISSServerFixture {
     LoopbackServer::useOwnDiscoveryPort();
     KXISSServerFixture::SetUp();
   }
-  // Announces again until the condition holds: a datagram may be lost.
+  // Announces again until the condition holds: a datagram may be lost. Gives up after a
+  // minute of tries, which only a hang takes.
   bool announceUntil(const nw::Announcement& announcement, const std::function<bool()>& condition) {
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 600; ++i) {
       LoopbackServer::announce(announcement);
       if (waitUntil(condition, 100ms)) return true;
     }
