@@ -7,12 +7,13 @@
 #include "instruments/model_product_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 
 #include <array>
 
 namespace {
 
-constexpr TUICategory kCategoryAlias = 1800, kCategorySettings = 5500, kCategoryControlForm = 10000;
+constexpr TUICategory kCategoryAlias = 1800, kCategoryControlForm = 10000;
 
 struct TGeneratorItem {
   const char* name;
@@ -135,7 +136,7 @@ void TCustomFG::CreateObjects() {
     const QString name = QLatin1String(item.name);
     if (name == QLatin1String("Period") && !pulse) continue;
     auto* property = dynamic_cast<TKxPropertyObject*>(
-        items->RegisterInterfaceItem(FCurrentSettings, name, item.textId, kCategorySettings));
+        items->RegisterInterfaceItem(FCurrentSettings, name, item.textId, kUICategorySettings));
     if (!property) continue;
     if (name == QLatin1String("Frequency")) {
       property->AddAttributeKxUnit(UIString(KXID_UNIT_HERTZ));

@@ -152,12 +152,12 @@ void TCustomTriggerFG::UpdateTriggerInputItems(int32_t index, TSettingMask chang
   TCachedSettings* current = FTriggerInputs->GetInputObject(k)->Current();
   TKxInterfaceItemListObject* items = InterfaceItems();
   const QString used = TriggerInputItemName(k, "Used"), kind = TriggerInputItemName(k, "Kind");
-  if (changes & SettingBit(0)) {
+  if (changes & SettingBit(kSupportsGetSetting)) {
     const TSettingMask readable = current->GetSupportsGet();
     items->SetVisible(used, (readable & SettingBit(ts::Used)) != 0);
     items->SetVisible(kind, (readable & SettingBit(ts::Kind)) != 0);
   }
-  if (changes & SettingBit(1)) {
+  if (changes & SettingBit(kSupportsSetSetting)) {
     const TSettingMask writable = current->GetSupportsSet();
     items->SetEnabled(used, (writable & SettingBit(ts::Used)) != 0);
     items->SetEnabled(kind, (writable & SettingBit(ts::Kind)) != 0);

@@ -6,6 +6,7 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 
 namespace {
@@ -63,9 +64,9 @@ void TPhaseCursorsSettings::CreateObjects() {
   TKxPropertyObject* preset = add("Preset", KXID_RANGE, 7000);
   preset->AddAttributeControlId(cidButtonGroup);
   preset->AddAttributeControlButtonsPerRow(4);
-  add("Value1", KXID_VALUE_1, 5500);
-  add("Value2", KXID_VALUE_2, 5500);
-  add("Unit_", KXID_UNIT, 5500);
+  add("Value1", KXID_VALUE_1, kUICategorySettings);
+  add("Value2", KXID_VALUE_2, kUICategorySettings);
+  add("Unit_", KXID_UNIT, kUICategorySettings);
   TKxPropertyObject* partitions = add("Partitions", KXID_PARTITIONS, 7000);
   partitions->AddAttributeIntMin(1);
   partitions->AddAttributeUnitPrefixAllowed(false);

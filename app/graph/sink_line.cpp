@@ -6,6 +6,7 @@
 #include "graph/coupled_scale.h"
 #include "graph/dx_graph.h"
 #include "graph/fft_window_check.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/events/source_events.h"
 #include "signals/signal.h"
 #include "signals/signal_interfaces.h"
@@ -15,7 +16,6 @@
 
 namespace {
 constexpr uint32_t kRedrawChanges = change::NewData | change::SampleFrequency | change::DataSize;
-constexpr TUICategory kItemCategory = 5500;
 }  // namespace
 
 const TPublishedClass* TSinkLine::PublishedClass() const {
@@ -56,7 +56,7 @@ void TSinkLine::RegisterItems() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   items->Clear();  // the trace shows none of the items of its bases
   const auto add = [&](const char* name, uint32_t text) {
-    items->RegisterInterfaceItem(this, name, text, kItemCategory);
+    items->RegisterInterfaceItem(this, name, text, kUICategorySettings);
   };
   add("Visible", KXID_VISIBLE_100521);
   add("MarkPeaks", KXID_MARK_PEAKS);

@@ -6,6 +6,7 @@
 #include "graph/coupled_scale.h"
 #include "graph/trigger_canvas.h"
 #include "graph/trigger_painters.h"
+#include "instruments/trigger_settings.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/events/source_events.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -28,6 +29,9 @@ constexpr uint64_t kShapeBits = Bit(9) | Bit(11) | Bit(12) | Bit(19) | Bit(20);
 TCoupledScale* CoupledParent(const QWidget* symbol) { return qobject_cast<TCoupledScale*>(symbol->parentWidget()); }
 
 }  // namespace
+
+const uint64_t TTriggerSymbol::kValueIDs[4] = {trigger_setting::Level, trigger_setting::Hysteresis,
+                                               trigger_setting::Level2, trigger_setting::Hysteresis2};
 
 TTriggerSymbol::TTriggerSymbol(QWidget* AOwner)
     : QWidget(nullptr),

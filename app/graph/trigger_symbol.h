@@ -80,7 +80,7 @@ class TTriggerSymbol : public QWidget {
   // Levels and hystereses are stored as fractions times 2^52 under the setting IDs of Level,
   // Hysteresis, Level2 and Hysteresis2.
   static constexpr double kFraction = 4503599627370496.0;  // 2^52
-  static constexpr uint64_t kValueIDs[4] = {11, 12, 19, 20};
+  static const uint64_t kValueIDs[4];
 
   static void SettingsChangedHandler(void* data, IInterface* sender, uint64_t mask);
   static void ProbeGainChangedHandler(void* data, IInterface* sender, IInterface* arg);

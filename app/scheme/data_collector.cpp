@@ -8,6 +8,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/sample_conversion.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "processing/selfcomputing/classic_block.h"
 #include "scheme/data_collector_recording.h"
 #include "signals/outputs.h"
@@ -99,15 +100,15 @@ const TPublishedClass* TIODataCollector::PublishedClass() const {
 void TIODataCollector::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  auto* size =
-      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "DataSize", KXID_ARBITRARY_DATA_SIZE, 5500));
+  auto* size = dynamic_cast<TKxPropertyObject*>(
+      items->RegisterInterfaceItem(this, "DataSize", KXID_ARBITRARY_DATA_SIZE, kUICategorySettings));
   if (size) {
     size->AddAttributeIntMin(1);
     size->AddAttributeKxUnit(UIString(KXID_UNIT_SAMPLE));
   }
-  items->RegisterInterfaceItem(this, "FillMode", KXID_FILL_MODE, 5500);
-  items->RegisterInterfaceItem(this, "FullOption", KXID_FULL_OPTION, 5500);
-  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, 5500);
+  items->RegisterInterfaceItem(this, "FillMode", KXID_FILL_MODE, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "FullOption", KXID_FULL_OPTION, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, kUICategorySettings);
 }
 
 bool TIODataCollector::GetOwnInterface(const QUuid& iid, void** obj) {

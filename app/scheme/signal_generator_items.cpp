@@ -4,13 +4,14 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "scheme/signal_generator_record.h"
 
 namespace {}
 
 void RegisterSignalGeneratorItems(TKxInterfaceItemListObject& items, TPublishedObject* generator,
                                   const TSignalGeneratorItemLimits& limits) {
-  const auto property = [&](const char* name, uint32_t text, TUICategory category = 5500) {
+  const auto property = [&](const char* name, uint32_t text, TUICategory category = kUICategorySettings) {
     return dynamic_cast<TKxPropertyObject*>(items.RegisterInterfaceItem(generator, name, text, category));
   };
   const auto fixedStep = [&](TKxPropertyObject* p, double step) {

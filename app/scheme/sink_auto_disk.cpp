@@ -6,6 +6,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/type_info.h"
+#include "objectmodel/items/ui_categories.h"
 #include "scheme/auto_disk.h"
 #include "scheme/disk_form.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -62,7 +63,7 @@ void TSinkAutoDisk::CreateObjects() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   items->UnRegisterInterfaceItem("DisconnectAllSources");
   items->UnRegisterInterfaceItem("DisconnectSourcesDialog");
-  items->RegisterInterfaceItem(this, "FileNameOptions", KXID_FILE_NAME_OPTIONS, 5500);
+  items->RegisterInterfaceItem(this, "FileNameOptions", KXID_FILE_NAME_OPTIONS, kUICategorySettings);
 }
 
 QString TSinkAutoDisk::Extension() const { return u'.' + UIString(KXID_SETTINGS_FILE_EXTENSION); }

@@ -48,7 +48,7 @@ TActionInstrumentConnectionTestEnable::TActionInstrumentConnectionTestEnable(QOb
 }
 
 void TActionInstrumentConnectionTestEnable::SettingsChanged(TSettingMask changes) {
-  if (changes & SettingBit(1)) setEnabled(ConnectionTest().CanWrite(kInterval));
+  if (changes & SettingBit(kSupportsSetSetting)) setEnabled(ConnectionTest().CanWrite(kInterval));
   int64_t interval = 0;
   if ((changes & SettingBit(kInterval)) && ConnectionTest().Read(kInterval, interval)) SetChecked(interval != 0);
 }
@@ -73,7 +73,7 @@ TActionInstrumentConnectionTestWindow::TActionInstrumentConnectionTestWindow(QOb
 TActionInstrumentConnectionTestWindow::~TActionInstrumentConnectionTestWindow() = default;
 
 void TActionInstrumentConnectionTestWindow::SettingsChanged(TSettingMask changes) {
-  if (changes & SettingBit(1)) setEnabled(ConnectionTest().CanWrite(kInterval));
+  if (changes & SettingBit(kSupportsSetSetting)) setEnabled(ConnectionTest().CanWrite(kInterval));
 }
 
 bool TActionInstrumentConnectionTestWindow::Execute() {

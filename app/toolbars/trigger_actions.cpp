@@ -19,7 +19,7 @@ namespace {
 // The trigger settings the actions use.
 constexpr TSettingIndex kChannelTriggerUsed = 2, kPreSamples = 3, kTimeOut = 5, kLevel1 = 11, kHysteresis1 = 12,
                         kForceTrigger = 13;
-constexpr TSettingMask kTriggerCapabilityBits = SettingBit(0) | SettingBit(1);
+constexpr TSettingMask kTriggerCapabilityBits = SettingBit(kSupportsGetSetting) | SettingBit(kSupportsSetSetting);
 constexpr int64_t kOneSecond = int64_t(1) << 32;  // time-outs are seconds times 2^32
 
 QString TimeOutCaption(const QString& value) { return UIString(KXID_TIME_OUT) + QStringLiteral(" : ") + value; }
@@ -132,7 +132,7 @@ void TActionTriggerForce::SetTriggerNext(ISettings* settings) {
 }
 
 void TActionTriggerForce::TriggerNextChanged(TSettingMask changes) {
-  if (changes & SettingBit(1)) setEnabled(Next().CanWrite(kForceTrigger));
+  if (changes & SettingBit(kSupportsSetSetting)) setEnabled(Next().CanWrite(kForceTrigger));
 }
 
 bool TActionTriggerForce::Execute() {
@@ -187,7 +187,7 @@ void TCustomActionTriggerTimeOut::SetTrigger(ITrigger* value) {
 }
 
 void TCustomActionTriggerTimeOut::TriggerNextChanged(TSettingMask changes) {
-  if (changes & SettingBit(0)) setEnabled(Next().CanReadWrite(kTimeOut));
+  if (changes & SettingBit(kSupportsGetSetting)) setEnabled(Next().CanReadWrite(kTimeOut));
   int64_t timeOut = 0;
   if ((changes & SettingBit(kTimeOut)) && Next().Read(kTimeOut, timeOut)) SetChecked(timeOut == FValue);
 }
@@ -241,7 +241,7 @@ void TActionTriggerProperties::FormAttachmentChanged(TFormAttachement* attachmen
 }
 
 void TActionTriggerProperties::TriggerNextChanged(TSettingMask changes) {
-  if (changes & SettingBit(1)) setEnabled(Next().Get() && Next().Get()->GetSupportsSet() != 0);
+  if (changes & SettingBit(kSupportsSetSetting)) setEnabled(Next().Get() && Next().Get()->GetSupportsSet() != 0);
 }
 
 bool TActionTriggerProperties::Execute() {

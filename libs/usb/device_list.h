@@ -81,6 +81,8 @@ class DeviceList {
   std::vector<DeviceListItemPtr> entries() const;
   uint32_t registerCallback(Callback callback);
   void deregisterCallback(uint32_t id);
+  // Returns once the callbacks have been handed every event of the changes so far.
+  void drainEvents() { queue_->drain(); }
 
  private:
   // Both need mutex_ held.

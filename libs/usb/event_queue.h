@@ -47,6 +47,13 @@ class EventQueue : public std::enable_shared_from_this<EventQueue<T>> {
     wake_.notify_all();
   }
 
+  // Returns once every element posted before has been handled (or the queue
+  // stopped). Never on the delivery thread, which would wait for itself.
+  void drain() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return stop_ || (queue_.empty() && !delivering_); });
+  }
+
   // Elements not yet delivered are dropped. A handler running on another
   // thread is waited for, so that once this returns the caller may free what
   // the handler uses; on the delivery thread itself it cannot be.
@@ -56,6 +63,7 @@ class EventQueue : public std::enable_shared_from_this<EventQueue<T>> {
     stop_ = true;
     dropped.swap(queue_);
     wake_.notify_all();
+    idle_.notify_all();
     if (thread_.get_id() != std::this_thread::get_id()) idle_.wait(lock, [this] { return !delivering_; });
   }
 

@@ -9,6 +9,7 @@
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/property_texts.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
@@ -88,16 +89,17 @@ void TIOGainOffset::CreateObjects() {
   TCustomWorkerSISO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto value = [&](const char* name, uint32_t text, const QList<double>& presets) {
-    auto* item = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
+    auto* item = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kUICategorySettings));
     item->AddAttributeFloatMin(-1e9);
     item->AddAttributeFloatMax(1e9);
     item->AddAttributeAllowedSet(presets);
   };
   value("InputOffset", KXID_INPUT_OFFSET, kScalerOffsetPresets);
-  items->RegisterInterfaceItem(this, "NeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET, 5500);
-  items->RegisterInterfaceItem(this, "AutoNeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET_AUTOMATICALLY, 5500);
+  items->RegisterInterfaceItem(this, "NeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "AutoNeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET_AUTOMATICALLY,
+                               kUICategorySettings);
   value("Gain", KXID_GAIN, kScalerGainPresets);
-  items->RegisterInterfaceItem(this, "AutoGain", KXID_AUTOMATIC_GAIN, 5500);
+  items->RegisterInterfaceItem(this, "AutoGain", KXID_AUTOMATIC_GAIN, kUICategorySettings);
   value("OutputOffset", KXID_OUTPUT_OFFSET, kScalerOffsetPresets);
   // The name shows the values: it follows what the user types into them.
   FChangedEventSinkUserInput = std::make_unique<TKxChangedEventSinkMulti>();

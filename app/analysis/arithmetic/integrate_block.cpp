@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
 #include "signals/outputs.h"
@@ -57,7 +58,7 @@ const TPublishedClass* TIOIntegrate::PublishedClass() const {
 void TIOIntegrate::CreateObjects() {
   TCustomMIMO::CreateObjects();
   auto* pole = dynamic_cast<TKxPropertyObject*>(
-      InterfaceItems()->RegisterInterfaceItem(this, "PoleFrequency", KXID_POLE_FREQUENCY, 5500));
+      InterfaceItems()->RegisterInterfaceItem(this, "PoleFrequency", KXID_POLE_FREQUENCY, kUICategorySettings));
   pole->AddAttributeFloatMin(0);
   pole->AddAttributeFloatMax(100);
   pole->AddAttributeAllowedSet(QList<double>{0, 0.001, 0.01, 0.1, 1});

@@ -4,11 +4,12 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/outputs.h"
 
 namespace {
 
-constexpr int32_t kCategoryCorrelation = 5500, kCorrelationImageIndex = 262;
+constexpr int32_t kCorrelationImageIndex = 262;
 // The stored samples of a correlation are its inputs' business: only the settings are kept.
 constexpr uint32_t kStoreNoSampleData = 0x1000;
 constexpr uint32_t kCorrelationRecordSize = 8;
@@ -17,8 +18,8 @@ template <class W>
 void PresentCorrelation(TCustomWorkerIO& ABlock, W* AWorker) {
   ABlock.SetHelpContext(0);
   TKxInterfaceItemListObjectForward* items = ABlock.InterfaceItems();
-  items->RegisterInterfaceItem(AWorker, QStringLiteral("Algorithm"), KXID_FILTER_ALGORITHM, kCategoryCorrelation);
-  items->RegisterInterfaceItem(AWorker, QStringLiteral("Normalization"), KXID_NORMALIZATION, kCategoryCorrelation);
+  items->RegisterInterfaceItem(AWorker, QStringLiteral("Algorithm"), KXID_FILTER_ALGORITHM, kUICategorySettings);
+  items->RegisterInterfaceItem(AWorker, QStringLiteral("Normalization"), KXID_NORMALIZATION, kUICategorySettings);
   TKXDataOutputBase* output = ABlock.WorkerOutput(0);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
   output->SetOutputRangeSnapToStd(true);

@@ -19,6 +19,7 @@
 #include "coregui/uibase/app_status.h"
 #include "instruments/builtin_models.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "processing/fourier/windows.h"
 #include "signals/demo_interfaces.h"
@@ -29,7 +30,7 @@
 
 namespace {
 constexpr int32_t kEMIHelpContext = 1232, kEMIImageIndex = 275;
-constexpr TUICategory kCategoryEMI = 5500, kCategoryHidden = -1;
+constexpr TUICategory kCategoryHidden = -1;
 constexpr uint64_t kRangeBit = uint64_t(1) << scope_setting::Range;
 constexpr uint64_t kSampleFrequencyBit = uint64_t(1) << scope_setting::SampleFrequency;
 constexpr uint64_t kDataSizeBit = uint64_t(1) << scope_setting::DataSize;
@@ -159,17 +160,17 @@ void TIOEMI::RegisterItems() {
     p->AddAttributeKxUnit(UnitDecibel);
     p->AddAttributeUnitPrefixAllowed(false);
   };
-  item(this, "MeasureContinuous", KXID_CONTINUOUS, kCategoryEMI);
-  item(this, "MeasureNShot", KXID_EMI_MEASURE_NSHOT, kCategoryEMI);
-  item(FWorkerEMI, "Mode", KXID_MODE_10036A, kCategoryEMI);
-  items->RegisterInterfaceItem(FWorkerEMI, "Clear", KXID_CLEAR, kCategoryEMI);
+  item(this, "MeasureContinuous", KXID_CONTINUOUS, kUICategorySettings);
+  item(this, "MeasureNShot", KXID_EMI_MEASURE_NSHOT, kUICategorySettings);
+  item(FWorkerEMI, "Mode", KXID_MODE_10036A, kUICategorySettings);
+  items->RegisterInterfaceItem(FWorkerEMI, "Clear", KXID_CLEAR, kUICategorySettings);
   items->SetEnabled("Clear", false);
-  item(FWorkerEMI, "OutputUnit", KXID_UNIT, kCategoryEMI);
-  hertzChoices(item(FWorkerEMI, "FrequencyMin", KXID_EMI_FREQUENCY_MIN, kCategoryEMI), kFrequencyMinChoices);
-  item(FWorkerEMI->WorkerFourier(), "WindowType", KXID_WINDOW_TYPE, kCategoryEMI);
-  decibels(item(FWorkerEMI, "AntennaAttenuation", KXID_EMI_ANTENNA_ATTENUATION, kCategoryEMI));
-  decibels(item(FWorkerEMI, "ProbeAttenuation", KXID_EMI_PROBE_ATTENUATION, kCategoryEMI));
-  item(FWorkerEMI, "ADCSpurCompensation", KXID_EMI_ADC_SPUR_COMPENSATION, kCategoryEMI);
+  item(FWorkerEMI, "OutputUnit", KXID_UNIT, kUICategorySettings);
+  hertzChoices(item(FWorkerEMI, "FrequencyMin", KXID_EMI_FREQUENCY_MIN, kUICategorySettings), kFrequencyMinChoices);
+  item(FWorkerEMI->WorkerFourier(), "WindowType", KXID_WINDOW_TYPE, kUICategorySettings);
+  decibels(item(FWorkerEMI, "AntennaAttenuation", KXID_EMI_ANTENNA_ATTENUATION, kUICategorySettings));
+  decibels(item(FWorkerEMI, "ProbeAttenuation", KXID_EMI_PROBE_ATTENUATION, kUICategorySettings));
+  item(FWorkerEMI, "ADCSpurCompensation", KXID_EMI_ADC_SPUR_COMPENSATION, kUICategorySettings);
   items->SetVisible("ADCSpurCompensation", false);
   if (TKxPropertyObject* range = item(this, "InputRange", KXID_RANGE, kCategoryHidden)) {
     range->AddAttributeAllowedSet(QList<double>(kInputRanges.begin(), kInputRanges.end()));

@@ -9,6 +9,7 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/item_events.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
 
@@ -108,7 +109,7 @@ void TIOFilterIIR::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto property = [&](const char* name, uint32_t text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kUICategorySettings));
   };
   property("Response", KXID_DEMO_SIGNAL_1001D7);
   property("Algorithm", KXID_FILTER_ALGORITHM);

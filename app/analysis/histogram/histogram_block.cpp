@@ -4,12 +4,13 @@
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/range_variant.h"
+#include "objectmodel/items/ui_categories.h"
 #include "workers/histogram/histogram_worker.h"
 
 #include <limits>
 
 namespace {
-constexpr int32_t kHistogramHelpContext = 1497, kHistogramImageIndex = 289, kCategoryHistogram = 5500;
+constexpr int32_t kHistogramHelpContext = 1497, kHistogramImageIndex = 289;
 constexpr int64_t kHistogramBinCountMax = 0x100000;
 
 // An item-change bracket of the block's items.
@@ -57,7 +58,7 @@ void TIOHistogram::RegisterHistogramItems() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](TPublishedObject* target, const char* name, uint32_t text) {
     auto* property =
-        dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, kCategoryHistogram));
+        dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, kUICategorySettings));
     if (property) property->AddAttributeIsStored(true);
     return property;
   };
@@ -72,7 +73,7 @@ void TIOHistogram::RegisterHistogramItems() {
   item(this, "AutoRange", KXID_AUTOMATIC_RANGE);
   item(this, "Range", KXID_RANGE_1005A6);
   item(HistogramWorker(), "Normalize", KXID_NORMALIZE_100633);
-  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, kCategoryHistogram);
+  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, kUICategorySettings);
 }
 
 double TIOHistogram::BinWidth() const {

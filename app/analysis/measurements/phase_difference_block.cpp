@@ -7,6 +7,7 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/text_format.h"
 #include "objectmodel/values/unit_constants.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kPhaseHelpContext = 1444, kPhaseImageIndex = 304, kCategoryPhase = 5500;
+constexpr int32_t kPhaseHelpContext = 1444, kPhaseImageIndex = 304;
 constexpr int32_t kLevelHistogramBins = 50;
 // The largest difference of B's frequency from A's, relative to A's, that still gives a phase.
 constexpr double kFrequencyTolerance = 0.001;
@@ -106,7 +107,7 @@ void TIOPhaseDiff::CreateObjects() {
   TCustomMeasurementIO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](const char* name, const QString& text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kCategoryPhase));
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kUICategorySettings));
   };
   item("Status", UIString(KXID_STATUS));
   for (const char* name : kLevelItems)
@@ -118,7 +119,7 @@ void TIOPhaseDiff::CreateObjects() {
     hysteresis->AddAttributeAllowedSet(QList<double>{0.001, 0.002, 0.005, 0.01, 0.02, 0.05});
   }
   item("AutoDetectLevels", UIString(KXID_DETECT_LEVELS_AUTOMATICALLY_100555))->AddAttributeControlIsSub(true);
-  items->RegisterInterfaceItem(this, "SwapInputs", KXID_SWAP_INPUTS, kCategoryPhase);
+  items->RegisterInterfaceItem(this, "SwapInputs", KXID_SWAP_INPUTS, kUICategorySettings);
   items->SetEnabled(QStringLiteral("SwapInputs"), false);
   auto* unit = item("Unit_", UIString(KXID_UNIT));
   unit->AddAttributeAllowedSetVariant(QVariantList{UnitDegree, UnitRadian, UnitPiRadian, UnitEmpty});

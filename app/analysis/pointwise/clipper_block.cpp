@@ -4,6 +4,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/range_variant.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/outputs.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ const TPublishedClass* TIOClipper::PublishedClass() const {
 
 void TIOClipper::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  InterfaceItems()->RegisterInterfaceItem(this, "Limits", KXID_LIMITS, 5500);
+  InterfaceItems()->RegisterInterfaceItem(this, "Limits", KXID_LIMITS, kUICategorySettings);
 }
 
 void TIOClipper::SetClipBounds(double rMin, double rMax) {

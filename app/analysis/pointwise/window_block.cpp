@@ -5,6 +5,7 @@
 #include "core/resources/text_ids.h"
 #include "coregui/uibase/usage_trace.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "processing/fourier/windows.h"
 #include "processing/processing_registration.h"
 #include "signals/outputs.h"
@@ -53,13 +54,13 @@ const TPublishedClass* TIOWindow::PublishedClass() const {
 void TIOWindow::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "WindowType", KXID_WINDOW_TYPE, 5500);
+  items->RegisterInterfaceItem(this, "WindowType", KXID_WINDOW_TYPE, kUICategorySettings);
   auto* alpha = dynamic_cast<TKxPropertyObject*>(
-      items->RegisterInterfaceItem(this, "WindowGaussianParamAlpha", KXID_GAUSSIAN_WINDOW_ALPHA, 5500));
+      items->RegisterInterfaceItem(this, "WindowGaussianParamAlpha", KXID_GAUSSIAN_WINDOW_ALPHA, kUICategorySettings));
   alpha->AddAttributeFloatMin(2);
   alpha->AddAttributeControlIsSub(true);
   items->SetVisible("WindowGaussianParamAlpha", false);
-  items->RegisterInterfaceItem(this, "Normalization", KXID_NORMALIZATION, 5500);
+  items->RegisterInterfaceItem(this, "Normalization", KXID_NORMALIZATION, kUICategorySettings);
 }
 
 bool TIOWindow::Compatible(ISource* source) { return source->GetDomain() == dmTime && TCustomMIMO::Compatible(source); }

@@ -4,6 +4,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/units.h"
 #include "signals/outputs.h"
 
@@ -64,7 +65,7 @@ void TCustomSaverMIMO::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto property = [&](const char* name, uint32_t text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kUICategorySettings));
   };
   property("Status", KXID_STATUS);
   TKxPropertyObject* count = property("Count", KXID_RECORD_COUNT);
@@ -75,7 +76,7 @@ void TCustomSaverMIMO::CreateObjects() {
   count->AddAttributeControlStepAlgorithm(csaTwoPower);
   property("StopAfterCount", KXID_STOP_AFTER_COUNT)->AddAttributeControlIsSub(true);
   property("OnlyExpand", KXID_ONLY_EXPAND);
-  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, 5500);
+  items->RegisterInterfaceItem(this, "Clear", KXID_CLEAR, kUICategorySettings);
 }
 
 void TCustomSaverMIMO::UpdateStatus() {

@@ -7,6 +7,7 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/type_info.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "processing/resampling/constant_resampling.h"
 #include "processing/selfcomputing/classic_block.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int32_t kResampleHelpContext = 673, kResampleImageIndex = 309;
-constexpr TUICategory kResampleCategory = 5500;
 constexpr TResampleModes kOfferedModes = (1u << rmRatio) | (1u << rmSampleFrequency);
 
 // The stored settings, little-endian as the machine writes them.
@@ -67,23 +67,23 @@ TIOResample::TIOResample(IInterface* controller)
 
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   if (auto* mode = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(FWorkerResample, QStringLiteral("Mode"), KXID_MODE_10036A, kResampleCategory)))
+          items->RegisterInterfaceItem(FWorkerResample, QStringLiteral("Mode"), KXID_MODE_10036A, kUICategorySettings)))
     mode->RegisterAttribute(this, QStringLiteral("Modes"));  // the modes offered, read live
   if (auto* ratio = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(FWorkerResample, QStringLiteral("Ratio"), KXID_RATIO, kResampleCategory))) {
+          items->RegisterInterfaceItem(FWorkerResample, QStringLiteral("Ratio"), KXID_RATIO, kUICategorySettings))) {
     ratio->AddAttributeAllowedSet(QList<double>{0.001, 0.01, 0.1, 1, 10, 100, 1000});
     ratio->AddAttributeUnitPrefixAllowed(false);
   }
   if (auto* frequency = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(
-          FWorkerResample, QStringLiteral("OutputSampleFrequency"), KXID_SAMPLE_FREQUENCY, kResampleCategory))) {
+          FWorkerResample, QStringLiteral("OutputSampleFrequency"), KXID_SAMPLE_FREQUENCY, kUICategorySettings))) {
     frequency->AddAttributeFloatMin(1e-6);
     frequency->AddAttributeAllowedSet(QList<int32_t>{
         100,    200,     500,     1000,    2000,     5000,     10000,    20000,     50000,     100000,    200000,
         500000, 1000000, 2000000, 5000000, 10000000, 20000000, 50000000, 100000000, 200000000, 500000000, 1000000000});
     frequency->AddAttributeKxUnit(UnitHertz);
   }
-  if (auto* method = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(this, QStringLiteral("MethodUp"), KXID_RESAMPLING_METHOD, kResampleCategory))) {
+  if (auto* method = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(
+          this, QStringLiteral("MethodUp"), KXID_RESAMPLING_METHOD, kUICategorySettings))) {
     QList<uint32_t> ids;
     for (const TResamplingMethodEntry& entry : TWorkerResample::AvailableMethods().Entries()) ids << entry.NameID;
     method->AddAttributeAllowedSet(ids);

@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/range_variant.h"
+#include "objectmodel/items/ui_categories.h"
 #include "processing/selfcomputing/classic_block.h"
 #include "signals/outputs.h"
 
@@ -23,7 +24,7 @@ TIOClipper::TIOClipper(IInterface* controller)
   TCustomBaseOutput* output = GetOutputObj(0);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
   output->SetOutputRangeSnapToStd(true);
-  InterfaceItems()->RegisterInterfaceItem(this, "Limits", KXID_LIMITS, 5500);
+  InterfaceItems()->RegisterInterfaceItem(this, "Limits", KXID_LIMITS, kUICategorySettings);
 }
 
 bool TIOClipper::GetOwnInterface(const QUuid& iid, void** obj) {

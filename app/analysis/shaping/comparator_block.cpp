@@ -3,6 +3,7 @@
 #include "analysis/pointwise/sample_map.h"
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
 
@@ -48,9 +49,9 @@ const TPublishedClass* TIOComparator::PublishedClass() const {
 void TIOComparator::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Mode", KXID_MODE_10036A, 5500);
-  items->RegisterInterfaceItem(this, "Comparison", KXID_COMPARISON, 5500);
-  items->RegisterInterfaceItem(this, "Reference", KXID_MEMORY_HOLD, 5500);
+  items->RegisterInterfaceItem(this, "Mode", KXID_MODE_10036A, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "Comparison", KXID_COMPARISON, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "Reference", KXID_MEMORY_HOLD, kUICategorySettings);
 }
 
 QString TIOComparator::ReferenceUnit() {

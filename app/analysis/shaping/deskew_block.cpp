@@ -4,6 +4,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
 
@@ -47,8 +48,9 @@ const TPublishedClass* TIODeskew::PublishedClass() const {
 void TIODeskew::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Mode", KXID_MODE_10036A, 5500);
-  auto* skew = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Skew", KXID_SKEW, 5500));
+  items->RegisterInterfaceItem(this, "Mode", KXID_MODE_10036A, kUICategorySettings);
+  auto* skew =
+      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Skew", KXID_SKEW, kUICategorySettings));
   skew->AddAttributeDefault();
 }
 

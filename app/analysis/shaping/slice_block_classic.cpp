@@ -10,6 +10,7 @@
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/range_variant.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
 #include "ui/editrows/action_rows.h"
@@ -93,11 +94,12 @@ const TPublishedClass* TIOSlice::PublishedClass() const {
 void TIOSlice::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  auto* range = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Range", KXID_RANGE, 5500));
+  auto* range =
+      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Range", KXID_RANGE, kUICategorySettings));
   range->AddAttributeControlId(cidEditBoxDualLeftRight);
   range->AddAttributeControlStepAlgorithm(csaFixed);
-  items->RegisterInterfaceItem(this, "UseActiveGraphCursorRange", KXID_USE_CURSOR_RANGE, 5500);
-  items->RegisterInterfaceItem(this, "UseActiveGraphVisibleRange", KXID_USE_VISIBLE_RANGE, 5500);
+  items->RegisterInterfaceItem(this, "UseActiveGraphCursorRange", KXID_USE_CURSOR_RANGE, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "UseActiveGraphVisibleRange", KXID_USE_VISIBLE_RANGE, kUICategorySettings);
   SetGraph(FView ? FView->SelectedGraph() : nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/outputs.h"
 
 #include "libkorvex-m.h"
@@ -91,8 +92,9 @@ const TPublishedClass* TIONoiseReductor::PublishedClass() const {
 void TIONoiseReductor::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Status", KXID_STATUS, 5500);
-  auto* diff = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "NoiseDiff", KXID_NOISE_DIFF, 5500));
+  items->RegisterInterfaceItem(this, "Status", KXID_STATUS, kUICategorySettings);
+  auto* diff = dynamic_cast<TKxPropertyObject*>(
+      items->RegisterInterfaceItem(this, "NoiseDiff", KXID_NOISE_DIFF, kUICategorySettings));
   diff->AddAttributeIntMin(0);
   diff->AddAttributeIntMax(30);
   diff->AddAttributeAllowedSet(QList<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30});

@@ -10,6 +10,7 @@
 #include "data/data_queries.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/published_class.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/values/units.h"
 #include "signals/object_drag.h"
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr int32_t kImageIndex = 365, kHelpContext = 653;
-constexpr TUICategory kSettingsCategory = 5500, kWindowCategory = 10000;
+constexpr TUICategory kWindowCategory = 10000;
 // Every change but the continuation and final-part bits: name, colour and data at once.
 constexpr uint32_t kConnectChanges = 0x9FFFFFFF;
 
@@ -118,7 +119,7 @@ void TSinkDataGrid::CreateObjects() {
   AcceptDrops(FFrame);
   if (TKxInterfaceItemListObjectForward* items = InterfaceItems())
     for (const TGridItem& item : kGridItems) {
-      items->RegisterInterfaceItem(FFrame, QLatin1String(item.name), item.textID, kSettingsCategory);
+      items->RegisterInterfaceItem(FFrame, QLatin1String(item.name), item.textID, kUICategorySettings);
       if (!item.groupable) items->SetGroupable(QLatin1String(item.name), false);
     }
   if (FWantsOwnForm) SetOwnForm(true);
@@ -148,7 +149,7 @@ void TSinkDataGrid::SetOwnForm(bool value) {
   FForm->SetAlwaysOnTop(true);
   if (TKxInterfaceItemListObjectForward* items = InterfaceItems()) {
     items->RegisterInterfaceItem(FForm, QStringLiteral("FormToFront"), KXID_BRING_WINDOW_TO_FRONT, kWindowCategory);
-    items->RegisterInterfaceItem(FForm, QStringLiteral("AlwaysOnTop"), KXID_ALWAYS_ON_TOP, kSettingsCategory);
+    items->RegisterInterfaceItem(FForm, QStringLiteral("AlwaysOnTop"), KXID_ALWAYS_ON_TOP, kUICategorySettings);
   }
   // The window's always-on-top and help commands join the grid's toolbar.
   FFrame->DefToolBar()->addAction(FForm->AlwaysOnTopAction());

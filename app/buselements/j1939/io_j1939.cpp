@@ -10,6 +10,7 @@
 #include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "data/array_services.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/custom_signal.h"
 #include "workers/bridges/data_outputs.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kJ1939HelpContext = 894, kJ1939ImageIndex = 292, kJ1939Category = 5500;
+constexpr int32_t kJ1939HelpContext = 894, kJ1939ImageIndex = 292;
 constexpr uint32_t kJ1939SaveWithoutData = 0x1000;
 
 // Changes held for a scope: one notification when it ends.
@@ -54,9 +55,9 @@ const TPublishedClass* TIOJ1939::PublishedClass() const {
 void TIOJ1939::CreateObjects() {
   TCustomWorkerSIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Reset", KXID_RESET_LAYOUT, kJ1939Category);
-  items->RegisterInterfaceItem(this, "AddSPNsFromINI", KXID_ADD_SPNS_FROM_INI, kJ1939Category);
-  items->RegisterInterfaceItem(this, "AddSPNs", KXID_ADD_SPNS, kJ1939Category);
+  items->RegisterInterfaceItem(this, "Reset", KXID_RESET_LAYOUT, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "AddSPNsFromINI", KXID_ADD_SPNS_FROM_INI, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "AddSPNs", KXID_ADD_SPNS, kUICategorySettings);
   items->SetGroupable(QStringLiteral("AddSPNsFromINI"), false);
   items->SetGroupable(QStringLiteral("AddSPNs"), false);
   items->SetEnabled(QStringLiteral("AddSPNs"), TJ1939SPNForm::DatabasePresent());

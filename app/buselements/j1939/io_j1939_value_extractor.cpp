@@ -10,6 +10,7 @@
 #include "core/resources/text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/units.h"
 
 #include <QtEndian>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kJ1939ExtractorImageIndex = 262, kJ1939ExtractorCategory = 5500;
+constexpr int32_t kJ1939ExtractorImageIndex = 262;
 constexpr int64_t kJ1939ActionControlId = 8;
 constexpr uint32_t kFieldChunkSize = 40;
 
@@ -98,15 +99,14 @@ void TIOJ1939ValueExtractor::CreateObjects() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   for (const auto& [name, text] :
        {std::pair{"SelectSPN", KXID_SELECT_SPN}, std::pair{"SelectSPNFromINI", KXID_SELECT_SPN_FROM_INI}}) {
-    TKxInterfaceItemObject* action = items->RegisterInterfaceItem(this, name, text, kJ1939ExtractorCategory);
+    TKxInterfaceItemObject* action = items->RegisterInterfaceItem(this, name, text, kUICategorySettings);
     if (action) action->AddAttributeInt(QStringLiteral("ControlId"), kJ1939ActionControlId);
     items->SetGroupable(QLatin1String(name), false);
   }
   items->SetEnabled(QStringLiteral("SelectSPN"), TJ1939SPNForm::DatabasePresent());
   for (const auto& [name, text] : {std::pair{"PGN", KXID_J1939_PGN}, std::pair{"SPN", KXID_J1939_SPN},
                                    std::pair{"SPNName", KXID_J1939_SPN_NAME}}) {
-    auto* item =
-        dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kJ1939ExtractorCategory));
+    auto* item = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kUICategorySettings));
     if (!item) continue;
     item->AddAttributeIsStored(true);
     item->AddAttributeUserReadOnly(true);

@@ -9,6 +9,7 @@
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/published_class.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/custom_source.h"
 
 #include <cmath>
@@ -18,7 +19,6 @@ namespace {
 constexpr int32_t kI2CImageIndex = 367;
 constexpr uint32_t kI2CFloat64Only = 0x80000;
 constexpr TUICategory kCategoryI2CWindow = 10000;
-constexpr TUICategory kCategoryI2CSettings = 5500;
 constexpr uint32_t kI2CAllButChanging = 0xBFFFFFFF;
 constexpr uint32_t kI2CContinuation = 0x40000000;
 constexpr uint32_t kI2CNameChanged = 0x10000000;
@@ -66,13 +66,13 @@ void TSinkI2CAnalyzer::CreateObjects() {
   QObject::connect(FForm->ClearAction(), &QAction::triggered, FForm, [this] { ClearProtocol(); });
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   if (auto* voltage = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(this, "Voltage", KXID_I2C_VOLTAGE, kCategoryI2CSettings)))
+          items->RegisterInterfaceItem(this, "Voltage", KXID_I2C_VOLTAGE, kUICategorySettings)))
     voltage->AddAttributeAllowedSet(QList<double>{3.3, 5.0});
-  items->RegisterInterfaceItem(this, "CollectData", KXID_GRID_COLLECT, kCategoryI2CSettings);
-  items->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), KXID_SWAP_INPUTS, kCategoryI2CSettings);
+  items->RegisterInterfaceItem(this, "CollectData", KXID_GRID_COLLECT, kUICategorySettings);
+  items->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), KXID_SWAP_INPUTS, kUICategorySettings);
   items->SetEnabled(QStringLiteral("SwapInputs"), false);
   items->RegisterInterfaceItem(FForm, "FormToFront", KXID_BRING_WINDOW_TO_FRONT, kCategoryI2CWindow);
-  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", KXID_ALWAYS_ON_TOP, kCategoryI2CSettings);
+  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", KXID_ALWAYS_ON_TOP, kUICategorySettings);
   FForm->show();
 }
 

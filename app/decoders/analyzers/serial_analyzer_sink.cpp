@@ -8,6 +8,7 @@
 #include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/custom_source.h"
 
 #include <QComboBox>
@@ -17,7 +18,6 @@ namespace {
 constexpr int32_t kSerialImageIndex = 369;
 constexpr uint32_t kSerialFloat64Only = 0x80000;
 constexpr TUICategory kCategorySerialWindow = 10000;
-constexpr TUICategory kCategorySerialSettings = 5500;
 constexpr uint32_t kSerialAllButChanging = 0xBFFFFFFF;
 constexpr uint32_t kSerialContinuation = 0x40000000;
 constexpr uint32_t kSerialNameChanged = 0x10000000;
@@ -53,7 +53,7 @@ void TSinkSerialAnalyzer::CreateObjects() {
   QObject::connect(FForm->ClearAction(), &QAction::triggered, FForm, [this] { ClearLog(); });
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   items->RegisterInterfaceItem(FForm, "FormToFront", KXID_BRING_WINDOW_TO_FRONT, kCategorySerialWindow);
-  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", KXID_ALWAYS_ON_TOP, kCategorySerialSettings);
+  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", KXID_ALWAYS_ON_TOP, kUICategorySettings);
   FForm->show();
 }
 

@@ -5,6 +5,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kCANDecoderHelpContext = 676, kCANDecoderImageIndex = 267, kCANDecoderCategory = 5500;
+constexpr int32_t kCANDecoderHelpContext = 676, kCANDecoderImageIndex = 267;
 constexpr double kCANBlockBitRate = 500000;
 
 // "CAND": BitRate, Level, Level again (not read), Hysteresis, AutoDetectLevels.
@@ -79,7 +80,7 @@ void TIOCANDecoder::CreateObjects() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   TWorkerCANDecoder* worker = static_cast<TWorkerCANDecoder*>(Worker());
   const auto item = [&](const char* name, uint32_t text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(worker, name, text, kCANDecoderCategory));
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(worker, name, text, kUICategorySettings));
   };
   item("Level", KXID_LEVEL_1003D5)->RegisterAttribute(this, QStringLiteral("LevelUnit"));
   auto* hysteresis = item("Hysteresis", KXID_HYSTERESIS_10025C);

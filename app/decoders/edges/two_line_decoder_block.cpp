@@ -2,10 +2,7 @@
 
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
-
-namespace {
-constexpr int32_t kTwoLineDecoderCategory = 5500;
-}  // namespace
+#include "objectmodel/items/ui_categories.h"
 
 TTwoLineDecoderBlock::TTwoLineDecoderBlock(IInterface* controller, const TWorkerClass<TKXDataWorkerMISO>& workerClass,
                                            std::array<std::array<const char*, 2>, 2> AItemNames)
@@ -24,8 +21,7 @@ const TPublishedClass* TTwoLineDecoderBlock::PublishedClass() const {
 }
 
 void TTwoLineDecoderBlock::RegisterSwapInputsItem() {
-  InterfaceItems()->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), KXID_SWAP_INPUTS,
-                                          kTwoLineDecoderCategory);
+  InterfaceItems()->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), KXID_SWAP_INPUTS, kUICategorySettings);
   UpdateSwapInputs();
 }
 

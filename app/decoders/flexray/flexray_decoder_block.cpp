@@ -6,13 +6,14 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr int32_t kFlexRayDecoderHelpContext = 1601, kFlexRayDecoderImageIndex = 287, kFlexRayDecoderCategory = 5500;
+constexpr int32_t kFlexRayDecoderHelpContext = 1601, kFlexRayDecoderImageIndex = 287;
 
 // "FLRD", 36 bytes little-endian; the rate at offset 18 is not aligned.
 constexpr uint32_t kFLRDSize = 36;
@@ -60,7 +61,7 @@ void TIOFlexRayDecoder::CreateObjects() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](const char* name, uint32_t text) {
     return dynamic_cast<TKxPropertyObject*>(
-        items->RegisterInterfaceItem(FWorkerFlexRayDecoder, name, text, kFlexRayDecoderCategory));
+        items->RegisterInterfaceItem(FWorkerFlexRayDecoder, name, text, kUICategorySettings));
   };
   item("Level", KXID_LEVEL_1003D5);
   item("Hysteresis", KXID_HYSTERESIS_10025C);

@@ -6,12 +6,13 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int32_t kI2CAnalyzerHelpContext = 1445, kI2CAnalyzerImageIndex = 290, kI2CAnalyzerCategory = 5500;
+constexpr int32_t kI2CAnalyzerHelpContext = 1445, kI2CAnalyzerImageIndex = 290;
 
 // "I2CD", 36 bytes little-endian.
 constexpr uint32_t kI2CDSize = 36;
@@ -62,7 +63,7 @@ void TIOI2CAnalyzer::CreateObjects() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](const QString& name, const QString& text) {
     return dynamic_cast<TKxPropertyObject*>(
-        items->RegisterInterfaceItem(FWorkerI2CDecoder, name, text, kI2CAnalyzerCategory));
+        items->RegisterInterfaceItem(FWorkerI2CDecoder, name, text, kUICategorySettings));
   };
   const QStringList lines{QStringLiteral("SCL"), QStringLiteral("SDA")};
   for (const QString& line : lines)

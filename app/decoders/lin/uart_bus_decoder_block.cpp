@@ -5,12 +5,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
-
-namespace {
-
-constexpr int32_t kBusDecoderCategory = 5500;
-
-}  // namespace
+#include "objectmodel/items/ui_categories.h"
 
 void LoadBusSERDField(const std::function<void()>& AWrite) {
   try {
@@ -57,7 +52,7 @@ QString TCustomUARTBusDecoderBlock::LevelUnit() {
 
 TKxPropertyObject* TCustomUARTBusDecoderBlock::RegisterItem(const char* AName, uint32_t ATextID) {
   return dynamic_cast<TKxPropertyObject*>(
-      InterfaceItems()->RegisterInterfaceItem(this, AName, ATextID, kBusDecoderCategory));
+      InterfaceItems()->RegisterInterfaceItem(this, AName, ATextID, kUICategorySettings));
 }
 
 void TCustomUARTBusDecoderBlock::CreateObjects() {

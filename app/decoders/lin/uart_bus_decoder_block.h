@@ -27,7 +27,7 @@ class TCustomUARTBusDecoderBlock : public TCustomWorkerSISO {
 
  protected:
   TCustomUARTBusDecoderBlock(IInterface* controller, std::function<ComPtr<TKXDataWorkerSISO>()> AWorkerFactory);
-  // The level items of category 5500; the blocks add their own after them.
+  // The level items of the settings category; the blocks add their own after them.
   void CreateObjects() override;
   void SourceConnected() override;
   void SourceDisconnected() override;

@@ -6,6 +6,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/outputs.h"
 
 #include <QtEndian>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kPulseDecoderHelpContext = 652, kPulseDecoderImageIndex = 305, kPulseDecoderCategory = 5500;
+constexpr int32_t kPulseDecoderHelpContext = 652, kPulseDecoderImageIndex = 305;
 constexpr uint32_t kSaveWithoutSamples = 0x1000, kSaveTwoSourcesWithoutSamples = 0x2000;
 constexpr uint32_t kSwappedSourceChanges = 0x980000FF, kFurtherSourceChanges = 0x80000000,
                    kReannouncedSourceChanges = 0xA0000000;
@@ -101,7 +102,7 @@ void TIOPulseDecoder::CreateObjects() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](const QString& name, const QString& text) {
     return dynamic_cast<TKxPropertyObject*>(
-        items->RegisterInterfaceItem(FWorkerPulseDecoder, name, text, kPulseDecoderCategory));
+        items->RegisterInterfaceItem(FWorkerPulseDecoder, name, text, kUICategorySettings));
   };
   for (const char* suffix : kPulseInputSuffixes) {
     const QString s = QLatin1String(suffix);
@@ -124,7 +125,7 @@ void TIOPulseDecoder::CreateObjects() {
   ppr->AddAttributeValueAliases(QList<double>{0}, QList<uint32_t>{KXID_OFF});
   ppr->AddAttributeUnitPrefixAllowed(false);
   ppr->AddAttributeControlId(TControlID(3));
-  items->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), KXID_SWAP_INPUTS, kPulseDecoderCategory);
+  items->RegisterInterfaceItem(this, QStringLiteral("SwapInputs"), KXID_SWAP_INPUTS, kUICategorySettings);
   item("ZeroMode", UIString(KXID_ZERO_MODE));
   item("ZEdge", UIString(KXID_PULSE_Z_EDGE));
   item("HomeEdge", UIString(KXID_PULSE_HOME_EDGE));

@@ -9,12 +9,13 @@
 #include "data/data_queries.h"
 #include "data/empty_data.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int32_t kSectionToIndexHelpContext = 1163, kSectionToIndexImageIndex = 266, kSectionToIndexCategory = 5500;
+constexpr int32_t kSectionToIndexHelpContext = 1163, kSectionToIndexImageIndex = 266;
 const QString kIniProperties = QStringLiteral("Properties");
 
 template <class TSection>
@@ -129,13 +130,13 @@ TIOBaseSectionToIndex::TIOBaseSectionToIndex(IInterface* controller)
 void TIOBaseSectionToIndex::CreateObjects() {
   TCustomWorkerSISO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  auto* position = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(
-      FWorkerBaseSectionToIndex, "Position", KXID_POSITION_1002C3, kSectionToIndexCategory));
+  auto* position = dynamic_cast<TKxPropertyObject*>(
+      items->RegisterInterfaceItem(FWorkerBaseSectionToIndex, "Position", KXID_POSITION_1002C3, kUICategorySettings));
   position->AddAttributeAllowedSet(QList<double>{0, 0.5, 1});
   position->AddAttributeValueAliases(QList<double>{0, 0.5, 1},
                                      QList<uint32_t>{KXID_GRID_BEGIN, KXID_MIDDLE_100336, KXID_GRID_END});
   position->AddAttributeControlId(TControlID(2));
-  items->RegisterInterfaceItem(FWorkerBaseSectionToIndex, "Continuous", KXID_CONTINUOUS, kSectionToIndexCategory);
+  items->RegisterInterfaceItem(FWorkerBaseSectionToIndex, "Continuous", KXID_CONTINUOUS, kUICategorySettings);
 }
 
 uint32_t TIOBaseSectionToIndex::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {

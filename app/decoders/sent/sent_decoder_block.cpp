@@ -5,6 +5,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 
 #include <QtEndian>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int32_t kSENTDecoderHelpContext = 1583, kSENTDecoderImageIndex = 310;
-constexpr int32_t kSENTDecoderCategory = 5500;
 constexpr uint32_t kSaveWithoutSamples = 0x1000;
 
 // "SNTD": three doubles, then seven 16-bit Booleans (0 or -1), little-endian.
@@ -82,7 +82,7 @@ void TIOSENTDecoder::CreateObjects() {
   TCustomWorkerSISO::CreateObjects();
   const auto item = [this](const char* name, uint32_t text) {
     return dynamic_cast<TKxPropertyObject*>(
-        InterfaceItems()->RegisterInterfaceItem(this, name, text, kSENTDecoderCategory));
+        InterfaceItems()->RegisterInterfaceItem(this, name, text, kUICategorySettings));
   };
   item("LevelHigh", KXID_SENT_LEVEL_HIGH)->RegisterAttribute(this, QStringLiteral("LevelHighUnit"));
   item("LevelLow", KXID_SENT_LEVEL_LOW)->RegisterAttribute(this, QStringLiteral("LevelLowUnit"));

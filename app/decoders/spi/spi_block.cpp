@@ -7,12 +7,13 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int32_t kSPIHelpContext = 1247, kSPIImageIndex = 311, kSPICategory = 5500;
+constexpr int32_t kSPIHelpContext = 1247, kSPIImageIndex = 311;
 
 // "SPIS", 62 bytes little-endian; the first 28 are the older form.
 constexpr uint32_t kSPISSize = 62, kSPISOlderSize = 28;
@@ -65,7 +66,7 @@ void TIOSPI::CreateObjects() {
   TTwoLineDecoderBlock::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](TPublishedObject* target, const QString& name, const QString& text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, kSPICategory));
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, kUICategorySettings));
   };
   const std::pair<QString, QString> lines[] = {{QStringLiteral("Clock"), UIString(KXID_CLOCK_100304)},
                                                {QStringLiteral("Data"), UIString(KXID_DATA_100480)}};

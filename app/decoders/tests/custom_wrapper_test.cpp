@@ -1,5 +1,6 @@
 #include "decoders/wrapper/custom_wrapper_io.h"
 
+#include "objectmodel/items/ui_categories.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "processing/tests/worker_block_test_helpers.h"
 
@@ -50,7 +51,7 @@ class TWrappedTestBlock : public TCustomMIMO {
   }
   void CreateObjects() override {
     TCustomMIMO::CreateObjects();
-    InterfaceItems()->RegisterInterfaceItem(this, "Gain", KXID_LEVEL_1003D5, 5500);
+    InterfaceItems()->RegisterInterfaceItem(this, "Gain", KXID_LEVEL_1003D5, kUICategorySettings);
   }
   void SourceChanged(ISource* source, uint32_t changes) override {
     TCustomMIMO::SourceChanged(source, changes);

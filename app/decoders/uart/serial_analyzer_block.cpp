@@ -8,13 +8,14 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr int32_t kSerialAnalyzerHelpContext = 1446, kSerialAnalyzerImageIndex = 369, kSerialAnalyzerCategory = 5500;
+constexpr int32_t kSerialAnalyzerHelpContext = 1446, kSerialAnalyzerImageIndex = 369;
 
 // "SERD", 48 bytes little-endian.
 constexpr uint32_t kSERDSize = 48;
@@ -197,7 +198,7 @@ void TIOSerialAnalyzer::CreateObjects() {
   TCustomWorkerSISO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](const char* name, uint32_t text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kSerialAnalyzerCategory));
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kUICategorySettings));
   };
   const QString bitUnit = UIString(KXID_UNIT_BIT);
   item("Preset", KXID_PRESET_10054E);

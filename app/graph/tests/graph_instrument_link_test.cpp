@@ -9,6 +9,7 @@
 #include "graph/pre_trigger.h"
 #include "graph/sink_line.h"
 #include "graph/tests/pre_trigger_instrument.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/tests/graph_test_objects.h"
 
@@ -166,7 +167,7 @@ class TAngleBlock : public graph_test::TBlock {
   void CreateObjects() override {
     TBlock::CreateObjects();
     for (const char* name : {"AnglePartitions", "AngleModulo", "OutputWPattern"})
-      InterfaceItems()->RegisterInterfaceItem(this, name, KXID_ABOUT, 5500);
+      InterfaceItems()->RegisterInterfaceItem(this, name, KXID_ABOUT, kUICategorySettings);
   }
 
  private:

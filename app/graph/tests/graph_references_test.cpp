@@ -9,6 +9,7 @@
 #include "graph/tests/shown_graph_fixture.h"
 #include "graph/trace_feeds.h"
 #include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/signal_registry.h"
 
 #include "core/objects/exception.h"
@@ -63,7 +64,7 @@ class TFakeMemHold : public TCustomMIMO, public virtual IMemHold {
  protected:
   void CreateObjects() override {
     TCustomMIMO::CreateObjects();
-    InterfaceItems()->RegisterInterfaceItem(this, "Sample", KXID_ABOUT, 5500);
+    InterfaceItems()->RegisterInterfaceItem(this, "Sample", KXID_ABOUT, kUICategorySettings);
   }
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == IMemHold::IID) return Provide<IMemHold>(this, obj);

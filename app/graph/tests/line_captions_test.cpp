@@ -11,6 +11,7 @@
 #include "graph/source_captions.h"
 #include "graph/sink_line.h"
 #include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/custom_source.h"
 #include "signals/source_sink.h"
 #include "signals/tests/graph_test_objects.h"
@@ -40,7 +41,7 @@ class TLogConverter : public graph_test::TBlock, public virtual ILog {
  protected:
   void CreateObjects() override {
     TBlock::CreateObjects();
-    InterfaceItems()->RegisterInterfaceItem(this, "Preset", KXID_ABOUT, 5500);
+    InterfaceItems()->RegisterInterfaceItem(this, "Preset", KXID_ABOUT, kUICategorySettings);
   }
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == ILog::IID) return Provide<ILog>(this, obj);

@@ -6,6 +6,7 @@
 #include "core/routines/raw_data_types.h"
 #include "graph/trace_feeds.h"
 #include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/custom_mimo.h"
 #include "signals/custom_source.h"
 #include "signals/signal_interfaces.h"
@@ -39,7 +40,7 @@ class TFakeLog : public TCustomMIMO, public virtual ILog {
  protected:
   void CreateObjects() override {
     TCustomMIMO::CreateObjects();
-    InterfaceItems()->RegisterInterfaceItem(this, "Preset", KXID_ABOUT, 5500);
+    InterfaceItems()->RegisterInterfaceItem(this, "Preset", KXID_ABOUT, kUICategorySettings);
   }
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == ILog::IID) return Provide<ILog>(this, obj);

@@ -7,12 +7,13 @@
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/published_class.h"
+#include "objectmodel/items/ui_categories.h"
 
 #include <QFileInfo>
 
 namespace {
 
-constexpr TUICategory kCategoryTriggers = 5500, kCategoryHoldOffOnUnviewed = 5400;
+constexpr TUICategory kCategoryHoldOffOnUnviewed = 5400;
 
 constexpr uint32_t kStandaloneEventTexts[] = {KXID_MEASUREMENT,       KXID_MEASUREMENT_DOWNLOADED,
                                               KXID_RECONNECTED,       KXID_SERVER_DISCONNECTED,
@@ -134,7 +135,7 @@ void TEventActionStandaloneInstruments::CreateObjects() {
     auto* property = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, textId, category));
     property->AddAttributeIsStored(true);
   };
-  stored("Triggers", KXID_TRIGGERS, kCategoryTriggers);
+  stored("Triggers", KXID_TRIGGERS, kUICategorySettings);
   stored("HoldOffOnUnviewed", KXID_HOLD_OFF_WHILE_UNVIEWED, kCategoryHoldOffOnUnviewed);
   UpdateItemVisibility();
 }

@@ -21,6 +21,7 @@
 #include "instrumentmanager/standalone/zephlyn_session.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/events/source_events.h"
 
 #include <QBuffer>
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr TUICategory kStandaloneCategory = 5500, kStandaloneAliasCategory = 1800;
+constexpr TUICategory kStandaloneAliasCategory = 1800;
 constexpr int32_t kStandaloneImageIndex = 358;
 constexpr uint8_t kStandaloneActionControlId = 8;
 
@@ -74,7 +75,7 @@ PTypeInfo StandaloneMeasuringStatusTypeInfo() {
 
 TKxPropertyObject* RegisterStandaloneProperty(TKxInterfaceItemListObject* items, TPublishedObject* target,
                                               const char* name, uint32_t textId, bool stored,
-                                              TUICategory category = kStandaloneCategory) {
+                                              TUICategory category = kUICategorySettings) {
   auto* property = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, textId, category));
   if (stored) property->AddAttributeIsStored(true);
   return property;
@@ -82,7 +83,7 @@ TKxPropertyObject* RegisterStandaloneProperty(TKxInterfaceItemListObject* items,
 
 void RegisterStandaloneAction(TKxInterfaceItemListObject* items, TPublishedObject* target, const char* name,
                               uint32_t textId) {
-  items->RegisterInterfaceItem(target, name, textId, kStandaloneCategory)
+  items->RegisterInterfaceItem(target, name, textId, kUICategorySettings)
       ->AddAttributeControlId(kStandaloneActionControlId);
 }
 
@@ -234,7 +235,7 @@ void TStandaloneInstrument::CreateObjects() {
   RegisterStandaloneAction(items, this, "DownloadSetfile", KXID_DOWNLOAD_SETTINGS);
   RegisterStandaloneAction(items, this, "OpenAsInstrument", KXID_OPEN_AS_INSTRUMENT);
   RegisterStandaloneAction(items, this, "OpenWebUI", KXID_WEB_INTERFACE);
-  items->RegisterInterfaceItem(this, "Delete", KXID_DELETE, kStandaloneCategory)->AddAttributeMenuOnly(true);
+  items->RegisterInterfaceItem(this, "Delete", KXID_DELETE, kUICategorySettings)->AddAttributeMenuOnly(true);
   RegisterStandaloneProperty(items, this, "EventActions", KXID_EVENT_ACTIONS, true);
 
   items->SetAdvanced(QStringList{"MonitorEnabled", "Name", "Alias", "Hostname", "Password", "MeasurementsPath",

@@ -21,6 +21,7 @@
 #include "instrumentmanager/standalone/zephlyn_session.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/events/source_events.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr TUICategory kMonitorCategory = 5500;
 constexpr int32_t kMonitorImageIndex = 205;
 
 TStandaloneInstrument* AsStandaloneInstrument(IInterface* object) {
@@ -106,17 +106,17 @@ void TStandaloneInstrumentsMonitor::CreateObjects() {
   FMeasurements->OnDeleteAll = [this](TMeasurementsBase*) { DeleteAllMeasurements(); };
 
   TKxInterfaceItemListObject* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Measurements", KXID_STANDARD_MEASUREMENTS, kMonitorCategory);
-  dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Enabled", KXID_ENABLED, kMonitorCategory))
+  items->RegisterInterfaceItem(this, "Measurements", KXID_STANDARD_MEASUREMENTS, kUICategorySettings);
+  dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Enabled", KXID_ENABLED, kUICategorySettings))
       ->AddAttributeIsStored(true);
-  items->RegisterInterfaceItem(this, "Add", KXID_ADD_STANDALONE_INSTRUMENT, kMonitorCategory);
+  items->RegisterInterfaceItem(this, "Add", KXID_ADD_STANDALONE_INSTRUMENT, kUICategorySettings);
   auto* path = dynamic_cast<TKxPropertyObject*>(
-      items->RegisterInterfaceItem(this, "MeasurementsPath", KXID_MEASUREMENTS_FOLDER, kMonitorCategory));
+      items->RegisterInterfaceItem(this, "MeasurementsPath", KXID_MEASUREMENTS_FOLDER, kUICategorySettings));
   path->AddAttributeIsStored(true);
   path->AddAttributeIsPath(true);
-  items->RegisterInterfaceItem(this, "MeasurementsFullPath", KXID_CURRENT_MEASUREMENTS_FOLDER, kMonitorCategory);
+  items->RegisterInterfaceItem(this, "MeasurementsFullPath", KXID_CURRENT_MEASUREMENTS_FOLDER, kUICategorySettings);
   dynamic_cast<TKxPropertyObject*>(
-      items->RegisterInterfaceItem(this, "EventActions", KXID_EVENT_ACTIONS, kMonitorCategory))
+      items->RegisterInterfaceItem(this, "EventActions", KXID_EVENT_ACTIONS, kUICategorySettings))
       ->AddAttributeIsStored(true);
   items->SetAdvanced(QStringList{QStringLiteral("MeasurementsPath"), QStringLiteral("MeasurementsFullPath"),
                                  QStringLiteral("EventActions")},

@@ -4,6 +4,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/item_exceptions.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/text_format.h"
 #include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
@@ -63,7 +64,7 @@ const TPublishedClass* TCustomMath::PublishedClass() const {
 
 void TCustomMath::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  InterfaceItems()->RegisterInterfaceItem(this, "Mask", KXID_MASK, 5500);
+  InterfaceItems()->RegisterInterfaceItem(this, "Mask", KXID_MASK, kUICategorySettings);
 }
 
 // ---- operation mask ----

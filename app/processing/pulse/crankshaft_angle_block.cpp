@@ -4,6 +4,7 @@
 #include "core/resources/app_config.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr int32_t kCrankshaftAngleHelpContext = 1226, kCrankshaftAngleImageIndex = 269;
-constexpr int32_t kCrankshaftAngleCategory = 7000, kCategoryPressure = 5500;
+constexpr int32_t kCrankshaftAngleCategory = 7000;
 
 // The packed "ANGL" record; older files hold the first 73, 52, 48 or 44 bytes and later sizes add
 // the fields from that offset on.
@@ -165,13 +166,13 @@ void TIOCrankshaftAngle::CreateObjects() {
   partitions->AddAttributeUnitPrefixAllowed(false);
   item(worker, "OutputWPattern", KXID_OUTPUT_IN_W_PATTERN_1004CD);
   if (pressure) {
-    auto* skip = item(worker, "SkipPeaks", KXID_SKIP_PEAKS, kCategoryPressure);
+    auto* skip = item(worker, "SkipPeaks", KXID_SKIP_PEAKS, kUICategorySettings);
     skip->AddAttributeIntMin(0);
     skip->AddAttributeAllowedSet(QList<int32_t>{3, 4, 5, 6, 7, 8});
     skip->AddAttributeUnitPrefixAllowed(false);
-    item(worker, "MinPeakLevel", KXID_MINIMUM_PEAK_LEVEL, kCategoryPressure)
+    item(worker, "MinPeakLevel", KXID_MINIMUM_PEAK_LEVEL, kUICategorySettings)
         ->RegisterAttribute(this, QStringLiteral("MinPeakLevelUnit"));
-    item(worker, "MinLowLevel", KXID_MINIMUM_LOW_LEVEL, kCategoryPressure)
+    item(worker, "MinLowLevel", KXID_MINIMUM_LOW_LEVEL, kUICategorySettings)
         ->RegisterAttribute(this, QStringLiteral("MinLowLevelUnit"));
     items->SetVisible(QStringList{"TDCOffsetAuto", "SkipPeaks", "MinPeakLevel", "MinLowLevel"}, false);
   }

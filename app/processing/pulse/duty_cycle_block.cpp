@@ -1,5 +1,6 @@
 #include "processing/pulse/duty_cycle_block.h"
 
+#include "objectmodel/items/ui_categories.h"
 #include "processing/processing_block_constants.h"
 #include "processing/processing_registration.h"
 #include "processing/pulse/pulse_levels.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kDutyCycleHelpContext = 672, kDutyCycleImageIndex = 274, kDutyCycleCategory = 5500;
+constexpr int32_t kDutyCycleHelpContext = 672, kDutyCycleImageIndex = 274;
 
 }  // namespace
 
@@ -64,14 +65,14 @@ const TPublishedClass* TIODutyCycle::PublishedClass() const {
 void TIODutyCycle::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Level", KXID_LEVEL_1003D5, kDutyCycleCategory);
-  items->RegisterInterfaceItem(this, "Hysteresis", KXID_HYSTERESIS_10025C, kDutyCycleCategory);
+  items->RegisterInterfaceItem(this, "Level", KXID_LEVEL_1003D5, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "Hysteresis", KXID_HYSTERESIS_10025C, kUICategorySettings);
   dynamic_cast<TKxPropertyObject*>(
-      items->RegisterInterfaceItem(this, "AutoDetectLevels", KXID_DETECT_LEVELS_AUTOMATICALLY, kDutyCycleCategory))
+      items->RegisterInterfaceItem(this, "AutoDetectLevels", KXID_DETECT_LEVELS_AUTOMATICALLY, kUICategorySettings))
       ->AddAttributeControlIsSub(true);
-  items->RegisterInterfaceItem(this, "DutyType", KXID_MODE_10036A, kDutyCycleCategory);
+  items->RegisterInterfaceItem(this, "DutyType", KXID_MODE_10036A, kUICategorySettings);
   auto* timeOut = dynamic_cast<TKxPropertyObject*>(
-      items->RegisterInterfaceItem(this, "TimeOut", KXID_TIME_OUT_100073, kDutyCycleCategory));
+      items->RegisterInterfaceItem(this, "TimeOut", KXID_TIME_OUT_100073, kUICategorySettings));
   timeOut->AddAttributeAllowedSet(QList<double>{0, -1});
   timeOut->AddAttributeValueAliases(QList<double>{0, -1}, QList<uint32_t>{KXID_OFF, KXID_AUTOMATIC_10048B});
   timeOut->AddAttributeUserDefinedAllowed(true);

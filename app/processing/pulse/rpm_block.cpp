@@ -5,6 +5,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "processing/processing_block_constants.h"
 #include "processing/pulse/pulse_levels.h"
 #include "signals/outputs.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kRpmHelpContext = 666, kRpmImageIndex = 307, kRpmCategory = 5500;
+constexpr int32_t kRpmHelpContext = 666, kRpmImageIndex = 307;
 
 // The "RPM " record; older files hold its first 48, 40 or 16 bytes.
 #pragma pack(push, 1)
@@ -75,7 +76,7 @@ void TIORPM::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](const char* name, uint32_t text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kRpmCategory));
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kUICategorySettings));
   };
   auto* level = item("Level", KXID_LEVEL_1003D5);
   level->AddAttributeFloatMin(-100000);

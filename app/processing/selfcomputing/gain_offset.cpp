@@ -8,6 +8,7 @@
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/property_texts.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
@@ -84,17 +85,18 @@ void TIOGainOffset::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto value = [&](const char* name, uint32_t text, const QList<double>& presets, double fallback) {
-    auto* item = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
+    auto* item = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kUICategorySettings));
     item->AddAttributeFloatMin(-1e9);
     item->AddAttributeFloatMax(1e9);
     item->AddAttributeAllowedSet(presets);
     item->AddAttributeDefault(fallback);
   };
   value("InputOffset", KXID_INPUT_OFFSET, kOffsetPresets, 0);
-  items->RegisterInterfaceItem(this, "NeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET, 5500);
-  items->RegisterInterfaceItem(this, "AutoNeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET_AUTOMATICALLY, 5500);
+  items->RegisterInterfaceItem(this, "NeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET, kUICategorySettings);
+  items->RegisterInterfaceItem(this, "AutoNeutralizeInputOffset", KXID_NEUTRALIZE_INPUT_OFFSET_AUTOMATICALLY,
+                               kUICategorySettings);
   value("Gain", KXID_GAIN, kGainPresets, 1);
-  items->RegisterInterfaceItem(this, "SpectrumToDensity", KXID_SPECTRUM_TO_DENSITY, 5500);
+  items->RegisterInterfaceItem(this, "SpectrumToDensity", KXID_SPECTRUM_TO_DENSITY, kUICategorySettings);
   value("OutputOffset", KXID_OUTPUT_OFFSET, kOffsetPresets, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/property_texts.h"
+#include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
@@ -63,13 +64,14 @@ const TPublishedClass* TIOLowPass::PublishedClass() const {
 void TIOLowPass::CreateObjects() {
   TCustomMIMO::CreateObjects();
   auto* frequency = dynamic_cast<TKxPropertyObject*>(
-      InterfaceItems()->RegisterInterfaceItem(this, "FilterFrequency", KXID_FREQUENCY, 5500));
+      InterfaceItems()->RegisterInterfaceItem(this, "FilterFrequency", KXID_FREQUENCY, kUICategorySettings));
   frequency->AddAttributeFloatMin(0.0001);
   frequency->AddAttributeFloatMax(500000000);
   frequency->AddAttributeAllowedSet(QList<double>{1, 5, 10, 50, 100, 500, 1000, 5000, 10000, 50000, 100000, 500000,
                                                   1000000, 5000000, 10000000, 50000000, 100000000, 500000000});
   frequency->AddAttributeKxUnit(UnitHertz);
-  auto* gain = dynamic_cast<TKxPropertyObject*>(InterfaceItems()->RegisterInterfaceItem(this, "Gain", KXID_GAIN, 5500));
+  auto* gain = dynamic_cast<TKxPropertyObject*>(
+      InterfaceItems()->RegisterInterfaceItem(this, "Gain", KXID_GAIN, kUICategorySettings));
   gain->AddAttributeFloatMin(-1000000);
   gain->AddAttributeFloatMax(1000000);
   gain->AddAttributeAllowedSet(QList<double>{0.1, 0.5, 1, 5, 10, 50, 100});

@@ -7,6 +7,7 @@
 #include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
+#include "objectmodel/items/ui_categories.h"
 #include "processing/processing_block_constants.h"
 #include "processing/selfcomputing/classic_block.h"
 #include "signals/active_signals.h"
@@ -50,7 +51,7 @@ const TPublishedClass* TCustomMemHold::PublishedClass() const {
 
 void TCustomMemHold::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  InterfaceItems()->RegisterInterfaceItem(this, "Sample", KXID_COPY_OBJECTS, 5500);
+  InterfaceItems()->RegisterInterfaceItem(this, "Sample", KXID_COPY_OBJECTS, kUICategorySettings);
   InterfaceItems()->SetEnabled("Sample", false);
 }
 

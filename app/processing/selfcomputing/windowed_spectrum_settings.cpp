@@ -2,6 +2,7 @@
 
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/ui_categories.h"
 
 const char* MeasurementDataRangeTraceName(TMeasurementDataRange value) {
   switch (value) {
@@ -15,7 +16,7 @@ const char* MeasurementDataRangeTraceName(TMeasurementDataRange value) {
 void RegisterWindowedSpectrumItems(TKxInterfaceItemListObjectForward* items, TPublishedObject* block,
                                    const TWindowedSpectrumTexts& texts) {
   const auto property = [&](const char* name, uint32_t text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(block, name, text, 5500));
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(block, name, text, kUICategorySettings));
   };
   property("WindowType", texts.windowType);
   TKxPropertyObject* alpha = property("WindowGaussianParamAlpha", texts.gaussianAlpha);

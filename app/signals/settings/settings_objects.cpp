@@ -88,13 +88,13 @@ void TCustomSettings::Notify(TSettingMask mask) {
 
 uint64_t TCustomSettings::GetSupportsGet() {
   int64_t n = 0;
-  Get(0, n);
+  Get(kSupportsGetSetting, n);
   return uint64_t(n);
 }
 
 uint64_t TCustomSettings::GetSupportsSet() {
   int64_t n = 0;
-  Get(1, n);
+  Get(kSupportsSetSetting, n);
   return uint64_t(n);
 }
 
@@ -151,8 +151,11 @@ TSettingMask TCustomSettings::LoadFromIFFStream(TIFFStream& iff, PChunkItem chun
   if (!values.empty() && !iff.ReadChunkData(chunk, values.data(), uint32_t(values.size() * 8), 32)) return kAllFailed;
 
   TSettingMask failed = 0;
-  if ((bitsToDo & 1) && Put(0, int64_t(stored)) < 0) failed |= 1;
-  if ((bitsToDo & 2) && Put(1, supportsSet) < 0) failed |= 2;
+  const auto putMask = [&](TSettingIndex setting, int64_t mask) {
+    if ((bitsToDo & SettingBit(setting)) && Put(setting, mask) < 0) failed |= SettingBit(setting);
+  };
+  putMask(kSupportsGetSetting, int64_t(stored));
+  putMask(kSupportsSetSetting, supportsSet);
   bitsToDo &= stored & kStoredValueBits;
   if (bitsToDo == 0) return failed;
 

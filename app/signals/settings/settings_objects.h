@@ -21,6 +21,9 @@
 using TSettingIndex = uint32_t;  // 0..63
 using TSettingMask = uint64_t;   // bit n: setting n
 constexpr TSettingMask SettingBit(TSettingIndex setting) { return TSettingMask(1) << (setting & 63); }
+// The two reserved settings: the masks of what can be read and what can be written now.
+inline constexpr TSettingIndex kSupportsGetSetting = 0;
+inline constexpr TSettingIndex kSupportsSetSetting = 1;
 
 using TPutFunction = std::function<HRESULT(TSettingIndex setting, int64_t n)>;
 using TGetFunction = std::function<HRESULT(TSettingIndex setting, int64_t& n)>;

@@ -3,13 +3,13 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/published_class.h"
+#include "objectmodel/items/ui_categories.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 
 #include <QList>
 #include <QVariantList>
 
 namespace {
-constexpr TUICategory kCategory = 5500;
 constexpr TUICategory kCategoryWindow = 10000;
 constexpr int32_t kStoreOneOfNMax = 1000000;
 
@@ -74,7 +74,7 @@ const TPublishedClass* TSinkDiskWriter::PublishedClass() const {
 void TSinkDiskWriter::CreateObjects() {
   TCustomSink::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  const auto add = [&](const char* name, uint32_t textId, TUICategory category = kCategory) {
+  const auto add = [&](const char* name, uint32_t textId, TUICategory category = kUICategorySettings) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, textId, category));
   };
   add("FileNameOptions", text::FileNameOptions);

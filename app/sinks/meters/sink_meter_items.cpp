@@ -6,11 +6,11 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/published_class.h"
+#include "objectmodel/items/ui_categories.h"
 #include "processing/processing_registration.h"
 #include "sinks/meters/meter_form.h"
 
 namespace {
-constexpr TUICategory kCategory = 5500;
 constexpr TUICategory kCategoryWindow = 10000;
 const QString kFormToFront = QStringLiteral("FormToFront");
 }  // namespace
@@ -41,14 +41,15 @@ const TPublishedClass* TSinkMeter::PublishedClass() const {
 void TSinkMeter::CreateObjects() {
   TValueCollection::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, QStringLiteral("CopyToClipboard"), KXID_COPY_TO_CLIPBOARD, kCategory);
+  items->RegisterInterfaceItem(this, QStringLiteral("CopyToClipboard"), KXID_COPY_TO_CLIPBOARD, kUICategorySettings);
   items->SetGroupable(QStringLiteral("CopyToClipboard"), false);
-  items->RegisterInterfaceItem(this, QStringLiteral("AlwaysOnTop"), KXID_ALWAYS_ON_TOP, kCategory);
-  items->RegisterInterfaceItem(this, QStringLiteral("SingleColumn"), KXID_SINGLE_COLUMN, kCategory);
-  items->RegisterInterfaceItem(this, QStringLiteral("MeasurementDataRange"), KXID_MEASUREMENT_DATA_RANGE, kCategory);
+  items->RegisterInterfaceItem(this, QStringLiteral("AlwaysOnTop"), KXID_ALWAYS_ON_TOP, kUICategorySettings);
+  items->RegisterInterfaceItem(this, QStringLiteral("SingleColumn"), KXID_SINGLE_COLUMN, kUICategorySettings);
+  items->RegisterInterfaceItem(this, QStringLiteral("MeasurementDataRange"), KXID_MEASUREMENT_DATA_RANGE,
+                               kUICategorySettings);
   items->RegisterInterfaceItem(this, QStringLiteral("StartLogToDisk"),
-                               UIString(KXID_START_LOGGING_TO_DISK) + QStringLiteral("..."), kCategory);
-  items->RegisterInterfaceItem(this, QStringLiteral("StopLogToDisk"), KXID_STOP_LOGGING_TO_DISK, kCategory);
+                               UIString(KXID_START_LOGGING_TO_DISK) + QStringLiteral("..."), kUICategorySettings);
+  items->RegisterInterfaceItem(this, QStringLiteral("StopLogToDisk"), KXID_STOP_LOGGING_TO_DISK, kUICategorySettings);
   UpdateLogItems();
 }
 

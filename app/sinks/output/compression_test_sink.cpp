@@ -9,6 +9,7 @@
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/published_class.h"
+#include "objectmodel/items/ui_categories.h"
 #include "sinks/output/compression_test_window.h"
 #include "sinks/output/cylinder_compression.h"
 #include "workers/bridges/data_extremes.h"
@@ -20,7 +21,6 @@ constexpr int32_t kImageIndex = 364;
 constexpr int32_t kCompressionTestHelpContext = 725;
 constexpr uint32_t kFloat64Only = 0x80000;
 constexpr TUICategory kCategoryTestWindow = 10000;
-constexpr TUICategory kCategorySettings = 5500;
 constexpr double kCutoffFrequency = 15;
 constexpr double kStartTime = 1.0;  // seconds: the engine is left a second to settle
 constexpr uint32_t kAllButChanging = 0xBFFFFFFF;
@@ -102,12 +102,12 @@ void TSinkCompressionTest::CreateObjects() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   items->RegisterInterfaceItem(FForm, "FormToFront", KXID_BRING_WINDOW_TO_FRONT, kCategoryTestWindow);
   if (auto* count = dynamic_cast<TKxPropertyObject*>(
-          items->RegisterInterfaceItem(this, "CylinderCount", KXID_CYLINDER_COUNT, kCategorySettings))) {
+          items->RegisterInterfaceItem(this, "CylinderCount", KXID_CYLINDER_COUNT, kUICategorySettings))) {
     count->AddAttributeIntMin(2);
     count->AddAttributeIntMax(24);
     count->AddAttributeAllowedSet(QList<int32_t>{1, 2, 3, 4, 5, 6, 8, 12});
   }
-  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", KXID_ALWAYS_ON_TOP, kCategorySettings);
+  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", KXID_ALWAYS_ON_TOP, kUICategorySettings);
   SetCylinderCount(kDefaultCylinderCount);
 }
 

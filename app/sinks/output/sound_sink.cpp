@@ -7,6 +7,7 @@
 #include "core/routines/sample_conversion.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/published_class.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/custom_source.h"
 #include "sinks/output/output_sample_types.h"
 
@@ -17,7 +18,6 @@
 namespace {
 constexpr int32_t kSoundImageIndex = 370;
 constexpr int32_t kSoundHelpContext = 681;
-constexpr TUICategory kCategory = 5500;
 // Every change except the continuation and end-of-record flags, so present data plays at once.
 constexpr uint32_t kPretendedChanges = 0x9FFFFFFF;
 
@@ -80,10 +80,10 @@ const TPublishedClass* TSinkWavSnd::PublishedClass() const {
 void TSinkWavSnd::CreateObjects() {
   TCustomSink::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Play", KXID_PLAY, kCategory);
+  items->RegisterInterfaceItem(this, "Play", KXID_PLAY, kUICategorySettings);
   items->SetEnabled("Play", false);
-  auto* device =
-      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "WaveOutID", KXID_OUTPUT_DEVICE, kCategory));
+  auto* device = dynamic_cast<TKxPropertyObject*>(
+      items->RegisterInterfaceItem(this, "WaveOutID", KXID_OUTPUT_DEVICE, kUICategorySettings));
   if (!device) return;
   QList<int32_t> ids{-1};
   QStringList names{UIString(KXID_DEFAULT_DEVICE)};

@@ -10,7 +10,7 @@ bool DiscoveryThrottle::tryAttempt(const std::string& url, Clock::time_point now
   Backoff& backoff = found->second;
   if (!first && now < backoff.notBefore) return false;
   backoff.notBefore = now + backoff.wait;
-  if (!first) backoff.wait = std::min<Clock::duration>(backoff.wait * 2, kLongestWait);
+  backoff.wait = std::min<Clock::duration>(backoff.wait * 2, kLongestWait);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "network/kxip_manager.h"
 
 #include <functional>
+#include <utility>
 
 #include "libkorvex-nw.h"
 #include "network/kxiss_server.h"
@@ -36,7 +37,7 @@ struct KXIPManager::Discovery {
   }
 };
 
-KXIPManager::KXIPManager(DeviceList& deviceList) : deviceList_(deviceList) {}
+KXIPManager::KXIPManager(DeviceList& deviceList, Clock clock) : deviceList_(deviceList), clock_(std::move(clock)) {}
 
 KXIPManager::~KXIPManager() {
   try {
@@ -75,7 +76,7 @@ void KXIPManager::handleDiscovery(const korvex_nw_discovery_client_callback_data
   if (record.host == nullptr || *record.host == '\0' || record.service == nullptr) return;
   const std::string url = std::string(record.host) + ":" + std::to_string(record.port);
   const auto server = servers_.getByUrl(url);
-  const auto now = DiscoveryThrottle::Clock::now();
+  const auto now = clock_();
   if (!server) {
     const auto isListed = [this](const std::string& known) { return servers_.getByUrl(known) != nullptr; };
     if (record.service != kKXISSService || !throttle_.tryAdd(url, isListed)) return;

@@ -1,6 +1,7 @@
 // The library's server list and the switch of automatic server discovery.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +17,9 @@ class DeviceList;
 
 class KXIPManager {
  public:
-  explicit KXIPManager(DeviceList& deviceList);
+  // The clock that paces reconnects; tests pass one they advance themselves.
+  using Clock = std::function<DiscoveryThrottle::Clock::time_point()>;
+  explicit KXIPManager(DeviceList& deviceList, Clock clock = DiscoveryThrottle::Clock::now);
   ~KXIPManager();
   KXIPManager(const KXIPManager&) = delete;
   KXIPManager& operator=(const KXIPManager&) = delete;
@@ -37,6 +40,7 @@ class KXIPManager {
 
   DeviceList& deviceList_;
   KXIPServers servers_;
+  Clock clock_;
   DiscoveryThrottle throttle_;
   mutable std::mutex discoveryLock_;
   std::unique_ptr<Discovery> discovery_;

@@ -126,7 +126,8 @@ uint32_t AbstractHardwareFX3::objectIo(uint32_t code, const void* input, uint32_
 AbstractHardwareOscilloscopeFX2::AbstractHardwareOscilloscopeFX2(std::shared_ptr<FX2> controller, uint16_t channelCount)
     : AbstractHardwareUSB(controller->getDevice()),
       AbstractHardwareOscilloscopeUSB(controller->getDevice(), channelCount),
-      AbstractHardwareFX2(controller) {
+      AbstractHardwareFX2(controller),
+      triggerWaitPause_([](std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }) {
   streamEndpoint_ = kFx2MeasurementPipe;
   setVerifier(std::make_shared<AbstractHardwareOscilloscopeVerifyFX2>(getInfo()));
   rangeIndices_.assign(getInfo().channels.size(), 0);
@@ -154,7 +155,7 @@ uint32_t AbstractHardwareOscilloscopeFX2::stop() {
     }
   } else if (streamMeasureMode_ == kMeasureModeBlock && controller_->isBusy()) {
     // The trigger event of a measurement still under way comes on the event loop.
-    for (int wait = 0; wait < kTriggerWaits && !triggered_.load(); ++wait) std::this_thread::sleep_for(kTriggerWait);
+    for (int wait = 0; wait < kTriggerWaits && !triggered_.load(); ++wait) triggerWaitPause_(kTriggerWait);
   }
   return 1;
 }

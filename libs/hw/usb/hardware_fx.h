@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,9 @@ class AbstractHardwareOscilloscopeFX2 : public AbstractHardwareOscilloscopeUSB, 
   // Stops the instrument; in block mode waits up to a second for a trigger
   // that a busy instrument still owes.
   uint32_t stop() override;
+  // Spends one step of that wait; tests count the steps instead of timing them.
+  using TriggerWaitPause = std::function<void(std::chrono::milliseconds)>;
+  void setTriggerWaitPause(TriggerWaitPause pause) { triggerWaitPause_ = std::move(pause); }
   bool forceTrigger() override;
   uint64_t getValidPreSampleCount() override { return validPreSampleCount_; }
   bool isRangeMaxReachable(uint16_t /*channel*/) override { return rangeMaxReachable_; }
@@ -93,6 +98,7 @@ class AbstractHardwareOscilloscopeFX2 : public AbstractHardwareOscilloscopeUSB, 
   AbstractHardwareOscilloscopeFX2(std::shared_ptr<FX2> controller, uint16_t channelCount);
 
   std::atomic<bool> triggered_{false};
+  TriggerWaitPause triggerWaitPause_;
   uint64_t recordLength_ = 0;
   uint64_t preSampleCount_ = 0;
   uint64_t triggerAddressOffset_ = 0;

@@ -2,6 +2,7 @@
 // announces plugging and unplugging, and connections onto the devices.
 #include "sim_backend.h"
 
+#include "device_list.h"
 #include "thread_name.h"
 
 namespace korvex::usb::sim {
@@ -102,24 +103,38 @@ void SimBackend::stopHotPlug() {
     running_ = false;
   }
   noticed_.notify_all();
+  announced_.notify_all();
   if (thread_.joinable()) thread_.join();
   sink_ = {};
 }
 
 void SimBackend::announce() {
   setThreadName("usb-hotplug");
+  std::unique_lock lock(simMutex());
   for (;;) {
-    std::unique_lock lock(simMutex());
     noticed_.wait(lock, [this] { return stop_ || !notices_.empty(); });
     if (stop_) return;
     const Notice notice = std::move(notices_.front());
     notices_.pop_front();
+    announcing_ = true;
     lock.unlock();
     if (notice.arrived)
       sink_.arrived(notice.device);
     else
       sink_.left(notice.device.path);
+    lock.lock();
+    announcing_ = false;
+    announced_.notify_all();
   }
+}
+
+void SimBackend::flush() {
+  {
+    std::unique_lock lock(simMutex());
+    announced_.wait(lock, [this] { return stop_ || (notices_.empty() && !announcing_); });
+  }
+  // The list's callbacks may use the simulator: drained without its lock.
+  if (const auto list = publishedDeviceList()) list->drainEvents();
 }
 
 std::vector<PresentDevice> SimBackend::presentDevices() {

@@ -27,6 +27,9 @@ class SimBackend final : public Backend {
   void failStart(bool fail);
   bool plug(const korvex_usb_sim_device& config);
   bool unplug(const std::string& path);
+  // Returns once every plug and unplug so far has been announced and the
+  // device list has delivered the events they caused.
+  void flush();
   // Needs simMutex() held; null when no device has that path.
   std::shared_ptr<SimDevice> find(const std::string& path);
 
@@ -44,6 +47,8 @@ class SimBackend final : public Backend {
   HotPlugSink sink_;
   std::deque<Notice> notices_;
   std::condition_variable noticed_;
+  bool announcing_ = false;  // a notice is with the sink
+  std::condition_variable announced_;
   bool stop_ = true;
   bool running_ = false;
   std::thread thread_;

@@ -50,6 +50,8 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_sim_unplug(const char* path) {
   return path != nullptr && SimBackend::instance().unplug(path) ? 0 : -1;
 }
 
+extern "C" KORVEX_EXPORT void korvex_usb_sim_flush(void) { SimBackend::instance().flush(); }
+
 extern "C" KORVEX_EXPORT uint64_t korvex_usb_sim_control_count(const char* path) {
   return withDevice<uint64_t>(path, 0, [](SimDevice& device) { return device.controls.size(); });
 }

@@ -57,6 +57,10 @@ KORVEX_EXPORT void korvex_usb_sim_fail_hot_plug_start(bool fail);
  * 0, or -1 for a path that is (not) on the bus. */
 KORVEX_EXPORT int32_t korvex_usb_sim_plug(const korvex_usb_sim_device* device);
 KORVEX_EXPORT int32_t korvex_usb_sim_unplug(const char* path);
+/* Returns once every plug and unplug so far has been announced and the
+ * device-list callbacks it caused have returned; at once without hot plug.
+ * Not from within such a callback. */
+KORVEX_EXPORT void korvex_usb_sim_flush(void);
 
 /* Control transfers received, oldest first; data copies the OUT data. */
 KORVEX_EXPORT uint64_t korvex_usb_sim_control_count(const char* path);

@@ -1,6 +1,10 @@
 // Device list: enumeration, hot-plug events and their callbacks.
 #include <pthread.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "sim_fixture.h"
 
 namespace {
@@ -103,6 +107,26 @@ TEST_F(DeviceList, HotPlugAddsAndRemovesWithEvents) {
   seen = events.waitFor(3);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_GT(seen[2].id, seen[0].id);
+}
+
+TEST_F(DeviceList, AFlushReturnsOnceTheCallbacksHeardOfEveryPlugAndUnplug) {
+  // A callback slower than the test: without the flush its events would still be queued.
+  std::atomic<int> heard{0};
+  uint32_t id = 0;
+  const auto slowCallback = [](korvex_usb_device_list_event, const korvex_usb_device_list_item*, void* user) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ++*static_cast<std::atomic<int>*>(user);
+  };
+  ASSERT_EQ(korvex_usb_register_device_list_event_callback(slowCallback, &heard, &id), 0);
+  const char* const paths[] = {"5-1", "5-2", "5-3"};
+  for (const char* path : paths) {
+    const korvex_usb_sim_device device = simDevice(path);
+    ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
+  }
+  ASSERT_EQ(korvex_usb_sim_unplug(paths[0]), 0);
+  korvex_usb_sim_flush();
+  EXPECT_EQ(heard.load(), 4);
+  korvex_usb_deregister_device_list_event_callback(id);
 }
 
 TEST_F(DeviceList, CallbackIdsCountUpAndDeregisteredCallbacksHearNothing) {

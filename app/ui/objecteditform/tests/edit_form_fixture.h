@@ -11,6 +11,7 @@
 #include "core/resources/text_table.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/ui_categories.h"
 #include "signals/object_storage_key_mapper.h"
 #include "signals/signal_interfaces.h"
 #include "signals/tests/graph_test_objects.h"
@@ -66,7 +67,7 @@ class TMathBlock : public TBlock, public virtual ICustomMath, public virtual IAd
  protected:
   void CreateObjects() override {
     TBlock::CreateObjects();
-    InterfaceItems()->RegisterInterfaceItem(this, "Mask", "Mask", 5500);
+    InterfaceItems()->RegisterInterfaceItem(this, "Mask", "Mask", kUICategorySettings);
     InterfaceItems()->RegisterInterfaceItem(this, "Gain", "Gain", 5000);
   }
   bool GetOwnInterface(const QUuid& iid, void** obj) override {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -64,9 +65,10 @@ class Discovery : public KXISSServerFixture {
     LoopbackServer::useOwnDiscoveryPort();
     KXISSServerFixture::SetUp();
   }
-  // Announces again until the condition holds: a datagram may be lost.
+  // Announces again until the condition holds: a datagram may be lost. Gives up after a
+  // minute of tries, which only a hang takes.
   bool announceUntil(const nw::Announcement& announcement, const std::function<bool()>& condition) {
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 600; ++i) {
       LoopbackServer::announce(announcement);
       if (waitUntil(condition, 100ms)) return true;
     }
@@ -120,21 +122,47 @@ TEST_F(Discovery, ReconnectsAKnownServerOnlyWhenDisconnected) {
   EXPECT_EQ(list.getCount(), 1u);
 }
 
+// The clock of the reconnect waits, moved on by the test; its reads tell that an
+// announcement has been handled.
+class ManualClock {
+ public:
+  DiscoveryThrottle::Clock::time_point now() {
+    ++reads_;
+    return DiscoveryThrottle::Clock::time_point{} + std::chrono::hours(1) + std::chrono::milliseconds(elapsed_.load());
+  }
+  void set(std::chrono::milliseconds elapsed) { elapsed_ = elapsed.count(); }
+  int reads() const { return reads_.load(); }
+
+ private:
+  std::atomic<int64_t> elapsed_{0};
+  std::atomic<int> reads_{0};
+};
+
 TEST_F(Discovery, BacksOffFromAServerThatDropsEveryConnection) {
   ScriptedKXISSServer remote;
   remote.on(KXISSSrvHello, Reply::error(1));
-  KXIPManager manager(list);
+  ManualClock clock;
+  KXIPManager manager(list, [&] { return clock.now(); });
   manager.setAutoDetectEnabled(true);
   const nw::Announcement announcement{0, remote.port(), "KXISS", "127.0.0.1"};
-  ASSERT_TRUE(announceUntil(announcement, [&] { return remote.connectionCount() >= 1; }));
-  // Twenty announcements a second for 2.5 s: the waits of 1 s and then 2 s
-  // let at most two more attempts through.
-  for (int i = 0; i < 50; ++i) {
-    LoopbackServer::announce(announcement);
-    std::this_thread::sleep_for(50ms);
+  const std::string url = "127.0.0.1:" + std::to_string(remote.port());
+  // Each wait is twice the one before: attempts at 0 s, 1 s, 3 s and 7 s.
+  const struct {
+    std::chrono::milliseconds at;
+    std::size_t attempts;
+  } steps[] = {{0ms, 1},    {500ms, 1},  {999ms, 1},  {1000ms, 2}, {1500ms, 2},
+               {2999ms, 2}, {3000ms, 3}, {6999ms, 3}, {7000ms, 4}};
+  for (const auto& step : steps) {
+    clock.set(step.at);
+    // The discovery thread handles one record after the other: a second read of the
+    // clock shows that the first announcement read has been handled to its end.
+    const int before = clock.reads();
+    ASSERT_TRUE(announceUntil(announcement, [&] { return clock.reads() >= before + 2; })) << step.at.count();
+    const auto server = manager.getServers().getByUrl(url);
+    ASSERT_NE(server, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return server->getStatus() == Server::Disconnected; })) << step.at.count();
+    EXPECT_EQ(remote.connectionCount(), step.attempts) << step.at.count();
   }
-  EXPECT_GE(remote.connectionCount(), 2u);
-  EXPECT_LE(remote.connectionCount(), 3u);
 }
 
 TEST_F(Discovery, AddsABoundedNumberOfServers) {

@@ -1,5 +1,7 @@
 #include <chrono>
 #include <cmath>
+#include <thread>
+#include <utility>
 
 #include "libkorvex-m.h"
 #include "libkorvex-tp.h"
@@ -47,23 +49,33 @@ TEST_F(HardwareFxTest, TheStartBlockChoosesTheMeasureMode) {
 }
 
 TEST_F(HardwareFxTest, StopWaitsForTheTriggerABusyInstrumentOwes) {
+  // The steps of the wait are counted, not timed: a loaded machine stretches every sleep.
+  std::chrono::milliseconds waited{0};
+  bool triggerDuringWait = false;
+  scope->setTriggerWaitPause([&](std::chrono::milliseconds step) {
+    waited += step;
+    if (!std::exchange(triggerDuringWait, false)) return;
+    const uint8_t triggered = 6;
+    korvex_usb_sim_endpoint_data(kPath, 0x88, &triggered, 1);
+    const auto hangBound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!scope->triggered() && std::chrono::steady_clock::now() < hangBound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
   uint8_t block[2] = {0, 0};
   ASSERT_TRUE(scope->sendStart(block, 2));
   EXPECT_EQ(scope->stop(), 1u);  // not busy: at once
+  EXPECT_EQ(waited, std::chrono::milliseconds(0));
   korvex_usb_sim_controller_option(kPath, KORVEX_USB_SIM_OPTION_BUSY, 1);
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(scope->stop(), 1u);
-  const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(waited, std::chrono::milliseconds(950));
-  EXPECT_LT(waited, std::chrono::milliseconds(3000));
-  // A trigger event ends the wait early.
+  EXPECT_EQ(waited, std::chrono::seconds(1));
+  // A trigger event that comes during the wait ends it at the next step.
   ASSERT_TRUE(fx2->enableEventPipe());
   ASSERT_TRUE(scope->sendStart(block, 2));
-  const uint8_t triggered = 6;
-  korvex_usb_sim_endpoint_data(kPath, 0x88, &triggered, 1);
-  const auto second = std::chrono::steady_clock::now();
+  triggerDuringWait = true;
+  waited = std::chrono::milliseconds(0);
   EXPECT_EQ(scope->stop(), 1u);
-  EXPECT_LT(std::chrono::steady_clock::now() - second, std::chrono::milliseconds(900));
+  EXPECT_TRUE(scope->triggered());
+  EXPECT_EQ(waited, std::chrono::milliseconds(10));
   korvex_usb_sim_controller_fail(kPath, 0x06, 1, 1);
   EXPECT_EQ(scope->stop(), 0u);
 }

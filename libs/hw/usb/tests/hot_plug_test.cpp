@@ -24,6 +24,9 @@ const PackedImage& firmwareImage() {
   return image;
 }
 
+// Longer than any wait for an event takes on a loaded machine: only a hang reaches it.
+constexpr auto kHangBound = std::chrono::seconds(60);
+
 // What the test model's creation routine does.
 // A USB product id that no model of the fixed list has.
 constexpr uint16_t kTestUsbProduct = 123;
@@ -46,7 +49,7 @@ class HotPlugTest : public UsbTest {
             std::unique_lock lock(gate);
             entered = true;
             gateChanged.notify_all();
-            gateChanged.wait_for(lock, std::chrono::seconds(2), [this] { return released; });
+            gateChanged.wait_for(lock, kHangBound, [this] { return released; });
           }
           auto scope = std::make_shared<TestScopeFX2>(fx2, 2);
           scope->getDeviceInfo().serialNumber = 31337;
@@ -90,10 +93,9 @@ class HotPlugTest : public UsbTest {
     ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
   }
 
-  // Waits until the condition holds; false when it does not within a minute, which only a hang
-  // takes.
+  // Waits until the condition holds; false when it does not within the hang bound.
   static bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
     while (!condition() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return condition();
@@ -103,8 +105,8 @@ class HotPlugTest : public UsbTest {
     return waitUntil([&] { return list->getCount() == count; });
   }
 
-  // Lets the hot-plug thread deliver what is pending.
-  void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+  // Returns once the hot-plug thread has delivered every plug and unplug so far.
+  static void settle() { korvex_usb_sim_flush(); }
 
   DeviceInfoUSB model;
   DeviceModelInfo row;
@@ -161,7 +163,7 @@ TEST_F(HotPlugTest, ARescanWaitsForAnInstrumentThatLeftAfterItsUploadBeforeTheRe
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     plugWithFirmware("1-3");
   });
-  monitor->waitForReturns(10);
+  monitor->waitForReturns(static_cast<double>(kHangBound.count()));
   EXPECT_EQ(list->getCount(), 1u) << "the wait ends once it is listed";
   back.join();
   EXPECT_EQ(monitor->update(), 0u);
@@ -256,7 +258,7 @@ TEST_F(HotPlugTest, AMonitorDestroyedDuringItsCallbackWaitsForIt) {
   plugWithFirmware("5-1");
   {
     std::unique_lock lock(gate);
-    ASSERT_TRUE(gateChanged.wait_for(lock, std::chrono::seconds(60), [this] { return entered; }));
+    ASSERT_TRUE(gateChanged.wait_for(lock, kHangBound, [this] { return entered; }));
   }
   std::atomic<bool> destroyed{false};
   std::thread owner([&] {
