@@ -24,6 +24,9 @@
 #include "analysis/spectra/psd_block.h"
 #include "signals/signal_registry.h"
 
+#include <QAction>
+#include <QToolBar>
+
 void RegisterAnalysisClasses() {
   RegisterResamplingMethodClasses();
   RegisterFilterIIRControls();

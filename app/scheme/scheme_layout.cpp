@@ -1,6 +1,7 @@
 // Columns, shape tops, bus-bar lanes and the scheme's extent.
 
 #include "scheme/scheme_objects.h"
+#include "signals/source_sink.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 // instrument goes away the window ends at once with mrAbort.
 
 #include "core/iff/iff_load_save.h"
+#include "core/objects/hide_object.h"
 #include "core/objects/interfaced_object.h"
 #include "objectmodel/routines/rect_routines.h"
 

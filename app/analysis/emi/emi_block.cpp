@@ -1,6 +1,8 @@
 #include "analysis/emi/emi_block.h"
 
+#include <QAction>
 #include <QImage>
+#include <QToolBar>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 // table holds a fingerprint and the row only; the row's own position confirms a match, which
 // keeps the table small enough to stay in the cache.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

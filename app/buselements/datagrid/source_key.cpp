@@ -2,6 +2,8 @@
 
 #include "core/iff/kx_crc.h"
 
+#include <cstddef>
+
 uint32_t SourceKey(uint64_t sourceId) {
   uint8_t bytes[8];
   for (int i = 0; i < 8; ++i) bytes[i] = uint8_t(sourceId >> (8 * i));

@@ -2,6 +2,7 @@
 
 #include "arrays/array_interfaces.h"
 #include "arrays/host_types.h"
+#include "core/objects/hide_object.h"
 #include "core/objects/interfaced_object.h"
 #include "core/resources/text_ids.h"
 #include "objectmodel/values/expression_evaluator.h"

@@ -3,6 +3,7 @@
 #include "buselements/j1939/j1939_spn_model.h"
 #include "coregui/uibase/message_dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>

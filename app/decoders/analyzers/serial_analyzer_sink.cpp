@@ -7,6 +7,7 @@
 #include "core/platform/message_queue.h"
 #include "core/resources/text_ids.h"
 #include "core/routines/raw_data_types.h"
+#include "coregui/resources/small_controls.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/ui_categories.h"
 #include "signals/custom_source.h"

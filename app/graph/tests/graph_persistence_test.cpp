@@ -15,6 +15,7 @@
 #include "graph/sink_line.h"
 #include "graph/tests/shown_graph_fixture.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QtEndian>
 

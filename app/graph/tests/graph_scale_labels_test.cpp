@@ -1,6 +1,7 @@
 // The labels of a shown graph's scales: the value scale and the time scale under the plot take
 // the grid's divisions as label positions and write their values where the model puts them.
 
+#include "graph/graph_settings.h"
 #include "graph/grid.h"
 #include "graph/scale_container.h"
 #include "graph/scale_settings.h"

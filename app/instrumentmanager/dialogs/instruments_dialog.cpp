@@ -17,6 +17,7 @@
 #include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/demo_instruments.h"
 #include "instrumentmanager/dialogs/firmware_page.h"
+#include "instrumentmanager/dialogs/instrument_action_rules.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/progress_form.h"
 #include "instrumentmanager/standalone/zephlyn_session.h"
@@ -24,6 +25,7 @@
 #include "objectmodel/routines/desktop_routines.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -31,6 +33,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>

@@ -7,6 +7,7 @@
 #include "core/objects/interfaces.h"
 
 #include <QDialog>
+#include <QModelIndex>
 
 #include <chrono>
 #include <functional>
@@ -18,7 +19,6 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
-class QModelIndex;
 class QPushButton;
 class QTabWidget;
 class QTimer;

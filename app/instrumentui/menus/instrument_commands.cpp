@@ -16,6 +16,7 @@
 #include "ui/special_hex_form.h"
 
 #include <QLineEdit>
+#include <QMenu>
 
 #include <exception>
 

@@ -10,6 +10,8 @@
 #include "signals/settings/coupling_units.h"
 #include "signals/settings/instrument_interfaces.h"
 
+#include <QMenu>
+
 #include <cmath>
 
 namespace ss = scope_setting;

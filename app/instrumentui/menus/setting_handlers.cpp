@@ -13,6 +13,8 @@
 #include "signals/settings/setting_encodings.h"
 #include "signals/settings/time_base.h"
 
+#include <QMenu>
+
 #include <cmath>
 
 namespace ss = scope_setting;

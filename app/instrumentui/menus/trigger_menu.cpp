@@ -11,6 +11,7 @@
 #include "signals/settings/instrument_interfaces.h"
 
 #include <QLocale>
+#include <QMenu>
 
 #include <cmath>
 

@@ -27,6 +27,7 @@
 #include "processing/selfcomputing/memory_hold.h"
 #include "processing/processing_registration.h"
 #include "scheme/object_scheme.h"
+#include "signals/outputs.h"
 #include "signals/signal_registry.h"
 #include "sinks/meters/sink_meter.h"
 

@@ -27,6 +27,7 @@
 #include "signals/custom_source.h"
 #include "signals/events/source_events.h"
 #include "signals/signal_interfaces.h"
+#include "toolbars/kx_toolbar.h"
 #include "toolbars/toolbar_classes_registration.h"
 #include "toolbars/toolbar_dock.h"
 

@@ -6,6 +6,7 @@
 
 #include "processing/fourier/twiddle.h"
 
+#include <cstddef>
 #include <vector>
 
 class TRadix2Transform {

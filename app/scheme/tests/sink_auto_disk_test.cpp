@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <optional>
 

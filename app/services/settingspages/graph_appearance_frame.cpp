@@ -4,6 +4,7 @@
 #include "core/objects/interfaced_object.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
+#include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/comment.h"
 #include "graph/dock_layout.h"

@@ -10,6 +10,7 @@
 #include "coregui/uibase/settings_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
 #include "services/settingspages/linked_settings_frame.h"
+#include "services/settingspages/services_settings_frames.h"
 #include "services/settingspages/settings_page.h"
 #include "services/updates/app_updates_frame.h"
 

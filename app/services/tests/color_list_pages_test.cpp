@@ -15,6 +15,8 @@
 #include "signals/routines/color_pool.h"
 
 #include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 

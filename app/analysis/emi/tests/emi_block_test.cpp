@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QToolBar>
 #include <cstring>
 
 #include "analysis/spectra/emi_worker.h"

@@ -1,6 +1,7 @@
 #include "buselements/datagrid/filters/data_grid_filter.h"
 
 #include "buselements/datagrid/data_grid_rows.h"
+#include "buselements/datagrid/filters/filter_settings.h"
 #include "buselements/datagrid/filters/pcre_row_matcher.h"
 #include "buselements/datagrid/filters/row_text_search.h"
 #include "buselements/lua/data_grid_lua_row.h"

@@ -1,6 +1,7 @@
 #include "instrumentmanager/dialogs/wifi_access_point_names.h"
 
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
+#include "signals/devices/device_list.h"
 
 #include <gtest/gtest.h>
 

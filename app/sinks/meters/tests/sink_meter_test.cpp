@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/resources/detect_clipping.h"
+#include "coregui/uibase/own_form.h"
 #include "graph/values/tests/sample_source.h"
 #include "signals/custom_mimo.h"
 #include "signals/outputs.h"

@@ -4,6 +4,7 @@
 #include "workers/bridges/value_range_codes.h"
 
 #include "core/objects/numeric_helpers.h"
+#include "data/tests/data_test_helpers.h"
 #include "libkorvex-m.h"
 
 #include <gtest/gtest.h>
