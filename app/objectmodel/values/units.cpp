@@ -374,10 +374,21 @@ QString UnitSeparator(const QString& a) {
 }
 
 QString JoinValueAndUnit(const QString& valueText, const QString& a) {
-  const QString t = valueText.endsWith(u' ') ? valueText.chopped(1) : valueText;
-  if (t.isEmpty()) return a;
-  if (t.back().isDigit()) return t + UnitSeparator(a) + a;
-  return valueText + a;
+  QString text = valueText;
+  AppendJoinedUnit(text, 0, a);
+  return text;
+}
+
+void AppendJoinedUnit(QString& text, qsizetype valueStart, const QString& a) {
+  const bool blankAtEnd = text.size() > valueStart && text.back() == u' ';
+  const qsizetype valueEnd = text.size() - (blankAtEnd ? 1 : 0);
+  if (valueEnd == valueStart) {
+    text.truncate(valueStart);
+  } else if (text[valueEnd - 1].isDigit()) {
+    text.truncate(valueEnd);
+    text += UnitSeparator(a);
+  }
+  text += a;
 }
 
 QString ValueWithUnitToUIString(const QString& valueText, const QString& a) {

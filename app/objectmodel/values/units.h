@@ -91,4 +91,6 @@ QString UnitToUIString(const QString& a);
 QString UnitFromUIString(const QString& text);
 QString UnitSeparator(const QString& a);
 QString JoinValueAndUnit(const QString& valueText, const QString& a);
+// The same in place: the value text from valueStart on, and the unit shown after it.
+void AppendJoinedUnit(QString& text, qsizetype valueStart, const QString& a);
 QString ValueWithUnitToUIString(const QString& valueText, const QString& a);
