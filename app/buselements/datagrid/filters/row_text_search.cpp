@@ -22,11 +22,20 @@ bool IsSourceColumn(const TDataGridRows& rows, int32_t column) {
   return function.nTranslatorIndex < 0 && function.nFieldIndex == icSource;
 }
 
+// No character folds to an ASCII character other than a letter, so a text of such characters is
+// found alike with and without regard to case, and the exact search is the faster.
+Qt::CaseSensitivity SearchCase(const QString& wanted) {
+  const bool caseless = std::all_of(wanted.begin(), wanted.end(), [](QChar c) {
+    return c.unicode() < 0x80 && !((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'));
+  });
+  return caseless ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
 }  // namespace
 
 TRowTextSearch::TRowTextSearch(const TDataGridRows& rows, std::vector<int32_t> columns, const QString& wanted,
                                bool symbols)
-    : FRows(rows), FColumns(std::move(columns)), FWanted(wanted), FSymbols(symbols) {
+    : FRows(rows), FColumns(std::move(columns)), FWanted(wanted), FCase(SearchCase(wanted)), FSymbols(symbols) {
   FAcrossCells = FWanted.contains(kCellSeparator);
   const QString foldedWanted = Folded(FWanted);
   for (int32_t column : FColumns) {
@@ -38,15 +47,15 @@ TRowTextSearch::TRowTextSearch(const TDataGridRows& rows, std::vector<int32_t> c
           std::all_of(foldedWanted.begin(), foldedWanted.end(), [&](QChar c) { return folded.contains(c); });
       if (!canHold) continue;
     }
-    FSearched.push_back({column, IsSourceColumn(rows, column)});
+    (IsSourceColumn(rows, column) ? FSourceColumns : FCellColumns).push_back(column);
   }
 }
 
 const QString& TRowTextSearch::JoinedText(int64_t position) {
-  FJoined.clear();
+  FJoined.resize(0);  // keeps the buffer, unlike clear()
   for (size_t i = 0; i < FColumns.size(); ++i) {
     if (i > 0) FJoined += kCellSeparator;
-    FJoined += FRows.CellText(position, FColumns[i]);
+    FRows.AppendCellText(FJoined, position, FColumns[i]);
   }
   if (FSymbols) FJoined = ToAsciiSymbols(FJoined);
   return FJoined;
@@ -54,21 +63,36 @@ const QString& TRowTextSearch::JoinedText(int64_t position) {
 
 bool TRowTextSearch::Contains(int64_t position) {
   if (FWanted.isEmpty()) return true;
-  if (FAcrossCells) return JoinedText(position).contains(FWanted, Qt::CaseInsensitive);
-  for (const TSearchColumn& searched : FSearched)
-    if (searched.Source ? SourceContains(position, searched.Column) : CellContains(position, searched.Column))
-      return true;
-  return false;
+  if (FAcrossCells) return JoinedText(position).contains(FWanted, FCase);
+  for (int32_t column : FSourceColumns)
+    if (SourceContains(position, column)) return true;
+  if (FCellColumns.empty()) return false;
+  // The cells joined by the separator that wanted does not hold: one search over the row
+  // finds what a search of each cell finds.
+  FCells.resize(0);
+  for (size_t i = 0; i < FCellColumns.size(); ++i) {
+    if (i > 0) FCells += kCellSeparator;
+    FRows.AppendCellText(FCells, position, FCellColumns[i]);
+  }
+  return Holds(FCells);
 }
 
-bool TRowTextSearch::CellContains(int64_t position, int32_t column) {
-  const QString text = FRows.CellText(position, column);
-  return (FSymbols ? SymbolFree(text) : text).contains(FWanted, Qt::CaseInsensitive);
+bool TRowTextSearch::Holds(const QString& text) const {
+  const QString& searched = FSymbols ? SymbolFree(text) : text;
+  if (FCase == Qt::CaseInsensitive) return searched.contains(FWanted, FCase);
+  // The vectorised search for the first character, then a compare: the general search rolls a
+  // hash over every character, which costs more on cells this short.
+  const QStringView haystack(searched);
+  const qsizetype last = haystack.size() - FWanted.size();
+  for (qsizetype at = haystack.indexOf(FWanted.front()); at >= 0 && at <= last;
+       at = haystack.indexOf(FWanted.front(), at + 1))
+    if (haystack.sliced(at, FWanted.size()) == FWanted) return true;
+  return false;
 }
 
 bool TRowTextSearch::SourceContains(int64_t position, int32_t column) {
   const uint64_t source = FRows.RowData(position).uSourceId;
   const auto known = FSourceHolds.constFind(source);
   if (known != FSourceHolds.constEnd()) return *known;
-  return *FSourceHolds.insert(source, CellContains(position, column));
+  return *FSourceHolds.insert(source, Holds(FRows.CellText(position, column)));
 }
