@@ -197,7 +197,7 @@ void TDataGridRows::AppendBaseValue(QString& text, double value, const QString& 
     // An index past the 64-bit range is written as the whole number it rounds to too; adding 0
     // turns a rounded -0 into 0.
     text += QString::number(std::nearbyint(value) + 0.0, 'f', 0);
-  AppendJoinedUnit(text, start, UnitToUIString(unit));
+  AppendJoinedUnit(text, start, UnitShownAs(unit));
 }
 
 QString TDataGridRows::CellTextCharacters(int32_t column) const {

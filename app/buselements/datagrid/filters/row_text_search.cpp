@@ -12,9 +12,8 @@ constexpr QChar kCellSeparator = u'|';
 QString Folded(const QString& text) { return text.toCaseFolded(); }
 
 // The symbol-free form replaces symbols beyond ASCII only: most cells need no copy.
-QString SymbolFree(const QString& text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-  return ascii ? text : ToAsciiSymbols(text);
+bool IsAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 bool IsSourceColumn(const TDataGridRows& rows, int32_t column) {
@@ -66,33 +65,39 @@ bool TRowTextSearch::Contains(int64_t position) {
   if (FAcrossCells) return JoinedText(position).contains(FWanted, FCase);
   for (int32_t column : FSourceColumns)
     if (SourceContains(position, column)) return true;
-  if (FCellColumns.empty()) return false;
-  // The cells joined by the separator that wanted does not hold: one search over the row
-  // finds what a search of each cell finds.
-  FCells.resize(0);
-  for (size_t i = 0; i < FCellColumns.size(); ++i) {
-    if (i > 0) FCells += kCellSeparator;
-    FRows.AppendCellText(FCells, position, FCellColumns[i]);
+  // The row's cells one after the other in one buffer, each searched as it is written, so that a
+  // row stops at its first match.
+  FCells.resize(0);  // keeps the buffer, unlike clear()
+  for (int32_t column : FCellColumns) {
+    const qsizetype start = FCells.size();
+    FRows.AppendCellText(FCells, position, column);
+    if (Holds(QStringView(FCells).sliced(start))) return true;
   }
-  return Holds(FCells);
+  return false;
 }
 
-bool TRowTextSearch::Holds(const QString& text) const {
-  const QString& searched = FSymbols ? SymbolFree(text) : text;
-  if (FCase == Qt::CaseInsensitive) return searched.contains(FWanted, FCase);
-  // The vectorised search for the first character, then a compare: the general search rolls a
-  // hash over every character, which costs more on cells this short.
-  const QStringView haystack(searched);
-  const qsizetype last = haystack.size() - FWanted.size();
-  for (qsizetype at = haystack.indexOf(FWanted.front()); at >= 0 && at <= last;
-       at = haystack.indexOf(FWanted.front(), at + 1))
-    if (haystack.sliced(at, FWanted.size()) == FWanted) return true;
+bool TRowTextSearch::Holds(QStringView text) const {
+  if (FSymbols && !IsAscii(text)) return ToAsciiSymbols(text.toString()).contains(FWanted, FCase);
+  if (FCase == Qt::CaseInsensitive) return text.contains(FWanted, FCase);
+  // A plain loop: a cell is a few characters long, shorter than what a general search sets up.
+  const QChar* cell = text.constData();
+  const QChar* wanted = FWanted.constData();
+  const qsizetype length = FWanted.size();
+  for (qsizetype at = 0; at + length <= text.size(); ++at) {
+    if (cell[at] != wanted[0]) continue;
+    qsizetype i = 1;
+    while (i < length && cell[at + i] == wanted[i]) ++i;
+    if (i == length) return true;
+  }
   return false;
 }
 
 bool TRowTextSearch::SourceContains(int64_t position, int32_t column) {
   const uint64_t source = FRows.RowData(position).uSourceId;
-  const auto known = FSourceHolds.constFind(source);
-  if (known != FSourceHolds.constEnd()) return *known;
-  return *FSourceHolds.insert(source, Holds(FRows.CellText(position, column)));
+  // Rows of one source mostly follow one another.
+  if (FLastSource && source == FLastSource->first) return FLastSource->second;
+  auto known = FSourceHolds.find(source);
+  if (known == FSourceHolds.end()) known = FSourceHolds.emplace(source, Holds(FRows.CellText(position, column))).first;
+  FLastSource = &*known;
+  return known->second;
 }

@@ -5,10 +5,10 @@
 // lies inside one cell, so the plain search joins only the cells that can hold it: a number column whose characters
 // cannot hold the text is passed over, and a source's name is searched once.
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class TDataGridRows;
@@ -24,7 +24,7 @@ class TRowTextSearch {
   bool Contains(int64_t position);
 
  private:
-  bool Holds(const QString& text) const;
+  bool Holds(QStringView text) const;
   bool SourceContains(int64_t position, int32_t column);
 
   const TDataGridRows& FRows;
@@ -37,5 +37,6 @@ class TRowTextSearch {
   bool FAcrossCells;  // wanted holds the separator: only the joined text can hold it
   QString FJoined;
   QString FCells;  // the row's cells searched, in a buffer kept for the pass
-  QHash<uint64_t, bool> FSourceHolds;
+  std::unordered_map<uint64_t, bool> FSourceHolds;
+  const std::pair<const uint64_t, bool>* FLastSource = nullptr;
 };
