@@ -2,7 +2,11 @@
 
 #include <QStringList>
 
+#include <charconv>
+
 namespace {
+
+constexpr char16_t kUpperHexDigits[] = u"0123456789ABCDEF";
 
 template <class T, class F>
 QString JoinItems(const T* items, int64_t count, F text) {
@@ -13,14 +17,64 @@ QString JoinItems(const T* items, int64_t count, F text) {
   return parts.join(QLatin1Char(' '));
 }
 
+// A negative width pads on the right, as the formatting it follows does.
+void AppendHex(QString& text, uint32_t value, int32_t digits) {
+  if (digits < 0)
+    text += QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+  else
+    AppendUpperHex(text, value, digits);
+}
+
 QString Hex(uint32_t value, int32_t digits) {
-  return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+  QString text;
+  AppendHex(text, value, digits);
+  return text;
 }
 
 }  // namespace
 
 QString BytesToHexText(const uint8_t* AData, int64_t ACount, int32_t ADigits) {
-  return JoinItems(AData, ACount, [ADigits](uint8_t b) { return Hex(b, ADigits); });
+  QString text;
+  AppendBytesHexText(text, AData, ACount, ADigits);
+  return text;
+}
+
+void AppendBytesHexText(QString& text, const uint8_t* AData, int64_t ACount, int32_t ADigits) {
+  if (!AData || ACount <= 0) return;
+  if (ADigits != 2) {
+    for (int64_t i = 0; i < ACount; ++i) {
+      if (i > 0) text += QLatin1Char(' ');
+      AppendHex(text, AData[i], ADigits);
+    }
+    return;
+  }
+  // The usual form, two digits a byte, in one piece.
+  const qsizetype start = text.size();
+  text.resize(start + qsizetype(ACount) * 3 - 1);
+  QChar* at = text.data() + start;
+  for (int64_t i = 0; i < ACount; ++i) {
+    if (i > 0) *at++ = u' ';
+    *at++ = kUpperHexDigits[AData[i] >> 4];
+    *at++ = kUpperHexDigits[AData[i] & 0xF];
+  }
+}
+
+void AppendUpperHex(QString& text, uint64_t value, int32_t minDigits) {
+  constexpr int kMostDigits = 16;
+  char16_t digits[kMostDigits];
+  int first = kMostDigits;
+  do {
+    digits[--first] = kUpperHexDigits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  for (qsizetype pad = minDigits - (kMostDigits - first); pad > 0; --pad) text += u'0';
+  text += QStringView(digits + first, kMostDigits - first);
+}
+
+void AppendDecimal(QString& text, int64_t value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text += QLatin1String(digits, end - digits);
 }
 
 QString WordBoolsToHexText(const uint16_t* AValues, int64_t ACount, int32_t ADigits) {

@@ -27,9 +27,9 @@
 
 namespace {
 
-// An identifier, found in about one row of 2000, and digits, which every number column could
-// hold: the search's cost is its reading of the rows.
-const QString kSearchTexts[] = {QStringLiteral("0x7a3"), QStringLiteral("4321")};
+// An identifier, found in about one row of 2000, digits, which every number column could hold,
+// and one digit, which most rows hold: the search's cost is its reading of the rows.
+const QString kSearchTexts[] = {QStringLiteral("0x7a3"), QStringLiteral("4321"), QStringLiteral("7")};
 std::string SearchText(const benchmark::State& state) { return kSearchTexts[state.range(1)].toStdString(); }
 constexpr int64_t kSectionTicks = 200;  // a frame's place on a microsecond base
 

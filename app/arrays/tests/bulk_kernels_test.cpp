@@ -219,6 +219,19 @@ TEST(TextForms, HexDecimalAndAscii) {
   EXPECT_EQ(BytesToDecText(bytes, 2), QStringLiteral("10 255"));
   EXPECT_EQ(BytesToDecText(nullptr, 2), QString());
   EXPECT_EQ(BytesToHexText(bytes, 0, 2), QString());
+  EXPECT_EQ(BytesToHexText(bytes, 2, 3), QStringLiteral("00A 0FF"));
+  EXPECT_EQ(BytesToHexText(bytes, 2, -3), QStringLiteral("A00 FF0"));  // a negative width pads on the right
+  EXPECT_EQ(BytesToHexText(bytes, -1, 2), QString());
+  // Appended forms leave what the text held.
+  QString appended = QStringLiteral("0x");
+  AppendUpperHex(appended, 0x7A3, 8);
+  AppendUpperHex(appended, 0, 0);
+  AppendUpperHex(appended, UINT64_MAX, 2);
+  EXPECT_EQ(appended, QStringLiteral("0x000007A30FFFFFFFFFFFFFFFF"));
+  appended = QStringLiteral("|");
+  AppendBytesHexText(appended, bytes, 2, 2);
+  AppendDecimal(appended, INT64_MIN);
+  EXPECT_EQ(appended, QStringLiteral("|0A FF-9223372036854775808"));
   const uint16_t bits[] = {0, 0xFFFF, 2};
   EXPECT_EQ(WordBoolsToHexText(bits, 3, 1), QStringLiteral("0 1 1"));
   EXPECT_EQ(WordBoolsToDecText(bits, 3), QStringLiteral("0 1 1"));

@@ -2,6 +2,7 @@
 
 #include "buselements/datagrid/data_grid_rows.h"
 
+#include "arrays/array_text_forms.h"
 #include "arrays/host_types.h"
 #include "buselements/translators/record_element_translator.h"
 #include "buselements/translators/standard_element_translators.h"
@@ -184,15 +185,19 @@ QString TDataGridRows::GetColumnKey(int32_t column, uint64_t* sourceId) const {
   return key;
 }
 
-QString TDataGridRows::FormatBaseValue(double value, const QString& unit) const {
+void TDataGridRows::AppendBaseValue(QString& text, double value, const QString& unit) const {
+  const qsizetype start = text.size();
   // A position without a number (a base value NaN) has no text to format, nor has an index
   // without a whole number.
-  if (std::isnan(value) || (FBaseType != btValue && !std::isfinite(value))) return QStringLiteral("-");
-  // An index past the 64-bit range is written as the whole number it rounds to too; adding 0 turns
-  // a rounded -0 into 0.
-  const QString number =
-      FBaseType == btValue ? FloatToEngString(value, 6, 3, 0) : QString::number(std::nearbyint(value) + 0.0, 'f', 0);
-  return ValueWithUnitToUIString(number, unit);
+  if (std::isnan(value) || (FBaseType != btValue && !std::isfinite(value)))
+    text += u'-';
+  else if (FBaseType == btValue)
+    AppendEngString(text, value, 6, 3, 0);
+  else
+    // An index past the 64-bit range is written as the whole number it rounds to too; adding 0
+    // turns a rounded -0 into 0.
+    text += QString::number(std::nearbyint(value) + 0.0, 'f', 0);
+  AppendJoinedUnit(text, start, UnitShownAs(unit));
 }
 
 QString TDataGridRows::CellTextCharacters(int32_t column) const {
@@ -217,48 +222,70 @@ QString TDataGridRows::CellTextCharacters(int32_t column) const {
 }
 
 QString TDataGridRows::CellText(int64_t position, int32_t column) const {
-  if (position < 0 || position >= RowCount()) return {};
+  QString text;
+  AppendCellText(text, position, column);
+  return text;
+}
+
+void TDataGridRows::AppendCellText(QString& text, int64_t position, int32_t column) const {
+  if (position < 0 || position >= RowCount()) return;
   // The row number counts every row, hidden ones too.
   if (column >= 0 && column < ColumnCount() && FColumns[size_t(column)].nTranslatorIndex < 0 &&
       FColumns[size_t(column)].nFieldIndex == icRow)
-    return QString::number(position + 1);
-  return CellTextOfStored(FOrder[size_t(position)], column);
+    AppendDecimal(text, position + 1);
+  else
+    AppendCellTextOfStored(text, FOrder[size_t(position)], column);
 }
 
 QString TDataGridRows::CellTextOfStored(uint32_t storeIndex, int32_t column) const {
-  if (column < 0 || column >= ColumnCount()) return {};
+  QString text;
+  AppendCellTextOfStored(text, storeIndex, column);
+  return text;
+}
+
+void TDataGridRows::AppendCellTextOfStored(QString& text, uint32_t storeIndex, int32_t column) const {
+  if (column < 0 || column >= ColumnCount()) return;
   const TColumnFunction& function = FColumns[size_t(column)];
-  const TGridRowData d = DataOf(FRows[storeIndex]);
   if (function.nTranslatorIndex < 0) {
+    const TGridRowData d = DataOf(FRows[storeIndex]);
     switch (function.nFieldIndex) {
-      case icRow: {
+      case icRow:
         for (int64_t p = 0; p < RowCount(); ++p)
-          if (FOrder[size_t(p)] == storeIndex) return QString::number(p + 1);
-        return {};
-      }
-      case icSource: return d.uSourceId ? GetSourceName(d.uSourceId) : QString();
-      case icTimeStamp: return TimeStampToText(d.nTimeStamp);
-      case icBegin: return FormatBaseValue(d.rBegin, FBaseUnit);
-      case icEnd: return FormatBaseValue(d.rEnd, FBaseUnit);
-      case icDifference: return FormatBaseValue(d.rEnd - d.rBegin, FBaseUnit);
+          if (FOrder[size_t(p)] == storeIndex) return AppendDecimal(text, p + 1);
+        return;
+      case icSource:
+        if (d.uSourceId) text += GetSourceName(d.uSourceId);
+        return;
+      case icTimeStamp: text += TimeStampToText(d.nTimeStamp); return;
+      case icBegin: return AppendBaseValue(text, d.rBegin, FBaseUnit);
+      case icEnd: return AppendBaseValue(text, d.rEnd, FBaseUnit);
+      case icDifference: return AppendBaseValue(text, d.rEnd - d.rBegin, FBaseUnit);
       case icOneDivDifference: {
         const double difference = d.rEnd - d.rBegin;
-        return difference != 0 ? FormatBaseValue(1 / difference, UnitReciprocal(FBaseUnit, true)) : QStringLiteral("-");
+        if (difference != 0)
+          AppendBaseValue(text, 1 / difference, UnitReciprocal(FBaseUnit, true));
+        else
+          text += u'-';
+        return;
       }
-      case icBeginTimeAbsolute: return d.nTimeStamp ? TimeStampToText(AbsoluteTime(d, d.rBegin)) : QStringLiteral("-");
-      case icEndTimeAbsolute: return d.nTimeStamp ? TimeStampToText(AbsoluteTime(d, d.rEnd)) : QStringLiteral("-");
-      default: return {};
+      case icBeginTimeAbsolute:
+        text += d.nTimeStamp ? TimeStampToText(AbsoluteTime(d, d.rBegin)) : QStringLiteral("-");
+        return;
+      case icEndTimeAbsolute:
+        text += d.nTimeStamp ? TimeStampToText(AbsoluteTime(d, d.rEnd)) : QStringLiteral("-");
+        return;
+      default: return;
     }
   }
   TElementInfo element;
   TElementScaling scaling;
-  if (!ElementOfStored(storeIndex, function.nTranslatorIndex, element, &scaling)) return {};
+  if (!ElementOfStored(storeIndex, function.nTranslatorIndex, element, &scaling)) return;
   const TCustomElementTranslator& translator = *FTranslators[size_t(function.nTranslatorIndex)].Translator;
   if (scaling.Scaled) {
     const double value = translator.GetValue(element);
-    if (!std::isnan(value)) return FloatToEngString(value * scaling.Gain + scaling.Offset, 6, 3, 0);
+    if (!std::isnan(value)) return AppendEngString(text, value * scaling.Gain + scaling.Offset, 6, 3, 0);
   }
-  return translator.GetString(element);
+  translator.AppendString(element, text);
 }
 
 bool TDataGridRows::CellFont(int64_t position, int32_t column, TElementFont& font) const {

@@ -128,6 +128,9 @@ class TDataGridRows {
   // Cell content, made from the row each time (empty for no column).
   QString CellText(int64_t position, int32_t column) const;
   QString CellTextOfStored(uint32_t storeIndex, int32_t column) const;
+  // The same appended to text, which keeps its buffer: a search reads every cell.
+  void AppendCellText(QString& text, int64_t position, int32_t column) const;
+  void AppendCellTextOfStored(QString& text, uint32_t storeIndex, int32_t column) const;
   // The characters every text of a column is made of, where the column knows them (row numbers,
   // positions and their differences, translators that name theirs), so that a search may pass
   // over a column that cannot hold its text; empty: any character.
@@ -220,7 +223,7 @@ class TDataGridRows {
   void AppendColumn(const TColumnFunction& function, TGridColumnState state);
   bool ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
                        TElementScaling* scaling) const;
-  QString FormatBaseValue(double value, const QString& unit) const;
+  void AppendBaseValue(QString& text, double value, const QString& unit) const;
   // The column or the internal column c + 1000000 a sort addresses; False for none.
   bool SortFunctionOf(int32_t column, TColumnFunction& function) const;
   bool InternalSortKeys(TInternalColumn column, std::vector<uint64_t>& keys) const;

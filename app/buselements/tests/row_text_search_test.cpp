@@ -65,7 +65,8 @@ TEST(RowTextSearch, FindsTheRowsWhoseJoinedTextHoldsTheText) {
   filter.SetMode(fmText);
   const char* const texts[] = {"0x7a3", "7A3", "0X1FFFFFFF", "AB", "|0x",  "0|8", "Motor", "k|L", "brake|",
                                "1",     "200", "µs",         "us", "ms",   "-",   "e",     "∞",   "s|",
-                               "2023",  ":",   ".",          "0 ", "1|0x", "",    "X",     "q",   "✓"};
+                               "2023",  ":",   ".",          "0 ", "1|0x", "",    "X",     "q",   "✓",
+                               "12",    "00",  "5 ",         "0A", "FF 0", "1.5", "8|1"};
   for (const char* text : texts) {
     const QString wanted = QString::fromUtf8(text);
     SCOPED_TRACE(wanted.toStdString());

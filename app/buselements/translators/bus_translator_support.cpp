@@ -1,5 +1,6 @@
 #include "buselements/translators/bus_translator_support.h"
 
+#include "arrays/array_text_forms.h"
 #include "core/resources/kx_strings.h"
 
 QString JoinedCaption(uint32_t firstID, uint32_t secondID) {
@@ -7,5 +8,12 @@ QString JoinedCaption(uint32_t firstID, uint32_t secondID) {
 }
 
 QString PrefixedHex(uint64_t value, int minDigits) {
-  return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(minDigits, QLatin1Char('0'));
+  QString text;
+  AppendPrefixedHex(text, value, minDigits);
+  return text;
+}
+
+void AppendPrefixedHex(QString& text, uint64_t value, int minDigits) {
+  text += QLatin1String("0x");
+  AppendUpperHex(text, value, minDigits);
 }

@@ -36,6 +36,7 @@ int32_t CompareValues(T a, T b) {
 
 // "0x" and the value in upper-case hexadecimal with at least minDigits digits.
 QString PrefixedHex(uint64_t value, int minDigits);
+void AppendPrefixedHex(QString& text, uint64_t value, int minDigits);
 // The characters of the texts of PrefixedHex, of decimal numbers and of bytes in hexadecimal
 // separated by blanks.
 inline constexpr char16_t kPrefixedHexCharacters[] = u"0x123456789ABCDEF";

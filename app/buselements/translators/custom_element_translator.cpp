@@ -12,6 +12,8 @@ void TCustomElementTranslator::GetFont(const TElementInfo&, TElementFont&) const
 
 QString TCustomElementTranslator::GetString(const TElementInfo&) const { return {}; }
 
+void TCustomElementTranslator::AppendString(const TElementInfo& info, QString& text) const { text += GetString(info); }
+
 double TCustomElementTranslator::GetValue(const TElementInfo&) const {
   return -std::numeric_limits<double>::quiet_NaN();
 }
@@ -55,3 +57,5 @@ int32_t CompareByteBlocks(const uint8_t* p1, int64_t len1, const uint8_t* p2, in
 }
 
 QString BoolDigitText(uint16_t value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+void AppendBoolDigit(QString& text, uint16_t value) { text += value ? u'1' : u'0'; }

@@ -52,6 +52,8 @@ class TCustomElementTranslator {
 
   virtual void GetFont(const TElementInfo& info, TElementFont& font) const;
   virtual QString GetString(const TElementInfo& info) const;
+  // GetString's text appended to text, which keeps its buffer: a search reads millions of cells.
+  virtual void AppendString(const TElementInfo& info, QString& text) const;
   // NaN for an element without a number.
   virtual double GetValue(const TElementInfo& info) const;
   // By value when both elements have one, else by text (locale-aware, case-sensitive).
@@ -72,6 +74,18 @@ class TCustomElementTranslator {
   bool FVisible = true;
 };
 
+// A translator that writes its texts in place; the text alone is made from that.
+template <class TBase>
+class TAppendingTranslator : public TBase {
+ public:
+  QString GetString(const TElementInfo& info) const override {
+    QString text;
+    AppendString(info, text);
+    return text;
+  }
+  void AppendString(const TElementInfo& info, QString& text) const override = 0;
+};
+
 // Shared routines of the per-bus translators.
 int32_t CompareBooleans(bool a, bool b);
 int32_t CompareOptionalBooleans(bool hasA, bool a, bool hasB, bool b);
@@ -81,3 +95,4 @@ QString ValidMark(bool valid);
 QString TriStateMark(TTriState state);
 int32_t CompareByteBlocks(const uint8_t* p1, int64_t len1, const uint8_t* p2, int64_t len2);
 QString BoolDigitText(uint16_t value);
+void AppendBoolDigit(QString& text, uint16_t value);

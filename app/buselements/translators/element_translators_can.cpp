@@ -21,9 +21,11 @@ class TCustomElementTranslatorCAN : public TCustomElementTranslator {
 
 // A column of one 16-bit Boolean field: "1" or "0", ordered by the raw words.
 template <class TSelf, TVariantBool TCANMessage::*Field>
-class TCANBitColumn : public TBusTranslator<TSelf, TCustomElementTranslatorCAN> {
+class TCANBitColumn : public TBusTranslator<TSelf, TAppendingTranslator<TCustomElementTranslatorCAN>> {
  public:
-  QString GetString(const TElementInfo& info) const override { return BoolDigitText(CANRecordOf(info).*Field); }
+  void AppendString(const TElementInfo& info, QString& text) const override {
+    AppendBoolDigit(text, CANRecordOf(info).*Field);
+  }
   QString TextCharacters() const override { return QString::fromUtf16(u"01"); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).*Field) - int32_t(CANRecordOf(info2).*Field);
@@ -34,14 +36,15 @@ class TCANBitColumn : public TBusTranslator<TSelf, TCustomElementTranslatorCAN> 
   }
 };
 
-class TElementTranslatorCANID : public TBusTranslator<TElementTranslatorCANID, TCustomElementTranslatorCAN> {
+class TElementTranslatorCANID
+    : public TBusTranslator<TElementTranslatorCANID, TAppendingTranslator<TCustomElementTranslatorCAN>> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorCANID";
   static constexpr QUuid kClassGUID = KxGuid("{B03B4807-71AE-49E7-B7E8-064BB02E69A4}");
   TElementTranslatorCANID() { SetCaption(QStringLiteral("ID")); }
-  QString GetString(const TElementInfo& info) const override {
+  void AppendString(const TElementInfo& info, QString& text) const override {
     const TCANMessage m = CANRecordOf(info);
-    return PrefixedHex(m.dwID, m.bIDE ? 8 : 3);
+    AppendPrefixedHex(text, m.dwID, m.bIDE ? 8 : 3);
   }
   QString TextCharacters() const override { return QString::fromUtf16(kPrefixedHexCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
@@ -79,9 +82,9 @@ class TElementTranslatorCANR1 : public TCANBitColumn<TElementTranslatorCANR1, &T
     SetCaption(QStringLiteral("R1"));
     SetVisible(false);
   }
-  QString GetString(const TElementInfo& info) const override {
+  void AppendString(const TElementInfo& info, QString& text) const override {
     const TCANMessage m = CANRecordOf(info);
-    return m.bIDE ? BoolDigitText(m.bR1) : QString();
+    if (m.bIDE) AppendBoolDigit(text, m.bR1);
   }
 };
 
@@ -95,12 +98,15 @@ class TElementTranslatorCANR0 : public TCANBitColumn<TElementTranslatorCANR0, &T
   }
 };
 
-class TElementTranslatorCANDLC : public TBusTranslator<TElementTranslatorCANDLC, TCustomElementTranslatorCAN> {
+class TElementTranslatorCANDLC
+    : public TBusTranslator<TElementTranslatorCANDLC, TAppendingTranslator<TCustomElementTranslatorCAN>> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorCANDLC";
   static constexpr QUuid kClassGUID = KxGuid("{09CD72EC-A06C-4844-B03D-8F22D5BA569E}");
   TElementTranslatorCANDLC() { SetCaption(QStringLiteral("DLC")); }
-  QString GetString(const TElementInfo& info) const override { return QString::number(CANRecordOf(info).wDLC); }
+  void AppendString(const TElementInfo& info, QString& text) const override {
+    AppendDecimal(text, CANRecordOf(info).wDLC);
+  }
   QString TextCharacters() const override { return QString::fromUtf16(kDecimalCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).wDLC) - int32_t(CANRecordOf(info2).wDLC);
@@ -118,16 +124,17 @@ uint64_t CANDataWord(const TElementInfo& info) {
   return qFromLittleEndian(word);
 }
 
-class TElementTranslatorCANData : public TBusTranslator<TElementTranslatorCANData, TCustomElementTranslatorCAN> {
+class TElementTranslatorCANData
+    : public TBusTranslator<TElementTranslatorCANData, TAppendingTranslator<TCustomElementTranslatorCAN>> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorCANData";
   static constexpr QUuid kClassGUID = KxGuid("{C943FB50-8F1C-42A0-958F-255E6CD9805D}");
   TElementTranslatorCANData() { SetCaption(QStringLiteral("Data")); }
   // A length code above 8 (CAN FD, another decoder, a loaded file) shows the 8 stored bytes.
-  QString GetString(const TElementInfo& info) const override {
+  void AppendString(const TElementInfo& info, QString& text) const override {
     const TCANMessage m = CANRecordOf(info);
-    if (m.dwFlags & CAN_ERR_DLC) return {};
-    return BytesToHexText(m.byarData, std::min<int64_t>(m.wDLC, sizeof m.byarData), 2);
+    if (!(m.dwFlags & CAN_ERR_DLC))
+      AppendBytesHexText(text, m.byarData, std::min<int64_t>(m.wDLC, sizeof m.byarData), 2);
   }
   QString TextCharacters() const override { return QString::fromUtf16(kHexBytesCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
@@ -139,12 +146,15 @@ class TElementTranslatorCANData : public TBusTranslator<TElementTranslatorCANDat
   }
 };
 
-class TElementTranslatorCANCRC : public TBusTranslator<TElementTranslatorCANCRC, TCustomElementTranslatorCAN> {
+class TElementTranslatorCANCRC
+    : public TBusTranslator<TElementTranslatorCANCRC, TAppendingTranslator<TCustomElementTranslatorCAN>> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorCANCRC";
   static constexpr QUuid kClassGUID = KxGuid("{27872E2E-559E-4404-BD8E-2EA1FA63134B}");
   TElementTranslatorCANCRC() { SetCaption(QStringLiteral("CRC")); }
-  QString GetString(const TElementInfo& info) const override { return PrefixedHex(CANRecordOf(info).wCRC, 4); }
+  void AppendString(const TElementInfo& info, QString& text) const override {
+    AppendPrefixedHex(text, CANRecordOf(info).wCRC, 4);
+  }
   QString TextCharacters() const override { return QString::fromUtf16(kPrefixedHexCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return int32_t(CANRecordOf(info1).wCRC) - int32_t(CANRecordOf(info2).wCRC);

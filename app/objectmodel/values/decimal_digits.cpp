@@ -3,62 +3,72 @@
 #include "core/objects/exception.h"
 #include "objectmodel/values/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-DecimalDigits ToDecimalDigits(double x) {
+ShortestDigits ToShortestDigits(double x) {
   if (!std::isfinite(x))
     throw EConvertError(QStringLiteral("'%1' is not a valid floating point value")
                             .arg(std::isnan(x) ? QStringLiteral("NAN")
                                  : x > 0       ? QStringLiteral("INF")
                                                : QStringLiteral("-INF")));
-  DecimalDigits d;
+  ShortestDigits d;
   d.negative = std::signbit(x) && x != 0.0;
   if (x == 0.0) return d;
   char buffer[64];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific);
-  const std::string_view text(buffer, size_t(r.ptr - buffer));
-  const size_t e = text.find('e');
-  for (char c : text.substr(0, e))
-    if (c != '.') d.digits += QLatin1Char(c);
-  d.exponent = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
+  // "d.ddde+XX": the exponent has two or three digits, so its "e" is found from the end.
+  const char* e = r.ptr - 4;
+  if (*e != 'e') --e;
+  d.digits[d.count++] = char16_t(buffer[0]);
+  for (const char* c = buffer + 2; c < e; ++c) d.digits[d.count++] = char16_t(*c);
+  int32_t exponent = 0;
+  std::from_chars(e + 2, r.ptr, exponent);
+  d.exponent = (e[1] == '-' ? -exponent : exponent) + 1;
   return d;
+}
+
+DecimalDigits ToDecimalDigits(double x) {
+  const ShortestDigits s = ToShortestDigits(x);
+  return {s.negative, QString::fromUtf16(s.digits, s.count), s.exponent};
+}
+
+bool RoundDigitsTo(const char16_t* digits, int32_t size, int32_t count, char16_t* out) {
+  const int32_t kept = std::min(size, count);
+  std::copy(digits, digits + kept, out);
+  std::fill(out + kept, out + count, u'0');
+  if (size <= count || digits[count] < u'5') return false;
+  int32_t i = count - 1;
+  while (i >= 0 && out[i] == u'9') out[i--] = u'0';
+  if (i >= 0) {
+    ++out[i];
+    return false;
+  }
+  if (count > 0) out[0] = u'1';
+  return true;
 }
 
 DecimalDigits RoundToSignificant(const DecimalDigits& d, int32_t count) {
   DecimalDigits out = d;
-  if (d.digits.isEmpty()) {
-    out.digits = QString(count, u'0');
-    return out;
-  }
-  if (d.digits.size() <= count) {
-    out.digits = d.digits + QString(count - d.digits.size(), u'0');
-    return out;
-  }
-  out.digits = d.digits.left(count);
-  if (d.digits[count] >= u'5') {
-    qsizetype i = count - 1;
-    while (i >= 0 && out.digits[i] == u'9') out.digits[i--] = u'0';
-    if (i >= 0) {
-      out.digits[i] = QChar(out.digits[i].unicode() + 1);
-    } else {
-      out.digits = u'1' + out.digits.left(count - 1);
-      ++out.exponent;
-    }
-  }
+  out.digits = QString(count, u'0');
+  if (RoundDigitsTo(reinterpret_cast<const char16_t*>(d.digits.utf16()), int32_t(d.digits.size()), count,
+                    reinterpret_cast<char16_t*>(out.digits.data())))
+    ++out.exponent;
   return out;
 }
 
 ScientificText FormatScientific(double x, int32_t count) {
-  DecimalDigits d = ToDecimalDigits(x);
+  const ShortestDigits d = ToShortestDigits(x);
   ScientificText s;
-  if (d.digits.isEmpty()) {
+  if (d.count == 0) {
     s.mantissa = QString(count, u'0');
     return s;
   }
-  d = RoundToSignificant(d, count);
-  s.mantissa = (d.negative ? QStringLiteral("-") : QString()) + d.digits;
-  s.exponent = d.exponent - count;
+  s.mantissa = QString(count + (d.negative ? 1 : 0), u'-');
+  const bool carried =
+      RoundDigitsTo(d.digits, d.count, count, reinterpret_cast<char16_t*>(s.mantissa.data()) + (d.negative ? 1 : 0));
+  s.exponent = d.exponent + (carried ? 1 : 0) - count;
   return s;
 }
 

@@ -15,6 +15,18 @@ struct DecimalDigits {
 
 // Raises EConvertError for an infinity or a NaN.
 DecimalDigits ToDecimalDigits(double x);
+// The same digits in a fixed buffer, for texts made in bulk without an allocation.
+struct ShortestDigits {
+  bool negative = false;
+  int32_t count = 0;  // 0 for zero
+  int32_t exponent = 0;
+  char16_t digits[20];
+};
+ShortestDigits ToShortestDigits(double x);
+// The first count digits of digits[0, size) rounded half away from zero into out[0, count),
+// padded with zeros; True when the rounding carried into a new leading digit (out then reads
+// 1 0 0 ... and the exponent grows by one).
+bool RoundDigitsTo(const char16_t* digits, int32_t size, int32_t count, char16_t* out);
 // Rounds to count significant digits (count >= 1), half away from zero, padding with zeros.
 DecimalDigits RoundToSignificant(const DecimalDigits& d, int32_t count);
 

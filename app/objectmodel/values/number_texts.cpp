@@ -3,6 +3,8 @@
 #include "objectmodel/values/decimal_digits.h"
 #include "objectmodel/values/number_format.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -28,9 +30,10 @@ QString ValueSeparator(bool tab) { return tab ? QStringLiteral("\t") : QStringLi
 QString InfinityText(double x) { return x < 0 ? QStringLiteral("-\u221E") : QStringLiteral("\u221E"); }
 
 // The mantissa of an engineering text: digits rounded half away from zero, shortened so that the
-// exponent becomes a multiple of three, with the decimal separator in place.
+// exponent becomes a multiple of three, with the decimal separator in place. Made in a buffer on
+// the stack: grids and tables make millions of these texts.
 struct EngMantissa {
-  QString text;
+  QVarLengthArray<char16_t, 40> text;
   int32_t group = 0;
   int32_t digits = 0;          // digits of the mantissa text, sign not counted
   int32_t decimals = 0;        // decimals shown before zero stripping
@@ -44,36 +47,56 @@ int32_t GroupRemainder(int32_t exponent, int32_t decimals) {
   return m == 0 ? 0 : m == 1 ? -2 : -1;
 }
 
+// FormatScientific of the value whose digits d are: its mantissa into text, its exponent returned.
+int32_t ScientificMantissa(const ShortestDigits& d, int32_t count, QVarLengthArray<char16_t, 40>& text) {
+  text.clear();
+  if (d.count == 0) {
+    text.resize(count);
+    std::fill(text.begin(), text.end(), u'0');
+    return 0;
+  }
+  if (d.negative) text.append(u'-');
+  const qsizetype at = text.size();
+  text.resize(at + count);
+  const bool carried = RoundDigitsTo(d.digits, d.count, count, text.data() + at);
+  return d.exponent + (carried ? 1 : 0) - count;
+}
+
+// Rounding d to count digits carries into a new leading digit: they are all nines, and what
+// follows rounds up.
+bool RoundingCarries(const ShortestDigits& d, int32_t count) {
+  return d.count > count && d.digits[count] >= u'5' &&
+         std::all_of(d.digits, d.digits + count, [](char16_t c) { return c == u'9'; });
+}
+
 EngMantissa MakeEngMantissa(double x, int32_t digits, int32_t decimals, int32_t minDigits, bool keepZeros) {
   digits = std::max(digits, 1);
-  const ScientificText first = FormatScientific(x, digits);
-  int32_t r = GroupRemainder(first.exponent, decimals);
+  const ShortestDigits d = ToShortestDigits(x);
+  EngMantissa m;
+  QVarLengthArray<char16_t, 40>& s = m.text;
+  // The exponent of the first rounding, whose mantissa is needed only when the group keeps it.
+  const int32_t firstExponent = d.count == 0 ? 0 : d.exponent + (RoundingCarries(d, digits) ? 1 : 0) - digits;
+  int32_t r = GroupRemainder(firstExponent, decimals);
   // Keep at least minDigits digits: the mantissa shows more decimals instead.
   minDigits = std::min(minDigits, digits);
   if (r < 0 && digits + r < minDigits) {
-    const int32_t d = minDigits - (digits + r);
-    r += d;
-    decimals += d;
+    const int32_t more = minDigits - (digits + r);
+    r += more;
+    decimals += more;
   }
   // Too few digits for the group: the next lower group keeps the mantissa with more digits.
   if (digits + r < 1) r += 3;
-  EngMantissa m;
-  m.group = (first.exponent - r + decimals) / 3;
-  QString s = first.mantissa;
-  if (r != 0) {
-    digits += r;
-    const ScientificText again = FormatScientific(x, digits);
-    s = again.mantissa;
-    if (again.exponent != first.exponent - r) {  // the rounding carried into an extra digit
-      s += u'0';
-      ++digits;
-    }
+  m.group = (firstExponent - r + decimals) / 3;
+  digits += r;
+  if (ScientificMantissa(d, digits, s) != firstExponent - r) {  // the rounding carried into an extra digit
+    s.append(u'0');
+    ++digits;
   }
   const int32_t n = x < 0 ? 1 : 0;
   if (decimals > 0 && digits - decimals < 1) {
     // More decimals than digits: leading zeros give the text an integer digit.
     const int32_t pad = 1 - (digits - decimals);
-    s.insert(n, QString(pad, u'0'));
+    s.insert(s.begin() + n, pad, u'0');
     digits += pad;
   }
   m.digits = digits;
@@ -81,14 +104,25 @@ EngMantissa MakeEngMantissa(double x, int32_t digits, int32_t decimals, int32_t 
   m.separatorIndex = digits - decimals + n + 1;
   if (decimals > 0) {
     if (!keepZeros)
-      while (m.stripped < decimals && s.endsWith(u'0')) {
-        s.chop(1);
+      while (m.stripped < decimals && !s.isEmpty() && s.back() == u'0') {
+        s.removeLast();
         ++m.stripped;
       }
-    if (m.stripped < decimals) s.insert(m.separatorIndex - 1, DecimalSeparator());
+    if (m.stripped < decimals) s.insert(s.begin() + (m.separatorIndex - 1), DecimalSeparator().unicode());
   }
-  m.text = s;
   return m;
+}
+
+QString MantissaText(const EngMantissa& m) { return QString::fromUtf16(m.text.data(), m.text.size()); }
+
+void AppendSIPrefix(QString& text, int32_t group) {
+  static constexpr QStringView kPrefixes[] = {u"p", u"n", u"\u00B5", u"m", u"", u"k", u"M", u"G", u"T", u"P", u"E"};
+  if (group < -4)
+    text += u'e' + QString::number(3 * group);
+  else if (group > 6)
+    text += QStringLiteral("e+") + QString::number(3 * group);
+  else
+    text += kPrefixes[group + 4];
 }
 
 // Flag 8 of FloatToEngString: decimals count in the base unit and the digits follow from them.
@@ -116,24 +150,41 @@ void InsertGroupSeparators(QString& s, const EngMantissa& m, int32_t n) {
 }  // namespace
 
 QString SIPrefixForExponentGroup(int32_t group) {
-  static const char16_t* const kPrefixes[] = {u"p", u"n", u"\u00B5", u"m", u"", u"k", u"M", u"G", u"T", u"P", u"E"};
-  if (group < -4) return u'e' + QString::number(3 * group);
-  if (group > 6) return QStringLiteral("e+") + QString::number(3 * group);
-  return QString::fromUtf16(kPrefixes[group + 4]);
+  QString prefix;
+  AppendSIPrefix(prefix, group);
+  return prefix;
 }
 
 QString FloatToEngString(double x, int32_t digits, int32_t decimals, uint32_t flags) {
-  const QString separator = ValueSeparator(flags & kEngTabSeparator);
-  if ((flags & kEngNaNAsDash) && std::isnan(x)) return u'-' + separator;
-  if (IsZero(x)) return ZeroText(decimals, flags & kEngKeepZeros) + separator;
-  if (std::isinf(x)) return InfinityText(x) + separator;
-  if ((flags & kEngDecimalsInBaseUnit) && std::isfinite(x)) {
-    x = RoundToDecimals(x, decimals);
-    if (x == 0) return ZeroText(decimals, flags & kEngKeepZeros) + separator;
-    DecimalsInBaseUnit(x, digits, decimals);
+  QString text;
+  AppendEngString(text, x, digits, decimals, flags);
+  return text;
+}
+
+void AppendEngString(QString& text, double x, int32_t digits, int32_t decimals, uint32_t flags) {
+  const QChar separator = flags & kEngTabSeparator ? u'\t' : u' ';
+  if ((flags & kEngNaNAsDash) && std::isnan(x)) {
+    text += u'-';
+  } else if (IsZero(x)) {
+    text += ZeroText(decimals, flags & kEngKeepZeros);
+  } else if (std::isinf(x)) {
+    text += InfinityText(x);
+  } else {
+    if ((flags & kEngDecimalsInBaseUnit) && std::isfinite(x)) {
+      x = RoundToDecimals(x, decimals);
+      if (x == 0) {
+        text += ZeroText(decimals, flags & kEngKeepZeros) + separator;
+        return;
+      }
+      DecimalsInBaseUnit(x, digits, decimals);
+    }
+    const EngMantissa m = MakeEngMantissa(x, digits, decimals, 0, flags & kEngKeepZeros);
+    text += QStringView(m.text.data(), m.text.size());
+    text += separator;
+    AppendSIPrefix(text, m.group);
+    return;
   }
-  const EngMantissa m = MakeEngMantissa(x, digits, decimals, 0, flags & kEngKeepZeros);
-  return m.text + separator + SIPrefixForExponentGroup(m.group);
+  text += separator;
 }
 
 QString FloatToEngWideString(double x, int32_t digits, int32_t decimals, uint32_t flags, int32_t minDigits) {
@@ -151,7 +202,7 @@ QString FloatToEngWideString(double x, int32_t digits, int32_t decimals, uint32_
   const EngMantissa m = MakeEngMantissa(x, digits, decimals, minDigits, flags & kEngWideKeepZeros);
   QString text;
   if (!prefixOnly) {
-    text = m.text;
+    text = MantissaText(m);
     if (!(flags & kEngWideNoGrouping)) InsertGroupSeparators(text, m, x < 0 ? 1 : 0);
   }
   if (numberOnly) return text;
@@ -162,7 +213,7 @@ QString FloatToEngWideString(double x, int32_t digits, int32_t decimals, uint32_
 QString FloatToEngMantissa(double x, int32_t digits, int32_t decimals, bool keepZeros) {
   if (IsZero(x)) return ZeroText(decimals, keepZeros);
   if (std::isinf(x)) return InfinityText(x);
-  return MakeEngMantissa(x, digits, decimals, 0, keepZeros).text;
+  return MantissaText(MakeEngMantissa(x, digits, decimals, 0, keepZeros));
 }
 
 int32_t EngExponentGroup(double x, int32_t digits, int32_t decimals) {

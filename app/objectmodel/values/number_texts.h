@@ -22,6 +22,8 @@ inline constexpr uint32_t kEngWideTabSeparator = 16;
 // Mantissa, separator and SI prefix; the caller appends the unit. Infinities give "∞" or "-∞" and
 // the separator; NaN without kEngNaNAsDash raises EConvertError.
 QString FloatToEngString(double x, int32_t digits = 6, int32_t decimals = 3, uint32_t flags = 0);
+// The same text appended to text, which keeps its buffer: for texts made in bulk.
+void AppendEngString(QString& text, double x, int32_t digits = 6, int32_t decimals = 3, uint32_t flags = 0);
 QString FloatToEngWideString(double x, int32_t digits, int32_t decimals, uint32_t flags, int32_t minDigits);
 QString FloatToEngMantissa(double x, int32_t digits, int32_t decimals, bool keepZeros);
 int32_t EngExponentGroup(double x, int32_t digits, int32_t decimals);

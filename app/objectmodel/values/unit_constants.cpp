@@ -76,10 +76,14 @@ void TWideStringDictionary::Add(const QString& wsKey, const QString& wsValue) {
 }
 
 bool TWideStringDictionary::TryGetValue(const QString& wsKey, QString& wsValue) const {
+  const QString* value = FindValue(wsKey);
+  if (value) wsValue = *value;
+  return value != nullptr;
+}
+
+const QString* TWideStringDictionary::FindValue(const QString& wsKey) const {
   const auto it = forward_.constFind(wsKey);
-  if (it == forward_.constEnd()) return false;
-  wsValue = *it;
-  return true;
+  return it == forward_.constEnd() ? nullptr : &*it;
 }
 
 bool TWideStringDictionary::TryGetKey(const QString& wsValue, QString& wsKey) const {

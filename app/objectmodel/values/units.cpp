@@ -358,9 +358,11 @@ int32_t IndexOfUnitByPrefix(const QStringList& units, const QString& typed) {
   return found;
 }
 
-QString UnitToUIString(const QString& a) {
-  QString shown;
-  return UnitDictionary().TryGetValue(a, shown) ? shown : a;
+QString UnitToUIString(const QString& a) { return UnitShownAs(a); }
+
+const QString& UnitShownAs(const QString& a) {
+  const QString* shown = UnitDictionary().FindValue(a);
+  return shown ? *shown : a;
 }
 
 QString UnitFromUIString(const QString& text) {
@@ -369,15 +371,26 @@ QString UnitFromUIString(const QString& text) {
   return CheckedUnit(text);
 }
 
-QString UnitSeparator(const QString& a) {
-  return a.isEmpty() || a == QStringLiteral("\u00B0") ? QString() : QStringLiteral(" ");
-}
+QString UnitSeparator(const QString& a) { return UnitTakesSeparator(a) ? QStringLiteral(" ") : QString(); }
+
+bool UnitTakesSeparator(const QString& a) { return !a.isEmpty() && a != u"\u00B0"; }
 
 QString JoinValueAndUnit(const QString& valueText, const QString& a) {
-  const QString t = valueText.endsWith(u' ') ? valueText.chopped(1) : valueText;
-  if (t.isEmpty()) return a;
-  if (t.back().isDigit()) return t + UnitSeparator(a) + a;
-  return valueText + a;
+  QString text = valueText;
+  AppendJoinedUnit(text, 0, a);
+  return text;
+}
+
+void AppendJoinedUnit(QString& text, qsizetype valueStart, const QString& a) {
+  const bool blankAtEnd = text.size() > valueStart && text.back() == u' ';
+  const qsizetype valueEnd = text.size() - (blankAtEnd ? 1 : 0);
+  if (valueEnd == valueStart) {
+    text.truncate(valueStart);
+  } else if (text[valueEnd - 1].isDigit()) {
+    text.truncate(valueEnd);
+    if (UnitTakesSeparator(a)) text += u' ';
+  }
+  text += a;
 }
 
 QString ValueWithUnitToUIString(const QString& valueText, const QString& a) {

@@ -88,7 +88,12 @@ int32_t IndexOfUnitByPrefix(const QStringList& units, const QString& typed);
 
 // Display: whole units are translated, compound texts stay as they are.
 QString UnitToUIString(const QString& a);
+// The same without a copy, for texts made in bulk: valid while a and the unit texts stay.
+const QString& UnitShownAs(const QString& a);
 QString UnitFromUIString(const QString& text);
 QString UnitSeparator(const QString& a);
+bool UnitTakesSeparator(const QString& a);
 QString JoinValueAndUnit(const QString& valueText, const QString& a);
+// The same in place: the value text from valueStart on, and the unit shown after it.
+void AppendJoinedUnit(QString& text, qsizetype valueStart, const QString& a);
 QString ValueWithUnitToUIString(const QString& valueText, const QString& a);

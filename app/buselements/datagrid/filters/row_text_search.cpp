@@ -12,9 +12,8 @@ constexpr QChar kCellSeparator = u'|';
 QString Folded(const QString& text) { return text.toCaseFolded(); }
 
 // The symbol-free form replaces symbols beyond ASCII only: most cells need no copy.
-QString SymbolFree(const QString& text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-  return ascii ? text : ToAsciiSymbols(text);
+bool IsAscii(QStringView text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 bool IsSourceColumn(const TDataGridRows& rows, int32_t column) {
@@ -22,11 +21,20 @@ bool IsSourceColumn(const TDataGridRows& rows, int32_t column) {
   return function.nTranslatorIndex < 0 && function.nFieldIndex == icSource;
 }
 
+// No character folds to an ASCII character other than a letter, so a text of such characters is
+// found alike with and without regard to case, and the exact search is the faster.
+Qt::CaseSensitivity SearchCase(const QString& wanted) {
+  const bool caseless = std::all_of(wanted.begin(), wanted.end(), [](QChar c) {
+    return c.unicode() < 0x80 && !((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'));
+  });
+  return caseless ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
 }  // namespace
 
 TRowTextSearch::TRowTextSearch(const TDataGridRows& rows, std::vector<int32_t> columns, const QString& wanted,
                                bool symbols)
-    : FRows(rows), FColumns(std::move(columns)), FWanted(wanted), FSymbols(symbols) {
+    : FRows(rows), FColumns(std::move(columns)), FWanted(wanted), FCase(SearchCase(wanted)), FSymbols(symbols) {
   FAcrossCells = FWanted.contains(kCellSeparator);
   const QString foldedWanted = Folded(FWanted);
   for (int32_t column : FColumns) {
@@ -38,15 +46,15 @@ TRowTextSearch::TRowTextSearch(const TDataGridRows& rows, std::vector<int32_t> c
           std::all_of(foldedWanted.begin(), foldedWanted.end(), [&](QChar c) { return folded.contains(c); });
       if (!canHold) continue;
     }
-    FSearched.push_back({column, IsSourceColumn(rows, column)});
+    (IsSourceColumn(rows, column) ? FSourceColumns : FCellColumns).push_back(column);
   }
 }
 
 const QString& TRowTextSearch::JoinedText(int64_t position) {
-  FJoined.clear();
+  FJoined.resize(0);  // keeps the buffer, unlike clear()
   for (size_t i = 0; i < FColumns.size(); ++i) {
     if (i > 0) FJoined += kCellSeparator;
-    FJoined += FRows.CellText(position, FColumns[i]);
+    FRows.AppendCellText(FJoined, position, FColumns[i]);
   }
   if (FSymbols) FJoined = ToAsciiSymbols(FJoined);
   return FJoined;
@@ -54,21 +62,42 @@ const QString& TRowTextSearch::JoinedText(int64_t position) {
 
 bool TRowTextSearch::Contains(int64_t position) {
   if (FWanted.isEmpty()) return true;
-  if (FAcrossCells) return JoinedText(position).contains(FWanted, Qt::CaseInsensitive);
-  for (const TSearchColumn& searched : FSearched)
-    if (searched.Source ? SourceContains(position, searched.Column) : CellContains(position, searched.Column))
-      return true;
+  if (FAcrossCells) return JoinedText(position).contains(FWanted, FCase);
+  for (int32_t column : FSourceColumns)
+    if (SourceContains(position, column)) return true;
+  // The row's cells one after the other in one buffer, each searched as it is written, so that a
+  // row stops at its first match.
+  FCells.resize(0);  // keeps the buffer, unlike clear()
+  for (int32_t column : FCellColumns) {
+    const qsizetype start = FCells.size();
+    FRows.AppendCellText(FCells, position, column);
+    if (Holds(QStringView(FCells).sliced(start))) return true;
+  }
   return false;
 }
 
-bool TRowTextSearch::CellContains(int64_t position, int32_t column) {
-  const QString text = FRows.CellText(position, column);
-  return (FSymbols ? SymbolFree(text) : text).contains(FWanted, Qt::CaseInsensitive);
+bool TRowTextSearch::Holds(QStringView text) const {
+  if (FSymbols && !IsAscii(text)) return ToAsciiSymbols(text.toString()).contains(FWanted, FCase);
+  if (FCase == Qt::CaseInsensitive) return text.contains(FWanted, FCase);
+  // A plain loop: a cell is a few characters long, shorter than what a general search sets up.
+  const QChar* cell = text.constData();
+  const QChar* wanted = FWanted.constData();
+  const qsizetype length = FWanted.size();
+  for (qsizetype at = 0; at + length <= text.size(); ++at) {
+    if (cell[at] != wanted[0]) continue;
+    qsizetype i = 1;
+    while (i < length && cell[at + i] == wanted[i]) ++i;
+    if (i == length) return true;
+  }
+  return false;
 }
 
 bool TRowTextSearch::SourceContains(int64_t position, int32_t column) {
   const uint64_t source = FRows.RowData(position).uSourceId;
-  const auto known = FSourceHolds.constFind(source);
-  if (known != FSourceHolds.constEnd()) return *known;
-  return *FSourceHolds.insert(source, CellContains(position, column));
+  // Rows of one source mostly follow one another.
+  if (FLastSource && source == FLastSource->first) return FLastSource->second;
+  auto known = FSourceHolds.find(source);
+  if (known == FSourceHolds.end()) known = FSourceHolds.emplace(source, Holds(FRows.CellText(position, column))).first;
+  FLastSource = &*known;
+  return known->second;
 }

@@ -1,15 +1,14 @@
 #pragma once
 // What the text filters read of a row, made once per pass: the columns a search reads (one, or
 // the visible ones in the order shown), the row's text joined by "|" into one kept buffer for a
-// regular expression, and the plain search without the joined text. A text without "|" that is
-// found in the joined row lies inside one cell, so each cell is searched alone and a row stops
-// at its first match; a number column whose characters cannot hold the text is passed over, and
-// a source's name is searched once.
+// regular expression, and the plain search. A text without "|" that is found in the joined row
+// lies inside one cell, so the plain search joins only the cells that can hold it: a number column whose characters
+// cannot hold the text is passed over, and a source's name is searched once.
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class TDataGridRows;
@@ -25,19 +24,19 @@ class TRowTextSearch {
   bool Contains(int64_t position);
 
  private:
-  bool CellContains(int64_t position, int32_t column);
+  bool Holds(QStringView text) const;
   bool SourceContains(int64_t position, int32_t column);
 
-  struct TSearchColumn {
-    int32_t Column;
-    bool Source;  // the same text for every row of a source
-  };
   const TDataGridRows& FRows;
   std::vector<int32_t> FColumns;
-  std::vector<TSearchColumn> FSearched;  // the columns that may hold wanted
+  // The columns that may hold wanted; a source's column has the same text in all its rows.
+  std::vector<int32_t> FCellColumns, FSourceColumns;
   QString FWanted;
+  Qt::CaseSensitivity FCase;  // without regard to case, unless wanted has no character with a case
   bool FSymbols;
   bool FAcrossCells;  // wanted holds the separator: only the joined text can hold it
   QString FJoined;
-  QHash<uint64_t, bool> FSourceHolds;
+  QString FCells;  // the row's cells searched, in a buffer kept for the pass
+  std::unordered_map<uint64_t, bool> FSourceHolds;
+  const std::pair<const uint64_t, bool>* FLastSource = nullptr;
 };

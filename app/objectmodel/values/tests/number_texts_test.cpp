@@ -32,6 +32,12 @@ const EngCase kEngCases[] = {
     {0.5, 6, 3, 0, "500 m"},
     {42, 6, 3, 0, "42 "},
     {999.9996, 6, 3, 0, "1 k"},
+    {999.9995, 6, 3, 0, "1 k"},  // a carry that moves the text into the next group
+    {999.9994, 6, 3, 0, "999.999 "},
+    {-0.00099999951, 6, 3, 0, "-1 m"},
+    {9.9999951e-7, 4, 3, 0, "1 \u00B5"},
+    {1.5e-300, 6, 3, 0, "0 "},
+    {2.5e200, 6, 3, 0, "250 e+198"},
     {99999.7, 6, 3, 0, "100 k"},
     {1e18, 6, 3, 0, "1 E"},
     {1e21, 6, 3, 0, "1 e+21"},
@@ -61,6 +67,14 @@ const EngCase kEngCases[] = {
 TEST(NumberTexts, FormatInEngineeringNotation) {
   for (const auto& c : kEngCases)
     EXPECT_EQ(FloatToEngString(c.x, c.digits, c.decimals, c.flags), U(c.text)) << c.x << " " << c.decimals;
+}
+
+TEST(NumberTexts, AppendTheSameTextToWhatTheTextHolds) {
+  for (const auto& c : kEngCases) {
+    QString text = QStringLiteral("x|");
+    AppendEngString(text, c.x, c.digits, c.decimals, c.flags);
+    EXPECT_EQ(text, QStringLiteral("x|") + U(c.text)) << c.x << " " << c.decimals;
+  }
 }
 
 TEST(NumberTexts, NameGroupsBeyondThePrefixTable) {

@@ -159,12 +159,21 @@ TEST_F(Units, JoinValuesAndUnits) {
   EXPECT_EQ(JoinValueAndUnit(" ", "V"), "V");
   EXPECT_EQ(JoinValueAndUnit("42", ""), "42");
   EXPECT_EQ(ValueWithUnitToUIString("3 ", "V/s"), "3 V/s");
+  // In place, the value from its start on: what stands before it stays.
+  for (const char* value : {"42 ", "1.5 k", " ", "-"}) {
+    QString text = QStringLiteral("7 |");
+    text += QLatin1String(value);
+    AppendJoinedUnit(text, 3, "s");
+    EXPECT_EQ(text, "7 |" + JoinValueAndUnit(value, "s")) << value;
+  }
 }
 
 TEST_F(Units, TranslateWholeUnitsForDisplay) {
   UnitDictionary().Add("tst", U("T\u00E9st"));
   EXPECT_EQ(UnitToUIString("tst"), U("T\u00E9st"));
   EXPECT_EQ(UnitToUIString("tst/s"), "tst/s");  // not translated piecewise
+  EXPECT_EQ(UnitShownAs("tst"), U("T\u00E9st"));
+  EXPECT_EQ(UnitShownAs("tst/s"), "tst/s");
   EXPECT_EQ(UnitFromUIString(U("T\u00E9st")), "tst");
   EXPECT_EQ(ValueWithUnitToUIString("5 ", "tst"), U("5 T\u00E9st"));
   EXPECT_EQ(IndexOfUnitByPrefix({"V", "tst"}, "T"), 1);
