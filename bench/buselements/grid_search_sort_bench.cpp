@@ -65,12 +65,18 @@ TKXDataPtr BenchFrames(int64_t rows) {
   return data;
 }
 
+// The peers' files. The folder is not the grid's: the last grid is never freed (below), and the
+// folder must still go when the process ends.
+const QTemporaryDir& PeerFilesFolder() {
+  static const QTemporaryDir folder;
+  return folder;
+}
+
 // The grid, and the same rows for the peers: each row's identifier and its texts as the grid's
 // search reads them, in two files that the peers load.
 struct TFramesGrid {
   TDataGridFrame Frame;
   int32_t IDColumn = -1;
-  QTemporaryDir Folder;
   explicit TFramesGrid(int64_t rows) {
     RegisterProgramColumnsOf(TypeInfoOf<TCANMessage>()->record->Guid());
     Frame.Rows().AbortCheck = [] { return false; };
@@ -93,8 +99,8 @@ struct TFramesGrid {
     Frame.RowFilter().SetEnabled(true);
     Frame.RowFilter().SetMode(fmText);
   }
-  QString IDsPath() const { return Folder.filePath(QStringLiteral("ids")); }
-  QString TextsPath() const { return Folder.filePath(QStringLiteral("texts")); }
+  QString IDsPath() const { return PeerFilesFolder().filePath(QStringLiteral("ids")); }
+  QString TextsPath() const { return PeerFilesFolder().filePath(QStringLiteral("texts")); }
 };
 
 // One size at a time: a large grid holds a gigabyte. The last one stays for the process, as
