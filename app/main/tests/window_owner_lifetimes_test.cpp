@@ -1,9 +1,10 @@
 // Every object that owns a window of its own survives, while it works, each way its window or its
 // sources can go: the window closed by the window manager, its sources disconnected, the object
-// deleted, its last reference released, its instrument removed, File > Exit and a desktop loaded
-// over it; a grid also while it adds a part or filters, when the window manager's close arrives
-// inside its look at Escape and the program's messages wait for its end. The sanitizer build also
-// checks that nothing freed is touched on any of these ways.
+// deleted, its last reference released, its instrument removed (also while one of its channels is
+// still held), File > Exit and a desktop loaded over it; a grid also while it adds a part or
+// filters, when the window manager's close arrives inside its look at Escape and the program's
+// messages wait for its end. The sanitizer build also checks that nothing freed is touched on any
+// of these ways.
 
 #include "main/tests/loading_fixture.h"
 
@@ -49,6 +50,8 @@ namespace {
 struct TWorkingObject {
   ComPtr<IInterface> Held;
   TObjectRef Weak;
+  // A channel that someone still holds after its instrument has gone.
+  ComPtr<IChannel> HeldChannel;
   std::vector<QPointer<QWidget>> Windows;
   ComPtr<IInterface> Object() const { return Held ? Held : Weak.IFace(); }
 };
@@ -222,6 +225,12 @@ void DisconnectSources(IInterface* object) {
   if (const auto sink = QueryAs<ISink>(object)) sink->DisconnectSources();
 }
 
+// As the device list lets an instrument go: it is told, then released.
+void RemoveInstrument(ComPtr<IInstrument>& instrument) {
+  if (const auto hide = QueryAs<IHideNotify>(instrument.get())) hide->HideNotify();
+  instrument.reset();
+}
+
 const TTransitionCase kTransitions[] = {
     {"WindowClosed", true, true, true,
      [](TWorkingObject& working, auto&, auto&, const QString&) {
@@ -240,10 +249,7 @@ const TTransitionCase kTransitions[] = {
        working.Held.reset();
      }},
     {"InstrumentRemoved", true, false, false,
-     [](TWorkingObject&, ComPtr<IInstrument>& scope, auto&, const QString&) {
-       if (const auto hide = QueryAs<IHideNotify>(scope.get())) hide->HideNotify();
-       scope.reset();
-     }},
+     [](TWorkingObject&, ComPtr<IInstrument>& scope, auto&, const QString&) { RemoveInstrument(scope); }},
     // As the hardware library's removal of an instrument arrives: a queued call.
     {"InstrumentRemovedByTheLibrary", true, false, true,
      [](TWorkingObject&, ComPtr<IInstrument>& scope, auto&, const QString&) {
@@ -253,6 +259,11 @@ const TTransitionCase kTransitions[] = {
              if (const auto hide = QueryAs<IHideNotify>(removed.get())) hide->HideNotify();
            },
            Qt::QueuedConnection);
+     }},
+    {"InstrumentRemovedWhileAChannelIsHeld", true, false, false,
+     [](TWorkingObject& working, ComPtr<IInstrument>& scope, auto&, const QString&) {
+       working.HeldChannel = scope->GetChannel(0);
+       RemoveInstrument(scope);
      }},
     {"FileExit", true, false, false,
      [](TWorkingObject&, auto&, std::unique_ptr<TLMSMainForm>& form, const QString&) {
