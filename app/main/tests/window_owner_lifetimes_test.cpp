@@ -96,6 +96,22 @@ void MeasureOnAndOn(IInterface* object) {
     instrument->RequestMeasurements(-1);
 }
 
+// The grid filters its rows, more than between two looks at Escape.
+std::function<void(IInterface*)> FilterWork(TFilterMode mode, const char* text) {
+  return [mode, text](IInterface* object) {
+    TSinkDataGrid* grid = GridOf(object);
+    if (!grid || !grid->Frame()) return;
+    TDataGridFrame* frame = grid->Frame();
+    EXPECT_GT(frame->Rows().RowCount(), kRowsBetweenLooks);
+    frame->SetFilter(true);
+    TDataGridFilter& filter = frame->RowFilter();
+    filter.SetMode(mode);
+    filter.SetText(QString::fromUtf8(text));
+    filter.UpdateFiltering();
+    EXPECT_TRUE(filter.Valid()) << filter.SyntaxError().toStdString() << filter.EvalError().toStdString();
+  };
+}
+
 const TObjectCase kObjects[] = {
     {"MeterLogging",
      [](IInstrument* scope, TLMSMainForm&, const QString&) {
@@ -153,18 +169,11 @@ const TObjectCase kObjects[] = {
        graph->SetShowValueWindow(true);
        return QueryAs<IInterface>(graph->SinkProxy());
      }},
-    {"GridFiltering", [](IInstrument* scope, TLMSMainForm&, const QString&) { return CollectingGrid(scope); },
-     [](IInterface* object) {
-       TSinkDataGrid* grid = GridOf(object);
-       if (!grid || !grid->Frame()) return;
-       TDataGridFrame* frame = grid->Frame();
-       EXPECT_GT(frame->Rows().RowCount(), kRowsBetweenLooks);
-       frame->SetFilter(true);
-       TDataGridFilter& filter = frame->RowFilter();
-       filter.SetMode(fmText);
-       filter.SetText(QStringLiteral("no row holds this"));
-       filter.UpdateFiltering();
-     }},
+    {"GridTextFiltering", [](IInstrument* scope, TLMSMainForm&, const QString&) { return CollectingGrid(scope); },
+     FilterWork(fmText, "no row holds this")},
+    // A Lua filter looks at Escape from inside the script.
+    {"GridLuaFiltering", [](IInstrument* scope, TLMSMainForm&, const QString&) { return CollectingGrid(scope); },
+     FilterWork(fmLuaExpression, "local s = 0 for i = 1, 30 do s = s + i end return s > 0")},
     {"SpectrumMeasuring",
      [](IInstrument* scope, TLMSMainForm& form, const QString&) {
        const ComPtr<TIOFFT> fft(NewObject<TIOFFT>(nullptr));
