@@ -25,6 +25,7 @@
 #include "main/quick_objects.h"
 #include "objectmodel/values/unit_constants.h"
 #include "processing/selfcomputing/fft_block.h"
+#include "signals/devices/custom_device.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "ui/triggerforms/trigger_form_attachments.h"
 #include "workers/bridges/source2.h"
@@ -313,8 +314,10 @@ class WindowOwnerLifetime : public LoadingTest,
     Drain();
     LoadingTest::TearDown();
   }
+  // As the program's loop does: outside a running loop Qt deletes no window that asked for it.
   static void Drain() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SendQueuedFrees();
   }
   QTemporaryDir folder;
@@ -354,10 +357,15 @@ TEST_P(WindowOwnerLifetime, SurvivesTheTransitionWhileAtWork) {
   Drain();
   if (transition.after) transition.after(form);
   Drain();
-  if (!transition.windowsGo) return;
-  for (const QPointer<QWidget>& window : working.Windows) {
-    EXPECT_TRUE(!window || !window->isVisible()) << window->metaObject()->className();
+  if (transition.windowsGo) {
+    for (const QPointer<QWidget>& window : working.Windows) {
+      EXPECT_TRUE(!window || !window->isVisible()) << window->metaObject()->className();
+    }
   }
+  // A device's window holds the device until either goes; the device list, which the test stands
+  // in for, lets the device go as it closes it.
+  if (const auto device = QueryAs<IKXDevice>(working.Object().get()))
+    if (const auto hide = QueryAs<IHideNotify>(device.get())) hide->HideNotify();
 }
 
 std::string CellName(const ::testing::TestParamInfo<std::tuple<TObjectCase, TTransitionCase>>& info) {
