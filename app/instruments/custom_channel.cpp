@@ -52,8 +52,14 @@ TCustomChannel::TCustomChannel(TCustomHW* parentHW, int32_t channelNr)
 TCustomChannel::~TCustomChannel() {
   if (FCurrentSettings) FCurrentSettings->Free();
   if (FNextSettings) FNextSettings->Free();
+  if (!FParentHW) return;
   FParentHW->ChannelDestroyed();
   FParentHW->RemoveChannel(this);
+}
+
+void TCustomChannel::InstrumentGone() {
+  FParentHW = nullptr;
+  SetContainer(nullptr);
 }
 
 bool TCustomChannel::GetOwnInterface(const QUuid& iid, void** obj) {
@@ -258,27 +264,36 @@ ComPtr<IChannelSettings> TCustomChannel::GetChannelSettingsByIndex(int32_t index
   return settings ? ComPtr<IChannelSettings>(static_cast<IChannelSettings*>(settings)) : nullptr;
 }
 
-ComPtr<IInstrument> TCustomChannel::GetInstrument() { return QueryAs<IInstrument>(FParentHW->OwnUnknown()); }
+ComPtr<IInstrument> TCustomChannel::GetInstrument() {
+  return FParentHW ? QueryAs<IInstrument>(FParentHW->OwnUnknown()) : nullptr;
+}
 
 TSettingMask TCustomChannel::NativeSupportsCurrent(uint32_t selector) {
+  if (!FParentHW) return 0;
   return FParentHW->NativeSupportsCurrent(native_supports::WithIndex(selector, uint32_t(FChannelNr + 1)));
 }
 TSettingMask TCustomChannel::NativeSupportsNext(uint32_t selector) {
+  if (!FParentHW) return 0;
   return FParentHW->NativeSupportsNext(native_supports::WithIndex(selector, uint32_t(FChannelNr + 1)));
 }
 TSettingMask TCustomChannel::NativeSupportsExtra(uint32_t selector) {
   return (selector & native_supports::kWritable) ? 0x80000000 : 0x80000003;
 }
+// Without its instrument a channel refuses every value, as an instrument does while it is freed.
 HRESULT TCustomChannel::GetCurrentValue(TSettingIndex setting, int64_t& value) {
+  if (!FParentHW) return (value = 0, E_ACCESSDENIED);
   return FParentHW->GetCurrentValue(setting, FChannelNr, value);
 }
 HRESULT TCustomChannel::PutCurrentValue(TSettingIndex setting, int64_t value) {
+  if (!FParentHW) return E_ACCESSDENIED;
   return FParentHW->PutCurrentValue(setting, FChannelNr, value);
 }
 HRESULT TCustomChannel::GetNextValue(TSettingIndex setting, int64_t& value) {
+  if (!FParentHW) return (value = 0, E_ACCESSDENIED);
   return FParentHW->GetNextValue(setting, FChannelNr, value);
 }
 HRESULT TCustomChannel::PutNextValue(TSettingIndex setting, int64_t value) {
+  if (!FParentHW) return E_ACCESSDENIED;
   return FParentHW->PutNextValue(setting, FChannelNr, value);
 }
 
@@ -373,7 +388,7 @@ void TCustomChannel::UpdateMinMaxVal() {
 
 double TCustomChannel::GetSampleFrequency() { return FCurrentSettings->GetSampleFrequency(); }
 uint32_t TCustomChannel::GetResolution() { return FCurrentSettings->GetResolution(); }
-double TCustomChannel::GetNewDateTime() { return FParentHW->GetLastMeasurementTime(); }
+double TCustomChannel::GetNewDateTime() { return FParentHW ? FParentHW->GetLastMeasurementTime() : 0; }
 
 // ---- numbering, name and icon ----
 
@@ -390,7 +405,8 @@ void TCustomChannel::SetChannelNr(int32_t channelNr) {
 QString TCustomChannel::GetName(int32_t nDepth, TNameFlags options) {
   // With a single open instrument the instrument's name tells nothing.
   if (GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope)).size() == 1) options |= nfNoPrefix;
-  const uint32_t count = FParentHW->GetChannelCount();
+  if (!FParentHW) options |= nfNoPrefix;
+  const uint32_t count = FParentHW ? FParentHW->GetChannelCount() : 0;
   QString name;
   if (count < kChannelsMoreThanDigits || (options & nfNoNumber)) {
     name = TCustomSource::GetName(nDepth, options);
@@ -475,8 +491,9 @@ void TCustomChannel::Changed(uint32_t changes) {
 
 TKXDataPtr TCustomChannel::GetData() {
   if (!FKXData) {
-    FKXData = FWorkAroundCache.GetSourceData(this, FIsLastDataStream, FIsLastDataEndStream, FParentHW->Base(), true);
-    if (!FParentHW->Base() && FKXData) FParentHW->SetBase(FKXData->GetBase());
+    const TKXDataPtr base = FParentHW ? FParentHW->Base() : nullptr;
+    FKXData = FWorkAroundCache.GetSourceData(this, FIsLastDataStream, FIsLastDataEndStream, base, true);
+    if (FParentHW && !base && FKXData) FParentHW->SetBase(FKXData->GetBase());
   }
   return FKXData;
 }

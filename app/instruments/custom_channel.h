@@ -52,7 +52,11 @@ class TCustomChannel : public TCustomSource,
   // IContainedObject (also ISignal's)
   ComPtr<IInterface> GetContainer() override { return TCustomSource::GetContainer(); }
 
+  // Null once the instrument has gone while the channel was still held.
   TCustomHW* Instrument() const { return FParentHW; }
+  // Told by the instrument as it is freed: a sink, a graph or a window may hold the channel
+  // beyond it, and must then find no instrument rather than a freed one.
+  void InstrumentGone();
   TChannelSettingsEx* CurrentSettings() const { return FCurrentSettings; }
   TChannelSettings* NextSettings() const { return FNextSettings; }
   // False when that settings object does not exist. Volt ranges are scaled by the probe gain;
@@ -148,7 +152,7 @@ class TCustomChannel : public TCustomSource,
   bool SinksOtherThanAutoDisk() const;
   void LoadProbe(TIFFStream* AIFF, PChunkItem AChunk);
 
-  TCustomHW* FParentHW;  // not counted: the instrument owns the channel
+  TCustomHW* FParentHW;  // not counted: the instrument owns the channel; null once it has gone
   int32_t FChannelNr;
   TConnectorKind FConnectorKind = ckBNC;
   bool FDisablePending = false;

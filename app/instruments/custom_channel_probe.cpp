@@ -15,7 +15,7 @@ const QString kNoProbe = QStringLiteral("x1");
 }
 
 bool TCustomChannel::GetProbeGainEnabled() {
-  TInstrumentSettings* next = FParentHW->NextSettings();
+  TInstrumentSettings* next = FParentHW ? FParentHW->NextSettings() : nullptr;
   if (!FShowProbeGain || !next) return false;
   if (next->GetMode() == mmBlock) return true;
   int64_t count = 0;
@@ -124,7 +124,7 @@ void TCustomChannel::SetAutoRangeMin(double value) {
   if (value == FAutoRangeMin) return;
   FAutoRangeMin = value;
   if (value > FAutoRangeMax) SetAutoRangeMax(value);
-  if (FNextSettings->GetAutoRanging() && FNextSettings->GetRange() < value) {
+  if (FParentHW && FNextSettings->GetAutoRanging() && FNextSettings->GetRange() < value) {
     FParentHW->SetRangeChangeByAutoRanging(true);
     FNextSettings->SetRange(value);
     FParentHW->SetRangeChangeByAutoRanging(false);
@@ -136,7 +136,7 @@ void TCustomChannel::SetAutoRangeMax(double value) {
   if (value == FAutoRangeMax) return;
   FAutoRangeMax = value;
   if (value < FAutoRangeMin) SetAutoRangeMin(value);
-  if (FNextSettings->GetAutoRanging() && FNextSettings->GetRange() > value) {
+  if (FParentHW && FNextSettings->GetAutoRanging() && FNextSettings->GetRange() > value) {
     FParentHW->SetRangeChangeByAutoRanging(true);
     FNextSettings->SetRange(value);
     FParentHW->SetRangeChangeByAutoRanging(false);

@@ -53,6 +53,8 @@ TCustomHW::TCustomHW(const QString&) : TCustomDevice(nullptr), FDeviceInfo(std::
 
 TCustomHW::~TCustomHW() {
   DefaultColorPool().ChangeEvent.Remove(this, &TCustomHW::DefaultColorsChanged);
+  // Channels still held elsewhere outlive the instrument.
+  for (TCustomChannel* channel : std::exchange(FChannelsObj, {})) channel->InstrumentGone();
   while (!FChannels.empty()) FChannels.pop_back();
   for (TInstrumentSettings*& s : FSettings)
     if (s) std::exchange(s, nullptr)->Free();

@@ -35,15 +35,19 @@ bool TCustomTriggerChannel::GetOwnInterface(const QUuid& iid, void** obj) {
 }
 
 HRESULT TCustomTriggerChannel::SetTRCurrent(TSettingIndex setting, int64_t n) {
+  if (!Instrument()) return E_ACCESSDENIED;
   return TriggerInstrument()->SetTRCurrentIndex(setting, GetChannelNr(), n);
 }
 HRESULT TCustomTriggerChannel::GetTRCurrent(TSettingIndex setting, int64_t& n) {
+  if (!Instrument()) return (n = 0, E_ACCESSDENIED);
   return TriggerInstrument()->GetTRCurrentIndex(setting, GetChannelNr(), n);
 }
 HRESULT TCustomTriggerChannel::SetTRNext(TSettingIndex setting, int64_t n) {
+  if (!Instrument()) return E_ACCESSDENIED;
   return TriggerInstrument()->SetTRNextIndex(setting, GetChannelNr(), n);
 }
 HRESULT TCustomTriggerChannel::GetTRNext(TSettingIndex setting, int64_t& n) {
+  if (!Instrument()) return (n = 0, E_ACCESSDENIED);
   return TriggerInstrument()->GetTRNextIndex(setting, GetChannelNr(), n);
 }
 

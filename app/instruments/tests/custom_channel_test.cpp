@@ -285,3 +285,26 @@ TEST_F(ChannelTest, HidingTheInstrumentStopsItAndReleasesTheChannelsSinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A graph, a sink or a window may hold a channel after its instrument was removed and freed: the
+// channel then answers without an instrument, and freeing it touches nothing of the instrument.
+TEST(ChannelHeldPastItsInstrument, AnswersWithoutItAndIsFreedAlone) {
+  ComPtr<TTestHW> hw = MakeTestHW(2, kInstrumentMask, kChannelMask, {1, 2, 5});
+  ComPtr<IChannel> held = hw->GetChannel(1);
+  ASSERT_TRUE(held);
+  hw->HideNotify();
+  hw.reset();
+
+  EXPECT_EQ(held->GetInstrument(), nullptr);
+  EXPECT_EQ(QueryAs<IContainedObject>(held.get())->GetContainer(), nullptr);
+  EXPECT_FALSE(QueryAs<IKXObject>(held.get())->GetName(0, 0).isEmpty());
+  const ComPtr<IChannelSettings> next = held->GetNextChannelSettings();
+  ASSERT_TRUE(next);
+  next->SetRange(2);                         // refused, not sent anywhere
+  QueryAs<ISource2>(held.get())->GetData();  // without the freed instrument's time base
+  held.reset();
+}
+
+}  // namespace

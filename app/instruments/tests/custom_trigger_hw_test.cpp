@@ -198,4 +198,21 @@ TEST_F(TriggerHWTest, CopyTriggerSettingsGivesOneChannelTheTriggerOfAnother) {
   EXPECT_EQ(hw->TriggerTable(sgNext, -1)[ts::SourceOR], 3);
 }
 
+// A channel's trigger (and with it the channel) held after the instrument was freed reads and
+// writes nothing of the freed instrument.
+TEST_F(TriggerHWTest, AChannelTriggerHeldPastItsInstrumentRefusesItsSettings) {
+  ComPtr<TTestTriggerHW> hw = MakeTestTriggerHW(2, {kInstrumentTrigger, kChannelTrigger, kUsedOnly, 0});
+  ComPtr<ITrigger> held = QueryAs<ITrigger>(hw->GetChannel(0).get());
+  ASSERT_TRUE(held);
+  hw->HideNotify();
+  hw.reset();
+
+  const ComPtr<ISettings> next = held->GetNext();
+  ASSERT_TRUE(next);
+  EXPECT_LT(next->Put(ts::Level, int64_t(0.3 * kFraction)), 0);
+  int64_t level = -1;
+  EXPECT_LT(next->Get(ts::Level, level), 0);
+  held.reset();
+}
+
 }  // namespace
