@@ -13,6 +13,7 @@
 #include "buselements/datagrid/sink_data_grid.h"
 #include "core/objects/object_references.h"
 #include "core/platform/message_queue.h"
+#include "coregui/resources/small_controls.h"
 #include "decoders/analyzers/i2c_analyzer_sink.h"
 #include "decoders/analyzers/serial_analyzer_sink.h"
 #include "generator/demo_fg.h"
