@@ -18,11 +18,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -147,12 +145,11 @@ class StartupDesktopWaitTest : public AppEnvironmentTest {
       if (GetDeviceList().Items().Item(i)->IsDemo) return true;
     return false;
   }
-  // The serial numbers of the open instruments.
-  static std::vector<uint32_t> OpenInstrumentNumbers() {
-    std::vector<uint32_t> numbers;
+  static bool InstrumentOpen(uint32_t number) {
     for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
-      if (const TCustomDeviceListItem* item = DeviceListItemOf(instrument.get())) numbers.push_back(item->Number);
-    return numbers;
+      if (const TCustomDeviceListItem* item = DeviceListItemOf(instrument.get()); item && item->Number == number)
+        return true;
+    return false;
   }
 
   TScopedDialogPresenter presenter;
@@ -183,10 +180,8 @@ TEST_F(StartupDesktopWaitTest, ADesktopOfInstrumentsFoundAtOnceLoadsBeforeTheSea
     }
     // The instrument the search finds arrives as any later one does: it opens.
     searcher->Release();
-    PumpUntil([this] {
-      const std::vector<uint32_t> open = OpenInstrumentNumbers();
-      return std::find(open.begin(), open.end(), kFoundBySearch) != open.end();
-    });
+    PumpUntil([] { return InstrumentOpen(kFoundBySearch); });
+    EXPECT_TRUE(InstrumentOpen(kFoundBySearch));
     EXPECT_TRUE(searcher->ended);
     EXPECT_FALSE(searcher->initializingAtEnd);
     Stop();
@@ -202,9 +197,7 @@ TEST_F(StartupDesktopWaitTest, ADesktopOfAnInstrumentNotFoundAtOnceWaitsForTheSe
   PumpUntil([this] { return !form->Initializing(); });
   EXPECT_TRUE(searcher->initializingAtEnd);
   EXPECT_EQ(DesktopFileInfo(*form).wsFileName, desktop);
-  const std::vector<uint32_t> numbers = OpenInstrumentNumbers();
-  EXPECT_NE(std::find(numbers.begin(), numbers.end(), kFoundBySearch), numbers.end())
-      << "the desktop's entry did not get its instrument";
+  EXPECT_TRUE(InstrumentOpen(kFoundBySearch)) << "the desktop's entry did not get its instrument";
   EXPECT_FALSE(ListsDemo()) << "a demo stands in for the stored instrument";
 }
 
