@@ -220,9 +220,14 @@ TCustomDeviceListItem* TDeviceListItemSearcherLibKorvex::AddDevice(uint32_t seri
 
 void TDeviceListItemSearcherLibKorvex::DeviceKindAdded(uint32_t serialNumber, TDeviceKind kind) {
   TDeviceListItemLibKorvex* item = FindItem(GetItemPath(serialNumber, kind));
-  if (!item)
+  if (!item) {
+    // The notice of an instrument that has left the library meanwhile comes after the notice of
+    // its removal: an item made for it would name nothing and stay for ever.
+    const korvex_hw_handle listed = LibKorvex().devicelist_get_item_by_serial_number(serialNumber);
+    if (listed == 0) return;
+    LibKorvex().object_close(listed);
     AddDevice(serialNumber, kind);
-  else if (item->IsOpen() && !item->IsConnected())
+  } else if (item->IsOpen() && !item->IsConnected())
     item->Reconnect();
 }
 
@@ -245,6 +250,19 @@ void TDeviceListItemSearcherLibKorvex::Update(bool direct) {
     LibKorvex().devicelist_update();
     return;
   }
+  TCustomDeviceListItemSearcher::Update(true);
+}
+
+void TDeviceListItemSearcherLibKorvex::UpdateLocal() {
+  TInstrumentsSettings* settings = InstrumentsSettings();
+  const bool network = settings && settings->SearchInstrumentsInLocalNetwork();
+  if (network) LibKorvex().network_set_auto_detect_enabled(false);
+  struct TNetworkBack {
+    bool on;
+    ~TNetworkBack() {
+      if (on) LibKorvex().network_set_auto_detect_enabled(true);
+    }
+  } networkBack{network};
   TCustomDeviceListItemSearcher::Update(true);
 }
 

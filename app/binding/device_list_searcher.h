@@ -45,6 +45,9 @@ class TDeviceListItemSearcherLibKorvex : public TCustomDeviceListItemSearcher {
   ~TDeviceListItemSearcherLibKorvex() override;
 
   void Update(bool direct) override;
+  // The library's update with the network discovery off meanwhile, so that it does not wait for
+  // servers to answer.
+  void UpdateLocal() override;
   // Adds the item of the instrument's kind to the device list and to this searcher's items.
   TCustomDeviceListItem* AddDevice(uint32_t serialNumber, TDeviceKind kind);
   static QString GetItemPath(uint32_t serialNumber, TDeviceKind kind);

@@ -18,6 +18,7 @@
 #include "instrumentmanager/dialogs/instruments_dialog.h"
 #include "main/command_line_settings.h"
 #include "main/console_presenter.h"
+#include "main/desktop_devices_at_hand.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_switches.h"
 #include "main/desktop_writer.h"
@@ -75,6 +76,30 @@ bool ShowTemplateWindowAtStartup() {
   return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
+// The auto-saved desktop when the start-up is to load it in place of a desktop it is not given;
+// empty otherwise.
+QString AutoSavedDesktopToLoad() {
+  if (!GetAutoLoadLastAutoSavedDesktop()) return QString();
+  const QString file = AutoFilesPath(kAutoSavedDesktop);
+  return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+}
+
+// Whether the deferred start-up needs the search for network instruments over first. A desktop
+// does when it names a device the search for local ones did not find, which only a network
+// instrument may still be: loaded earlier it would pair that entry with a demo in its place. A
+// start without a desktop does when it found no instrument but demos, since it opens and shows
+// what the search finds.
+bool StartupWaitsForNetworkSearch() {
+  TParamStrings params;
+  for (const QString& item : GetAppParamStrings().Items()) params.Append(item);
+  QString desktop;
+  if (!TakeDesktopFromParams(params, desktop)) desktop = AutoSavedDesktopToLoad();
+  if (!desktop.isEmpty()) return !DesktopDevicesAtHand(desktop);
+  for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i)
+    if (!GetDeviceList().Items().Item(i)->IsDemo) return false;
+  return true;
+}
+
 }  // namespace
 
 intptr_t TLMSMainForm::HandleMessage(const TMessage& message) {
@@ -110,9 +135,17 @@ void TLMSMainForm::PostStartupMessage(bool second) {
     PostMessage(Handle(), kMsgDeferredStartup);
     return;
   }
-  // The search waits for network instruments to answer: the window answers meanwhile, and the
-  // deferred start-up follows once the instruments found are in the list.
-  GetDeviceList().UpdateInBackground([window = Handle()] { PostMessage(window, kMsgDeferredStartup); });
+  // The instruments that need no network are found at once. The search for network instruments
+  // waits about a second for servers to answer: the window answers meanwhile, and the instruments
+  // it finds arrive as later ones do, unless the deferred start-up has to wait for them.
+  GetDeviceList().UpdateLocal();
+  const TWindowHandle window = Handle();
+  if (StartupWaitsForNetworkSearch()) {
+    GetDeviceList().UpdateInBackground([window] { PostMessage(window, kMsgDeferredStartup); });
+    return;
+  }
+  PostMessage(window, kMsgDeferredStartup);
+  GetDeviceList().UpdateInBackground({});
 }
 
 QTimer* TLMSMainForm::CheckForUpdatesTimer() const { return FCheckForUpdatesTimer; }
@@ -159,9 +192,8 @@ void TLMSMainForm::RunDeferredStartup() {
 
   bool autoSaved = false;
   bool haveDesktop = TakeDesktopFromParams(params, FDesktopToLoad);
-  if (!haveDesktop && GetAutoLoadLastAutoSavedDesktop()) {
-    const QString autoSavedFile = AutoFilesPath(kAutoSavedDesktop);
-    if (!autoSavedFile.isEmpty() && QFileInfo(autoSavedFile).isFile()) {
+  if (!haveDesktop) {
+    if (const QString autoSavedFile = AutoSavedDesktopToLoad(); !autoSavedFile.isEmpty()) {
       params.Append(QStringLiteral("-d"));
       params.Append(autoSavedFile);
       haveDesktop = autoSaved = TakeDesktopFromParams(params, FDesktopToLoad);

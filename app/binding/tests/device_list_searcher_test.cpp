@@ -159,6 +159,40 @@ TEST_F(DeviceListSearcherTest, AnItemWhoseInstrumentLeftTheLibraryCannotOpen) {
   EXPECT_FALSE(item->IsOpen());
 }
 
+// The search the start-up makes at once: the library's instruments are in the list on return,
+// and the network discovery is as the switch has it afterwards.
+TEST_F(DeviceListSearcherTest, TheLocalSearchFindsTheLibrarysInstrumentsAndKeepsTheNetworkSwitch) {
+  TDeviceListItemSearcherLibKorvex* searcher = InstallLibKorvexSearcher(list);
+  ASSERT_TRUE(searcher);
+  const uint32_t serial = CreateDemo(kDemoQV3);
+  for (const bool network : {true, false}) {
+    SCOPED_TRACE(network ? "network search on" : "network search off");
+    InstrumentsSettings()->SetSearchInstrumentsInLocalNetwork(network);
+    list.UpdateLocal();
+    EXPECT_TRUE(Find(Path("/LibKorvex/Scp", serial)));
+    EXPECT_EQ(korvex_hw_network_get_auto_detect_enabled(), network);
+  }
+  InstrumentsSettings()->SetSearchInstrumentsInLocalNetwork(true);
+  // The library's notices of a removal this soon after the discovery was switched may be late
+  // or lost: the list goes with the test, the demo only has to leave the library.
+  korvex_hw_devicelist_remove_device(serial, true);
+}
+
+// An instrument's notice that it was added can come after the one that it left, when the
+// library's thread is slow: the instrument gone, it makes no item.
+TEST_F(DeviceListSearcherTest, AnAddedNoticeOfAnInstrumentThatHasLeftAddsNothing) {
+  TDeviceListItemSearcherLibKorvex* searcher = InstallLibKorvexSearcher(list);
+  ASSERT_TRUE(searcher);
+  const uint32_t serial = CreateDemo(kDemoQV3);
+  ASSERT_TRUE(PumpUntil([&] { return Find(Path("/LibKorvex/Scp", serial)) != nullptr; }));
+  korvex_hw_devicelist_remove_device(serial, true);
+  ASSERT_TRUE(PumpUntil([&] { return !Find(Path("/LibKorvex/Scp", serial)); }));
+  PostMessage(searcher->WindowHandle(), TDeviceListItemSearcherLibKorvex::kMsgAdded, 3, serial);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Find(Path("/LibKorvex/Scp", serial)));
+  EXPECT_FALSE(Find(Path("/LibKorvex/Gen", serial)));
+}
+
 // The searcher follows the network-search switch while it lives, and no longer once freed.
 TEST_F(DeviceListSearcherTest, FollowsTheNetworkSwitchWhileItLives) {
   {

@@ -181,6 +181,10 @@ void TDeviceList::Update(bool direct) {
   for (int32_t i = 0; i < FSearchers.Count(); ++i) FSearchers.Item(i)->Update(direct);
 }
 
+void TDeviceList::UpdateLocal() {
+  for (int32_t i = 0; i < FSearchers.Count(); ++i) FSearchers.Item(i)->UpdateLocal();
+}
+
 void TDeviceList::UpdateInBackground(std::function<void()> done) {
   const int32_t count = FSearchers.Count();
   if (count == 0) {

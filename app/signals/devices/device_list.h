@@ -172,6 +172,9 @@ class TCustomDeviceListItemSearcher : public TComponent {
   // are in the list. A call while a search runs waits for that search. A searcher that goes
   // during its search drops the callbacks.
   void UpdateInBackground(std::function<void()> done);
+  // The devices that need no network (USB, demo), in the list on return, without waiting for
+  // network servers to answer; nothing for a searcher without such devices.
+  virtual void UpdateLocal() {}
   void AddItem(TCustomDeviceListItem* item);
   TComponentListEx<TCustomDeviceListItem>& Items() { return FItems; }
   TCustomDeviceList* DeviceList() const { return FDeviceList; }
@@ -205,6 +208,8 @@ class TDeviceList : public TCustomDeviceList {
   void Update(bool direct) override;
   // Every searcher's background search at once; done runs on the main thread when all are over.
   void UpdateInBackground(std::function<void()> done);
+  // Every searcher's devices that need no network.
+  void UpdateLocal();
   TComponentListEx<TCustomDeviceListItemSearcher>& Searchers() { return FSearchers; }
 
  private:
