@@ -97,10 +97,37 @@ void TDataGridRows::SetBase(const QString& unit, TBaseType type) {
   FBaseType = type;
 }
 
+void TDataGridRows::SetMaxRowCount(int64_t count) { FMaxRowCount = std::clamp<int64_t>(count, 0, kMaxRowLimit); }
+
 bool TDataGridRows::Add(const TKXDataPtr& data, uint64_t sourceId, int64_t* firstNew) {
   if (!FCollect) ClearRange(sourceId, 0, -kWholeRange, kWholeRange);
   if (firstNew) *firstNew = RowCount();
-  return AddNestedData(data, sourceId);
+  const bool added = AddNestedData(data, sourceId);
+  if (FMaxRowCount > 0 && RowCount() > FMaxRowCount) {
+    const int64_t excess = RowCount() - FMaxRowCount;
+    DropOldestRows(excess);
+    // The new rows follow every older row in the order, and only the oldest went.
+    if (firstNew) *firstNew = std::max<int64_t>(0, *firstNew - excess);
+  }
+  return added;
+}
+
+void TDataGridRows::DropOldestRows(int64_t count) {
+  FRowsDroppedByLimit += count;
+  if (!FOrderIsIdentity) {
+    // Sorted, the oldest rows lie anywhere in the order.
+    const TRowId firstKept = FRows[size_t(count)].Id;
+    RemoveRowsWhere([firstKept](const TRow& row) { return row.Id < firstKept; });
+    return;
+  }
+  // In the order of arrival the oldest rows lead, and the order of the rest, numbered from 0
+  // again, is the present order less its last count places: no pass over the rows that stay.
+  for (size_t r = 0; r < size_t(count); ++r) ReleaseRow(FRows[r]);
+  FRows.drop_front(size_t(count));
+  FOrder.resize(FOrder.size() - size_t(count));
+  ForgetCommonRows();
+  FCommonHint = 0;
+  if (Notices.FrontRowsDropped) Notices.FrontRowsDropped(count);
 }
 
 bool TDataGridRows::AddNestedData(const TKXDataPtr& data, uint64_t sourceId) {
@@ -467,6 +494,11 @@ uint32_t TDataGridRows::NewSlot() {
   return uint32_t(FSlots.size() - 1);
 }
 
+void TDataGridRows::ReleaseRow(TRow& row) {
+  for (uint32_t e = 0, entries = EntryCount(row); e < entries; ++e) ReleaseEntry(Entry(row, e));
+  KeepEntries(row, [](const TRowEntry&) { return false; });
+}
+
 void TDataGridRows::ReleaseEntry(const TRowEntry& entry) {
   TDataSlot& slot = FSlots[entry.Slot];
   if (--slot.EntryCount == 0) {
@@ -496,8 +528,7 @@ void TDataGridRows::RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow
     if (removesRow(FRows[i])) {
       if (!any && Notices.RowsAboutToChange) Notices.RowsAboutToChange();
       any = true;
-      for (uint32_t e = 0, entries = EntryCount(FRows[i]); e < entries; ++e) ReleaseEntry(Entry(FRows[i], e));
-      KeepEntries(FRows[i], [](const TRowEntry&) { return false; });
+      ReleaseRow(FRows[i]);
       continue;
     }
     if (kept != i) FRows[kept] = std::move(FRows[i]);
@@ -514,6 +545,7 @@ void TDataGridRows::RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow
   for (uint32_t index : FOrder)
     if (newIndex[index] != UINT32_MAX) order.push_back(newIndex[index]);
   FOrder = std::move(order);
+  if (FOrder.empty()) FOrderIsIdentity = true;
   ForgetCommonRows();
   if (Notices.RowsChanged) Notices.RowsChanged();
 }
@@ -546,6 +578,7 @@ void TDataGridRows::ClearRange(uint64_t sourceId, int64_t timeStamp, double begi
 }
 
 void TDataGridRows::Clear() {
+  FRowsDroppedByLimit = 0;
   RemoveRowsWhere([](TRow&) { return true; });
   if (Notices.RowsCleared) Notices.RowsCleared();
 }
@@ -698,6 +731,8 @@ void TDataGridRows::SetOrder(std::vector<uint32_t> order) {
   if (order.size() != FOrder.size()) return;
   if (Notices.RowsAboutToChange) Notices.RowsAboutToChange();
   FOrder = std::move(order);
+  FOrderIsIdentity = true;
+  for (size_t p = 0; p < FOrder.size() && FOrderIsIdentity; ++p) FOrderIsIdentity = FOrder[p] == p;
   ForgetCommonRows();
   if (Notices.RowsChanged) Notices.RowsChanged();
 }
