@@ -134,6 +134,29 @@ BENCHMARK(BM_DataGridTakeParts)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// A grid at its row limit, 10^3 or 10^6 rows: every part of the stream removes as many of the
+// oldest rows as it brings. Taking in a part must cost the same whatever the limit.
+void PartsAtRowLimit(benchmark::State& state, bool shown) {
+  const int64_t limit = state.range(0);
+  TStreamingGrid grid(limit, pfNone, shown);
+  grid.Frame.SetMaxRowCount(limit);
+  size_t next = 0;
+  for (auto _ : state) {
+    grid.Frame.Add(grid.Parts[next++ % grid.Parts.size()], 1);
+    if (shown) QCoreApplication::processEvents();
+  }
+  if (grid.Frame.Rows().RowCount() != limit) state.SkipWithError("the grid did not keep to its limit");
+  state.counters["rows/s"] =
+      benchmark::Counter(double(state.iterations()) * kPartElements, benchmark::Counter::kIsRate);
+  state.counters["bytes/row"] = double(grid.Frame.Rows().BytesHeld()) / double(grid.Frame.Rows().RowCount());
+}
+
+void BM_DataGridStreamPartsAtRowLimit(benchmark::State& state) { PartsAtRowLimit(state, true); }
+BENCHMARK(BM_DataGridStreamPartsAtRowLimit)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DataGridTakePartsAtRowLimit(benchmark::State& state) { PartsAtRowLimit(state, false); }
+BENCHMARK(BM_DataGridTakePartsAtRowLimit)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // The process's resident memory, from /proc (0 where there is none).
 int64_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -175,22 +198,25 @@ BENCHMARK(BM_DataGridMillionSmallParts)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// The peers' rows: the same characters' cells as items.
+void AppendCharacterItems(QStandardItemModel& model, int64_t first, int64_t count) {
+  for (int64_t i = first; i < first + count; ++i) {
+    QList<QStandardItem*> items;
+    items << new QStandardItem(QString::number(i + 1)) << new QStandardItem(QStringLiteral("UART"))
+          << new QStandardItem(QStringLiteral("%1 µs").arg(i * kCharacterTicks))
+          << new QStandardItem(QStringLiteral("%1 µs").arg(i * kCharacterTicks + kCharacterTicks - 1))
+          << new QStandardItem(QStringLiteral("0x%1").arg(0x20 + i % 0x5F, 2, 16, QLatin1Char('0')))
+          << new QStandardItem(QString(QChar(0x2713)));
+    model.appendRow(items);
+  }
+}
+
 // The peer: the same characters' cells appended as items to a model behind a shown view.
 void BM_StandardItemModelStreamParts(benchmark::State& state) {
   const int32_t held = int32_t(state.range(0));
   QStandardItemModel model;
   model.setColumnCount(6);
-  auto appendCharacters = [&model](int64_t first, int64_t count) {
-    for (int64_t i = first; i < first + count; ++i) {
-      QList<QStandardItem*> items;
-      items << new QStandardItem(QString::number(i + 1)) << new QStandardItem(QStringLiteral("UART"))
-            << new QStandardItem(QStringLiteral("%1 µs").arg(i * kCharacterTicks))
-            << new QStandardItem(QStringLiteral("%1 µs").arg(i * kCharacterTicks + kCharacterTicks - 1))
-            << new QStandardItem(QStringLiteral("0x%1").arg(0x20 + i % 0x5F, 2, 16, QLatin1Char('0')))
-            << new QStandardItem(QString(QChar(0x2713)));
-      model.appendRow(items);
-    }
-  };
+  auto appendCharacters = [&model](int64_t first, int64_t count) { AppendCharacterItems(model, first, count); };
   appendCharacters(0, held);
   QTableView view;
   view.setModel(&model);
@@ -207,5 +233,28 @@ void BM_StandardItemModelStreamParts(benchmark::State& state) {
       benchmark::Counter(double(state.iterations()) * kPartElements, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StandardItemModelStreamParts)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The peer at a row limit: the items of as many of the oldest rows as a part brings are removed.
+void BM_StandardItemModelStreamPartsAtRowLimit(benchmark::State& state) {
+  const int32_t limit = int32_t(state.range(0));
+  QStandardItemModel model;
+  model.setColumnCount(6);
+  AppendCharacterItems(model, 0, limit);
+  QTableView view;
+  view.setModel(&model);
+  view.resize(800, 500);
+  view.show();
+  QCoreApplication::processEvents();
+  int64_t next = limit;
+  for (auto _ : state) {
+    model.removeRows(0, kPartElements);
+    AppendCharacterItems(model, next, kPartElements);
+    next += kPartElements;
+    QCoreApplication::processEvents();
+  }
+  state.counters["rows/s"] =
+      benchmark::Counter(double(state.iterations()) * kPartElements, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StandardItemModelStreamPartsAtRowLimit)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
