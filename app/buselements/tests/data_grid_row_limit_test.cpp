@@ -305,14 +305,15 @@ TEST_F(DataGridFrameRowLimitTest, ASortedAndFilteredGridShowsOnlyMatchingRowsAft
   TDataGridFilter& filter = frame.RowFilter();
   filter.SetEnabled(true);
   filter.SetMode(fmText);
-  filter.SetText(QStringLiteral("1"));
+  filter.SetText(QStringLiteral("2"));
   filter.SetColumnIndex(ValueColumn());
   filter.UpdateFiltering();
   frame.Model()->Refresh();
+  // Of the new rows 10 to 14 only 12 matches.
   AddPart(5);
   std::vector<QString> expected;
   for (int64_t p = 0; p < frame.Rows().RowCount(); ++p)
-    if (frame.Rows().CellText(p, ValueColumn()).contains(QLatin1Char('1')))
+    if (frame.Rows().CellText(p, ValueColumn()).contains(QLatin1Char('2')))
       expected.push_back(frame.Rows().CellText(p, kBeginColumn));
   EXPECT_EQ(frame.Rows().RowCount(), 10);
   EXPECT_EQ(ShownBegins(), expected);
