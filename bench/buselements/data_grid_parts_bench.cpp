@@ -211,13 +211,13 @@ void AppendCharacterItems(QStandardItemModel& model, int64_t first, int64_t coun
   }
 }
 
-// The peer: the same characters' cells appended as items to a model behind a shown view.
-void BM_StandardItemModelStreamParts(benchmark::State& state) {
+// The peer: the same characters' cells appended as items to a model behind a shown view; at a
+// row limit the items of as many of the oldest rows as a part brings are removed first.
+void StandardItemModelStreamParts(benchmark::State& state, bool atRowLimit) {
   const int32_t held = int32_t(state.range(0));
   QStandardItemModel model;
   model.setColumnCount(6);
-  auto appendCharacters = [&model](int64_t first, int64_t count) { AppendCharacterItems(model, first, count); };
-  appendCharacters(0, held);
+  AppendCharacterItems(model, 0, held);
   QTableView view;
   view.setModel(&model);
   view.resize(800, 500);
@@ -225,29 +225,7 @@ void BM_StandardItemModelStreamParts(benchmark::State& state) {
   QCoreApplication::processEvents();
   int64_t next = held;
   for (auto _ : state) {
-    appendCharacters(next, kPartElements);
-    next += kPartElements;
-    QCoreApplication::processEvents();
-  }
-  state.counters["rows/s"] =
-      benchmark::Counter(double(state.iterations()) * kPartElements, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_StandardItemModelStreamParts)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// The peer at a row limit: the items of as many of the oldest rows as a part brings are removed.
-void BM_StandardItemModelStreamPartsAtRowLimit(benchmark::State& state) {
-  const int32_t limit = int32_t(state.range(0));
-  QStandardItemModel model;
-  model.setColumnCount(6);
-  AppendCharacterItems(model, 0, limit);
-  QTableView view;
-  view.setModel(&model);
-  view.resize(800, 500);
-  view.show();
-  QCoreApplication::processEvents();
-  int64_t next = limit;
-  for (auto _ : state) {
-    model.removeRows(0, kPartElements);
+    if (atRowLimit) model.removeRows(0, kPartElements);
     AppendCharacterItems(model, next, kPartElements);
     next += kPartElements;
     QCoreApplication::processEvents();
@@ -255,6 +233,11 @@ void BM_StandardItemModelStreamPartsAtRowLimit(benchmark::State& state) {
   state.counters["rows/s"] =
       benchmark::Counter(double(state.iterations()) * kPartElements, benchmark::Counter::kIsRate);
 }
+
+void BM_StandardItemModelStreamParts(benchmark::State& state) { StandardItemModelStreamParts(state, false); }
+BENCHMARK(BM_StandardItemModelStreamParts)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_StandardItemModelStreamPartsAtRowLimit(benchmark::State& state) { StandardItemModelStreamParts(state, true); }
 BENCHMARK(BM_StandardItemModelStreamPartsAtRowLimit)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -229,6 +229,24 @@ class DataGridFrameRowLimitTest : public ::testing::Test {
     for (int64_t p = 0; p < frame.Rows().RowCount(); ++p) begins.push_back(frame.Rows().CellText(p, kBeginColumn));
     return begins;
   }
+  // A text filter over the numbers' column.
+  void FilterValuesBy(QChar digit) {
+    TDataGridFilter& filter = frame.RowFilter();
+    filter.SetEnabled(true);
+    filter.SetMode(fmText);
+    filter.SetText(QString(digit));
+    filter.SetColumnIndex(ValueColumn());
+    filter.UpdateFiltering();
+    frame.Model()->Refresh();
+  }
+  // The begin times of the grid's rows whose number shows the digit, in the present order.
+  std::vector<QString> BeginsOfRowsWith(QChar digit) {
+    std::vector<QString> begins;
+    for (int64_t p = 0; p < frame.Rows().RowCount(); ++p)
+      if (frame.Rows().CellText(p, ValueColumn()).contains(digit))
+        begins.push_back(frame.Rows().CellText(p, kBeginColumn));
+    return begins;
+  }
   // The numbers' column, after the internal ones.
   int32_t ValueColumn() { return frame.Rows().ColumnCount() - 1; }
   TDataGridFrame frame;
@@ -281,18 +299,9 @@ TEST_F(DataGridFrameRowLimitTest, ALargeGridsViewMeetsNoRowThatWentBeforeItHeard
 TEST_F(DataGridFrameRowLimitTest, AFilterShowsTheMatchingRowsOfThoseKept) {
   frame.SetMaxRowCount(20);
   AddPart(20);
-  TDataGridFilter& filter = frame.RowFilter();
-  filter.SetEnabled(true);
-  filter.SetMode(fmText);
-  filter.SetText(QStringLiteral("5"));
-  filter.SetColumnIndex(ValueColumn());
-  filter.UpdateFiltering();
-  frame.Model()->Refresh();
+  FilterValuesBy(QLatin1Char('5'));
   for (int part = 0; part < 7; ++part) AddPart(13);
-  std::vector<QString> expected;
-  for (int64_t p = 0; p < frame.Rows().RowCount(); ++p)
-    if (frame.Rows().CellText(p, ValueColumn()).contains(QLatin1Char('5')))
-      expected.push_back(frame.Rows().CellText(p, kBeginColumn));
+  const std::vector<QString> expected = BeginsOfRowsWith(QLatin1Char('5'));
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(frame.Rows().RowCount(), 20);
   EXPECT_EQ(ShownBegins(), expected);
@@ -302,21 +311,11 @@ TEST_F(DataGridFrameRowLimitTest, ASortedAndFilteredGridShowsOnlyMatchingRowsAft
   frame.SetMaxRowCount(10);
   AddPart(10);
   frame.SortBy(ValueColumn(), true);
-  TDataGridFilter& filter = frame.RowFilter();
-  filter.SetEnabled(true);
-  filter.SetMode(fmText);
-  filter.SetText(QStringLiteral("2"));
-  filter.SetColumnIndex(ValueColumn());
-  filter.UpdateFiltering();
-  frame.Model()->Refresh();
+  FilterValuesBy(QLatin1Char('2'));
   // Of the new rows 10 to 14 only 12 matches.
   AddPart(5);
-  std::vector<QString> expected;
-  for (int64_t p = 0; p < frame.Rows().RowCount(); ++p)
-    if (frame.Rows().CellText(p, ValueColumn()).contains(QLatin1Char('2')))
-      expected.push_back(frame.Rows().CellText(p, kBeginColumn));
   EXPECT_EQ(frame.Rows().RowCount(), 10);
-  EXPECT_EQ(ShownBegins(), expected);
+  EXPECT_EQ(ShownBegins(), BeginsOfRowsWith(QLatin1Char('2')));
 }
 
 TEST_F(DataGridFrameRowLimitTest, TheToolbarSetsTheLimitAndSaysWhenRowsWentByIt) {
