@@ -69,8 +69,9 @@ struct TStreamingGrid {
   TDataGridFrame Frame;
   std::vector<TKXDataPtr> Parts;
   int64_t HeldBytes = 0;  // of the rows held before the parts
-  TStreamingGrid(int64_t rows, TPartFilter filter, bool shown) {
+  TStreamingGrid(int64_t rows, TPartFilter filter, bool shown, TDataGridMode mode = dgmNoCommon) {
     RegisterGridBenchProxies();
+    Frame.SetMode(mode);
     RegisterProgramColumnsOf(TypeInfoOf<TUARTMessage>()->record->Guid());
     Frame.Rows().AbortCheck = [] { return false; };
     Frame.Rows().SetSourceName(1, QStringLiteral("UART"));
@@ -136,9 +137,9 @@ BENCHMARK(BM_DataGridTakeParts)
 
 // A grid at its row limit, 10^3 or 10^6 rows: every part of the stream removes as many of the
 // oldest rows as it brings. Taking in a part must cost the same whatever the limit.
-void PartsAtRowLimit(benchmark::State& state, bool shown) {
+void PartsAtRowLimit(benchmark::State& state, bool shown, TDataGridMode mode = dgmNoCommon) {
   const int64_t limit = state.range(0);
-  TStreamingGrid grid(limit, pfNone, shown);
+  TStreamingGrid grid(limit, pfNone, shown, mode);
   grid.Frame.SetMaxRowCount(limit);
   size_t next = 0;
   for (auto _ : state) {
@@ -156,6 +157,14 @@ BENCHMARK(BM_DataGridStreamPartsAtRowLimit)->Arg(1000)->Arg(1000000)->Unit(bench
 
 void BM_DataGridTakePartsAtRowLimit(benchmark::State& state) { PartsAtRowLimit(state, false); }
 BENCHMARK(BM_DataGridTakePartsAtRowLimit)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same in a grid that merges the rows of its sources at equal positions.
+void BM_DataGridTakeCommonRowPartsAtRowLimit(benchmark::State& state) { PartsAtRowLimit(state, false, dgmCommonRows); }
+BENCHMARK(BM_DataGridTakeCommonRowPartsAtRowLimit)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The process's resident memory, from /proc (0 where there is none).
 int64_t ResidentBytes() {

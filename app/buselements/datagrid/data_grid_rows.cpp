@@ -122,10 +122,10 @@ void TDataGridRows::DropOldestRows(int64_t count) {
   }
   // In the order of arrival the oldest rows lead, and the order of the rest, numbered from 0
   // again, is the present order less its last count places: no pass over the rows that stay.
+  if (FMode == dgmCommonRows) DropCommonRows(size_t(count));
   for (size_t r = 0; r < size_t(count); ++r) ReleaseRow(FRows[r]);
   FRows.drop_front(size_t(count));
   FOrder.resize(FOrder.size() - size_t(count));
-  ForgetCommonRows();
   FCommonHint = 0;
   if (Notices.FrontRowsDropped) Notices.FrontRowsDropped(count);
 }
@@ -423,19 +423,26 @@ void TDataGridRows::IndexCommonRows() {
     // Rows appended beyond every earlier position go in now.
     FCommonRows.Reserve(FCommonRows.Size() + (FRows.size() - FCommonPendingFrom));
     for (size_t r = FCommonPendingFrom; r < FRows.size(); ++r)
-      if (FRows[r].Flags & rfFirstOfKey)
-        FCommonRows.InsertIfAbsent(CommonKeyOf()(uint32_t(r)), uint32_t(r), CommonKeyOf());
+      if (FRows[r].Flags & rfFirstOfKey) {
+        const uint32_t entry = uint32_t(r) + FCommonBase;
+        FCommonRows.InsertIfAbsent(CommonKeyOf()(entry), entry, CommonKeyOf());
+      }
     FCommonPendingFrom = FRows.size();
     return;
   }
   FCommonRows.Clear();
   FCommonRows.Reserve(FOrder.size());
+  FCommonBase = 0;
+  FCommonKeysUnique = true;
   FCommonMaxBegin = -std::numeric_limits<double>::infinity();
   for (size_t r = 0; r < FRows.size(); ++r) FRows[r].Flags &= uint8_t(~rfFirstOfKey);
   for (uint32_t index : FOrder) {
     const TRow& row = FRows[index];
     if (std::isnan(row.Begin) || std::isnan(row.End)) continue;
-    if (FCommonRows.InsertIfAbsent(CommonKeyOf()(index), index, CommonKeyOf())) FRows[index].Flags |= rfFirstOfKey;
+    if (FCommonRows.InsertIfAbsent(CommonKeyOf()(index), index, CommonKeyOf()))
+      FRows[index].Flags |= rfFirstOfKey;
+    else
+      FCommonKeysUnique = false;
     FCommonMaxBegin = std::max(FCommonMaxBegin, row.Begin);
   }
   FCommonPendingFrom = FRows.size();
@@ -449,11 +456,12 @@ int64_t TDataGridRows::FindCommonRow(int64_t timeStamp, double begin, double end
   if (begin > FCommonMaxBegin) return -1;
   const TCommonRowIndex::TKey key{timeStamp, PositionBits(begin), PositionBits(end)};
   uint32_t found = FCommonHint;
-  if (!(found < FRows.size() && (FRows[found].Flags & rfFirstOfKey) && CommonKeyOf()(found) == key)) {
+  if (!(found < FRows.size() && (FRows[found].Flags & rfFirstOfKey) && CommonKeyOf()(found + FCommonBase) == key)) {
     IndexCommonRows();
-    found = FCommonRows.Find(key, CommonKeyOf());
+    const uint32_t entry = FCommonRows.Find(key, CommonKeyOf());
+    if (entry == UINT32_MAX) return -1;
+    found = entry - FCommonBase;
   }
-  if (found == UINT32_MAX) return -1;
   FCommonHint = found + 1;
   return int64_t(found);
 }
@@ -473,8 +481,29 @@ void TDataGridRows::EnterCommonRow(uint32_t row) {
     return;
   }
   IndexCommonRows();
-  if (FCommonRows.InsertIfAbsent(CommonKeyOf()(row), row, CommonKeyOf())) FRows[row].Flags |= rfFirstOfKey;
+  const uint32_t entry = row + FCommonBase;
+  if (FCommonRows.InsertIfAbsent(CommonKeyOf()(entry), entry, CommonKeyOf()))
+    FRows[row].Flags |= rfFirstOfKey;
+  else
+    FCommonKeysUnique = false;
   FCommonPendingFrom = FRows.size();
+}
+
+void TDataGridRows::DropCommonRows(size_t count) {
+  // Where a later row shares a dropped row's position, it becomes the merge target: only a new
+  // index finds it. Before the places would reach the index's end of rows, it starts again too.
+  constexpr uint32_t kBaseLimit = UINT32_MAX / 2;
+  if (!FCommonRowsValid || !FCommonKeysUnique || FRows.size() + FCommonBase >= kBaseLimit) {
+    ForgetCommonRows();
+    return;
+  }
+  for (size_t r = 0; r < std::min(count, FCommonPendingFrom); ++r)
+    if (FRows[r].Flags & rfFirstOfKey) {
+      const uint32_t entry = uint32_t(r) + FCommonBase;
+      FCommonRows.Erase(CommonKeyOf()(entry), entry, CommonKeyOf());
+    }
+  FCommonBase += uint32_t(count);
+  FCommonPendingFrom = FCommonPendingFrom > count ? FCommonPendingFrom - count : 0;
 }
 
 uint32_t TDataGridRows::TranslatorListOf(const std::vector<int32_t>& indexes) {

@@ -240,10 +240,12 @@ class TDataGridRows {
   bool InternalSortKeys(TInternalColumn column, std::vector<uint64_t>& keys) const;
   uint64_t SourceOfFirstEntry(const TRow& row) const;
   void ForgetCommonRows() { FCommonRowsValid = false; }
-  // A stored row's exact position.
+  // Before the first count rows go: the index loses their keys and keeps the others.
+  void DropCommonRows(size_t count);
+  // A stored row's exact position, by its place in the index (store index + FCommonBase).
   auto CommonKeyOf() const {
     return [this](uint32_t row) {
-      const TGridRowData d = DataOf(FRows[row]);
+      const TGridRowData d = DataOf(FRows[row - FCommonBase]);
       return TCommonRowIndex::TKey{d.nTimeStamp, std::bit_cast<uint64_t>(d.rBegin == 0 ? 0.0 : d.rBegin),
                                    std::bit_cast<uint64_t>(d.rEnd == 0 ? 0.0 : d.rEnd)};
     };
@@ -283,5 +285,9 @@ class TDataGridRows {
   // order of the first's.
   uint32_t FCommonHint = 0;
   size_t FCommonPendingFrom = 0;  // rows from here on are not in the index yet
+  // The index names rows by store index + FCommonBase, so that the rows the limit drops at the
+  // front leave the others' entries as they are.
+  uint32_t FCommonBase = 0;
+  bool FCommonKeysUnique = true;  // no row shares its position with an earlier one
   double FCommonMaxBegin = -std::numeric_limits<double>::infinity();
 };

@@ -28,9 +28,11 @@
 #include <QSpinBox>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -204,6 +206,61 @@ TEST_F(DataGridRowLimitTest, RowsBeyondTheirFirstEntriesFreeWhatTheyHeldWhenThey
   EXPECT_EQ(ValuesOf(rows), Range(4 + 64 * 1024 - 4, 4));
   // Kept, the parts' slots and copies would take more than half a MiB.
   EXPECT_LT(rows.BytesHeld(), held + 256 * 1024);
+}
+
+// Sections at the given begins (as their ends) from source on a time base of whole seconds.
+TKXDataPtr SectionsAt(const std::vector<int32_t>& begins) {
+  std::vector<TSection32> sections;
+  for (int32_t begin : begins) sections.push_back({begin, begin});
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetDelta(1);
+  factory->SetUnit(QStringLiteral("s"));
+  const auto positions = NewData<TKXCustomData>();
+  positions->SetArray(TKXArray::CreateOfRaw(vtSection32, sections.data(), int32_t(sections.size()), 0));
+  positions->SetBase(factory->Build());
+  const std::vector<double> values(begins.size(), 1.0);
+  const auto data = NewData<TKXDataNumeric>();
+  data->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), int32_t(values.size()), 0));
+  data->SetBase(positions);
+  return data;
+}
+
+// Merging rows of several sources while the limit drops the oldest: each row merges into the
+// first kept row of its position, as a search through the rows from the first finds it.
+TEST_F(DataGridRowLimitTest, CommonRowsMergeLikeALinearSearchThroughTheRowsKept) {
+  struct TModelRow {
+    int32_t begin;
+    uint64_t source;
+    bool operator==(const TModelRow&) const = default;
+  };
+  constexpr int64_t kLimit = 50;
+  rows.SetMode(dgmCommonRows);
+  rows.SetMaxRowCount(kLimit);
+  std::mt19937 random(2027);
+  std::vector<TModelRow> model;  // the rows in their order of arrival
+  int32_t next = 0;
+  for (int part = 0; part < 400; ++part) {
+    const uint64_t source = 1 + random() % 3;
+    std::vector<int32_t> begins;
+    // Now and then a part larger than the limit.
+    const size_t size = part % 37 == 36 ? size_t(kLimit + 10) : 1 + random() % 12;
+    for (size_t i = 0; i < size; ++i)
+      begins.push_back(random() % 2 == 0 || model.empty() ? next++ : model[random() % model.size()].begin);
+    for (int32_t begin : begins) {
+      const auto found =
+          std::find_if(model.begin(), model.end(), [begin](const TModelRow& r) { return r.begin == begin; });
+      if (found != model.end())
+        found->source = 0;
+      else
+        model.push_back({begin, source});
+    }
+    if (int64_t(model.size()) > kLimit) model.erase(model.begin(), model.end() - kLimit);
+    ASSERT_TRUE(rows.Add(SectionsAt(begins), source));
+    std::vector<TModelRow> held;
+    for (int64_t p = 0; p < rows.RowCount(); ++p)
+      held.push_back({int32_t(rows.RowData(p).rBegin), rows.RowData(p).uSourceId});
+    ASSERT_EQ(held, model) << "after part " << part;
+  }
 }
 
 // The frame with its view and filter over a limited grid.
