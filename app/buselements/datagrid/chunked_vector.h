@@ -20,13 +20,14 @@ class TChunkedVector {
   static constexpr size_t kChunkSize = size_t(1) << kChunkBits;
 
   T& operator[](size_t index) { return At(index + FFront); }
-  const T& operator[](size_t index) const { return const_cast<TChunkedVector*>(this)->At(index + FFront); }
+  const T& operator[](size_t index) const { return At(index + FFront); }
   size_t size() const { return FEnd - FFront; }
   bool empty() const { return FEnd == FFront; }
-  size_t capacity() const { return FChunks.size() * kChunkSize - FFront; }
+  // The room of its chunks, the dropped places before the first element included: what it holds.
+  size_t capacity() const { return FChunks.size() * kChunkSize; }
 
   void push_back(const T& value) {
-    if (FEnd == FChunks.size() * kChunkSize) {
+    if (FEnd == capacity()) {
       void* chunk = std::malloc(kChunkSize * sizeof(T));
       if (!chunk) throw std::bad_alloc();
       FChunks.emplace_back(static_cast<T*>(chunk));
@@ -54,7 +55,7 @@ class TChunkedVector {
   struct TFree {
     void operator()(T* chunk) const { std::free(chunk); }
   };
-  T& At(size_t slot) { return FChunks[slot >> kChunkBits].get()[slot & (kChunkSize - 1)]; }
+  T& At(size_t slot) const { return FChunks[slot >> kChunkBits].get()[slot & (kChunkSize - 1)]; }
 
   std::vector<std::unique_ptr<T, TFree>> FChunks;
   size_t FFront = 0, FEnd = 0;  // the elements' places from the first chunk's start
