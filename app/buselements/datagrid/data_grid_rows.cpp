@@ -491,7 +491,8 @@ void TDataGridRows::EnterCommonRow(uint32_t row) {
 
 void TDataGridRows::DropCommonRows(size_t count) {
   // Where a later row shares a dropped row's position, it becomes the merge target: only a new
-  // index finds it. Before the places would reach the index's end of rows, it starts again too.
+  // index finds it. A new index also starts the places from 0 again before they near the end
+  // of their 32 bits.
   constexpr uint32_t kBaseLimit = UINT32_MAX / 2;
   if (!FCommonRowsValid || !FCommonKeysUnique || FRows.size() + FCommonBase >= kBaseLimit) {
     ForgetCommonRows();

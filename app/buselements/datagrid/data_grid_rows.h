@@ -62,7 +62,8 @@ struct TDataGridRowNotices {
   // Before and after rows are appended, removed or reordered.
   std::function<void()> RowsAboutToChange, RowsChanged;
   // The row limit removed the first count rows of the order and nothing else: the later rows
-  // moved forward by count. (Where the oldest rows lay elsewhere, the change was announced.)
+  // moved forward by count. (In a sorted grid the limit's removal comes as any other, between
+  // RowsAboutToChange and RowsChanged.)
   std::function<void(int64_t count)> FrontRowsDropped;
 };
 
