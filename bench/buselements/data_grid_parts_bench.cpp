@@ -69,8 +69,9 @@ struct TStreamingGrid {
   TDataGridFrame Frame;
   std::vector<TKXDataPtr> Parts;
   int64_t HeldBytes = 0;  // of the rows held before the parts
-  TStreamingGrid(int64_t rows, TPartFilter filter, bool shown) {
+  TStreamingGrid(int64_t rows, TPartFilter filter, bool shown, TDataGridMode mode = dgmNoCommon) {
     RegisterGridBenchProxies();
+    Frame.SetMode(mode);
     RegisterProgramColumnsOf(TypeInfoOf<TUARTMessage>()->record->Guid());
     Frame.Rows().AbortCheck = [] { return false; };
     Frame.Rows().SetSourceName(1, QStringLiteral("UART"));
@@ -134,6 +135,37 @@ BENCHMARK(BM_DataGridTakeParts)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// A grid at its row limit, 10^3 or 10^6 rows: every part of the stream removes as many of the
+// oldest rows as it brings. Taking in a part must cost the same whatever the limit.
+void PartsAtRowLimit(benchmark::State& state, bool shown, TDataGridMode mode = dgmNoCommon) {
+  const int64_t limit = state.range(0);
+  TStreamingGrid grid(limit, pfNone, shown, mode);
+  grid.Frame.SetMaxRowCount(limit);
+  size_t next = 0;
+  for (auto _ : state) {
+    grid.Frame.Add(grid.Parts[next++ % grid.Parts.size()], 1);
+    if (shown) QCoreApplication::processEvents();
+  }
+  if (grid.Frame.Rows().RowCount() != limit) state.SkipWithError("the grid did not keep to its limit");
+  state.counters["rows/s"] =
+      benchmark::Counter(double(state.iterations()) * kPartElements, benchmark::Counter::kIsRate);
+  state.counters["bytes/row"] = double(grid.Frame.Rows().BytesHeld()) / double(grid.Frame.Rows().RowCount());
+}
+
+void BM_DataGridStreamPartsAtRowLimit(benchmark::State& state) { PartsAtRowLimit(state, true); }
+BENCHMARK(BM_DataGridStreamPartsAtRowLimit)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DataGridTakePartsAtRowLimit(benchmark::State& state) { PartsAtRowLimit(state, false); }
+BENCHMARK(BM_DataGridTakePartsAtRowLimit)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same in a grid that merges the rows of its sources at equal positions.
+void BM_DataGridTakeCommonRowPartsAtRowLimit(benchmark::State& state) { PartsAtRowLimit(state, false, dgmCommonRows); }
+BENCHMARK(BM_DataGridTakeCommonRowPartsAtRowLimit)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
 // The process's resident memory, from /proc (0 where there is none).
 int64_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -175,23 +207,26 @@ BENCHMARK(BM_DataGridMillionSmallParts)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// The peer: the same characters' cells appended as items to a model behind a shown view.
-void BM_StandardItemModelStreamParts(benchmark::State& state) {
+// The peers' rows: the same characters' cells as items.
+void AppendCharacterItems(QStandardItemModel& model, int64_t first, int64_t count) {
+  for (int64_t i = first; i < first + count; ++i) {
+    QList<QStandardItem*> items;
+    items << new QStandardItem(QString::number(i + 1)) << new QStandardItem(QStringLiteral("UART"))
+          << new QStandardItem(QStringLiteral("%1 µs").arg(i * kCharacterTicks))
+          << new QStandardItem(QStringLiteral("%1 µs").arg(i * kCharacterTicks + kCharacterTicks - 1))
+          << new QStandardItem(QStringLiteral("0x%1").arg(0x20 + i % 0x5F, 2, 16, QLatin1Char('0')))
+          << new QStandardItem(QString(QChar(0x2713)));
+    model.appendRow(items);
+  }
+}
+
+// The peer: the same characters' cells appended as items to a model behind a shown view; at a
+// row limit the items of as many of the oldest rows as a part brings are removed first.
+void StandardItemModelStreamParts(benchmark::State& state, bool atRowLimit) {
   const int32_t held = int32_t(state.range(0));
   QStandardItemModel model;
   model.setColumnCount(6);
-  auto appendCharacters = [&model](int64_t first, int64_t count) {
-    for (int64_t i = first; i < first + count; ++i) {
-      QList<QStandardItem*> items;
-      items << new QStandardItem(QString::number(i + 1)) << new QStandardItem(QStringLiteral("UART"))
-            << new QStandardItem(QStringLiteral("%1 µs").arg(i * kCharacterTicks))
-            << new QStandardItem(QStringLiteral("%1 µs").arg(i * kCharacterTicks + kCharacterTicks - 1))
-            << new QStandardItem(QStringLiteral("0x%1").arg(0x20 + i % 0x5F, 2, 16, QLatin1Char('0')))
-            << new QStandardItem(QString(QChar(0x2713)));
-      model.appendRow(items);
-    }
-  };
-  appendCharacters(0, held);
+  AppendCharacterItems(model, 0, held);
   QTableView view;
   view.setModel(&model);
   view.resize(800, 500);
@@ -199,13 +234,19 @@ void BM_StandardItemModelStreamParts(benchmark::State& state) {
   QCoreApplication::processEvents();
   int64_t next = held;
   for (auto _ : state) {
-    appendCharacters(next, kPartElements);
+    if (atRowLimit) model.removeRows(0, kPartElements);
+    AppendCharacterItems(model, next, kPartElements);
     next += kPartElements;
     QCoreApplication::processEvents();
   }
   state.counters["rows/s"] =
       benchmark::Counter(double(state.iterations()) * kPartElements, benchmark::Counter::kIsRate);
 }
+
+void BM_StandardItemModelStreamParts(benchmark::State& state) { StandardItemModelStreamParts(state, false); }
 BENCHMARK(BM_StandardItemModelStreamParts)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_StandardItemModelStreamPartsAtRowLimit(benchmark::State& state) { StandardItemModelStreamParts(state, true); }
+BENCHMARK(BM_StandardItemModelStreamPartsAtRowLimit)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -26,6 +26,9 @@ class TCommonRowIndex {
   // UINT32_MAX when no row has the key.
   template <class KeyOf>
   uint32_t Find(const TKey& key, const KeyOf& keyOf) const;
+  // Takes out the key's entry when it is row's; keyOf must still read every row entered.
+  template <class KeyOf>
+  void Erase(const TKey& key, uint32_t row, const KeyOf& keyOf);
   size_t Size() const { return FCount; }
   size_t BytesHeld() const { return FSlots.capacity() * sizeof(TSlot) + FHashes.capacity() * sizeof(uint64_t); }
 
@@ -71,4 +74,24 @@ template <class KeyOf>
 uint32_t TCommonRowIndex::Find(const TKey& key, const KeyOf& keyOf) const {
   if (FSlots.empty()) return UINT32_MAX;
   return FSlots[SlotOf(key, Hash(key), keyOf)].Row;
+}
+
+template <class KeyOf>
+void TCommonRowIndex::Erase(const TKey& key, uint32_t row, const KeyOf& keyOf) {
+  if (FSlots.empty()) return;
+  size_t hole = SlotOf(key, Hash(key), keyOf);
+  if (FSlots[hole].Row != row) return;
+  // Later entries of the probe run move up into the hole, unless their own slot lies after it,
+  // so that every entry stays reachable from its slot without gaps.
+  const size_t mask = FSlots.size() - 1;
+  for (size_t i = (hole + 1) & mask; FSlots[i].Row != UINT32_MAX; i = (i + 1) & mask) {
+    const size_t home = size_t(FHashes[i]) & mask;
+    const bool homeInGap = hole <= i ? home > hole && home <= i : home > hole || home <= i;
+    if (homeInGap) continue;
+    FSlots[hole] = FSlots[i];
+    FHashes[hole] = FHashes[i];
+    hole = i;
+  }
+  FSlots[hole] = TSlot();
+  --FCount;
 }

@@ -34,6 +34,7 @@
 #include "graph/scale_container.h"
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/type_info.h"
+#include "objectmodel/values/text_format.h"
 #include "objectmodel/values/unit_constants.h"
 #include "ui/sourcerows/main_graph_view.h"
 
@@ -43,11 +44,14 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -133,6 +137,9 @@ const TPublishedClass* TDataGridFrame::PublishedClass() const {
             [](T& f, bool v) { f.SetSetGraphCursors(v); })
         .Property(
             "Filter", [](const T& f) { return f.Filter(); }, [](T& f, bool v) { f.SetFilter(v); })
+        .Property(
+            "MaxRowCount", [](const T& f) { return int32_t(f.MaxRowCount()); },
+            [](T& f, int32_t v) { f.SetMaxRowCount(v); })
         .Method("Reset", &T::Reset)
         .Method("Clear", &T::Clear)
         .Method("ExportData", &T::ExportData)
@@ -154,6 +161,7 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   connect(FDeferredTimer, &QTimer::timeout, this, [this] { RunDeferred(); });
   FRows.Notices.RowsAboutToChange = [this] { FModel->BeginChange(); };
   FRows.Notices.RowsChanged = [this] { FModel->EndChange(); };
+  FRows.Notices.FrontRowsDropped = [this](int64_t count) { FModel->FrontRowsDropped(count); };
   FRows.Notices.ColumnChanged = [this](int32_t column) { FModel->ColumnChanged(column); };
   FFilter = std::make_unique<TDataGridFilter>(FRows);
   FFilter->VisibleColumns = [this] { return VisibleColumnsInDisplayOrder(); };
@@ -291,14 +299,30 @@ void TDataGridFrame::BuildToolbar() {
     FCbMode->setToolTip(FCbMode->itemText(index));
   });
 
+  FSeMaxRowCount = new QSpinBox(FDefToolBar);
+  FSeMaxRowCount->setObjectName(QStringLiteral("MaxRowCount"));
+  FSeMaxRowCount->setRange(0, int(TDataGridRows::kMaxRowLimit));
+  FSeMaxRowCount->setSpecialValueText(UIString(KXID_GRID_NO_ROW_LIMIT));
+  FSeMaxRowCount->setGroupSeparatorShown(true);
+  FSeMaxRowCount->setToolTip(UIString(KXID_GRID_MAX_ROW_COUNT));
+  // A count typed digit by digit applies once, not as each of the smaller counts on the way.
+  FSeMaxRowCount->setKeyboardTracking(false);
+  connect(FSeMaxRowCount, &QSpinBox::valueChanged, this, [this](int count) { SetMaxRowCount(count); });
+  FLbDroppedRows = new QLabel(FDefToolBar);
+  FLbDroppedRows->setObjectName(QStringLiteral("DroppedRows"));
+
   FDefToolBar->addAction(FAcReset);
   FDefToolBar->addWidget(FCbMode);
   FDefToolBar->addSeparator();
   FDefToolBar->addAction(FAcExportData);
   FDefToolBar->addAction(FAcCopyToClipboard);
   FDefToolBar->addSeparator();
-  for (QAction* action : {FAcClear, FAcCollect, FAcSetGraphCursors, FAcAutoScroll, FAcAutoSizeColumns})
-    FDefToolBar->addAction(action);
+  FDefToolBar->addAction(FAcClear);
+  FDefToolBar->addAction(FAcCollect);
+  FDefToolBar->addWidget(FSeMaxRowCount);
+  FAcDroppedRows = FDefToolBar->addWidget(FLbDroppedRows);
+  FAcDroppedRows->setVisible(false);
+  for (QAction* action : {FAcSetGraphCursors, FAcAutoScroll, FAcAutoSizeColumns}) FDefToolBar->addAction(action);
   FDefToolBar->addSeparator();
   FDefToolBar->addAction(FAcSelectColumns);
   FDefToolBar->addSeparator();
@@ -358,12 +382,16 @@ bool TDataGridFrame::AddNow(const TKXDataPtr& data, uint64_t sourceId) {
   const int64_t rowsBefore = FRows.RowCount();
   const int32_t columnsBefore = FRows.ColumnCount();
   const uint64_t visibility = FFilter->VisibilityEpoch();
+  const uint64_t resets = FModel->Resets();
+  const int64_t droppedBefore = FRows.RowsDroppedByLimit();
   int64_t firstNew = rowsBefore;
   const bool added = FRows.Add(data, sourceId, &firstNew);
+  // The limit's removal from a sorted grid resets the model before the filter met the new rows.
+  const bool limitReset = FModel->Resets() != resets && FRows.RowsDroppedByLimit() != droppedBefore;
   FFilter->FilterNodesFrom(firstNew);
   // A part costs what its rows cost: the view hears of them as inserted rows, unless the filter
   // changed older rows too.
-  if (FFilter->VisibilityEpoch() != visibility)
+  if (FFilter->VisibilityEpoch() != visibility || limitReset)
     FModel->Refresh();
   else
     FModel->RowsAppended();
@@ -412,6 +440,7 @@ void TDataGridFrame::UpdateActions() {
   FAcClear->setEnabled(rows);
   FAcExportData->setEnabled(rows);
   FAcCopyToClipboard->setEnabled(rows);
+  UpdateRowLimit();
 }
 
 void TDataGridFrame::AddSourceObject(IKXObject* object) {
@@ -456,6 +485,23 @@ void TDataGridFrame::SetCollect(bool value) {
   FRows.SetCollect(value);
   FAcCollect->setChecked(value);
   if (OnPropertyChanged) OnPropertyChanged(QStringLiteral("Collect"));
+}
+
+void TDataGridFrame::SetMaxRowCount(int64_t count) {
+  const int64_t before = FRows.MaxRowCount();
+  FRows.SetMaxRowCount(count);
+  UpdateRowLimit();
+  if (FRows.MaxRowCount() != before && OnPropertyChanged) OnPropertyChanged(QStringLiteral("MaxRowCount"));
+}
+
+void TDataGridFrame::UpdateRowLimit() {
+  if (FSeMaxRowCount->value() != FRows.MaxRowCount()) {
+    const QSignalBlocker quiet(FSeMaxRowCount);
+    FSeMaxRowCount->setValue(int(FRows.MaxRowCount()));
+  }
+  const int64_t dropped = FRows.RowsDroppedByLimit();
+  FAcDroppedRows->setVisible(dropped > 0);
+  if (dropped > 0) FLbDroppedRows->setText(FormatText(UIString(KXID_GRID_ROWS_DROPPED_BY_LIMIT), {qint64(dropped)}));
 }
 
 void TDataGridFrame::SetSetGraphCursors(bool value) {
@@ -594,7 +640,9 @@ std::vector<int32_t> TDataGridFrame::VisibleColumnsInDisplayOrder() const {
 std::vector<int64_t> TDataGridFrame::SelectedGridRows() const {
   std::vector<int64_t> rows;
   if (!FTree->selectionModel()) return rows;
-  for (const QModelIndex& index : FTree->selectionModel()->selectedRows()) rows.push_back(FModel->GridRow(index.row()));
+  // A selected row the limit removed, while the view has not heard of it yet, is none.
+  for (const QModelIndex& index : FTree->selectionModel()->selectedRows())
+    if (const int64_t row = FModel->GridRow(index.row()); row >= 0) rows.push_back(row);
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -764,6 +812,7 @@ void TDataGridFrame::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {
   ApplyDisplayOrder(view.DisplayOrder);
   SetSetGraphCursors(view.SetGraphCursors);
   FAcCollect->setChecked(Collect());
+  UpdateRowLimit();
   if (FCbMode->count() > int(Mode())) FCbMode->setCurrentIndex(int(Mode()));
   FSortColumn = view.SortColumn;
   FSortDescending = view.SortDescending;

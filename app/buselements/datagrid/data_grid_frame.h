@@ -15,7 +15,9 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
+class QSpinBox;
 class QTableView;
 class QTimer;
 class QToolBar;
@@ -75,6 +77,9 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   void SetCollect(bool value);
   bool SetGraphCursors() const { return FSetGraphCursors; }
   void SetSetGraphCursors(bool value);
+  // The most rows the grid holds, 0 for no limit (Rows().SetMaxRowCount).
+  int64_t MaxRowCount() const { return FRows.MaxRowCount(); }
+  void SetMaxRowCount(int64_t count);
 
   void Reset();
   void Clear();
@@ -100,6 +105,8 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   void BuildToolbar();
   void FillModeSelector();
   void UpdateActions();
+  // The limit's box, and the note of the rows the limit removed.
+  void UpdateRowLimit();
   void UpdateColumns();
   void UpdateSourceSettings();
   // The header text and, for all rows or the rows in view, the cells; Escape stops it.
@@ -129,6 +136,9 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   QTableView* FTree = nullptr;
   QToolBar* FDefToolBar = nullptr;
   TKxSpTBXComboBox* FCbMode = nullptr;
+  QSpinBox* FSeMaxRowCount = nullptr;
+  QLabel* FLbDroppedRows = nullptr;
+  QAction* FAcDroppedRows = nullptr;  // the note's place in the toolbar
   QMenu* FHeaderPopup = nullptr;
   QMenu* FSourceSettingsMenu = nullptr;
   TPNGImageList* FToolImages = nullptr;

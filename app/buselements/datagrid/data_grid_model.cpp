@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -43,7 +44,8 @@ int TDataGridModel::columnCount(const QModelIndex& parent) const { return parent
 
 int64_t TDataGridModel::GridRow(int modelRow) const {
   if (modelRow < 0 || modelRow >= FShownRows) return -1;
-  return FAllVisible ? modelRow : int64_t(FVisible[size_t(modelRow)]);
+  const int64_t row = (FAllVisible ? modelRow : int64_t(FVisible[size_t(modelRow)])) - FPendingDrops;
+  return row >= 0 ? row : -1;
 }
 
 QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
@@ -89,6 +91,7 @@ void TDataGridModel::RebuildVisible() {
   FLastCatchUp = FClock();
   FVisible.clear();
   FAllVisible = true;
+  FPendingDrops = 0;
   FKnownRows = std::min<int64_t>(FRows.RowCount(), INT_MAX);
   FShownColumns = FRows.ColumnCount();
   if (FRowVisible) {
@@ -117,6 +120,7 @@ void TDataGridModel::EndChange() {
   if (FChangeDepth == 0 || --FChangeDepth > 0) return;
   RebuildVisible();
   endResetModel();
+  ++FResets;
 }
 
 void TDataGridModel::Refresh() {
@@ -135,9 +139,32 @@ void TDataGridModel::RowsAppended() {
   CatchUp();
 }
 
+void TDataGridModel::FrontRowsDropped(int64_t count) {
+  // Inside a change the reset at its end takes it in.
+  if (FChangeDepth == 0) FPendingDrops += count;
+}
+
+void TDataGridModel::RemoveDroppedRows() {
+  const int64_t dropped = FPendingDrops;
+  // The model rows whose grid rows went lead the model; its index only ever grows.
+  const int64_t gone = FAllVisible
+                           ? std::min<int64_t>(dropped, FShownRows)
+                           : std::lower_bound(FVisible.begin(), FVisible.end(), uint64_t(dropped)) - FVisible.begin();
+  if (gone > 0) beginRemoveRows({}, 0, int(gone - 1));
+  FPendingDrops = 0;
+  FShownRows -= int(gone);
+  FKnownRows = std::max<int64_t>(0, FKnownRows - dropped);
+  if (!FAllVisible) {
+    FVisible.erase(FVisible.begin(), FVisible.begin() + gone);
+    for (uint32_t& row : FVisible) row -= uint32_t(dropped);
+  }
+  if (gone > 0) endRemoveRows();
+}
+
 void TDataGridModel::CatchUp() {
   FCatchUpTimer.stop();
   if (FChangeDepth > 0) return;
+  if (FPendingDrops > 0) RemoveDroppedRows();
   if (FRows.ColumnCount() != FShownColumns || FRows.RowCount() < FKnownRows) {
     Refresh();
     return;

@@ -40,6 +40,11 @@ class TDataGridModel : public QAbstractTableModel {
   // The grid appended rows at the end of its order and changed nothing else of the rows the
   // model shows; new columns make it a reset.
   void RowsAppended();
+  // The grid's first count rows went (the oldest, by its row limit); the views hear of it with
+  // the rows appended next, as removed rows at the top.
+  void FrontRowsDropped(int64_t count);
+  // Counts the model's resets.
+  uint64_t Resets() const { return FResets; }
   // Hands the appended rows that wait on to the views now.
   void CatchUp();
   // Beyond this many rows the views hear of appended rows at most every kCatchUpInterval ms.
@@ -55,6 +60,7 @@ class TDataGridModel : public QAbstractTableModel {
 
  private:
   void RebuildVisible();
+  void RemoveDroppedRows();
   // New model rows at the end for the grid rows from FKnownRows that show (all of them or not).
   void AppendShown(const std::vector<uint32_t>& gridRows, bool allOfThem);
 
@@ -65,6 +71,10 @@ class TDataGridModel : public QAbstractTableModel {
   std::vector<uint32_t> FVisible;
   bool FAllVisible = true;
   int64_t FKnownRows = 0;  // the grid rows the model has looked at
+  // Rows that went from the front of the grid since the views heard: the model's rows stand
+  // for the grid rows this many places further on.
+  int64_t FPendingDrops = 0;
+  uint64_t FResets = 0;
   int FShownRows = 0;
   int FShownColumns = 0;
   int FChangeDepth = 0;

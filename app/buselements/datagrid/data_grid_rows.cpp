@@ -97,10 +97,37 @@ void TDataGridRows::SetBase(const QString& unit, TBaseType type) {
   FBaseType = type;
 }
 
+void TDataGridRows::SetMaxRowCount(int64_t count) { FMaxRowCount = std::clamp<int64_t>(count, 0, kMaxRowLimit); }
+
 bool TDataGridRows::Add(const TKXDataPtr& data, uint64_t sourceId, int64_t* firstNew) {
   if (!FCollect) ClearRange(sourceId, 0, -kWholeRange, kWholeRange);
   if (firstNew) *firstNew = RowCount();
-  return AddNestedData(data, sourceId);
+  const bool added = AddNestedData(data, sourceId);
+  if (FMaxRowCount > 0 && RowCount() > FMaxRowCount) {
+    const int64_t excess = RowCount() - FMaxRowCount;
+    DropOldestRows(excess);
+    // The new rows follow every older row in the order, and only the oldest went.
+    if (firstNew) *firstNew = std::max<int64_t>(0, *firstNew - excess);
+  }
+  return added;
+}
+
+void TDataGridRows::DropOldestRows(int64_t count) {
+  FRowsDroppedByLimit += count;
+  if (!FOrderIsIdentity) {
+    // Sorted, the oldest rows lie anywhere in the order.
+    const TRowId firstKept = FRows[size_t(count)].Id;
+    RemoveRowsWhere([firstKept](const TRow& row) { return row.Id < firstKept; });
+    return;
+  }
+  // In the order of arrival the oldest rows lead, and the order of the rest, numbered from 0
+  // again, is the present order less its last count places: no pass over the rows that stay.
+  if (FMode == dgmCommonRows) DropCommonRows(size_t(count));
+  for (size_t r = 0; r < size_t(count); ++r) ReleaseRow(FRows[r]);
+  FRows.drop_front(size_t(count));
+  FOrder.resize(FOrder.size() - size_t(count));
+  FCommonHint = 0;
+  if (Notices.FrontRowsDropped) Notices.FrontRowsDropped(count);
 }
 
 bool TDataGridRows::AddNestedData(const TKXDataPtr& data, uint64_t sourceId) {
@@ -396,19 +423,26 @@ void TDataGridRows::IndexCommonRows() {
     // Rows appended beyond every earlier position go in now.
     FCommonRows.Reserve(FCommonRows.Size() + (FRows.size() - FCommonPendingFrom));
     for (size_t r = FCommonPendingFrom; r < FRows.size(); ++r)
-      if (FRows[r].Flags & rfFirstOfKey)
-        FCommonRows.InsertIfAbsent(CommonKeyOf()(uint32_t(r)), uint32_t(r), CommonKeyOf());
+      if (FRows[r].Flags & rfFirstOfKey) {
+        const uint32_t entry = uint32_t(r) + FCommonBase;
+        FCommonRows.InsertIfAbsent(CommonKeyOf()(entry), entry, CommonKeyOf());
+      }
     FCommonPendingFrom = FRows.size();
     return;
   }
   FCommonRows.Clear();
   FCommonRows.Reserve(FOrder.size());
+  FCommonBase = 0;
+  FCommonKeysUnique = true;
   FCommonMaxBegin = -std::numeric_limits<double>::infinity();
   for (size_t r = 0; r < FRows.size(); ++r) FRows[r].Flags &= uint8_t(~rfFirstOfKey);
   for (uint32_t index : FOrder) {
     const TRow& row = FRows[index];
     if (std::isnan(row.Begin) || std::isnan(row.End)) continue;
-    if (FCommonRows.InsertIfAbsent(CommonKeyOf()(index), index, CommonKeyOf())) FRows[index].Flags |= rfFirstOfKey;
+    if (FCommonRows.InsertIfAbsent(CommonKeyOf()(index), index, CommonKeyOf()))
+      FRows[index].Flags |= rfFirstOfKey;
+    else
+      FCommonKeysUnique = false;
     FCommonMaxBegin = std::max(FCommonMaxBegin, row.Begin);
   }
   FCommonPendingFrom = FRows.size();
@@ -422,11 +456,12 @@ int64_t TDataGridRows::FindCommonRow(int64_t timeStamp, double begin, double end
   if (begin > FCommonMaxBegin) return -1;
   const TCommonRowIndex::TKey key{timeStamp, PositionBits(begin), PositionBits(end)};
   uint32_t found = FCommonHint;
-  if (!(found < FRows.size() && (FRows[found].Flags & rfFirstOfKey) && CommonKeyOf()(found) == key)) {
+  if (!(found < FRows.size() && (FRows[found].Flags & rfFirstOfKey) && CommonKeyOf()(found + FCommonBase) == key)) {
     IndexCommonRows();
-    found = FCommonRows.Find(key, CommonKeyOf());
+    const uint32_t entry = FCommonRows.Find(key, CommonKeyOf());
+    if (entry == UINT32_MAX) return -1;
+    found = entry - FCommonBase;
   }
-  if (found == UINT32_MAX) return -1;
   FCommonHint = found + 1;
   return int64_t(found);
 }
@@ -446,8 +481,30 @@ void TDataGridRows::EnterCommonRow(uint32_t row) {
     return;
   }
   IndexCommonRows();
-  if (FCommonRows.InsertIfAbsent(CommonKeyOf()(row), row, CommonKeyOf())) FRows[row].Flags |= rfFirstOfKey;
+  const uint32_t entry = row + FCommonBase;
+  if (FCommonRows.InsertIfAbsent(CommonKeyOf()(entry), entry, CommonKeyOf()))
+    FRows[row].Flags |= rfFirstOfKey;
+  else
+    FCommonKeysUnique = false;
   FCommonPendingFrom = FRows.size();
+}
+
+void TDataGridRows::DropCommonRows(size_t count) {
+  // Where a later row shares a dropped row's position, it becomes the merge target: only a new
+  // index finds it. A new index also starts the places from 0 again before they near the end
+  // of their 32 bits.
+  constexpr uint32_t kBaseLimit = UINT32_MAX / 2;
+  if (!FCommonRowsValid || !FCommonKeysUnique || FRows.size() + FCommonBase >= kBaseLimit) {
+    ForgetCommonRows();
+    return;
+  }
+  for (size_t r = 0; r < std::min(count, FCommonPendingFrom); ++r)
+    if (FRows[r].Flags & rfFirstOfKey) {
+      const uint32_t entry = uint32_t(r) + FCommonBase;
+      FCommonRows.Erase(CommonKeyOf()(entry), entry, CommonKeyOf());
+    }
+  FCommonBase += uint32_t(count);
+  FCommonPendingFrom = FCommonPendingFrom > count ? FCommonPendingFrom - count : 0;
 }
 
 uint32_t TDataGridRows::TranslatorListOf(const std::vector<int32_t>& indexes) {
@@ -465,6 +522,11 @@ uint32_t TDataGridRows::NewSlot() {
   }
   FSlots.emplace_back();
   return uint32_t(FSlots.size() - 1);
+}
+
+void TDataGridRows::ReleaseRow(TRow& row) {
+  for (uint32_t e = 0, entries = EntryCount(row); e < entries; ++e) ReleaseEntry(Entry(row, e));
+  KeepEntries(row, [](const TRowEntry&) { return false; });
 }
 
 void TDataGridRows::ReleaseEntry(const TRowEntry& entry) {
@@ -496,8 +558,7 @@ void TDataGridRows::RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow
     if (removesRow(FRows[i])) {
       if (!any && Notices.RowsAboutToChange) Notices.RowsAboutToChange();
       any = true;
-      for (uint32_t e = 0, entries = EntryCount(FRows[i]); e < entries; ++e) ReleaseEntry(Entry(FRows[i], e));
-      KeepEntries(FRows[i], [](const TRowEntry&) { return false; });
+      ReleaseRow(FRows[i]);
       continue;
     }
     if (kept != i) FRows[kept] = std::move(FRows[i]);
@@ -514,6 +575,7 @@ void TDataGridRows::RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow
   for (uint32_t index : FOrder)
     if (newIndex[index] != UINT32_MAX) order.push_back(newIndex[index]);
   FOrder = std::move(order);
+  if (FOrder.empty()) FOrderIsIdentity = true;
   ForgetCommonRows();
   if (Notices.RowsChanged) Notices.RowsChanged();
 }
@@ -546,6 +608,7 @@ void TDataGridRows::ClearRange(uint64_t sourceId, int64_t timeStamp, double begi
 }
 
 void TDataGridRows::Clear() {
+  FRowsDroppedByLimit = 0;
   RemoveRowsWhere([](TRow&) { return true; });
   if (Notices.RowsCleared) Notices.RowsCleared();
 }
@@ -698,6 +761,8 @@ void TDataGridRows::SetOrder(std::vector<uint32_t> order) {
   if (order.size() != FOrder.size()) return;
   if (Notices.RowsAboutToChange) Notices.RowsAboutToChange();
   FOrder = std::move(order);
+  FOrderIsIdentity = true;
+  for (size_t p = 0; p < FOrder.size() && FOrderIsIdentity; ++p) FOrderIsIdentity = FOrder[p] == p;
   ForgetCommonRows();
   if (Notices.RowsChanged) Notices.RowsChanged();
 }

@@ -61,6 +61,10 @@ struct TDataGridRowNotices {
   std::function<void()> ColumnsReset, RowsCleared;
   // Before and after rows are appended, removed or reordered.
   std::function<void()> RowsAboutToChange, RowsChanged;
+  // The row limit removed the first count rows of the order and nothing else: the later rows
+  // moved forward by count. (In a sorted grid the limit's removal comes as any other, between
+  // RowsAboutToChange and RowsChanged.)
+  std::function<void(int64_t count)> FrontRowsDropped;
 };
 
 class TDataGridRows {
@@ -97,6 +101,14 @@ class TDataGridRows {
   void SetMode(TDataGridMode mode);
   bool Collect() const { return FCollect; }
   void SetCollect(bool collect) { FCollect = collect; }
+  // At most this many rows, 0 for no limit: an add that would exceed it removes the oldest
+  // rows first, all at once. A new limit applies from the next add on.
+  int64_t MaxRowCount() const { return FMaxRowCount; }
+  // 0 or less: no limit; a count beyond what a view can show: that.
+  void SetMaxRowCount(int64_t count);
+  static constexpr int64_t kMaxRowLimit = std::numeric_limits<int32_t>::max();
+  // The rows the limit removed since the rows were last cleared.
+  int64_t RowsDroppedByLimit() const { return FRowsDroppedByLimit; }
   TInternalColumns AllowedInternalColumns() const { return FAllowedInternalColumns; }
   void SetAllowedInternalColumns(TInternalColumns columns) { FAllowedInternalColumns = columns & kAllInternalColumns; }
   const QString& BaseUnit() const { return FBaseUnit; }
@@ -214,6 +226,9 @@ class TDataGridRows {
   // The index of an equal list in FTranslatorLists, added when there is none.
   uint32_t TranslatorListOf(const std::vector<int32_t>& indexes);
   void ReleaseEntry(const TRowEntry& entry);
+  // Its entries go; the row stays, without entries.
+  void ReleaseRow(TRow& row);
+  void DropOldestRows(int64_t count);
   int32_t ElementCount(const TRow& row) const;
   void RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow);
   void AppendRowEntry(TRow& row, const TRowEntry& entry);
@@ -229,10 +244,12 @@ class TDataGridRows {
   bool InternalSortKeys(TInternalColumn column, std::vector<uint64_t>& keys) const;
   uint64_t SourceOfFirstEntry(const TRow& row) const;
   void ForgetCommonRows() { FCommonRowsValid = false; }
-  // A stored row's exact position.
+  // Before the first count rows go: the index loses their keys and keeps the others.
+  void DropCommonRows(size_t count);
+  // A stored row's exact position, by its place in the index (store index + FCommonBase).
   auto CommonKeyOf() const {
     return [this](uint32_t row) {
-      const TGridRowData d = DataOf(FRows[row]);
+      const TGridRowData d = DataOf(FRows[row - FCommonBase]);
       return TCommonRowIndex::TKey{d.nTimeStamp, std::bit_cast<uint64_t>(d.rBegin == 0 ? 0.0 : d.rBegin),
                                    std::bit_cast<uint64_t>(d.rEnd == 0 ? 0.0 : d.rEnd)};
     };
@@ -248,10 +265,13 @@ class TDataGridRows {
   QList<QPair<uint64_t, QString>> FSourceNames;
   QHash<uint64_t, uint32_t> FSourceColors;
   bool FCollect = true;
+  int64_t FMaxRowCount = 0;
+  int64_t FRowsDroppedByLimit = 0;
 
   // Rows in id order (ids only grow, removal keeps the order), and their present order.
   TChunkedVector<TRow> FRows;
   std::vector<uint32_t> FOrder;
+  bool FOrderIsIdentity = true;  // FOrder[i] == i: no sort changed the order of arrival
   TRowId FNextRowId = 1;
   std::vector<TDataSlot> FSlots;
   // The translators' indexes of the slots' elements: a few lists that every data set of a
@@ -269,5 +289,9 @@ class TDataGridRows {
   // order of the first's.
   uint32_t FCommonHint = 0;
   size_t FCommonPendingFrom = 0;  // rows from here on are not in the index yet
+  // The index names rows by store index + FCommonBase, so that the rows the limit drops at the
+  // front leave the others' entries as they are.
+  uint32_t FCommonBase = 0;
+  bool FCommonKeysUnique = true;  // no row shares its position with an earlier one
   double FCommonMaxBegin = -std::numeric_limits<double>::infinity();
 };

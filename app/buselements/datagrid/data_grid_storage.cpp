@@ -81,6 +81,8 @@ void SaveDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridRow
   h.WriteLongInt("SCOL", view.SortColumn);
   h.WriteWordBool("SDSC", view.SortDescending);
   h.WriteWordBool("CLDT", rows.Collect());
+  // Only a limited grid writes its limit: readers that know no limit pass over the chunk.
+  if (rows.MaxRowCount() > 0) h.WriteInt64("MAXR", rows.MaxRowCount());
   h.WriteWordBool("SGCV", view.SetGraphCursors);
   if (rows.ColumnCount() > 0) {
     std::vector<uint32_t> order;
@@ -122,6 +124,7 @@ void LoadDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, TDataGridRows& row
   const uint32_t mode = h.ReadDWORD("MODE", 0);
   if (mode <= 2) rows.SetMode(TDataGridMode(mode));
   rows.SetCollect(h.ReadWordBool("CLDT", true));
+  rows.SetMaxRowCount(h.ReadInt64("MAXR", 0));
   view.SetGraphCursors = h.ReadWordBool("SGCV", true);
 
   if (const PChunkItem internal = AIFF->FindStdChunkIn(ADagd, {"RIFF", "PKTR"}, 1)) {

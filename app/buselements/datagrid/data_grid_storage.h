@@ -1,6 +1,6 @@
 #pragma once
 // The grid's stored settings inside its 'DAGD' container: bounds, base unit and type, mode,
-// sort, collecting, graph cursors, column order, and one column group per translator (class
+// sort, collecting and its row limit, graph cursors, column order, and one column group per translator (class
 // GUID, visible columns, the source key of its source). Loading starts from a reset grid and
 // never addresses a column that does not exist. The filters' chunks beside them are the filters'
 // own (filters/filter_settings.h).

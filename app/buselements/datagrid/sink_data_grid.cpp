@@ -45,6 +45,7 @@ const TGridItem kGridItems[] = {
     {"AutoSizeColumns", KXID_GRID_AUTO_SIZE_COLUMNS, true},
     {"AutoScroll", KXID_GRID_AUTO_SCROLL, true},
     {"Collect", KXID_GRID_COLLECT, true},
+    {"MaxRowCount", KXID_GRID_MAX_ROW_COUNT, true},
     {"SetGraphCursors", KXID_GRID_SET_GRAPH_CURSORS, true},
 };
 

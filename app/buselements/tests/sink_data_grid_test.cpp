@@ -11,6 +11,8 @@
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
 #include "data/data_factory.h"
+#include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/property_object.h"
 #include "signals/object_drag.h"
 #include "signals/object_drag_mime.h"
 #include "signals/processing_class_guids.h"
@@ -219,6 +221,18 @@ TEST_F(SinkDataGridTest, SavesTheSameSourceKeysForTheSameSources) {
   // The sink's list, then each translator's source.
   EXPECT_EQ(saves[0], (std::vector<uint32_t>{1, 2, 1, 2}));
   EXPECT_EQ(saves[1], saves[0]);
+}
+
+// The row limit is one of the grid's settings, as its other options are.
+TEST_F(SinkDataGridTest, TheRowLimitIsAnItemOfTheSinksSettings) {
+  const ComPtr<TSinkDataGrid> grid = NewGrid(false);
+  auto* item = dynamic_cast<TKxPropertyObjectNoAttributes*>(
+      grid->InterfaceItems()->InterfaceItemObjectOf(QStringLiteral("MaxRowCount")));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetValue().toInt(), 0);
+  item->SetValue(250);
+  EXPECT_EQ(grid->Frame()->MaxRowCount(), 250);
+  grid->HideNotify();
 }
 
 }  // namespace
