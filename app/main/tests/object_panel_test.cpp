@@ -441,6 +441,7 @@ TEST_F(ObjectPanel, CopyTakesTheSelectionWhenItCanBeCopied) {
 }
 
 TEST_F(ObjectPanel, TheAddCommandDropsDownTheWholeMenu) {
+  QApplication::clipboard()->clear();  // the clipboard is the desktop's: another test may have filled it
   QStringList traces;
   const TUsageTraceRecorder previous =
       TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });

@@ -1,13 +1,15 @@
 #pragma once
-// An empty class registry in the program's place while a test runs: the classes a test registers
-// cannot meet those another test of the same process registered under the same class GUIDs, and
-// the program's registry comes back unchanged when the test ends.
+// A class registry in the program's place while a test runs (an empty one unless the test brings
+// its own): the classes a test registers cannot meet those another test of the same process
+// registered under the same class GUIDs, and the program's registry comes back unchanged when the
+// test ends.
 
 #include "signals/signal_registry.h"
 
 class TSignalRegistryOfThisTest {
  public:
-  TSignalRegistryOfThisTest() : FProgramRegistry(ReplaceAvailableSignals(nullptr)) {}
+  explicit TSignalRegistryOfThisTest(const ComPtr<TAvailableSignals>& registry = nullptr)
+      : FProgramRegistry(ReplaceAvailableSignals(registry)) {}
   TSignalRegistryOfThisTest(const TSignalRegistryOfThisTest&) = delete;
   TSignalRegistryOfThisTest& operator=(const TSignalRegistryOfThisTest&) = delete;
   ~TSignalRegistryOfThisTest() { ReplaceAvailableSignals(FProgramRegistry); }
