@@ -81,13 +81,28 @@ QString TAvailableSignals::GetSignalClassName(const QUuid& classGuid) const {
   return FSignals[size_t(index)].ClassType->ClassName;
 }
 
-TAvailableSignals& AvailableSignals() {
+namespace {
+
+TAvailableSignals*& ProgramRegistry() {
   static TAvailableSignals* registry = [] {
     auto* r = NewObject<TAvailableSignals>();
     r->_AddRef();  // the program's own reference, for its whole life
     return r;
   }();
-  return *registry;
+  return registry;
+}
+
+}  // namespace
+
+TAvailableSignals& AvailableSignals() { return *ProgramRegistry(); }
+
+ComPtr<TAvailableSignals> ReplaceAvailableSignals(const ComPtr<TAvailableSignals>& registry) {
+  ComPtr<TAvailableSignals> previous(ProgramRegistry());
+  previous->_Release();  // the program's own reference passes to the caller
+  TAvailableSignals* next = registry ? registry.get() : NewObject<TAvailableSignals>();
+  next->_AddRef();
+  ProgramRegistry() = next;
+  return previous;
 }
 
 void RegisterLocalSignal(const TSignalClass& classType, uint32_t nameId, uint32_t type, int32_t imageIndex,

@@ -72,6 +72,10 @@ class TAvailableSignals : public TOwnInterfacedObject {
 
 // The program's registry, created on first use.
 TAvailableSignals& AvailableSignals();
+// Puts another registry (null: an empty one) in the program's place and hands back the one it
+// replaced, so a test can run with exactly the classes it registers and give the program's
+// registry back at its end.
+ComPtr<TAvailableSignals> ReplaceAvailableSignals(const ComPtr<TAvailableSignals>& registry);
 
 // Start-up registration: collected first, moved into the registry with their names from the
 // text table when the application initialises (TransferRegisteredSignals; tests may move them

@@ -81,7 +81,12 @@ class TFakeRequests {
   static bool Dispatch(korvex_hw_handle handle, uint32_t code, const void* input, uint32_t inputSize, void* output,
                        uint32_t* outputSize) {
     for (const TFakeRequest& request : Current())
-      if (request.Code == code) return request.Answer(handle, input, inputSize, output, outputSize);
+      if (request.Code == code) {
+        // Every library call starts from success; so does a faked one, whatever status an earlier
+        // call (of this test or another) left behind.
+        korvex_hw_devicelist_get_count();
+        return request.Answer(handle, input, inputSize, output, outputSize);
+      }
     return korvex_hw_object_io(handle, code, input, inputSize, output, outputSize);
   }
   TLibKorvexApiOverride<TObjectIo> override_;

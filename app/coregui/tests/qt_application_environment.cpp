@@ -10,6 +10,15 @@
 
 namespace {
 
+// Windows a test let go with deleteLater() are gone before the next test starts, as the event loop
+// would have deleted them: a hidden-late value window left on screen would take the next test's
+// mouse events.
+class DeferredDeletesAtTestEnd : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
 class QtApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -32,5 +41,9 @@ class QtApplicationEnvironment : public ::testing::Environment {
 };
 
 const auto* const kQtApplicationEnvironment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+const bool kDeferredDeletesAtTestEnd = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletesAtTestEnd);
+  return true;
+}();
 
 }  // namespace

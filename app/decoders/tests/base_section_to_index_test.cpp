@@ -91,11 +91,11 @@ TEST(BaseSectionToIndex, TheBlockKeepsItsSettingsInIniTextWithEitherSeparator) {
   }
 }
 
-// The texts of the resource file beside the binary, as the program loads them at start-up.
+// The texts of the resource file beside the binary, as the program loads them at start-up. They
+// stay loaded: the binary's other tests read them too.
 class BaseSectionToIndexTexts : public ::testing::Test {
  protected:
   void SetUp() override { InitializeKXStrings(); }
-  void TearDown() override { FinalizeKXStrings(); }
 };
 
 // One text serves the continuous modes: set-up, EMI measuring, section-to-index, and the burst

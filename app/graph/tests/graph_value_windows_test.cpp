@@ -427,7 +427,7 @@ TEST_F(ValueWindows, TheGraphsShortcutsWorkInItsValueWindowsAndItsOwnWindow) {
   synthetic::ShortcutKey(second->CursorWindowXY(), Qt::Key_Y);
   EXPECT_EQ(second->GraphType(), gtTime);
   RunMessageLoop();
-  delete second;
+  delete second->parentWidget();  // the graph's own window, and the graph with it
 }
 
 TEST_F(ValueWindows, ARenumberedGraphRenamesItsTableAndTellsItsTracesAndListeners) {

@@ -14,6 +14,7 @@
 #include "main/desktop_writer.h"
 #include "processing/tests/feeder_block.h"
 #include "signals/signal_registry.h"
+#include "signals/tests/signal_registry_of_this_test.h"
 #include "workers/bridges/source2.h"
 
 #include <algorithm>
@@ -105,6 +106,9 @@ class TStoredCANFrames : public TFeederBlock {
 
 class DesktopJ1939Test : public LoadingTest {
  protected:
+  // The value extractor names its class by its place in the registry: a registry of this test's
+  // classes alone, so that place is where the test put it.
+  TSignalRegistryOfThisTest ownRegistry;
   void SetUp() override {
     LoadingTest::SetUp();
     RegisterBusElementClasses();

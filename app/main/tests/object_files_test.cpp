@@ -85,6 +85,10 @@ class ObjectFilesTest : public LoadingTest {
     AvailableSignals().AddLocalSignal(SignalClassOf<TClipSink>(), "Clip sink", signal_kind::Sink, 0);
     QGuiApplication::clipboard()->clear();
   }
+  void TearDown() override {
+    QGuiApplication::clipboard()->clear();  // the desktop's clipboard outlives the test
+    LoadingTest::TearDown();
+  }
   void OfferOnClipboard(const QByteArray& bytes, const QString& format = QString::fromLatin1(kKXOMimeType)) {
     auto* mime = new QMimeData;
     mime->setData(format, bytes);

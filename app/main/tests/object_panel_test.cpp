@@ -35,6 +35,7 @@
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
 #include "signals/tests/graph_test_objects.h"
+#include "signals/tests/signal_registry_of_this_test.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -58,6 +59,8 @@ const QPoint kKeyboard(-1, -1);
 
 class ObjectPanel : public AppEnvironmentTest {
  protected:
+  // The menus list the registered classes: those of this test alone, whatever ran before.
+  TSignalRegistryOfThisTest ownRegistry;
   void SetUp() override {
     AppEnvironmentTest::SetUp();
     InitAppParamStrings({Path("work/lumetra")});
@@ -438,6 +441,7 @@ TEST_F(ObjectPanel, CopyTakesTheSelectionWhenItCanBeCopied) {
 }
 
 TEST_F(ObjectPanel, TheAddCommandDropsDownTheWholeMenu) {
+  QApplication::clipboard()->clear();  // the clipboard is the desktop's: another test may have filled it
   QStringList traces;
   const TUsageTraceRecorder previous =
       TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });

@@ -43,6 +43,7 @@
 #include "signals/settings/trigger_interfaces.h"
 #include "signals/signal_registry.h"
 #include "signals/tests/graph_test_objects.h"
+#include "signals/tests/signal_registry_of_this_test.h"
 #include "workers/bridges/data_outputs.h"
 
 #include <QComboBox>
@@ -78,9 +79,6 @@ class TMathStandIn : public graph_test::TBlock, public virtual Kind {
 };
 
 void RegisterMathStandIns() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
   AvailableSignals().AddSignal(
       kIOAddSubtractClass, [](const QUuid&) { return ComPtr<ISignal>(NewObject<TMathStandIn<IAddSubtract>>(nullptr)); },
       "Add/subtract", 3, 264, {});
@@ -153,9 +151,6 @@ void RegisterStandIn(const QUuid& classGuid, uint32_t kind) {
 }
 
 void RegisterDecoderStandIns() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
   RegisterStandIn<TDecoderStandIn<IIOCANDecoder>>(class_guids::IOCANDecoder, 3);
   RegisterStandIn<TDecoderStandIn<IIOI2CAnalyzer>>(class_guids::IOI2CAnalyzer, 3);
   RegisterStandIn<TDecoderStandIn<IIOSerialAnalyzer>>(class_guids::IOSerialAnalyzer, 3);
@@ -185,6 +180,8 @@ class TAnsweringPresenter : public TDialogPresenter {
 
 class QuickFunctions : public AppEnvironmentTest {
  protected:
+  // The stand-ins go in under the program's class GUIDs, where the first registration wins.
+  TSignalRegistryOfThisTest registry;
   void SetUp() override {
     AppEnvironmentTest::SetUp();
     InitAppParamStrings({Path("work/lumetra")});
@@ -573,7 +570,9 @@ TEST_F(QuickFunctions, TransientRecordingStreamsIntoCollectorsUntilSwitchedOff) 
   // hour at 100 MHz, which the collector cut to its largest size, 5000 s of the 10 kHz stream).
   const double streamRate = two->GetNextInstrumentSettings()->GetSampleFrequency();
   ASSERT_NE(streamRate, two->GetInstrumentSettings()->GetSampleFrequency());
-  EXPECT_EQ(dynamic_cast<TCollectorStandIn*>(collector.get())->size, std::llround(3600 * streamRate));
+  const auto* standIn = dynamic_cast<TCollectorStandIn*>(collector.get());
+  ASSERT_TRUE(standIn);
+  EXPECT_EQ(standIn->size, std::llround(3600 * streamRate));
   TDXGraph* graph = form->View()->SelectedGraph();
   ASSERT_TRUE(graph);
   ASSERT_EQ(graph->LineCount(), 1);  // channel 1 alone: none is enabled

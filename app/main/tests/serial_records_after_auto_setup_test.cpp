@@ -18,6 +18,7 @@
 #include "main/quick_serial_records.h"
 #include "signals/decoder_interfaces.h"
 #include "signals/signal_registry.h"
+#include "signals/tests/signal_registry_of_this_test.h"
 #include "signals/source_sink.h"
 #include "toolbars/toolbar_classes_registration.h"
 #include "workers/bridges/source2.h"
@@ -43,14 +44,25 @@ bool PumpUntil(const std::function<bool()>& done) {
   return done();
 }
 
+// The classes the program's start-up lists (the analyzer and the grid among them), moved once into
+// a registry that the cases share and that no other test sees.
+ComPtr<TAvailableSignals> StartUpSignalClasses() {
+  static const ComPtr<TAvailableSignals> classes = [] {
+    ComPtr<TAvailableSignals> registry(NewObject<TAvailableSignals>());
+    TransferRegisteredSignals(*registry);
+    return registry;
+  }();
+  return classes;
+}
+
 class SerialRecordsAfterAutoSetup : public InstrumentDockTest {
  protected:
+  TSignalRegistryOfThisTest ownRegistry{StartUpSignalClasses()};
   void SetUp() override {
     InstrumentDockTest::SetUp();
     ClearToolbarClasses();
     RegisterToolbarClasses();
     WriteIni("[AppConfig]\nGeneral.QuickSetup=0\n");
-    TransferRegisteredSignals();  // the analyzer and the grid, as the program's start lists them
     scope = TLibKorvexHW::CreateFromPath("/LibKorvex/Scp" + QString::number(demos.CreateDemo(kDemoQV3)));
     ASSERT_TRUE(scope);
     scope->LibKorvexChannel(0)->SetDemoSignal(hwdsUART_9600_8N1);

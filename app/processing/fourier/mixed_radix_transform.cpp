@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <numbers>
 
 namespace {
@@ -189,6 +190,14 @@ std::vector<int32_t> DigitReversedSources(int32_t N, const TFactorPlan& Plan) {
   return source;
 }
 
+// A factor too large for its chirp-z transform is refused before any table of the whole length is
+// made: for such a length the digit-reversal table alone takes gigabytes.
+const TFactorPlan& WithinChirpLimits(const TFactorPlan& Plan) {
+  for (size_t i = 1; i <= size_t(Plan.Count); ++i)
+    if (Plan.Factor[i] > kLargestChirpLength) throw std::bad_alloc();
+  return Plan;
+}
+
 }  // namespace
 
 TComplex UnitRoot(int64_t t, int64_t m) {
@@ -197,7 +206,7 @@ TComplex UnitRoot(int64_t t, int64_t m) {
 }
 
 TMixedRadixTransform::TMixedRadixTransform(int32_t N, const TFactorPlan& Plan)
-    : FLength(N), FSources(DigitReversedSources(N, Plan)) {
+    : FLength(N), FSources(DigitReversedSources(N, WithinChirpLimits(Plan))) {
   size_t twiddleCount = 0;
   for (size_t i = 1; i <= size_t(Plan.Count); ++i)
     twiddleCount += size_t(std::max(Plan.SoFar[i] - 1, 0)) * size_t(Plan.Factor[i] - 1);

@@ -21,17 +21,20 @@ std::vector<TComplex> Transform(const std::vector<double>& x, TFourierMethod met
   return out;
 }
 
-// The library's FFTW back end on (when it can be loaded) or off for one test.
+// The library's FFTW back end on (when it can be loaded) or off for one test, and back as it was
+// afterwards: the start-up registration may have switched it on for the whole process.
 class FftwBackEnd {
  public:
   explicit FftwBackEnd(bool on) {
     StartLibKorvexM();
+    korvex_m_getopt(KORVEX_M_OPT_FFTW3, &before_);
     available_ = korvex_m_setopt(KORVEX_M_OPT_FFTW3, on) == 0;
   }
-  ~FftwBackEnd() { korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0); }
+  ~FftwBackEnd() { korvex_m_setopt(KORVEX_M_OPT_FFTW3, before_); }
   bool available() const { return available_; }
 
  private:
+  int32_t before_ = 0;
   bool available_;
 };
 

@@ -490,9 +490,12 @@ TEST_F(SchemeDrags, AnOutputDroppedOnASinkThatRefusesItIsReportedAndNotConnected
   EXPECT_EQ(cursorOverTarget, Qt::ArrowCursor);
   EXPECT_EQ(refusing->GetSourceCount(), 0);
   ASSERT_EQ(messages.size(), 1);
+  // Both by the names the scheme shows; the sink's carries its number in the process, which depends
+  // on how many sinks were made before it.
+  const QString sinkName = refusing->GetName(0, nfAliasIfAvailable | nfShort);
+  EXPECT_TRUE(sinkName.startsWith(QStringLiteral("Refusing"))) << sinkName.toStdString();
   EXPECT_EQ(messages[0], FormatText(UIString(KXID_CANNOT_TAKE_SOURCE),
-                                    {QStringLiteral("Refusing"),
-                                     QueryAs<IKXObject>(O(0))->GetName(0, nfAliasIfAvailable | nfShort)}));
+                                    {sinkName, QueryAs<IKXObject>(O(0))->GetName(0, nfAliasIfAvailable | nfShort)}));
   // A sink that is only full says nothing: its shape shows why.
   const ComPtr<TSink> full = Sink(1);
   full->ConnectSource(QueryAs<ISource>(O(2)).get());

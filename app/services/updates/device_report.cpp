@@ -136,10 +136,14 @@ void GetDeviceInfoJSON(TJSONResponseHandler AOnResponse) {
 }
 
 const QStringList& BuildLanguageCodes() {
+  static QList<uint16_t> builtFor;
   static QStringList codes;
-  if (codes.isEmpty())
+  if (codes.isEmpty() || builtFor != LanguageChain) {
+    builtFor = LanguageChain;
+    codes.clear();
     for (uint16_t language : LanguageChain)
       if (const QString code = LanguageCode(language); !code.isEmpty()) codes << code;
+  }
   return codes;
 }
 

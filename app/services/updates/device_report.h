@@ -25,7 +25,8 @@ void GetDeviceInfoJSON(TJSONResponseHandler AOnResponse);
 nlohmann::ordered_json BuildDeviceReport(bool bResultIgnored);
 nlohmann::ordered_json InstrumentToJSON(IInstrument* AInstrument);
 
-// The two-letter codes of the language list, in its order, built once per run.
+// The two-letter codes of the language list, in its order, built once for the list in force
+// (again when the list changed).
 const QStringList& BuildLanguageCodes();
 // The member of the first language code present; raises EJSONException when none is.
 QString GetLocalizedJSONString(const nlohmann::json& AValue, const QString& sKey);

@@ -1,4 +1,5 @@
 #include "signals/signal_registry.h"
+#include "signals/tests/signal_registry_of_this_test.h"
 #include "signals/tests/test_signal.h"
 
 #include "core/iff/iff_helper.h"
@@ -94,6 +95,22 @@ TEST(PendingRegistrations, MoveIntoTheRegistryAtStartUp) {
     }
   }
   EXPECT_TRUE(found);
+}
+
+TEST(ProgramRegistry, ATestsOwnRegistryTakesItsClassesAndTheProgramsComesBackUnchanged) {
+  TAvailableSignals* program = &AvailableSignals();
+  const int32_t programCount = program->SignalCount();
+  const QString programsTestClass = program->GetSignalClassName(TTestSignal::kClassGUID);
+  {
+    TSignalRegistryOfThisTest own;
+    ASSERT_NE(&AvailableSignals(), program);
+    EXPECT_EQ(AvailableSignals().SignalCount(), 0);
+    AvailableSignals().AddLocalSignal(SignalClassOf<TTestSignal>(), "Test", signal_kind::Source, 3);
+    EXPECT_EQ(AvailableSignals().SignalCount(), 1);
+  }
+  EXPECT_EQ(&AvailableSignals(), program);
+  EXPECT_EQ(AvailableSignals().SignalCount(), programCount);
+  EXPECT_EQ(AvailableSignals().GetSignalClassName(TTestSignal::kClassGUID), programsTestClass);
 }
 
 TEST(SignalClassCatalogue, FindsClassesByTheirKeyAndKeepsTheFirst) {

@@ -135,7 +135,7 @@ TEST(MonospaceFont, AMachineWithOnlyAProportionalFontHasNone) {
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QFileInfo("/proc/self/exe").canonicalFilePath(),
               {"--gtest_filter=MonospaceFont.AMachineWithOnlyAProportionalFontHasNone"});
-  ASSERT_TRUE(child.waitForFinished(60000));
+  ASSERT_TRUE(child.waitForFinished(60000)) << child.errorString().toStdString();
   EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,11 +222,21 @@ TEST_F(DeviceReportTest, NothingLeavesWithoutConsentOrWithoutASystemIdentifier) 
   EXPECT_EQ(requests[0]["request"]["params"]["result_ignored"], false);
 }
 
-TEST_F(DeviceReportTest, LocalizedValuesFollowTheLanguageList) {
+TEST_F(DeviceReportTest, TheLanguageCodesFollowAChangedLanguageList) {
   const QList<uint16_t> saved = LanguageChain;
+  LanguageChain = {1031, 1033};
+  const QStringList first = BuildLanguageCodes();
+  LanguageChain = {1043};
+  const QStringList second = BuildLanguageCodes();
+  LanguageChain = saved;
+  EXPECT_EQ(first, QStringList({"de", "en"}));
+  EXPECT_EQ(second, QStringList({"nl"}));
+}
+
+TEST_F(DeviceReportTest, LocalizedValuesFollowTheLanguageList) {
+  const auto restore = qScopeGuard([saved = LanguageChain] { LanguageChain = saved; });
   LanguageChain = {1043, 9999, 1033};
   const QStringList codes = BuildLanguageCodes();
-  LanguageChain = saved;
   ASSERT_EQ(codes, QStringList({"nl", "en"}));
   const json answer = json::parse(R"({"name": {"en": "Update", "de": "Aktualisierung"}, "n": {"nl": 3}})");
   EXPECT_EQ(GetLocalizedJSONString(answer, "name"), "Update");
