@@ -61,6 +61,9 @@ KORVEX_EXPORT int32_t korvex_usb_sim_unplug(const char* path);
  * device-list callbacks it caused have returned; at once without hot plug.
  * Not from within such a callback. */
 KORVEX_EXPORT void korvex_usb_sim_flush(void);
+/* Returns once the open device's callback has returned for every event the
+ * device posted so far. Not from within that callback. */
+KORVEX_EXPORT void korvex_usb_sim_flush_device_events(korvex_usb_handle handle);
 
 /* Control transfers received, oldest first; data copies the OUT data. */
 KORVEX_EXPORT uint64_t korvex_usb_sim_control_count(const char* path);

@@ -79,8 +79,7 @@ TEST_F(DeviceList, RescanListsOnlyTheInstrumentsOnceInOrderOfDiscovery) {
   EXPECT_EQ(items[0].product_id, 0x0010);
   EXPECT_EQ(items[1].product_id, 0x0020);
   EXPECT_LT(items[0].id, items[1].id);
-  added.waitFor(2);
-  EXPECT_EQ(added.settle(), (std::vector<ListEvent>{{1, items[0].id, 0x0010}, {1, items[1].id, 0x0020}}));
+  EXPECT_EQ(deliveredListEvents(added), (std::vector<ListEvent>{{1, items[0].id, 0x0010}, {1, items[1].id, 0x0020}}));
 }
 
 TEST_F(DeviceList, HotPlugAddsAndRemovesWithEvents) {
@@ -141,7 +140,7 @@ TEST_F(DeviceList, CallbackIdsCountUpAndDeregisteredCallbacksHearNothing) {
   plug(simDevice(kPath));
   EXPECT_EQ(kept.waitFor(1).size(), 1u);
   EXPECT_EQ(third.waitFor(1).size(), 1u);
-  EXPECT_TRUE(dropped.settle().empty());
+  EXPECT_TRUE(deliveredListEvents(dropped).empty());
 }
 
 TEST_F(DeviceList, CallbacksRunOnTheListThreadAndMayCallTheLibrary) {
