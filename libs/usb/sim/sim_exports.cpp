@@ -53,6 +53,12 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_sim_unplug(const char* path) {
 
 extern "C" KORVEX_EXPORT void korvex_usb_sim_flush(void) { SimBackend::instance().flush(); }
 
+extern "C" KORVEX_EXPORT void korvex_usb_sim_hold_notices(bool hold) { SimBackend::instance().holdNotices(hold); }
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_after_next_scan(void (*action)(void*), void* user) {
+  SimBackend::instance().afterNextScan(action == nullptr ? std::function<void()>{} : [action, user] { action(user); });
+}
+
 extern "C" KORVEX_EXPORT void korvex_usb_sim_flush_device_events(korvex_usb_handle handle) {
   if (const DevicePtr device = deviceOf(handle)) device->drainEvents();
 }
