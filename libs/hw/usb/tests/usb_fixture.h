@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "libkorvex-usb.h"
@@ -62,6 +65,19 @@ inline PackedImage packImage(std::vector<uint8_t> plain) {
   EXPECT_EQ(compress2(image.packed.data(), &size, image.plain.data(), image.plain.size(), Z_BEST_COMPRESSION), Z_OK);
   image.packed.resize(size);
   return image;
+}
+
+// Longer than any wait for an event takes on a loaded machine: only a hang reaches it.
+constexpr auto kHangBound = std::chrono::seconds(60);
+
+// Waits until the condition holds; false when it does not within the hang bound.
+inline bool waitUntil(const std::function<bool()>& condition) {
+  const auto giveUp = std::chrono::steady_clock::now() + kHangBound;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 class UsbTest : public ::testing::Test {
