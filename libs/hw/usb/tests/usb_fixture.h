@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "libkorvex-usb.h"
+#include "tests/wait_until.h"
 #include "usb/embedded_image.h"
 #include "usb/usb_io.h"
 #include "usb/usb_vendor.h"
@@ -67,18 +65,8 @@ inline PackedImage packImage(std::vector<uint8_t> plain) {
   return image;
 }
 
-// Longer than any wait for an event takes on a loaded machine: only a hang reaches it.
-constexpr auto kHangBound = std::chrono::seconds(60);
-
-// Waits until the condition holds; false when it does not within the hang bound.
-inline bool waitUntil(const std::function<bool()>& condition) {
-  const auto giveUp = std::chrono::steady_clock::now() + kHangBound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using test::kHangBound;
+using test::waitUntil;
 
 class UsbTest : public ::testing::Test {
  protected:
