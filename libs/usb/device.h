@@ -30,6 +30,8 @@ class AbstractDevice {
   bool removed() const { return removed_; }
   // No event reaches the client once this returns (unless called from its own callback).
   void closeEvents() { queue_->stop(); }
+  // Returns once the client was handed every event posted so far.
+  void drainEvents() { queue_->drain(); }
 
   virtual int32_t getKernelDriverVersion(uint64_t& version);
   virtual void getDeviceDescriptor(korvex_usb_device_descriptor& descriptor) const = 0;

@@ -105,11 +105,24 @@ void DeviceList::addInterface(const PresentDevice& device) {
   queue_->post({KORVEX_USB_DEVICE_LIST_EVENT_ADDED, std::move(item)});
 }
 
+bool DeviceList::leftSince(const std::string& path, uint64_t departures) const {
+  const auto found = departedAt_.find(lowered(path));
+  return found != departedAt_.end() && found->second > departures;
+}
+
 void DeviceList::rescan() {
+  uint64_t departuresBefore = 0;
+  {
+    std::lock_guard lock(mutex_);
+    departuresBefore = departures_;
+  }
+  // Read without the lock, so notices go on meanwhile. A device that left
+  // since would be listed again with nothing left to remove it; one that came
+  // back is listed by its arrival notice.
   const std::vector<PresentDevice> present = activeBackend().presentDevices();
   std::lock_guard lock(mutex_);
   for (const PresentDevice& device : present)
-    if (!findByPath(device.path)) addInterface(device);
+    if (!findByPath(device.path) && !leftSince(device.path, departuresBefore)) addInterface(device);
 }
 
 void DeviceList::addPresent(const PresentDevice& device) {
@@ -119,6 +132,7 @@ void DeviceList::addPresent(const PresentDevice& device) {
 
 void DeviceList::removeInterface(const std::string& path) {
   std::lock_guard lock(mutex_);
+  departedAt_[lowered(path)] = ++departures_;
   DeviceListItemPtr item = findByPath(path);
   if (!item) return;
   entries_.remove(item);

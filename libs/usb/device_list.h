@@ -85,9 +85,10 @@ class DeviceList {
   void drainEvents() { queue_->drain(); }
 
  private:
-  // Both need mutex_ held.
+  // All need mutex_ held.
   DeviceListItemPtr findByPath(const std::string& path) const;
   void addInterface(const PresentDevice& device);
+  bool leftSince(const std::string& path, uint64_t departures) const;
 
   // Shared with the delivery thread, which may still be calling a callback
   // while the list is destroyed.
@@ -99,6 +100,10 @@ class DeviceList {
 
   mutable std::mutex mutex_;  // guards the entries; taken before the queue's
   std::list<DeviceListItemPtr> entries_;
+  // Leaving notices counted, and per lowered path the count after its latest
+  // one: a rescan's reading of the bus is stale for a path that left since.
+  uint64_t departures_ = 0;
+  std::map<std::string, uint64_t> departedAt_;
   std::shared_ptr<Callbacks> callbacks_;
   std::shared_ptr<EventQueue<DeviceListEvent>> queue_;
 };

@@ -112,7 +112,7 @@ void SimBackend::announce() {
   setThreadName("usb-hotplug");
   std::unique_lock lock(simMutex());
   for (;;) {
-    noticed_.wait(lock, [this] { return stop_ || !notices_.empty(); });
+    noticed_.wait(lock, [this] { return stop_ || (!notices_.empty() && !held_); });
     if (stop_) return;
     const Notice notice = std::move(notices_.front());
     notices_.pop_front();
@@ -131,17 +131,37 @@ void SimBackend::announce() {
 void SimBackend::flush() {
   {
     std::unique_lock lock(simMutex());
-    announced_.wait(lock, [this] { return stop_ || (notices_.empty() && !announcing_); });
+    announced_.wait(lock, [this] { return stop_ || held_ || (notices_.empty() && !announcing_); });
   }
   // The list's callbacks may use the simulator: drained without its lock.
   if (const auto list = publishedDeviceList()) list->drainEvents();
 }
 
-std::vector<PresentDevice> SimBackend::presentDevices() {
+void SimBackend::holdNotices(bool hold) {
+  {
+    std::lock_guard lock(simMutex());
+    held_ = hold;
+  }
+  noticed_.notify_all();
+  announced_.notify_all();
+}
+
+void SimBackend::afterNextScan(std::function<void()> action) {
   std::lock_guard lock(simMutex());
+  afterNextScan_ = std::move(action);
+}
+
+std::vector<PresentDevice> SimBackend::presentDevices() {
   std::vector<PresentDevice> present;
-  for (const auto& [path, device] : bus_)
-    present.push_back({path, device->config.vendor_id, device->config.product_id});
+  std::function<void()> action;
+  {
+    std::lock_guard lock(simMutex());
+    for (const auto& [path, device] : bus_)
+      present.push_back({path, device->config.vendor_id, device->config.product_id});
+    action.swap(afterNextScan_);
+  }
+  // Without the lock: the action may plug, unplug and flush.
+  if (action) action();
   return present;
 }
 
@@ -159,6 +179,9 @@ void SimBackend::reset() {
   bus_.clear();
   preparedControllers().clear();
   failStart_ = false;
+  held_ = false;
+  afterNextScan_ = {};
+  noticed_.notify_all();
 }
 
 void SimBackend::failStart(bool fail) {

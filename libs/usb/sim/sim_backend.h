@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ class SimBackend final : public Backend {
   // Returns once every plug and unplug so far has been announced and the
   // device list has delivered the events they caused.
   void flush();
+  // While held, the hot-plug thread keeps its notices back.
+  void holdNotices(bool hold);
+  // Runs once on the scanning thread, right after the next scan took its snapshot.
+  void afterNextScan(std::function<void()> action);
   // Needs simMutex() held; null when no device has that path.
   std::shared_ptr<SimDevice> find(const std::string& path);
 
@@ -48,6 +53,8 @@ class SimBackend final : public Backend {
   std::deque<Notice> notices_;
   std::condition_variable noticed_;
   bool announcing_ = false;  // a notice is with the sink
+  bool held_ = false;
+  std::function<void()> afterNextScan_;
   std::condition_variable announced_;
   bool stop_ = true;
   bool running_ = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dfu_loader.h"
+#include "handle.h"
 #include "sim_backend.h"
 
 using namespace korvex::usb;
@@ -51,6 +52,16 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_sim_unplug(const char* path) {
 }
 
 extern "C" KORVEX_EXPORT void korvex_usb_sim_flush(void) { SimBackend::instance().flush(); }
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_hold_notices(bool hold) { SimBackend::instance().holdNotices(hold); }
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_after_next_scan(void (*action)(void*), void* user) {
+  SimBackend::instance().afterNextScan(action == nullptr ? std::function<void()>{} : [action, user] { action(user); });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_flush_device_events(korvex_usb_handle handle) {
+  if (const DevicePtr device = deviceOf(handle)) device->drainEvents();
+}
 
 extern "C" KORVEX_EXPORT uint64_t korvex_usb_sim_control_count(const char* path) {
   return withDevice<uint64_t>(path, 0, [](SimDevice& device) { return device.controls.size(); });

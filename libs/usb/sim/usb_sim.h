@@ -61,6 +61,16 @@ KORVEX_EXPORT int32_t korvex_usb_sim_unplug(const char* path);
  * device-list callbacks it caused have returned; at once without hot plug.
  * Not from within such a callback. */
 KORVEX_EXPORT void korvex_usb_sim_flush(void);
+/* While held, the hot-plug thread keeps every plug and unplug notice back (a
+ * flush then waits for none of them); released, it announces them in order. */
+KORVEX_EXPORT void korvex_usb_sim_hold_notices(bool hold);
+/* Runs action(user) once on the scanning thread, right after the next scan of
+ * the bus (a device-list update) took its snapshot; null cancels it. The
+ * action may plug, unplug and flush. */
+KORVEX_EXPORT void korvex_usb_sim_after_next_scan(void (*action)(void*), void* user);
+/* Returns once the open device's callback has returned for every event the
+ * device posted so far. Not from within that callback. */
+KORVEX_EXPORT void korvex_usb_sim_flush_device_events(korvex_usb_handle handle);
 
 /* Control transfers received, oldest first; data copies the OUT data. */
 KORVEX_EXPORT uint64_t korvex_usb_sim_control_count(const char* path);

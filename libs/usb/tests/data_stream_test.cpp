@@ -28,7 +28,7 @@ class DataStream : public SimTest {
       const auto seen = recorder.waitFor(n);
       if (seen.size() < n || seen.back() == last) return seen;
     }
-    return recorder.settle();
+    return recorder.values();
   }
 
   void expectNextBuffer(uint64_t size, uint64_t offset) { expectNextBuffer(handle, size, offset); }
@@ -63,7 +63,7 @@ TEST_F(DataStream, FillsBuffersInOrderAndHandsThemOut) {
   expectNextBuffer(4096, 4096);
   expectNextBuffer(4096, 8192);
   EXPECT_EQ(korvex_usb_data_stream_buffer_lock(handle, &data, &length), 1);  // the fourth is not full
-  EXPECT_EQ(events.settle().size(), 4u);
+  EXPECT_EQ(deliveredEvents(handle).size(), 4u);
   ASSERT_EQ(korvex_usb_data_stream_stop(handle), 0);
   EXPECT_EQ(events.waitFor(5).back(), kStopped);
   EXPECT_EQ(korvex_usb_data_stream_stop(handle), -9);
@@ -155,8 +155,7 @@ TEST_F(DataStream, AStallEndsTheStream) {
 TEST_F(DataStream, StopRightAfterStart) {
   ASSERT_EQ(korvex_usb_data_stream_start(handle, kStreamEndpoint, 4096, 2), 0);
   ASSERT_EQ(korvex_usb_data_stream_stop(handle), 0);
-  EXPECT_EQ(events.waitFor(2), (std::vector<uint32_t>{kStarted, kStopped}));
-  EXPECT_EQ(events.settle().size(), 2u);
+  EXPECT_EQ(deliveredEvents(handle), (std::vector<uint32_t>{kStarted, kStopped}));
 }
 
 TEST_F(DataStream, UnpluggingWhileStreamingPostsNoStop) {
@@ -171,8 +170,8 @@ TEST_F(DataStream, UnpluggingWhileStreamingPostsNoStop) {
   uint64_t length = 0;
   EXPECT_EQ(korvex_usb_data_stream_buffer_lock(handle, &data, &length), -12);
   EXPECT_EQ(korvex_usb_data_stream_stop(handle), -12);
-  close(handle);  // stops and frees the stream
-  auto all = events.settle();
+  close(handle);  // stops and frees the stream; no event comes after it
+  auto all = events.values();
   std::erase(all, kEnded);
   // More buffers may fill before the unplug lands; no stop event in any case.
   ASSERT_GE(all.size(), 3u);
@@ -191,14 +190,14 @@ TEST_F(DataStream, RefusedStarts) {
   EXPECT_EQ(korvex_usb_data_stream_start(handle, 0x87, 4096, 2), -10);
   EXPECT_EQ(korvex_usb_data_stream_start(handle, kStreamEndpoint, UINT64_MAX / 2, 4), -4);
   EXPECT_EQ(korvex_usb_data_stream_start(handle, kStreamEndpoint, 1ull << 40, 1ull << 40), -4);
-  EXPECT_TRUE(events.settle().empty());
+  EXPECT_TRUE(deliveredEvents(handle).empty());
 }
 
 TEST_F(DataStream, BuffersSmallerThanOnePacketAreRefused) {
   // Each read is a whole packet; a smaller buffer cannot take it and its overrun.
   for (uint64_t size : {1u, 100u, 256u, 400u, 511u})
     EXPECT_EQ(korvex_usb_data_stream_start(handle, kStreamEndpoint, size, 8), -5) << size;
-  EXPECT_TRUE(events.settle().empty());
+  EXPECT_TRUE(deliveredEvents(handle).empty());
   korvex_usb_sim_endpoint_pattern(kPath, kStreamEndpoint, 4 * 512);
   ASSERT_EQ(korvex_usb_data_stream_start(handle, kStreamEndpoint, 512, 8), 0);
   EXPECT_EQ(events.waitFor(5), (std::vector<uint32_t>{kStarted, kFilled, kFilled, kFilled, kFilled}));

@@ -141,11 +141,13 @@ TEST_F(DeviceAccess, EventPipeTurnsEveryByteIntoAnEvent) {
   EXPECT_EQ(korvex_usb_event_pipe_disable(handle), 0);
   EXPECT_EQ(korvex_usb_event_pipe_disable(handle), -6);
   // Enabled again after a stall ended the reader quietly.
-  EXPECT_EQ(korvex_usb_event_pipe_enable(handle, 0x81), 0);
+  const uint64_t readsBefore = korvex_usb_sim_transfer_count(kPath, 0x81);
   korvex_usb_sim_endpoint_stall(kPath, 0x81);
-  events.settle();
+  EXPECT_EQ(korvex_usb_event_pipe_enable(handle, 0x81), 0);
+  // The reader's first read takes the stall; disabled before it, the reader would meet no stall.
+  ASSERT_TRUE(waitUntil([&] { return korvex_usb_sim_transfer_count(kPath, 0x81) > readsBefore; }));
   EXPECT_EQ(korvex_usb_event_pipe_disable(handle), 0);
-  EXPECT_EQ(events.settle().size(), 4u);
+  EXPECT_EQ(deliveredEvents(handle).size(), 4u);
 }
 
 TEST_F(DeviceAccess, DeviceEventsArriveOnTheDevicesOwnThread) {
@@ -198,7 +200,7 @@ TEST_F(DeviceAccess, UnpluggedDeviceAnswersRemovedUntilClosed) {
   EXPECT_EQ(korvex_usb_get_max_packet_size(handle, 0x81, &size), -12);
   EXPECT_EQ(korvex_usb_data_stream_rate_max(handle, &value), -12);
   EXPECT_EQ(korvex_usb_fx2_reset(handle), -12);
-  EXPECT_EQ(events.settle(), std::vector<uint32_t>{256});
+  EXPECT_EQ(deliveredEvents(handle), std::vector<uint32_t>{256});
   close(handle);
 }
 

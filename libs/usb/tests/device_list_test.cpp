@@ -79,8 +79,7 @@ TEST_F(DeviceList, RescanListsOnlyTheInstrumentsOnceInOrderOfDiscovery) {
   EXPECT_EQ(items[0].product_id, 0x0010);
   EXPECT_EQ(items[1].product_id, 0x0020);
   EXPECT_LT(items[0].id, items[1].id);
-  added.waitFor(2);
-  EXPECT_EQ(added.settle(), (std::vector<ListEvent>{{1, items[0].id, 0x0010}, {1, items[1].id, 0x0020}}));
+  EXPECT_EQ(deliveredListEvents(added), (std::vector<ListEvent>{{1, items[0].id, 0x0010}, {1, items[1].id, 0x0020}}));
 }
 
 TEST_F(DeviceList, HotPlugAddsAndRemovesWithEvents) {
@@ -129,6 +128,87 @@ TEST_F(DeviceList, AFlushReturnsOnceTheCallbacksHeardOfEveryPlugAndUnplug) {
   korvex_usb_deregister_device_list_event_callback(id);
 }
 
+// A rescan that runs while the hot-plug thread still holds notices of the same bus path.
+class DeviceListRescanRace : public DeviceList {
+ protected:
+  void SetUp() override {
+    DeviceList::SetUp();
+    listen(heard);
+    plug(simDevice(kPath, kProduct));
+    const auto before = listed();
+    ASSERT_EQ(before.size(), 1u);
+    stale = before[0].id;
+  }
+
+  void TearDown() override {
+    korvex_usb_sim_hold_notices(false);
+    DeviceList::TearDown();
+  }
+
+  static void replug() {
+    const korvex_usb_sim_device device = simDevice(kPath, kProduct);
+    ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
+    ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
+  }
+
+  static constexpr uint16_t kProduct = 0x0042;
+  Recorder<ListEvent> heard;
+  uint64_t stale = 0;
+};
+
+TEST_F(DeviceListRescanRace, AReplugStillQueuedListsTheInstrumentOnceAsItsNewEntry) {
+  korvex_usb_sim_hold_notices(true);
+  replug();
+  ASSERT_EQ(korvex_usb_update_device_list(), 0);  // finds the path listed: adds nothing
+  korvex_usb_sim_hold_notices(false);
+  const auto events = deliveredListEvents(heard);
+  const auto items = listed();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_GT(items[0].id, stale);
+  EXPECT_EQ(events, (std::vector<ListEvent>{{KORVEX_USB_DEVICE_LIST_EVENT_ADDED, stale, kProduct},
+                                            {KORVEX_USB_DEVICE_LIST_EVENT_REMOVED, stale, kProduct},
+                                            {KORVEX_USB_DEVICE_LIST_EVENT_ADDED, items[0].id, kProduct}}));
+  korvex_usb_handle handle = nullptr;
+  ASSERT_EQ(korvex_usb_open(&items[0], recordDeviceEvent, &this->events, &handle), 0);
+  EXPECT_EQ(korvex_usb_close(handle), 0);
+}
+
+// The rescan reads the bus, the instrument leaves and its notice is handled, and only then
+// does the rescan compare what it read with the list.
+TEST_F(DeviceListRescanRace, AnInstrumentThatLeavesWhileARescanReadsTheBusIsNotListedAgain) {
+  korvex_usb_sim_after_next_scan(
+      [](void*) {
+        ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
+        korvex_usb_sim_flush();
+      },
+      nullptr);
+  ASSERT_EQ(korvex_usb_update_device_list(), 0);
+  EXPECT_TRUE(listed().empty());
+  EXPECT_EQ(deliveredListEvents(heard),
+            (std::vector<ListEvent>{{KORVEX_USB_DEVICE_LIST_EVENT_ADDED, stale, kProduct},
+                                    {KORVEX_USB_DEVICE_LIST_EVENT_REMOVED, stale, kProduct}}));
+  // Back again, its arrival lists it.
+  const korvex_usb_sim_device device = simDevice(kPath, kProduct);
+  ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
+  korvex_usb_sim_flush();
+  ASSERT_EQ(listed().size(), 1u);
+}
+
+// The same with a replug: the rescan read the old device, the new one arrives after it.
+TEST_F(DeviceListRescanRace, AReplugWhileARescanReadsTheBusListsTheInstrumentOnce) {
+  korvex_usb_sim_after_next_scan(
+      [](void*) {
+        replug();
+        korvex_usb_sim_flush();
+      },
+      nullptr);
+  ASSERT_EQ(korvex_usb_update_device_list(), 0);
+  const auto items = listed();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_GT(items[0].id, stale);
+  EXPECT_EQ(deliveredListEvents(heard).size(), 3u);
+}
+
 TEST_F(DeviceList, CallbackIdsCountUpAndDeregisteredCallbacksHearNothing) {
   Recorder<ListEvent> kept, dropped;
   const uint32_t first = listen(kept);
@@ -141,7 +221,7 @@ TEST_F(DeviceList, CallbackIdsCountUpAndDeregisteredCallbacksHearNothing) {
   plug(simDevice(kPath));
   EXPECT_EQ(kept.waitFor(1).size(), 1u);
   EXPECT_EQ(third.waitFor(1).size(), 1u);
-  EXPECT_TRUE(dropped.settle().empty());
+  EXPECT_TRUE(deliveredListEvents(dropped).empty());
 }
 
 TEST_F(DeviceList, CallbacksRunOnTheListThreadAndMayCallTheLibrary) {

@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "libkorvex-usb.h"
@@ -16,6 +18,18 @@
 
 constexpr uint16_t kInstrumentVendor = 0x0E36;
 constexpr const char* kPath = "1-2";
+// Longer than any delivery takes on a loaded machine: only a hang reaches it.
+constexpr auto kHangBound = std::chrono::seconds(60);
+
+// Waits until the condition holds; false when it does not within the hang bound.
+inline bool waitUntil(const std::function<bool()>& condition) {
+  const auto giveUp = std::chrono::steady_clock::now() + kHangBound;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 // Collects values posted from another thread and waits for them.
 template <typename T>
@@ -27,17 +41,16 @@ class Recorder {
     changed_.notify_all();
   }
 
-  // Waits until at least count values arrived (or two seconds passed).
+  // Waits until at least count values arrived; fewer only after a hang.
   std::vector<T> waitFor(size_t count) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(2), [&] { return values_.size() >= count; });
+    changed_.wait_for(lock, kHangBound, [&] { return values_.size() >= count; });
     return values_;
   }
 
-  // Lets stray deliveries arrive, then returns everything.
-  std::vector<T> settle() {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::milliseconds(50), [] { return false; });
+  // What arrived so far: everything, once what posts the values was flushed.
+  std::vector<T> values() {
+    std::lock_guard lock(mutex_);
     return values_;
   }
 
@@ -53,6 +66,10 @@ struct ListEvent {
   uint16_t product;
   bool operator==(const ListEvent&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const ListEvent& e) {
+  return out << "{kind " << e.kind << ", id " << e.id << ", product 0x" << std::hex << e.product << std::dec << "}";
+}
 
 inline void recordListEvent(korvex_usb_device_list_event kind, const korvex_usb_device_list_item* item, void* user) {
   static_cast<Recorder<ListEvent>*>(user)->add({kind, item ? item->id : 0, item ? item->product_id : uint16_t{0}});
@@ -142,6 +159,20 @@ class SimTest : public ::testing::Test {
     std::vector<uint8_t> data(setup.length);
     korvex_usb_sim_control_get(path, index, &setup, data.data(), setup.length);
     return data;
+  }
+
+  // The device events of the handle: all of them posted so far.
+  std::vector<uint32_t> deliveredEvents(korvex_usb_handle handle) { return deliveredEvents(handle, events); }
+
+  static std::vector<uint32_t> deliveredEvents(korvex_usb_handle handle, Recorder<uint32_t>& recorder) {
+    korvex_usb_sim_flush_device_events(handle);
+    return recorder.values();
+  }
+
+  // The device-list events heard: all of the plugs, unplugs and rescans so far.
+  static std::vector<ListEvent> deliveredListEvents(Recorder<ListEvent>& recorder) {
+    korvex_usb_sim_flush();
+    return recorder.values();
   }
 
   Recorder<uint32_t> events;

@@ -24,11 +24,10 @@ std::vector<std::string> usbThreadNames() {
 template <typename Wanted>
 std::vector<std::string> namesOnceThey(Wanted wanted) {
   std::vector<std::string> names;
-  for (int tries = 0; tries < 300; ++tries) {
+  waitUntil([&] {
     names = usbThreadNames();
-    if (wanted(names)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return wanted(names);
+  });
   return names;
 }
 

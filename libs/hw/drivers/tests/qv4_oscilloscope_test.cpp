@@ -450,10 +450,7 @@ TEST_F(Qv4Test, AnUnplugMidMeasurementReachesTheDevice) {
   create();
   ASSERT_TRUE(scope->start(blockSettings(), false));
   ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
-  ASSERT_TRUE([&] {
-    for (int i = 0; i < 400 && !scope->isRemoved(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return scope->isRemoved();
-  }());
+  ASSERT_TRUE(waitUntil([&] { return scope->isRemoved(); }));
   std::vector<uint16_t> samples(16);
   void* buffers[1] = {samples.data()};
   EXPECT_EQ(scope->getData(buffers, 1, 0, 16), 0u);

@@ -14,19 +14,9 @@
 #include "libkorvex-nw.h"
 #include "loopback_server.h"
 #include "network/hardware_kxiss.h"
+#include "tests/wait_until.h"
 
 namespace korvex::hw::test {
-
-// True once the condition holds; gives up after the bound.
-inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds bound = std::chrono::seconds(60)) {
-  const auto limit = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // An open connection to the server, or null.
 inline std::shared_ptr<Korvex::Network::Connection> connectTo(const nw::sim::LoopbackServer& server) {

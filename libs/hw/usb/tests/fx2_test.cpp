@@ -357,7 +357,7 @@ TEST_F(Fx2Test, StartEventsArriveThroughTheDeviceSignal) {
   uint8_t block[2] = {};
   ASSERT_TRUE(fx2->start(block, 2));
   std::unique_lock lock(mutex);
-  arrived.wait_for(lock, std::chrono::seconds(2), [&] { return events.size() >= 2; });
+  arrived.wait_for(lock, kHangBound, [&] { return events.size() >= 2; });
   EXPECT_EQ(events, (std::vector<uint32_t>{6, 4}));
 }
 

@@ -87,10 +87,7 @@ TEST_F(HardwareUsbTest, DeviceEventsBecomeHardwareEventsOnItsOwnLoop) {
   EXPECT_EQ(recorder.waitFor(3), (std::vector<Event>{Event::Triggered, Event::DataReady, Event::DataOverflow}));
   EXPECT_TRUE(scope->triggered());
   ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((!scope->isRemoved() || removed.load() == 0) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_TRUE(scope->isRemoved());
+  EXPECT_TRUE(waitUntil([&] { return scope->isRemoved() && removed.load() != 0; }));
   scope->handleUsbEvent(KORVEX_USB_DEVICE_EVENT_REMOVED);  // a second removal is not told again
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(removed.load(), 1);

@@ -24,9 +24,6 @@ const PackedImage& firmwareImage() {
   return image;
 }
 
-// Longer than any wait for an event takes on a loaded machine: only a hang reaches it.
-constexpr auto kHangBound = std::chrono::seconds(60);
-
 // What the test model's creation routine does.
 // A USB product id that no model of the fixed list has.
 constexpr uint16_t kTestUsbProduct = 123;
@@ -93,13 +90,6 @@ class HotPlugTest : public UsbTest {
     ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
   }
 
-  // Waits until the condition holds; false when it does not within the hang bound.
-  static bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kHangBound;
-    while (!condition() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return condition();
-  }
   // Waits until the list holds count items.
   bool waitForCount(uint32_t count) {
     return waitUntil([&] { return list->getCount() == count; });

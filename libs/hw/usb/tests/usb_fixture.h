@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "libkorvex-usb.h"
+#include "tests/wait_until.h"
 #include "usb/embedded_image.h"
 #include "usb/usb_io.h"
 #include "usb/usb_vendor.h"
@@ -63,6 +64,9 @@ inline PackedImage packImage(std::vector<uint8_t> plain) {
   image.packed.resize(size);
   return image;
 }
+
+using test::kHangBound;
+using test::waitUntil;
 
 class UsbTest : public ::testing::Test {
  protected:

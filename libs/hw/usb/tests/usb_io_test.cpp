@@ -90,18 +90,16 @@ TEST_F(UsbIoTest, AnEmptyStreamHasNoBufferToLock) {
     EXPECT_STREQ(e.what(), "USB Error: Data stream buffer empty");
   }
   korvex_usb_sim_endpoint_pattern(kPath, 0x86, 512);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (;;) {
+  ASSERT_TRUE(waitUntil([&] {
     try {
       StreamBufferLock lock(*usbio);
       EXPECT_EQ(lock.size(), 512u);
       EXPECT_EQ(lock.data()[10], 10);
-      break;
+      return true;
     } catch (const KorvexUSBStatusError&) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return false;
     }
-  }
+  }));
   usbio->dataStreamStop();
   EXPECT_THROW(usbio->dataStreamStop(), KorvexUSBStatusError);
 }
@@ -147,13 +145,15 @@ TEST_F(UsbIoTest, EventsReachTheSlotsUntilTheDeviceCloses) {
   korvex_usb_sim_endpoint_data(kPath, 0x88, bytes, 2);
   {
     std::unique_lock lock(mutex);
-    arrived.wait_for(lock, std::chrono::seconds(2), [&] { return events.size() >= 2; });
+    arrived.wait_for(lock, kHangBound, [&] { return events.size() >= 2; });
     EXPECT_EQ(events, (std::vector<uint32_t>{6, 4}));
   }
   usbio.reset();
+  // The entry opens again only once the closed device is gone, and with it all that posts to the slots.
+  USBIO::create(entry()).reset();
   korvex_usb_sim_endpoint_data(kPath, 0x88, bytes, 2);
   ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  korvex_usb_sim_flush();
   std::lock_guard lock(mutex);
   EXPECT_EQ(events.size(), 2u);
 }
@@ -173,7 +173,7 @@ TEST_F(UsbIoTest, TheLastOwnerWaitsForAnEventBeingDelivered) {
       std::unique_lock lock(mutex);
       entered = true;
       changed.notify_all();
-      changed.wait_for(lock, std::chrono::seconds(2), [&] { return released; });
+      changed.wait_for(lock, kHangBound, [&] { return released; });
     }
     destroyedWhileDelivering = destroyed.load();
     vendorSeen = raw->getDescriptor().vendor_id;  // freed memory unless the owner waited
@@ -183,7 +183,7 @@ TEST_F(UsbIoTest, TheLastOwnerWaitsForAnEventBeingDelivered) {
   korvex_usb_sim_endpoint_data(kPath, 0x88, &byte, 1);
   {
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(2), [&] { return entered; }));
+    ASSERT_TRUE(changed.wait_for(lock, kHangBound, [&] { return entered; }));
   }
   std::thread owner([&] {
     usbio.reset();
@@ -212,7 +212,7 @@ TEST_F(UsbIoTest, RemovalIsADeviceEvent) {
   });
   ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
   std::unique_lock lock(mutex);
-  arrived.wait_for(lock, std::chrono::seconds(2), [&] { return !events.empty(); });
+  arrived.wait_for(lock, kHangBound, [&] { return !events.empty(); });
   EXPECT_EQ(events, std::vector<uint32_t>{KORVEX_USB_DEVICE_EVENT_REMOVED});
   lock.unlock();
   uint8_t b[2];
