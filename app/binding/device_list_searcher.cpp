@@ -278,6 +278,10 @@ std::function<void()> TDeviceListItemSearcherLibKorvex::SearchWork() {
   return [] { LibKorvex().devicelist_update(); };
 }
 
+// Only a searcher that goes stops its search, and it is the one that switches the discovery on
+// from the settings: nothing else relies on the discovery afterwards.
+void TDeviceListItemSearcherLibKorvex::StopSearch() { LibKorvex().network_set_auto_detect_enabled(false); }
+
 void TDeviceListItemSearcherLibKorvex::EndSearch() {
   struct TReattach {
     TDeviceListItemSearcherLibKorvex* searcher;

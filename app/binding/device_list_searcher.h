@@ -60,6 +60,8 @@ class TDeviceListItemSearcherLibKorvex : public TCustomDeviceListItemSearcher {
   void BeginSearch() override;
   std::function<void()> SearchWork() override;
   void EndSearch() override;
+  // Switches the library's network discovery off, which ends the update's wait for servers.
+  void StopSearch() override;
 
  private:
   void ForEachKind(uint32_t types, uint32_t serialNumber,

@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 // A static library's resources are registered by hand, once; outside any namespace, where the
@@ -55,6 +57,11 @@ bool PNGResourceExists(const QString& ResName) {
 }
 
 QImage LoadPNGResourceBitmap(const QString& ResName) {
+  // The start alone fills several lists from the same strips; each is decoded once and shared.
+  static std::mutex lock;
+  static std::map<QString, QImage> decoded;
+  std::lock_guard guard(lock);
+  if (const auto found = decoded.find(ResName); found != decoded.end()) return found->second;
   QImage png;
   if (!PNGResourceExists(ResName) || !png.load(ResourcePath(ResName), "PNG"))
     throw std::runtime_error(QStringLiteral("Resource %1 not found").arg(ResName).toStdString());
@@ -62,7 +69,7 @@ QImage LoadPNGResourceBitmap(const QString& ResName) {
   QImage bitmap(png.size(), QImage::Format_RGB32);
   bitmap.fill(Qt::white);
   QPainter(&bitmap).drawImage(0, 0, png);
-  return bitmap;
+  return decoded.emplace(ResName, std::move(bitmap)).first->second;
 }
 
 QImage LoadPNGResourceSize(const QString& ResName, int Size) {

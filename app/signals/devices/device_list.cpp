@@ -122,7 +122,10 @@ TCustomDeviceListItemSearcher::TCustomDeviceListItemSearcher(TCustomDeviceList* 
 
 TCustomDeviceListItemSearcher::~TCustomDeviceListItemSearcher() { AbandonBackgroundSearch(); }
 
-void TCustomDeviceListItemSearcher::AbandonBackgroundSearch() { FSearch.reset(); }
+void TCustomDeviceListItemSearcher::AbandonBackgroundSearch() {
+  if (FSearch && FSearch->thread.joinable()) StopSearch();
+  FSearch.reset();
+}
 
 void TCustomDeviceListItemSearcher::Update(bool direct) {
   if (!direct) return;

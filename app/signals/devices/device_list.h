@@ -187,8 +187,11 @@ class TCustomDeviceListItemSearcher : public TComponent {
   virtual std::function<void()> SearchWork() { return {}; }
   // Main thread, after the search: takes what it found into the list.
   virtual void EndSearch() {}
-  // Waits for a background search's thread and drops its callbacks; for a destructor whose
-  // searcher's search needs what it is about to free.
+  // Main thread, while a background search that is abandoned still runs: makes its slow step
+  // end soon, so that abandoning it (as the program's exit does) need not wait for its time.
+  virtual void StopSearch() {}
+  // Stops a background search, waits for its thread and drops its callbacks; for a destructor
+  // whose searcher's search needs what it is about to free.
   void AbandonBackgroundSearch();
 
  private:

@@ -1,7 +1,6 @@
 // The device list as the application sees it: counting, finding, rescanning
 // and pruning the instruments, and the USB hot-plug switch.
 #include <chrono>
-#include <thread>
 
 #include "api/export_frame.h"
 #include "combined/oscilloscope_combiner.h"
@@ -45,12 +44,11 @@ constexpr auto kDiscoveryWait = std::chrono::seconds(1);
 constexpr int kConnectingWaits = 10;
 
 // Servers found by discovery get a moment to announce themselves and list
-// their instruments.
+// their instruments, for as long as the discovery stays switched on.
 void waitForDiscoveredServers(KXIPManager& manager) {
-  if (!manager.isAutoDetectEnabled()) return;
-  std::this_thread::sleep_for(kDiscoveryWait);
+  if (!manager.waitWhileAutoDetecting(kDiscoveryWait)) return;
   for (int i = 0; i < kConnectingWaits && manager.getServers().isAnyConnecting(); ++i) {
-    std::this_thread::sleep_for(kDiscoveryWait);
+    if (!manager.waitWhileAutoDetecting(kDiscoveryWait)) return;
   }
 }
 

@@ -51,6 +51,11 @@ bool KXIPManager::isAutoDetectEnabled() const {
   return discovery_ != nullptr;
 }
 
+bool KXIPManager::waitWhileAutoDetecting(std::chrono::milliseconds wait) const {
+  std::unique_lock guard(discoveryLock_);
+  return !discoveryEnded_.wait_for(guard, wait, [this] { return discovery_ == nullptr; });
+}
+
 void KXIPManager::setAutoDetectEnabled(bool enabled) {
   std::unique_ptr<Discovery> ended;
   std::lock_guard guard(discoveryLock_);
@@ -58,6 +63,7 @@ void KXIPManager::setAutoDetectEnabled(bool enabled) {
     // Deleted after the lock: clearing its callback waits for a running
     // record.
     ended = std::move(discovery_);
+    discoveryEnded_.notify_all();
     return;
   }
   if (discovery_) return;

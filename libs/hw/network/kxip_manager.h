@@ -1,6 +1,8 @@
 // The library's server list and the switch of automatic server discovery.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +32,10 @@ class KXIPManager {
   // Switching on throws the network exception when no discovery client can
   // be made.
   void setAutoDetectEnabled(bool enabled);
+  // Waits while the discovery stays switched on, at most the time given; whether it still is.
+  // Switching it off ends the wait at once, so that a search that waits for announcements does
+  // not hold up whoever switches it off to end.
+  bool waitWhileAutoDetecting(std::chrono::milliseconds wait) const;
   // A new server of a known service, connecting asynchronously and listed.
   bool addServer(const std::string& serviceName, const std::string& url);
 
@@ -43,6 +49,7 @@ class KXIPManager {
   Clock clock_;
   DiscoveryThrottle throttle_;
   mutable std::mutex discoveryLock_;
+  mutable std::condition_variable discoveryEnded_;
   std::unique_ptr<Discovery> discovery_;
 };
 

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <string>
@@ -280,6 +282,51 @@ TEST_F(BackgroundSearch, ASearcherThatGoesDuringItsSearchWaitsForItAndCallsNobod
   // Without searchers the update is over at once.
   list.UpdateInBackground([&] { called = true; });
   EXPECT_TRUE(called);
+}
+
+// A searcher whose slow step waits at a gate that only stopping the search opens; the wait's
+// limit only keeps a failing test from hanging.
+class GatedSearcher : public TCustomDeviceListItemSearcher {
+ public:
+  enum class TOutcome { Running, Stopped, TimedOut };
+  struct TGate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<TOutcome> outcome = TOutcome::Running;
+  };
+
+  using TCustomDeviceListItemSearcher::TCustomDeviceListItemSearcher;
+  ~GatedSearcher() override { AbandonBackgroundSearch(); }
+  std::shared_ptr<TGate> gate = std::make_shared<TGate>();
+
+ protected:
+  std::function<void()> SearchWork() override {
+    return [gate = gate] {
+      std::unique_lock lock(gate->lock);
+      const bool stopped = gate->opened.wait_for(lock, std::chrono::minutes(1), [&] { return gate->open; });
+      gate->outcome = stopped ? TOutcome::Stopped : TOutcome::TimedOut;
+    };
+  }
+  void StopSearch() override {
+    std::lock_guard lock(gate->lock);
+    gate->open = true;
+    gate->opened.notify_all();
+  }
+};
+
+TEST_F(BackgroundSearch, ASearcherThatGoesStopsItsSearchInsteadOfWaitingItsTime) {
+  TDeviceList list;
+  auto* searcher = new GatedSearcher(&list);
+  list.Searchers().Add(searcher);
+  const std::shared_ptr<GatedSearcher::TGate> gate = searcher->gate;
+  bool called = false;
+  list.UpdateInBackground([&] { called = true; });
+  EXPECT_EQ(gate->outcome.load(), GatedSearcher::TOutcome::Running);
+  list.Searchers().Clear();  // as the program's exit lets its searchers go
+  EXPECT_EQ(gate->outcome.load(), GatedSearcher::TOutcome::Stopped);
+  PumpUntil([] { return false; }, 200);  // a message from the search would be delivered by now
+  EXPECT_FALSE(called);
 }
 
 }  // namespace

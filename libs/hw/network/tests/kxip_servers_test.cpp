@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "kxiss_server_fixture.h"
@@ -86,6 +87,18 @@ TEST_F(Discovery, IsSwitchedOnOnceAndOff) {
   EXPECT_FALSE(manager.isAutoDetectEnabled());
   manager.setAutoDetectEnabled(false);
   EXPECT_FALSE(manager.isAutoDetectEnabled());
+}
+
+// A search waits for announcements while the discovery is on; switching it off from another
+// thread ends that wait rather than letting it run its time.
+TEST_F(Discovery, SwitchingOffEndsAWaitForAnnouncements) {
+  KXIPManager manager(list);
+  EXPECT_FALSE(manager.waitWhileAutoDetecting(1h));
+  manager.setAutoDetectEnabled(true);
+  auto waiting = std::async(std::launch::async, [&] { return manager.waitWhileAutoDetecting(24h); });
+  manager.setAutoDetectEnabled(false);
+  ASSERT_EQ(waiting.wait_for(1min), std::future_status::ready);
+  EXPECT_FALSE(waiting.get());
 }
 
 TEST_F(Discovery, AddsAnnouncedServersByHostAndPort) {
