@@ -16,7 +16,8 @@ class TAppStatusStack {
   void Pop();
   TAppStatus Status() const { return FStack.isEmpty() ? asNormal : FStack.last(); }
   // Work that a control skipped while loading and must do once the loading ends (at once when
-  // nothing loads); it is dropped when context is destroyed before.
+  // nothing loads); it is dropped when context is destroyed before. It must not throw: it runs
+  // where a loader's scope ends, in a destructor.
   void AfterLoading(QObject* context, std::function<void()> work);
 
  private:
