@@ -174,8 +174,10 @@ class TCustomScale : public TCustomMinMax {
   void contextMenuEvent(QContextMenuEvent* event) override;
   int GetThickness() const { return FOrientation == ooVertical ? width() : height(); }
   void SetThickness(int value);
-  // Whether the scale can lay itself out: it stands on a parent that is not loading.
-  bool CanLayOut() const;
+  // Whether the scale can lay itself out: it stands on a parent that is not loading. A scale
+  // refused for a load lays itself out when the load ends.
+  bool CanLayOut();
+  void LayOutAfterLoading();
   // Stores the type and announces it; the window is not corrected.
   void ApplyAxisType(TAxisType value);
   void SetOrientation(TObjectOrientation value) { FOrientation = value; }
@@ -184,6 +186,7 @@ class TCustomScale : public TCustomMinMax {
   void SetDateTime(double value) { FDateTime = value; }
 
   bool FDestroying = false;
+  bool FLayOutAfterLoading = false;
   TScaleSettings* FSettings;
   bool FEmpty = true;
   int32_t FBeginSpace = 0;

@@ -23,7 +23,28 @@ int TCustomScale::RequiredBeginSpace(const QFontMetrics& metrics) const {
   return metrics.horizontalAdvance(QStringLiteral("200.000 Ma") + UnitToUIString(GetUnit())) / 2;
 }
 
-bool TCustomScale::CanLayOut() const { return parentWidget() && AppStatusStack().Status() != asLoading; }
+bool TCustomScale::CanLayOut() {
+  if (!parentWidget()) return false;
+  if (AppStatusStack().Status() != asLoading) return true;
+  // The range, unit and grid that arrive during a load must still be measured when it ends, or
+  // the scale keeps a thickness its labels no longer fit.
+  if (!FLayOutAfterLoading) {
+    FLayOutAfterLoading = true;
+    AppStatusStack().AfterLoading(this, [this] { LayOutAfterLoading(); });
+  }
+  return false;
+}
+
+void TCustomScale::LayOutAfterLoading() {
+  FLayOutAfterLoading = false;
+  if (!parentWidget()) return;
+  // Runs where the load ends; a label that cannot be written keeps the previous layout.
+  try {
+    CalcLabelPositions(fontMetrics(), ScaleLength());
+    SizeChanged();
+  } catch (const std::exception&) {
+  }
+}
 
 void TCustomScale::CalcDrawArea() {
   FDrawArea = {0, 0, width(), height()};

@@ -1,6 +1,7 @@
 // The labels of a shown graph's scales: the value scale and the time scale under the plot take
 // the grid's divisions as label positions and write their values where the model puts them.
 
+#include "coregui/uibase/app_status.h"
 #include "graph/graph_settings.h"
 #include "graph/grid.h"
 #include "graph/scale_container.h"
@@ -169,6 +170,52 @@ TEST_F(ShownScaleLabels, AGraphNarrowedForAWhileGetsItsValueScalesBack) {
   EXPECT_EQ(graph.LeftScales().width(), left);
   EXPECT_EQ(graph.RightScales().width(), right);
   EXPECT_EQ(graph.DrawRect().Left, left);
+}
+
+// A range that arrives while a desktop loads must still size the value scale when the load ends:
+// a desktop loaded over an open one once kept the scale as wide as the labels of the range before
+// the load, and the wider labels of the loaded range were cut at the left.
+TEST_F(ShownScaleLabels, AValueScaleFitsTheLabelsOfARangeSetWhileLoading) {
+  struct Range {
+    double low, high;
+  };
+  struct Case {
+    const char* what;
+    Range before, loaded;
+  };
+  const Case kCases[] = {
+      {"a spectrum's levels after whole numbers", {0, 12345.6}, {-105, 15}},
+      {"negative values after positive ones", {0, 1}, {-1, 1}},
+      {"narrower labels than before", {-1, 1}, {0, 12345.6}},
+  };
+  TCustomScale& scale = *graph.LeftScales().Scales(0);
+  for (const Case& c : kCases) {
+    scale.SetMinMaxVal(c.before.low, c.before.high);
+    QCoreApplication::processEvents();
+    AppStatusStack().Push(asLoading);
+    scale.SetMinMaxVal(c.loaded.low, c.loaded.high);
+    AppStatusStack().Pop();
+    QCoreApplication::processEvents();
+    const int widestLabel = scale.MaxLabelWidth(scale.fontMetrics());
+    EXPECT_GE(scale.width(), widestLabel + 5) << c.what << ": " << scale.LabelText(0).toStdString();
+    EXPECT_LE(scale.width(), widestLabel + 10) << c.what;
+    EXPECT_GE(graph.LeftScales().width(), scale.width()) << c.what;
+    EXPECT_GE(graph.DrawRect().Left, graph.LeftScales().width()) << c.what;
+  }
+}
+
+// A scale made while loading (a graph's trace of a loaded desktop) is measured when the load ends.
+TEST_F(ShownScaleLabels, AValueScaleMadeWhileLoadingFitsItsLabels) {
+  AppStatusStack().Push(asLoading);
+  graph.Add(Source(1000).get(), TAlign::alRight);
+  ASSERT_EQ(graph.RightScales().ScaleCount(), 1);
+  TCustomScale& scale = *graph.RightScales().Scales(0);
+  scale.SetMinMaxVal(-2.5e6, 2.5e6);
+  AppStatusStack().Pop();
+  QCoreApplication::processEvents();
+  const int widestLabel = scale.MaxLabelWidth(scale.fontMetrics());
+  EXPECT_GE(scale.width(), widestLabel + 5) << scale.LabelText(0).toStdString();
+  EXPECT_GE(graph.RightScales().width(), scale.width());
 }
 
 }  // namespace
