@@ -58,17 +58,22 @@ DecimalDigits RoundToSignificant(const DecimalDigits& d, int32_t count) {
   return out;
 }
 
+int32_t ScientificDigits(const ShortestDigits& d, int32_t count, char16_t* out) {
+  if (d.count == 0) {
+    std::fill(out, out + count, u'0');
+    return 0;
+  }
+  const bool carried = RoundDigitsTo(d.digits, d.count, count, out);
+  return d.exponent + (carried ? 1 : 0) - count;
+}
+
 ScientificText FormatScientific(double x, int32_t count) {
   const ShortestDigits d = ToShortestDigits(x);
   ScientificText s;
-  if (d.count == 0) {
-    s.mantissa = QString(count, u'0');
-    return s;
-  }
-  s.mantissa = QString(count + (d.negative ? 1 : 0), u'-');
-  const bool carried =
-      RoundDigitsTo(d.digits, d.count, count, reinterpret_cast<char16_t*>(s.mantissa.data()) + (d.negative ? 1 : 0));
-  s.exponent = d.exponent + (carried ? 1 : 0) - count;
+  // A negative value's "-" stays in front of the digits written after it.
+  const int32_t sign = d.negative ? 1 : 0;
+  s.mantissa = QString(count + sign, u'-');
+  s.exponent = ScientificDigits(d, count, reinterpret_cast<char16_t*>(s.mantissa.data()) + sign);
   return s;
 }
 

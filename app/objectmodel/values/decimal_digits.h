@@ -27,6 +27,8 @@ ShortestDigits ToShortestDigits(double x);
 // padded with zeros; True when the rounding carried into a new leading digit (out then reads
 // 1 0 0 ... and the exponent grows by one).
 bool RoundDigitsTo(const char16_t* digits, int32_t size, int32_t count, char16_t* out);
+// FormatScientific's mantissa digits of d (count of them, no sign) into out; returns its exponent.
+int32_t ScientificDigits(const ShortestDigits& d, int32_t count, char16_t* out);
 // Rounds to count significant digits (count >= 1), half away from zero, padding with zeros.
 DecimalDigits RoundToSignificant(const DecimalDigits& d, int32_t count);
 

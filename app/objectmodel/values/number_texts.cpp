@@ -50,16 +50,10 @@ int32_t GroupRemainder(int32_t exponent, int32_t decimals) {
 // FormatScientific of the value whose digits d are: its mantissa into text, its exponent returned.
 int32_t ScientificMantissa(const ShortestDigits& d, int32_t count, QVarLengthArray<char16_t, 40>& text) {
   text.clear();
-  if (d.count == 0) {
-    text.resize(count);
-    std::fill(text.begin(), text.end(), u'0');
-    return 0;
-  }
   if (d.negative) text.append(u'-');
   const qsizetype at = text.size();
   text.resize(at + count);
-  const bool carried = RoundDigitsTo(d.digits, d.count, count, text.data() + at);
-  return d.exponent + (carried ? 1 : 0) - count;
+  return ScientificDigits(d, count, text.data() + at);
 }
 
 // Rounding d to count digits carries into a new leading digit: they are all nines, and what
