@@ -1,0 +1,19 @@
+# Crypto++ (Blowfish and RIPEMD-256 of the enciphered EEPROM blocks and files, AES-GCM of the
+# protected secrets) comes from its static archive where Debian ships one. As a shared library
+# it cost every start about 7 ms: each of its 30,000 symbol relocations, most of them slots of
+# its own vtables, is looked up through the whole process's scope. Each user keeps its copy to
+# itself (--exclude-libs), so no copy answers another's lookups.
+include_guard(GLOBAL)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET GLOBAL libcrypto++)
+find_library(LUMETRA_CRYPTOPP_ARCHIVE NAMES libcrypto++.a HINTS ${CRYPTOPP_LIBRARY_DIRS})
+
+add_library(lumetra-cryptopp INTERFACE IMPORTED GLOBAL)
+if(LUMETRA_CRYPTOPP_ARCHIVE)
+  target_include_directories(lumetra-cryptopp SYSTEM INTERFACE ${CRYPTOPP_INCLUDE_DIRS})
+  target_link_libraries(lumetra-cryptopp INTERFACE ${LUMETRA_CRYPTOPP_ARCHIVE})
+  target_link_options(lumetra-cryptopp INTERFACE LINKER:--exclude-libs,libcrypto++.a)
+else()
+  target_link_libraries(lumetra-cryptopp INTERFACE PkgConfig::CRYPTOPP)
+endif()
