@@ -37,7 +37,6 @@
 #include "services/debug_log.h"
 #include "services/library_versions.h"
 #include "services/settingspages/services_settings_frames.h"
-#include "services/updates/update_service_client.h"
 #include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -93,9 +92,6 @@ void InitializeModules() {
   InitializeDXView();
   RegisterStartUpClasses();
   InitializeServicesSettings();
-  // libcurl's global state, which the event actions' mail and the instruments' web services use
-  // as well: once, before any request.
-  InitializeUpdateServiceClient();
   InstallStandaloneInstrumentsMonitorStorage();
   LoadAppearanceSettings();
   ReadToolbarIconSizes();

@@ -20,11 +20,16 @@ TMailSender& Sender() {
   return sender;
 }
 
+QString MapiErrorMessage(int32_t code) {
+  return FormatText(QStringLiteral("Error sending mail. MAPI error code %s (%d)"), {MapiErrorText(code), code});
+}
+
 }  // namespace
 
-void RaiseMapiError(int32_t code) {
-  throw EMapiError(
-      FormatText(QStringLiteral("Error sending mail. MAPI error code %s (%d)"), {MapiErrorText(code), code}), code);
+void RaiseMapiError(int32_t code) { throw EMapiError(MapiErrorMessage(code), code); }
+
+void RaiseMapiError(int32_t code, const QString& reason) {
+  throw EMapiError(MapiErrorMessage(code) + QStringLiteral(": ") + reason, code);
 }
 
 bool SendMailWithMailProgram(const TMailMessage& message) {

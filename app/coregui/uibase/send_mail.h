@@ -21,6 +21,8 @@ class EMapiError : public Exception {
 QString MapiErrorText(int64_t code);
 // Raises EMapiError for the code with its text.
 [[noreturn]] void RaiseMapiError(int32_t code);
+// The same with what went wrong behind the code appended: "...MAPI_E_FAILURE (2): <reason>".
+[[noreturn]] void RaiseMapiError(int32_t code, const QString& reason);
 
 struct TMailMessage {
   QString Subject;

@@ -1,6 +1,7 @@
 #include "instrumentmanager/actions/action_sounds.h"
 
 #include "core/platform/message_queue.h"
+#include "instrumentmanager/actions/sndfile_library.h"
 #include "sinks/output/wave_output.h"
 
 #include <QApplication>
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
-
-#include <sndfile.h>
 
 #include <vector>
 
@@ -20,15 +19,21 @@ class TSystemActionSound : public TActionSound {
  public:
   void PlayFile(const QString& fileName) override {
     Stop();
+    QString loadError;
+    const TSndfileLibrary* sndfile = LoadSndfileLibrary(loadError);
+    if (!sndfile) {
+      qWarning("The sound \"%s\" could not be played: %s", qUtf8Printable(fileName), qUtf8Printable(loadError));
+      return;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
+    SNDFILE* file = sndfile->open(QFile::encodeName(fileName).constData(), SFM_READ, &info);
     if (!file) return;
     std::vector<int16_t> samples;
     if (info.frames > 0 && info.channels > 0 && info.frames < (int64_t(1) << 31) / info.channels) {
       samples.resize(size_t(info.frames * info.channels));
-      samples.resize(size_t(sf_readf_short(file, samples.data(), info.frames) * info.channels));
+      samples.resize(size_t(sndfile->readf_short(file, samples.data(), info.frames) * info.channels));
     }
-    sf_close(file);
+    sndfile->close(file);
     if (samples.empty()) return;
     FSamples = std::move(samples);
     FWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) -> intptr_t {

@@ -1,6 +1,7 @@
 #pragma once
 // The sounds of event actions: a sound file queued on the default audio output without waiting,
-// or the system's sound; failures to play are ignored.
+// or the system's sound; failures to play are ignored, but for a sound library that cannot be
+// loaded, which is a warning.
 
 #include <QString>
 #include <QStringList>

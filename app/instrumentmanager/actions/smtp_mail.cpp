@@ -1,5 +1,6 @@
 #include "instrumentmanager/actions/smtp_mail.h"
 
+#include "core/platform/curl_library.h"
 #include "core/resources/app_ini.h"
 #include "coregui/uibase/send_mail.h"
 #include "instrumentmanager/actions/protected_secrets.h"
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
-
-#include <curl/curl.h>
 
 #include <cerrno>
 #include <cstring>
@@ -194,33 +193,37 @@ void SendSmtpMail(const TMailMessage& message, const TSmtpSettings& settings) {
                                                              : settings.User;
   TMailUpload upload{SmtpMessageText(message, sender, QDateTime::currentDateTime()), 0};
 
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  QString loadError;
+  const TCurlLibrary* libcurl = LoadCurlLibrary(loadError);
+  if (!libcurl) RaiseMapiError(kMailFailure, loadError);
+  std::unique_ptr<CURL, decltype(libcurl->easy_cleanup)> curl(libcurl->easy_init(), libcurl->easy_cleanup);
   if (!curl) RaiseMapiError(kMailFailure);
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(
-      curl_slist_append(nullptr, ('<' + message.RecipientAddress.toUtf8() + '>').constData()), curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(libcurl->slist_free_all)> recipients(
+      libcurl->slist_append(nullptr, ('<' + message.RecipientAddress.toUtf8() + '>').constData()),
+      libcurl->slist_free_all);
   const QByteArray url = "smtp://" + settings.Server.toUtf8() + ':' + QByteArray::number(settings.Port);
   const QByteArray from = '<' + sender.toUtf8() + '>';
   const QByteArray user = settings.User.toUtf8();
   const QByteArray password = settings.Password.toUtf8();
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* handle = curl.get();
-  curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(handle, CURLOPT_USE_SSL, long(settings.RequireStartTLS ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  libcurl->easy_setopt(handle, CURLOPT_URL, url.constData());
+  libcurl->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  libcurl->easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+  libcurl->easy_setopt(handle, CURLOPT_USE_SSL, long(settings.RequireStartTLS ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   if (!user.isEmpty()) {
-    curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
+    libcurl->easy_setopt(handle, CURLOPT_USERNAME, user.constData());
+    libcurl->easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
   }
-  curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData());
-  curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
-  curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadMailUpload);
-  curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
-  curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kMailConnectTimeoutS);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kMailStallTimeoutS);
-  const CURLcode result = curl_easy_perform(handle);
+  libcurl->easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData());
+  libcurl->easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
+  libcurl->easy_setopt(handle, CURLOPT_READFUNCTION, ReadMailUpload);
+  libcurl->easy_setopt(handle, CURLOPT_READDATA, &upload);
+  libcurl->easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+  libcurl->easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kMailConnectTimeoutS);
+  libcurl->easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  libcurl->easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kMailStallTimeoutS);
+  const CURLcode result = libcurl->easy_perform(handle);
   if (result != CURLE_OK) RaiseMapiError(MailCodeOfCurlResult(result, errorText));
 }
 

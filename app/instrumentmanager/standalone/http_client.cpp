@@ -1,9 +1,9 @@
 #include "instrumentmanager/standalone/http_client.h"
 
+#include "core/platform/curl_library.h"
+
 #include <QIODevice>
 #include <QUrl>
-
-#include <curl/curl.h>
 
 namespace {
 
@@ -14,6 +14,7 @@ constexpr long kHttpMaxRedirects = 5;
 }  // namespace
 
 struct THttpClient::TState {
+  const TCurlLibrary* libcurl = nullptr;
   CURL* curl = nullptr;
   TProgress progress;
   std::function<bool()> cancelled;
@@ -54,83 +55,96 @@ struct THttpClient::TState {
     return s->progress && !s->progress(int64_t(received), int64_t(total)) ? 1 : 0;
   }
 
+  // The handle is made at the first request, so that a client that never asks loads no libcurl.
+  void Open(const QString& url) {
+    if (curl) return;
+    QString loadError;
+    libcurl = LoadCurlLibrary(loadError);
+    if (!libcurl) throw EHttpClientError(QStringLiteral("%1: %2").arg(url, loadError));
+    curl = libcurl->easy_init();
+    if (!curl) throw EHttpClientError(QStringLiteral("The HTTP client could not be made"));
+    libcurl->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    libcurl->easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    libcurl->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl->easy_setopt(curl, CURLOPT_MAXREDIRS, kHttpMaxRedirects);
+    libcurl->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    libcurl->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+    libcurl->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kHttpConnectTimeoutS);
+    libcurl->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    libcurl->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kHttpStallTimeoutS);
+    libcurl->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TState::Write);
+    libcurl->easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    libcurl->easy_setopt(curl, CURLOPT_HEADERFUNCTION, &TState::Header);
+    libcurl->easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    libcurl->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TState::Progress);
+    libcurl->easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    libcurl->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
+
   THttpResponse Perform(const QString& url, QIODevice* into) {
     target = into;
     targetFailed = false;
     response = {};
     const QByteArray address = url.toUtf8();
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    libcurl->easy_setopt(curl, CURLOPT_URL, address.constData());
+    libcurl->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    const CURLcode result = libcurl->easy_perform(curl);
+    libcurl->easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (result != CURLE_OK) {
       const QString reason = targetFailed   ? QStringLiteral("the body could not be written")
                              : errorText[0] ? QString::fromUtf8(errorText)
-                                            : QString::fromUtf8(curl_easy_strerror(result));
+                                            : QString::fromUtf8(libcurl->easy_strerror(result));
       throw EHttpClientError(QStringLiteral("%1: %2").arg(url, reason));
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    libcurl->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.StatusCode = int32_t(status);
     return std::move(response);
   }
 };
 
-THttpClient::THttpClient() : FState(std::make_unique<TState>()) {
-  CURL* curl = FState->curl = curl_easy_init();
-  if (!curl) throw EHttpClientError(QStringLiteral("The HTTP client could not be made"));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kHttpMaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kHttpConnectTimeoutS);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kHttpStallTimeoutS);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TState::Write);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, FState.get());
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &TState::Header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, FState.get());
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TState::Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, FState.get());
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+THttpClient::THttpClient() : FState(std::make_unique<TState>()) {}
+
+THttpClient::~THttpClient() {
+  if (FState->curl) FState->libcurl->easy_cleanup(FState->curl);
 }
 
-THttpClient::~THttpClient() { curl_easy_cleanup(FState->curl); }
-
 THttpResponse THttpClient::Get(const QString& url, QIODevice* target, THttpRedirects redirects) {
-  curl_easy_setopt(FState->curl, CURLOPT_HTTPGET, 1L);
+  FState->Open(url);
+  const TCurlLibrary* libcurl = FState->libcurl;
+  libcurl->easy_setopt(FState->curl, CURLOPT_HTTPGET, 1L);
   if (redirects == THttpRedirects::Follow) return FState->Perform(url, target);
-  curl_easy_setopt(FState->curl, CURLOPT_FOLLOWLOCATION, 0L);
+  libcurl->easy_setopt(FState->curl, CURLOPT_FOLLOWLOCATION, 0L);
   try {
     THttpResponse response = FState->Perform(url, target);
-    curl_easy_setopt(FState->curl, CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl->easy_setopt(FState->curl, CURLOPT_FOLLOWLOCATION, 1L);
     return response;
   } catch (...) {
-    curl_easy_setopt(FState->curl, CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl->easy_setopt(FState->curl, CURLOPT_FOLLOWLOCATION, 1L);
     throw;
   }
 }
 
 THttpResponse THttpClient::PostForm(const QString& url, const QList<THttpFormPart>& parts) {
-  std::unique_ptr<curl_mime, decltype(&curl_mime_free)> form(curl_mime_init(FState->curl), curl_mime_free);
+  FState->Open(url);
+  const TCurlLibrary* libcurl = FState->libcurl;
+  std::unique_ptr<curl_mime, decltype(libcurl->mime_free)> form(libcurl->mime_init(FState->curl), libcurl->mime_free);
   for (const THttpFormPart& part : parts) {
-    curl_mimepart* field = curl_mime_addpart(form.get());
-    curl_mime_name(field, part.Name.toUtf8().constData());
-    curl_mime_data(field, part.Data.constData(), size_t(part.Data.size()));
-    if (!part.FileName.isEmpty()) curl_mime_filename(field, part.FileName.toUtf8().constData());
+    curl_mimepart* field = libcurl->mime_addpart(form.get());
+    libcurl->mime_name(field, part.Name.toUtf8().constData());
+    libcurl->mime_data(field, part.Data.constData(), size_t(part.Data.size()));
+    if (!part.FileName.isEmpty()) libcurl->mime_filename(field, part.FileName.toUtf8().constData());
   }
-  curl_easy_setopt(FState->curl, CURLOPT_MIMEPOST, form.get());
+  libcurl->easy_setopt(FState->curl, CURLOPT_MIMEPOST, form.get());
   THttpResponse response;
   try {
     response = FState->Perform(url, nullptr);
   } catch (...) {
-    curl_easy_setopt(FState->curl, CURLOPT_MIMEPOST, nullptr);
+    libcurl->easy_setopt(FState->curl, CURLOPT_MIMEPOST, nullptr);
     throw;
   }
-  curl_easy_setopt(FState->curl, CURLOPT_MIMEPOST, nullptr);
+  libcurl->easy_setopt(FState->curl, CURLOPT_MIMEPOST, nullptr);
   return response;
 }
 

@@ -16,7 +16,8 @@
 
 class QIODevice;
 
-// The request did not get an answer (no connection, name, time-out, a cut body, a cancel).
+// The request did not get an answer (no connection, name, time-out, a cut body, a cancel, no
+// libcurl to send it with).
 class EHttpClientError : public Exception {
  public:
   using Exception::Exception;

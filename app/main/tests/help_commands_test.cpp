@@ -122,7 +122,6 @@ class HelpCommands : public AppEnvironmentTest {
     FinalizeTaskSystem();
     service = std::make_unique<TLoopbackHTTPSService>(nlohmann::json::array({{{"body", kAnswer}}}));
     EXPECT_TRUE(service->Started()) << "python3 and openssl make the loopback service";
-    InitializeUpdateServiceClient();
     InitializeTaskSystem(1);
     return "Service host=" + service->Host().toUtf8() + "\nService CA file=" + service->CertificateFile().toUtf8() +
            "\n";

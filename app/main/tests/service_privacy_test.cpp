@@ -12,7 +12,6 @@
 #include "main/param_strings.h"
 #include "services/app_settings.h"
 #include "services/updates/tests/loopback_https_service.h"
-#include "services/updates/update_service_client.h"
 #include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
 
@@ -57,7 +56,6 @@ class ServicePrivacy : public AppEnvironmentTest {
     FinalizeAppIni();
     InitAppParamStrings({Path("work/lumetra")});
     InstallHelpCommands();
-    InitializeUpdateServiceClient();
     WriteFile(Path("config/Lumetra/SystemID"), "SYSTEM-1\n");
     SetConsoleMode(false);
     auto window = std::make_unique<TLMSMainForm>();

@@ -1,12 +1,12 @@
 #include "services/updates/update_service_client.h"
 
 #include "core/objects/exception.h"
+#include "core/platform/curl_library.h"
 #include "core/resources/app_ini.h"
 #include "core/routines/bounded_json.h"
 #include "core/tasks/kx_task.h"
 #include "core/tasks/task_system.h"
 
-#include <curl/curl.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -79,47 +79,49 @@ int AbortCancelledTransfer(void* task, curl_off_t, curl_off_t, curl_off_t, curl_
 // task it runs in, if any, aborts it.
 TTransfer Post(const TServiceAccess& access, const QByteArray& body, const TKxCustomTask* task) {
   TTransfer transfer;
-  CURL* curl = curl_easy_init();
+  const TCurlLibrary* libcurl = LoadCurlLibrary(transfer.error);
+  if (!libcurl) return transfer;
+  CURL* curl = libcurl->easy_init();
   if (!curl) {
     transfer.error = QStringLiteral("The network library could not start a request.");
     return transfer;
   }
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  headers = curl_slist_append(headers, "Content-Encoding: gzip");
+  curl_slist* headers = libcurl->slist_append(nullptr, "Content-Type: application/json");
+  headers = libcurl->slist_append(headers, "Content-Encoding: gzip");
   // No header beyond the service's three: no user agent, no generic accept, no continue wait.
-  headers = curl_slist_append(headers, "User-Agent:");
-  headers = curl_slist_append(headers, "Accept:");
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_setopt(curl, CURLOPT_URL, access.url.constData());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!access.caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, access.caFile.constData());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
+  headers = libcurl->slist_append(headers, "User-Agent:");
+  headers = libcurl->slist_append(headers, "Accept:");
+  headers = libcurl->slist_append(headers, "Expect:");
+  libcurl->easy_setopt(curl, CURLOPT_URL, access.url.constData());
+  libcurl->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  libcurl->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  libcurl->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  libcurl->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!access.caFile.isEmpty()) libcurl->easy_setopt(curl, CURLOPT_CAINFO, access.caFile.constData());
+  libcurl->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  libcurl->easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+  libcurl->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
   // Sends "Accept-Encoding: gzip" and unpacks an answer only when it says "Content-Encoding: gzip".
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectAnswer);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.answer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectStatusLine);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  libcurl->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+  libcurl->easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectAnswer);
+  libcurl->easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.answer);
+  libcurl->easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectStatusLine);
+  libcurl->easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  libcurl->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   if (task) {
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortCancelledTransfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, task);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    libcurl->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortCancelledTransfer);
+    libcurl->easy_setopt(curl, CURLOPT_XFERINFODATA, task);
+    libcurl->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   }
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-  const CURLcode result = curl_easy_perform(curl);
+  libcurl->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  libcurl->easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+  const CURLcode result = libcurl->easy_perform(curl);
   if (result == CURLE_OK)
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.status);
+    libcurl->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.status);
   else
-    transfer.error = QString::fromUtf8(curl_easy_strerror(result));
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+    transfer.error = QString::fromUtf8(libcurl->easy_strerror(result));
+  libcurl->slist_free_all(headers);
+  libcurl->easy_cleanup(curl);
   return transfer;
 }
 
@@ -315,9 +317,4 @@ void JSONRPCRequestAsync(const QString& method, ordered_json&& params, TJSONRPCR
     return;
   }
   (new TJSONRPCRequestTask(method, std::move(params), std::move(handler)))->Start();
-}
-
-void InitializeUpdateServiceClient() {
-  // Before any request thread: the library's global state is set up once.
-  curl_global_init(CURL_GLOBAL_DEFAULT);
 }

@@ -46,6 +46,3 @@ bool JSONRPCRequest(const QString& method, const nlohmann::ordered_json* params,
 // Starts one request, its body gzip-compressed; the handler may be empty. It runs on the main
 // thread once per request, with false and null where the call raised.
 void JSONRPCRequestAsync(const QString& method, nlohmann::ordered_json&& params, TJSONRPCResponseHandler handler);
-
-// Sets up the network library for the requests: once at start-up, before the first request.
-void InitializeUpdateServiceClient();

@@ -1,5 +1,8 @@
 #include "instrumentmanager/actions/action_sounds.h"
 
+#include "instrumentmanager/actions/sndfile_library.h"
+#include "instrumentmanager/actions/tests/warning_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -65,14 +68,18 @@ QByteArray Le(uint32_t v, int bytes) {
   return b;
 }
 
+// A 16-bit stereo WAVE file at 22050 Hz of the samples.
+QByteArray WaveFile(const QByteArray& samples) {
+  return "RIFF" + Le(36 + samples.size(), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(2, 2) + Le(22050, 4) +
+         Le(22050 * 4, 4) + Le(4, 2) + Le(16, 2) + "data" + Le(samples.size(), 4) + samples;
+}
+
 }  // namespace
 
 TEST(ActionSounds, AFileIsQueuedOnTheDefaultOutputAndBadFilesAreIgnored) {
   QTemporaryDir dir;
   const QByteArray samples = Le(0x1234, 2) + Le(0xFEDC, 2) + Le(7, 2) + Le(0x8000, 2);
-  const QByteArray wav = "RIFF" + Le(36 + samples.size(), 4) + "WAVEfmt " + Le(16, 4) + Le(1, 2) + Le(2, 2) +
-                         Le(22050, 4) + Le(22050 * 4, 4) + Le(4, 2) + Le(16, 2) + "data" + Le(samples.size(), 4) +
-                         samples;
+  const QByteArray wav = WaveFile(samples);
   const QString sound = dir.filePath("ring.wav"), bad = dir.filePath("bad.wav");
   QFile f(sound);
   f.open(QIODevice::WriteOnly);
@@ -95,4 +102,24 @@ TEST(ActionSounds, AFileIsQueuedOnTheDefaultOutputAndBadFilesAreIgnored) {
   EXPECT_EQ(output->opened.rate, 22050);
   EXPECT_EQ(output->opened.bits, 16);
   EXPECT_EQ(output->played.toHex(), samples.toHex());
+}
+
+TEST(ActionSounds, ASoundLibraryThatCannotBeLoadedIsAWarningAndNothingPlays) {
+  QTemporaryDir dir;
+  const QString sound = dir.filePath("ring.wav");
+  QFile f(sound);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(WaveFile(Le(0x1234, 2) + Le(0xFEDC, 2)));
+  f.close();
+  auto output = std::make_shared<TRecordedSoundOutput>();
+  const std::shared_ptr<TWaveOutput> previous = InstallWaveOutput(output);
+  const std::string installed = ReplaceSndfileLibraryFileName("libsndfile-absent.so.1");
+  TWarningCapture warnings;
+  ActionSound().PlayFile(sound);
+  ReplaceSndfileLibraryFileName(installed);
+  InstallWaveOutput(previous);
+  EXPECT_EQ(output->openedDevice, 99);
+  const QString expected = QStringLiteral("The sound \"%1\" could not be played: %2")
+                               .arg(sound, QStringLiteral("\"libsndfile-absent.so.1\" could not be loaded"));
+  EXPECT_EQ(TWarningCapture::lines(), QStringList{expected});
 }

@@ -1,5 +1,7 @@
 #include "instrumentmanager/actions/command_queue.h"
 
+#include "instrumentmanager/actions/tests/warning_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -49,24 +51,6 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
   }
   return true;
 }
-
-// Collects the warnings that go to the application's log meanwhile.
-class TWarningCapture {
- public:
-  TWarningCapture() { previous = qInstallMessageHandler(&TWarningCapture::Handle); }
-  ~TWarningCapture() {
-    qInstallMessageHandler(previous);
-    lines().clear();
-  }
-  static QStringList& lines() {
-    static QStringList captured;
-    return captured;
-  }
-
- private:
-  static void Handle(QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; }
-  QtMessageHandler previous = nullptr;
-};
 
 struct TQueueFolder {
   QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "instrumentmanager/actions/smtp_mail.h"
 
+#include "core/platform/curl_library.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/uibase/send_mail.h"
 #include "instrumentmanager/actions/protected_secrets.h"
@@ -276,6 +277,22 @@ TEST_F(SmtpMail, FailuresGiveTheirResultCodes) {
     if (!c.attachment.isEmpty()) message.Attachment = Path("tmp/") + c.attachment;
     EXPECT_EQ(MailErrorCode(message, settings), c.code) << c.what;
   }
+}
+
+TEST_F(SmtpMail, ANetworkLibraryThatCannotBeLoadedFailsTheMailAndSaysWhichOne) {
+  const std::string installed = ReplaceCurlLibraryFileName("libcurl-absent.so.4");
+  QString message;
+  int32_t code = 0;
+  try {
+    SendSmtpMail(EventMail(), LocalSettings(1));
+  } catch (const EMapiError& e) {
+    message = e.Message();
+    code = e.ErrorCode;
+  }
+  ReplaceCurlLibraryFileName(installed);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(message,
+            "Error sending mail. MAPI error code MAPI_E_FAILURE (2): \"libcurl-absent.so.4\" could not be loaded");
 }
 
 TEST_F(SmtpMail, TheInstalledSenderTakesTheMailSettings) {

@@ -62,7 +62,6 @@ class JSONRPCService : public AppEnvironmentTest {
                                .arg(served.Host(), trusted)
                                .toUtf8());
     FinalizeAppIni();
-    InitializeUpdateServiceClient();
   }
   static ServiceAnswer Ask(const QString& method, ordered_json params) {
     ServiceAnswer answer;

@@ -3,6 +3,7 @@
 #include "services/updates/update_service_client.h"
 
 #include "core/objects/exception.h"
+#include "core/platform/curl_library.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/tasks/task_system.h"
 
@@ -141,7 +142,6 @@ TEST_F(UpdateServiceEndpoint, AServiceThatCannotBeReachedAnswersWithAnErrorOnThe
   // Port 1 of this machine: the connection is refused without anything leaving it.
   WriteFile(ConfigIni(), "[CheckForUpdates]\nService host=127.0.0.1:1\n");
   FinalizeAppIni();
-  InitializeUpdateServiceClient();
   bool answered = false, success = true;
   json error;
   QThread* handlerThread = nullptr;
@@ -159,6 +159,17 @@ TEST_F(UpdateServiceEndpoint, AServiceThatCannotBeReachedAnswersWithAnErrorOnThe
   EXPECT_EQ(handlerThread, QCoreApplication::instance()->thread());
   EXPECT_EQ(error.value("code", -1), 0);
   EXPECT_FALSE(error.value("message", std::string()).empty());
+}
+
+TEST_F(UpdateServiceEndpoint, ANetworkLibraryThatCannotBeLoadedIsTheRequestsError) {
+  WriteFile(ConfigIni(), "[CheckForUpdates]\nService host=127.0.0.1:1\n");
+  FinalizeAppIni();
+  const std::string installed = ReplaceCurlLibraryFileName("libcurl-absent.so.4");
+  json error;
+  const bool success = JSONRPCRequest(QStringLiteral("GetOffers"), nullptr, error);
+  ReplaceCurlLibraryFileName(installed);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(error, json({{"code", 0}, {"message", "\"libcurl-absent.so.4\" could not be loaded"}}));
 }
 
 // A service that takes the connection and never answers: shutting the task system down aborts
@@ -179,7 +190,6 @@ TEST_F(UpdateServiceEndpoint, ShutDownAbortsARunningTransfer) {
   WriteFile(ConfigIni(),
             QStringLiteral("[CheckForUpdates]\nService host=127.0.0.1:%1\n").arg(ntohs(address.sin_port)).toUtf8());
   FinalizeAppIni();
-  InitializeUpdateServiceClient();
   bool answered = false;
   JSONRPCRequestAsync(QStringLiteral("GetOffers"), ordered_json::object(), [&](bool, const json&) { answered = true; });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -1,0 +1,21 @@
+// What the dynamic loader maps before the program's first line runs is paid at every start.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+TEST(StartLibraries, TheProgramLoadsNeitherTheNetworkNorTheSoundLibraryAtStart) {
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // The loader lists every library the program and its libraries need, and exits before main.
+  environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(LUMETRA_EXECUTABLE), {});
+  ASSERT_TRUE(program.waitForFinished(60000));
+  ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  const QString loaded = QString::fromLocal8Bit(program.readAllStandardOutput());
+  ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core.so"))) << loaded.toStdString();
+  for (const char* library : {"libcurl", "libsndfile"})
+    EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library << " in\n" << loaded.toStdString();
+}
