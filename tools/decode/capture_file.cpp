@@ -2,7 +2,7 @@
 
 #include "capture_reading.h"
 
-#include "zip_library.h"
+#include "core/platform/zip_library.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,20 +134,19 @@ void ReadBinary(TCapture& c, const std::string& APath, const TFormatOptions& AOp
 // order, so a stream is only started again for a part before the last one read.
 class TZipFrames : public TCapture::TFrameSource {
  public:
-  explicit TZipFrames(const std::string& APath) : FPath(APath), FZipLibrary(ZipLibrary()) {
-    if (!FZipLibrary) Fail(APath, std::string("cannot be read without ") + ZipLibraryName());
+  explicit TZipFrames(const std::string& APath) : FPath(APath), FZipLibrary(LoadZip(APath)) {
     int error = 0;
-    FZip = FZipLibrary->Open(APath.c_str(), ZIP_RDONLY, &error);
+    FZip = FZipLibrary->open(APath.c_str(), ZIP_RDONLY, &error);
     if (!FZip) Fail(APath, "is no zip archive (sigrok session)");
   }
   ~TZipFrames() override {
     Close();
-    FZipLibrary->Discard(FZip);
+    FZipLibrary->discard(FZip);
   }
   // The size of member AName, or -1 where there is none.
   int64_t MemberSize(const std::string& AName) const {
     zip_stat_t st;
-    if (FZipLibrary->Stat(FZip, AName.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
+    if (FZipLibrary->stat(FZip, AName.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
     return int64_t(st.size);
   }
   // The whole of a small member.
@@ -157,8 +156,8 @@ class TZipFrames : public TCapture::TFrameSource {
     if (size > ALimit) Fail(FPath, "member " + AName + " is too large");
     std::vector<uint8_t> data(static_cast<size_t>(size));
     zip_file_t* f = Open(AName);
-    const zip_int64_t got = FZipLibrary->FileRead(f, data.data(), zip_uint64_t(size));
-    FZipLibrary->FileClose(f);
+    const zip_int64_t got = FZipLibrary->fread(f, data.data(), zip_uint64_t(size));
+    FZipLibrary->fclose(f);
     if (got != size) Fail(FPath, "member " + AName + " is damaged");
     return data;
   }
@@ -185,13 +184,19 @@ class TZipFrames : public TCapture::TFrameSource {
     std::string Name;
     int64_t Size;
   };
+  static const TZipLibrary* LoadZip(const std::string& APath) {
+    QString error;
+    const TZipLibrary* library = LoadZipLibrary(error);
+    if (!library) Fail(APath, "cannot be read: " + error.toStdString());
+    return library;
+  }
   zip_file_t* Open(const std::string& AName) {
-    zip_file_t* f = FZipLibrary->FileOpen(FZip, AName.c_str(), 0);
+    zip_file_t* f = FZipLibrary->fopen(FZip, AName.c_str(), 0);
     if (!f) Fail(FPath, "member " + AName + " cannot be read");
     return f;
   }
   void Close() {
-    if (FFile) FZipLibrary->FileClose(FFile);
+    if (FFile) FZipLibrary->fclose(FFile);
     FFile = nullptr;
     FMember = 0;
     FInMember = 0;
@@ -203,7 +208,7 @@ class TZipFrames : public TCapture::TFrameSource {
       if (FMember >= FMembers.size()) Fail(FPath, "ends early");
       const TMember& m = FMembers[FMember];
       if (FInMember == m.Size) {
-        if (FFile) FZipLibrary->FileClose(FFile);
+        if (FFile) FZipLibrary->fclose(FFile);
         FFile = nullptr;
         ++FMember;
         FInMember = 0;
@@ -211,7 +216,7 @@ class TZipFrames : public TCapture::TFrameSource {
       }
       if (!FFile) FFile = Open(m.Name);
       const int64_t n = std::min(ACount, m.Size - FInMember);
-      if (FZipLibrary->FileRead(FFile, AOut, zip_uint64_t(n)) != n) Fail(FPath, "member " + m.Name + " is damaged");
+      if (FZipLibrary->fread(FFile, AOut, zip_uint64_t(n)) != n) Fail(FPath, "member " + m.Name + " is damaged");
       FInMember += n;
       FPosition += n;
       ACount -= n;

@@ -1,12 +1,12 @@
 #include "instrumentmanager/dialogs/firmware_package.h"
 
+#include "core/platform/zip_library.h"
 #include "core/routines/bounded_json.h"
 
 #include <QList>
 #include <QStringView>
 
 #include <nlohmann/json.hpp>
-#include <zip.h>
 #include <zlib.h>
 
 #include <memory>
@@ -72,27 +72,36 @@ uint16_t ManifestIdentifier(const nlohmann::json& object, const char* key) {
   throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(QString::fromStdString(value.dump())));
 }
 
+// libzip, opened at the first package read; a library that cannot be loaded fails the read.
+const TZipLibrary& Zip() {
+  QString error;
+  const TZipLibrary* zip = LoadZipLibrary(error);
+  if (!zip) throw EFirmwareError(error);
+  return *zip;
+}
+
 struct TZipCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  void operator()(zip_t* archive) const { Zip().discard(archive); }
 };
 struct TZipFileCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  void operator()(zip_file_t* file) const { Zip().fclose(file); }
 };
 using TZipArchive = std::unique_ptr<zip_t, TZipCloser>;
 
 TZipArchive OpenPackageArchive(const QByteArray& bytes) {
   if (bytes.isEmpty()) FirmwareFails("Invalid Archive");
+  const TZipLibrary& zip = Zip();
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.constData(), uint64_t(bytes.size()), 0, &error);
-  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
-  zip_error_fini(&error);
+  zip.error_init(&error);
+  zip_source_t* source = zip.source_buffer_create(bytes.constData(), uint64_t(bytes.size()), 0, &error);
+  zip_t* archive = source ? zip.open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+  zip.error_fini(&error);
   if (!archive) {
-    if (source) zip_source_free(source);
+    if (source) zip.source_free(source);
     FirmwareFails("Invalid Archive");
   }
   TZipArchive result(archive);
-  const zip_int64_t members = zip_get_num_entries(archive, 0);
+  const zip_int64_t members = zip.get_num_entries(archive, 0);
   if (members < 0 || uint64_t(members) > kMaxPackageMembers) FirmwareFails("Invalid Archive");
   return result;
 }
@@ -100,25 +109,26 @@ TZipArchive OpenPackageArchive(const QByteArray& bytes) {
 // Reads a member to exactly its declared size; a short read, a longer content or a CRC that
 // does not match is failure. The buffer never grows beyond the declared size.
 QByteArray ReadPackageMember(zip_t* archive, zip_uint64_t index, uint64_t maxSize, const char* failure) {
+  const TZipLibrary& zip = Zip();
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(archive, index, 0, &stat) != 0) FirmwareFails(failure);
+  zip.stat_init(&stat);
+  if (zip.stat_index(archive, index, 0, &stat) != 0) FirmwareFails(failure);
   const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
   if ((stat.valid & needed) != needed || stat.encryption_method != ZIP_EM_NONE) FirmwareFails(failure);
   if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) FirmwareFails(failure);
   if (stat.size > maxSize) FirmwareFails(failure);
-  std::unique_ptr<zip_file_t, TZipFileCloser> file(zip_fopen_index(archive, index, 0));
+  std::unique_ptr<zip_file_t, TZipFileCloser> file(zip.fopen_index(archive, index, 0));
   if (!file) FirmwareFails(failure);
   QByteArray content(qsizetype(stat.size), Qt::Uninitialized);
   uint64_t done = 0;
   while (done < stat.size) {
-    const zip_int64_t read = zip_fread(file.get(), content.data() + done, stat.size - done);
+    const zip_int64_t read = zip.fread(file.get(), content.data() + done, stat.size - done);
     if (read <= 0) FirmwareFails(failure);
     done += uint64_t(read);
   }
   // The end of the data is where libzip checks the CRC, and where more data would show.
   char beyond;
-  if (zip_fread(file.get(), &beyond, 1) != 0) FirmwareFails(failure);
+  if (zip.fread(file.get(), &beyond, 1) != 0) FirmwareFails(failure);
   uLong crc = crc32(0L, Z_NULL, 0);
   for (uint64_t offset = 0; offset < done;) {
     const uInt chunk = uInt(std::min<uint64_t>(done - offset, 1u << 30));
@@ -157,14 +167,14 @@ QString ValidateFirmwareManifest(const QByteArray& manifest, uint16_t idVendor, 
 
 QByteArray ReadFirmwarePackage(const QByteArray& bytes, uint16_t idVendor, uint16_t idProduct) {
   const TZipArchive archive = OpenPackageArchive(bytes);
-  const zip_int64_t manifestIndex = zip_name_locate(archive.get(), kManifestName, 0);
+  const zip_int64_t manifestIndex = Zip().name_locate(archive.get(), kManifestName, 0);
   if (manifestIndex < 0) FirmwareFails("Invalid Image");
   const QByteArray manifest =
       ReadPackageMember(archive.get(), zip_uint64_t(manifestIndex), kMaxManifestSize, "Invalid JSON");
   const QString imageName = ValidateFirmwareManifest(manifest, idVendor, idProduct);
   if (!IsPlainMemberName(imageName)) FirmwareFails("Invalid Image");
   // Only the exact name is looked up, with letter case.
-  const zip_int64_t imageIndex = zip_name_locate(archive.get(), imageName.toUtf8().constData(), 0);
+  const zip_int64_t imageIndex = Zip().name_locate(archive.get(), imageName.toUtf8().constData(), 0);
   if (imageIndex < 0) FirmwareFails("Invalid Image");
   QByteArray image = ReadPackageMember(archive.get(), zip_uint64_t(imageIndex), kMaxFirmwareSize, "Invalid Image");
   if (image.isEmpty()) FirmwareFails("Invalid Image");

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-TEST(StartLibraries, TheProgramLoadsNeitherTheNetworkNorTheSoundLibraryAtStart) {
+TEST(StartLibraries, TheProgramLoadsNoLibraryThatOnlySomeUsesNeedAtStart) {
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   // The loader lists every library the program and its libraries need, and exits before main.
@@ -16,6 +16,8 @@ TEST(StartLibraries, TheProgramLoadsNeitherTheNetworkNorTheSoundLibraryAtStart) 
   ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   const QString loaded = QString::fromLocal8Bit(program.readAllStandardOutput());
   ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core.so"))) << loaded.toStdString();
-  for (const char* library : {"libcurl", "libsndfile"})
+  // The network, sound and archive libraries are opened at their first use; Crypto++ is linked
+  // from its archive.
+  for (const char* library : {"libcurl", "libsndfile", "libzip", "libcrypto++"})
     EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library << " in\n" << loaded.toStdString();
 }

@@ -2,6 +2,7 @@
 // every refused one is refused before the device receives anything.
 #include "firmware_fixture.h"
 
+#include "core/platform/zip_library.h"
 #include "instrumentmanager/dialogs/firmware_package.h"
 
 #include <string>
@@ -97,6 +98,20 @@ TEST_F(FirmwarePackages, AHostilePackageIsRefusedBeforeTheDeviceIsTouched) {
     EXPECT_EQ(korvex_usb_sim_control_count(path.c_str()), 0u) << c.name;
     ASSERT_EQ(korvex_usb_sim_unplug(path.c_str()), 0);
   }
+}
+
+TEST_F(FirmwarePackages, WithoutTheZipLibraryAPackageIsRefusedBeforeTheDeviceIsTouched) {
+  const std::string installed = ReplaceZipLibraryFileName("libzip-absent.so.4");
+  EXPECT_FALSE(Update("good.kxf", kUpdateProduct, "3-1"));
+  ReplaceZipLibraryFileName(installed);
+  EXPECT_EQ(presenter->Messages, QStringList{FirmwareErrorText("\"libzip-absent.so.4\" could not be loaded")});
+  EXPECT_EQ(korvex_usb_sim_control_count("3-1"), 0u);
+  ASSERT_EQ(korvex_usb_sim_unplug("3-1"), 0);
+  // The library is opened again once it is there.
+  presenter->Messages.clear();
+  EXPECT_TRUE(Update("good.kxf", kUpdateProduct, "3-2"));
+  EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join(u'|').toStdString();
+  ASSERT_EQ(korvex_usb_sim_unplug("3-2"), 0);
 }
 
 TEST(FirmwareManifest, ChecksItsRulesInOrder) {
