@@ -1,6 +1,7 @@
 #include "coregui/objects/image_strips.h"
 
 #include "coregui/objects/hermite_rescale.h"
+#include "coregui/objects/image_list_source.h"
 #include "coregui/objects/kx_image_list.h"
 
 #include <QApplication>
@@ -10,8 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 // A static library's resources are registered by hand, once; outside any namespace, where the
 // resource compiler defines its function.
@@ -81,46 +85,74 @@ QImage LoadPNGResourceFrame(const QString& ResName, int Index) {
   return ImageAt(strip, Index, strip.height());
 }
 
-void ReplaceTransparentByButtonFace(QImage& Image) {
-  if (Image.isNull()) return;
-  Image = Image.convertToFormat(QImage::Format_RGB32);
-  const QRgb transparent = Image.pixel(0, 0);
-  const QRgb face = QApplication::palette().color(QPalette::Button).rgb();
+namespace {
+
+void ReplaceColour(QImage& Image, QRgb From, QRgb To) {
   for (int y = 0; y < Image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(Image.scanLine(y));
-    std::replace(line, line + Image.width(), transparent, face);
+    std::replace(line, line + Image.width(), From, To);
   }
 }
 
-namespace {
-// The strips are drawn on a key colour, their top-left pixel's, which an image list masks out.
-QImage WithTopLeftColourTransparent(const QImage& strip) {
-  if (strip.isNull()) return strip;
-  QImage masked = strip.convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = masked.pixel(0, 0);
-  for (int y = 0; y < masked.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
-    std::replace(line, line + masked.width(), key, qRgba(0, 0, 0, 0));
+QRgb ButtonFace() { return QApplication::palette().color(QPalette::Button).rgb(); }
+
+// Cuts a strip's pictures one by one. The strip's top-left pixel is its key colour: a strip of
+// the list's height has it masked out, a strip of another height has it painted in the button
+// face (taken at the fill) and the picture rescaled, which the mask would not survive.
+class TStripPictures : public TImageListSource {
+ public:
+  // Rescaled: the size each picture is rescaled to, none for pictures cut at the list's size.
+  TStripPictures(QImage Strip, int CutWidth, std::optional<QSize> Rescaled)
+      : FStrip(std::move(Strip)),
+        FCutWidth(CutWidth),
+        FRescaled(Rescaled),
+        FKey(FStrip.pixel(0, 0)),
+        FFace(ButtonFace()) {}
+
+  int Count() const { return FStrip.width() / std::max(FCutWidth, 1); }
+
+  QImage Image(int Index) const override {
+    QImage picture = FStrip.copy(Index * FCutWidth, 0, FCutWidth, FStrip.height());
+    if (!FRescaled) {
+      picture = picture.convertToFormat(QImage::Format_ARGB32);
+      ReplaceColour(picture, FKey, qRgba(0, 0, 0, 0));
+      return picture;
+    }
+    ReplaceColour(picture, FKey, FFace);
+    return HermiteRescale(picture, FRescaled->width(), FRescaled->height());
   }
-  return masked;
-}
+
+ private:
+  QImage FStrip;  // opaque, as decoded
+  int FCutWidth;
+  std::optional<QSize> FRescaled;
+  QRgb FKey;
+  QRgb FFace;
+};
+
 }  // namespace
+
+void ReplaceTransparentByButtonFace(QImage& Image) {
+  if (Image.isNull()) return;
+  Image = Image.convertToFormat(QImage::Format_RGB32);
+  ReplaceColour(Image, Image.pixel(0, 0), ButtonFace());
+}
 
 void LoadStaticImages(TKxImageList* List, const TImageListInfo& Info) {
   List->Clear();
   if (Info.sName.isEmpty() || Info.narSizes.empty()) return;
   const int height = List->Height();
+  // The strip is decoded now, so a missing resource fails the fill rather than a later drawing.
+  std::shared_ptr<TStripPictures> pictures;
   if (std::find(Info.narSizes.begin(), Info.narSizes.end(), height) != Info.narSizes.end()) {
-    const QImage strip = WithTopLeftColourTransparent(LoadPNGResourceSize(Info.sName, height));
-    const int count = strip.width() / std::max(List->Width(), 1);
-    for (int i = 0; i < count; ++i) List->Add(strip.copy(i * List->Width(), 0, List->Width(), height));
-    return;
+    pictures = std::make_shared<TStripPictures>(LoadPNGResourceSize(Info.sName, height), List->Width(), std::nullopt);
+  } else {
+    // The largest strip's pictures have the list's shape: square for most sets, wider for some.
+    const int largest = Info.narSizes.back();
+    const int width = std::max(1, int(std::lround(double(largest) * List->Width() / std::max(height, 1))));
+    pictures =
+        std::make_shared<TStripPictures>(LoadPNGResourceSize(Info.sName, largest), width, QSize(List->Width(), height));
   }
-  // The largest strip's pictures have the list's shape: square for most sets, wider for some.
-  const int largest = Info.narSizes.back();
-  const int width = std::max(1, int(std::lround(double(largest) * List->Width() / std::max(height, 1))));
-  QImage strip = LoadPNGResourceSize(Info.sName, largest);
-  ReplaceTransparentByButtonFace(strip);
-  for (int i = 0; i < strip.width() / width; ++i)
-    List->Add(HermiteRescale(strip.copy(i * width, 0, width, largest), List->Width(), height));
+  const int count = pictures->Count();
+  List->AddDeferred(count, std::move(pictures));
 }
