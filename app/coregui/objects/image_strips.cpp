@@ -10,10 +10,13 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -60,12 +63,9 @@ bool PNGResourceExists(const QString& ResName) {
   return !ResName.isEmpty() && QFile::exists(ResourcePath(ResName));
 }
 
-QImage LoadPNGResourceBitmap(const QString& ResName) {
-  // The start alone fills several lists from the same strips; each is decoded once and shared.
-  static std::mutex lock;
-  static std::map<QString, QImage> decoded;
-  std::lock_guard guard(lock);
-  if (const auto found = decoded.find(ResName); found != decoded.end()) return found->second;
+namespace {
+
+QImage DecodedBitmap(const QString& ResName) {
   QImage png;
   if (!PNGResourceExists(ResName) || !png.load(ResourcePath(ResName), "PNG"))
     throw std::runtime_error(QStringLiteral("Resource %1 not found").arg(ResName).toStdString());
@@ -73,7 +73,47 @@ QImage LoadPNGResourceBitmap(const QString& ResName) {
   QImage bitmap(png.size(), QImage::Format_RGB32);
   bitmap.fill(Qt::white);
   QPainter(&bitmap).drawImage(0, 0, png);
-  return decoded.emplace(ResName, std::move(bitmap)).first->second;
+  return bitmap;
+}
+
+// The start alone fills several lists from the same strips; each is decoded once and shared. A
+// strip may be decoded on another thread while the start goes on: whoever asks for it meanwhile
+// waits for that decoding instead of making a second.
+struct TDecodedStrips {
+  std::mutex lock;
+  std::condition_variable decoded;
+  std::map<QString, QImage> bitmaps;
+  std::set<QString> decoding;
+};
+
+TDecodedStrips& DecodedStrips() {
+  static TDecodedStrips strips;
+  return strips;
+}
+
+}  // namespace
+
+QImage LoadPNGResourceBitmap(const QString& ResName) {
+  TDecodedStrips& strips = DecodedStrips();
+  std::unique_lock guard(strips.lock);
+  strips.decoded.wait(guard, [&] { return !strips.decoding.contains(ResName); });
+  if (const auto found = strips.bitmaps.find(ResName); found != strips.bitmaps.end()) return found->second;
+  strips.decoding.insert(ResName);
+  guard.unlock();
+  QImage bitmap;
+  std::exception_ptr failure;
+  try {
+    bitmap = DecodedBitmap(ResName);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  guard.lock();
+  strips.decoding.erase(ResName);
+  // A failure is not kept: the next asker tries again and gets the error itself.
+  if (!failure) strips.bitmaps.emplace(ResName, bitmap);
+  strips.decoded.notify_all();
+  if (failure) std::rethrow_exception(failure);
+  return bitmap;
 }
 
 QImage LoadPNGResourceSize(const QString& ResName, int Size) {
@@ -130,6 +170,10 @@ class TStripPictures : public TImageListSource {
   QRgb FFace;
 };
 
+bool HasStripOfHeight(const TImageListInfo& Info, int Height) {
+  return std::find(Info.narSizes.begin(), Info.narSizes.end(), Height) != Info.narSizes.end();
+}
+
 }  // namespace
 
 void ReplaceTransparentByButtonFace(QImage& Image) {
@@ -138,20 +182,26 @@ void ReplaceTransparentByButtonFace(QImage& Image) {
   ReplaceColour(Image, Image.pixel(0, 0), ButtonFace());
 }
 
+QString StaticImagesStrip(const TImageListInfo& Info, int Height) {
+  if (Info.sName.isEmpty() || Info.narSizes.empty()) return QString();
+  const int strip = HasStripOfHeight(Info, Height) ? Height : Info.narSizes.back();
+  return Info.sName + QLatin1Char('_') + QString::number(strip);
+}
+
 void LoadStaticImages(TKxImageList* List, const TImageListInfo& Info) {
   List->Clear();
   if (Info.sName.isEmpty() || Info.narSizes.empty()) return;
   const int height = List->Height();
   // The strip is decoded now, so a missing resource fails the fill rather than a later drawing.
+  QImage strip = LoadPNGResourceBitmap(StaticImagesStrip(Info, height));
   std::shared_ptr<TStripPictures> pictures;
-  if (std::find(Info.narSizes.begin(), Info.narSizes.end(), height) != Info.narSizes.end()) {
-    pictures = std::make_shared<TStripPictures>(LoadPNGResourceSize(Info.sName, height), List->Width(), std::nullopt);
+  if (HasStripOfHeight(Info, height)) {
+    pictures = std::make_shared<TStripPictures>(std::move(strip), List->Width(), std::nullopt);
   } else {
     // The largest strip's pictures have the list's shape: square for most sets, wider for some.
     const int largest = Info.narSizes.back();
     const int width = std::max(1, int(std::lround(double(largest) * List->Width() / std::max(height, 1))));
-    pictures =
-        std::make_shared<TStripPictures>(LoadPNGResourceSize(Info.sName, largest), width, QSize(List->Width(), height));
+    pictures = std::make_shared<TStripPictures>(std::move(strip), width, QSize(List->Width(), height));
   }
   const int count = pictures->Count();
   List->AddDeferred(count, std::move(pictures));

@@ -3,8 +3,10 @@
 #include "coregui/objects/constant_resource_generator.h"
 #include "coregui/objects/hermite_rescale.h"
 #include "coregui/objects/image_strips.h"
+#include "coregui/objects/image_strips_warm_up.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,42 @@ TEST(StaticImages, AResizedListIsRefilledByItsOwnerAndAnnounced) {
   // The refill inside the resize, then the resize itself; both see the complete list.
   EXPECT_EQ(log.counts, (std::vector<int>{MainImageSet().nImageCount, MainImageSet().nImageCount}));
   EXPECT_EQ(list.Image(MainImageSet().nImageCount - 1).size(), QSize(20, 20));
+}
+
+TEST(ImageStrips, AListIsFilledFromTheStripOfItsHeightOrTheLargest) {
+  struct TStripCase {
+    const TImageListInfo* set;
+    int height;
+    const char* strip;
+  };
+  const TImageListInfo none;
+  for (const TStripCase& c :
+       {TStripCase{&MainImageSet(), 16, "ImgIconsPNG_16"}, TStripCase{&MainImageSet(), 20, "ImgIconsPNG_96"},
+        TStripCase{&GeneratorModeImageSet(), 48, "ImgGeneratorModePNG_96"}, TStripCase{&none, 16, ""}})
+    EXPECT_EQ(StaticImagesStrip(*c.set, c.height), QString::fromLatin1(c.strip)) << c.strip;
+}
+
+// A strip decoded by hand as the program does: the PNG resource drawn onto white.
+QImage DecodedByHand(const QString& strip) {
+  QImage png;
+  EXPECT_TRUE(png.load(QStringLiteral(":/PNG/") + strip, "PNG")) << strip.toStdString();
+  QImage bitmap(png.size(), QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  QPainter(&bitmap).drawImage(0, 0, png);
+  return bitmap;
+}
+
+TEST(ImageStrips, AStripAskedForWhileWarmingUpIsTheOneDecoded) {
+  TImageListInfo set = EMIToolbarImageSet();
+  TImageListInfo missing{QStringLiteral("NoSuchSetPNG"), {16}, 1};
+  {
+    // Asked for at once: the decoding on the other thread is either waited for or not begun yet.
+    const TImageStripsWarmUp warmUp(set, {16, 24, 24});
+    const TImageStripsWarmUp failing(missing, {16});
+    EXPECT_EQ(LoadPNGResourceSize(set.sName, 24), DecodedByHand(QStringLiteral("ImgEMIToolbarPNG_24")));
+  }
+  EXPECT_EQ(LoadPNGResourceSize(set.sName, 16), DecodedByHand(QStringLiteral("ImgEMIToolbarPNG_16")));
+  EXPECT_THROW(LoadPNGResourceSize(missing.sName, 16), std::runtime_error) << "a failed warm-up keeps nothing";
 }
 
 }  // namespace
