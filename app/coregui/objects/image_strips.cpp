@@ -154,7 +154,8 @@ class TStripPictures : public TImageListSource {
   QImage Image(int Index) const override {
     QImage picture = FStrip.copy(Index * FCutWidth, 0, FCutWidth, FStrip.height());
     if (!FRescaled) {
-      picture = picture.convertToFormat(QImage::Format_ARGB32);
+      // An opaque strip's pixels read the same as ARGB32; no conversion needed.
+      picture.reinterpretAsFormat(QImage::Format_ARGB32);
       ReplaceColour(picture, FKey, qRgba(0, 0, 0, 0));
       return picture;
     }
