@@ -29,6 +29,7 @@ class TImageList : public QObject {
   // Appends ACount images that Source draws, each when first asked for and scaled as Add; one
   // change notice for the whole batch.
   void AddDeferred(int ACount, std::shared_ptr<const TImageListSource> Source);
+  // An index outside the list throws std::out_of_range.
   const QImage& Image(int Index) const;
   // Scaled as Add; an index outside the list does nothing.
   void Replace(int Index, const QImage& Image);
