@@ -10,6 +10,9 @@
 #include "core/resources/resource_server.h"
 #include "core/tasks/string_poster.h"
 #include "core/tasks/task_system.h"
+#include "coregui/objects/image_strips.h"
+#include "coregui/objects/image_strips_warm_up.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
 #include "graph/graph_schemes.h"
@@ -165,6 +168,8 @@ int RunLumetra(int argc, char** argv) {
     InstallConsoleMessageFilter();
   }
   QApplication app(argc, argv);
+  // The object tree's icons and the toolbars' at their usual size; a console run shows none.
+  const TImageStripsWarmUp iconStrips(MainImageSet(), console ? QList<int>{} : QList<int>{16, ScaleImageSize(24)});
   QApplication::setApplicationName(QStringLiteral("Lumetra"));
   if (!TextFilePresent(console)) return 1;
   SetConsoleMode(console);

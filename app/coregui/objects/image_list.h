@@ -1,13 +1,17 @@
 #pragma once
 // An image list: images of one size, kept in order, with a change notification that runs on
 // every change, size changes included. A change of size empties the list, since its images
-// were made for the old size.
+// were made for the old size. Images may be added as a batch that is drawn image by image when
+// first asked for.
 
 #include <QImage>
-#include <QList>
 #include <QObject>
 #include <QSize>
 #include <functional>
+#include <memory>
+#include <vector>
+
+class TImageListSource;
 
 class TImageList : public QObject {
  public:
@@ -22,7 +26,11 @@ class TImageList : public QObject {
   int Count() const { return static_cast<int>(FImages.size()); }
   // The image is scaled to the list's size; the index of the new image.
   int Add(const QImage& Image);
-  const QImage& Image(int Index) const { return FImages.at(Index); }
+  // Appends ACount images that Source draws, each when first asked for and scaled as Add; one
+  // change notice for the whole batch.
+  void AddDeferred(int ACount, std::shared_ptr<const TImageListSource> Source);
+  // An index outside the list throws std::out_of_range.
+  const QImage& Image(int Index) const;
   // Scaled as Add; an index outside the list does nothing.
   void Replace(int Index, const QImage& Image);
   void Clear();
@@ -33,6 +41,14 @@ class TImageList : public QObject {
   virtual void Change();
 
  private:
+  struct TEntry {
+    QImage image;
+    // Set while the image is still to be drawn.
+    std::shared_ptr<const TImageListSource> source;
+    int sourceIndex = 0;
+  };
+
   QSize FSize{16, 16};
-  QList<QImage> FImages;
+  // Drawn on first read, hence mutable.
+  mutable std::vector<TEntry> FImages;
 };

@@ -36,7 +36,11 @@ QImage LoadPNGResourceFrame(const QString& ResName, int Index);
 // The image's top-left colour becomes the button face, which then masks the image after rescaling.
 void ReplaceTransparentByButtonFace(QImage& Image);
 
+// The strip resource a list of that height is filled from ("ImgIconsPNG_24"): the strip of its
+// height, else the largest; empty for an empty set.
+QString StaticImagesStrip(const TImageListInfo& Info, int Height);
+
 // Empties the list and fills it with the set's images at the list's size: a strip of the list's
 // height is cut into images of the list's width, otherwise each square image of the largest strip
-// is rescaled to the list's height.
+// is rescaled to the list's height. The images are made when first read.
 void LoadStaticImages(TKxImageList* List, const TImageListInfo& Info);

@@ -1,8 +1,11 @@
 #include "coregui/objects/kx_image_list.h"
 
+#include "coregui/objects/image_list_source.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -94,6 +97,44 @@ TEST(CustomImageGenerator, AnswersThroughItsOperations) {
   TCustomImageGenerator& base = generator;
   EXPECT_EQ(base.ID(), QStringLiteral("square"));
   EXPECT_EQ(base.GetImage(24, 12).size(), QSize(24, 12));
+}
+
+// Draws each picture in a grey of its index and counts what it was asked for.
+class CountingSource : public TImageListSource {
+ public:
+  mutable std::vector<int> asked;
+  QImage Image(int Index) const override {
+    asked.push_back(Index);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(qRgb(Index, Index, Index));
+    return picture;
+  }
+};
+
+TEST(ImageList, ADeferredBatchIsCountedAtOnceAndDrawnOnFirstRead) {
+  TImageList list;
+  list.SetSize(16, 16);
+  list.Add(QImage(16, 16, QImage::Format_ARGB32));
+  int changes = 0;
+  list.OnChange = [&](TImageList*) { ++changes; };
+  auto source = std::make_shared<CountingSource>();
+  list.AddDeferred(3, source);
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_TRUE(source->asked.empty());
+  // Scaled to the list's size as Add does, and drawn only once.
+  EXPECT_EQ(list.Image(3).size(), QSize(16, 16));
+  EXPECT_EQ(list.Image(3).pixel(8, 8), qRgb(2, 2, 2));
+  EXPECT_EQ(source->asked, (std::vector<int>{2}));
+  // A replaced picture is never drawn; a cleared list draws nothing more.
+  list.Replace(2, QImage(16, 16, QImage::Format_ARGB32));
+  list.Image(2);
+  EXPECT_EQ(source->asked, (std::vector<int>{2}));
+  EXPECT_THROW(list.Image(4), std::out_of_range);
+  EXPECT_THROW(list.Image(-1), std::out_of_range);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(source.use_count(), 1) << "the list lets go of its source";
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 #include "coregui/objects/png_image_list.h"
 
 #include "coregui/objects/constant_resource_generator.h"
+#include "coregui/objects/hermite_rescale.h"
 #include "coregui/objects/image_strips.h"
+#include "coregui/objects/image_strips_warm_up.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +116,134 @@ TEST(ImageGeneratorConstantResource, TakesTheNearestStandardSizeAndRescales) {
   EXPECT_EQ(preload.GetImage(288, 200), LoadPNGResourceSize("ImgPreloadSetupPNG", 96));
   TImageGeneratorConstantResource missing(QStringLiteral("NoSuchIcon"));
   EXPECT_THROW(missing.GetImage(16, 16), std::runtime_error);
+}
+
+// The images a fill must give, built whole the plain way: the strip of the list's height masked
+// and cut, or the largest strip on the button face, cut in the list's shape and rescaled.
+std::vector<QImage> EagerStaticImages(const TImageListInfo& set, int width, int height) {
+  std::vector<QImage> images;
+  const auto& sizes = set.narSizes;
+  if (std::find(sizes.begin(), sizes.end(), height) != sizes.end()) {
+    QImage strip = LoadPNGResourceSize(set.sName, height).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = strip.pixel(0, 0);
+    for (int y = 0; y < strip.height(); ++y)
+      for (int x = 0; x < strip.width(); ++x)
+        if (strip.pixel(x, y) == key) strip.setPixel(x, y, qRgba(0, 0, 0, 0));
+    for (int i = 0; i < strip.width() / width; ++i) images.push_back(strip.copy(i * width, 0, width, height));
+    return images;
+  }
+  const int largest = sizes.back();
+  const int cut = std::max(1, int(std::lround(double(largest) * width / height)));
+  QImage strip = LoadPNGResourceSize(set.sName, largest);
+  ReplaceTransparentByButtonFace(strip);
+  for (int i = 0; i < strip.width() / cut; ++i)
+    images.push_back(HermiteRescale(strip.copy(i * cut, 0, cut, largest), width, height));
+  return images;
+}
+
+struct TFillCase {
+  const TImageListInfo* set;
+  int width, height;
+};
+
+// Every strip height of the main set, two rescaled sizes and a set whose pictures are wider than high.
+std::vector<TFillCase> FillCases() {
+  std::vector<TFillCase> cases;
+  for (int height : MainImageSet().narSizes) cases.push_back({&MainImageSet(), height, height});
+  for (int height : {20, 40}) cases.push_back({&MainImageSet(), height, height});
+  cases.push_back({&GeneratorModeImageSet(), 72, 24});
+  cases.push_back({&GeneratorModeImageSet(), 60, 20});
+  return cases;
+}
+
+TEST(StaticImages, EveryIconHasThePixelsOfTheWholeBuild) {
+  for (const TFillCase& c : FillCases()) {
+    const std::string name =
+        c.set->sName.toStdString() + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
+    TKxImageList list;
+    list.SetSize(c.width, c.height);
+    LoadStaticImages(&list, *c.set);
+    const std::vector<QImage> expected = EagerStaticImages(*c.set, c.width, c.height);
+    ASSERT_EQ(list.Count(), int(expected.size())) << name;
+    ASSERT_GT(list.Count(), 0) << name;
+    int differing = 0;
+    // Asked from the last to the first, so no icon relies on its neighbours being made before it.
+    for (int i = list.Count() - 1; i >= 0; --i)
+      if (list.Image(i) != expected[size_t(i)]) {
+        if (differing++ == 0) ADD_FAILURE() << name << ": icon " << i << " differs";
+      }
+    EXPECT_EQ(differing, 0) << name;
+  }
+}
+
+// Counts the change notices and the images each one saw.
+struct TChangeLog {
+  std::vector<int> counts;
+  void Attach(TImageList& list) {
+    list.OnChange = [this](TImageList* sender) { counts.push_back(sender->Count()); };
+  }
+};
+
+TEST(StaticImages, AFillIsAnnouncedOnceWhenComplete) {
+  TKxImageList list;
+  list.SetSize(24, 24);
+  TChangeLog log;
+  log.Attach(list);
+  LoadStaticImages(&list, MainImageSet());
+  EXPECT_EQ(log.counts, (std::vector<int>{MainImageSet().nImageCount}));
+  // A refill: once emptied, once filled again.
+  log.counts.clear();
+  LoadStaticImages(&list, MainImageSet());
+  EXPECT_EQ(log.counts, (std::vector<int>{0, MainImageSet().nImageCount}));
+}
+
+TEST(StaticImages, AResizedListIsRefilledByItsOwnerAndAnnounced) {
+  TKxImageList list;
+  list.SetSize(16, 16);
+  list.OnReSize = [](TKxImageList* sender) { LoadStaticImages(sender, MainImageSet()); };
+  LoadStaticImages(&list, MainImageSet());
+  TChangeLog log;
+  log.Attach(list);
+  list.SetSize(20, 20);
+  // The refill inside the resize, then the resize itself; both see the complete list.
+  EXPECT_EQ(log.counts, (std::vector<int>{MainImageSet().nImageCount, MainImageSet().nImageCount}));
+  EXPECT_EQ(list.Image(MainImageSet().nImageCount - 1).size(), QSize(20, 20));
+}
+
+TEST(ImageStrips, AListIsFilledFromTheStripOfItsHeightOrTheLargest) {
+  struct TStripCase {
+    const TImageListInfo* set;
+    int height;
+    const char* strip;
+  };
+  const TImageListInfo none;
+  for (const TStripCase& c :
+       {TStripCase{&MainImageSet(), 16, "ImgIconsPNG_16"}, TStripCase{&MainImageSet(), 20, "ImgIconsPNG_96"},
+        TStripCase{&GeneratorModeImageSet(), 48, "ImgGeneratorModePNG_96"}, TStripCase{&none, 16, ""}})
+    EXPECT_EQ(StaticImagesStrip(*c.set, c.height), QString::fromLatin1(c.strip)) << c.strip;
+}
+
+// A strip decoded by hand as the program does: the PNG resource drawn onto white.
+QImage DecodedByHand(const QString& strip) {
+  QImage png;
+  EXPECT_TRUE(png.load(QStringLiteral(":/PNG/") + strip, "PNG")) << strip.toStdString();
+  QImage bitmap(png.size(), QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  QPainter(&bitmap).drawImage(0, 0, png);
+  return bitmap;
+}
+
+TEST(ImageStrips, AStripAskedForWhileWarmingUpIsTheOneDecoded) {
+  TImageListInfo set = EMIToolbarImageSet();
+  TImageListInfo missing{QStringLiteral("NoSuchSetPNG"), {16}, 1};
+  {
+    // Asked for at once: the decoding on the other thread is either waited for or not begun yet.
+    const TImageStripsWarmUp warmUp(set, {16, 24, 24});
+    const TImageStripsWarmUp failing(missing, {16});
+    EXPECT_EQ(LoadPNGResourceSize(set.sName, 24), DecodedByHand(QStringLiteral("ImgEMIToolbarPNG_24")));
+  }
+  EXPECT_EQ(LoadPNGResourceSize(set.sName, 16), DecodedByHand(QStringLiteral("ImgEMIToolbarPNG_16")));
+  EXPECT_THROW(LoadPNGResourceSize(missing.sName, 16), std::runtime_error) << "a failed warm-up keeps nothing";
 }
 
 }  // namespace
