@@ -26,6 +26,7 @@
 #include "main/console_messages.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
+#include "main/font_configuration_warm_up.h"
 #include "main/instance_handover.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
@@ -161,6 +162,7 @@ int RunLumetra(int argc, char** argv) {
     std::fputs(information.toLocal8Bit().constData(), stdout);
     return 0;
   }
+  const TFontConfigurationWarmUp fonts;
   const bool console = HasConsoleSwitch(rawArguments);
   // A console run needs no display, and its standard error stream is for its user.
   if (console) {

@@ -27,6 +27,8 @@ namespace {
 
 constexpr int32_t kHelpContextHelp = 37, kHelpContextHotkeys = 46;
 constexpr uint16_t kEnglishUS = 1033, kDutch = 1043;
+// The watcher of the hints that the status bar shows, found by this name when the window goes.
+const QString kStatusBarHintName = QStringLiteral("StatusBarHint");
 const QString kHelpSection = QStringLiteral("Help");
 // A reserved name: the installation sets the maker's real address.
 const QString kDefaultOnlineHelpAddress = QStringLiteral("https://www.korvex.example/");
@@ -159,5 +161,10 @@ void ConnectHelpCommands(TLMSMainForm& form) {
   Connect(form, "FAcAbout", AboutExecute);
   form.installEventFilter(new TStatusTipBlocker(&form));
   auto* hint = new TApplicationHint(&form);
+  hint->setObjectName(kStatusBarHintName);
   hint->OnHint = [&form](const QString& text) { ApplicationHint(form, text); };
+}
+
+void StopHintsOnStatusBar(TLMSMainForm& form) {
+  delete form.findChild<QObject*>(kStatusBarHintName, Qt::FindDirectChildrenOnly);
 }

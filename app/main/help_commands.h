@@ -37,3 +37,6 @@ void AboutExecute();
 void InstallHelpCommands();
 // Joins the handlers to the window's actions and shows hints on its status bar.
 void ConnectHelpCommands(TLMSMainForm& form);
+// Ends the hints on the status bar as the window begins to go: its status bar and layout go
+// before the controls whose tool tips change as they leave.
+void StopHintsOnStatusBar(TLMSMainForm& form);

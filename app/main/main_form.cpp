@@ -17,6 +17,7 @@
 #include "instrumentmanager/devices/device_opener_notify.h"
 #include "main/file_loading.h"
 #include "main/generator_arrival.h"
+#include "main/help_commands.h"
 #include "main/instrument_dock.h"
 #include "main/main_commands.h"
 #include "main/file_commands.h"
@@ -97,6 +98,7 @@ TLMSMainForm::TLMSMainForm(QWidget* parent)
 
 TLMSMainForm::~TLMSMainForm() {
   FDestroying = true;
+  StopHintsOnStatusBar(*this);
   FormDestroy();
   if (FDeviceOpenerNotify) FDeviceOpenerNotify.reset();
   if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);

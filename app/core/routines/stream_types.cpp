@@ -68,7 +68,13 @@ std::unique_ptr<TMemoryStream> TMemoryStream::LoadFromFile(const QString& fileNa
   return std::make_unique<TMemoryStream>(file.readAll());
 }
 
-TFileStream::TFileStream(const QString& fileName, Mode mode) : FFileName(fileName), FFile(fileName) {
+namespace {
+// Larger reads go to the system directly.
+constexpr int64_t kReadAheadSize = 65536;
+}  // namespace
+
+TFileStream::TFileStream(const QString& fileName, Mode mode)
+    : FFileName(fileName), FFile(fileName), FReadsAhead(mode == Mode::Read) {
   const QIODevice::OpenMode access = mode == Mode::Read        ? QIODevice::ReadOnly
                                      : mode == Mode::ReadWrite ? QIODevice::ReadWrite
                                                                : QIODevice::ReadWrite | QIODevice::Truncate;
@@ -97,10 +103,40 @@ void TFileStream::SetSize(int64_t size) {
   FFile.seek(std::min(pos, size));
 }
 
-void TFileStream::Seek(int64_t position) { FFile.seek(std::max<int64_t>(position, 0)); }
+void TFileStream::Seek(int64_t position) {
+  if (FReadsAhead)
+    FPosition = std::max<int64_t>(position, 0);
+  else
+    FFile.seek(std::max<int64_t>(position, 0));
+}
+
+int64_t TFileStream::ReadAhead(char* buffer, int64_t count) {
+  int64_t done = 0;
+  const int64_t offset = FPosition - FAheadStart;
+  if (offset >= 0 && offset < FAhead.size()) {
+    done = std::min<int64_t>(count, FAhead.size() - offset);
+    std::memcpy(buffer, FAhead.constData() + offset, done);
+  }
+  if (done < count && FFile.seek(FPosition + done)) {
+    const int64_t rest = count - done;
+    if (rest >= kReadAheadSize) {
+      done += std::max<qint64>(FFile.read(buffer + done, rest), 0);
+    } else {
+      FAhead.resize(kReadAheadSize);
+      FAhead.resize(std::max<qint64>(FFile.read(FAhead.data(), kReadAheadSize), 0));
+      FAheadStart = FPosition + done;
+      const int64_t n = std::min<int64_t>(rest, FAhead.size());
+      std::memcpy(buffer + done, FAhead.constData(), n);
+      done += n;
+    }
+  }
+  FPosition += done;
+  return done;
+}
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
   if (count <= 0) return 0;
+  if (FReadsAhead) return ReadAhead(static_cast<char*>(buffer), count);
   const qint64 n = FFile.read(static_cast<char*>(buffer), count);
   return n < 0 ? 0 : n;
 }

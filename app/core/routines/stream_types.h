@@ -70,7 +70,11 @@ class TMemoryStream : public TStream {
 };
 
 // Writes go straight to the system, so a write the medium refuses (full, over a size limit,
-// read-only) raises EWriteError with the system's message at that write, not later.
+// read-only) raises EWriteError with the system's message at that write, not later. A stream
+// opened for reading reads ahead in blocks: chunk files are read in pieces of a few bytes
+// (headers, attributes), each of which would otherwise cost a seek and a read of the system.
+// Bytes appended to the file meanwhile are read; bytes rewritten in place under a block
+// already read are not.
 class TFileStream : public TStream {
  public:
   enum class Mode { Read, ReadWrite, Create };
@@ -78,7 +82,7 @@ class TFileStream : public TStream {
   TFileStream(const QString& fileName, Mode mode);
   int64_t Size() const override { return FFile.size(); }
   void SetSize(int64_t size) override;
-  int64_t Position() const override { return FFile.pos(); }
+  int64_t Position() const override { return FReadsAhead ? FPosition : FFile.pos(); }
   void Seek(int64_t position) override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
@@ -95,7 +99,13 @@ class TFileStream : public TStream {
   [[noreturn]] void RaiseWriteError(const QString& systemMessage) const;
 
  private:
+  int64_t ReadAhead(char* buffer, int64_t count);
+
   // A file opened over a descriptor has no name of its own; messages name the one given.
   QString FFileName;
   QFile FFile;
+  bool FReadsAhead = false;
+  int64_t FPosition = 0;  // where a stream that reads ahead reads next
+  QByteArray FAhead;      // the file's bytes from FAheadStart on
+  int64_t FAheadStart = 0;
 };

@@ -464,6 +464,21 @@ TEST_F(MainFormTest, ClosingSavesIntoAnAutoFilesFolderClearedAwayDuringTheRun) {
   EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join("\n").toStdString();
 }
 
+// A control that changes its tool tip as it goes, as a scale does when its graph goes with the
+// window; the mouse is over it.
+class TToolTipChangedOnLeaving : public QWidget {
+ public:
+  explicit TToolTipChangedOnLeaving(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_UnderMouse); }
+  ~TToolTipChangedOnLeaving() override { setToolTip(QStringLiteral("Scale|The scale has gone")); }
+};
+
+TEST_F(MainFormTest, AHintChangedWhileTheWindowGoesLeavesItsStatusBarAlone) {
+  TLMSMainForm& window = Create();
+  new TToolTipChangedOnLeaving(window.View());
+  form.reset();  // the window's layout and status bar go before the view
+  SUCCEED();
+}
+
 TEST_F(MainFormTest, TheGraphIsAnObjectClassWhoseObjectsAreNewGraphs) {
   TLMSMainForm& window = Create();
   const int32_t graphs = window.View()->GraphCount();
