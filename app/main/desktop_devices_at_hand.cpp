@@ -11,6 +11,7 @@
 #include "sinks/files/iff_path.h"
 
 #include <exception>
+#include <set>
 
 namespace {
 
@@ -23,14 +24,23 @@ bool Listed(TDeviceKind kind, uint32_t number) {
   return false;
 }
 
-bool ContainersAtHand(TIFFStream* stream, PChunkItem parent, const TFourChars& type, TDeviceKind kind) {
+// demoNumbers: the serial numbers of the stored library demos so far. A library demo's generator
+// is stored under its instrument's number without the demo's mark, and the load makes it anew
+// with its instrument.
+bool ContainersAtHand(TIFFStream* stream, PChunkItem parent, const TFourChars& type, TDeviceKind kind,
+                      std::set<uint32_t>& demoNumbers) {
   for (const PChunkItem chunk : FindIFFChunks(parent, {iffid::RIFF, type}, 1)) {
     TDemoDeviceChunkInfo entry;
     ReadDemoDeviceChunkInfo(stream, chunk, entry);
+    if (entry.bDemo) {
+      demoNumbers.insert(entry.dwNumber);
+      continue;
+    }
     // The application's own demo instrument stores its class, and every load makes it anew.
-    if (entry.bDemo || TIFFHelper(stream, chunk).ReadGUID(iffid::CLID, QUuid()) == TDemoHW::kClassGUID) continue;
+    if (TIFFHelper(stream, chunk).ReadGUID(iffid::CLID, QUuid()) == TDemoHW::kClassGUID) continue;
+    if (kind == dkGenerator && entry.dwNumber != 0 && demoNumbers.contains(entry.dwNumber)) continue;
     if (entry.dwKind == kCombinedDeviceKind) {
-      if (!ContainersAtHand(stream, chunk, iffid::INST, kind)) return false;
+      if (!ContainersAtHand(stream, chunk, iffid::INST, kind, demoNumbers)) return false;
       continue;
     }
     // Without a serial number the load pairs the entry by model or channel count, which a
@@ -47,8 +57,9 @@ bool DesktopDevicesAtHand(const QString& fileName) {
     const ComPtr<TIFFStream> file = OpenIFFFile(fileName);
     const PChunkItem desk = file && file->Root() ? file->Root()->pDeeper : nullptr;
     if (!IsContainer(desk, iffid::DESK)) return false;
-    return ContainersAtHand(file.get(), desk, iffid::INST, dkScope) &&
-           ContainersAtHand(file.get(), desk, iffid::AWG, dkGenerator);
+    std::set<uint32_t> demoNumbers;
+    return ContainersAtHand(file.get(), desk, iffid::INST, dkScope, demoNumbers) &&
+           ContainersAtHand(file.get(), desk, iffid::AWG, dkGenerator, demoNumbers);
   } catch (const std::exception&) {
     // The load itself reports what is wrong with the file; it gains nothing by coming early.
     return false;

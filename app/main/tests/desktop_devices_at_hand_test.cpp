@@ -63,6 +63,11 @@ TEST_F(DesktopDevicesAtHandTest, EveryStoredDeviceMustBeADemoOrListedUnderItsKin
       {"a listed instrument", {{iffid::INST, kListed}}, true},
       {"a listed generator", {{iffid::AWG, kListed + 1}}, true},
       {"the library's demo", {{iffid::INST, kLibraryDemo, true}}, true},
+      // A library demo's generator is stored under its instrument's number, without the mark.
+      {"the library demo's generator", {{iffid::INST, kLibraryDemo, true}, {iffid::AWG, kLibraryDemo}}, true},
+      {"a generator of another number beside a library demo",
+       {{iffid::INST, kLibraryDemo, true}, {iffid::AWG, kElsewhere}},
+       false},
       {"an instrument not listed", {{iffid::INST, kListed}, {iffid::INST, kElsewhere}}, false},
       {"a generator not listed", {{iffid::INST, kListed}, {iffid::AWG, kElsewhere}}, false},
       {"an instrument listed only as a generator", {{iffid::INST, kListed + 1}}, false},
