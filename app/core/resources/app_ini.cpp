@@ -16,11 +16,30 @@ struct AppIniState {
   bool usingTemporaryCopy = false;
   int32_t refCount = 0;
   std::unique_ptr<TMemIniFile> store;
+  // The last parse and the bytes it was made from: the file is read at every first acquisition,
+  // dozens of times in a start, and parsed again only when its bytes differ, whoever changed it.
+  QByteArray parsedBytes;
+  std::unique_ptr<TMemIniFile> parsed;
 };
 
 AppIniState& State() {
   static AppIniState state;
   return state;
+}
+
+std::unique_ptr<TMemIniFile> ReadStore(const QString& path) {
+  AppIniState& s = State();
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    s.parsed.reset();
+    return std::make_unique<TMemIniFile>(path, QByteArray());
+  }
+  QByteArray bytes = file.readAll();
+  if (!s.parsed || s.parsed->FileName() != path || bytes != s.parsedBytes) {
+    s.parsed = std::make_unique<TMemIniFile>(path, bytes);
+    s.parsedBytes = std::move(bytes);
+  }
+  return std::make_unique<TMemIniFile>(*s.parsed);  // a copy: unsaved changes die with the store
 }
 
 bool IsReadOnly(const QString& path) {
@@ -67,6 +86,8 @@ void FinalizeAppIni() {
   AppIniState& s = State();
   if (s.usingTemporaryCopy && !s.path.isEmpty()) QFile::remove(s.path);
   s.store.reset();
+  s.parsed.reset();
+  s.parsedBytes.clear();
   s.refCount = 0;
   s.path.clear();
   s.usingTemporaryCopy = false;
@@ -84,7 +105,7 @@ TMemIniFile& AcquireAppIni() {
         SwitchToTemporaryCopy(s.path);
       }
     }
-    s.store = std::make_unique<TMemIniFile>(s.path);
+    s.store = ReadStore(s.path);
   }
   ++s.refCount;
   return *s.store;

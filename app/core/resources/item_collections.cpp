@@ -59,6 +59,13 @@ TVarArray ResultArray(int32_t count, QMetaType elementType = QMetaType()) {
 
 void ItemsCheck(HRESULT hr) { OleCheck(hr); }
 
+QVariant ItemsIndexRange(int32_t first, int32_t last) {
+  QVariant range = VarArrayCreate({{0, 2}, {0, 1}});
+  VarArrayRef(range).Put({0, 0}, first);
+  VarArrayRef(range).Put({1, 0}, last);
+  return range;
+}
+
 // ---- TKXItems ----
 
 TKXItems::TKXItems(IObjectContainer* container) : TOwnInterfacedObjectDispatch(nullptr), FContainer(container) {}

@@ -65,3 +65,5 @@ inline constexpr int32_t kItemRemoved = -2;
 
 // Turns a failed result of an item operation back into an exception (EOleError).
 void ItemsCheck(HRESULT hr);
+// The index argument that asks Get_IDs or Get_Items for the items first..last in one call.
+QVariant ItemsIndexRange(int32_t first, int32_t last);

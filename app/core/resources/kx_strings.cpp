@@ -68,6 +68,29 @@ QVariant PathsOf(const QList<uint16_t>& chain) {
   return VarArrayOf(paths);
 }
 
+ComPtr<IIDItems> EnglishTable(IIDItems* root) {
+  ComPtr<IIDItems> english = QueryAs<IIDItems>(LookUp(root, kEnglishLanguageID).get());
+  ComPtr<IIDItems> table = english ? QueryAs<IIDItems>(LookUp(english.get(), kStringTableItemID).get()) : nullptr;
+  if (!table) throw Exception(QStringLiteral("No English table"));
+  return table;
+}
+
+// English alone: both tables are the English one, read once. A table with a repeated ID or an
+// empty text is left to the combining path, which drops those; so is any failure, so that its
+// messages stay the ones told.
+bool LoadEnglishAlone(IIDItems* root, std::unique_ptr<TKXIDWideStrings>& uiStrings,
+                      std::unique_ptr<TKXIDWideStrings>& englishStrings) {
+  try {
+    auto table = std::make_unique<TKXIDWideStrings>(EnglishTable(root).get());
+    if (!table->HasOneNonEmptyTextPerID()) return false;
+    englishStrings = std::make_unique<TKXIDWideStrings>(*table);
+    uiStrings = std::move(table);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 QString T(uint32_t id) { return UIString(id); }
 
 }  // namespace
@@ -91,6 +114,10 @@ void LoadStringTables(std::unique_ptr<TKXIDWideStrings>& uiStrings, std::unique_
     chain = {kEnglishLanguageID};  // a broken chain loads English alone
   }
   languageChain = chain;
+  if (chain == QList<uint16_t>{kEnglishLanguageID} && LoadEnglishAlone(root.get(), uiStrings, englishStrings)) {
+    CurrentLanguageID = kEnglishLanguageID;
+    return;
+  }
 
   try {
     IItems* rawMerged = nullptr;
@@ -103,10 +130,7 @@ void LoadStringTables(std::unique_ptr<TKXIDWideStrings>& uiStrings, std::unique_
   }
 
   try {
-    ComPtr<IIDItems> english = QueryAs<IIDItems>(LookUp(root.get(), kEnglishLanguageID).get());
-    ComPtr<IIDItems> table = english ? QueryAs<IIDItems>(LookUp(english.get(), kStringTableItemID).get()) : nullptr;
-    if (!table) throw Exception(QStringLiteral("No English table"));
-    englishStrings = std::make_unique<TKXIDWideStrings>(table.get());
+    englishStrings = std::make_unique<TKXIDWideStrings>(EnglishTable(root.get()).get());
   } catch (...) {
     throw Exception(QStringLiteral("Could not get English strings from Korvex resource server."));
   }

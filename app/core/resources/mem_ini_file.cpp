@@ -65,6 +65,10 @@ TMemIniFile::TMemIniFile(QString fileName) : fileName_(std::move(fileName)) {
   if (!fileName_.isEmpty() && file.open(QIODevice::ReadOnly)) Parse(DecodeIniBytes(file.readAll()));
 }
 
+TMemIniFile::TMemIniFile(QString fileName, const QByteArray& content) : fileName_(std::move(fileName)) {
+  Parse(DecodeIniBytes(content));
+}
+
 void TMemIniFile::Parse(const QString& text) {
   Section* current = nullptr;
   for (QString line : text.split(u'\n')) {
@@ -93,8 +97,18 @@ const TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) const 
   return it == sections_.end() ? nullptr : &*it;
 }
 
+// The writable lookups go through non-const iterators, which detach data shared with a copy.
 TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) {
-  return const_cast<Section*>(static_cast<const TMemIniFile*>(this)->FindSection(name));
+  auto it = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return SameName(s.name, name); });
+  return it == sections_.end() ? nullptr : &*it;
+}
+
+TMemIniFile::Line* TMemIniFile::FindLine(const QString& section, const QString& key) {
+  Section* s = FindSection(section);
+  if (!s) return nullptr;
+  auto it =
+      std::find_if(s->lines.begin(), s->lines.end(), [&](const Line& l) { return l.isEntry && SameName(l.key, key); });
+  return it == s->lines.end() ? nullptr : &*it;
 }
 
 const TMemIniFile::Line* TMemIniFile::FindLine(const QString& section, const QString& key) const {
@@ -111,8 +125,8 @@ QString TMemIniFile::ReadString(const QString& section, const QString& key, cons
 }
 
 void TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  if (const Line* line = FindLine(section, key)) {
-    const_cast<Line*>(line)->value = value;
+  if (Line* line = FindLine(section, key)) {
+    line->value = value;
     return;
   }
   Section* s = FindSection(section);

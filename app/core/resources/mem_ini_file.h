@@ -16,6 +16,8 @@ class TMemIniFile {
   // Reads fileName when it exists; a byte-order mark selects the encoding, otherwise UTF-8
   // (8-bit text that is no valid UTF-8 is read as Latin-1).
   explicit TMemIniFile(QString fileName);
+  // The store of fileName parsed from content, the file's bytes as read.
+  TMemIniFile(QString fileName, const QByteArray& content);
 
   const QString& FileName() const { return fileName_; }
 
@@ -64,6 +66,7 @@ class TMemIniFile {
   const Section* FindSection(const QString& name) const;
   Section* FindSection(const QString& name);
   const Line* FindLine(const QString& section, const QString& key) const;
+  Line* FindLine(const QString& section, const QString& key);
   void Parse(const QString& text);
 
   QString fileName_;

@@ -62,13 +62,6 @@ QString ItemTypeOf(IItems* items) {
   return type;
 }
 
-QVariant IndexRange(int32_t first, int32_t last) {
-  QVariant range = VarArrayCreate({{0, 2}, {0, 1}});
-  VarArrayRef(range).Put({0, 0}, first);
-  VarArrayRef(range).Put({1, 0}, last);
-  return range;
-}
-
 // Adds every (ID, text) of a string table; present IDs and empty texts are kept out by Add.
 void CopyStringTable(IItems* from, IIDItemsWrite* to) {
   ComPtr<IIDItems> table = QueryAs<IIDItems>(from);
@@ -76,8 +69,8 @@ void CopyStringTable(IItems* from, IIDItemsWrite* to) {
   int32_t count = 0;
   ItemsCheck(table->Get_Count(&count));
   QVariant ids, texts;
-  ItemsCheck(table->Get_IDs(IndexRange(0, count - 1), &ids));
-  ItemsCheck(table->Get_Items(IndexRange(0, count - 1), &texts));
+  ItemsCheck(table->Get_IDs(ItemsIndexRange(0, count - 1), &ids));
+  ItemsCheck(table->Get_Items(ItemsIndexRange(0, count - 1), &texts));
   const TVarArray& idArray = VarArrayRef(ids);
   const TVarArray& textArray = VarArrayRef(texts);
   for (int32_t i = 0; i < count; ++i) {

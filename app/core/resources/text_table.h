@@ -16,6 +16,8 @@ class TKXIDWideStrings {
   void AddItem(uint32_t id, const QString& text);
   QString GetItem(uint32_t id) const;
   int32_t Count() const { return int32_t(FIDs.size()); }
+  // No ID twice and no empty text: the table answers what a combined table of it alone answers.
+  bool HasOneNonEmptyTextPerID() const;
 
  private:
   QList<uint32_t> FIDs;

@@ -4,6 +4,8 @@
 
 #include <QDirIterator>
 
+#include <functional>
+
 using AppIni = AppEnvironmentTest;
 
 TEST_F(AppIni, FileLivesInTheConfigFolderUnlessTheWorkingFolderHasOne) {
@@ -151,4 +153,44 @@ TEST_F(AppConfig, TimeBaseDataSizeIsLimitedByTheInstrumentAndTheSetting) {
   FinalizeAppIni();
   WriteFile(ConfigIni(), "[Instrument]\nSpecialTimeBaseDataSizeMax=12345678901\n");
   EXPECT_EQ(SpecialTimeBaseDataSizeMax(), 12345678901);
+}
+
+// The store is parsed again only when the file's bytes differ from the last parse; whoever
+// changes the file, and however quickly, the next acquisition reads the change.
+TEST_F(AppIni, EveryChangeOfTheFileIsSeenByTheNextAcquisition) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& path)> change;
+    const char* expected;  // the value of [S] A afterwards
+  };
+  const Case cases[] = {
+      {"rewritten in place, same size", [](const QString& path) { WriteFile(path, "[S]\nA=2\n"); }, "2"},
+      {"replaced by another file",
+       [this](const QString& path) {
+         WriteFile(Path("other.ini"), "[S]\nA=3\n");
+         QFile::remove(path);
+         QFile::rename(Path("other.ini"), path);
+       },
+       "3"},
+      {"written by another store of this process",
+       [](const QString& path) {
+         TMemIniFile other(path);
+         other.WriteString("S", "A", "4");
+         other.UpdateFile();
+       },
+       "4"},
+      {"removed", [](const QString& path) { QFile::remove(path); }, ""},
+      {"changed in a store left unsaved",
+       [](const QString&) {
+         TAppIniAccess ini;
+         ini->WriteString("S", "A", "lost");
+       },
+       "1"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(ConfigIni(), "[S]\nA=1\n");
+    EXPECT_EQ(TAppIniAccess()->ReadString("S", "A", ""), "1") << c.name;
+    c.change(ConfigIni());
+    EXPECT_EQ(TAppIniAccess()->ReadString("S", "A", ""), c.expected) << c.name;
+  }
 }

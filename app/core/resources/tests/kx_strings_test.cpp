@@ -250,3 +250,62 @@ TEST(TextTable, FirstEntryOfAnIdWins) {
   EXPECT_EQ(t.GetItem(7), "");
   EXPECT_EQ(t.Count(), 3);
 }
+
+// English alone reads one table for both; a chain combines. Either way every text of the file is
+// answered as the chain orders it, and the two tables stay apart.
+TEST_F(KXStrings, EveryTextOfTheFileIsAnsweredAloneAndAlongAChain) {
+  QDir().mkpath(Path("res"));
+  BuildThreeLanguages();
+  const QMap<uint32_t, QString> english = {{KXID_ABOUT, "One"},
+                                           {KXID_PRODUCT_NAME, "Two"},
+                                           {kFileOnlyID, "Three"},
+                                           {KXID_DEMO_MAINS_SOURCE, "Mains from file"}};
+  struct Case {
+    uint16_t language;
+    QMap<uint32_t, QString> shown;
+  };
+  const Case cases[] = {
+      {1033, english},
+      {2055,
+       {{KXID_ABOUT, "Eis"},
+        {KXID_PRODUCT_NAME, "Zwei"},
+        {kFileOnlyID, "Three"},
+        {KXID_DEMO_MAINS_SOURCE, "Mains from file"}}},
+  };
+  constexpr uint32_t kAddedID = 0x999998;
+  for (const Case& c : cases) {
+    FinalizeKXStrings();
+    FinalizeAppIni();
+    SetLanguage(c.language);
+    InitializeKXStrings();
+    for (auto it = c.shown.cbegin(); it != c.shown.cend(); ++it) {
+      EXPECT_EQ(UIString(it.key()), it.value()) << c.language << " " << std::hex << it.key();
+      EXPECT_EQ(EnglishStrings->GetItem(it.key()), english[it.key()]) << c.language << " " << std::hex << it.key();
+    }
+    EXPECT_EQ(UIString(KXID_INTERRUPTIONS), "Interruptions") << c.language;
+    EXPECT_EQ(EnglishStrings->GetItem(KXID_INTERRUPTIONS), "Interruptions") << c.language;
+    EXPECT_EQ(UIString(kUnknownID), "") << c.language;
+    UIStrings->AddItem(kAddedID, "added");
+    EXPECT_EQ(UIString(kAddedID), "added") << c.language;
+    EXPECT_EQ(EnglishStrings->GetItem(kAddedID), "") << c.language;
+  }
+}
+
+TEST(TextTable, TellsWhetherEachIDHasOneNonEmptyText) {
+  struct Case {
+    const char* name;
+    QList<std::pair<uint32_t, QString>> items;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"none", {}, true},
+      {"distinct", {{1, "a"}, {2, "b"}}, true},
+      {"repeated ID", {{1, "a"}, {2, "b"}, {1, "c"}}, false},
+      {"empty text", {{1, "a"}, {2, ""}}, false},
+  };
+  for (const Case& c : cases) {
+    TKXIDWideStrings table;
+    for (const auto& [id, text] : c.items) table.AddItem(id, text);
+    EXPECT_EQ(table.HasOneNonEmptyTextPerID(), c.expected) << c.name;
+  }
+}

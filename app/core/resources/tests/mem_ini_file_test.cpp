@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,4 +74,24 @@ TEST(MemIniFile, MergeLaysTheOverlayKeysOverTheBase) {
   // An empty side hands the other back exactly.
   EXPECT_EQ(MergeIniTexts("", "[A]\nx=1"), "[A]\nx=1");
   EXPECT_EQ(MergeIniTexts("[A]\nx=1", ""), "[A]\nx=1");
+}
+
+// A copy is a store of its own: what is written, deleted or erased in it leaves the original be.
+TEST(MemIniFile, ChangesToACopyLeaveTheOriginalAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(TMemIniFile& copy)> change;
+  };
+  const Case cases[] = {
+      {"a key written", [](TMemIniFile& copy) { copy.WriteString("S", "A", "changed"); }},
+      {"a key added", [](TMemIniFile& copy) { copy.WriteString("S", "B", "added"); }},
+      {"a key deleted", [](TMemIniFile& copy) { copy.DeleteKey("S", "A"); }},
+      {"a section erased", [](TMemIniFile& copy) { copy.EraseSection("S"); }},
+  };
+  for (const Case& c : cases) {
+    TMemIniFile original(QString(), "[S]\nA=1\n");
+    TMemIniFile copy(original);
+    c.change(copy);
+    EXPECT_EQ(original.GetText(), TMemIniFile(QString(), "[S]\nA=1\n").GetText()) << c.name;
+  }
 }
