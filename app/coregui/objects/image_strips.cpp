@@ -191,10 +191,11 @@ QString StaticImagesStrip(const TImageListInfo& Info, int Height) {
 
 void LoadStaticImages(TKxImageList* List, const TImageListInfo& Info) {
   List->Clear();
-  if (Info.sName.isEmpty() || Info.narSizes.empty()) return;
   const int height = List->Height();
+  const QString stripName = StaticImagesStrip(Info, height);
+  if (stripName.isEmpty()) return;
   // The strip is decoded now, so a missing resource fails the fill rather than a later drawing.
-  QImage strip = LoadPNGResourceBitmap(StaticImagesStrip(Info, height));
+  QImage strip = LoadPNGResourceBitmap(stripName);
   std::shared_ptr<TStripPictures> pictures;
   if (HasStripOfHeight(Info, height)) {
     pictures = std::make_shared<TStripPictures>(std::move(strip), List->Width(), std::nullopt);
