@@ -12,6 +12,7 @@
 #include "core/tasks/task_system.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/image_strips_warm_up.h"
+#include "coregui/uibase/cached_standard_icons.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
@@ -170,6 +171,8 @@ int RunLumetra(int argc, char** argv) {
     InstallConsoleMessageFilter();
   }
   QApplication app(argc, argv);
+  // Before the first window: every toolbar asks for the same extension icon.
+  UseCachedStandardIcons();
   // The object tree's icons and the toolbars' at their usual size; a console run shows none.
   const TImageStripsWarmUp iconStrips(MainImageSet(), console ? QList<int>{} : QList<int>{16, ScaleImageSize(24)});
   QApplication::setApplicationName(QStringLiteral("Lumetra"));

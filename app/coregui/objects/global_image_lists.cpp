@@ -1,5 +1,6 @@
 #include "coregui/objects/global_image_lists.h"
 
+#include "coregui/objects/image_list_source.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/images_registry.h"
 #include "coregui/objects/png_image_list.h"
@@ -12,11 +13,28 @@ namespace {
 
 using TLists = std::map<std::pair<int, int>, std::unique_ptr<TPNGImageList>>;
 
-// Draws the generators the list does not hold yet, in registry order.
+// The registered icons from one image index on, at one size. Every instrument channel registers
+// its connector in its colour, and every list would draw it at once, though most lists never show
+// it; the registry keeps its generators for the whole run, so the list may ask later.
+class TGeneratedPictures : public TImageListSource {
+ public:
+  TGeneratedPictures(int FirstIndex, QSize Size) : FFirstIndex(FirstIndex), FSize(Size) {}
+
+  QImage Image(int Index) const override {
+    return GlobalImagesRegistry().Generator(FFirstIndex + Index)->GetImage(FSize.width(), FSize.height());
+  }
+
+ private:
+  int FFirstIndex;
+  QSize FSize;
+};
+
+// Appends the generators the list does not hold yet, in registry order, each drawn when first shown.
 void AppendGenerated(TKxImageList* list) {
   const TGlobalImagesRegistry& registry = GlobalImagesRegistry();
-  for (int index = list->Count(); index < registry.StaticOffset() + registry.Count(); ++index)
-    list->Add(registry.Generator(index)->GetImage(list->Width(), list->Height()));
+  const int first = list->Count();
+  list->AddDeferred(registry.StaticOffset() + registry.Count() - first,
+                    std::make_shared<TGeneratedPictures>(first, QSize(list->Width(), list->Height())));
 }
 
 TLists& Lists() {

@@ -9,10 +9,12 @@
 
 namespace {
 
+// Names that differ in length never match, since case folds one code unit at a time: every new
+// property item probes its class chain for ten companion names, mostly absent.
 template <class Entry>
 const Entry* FindByName(const std::vector<Entry>& entries, const QString& name) {
   for (const Entry& e : entries)
-    if (e.Name.compare(name, Qt::CaseInsensitive) == 0) return &e;
+    if (e.Name.size() == name.size() && e.Name.compare(name, Qt::CaseInsensitive) == 0) return &e;
   return nullptr;
 }
 

@@ -8,8 +8,45 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
+
+// A plain square in its own colour that counts the sizes it was drawn at.
+class CountingGenerator : public TCustomImageGenerator {
+ public:
+  CountingGenerator(QRgb Colour, std::vector<QSize>& Drawn) : FColour(Colour), FDrawn(Drawn) {}
+  QImage GetImage(int nWidth, int nHeight) override {
+    FDrawn.emplace_back(nWidth, nHeight);
+    QImage picture(nWidth, nHeight, QImage::Format_RGB32);
+    picture.fill(FColour);
+    return picture;
+  }
+
+ protected:
+  QString GetID() const override { return QStringLiteral("counting_%1").arg(FColour, 8, 16); }
+
+ private:
+  QRgb FColour;
+  std::vector<QSize>& FDrawn;
+};
+
+TEST(GlobalImageLists, DrawARegisteredIconOnlyWhenItIsFirstShownAndAtTheirOwnSize) {
+  TPNGImageList* small = TGlobalImageLists::GetImageList(16, 16);
+  TPNGImageList* large = TGlobalImageLists::GetImageList(48, 48);
+  std::vector<QSize> drawn;
+  const int index = GlobalImagesRegistry().IndexOf(std::make_unique<CountingGenerator>(qRgb(1, 2, 3), drawn));
+  ASSERT_EQ(small->Count(), index + 1);
+  ASSERT_EQ(large->Count(), index + 1);
+  EXPECT_TRUE(drawn.empty()) << "nothing drawn at the registration";
+  EXPECT_EQ(large->Image(index).pixel(20, 20), qRgb(1, 2, 3));
+  EXPECT_EQ(large->Image(index).size(), QSize(48, 48));
+  EXPECT_EQ(drawn, (std::vector<QSize>{{48, 48}})) << "drawn once, in the list that shows it";
+  // A list made later holds it as well, drawn at its size when asked.
+  TPNGImageList* later = TGlobalImageLists::GetImageList(40, 40);
+  EXPECT_EQ(later->Image(index).size(), QSize(40, 40));
+  EXPECT_EQ(drawn, (std::vector<QSize>{{48, 48}, {40, 40}}));
+}
 
 TEST(GlobalImageLists, OneSharedListPerSizeHoldingTheStaticSetThenTheGeneratedIcons) {
   const int offset = GlobalImagesRegistry().StaticOffset();

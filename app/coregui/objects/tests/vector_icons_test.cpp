@@ -29,6 +29,30 @@ TEST(VectorIcons, LoadRecolourAndRender) {
   EXPECT_EQ(square.pixelColor(12, 12), QColor(0x4B, 0x6F, 0x72));
 }
 
+TEST(VectorIcons, APictureIsDrawnOnceForTheSameBytesSizeAndButtonFace) {
+  const QByteArray plain = LoadEMFResource(QStringLiteral("EMF_MISCCOLORED_SQUAREROUNDED"));
+  QByteArray red = plain;
+  ReplaceSvgColor(red, PlaceholderTriplet, 0x0000FF);
+  const QImage first = RenderMetafile(red, 24, 24);
+  EXPECT_EQ(RenderMetafile(red, 24, 24).cacheKey(), first.cacheKey()) << "the kept picture";
+  // Any other input is a picture of its own.
+  EXPECT_EQ(RenderMetafile(plain, 24, 24).pixelColor(12, 12), QColor(0x4B, 0x6F, 0x72));
+  EXPECT_EQ(RenderMetafile(red, 16, 16).size(), QSize(16, 16));
+  const QPalette before = QApplication::palette();
+  QPalette green = before;
+  green.setColor(QPalette::Button, QColor(0, 200, 0));
+  QApplication::setPalette(green);
+  const QImage onGreen = RenderMetafile(red, 24, 24);
+  QApplication::setPalette(before);
+  EXPECT_EQ(onGreen.pixelColor(0, 0), QColor(0, 200, 0));
+  EXPECT_EQ(onGreen.pixelColor(12, 12), QColor(255, 0, 0));
+  EXPECT_EQ(RenderMetafile(red, 24, 24).pixelColor(0, 0), Face());
+  // What a caller paints on its copy stays its own.
+  QImage painted = RenderMetafile(red, 24, 24);
+  painted.fill(Qt::white);
+  EXPECT_EQ(RenderMetafile(red, 24, 24).pixelColor(12, 12), QColor(255, 0, 0));
+}
+
 TEST(VectorIcons, ColouredGeneratorNamesAndDrawsItsColour) {
   TImageGeneratorColoredResourceEMF red(QStringLiteral("EMF_MISCCOLORED_SQUAREROUNDED"), 0x0000FF);
   EXPECT_EQ(red.ID(), QStringLiteral("EMF_MISCCOLORED_SQUAREROUNDED_000000FF"));
