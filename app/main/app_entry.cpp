@@ -14,6 +14,7 @@
 #include "coregui/objects/image_strips_warm_up.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/toolbar_extension_icons.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
 #include "graph/graph_schemes.h"
 #include "instrumentmanager/actions/event_action_services.h"
@@ -170,6 +171,7 @@ int RunLumetra(int argc, char** argv) {
     InstallConsoleMessageFilter();
   }
   QApplication app(argc, argv);
+  KeepToolbarExtensionIcons();
   // The object tree's icons and the toolbars' at their usual size; a console run shows none.
   const TImageStripsWarmUp iconStrips(MainImageSet(), console ? QList<int>{} : QList<int>{16, ScaleImageSize(24)});
   QApplication::setApplicationName(QStringLiteral("Lumetra"));
