@@ -10,7 +10,6 @@
 #include "core/resources/app_folders.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
-#include "coregui/objects/global_image_lists.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "coregui/uibase/usage_trace.h"
@@ -70,10 +69,7 @@ TKXAction* TLMSMainForm::NewMainAction(const char* field, const QString& caption
   if (shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
   // The window dispatches the shortcuts itself, so they never fire twice.
   action->setShortcutContext(Qt::WidgetShortcut);
-  if (image >= 0) {
-    TPNGImageList* images = TGlobalImageLists::GetImageList(16, 16);
-    if (images && image < images->Count()) action->setIcon(QIcon(QPixmap::fromImage(images->Image(image))));
-  }
+  // The icon comes with the toolbars' icon size (ApplyMainIconSize), once for all actions.
   FActions.push_back(action);
   return action;
 }

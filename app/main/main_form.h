@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -200,6 +201,7 @@ class TLMSMainForm : public QMainWindow {
   QToolBar* FKXIDXToolbar = nullptr;
   QToolBar* FLogoBar = nullptr;
   bool FToolbarsLaidOut = false;
+  std::optional<int32_t> FMainIconSize;  // the size the main actions' icons were made for
   QToolBar* FHookDock = nullptr;
   QMenu* FMainDockPopup = nullptr;
   std::vector<QMenu*> FMainMenus;

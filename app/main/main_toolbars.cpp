@@ -119,9 +119,11 @@ void TLMSMainForm::FollowToolbarIconSize() {
 }
 
 void TLMSMainForm::ApplyMainIconSize(int32_t size) {
-  if (size <= 0) return;
+  // Joining the toolbar set already tells of a new size, so the size can come twice.
+  if (FMainIconSize && *FMainIconSize == size) return;
+  FMainIconSize = size;
   // Menus draw the small image, toolbars the one of the chosen size.
-  const TPNGImageList* large = TGlobalImageLists::GetImageList(size, size);
+  const TPNGImageList* large = size > 0 ? TGlobalImageLists::GetImageList(size, size) : nullptr;
   const TPNGImageList* small = TGlobalImageLists::GetImageList(16, 16);
   for (TKXAction* action : FActions) {
     const QVariant index = action->property("imageIndex");
@@ -132,6 +134,7 @@ void TLMSMainForm::ApplyMainIconSize(int32_t size) {
       if (images && image < images->Count()) icon.addPixmap(QPixmap::fromImage(images->Image(image)));
     if (!icon.isNull()) action->setIcon(icon);
   }
+  if (size <= 0) return;
   // The instrument toolbars have a size of their own; the main menu bar shows texts.
   QList<QToolBar*> bars(FStdToolbars.begin() + 1, FStdToolbars.end());
   bars << FKXIDXToolbar << findChild<QToolBar*>(QStringLiteral("FHidePanelToolBar"));

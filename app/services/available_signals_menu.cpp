@@ -232,7 +232,8 @@ TAvailableSignalsMenu::TAvailableSignalsMenu(TAvailableSignals& registry, QWidge
   FSortItem = FPopup->addAction(UIString(KXID_SORT));
   FSortItem->setObjectName(QStringLiteral("Sort"));
   FSortItem->setEnabled(false);
-  Refresh();
+  // The entries cost a start time for every class registered; they wait for the first look.
+  connect(FPopup, &QMenu::aboutToShow, this, &TAvailableSignalsMenu::RefreshIfStale);
   FRegistry.OnSignalAdded.Add(this, &TAvailableSignalsMenu::SignalRegistered);
 }
 
@@ -240,7 +241,20 @@ TAvailableSignalsMenu::~TAvailableSignalsMenu() {
   FRegistry.OnSignalAdded.Remove(this, &TAvailableSignalsMenu::SignalRegistered);
 }
 
-void TAvailableSignalsMenu::SignalRegistered(TAvailableSignals*) { Refresh(); }
+void TAvailableSignalsMenu::SignalRegistered(TAvailableSignals*) {
+  FEntriesStale = true;
+  // An open menu shows the new class at once.
+  if (FPopup->isVisible()) Refresh();
+}
+
+void TAvailableSignalsMenu::RefreshIfStale() {
+  if (FEntriesStale) Refresh();
+}
+
+QMenu* TAvailableSignalsMenu::Popup() {
+  RefreshIfStale();
+  return FPopup;
+}
 
 void TAvailableSignalsMenu::CreateFromEntry(const QUuid& guid) {
   if (const ComPtr<ISignal> object = CreateObject(FRegistry, guid); object && OnSignalAdded)
@@ -262,6 +276,7 @@ void TAvailableSignalsMenu::CreateAll(uint32_t kind) {
 }
 
 void TAvailableSignalsMenu::Refresh() {
+  FEntriesStale = false;
   const auto create = [this](const TInternalSignalInfo& info, QMenu* parent) {
     auto* entry = new TGUIDMenuItem(info.Name, info.ClassGUID, parent);
     connect(entry, &QAction::triggered, this, [this, entry] { CreateFromEntry(entry->GUID()); });
@@ -308,6 +323,7 @@ void TAvailableSignalsMenu::DropDown(int32_t x, int32_t y, int32_t kind) {
   FDropDownX = x;
   FDropDownY = y;
   FLastDropDown = nullptr;
+  RefreshIfStale();
   if (kind == kAll) {
     FLastDropDown = FPopup;
   } else {

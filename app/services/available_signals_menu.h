@@ -82,11 +82,12 @@ class TAvailableSignalsMenu : public QObject {
   // kind).
   static constexpr int32_t kAll = -1, kSources = 1, kSinks = 2, kProcessing = 3;
 
-  // Entries follow the registry: a class registered later gets its entry at once.
+  // Entries follow the registry: a class registered later has its entry whenever the menu is
+  // shown or handed out. They are made then, not at each registration.
   TAvailableSignalsMenu(TAvailableSignals& registry, QWidget* parent);
   ~TAvailableSignalsMenu() override;
 
-  QMenu* Popup() const { return FPopup; }
+  QMenu* Popup();
   QMenu* OpenOscilloscope() const { return FOpenOscilloscope; }
   QMenu* OpenGenerator() const { return FOpenGenerator; }
   QAction* CopyItem() const { return FCopyItem; }
@@ -112,6 +113,7 @@ class TAvailableSignalsMenu : public QObject {
  private:
   QMenu* KindMenu(int32_t kind) const;
   void SignalRegistered(TAvailableSignals* sender);
+  void RefreshIfStale();
   void CreateFromEntry(const QUuid& guid);
 
   TAvailableSignals& FRegistry;
@@ -128,6 +130,7 @@ class TAvailableSignalsMenu : public QObject {
   QAction* FSortItem = nullptr;
   QMenu* FLastDropDown = nullptr;
   int32_t FDropDownX = 0, FDropDownY = 0;
+  bool FEntriesStale = true;
 };
 
 // Inserts at index the entries that create a new object connected to the target, a source or a

@@ -1,24 +1,45 @@
 #include "objectmodel/values/value_texts.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
 
+namespace {
+
+constexpr int kVersionFields = 4, kMaxFieldDigits = 4, kFieldBits = 16;
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+// White space in the sense of a plain (not Unicode-aware) pattern's \s.
+bool IsAsciiSpace(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+}  // namespace
+
+// Read by hand, not by a pattern: the start parses the program's own version, and compiling a
+// pattern costs far more than the text it reads.
 uint64_t ParseVersionString(const QString& text) {
-  static const QRegularExpression kVersion(
-      QStringLiteral("^(?:([0-9]{1,4}))(?:\\.([0-9]{1,4}))?(?:\\.([0-9]{1,4}))?(?:\\.([0-9]{1,4}))?(-\\S+)?$"));
-  const QRegularExpressionMatch match = kVersion.match(text);
-  if (text.isEmpty() || !match.hasMatch()) return 0;
+  // Up to four dotted fields of 1 to 4 digits, then optionally "-" and a suffix without white
+  // space; one final line break is accepted as a pattern's "$" accepts it.
+  QStringView rest(text);
+  if (rest.endsWith(u'\n')) rest.chop(1);
   uint64_t version = 0;
-  int shift = 48;
-  for (int group = 1; group <= 4; ++group) {
-    const QString field = match.captured(group);
-    if (field.isEmpty()) continue;
-    version |= uint64_t(field.toUInt()) << shift;
-    shift -= 16;
+  qsizetype at = 0;
+  for (int field = 0; field < kVersionFields; ++field) {
+    if (field > 0 && (at + 1 >= rest.size() || rest[at] != u'.' || !IsAsciiDigit(rest[at + 1]))) break;
+    if (field > 0) ++at;
+    uint32_t value = 0;
+    int digits = 0;
+    for (; at < rest.size() && IsAsciiDigit(rest[at]); ++at, ++digits) {
+      if (digits == kMaxFieldDigits) return 0;
+      value = value * 10 + uint32_t(rest[at].unicode() - u'0');
+    }
+    if (digits == 0) return 0;
+    version |= uint64_t(value) << (kFieldBits * (kVersionFields - 1 - field));
   }
+  if (at == rest.size()) return version;
+  if (rest[at] != u'-' || at + 1 == rest.size()) return 0;
+  for (++at; at < rest.size(); ++at)
+    if (IsAsciiSpace(rest[at])) return 0;
   return version;
 }
 

@@ -246,6 +246,18 @@ TEST_F(AvailableSignalsMenu, AClassRegisteredAfterTheMenuExistsIsOfferedAtOnceUn
   }
 }
 
+TEST_F(AvailableSignalsMenu, AnOpenMenuShowsAClassRegisteredWhileItIsOpen) {
+  TAvailableSignalsMenu menu(registry, &window);
+  menu.DropDown(0, 0, TAvailableSignalsMenu::kAll);
+  QMenu* open = menu.LastDropDown();
+  ASSERT_NE(open, nullptr);
+  ASSERT_TRUE(open->isVisible());
+  registry.AddSignal(KxGuid("{5B0E1C11-0000-4000-8000-000000000018}"), [](const QUuid&) { return ComPtr<ISignal>(); },
+                     "Late source", signal_kind::Source, -1, {});
+  EXPECT_EQ(Entries(Sub(open, "AddSource")), (QStringList{"Source A", "Broken", "Source B", "Late source"}));
+  open->hide();
+}
+
 TEST_F(AvailableSignalsMenu, ConnectEntriesAreEnabledByWhatTheTargetIsConnectedTo) {
   const ComPtr<TSource> lone = Source(), feeding = Source(), feeder = Source();
   const ComPtr<TSink> fed = Sink(), empty = Sink(), full = Sink();

@@ -27,8 +27,22 @@ TEST(VersionTexts, ParseAndFormat) {
       {"1.2-", 0},
       {" 1.2", 0},
       {"1.2-rc 1", 0},
+      {"1.", 0},
+      {"1..2", 0},
+      {".1", 0},
+      {"12345", 0},
+      {"1.2.3.45678", 0},
+      {"1-", 0},
+      {"1-\xc2\xa0", Version(1, 0, 0, 0)},  // only ASCII white space ends the suffix
+      {"1.2-rc\t", 0},
+      {"1.2\n", Version(1, 2, 0, 0)},  // one final line break is allowed
+      {"1.2-rc\n", Version(1, 2, 0, 0)},
+      {"1.2\n\n", 0},
+      {"1.2\r\n", 0},
+      {"\xd9\xa1.2", 0},  // an Arabic-Indic digit is no digit here
+      {"0001.0002", Version(1, 2, 0, 0)},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseVersionString(c.text), c.version) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(ParseVersionString(QString::fromUtf8(c.text)), c.version) << c.text;
   EXPECT_EQ(VersionToString(Version(1, 49, 1, 65535)), "1.49.1.65535");
   EXPECT_EQ(VersionToString3(Version(1, 49, 1, 7)), "1.49.1");
   EXPECT_EQ(VersionRecordToString(TVersionRecord{{2, 0, 10, 3}}), "2.0.10.3");
