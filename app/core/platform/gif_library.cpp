@@ -6,10 +6,7 @@ namespace {
 
 constexpr const char* kGifFileName = "libgif.so.7";
 
-TGifLibrary g_gif{};
-
-bool ResolveGif(const TSharedLibrary& library) {
-  TGifLibrary& g = g_gif;
+bool ResolveGif(const TSharedLibrary& library, TGifLibrary& g) {
   return library.Resolve("GifBitSize", g.bit_size) && library.Resolve("GifMakeMapObject", g.make_map_object) &&
          library.Resolve("GifFreeMapObject", g.free_map_object) && library.Resolve("GifErrorString", g.error_string) &&
          library.Resolve("EGifOpen", g.open) && library.Resolve("EGifPutScreenDesc", g.put_screen_desc) &&
@@ -17,14 +14,14 @@ bool ResolveGif(const TSharedLibrary& library) {
          library.Resolve("EGifCloseFile", g.close_file);
 }
 
-TSharedLibrary& GifSharedLibrary() {
-  static TSharedLibrary library(kGifFileName, ResolveGif);
+TSharedLibraryTable<TGifLibrary>& GifSharedLibrary() {
+  static TSharedLibraryTable<TGifLibrary> library(kGifFileName, ResolveGif);
   return library;
 }
 
 }  // namespace
 
-const TGifLibrary* LoadGifLibrary(QString& error) { return GifSharedLibrary().Load(error) ? &g_gif : nullptr; }
+const TGifLibrary* LoadGifLibrary(QString& error) { return GifSharedLibrary().Load(error); }
 
 std::string ReplaceGifLibraryFileName(std::string fileName) {
   return GifSharedLibrary().ReplaceFileName(std::move(fileName));

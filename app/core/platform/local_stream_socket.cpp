@@ -55,6 +55,25 @@ bool WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
 
 bool Retryable(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
+// Moves size bytes through transfer (a send or a receive), waiting for events while the socket
+// has no room or nothing to give.
+template <class TByte, class TTransfer>
+TSocketIo TransferAll(int fd, TByte* data, size_t size, short events, const QDeadlineTimer& deadline,
+                      TTransfer transfer) {
+  while (size > 0) {
+    const ssize_t moved = transfer(fd, data, size);
+    if (moved > 0) {
+      data += moved;
+      size -= size_t(moved);
+    } else if (moved < 0 && Retryable(errno)) {
+      if (!WaitFor(fd, events, deadline)) return TSocketIo::TimedOut;
+    } else {
+      return TSocketIo::Lost;
+    }
+  }
+  return TSocketIo::Done;
+}
+
 }  // namespace
 
 TSocketHandle::TSocketHandle(TSocketHandle&& other) noexcept : FFd(std::exchange(other.FFd, -1)) {}
@@ -86,33 +105,14 @@ TSocketHandle ConnectLocalSocket(const QString& path, const QDeadlineTimer& dead
 }
 
 TSocketIo SendAll(int fd, const char* data, size_t size, const QDeadlineTimer& deadline) {
-  while (size > 0) {
-    const ssize_t sent = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (sent > 0) {
-      data += sent;
-      size -= size_t(sent);
-    } else if (sent < 0 && Retryable(errno)) {
-      if (!WaitFor(fd, POLLOUT, deadline)) return TSocketIo::TimedOut;
-    } else {
-      return TSocketIo::Lost;
-    }
-  }
-  return TSocketIo::Done;
+  return TransferAll(fd, data, size, POLLOUT, deadline, [](int socket, const char* bytes, size_t count) {
+    return ::send(socket, bytes, count, MSG_NOSIGNAL);
+  });
 }
 
 TSocketIo ReceiveExactly(int fd, char* data, size_t size, const QDeadlineTimer& deadline) {
-  while (size > 0) {
-    const ssize_t received = ::recv(fd, data, size, 0);
-    if (received > 0) {
-      data += received;
-      size -= size_t(received);
-    } else if (received < 0 && Retryable(errno)) {
-      if (!WaitFor(fd, POLLIN, deadline)) return TSocketIo::TimedOut;
-    } else {
-      return TSocketIo::Lost;
-    }
-  }
-  return TSocketIo::Done;
+  return TransferAll(fd, data, size, POLLIN, deadline,
+                     [](int socket, char* bytes, size_t count) { return ::recv(socket, bytes, count, 0); });
 }
 
 TSocketHandle ListenLocalSocket(const QString& path) {

@@ -6,10 +6,7 @@ namespace {
 
 constexpr const char* kSqliteFileName = "libsqlite3.so.0";
 
-TSqliteLibrary g_sqlite{};
-
-bool ResolveSqlite(const TSharedLibrary& library) {
-  TSqliteLibrary& s = g_sqlite;
+bool ResolveSqlite(const TSharedLibrary& library, TSqliteLibrary& s) {
   return library.Resolve("sqlite3_bind_double", s.bind_double) && library.Resolve("sqlite3_bind_int64", s.bind_int64) &&
          library.Resolve("sqlite3_bind_parameter_index", s.bind_parameter_index) &&
          library.Resolve("sqlite3_bind_text", s.bind_text) && library.Resolve("sqlite3_busy_timeout", s.busy_timeout) &&
@@ -26,18 +23,16 @@ bool ResolveSqlite(const TSharedLibrary& library) {
          library.Resolve("sqlite3_step", s.step);
 }
 
-TSharedLibrary& SqliteSharedLibrary() {
-  static TSharedLibrary library(kSqliteFileName, ResolveSqlite);
+TSharedLibraryTable<TSqliteLibrary>& SqliteSharedLibrary() {
+  static TSharedLibraryTable<TSqliteLibrary> library(kSqliteFileName, ResolveSqlite);
   return library;
 }
 
 }  // namespace
 
-const TSqliteLibrary* LoadSqliteLibrary(QString& error) {
-  return SqliteSharedLibrary().Load(error) ? &g_sqlite : nullptr;
-}
+const TSqliteLibrary* LoadSqliteLibrary(QString& error) { return SqliteSharedLibrary().Load(error); }
 
-const TSqliteLibrary& Sqlite() { return g_sqlite; }
+const TSqliteLibrary& Sqlite() { return SqliteSharedLibrary().Table(); }
 
 std::string ReplaceSqliteLibraryFileName(std::string fileName) {
   return SqliteSharedLibrary().ReplaceFileName(std::move(fileName));

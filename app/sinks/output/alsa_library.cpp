@@ -8,10 +8,7 @@ namespace {
 
 constexpr const char* kAlsaFileName = "libasound.so.2";
 
-TAlsaLibrary g_alsa{};
-
-bool ResolveAlsa(const TSharedLibrary& library) {
-  TAlsaLibrary& a = g_alsa;
+bool ResolveAlsa(const TSharedLibrary& library, TAlsaLibrary& a) {
   return library.Resolve("snd_device_name_hint", a.device_name_hint) &&
          library.Resolve("snd_device_name_get_hint", a.device_name_get_hint) &&
          library.Resolve("snd_device_name_free_hint", a.device_name_free_hint) &&
@@ -30,14 +27,14 @@ bool ResolveAlsa(const TSharedLibrary& library) {
          library.Resolve("snd_pcm_hw_params", a.pcm_hw_params);
 }
 
-TSharedLibrary& AlsaSharedLibrary() {
-  static TSharedLibrary library(kAlsaFileName, ResolveAlsa);
+TSharedLibraryTable<TAlsaLibrary>& AlsaSharedLibrary() {
+  static TSharedLibraryTable<TAlsaLibrary> library(kAlsaFileName, ResolveAlsa);
   return library;
 }
 
 }  // namespace
 
-const TAlsaLibrary* LoadAlsaLibrary(QString& error) { return AlsaSharedLibrary().Load(error) ? &g_alsa : nullptr; }
+const TAlsaLibrary* LoadAlsaLibrary(QString& error) { return AlsaSharedLibrary().Load(error); }
 
 std::string ReplaceAlsaLibraryFileName(std::string fileName) {
   return AlsaSharedLibrary().ReplaceFileName(std::move(fileName));
