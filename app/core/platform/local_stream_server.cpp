@@ -62,7 +62,7 @@ TLocalStreamServer::TLocalStreamServer(QObject* parent) : QObject(parent) {}
 TLocalStreamServer::~TLocalStreamServer() { Close(); }
 
 bool TLocalStreamServer::Listen(const QString& path) {
-  Close();
+  if (IsListening()) return false;
   FListener = ListenLocalSocket(path);
   if (!FListener.IsOpen()) return false;
   FPath = path;

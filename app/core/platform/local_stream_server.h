@@ -45,7 +45,7 @@ class TLocalStreamServer : public QObject {
   explicit TLocalStreamServer(QObject* parent = nullptr);
   ~TLocalStreamServer() override;
 
-  // Listens on a new socket file at path (see ListenLocalSocket).
+  // Listens on a new socket file at path (see ListenLocalSocket); false also while listening.
   bool Listen(const QString& path);
   bool IsListening() const { return FListener.IsOpen(); }
   // Stops listening and removes the socket file; connections already taken stay.
