@@ -12,7 +12,6 @@
 #include <optional>
 #include <utility>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,7 +38,9 @@ TSocketHandle NewStreamSocket() {
   return TSocketHandle(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
 }
 
+// poll's timeout: -1 waits for ever.
 int RemainingMs(const QDeadlineTimer& deadline) {
+  if (deadline.isForever()) return -1;
   return int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
 }
 
@@ -100,7 +101,9 @@ TSocketHandle ConnectLocalSocket(const QString& path, const QDeadlineTimer& dead
   for (;;) {
     if (::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) return socket;
     if (!Retryable(errno) || deadline.hasExpired()) return {};
-    ::usleep(useconds_t(std::min(kConnectRetryMs, std::max(1, RemainingMs(deadline))) * 1000));
+    const int remaining = RemainingMs(deadline);
+    const int pause = remaining < 0 || remaining > kConnectRetryMs ? kConnectRetryMs : std::max(1, remaining);
+    ::usleep(useconds_t(pause) * 1000);
   }
 }
 
