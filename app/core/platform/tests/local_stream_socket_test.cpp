@@ -33,7 +33,8 @@ TEST_F(LocalStreamSocket, TheSocketFileIsForTheUserAloneAndNoTemporaryIsLeft) {
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
   EXPECT_TRUE(S_ISSOCK(status.st_mode));
   EXPECT_EQ(status.st_mode & 0777, mode_t(S_IRWXU));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList({"socket"}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({"socket"}));
   EXPECT_TRUE(ConnectLocalSocket(path, Patience()).IsOpen());
 }
 
