@@ -1,5 +1,6 @@
 #include "main/graph_image_export.h"
 
+#include "core/platform/gif_library.h"
 #include "core/routines/file_save_stream.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -14,8 +15,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSvgGenerator>
-
-#include <gif_lib.h>
 
 #include <memory>
 
@@ -55,29 +54,32 @@ int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int count) {
 void WriteGif(const QImage& image, QIODevice& device, const QString& fileName) {
   if (image.width() > kLargestGifSide || image.height() > kLargestGifSide)
     CannotWrite(fileName, QStringLiteral("a GIF image is at most %1 pixels wide and high").arg(kLargestGifSide));
+  QString loadError;
+  const TGifLibrary* gifLib = LoadGifLibrary(loadError);
+  if (!gifLib) CannotWrite(fileName, loadError);
   const QImage indexed = image.convertToFormat(QImage::Format_Indexed8);
   const QList<QRgb> colours = indexed.colorTable();
   // The colour map's size is a power of two of at least 2.
-  const int bits = GifBitSize(int(std::max<qsizetype>(colours.size(), 2)));
-  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(1 << bits, nullptr),
-                                                                 GifFreeMapObject);
+  const int bits = gifLib->bit_size(int(std::max<qsizetype>(colours.size(), 2)));
+  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(gifLib->make_map_object(1 << bits, nullptr),
+                                                                 gifLib->free_map_object);
   if (!map) throw EInvalidGraphic(QStringLiteral("Out of memory for the GIF colour map"));
   for (int i = 0; i < map->ColorCount; ++i) {
     const QRgb c = i < colours.size() ? colours[i] : 0;
     map->Colors[i] = {GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
   }
   int error = 0;
-  GifFileType* gif = EGifOpen(&device, WriteGifBytes, &error);
-  if (!gif) CannotWrite(fileName, QString::fromLatin1(GifErrorString(error)));
-  bool ok = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map.get()) == GIF_OK &&
-            EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+  GifFileType* gif = gifLib->open(&device, WriteGifBytes, &error);
+  if (!gif) CannotWrite(fileName, QString::fromLatin1(gifLib->error_string(error)));
+  bool ok = gifLib->put_screen_desc(gif, indexed.width(), indexed.height(), bits, 0, map.get()) == GIF_OK &&
+            gifLib->put_image_desc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
   for (int y = 0; ok && y < indexed.height(); ++y)
-    ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+    ok = gifLib->put_line(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
   const int putError = ok ? 0 : gif->Error;
   // Closing frees the writer also when it fails.
-  const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
-  if (!ok) CannotWrite(fileName, QString::fromLatin1(GifErrorString(putError)));
-  if (!closed) CannotWrite(fileName, QString::fromLatin1(GifErrorString(error)));
+  const bool closed = gifLib->close_file(gif, &error) == GIF_OK;
+  if (!ok) CannotWrite(fileName, QString::fromLatin1(gifLib->error_string(putError)));
+  if (!closed) CannotWrite(fileName, QString::fromLatin1(gifLib->error_string(error)));
 }
 
 void WriteBitmap(const QImage& image, TGraphicClass graphicClass, QIODevice& device, const QString& fileName) {

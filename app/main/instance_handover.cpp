@@ -1,14 +1,18 @@
 #include "main/instance_handover.h"
 
+#include "core/platform/local_stream_server.h"
+#include "core/platform/local_stream_socket.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <utility>
@@ -38,8 +42,7 @@ TPeerUidReader& PeerUidReader() {
 }
 
 // A peer that cannot be asked counts as a stranger.
-bool PeerIsSameUser(const QLocalSocket& socket) {
-  const int fd = int(socket.socketDescriptor());
+bool PeerIsSameUser(int fd) {
   uid_t uid = 0;
   return fd >= 0 && PeerUidReader()(fd, uid) && uid == getuid();
 }
@@ -52,42 +55,30 @@ QByteArray Header(uint32_t command, uint64_t kind, uint32_t size) {
   return header;
 }
 
-int Remaining(const QDeadlineTimer& deadline) { return int(std::max<qint64>(1, deadline.remainingTime())); }
-
-// Whether a socket that stopped waiting lost its peer, or is still waiting for it.
-TReply Stopped(const QLocalSocket& socket) {
-  return socket.error() == QLocalSocket::SocketTimeoutError && socket.state() == QLocalSocket::ConnectedState
-             ? TReply::NoAnswer
-             : TReply::Gone;
+QByteArray Answer(int64_t result) {
+  QByteArray answer(sizeof(result), Qt::Uninitialized);
+  qToLittleEndian(qint64(result), answer.data());
+  return answer;
 }
 
 TReply Exchange(const QString& name, uint32_t command, uint64_t kind, const QByteArray& data, int64_t& result,
                 const QDeadlineTimer& deadline) {
   if (uint64_t(data.size()) > kMaxHandOverBytes) return TReply::Refused;
-  QLocalSocket socket;
-  socket.connectToServer(name);
-  if (!socket.waitForConnected(Remaining(deadline))) return Stopped(socket);
-  if (!PeerIsSameUser(socket)) return TReply::Gone;
-  socket.write(Header(command, kind, uint32_t(data.size())) + data);
-  while (socket.bytesToWrite() > 0)
-    if (!socket.waitForBytesWritten(Remaining(deadline))) return Stopped(socket);
-  while (socket.bytesAvailable() < qint64(sizeof(int64_t)))
-    if (deadline.hasExpired() || !socket.waitForReadyRead(Remaining(deadline))) return Stopped(socket);
-  QDataStream in(&socket);
-  in.setByteOrder(QDataStream::LittleEndian);
-  qint64 answer = 0;
-  in >> answer;
-  result = answer;
+  const TSocketHandle socket = ConnectLocalSocket(name, deadline);
+  if (!socket.IsOpen() || !PeerIsSameUser(socket.Fd())) return TReply::Gone;
+  const QByteArray message = Header(command, kind, uint32_t(data.size())) + data;
+  char answer[sizeof(qint64)];
+  TSocketIo io = SendAll(socket.Fd(), message.constData(), size_t(message.size()), deadline);
+  if (io == TSocketIo::Done) io = ReceiveExactly(socket.Fd(), answer, sizeof(answer), deadline);
+  if (io != TSocketIo::Done) return io == TSocketIo::TimedOut ? TReply::NoAnswer : TReply::Gone;
+  result = qFromLittleEndian<qint64>(answer);
   return TReply::Answered;
 }
 
 // Whether an instance of this user listens on name; a stale socket file is no instance.
 bool InstanceListens(const QString& name) {
-  QLocalSocket probe;
-  probe.connectToServer(name);
-  const bool listening = probe.waitForConnected(kAnswerWaitMs) && PeerIsSameUser(probe);
-  probe.abort();
-  return listening;
+  const TSocketHandle probe = ConnectLocalSocket(name, QDeadlineTimer(kAnswerWaitMs));
+  return probe.IsOpen() && PeerIsSameUser(probe.Fd());
 }
 
 QString LockFileName(const QString& serverName) { return serverName + QStringLiteral(".lock"); }
@@ -116,87 +107,83 @@ QString InstanceServerName(const QString& exePath) {
   return folder + QStringLiteral("/lumetra-") + QString::fromLatin1(hash);
 }
 
-TInstanceServer::TInstanceServer(QObject* parent) : QObject(parent), FServer(new QLocalServer(this)) {
-  FServer->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(FServer, &QLocalServer::newConnection, this, &TInstanceServer::Accept);
+TInstanceServer::TInstanceServer(QObject* parent) : QObject(parent), FServer(new TLocalStreamServer(this)) {
+  FServer->OnConnection = [this](TLocalStreamConnection& connection) { Accept(connection); };
 }
 
 TInstanceServer::~TInstanceServer() { Close(); }
 
 bool TInstanceServer::Listen(const QString& name) {
-  QLocalServer::removeServer(name);
-  if (!FServer->listen(name)) return false;
+  QFile::remove(name);
+  if (!FServer->Listen(name)) return false;
   FName = name;
   return true;
 }
 
 void TInstanceServer::Close() {
-  if (!FServer->isListening()) return;
+  if (!FServer->IsListening()) return;
   // Without the lock a start that just found the name free could lose its new socket to this
   // close; when the lock cannot be had the name is freed all the same.
   QLockFile lock(LockFileName(FName));
   lock.tryLock(kAnswerWaitMs);
-  FServer->close();
+  FServer->Close();
 }
 
 void TInstanceServer::SetDataHandler(uint64_t kind, TDataHandler handler) { FHandlers[kind] = std::move(handler); }
 
-void TInstanceServer::Accept() {
-  while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!PeerIsSameUser(*socket)) {
-      socket->abort();
-      continue;
-    }
-    auto* idle = new QTimer(socket);
-    idle->setSingleShot(true);
-    idle->setInterval(kHandOverIdleMs);
-    connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
-      idle->start();
-      Read(socket);
-    });
-    idle->start();
-    if (socket->bytesAvailable() > 0) Read(socket);
-  }
-}
-
-void TInstanceServer::Read(QLocalSocket* socket) {
-  if (socket->bytesAvailable() < kHeaderSize) return;
-  QDataStream peek(socket->peek(kHeaderSize));
-  peek.setByteOrder(QDataStream::LittleEndian);
-  quint32 magic = 0, command = 0, size = 0;
-  quint64 kind = 0;
-  peek >> magic >> command >> kind >> size;
-  if (magic != kMagic || size > kMaxHandOverBytes) {
-    // Answered and dropped unread: the parameters stay as they are.
-    QDataStream out(socket);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << qint64(kCopyDataNotHandled);
-    socket->disconnectFromServer();
+void TInstanceServer::Accept(TLocalStreamConnection& connection) {
+  if (!PeerIsSameUser(connection.Fd())) {
+    connection.Close();
     return;
   }
-  if (socket->bytesAvailable() < kHeaderSize + size) return;
-  socket->read(kHeaderSize);
-  const QByteArray data = socket->read(size);
-  int64_t result = kCopyDataNotHandled;
-  if (command == kCommandRaise) {
-    if (OnRestoreAndRaise) OnRestoreAndRaise();
-    result = 0;
-  } else if (command == kCommandData) {
-    const auto handler = FHandlers.find(kind);
-    if (handler != FHandlers.end()) {
-      try {
-        result = handler->second(data);
-      } catch (...) {
-        result = kCopyDataNotHandled;
+  auto* idle = new QTimer(&connection);
+  idle->setSingleShot(true);
+  idle->setInterval(kHandOverIdleMs);
+  connect(idle, &QTimer::timeout, &connection, &TLocalStreamConnection::Close);
+  connection.OnReceived = [this, &connection, idle] {
+    idle->start();
+    Read(connection);
+  };
+  idle->start();
+}
+
+// Handles every whole message that has arrived; what is no message of ours is answered as not
+// handled and ends the connection unread, so the parameters stay as they are.
+void TInstanceServer::Read(TLocalStreamConnection& connection) {
+  const QPointer<TLocalStreamConnection> alive(&connection);
+  QByteArray& received = connection.Received();
+  while (connection.IsOpen() && received.size() >= kHeaderSize) {
+    QDataStream peek(received.left(kHeaderSize));
+    peek.setByteOrder(QDataStream::LittleEndian);
+    quint32 magic = 0, command = 0, size = 0;
+    quint64 kind = 0;
+    peek >> magic >> command >> kind >> size;
+    if (magic != kMagic || size > kMaxHandOverBytes) {
+      connection.Send(Answer(kCopyDataNotHandled));
+      connection.Close();
+      return;
+    }
+    if (received.size() < kHeaderSize + size) return;
+    const QByteArray data = received.mid(kHeaderSize, size);
+    received.remove(0, kHeaderSize + size);
+    int64_t result = kCopyDataNotHandled;
+    if (command == kCommandRaise) {
+      if (OnRestoreAndRaise) OnRestoreAndRaise();
+      result = 0;
+    } else if (command == kCommandData) {
+      const auto handler = FHandlers.find(kind);
+      if (handler != FHandlers.end()) {
+        try {
+          result = handler->second(data);
+        } catch (...) {
+          result = kCopyDataNotHandled;
+        }
       }
     }
+    // A handler that runs an event loop of its own may see the connection end and be freed.
+    if (!alive) return;
+    connection.Send(Answer(result));
   }
-  QDataStream out(socket);
-  out.setByteOrder(QDataStream::LittleEndian);
-  out << qint64(result);
-  socket->flush();
 }
 
 bool DecodeParamsText(const QByteArray& data, QString& text) {

@@ -16,8 +16,8 @@
 
 #include <sys/types.h>
 
-class QLocalServer;
-class QLocalSocket;
+class TLocalStreamConnection;
+class TLocalStreamServer;
 
 constexpr uint64_t kCopyDataParams = 0;
 constexpr uint64_t kCopyDataGeneratorSettings = 0x8000;
@@ -58,10 +58,10 @@ class TInstanceServer : public QObject {
   std::function<void()> OnRestoreAndRaise;
 
  private:
-  void Accept();
-  void Read(QLocalSocket* socket);
+  void Accept(TLocalStreamConnection& connection);
+  void Read(TLocalStreamConnection& connection);
 
-  QLocalServer* FServer;
+  TLocalStreamServer* FServer;
   QString FName;
   std::map<uint64_t, TDataHandler> FHandlers;
 };

@@ -1,5 +1,6 @@
 #include "buselements/j1939/j1939_database.h"
 
+#include "core/platform/sqlite_library.h"
 #include "core/resources/data_files.h"
 #include "core/resources/mem_ini_file.h"
 #include "objectmodel/routines/general_routines.h"
@@ -7,8 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <variant>
@@ -38,7 +37,13 @@ const char* const kJ1939TemporarySchema =
 
 [[noreturn]] void RaiseDatabaseError(sqlite3* db, const QString& context) {
   throw EJ1939Database(QStringLiteral("J1939 parameter database: %1: %2")
-                           .arg(context, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory")));
+                           .arg(context, QString::fromUtf8(db ? Sqlite().errmsg(db) : "out of memory")));
+}
+
+void RequireSqlite(const QString& context) {
+  QString error;
+  if (!LoadSqliteLibrary(error))
+    throw EJ1939Database(QStringLiteral("J1939 parameter database: %1: %2").arg(context, error));
 }
 
 using TSQLValue = TJ1939SQLValue;
@@ -48,22 +53,22 @@ class TJ1939Statement {
  public:
   TJ1939Statement(sqlite3* db, const QString& sql) : FDatabase(db) {
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &FStatement, nullptr) != SQLITE_OK)
+    if (Sqlite().prepare_v2(db, text.constData(), int(text.size()), &FStatement, nullptr) != SQLITE_OK)
       RaiseDatabaseError(db, QStringLiteral("cannot prepare a query"));
   }
-  ~TJ1939Statement() { sqlite3_finalize(FStatement); }
+  ~TJ1939Statement() { Sqlite().finalize(FStatement); }
   TJ1939Statement(const TJ1939Statement&) = delete;
   TJ1939Statement& operator=(const TJ1939Statement&) = delete;
 
   void Bind(int index, const TSQLValue& value) {
     int rc = SQLITE_OK;
     if (const auto* i = std::get_if<int64_t>(&value))
-      rc = sqlite3_bind_int64(FStatement, index, *i);
+      rc = Sqlite().bind_int64(FStatement, index, *i);
     else if (const auto* d = std::get_if<double>(&value))
-      rc = sqlite3_bind_double(FStatement, index, *d);
+      rc = Sqlite().bind_double(FStatement, index, *d);
     else {
       const QByteArray text = std::get<QString>(value).toUtf8();
-      rc = sqlite3_bind_text(FStatement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+      rc = Sqlite().bind_text(FStatement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
     if (rc != SQLITE_OK) RaiseDatabaseError(FDatabase, QStringLiteral("cannot bind a value"));
   }
@@ -72,25 +77,25 @@ class TJ1939Statement {
   }
   // True while a row is there.
   bool Step() {
-    const int rc = sqlite3_step(FStatement);
+    const int rc = Sqlite().step(FStatement);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) RaiseDatabaseError(FDatabase, QStringLiteral("a query failed"));
     return false;
   }
   void Reset() {
-    sqlite3_reset(FStatement);
-    sqlite3_clear_bindings(FStatement);
+    Sqlite().reset(FStatement);
+    Sqlite().clear_bindings(FStatement);
   }
-  bool IsNull(int column) const { return sqlite3_column_type(FStatement, column) == SQLITE_NULL; }
+  bool IsNull(int column) const { return Sqlite().column_type(FStatement, column) == SQLITE_NULL; }
   int64_t Integer(int column, int64_t defaultValue = 0) const {
-    return IsNull(column) ? defaultValue : sqlite3_column_int64(FStatement, column);
+    return IsNull(column) ? defaultValue : Sqlite().column_int64(FStatement, column);
   }
   double Float(int column, double defaultValue) const {
-    return IsNull(column) ? defaultValue : sqlite3_column_double(FStatement, column);
+    return IsNull(column) ? defaultValue : Sqlite().column_double(FStatement, column);
   }
   QString Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(FStatement, column)) : QString();
+    const auto* text = reinterpret_cast<const char*>(Sqlite().column_text(FStatement, column));
+    return text ? QString::fromUtf8(text, Sqlite().column_bytes(FStatement, column)) : QString();
   }
 
  private:
@@ -99,7 +104,7 @@ class TJ1939Statement {
 };
 
 void ExecuteScript(sqlite3* db, const char* sql, const QString& context) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseDatabaseError(db, context);
+  if (Sqlite().exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseDatabaseError(db, context);
 }
 
 void CheckTables(sqlite3* db) {
@@ -152,7 +157,7 @@ struct TJ1939Condition {
 TJ1939Database::~TJ1939Database() { Close(); }
 
 void TJ1939Database::Close() {
-  if (FDatabase) sqlite3_close_v2(FDatabase);
+  if (FDatabase) Sqlite().close_v2(FDatabase);
   FDatabase = nullptr;
 }
 
@@ -167,17 +172,18 @@ bool TJ1939Database::DatabasePresent() { return QFileInfo(ParameterDatabaseFileN
 void TJ1939Database::OpenFile(const QString& fileName) {
   if (!QFileInfo(fileName).isFile())
     throw EJ1939Database(QStringLiteral("J1939 parameter database: the file %1 does not exist.").arg(fileName));
+  RequireSqlite(QStringLiteral("cannot open %1").arg(fileName));
   sqlite3* db = nullptr;
   // A connection serves one thread: SQLite need not lock it for every call.
   const int rc =
-      sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+      Sqlite().open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   try {
     if (rc != SQLITE_OK) RaiseDatabaseError(db, QStringLiteral("cannot open %1").arg(fileName));
-    sqlite3_busy_timeout(db, 500);
+    Sqlite().busy_timeout(db, 500);
     ExecuteScript(db, "PRAGMA trusted_schema = OFF", QStringLiteral("cannot open %1").arg(fileName));
     CheckTables(db);
   } catch (...) {
-    sqlite3_close_v2(db);
+    Sqlite().close_v2(db);
     throw;
   }
   Close();
@@ -185,14 +191,15 @@ void TJ1939Database::OpenFile(const QString& fileName) {
 }
 
 void TJ1939Database::OpenTemporary() {
+  RequireSqlite(QStringLiteral("cannot make the temporary database"));
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(
+  const int rc = Sqlite().open_v2(
       ":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr);
   try {
     if (rc != SQLITE_OK) RaiseDatabaseError(db, QStringLiteral("cannot make the temporary database"));
     ExecuteScript(db, kJ1939TemporarySchema, QStringLiteral("cannot make the temporary tables"));
   } catch (...) {
-    sqlite3_close_v2(db);
+    Sqlite().close_v2(db);
     throw;
   }
   Close();

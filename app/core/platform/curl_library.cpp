@@ -6,10 +6,7 @@ namespace {
 
 constexpr const char* kCurlFileName = "libcurl.so.4";
 
-TCurlLibrary g_curl{};
-
-bool ResolveCurl(const TSharedLibrary& library) {
-  TCurlLibrary& c = g_curl;
+bool ResolveCurl(const TSharedLibrary& library, TCurlLibrary& c) {
   const bool resolved =
       library.Resolve("curl_easy_init", c.easy_init) && library.Resolve("curl_easy_setopt", c.easy_setopt) &&
       library.Resolve("curl_easy_perform", c.easy_perform) && library.Resolve("curl_easy_getinfo", c.easy_getinfo) &&
@@ -27,14 +24,14 @@ bool ResolveCurl(const TSharedLibrary& library) {
   return library.Resolve("curl_global_init", globalInit) && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 }
 
-TSharedLibrary& CurlSharedLibrary() {
-  static TSharedLibrary library(kCurlFileName, ResolveCurl);
+TSharedLibraryTable<TCurlLibrary>& CurlSharedLibrary() {
+  static TSharedLibraryTable<TCurlLibrary> library(kCurlFileName, ResolveCurl);
   return library;
 }
 
 }  // namespace
 
-const TCurlLibrary* LoadCurlLibrary(QString& error) { return CurlSharedLibrary().Load(error) ? &g_curl : nullptr; }
+const TCurlLibrary* LoadCurlLibrary(QString& error) { return CurlSharedLibrary().Load(error); }
 
 std::string ReplaceCurlLibraryFileName(std::string fileName) {
   return CurlSharedLibrary().ReplaceFileName(std::move(fileName));

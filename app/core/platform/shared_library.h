@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 
 class TSharedLibrary {
  public:
@@ -38,4 +39,25 @@ class TSharedLibrary {
   std::string FFileName;
   TResolver FResolve;
   void* FHandle = nullptr;
+};
+
+// A library's table of functions, filled by `resolve` at the library's first load.
+template <class TTable>
+class TSharedLibraryTable {
+ public:
+  using TResolveTable = bool (*)(const TSharedLibrary& library, TTable& table);
+
+  TSharedLibraryTable(std::string fileName, TResolveTable resolve)
+      : FLibrary(std::move(fileName),
+                 [this, resolve](const TSharedLibrary& library) { return resolve(library, FTable); }) {}
+
+  // The table, or nullptr with the reason in `error`, as TSharedLibrary::Load.
+  const TTable* Load(QString& error) { return FLibrary.Load(error) ? &FTable : nullptr; }
+  // The table as the last load that succeeded filled it; null functions before any.
+  const TTable& Table() const { return FTable; }
+  std::string ReplaceFileName(std::string fileName) { return FLibrary.ReplaceFileName(std::move(fileName)); }
+
+ private:
+  TTable FTable{};
+  TSharedLibrary FLibrary;
 };

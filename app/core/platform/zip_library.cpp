@@ -6,10 +6,7 @@ namespace {
 
 constexpr const char* kZipFileName = "libzip.so.4";
 
-TZipLibrary g_zip{};
-
-bool ResolveZip(const TSharedLibrary& library) {
-  TZipLibrary& z = g_zip;
+bool ResolveZip(const TSharedLibrary& library, TZipLibrary& z) {
   return library.Resolve("zip_error_init", z.error_init) && library.Resolve("zip_error_fini", z.error_fini) &&
          library.Resolve("zip_source_buffer_create", z.source_buffer_create) &&
          library.Resolve("zip_source_free", z.source_free) &&
@@ -21,14 +18,14 @@ bool ResolveZip(const TSharedLibrary& library) {
          library.Resolve("zip_fread", z.fread) && library.Resolve("zip_fclose", z.fclose);
 }
 
-TSharedLibrary& ZipSharedLibrary() {
-  static TSharedLibrary library(kZipFileName, ResolveZip);
+TSharedLibraryTable<TZipLibrary>& ZipSharedLibrary() {
+  static TSharedLibraryTable<TZipLibrary> library(kZipFileName, ResolveZip);
   return library;
 }
 
 }  // namespace
 
-const TZipLibrary* LoadZipLibrary(QString& error) { return ZipSharedLibrary().Load(error) ? &g_zip : nullptr; }
+const TZipLibrary* LoadZipLibrary(QString& error) { return ZipSharedLibrary().Load(error); }
 
 std::string ReplaceZipLibraryFileName(std::string fileName) {
   return ZipSharedLibrary().ReplaceFileName(std::move(fileName));

@@ -1,6 +1,7 @@
 #include "instrumentmanager/actions/command_queue.h"
 
 #include "core/objects/exception.h"
+#include "core/platform/sqlite_library.h"
 #include "core/resources/app_folders.h"
 #include "instrumentmanager/actions/command_line.h"
 #include "instrumentmanager/actions/command_process.h"
@@ -10,7 +11,6 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <optional>
@@ -28,29 +28,29 @@ class EQueueDatabaseError : public Exception {
 [[noreturn]] void RaiseQueueError(sqlite3* db, const char* what) {
   throw EQueueDatabaseError(
       QStringLiteral("Command queue: %1: %2")
-          .arg(QLatin1String(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory")));
+          .arg(QLatin1String(what), QString::fromUtf8(db ? Sqlite().errmsg(db) : "out of memory")));
 }
 
 struct TQueueStatement {
   sqlite3_stmt* stmt = nullptr;
   ~TQueueStatement() { Finalize(); }
   void Finalize() {
-    sqlite3_finalize(stmt);
+    if (stmt) Sqlite().finalize(stmt);
     stmt = nullptr;
   }
   void Prepare(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) RaiseQueueError(db, sql);
+    if (Sqlite().prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) RaiseQueueError(db, sql);
   }
 };
 
 void BindQueueText(sqlite3_stmt* stmt, int index, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+  Sqlite().bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 QString QueueColumnText(sqlite3_stmt* stmt, int column) {
-  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                           sqlite3_column_bytes(stmt, column));
+  return QString::fromUtf8(reinterpret_cast<const char*>(Sqlite().column_text(stmt, column)),
+                           Sqlite().column_bytes(stmt, column));
 }
 
 struct TQueuedRow {
@@ -76,23 +76,25 @@ struct TCmdQueue::TState {
     insert.Finalize();
     select.Finalize();
     remove.Finalize();
-    sqlite3_close(db);
+    if (db) Sqlite().close(db);
     db = nullptr;
   }
 
   void Open() {
     if (db) return;
+    QString error;
+    if (!LoadSqliteLibrary(error)) throw EQueueDatabaseError(QStringLiteral("Command queue: %1: %2").arg(path, error));
     // Created before the connection so that no other user may read the commands.
     if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0)
       ::close(fd);
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (Sqlite().open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-      const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-      sqlite3_close(db);
+      const QString message = QString::fromUtf8(db ? Sqlite().errmsg(db) : "out of memory");
+      Sqlite().close(db);
       db = nullptr;
       throw EQueueDatabaseError(QStringLiteral("Command queue: %1: %2").arg(path, message));
     }
-    sqlite3_busy_timeout(db, kQueueBusyTimeoutMs);
+    Sqlite().busy_timeout(db, kQueueBusyTimeoutMs);
     try {
       // Also for a file that exists: an interrupted first run may have left it empty.
       Execute(
@@ -107,29 +109,29 @@ struct TCmdQueue::TState {
   }
 
   void Execute(const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseQueueError(db, sql);
+    if (Sqlite().exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) RaiseQueueError(db, sql);
   }
 
   void Step(sqlite3_stmt* stmt, const char* what) {
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    const int rc = Sqlite().step(stmt);
+    Sqlite().reset(stmt);
+    Sqlite().clear_bindings(stmt);
     if (rc != SQLITE_DONE) RaiseQueueError(db, what);
   }
 
   std::optional<TQueuedRow> Oldest() {
-    const int rc = sqlite3_step(select.stmt);
+    const int rc = Sqlite().step(select.stmt);
     std::optional<TQueuedRow> row;
     if (rc == SQLITE_ROW)
-      row = TQueuedRow{sqlite3_column_int64(select.stmt, 0), QueueColumnText(select.stmt, 1),
+      row = TQueuedRow{Sqlite().column_int64(select.stmt, 0), QueueColumnText(select.stmt, 1),
                        QueueColumnText(select.stmt, 2)};
-    sqlite3_reset(select.stmt);
+    Sqlite().reset(select.stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) RaiseQueueError(db, "reading the queue");
     return row;
   }
 
   void Remove(int64_t rowId) {
-    sqlite3_bind_int64(remove.stmt, 1, rowId);
+    Sqlite().bind_int64(remove.stmt, 1, rowId);
     Step(remove.stmt, "removing a command");
   }
 };

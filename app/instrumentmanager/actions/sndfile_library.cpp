@@ -6,23 +6,19 @@ namespace {
 
 constexpr const char* kSndfileFileName = "libsndfile.so.1";
 
-TSndfileLibrary g_sndfile{};
-
-bool ResolveSndfile(const TSharedLibrary& library) {
-  return library.Resolve("sf_open", g_sndfile.open) && library.Resolve("sf_readf_short", g_sndfile.readf_short) &&
-         library.Resolve("sf_close", g_sndfile.close);
+bool ResolveSndfile(const TSharedLibrary& library, TSndfileLibrary& table) {
+  return library.Resolve("sf_open", table.open) && library.Resolve("sf_readf_short", table.readf_short) &&
+         library.Resolve("sf_close", table.close);
 }
 
-TSharedLibrary& SndfileSharedLibrary() {
-  static TSharedLibrary library(kSndfileFileName, ResolveSndfile);
+TSharedLibraryTable<TSndfileLibrary>& SndfileSharedLibrary() {
+  static TSharedLibraryTable<TSndfileLibrary> library(kSndfileFileName, ResolveSndfile);
   return library;
 }
 
 }  // namespace
 
-const TSndfileLibrary* LoadSndfileLibrary(QString& error) {
-  return SndfileSharedLibrary().Load(error) ? &g_sndfile : nullptr;
-}
+const TSndfileLibrary* LoadSndfileLibrary(QString& error) { return SndfileSharedLibrary().Load(error); }
 
 std::string ReplaceSndfileLibraryFileName(std::string fileName) {
   return SndfileSharedLibrary().ReplaceFileName(std::move(fileName));

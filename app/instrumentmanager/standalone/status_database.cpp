@@ -1,6 +1,6 @@
 #include "instrumentmanager/standalone/status_database.h"
 
-#include <sqlite3.h>
+#include "core/platform/sqlite_library.h"
 
 namespace {
 
@@ -15,13 +15,15 @@ constexpr const char* kSelectStatusRows = "SELECT Measurement, Viewed FROM Measu
 
 struct TStatusStatement {
   sqlite3_stmt* stmt = nullptr;
-  ~TStatusStatement() { sqlite3_finalize(stmt); }
+  ~TStatusStatement() {
+    if (stmt) Sqlite().finalize(stmt);
+  }
 };
 
 void BindStatusText(sqlite3_stmt* stmt, const char* parameter, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  sqlite3_bind_text(stmt, sqlite3_bind_parameter_index(stmt, parameter), utf8.constData(), int(utf8.size()),
-                    SQLITE_TRANSIENT);
+  Sqlite().bind_text(stmt, Sqlite().bind_parameter_index(stmt, parameter), utf8.constData(), int(utf8.size()),
+                     SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -32,27 +34,29 @@ struct TStandaloneStatusDatabase::TState {
   TStatusStatement update, insert, remove, select;
 
   // Closes once the statements, destroyed after this body, are finalized.
-  ~TState() { sqlite3_close_v2(db); }
+  ~TState() {
+    if (db) Sqlite().close_v2(db);
+  }
 
   [[noreturn]] void Raise(const QString& what) const {
-    throw EStatusDatabaseError(
-        QStringLiteral("%1: %2: %3").arg(fileName, what, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory")));
+    throw EStatusDatabaseError(QStringLiteral("%1: %2: %3")
+                                   .arg(fileName, what, QString::fromUtf8(db ? Sqlite().errmsg(db) : "out of memory")));
   }
 
   void Exec(const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Raise(QString::fromLatin1(sql));
+    if (Sqlite().exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Raise(QString::fromLatin1(sql));
   }
 
   void Prepare(TStatusStatement& s, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr) != SQLITE_OK) Raise(QString::fromLatin1(sql));
+    if (Sqlite().prepare_v2(db, sql, -1, &s.stmt, nullptr) != SQLITE_OK) Raise(QString::fromLatin1(sql));
   }
 
   // Runs a statement that gives no rows and makes it ready for the next binding.
   void Run(sqlite3_stmt* stmt) {
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE) Raise(QString::fromUtf8(sqlite3_sql(stmt)));
+    const int rc = Sqlite().step(stmt);
+    Sqlite().reset(stmt);
+    Sqlite().clear_bindings(stmt);
+    if (rc != SQLITE_DONE) Raise(QString::fromUtf8(Sqlite().sql(stmt)));
   }
 };
 
@@ -66,8 +70,10 @@ void TStandaloneStatusDatabase::Open(const QString& folder) {
   auto state = std::make_unique<TState>();
   state->fileName =
       folder.endsWith(u'/') ? folder + QLatin1String(kFileName) : folder + u'/' + QLatin1String(kFileName);
-  if (sqlite3_open_v2(state->fileName.toUtf8().constData(), &state->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK)
+  if (QString error; !LoadSqliteLibrary(error))
+    throw EStatusDatabaseError(QStringLiteral("%1: open: %2").arg(state->fileName, error));
+  if (Sqlite().open_v2(state->fileName.toUtf8().constData(), &state->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                       nullptr) != SQLITE_OK)
     state->Raise(QStringLiteral("open"));
   // Also for a file that exists: an empty or half-made one gets its table instead of failing
   // every later scan.
@@ -88,7 +94,7 @@ void TStandaloneStatusDatabase::StoreViewed(const QString& measurement, bool vie
     BindStatusText(stmt, ":Measurement", measurement);
     BindStatusText(stmt, ":Viewed", flag);
     FState->Run(stmt);
-    if (sqlite3_changes(FState->db) > 0) return;
+    if (Sqlite().changes(FState->db) > 0) return;
   }
 }
 
@@ -103,12 +109,12 @@ QList<TStatusRow> TStandaloneStatusDatabase::ReadRows() {
   sqlite3_stmt* stmt = FState->select.stmt;
   QList<TStatusRow> rows;
   int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    const auto* viewed = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-    rows.append({QString::fromUtf8(name, sqlite3_column_bytes(stmt, 0)), viewed && viewed[0] == 'Y' && !viewed[1]});
+  while ((rc = Sqlite().step(stmt)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(Sqlite().column_text(stmt, 0));
+    const auto* viewed = reinterpret_cast<const char*>(Sqlite().column_text(stmt, 1));
+    rows.append({QString::fromUtf8(name, Sqlite().column_bytes(stmt, 0)), viewed && viewed[0] == 'Y' && !viewed[1]});
   }
-  sqlite3_reset(stmt);
+  Sqlite().reset(stmt);
   if (rc != SQLITE_DONE) FState->Raise(QString::fromLatin1(kSelectStatusRows));
   return rows;
 }
@@ -119,7 +125,7 @@ void TStandaloneStatusDatabase::RunInTransaction(const std::function<void()>& wo
   try {
     work();
   } catch (...) {
-    sqlite3_exec(FState->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Sqlite().exec(FState->db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
   FState->Exec("COMMIT");

@@ -4,6 +4,7 @@
 
 #include "main/graph_image_export.h"
 
+#include "core/platform/gif_library.h"
 #include "core/routines/tests/file_size_limit.h"
 #include "graph/graph_schemes.h"
 #include "coregui/resources/small_controls.h"
@@ -169,6 +170,27 @@ TEST_F(GraphImages, AFullDiskKeepsTheOldFileAndNamesTheFileAndTheReason) {
     EXPECT_EQ(ReadFile(File("old.img")), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.img"});
   }
+}
+
+// giflib is opened at the first GIF saved: where it is missing, that save says so and keeps the
+// old file, and the other types are written all the same.
+TEST_F(GraphImages, AMissingGifLibraryFailsOnlyTheGifSave) {
+  const std::string installed = ReplaceGifLibraryFileName("libgif-absent.so.7");
+  ::WriteFile(File("old.gif"), "old");
+  QString message;
+  try {
+    SaveGraphPicture(graph, TGraphicClass::Gif, 64, 48, GraphSchemeImage, File("old.gif"));
+  } catch (const EInvalidGraphic& e) {
+    message = e.Message();
+  }
+  SaveGraphPicture(graph, TGraphicClass::Png, 64, 48, GraphSchemeImage, File("g.png"));
+  ReplaceGifLibraryFileName(installed);
+  EXPECT_EQ(message, QStringLiteral("Cannot write the image file \"%1\": \"libgif-absent.so.7\" could not be loaded")
+                         .arg(File("old.gif")));
+  EXPECT_EQ(ReadFile(File("old.gif")), QByteArray("old"));
+  EXPECT_EQ(QImage(File("g.png")).size(), QSize(64, 48));
+  SaveGraphPicture(graph, TGraphicClass::Gif, 64, 48, GraphSchemeImage, File("old.gif"));
+  EXPECT_TRUE(ReadFile(File("old.gif")).startsWith("GIF8")) << "found once it is there";
 }
 
 TEST_F(GraphImages, NothingIsWrittenForNoClass) {

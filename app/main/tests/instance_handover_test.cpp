@@ -1,7 +1,11 @@
 #include "main/instance_handover.h"
 #include "main/param_strings.h"
 
+#include "core/platform/local_stream_server.h"
+#include "core/platform/local_stream_socket.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -165,6 +170,78 @@ TEST_F(HandOverTest, ConnectionsThatStopMidMessageAreDropped) {
   });
   EXPECT_EQ(dropped, (std::vector<bool>{true, true, true}));
   EXPECT_TRUE(received.isEmpty());
+}
+
+// Peers that are no start of the program: each connects and then misbehaves in its own way. The
+// instance drops every one of them and still answers a start that comes meanwhile.
+TEST_F(HandOverTest, PeersThatFloodOrHangDoNotHoldUpTheInstance) {
+  ASSERT_TRUE(server.Listen(name));
+  enum class TPeer { SendsGarbage, NeverReadsItsAnswers, StreamsPastALargeMessage, Hangs };
+  const QByteArray unhandled = QByteArray::fromHex(
+      "4F484D4C"
+      "01000000"
+      "3412000000000000"
+      "00000000");
+  QByteArray large = QByteArray::fromHex(
+      "4F484D4C"
+      "01000000"
+      "3412000000000000"
+      "00001000");
+  large += QByteArray(int(kMaxHandOverBytes), 'x');
+  // Far more than the instance keeps of a connection; a peer sends until it is dropped.
+  constexpr qsizetype kFlood = qsizetype(64) << 20;
+  enum class TEnd { WhileSending, WhileWaiting, Never };
+  auto misbehave = [&](TPeer peer) -> TEnd {
+    const TSocketHandle socket = ConnectLocalSocket(name, QDeadlineTimer(kAnswerWaitMs));
+    if (!socket.IsOpen()) return TEnd::Never;
+    const QByteArray garbage(int(TLocalStreamConnection::kReadChunk), '\x7f');
+    QByteArray burst;
+    switch (peer) {
+      case TPeer::SendsGarbage: burst = garbage; break;
+      case TPeer::NeverReadsItsAnswers:
+        while (burst.size() < TLocalStreamConnection::kReadChunk) burst += unhandled;
+        break;
+      case TPeer::StreamsPastALargeMessage: burst = large + garbage; break;
+      case TPeer::Hangs: burst = unhandled.left(7); break;
+    }
+    for (qsizetype sent = 0; sent < kFlood; sent += burst.size()) {
+      const TSocketIo io = SendAll(socket.Fd(), burst.constData(), size_t(burst.size()), QDeadlineTimer(kAnswerWaitMs));
+      if (io == TSocketIo::Lost) return TEnd::WhileSending;
+      if (io == TSocketIo::TimedOut || peer == TPeer::Hangs) break;
+    }
+    // The connection ends while the peer waits, after any answers it did not read.
+    char rest[4096];
+    for (;;) {
+      const QDeadlineTimer wait(kHandOverIdleMs + kAnswerWaitMs);
+      const TSocketIo io = ReceiveExactly(socket.Fd(), rest, sizeof(rest), wait);
+      if (io != TSocketIo::Done) return io == TSocketIo::Lost ? TEnd::WhileWaiting : TEnd::Never;
+    }
+  };
+  struct Case {
+    TPeer peer;
+    TEnd end;
+  };
+  // What is no message of ours ends the connection at once, and so does a socket full of answers
+  // nobody reads; a peer that only waits is dropped once it has been idle.
+  const Case cases[] = {
+      {TPeer::SendsGarbage, TEnd::WhileSending},
+      {TPeer::NeverReadsItsAnswers, TEnd::WhileSending},
+      {TPeer::StreamsPastALargeMessage, TEnd::WhileSending},
+      {TPeer::Hangs, TEnd::WhileWaiting},
+  };
+  std::vector<TEnd> ends(std::size(cases), TEnd::Never);
+  int64_t result = -5;
+  TReply sent = TReply::Gone;
+  RunBesideLoop([&] {
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::size(cases); ++i) threads.emplace_back([&, i] { ends[i] = misbehave(cases[i].peer); });
+    sent = SendParamsToInstance(name, {"-x"}, result);
+    for (std::thread& thread : threads) thread.join();
+  });
+  EXPECT_EQ(sent, TReply::Answered);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(received, QStringList({"-x\r\n"}));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ends[i], cases[i].end) << "peer " << int(cases[i].peer);
 }
 
 // Every peer seems to run as another user while it lives: no test can be another user.

@@ -16,8 +16,10 @@ TEST(StartLibraries, TheProgramLoadsNoLibraryThatOnlySomeUsesNeedAtStart) {
   ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   const QString loaded = QString::fromLocal8Bit(program.readAllStandardOutput());
   ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core.so"))) << loaded.toStdString();
-  // The network, sound and archive libraries are opened at their first use; Crypto++ is linked
-  // from its archive.
-  for (const char* library : {"libcurl", "libsndfile", "libzip", "libcrypto++"})
+  // The network, sound file, sound output, archive, GIF and database libraries are opened at
+  // their first use; Crypto++ is linked from its archive. The hand-over between starts needs no
+  // Qt Network, and so none of the Kerberos and proxy libraries it brings.
+  for (const char* library : {"libcurl", "libsndfile", "libzip", "libcrypto++", "libQt6Network", "libgssapi_krb5",
+                              "libgif", "libasound", "libsqlite3"})
     EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library << " in\n" << loaded.toStdString();
 }

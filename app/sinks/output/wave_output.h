@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Posted to the notify window when a buffer has played or was dropped by Reset; wParam is its tag.
 constexpr uint32_t kWaveOutDone = 0x3BD;
@@ -46,5 +47,9 @@ class TWaveOutput {
 TWaveOutput& WaveOutput();
 // Replaces the installed output (null brings back the system's); returns the previous one.
 std::shared_ptr<TWaveOutput> InstallWaveOutput(std::shared_ptr<TWaveOutput> output);
-// The system's output; one without devices when the build has no sound library.
+// The system's output; one without devices when the build has no sound library or the system's
+// cannot be loaded (it is looked for again at the next call).
 std::shared_ptr<TWaveOutput> SystemWaveOutput();
+// The sound library that later calls of SystemWaveOutput load, for tests of a missing library;
+// returns the name it replaces.
+std::string ReplaceSoundLibraryFileName(std::string fileName);

@@ -1,6 +1,7 @@
 #include "buselements/j1939/j1939_database.h"
 #include "buselements/j1939/tests/j1939_database_fixture.h"
 
+#include "core/platform/sqlite_library.h"
 #include "core/resources/mem_ini_file.h"
 
 #include <QCryptographicHash>
@@ -206,6 +207,33 @@ TEST(J1939Database, RefusesFilesThatAreNoParameterDatabaseAndKeepsTheOpenOne) {
     }
     EXPECT_EQ(database.FindSPNs({{61444, 190}}).size(), 1u) << bad.toStdString();
   }
+}
+
+// SQLite is opened with the first database: where it is missing, opening says so and the open
+// database stays.
+TEST(J1939Database, AMissingSqliteLibraryFailsTheOpeningAndKeepsTheOpenOne) {
+  QTemporaryDir folder;
+  const QString good = folder.filePath(QStringLiteral("good.kxr"));
+  ASSERT_TRUE(MakeJ1939TestDatabase(good));
+  TJ1939Database database;
+  database.OpenFile(good);
+  const std::string installed = ReplaceSqliteLibraryFileName("libsqlite3-absent.so.0");
+  QStringList messages;
+  for (const bool temporary : {false, true}) {
+    try {
+      TJ1939Database other;
+      temporary ? other.OpenTemporary() : other.OpenFile(good);
+    } catch (const EJ1939Database& e) {
+      messages << e.Message();
+    }
+  }
+  ReplaceSqliteLibraryFileName(installed);
+  const QString missing = QStringLiteral("\"libsqlite3-absent.so.0\" could not be loaded");
+  EXPECT_EQ(
+      messages,
+      QStringList({QStringLiteral("J1939 parameter database: cannot open %1: %2").arg(good, missing),
+                   QStringLiteral("J1939 parameter database: cannot make the temporary database: %1").arg(missing)}));
+  EXPECT_EQ(database.FindSPNs({{61444, 190}}).size(), 1u);
 }
 
 TEST(J1939Database, TemporaryTablesTakeTheUsableSectionsOfADefinitionFile) {

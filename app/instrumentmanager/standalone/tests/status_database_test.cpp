@@ -1,5 +1,7 @@
 #include "instrumentmanager/standalone/status_database.h"
 
+#include "core/platform/sqlite_library.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -76,6 +78,28 @@ TEST(StandaloneStatusDatabase, AFileThatIsNoDatabaseFailsWithItsReason) {
   }
   EXPECT_FALSE(db.IsOpen());
   EXPECT_THROW(db.StoreViewed(QStringLiteral("a.kxs"), true), EStatusDatabaseError);
+}
+
+// SQLite is opened with the first database: where it is missing, opening says so, leaves no
+// file and nothing open, and closing is safe.
+TEST(StandaloneStatusDatabase, AMissingSqliteLibraryFailsTheOpeningWithItsReason) {
+  QTemporaryDir folder;
+  const std::string installed = ReplaceSqliteLibraryFileName("libsqlite3-absent.so.0");
+  QString message;
+  TStandaloneStatusDatabase db;
+  try {
+    db.Open(folder.path());
+  } catch (const EStatusDatabaseError& e) {
+    message = e.Message();
+  }
+  ReplaceSqliteLibraryFileName(installed);
+  EXPECT_EQ(message, folder.filePath(QStringLiteral("status.db")) +
+                         QStringLiteral(": open: \"libsqlite3-absent.so.0\" could not be loaded"));
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("status.db"))));
+  db.Close();
+  db.Open(folder.path());
+  EXPECT_TRUE(db.IsOpen()) << "found once it is there";
 }
 
 TEST(StandaloneStatusDatabase, ATransactionThatRaisesWritesNothing) {

@@ -289,6 +289,20 @@ TEST_F(SoundSink, IsCataloguedByTheSinksStartUp) {
   EXPECT_EQ(FindCataloguedSignalClass(QStringLiteral("TSinkWavSnd")), &SignalClassOf<TSinkWavSnd>());
 }
 
+// The sound library is opened when the output is first asked for: where it is missing there is
+// no device to list or open, and the sound sink finds no output.
+TEST(SystemSoundOutput, AMissingSoundLibraryLeavesNothingToOpen) {
+  const std::string installed = ReplaceSoundLibraryFileName("libasound-absent.so.2");
+  const std::shared_ptr<TWaveOutput> missing = SystemWaveOutput();
+  ReplaceSoundLibraryFileName(installed);
+  const TWaveFormat format{1, 44100, 16};
+  TMessageWindow window([](const TMessage&) -> intptr_t { return 0; });
+  EXPECT_EQ(missing->DeviceCount(), 0);
+  EXPECT_EQ(missing->MaxChannels(-1), 0);
+  EXPECT_FALSE(missing->Supports(-1, format));
+  EXPECT_EQ(missing->Open(-1, format, window.Handle()), nullptr);
+}
+
 // ALSA's null device takes every buffer and reports it done.
 TEST(SystemSoundOutput, PlaysOnTheNullDevice) {
   const std::shared_ptr<TWaveOutput> output = SystemWaveOutput();
