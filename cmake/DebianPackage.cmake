@@ -22,9 +22,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Lumetra developers <lumetra@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-# libcurl, libsndfile and libzip are opened by name at their first use, out of dpkg-shlibdeps'
-# sight, so the package names them; the requests' protocol lists need libcurl 7.85 or later.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libsndfile1 (>= 1.0.20), libzip4 (>= 1.7.0)")
+# libcurl, libsndfile, libzip, SQLite, ALSA and giflib are opened by name at their first use, out
+# of dpkg-shlibdeps' sight, so the package names them; the requests' protocol lists need libcurl
+# 7.85 or later.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcurl4 (>= 7.85.0), libsndfile1 (>= 1.0.20), libzip4 (>= 1.7.0), libsqlite3-0, libasound2, libgif7")
 # The libraries of the package itself, for dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_FULL_LIBDIR})
 # The libraries' cache is brought up to date by the trigger, once for all packages installed.
