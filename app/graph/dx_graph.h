@@ -575,7 +575,7 @@ class TDXGraph : public TDXViewChild {
   // With Shift, a scroll bar change goes proportionally to every graph of this type.
   void ApplyHorizontalRangeToView();
   void ConnectScrollBar();
-  void DropEmptyBaseScale();
+  void DropEmptyBaseScale(ISource* AJoining = nullptr);
   // Cursor pairs and their values.
   void CreateCursorPair(TCursorPair& pair, bool horizontal, const std::array<double, 2>& last);
   void FreeCursorPair(TCursorPair& pair, std::array<double, 2>& last);
