@@ -104,6 +104,7 @@ TEST_F(GraphStore, TheLoadedBaseScaleKeepsItsSettingsWhenTheTraceConnects) {
   base->SetTextFormat(tfGeneral);
   base->SetMinMaxVal(0, 0.5);
   base->SetRangeFixed(true);
+  graph.ScrollBar().SetMinMax(0.25, 0.75);
   TSaved saved;
   Save(graph, saved);
   loaded.LoadFromIFFStream(saved.iff.get(), saved.chunk, 0);
@@ -114,6 +115,8 @@ TEST_F(GraphStore, TheLoadedBaseScaleKeepsItsSettingsWhenTheTraceConnects) {
   EXPECT_EQ(int(shown->TextFormat()), int(tfGeneral));
   EXPECT_TRUE(shown->RangeFixed());
   EXPECT_DOUBLE_EQ(shown->MaxVal(), 0.5);
+  EXPECT_DOUBLE_EQ(shown->Bounds().rLow, 0.25) << "the stored visible range";
+  EXPECT_DOUBLE_EQ(shown->Bounds().rHigh, 0.75);
   ExpectSameTree(Dump(loaded), Dump(graph));
 
   // A source of another domain makes the base scale of its own.
