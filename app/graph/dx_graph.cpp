@@ -213,6 +213,7 @@ TSinkLine* TDXGraph::NewLine() { return NewObject<TSinkLine>(this); }
 void TDXGraph::LineAdded(TSinkLine* line) {
   if (IndexOfLine(line) >= 0) return;
   FLines.emplace_back(line);
+  FHeldLinesOrComments = true;
   for (QAction* action : {FActions.acClear, FActions.acZoom, FActions.acAxisLayout}) action->setEnabled(true);
   FScrollBar->setEnabled(true);
   UpdateCropToViewportAction();

@@ -227,13 +227,13 @@ void RebuildOlderGraphs(TDXView& view, TIFFStream* stream, const std::vector<PCh
   }
 }
 
-// The one graph a cleared workspace keeps, directly in the view, is as a new one: it takes the
-// first stored graph's place instead of being destroyed for one made anew (a graph's destruction
-// and construction at every start).
+// The one graph a cleared workspace keeps, directly in the view, that never held a trace or a
+// comment (the start's) is as a new one: it takes the first stored graph's place instead of being
+// destroyed for one made anew (a graph's destruction and construction at every start).
 TDXGraph* ClearedGraph(TDXView& view) {
   if (view.GraphCount() != 1) return nullptr;
   TDXGraph* graph = view.GetGraph(0);
-  return graph->parentWidget() == &view && graph->LineCount() == 0 ? graph : nullptr;
+  return graph->parentWidget() == &view && !graph->HeldLinesOrComments() ? graph : nullptr;
 }
 
 // A laid-out desktop: the view's panels and splitters first; each stored graph then takes its
