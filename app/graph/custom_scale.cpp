@@ -12,6 +12,7 @@
 #include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/scale_labels.h"
+#include "graph/text_width_memo.h"
 #include "graph/time_texts.h"
 #include "objectmodel/values/decimal_digits.h"
 #include "objectmodel/values/number_format.h"
@@ -23,7 +24,8 @@ TCustomScale::TCustomScale(QWidget* AOwner)
     : TCustomMinMax(AOwner),
       FSettings(new TScaleSettings(this)),
       FUnit_(UnitVolt),
-      FBlinkColor(ScaleColor(RGBColor(255, 0, 0), 0.5)) {
+      FBlinkColor(ScaleColor(RGBColor(255, 0, 0), 0.5)),
+      FLabelWidths(std::make_unique<TTextWidthMemo>()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   SetClip(false);
   resize(30, 30);
@@ -126,8 +128,12 @@ int TCustomScale::BarPos(double fraction) const {
 
 int TCustomScale::MaxLabelWidth(const QFontMetrics& metrics) const {
   int widest = 0;
-  for (double p : FLabelPos) widest = std::max(widest, metrics.horizontalAdvance(LabelText(p)));
+  for (double p : FLabelPos) widest = std::max(widest, LabelWidth(metrics, LabelText(p)));
   return widest;
+}
+
+int TCustomScale::LabelWidth(const QFontMetrics& metrics, const QString& text) const {
+  return FLabelWidths->Width(metrics, text);
 }
 
 double TCustomScale::GetLabelSpacing(const QFontMetrics& metrics, int L) const {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "core/objects/shared_records.h"
 #include "coregui/uibase/custom_min_max.h"
@@ -19,6 +20,7 @@ class QMenu;
 class QPainter;
 class QTimer;
 class TKXAction;
+class TTextWidthMemo;
 
 class TCustomScale : public TCustomMinMax {
   Q_OBJECT
@@ -60,6 +62,8 @@ class TCustomScale : public TCustomMinMax {
   void CalcLabelPositions(const QFontMetrics& metrics, int L) { CalcLabelPositions(metrics, L, FLabelPos); }
   QString LabelText(double Position) const;
   int MaxLabelWidth(const QFontMetrics& metrics) const;
+  // The width of a label text in a font, as QFontMetrics gives it.
+  int LabelWidth(const QFontMetrics& metrics, const QString& text) const;
   bool ScaleGrid() const;
   const QList<double>& LabelPos() const { return FLabelPos; }
   // The grid owns the array; the scale only reads it.
@@ -239,4 +243,5 @@ class TCustomScale : public TCustomMinMax {
   TColor FNormalColor = 0;
   TColor FBlinkColor;
   QMenu* FPopupMenu = nullptr;
+  std::unique_ptr<TTextWidthMemo> FLabelWidths;
 };

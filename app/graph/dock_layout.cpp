@@ -32,10 +32,13 @@ bool DockLayoutSuspended(const QWidget* control) { return control->property(kSus
 void RealignChildren(QWidget* parent) {
   if (DockLayoutSuspended(parent)) return;
   QRect free = parent->contentsRect();
-  const auto children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  // Each child's alignment is read once: a property lookup by name costs more than placing it.
+  QList<std::pair<QWidget*, TAlign>> docked;
+  for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!child->isWindow()) docked.append({child, DockAlign(child)});
   for (const TAlign pass : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
-    for (QWidget* child : children) {
-      if (child->isWindow() || DockAlign(child) != pass) continue;
+    for (const auto& [child, align] : docked) {
+      if (align != pass) continue;
       // A docked child keeps its own depth when the free area is smaller, as it may be for a
       // moment while a split is rebuilt: clamping it would lose that depth for good (a graph's
       // value scales would be cut off once the graph is large again).

@@ -117,13 +117,14 @@ void TDXGraph::CreateHeader() {
   FHeader->OnHeightChanged = [this] { LayoutChanged(); };
   SetGraphActionImages(FActions, images);
   TEMFImageList* refImages = FHeader->RefToolImages();
-  // The reference pictures share the view's icon size; a new size redraws every icon.
+  // The reference pictures share the view's icon size. Joining the view sizes them to the icons
+  // the header was just made with; a later new size redraws every icon.
+  if (FView) FView->ImageListList().Add(refImages);
   refImages->OnReSize = [this, images](TKxImageList*) {
     RefreshGraphActionImages(FActions, images);
     FHeader->UpdateNumberFont();
     FHeader->LayoutRight();
   };
-  if (FView) FView->ImageListList().Add(refImages);
 }
 
 QString TDXGraph::GetName(int32_t, TNameFlags options) const {
@@ -212,6 +213,7 @@ TSinkLine* TDXGraph::NewLine() { return NewObject<TSinkLine>(this); }
 void TDXGraph::LineAdded(TSinkLine* line) {
   if (IndexOfLine(line) >= 0) return;
   FLines.emplace_back(line);
+  FHeldLinesOrComments = true;
   for (QAction* action : {FActions.acClear, FActions.acZoom, FActions.acAxisLayout}) action->setEnabled(true);
   FScrollBar->setEnabled(true);
   UpdateCropToViewportAction();

@@ -119,6 +119,9 @@ class TDXGraph : public TDXViewChild {
   // Selecting deselects the view's previously selected graph.
   void SetSelected(bool selected);
   int32_t LineCount() const { return int32_t(FLines.size()); }
+  // A trace or a comment leaves its menus and objects behind when cleared away: a graph that
+  // never held one is, once reset, as a new one.
+  bool HeldLinesOrComments() const { return FHeldLinesOrComments; }
   // Null outside 0..LineCount()-1.
   TSinkLine* GetLine(int32_t index) const;
   int32_t IndexOfLine(const TSinkLine* line) const;
@@ -575,7 +578,7 @@ class TDXGraph : public TDXViewChild {
   // With Shift, a scroll bar change goes proportionally to every graph of this type.
   void ApplyHorizontalRangeToView();
   void ConnectScrollBar();
-  void DropEmptyBaseScale();
+  void DropEmptyBaseScale(ISource* AJoining = nullptr);
   // Cursor pairs and their values.
   void CreateCursorPair(TCursorPair& pair, bool horizontal, const std::array<double, 2>& last);
   void FreeCursorPair(TCursorPair& pair, std::array<double, 2>& last);
@@ -670,6 +673,7 @@ class TDXGraph : public TDXViewChild {
   std::unique_ptr<TGrid> FGrid;
   std::unique_ptr<TGraphSettings> FSettings;
   int32_t FInvalidateCount = 0;
+  bool FHeldLinesOrComments = false;
   TDrawStyle FDrawStyle = dsNoInterpolation;
   TGraphType FGraphType = gtTime;
   TBounds FVerticalRange{0, 1};

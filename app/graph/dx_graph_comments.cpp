@@ -197,6 +197,7 @@ TCustomComment* TDXGraph::AddComment(const QString& ws, int32_t nX, int32_t nY, 
 
   CommentRelPos(comment);
   FComments.push_back(comment);
+  FHeldLinesOrComments = true;
   FCommentLines.emplace_back();
   CommentPopup();
   LinePopup();

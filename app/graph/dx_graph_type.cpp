@@ -212,18 +212,21 @@ void TDXGraph::DeleteLines() {
   FLineColors.Reset();
 }
 
-void TDXGraph::DropEmptyBaseScale() {
+void TDXGraph::DropEmptyBaseScale(ISource* AJoining) {
+  auto* base = dynamic_cast<TSourceScale*>(FBottomScales->Scales(0));
+  if (!base || base->SourceCount() != 0 || !base->DestroyIfNoSources) return;
   // A base scale whose last source left frees itself from the event loop; a new trace or type
-  // must not find it meanwhile.
-  if (auto* base = dynamic_cast<TSourceScale*>(FBottomScales->Scales(0)))
-    if (base->SourceCount() == 0 && base->DestroyIfNoSources) delete base;
+  // must not find it meanwhile. One loaded without sources is kept, with what it stored, for the
+  // source of its domain that the desktop connects.
+  const bool waitsForIt = !base->FreeingItself() && AJoining && base->Domain() == AJoining->GetDomain();
+  if (!waitsForIt) delete base;
 }
 
 void TDXGraph::ConnectBaseScale(TSinkLine* line) {
   if (!line || line->GetSourceCount() == 0) return;
   if (FGraphType != gtXY && line->GetSourceCount() == 1) {
     const ComPtr<ISource> first = line->GetSource(0);
-    DropEmptyBaseScale();
+    DropEmptyBaseScale(first.get());
     auto* base = dynamic_cast<TSourceSinkScale*>(FBottomScales->Scales(0));
     if (!base) {
       const TDomain domain = first->GetDomain();

@@ -75,6 +75,8 @@ TGraphHeader::TGraphHeader(TTopPanel* topPanel, const TKxImageList* images)
 void TGraphHeader::Fill(const TGraphActions& a) {
   if (FFilled) return;
   FFilled = true;
+  // The panel is laid out once, for its new height and right part together.
+  SuspendDockLayout(FTopPanel);
   FToolbar->addActions({a.acShowZeroH, a.FAcBaseAxisTypeLog});
   FToolbar->addSeparator();
   auto* layouts = new QToolButton(FToolbar);
@@ -101,6 +103,7 @@ void TGraphHeader::Fill(const TGraphActions& a) {
   FToolbarRight->addActions({a.acShowLegend, a.acToggleXY, a.acOwnWindow, a.FAcMoveToDXView, a.acClear, a.acDelete});
   UpdateHeight();
   LayoutRight();
+  ResumeDockLayout(FTopPanel);
 }
 
 void TGraphHeader::SetNumber(int32_t number) {

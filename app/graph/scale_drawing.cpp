@@ -57,7 +57,7 @@ void TCustomScale::DrawTo(QPainter& ACanvas, const TRect& Bound, const TRect& Gr
     return low + margin <= high - margin ? std::clamp(c, low + margin, high - margin) : c;
   };
   auto labelRect = [&](const QString& t, int c) {
-    const int w = CanvasTextWidthW(ACanvas, t);
+    const int w = LabelWidth(ACanvas.fontMetrics(), t);
     return vertical ? RectOf(Bound.Right - w - 3, c - H, w, 2 * H) : RectOf(c - w / 2, mid - H, w, 2 * H);
   };
   auto barExtent = [&](int c) {
@@ -97,7 +97,7 @@ void TCustomScale::DrawTo(QPainter& ACanvas, const TRect& Bound, const TRect& Gr
         ACanvas.setBrush(Qt::NoBrush);
         ACanvas.setPen(ToQColor(looks.BackGndColor()));
       } else {
-        c = clamped(unclamped, vertical ? H : CanvasTextWidthW(ACanvas, texts[i]) / 2);
+        c = clamped(unclamped, vertical ? H : LabelWidth(ACanvas.fontMetrics(), texts[i]) / 2);
         cover = labelRect(texts[i], c);
         ACanvas.setPen(ToQColor(textColor));
       }

@@ -80,6 +80,7 @@ void TSourceSinkScale::Remove(ISource* ASource) {
   if (FSinkDestroying) return;
   if (!FSources.isEmpty() && !FEventSink->IsChanging()) FEventSink->PretendChanges(FSources[0].get(), ~uint32_t(0));
   if (FSources.isEmpty() && DestroyIfNoSources) {
+    FFreeingItself = true;
     deleteLater();
     return;
   }

@@ -28,6 +28,8 @@ class TSourceSinkScale : public TCustomScale {
   int SourceCount() const { return int(FSources.size()); }
   // The scale deletes itself (later, from the event loop) when its last source leaves.
   bool DestroyIfNoSources = false;
+  // Its last source has left and the event loop is yet to delete it.
+  bool FreeingItself() const { return FFreeingItself; }
 
   TScaleNotify OnBeginUpdate;
   TScaleNotify OnCancelUpdate;
@@ -52,6 +54,7 @@ class TSourceSinkScale : public TCustomScale {
   std::unique_ptr<TSourceEventsMultiSink> FEventSink;
   std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FSourceReferences;
   bool FUpdating = false;
+  bool FFreeingItself = false;
 };
 
 class TSourceScale : public TSourceSinkScale {

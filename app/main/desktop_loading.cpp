@@ -40,6 +40,7 @@
 #include "ui/objecteditform/object_edit_forms.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -226,14 +227,30 @@ void RebuildOlderGraphs(TDXView& view, TIFFStream* stream, const std::vector<PCh
   }
 }
 
+// The one graph a cleared workspace keeps, directly in the view, that never held a trace or a
+// comment (the start's) is as a new one: it takes the first stored graph's place instead of being
+// destroyed for one made anew (a graph's destruction and construction at every start).
+TDXGraph* ClearedGraph(TDXView& view) {
+  if (view.GraphCount() != 1) return nullptr;
+  TDXGraph* graph = view.GetGraph(0);
+  return graph->parentWidget() == &view && !graph->HeldLinesOrComments() ? graph : nullptr;
+}
+
 // A laid-out desktop: the view's panels and splitters first; each stored graph then takes its
 // place among them, or a window of its own when its place is gone.
 void LoadViewLayout(TDXView& view, TIFFStream* stream, PChunkItem layout, const std::vector<PChunkItem>& graphs) {
-  while (view.GraphCount() > 0) view.DeleteGraph(view.GetGraph(view.GraphCount() - 1));
+  TDXGraph* reused = graphs.empty() ? nullptr : ClearedGraph(view);
+  if (!reused)
+    while (view.GraphCount() > 0) view.DeleteGraph(view.GetGraph(view.GraphCount() - 1));
   TTagObjectDynArray ids;
   LoadLayoutControlsFromIFFStream(view, stream, layout, ids);
   for (const PChunkItem chunk : graphs) {
-    TDXGraph* graph = view.CreateDXGraph();
+    TDXGraph* graph = std::exchange(reused, nullptr);
+    // Parentless, as a new graph is: the stored layout says where it goes.
+    if (graph)
+      graph->setParent(nullptr);
+    else
+      graph = view.CreateDXGraph();
     LoadControlLayoutFromIFF(graph, stream, chunk, ids);
     if (graph->parentWidget()) continue;
     const QRect bounds = graph->geometry();

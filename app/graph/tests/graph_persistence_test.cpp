@@ -13,6 +13,7 @@
 #include "graph/phase_cursors_settings.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
+#include "graph/source_scale.h"
 #include "graph/tests/shown_graph_fixture.h"
 
 #include <QApplication>
@@ -91,6 +92,44 @@ TEST_F(GraphStore, SavesAndLoadsToTheSameChunks) {
   EXPECT_TRUE(loaded.ShowVCursors() && loaded.ShowHCursors() && loaded.ShowValueWindow());
   EXPECT_EQ(loaded.PhaseCursorsSettings()->Partitions(), 6);
   ExpectSameTree(Dump(loaded), Dump(graph));
+}
+
+// The base scale comes out of the file without sources; the trace that the desktop connects
+// afterwards joins it, so that what the user set on the axis stays.
+TEST_F(GraphStore, TheLoadedBaseScaleKeepsItsSettingsWhenTheTraceConnects) {
+  const auto source = Source();
+  ASSERT_TRUE(graph.Add(source.get(), TAlign::alLeft));
+  auto* base = dynamic_cast<TSourceScale*>(graph.BottomScales().Scales(0));
+  ASSERT_TRUE(base);
+  base->SetTextFormat(tfGeneral);
+  base->SetMinMaxVal(0, 0.5);
+  base->SetRangeFixed(true);
+  graph.ScrollBar().SetMinMax(0.25, 0.75);
+  TSaved saved;
+  Save(graph, saved);
+  loaded.LoadFromIFFStream(saved.iff.get(), saved.chunk, 0);
+  source->ConnectSink(loaded.GetLine(0));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(loaded.BottomScales().ScaleCount(), 1);
+  const TCustomScale* shown = loaded.BottomScales().Scales(0);
+  EXPECT_EQ(int(shown->TextFormat()), int(tfGeneral));
+  EXPECT_TRUE(shown->RangeFixed());
+  EXPECT_DOUBLE_EQ(shown->MaxVal(), 0.5);
+  EXPECT_DOUBLE_EQ(shown->Bounds().rLow, 0.25) << "the stored visible range";
+  EXPECT_DOUBLE_EQ(shown->Bounds().rHigh, 0.75);
+  ExpectSameTree(Dump(loaded), Dump(graph));
+
+  // A source of another domain makes the base scale of its own.
+  QWidget thirdWindow;
+  TDXView& third = *new TDXView(&thirdWindow);
+  TDXGraph& spectrum = *third.GetGraph(0);
+  spectrum.LoadFromIFFStream(saved.iff.get(), saved.chunk, 0);
+  const auto frequency = Source(100, 1000, dmFrequency);
+  frequency->ConnectSink(spectrum.GetLine(0));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(spectrum.BottomScales().ScaleCount(), 1);
+  EXPECT_STREQ(spectrum.BottomScales().Scales(0)->metaObject()->className(), "TSourceFreqScale");
+  spectrum.DeleteLines();
 }
 
 // A graph chunk written by hand, as older or other writers leave it.

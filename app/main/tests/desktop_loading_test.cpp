@@ -361,6 +361,25 @@ TEST_F(DesktopLoadingTest, ALaidOutDesktopBuildsOneGraphPerStoredGraphInItsLayou
   EXPECT_TRUE(view.GetGraph(1)->ShowZeroH()) << "each graph takes its stored settings";
 }
 
+TEST_F(DesktopLoadingTest, ALaidOutDesktopPlacesTheGraphTheWorkspaceKeptAsANewOne) {
+  TDXView& view = *form->View();
+  ASSERT_TRUE(view.CreateEmptyGraph(-1));
+  view.GetGraph(0)->SetShowZeroH(true);
+  const QString desktop = Path("work/kept graph.kxs");
+  SaveDesktopToFile(*form, desktop, {}, 0, false);
+  view.GetGraph(0)->SetShowZeroH(false);
+  TDXGraph* kept = view.GetGraph(0);
+
+  EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  ASSERT_EQ(view.GraphCount(), 2);
+  ASSERT_EQ(view.GetGraph(0), kept) << "the graph the cleared workspace keeps is not made anew";
+  EXPECT_TRUE(kept->ShowZeroH()) << "it takes the first stored graph's settings";
+  EXPECT_FALSE(view.GetGraph(1)->ShowZeroH());
+  EXPECT_EQ(view.GraphsInsideCount(), 2);
+  for (int32_t g = 0; g < view.GraphCount(); ++g) EXPECT_FALSE(view.GetGraph(g)->isHidden()) << g;
+  EXPECT_NE(kept->parentWidget(), view.GetGraph(1)) << "in its stored place beside the other";
+}
+
 TEST_F(DesktopLoadingTest, TheWindowLearnsTheDesktopsDescriptionSaveOptionsAndTemplateSettings) {
   const QString toolbar = QString::fromLatin1(kMainToolbarNames[2]);
   auto fill = [&toolbar](TIFFStream* file, PChunkItem desk) {

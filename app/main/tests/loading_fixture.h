@@ -30,12 +30,16 @@ class LoadingTest : public AppEnvironmentTest {
     form = std::make_unique<TLMSMainForm>();
   }
   void TearDown() override {
+    CloseWindow();
+    AppEnvironmentTest::TearDown();
+  }
+  // The window gone with its instruments and signals.
+  void CloseWindow() {
     ActiveSignals().Clear();
     for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) instrument->SetSetting4(0);
     GetDeviceList().Items().Clear();
     form.reset();
     QCoreApplication::processEvents();
-    AppEnvironmentTest::TearDown();
   }
   // Asks the instrument for one measurement and waits until it has made it, at most 30 s.
   static bool MeasureOnce(IInstrument* instrument) {
