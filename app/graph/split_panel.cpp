@@ -16,7 +16,10 @@ void TPanelWithSmartResize::SetSplitterPosition(double value) { FSplitterPositio
 
 void TPanelWithSmartResize::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (DockLayoutSuspended(this)) return;
+  if (!DockLayoutSuspended(this)) ApplySplitterPosition();
+}
+
+void TPanelWithSmartResize::ApplySplitterPosition() {
   if (QWidget* first = FirstDockedControl(this)) {
     // Banker's rounding, as the share was always rounded.
     if (DockedSideways(first))

@@ -18,6 +18,9 @@ class TPanelWithSmartResize : public QWidget {
   double SplitterPosition() const { return FSplitterPosition; }
   // Clamped to 0..1.
   void SetSplitterPosition(double value);
+  // Gives the first docked control its share of the panel and docks the rest: what a resize
+  // does, and what a resumed layout owes the resizes it let pass while suspended.
+  void ApplySplitterPosition();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

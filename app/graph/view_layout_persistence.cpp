@@ -96,9 +96,12 @@ void RestoreSplitterPositions(QWidget* AControl) {
   }
 }
 
+// A panel resized to its place while its layout was suspended still keeps the stored sizes of
+// its controls: its share is applied to the size it has now, as a resize would have.
 void EnableLayoutAlign(QWidget* AControl) {
   OrderDockedByPlace(AControl);
   ResumeDockLayout(AControl);
+  if (IsLayoutPanel(AControl)) static_cast<TPanelWithSmartResize*>(AControl)->ApplySplitterPosition();
   for (QWidget* child : DirectChildren(AControl))
     if (IsLayoutPanel(child)) EnableLayoutAlign(child);
 }

@@ -131,6 +131,20 @@ TEST_F(ViewLayout, TwoGraphsSideBySideComeBackScaledToTheScreen) {
   EXPECT_EQ(splitters[0]->geometry(), QRect(600, 0, 5, 450)) << "3 pixels at 96 are 5 at 144";
 }
 
+// The view the layout comes back into need not have the saving view's size (a desktop saved from
+// a window never shown, or from a larger screen): the split keeps its share, not its pixels.
+TEST_F(ViewLayout, TwoGraphsSideBySideTakeTheirSharesOfAViewOfAnotherSize) {
+  view.CreateEmptyGraph(-1);
+  TDesktop desktop;
+  desktop.Save(view);
+  other.resize(1200, 300);
+  std::vector<TDXGraph*> homeless;
+  desktop.Load(other, homeless);
+  ASSERT_EQ(other.GraphCount(), 2);
+  EXPECT_EQ(InView(other.GetGraph(0), other), QRect(0, 0, 600, 300));
+  EXPECT_EQ(InView(other.GetGraph(1), other), QRect(603, 0, 597, 300));
+}
+
 // So that two saves of one desktop compare equal.
 TEST_F(ViewLayout, ALayoutLoadedAndSavedAgainKeepsItsIdentifiers) {
   view.CreateEmptyGraph(-1);
