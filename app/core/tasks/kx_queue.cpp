@@ -61,11 +61,13 @@ void TKxQueue::AddFirst(void* APointer) {
   node->pData = APointer;
   for (;;) {
     const TQueueEnds ends = LoadEnds();
+    // Linked to what is first now, or to nothing: a try that lost the queue's last value to a
+    // popper must not keep its link to that value into the empty queue.
+    node->pNext.store(ends.First, std::memory_order_relaxed);
     if (!ends.First) {
       if (SwapEnds({nullptr, nullptr}, {node, node})) return;
       continue;
     }
-    node->pNext.store(ends.First, std::memory_order_relaxed);
     if (SwapEnds(ends, {node, ends.Last})) return;
   }
 }

@@ -102,4 +102,42 @@ TEST(KxQueue, ManyProducersAndPoppersMoveEveryValueOnce) {
   EXPECT_EQ(total, size_t(kProducers) * kPerProducer);
 }
 
+// The scheduler puts a task back first while workers empty the queue: an addition that saw a
+// value there and lost the race to the poppers must not link its new first node to the value
+// they took. Before, the node kept that stale link into an empty queue, the popped value came
+// back as first without a successor, and the poppers waited on it for ever.
+TEST(KxQueue, ValuesPutBackFirstWhilePoppersEmptyTheQueueComeOutOnce) {
+  constexpr int kPoppers = 3;
+  constexpr uintptr_t kValues = 1000000;
+  TKxQueue queue;
+  std::atomic<bool> adding{true};
+  std::vector<std::vector<uintptr_t>> seen(kPoppers);
+  std::vector<std::thread> threads;
+  threads.emplace_back([&] {
+    for (uintptr_t i = 1; i <= kValues; ++i) queue.AddFirst(AsItem(i));
+    adding.store(false);
+  });
+  for (int c = 0; c < kPoppers; ++c)
+    threads.emplace_back([&, c] {
+      for (;;) {
+        if (void* item = queue.PopFirst())
+          seen[size_t(c)].push_back(AsValue(item));
+        else if (!adding.load() && queue.IsEmpty())
+          return;
+      }
+    });
+  for (auto& t : threads) t.join();
+
+  std::vector<bool> got(kValues + 1, false);
+  size_t total = 0;
+  for (const auto& values : seen)
+    for (const uintptr_t v : values) {
+      ASSERT_TRUE(v >= 1 && v <= kValues) << "a value that was never added: " << v;
+      EXPECT_FALSE(got[v]) << "popped twice: " << v;
+      got[v] = true;
+      ++total;
+    }
+  EXPECT_EQ(total, size_t(kValues));
+}
+
 }  // namespace
