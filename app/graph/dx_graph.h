@@ -220,6 +220,7 @@ class TDXGraph : public TDXViewChild {
   void ClearBackBuffer();
   void BackBlt();
   void BltBackBufferNow();
+  void RemakeWindowImage();
   void HoldBackBlt() { ++FHoldBackBltCount; }
   void ReleaseBackBlt();
   void RedrawRememberedUnderlay();

@@ -5,6 +5,7 @@
 
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/colour_routines.h"
+#include "coregui/routines/recycled_image_pages.h"
 #include "graph/cursor_view.h"
 #include "graph/dock_layout.h"
 #include "graph/graph_cursors.h"
@@ -111,13 +112,16 @@ void TDXGraph::ValidateBackBuffer() {
 void TDXGraph::CreateBackBuffer() {
   CatchUpWindowImage();
   // The last one freed is taken again when it fits: a new picture costs the faults of its pages,
-  // and new data frees the back buffer at every frame.
+  // and new data frees the back buffer at every frame. Else both go before the new one is made,
+  // which may take their pages.
   const QSize size(RectWidthIncl(FDrawRect), RectHeightIncl(FDrawRect));
-  if (FSpareBackBuffer.size() == size)
+  if (FSpareBackBuffer.size() == size) {
     std::swap(FBackBuffer, FSpareBackBuffer);
-  else
-    FBackBuffer = QImage(size, QImage::Format_RGB32);
-  FSpareBackBuffer = QImage();
+    FSpareBackBuffer = QImage();
+  } else {
+    FSpareBackBuffer = QImage();
+    RemakeImage(FBackBuffer, size, QImage::Format_RGB32);
+  }
   ClearBackBuffer();
   QPainter canvas(&FBackBuffer);
   DrawUnderlay(canvas);
@@ -136,9 +140,16 @@ void TDXGraph::FreeBackBuffer() {
   for (const auto& line : FLines) line->MarkOtherData();
 }
 
+void TDXGraph::RemakeWindowImage() {
+  // Its pages may be a freed picture's: nothing of that shows where the plot and the children
+  // leave it.
+  RemakeImage(FWindowImage, size(), QImage::Format_RGB32);
+  FWindowImage.fill(ToQColor(Color()));
+}
+
 void TDXGraph::BltBackBufferNow() {
   if (!FBackBuffer.isNull()) {
-    if (FWindowImage.size() != size()) FWindowImage = QImage(size(), QImage::Format_RGB32);
+    if (FWindowImage.size() != size()) RemakeWindowImage();
     // The paint that follows shows the back buffer itself, and a copy the next one would replace
     // is left out.
     FWindowImageBehind = true;
@@ -325,8 +336,7 @@ void TDXGraph::PaintContent() {
   const bool fresh = FWindowImage.size() != size();
   if (fresh) {
     FWindowImageBehind = false;
-    FWindowImage = QImage(size(), QImage::Format_RGB32);
-    FWindowImage.fill(ToQColor(Color()));
+    RemakeWindowImage();
   }
   if (fresh || !FInvalidRegion.isEmpty()) {
     // What is invalidated while the cycle runs is painted by the next paint.
