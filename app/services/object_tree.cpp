@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -66,6 +67,39 @@ constexpr int kObjectRole = Qt::UserRole + 1, kColorRole = Qt::UserRole + 2, kIm
 constexpr uint64_t kChannelStateChanges = SettingBit(scope_setting::SupportsSet) | SettingBit(scope_setting::Enabled);
 
 quintptr IdentityOf(IInterface* object) { return quintptr(Identity(object)); }
+
+// A node draws its image only when a view or caller first asks for it: the side panel starts
+// hidden, and drawing the images of every object a desktop brings is a good part of a start.
+class TObjectTreeNode : public QStandardItem {
+ public:
+  using QStandardItem::QStandardItem;
+
+  // The image of that index at the tree's image size of this moment.
+  void SetImage(int32_t image, const QSize& size) {
+    setData(image, kImageRole);
+    FSize = size;
+    FIcon.reset();
+    emitDataChanged();
+  }
+
+  QVariant data(int role) const override {
+    if (role != Qt::DecorationRole) return QStandardItem::data(role);
+    if (!FIcon) FIcon = DrawnIcon();
+    return *FIcon;
+  }
+
+ private:
+  QIcon DrawnIcon() const {
+    const QVariant stored = QStandardItem::data(kImageRole);
+    const int32_t image = stored.isValid() ? stored.toInt() : -1;
+    TPNGImageList* images = TGlobalImageLists::GetImageList(FSize.width(), FSize.height());
+    if (images && image >= 0 && image < images->Count()) return QIcon(QPixmap::fromImage(images->Image(image)));
+    return QIcon();
+  }
+
+  QSize FSize;
+  mutable std::optional<QIcon> FIcon;
+};
 
 IInterface* NodeObject(const QStandardItem* node) {
   return reinterpret_cast<IInterface*>(node->data(kObjectRole).value<quintptr>());
@@ -209,7 +243,7 @@ void TVTObjectTree::UpdateHelpContext() {
 }
 
 TTreeNode* TVTObjectTree::NewCategoryNode(uint32_t caption, int32_t image) {
-  auto* node = new QStandardItem(UIString(caption));
+  auto* node = new TObjectTreeNode(UIString(caption));
   node->setEditable(false);
   SetNodeImage(node, image);
   FModel->appendRow(node);
@@ -217,12 +251,7 @@ TTreeNode* TVTObjectTree::NewCategoryNode(uint32_t caption, int32_t image) {
 }
 
 void TVTObjectTree::SetNodeImage(TTreeNode* node, int32_t image) {
-  node->setData(image, kImageRole);
-  TPNGImageList* images = TGlobalImageLists::GetImageList(iconSize().width(), iconSize().height());
-  if (images && image >= 0 && image < images->Count())
-    node->setIcon(QIcon(QPixmap::fromImage(images->Image(image))));
-  else
-    node->setIcon(QIcon());
+  static_cast<TObjectTreeNode*>(node)->SetImage(image, iconSize());
 }
 
 int32_t TVTObjectTree::ImageIndexOf(const TTreeNode* node) const {
@@ -297,7 +326,7 @@ void TVTObjectTree::UnsubscribeMonitor(IInterface* object) {
 TTreeNode* TVTObjectTree::AddChildObject(TTreeNode* parent, IInterface* object) {
   if (!parent || !object) return nullptr;
   const bool first = parent->rowCount() == 0;
-  auto* node = new QStandardItem;
+  auto* node = new TObjectTreeNode;
   parent->appendRow(node);
   FillNode(node, object);
   if (first) expand(parent->index());
@@ -313,7 +342,7 @@ TTreeNode* TVTObjectTree::InsertNodeObject(TTreeNode* node, TVTNodeAttachMode mo
     parent = node->parent() ? node->parent() : FModel->invisibleRootItem();
     row = node->row() + (mode == amInsertAfter ? 1 : 0);
   }
-  auto* inserted = new QStandardItem;
+  auto* inserted = new TObjectTreeNode;
   parent->insertRow(row, inserted);
   FillNode(inserted, object);
   return inserted;
@@ -414,7 +443,7 @@ void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
       while (q < count && !SameObject(container->GetOutput(q).get(), shown)) ++q;
       if (q == count) continue;
       for (; p < q; ++p, ++row) {
-        auto* inserted = new QStandardItem;
+        auto* inserted = new TObjectTreeNode;
         node->insertRow(row, inserted);
         FillNode(inserted, QueryAs<IInterface>(container->GetOutput(p).get()).get());
       }

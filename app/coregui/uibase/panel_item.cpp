@@ -51,7 +51,9 @@ void TCustomPanelItem::SetLabelCount(int n) {
 void TCustomPanelItem::SetLabelText(int index, const QString& text) {
   QLabel* label = FLabels.at(index);
   label->setText(text);
-  label->adjustSize();
+  // Sizing a label measures its text, and a panel without a parent shows nowhere (an instrument
+  // brings many that no toolbar layout places): ArrangeLabels sizes them once it has one.
+  if (FPanel && FPanel->parentWidget()) label->adjustSize();
   RequestBoundsUpdate();
 }
 

@@ -6,6 +6,8 @@
 #include "core/iff/iff_load_save.h"
 #include "core/objects/kx_object.h"
 #include "core/routines/raw_data_types.h"
+#include "coregui/objects/images_registry.h"
+#include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "data/kx_data.h"
@@ -28,6 +30,7 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QStandardItem>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,27 @@ class TImageSource : public TSource {
     FImageIndex = index;
     Changed(change::Color);
   }
+};
+
+// A picture of one colour that counts how often it was drawn; each one registers anew.
+class TCountingPicture : public TCustomImageGenerator {
+ public:
+  TCountingPicture(QColor colour, std::shared_ptr<int> drawn)
+      : FColour(colour), FDrawn(std::move(drawn)), FID(QUuid::createUuid().toString()) {}
+  QImage GetImage(int width, int height) override {
+    ++*FDrawn;
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(FColour);
+    return image;
+  }
+
+ protected:
+  QString GetID() const override { return FID; }
+
+ private:
+  QColor FColour;
+  std::shared_ptr<int> FDrawn;
+  QString FID;
 };
 
 // A source that keeps the name it was made with.
@@ -616,6 +640,28 @@ TEST_F(ObjectTree, NodesFollowNamesImagesAndOutputs) {
   EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
   source->SetName("Gone");
   EXPECT_EQ(tree.SourceNode()->rowCount(), 0);
+}
+
+TEST_F(ObjectTree, ANodeDrawsItsImageWhenItIsFirstShownAndAfterAChange) {
+  auto drawn = std::make_shared<int>(0);
+  const int32_t red = GlobalImagesRegistry().IndexOf(std::make_unique<TCountingPicture>(Qt::red, drawn));
+  const int32_t blue = GlobalImagesRegistry().IndexOf(std::make_unique<TCountingPicture>(Qt::blue, drawn));
+  auto source = made(ComPtr<TImageSource>(NewObject<TImageSource>(nullptr)));
+  source->SetImage(red);
+  TTreeNode* node = tree.Add(U(source.get()));
+  // A tree nobody looks at draws nothing.
+  EXPECT_EQ(*drawn, 0);
+  const QSize size = tree.iconSize();
+  EXPECT_EQ(node->icon().pixmap(size).toImage().pixelColor(0, 0), QColor(Qt::red));
+  EXPECT_EQ(node->icon().pixmap(size).toImage().pixelColor(0, 0), QColor(Qt::red));
+  EXPECT_EQ(*drawn, 1);
+  source->SetImage(blue);
+  EXPECT_EQ(tree.ImageIndexOf(node), blue);
+  EXPECT_EQ(node->icon().pixmap(size).toImage().pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_EQ(*drawn, 2);
+  // An index outside the images shows none.
+  source->SetImage(-1);
+  EXPECT_TRUE(node->icon().isNull());
 }
 
 TEST_F(ObjectTree, AChannelNodeIsDisabledOnlyWhileTheChannelIsOffAndCannotBeSwitchedOn) {

@@ -65,6 +65,24 @@ TEST(PanelItem, ArrangesItsLabelsOnlyOnceItHasAParent) {
   toolbar.removeAction(&item);
 }
 
+TEST(PanelItem, MeasuresItsTextsOnlyWhereItIsShownAndThenAsTheyChange) {
+  TCustomPanelItem item;
+  item.SetLabelCount(2);
+  const QSize unsized = item.Label(0)->size();
+  item.SetLabelText(0, QStringLiteral("Measurement time:"));
+  item.SetLabelText(1, QStringLiteral("50 MHz, 5 kSa"));
+  EXPECT_EQ(item.Label(0)->size(), unsized);
+  EXPECT_EQ(item.Label(1)->size(), unsized);
+  QToolBar toolbar;
+  toolbar.addAction(&item);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(item.Label(i)->size(), item.Label(i)->sizeHint()) << i;
+  EXPECT_EQ(item.Panel()->width(), std::max(item.Label(0)->width(), item.Label(1)->width()) + 2 + 2);
+  item.SetLabelText(1, QStringLiteral("50 MHz, 5 kSa, and a longer text"));
+  EXPECT_EQ(item.Label(1)->size(), item.Label(1)->sizeHint());
+  EXPECT_EQ(item.Panel()->width(), item.Label(1)->width() + 2 + 2);
+  toolbar.removeAction(&item);
+}
+
 void Release(QWidget* widget) {
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), widget->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
