@@ -55,7 +55,9 @@ struct TRecycledImagePages::TState {
         return taken;
       }
     }
-    void* pages = mmap(nullptr, ABytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Every page of a picture is written at once (a fill, a copy): faulting them in with the
+    // mapping costs one entry to the kernel instead of one for each page.
+    void* pages = mmap(nullptr, ABytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     return pages == MAP_FAILED ? TRegion{} : TRegion{static_cast<char*>(pages), ABytes};
   }
 
