@@ -115,13 +115,9 @@ void TDXGraph::CreateBackBuffer() {
   // and new data frees the back buffer at every frame. Else both go before the new one is made,
   // which may take their pages.
   const QSize size(RectWidthIncl(FDrawRect), RectHeightIncl(FDrawRect));
-  if (FSpareBackBuffer.size() == size) {
-    std::swap(FBackBuffer, FSpareBackBuffer);
-    FSpareBackBuffer = QImage();
-  } else {
-    FSpareBackBuffer = QImage();
-    RemakeImage(FBackBuffer, size, QImage::Format_RGB32);
-  }
+  if (FSpareBackBuffer.size() == size) std::swap(FBackBuffer, FSpareBackBuffer);
+  FSpareBackBuffer = QImage();
+  if (FBackBuffer.size() != size) RemakeImage(FBackBuffer, size, QImage::Format_RGB32);
   ClearBackBuffer();
   QPainter canvas(&FBackBuffer);
   DrawUnderlay(canvas);
