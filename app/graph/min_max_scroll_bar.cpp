@@ -109,11 +109,17 @@ void TMinMaxScrollBar::Change() {
 
 void TMinMaxScrollBar::UpdateSlider() {
   FSliderRect = SliderRectFor(Layout(), Min(), Max());
-  if (!FSizeChanging && !FPosChanging && !(FPreTrigger && FPreTrigger->Dragging())) {
+  // Only a pointer over the bar shows the shape, and one that enters gets it then: a pointer
+  // elsewhere is not looked up, which on X11 waits for the server at every change of the range.
+  if (underMouse() && !Dragging()) {
     const QPoint p = mapFromGlobal(QCursor::pos());
     UpdateCursor(p.x(), p.y());
   }
   update();
+}
+
+bool TMinMaxScrollBar::Dragging() const {
+  return FSizeChanging || FPosChanging || (FPreTrigger && FPreTrigger->Dragging());
 }
 
 void TMinMaxScrollBar::UpdateCursor(int X, int Y) {
@@ -240,8 +246,7 @@ void TMinMaxScrollBar::ShowRightClickMenu(int X, int Y) {
 
 void TMinMaxScrollBar::MouseMove(int X, int Y) {
   const TScrollBarLayout l = Layout();
-  const bool dragging = FSizeChanging || FPosChanging || (FPreTrigger && FPreTrigger->Dragging());
-  if (dragging && l.T <= 0) return;  // a track without width stands for no values
+  if (Dragging() && l.T <= 0) return;  // a track without width stands for no values
   if (FSizeChanging && FLeftSizing) {
     const int left = X < l.TL ? l.TL : std::min(X, FSliderRect.Right - kMinSliderWidth);
     SetDragBounds(ValueAtPixel(left), Max());
@@ -326,6 +331,7 @@ void TMinMaxScrollBar::wheelEvent(QWheelEvent* event) {
 
 void TMinMaxScrollBar::enterEvent(QEnterEvent* event) {
   TCustomMinMax::enterEvent(event);
+  if (!Dragging()) UpdateCursor(event->position().toPoint().x(), event->position().toPoint().y());
   const auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
   const bool listDropped = combo && combo->view() && combo->view()->isVisible();
   if (!listDropped && window()->isActiveWindow()) setFocus();

@@ -101,6 +101,8 @@ class TMinMaxScrollBar : public TCustomMinMax {
  private:
   friend class TPreTrigger;
   void UpdateSlider();
+  // An edge or the slider, or the pre-trigger marker, is being dragged.
+  bool Dragging() const;
   void UpdateCursor(int X, int Y);
   void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
   void MouseMove(int X, int Y);

@@ -4,6 +4,8 @@
 #include "graph/tests/pre_trigger_instrument.h"
 #include "graph/tests/synthetic_input.h"
 
+#include <QCursor>
+#include <QEnterEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -95,6 +97,27 @@ TEST_F(ScrollBar, PartsStepByTheirShareOfTheVisibleWidth) {
     EXPECT_NEAR(bar.Min(), c.min, 1e-12) << int(c.part) << " " << c.shift;
     EXPECT_NEAR(bar.Max(), c.max, 1e-12) << int(c.part) << " " << c.shift;
   }
+}
+
+// The pointer takes the sizing shape over a slider edge. A pointer off the bar is not looked up
+// at each change of the range; one that enters takes the shape of the part it enters over.
+TEST_F(ScrollBar, PointerShapeFollowsTheSliderEdgesWhereThePointerIs) {
+  bar.SetMinMax(0.4, 0.6);
+  const QPoint edge(bar.SliderRect().Left + 1, bar.height() / 2);
+  bar.SetMinMax(0.1, 0.3);
+  QCursor::setPos(bar.mapToGlobal(edge));
+  bar.SetMinMax(0.4, 0.6);
+  EXPECT_EQ(bar.cursor().shape(), Qt::ArrowCursor);  // off the bar as far as it knows
+
+  QEnterEvent enter(QPointF(edge), QPointF(bar.mapToGlobal(edge)), QPointF(bar.mapToGlobal(edge)));
+  QCoreApplication::sendEvent(&bar, &enter);
+  EXPECT_EQ(bar.cursor().shape(), Qt::SizeHorCursor);
+
+  bar.setAttribute(Qt::WA_UnderMouse, true);
+  bar.SetMinMax(0.1, 0.3);
+  EXPECT_EQ(bar.cursor().shape(), Qt::ArrowCursor);
+  bar.SetMinMax(0.4, 0.6);
+  EXPECT_EQ(bar.cursor().shape(), Qt::SizeHorCursor);
 }
 
 TEST_F(ScrollBar, EndButtonsJumpThenZoomAtTheirEnd) {
