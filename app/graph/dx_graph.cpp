@@ -161,16 +161,12 @@ bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {
   return TDXViewChild::eventFilter(watched, event);
 }
 
-bool TDXGraph::event(QEvent* event) {
-  const bool handled = TDXViewChild::event(event);
-  // A graph is polished as it is first shown, before it is visible: the tool bars filled then
-  // show with it at once, where each control shown on a shown graph has Qt look for the pointer
-  // (on X11 a wait for the server).
-  if (event->type() == QEvent::Polish && !FHeader->Filled()) {
+void TDXGraph::showEvent(QShowEvent* event) {
+  TDXViewChild::showEvent(event);
+  if (!FHeader->Filled()) {
     FHeader->Fill(FActions);
     LayoutChanged();
   }
-  return handled;
 }
 
 TDXGraph::~TDXGraph() {

@@ -527,8 +527,8 @@ class TDXGraph : public TDXViewChild {
   void dropEvent(QDropEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void changeEvent(QEvent* event) override;
-  // The tool bars are filled when the window is first made, just before it shows.
-  bool event(QEvent* event) override;
+  // The tool bars are filled when the window first appears.
+  void showEvent(QShowEvent* event) override;
   // A press on any of the graph's controls selects the graph.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -17,8 +17,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <optional>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,33 +55,6 @@ TEST_F(GraphHeaderTest, TheMainToolBarOffersPhaseCursorsOnlyWhenConfigured) {
     EXPECT_EQ(graph.Header().ToolbarRight()->actions().size(), 9);
     EXPECT_EQ(graph.Header().ToolbarRight()->actions().last(), a.acDelete);
   }
-}
-
-// The tool bars are filled as the graph's window is made, before it shows, so that they show
-// with it rather than control by control on a shown graph.
-TEST_F(GraphHeaderTest, TheToolBarsAreFilledBeforeTheGraphShows) {
-  QWidget window;
-  TDXView& view = *new TDXView(&window);
-  view.resize(700, 400);
-  TDXGraph& graph = *view.GetGraph(0);
-  struct TShowWatch : QObject {
-    TDXGraph* Graph = nullptr;
-    std::optional<bool> FilledAtShow;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      if (watched == Graph && event->type() == QEvent::Show && !FilledAtShow) FilledAtShow = Graph->Header().Filled();
-      return false;
-    }
-  } watch;
-  watch.Graph = &graph;
-  graph.installEventFilter(&watch);
-  Show(window, false);
-  ASSERT_TRUE(watch.FilledAtShow.has_value());
-  EXPECT_TRUE(*watch.FilledAtShow);
-  EXPECT_EQ(graph.TopPanel().height(), graph.Header().Toolbar()->sizeHint().height() + 4);
-  const QList<QToolButton*> buttons = graph.Header().Toolbar()->findChildren<QToolButton*>();
-  EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [&](QToolButton* b) {
-    return b->defaultAction() == graph.Actions().acShowZeroH && b->isVisible();
-  }));
 }
 
 TEST_F(GraphHeaderTest, TheHeaderShowsTheNumberAndFitsTheToolBar) {
