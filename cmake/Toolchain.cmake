@@ -23,7 +23,10 @@ if(LUMETRA_SANITIZE)
   # The sanitizers' check data holds millions of pointers; a position-independent executable
   # relocates them all, and so writes some hundred megabytes, each time it starts. Built at a
   # fixed address, a test process starts in two thirds of the time, and each test is one process.
-  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  # CMake links the executables of position-independent targets with "-pie", after any option of
+  # our own, so its own option is replaced.
+  set(CMAKE_C_LINK_OPTIONS_PIE ${CMAKE_C_LINK_OPTIONS_NO_PIE})
+  set(CMAKE_CXX_LINK_OPTIONS_PIE ${CMAKE_CXX_LINK_OPTIONS_NO_PIE})
   # The libraries' C++ code needs the C++ part of the runtimes; clang links it into C programs
   # only when asked, and then also needs the C++ library it uses.
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -11,8 +11,16 @@ jobs="${LUMETRA_JOBS:-$(nproc)}"
 # Many tests wait on timers, peers and child processes: on a small machine twice as many tests as
 # processors keep both busy.
 test_jobs=$(( jobs < 8 ? 2 * jobs : jobs ))
-# The three builds take about 25 GB; a run that fails on a full disk should say so at its start.
+# The three builds take about 12 GB (the sanitizer build 8 of them); a run that fails on a full disk
+# should say so at its start.
 free_space() { echo "test.sh: $(df -h --output=avail "$root/out" | tail -1 | tr -d ' ') free for out/ ($1)"; }
+# LUMETRA_DISCARD_PASSED_BUILDS=1 (set by CI, whose checkout is built once) removes each build
+# folder once its tests passed, so the run needs the room of its largest build only.
+passed() {
+  echo "test.sh: $1 pass took $((SECONDS - pass_started)) s"
+  [[ "${LUMETRA_DISCARD_PASSED_BUILDS:-0}" == 1 ]] && rm -rf "${root:?}/out/$2"
+  return 0
+}
 free_space "start"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
@@ -38,7 +46,7 @@ pass_started=$SECONDS
 "$root/scripts/build.sh" "$root/out/release" -DLUMETRA_BUILD_TESTS=ON -DLUMETRA_BUILD_APP_TESTS="$app_tests" \
   -DLUMETRA_BUILD_BENCH=ON -DLUMETRA_BUILD_EXAMPLES=ON
 ctest --test-dir "$root/out/release" -j "$test_jobs" --output-on-failure
-echo "test.sh: release pass took $((SECONDS - pass_started)) s"
+passed release release
 
 [[ "$skip_sanitizers" == 1 ]] && exit 0
 # Sanitizer builds optimise lightly and keep line tables only: that halves their compile time,
@@ -62,7 +70,7 @@ env "${sanitizer_compiler[@]}" LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/
 # The leak checker passes over what system libraries keep for the whole run (fontconfig's caches).
 LSAN_OPTIONS="suppressions=$root/cmake/lsan_suppressions.txt" \
   ctest --test-dir "$root/out/sanitize" -j "$test_jobs" --output-on-failure
-echo "test.sh: sanitizer pass took $((SECONDS - pass_started)) s"
+passed sanitizer sanitize
 
 # Locking under ThreadSanitizer: only the test binaries of the arrays, the task system, the
 # decoder tool, the math library and the hardware and USB libraries are built; of the first four
@@ -78,4 +86,4 @@ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${c
 ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure \
   -R ':(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest|PartStream|DftKeptPlans)$|^lumetra-decode\.(chunked|errors|streamed)$'
 ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure -L "^lib-threads$"
-echo "test.sh: thread-checker pass took $((SECONDS - pass_started)) s"
+passed thread-checker tsan
