@@ -18,6 +18,12 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+namespace {
+// A graph that has no size yet (never laid out) opens its own window at the size a new top-level
+// window would have.
+constexpr QSize kOwnWindowFallbackSize(640, 480);
+}  // namespace
+
 void TDXGraph::Clear() {
   BeginUpdate();
   {
@@ -76,7 +82,12 @@ void TDXGraph::MoveToOwnForm(const QRect* bounds) {
   auto* layout = new QVBoxLayout(form);
   layout->setContentsMargins(0, 0, 0, 0);
   form->setWindowTitle(windowTitle());
-  if (bounds) form->setGeometry(*bounds);
+  // Without stored bounds the graph keeps the size it has: the graph asks for no size of its own,
+  // and a window sized to its contents would open empty, which a window system never shows.
+  if (bounds)
+    form->setGeometry(*bounds);
+  else
+    form->resize(size().isEmpty() ? kOwnWindowFallbackSize : size());
   if (parentWidget()) {
     MoveTo(form);
   } else {

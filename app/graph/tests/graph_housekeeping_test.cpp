@@ -108,8 +108,12 @@ TEST_F(Housekeeping, AGraphMovesIntoItsOwnWindowAndBack) {
   EXPECT_FALSE(second->IsGraphOnOwnForm());
   EXPECT_EQ(view.GraphsInsideCount(), 2);
 
+  const QSize sizeInView = graph.size();
   graph.Actions().acOwnWindow->trigger();
   EXPECT_TRUE(graph.IsGraphOnOwnForm());
+  // Opened without bounds, the window keeps the graph's size: a window of no size is never shown.
+  EXPECT_EQ(graph.parentWidget()->size(), sizeInView);
+  EXPECT_FALSE(graph.parentWidget()->testAttribute(Qt::WA_OutsideWSRange));
   EXPECT_EQ(view.GraphsInsideCount(), 1);
   graph.MoveToDXView();
   RunMessageLoop();
