@@ -21,8 +21,8 @@ if(LUMETRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # The sanitizers' check data holds millions of pointers; a position-independent executable
-  # relocates them all, and so writes some hundred megabytes, each time it starts. Built at a
-  # fixed address, a test process starts in two thirds of the time, and each test is one process.
+  # relocates them all, and so writes some ten megabytes, each time it starts. Built at a fixed
+  # address, a suite's process starts a seventh faster and its file is a sixth smaller.
   # CMake links the executables of position-independent targets with "-pie", after any option of
   # our own, so its own option is replaced.
   set(CMAKE_C_LINK_OPTIONS_PIE ${CMAKE_C_LINK_OPTIONS_NO_PIE})
