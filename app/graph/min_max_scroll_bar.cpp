@@ -331,7 +331,10 @@ void TMinMaxScrollBar::wheelEvent(QWheelEvent* event) {
 
 void TMinMaxScrollBar::enterEvent(QEnterEvent* event) {
   TCustomMinMax::enterEvent(event);
-  if (!Dragging()) UpdateCursor(event->position().toPoint().x(), event->position().toPoint().y());
+  if (!Dragging()) {
+    const QPoint p = event->position().toPoint();
+    UpdateCursor(p.x(), p.y());
+  }
   const auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
   const bool listDropped = combo && combo->view() && combo->view()->isVisible();
   if (!listDropped && window()->isActiveWindow()) setFocus();
