@@ -55,6 +55,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -127,12 +128,15 @@ void FinalizeModules() {
   StopLibKorvexUses();
 }
 
-// What the application object's start completes: the queued class registrations, the font
-// every window asks for (substituted where it is not installed) and, now that this is the running
-// instance, the event actions' mail and the commands an earlier run left queued.
+// The font every window asks for, substituted where it is not installed.
+QFont ApplicationFont() { return QFont(QStringLiteral("Segoe UI"), 9); }
+
+// What the application object's start completes: the queued class registrations, the windows'
+// font and, now that this is the running instance, the event actions' mail and the commands an
+// earlier run left queued.
 void InitializeApplication() {
   TransferRegisteredSignals();
-  QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 9));
+  QApplication::setFont(ApplicationFont());
   StartEventActionServices();
 }
 
@@ -171,6 +175,9 @@ int RunLumetra(int argc, char** argv) {
     InstallConsoleMessageFilter();
   }
   QApplication app(argc, argv);
+  // A console run draws no text.
+  std::optional<TFontDatabaseWarmUp> fontDatabase;
+  if (!console) fontDatabase.emplace(fonts.Loaded(), ApplicationFont());
   // Before the first window: every toolbar asks for the same extension icon.
   UseCachedStandardIcons();
   // The object tree's icons and the toolbars' at their usual size; a console run shows none.

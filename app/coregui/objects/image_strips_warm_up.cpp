@@ -1,5 +1,6 @@
 #include "coregui/objects/image_strips_warm_up.h"
 
+#include "core/tasks/spare_time_thread.h"
 #include "coregui/objects/image_strips.h"
 
 #include <QImage>
@@ -20,6 +21,9 @@ TImageStripsWarmUp::TImageStripsWarmUp(const TImageListInfo& Set, const QList<in
   QStringList strips = StripsOf(Set, Heights);
   if (strips.isEmpty()) return;
   FThread = std::thread([strips = std::move(strips)] {
+    // The main thread waits for a strip it needs before this thread decoded it, which lends it
+    // the main thread's processor.
+    RunInSpareTimeOnly();
     for (const QString& strip : strips) {
       try {
         LoadPNGResourceBitmap(strip);
