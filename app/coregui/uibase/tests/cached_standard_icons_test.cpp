@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -66,7 +67,7 @@ TEST(CachedStandardIcons, AskTheBaseStyleOncePerIconAndDirection) {
     QStyle::StandardPixmap pixmap;
     bool withWidget;
     bool alternateDirection;
-    int baseAsks;  // after three asks
+    int baseAsks;  // after three asks, each icon drawn
   };
   const Case cases[] = {
       {"horizontal extension", QStyle::SP_ToolBarHorizontalExtensionButton, false, false, 1},
@@ -81,7 +82,7 @@ TEST(CachedStandardIcons, AskTheBaseStyleOncePerIconAndDirection) {
     const std::unique_ptr<QStyle> cached(NewCachedIconsStyle(counting));
     for (int ask = 0; ask < 3; ++ask) {
       const QStyleOption option = OptionIn(c.alternateDirection && ask % 2 ? Qt::RightToLeft : Qt::LeftToRight);
-      cached->standardIcon(c.pixmap, &option, c.withWidget ? &widget : nullptr);
+      cached->standardIcon(c.pixmap, &option, c.withWidget ? &widget : nullptr).pixmap(QSize(16, 16));
     }
     EXPECT_EQ(counting->asks, c.baseAsks) << c.name;
   }
@@ -92,9 +93,9 @@ TEST(CachedStandardIcons, AnotherIconThemeIsAskedAgain) {
   const std::unique_ptr<QStyle> cached(NewCachedIconsStyle(counting));
   const QString theme = QIcon::themeName();
   const QStyleOption option = OptionIn(Qt::LeftToRight);
-  cached->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+  cached->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option).isNull();
   QIcon::setThemeName(theme + QStringLiteral("-other"));
-  cached->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+  cached->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option).isNull();
   QIcon::setThemeName(theme);
   EXPECT_EQ(counting->asks, 2);
 }
@@ -106,13 +107,30 @@ class ApplicationStyle : public ::testing::Test {
   const QString original_ = QApplication::style()->name();
 };
 
-TEST_F(ApplicationStyle, ToolbarsShareOneExtensionIcon) {
+// Under an icon theme the base style's first extension icon reads the theme's whole index, which
+// no toolbar needs before its extension button shows.
+TEST_F(ApplicationStyle, ToolbarsShareOneExtensionIconAskedAtItsFirstUse) {
   auto* counting = new TCountingStyle;
   QApplication::setStyle(NewCachedIconsStyle(counting));
   QMainWindow window;
   for (int i = 0; i < 5; ++i) window.addToolBar(QStringLiteral("bar %1").arg(i));
-  new QToolBar(&window);
+  auto* last = new QToolBar(&window);
+  EXPECT_EQ(counting->asks, 0) << "a toolbar that shows no extension button asked for its icon";
+  auto* extension = last->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  ASSERT_NE(extension, nullptr);
+  EXPECT_FALSE(extension->icon().pixmap(QSize(16, 16)).isNull());
+  for (QToolBar* bar : window.findChildren<QToolBar*>())
+    bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))->icon().pixmap(QSize(16, 16));
   EXPECT_EQ(counting->asks, 1);
+}
+
+TEST(CachedStandardIcons, AnIconWhoseStyleIsGoneIsEmpty) {
+  std::unique_ptr<QStyle> cached(NewCachedIconsStyle(QStyleFactory::create(kBaseStyle)));
+  const QStyleOption option = OptionIn(Qt::LeftToRight);
+  const QIcon icon = cached->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+  cached.reset();
+  EXPECT_TRUE(icon.isNull());
+  EXPECT_TRUE(icon.pixmap(QSize(16, 16)).isNull());
 }
 
 TEST_F(ApplicationStyle, TheCachedStyleIsOfTheSameKindWithTheSamePalette) {
