@@ -298,6 +298,9 @@ bool TLMSMainForm::LoadFile(const QString& fileName, const QString& sw, bool aut
 }
 
 void TLMSMainForm::ShowDemoInstrumentInfo() {
+  // The note follows the load that made the demo instrument: the window shows what was loaded
+  // behind it at once, instead of after the note has been built and mapped.
+  if (isVisible() && !isMinimized()) repaint();
   MessageDlgIDs({KXID_NO_INSTRUMENT_WAS_FOUND, KXID_A_DEMO_INSTRUMENT_MEASURES_IN_ITS_PLACE}, TMessageKind::Information,
                 Buttons({mbOK}), 0, {}, true, false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A dialog presenter for tests, installed for one scope: each modal dialog goes to OnDialog, which
-// answers it as a user would; messages are recorded and get their default answer.
+// answers it as a user would; messages are recorded, shown to OnMessage, and get their default
+// answer.
 
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
@@ -16,11 +17,13 @@
 class TScriptedDialogPresenter : public TDialogPresenter {
  public:
   std::function<bool(QDialog& dialog)> OnDialog;
+  std::function<void(const TMessageRequest& request)> OnMessage;
   QStringList Messages;
   int Dialogs = 0;
 
   int32_t ShowMessage(TMessageRequest& request) override {
     Messages << request.Text;
+    if (OnMessage) OnMessage(request);
     request.Checked = false;
     return DefaultMessageResult(request.Buttons);
   }

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QStatusBar>
 #include <QExposeEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -360,6 +361,44 @@ TEST_F(MainFormTest, TheWindowIsPaintedBeforeTheSearchForInstrumentsAndAnswersDu
   EXPECT_TRUE(searcher->initializingAtEnd) << "the deferred start-up ran before the search ended";
   EXPECT_FALSE(form->Initializing());
   delete searcher;
+}
+
+// Counts the paint events a widget gets.
+class TPaintCount : public QObject {
+ public:
+  explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// The note comes after a load that made a demo instrument: the window shows what changed behind
+// it, rather than waiting for the note to be built and shown first.
+TEST_F(MainFormTest, TheDemoInstrumentNoteComesAfterTheWindowPaintedWhatChanged) {
+  WriteIni(
+      "[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
+      "[Instruments]\nDo not show instruments dialog at startup=1\n");
+  Create();
+  form->show();
+  RunStartup();
+  ASSERT_TRUE(form->windowHandle()->isExposed());
+  QWidget* changed = form->statusBar();
+  const TPaintCount count(changed);
+  int paintsAtNote = -1;
+  presenter->OnMessage = [&](const TMessageRequest&) { paintsAtNote = count.paints; };
+  presenter->Messages.clear();
+  changed->update();
+  form->PostDemoInstrumentInfo();
+  QElapsedTimer clock;
+  clock.start();
+  while (presenter->Messages.isEmpty() && clock.elapsed() < 5000) QCoreApplication::processEvents();
+  presenter->OnMessage = nullptr;
+  ASSERT_EQ(presenter->Messages.size(), 1);
+  EXPECT_GE(paintsAtNote, 1) << "the note was shown before the window painted";
 }
 
 TEST_F(MainFormTest, TheTemplateWindowOpensAtStartupOnlyWhenQuickSetupAndItsSettingAndFolderAllowIt) {
