@@ -41,7 +41,7 @@ TEST(CachedStandardIcons, DrawTheBaseStylesPixelsAtEveryToolbarSize) {
   const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_ToolBarHorizontalExtensionButton,
                                             QStyle::SP_ToolBarVerticalExtensionButton};
   const int sizes[] = {8, 12, 16, 24, 32};
-  const qreal ratios[] = {1.0, 2.0};
+  const qreal ratios[] = {1.0, 1.25, 1.5, 2.0};
   for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
     const QStyleOption option = OptionIn(direction);
     for (const QStyle::StandardPixmap pixmap : pixmaps) {
