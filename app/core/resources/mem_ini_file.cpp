@@ -250,10 +250,23 @@ QString MergeIniTexts(const QString& base, const QString& overlay) {
   return merged.GetText();
 }
 
+namespace {
+
+// Whether the file holds exactly these bytes already; a file that cannot be read does not.
+bool FileHolds(const QString& fileName, const QByteArray& bytes) {
+  QFile file(fileName);
+  return file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+}  // namespace
+
 void TMemIniFile::UpdateFile() const {
   const QByteArray bytes = "\xEF\xBB\xBF" + GetText().toUtf8();
   try {
     if (fileName_.isEmpty()) throw EFCreateError(QStringLiteral("No file name."));
+    // Settings are saved far more often than they change (every start saves the recent files):
+    // a file that already holds the store is left as it is, without a copy synced to disk.
+    if (FileHolds(fileName_, bytes)) return;
     TFileSaveStream file(fileName_);
     file.WriteBuffer(bytes.constData(), bytes.size());
     file.Commit();

@@ -50,7 +50,8 @@ class TMemIniFile {
   void MergeFrom(const TMemIniFile& other);
 
   // Writes the whole store to its file through a temporary file in the same folder, so a
-  // failure leaves the previous file intact. Raises Exception when the file cannot be written.
+  // failure leaves the previous file intact; a file that holds the store already is not touched.
+  // Raises Exception when the file cannot be written.
   void UpdateFile() const;
 
  private:

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -48,6 +50,35 @@ TEST(MemIniFile, ValuesOfOtherWritersReadAsTheyStand) {
   EXPECT_EQ(ini.ReadString("Paths", "Data", ""), "C:\\new\\table.dat");
   EXPECT_EQ(ini.ReadString("Paths", "Share", ""), "\\\\server\\n");
   EXPECT_EQ(ini.ReadString("Paths", "Mark", ""), "one\ntwo");
+}
+
+ino_t FileNode(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A save replaces the file by a new one, so the file's node tells whether a save wrote it.
+TEST(MemIniFile, AFileThatHoldsTheStoreIsLeftAsItIs) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("s.ini");
+  {
+    TMemIniFile ini(path);
+    ini.WriteString("S", "A", "1");
+    ini.UpdateFile();
+  }
+  const ino_t saved = FileNode(path);
+  ASSERT_NE(saved, ino_t(0));
+  TMemIniFile(path).UpdateFile();
+  EXPECT_EQ(FileNode(path), saved) << "an unchanged store was written again";
+
+  // What counts is the file as it is now, not as the store read it.
+  TMemIniFile ini(path);
+  WriteBytes(path, "[S]\nA=2\n");
+  ini.UpdateFile();
+  EXPECT_EQ(TMemIniFile(path).ReadString("S", "A", ""), "1");
+  ini.WriteString("S", "A", "3");
+  ini.UpdateFile();
+  EXPECT_EQ(TMemIniFile(path).ReadString("S", "A", ""), "3");
 }
 
 }  // namespace
