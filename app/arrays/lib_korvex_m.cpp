@@ -16,6 +16,11 @@ struct LibKorvexMUse {
 
 void StartLibKorvexM() { static const LibKorvexMUse use; }
 
+void PreferFftwTransforms() {
+  StartLibKorvexM();
+  korvex_m_setopt(KORVEX_M_OPT_FFTW3, 1);
+}
+
 QString GetLibKorvexMVersion() {
   StartLibKorvexM();
   return LibraryVersionText(korvex_m_get_version());

@@ -8,6 +8,9 @@
 
 // Takes the application's one use of the math library (once; later calls do nothing).
 void StartLibKorvexM();
+// The Fourier transforms' plans run on FFTW when it can be loaded; the built-in transform stays
+// otherwise (the option then answers -1).
+void PreferFftwTransforms();
 // "major.minor.patch.build" followed directly by the library's extra text.
 QString GetLibKorvexMVersion();
 

@@ -29,6 +29,7 @@
 #include "main/file_loading.h"
 #include "main/font_configuration_warm_up.h"
 #include "main/instance_handover.h"
+#include "main/libraries_started_ahead.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
@@ -168,6 +169,7 @@ int RunLumetra(int argc, char** argv) {
     return 0;
   }
   const TFontConfigurationWarmUp fonts;
+  TLibrariesStartedAhead libraries;
   const bool console = HasConsoleSwitch(rawArguments);
   // A console run needs no display, and its standard error stream is for its user.
   if (console) {
@@ -197,6 +199,7 @@ int RunLumetra(int argc, char** argv) {
   ServeLaterStarts(server, form);
   int exitCode = 0;
   try {
+    libraries.HandOver();
     InitializeModules();
     // A start that hands over to a running instance ends before any window exists.
     if (!console && !AllowMultipleInstances()) {

@@ -19,7 +19,6 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 
-#include "libkorvex-m.h"
 
 namespace {
 
@@ -114,10 +113,7 @@ void RegisterProcessingClasses() {
                            TypeInfoBitsToExtract(), TypeInfoResampleMode()})
       (void)type;  // registers the display texts of the enumeration
     InstallMemHoldReplacer();
-    // The Fourier transformer's plans run on FFTW when it can be loaded; the built-in transform
-    // stays otherwise (the option then answers -1).
-    StartLibKorvexM();
-    korvex_m_setopt(KORVEX_M_OPT_FFTW3, 1);
+    PreferFftwTransforms();
     return true;
   }();
   (void)registered;
