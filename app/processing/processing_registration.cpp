@@ -19,7 +19,6 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/text_ids.h"
 
-
 namespace {
 
 struct TProcessingEnumTypes {
