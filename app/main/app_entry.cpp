@@ -168,14 +168,15 @@ int RunLumetra(int argc, char** argv) {
     std::fputs(information.toLocal8Bit().constData(), stdout);
     return 0;
   }
-  const TFontConfigurationWarmUp fonts;
-  TLibrariesStartedAhead libraries;
   const bool console = HasConsoleSwitch(rawArguments);
-  // A console run needs no display, and its standard error stream is for its user.
+  // A console run needs no display, and its standard error stream is for its user. The
+  // environment changes before the threads below start: their libraries read it.
   if (console) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     InstallConsoleMessageFilter();
   }
+  const TFontConfigurationWarmUp fonts;
+  TLibrariesStartedAhead libraries;
   QApplication app(argc, argv);
   // A console run draws no text.
   std::optional<TFontDatabaseWarmUp> fontDatabase;
