@@ -68,7 +68,11 @@ env "${sanitizer_compiler[@]}" LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/
   -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP_TESTS=ON -DLUMETRA_BUILD_EXAMPLES=ON -DLUMETRA_BUILD_BENCH=OFF \
   -DLUMETRA_TEST_PROCESSES=suite
 # The leak checker passes over what system libraries keep for the whole run (fontconfig's caches).
-LSAN_OPTIONS="suppressions=$root/cmake/lsan_suppressions.txt" \
+# It does not track the thread-local blocks of libraries opened at run time (libcurl's): clang
+# 14's checker, tracking them, found a block with no valid range at the exit of the JSON-RPC
+# service's cases on a loaded machine and crashed (7 to 10 of 30 runs beside a full processor
+# load, none of 60 without the tracking).
+LSAN_OPTIONS="suppressions=$root/cmake/lsan_suppressions.txt:intercept_tls_get_addr=0" \
   ctest --test-dir "$root/out/sanitize" -j "$test_jobs" --output-on-failure
 passed sanitizer sanitize
 
