@@ -9,13 +9,11 @@ TLibrariesStartedAhead::TLibrariesStartedAhead()
         PreferFftwTransforms();
       })) {}
 
+// A future that was handed over has been taken (and left invalid) by HandOver.
 TLibrariesStartedAhead::~TLibrariesStartedAhead() {
-  if (FHandedOver) return;
+  if (!FStarted.valid()) return;
   FStarted.wait();
   StopLibKorvexUses();
 }
 
-void TLibrariesStartedAhead::HandOver() {
-  FHandedOver = true;
-  FStarted.get();
-}
+void TLibrariesStartedAhead::HandOver() { FStarted.get(); }

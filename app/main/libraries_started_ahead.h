@@ -19,5 +19,4 @@ class TLibrariesStartedAhead {
 
  private:
   std::future<void> FStarted;
-  bool FHandedOver = false;
 };
