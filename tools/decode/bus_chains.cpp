@@ -24,7 +24,7 @@ void SetBusLineLevels(TWorkerUARTBusDecoder& w, const TChainSetup& ASetup) {
   const double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w.Hysteresis());
   if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
   const bool invert = ASetup.LogicInput || !OptionFlag(o, "invert", !w.Invert());
-  const bool autoLevels = OptionFlag(o, "auto_levels", !ASetup.LogicInput && w.AutoDetectLevels());
+  const bool autoLevels = AutoLevelsOption(o, !ASetup.LogicInput && w.AutoDetectLevels());
   w.SetLevels(level, hysteresis, invert);
   w.SetAutoDetectLevels(autoLevels);
 }

@@ -27,6 +27,11 @@ bool OptionFlag(const TDecoderOptions& AOptions, const std::string& AName, bool 
   throw std::invalid_argument("option " + AName + " needs true or false, not " + it->second);
 }
 
+bool AutoLevelsOption(const TDecoderOptions& AOptions, bool ADefault) {
+  const bool levelsGiven = AOptions.count("level") || AOptions.count("hysteresis");
+  return OptionFlag(AOptions, "auto_levels", ADefault && !levelsGiven);
+}
+
 std::string Hex(uint32_t v, int digits) {
   char text[12] = {'0', 'x'};
   int n = 0;

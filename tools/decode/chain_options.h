@@ -19,6 +19,9 @@ inline constexpr double kLogicLevel = 0.75, kLogicHysteresis = 0.2;
 // Raise std::invalid_argument for a value they cannot read; an absent option gives ADefault.
 double OptionNumber(const TDecoderOptions& AOptions, const std::string& AName, double ADefault);
 bool OptionFlag(const TDecoderOptions& AOptions, const std::string& AName, bool ADefault);
+// Option auto_levels; absent, ADefault unless the options give a level or a hysteresis, which are
+// then used as given (their default values too).
+bool AutoLevelsOption(const TDecoderOptions& AOptions, bool ADefault);
 
 template <class T>
 T OptionChoice(const TDecoderOptions& AOptions, const std::string& AName, T ADefault,

@@ -25,7 +25,7 @@ ComPtr<TKXDataWorkerSISO> CreateCanChain(const TChainSetup& ASetup) {
   const double bitRate = OptionNumber(ASetup.Options, "bitrate", 500000);
   if (!(bitRate >= 0.001)) throw std::invalid_argument("option bitrate must be at least 0.001");
   w->SetBitRate(bitRate);
-  const bool autoLevels = OptionFlag(ASetup.Options, "auto_levels", !ASetup.LogicInput);
+  const bool autoLevels = AutoLevelsOption(ASetup.Options, !ASetup.LogicInput);
   const double level = OptionNumber(ASetup.Options, "level", ASetup.LogicInput ? kLogicLevel : w->Level());
   const double hysteresis =
       OptionNumber(ASetup.Options, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w->Hysteresis());
@@ -66,7 +66,7 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
   // runs are its logical 0 runs.
   const bool invert = OptionFlag(o, "invert", true);
   w->SetLevels(level, hysteresis, !ASetup.LogicInput && invert);
-  w->SetAutoDetectLevels(OptionFlag(o, "auto_levels", !ASetup.LogicInput));
+  w->SetAutoDetectLevels(AutoLevelsOption(o, !ASetup.LogicInput));
   if (o.count("baudrate")) {
     const double rate = OptionNumber(o, "baudrate", 9600);
     if (!(rate >= 1e-6)) throw std::invalid_argument("option baudrate must be at least 1e-6");

@@ -79,6 +79,9 @@ const char* const kUsage =
     "          logic-level UART gives it; no one that idles low, as RS-232 levels do\n"
     "          flexray: no (the default) reads the receive pin as it is, or on an analog capture 0 bits\n"
     "          at a negative bus voltage; yes reads the inverted pin, or 0 bits at a positive voltage\n"
+    "given:    an option given counts as given, at its default value too: level= or hysteresis= switch\n"
+    "          automatic levels off (auto_levels=1 keeps them), baudrate= (uart, lin) and bitrate= (flexray)\n"
+    "          the automatic rate (auto_baud=yes, auto_bitrate=yes keep it), tick= (sent) the automatic tick\n"
     "polarity: can: dominant-low, a logic capture's default, reads the dominant state at the line's low\n"
     "          level, as the receive pin gives it; dominant-high, an analog capture's default, at its high\n"
     "          level, as the bus's differential voltage gives it\n";

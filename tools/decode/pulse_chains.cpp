@@ -200,7 +200,7 @@ TLineDecoder CreateEncoderChain(const TChainSetup& ASetup) {
     w->SetLevel(i, level);
     w->SetHysteresis(i, hysteresis);
   }
-  w->SetAutoDetectLevels(OptionFlag(o, "auto_levels", !ASetup.LogicInput));
+  w->SetAutoDetectLevels(AutoLevelsOption(o, !ASetup.LogicInput));
   w->SetZeroMode(OptionChoice<TWorkerEdgesToCountZeroMode>(o, "zero_mode", wetczmZero,
                                                            {{"off", wetczmOff},
                                                             {"zero", wetczmZero},

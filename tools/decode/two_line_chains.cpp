@@ -29,7 +29,7 @@ TLineLevels ReadLineLevels(const TChainSetup& ASetup, double ALevel, double AHys
   const TDecoderOptions& o = ASetup.Options;
   TLineLevels l{OptionNumber(o, "level", ASetup.LogicInput ? kTwoLineLogicLevel : ALevel),
                 OptionNumber(o, "hysteresis", ASetup.LogicInput ? kTwoLineLogicHysteresis : AHysteresis),
-                OptionFlag(o, "auto_levels", !ASetup.LogicInput)};
+                AutoLevelsOption(o, !ASetup.LogicInput)};
   if (l.Hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
   return l;
 }

@@ -104,14 +104,14 @@ void TWorkerCANDecoder::SetLevels(double ALevel, double AHysteresis) {
   if (AHysteresis != hysteresis) PropertyChanged(QStringLiteral("Hysteresis"));
 }
 
+// A level written is a level given, the one in force too: it switches detection off either way.
 void TWorkerCANDecoder::SetLevel(double value) {
-  if (value == Level()) return;
   SetAutoDetectLevels(false);
   SetLevels(value, Hysteresis());
 }
 
 void TWorkerCANDecoder::SetHysteresis(double value) {
-  if (!(value >= 0) || value == Hysteresis()) return;
+  if (!(value >= 0)) return;
   SetAutoDetectLevels(false);
   SetLevels(Level(), value);
 }

@@ -72,8 +72,8 @@ void TWorkerFlexRayDecoder::SetLevels(double ALevel, double AHysteresis, bool AI
 
 double TWorkerFlexRayDecoder::Baudrate() const { return FWorkerSectionToFlexRay->Baudrate(); }
 
+// A rate written is a rate given, the one in force too: it switches detection off either way.
 void TWorkerFlexRayDecoder::SetBaudrate(double value) {
-  if (value == Baudrate()) return;
   FWorkerSectionToFlexRay->SetBaudrate(value);  // refuses before anything changes
   SetAutoDetectBaudrate(false);
 }

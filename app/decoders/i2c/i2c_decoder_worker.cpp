@@ -65,15 +65,16 @@ void TWorkerI2CDecoder::SetLevelAndHysteresis(int32_t ALine, double ALevel, doub
 
 void TWorkerI2CDecoder::SetLevel(int32_t ALine, double value) {
   // A level that is no number would never switch the detector.
-  if (!std::isfinite(value) || value == Level(ALine)) return;
+  if (!std::isfinite(value)) return;
+  // A level written is a level given, the one in force too: it switches detection off either way.
   SetAutoDetectLevels(false);
-  SetLevelAndHysteresis(ALine, value, Hysteresis(ALine));
+  if (value != Level(ALine)) SetLevelAndHysteresis(ALine, value, Hysteresis(ALine));
 }
 
 void TWorkerI2CDecoder::SetHysteresis(int32_t ALine, double value) {
-  if (!(value >= 0) || !std::isfinite(value) || value == Hysteresis(ALine)) return;
+  if (!(value >= 0) || !std::isfinite(value)) return;
   SetAutoDetectLevels(false);
-  SetLevelAndHysteresis(ALine, Level(ALine), value);
+  if (value != Hysteresis(ALine)) SetLevelAndHysteresis(ALine, Level(ALine), value);
 }
 
 void TWorkerI2CDecoder::SetAutoDetectLevels(bool value) {

@@ -70,14 +70,14 @@ void TWorkerPulseDecoder::ApplyLevels(int32_t AInput, double ALevel, double AHys
 }
 
 void TWorkerPulseDecoder::SetLevel(int32_t AInput, double value) {
-  if (AInput < 0 || AInput >= kInputCount || !std::isfinite(value) || value == Level(AInput)) return;
+  if (AInput < 0 || AInput >= kInputCount || !std::isfinite(value)) return;
+  // A level written is a level given, the one in force too: it switches detection off either way.
   SetAutoDetectLevels(false);
   ApplyLevels(AInput, value, Hysteresis(AInput));
 }
 
 void TWorkerPulseDecoder::SetHysteresis(int32_t AInput, double value) {
-  if (AInput < 0 || AInput >= kInputCount || !(value >= 0) || !std::isfinite(value) || value == Hysteresis(AInput))
-    return;
+  if (AInput < 0 || AInput >= kInputCount || !(value >= 0) || !std::isfinite(value)) return;
   SetAutoDetectLevels(false);
   ApplyLevels(AInput, Level(AInput), value);
 }

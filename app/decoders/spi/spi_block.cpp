@@ -141,14 +141,18 @@ uint32_t TIOSPI::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint3
     bitOrder();
     w->SetWordSize(r.WordSize);
   } else {
-    // One threshold pair for both lines; automatic levels go off only through a changed level.
+    // One threshold pair for both lines and no detection switch: a file that kept the built-in
+    // thresholds kept the detection on, so only a threshold that differs is written.
     w->SetMode(uint8_t(r.Mode & 0xFF));
     const double level = (r.ClockHighLevel + r.ClockLowLevel) / 2;
     const double hysteresis = std::abs(r.ClockHighLevel - r.ClockLowLevel);
-    w->SetLevelClock(level);
-    w->SetLevelData(level);
-    w->SetHysteresisClock(hysteresis);
-    w->SetHysteresisData(hysteresis);
+    const auto differing = [w](void (TWorkerSPI::*set)(double), double stored, double current) {
+      if (stored != current) (w->*set)(stored);
+    };
+    differing(&TWorkerSPI::SetLevelClock, level, w->LevelClock());
+    differing(&TWorkerSPI::SetLevelData, level, w->LevelData());
+    differing(&TWorkerSPI::SetHysteresisClock, hysteresis, w->HysteresisClock());
+    differing(&TWorkerSPI::SetHysteresisData, hysteresis, w->HysteresisData());
     bitOrder();
     w->SetWordSize(r.WordSize);
   }

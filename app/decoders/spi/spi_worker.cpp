@@ -67,13 +67,14 @@ void TWorkerSPI::SetLevelAndHysteresis(int32_t AIndex, double ALevel, double AHy
 
 void TWorkerSPI::SetLevel(int32_t AIndex, double value) {
   // A level that is no number would never switch the detector.
-  if (!std::isfinite(value) || value == Level(AIndex)) return;
+  if (!std::isfinite(value)) return;
+  // A level written is a level given, the one in force too: it switches detection off either way.
   SetAutoDetectLevels(false);
   SetLevelAndHysteresis(AIndex, value, Hysteresis(AIndex));
 }
 
 void TWorkerSPI::SetHysteresis(int32_t AIndex, double value) {
-  if (!(value >= 0) || !std::isfinite(value) || value == Hysteresis(AIndex)) return;
+  if (!(value >= 0) || !std::isfinite(value)) return;
   SetAutoDetectLevels(false);
   SetLevelAndHysteresis(AIndex, Level(AIndex), value);
 }

@@ -284,12 +284,17 @@ TEST(CanDecoder, SettersKeepTheirRules) {
   EXPECT_EQ(w->BitRate(), 250000);
   std::vector<QString> reports;
   w->SetOnPropertyChanged([&](TKXDataWorker*, const QString& name) { reports.push_back(name); });
-  w->SetLevel(0.7);
-  EXPECT_TRUE(w->AutoDetectLevels());
   w->SetHysteresis(-1);
   w->SetBitRate(0.0001);
+  EXPECT_TRUE(w->AutoDetectLevels());
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(w->BitRate(), 250000);
+  // The level in force, written, is given all the same.
+  w->SetLevel(0.7);
+  EXPECT_FALSE(w->AutoDetectLevels());
+  EXPECT_EQ(reports, (std::vector<QString>{"AutoDetectLevels"}));
+  w->SetAutoDetectLevels(true);
+  reports.clear();
   w->SetLevel(1.5);
   EXPECT_FALSE(w->AutoDetectLevels());
   EXPECT_EQ(reports, (std::vector<QString>{"AutoDetectLevels", "Level"}));

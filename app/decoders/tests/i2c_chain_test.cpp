@@ -66,9 +66,12 @@ TEST(I2CChain, ALevelSetByHandSwitchesAutomaticLevelsOff) {
   const ComPtr<TWorkerI2CDecoder> decoder = NewData<TWorkerI2CDecoder>();
   std::vector<QString> reported;
   decoder->SetOnPropertyChanged([&](TKXDataWorker*, const QString& name) { reported.push_back(name); });
+  // The level in force, written, is given all the same.
   decoder->SetLevelSCL(decoder->LevelSCL());
-  EXPECT_TRUE(decoder->AutoDetectLevels());
-  EXPECT_TRUE(reported.empty());
+  EXPECT_FALSE(decoder->AutoDetectLevels());
+  EXPECT_EQ(reported, (std::vector<QString>{"AutoDetectLevels"}));
+  decoder->SetAutoDetectLevels(true);
+  reported.clear();
   decoder->SetLevelSCL(1.5);
   EXPECT_FALSE(decoder->AutoDetectLevels());
   EXPECT_EQ(reported, (std::vector<QString>{"AutoDetectLevels", "LevelSCL"}));

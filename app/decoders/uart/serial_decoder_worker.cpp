@@ -110,8 +110,8 @@ void TWorkerSerialDecoder::SetAutoDetectLevels(bool value) {
 
 double TWorkerSerialDecoder::Baudrate() const { return FWorkerSectionToSerial->Baudrate(); }
 
+// A rate written is a rate given, the one in force too: it switches detection off either way.
 void TWorkerSerialDecoder::SetBaudrate(double value) {
-  if (value == Baudrate()) return;
   SetAutoDetectBaudrate(false);
   SetBaudrateInternal(value);
 }

@@ -157,13 +157,13 @@ void TWorkerCrankshaftAngle::StoreHysteresis(double value) {
 }
 
 void TWorkerCrankshaftAngle::SetLevel(double value) {
-  if (value == FLevel) return;
+  // A level written is a level given, the one in force too: it switches detection off either way.
   SetAutoDetectLevels(false);
   StoreLevel(value);
 }
 
 void TWorkerCrankshaftAngle::SetHysteresis(double value) {
-  if (value == FHysteresis || value < 0) return;
+  if (value < 0) return;
   SetAutoDetectLevels(false);
   StoreHysteresis(value);
 }

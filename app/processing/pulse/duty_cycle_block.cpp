@@ -104,14 +104,15 @@ void TIODutyCycle::Change(V& field, V value, const char* item, bool recompute) {
 }
 
 void TIODutyCycle::SetLevel(double value) {
-  if (value == FLevel) return;  // a NaN never equals: it counts as a change
+  // A level written is a level given, the one in force too: it switches detection off either way.
   SetAutoDetectLevels(false);
+  if (value == FLevel) return;  // a NaN never equals: it counts as a change
   Change(FLevel, value, "Level", true);
 }
 
 void TIODutyCycle::SetHysteresis(double value) {
-  if (value == FHysteresis) return;
   SetAutoDetectLevels(false);
+  if (value == FHysteresis) return;
   Change(FHysteresis, value, "Hysteresis", true);
 }
 

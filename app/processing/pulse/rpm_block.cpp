@@ -158,15 +158,16 @@ void TIORPM::StoreHysteresis(double value) {
 }
 
 void TIORPM::SetLevel(double value) {
-  if (value == FLevel) return;
+  // A level written is a level given, the one in force too: it switches detection off either way.
   SetAutoDetectLevels(false);
+  if (value == FLevel) return;
   StoreLevel(value);
   Recompute();
 }
 
 void TIORPM::SetHysteresis(double value) {
-  if (value == FHysteresis) return;
   SetAutoDetectLevels(false);
+  if (value == FHysteresis) return;
   StoreHysteresis(value);
   Recompute();
 }

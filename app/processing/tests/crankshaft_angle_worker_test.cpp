@@ -64,6 +64,12 @@ TEST(CrankshaftAngleWorker, NegativeHysteresisAndSkipPeaksAreIgnored) {
   EXPECT_EQ(w->Hysteresis(), 2);
   EXPECT_EQ(w->SkipPeaks(), 4);
   EXPECT_TRUE(w->AutoDetectLevels());  // an ignored value leaves the detection on
+  // A value written as it stands is given all the same.
+  for (const bool level : {true, false}) {
+    w->SetAutoDetectLevels(true);
+    level ? w->SetLevel(w->Level()) : w->SetHysteresis(w->Hysteresis());
+    EXPECT_FALSE(w->AutoDetectLevels()) << level;
+  }
 }
 
 TEST(CrankshaftAngleWorker, InnerChangesAreReportedUnderTheWorkersNames) {

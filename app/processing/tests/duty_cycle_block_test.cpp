@@ -124,6 +124,12 @@ TEST(DutyCycleBlock, ComputesWithAutomaticLevelsAndSettings) {
   EXPECT_EQ(block->TimeOut(), 0.5);
   block->SetLevel(3);
   EXPECT_FALSE(block->AutoDetectLevels());
+  // Written as they stand, they are given all the same.
+  for (const bool level : {true, false}) {
+    block->SetAutoDetectLevels(true);
+    level ? block->SetLevel(block->Level()) : block->SetHysteresis(block->Hysteresis());
+    EXPECT_FALSE(block->AutoDetectLevels()) << level;
+  }
 }
 
 TEST(DutyCycleBlock, ChunksRoundTripAndMissingOnesLoadTheirDefaults) {

@@ -149,6 +149,12 @@ TEST(RpmBlock, ChangingTheLevelSwitchesTheAutomaticLevelsOff) {
   block->SetAutoDetectLevels(true);
   block->SetHysteresis(0.5);
   EXPECT_FALSE(block->AutoDetectLevels());
+  // Written as they stand, they are given all the same.
+  for (const bool level : {true, false}) {
+    block->SetAutoDetectLevels(true);
+    level ? block->SetLevel(block->Level()) : block->SetHysteresis(block->Hysteresis());
+    EXPECT_FALSE(block->AutoDetectLevels()) << level;
+  }
 }
 
 TEST(RpmBlock, RecordsOfEverySizeLoad) {

@@ -540,8 +540,8 @@ def vcd(tool, gen, work):
     # Dumps as the simulators write them of one bench (data/uart_bench.v, .vhd: "Hi!" at 9600 Bd
     # after the line starts at x, U or 0): at 1 fs far longer than 2^34 ticks, GHDL's std_logic
     # states, vectors and integers beside the line; each decodes what the bench sent.
-    def words(path, fmt=None, expect_warning=None):
-        args = [tool, "-i", path, "-P", "uart:rx=0:baudrate=9600", "--json"]
+    def words(path, fmt=None, expect_warning=None, baud=9600):
+        args = [tool, "-i", path, "-P", "uart:rx=0:baudrate=%d" % baud, "--json"]
         if fmt:
             args[1:1] = ["-I", fmt]
         done = run(args)
@@ -575,8 +575,8 @@ def vcd(tool, gen, work):
     path = os.path.join(work, "dumpoff.vcd")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
-    if words(path) != [("0x5A", [])]:
-        raise AssertionError(f"dumpoff.vcd: {words(path)}")
+    if words(path, baud=1000) != [("0x5A", [])]:
+        raise AssertionError(f"dumpoff.vcd: {words(path, baud=1000)}")
     # A dump too long even at its picked rate names the limit and the options.
     with open(os.path.join(work, "forged.vcd"), "w") as f:
         f.write("$timescale 1 fs $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 0!\n#1 1!\n"
