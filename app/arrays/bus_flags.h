@@ -44,6 +44,9 @@ enum TUARTFlags : uint32_t {
   UART_ERR_PARITY = 0x1,
   UART_ERR_STOPBIT = 0x2,
   UART_ERR_TOOSHORT = 0x4,
+  // No error: the word's start edge may be a data bit's. The record began inside a word, and the
+  // line has not been at mark long enough since to show where words start.
+  UART_FLAG_STARTINDOUBT = 0x8,
   UART_FLAG_ISBREAK = 0x8000,
   UART_FLAG_ISMARKAFTERBREAK = 0x4000,
   UART_FLAG_ISADDRESS = 0x2000,

@@ -16,6 +16,7 @@ inline constexpr bool UARTMessageIsBreak(TUARTMessage m) { return m.flags & UART
 inline constexpr bool UARTMessageIsMarkAfterBreak(TUARTMessage m) { return m.flags & UART_FLAG_ISMARKAFTERBREAK; }
 inline constexpr bool UARTMessageIsAddress(TUARTMessage m) { return m.flags & UART_FLAG_ISADDRESS; }
 inline constexpr bool UARTMessageHasParity(TUARTMessage m) { return m.flags & UART_FLAG_HASPARITY; }
+inline constexpr bool UARTMessageStartInDoubt(TUARTMessage m) { return m.flags & UART_FLAG_STARTINDOUBT; }
 // Idle and too-short flags are not looked at: an idle element is a data word of 0 bits.
 inline constexpr bool UARTMessageIsData(TUARTMessage m) {
   return !UARTMessageIsBreak(m) && !UARTMessageIsMarkAfterBreak(m) && !UARTMessageIsAddress(m);

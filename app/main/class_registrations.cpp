@@ -170,7 +170,7 @@ const std::vector<TTranslatorRow>& ElementTranslatorRows() {
        {"TElementTranslatorUARTBreak", "TElementTranslatorUARTMarkAfterBreak", "TElementTranslatorUARTAddressHex",
         "TElementTranslatorUARTAddressDec", "TElementTranslatorUARTDataHex", "TElementTranslatorUARTDataDec",
         "TElementTranslatorUARTDataASCII", "TElementTranslatorUARTParityValid", "TElementTranslatorUARTStopBitValid",
-        "TElementTranslatorUARTValid"}},
+        "TElementTranslatorUARTStartInDoubt", "TElementTranslatorUARTValid"}},
       {TTranslatorKeyKind::Record,
        0,
        nullptr,

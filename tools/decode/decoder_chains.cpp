@@ -108,6 +108,7 @@ void UartFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   static const std::pair<uint32_t, const char*> kFlagWords[] = {{UART_ERR_PARITY, "parity-error"},
                                                                 {UART_ERR_STOPBIT, "stop-bit-error"},
                                                                 {UART_ERR_TOOSHORT, "too-short"},
+                                                                {UART_FLAG_STARTINDOUBT, "start-in-doubt"},
                                                                 {UART_FLAG_ISADDRESS, "address"}};
   for (const auto& [bit, word] : kFlagWords)
     if (m.flags & bit) f.emplace_back(word, "");

@@ -35,6 +35,7 @@ const TBusClassRow kBusClassRows[] = {
     {"TElementTranslatorUARTDataASCII", "Value (ASCII)", false, "{DCA7B8D9-1357-4605-8C18-3EF4A668090D}", "UART"},
     {"TElementTranslatorUARTParityValid", "Parity valid", true, "{7CF2391C-2C01-4D01-B013-8C5C296EB3AB}", "UART"},
     {"TElementTranslatorUARTStopBitValid", "Stop bit valid", true, "{11A03168-FC47-4513-9B17-1FC32F834C4A}", "UART"},
+    {"TElementTranslatorUARTStartInDoubt", "Start in doubt", true, "{85C3A276-841A-4638-A23E-1102A3856812}", "UART"},
     {"TElementTranslatorUARTValid", "Valid", true, "{17197428-7FA8-4E78-A56A-136BDD67A7FD}", "UART"},
     {"TElementTranslatorSPIValueHex", "Value (hex)", true, "{C06F5088-9C25-4FA2-9830-0CCA1126EADE}", "SPI"},
     {"TElementTranslatorSPIValueDec", "Value (dec)", true, "{328B769D-88F0-41F9-B2A5-FA91A766C9C3}", "SPI"},

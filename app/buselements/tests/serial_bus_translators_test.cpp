@@ -122,6 +122,13 @@ TEST(UARTTranslators, WordsShowTheirKindWithDigitsOfTheirSize) {
         {"TElementTranslatorUARTAddressHex", ""},
         {"TElementTranslatorUARTStopBitValid", QStringLiteral("\u2713")},
         {"TElementTranslatorUARTParityValid", ""},
+        {"TElementTranslatorUARTStartInDoubt", ""},
+        {"TElementTranslatorUARTValid", QStringLiteral("\u2713")}}},
+      // A word read from a start edge that may be a data bit's: named so, and no error of its own.
+      {UARTWord(0x48, 8, UART_FLAG_STARTINDOUBT),
+       {{"TElementTranslatorUARTDataHex", "0x48"},
+        {"TElementTranslatorUARTStartInDoubt", QStringLiteral("\u2713")},
+        {"TElementTranslatorUARTStopBitValid", QStringLiteral("\u2713")},
         {"TElementTranslatorUARTValid", QStringLiteral("\u2713")}}},
       {UARTWord(10, 7, 0), {{"TElementTranslatorUARTDataHex", "0x0A"}, {"TElementTranslatorUARTDataASCII", "LF"}}},
       {UARTWord(32, 8, 0), {{"TElementTranslatorUARTDataASCII", "SPACE"}}},
@@ -152,10 +159,11 @@ TEST(UARTTranslators, InvalidWordsAreRedInEveryColumnAndMarksBold) {
        {"TElementTranslatorUARTBreak", "TElementTranslatorUARTMarkAfterBreak", "TElementTranslatorUARTAddressHex",
         "TElementTranslatorUARTAddressDec", "TElementTranslatorUARTDataHex", "TElementTranslatorUARTDataDec",
         "TElementTranslatorUARTDataASCII", "TElementTranslatorUARTParityValid", "TElementTranslatorUARTStopBitValid",
-        "TElementTranslatorUARTValid"}) {
+        "TElementTranslatorUARTStartInDoubt", "TElementTranslatorUARTValid"}) {
     const auto translator = MakeBusTranslator(name);
-    const bool mark =
-        std::string(name).find("Valid") != std::string::npos || std::string(name).find("Break") != std::string::npos;
+    const std::string n = name;
+    const bool mark = n.find("Valid") != std::string::npos || n.find("Break") != std::string::npos ||
+                      n.find("Doubt") != std::string::npos;
     TElementFont red, plain;
     translator->GetFont(BusElementInfo(invalidBreak), red);
     translator->GetFont(BusElementInfo(valid), plain);

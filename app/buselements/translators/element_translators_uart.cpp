@@ -219,6 +219,25 @@ class TElementTranslatorUARTStopBitValid
   }
 };
 
+// Words read from a start edge that may be a data bit's, at the start of a record cut inside a word.
+class TElementTranslatorUARTStartInDoubt
+    : public TBusTranslator<TElementTranslatorUARTStartInDoubt, TCustomElementTranslatorUARTMark> {
+ public:
+  static constexpr const char* kClassName = "TElementTranslatorUARTStartInDoubt";
+  static constexpr QUuid kClassGUID = KxGuid("{85C3A276-841A-4638-A23E-1102A3856812}");
+  TElementTranslatorUARTStartInDoubt() { SetCaption(UIString(KXID_ELEMENT_START_IN_DOUBT)); }
+  QString GetString(const TElementInfo& info) const override {
+    return UARTMessageStartInDoubt(UARTRecordOf(info)) ? ValidMark(true) : QString();
+  }
+  int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
+    return CompareBooleans(UARTMessageStartInDoubt(UARTRecordOf(info1)), UARTMessageStartInDoubt(UARTRecordOf(info2)));
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = UARTMessageStartInDoubt(UARTRecordOf(info));
+    return true;
+  }
+};
+
 class TElementTranslatorUARTValid
     : public TBusTranslator<TElementTranslatorUARTValid, TCustomElementTranslatorUARTMark> {
  public:
@@ -247,5 +266,6 @@ void CatalogueUARTElementTranslators() {
   CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorUARTDataASCII>());
   CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorUARTParityValid>());
   CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorUARTStopBitValid>());
+  CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorUARTStartInDoubt>());
   CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorUARTValid>());
 }

@@ -343,9 +343,9 @@ TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {
   // "$GP" back to back, 13 bits of mark, "OK": cut inside the first data bit of "$" (a 0) or inside
   // the space of "P", the record shows no start edge of the word it begins in. A receiver takes the
   // falling edge after a stop bit's mark as a start edge, which may lie inside that word: the word
-  // read from it, and each one read after a stop bit that reads space, is kept as a framing error,
-  // never as a clean wrong word, and the words after the long mark read as sent. Cut in a break,
-  // the break and the words after it read as sent.
+  // read from it, and each one read after a stop bit that reads space, is kept with its start in
+  // doubt or as a framing error, never as a clean wrong word, and the words after the long mark
+  // read as sent. Cut in a break, the break and the words after it read as sent.
   const double spb = 8;
   const TUartCapture text =
       GenerateUartCapture({Word('$'), Word('G', 0), Word('P', 0), Word('O', 12), Word('K', 0)}, {}, spb);
@@ -354,14 +354,15 @@ TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {
     const char* name;
     const TUartCapture& capture;
     int64_t from;
-    uint16_t firstFlags;
+    uint16_t firstFlags;             // one of them at least
     std::vector<TUartElement> last;  // the record's last elements
   };
   const std::vector<TUartElement> ok{{0x8000 | 'O', 0, text.Words[3].FirstSample, 0},
                                      {0x8000 | 'K', 0, text.Words[4].FirstSample, 0}};
+  constexpr uint16_t kOutOfStep = UART_ERR_STOPBIT | UART_FLAG_STARTINDOUBT;
   const std::vector<Case> cases{
-      {"in a data bit", text, text.Words[0].FirstSample + int64_t(1.5 * spb), UART_ERR_STOPBIT, ok},
-      {"in a start bit", text, text.Words[2].FirstSample + 2, UART_ERR_STOPBIT, ok},
+      {"in a data bit", text, text.Words[0].FirstSample + int64_t(1.5 * spb), kOutOfStep, ok},
+      {"in a start bit", text, text.Words[2].FirstSample + 2, kOutOfStep, ok},
       {"in a break",
        withBreak,
        withBreak.Words[0].FirstSample + 3,
@@ -374,7 +375,7 @@ TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {
     ASSERT_EQ(line[0], 0);
     const std::vector<TUartElement> whole = FramedLine(line, 1e6 / spb);
     ASSERT_GT(whole.size(), c.last.size());
-    EXPECT_EQ(whole[0].Flags & c.firstFlags, c.firstFlags);
+    EXPECT_NE(whole[0].Flags & c.firstFlags, 0);
     const size_t skipped = whole.size() - c.last.size();
     for (size_t i = 0; i < c.last.size(); ++i) {
       const TUartElement& got = whole[skipped + i];
@@ -387,7 +388,7 @@ TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {
     // Every word before the long mark is out of step: none reads as a clean word.
     for (size_t i = 0; i < skipped; ++i) {
       if (!(whole[i].Flags & UART_FLAG_ISBREAK)) {
-        EXPECT_NE(whole[i].Flags & UART_ERR_STOPBIT, 0) << testing::PrintToString(whole);
+        EXPECT_NE(whole[i].Flags & kOutOfStep, 0) << testing::PrintToString(whole);
       }
     }
     // The same from parts of a stream, cut inside the first words and their marks.
@@ -410,23 +411,50 @@ TEST(UartFraming, AStopBitAtSpaceOnALineThatBeganAtMarkCastsNoDoubtOnTheNextWord
 }
 
 TEST(UartFraming, ALineThatBeginsLowReadsTheWordsAfterAStopBitOfMark) {
-  // 9600 Bd 8N1 at 1 MS/s: low for one bit, at mark for four, then "Hi!" back to back, as a
-  // simulator's bench or a capture started while the line is low begins. The first word follows
-  // a mark that could lie inside a word, so it may carry a framing error; it is never dropped.
-  TUartCapture capture = GenerateUartCapture({Word(0x48, 5), Word(0x69, 0), Word(0x21, 0)}, {}, kFramingBitSamples);
-  std::fill_n(capture.Samples.begin(), int64_t(kFramingBitSamples), uint8_t(0));
-  const std::vector<TUartElement> whole = FramedLine(capture.Samples, 9600);
-  ASSERT_EQ(whole.size(), 3u);
-  const uint16_t expected[] = {0x8048, 0x8069, 0x8021};
-  for (size_t i = 0; i < whole.size(); ++i) {
-    EXPECT_EQ(whole[i].Data, expected[i]) << i;
-    EXPECT_EQ(whole[i].Begin, capture.Words[i].FirstSample) << i;
-    EXPECT_EQ(whole[i].Flags & ~UART_ERR_STOPBIT, 0) << i;
+  // Low for 0.3 to 3 bits, at mark for one to nine, then "Hi!" back to back, as a simulator's
+  // bench or a capture started while the line is low begins, at 1 MS/s from 3 to 104 samples a
+  // bit. After a mark shorter than a word's data bits the first word follows a mark that could lie
+  // inside a word: its start is in doubt, and it says so; its stop bit is mark, so it has no
+  // framing error. It is never dropped.
+  for (const double spb : {3.0, 4.0, 1e6 / 115200, 1e6 / 9600}) {
+    for (const double low : {0.3, 1.0, 3.0}) {
+      for (const double mark : {1.0, 4.0, 7.0, 9.0}) {
+        SCOPED_TRACE(testing::Message() << spb << " samples a bit, low " << low << ", mark " << mark);
+        TUartCapture capture = GenerateUartCapture({Word(0x48, low + mark), Word(0x69, 0), Word(0x21, 0)}, {}, spb);
+        std::fill_n(capture.Samples.begin(), int64_t(std::lround(low * spb)), uint8_t(0));
+        ASSERT_EQ(capture.Samples[0], 0);
+        const std::vector<TUartElement> whole = FramedLine(capture.Samples, 1e6 / spb);
+        ASSERT_EQ(whole.size(), 3u) << testing::PrintToString(whole);
+        const uint16_t expected[] = {0x8048, 0x8069, 0x8021};
+        for (size_t i = 0; i < whole.size(); ++i) {
+          EXPECT_EQ(whole[i].Data, expected[i]) << i;
+          EXPECT_EQ(whole[i].Begin, capture.Words[i].FirstSample) << i;
+        }
+        EXPECT_EQ(whole[0].Flags, mark < 8 ? uint16_t(UART_FLAG_STARTINDOUBT) : uint16_t(0));
+        EXPECT_EQ(whole[1].Flags, 0);
+        EXPECT_EQ(whole[2].Flags, 0);
+        for (const double cut : {0.5, 3.0, 7.0})
+          EXPECT_EQ(FramedLine(capture.Samples, 1e6 / spb, {int64_t(cut * spb)}), whole) << "cut at " << cut;
+      }
+    }
   }
-  EXPECT_EQ(whole[1].Flags, 0);
-  EXPECT_EQ(whole[2].Flags, 0);
-  for (const int64_t cut : {int64_t(50), int64_t(300), int64_t(700)})
-    EXPECT_EQ(FramedLine(capture.Samples, 9600, {cut}), whole) << "cut at " << cut;
+}
+
+TEST(UartFraming, ALineThatBeginsLowForMoreThanAFrameBeginsWithABreak) {
+  // Low for a frame and a half, a bit of mark, then "Hi": the break, its mark, and both words,
+  // none of them in doubt.
+  for (const double spb : {2.0, 4.0, 1e6 / 9600}) {
+    SCOPED_TRACE(spb);
+    TUartCapture capture = GenerateUartCapture({Word(0x48, 16), Word(0x69, 0)}, {}, spb);
+    std::fill_n(capture.Samples.begin(), int64_t(std::lround(15 * spb)), uint8_t(0));
+    const std::vector<TUartElement> whole = FramedLine(capture.Samples, 1e6 / spb);
+    ASSERT_EQ(whole.size(), 4u) << testing::PrintToString(whole);
+    EXPECT_EQ(whole[0].Flags, UART_FLAG_ISBREAK);
+    EXPECT_EQ(whole[1].Flags, UART_FLAG_ISMARKAFTERBREAK);
+    EXPECT_EQ(whole[2].Data, 0x8048);
+    EXPECT_EQ(whole[2].Flags, 0);
+    EXPECT_EQ(whole[3].Flags, 0);
+  }
 }
 
 TEST(UartFraming, ToggleFasterThanTheBaudRateStartsNoWordAndSpaceOfAFrameIsABreak) {

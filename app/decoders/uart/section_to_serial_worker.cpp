@@ -269,7 +269,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
     k -= 1;
     c.State = ssStarted;
     OpenWord();
-    if (c.bNextWordInDoubt) c.flags |= UART_ERR_STOPBIT;
+    if (c.bNextWordInDoubt) c.flags |= UART_FLAG_STARTINDOUBT;
     c.bNextWordInDoubt = false;
     x -= 1;
   } else if (c.State == ssBreaked) {

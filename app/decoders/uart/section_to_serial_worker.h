@@ -34,7 +34,8 @@ struct TCacheSectionToSerial {
   bool bFramingUnconfirmed = false;
   // The next start edge may lie inside a word: it follows a mark shorter than a word's data bits
   // while the framing is unconfirmed, after the record's start or a stop bit that read space. The
-  // word read from it is kept but flagged as a framing error.
+  // word read from it is kept and flagged as one whose start is in doubt; its own stop bits decide
+  // whether it has a framing error.
   bool bNextWordInDoubt = false;
 };
 

@@ -457,7 +457,8 @@ def uart_lines(tool, gen, work):
         if got != [(320, 29319, ["break"]), (29319, 29519, ["mark-after-break"])]:
             raise AssertionError(f"a square wave and a break {extra}: {got}")
     # A record that begins at space inside a word: from the first stop bit of mark on, a receiver's
-    # words, the first one either as sent or a framing error (never a clean wrong word); from a mark
+    # words, the first one either as sent, with its start in doubt or a framing error (never a clean
+    # wrong word); from a mark
     # too long to lie inside a word (eight bits) on, every word as sent.
     base, truth = generate_uart(gen, work, "uart-cut", 1000000, 115200, 90, 60000, gap=6)
     with open(base + ".bin", "rb") as f:
@@ -477,8 +478,8 @@ def uart_lines(tool, gen, work):
             for extra in ((), ("--chunk", "100")):
                 ours = decode_uart(tool, base + "-cut.bin", 1000000, "baudrate=115200", extra)
                 after = [(o["first"], o["data"], o["flags"]) for o in ours if o["first"] >= mark]
-                wrong = [o for o in ours[:1] if o["first"] < mark and "stop-bit-error" not in o["flags"]
-                         and (o["first"], o["data"]) not in sent_before]
+                wrong = [o for o in ours[:1] if o["first"] < mark and not {"stop-bit-error", "start-in-doubt"} &
+                         set(o["flags"]) and (o["first"], o["data"]) not in sent_before]
                 if after != sent or wrong:
                     raise AssertionError(f"a record cut inside a word at {at} {extra}: {ours[:3]} for {sent[:3]}")
 
@@ -555,8 +556,8 @@ def vcd(tool, gen, work):
                       ("verilator_uart_1ps.vcd", "vcd:downsample=1000")):
         got = words(os.path.join(DATA, name), fmt, "left out the variables wider than one bit: data")
         # Verilator starts the line at 0 for half a bit: the first word may be out of step as far
-        # as the line shows, so it may carry a framing error.
-        if name.startswith("verilator") and got[:1] == [("0x48", ["stop-bit-error"])]:
+        # as the line shows, so its start is in doubt; its stop bit is mark, so no framing error.
+        if name.startswith("verilator") and got[:1] == [("0x48", ["start-in-doubt"])]:
             got[0] = sent[0]
         if got != sent:
             raise AssertionError(f"{name} ({fmt}): {got}")
