@@ -170,6 +170,29 @@ TEST(DMX512Decoder, TwoSamplesABitAtFiveHundredKilohertz) {
   EXPECT_EQ(DMX512PacketsOf(worker->Process(SignalOf(vtFloat64, volts, 2e-6))), expected);
 }
 
+TEST(DMX512Decoder, SlotsOf0x00StretchedByTheSamplingAtTwoSamplesABitStayWords) {
+  // 261 slots, every third one 0x00, at 500 kHz; the sampling stretches every 0x00's space from 18
+  // samples to 19 at the cost of its first stop bit: no slot reads as a break.
+  std::vector<uint8_t> values;
+  for (int i = 0; i < 261; ++i) values.push_back(i % 3 == 0 ? 0x00 : uint8_t(i * 37 + 1));
+  TDmx512Capture capture = GenerateDmx512Capture({{0, values}, {0, {0x42}}}, 500e3);
+  int stretched = 0;
+  for (size_t i = 0, run = 0; i + 1 < capture.Samples.size(); ++i) {
+    run = capture.Samples[i] ? 0 : run + 1;
+    if (run == 18 && capture.Samples[i + 1]) {
+      capture.Samples[i + 1] = 0;
+      ++stretched;
+    }
+  }
+  ASSERT_GE(stretched, 87);
+  std::vector<double> volts;
+  for (uint8_t v : capture.Samples) volts.push_back(v ? 2.0 : -2.0);
+  const auto worker = NewData<TWorkerDMX512Decoder>();
+  const std::vector<TDMX512Packet> packets = DMX512PacketsOf(worker->Process(SignalOf(vtFloat64, volts, 2e-6)));
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[0], (TDMX512Packet{0, values, 0}));
+}
+
 TEST(DMX512DecoderBlock, DefaultsAndTheSERDChunkWithoutBaudRate) {
   const auto block = MakeForThisTest<TIODMX512Decoder>(nullptr);
   EXPECT_EQ(block->SignalClass().ClassGUID, KxGuid("{A9E78435-A005-4B2C-998A-2D1F5F914E7F}"));

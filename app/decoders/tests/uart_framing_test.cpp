@@ -319,6 +319,36 @@ TEST(UartFraming, ABreakIsSpaceLongerThanAWholeFrame) {
   }
 }
 
+TEST(UartFraming, ABreakIsLongerThanAWholeFrameAndASampleAtOneToFourSamplesABit) {
+  // 0x00 is start and data bits of space, a bit short of a frame; the sampling may stretch it by a
+  // sample. Stretched so, it stays a word (whose stop bit the stretch may turn to space at one or
+  // two samples a bit), and space a sample longer than a whole frame with its stop bits and a
+  // sample is a break.
+  for (const int spb : {1, 2, 3, 4}) {
+    for (const int stop : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << spb << " samples a bit, " << stop << " stop bits");
+      const auto stopBits = [stop](TWorkerSectionToSerial& w) { w.SetStopBitKind(stop == 2 ? sbTwo : sbOne); };
+      const int frame = (10 + stop - 1) * spb;  // start, data and stop bits
+      const std::vector<TUartElement> zero =
+          FramedLine(LineOfRuns({{1, 12 * spb}, {0, 9 * spb + 1}, {1, 4 * spb}, {0, spb}, {1, 12 * spb}}), 1e6 / spb,
+                     {}, stopBits);
+      ASSERT_EQ(zero.size(), 2u) << testing::PrintToString(zero);
+      EXPECT_EQ(zero[0].Data, 0x8000);
+      EXPECT_EQ(zero[0].Flags & ~UART_ERR_STOPBIT, 0);
+      EXPECT_EQ(zero[1].Data, 0x80FF);
+      const std::vector<TUartElement> longest =
+          FramedLine(LineOfRuns({{1, 12 * spb}, {0, frame + 1}, {1, 12 * spb}}), 1e6 / spb, {}, stopBits);
+      ASSERT_FALSE(longest.empty());
+      EXPECT_EQ(longest[0].Flags & UART_FLAG_ISBREAK, 0) << testing::PrintToString(longest);
+      const std::vector<TUartElement> brk =
+          FramedLine(LineOfRuns({{1, 12 * spb}, {0, frame + 2}, {1, 12 * spb}}), 1e6 / spb, {}, stopBits);
+      ASSERT_EQ(brk.size(), 2u) << testing::PrintToString(brk);
+      EXPECT_EQ(brk[0].Flags, UART_FLAG_ISBREAK);
+      EXPECT_EQ(brk[1].Flags, UART_FLAG_ISMARKAFTERBREAK);
+    }
+  }
+}
+
 TEST(UartFraming, ARecordThatEndsInsideTheStopBitsShowsNoStopBitError) {
   // 0x41 at 8N2 (four samples a bit), the record cut after a bit and a quarter of mark; a stop bit
   // at space still is an error at the end.

@@ -90,7 +90,8 @@ struct TWorkerSectionToSerial::TFrameGrid {
   // The mark in bits after which a receiver takes the next falling edge as a start edge: a stop
   // bit's length, and at least one bit.
   double SyncMark;
-  // The space in bits beyond which the line holds a break: a frame with that stop length.
+  // The space in bits beyond which the line holds a break: a frame with that stop length, and the
+  // sample by which the sampling may stretch the longest space of a word (0x00) as a margin.
   double BreakBits;
 };
 
@@ -256,8 +257,8 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
       }
       return;
     }
-    // Space longer than a whole frame with its stop bits: 0x00 is a bit of that short of it, which
-    // a bit of two samples may show half a bit longer.
+    // Space longer than a whole frame with its stop bits and the margin: 0x00 is a bit short of the
+    // frame, which a bit of one or two samples may show a whole or half a bit longer.
     if (x > grid.BreakBits) {
       TakeBreak(seg.P0, seg, k, grid);
       return;
@@ -378,8 +379,10 @@ void TWorkerSectionToSerial::DoProcess() {
   const double stopLength = kSerialStopBitLengths[FStopBitKind];
   const int64_t frameBits = markBeforeStartEdge + 2, wholeStopBits = int64_t(std::ceil(stopLength));
   const double syncMark = std::max(1.0, stopLength);
+  // A sample's margin, at most a bit's: at fewer samples a bit than one nothing is read reliably.
+  const double breakBits = double(frameBits - 1) + syncMark + std::min(bitsPerSample, 1.0);
   const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample,   frameBits, stopLength,
-                        wholeStopBits, markBeforeStartEdge, syncMark,  double(frameBits - 1) + syncMark};
+                        wholeStopBits, markBeforeStartEdge, syncMark,  breakBits};
   const auto segment = [this, &grid](const TLineSegment& seg) { DecodeSegment(seg, grid); };
   {
     const data_arrays::TArrayData raw(n > 0 ? sections.get() : nullptr);
