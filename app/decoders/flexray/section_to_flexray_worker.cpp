@@ -2,6 +2,7 @@
 
 #include "decoders/crc/kx_crcs.h"
 #include "decoders/levels/element_sections.h"
+#include "decoders/serial/bit_count.h"
 
 #include "arrays/bus_flags.h"
 #include "arrays/host_types.h"
@@ -361,7 +362,7 @@ void TWorkerSectionToFlexRay::FeedRun(bool AValue, int64_t AEnd, const TTiming& 
   if (d < c.dSamplePointRelative) return;
   const double bits = std::ceil((d - c.dSamplePointRelative) * ATiming.BitsPerSample);
   c.dSamplePointRelative += bits * ATiming.SamplesPerBit;
-  FeedBits(AValue, int64_t(bits));
+  FeedBits(AValue, SaturatedBitCount(bits));
   if (!AValue) c.nIdleAfter = c.nDataEnd + ATiming.IdleSamples;
   // Runs of 1 come whole: half a bit short of the idle still counts, for the rounding of edges.
   if (AValue && c.bWaitForChannelIdle &&

@@ -1,10 +1,13 @@
 #include "decoders/uart/section_to_serial_worker.h"
+#include "decoders/uart/serial_decoder_worker.h"
 
 #include "decoders/tests/uart_test_data.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -346,6 +349,47 @@ TEST(UartFraming, ABreakIsLongerThanAWholeFrameAndASampleAtOneToFourSamplesABit)
       EXPECT_EQ(brk[0].Flags, UART_FLAG_ISBREAK);
       EXPECT_EQ(brk[1].Flags, UART_FLAG_ISMARKAFTERBREAK);
     }
+  }
+}
+
+TEST(UartFraming, AnyTimeBaseGivesWholeBitCountsAndNoWrongFlag) {
+  // A time base from a file or an option may make a sample any number of bits: a VCD timescale of
+  // 10^30 fs (10^15 s a tick) makes 10^19 bits of one sample at 9600 Bd, more than any integer
+  // holds; a spacing of 10^300 s an infinite number; one of 10^-300 s or a denormal no bit at all.
+  // Each is read without undefined behaviour: the grid counts every run of space as a break of
+  // at least its minimum (no too-short flag) where a sample is a bit or more, and no word where a
+  // bit is more samples than the record holds. Both decoder chains, in parts too.
+  const std::vector<std::pair<int, int>> runs{{1, 12}, {0, 9}, {1, 3}, {0, 1}, {1, 1}, {0, 40}, {1, 12}};
+  for (const double delta : {1e15, 1e300, std::numeric_limits<double>::max(), 1e-300, 5e-324}) {
+    SCOPED_TRACE(delta);
+    const TKXDataPtr signal = UartLineSignal(TUartCapture{LineOfRuns(runs), {}}, delta);
+    for (const std::vector<int64_t>& cuts : {std::vector<int64_t>{}, std::vector<int64_t>{10, 30}}) {
+      const auto levels = NewData<TWorkerDetectLevels>();
+      levels->SetActiveLevel(0.8);
+      levels->SetInactiveLevel(2.0);
+      const auto worker = NewData<TWorkerSectionToSerial>();
+      worker->SetBreakWidthMin(22);
+      std::vector<TUartElement> elements;
+      for (const TKXDataPtr& part : CutRecord(signal, cuts))
+        for (const TUartElement& e : UartElements(worker->Process(levels->Process(part)))) elements.push_back(e);
+      if (delta < 1) {
+        EXPECT_TRUE(elements.empty()) << testing::PrintToString(elements);
+        continue;
+      }
+      ASSERT_EQ(elements.size(), 6u) << testing::PrintToString(elements);
+      for (size_t i = 0; i < elements.size(); ++i) {
+        EXPECT_EQ(elements[i].Flags, i % 2 ? UART_FLAG_ISMARKAFTERBREAK : UART_FLAG_ISBREAK) << i;
+        EXPECT_LE(elements[i].Begin, elements[i].End) << i;
+      }
+    }
+    // The whole chain, measuring its rate: a rate measured below the framing's least is no rate,
+    // and the rate in force stays.
+    const auto decoder = NewData<TWorkerSerialDecoder>();
+    decoder->SetLevels(1.4, 1.2, true);
+    decoder->SetAutoDetectBaudrate(true);
+    EXPECT_NO_THROW(decoder->Process(signal));
+    EXPECT_TRUE(std::isfinite(decoder->Baudrate()));
+    EXPECT_GE(decoder->Baudrate(), 1e-6);
   }
 }
 

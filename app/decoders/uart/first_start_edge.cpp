@@ -1,6 +1,7 @@
 #include "decoders/uart/first_start_edge.h"
 
 #include "decoders/levels/element_sections.h"
+#include "decoders/serial/bit_count.h"
 #include "decoders/uart/section_to_serial_worker.h"
 
 #include "arrays/kx_array.h"
@@ -88,6 +89,7 @@ TKXDataPtr RunsFromFirstStartEdge(const TKXDataPtr& ARuns, const TWorkerSectionT
   const std::vector<TSection64> runs = ReadRuns(ARuns, is32);
   if (runs.size() < 2) return ARuns;
   const double samplesPerBit = 1 / (linear->GetDelta() * AFraming.Baudrate());
+  if (!std::isfinite(samplesPerBit)) return ARuns;
   const int64_t frameBits =
       int64_t(AFraming.DataBitCount()) + 2 + (AFraming.ParityKind() != spNone ? 1 : 0) + (AFraming.Multidrop() ? 1 : 0);
   // A run the record opens with began before it: its falling edge is no start edge the record
@@ -101,12 +103,13 @@ TKXDataPtr RunsFromFirstStartEdge(const TKXDataPtr& ARuns, const TWorkerSectionT
   if (candidates.empty()) return ARuns;
   if (openedInSpace)
     for (int64_t j = 1; j < frameBits; ++j) {
-      const int64_t cell = runs[0].nEnd + 1 - int64_t(std::lround(double(j) * samplesPerBit));
+      const int64_t cell = runs[0].nEnd + 1 - SaturatedBitCount(std::nearbyint(double(j) * samplesPerBit));
       if (cell > baseLow) candidates.push_back(cell);
     }
   // Every candidate is judged up to the same sample, so one that skips words loses them.
-  const int64_t until = *std::max_element(candidates.begin(), candidates.end()) +
-                        int64_t(std::ceil(double(kJudgedWords * frameBits) * samplesPerBit));
+  const int64_t latest = *std::max_element(candidates.begin(), candidates.end());
+  const int64_t judged = SaturatedBitCount(std::ceil(double(kJudgedWords * frameBits) * samplesPerBit));
+  const int64_t until = judged < baseArray->GetHigh() - latest ? latest + judged : baseArray->GetHigh();
   int64_t chosen = candidates.front();
   TFramingScore best = Score(RunsBetween(ARuns, runs, chosen, until, is32), AFraming);
   for (size_t c = 1; c < candidates.size() && best.Errors != 0; ++c) {

@@ -1,6 +1,7 @@
 #include "decoders/uart/section_to_serial_worker.h"
 
 #include "decoders/levels/element_sections.h"
+#include "decoders/serial/bit_count.h"
 
 #include "arrays/host_types.h"
 #include "arrays/kx_array.h"
@@ -21,12 +22,12 @@ namespace {
 
 void RefuseSerialSetting() { throw Exception(QStringLiteral("Invalid property value!")); }
 
-int64_t RoundToEven(double x) { return int64_t(std::nearbyint(x)); }
+int64_t RoundToEven(double x) { return SaturatedBitCount(std::nearbyint(x)); }
 
 // The bit cells whose middles lie in a run of space x bits long on the grid: a half bit more counts
 // no cell, as a receiver sampling mid-bit reads the cell beyond it at mark. (At two samples a bit,
 // 0x00 shows as nine and a half bits of space, and its stop bit is mark.)
-int64_t CellsWithTheirMiddleIn(double x) { return int64_t(std::ceil(x - 0.5)); }
+int64_t CellsWithTheirMiddleIn(double x) { return SaturatedBitCount(std::ceil(x - 0.5)); }
 
 uint16_t ReversedBits(uint16_t value, int32_t count) {
   uint16_t r = 0;
@@ -139,7 +140,7 @@ SERIAL_SETTER(CheckParity, bool, FCheckParity)
 
 void TWorkerSectionToSerial::SetBaudrate(double value) {
   // NaN and infinity would reach the bit grid as integers.
-  if (!(value >= 1e-6) || !std::isfinite(value)) RefuseSerialSetting();
+  if (!(value >= kLeastSerialBaudrate) || !std::isfinite(value)) RefuseSerialSetting();
   if (value == FBaudrate) return;
   FBaudrate = value;
   PropertyChanged(QStringLiteral("Baudrate"));
@@ -226,7 +227,7 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
     return;
   }
   // The break's last bit period is the start bit of the word that follows it.
-  const int64_t q = seg.Leave - int64_t(std::floor(grid.SamplesPerBit));
+  const int64_t q = seg.Leave - SaturatedBitCount(std::floor(grid.SamplesPerBit));
   AddElement(begin, q - 1, 0, flags);
   FElementBegin = q;
   c.State = ssStarted;
@@ -242,7 +243,8 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   }
   double x = (double(seg.Leave - c.nPositionStart) - c.dPosition) * grid.BitsPerSample;
   int64_t k = level ? RoundToEven(x) : CellsWithTheirMiddleIn(x);
-  c.dPosition += double(k) * grid.SamplesPerBit;
+  // No bit moves the grid: at a bit of infinitely many samples, none times infinity would be NaN.
+  if (k != 0) c.dPosition += double(k) * grid.SamplesPerBit;
 
   if (c.State == ssIdle) {
     if (level) {

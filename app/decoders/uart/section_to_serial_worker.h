@@ -13,6 +13,8 @@
 
 enum TSerialState : uint8_t { ssIdle = 0, ssBreaked = 1, ssStarted = 2 };
 
+inline constexpr double kLeastSerialBaudrate = 1e-6;
+
 struct TCacheSectionToSerial {
   bool bValid = false;
   bool bStreamFlag = false;

@@ -190,6 +190,9 @@ void TWorkerSerialDecoder::DetectFrom(const TKXDataPtr& AInput, bool ALevels, bo
 }
 
 void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
+  // A time base of no usable spacing measures no rate the framing takes: the rate in force stays,
+  // as where no rate was measured.
+  if (!(rate >= kLeastSerialBaudrate) || !std::isfinite(rate)) return;
   if (FAutoDetectBaudrateSnap) {
     if (NearRate(rate, Baudrate())) return;
     for (double v : FAutoBaudrateSnapValues)
