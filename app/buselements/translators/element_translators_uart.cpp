@@ -132,8 +132,24 @@ class TCustomElementTranslatorUARTMark : public TCustomElementTranslatorUART {
   }
 };
 
+// A column that marks the elements of one kind; they sort after the others.
+class TCustomElementTranslatorUARTKindMark : public TCustomElementTranslatorUARTMark {
+ public:
+  virtual bool IsMarked(TUARTMessage m) const = 0;
+  QString GetString(const TElementInfo& info) const override {
+    return IsMarked(UARTRecordOf(info)) ? ValidMark(true) : QString();
+  }
+  int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
+    return CompareBooleans(IsMarked(UARTRecordOf(info1)), IsMarked(UARTRecordOf(info2)));
+  }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = IsMarked(UARTRecordOf(info));
+    return true;
+  }
+};
+
 class TElementTranslatorUARTBreak
-    : public TBusTranslator<TElementTranslatorUARTBreak, TCustomElementTranslatorUARTMark> {
+    : public TBusTranslator<TElementTranslatorUARTBreak, TCustomElementTranslatorUARTKindMark> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorUARTBreak";
   static constexpr QUuid kClassGUID = KxGuid("{C79FE7A9-3675-4F1D-9367-9FFF7E329209}");
@@ -141,20 +157,11 @@ class TElementTranslatorUARTBreak
     SetCaption(UIString(KXID_ELEMENT_BREAK));
     SetVisible(false);
   }
-  QString GetString(const TElementInfo& info) const override {
-    return UARTMessageIsBreak(UARTRecordOf(info)) ? ValidMark(true) : QString();
-  }
-  int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
-    return CompareBooleans(UARTMessageIsBreak(UARTRecordOf(info1)), UARTMessageIsBreak(UARTRecordOf(info2)));
-  }
-  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
-    key = UARTMessageIsBreak(UARTRecordOf(info));
-    return true;
-  }
+  bool IsMarked(TUARTMessage m) const override { return UARTMessageIsBreak(m); }
 };
 
 class TElementTranslatorUARTMarkAfterBreak
-    : public TBusTranslator<TElementTranslatorUARTMarkAfterBreak, TCustomElementTranslatorUARTMark> {
+    : public TBusTranslator<TElementTranslatorUARTMarkAfterBreak, TCustomElementTranslatorUARTKindMark> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorUARTMarkAfterBreak";
   static constexpr QUuid kClassGUID = KxGuid("{6C45D2FD-9F18-475B-A945-0D55DB734DEE}");
@@ -162,17 +169,17 @@ class TElementTranslatorUARTMarkAfterBreak
     SetCaption(UIString(KXID_ELEMENT_MARK_AFTER_BREAK));
     SetVisible(false);
   }
-  QString GetString(const TElementInfo& info) const override {
-    return UARTMessageIsMarkAfterBreak(UARTRecordOf(info)) ? ValidMark(true) : QString();
-  }
-  int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
-    return CompareBooleans(UARTMessageIsMarkAfterBreak(UARTRecordOf(info1)),
-                           UARTMessageIsMarkAfterBreak(UARTRecordOf(info2)));
-  }
-  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
-    key = UARTMessageIsMarkAfterBreak(UARTRecordOf(info));
-    return true;
-  }
+  bool IsMarked(TUARTMessage m) const override { return UARTMessageIsMarkAfterBreak(m); }
+};
+
+// Words read from a start edge that may be a data bit's, at the start of a record cut inside a word.
+class TElementTranslatorUARTStartInDoubt
+    : public TBusTranslator<TElementTranslatorUARTStartInDoubt, TCustomElementTranslatorUARTKindMark> {
+ public:
+  static constexpr const char* kClassName = "TElementTranslatorUARTStartInDoubt";
+  static constexpr QUuid kClassGUID = KxGuid("{85C3A276-841A-4638-A23E-1102A3856812}");
+  TElementTranslatorUARTStartInDoubt() { SetCaption(UIString(KXID_ELEMENT_START_IN_DOUBT)); }
+  bool IsMarked(TUARTMessage m) const override { return UARTMessageStartInDoubt(m); }
 };
 
 class TElementTranslatorUARTParityValid
@@ -215,25 +222,6 @@ class TElementTranslatorUARTStopBitValid
   bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
     const TUARTMessage m = UARTRecordOf(info);
     key = OptionalBooleanKey(UARTMessageHasStopBit(m), UARTMessageStopBitValid(m));
-    return true;
-  }
-};
-
-// Words read from a start edge that may be a data bit's, at the start of a record cut inside a word.
-class TElementTranslatorUARTStartInDoubt
-    : public TBusTranslator<TElementTranslatorUARTStartInDoubt, TCustomElementTranslatorUARTMark> {
- public:
-  static constexpr const char* kClassName = "TElementTranslatorUARTStartInDoubt";
-  static constexpr QUuid kClassGUID = KxGuid("{85C3A276-841A-4638-A23E-1102A3856812}");
-  TElementTranslatorUARTStartInDoubt() { SetCaption(UIString(KXID_ELEMENT_START_IN_DOUBT)); }
-  QString GetString(const TElementInfo& info) const override {
-    return UARTMessageStartInDoubt(UARTRecordOf(info)) ? ValidMark(true) : QString();
-  }
-  int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
-    return CompareBooleans(UARTMessageStartInDoubt(UARTRecordOf(info1)), UARTMessageStartInDoubt(UARTRecordOf(info2)));
-  }
-  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
-    key = UARTMessageStartInDoubt(UARTRecordOf(info));
     return true;
   }
 };
