@@ -27,7 +27,13 @@ int64_t RoundToEven(double x) { return SaturatedBitCount(std::nearbyint(x)); }
 // The bit cells whose middles lie in a run of space x bits long on the grid: a half bit more counts
 // no cell, as a receiver sampling mid-bit reads the cell beyond it at mark. (At two samples a bit,
 // 0x00 shows as nine and a half bits of space, and its stop bit is mark.)
-int64_t CellsWithTheirMiddleIn(double x) { return SaturatedBitCount(std::ceil(x - 0.5)); }
+int64_t CellsWithTheirMiddleIn(double x) {
+  const double cells = x - 0.5;
+  if (!(std::fabs(cells) <= kLargestBitCount)) return SaturatedBitCount(cells);
+  // Rounded up by hand: the library's ceil costs the framing a tenth of its time.
+  const int64_t whole = int64_t(cells);
+  return whole + (double(whole) < cells ? 1 : 0);
+}
 
 uint16_t ReversedBits(uint16_t value, int32_t count) {
   uint16_t r = 0;
