@@ -1,5 +1,6 @@
-// Noise generation beside the raw MT19937 draws it is made of: the integer
-// forms cost about one draw per sample, the real forms and added noise two.
+// Noise generation beside the raw std::mt19937 draws it is made of: the
+// integer forms cost about one draw per sample, the real forms and added
+// noise two, so samples per second compare as draws per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -44,6 +45,12 @@ void BM_noise_f64_korvex(benchmark::State& s) {
 void BM_add_noise_f32_korvex(benchmark::State& s) {
   run_noise<float>(s, [](float* d, uint64_t n) { korvex_m_add_noise_f32(d, n, 0.25f, 0, 200, nullptr); });
 }
+void BM_add_noise_u16_korvex(benchmark::State& s) {
+  run_noise<uint16_t>(s, [](uint16_t* d, uint64_t n) { korvex_m_add_noise_u16(d, n, 8, 0, 4095, nullptr); });
+}
+void BM_add_noise_u8_korvex(benchmark::State& s) {
+  run_noise<uint8_t>(s, [](uint8_t* d, uint64_t n) { korvex_m_add_noise_u8(d, n, 1, 0, 255, nullptr); });
+}
 void BM_noise_real_mt19937_two_draws(benchmark::State& s) { run_noise<uint32_t>(s, raw_draws<2>); }
 
 }  // namespace
@@ -52,4 +59,6 @@ BENCHMARK(BM_noise_u16_korvex)->Arg(1 << 10)->Arg(1 << 16);
 BENCHMARK(BM_noise_u16_mt19937_one_draw)->Arg(1 << 10)->Arg(1 << 16);
 BENCHMARK(BM_noise_f64_korvex)->Arg(1 << 10)->Arg(1 << 16);
 BENCHMARK(BM_add_noise_f32_korvex)->Arg(1 << 10)->Arg(1 << 16);
+BENCHMARK(BM_add_noise_u16_korvex)->Arg(1 << 10)->Arg(1 << 16);
+BENCHMARK(BM_add_noise_u8_korvex)->Arg(1 << 10)->Arg(1 << 16);
 BENCHMARK(BM_noise_real_mt19937_two_draws)->Arg(1 << 10)->Arg(1 << 16);

@@ -1,15 +1,16 @@
 // Uniform noise from MT19937. The draw-to-value mappings are written out here
 // (the standard distributions map draws differently), so a given seed gives
-// the same samples on every platform.
+// the same samples on every platform. The generator renews its whole state at
+// a time and the kernels of the processor's level turn each block of draws
+// into samples.
 #include <atomic>
 #include <cstdint>
 #include <ctime>
-#include <random>
 #include <type_traits>
 
 #include "frame.h"
 #include "libkorvex-m.h"
-#include "waveform_codes.h"
+#include "noise_levels.h"
 
 namespace korvex::m {
 namespace {
@@ -26,47 +27,131 @@ uint32_t clock_seed() {
   return static_cast<uint32_t>(nanoseconds) ^ (call * 0x9e3779b9u);
 }
 
-// The generator lives in the call's own storage and is discarded at return.
-std::mt19937 generator_for(const uint32_t* seed) { return std::mt19937(seed ? *seed : clock_seed()); }
-
-// Two draws make one number in [0, 1) with 53 significant bits.
-double uniform_real(std::mt19937& mt) {
-  const double r1 = static_cast<double>(mt());
-  const double r2 = static_cast<double>(mt());
-  const double c = (r1 + r2 * 0x1p32) * 0x1p-64;
-  return c < 1.0 ? c : 1.0 - 0x1p-53;
+// The generic form: the reference that every level reproduces.
+void next_draws_generic(uint32_t* state, uint32_t* draws) {
+  for (int i = 0; i < kStateWords; ++i) renew_word(state, draws, i);
 }
 
-// Every code from min to max equally likely: draws in the uneven top remainder
-// of the 32-bit range are thrown away.
 template <class T>
-void integer_noise(T* data, uint64_t count, T min, T max, std::mt19937& mt) {
+void uniform_generic(T* out, const uint32_t* draws, uint64_t n, double lo, double width) {
+  for (uint64_t i = 0; i < n; ++i) uniform_one(out + i, draws + 2 * i, lo, width);
+}
+
+template <class T>
+void add_generic(T* data, const uint32_t* draws, uint64_t n, double a, double lo, double hi) {
+  for (uint64_t i = 0; i < n; ++i) add_one(data + i, draws + 2 * i, a, lo, hi);
+}
+
+constexpr NoiseKernels kGenericKernels = {
+    next_draws_generic,   uniform_generic<float>, uniform_generic<double>, add_generic<uint8_t>,
+    add_generic<int16_t>, add_generic<uint16_t>,  add_generic<float>,      add_generic<double>,
+};
+
+// The noise functions need no init: before it every option is off and the
+// generic form runs.
+const NoiseKernels& noise_kernels() {
+  if (level_avx512()) return noise_kernels_avx512();
+  if (level_avx2()) return noise_kernels_avx2();
+  if (level_sse42()) return noise_kernels_sse42();
+  return kGenericKernels;
+}
+
+// One generator per call, in the call's own storage: the state and the draws
+// of its latest regeneration.
+class Generator {
+ public:
+  explicit Generator(const uint32_t* seed) : kernels_(noise_kernels()) {
+    state_[0] = seed ? *seed : clock_seed();
+    for (uint32_t k = 1; k < kStateWords; ++k) state_[k] = 1812433253u * (state_[k - 1] ^ (state_[k - 1] >> 30)) + k;
+  }
+  const NoiseKernels& kernels() const { return kernels_; }
+  // The next kStateWords draws.
+  const uint32_t* next_block() {
+    kernels_.next_draws(state_, draws_);
+    return draws_;
+  }
+
+ private:
+  const NoiseKernels& kernels_;
+  uint32_t state_[kStateWords];
+  uint32_t draws_[kStateWords];
+};
+
+// Runs kernel(data + done, draws, n) over the buffer, one block of draws,
+// kValuesPerBlock values, at a time.
+template <class T, class Kernel>
+void per_block(T* data, uint64_t count, Generator& generator, Kernel kernel) {
+  for (uint64_t done = 0; done < count; done += kValuesPerBlock) {
+    const uint64_t n = count - done < kValuesPerBlock ? count - done : kValuesPerBlock;
+    kernel(data + done, generator.next_block(), n);
+  }
+}
+
+// floor(draw / divisor) through one multiplication: with m = ceil(2^64 /
+// divisor), the high half of m * draw is the quotient for every 32-bit draw
+// and divisor above 1.
+class ExactDivision {
+ public:
+  explicit ExactDivision(uint32_t divisor) : m_(divisor > 1 ? UINT64_MAX / divisor + 1 : 0) {}
+  uint32_t operator()(uint32_t draw) const {
+    if (m_ == 0) return draw;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(m_) * draw) >> 64);
+  }
+
+ private:
+  uint64_t m_;
+};
+
+// Every code from min to max equally likely: draws in the uneven top remainder
+// of the 32-bit range are thrown away, so a sample takes one draw, rarely more.
+template <class T>
+void integer_noise(T* data, uint64_t count, T min, T max, Generator& generator) {
   const uint32_t span = static_cast<uint32_t>(static_cast<int32_t>(max) - static_cast<int32_t>(min));
-  if (span == UINT32_MAX) {
-    for (uint64_t i = 0; i < count; ++i) data[i] = static_cast<T>(min + mt());
-    return;
-  }
+  const bool whole_range = span == UINT32_MAX;
   const uint32_t range = span + 1;
-  const uint32_t scaling = UINT32_MAX / range;
-  const uint32_t limit = range * scaling;
-  for (uint64_t i = 0; i < count; ++i) {
-    uint32_t draw = mt();
-    while (draw >= limit) draw = mt();
-    data[i] = static_cast<T>(min + draw / scaling);
+  const uint32_t scaling = whole_range ? 1 : UINT32_MAX / range;
+  const uint32_t limit = whole_range ? UINT32_MAX : range * scaling;
+  const ExactDivision divide(scaling);
+  uint64_t i = 0;
+  while (i < count) {
+    const uint32_t* draws = generator.next_block();
+    for (int k = 0; k < kStateWords && i < count; ++k) {
+      const uint32_t draw = draws[k];
+      // The whole range keeps every draw, truncated to the type.
+      if (!whole_range && draw >= limit) continue;
+      data[i++] = static_cast<T>(min + divide(draw));
+    }
   }
+}
+
+// The kernels of one sample type.
+template <class T>
+auto uniform_kernel(const NoiseKernels& k) {
+  if constexpr (std::is_same_v<T, float>) return k.uniform_f32;
+  if constexpr (std::is_same_v<T, double>) return k.uniform_f64;
+}
+template <class T>
+auto add_kernel(const NoiseKernels& k) {
+  if constexpr (std::is_same_v<T, uint8_t>) return k.add_u8;
+  if constexpr (std::is_same_v<T, int16_t>) return k.add_i16;
+  if constexpr (std::is_same_v<T, uint16_t>) return k.add_u16;
+  if constexpr (std::is_same_v<T, float>) return k.add_f32;
+  if constexpr (std::is_same_v<T, double>) return k.add_f64;
 }
 
 template <class T>
 int32_t waveform_noise(T* data, uint64_t count, T min, T max, const uint32_t* seed) {
   return guarded([&] {
     require(count == 0 || data != nullptr, kNullptr);
-    std::mt19937 mt = generator_for(seed);
+    Generator generator(seed);
     if constexpr (std::is_floating_point_v<T>) {
       const double lo = static_cast<double>(min);
       const double width = static_cast<double>(max) - lo;
-      for (uint64_t i = 0; i < count; ++i) data[i] = static_cast<T>(uniform_real(mt) * width + lo);
+      const auto uniform = uniform_kernel<T>(generator.kernels());
+      per_block(data, count, generator,
+                [&](T* out, const uint32_t* draws, uint64_t n) { uniform(out, draws, n, lo, width); });
     } else {
-      integer_noise(data, count, min, max, mt);
+      integer_noise(data, count, min, max, generator);
     }
   });
 }
@@ -75,13 +160,13 @@ template <class T>
 int32_t add_noise(T* data, uint64_t count, T amplitude, T min, T max, const uint32_t* seed) {
   return guarded([&] {
     require(count == 0 || data != nullptr, kNullptr);
-    std::mt19937 mt = generator_for(seed);
+    Generator generator(seed);
     const double a = static_cast<double>(amplitude);
-    for (uint64_t i = 0; i < count; ++i) {
-      const double x = static_cast<double>(data[i]);
-      const double noise = uniform_real(mt) * (a + a) - a;
-      data[i] = limited_sample(noise + x, min, max);
-    }
+    const double lo = static_cast<double>(min);
+    const double hi = static_cast<double>(max);
+    const auto add = add_kernel<T>(generator.kernels());
+    per_block(data, count, generator,
+              [&](T* out, const uint32_t* draws, uint64_t n) { add(out, draws, n, a, lo, hi); });
   });
 }
 

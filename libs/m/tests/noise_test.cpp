@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "libkorvex-m.h"
+#include "processor_levels.h"
 
 namespace korvex_m_test {
 namespace {
@@ -136,6 +139,145 @@ TEST(Noise, EmptyAndMissingBuffers) {
   EXPECT_EQ(korvex_m_waveform_noise_f64(nullptr, 0, 0, 1, nullptr), 0);
   EXPECT_EQ(korvex_m_waveform_noise_f64(nullptr, 3, 0, 1, nullptr), KORVEX_M_NULLPTR);
   EXPECT_EQ(korvex_m_add_noise_u16(nullptr, 3, 1, 0, 9, &kSeed), KORVEX_M_NULLPTR);
+}
+
+// The mappings from raw draws to values, written out over std::mt19937: every
+// processor level must give these bits for every seed and length.
+double reference_unit(std::mt19937& mt) {
+  const double r1 = mt(), r2 = mt();
+  const double c = (r1 + r2 * 0x1p32) * 0x1p-64;
+  return c < 1.0 ? c : 1.0 - 0x1p-53;
+}
+
+template <class T>
+std::vector<T> reference_waveform(uint64_t count, T min, T max, uint32_t seed) {
+  std::mt19937 mt(seed);
+  std::vector<T> out(count);
+  for (T& value : out) {
+    if constexpr (std::is_floating_point_v<T>) {
+      value = static_cast<T>(reference_unit(mt) * (static_cast<double>(max) - min) + min);
+    } else {
+      const uint32_t range = static_cast<uint32_t>(int32_t{max} - int32_t{min}) + 1;
+      const uint32_t scaling = UINT32_MAX / range, limit = range * scaling;
+      uint32_t draw = mt();
+      while (draw >= limit) draw = mt();
+      value = static_cast<T>(min + draw / scaling);
+    }
+  }
+  return out;
+}
+
+template <class T>
+std::vector<T> reference_added(std::vector<T> data, T amplitude, T min, T max, uint32_t seed) {
+  std::mt19937 mt(seed);
+  const double a = amplitude;
+  for (T& value : data) {
+    double v = reference_unit(mt) * (a + a) - a + static_cast<double>(value);
+    v = min > v ? min : max < v ? max : v;
+    value = std::is_floating_point_v<T> ? static_cast<T>(v) : static_cast<T>(std::round(v));
+  }
+  return data;
+}
+
+// Bit for bit, so that NaN samples compare too.
+template <class T>
+bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Samples that cross both limits, with NaN among the real ones.
+template <class T>
+std::vector<T> signal(uint64_t count, double lo, double hi) {
+  std::vector<T> data(count);
+  for (uint64_t i = 0; i < count; ++i) data[i] = static_cast<T>(lo + std::fmod(i * 37.0, hi - lo + 1));
+  if constexpr (std::is_floating_point_v<T>) {
+    if (count > 5) data[5] = NAN;
+  }
+  return data;
+}
+
+// Around the vector widths, a block of 624 draws (312 real values) and a few blocks.
+std::vector<uint64_t> noise_lengths() {
+  std::vector<uint64_t> lengths = korvex_m_test::boundary_lengths();
+  for (uint64_t n : {311, 312, 313, 623, 624, 625, 935, 936, 937, 1247, 1248, 1249, 5000}) lengths.push_back(n);
+  return lengths;
+}
+
+const uint32_t kSeeds[] = {5489, 0, 1, 0xdeadbeef, 0xffffffff};
+
+using NoiseLevels = MathLibrary;
+
+TEST_F(NoiseLevels, EveryLevelDrawsTheSequenceOfMt19937) {
+  for_each_level([](Level) {
+    for (uint32_t seed : kSeeds) {
+      for (uint64_t n : noise_lengths()) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << n << " samples");
+        std::vector<double> f64(n);
+        ASSERT_EQ(korvex_m_waveform_noise_f64(f64.data(), n, -3, 5, &seed), 0);
+        EXPECT_TRUE(same_bits(f64, reference_waveform<double>(n, -3, 5, seed)));
+        std::vector<float> f32(n);
+        ASSERT_EQ(korvex_m_waveform_noise_f32(f32.data(), n, -1, 1, &seed), 0);
+        EXPECT_TRUE(same_bits(f32, reference_waveform<float>(n, -1, 1, seed)));
+        std::vector<uint16_t> u16(n);
+        ASSERT_EQ(korvex_m_waveform_noise_u16(u16.data(), n, 0, 65535, &seed), 0);
+        EXPECT_EQ(u16, reference_waveform<uint16_t>(n, 0, 65535, seed));
+        std::vector<uint8_t> u8(n);
+        ASSERT_EQ(korvex_m_waveform_noise_u8(u8.data(), n, 3, 12, &seed), 0);
+        EXPECT_EQ(u8, reference_waveform<uint8_t>(n, 3, 12, seed));
+        std::vector<int16_t> i16(n);
+        ASSERT_EQ(korvex_m_waveform_noise_i16(i16.data(), n, -32768, 32767, &seed), 0);
+        EXPECT_EQ(i16, reference_waveform<int16_t>(n, -32768, 32767, seed));
+      }
+    }
+  });
+}
+
+TEST_F(NoiseLevels, EveryLevelAddsTheNoiseOfMt19937) {
+  for_each_level([](Level) {
+    for (uint32_t seed : kSeeds) {
+      for (uint64_t n : noise_lengths()) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << n << " samples");
+        auto u8 = signal<uint8_t>(n, 0, 255);
+        const auto u8_expected = reference_added<uint8_t>(u8, 20, 10, 240, seed);
+        ASSERT_EQ(korvex_m_add_noise_u8(u8.data(), n, 20, 10, 240, &seed), 0);
+        EXPECT_EQ(u8, u8_expected);
+        auto u16 = signal<uint16_t>(n, 0, 4095);
+        const auto u16_expected = reference_added<uint16_t>(u16, 8, 0, 4095, seed);
+        ASSERT_EQ(korvex_m_add_noise_u16(u16.data(), n, 8, 0, 4095, &seed), 0);
+        EXPECT_EQ(u16, u16_expected);
+        auto i16 = signal<int16_t>(n, -32768, 32767);
+        const auto i16_expected = reference_added<int16_t>(i16, 1000, -30000, 30000, seed);
+        ASSERT_EQ(korvex_m_add_noise_i16(i16.data(), n, 1000, -30000, 30000, &seed), 0);
+        EXPECT_EQ(i16, i16_expected);
+        auto f32 = signal<float>(n, -2, 2);
+        const auto f32_expected = reference_added<float>(f32, 0.01f, -2, 2, seed);
+        ASSERT_EQ(korvex_m_add_noise_f32(f32.data(), n, 0.01f, -2, 2, &seed), 0);
+        EXPECT_TRUE(same_bits(f32, f32_expected));
+        auto f64 = signal<double>(n, -5, 5);
+        const auto f64_expected = reference_added<double>(f64, 0.5, -5, 5, seed);
+        ASSERT_EQ(korvex_m_add_noise_f64(f64.data(), n, 0.5, -5, 5, &seed), 0);
+        EXPECT_TRUE(same_bits(f64, f64_expected));
+      }
+    }
+  });
+}
+
+// The integer forms divide by the scaling without a division instruction;
+// narrow and wide ranges, whose scalings are large, small and odd, keep the
+// exact quotient.
+TEST_F(NoiseLevels, IntegerNoiseKeepsTheExactQuotientOfEveryRange) {
+  struct Range {
+    int16_t min, max;
+  };
+  const Range kRanges[] = {{0, 0}, {0, 1}, {-1, 1}, {-10, 10}, {0, 2}, {100, 355}, {-32768, 0}, {-32767, 32767}};
+  for (const Range& r : kRanges) {
+    for (uint32_t seed : kSeeds) {
+      SCOPED_TRACE(::testing::Message() << r.min << ".." << r.max << ", seed " << seed);
+      std::vector<int16_t> i16(2000);
+      ASSERT_EQ(korvex_m_waveform_noise_i16(i16.data(), i16.size(), r.min, r.max, &seed), 0);
+      EXPECT_EQ(i16, reference_waveform<int16_t>(i16.size(), r.min, r.max, seed));
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+// SSE4.2 noise kernels: 128-bit vectors.
+#include "noise_vectors.h"
+
+namespace korvex::m {
+
+const NoiseKernels& noise_kernels_sse42() { return NoiseVectors<16>::kKernels; }
+
+}  // namespace korvex::m
