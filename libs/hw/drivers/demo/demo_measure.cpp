@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <libkorvex-tp.h>
 
@@ -353,29 +354,60 @@ bool HardwareOscilloscopeDemo::finishTrigger(uint64_t pre, uint64_t elapsed,
   return true;
 }
 
+// The stream runs on the instrument's clock, as a real one does: block k
+// holds the samples k * L to (k + 1) * L - 1 of the run and is complete at
+// (k + 1) * L / rate. Its samples need a free buffer when its first one is
+// due, and an instrument still busy with an earlier block has no time for the
+// blocks whose last sample has come meanwhile: either way the block is lost,
+// counted, and the run raises its overflow once. Later blocks keep their
+// places in the run, so every delivered block holds the signal of its time.
 void HardwareOscilloscopeDemo::runStream() {
   const uint64_t recordLength = current_.recordLength;
-  const double rate = current_.sampleRate;
-  for (;;) {
+  const double blockSeconds = static_cast<double>(recordLength) / current_.sampleRate;
+  std::function<void()> blockHook;
+  {
+    std::lock_guard lock(stateLock_);
+    blockHook = streamBlockHook_;
+  }
+  std::vector<uint64_t> startPositions;
+  for (const auto& g : generators_) startPositions.push_back(g->getPosition());
+  const auto streamStart = Clock::now();
+  bool overflowed = false;
+  const auto lose = [&](uint64_t blocks) {
+    lostSamples_ += blocks * recordLength;
+    if (std::exchange(overflowed, true)) return;
+    post(&AbstractHardwareOscilloscope::eventDataOverflow);
+  };
+  for (uint64_t block = 0;;) {
     size_t which = 0;
+    bool bufferFree = false;
     {
       std::lock_guard lock(stateLock_);
-      which = producedBlocks_ % 2;
+      bufferFree = producedBlocks_ < readBlocks_ + kStreamBuffers;
+      which = producedBlocks_ % kStreamBuffers;
     }
-    const auto blockStart = Clock::now();
-    generateChannels(which, 0, recordLength);
-    {
-      std::lock_guard lock(stateLock_);
-      ++producedBlocks_;
+    if (bufferFree) {
+      for (size_t n = 0; n < generators_.size(); ++n)
+        generators_[n]->setPosition(startPositions[n] + block * recordLength);
+      generateChannels(which, 0, recordLength);
+      if (blockHook) blockHook();
+    } else {
+      lose(1);
     }
-    sleepFor(static_cast<double>(recordLength) / rate - secondsSince(blockStart));
+    sleepFor(static_cast<double>(block + 1) * blockSeconds - secondsSince(streamStart));
     // A block whose time was cut short by a stop was never measured.
     if (!stillArmed()) return;
-    post(&AbstractHardwareOscilloscope::eventDataReady);
-    std::unique_lock lock(stateLock_);
-    // The reader may be at most one block behind.
-    wake_.wait(lock, [this] { return producedBlocks_ < readBlocks_ + 2 || exit_ || !armed_; });
-    if (exit_ || !armed_) return;
+    if (bufferFree) {
+      {
+        std::lock_guard lock(stateLock_);
+        ++producedBlocks_;
+      }
+      post(&AbstractHardwareOscilloscope::eventDataReady);
+    }
+    // The block in progress now; those before it that were never begun are lost.
+    const uint64_t current = toCount(secondsSince(streamStart) / blockSeconds);
+    if (current > block + 1) lose(current - block - 1);
+    block = std::max(block + 1, current);
   }
 }
 

@@ -161,7 +161,9 @@ bool HardwareOscilloscopeDemo::start(const OscilloscopeSettings& settings, bool 
     g.setSampleRate(settings.sampleRate);
     g.setStartPosition(x);
 
-    const size_t count = block ? settings.segmentCount : settings.measureMode == kMeasureModeStream ? 2 : 0;
+    const size_t count = block                                        ? settings.segmentCount
+                         : settings.measureMode == kMeasureModeStream ? kStreamBuffers
+                                                                      : 0;
     const uint64_t bytes = settings.recordLength * dataRawTypeSize(rawType_[n]);
     auto& buffers = buffers_[n];
     if (buffers.size() != count || (count > 0 && buffers.front().size() != bytes))
@@ -178,6 +180,7 @@ bool HardwareOscilloscopeDemo::start(const OscilloscopeSettings& settings, bool 
   forceRequest_ = false;
   readBlocks_ = 0;
   producedBlocks_ = 0;
+  lostSamples_ = 0;
   wake_.notify_all();
   return true;
 }
@@ -205,7 +208,7 @@ uint32_t HardwareOscilloscopeDemo::getData(void** buffers, uint16_t channelCount
   size_t which = 0;
   if (stream) {
     std::lock_guard lock(stateLock_);
-    which = readBlocks_ % 2;
+    which = readBlocks_ % kStreamBuffers;
   }
   if (buffers != nullptr) {
     for (uint16_t n = 0; n < std::min(channelCount, channelCount_); ++n) {
@@ -219,12 +222,17 @@ uint32_t HardwareOscilloscopeDemo::getData(void** buffers, uint16_t channelCount
       std::memcpy(buffers[n], source.data() + from, bytes);
     }
   }
+  // A read with no block unread frees no buffer.
   if (stream) {
     std::lock_guard lock(stateLock_);
-    ++readBlocks_;
-    wake_.notify_all();
+    if (readBlocks_ < producedBlocks_) ++readBlocks_;
   }
   return length;
+}
+
+void HardwareOscilloscopeDemo::setStreamBlockHook(std::function<void()> hook) {
+  std::lock_guard lock(stateLock_);
+  streamBlockHook_ = std::move(hook);
 }
 
 uint32_t HardwareOscilloscopeDemo::objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,

@@ -66,7 +66,18 @@ class HardwareOscilloscopeDemo : public AbstractHardwareOscilloscope {
   void setMemoryPosition(uint64_t /*position*/) override {}
   uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
 
+  // Samples of the current or latest stream that were lost: blocks that found
+  // both buffers still unread, or whose time passed while the instrument was
+  // busy with an earlier block.
+  uint64_t getLostSampleCount() const { return lostSamples_; }
+  // Runs on the measuring thread after each stream block is generated, before
+  // it is due; a test stalls the instrument with it. Taken at each start.
+  void setStreamBlockHook(std::function<void()> hook);
+
  private:
+  // A stream's blocks wait for their reader in this many buffers.
+  static constexpr uint64_t kStreamBuffers = 2;
+
   // How the trigger search of a block measurement ended.
   enum class BlockEnd { Triggered, Dropped };
 
@@ -112,6 +123,8 @@ class HardwareOscilloscopeDemo : public AbstractHardwareOscilloscope {
   std::atomic<uint64_t> validPreSamples_{0};
   uint64_t readBlocks_ = 0;
   uint64_t producedBlocks_ = 0;
+  std::atomic<uint64_t> lostSamples_{0};
+  std::function<void()> streamBlockHook_;
   std::vector<bool> channelTriggered_;
   std::atomic<bool> timeoutTriggered_{false};
   std::atomic<bool> forceTriggered_{false};

@@ -16,6 +16,7 @@
 #include "drivers/demo/demo_devices.h"
 #include "drivers/tests/math_libraries.h"
 #include "hardware/verifiers/qv4_pd3_verifier.h"
+#include "tests/wait_until.h"
 
 namespace korvex::hw {
 namespace {
@@ -248,21 +249,83 @@ TEST_F(DemoOscilloscopeTest, AFailureOnTheMeasuringThreadEndsThatRunOnly) {
   EXPECT_TRUE(events.waitFor(Event::DataReady, 1));
 }
 
-TEST_F(DemoOscilloscopeTest, StreamModeWaitsForItsReader) {
+// The instrument does not wait for its reader: once both buffers hold unread
+// blocks the next ones are lost, and the run says so.
+TEST_F(DemoOscilloscopeTest, AStreamWhoseReaderStallsLosesBlocksAndSaysSo) {
+  Oscilloscope& scopeObject = openScope();
+  scopeObject.setMeasureMode(kMeasureModeStream);
+  scopeObject.setRecordLength(1000);
+  scopeObject.setSampleRate(1e6);
+  const uint64_t length = scopeObject.settings().recordLength;
+  scopeObject.start();
+  ASSERT_TRUE(events.waitFor(Event::DataOverflow, 1));
+  EXPECT_TRUE(scopeObject.isDataOverflow());
+  // Both buffers fill and stay full: blocks keep passing, lost, and no third one is announced.
+  ASSERT_TRUE(events.waitFor(Event::DataReady, 2));
+  const uint64_t lostWhenFull = hardware->getLostSampleCount();
+  ASSERT_TRUE(test::waitUntil([&] { return hardware->getLostSampleCount() >= lostWhenFull + 10 * length; }));
+  EXPECT_EQ(events.count(Event::DataReady), 2);
+  const uint64_t lost = hardware->getLostSampleCount();
+  EXPECT_EQ(lost % length, 0u);
+
+  // Once the reader takes a block, blocks come again; the run's overflow is told once.
+  std::vector<uint16_t> data(length);
+  void* buffers[2] = {data.data(), nullptr};
+  EXPECT_EQ(scopeObject.getDataRaw(buffers, 2, 0, length), length);
+  ASSERT_TRUE(events.waitFor(Event::DataReady, 3));
+  EXPECT_EQ(events.count(Event::DataOverflow), 1);
+  EXPECT_TRUE(scopeObject.stop());
+  EXPECT_GE(hardware->getLostSampleCount(), lost);
+
+  // The next run starts without the flag and without losses.
+  const int overflows = events.count(Event::DataOverflow);
+  scopeObject.setMeasureMode(kMeasureModeBlock);
+  scopeObject.setTriggerTimeout(0);
+  scopeObject.start();
+  ASSERT_TRUE(events.waitFor(Event::DataReady, 4));
+  EXPECT_FALSE(scopeObject.isDataOverflow());
+  EXPECT_EQ(events.count(Event::DataOverflow), overflows);
+}
+
+// An instrument that takes longer over a block than the block lasts loses
+// the blocks whose time passed meanwhile, even with a reader that takes every
+// block at once; the blocks it delivers keep their places in the run.
+TEST_F(DemoOscilloscopeTest, AStreamThatFallsBehindItsRateLosesTheBlocksItHadNoTimeFor) {
   OscilloscopeSettings s = blockSettings(100);
   s.measureMode = kMeasureModeStream;
-  ASSERT_TRUE(hardware->start(s, false));
-  // Two records come without a reader; the pause then shows that no third one does.
-  ASSERT_TRUE(waitFor(Event::DataReady, 2));
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(count(Event::DataReady), 2);
+  s.sampleRate = 1e6;  // 0.1 ms a block
+  struct Mark {
+    uint64_t position, lost;
+  };
+  std::mutex marksLock;
+  std::condition_variable marksChanged;
+  std::vector<Mark> marks;
   std::vector<uint16_t> data(100);
-  void* buffers[2] = {data.data(), nullptr};
-  EXPECT_EQ(hardware->getData(buffers, 2, 0, 100), 100u);
-  ASSERT_TRUE(waitFor(Event::DataReady, 3));
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(count(Event::DataReady), 3);
+  hardware->setStreamBlockHook([&] {
+    // The reader: whatever block is unread is taken here, so no buffer is ever full.
+    void* buffers[2] = {data.data(), nullptr};
+    hardware->getData(buffers, 2, 0, 100);
+    {
+      std::lock_guard lock(marksLock);
+      marks.push_back({hardware->signalGenerator(0).getPosition(), hardware->getLostSampleCount()});
+      marksChanged.notify_all();
+    }
+    std::this_thread::sleep_for(5ms);  // 50 blocks' time
+  });
+  ASSERT_TRUE(hardware->start(s, false));
+  {
+    std::unique_lock lock(marksLock);
+    ASSERT_TRUE(marksChanged.wait_for(lock, 60s, [&] { return marks.size() >= 5; }));
+  }
   EXPECT_EQ(hardware->stop(), 1u);
+  hardware->setStreamBlockHook(nullptr);
+  EXPECT_TRUE(waitFor(Event::DataOverflow, 1));
+  EXPECT_EQ(count(Event::DataOverflow), 1);
+  for (size_t k = 1; k < marks.size(); ++k) {
+    const uint64_t lostMeanwhile = marks[k].lost - marks[k - 1].lost;
+    EXPECT_GE(lostMeanwhile, 40u * 100) << k;
+    EXPECT_EQ(marks[k].position - marks[k - 1].position, 100 + lostMeanwhile) << k;
+  }
 }
 
 TEST_F(DemoOscilloscopeTest, ServiceRequestsAndProbelink) {
