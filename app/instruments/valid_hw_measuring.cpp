@@ -19,8 +19,8 @@
 using namespace valid_hw;
 
 namespace {
-constexpr uint32_t kTextOverflow[] = {KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED,
-                                      KXID_SELECT_A_LARGER_RANGE};
+constexpr uint32_t kTextOverflow[] = {KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP, KXID_MEASURED_SAMPLES_WERE_LOST,
+                                      KXID_SELECT_A_LOWER_SAMPLE_RATE};
 constexpr uint32_t kConnectionTestDelay = 100;  // ms between tests while idle
 constexpr TSettingMask kNeverAnnouncedHW = kMasks | kCountSettings;
 // Changes that the signal graph of a channel hears of: new data and what shapes it.

@@ -194,9 +194,9 @@ TEST_F(ValidHWMeasuring, ConnectionTestsEveryTwoMeasurementsAndEvery100msWhileId
 }
 
 TEST_F(ValidHWMeasuring, OverflowStopsAndEarthlockSwitchesOffWithAMessage) {
-  UIStrings->AddItem(KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, "The input signal exceeds the range.");
-  UIStrings->AddItem(KXID_THE_MEASURED_VALUES_ARE_CLIPPED, "The measured values are clipped.");
-  UIStrings->AddItem(KXID_SELECT_A_LARGER_RANGE, "Select a larger range.");
+  UIStrings->AddItem(KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP, "The measurement could not keep up with its sample rate.");
+  UIStrings->AddItem(KXID_MEASURED_SAMPLES_WERE_LOST, "Measured samples were lost.");
+  UIStrings->AddItem(KXID_SELECT_A_LOWER_SAMPLE_RATE, "Select a lower sample rate or fewer channels.");
   UIStrings->AddItem(KXID_THE_EARTHLOCK_INPUT_IS_OVERLOADED, "The Earthlock input is overloaded.");
   std::vector<QString> messages;
   SetMessagePresenter([&messages](TMessageKind, const QString& text) { messages.push_back(text); });
@@ -205,8 +205,9 @@ TEST_F(ValidHWMeasuring, OverflowStopsAndEarthlockSwitchesOffWithAMessage) {
   hw->DataOverflow();
   EXPECT_FALSE(hw->Running());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].contains(
-      "The input signal exceeds the range.\nThe measured values are clipped.\nSelect a larger range."));
+  EXPECT_TRUE(
+      messages[0].contains("The measurement could not keep up with its sample rate.\nMeasured samples were "
+                           "lost.\nSelect a lower sample rate or fewer channels."));
   EXPECT_TRUE(messages[0].startsWith(hw->GetName()));
   ASSERT_EQ(hw->PutNextValue(ss::EarthlockEnabled, 0, 1), S_OK);
   EXPECT_EQ(hw->Value(htHW, sgCur, ss::EarthlockEnabled, 0), 1);  // switched at once while idle

@@ -34,8 +34,9 @@ class MessageDialogs : public AppEnvironmentTest {
     AppEnvironmentTest::SetUp();
     saved = std::move(UIStrings);
     UIStrings = std::make_unique<TKXIDWideStrings>();
-    UIStrings->AddItem(KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, "The input signal exceeds the range.");
-    UIStrings->AddItem(KXID_THE_MEASURED_VALUES_ARE_CLIPPED, "The measured values of %s are clipped.");
+    UIStrings->AddItem(KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP,
+                       "The measurement could not keep up with its sample rate.");
+    UIStrings->AddItem(KXID_MEASURED_SAMPLES_WERE_LOST, "Measured samples of %s were lost.");
     UIStrings->AddItem(KXID_YES, "Yes");
     UIStrings->AddItem(KXID_NO, "No");
     UIStrings->AddItem(KXID_DO_NOT_SHOW_THIS_AGAIN, "Do not ask again");
@@ -57,36 +58,37 @@ class MessageDialogs : public AppEnvironmentTest {
 
 TEST_F(MessageDialogs, TextsAreJoinedFilledAndAnsweredByThePresenter) {
   presenter->answer = mrNo;
-  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED},
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP, KXID_MEASURED_SAMPLES_WERE_LOST},
                           TMessageKind::Confirmation, yesNo, 0, {"CH1"}),
             mrNo);
   ASSERT_EQ(presenter->shown.size(), 1);
-  EXPECT_EQ(presenter->shown[0].Text, "The input signal exceeds the range.\nThe measured values of CH1 are clipped.");
+  EXPECT_EQ(presenter->shown[0].Text,
+            "The measurement could not keep up with its sample rate.\nMeasured samples of CH1 were lost.");
   EXPECT_FALSE(presenter->shown[0].WithCheckBox);
 }
 
 TEST_F(MessageDialogs, AnAnswerTickedToBeRememberedIsStoredUnderTheIDsInOrder) {
   presenter->tick = true;
   presenter->answer = mrNo;
-  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED},
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP, KXID_MEASURED_SAMPLES_WERE_LOST},
                           TMessageKind::Confirmation, yesNo, 0, {}, true),
             mrNo);
   EXPECT_TRUE(presenter->shown[0].WithCheckBox);
   EXPECT_EQ(StoredAnswer("1049355,1049356"), mrNo);
   presenter->answer = mrYes;
-  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED},
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP, KXID_MEASURED_SAMPLES_WERE_LOST},
                           TMessageKind::Confirmation, yesNo, 0, {}, true),
             mrNo);
   EXPECT_EQ(presenter->shown.size(), 1);  // not asked again
-  EXPECT_EQ(MessageDlgIDs({KXID_THE_MEASURED_VALUES_ARE_CLIPPED, KXID_THE_INPUT_SIGNAL_EXCEEDS_THE},
+  EXPECT_EQ(MessageDlgIDs({KXID_MEASURED_SAMPLES_WERE_LOST, KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP},
                           TMessageKind::Confirmation, yesNo, 0, {}, true),
             mrYes);
   EXPECT_EQ(presenter->shown.size(), 2);
 
-  ForgetAnswer({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED});
+  ForgetAnswer({KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP, KXID_MEASURED_SAMPLES_WERE_LOST});
   EXPECT_EQ(StoredAnswer("1049355,1049356"), kNoStoredAnswer);
   presenter->tick = false;
-  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE, KXID_THE_MEASURED_VALUES_ARE_CLIPPED},
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP, KXID_MEASURED_SAMPLES_WERE_LOST},
                           TMessageKind::Confirmation, yesNo, 0, {}, true),
             mrYes);
   EXPECT_EQ(StoredAnswer("1049355,1049356"), kNoStoredAnswer);  // box not ticked
@@ -98,7 +100,8 @@ TEST_F(MessageDialogs, AnEditedAnswerThatIsNoNumberAsksAgain) {
     ini->WriteString("Answers", "1049355", "yes please");
   }
   presenter->answer = mrNo;
-  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE}, TMessageKind::Confirmation, yesNo, 0, {}, true), mrNo);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP}, TMessageKind::Confirmation, yesNo, 0, {}, true),
+            mrNo);
   EXPECT_EQ(presenter->shown.size(), 1);
 }
 
@@ -108,13 +111,13 @@ TEST_F(MessageDialogs, WithoutAButtonNoAnswerIsStored) {
   MessageDlgCheck("text", TMessageKind::Information, 0, 0, -1, -1, checked);
   EXPECT_FALSE(checked);
   EXPECT_FALSE(presenter->shown[0].WithCheckBox);
-  MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE}, TMessageKind::Information, 0, 0, {}, true);
+  MessageDlgIDs({KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP}, TMessageKind::Information, 0, 0, {}, true);
   EXPECT_EQ(StoredAnswer("1049355"), kNoStoredAnswer);
 }
 
 TEST_F(MessageDialogs, AnswersKeptUntilExitAreNotWrittenAndOutliveForgetting) {
   presenter->answer = mrNo;
-  const QList<uint32_t> ids{KXID_THE_MEASURED_VALUES_ARE_CLIPPED, KXID_USER_PRESET_WORKSETS};
+  const QList<uint32_t> ids{KXID_MEASURED_SAMPLES_WERE_LOST, KXID_USER_PRESET_WORKSETS};
   EXPECT_EQ(MessageDlgIDs(ids, TMessageKind::Confirmation, yesNo, 0, {}, false, true), mrNo);
   presenter->answer = mrYes;
   ForgetAnswer(ids);
@@ -125,8 +128,8 @@ TEST_F(MessageDialogs, AnswersKeptUntilExitAreNotWrittenAndOutliveForgetting) {
 
 TEST_F(MessageDialogs, WithoutPresenterMessagesGetTheirDefaultAnswer) {
   SetDialogPresenter(nullptr);
-  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE}), mrOk);
-  EXPECT_EQ(MessageDlgIDs({KXID_THE_INPUT_SIGNAL_EXCEEDS_THE}, TMessageKind::Confirmation, yesNo), mrYes);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP}), mrOk);
+  EXPECT_EQ(MessageDlgIDs({KXID_THE_MEASUREMENT_COULD_NOT_KEEP_UP}, TMessageKind::Confirmation, yesNo), mrYes);
   EXPECT_EQ(MessageDlgText("x", TMessageKind::Warning, Buttons({mbAbort, mbRetry})), mrAbort);
   QStringList notices;
   SetMessagePresenter([&](TMessageKind, const QString& text) { notices.append(text); });
