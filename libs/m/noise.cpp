@@ -42,9 +42,15 @@ void add_generic(T* data, const uint32_t* draws, uint64_t n, double a, double lo
   for (uint64_t i = 0; i < n; ++i) add_one(data + i, draws + 2 * i, a, lo, hi);
 }
 
+template <class T>
+uint64_t codes_generic(T* data, uint64_t room, const uint32_t* draws, const CodeRange& range) {
+  return codes_one_by_one(data, room, draws, kStateWords, range);
+}
+
 constexpr NoiseKernels kGenericKernels = {
-    next_draws_generic,   uniform_generic<float>, uniform_generic<double>, add_generic<uint8_t>,
-    add_generic<int16_t>, add_generic<uint16_t>,  add_generic<float>,      add_generic<double>,
+    next_draws_generic,     uniform_generic<float>, uniform_generic<double>, add_generic<uint8_t>,
+    add_generic<int16_t>,   add_generic<uint16_t>,  add_generic<float>,      add_generic<double>,
+    codes_generic<uint8_t>, codes_generic<int16_t>, codes_generic<uint16_t>,
 };
 
 // The noise functions need no init: before it every option is off and the
@@ -87,43 +93,6 @@ void per_block(T* data, uint64_t count, Generator& generator, Kernel kernel) {
   }
 }
 
-// floor(draw / divisor) through one multiplication: with m = ceil(2^64 /
-// divisor), the high half of m * draw is the quotient for every 32-bit draw
-// and divisor above 1.
-class ExactDivision {
- public:
-  explicit ExactDivision(uint32_t divisor) : m_(divisor > 1 ? UINT64_MAX / divisor + 1 : 0) {}
-  uint32_t operator()(uint32_t draw) const {
-    if (m_ == 0) return draw;
-    return static_cast<uint32_t>((static_cast<unsigned __int128>(m_) * draw) >> 64);
-  }
-
- private:
-  uint64_t m_;
-};
-
-// Every code from min to max equally likely: draws in the uneven top remainder
-// of the 32-bit range are thrown away, so a sample takes one draw, rarely more.
-template <class T>
-void integer_noise(T* data, uint64_t count, T min, T max, Generator& generator) {
-  const uint32_t span = static_cast<uint32_t>(static_cast<int32_t>(max) - static_cast<int32_t>(min));
-  const bool whole_range = span == UINT32_MAX;
-  const uint32_t range = span + 1;
-  const uint32_t scaling = whole_range ? 1 : UINT32_MAX / range;
-  const uint32_t limit = whole_range ? UINT32_MAX : range * scaling;
-  const ExactDivision divide(scaling);
-  uint64_t i = 0;
-  while (i < count) {
-    const uint32_t* draws = generator.next_block();
-    for (int k = 0; k < kStateWords && i < count; ++k) {
-      const uint32_t draw = draws[k];
-      // The whole range keeps every draw, truncated to the type.
-      if (!whole_range && draw >= limit) continue;
-      data[i++] = static_cast<T>(min + divide(draw));
-    }
-  }
-}
-
 // The kernels of one sample type.
 template <class T>
 auto uniform_kernel(const NoiseKernels& k) {
@@ -137,6 +106,30 @@ auto add_kernel(const NoiseKernels& k) {
   if constexpr (std::is_same_v<T, uint16_t>) return k.add_u16;
   if constexpr (std::is_same_v<T, float>) return k.add_f32;
   if constexpr (std::is_same_v<T, double>) return k.add_f64;
+}
+template <class T>
+auto codes_kernel(const NoiseKernels& k) {
+  if constexpr (std::is_same_v<T, uint8_t>) return k.codes_u8;
+  if constexpr (std::is_same_v<T, int16_t>) return k.codes_i16;
+  if constexpr (std::is_same_v<T, uint16_t>) return k.codes_u16;
+}
+
+// Every code from min to max equally likely, a sample for a draw, rarely more.
+template <class T>
+void integer_noise(T* data, uint64_t count, T min, T max, Generator& generator) {
+  const uint32_t span = static_cast<uint32_t>(static_cast<int32_t>(max) - static_cast<int32_t>(min));
+  uint64_t i = 0;
+  if (span == UINT32_MAX) {
+    // The whole 32-bit range keeps every draw, truncated to the type.
+    while (i < count) {
+      const uint32_t* draws = generator.next_block();
+      for (int k = 0; k < kStateWords && i < count; ++k) data[i++] = static_cast<T>(min + draws[k]);
+    }
+    return;
+  }
+  const CodeRange range(min, span);
+  const auto codes = codes_kernel<T>(generator.kernels());
+  while (i < count) i += codes(data + i, count - i, generator.next_block(), range);
 }
 
 template <class T>

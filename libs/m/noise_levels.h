@@ -16,6 +16,20 @@ namespace korvex::m {
 inline constexpr int kStateWords = 624;
 inline constexpr int kValuesPerBlock = kStateWords / 2;
 
+// The integer waveform noise of one call: every code from min to max equally
+// likely. Draws in the uneven top remainder of the 32-bit range are thrown
+// away; the scaling is above 1, as a 16-bit range has at most 2^16 codes.
+struct CodeRange {
+  explicit CodeRange(int32_t lowest, uint32_t span)
+      : min(lowest), scaling(UINT32_MAX / (span + 1)), limit((span + 1) * scaling), magic(UINT64_MAX / scaling + 1) {}
+  int32_t min;
+  uint32_t scaling;
+  uint32_t limit;
+  // ceil(2^64 / scaling): the high half of magic * draw is draw / scaling for
+  // every 32-bit draw.
+  uint64_t magic;
+};
+
 // The functions of one level. Every level gives the same results bit for bit.
 struct NoiseKernels {
   // Regenerates the 624 state words in place and writes their tempered
@@ -31,6 +45,12 @@ struct NoiseKernels {
   void (*add_u16)(uint16_t* data, const uint32_t* draws, uint64_t n, double a, double lo, double hi);
   void (*add_f32)(float* data, const uint32_t* draws, uint64_t n, double a, double lo, double hi);
   void (*add_f64)(double* data, const uint32_t* draws, uint64_t n, double a, double lo, double hi);
+  // Turns the block's draws into codes min + draw / scaling, throwing away
+  // draws at or above limit, until room codes are written or the block is
+  // used up; returns the codes written. The range spans fewer than 2^32 codes.
+  uint64_t (*codes_u8)(uint8_t* data, uint64_t room, const uint32_t* draws, const struct CodeRange& range);
+  uint64_t (*codes_i16)(int16_t* data, uint64_t room, const uint32_t* draws, const struct CodeRange& range);
+  uint64_t (*codes_u16)(uint16_t* data, uint64_t room, const uint32_t* draws, const struct CodeRange& range);
 };
 
 const NoiseKernels& noise_kernels_sse42();
@@ -98,6 +118,18 @@ template <class T>
 void add_one(T* data, const uint32_t* pair, double a, double lo, double hi) {
   const double noise = unit_real(pair) * (a + a) - a;
   *data = stored_sample<T>(limited_value(noise + static_cast<double>(*data), lo, hi));
+}
+
+template <class T>
+uint64_t codes_one_by_one(T* data, uint64_t room, const uint32_t* draws, int count, const CodeRange& range) {
+  uint64_t written = 0;
+  for (int k = 0; k < count && written < room; ++k) {
+    const uint32_t draw = draws[k];
+    if (draw >= range.limit) continue;
+    const auto quotient = static_cast<uint32_t>((static_cast<unsigned __int128>(range.magic) * draw) >> 64);
+    data[written++] = static_cast<T>(range.min + static_cast<int32_t>(quotient));
+  }
+  return written;
 }
 
 }  // namespace

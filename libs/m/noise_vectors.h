@@ -136,8 +136,41 @@ struct NoiseVectors {
     for (; i < n; ++i) add_one(data + i, draws + 2 * i, a, lo, hi);
   }
 
+  // A vector of draws none of which is thrown away gives its codes at once;
+  // the quotient of two doubles below 2^32 truncates to the exact integer
+  // quotient, since it lies at least 2^-32 below the next integer.
+  template <class T>
+  static uint64_t codes(T* data, uint64_t room, const uint32_t* draws, const CodeRange& range) {
+    using Half = typename LaneVector<uint32_t, kLanes>::type;
+    constexpr uint64_t kTwoTo52 = 0x4330000000000000u;
+    const Reals scaling = broadcast(static_cast<double>(range.scaling));
+    const Codes min = Codes{} + range.min;
+    uint64_t written = 0;
+    int k = 0;
+    for (; k + kLanes <= kStateWords && written < room; k += kLanes) {
+      const Half block = load<Half>(draws + k);
+      if (room - written < kLanes || !all_below(block, range.limit)) {
+        written += codes_one_by_one(data + written, room - written, draws + k, kLanes, range);
+        continue;
+      }
+      const Reals draw = std::bit_cast<Reals>(__builtin_convertvector(block, Pairs) | kTwoTo52) - 0x1p52;
+      const Codes quotient = __builtin_convertvector(draw / scaling, Codes);
+      store(data + written, __builtin_convertvector(quotient + min, Samples<T>));
+      written += kLanes;
+    }
+    return written + codes_one_by_one(data + written, room - written, draws + k, kStateWords - k, range);
+  }
+  template <class V>
+  static bool all_below(V block, uint32_t limit) {
+    const auto below = block < limit;
+    for (int lane = 0; lane < kLanes; ++lane)
+      if (below[lane] == 0) return false;
+    return true;
+  }
+
   static constexpr NoiseKernels kKernels = {
-      next_draws, uniform<float>, uniform<double>, add<uint8_t>, add<int16_t>, add<uint16_t>, add<float>, add<double>,
+      next_draws, uniform<float>, uniform<double>, add<uint8_t>,   add<int16_t>,    add<uint16_t>,
+      add<float>, add<double>,    codes<uint8_t>,  codes<int16_t>, codes<uint16_t>,
   };
 };
 

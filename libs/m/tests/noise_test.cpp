@@ -262,22 +262,36 @@ TEST_F(NoiseLevels, EveryLevelAddsTheNoiseOfMt19937) {
   });
 }
 
-// The integer forms divide by the scaling without a division instruction;
-// narrow and wide ranges, whose scalings are large, small and odd, keep the
-// exact quotient.
+// The integer forms divide by the scaling without a division instruction,
+// and take a vector of codes at once unless one of its draws is thrown away.
+// Narrow and wide ranges, whose scalings are large, small and odd, keep the
+// exact quotient; the widest range that throws away most draws shows that a
+// thrown-away draw inside a vector keeps the sequence.
 TEST_F(NoiseLevels, IntegerNoiseKeepsTheExactQuotientOfEveryRange) {
   struct Range {
     int16_t min, max;
+    uint64_t count;
   };
-  const Range kRanges[] = {{0, 0}, {0, 1}, {-1, 1}, {-10, 10}, {0, 2}, {100, 355}, {-32768, 0}, {-32767, 32767}};
-  for (const Range& r : kRanges) {
-    for (uint32_t seed : kSeeds) {
-      SCOPED_TRACE(::testing::Message() << r.min << ".." << r.max << ", seed " << seed);
-      std::vector<int16_t> i16(2000);
-      ASSERT_EQ(korvex_m_waveform_noise_i16(i16.data(), i16.size(), r.min, r.max, &seed), 0);
-      EXPECT_EQ(i16, reference_waveform<int16_t>(i16.size(), r.min, r.max, seed));
+  // 2^32 mod 65175 is 65146, the most of any 16-bit range: about 1.5e-5 of the draws.
+  const Range kRanges[] = {{0, 0, 2000},      {0, 1, 2000},          {-1, 1, 2000},
+                           {-10, 10, 2000},   {0, 2, 2000},          {100, 355, 2000},
+                           {-32768, 0, 2000}, {-32767, 32767, 2000}, {-32768, 32406, 300000}};
+  for_each_level([&](Level) {
+    for (const Range& r : kRanges) {
+      for (uint32_t seed : kSeeds) {
+        SCOPED_TRACE(::testing::Message() << r.min << ".." << r.max << ", seed " << seed);
+        std::vector<int16_t> i16(r.count);
+        ASSERT_EQ(korvex_m_waveform_noise_i16(i16.data(), i16.size(), r.min, r.max, &seed), 0);
+        EXPECT_EQ(i16, reference_waveform<int16_t>(i16.size(), r.min, r.max, seed));
+      }
     }
-  }
+  });
+  // The case above does throw draws away.
+  std::mt19937 mt(kSeeds[0]);
+  const uint32_t limit = 65175u * (UINT32_MAX / 65175u);
+  int thrown = 0;
+  for (int k = 0; k < 300000; ++k) thrown += mt() >= limit ? 1 : 0;
+  EXPECT_GT(thrown, 0);
 }
 
 }  // namespace
