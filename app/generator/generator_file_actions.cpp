@@ -3,6 +3,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "generator/generator_files.h"
+#include "graph/event_guard.h"
 #include "sinks/files/object_file_info.h"
 
 namespace {
@@ -29,17 +30,19 @@ void TCustomActionGeneratorLoad::ItemChanged(TSettingMask changes) {
   if (changes & SettingBit(kFileActionSupportsSet)) setEnabled(EnabledNow());
 }
 
+// A file that cannot be read or written is said, and the program goes on: the action runs from
+// Qt's event loop, through which no exception may pass.
 bool TCustomActionGeneratorLoad::Execute() {
   const ComPtr<IIFFLoadSave> loadable = QueryAs<IIFFLoadSave>(Generator());
   if (!isEnabled() || !loadable) return false;
-  OpenGeneratorFile(loadable.get(), !FAlwaysAskFileName);
+  ReportExceptions([&] { OpenGeneratorFile(loadable.get(), !FAlwaysAskFileName); });
   return true;
 }
 
 bool TCustomActionGeneratorSave::Execute() {
   const ComPtr<IIFFLoadSave> savable = QueryAs<IIFFLoadSave>(Generator());
   if (!isEnabled() || !savable) return false;
-  SaveGeneratorFile(savable.get(), FAlwaysAskFileName, FEmailAfterSave);
+  ReportExceptions([&] { SaveGeneratorFile(savable.get(), FAlwaysAskFileName, FEmailAfterSave); });
   return true;
 }
 

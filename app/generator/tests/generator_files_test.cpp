@@ -201,3 +201,30 @@ TEST_F(GeneratorFilesTest, AStoredSourceWithoutItsSamplesCannotBeChosen) {
     EXPECT_EQ(chosen, c.expected) << c.what;
   }
 }
+
+// A file the generator refuses, or one it cannot write, is said through the message presenter
+// and the command returns: from the window's tool bar the exception went through Qt's event loop,
+// which ended the program.
+TEST_F(GeneratorFilesTest, AFileThatCannotBeLoadedOrSavedIsSaidAndTheCommandReturns) {
+  const QString wave = QDir::current().absoluteFilePath(QStringLiteral("24-bit.wav"));
+  QFile file(wave);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  // "RIFF" "WAVE" with a format chunk of 24-bit PCM, which the generator does not take.
+  file.write(
+      QByteArray::fromHex("524946462a00000057415645666d7420100000000100010080bb0000"
+                          "80320200030018006461746106000000010203040506"));
+  file.close();
+  TObjectFileInfo* info = TCustomObjectAttachment::GetFor<TObjectFileInfo>(generator.get());
+  info->SetFileInfo(wave, QString(), 0, 0, false);
+  const auto reload = BoundAction<TActionGeneratorReLoad>();
+  ASSERT_TRUE(reload->isEnabled());
+  EXPECT_NO_THROW(reload->Execute());
+  ASSERT_EQ(presenter->Messages.size(), 1);
+  EXPECT_TRUE(presenter->Messages[0].contains(QStringLiteral("24 bits"))) << presenter->Messages[0].toStdString();
+
+  info->SetFileInfo(QDir::current().absoluteFilePath(QStringLiteral("no/such/folder/generator.kxo")), QString(), 0, 0,
+                    true);
+  const auto save = BoundAction<TActionGeneratorSave>();
+  EXPECT_NO_THROW(save->Execute());
+  EXPECT_EQ(presenter->Messages.size(), 2);
+}
