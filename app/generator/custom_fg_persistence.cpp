@@ -13,6 +13,7 @@
 #include "core/routines/sample_conversion.h"
 #include "core/routines/sample_stream_reads.h"
 #include "core/routines/stream_types.h"
+#include "core/routines/wave_encodings.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/values/text_format.h"
@@ -65,20 +66,20 @@ bool WriteSampleCodes(TIFFStream* AIFF, PChunkItem AChunk, const float* samples,
   return true;
 }
 
-constexpr uint16_t kWavePcm = 1, kWaveFloat = 3;
-// Its sub-format names the encoding (a GUID whose first two bytes are the plain format tag).
-constexpr uint16_t kWaveExtensible = 0xFFFE;
 constexpr int kWaveFormatPlainSize = 16, kWaveSubFormatAt = 24, kWaveFormatExtensibleSize = 40;
 
 // The WAVE "fmt " fields that the loader needs; tag is the encoding, an extensible format's too.
 struct TWaveFormat {
   uint16_t tag = 0, channels = 0, blockAlign = 0, bits = 0;
   bool complete = false;
-  bool KnownEncoding() const { return tag == kWavePcm || tag == kWaveFloat; }
-  // The raw type of the accepted formats; 0 for any other.
+  // µ-law's and A-law's expansion to 16-bit values; null for the other encodings.
+  const std::array<int16_t, 256>* Companded() const { return wave_encoding::CompandedLinear(tag); }
+  bool KnownEncoding() const { return tag == wave_encoding::kPcm || tag == wave_encoding::kFloat || Companded(); }
+  // The raw type of the accepted formats (a companded one's codes); 0 for any other.
   uint32_t ElementType() const {
     if (!complete || blockAlign == 0 || channels == 0 || channels > 16) return 0;
-    if (tag == kWavePcm) {
+    if (Companded()) return bits == 8 ? dtUInt8 : 0;
+    if (tag == wave_encoding::kPcm) {
       switch (bits) {
         case 8: return dtUInt8;
         case 16: return dtInt16;
@@ -87,7 +88,7 @@ struct TWaveFormat {
         default: return 0;
       }
     }
-    if (tag == kWaveFloat) return bits == 32 ? dtFloat32 : bits == 64 ? dtFloat64 : 0;
+    if (tag == wave_encoding::kFloat) return bits == 32 ? dtFloat32 : bits == 64 ? dtFloat64 : 0;
     return 0;
   }
 };
@@ -102,11 +103,26 @@ TWaveFormat ReadWaveFormat(TIFFStream* AIFF, PChunkItem AChunk) {
   format.blockAlign = word(12);
   format.bits = word(14);
   format.complete = read >= kWaveFormatPlainSize;
-  if (format.tag == kWaveExtensible) {
+  if (format.tag == wave_encoding::kExtensible) {
     format.complete = read >= kWaveFormatExtensibleSize;
     format.tag = word(kWaveSubFormatAt);
   }
   return format;
+}
+
+// ACount 8-bit codes of the first channel, each followed by ASkip of the others, expanded to
+// 16-bit values and from those to -1 .. 1 as 16-bit PCM is; false when the stream ends early.
+bool ReadCompanded(TStream& AStream, int64_t ACount, int32_t ASkip, const std::array<int16_t, 256>& ALinear,
+                   float* AOut) {
+  std::vector<uint8_t> codes(static_cast<size_t>(ACount));
+  if (!StreamReadConverted(AStream, ACount, dtUInt8, codes.data(), ACount, dtUInt8, 0, 1, ASkip)) return false;
+  std::vector<int16_t> values(size_t(std::min(ACount, kCodesPerBlock)));
+  for (int64_t done = 0; done < ACount; done += kCodesPerBlock) {
+    const int64_t n = std::min(kCodesPerBlock, ACount - done);
+    for (int64_t i = 0; i < n; ++i) values[size_t(i)] = ALinear[codes[size_t(done + i)]];
+    if (!ConvertSamples(values.data(), AOut + done, dtInt16, dtFloat32, n, -1, 1)) return false;
+  }
+  return true;
 }
 
 // The container's samples in -1 .. 1, as many as the file holds whatever its data chunk claims;
@@ -114,6 +130,7 @@ TWaveFormat ReadWaveFormat(TIFFStream* AIFF, PChunkItem AChunk) {
 // finite numbers refuse the whole file before the generator changes.
 std::vector<float> ReadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars& form) {
   uint32_t elementType = 0;
+  const std::array<int16_t, 256>* companded = nullptr;
   int32_t skip = 0;
   int64_t frameBytes = 0;
   PChunkItem data = nullptr;
@@ -126,6 +143,7 @@ std::vector<float> ReadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFour
   } else if (form == kFormWave) {
     const TWaveFormat format = ReadWaveFormat(AIFF, AChunk);
     elementType = format.ElementType();
+    companded = format.Companded();
     skip = format.channels - 1;
     data = AIFF->FindChunkIn(AChunk, {kWaveData});
     frameBytes = int64_t(format.bits / 8) * format.channels;
@@ -135,8 +153,11 @@ std::vector<float> ReadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFour
   if (count <= 0) return samples;
   samples.resize(size_t(count));
   AIFF->SetStreamPosition(data, 0);
-  if (!StreamReadConverted(*AIFF->Stream(), count, elementType, samples.data(), count, dtFloat32, -1, 1, skip))
+  if (companded) {
+    if (!ReadCompanded(*AIFF->Stream(), count, skip, *companded, samples.data())) samples.clear();
+  } else if (!StreamReadConverted(*AIFF->Stream(), count, elementType, samples.data(), count, dtFloat32, -1, 1, skip)) {
     samples.clear();
+  }
   if (!AllFinite(samples.data(), int64_t(samples.size()))) RaiseNonFiniteWaveform();
   return samples;
 }
@@ -241,6 +262,9 @@ uint32_t TCustomFG::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, ui
   // anything changes: the waveform is read whole into a buffer of its own first.
   if (form == kFormWave && withWaveform) {
     const TWaveFormat format = ReadWaveFormat(AIFF, AChunk);
+    if (const char* name = wave_encoding::CompressedEncodingName(format.tag); format.complete && name)
+      throw Exception(
+          FormatText(UIString(KXID_COMPRESSED_WAVE_ENCODING), {QString::fromLatin1(name), int(format.tag)}));
     if (format.complete && !format.KnownEncoding())
       throw Exception(FormatText(UIString(KXID_UNSUPPORTED_WAVE_ENCODING), {int(format.tag)}));
     if (format.ElementType() == 0)

@@ -117,7 +117,11 @@ uint32_t OpenGeneratorFile(IIFFLoadSave* AObject, bool bUseKnownFile) {
   tree.AddSelectionFilters(files.IFFSelectionFilters());
   tree.OnGetText = [](TIFFTree*, TIFFStream* stream, PChunkItem chunk) { return TIFFInfo::TreeGetText(stream, chunk); };
   tree.OnGetSelectable = SelectableGeneratorChunk;
-  dialog.OnApproveFile = [](const QString& fileName, bool& ok) { ok = IsDataFileName(fileName); };
+  // Files that are no chunk files: Pravix data, and WAVE files of 64-bit sizes, whose load says
+  // that they are not read.
+  dialog.OnApproveFile = [](const QString& fileName, bool& ok) {
+    ok = IsDataFileName(fileName) || !LargeWaveContainerOf(fileName).isEmpty();
+  };
   if (!DialogPresenter().ExecuteDialog(dialog)) return 0;
   files.SetOpenDialogFilterIndex(int32_t(filters.indexOf(dialog.selectedNameFilter())) + 1);
   files.StoreFilterIndex();

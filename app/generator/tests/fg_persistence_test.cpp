@@ -376,10 +376,17 @@ TEST(GeneratorWaveImport, AnUnsupportedFormatIsRefusedAndChangesNothing) {
   } cases[] = {
       {"24-bit PCM", WaveFile(1, 1, 24, QByteArray(12, '\1')), "Unsupported WAVE format: 24 bits, 1 channels."},
       {"17 channels", WaveFile(1, 17, 16, QByteArray(68, '\1')), "Unsupported WAVE format: 16 bits, 17 channels."},
-      {"another format tag", WaveFile(2, 1, 16, QByteArray(8, '\1')),
-       "Unsupported WAVE encoding 2: only PCM and floating-point samples are read."},
-      {"another extensible encoding", ExtensibleWaveFile(2, 1, 16, QByteArray(8, '\1')),
-       "Unsupported WAVE encoding 2: only PCM and floating-point samples are read."},
+      {"another format tag", WaveFile(0x1234, 1, 16, QByteArray(8, '\1')),
+       "Unsupported WAVE encoding 4660: only PCM, floating-point, µ-law and A-law samples are read."},
+      {"another extensible encoding", ExtensibleWaveFile(0x1234, 1, 16, QByteArray(8, '\1')),
+       "Unsupported WAVE encoding 4660: only PCM, floating-point, µ-law and A-law samples are read."},
+      {"IMA ADPCM", WaveFile(0x11, 1, 4, QByteArray(8, '\1')),
+       "The WAVE file holds IMA ADPCM samples (encoding 17), which are not read: convert it to PCM first."},
+      {"GSM 6.10", WaveFile(0x31, 1, 0, QByteArray(65, '\1')),
+       "The WAVE file holds GSM 6.10 samples (encoding 49), which are not read: convert it to PCM first."},
+      {"an extensible Microsoft ADPCM", ExtensibleWaveFile(2, 1, 4, QByteArray(8, '\1')),
+       "The WAVE file holds Microsoft ADPCM samples (encoding 2), which are not read: convert it to PCM first."},
+      {"u-law of 16 bits", WaveFile(7, 1, 16, QByteArray(8, '\1')), "Unsupported WAVE format: 16 bits, 1 channels."},
       {"zero channels", WaveFile(1, 0, 16, QByteArray(8, '\1')), "Unsupported WAVE format: 16 bits, 0 channels."},
       {"a short format chunk", WaveFile(1, 1, 16, QByteArray(8, '\1'), 14),
        "Unsupported WAVE format: 0 bits, 1 channels."},
@@ -387,7 +394,9 @@ TEST(GeneratorWaveImport, AnUnsupportedFormatIsRefusedAndChangesNothing) {
   const TScopedUITexts texts{
       {KXID_UNSUPPORTED_WAVE_FORMAT, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")},
       {KXID_UNSUPPORTED_WAVE_ENCODING,
-       QStringLiteral("Unsupported WAVE encoding %d: only PCM and floating-point samples are read.")}};
+       QStringLiteral("Unsupported WAVE encoding %d: only PCM, floating-point, µ-law and A-law samples are read.")},
+      {KXID_COMPRESSED_WAVE_ENCODING,
+       QStringLiteral("The WAVE file holds %s samples (encoding %d), which are not read: convert it to PCM first.")}};
   for (const auto& c : cases) {
     const auto generator = MakeArbitraryGenerator({0.25f, -0.5f, 0.75f, 0.0f});
     generator->CurrentSettings()->SetSignalType(gstSquare);
@@ -397,11 +406,40 @@ TEST(GeneratorWaveImport, AnUnsupportedFormatIsRefusedAndChangesNothing) {
       generator->LoadFromIFFStream(wave.iff.get(), wave.Chunk(), 0);
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), QLatin1String(c.message)) << c.what;
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.what;
     }
     EXPECT_EQ(generator->CurrentSettings()->GetDataSizeArbitrary(), 4u) << c.what;
     EXPECT_EQ(generator->CurrentSettings()->GetSignalType(), gstSquare) << c.what;
     EXPECT_EQ(generator->samples, (std::vector<float>{0.25f, -0.5f, 0.75f, 0.0f})) << c.what;
+  }
+}
+
+// µ-law and A-law, as sox, telephony and recorders write them: the first channel's codes expand
+// through G.711's table to the 16-bit values that PCM of the same samples holds.
+TEST(GeneratorWaveImport, CompandedSamplesLoadAsTheirSixteenBitValues) {
+  // The codes of about ±0.5 and ±0.25 of full scale, and what they expand to.
+  const struct {
+    const char* what;
+    uint16_t tag;
+    bool extensible;
+    QByteArray codes;  // two channels, the second one's to be skipped
+    std::vector<int16_t> values;
+  } cases[] = {
+      {"u-law", 7, false, QByteArray::fromHex("8f000f009f001fff"), {16764, -16764, 8316, -8316}},
+      {"A-law", 6, false, QByteArray::fromHex("ba003a008ad50a55"), {16128, -16128, 8064, -8064}},
+      {"an extensible u-law", 7, true, QByteArray::fromHex("8f000f009f001fff"), {16764, -16764, 8316, -8316}},
+  };
+  for (const auto& c : cases) {
+    ComPtr<TWaveformTestFG> fg(NewObject<TWaveformTestFG>(QStringLiteral("QV5")));
+    const TWaveInput wave(c.extensible ? ExtensibleWaveFile(c.tag, 2, 8, c.codes) : WaveFile(c.tag, 2, 8, c.codes));
+    ASSERT_NE(wave.Chunk(), nullptr) << c.what;
+    fg->LoadFromIFFStream(wave.iff.get(), wave.Chunk(), 0);
+    EXPECT_EQ(fg->CurrentSettings()->GetSignalType(), gstArbitrary) << c.what;
+    ASSERT_EQ(fg->samples.size(), c.values.size()) << c.what;
+    // Normalised to the peak, as every WAVE waveform is.
+    const float peak = 1.0f - 1.0f / 16384;
+    for (size_t i = 0; i < c.values.size(); ++i)
+      EXPECT_NEAR(fg->samples[i], float(c.values[i]) / float(c.values[0]) * peak, 1e-6) << c.what << " " << i;
   }
 }
 

@@ -228,3 +228,29 @@ TEST_F(GeneratorFilesTest, AFileThatCannotBeLoadedOrSavedIsSaidAndTheCommandRetu
   EXPECT_NO_THROW(save->Execute());
   EXPECT_EQ(presenter->Messages.size(), 2);
 }
+
+// The open dialog lets a WAVE file of 64-bit sizes be chosen, so that loading it says what it is;
+// before, its Open button stayed grey without a word.
+TEST_F(GeneratorFilesTest, TheOpenDialogOffersAnRF64FileWhoseLoadSaysWhatItIs) {
+  const QString rf64 = QDir::current().absoluteFilePath(QStringLiteral("long.wav"));
+  QFile file(rf64);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("RF64\xff\xff\xff\xffWAVEds64", 16) + QByteArray(40, '\0'));
+  file.close();
+  bool approved = false, textApproved = true;
+  presenter->OnDialog = [&](QDialog& dialog) {
+    auto* open = dynamic_cast<TIFFOpenDialog*>(&dialog);
+    if (!open) return false;
+    open->OnApproveFile(rf64, approved);
+    open->OnApproveFile(QDir::current().absoluteFilePath(QStringLiteral("notes.txt")), textApproved);
+    return false;
+  };
+  BoundAction<TActionGeneratorLoad>()->Execute();
+  EXPECT_TRUE(approved);
+  EXPECT_FALSE(textApproved);
+  TObjectFileInfo* info = TCustomObjectAttachment::GetFor<TObjectFileInfo>(generator.get());
+  info->SetFileInfo(rf64, QString(), 0, 0, false);
+  BoundAction<TActionGeneratorReLoad>()->Execute();
+  ASSERT_EQ(presenter->Messages.size(), 1);
+  EXPECT_TRUE(presenter->Messages[0].contains(QStringLiteral("RF64"))) << presenter->Messages[0].toStdString();
+}

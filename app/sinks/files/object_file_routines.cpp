@@ -4,8 +4,10 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_load_save.h"
 #include "core/iff/iff_stream.h"
+#include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
+#include "core/routines/wave_encodings.h"
 #include "data/kx_data.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/devices/device_load_start.h"
@@ -13,6 +15,7 @@
 #include "sinks/files/object_file_info.h"
 #include "sinks/import/pravix_loader.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -122,7 +125,22 @@ uint32_t LoadObjectFromFile(IInterface* AObject, const QString& wsFileName, uint
   const auto generator = QueryAs<IFunctionGenerator>(AObject);
   if (generator && QFileInfo(wsFileName).suffix().compare(QLatin1String("DAT"), Qt::CaseInsensitive) == 0)
     return LoadLegacyData(generator.get(), AObject, wsFileName);
+  // Refused by name rather than left as no file to load.
+  if (const QString kind = generator ? LargeWaveContainerOf(wsFileName) : QString(); !kind.isEmpty()) {
+    const QString format = TextOrDefault(KXID_LARGE_WAVE_CONTAINER,
+                                         QStringLiteral("The file \"%s\" holds its samples in the %s format, which is "
+                                                        "not read: convert it to a WAVE file first."));
+    throw Exception(FormatText(format, {QFileInfo(wsFileName).absoluteFilePath(), kind}));
+  }
   return kNothingLoaded;
+}
+
+QString LargeWaveContainerOf(const QString& wsFileName) {
+  QFile file(wsFileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray head = file.read(qint64(wave_encoding::kContainerHeadSize));
+  return QString::fromLatin1(
+      wave_encoding::LargeContainerName(reinterpret_cast<const uint8_t*>(head.constData()), size_t(head.size())));
 }
 
 uint32_t LoadGeneratorFromFiles(IInterface* AObject, const QStringList& AFiles) {

@@ -25,8 +25,11 @@ inline constexpr uint32_t kGeneratorWasRunning = 1u << 25;
 uint32_t LoadObjectFromIFF(IIFFLoadSave* AObject, TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
 // From the chunk whose header lies at dwChunkPos; a generator also takes a legacy ".DAT" file.
 // kNothingLoaded when no chunk lies there or the object cannot take the file. Raises
-// EFCreateError with the file's full name when it cannot be opened.
+// EFCreateError with the file's full name when it cannot be opened, and for a generator an
+// Exception naming the kind of a WAVE file of 64-bit sizes (RF64, Wave64), which it cannot read.
 uint32_t LoadObjectFromFile(IInterface* AObject, const QString& wsFileName, uint32_t dwChunkPos, uint32_t dwOptions);
+// "RF64", "BW64" or "Wave64" for a file of WAVE samples in one of those; empty for any other.
+QString LargeWaveContainerOf(const QString& wsFileName);
 // The first name with an object-file, ".wav" or ".DAT" extension, loaded into a generator.
 uint32_t LoadGeneratorFromFiles(IInterface* AObject, const QStringList& AFiles);
 // Replaces the object's chunk at dwChunkPos when it still exists, else writes the whole file with

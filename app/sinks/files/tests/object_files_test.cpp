@@ -308,6 +308,38 @@ TEST_F(ObjectFiles, DroppedFilesAndLegacyData) {
   EXPECT_EQ(LoadObjectFromFile(generator.get(), dat, 0, 0), kNothingLoaded);
 }
 
+// WAVE samples in a file of 64-bit sizes, which the chunk reader cannot walk, are refused by the
+// name of its kind instead of loading nothing without a word.
+TEST_F(ObjectFiles, AGeneratorRefusesTheLargeWaveContainersByName) {
+  const QByteArray wave64Head = QByteArray("riff") + QByteArray::fromHex("2e91cf11a5d628db04c10000") +
+                                QByteArray(8, '\0') + QByteArray("wave") +
+                                QByteArray::fromHex("f3acd3118cd100c04f8edb8a");
+  const struct {
+    const char* file;
+    QByteArray head;
+    const char* kind;
+  } cases[] = {
+      {"long.rf64", QByteArray("RF64\xff\xff\xff\xffWAVEds64", 16), "RF64"},
+      {"long.bw64", QByteArray("BW64\xff\xff\xff\xffWAVEds64", 16), "BW64"},
+      {"long.w64", wave64Head, "Wave64"},
+  };
+  ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  for (const auto& c : cases) {
+    const QString file = legacy::WriteFile(dir.path(), QString::fromLatin1(c.file), c.head + QByteArray(64, '\1'));
+    try {
+      LoadObjectFromFile(generator.get(), file, 0, 0);
+      ADD_FAILURE() << c.file << ": no word";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String(c.kind))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QFileInfo(file).absoluteFilePath())) << e.Message().toStdString();
+    }
+    // Other objects take no samples from it, so it is no file of theirs, as before.
+    ComPtr<TFakeObject> plain(NewObject<TFakeObject>());
+    EXPECT_EQ(LoadObjectFromFile(plain.get(), file, 0, 0), kNothingLoaded) << c.file;
+  }
+  EXPECT_EQ(generator->loads, 0);
+}
+
 TEST_F(ObjectFiles, CutFilesLoadNothingOrRaise) {
   ComPtr<TFakeObject> object(NewObject<TFakeObject>());
   object->value = 5;
