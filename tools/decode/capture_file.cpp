@@ -13,26 +13,33 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
 
 namespace capture_reading {
 
+namespace {
+
+// How much of a text from a file a message shows.
+constexpr size_t kLongestShownText = 40;
+
+}  // namespace
+
 [[noreturn]] void Fail(const std::string& APath, const std::string& AWhat) {
   throw ECaptureError(APath + ": " + AWhat);
 }
 
 double ParseNumber(const std::string& text, const std::string& what) {
-  size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() || !std::isfinite(v))
-    throw std::invalid_argument("not a number for " + what + ": " + text);
+  // strtod rather than stod: a number too small for a double's normal range is kept (stod
+  // refuses it), so that the check of its range names it.
+  const char* const begin = text.c_str();
+  char* end = nullptr;
+  const double v = text.empty() || std::isspace(uint8_t(text[0])) ? 0 : std::strtod(begin, &end);
+  if (end != begin + text.size() || text.empty()) throw std::invalid_argument("not a number for " + what + ": " + text);
+  if (!std::isfinite(v)) throw std::invalid_argument("not a finite number for " + what + ": " + text);
   return v;
 }
 
@@ -44,13 +51,30 @@ void TakeOptions(const TFormatOptions& AOptions, std::initializer_list<const cha
   }
 }
 
-void CheckRate(const std::string& APath, double ARate) {
-  if (!(ARate > 0) || !std::isfinite(ARate)) Fail(APath, "the sample rate must be above 0");
+void CheckRate(const std::string& APath, double ARate, const std::string& ARateText) {
+  if (!(ARate >= kLowestSampleRate && ARate <= kHighestSampleRate))
+    Fail(APath, "the sample rate " + Shown(ARateText) +
+                    " gives no usable sample spacing: it must lie between 1 uHz and 1 EHz (1e-6 to 1e18 Hz)");
+}
+
+std::string Shown(const std::string& AText) {
+  std::string shown;
+  for (size_t i = 0; i < std::min(AText.size(), kLongestShownText); ++i) {
+    const auto ch = uint8_t(AText[i]);
+    if (ch < 0x20 || ch == 0x7F) {
+      static const char kHex[] = "0123456789ABCDEF";
+      shown += {'\\', 'x', kHex[ch >> 4], kHex[ch & 15]};
+    } else {
+      shown += char(ch);
+    }
+  }
+  if (AText.size() > kLongestShownText) shown += "... (" + std::to_string(AText.size()) + " bytes)";
+  return shown;
 }
 
 TFileFrames::TFileFrames(const std::string& APath) : FPath(APath) {
   FFile = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (FFile < 0) Fail(APath, "cannot be opened");
+  if (FFile < 0) Fail(APath, std::string("cannot be opened: ") + std::strerror(errno));
   struct stat st {};
   if (::fstat(FFile, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(FFile);
@@ -96,10 +120,12 @@ std::string SplitFormat(const std::string& AFormat, TFormatOptions& AOptions) {
 void ReadBinary(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
   TakeOptions(AOptions, {"numchannels", "samplerate"});
   const auto channels = AOptions.count("numchannels") ? ParseNumber(AOptions.at("numchannels"), "numchannels") : 8;
-  if (channels < 1 || channels > 64 || channels != std::floor(channels)) Fail(APath, "numchannels must be 1 to 64");
+  if (!(channels >= 1 && channels <= 64) || channels != std::floor(channels))
+    Fail(APath, "numchannels must be 1 to 64");
   c.ChannelCount = int32_t(channels);
-  c.SampleRate = AOptions.count("samplerate") ? ParseNumber(AOptions.at("samplerate"), "samplerate") : 0;
-  CheckRate(APath, c.SampleRate);
+  if (!AOptions.count("samplerate")) Fail(APath, "needs its sample rate: give it with -I binary:samplerate=F");
+  c.SampleRate = ParseNumber(AOptions.at("samplerate"), "samplerate");
+  CheckRate(APath, c.SampleRate, AOptions.at("samplerate") + " Hz");
   c.FrameSize = (c.ChannelCount + 7) / 8;
   auto file = std::make_unique<TFileFrames>(APath);
   file->SetFrames(0, c.FrameSize);
@@ -126,6 +152,7 @@ class TZipFrames : public TCapture::TFrameSource {
   int64_t MemberSize(const std::string& AName) const {
     zip_stat_t st;
     if (FZipLibrary->stat(FZip, AName.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
+    if (st.size > zip_uint64_t(INT64_MAX)) Fail(FPath, "member " + AName + " claims a size no file has");
     return int64_t(st.size);
   }
   // The whole of a small member.
@@ -141,6 +168,7 @@ class TZipFrames : public TCapture::TFrameSource {
     return data;
   }
   void AddMember(const std::string& AName, int64_t ASize) {
+    if (ASize > INT64_MAX - FTotal) Fail(FPath, "its logic members claim more bytes than a file can hold");
     FMembers.push_back({AName, ASize});
     FTotal += ASize;
   }
@@ -214,26 +242,27 @@ class TZipFrames : public TCapture::TFrameSource {
   int64_t FInMember = 0, FPosition = 0;
 };
 
-// "1 MHz", "10 kHz", "500 Hz", "20 mHz" or a plain number.
-double ParseSigrokRate(const std::string& APath, std::string text) {
-  std::stringstream in(text);
-  double value = 0;
-  std::string unit, rest;
-  static const std::map<std::string, double> kUnits{{"", 1},      {"Hz", 1},    {"mHz", 1e-3},
-                                                    {"kHz", 1e3}, {"MHz", 1e6}, {"GHz", 1e9}};
-  const bool number = static_cast<bool>(in >> value);
-  in >> unit;
-  const bool trailing = static_cast<bool>(in >> rest);
-  if (!number || trailing || !kUnits.count(unit))
-    Fail(APath, "unreadable samplerate: " + text + " (a number and Hz, kHz, MHz, GHz or mHz)");
-  return value * kUnits.at(unit);
-}
-
 // Blanks and tabs around a metadata line, key or value, which the format's readers drop.
 std::string Trimmed(const std::string& AText) {
   const size_t first = AText.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};
   return AText.substr(first, AText.find_last_not_of(" \t\r") - first + 1);
+}
+
+// "1 MHz", "10 kHz", "500 Hz", "20 mHz" or a plain number.
+double ParseSigrokRate(const std::string& APath, const std::string& AText) {
+  static const std::map<std::string, double> kUnits{{"", 1},      {"Hz", 1},    {"mHz", 1e-3},
+                                                    {"kHz", 1e3}, {"MHz", 1e6}, {"GHz", 1e9}};
+  const std::string text = Trimmed(AText);
+  const std::string number = text.substr(0, text.find_first_not_of("0123456789.+-eE"));
+  const std::string unit = Trimmed(text.substr(number.size()));
+  char* end = nullptr;
+  // A number beyond a double's range reads as infinite or as a tiny one, which the rate's check
+  // then names.
+  const double value = std::strtod(number.c_str(), &end);
+  if (number.empty() || end != number.c_str() + number.size() || !kUnits.count(unit))
+    Fail(APath, "unreadable samplerate: " + Shown(AText) + " (a number and Hz, kHz, MHz, GHz or mHz)");
+  return value * kUnits.at(unit);
 }
 
 // A whole number of metadata, ADefault where the key is missing; -1 where it is no number.
@@ -267,10 +296,10 @@ void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOpt
   // A session may name no rate (clocked lines decode without one); the option names or overrides it.
   if (AOptions.count("samplerate")) {
     c.SampleRate = ParseNumber(AOptions.at("samplerate"), "samplerate");
-    CheckRate(APath, c.SampleRate);
+    CheckRate(APath, c.SampleRate, AOptions.at("samplerate") + " Hz");
   } else if (device.count("samplerate")) {
     c.SampleRate = ParseSigrokRate(APath, device["samplerate"]);
-    CheckRate(APath, c.SampleRate);
+    CheckRate(APath, c.SampleRate, device["samplerate"]);
   }
   const int64_t probes = MetadataCount(device, "total probes", 0);
   if (probes == 0 && MetadataCount(device, "total analog", 0) > 0)
@@ -406,6 +435,12 @@ std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::str
     name = ext == "sr" ? "srzip" : ext == "vcd" ? "vcd" : ext == "wav" ? "wav" : "";
     if (name.empty()) throw std::invalid_argument("give the input format with -I for " + APath);
   }
+  // Each reader opens the file its own way; whichever way, a missing file is said as such.
+  if (struct stat st{}; ::stat(APath.c_str(), &st) != 0)
+    Fail(APath,
+         errno == ENOENT ? std::string("does not exist") : std::string("cannot be opened: ") + std::strerror(errno));
+  else if (S_ISDIR(st.st_mode))
+    Fail(APath, "is a folder, not a capture file");
   auto capture = std::make_unique<TCapture>();
   if (name == "binary")
     ReadBinary(*capture, APath, options);

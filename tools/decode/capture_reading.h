@@ -1,6 +1,6 @@
 #pragma once
 // What the readers of the capture formats share: their failures, which name the file, the checks
-// of their input options, and frames read from a file.
+// of their input options and of the numbers they take from a file, and frames read from a file.
 
 #include "capture_file.h"
 
@@ -18,7 +18,15 @@ using TFormatOptions = std::map<std::string, std::string>;
 double ParseNumber(const std::string& text, const std::string& what);
 // Raises std::invalid_argument for an option not in AKnown.
 void TakeOptions(const TFormatOptions& AOptions, std::initializer_list<const char*> AKnown);
-void CheckRate(const std::string& APath, double ARate);
+// The sample rates whose spacing the decoders can count in (a sample every 11.6 days to every
+// attosecond): outside them a bit or a frame is a count of samples beyond what an integer holds,
+// or shorter than a sample.
+constexpr double kLowestSampleRate = 1e-6, kHighestSampleRate = 1e18;
+// Refuses a rate outside them, naming it as ARateText gives it.
+void CheckRate(const std::string& APath, double ARate, const std::string& ARateText);
+// A text taken from a file as a message shows it: control bytes written as \xNN, and a long one
+// cut, with its length.
+std::string Shown(const std::string& AText);
 
 // Frames at a byte offset of a regular file, read with pread as they are asked for.
 class TFileFrames : public TCapture::TFrameSource {

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -168,7 +170,7 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   if (AOptions.count("samplerate") && AOptions.count("downsample"))
     throw std::invalid_argument("give samplerate or downsample, not both");
   std::ifstream file(APath);
-  if (!file) Fail(APath, "cannot be opened");
+  if (!file) Fail(APath, std::string("cannot be opened: ") + std::strerror(errno));
   TVcdWords in(file);
   const auto failAt = [&](const std::string& AWhat) {
     Fail(APath, "line " + std::to_string(in.Line()) + ": " + AWhat);
@@ -185,7 +187,7 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
     std::string t;
     while (in.Next(t))
       if (t == "$end") return;
-    Fail(APath, keyword + " without $end");
+    Fail(APath, Shown(keyword) + " without $end");
   };
   bool definitions = false;
   while (!definitions && in.Next(token)) {
@@ -208,16 +210,16 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
       // Digits beyond a double's range give no sample rate.
       const double count = std::strtod(number.c_str(), nullptr);
       timescale = count * kUnits.at(unit);
-      if (!std::isfinite(count) || !(timescale > 0) || !std::isfinite(1 / timescale))
+      if (!std::isfinite(count) || !(1 / timescale >= kLowestSampleRate && 1 / timescale <= kHighestSampleRate))
         failAt("the $timescale " + (number.size() > 24 ? number.substr(0, 12) + "..." : number) + " " + unit +
-               " gives no sample rate");
+               " gives no usable sample spacing: a tick must last from 1 as to 11.6 days (1e-18 to 1e6 s)");
     } else if (token == "$var") {
       std::string type, width, id, name;
       word(type), word(width), word(id), word(name);
       if (width != "1") {
         // The same identifier may name a one-bit variable elsewhere, which keeps it.
         if (!ids.count(id)) leftOutIds.insert(id);
-        leftOut.push_back(name + " (" + width + " bits)");
+        leftOut.push_back(Shown(name) + " (" + Shown(width) + " bits)");
       } else if (!ids.count(id)) {
         leftOutIds.erase(id);
         const int32_t next = int32_t(ids.size());
@@ -231,7 +233,7 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
       skipToEnd(token);
       definitions = true;
     } else {
-      failAt("unknown syntax in the header: " + token);
+      failAt("unknown syntax in the header: " + Shown(token));
     }
   }
   if (!definitions) Fail(APath, "has no $enddefinitions");
@@ -249,10 +251,10 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
     const auto id = ids.find(AId);
     if (id != ids.end()) {
       const int level = LevelOf(AValue);
-      if (level == -2) failAt("unknown state " + std::string(1, AValue) + " of " + AId);
+      if (level == -2) failAt("unknown state " + Shown(std::string(1, AValue)) + " of " + Shown(AId));
       state.Set(id->second, level);
     } else if (!leftOutIds.count(AId)) {
-      failAt("change of an undeclared variable: " + AId);
+      failAt("change of an undeclared variable: " + Shown(AId));
     }
   };
   while (in.Next(token)) {
@@ -263,7 +265,7 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
         t = std::stoll(token.substr(1), &used);
         if (used + 1 != token.size()) throw std::invalid_argument(token);
       } catch (const std::logic_error&) {
-        failAt("malformed time " + token);
+        failAt("malformed time " + Shown(token));
       }
       if (t < time) failAt("time runs backwards at #" + std::to_string(t));
       if (t > time) state.HoldFrom(time);
@@ -272,17 +274,19 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
                token == "$dumpoff") {
     } else if (token == "$comment") {
       skipToEnd(token);
+    } else if (token[0] == '\0') {
+      failAt("a NUL byte where a value change stands");
     } else if (std::strchr("bBrR", token[0])) {
       // A vector's or a real's value, then its identifier; a one-bit variable may be given so.
       std::string id;
       word(id);
       const bool vector = std::tolower(uint8_t(token[0])) == 'b';
-      if (ids.count(id) && !(vector && token.size() > 1)) failAt("a real value of the one-bit variable " + id);
+      if (ids.count(id) && !(vector && token.size() > 1)) failAt("a real value of the one-bit variable " + Shown(id));
       if (ids.count(id) || !leftOutIds.count(id)) change(id, token.back());
     } else if (token.size() > 1 && LevelOf(token[0]) != -2) {
       change(token.substr(1), token[0]);
     } else {
-      failAt("unknown syntax: " + token);
+      failAt("unknown syntax: " + Shown(token));
     }
   }
   state.HoldFrom(time);
@@ -292,7 +296,7 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   std::string picked;
   if (AOptions.count("samplerate")) {
     const double rate = ParseNumber(AOptions.at("samplerate"), "samplerate");
-    CheckRate(APath, rate);
+    CheckRate(APath, rate, AOptions.at("samplerate") + " Hz");
     ticksPerSample = (long double)tickRate / rate;
   } else if (AOptions.count("downsample")) {
     const double factor = ParseNumber(AOptions.at("downsample"), "downsample");
@@ -310,9 +314,11 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
     Fail(APath, "lasts " + std::to_string(time) + " ticks, more than 2^34 samples at " +
                     std::to_string(int64_t(std::ceil(ticksPerSample))) +
                     " ticks a sample: give a lower rate with -I vcd:samplerate=F or vcd:downsample=N");
-  if (ticksPerSample != 1) changes->ToSamples(ticksPerSample);
   c.SampleRate = double((long double)tickRate / ticksPerSample);
-  CheckRate(APath, c.SampleRate);
+  char rateText[32];
+  std::snprintf(rateText, sizeof rateText, "%g Hz", c.SampleRate);
+  CheckRate(APath, c.SampleRate, rateText);
+  if (ticksPerSample != 1) changes->ToSamples(ticksPerSample);
   c.SampleCount = int64_t(samples);
   if (!leftOut.empty()) c.Warning = "left out the variables wider than one bit: " + LeftOutNames(leftOut);
   if (!picked.empty()) c.Warning += (c.Warning.empty() ? "" : "; ") + picked;

@@ -74,7 +74,7 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   if (!pcm && !flt) Fail(APath, "unsupported sample format " + std::to_string(format) + "/" + std::to_string(bits));
   if (channels < 1 || align != channels * bits / 8) Fail(APath, "the block alignment disagrees with the format");
   c.SampleRate = rate;
-  CheckRate(APath, c.SampleRate);
+  CheckRate(APath, c.SampleRate, std::to_string(rate) + " Hz");
   c.Analog = true;
   c.ChannelCount = int32_t(channels);
   c.SampleCount = dataSize / align;

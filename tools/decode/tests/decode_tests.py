@@ -218,6 +218,7 @@ def errors(tool, gen, work):
     fails(1, ["-i", timescale, "-P", can], "timescale.vcd: line 2: the $timescale 111111111111... ns gives no")
     fails(1, ["-i", write("late.vcd", b"$timescale 1 ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n"
                           b"#0 1!\n#5\n#3\n"), "-P", can], "late.vcd: line 6: time runs backwards")
+    readers_refuse_with_the_cause(tool, work, write, fails, can)
     helped = run([tool, "--help"])
     for text in ("usage: lumetra-decode", "uart, lin, dmx512: yes (the default) reads a line that idles high",
                  "flexray: no (the default) reads the receive pin as it is"):
@@ -240,6 +241,38 @@ def errors(tool, gen, work):
                               stderr=subprocess.PIPE, text=True)
     if done.returncode != 1 or "could not all be written" not in done.stderr:
         raise AssertionError(f"output to a full disk: exit {done.returncode}, {done.stderr!r}")
+
+
+def readers_refuse_with_the_cause(tool, work, write, fails, can):
+    # A file that is not there is said so, whatever its format.
+    for name in ("missing.sr", "missing.vcd", "missing.wav"):
+        fails(1, ["-i", os.path.join(work, name), "-P", can], name + ": does not exist")
+    fails(1, ["-i", work, "-I", "srzip", "-P", can], "is a folder")
+    # A rate or a time scale that gives no usable sample spacing is refused, naming it.
+    header = b"$var wire 1 ! a $end\n$enddefinitions $end\n#0 1!\n#5 0!\n#9\n"
+    for number, unit in ((b"1" + b"0" * 30, b"fs"), (b"0", b"ns")):
+        path = write("spacing-%s.vcd" % unit.decode(), b"$timescale " + number + b" " + unit + b" $end\n" + header)
+        fails(1, ["-i", path, "-P", can], "gives no usable sample spacing")
+    for rate in ("1e-320 Hz", "1e30 Hz", "0 Hz"):
+        path = os.path.join(work, "rate.sr")
+        write_srzip(path, [1, 0, 1], 10000000)
+        with zipfile.ZipFile(path) as z:
+            members = {n: z.read(n) for n in z.namelist()}
+        members["metadata"] = members["metadata"].replace(b"samplerate=10 MHz", b"samplerate=" + rate.encode())
+        with zipfile.ZipFile(path, "w") as z:
+            for n, data in members.items():
+                z.writestr(n, data)
+        fails(1, ["-i", path, "-P", can], "the sample rate %s gives no usable sample spacing" % rate)
+    fails(1, ["-I", "binary:numchannels=1:samplerate=1e-320", "-i", write("b.bin", b"\x01\x00"), "-P", can],
+          "the sample rate 1e-320 Hz gives no usable sample spacing")
+    # What a value change dump holds in the wrong place is named as it is, and cut where it is long.
+    dump = b"$timescale 1 ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 1!\n"
+    for damage in (b"\x00\x00\x00 !\n#9\n", b"\x00" * 4096):
+        fails(1, ["-i", write("nul.vcd", dump + damage), "-P", can], "line 5: a NUL byte where a value change stands")
+    done = run([tool, "-i", write("long.vcd", dump + b"1" + b"q" * (50 << 20) + b"\n"), "-P", can], expect=1)
+    if "change of an undeclared variable: qqq" not in done.stderr or len(done.stderr) > 300 or \
+            "(52428800 bytes)" not in done.stderr:
+        raise AssertionError(f"an undeclared identifier of 50 MB: {len(done.stderr)} bytes of message")
 
 
 ANNOTATION = re.compile(r"^(\d+)-(\d+) can-1: (.*)$")
