@@ -410,6 +410,10 @@ void TCapture::AnalogChannel(int32_t channel, int64_t from, int64_t count, bool 
     ConvertSamples<float>(p, count, FrameSize, inverseFull, scale, invert, same, out);
   } else if (f.Float) {
     ConvertSamples<double>(p, count, FrameSize, inverseFull, scale, invert, same, out);
+  } else if (f.Companded) {
+    const std::array<int16_t, 256>& linear = *f.Companded;
+    ConvertSamples<uint8_t>(
+        p, count, FrameSize, std::ldexp(1.0, -15), scale, invert, [&linear](uint8_t v) { return linear[v]; }, out);
   } else if (f.Bits == 8) {
     ConvertSamples<uint8_t>(
         p, count, FrameSize, inverseFull, scale, invert, [](uint8_t v) { return int(v) - 128; }, out);
@@ -432,7 +436,11 @@ std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::str
   std::string name = SplitFormat(AFormat, options);
   if (name.empty()) {
     const std::string ext = Extension(APath);
-    name = ext == "sr" ? "srzip" : ext == "vcd" ? "vcd" : ext == "wav" ? "wav" : "";
+    // RF64, BW64 and Wave64 are what recorders write past 4 GiB.
+    name = ext == "sr"                                                      ? "srzip"
+           : ext == "vcd"                                                   ? "vcd"
+           : ext == "wav" || ext == "rf64" || ext == "bw64" || ext == "w64" ? "wav"
+                                                                            : "";
     if (name.empty()) throw std::invalid_argument("give the input format with -I for " + APath);
   }
   // Each reader opens the file its own way; whichever way, a missing file is said as such.

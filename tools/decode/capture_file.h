@@ -1,10 +1,11 @@
 #pragma once
 // Capture files that sigrok-cli also reads: raw binary logic, value change dumps, sigrok's srzip
-// sessions and, for analog signals, WAV. A capture is read in parts as its channels are asked
+// sessions and, for analog signals, WAV (RIFF, RF64 and Wave64). A capture is read in parts as its channels are asked
 // for, so that memory stays bounded whatever its length: only the last part read is held, as
 // frames in the file's layout (logic: packed units, bit i of each unit is channel i; WAV: one
 // block of all channels' samples). A value change dump is held as its changes.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -56,6 +57,8 @@ class TCapture {
     bool Float = false;
     int32_t Bits = 16;
     double Scale = 1;  // full scale of the format becomes Scale
+    // Codes of 8 bits that a table expands to 16-bit values (µ-law, A-law); null for PCM.
+    const std::array<int16_t, 256>* Companded = nullptr;
   };
   std::shared_ptr<TFrameSource> Source;
   int32_t FrameSize = 1;

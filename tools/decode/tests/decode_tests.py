@@ -2,7 +2,7 @@
 """Checks of lumetra-decode on captures made here: every input format, streamed against whole
 decoding, every error path, and the frames beside sigrok-cli's. Standard library only.
 
-    decode_tests.py formats|chunked|errors|sigrok|uart|uart-sigrok|vcd TOOL GENERATOR WORKDIR
+    decode_tests.py formats|chunked|errors|sigrok|uart|uart-sigrok|vcd|wav TOOL GENERATOR WORKDIR
 """
 
 import json
@@ -626,12 +626,146 @@ def vcd(tool, gen, work):
     return 0
 
 
+HI = [("0x48", []), ("0x69", []), ("0x21", [])]
+
+
+def uart_hi_frames():
+    # "Hi!" at 4800 Bd, ten samples a bit at 48 kHz, idle high around it: 16-bit codes of +-16000.
+    bits = [1] * 10
+    for ch in b"Hi!":
+        bits += [0] + [(ch >> i) & 1 for i in range(8)] + [1]
+    bits += [1] * 10
+    return b"".join(struct.pack("<h", 16000 if b else -16000) for b in bits for _ in range(10))
+
+
+def riff(chunks, form=b"RIFF", riff_size=None):
+    body = b"WAVE" + b"".join(cid + struct.pack("<I", len(data) if size is None else size) + data +
+                              (b"\0" if len(data) % 2 else b"") for cid, data, size in chunks)
+    return form + struct.pack("<I", len(body) if riff_size is None else riff_size) + body
+
+
+def pcm_format(channels=1, bits=16, rate=48000, tag=1):
+    align = channels * ((bits + 7) // 8)
+    return struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
+
+
+def extensible_format(sub_format, channels=1, bits=16, rate=48000):
+    return pcm_format(channels, bits, rate, 0xFFFE) + struct.pack("<HHI", 22, bits, 4) + sub_format
+
+
+def wav(tool, gen, work):
+    # WAV as recorders and sound tools leave it, read beside what the same samples give as PCM.
+    def words(path, fmt="wav", expect=0, note=None):
+        done = run([tool, "-I", fmt, "-i", path, "-P", "uart:rx=0:baudrate=4800", "--json"], expect=expect)
+        if note is not None and note not in done.stderr:
+            raise AssertionError(f"{path}: no word of {note!r}: {done.stderr!r}")
+        return [(o.get("data"), o["flags"]) for o in map(json.loads, done.stdout.splitlines())], done.stderr
+
+    def write(name, data):
+        path = os.path.join(work, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    frames = uart_hi_frames()
+    pcm = write("hi.wav", riff([(b"fmt ", pcm_format(), None), (b"data", frames, None)]))
+    if words(pcm)[0] != HI:
+        raise AssertionError(f"hi.wav: {words(pcm)[0]}")
+    # What sox writes of it: u-law and A-law decode (a table of their 256 codes), Wave64 reads, and
+    # the compressed encodings are refused by their names.
+    for name in ("sox_uart_mu-law.wav", "sox_uart_a-law.wav", "sox_uart.w64"):
+        if words(os.path.join(DATA, name))[0] != HI:
+            raise AssertionError(f"{name}: {words(os.path.join(DATA, name))[0]}")
+    for name, encoding in (("sox_uart_ima-adpcm.wav", "IMA ADPCM"), ("sox_uart_gsm-full-rate.wav", "GSM 6.10")):
+        _, said = words(os.path.join(DATA, name), expect=1)
+        if "holds %s samples" % encoding not in said or "convert the file to PCM" not in said:
+            raise AssertionError(f"{name}: {said!r}")
+    # RF64 and BW64, as recorders write past 4 GiB: the sizes in the ds64 chunk.
+    for form in (b"RF64", b"BW64"):
+        ds64 = struct.pack("<QQQI", 0, len(frames), len(frames) // 2, 0)
+        path = write(form.decode().lower() + ".wav", riff([(b"ds64", ds64, None), (b"fmt ", pcm_format(), None),
+                                                           (b"data", frames, 0xFFFFFFFF)], form, 0xFFFFFFFF))
+        if words(path)[0] != HI:
+            raise AssertionError(f"{form}: {words(path)[0]}")
+    # A recording cut by a crash: its whole frames are read and the missing ones counted.
+    whole = riff([(b"fmt ", pcm_format(2), None), (b"data", b"".join(frames[i:i + 2] * 2 for i in
+                                                                       range(0, len(frames), 2)), None)])
+    cut = write("cut.wav", whole[:len(whole) - 1203])
+    got = words(cut, note="the data size claims 500 frames and the file holds 199: 301 frames are missing")[0]
+    if got != HI[:1]:
+        raise AssertionError(f"cut.wav: {got}")
+    # Bytes after the samples that are no chunk (an ID3v1 tag) are noted and left; before the
+    # samples a chunk that runs past the end is named.
+    tagged = write("tagged.wav", riff([(b"fmt ", pcm_format(), None), (b"data", frames, None)]) +
+                   b"TAG" + b"Title of a song".ljust(125, b"\0"))
+    if words(tagged, note="the 128 bytes after the data chunk are no chunk: they are left out")[0] != HI:
+        raise AssertionError("tagged.wav")
+    damaged = write("damaged.wav", riff([(b"fmt ", pcm_format(), None), (b"LIST", b"", 9999),
+                                         (b"data", frames, None)]))
+    words(damaged, expect=1, note='the chunk "LIST" at byte 36 runs past the end of the file')
+    # The sizes a writer on a pipe leaves: the samples run to the end of the file.
+    piped = write("piped.wav", riff([(b"fmt ", pcm_format(), None), (b"data", frames, 0x7FFFF000)],
+                                    riff_size=0x7FFFF024))
+    if words(piped, note="the data size is one that a streaming writer leaves")[0] != HI:
+        raise AssertionError("piped.wav")
+    # Extensible formats name their encoding in a GUID: one of 0 names none.
+    rest = bytes.fromhex("000000001000800000aa00389b71")
+    for sub_format, said in ((struct.pack("<H", 0) + rest, "names no sample encoding (its sub-format is 0)"),
+                             (bytes(16), "names no sample encoding (its sub-format is 0)"),
+                             (bytes.fromhex("010000002107d3118644c8c1ca000000"),
+                              "sub-format 00000001-0721-11D3-8644-C8C1CA000000 is no sample encoding")):
+        path = write("extensible.wav", riff([(b"fmt ", extensible_format(sub_format), None), (b"data", frames, None)]))
+        words(path, expect=1, note=said)
+    path = write("extensible-mulaw.wav", riff([(b"fmt ", extensible_format(struct.pack("<H", 7) + rest, bits=8), None),
+                                               (b"data", open(os.path.join(DATA, "sox_uart_mu-law.wav"), "rb").read()[-500:],
+                                                None)]))
+    if words(path)[0] != HI:
+        raise AssertionError(f"an extensible u-law file: {words(path)[0]}")
+    return wav_from_sox(tool, work, pcm, words)
+
+
+def wav_from_sox(tool, work, pcm, words):
+    # Every encoding sox writes into WAV and Wave64: the PCM and float ones, u-law and A-law give
+    # what the PCM file gives (u-law's and A-law's samples exactly those that sox itself expands
+    # them to); the compressed ones are refused by their names.
+    if not shutil.which("sox"):
+        print("sox is not installed: its files are not tried")
+        return SKIP
+    pcm_words = words(pcm)[0]
+    cases = [("-e unsigned-integer -b 8", None), ("-e signed-integer -b 16", None), ("-e signed-integer -b 24", None),
+             ("-e signed-integer -b 32", None), ("-e floating-point -b 32", None), ("-e floating-point -b 64", None),
+             ("-e mu-law", None), ("-e a-law", None), ("-e ima-adpcm", "IMA ADPCM"), ("-e ms-adpcm", "Microsoft ADPCM"),
+             ("-e gsm-full-rate", "GSM 6.10")]
+    for options, refused in cases:
+        for channels in ("1", "3"):
+            for kind in ("wav", "w64"):
+                path = os.path.join(work, "sox-%s-%s.%s" % (options.replace(" ", ""), channels, kind))
+                made = subprocess.run(["sox", pcm, *options.split(), "-c", channels, path], capture_output=True)
+                if made.returncode != 0:
+                    continue  # an encoding that sox writes in one kind of file only
+                if refused:
+                    words(path, expect=1, note="holds %s samples" % refused)
+                    continue
+                if words(path)[0] != pcm_words:
+                    raise AssertionError(f"sox {options} -c {channels} ({kind}): {words(path)[0]}")
+                if "law" in options:
+                    expanded = path + "-s16.wav"
+                    run(["sox", path, "-e", "signed-integer", "-b", "16", expanded])
+                    ours = run([tool, "-I", "wav", "-i", path, "-P", "uart:rx=0:baudrate=4800:level=0.3:hysteresis=0.01",
+                                "--json"]).stdout
+                    theirs = run([tool, "-i", expanded, "-P", "uart:rx=0:baudrate=4800:level=0.3:hysteresis=0.01",
+                                  "--json"]).stdout
+                    if ours != theirs:
+                        raise AssertionError(f"sox {options}: other samples than sox expands")
+    return 0
+
+
 def main():
     mode, tool, gen, work = sys.argv[1:5]
     os.makedirs(work, exist_ok=True)
     try:
         status = {"formats": formats, "chunked": chunked, "errors": errors, "sigrok": sigrok, "uart": uart,
-                  "uart-sigrok": uart_sigrok, "vcd": vcd}[mode](tool, gen, work)
+                  "uart-sigrok": uart_sigrok, "vcd": vcd, "wav": wav}[mode](tool, gen, work)
     except AssertionError as e:
         print(f"FAILED: {e}")
         return 1
