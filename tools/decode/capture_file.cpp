@@ -120,9 +120,9 @@ std::string SplitFormat(const std::string& AFormat, TFormatOptions& AOptions) {
 void ReadBinary(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
   TakeOptions(AOptions, {"numchannels", "samplerate"});
   const auto channels = AOptions.count("numchannels") ? ParseNumber(AOptions.at("numchannels"), "numchannels") : 8;
-  if (!(channels >= 1 && channels <= 64) || channels != std::floor(channels))
+  if (!(channels >= 1 && channels <= kMostLogicChannels) || channels != std::floor(channels))
     Fail(APath, "numchannels must be 1 to 64");
-  c.ChannelCount = int32_t(channels);
+  c.ChannelCount = c.ChannelsInFile = int32_t(channels);
   if (!AOptions.count("samplerate")) Fail(APath, "needs its sample rate: give it with -I binary:samplerate=F");
   c.SampleRate = ParseNumber(AOptions.at("samplerate"), "samplerate");
   CheckRate(APath, c.SampleRate, AOptions.at("samplerate") + " Hz");
@@ -134,6 +134,9 @@ void ReadBinary(TCapture& c, const std::string& APath, const TFormatOptions& AOp
 }
 
 // --- sigrok session (srzip) ---
+
+// The widest unit read: a part of a stream holds this many bytes a sample.
+constexpr int64_t kLargestSessionUnit = 64;
 
 // A session's members, read in order as one stream of frames: the parts of a decode come in
 // order, so a stream is only started again for a part before the last one read.
@@ -304,12 +307,16 @@ void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOpt
   const int64_t probes = MetadataCount(device, "total probes", 0);
   if (probes == 0 && MetadataCount(device, "total analog", 0) > 0)
     Fail(APath, "holds analog probes only, which lumetra-decode does not read from a session: give them as WAV");
-  if (probes < 1) Fail(APath, "metadata needs 1 to 64 logic probes");
+  if (probes < 1) Fail(APath, "metadata names no logic probes (\"total probes\")");
   const int64_t unitSize = MetadataCount(device, "unitsize", 1);
-  if (unitSize < 1 || unitSize > 8) Fail(APath, "metadata has a wrong unitsize");
+  if (unitSize < 1) Fail(APath, "metadata has a wrong unitsize");
+  if (unitSize > kLargestSessionUnit)
+    Fail(APath, "metadata gives units of " + std::to_string(unitSize) + " bytes, more than the " +
+                    std::to_string(kLargestSessionUnit) + " that lumetra-decode reads");
   c.FrameSize = int32_t(unitSize);
   // Some analysers declare more probes than their unit holds: the data hold the unit's channels.
-  c.ChannelCount = int32_t(std::min<int64_t>(probes, 8 * unitSize));
+  c.ChannelsInFile = int32_t(std::min<int64_t>(probes, 8 * unitSize));
+  c.ChannelCount = std::min(c.ChannelsInFile, kMostLogicChannels);
   const std::string file = device.count("capturefile") ? device["capturefile"] : "logic-1";
   if (const int64_t size = zip->MemberSize(file); size >= 0)
     zip->AddMember(file, size);
@@ -461,4 +468,23 @@ std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::str
   else
     throw std::invalid_argument("unknown input format: " + name);
   return capture;
+}
+
+std::string RefusedChannels(const TCapture& ACapture, const std::vector<std::pair<std::string, int32_t>>& ALines) {
+  std::string asked;
+  for (const auto& [name, channel] : ALines)
+    asked += (asked.empty() ? "" : ", ") + name + "=" + std::to_string(channel);
+  for (const auto& [name, channel] : ALines) {
+    if (channel >= ACapture.ChannelsInFile)
+      return "channel " + std::to_string(channel) + " does not exist (" + std::to_string(ACapture.ChannelsInFile) +
+             " channels)";
+    if (channel >= ACapture.ChannelCount)
+      return "holds " + std::to_string(ACapture.ChannelsInFile) +
+             " channels, of which lumetra-decode reads the first " + std::to_string(kMostLogicChannels) + " (0 to " +
+             std::to_string(kMostLogicChannels - 1) + "): asked for " + asked;
+    if (size_t(channel) < ACapture.ChannelFaults.size() && !ACapture.ChannelFaults[size_t(channel)].empty())
+      return "channel " + std::to_string(channel) + " (" + name +
+             ") cannot be decoded: " + ACapture.ChannelFaults[size_t(channel)];
+  }
+  return {};
 }

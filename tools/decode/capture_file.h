@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // An unreadable or malformed capture; the message names what is wrong.
@@ -26,7 +27,13 @@ class TCapture {
   TCapture& operator=(const TCapture&) = delete;
   ~TCapture();
   double SampleRate = 0;  // 0: the capture names none (a sigrok session may not)
+  // The channels that can be read: the file's first kMostLogicChannels where a logic capture
+  // holds more (ChannelsInFile).
   int32_t ChannelCount = 0;
+  int32_t ChannelsInFile = 0;
+  // Why a channel cannot be decoded, by channel (none, or empty, where it can): a variable of a
+  // value change dump that holds no logic levels, such as a real.
+  std::vector<std::string> ChannelFaults;
   int64_t SampleCount = 0;
   bool Analog = false;
   // What the reader took otherwise than the file says (empty when nothing), for the user.
@@ -72,7 +79,14 @@ class TCapture {
   mutable int64_t FPartFrom = -1, FPartCount = 0;
 };
 
+// The most channels of a logic capture that the tool reads: its units' first 64 bits.
+constexpr int32_t kMostLogicChannels = 64;
+
 // AFormat: "binary:numchannels=N:samplerate=F", "vcd[:samplerate=F|downsample=N]",
 // "srzip[:samplerate=F]", "wav[:scale=S]" or empty to choose by the file's extension. Raises
 // ECaptureError.
 std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::string& APath);
+
+// Why the capture cannot give a decoder its lines (option name and channel, as "rx" and 3), for
+// the user; empty when it can.
+std::string RefusedChannels(const TCapture& ACapture, const std::vector<std::pair<std::string, int32_t>>& ALines);

@@ -181,12 +181,10 @@ int Run(const TArguments& args) {
   }
   if (!capture->Warning.empty())
     std::fprintf(stderr, "lumetra-decode: %s: %s\n", args.Path.c_str(), capture->Warning.c_str());
-  for (const auto& [name, channel] : lines)
-    if (channel >= capture->ChannelCount) {
-      std::fprintf(stderr, "lumetra-decode: %s: channel %d does not exist (%d channels)\n", args.Path.c_str(), channel,
-                   capture->ChannelCount);
-      return kExitFailure;
-    }
+  if (const std::string refused = RefusedChannels(*capture, lines); !refused.empty()) {
+    std::fprintf(stderr, "lumetra-decode: %s: %s\n", args.Path.c_str(), refused.c_str());
+    return kExitFailure;
+  }
   if (capture->SampleRate == 0 && (!chain->ClockedByALine || args.Time)) {
     std::fprintf(stderr,
                  "lumetra-decode: %s: names no sample rate, which %s needs: give it with -I srzip:samplerate=RATE\n",

@@ -1,8 +1,11 @@
 // Value change dumps as simulators and sigrok-cli write them: one-bit variables become channels,
-// wider ones (vectors, integers, reals) are left out and named; the nine states of std_logic read
-// as 0, 1 or unknown, and an unknown level holds the last known one, so that no edge lies inside
-// it. A dump is held as its changes, and sampled at its own ticks unless that makes too many
-// samples: then at a rate picked from its changes, or at the one the options give.
+// numbered as the header declares them; wider ones (vectors, integers, reals) are left out and
+// named, and so are the sections of other tools. A one-bit variable that holds no levels (Icarus
+// Verilog declares its reals and events one bit wide) keeps its number, but is refused if asked
+// for, saying what it is. The nine states of std_logic read as 0, 1 or unknown, and an unknown
+// level holds the last known one, so that no edge lies inside it. A dump is held as its changes,
+// and sampled at its own ticks unless that makes too many samples: then at a rate picked from its
+// changes, or at the one the options give.
 
 #include "capture_file.h"
 #include "capture_reading.h"
@@ -163,6 +166,40 @@ std::string LeftOutNames(const std::vector<std::string>& ANames) {
   return text;
 }
 
+// The one-bit variables that hold no logic levels, by their type, and the values that one of
+// levels cannot take: a channel asked for among them is refused, saying what it is.
+class TChannelFaults {
+ public:
+  void Declare(int32_t AChannel, const std::string& AType, const std::string& AName) {
+    static const std::map<std::string, const char*> kWithoutLevels{
+        {"real", "a real variable: it holds numbers, not logic levels"},
+        {"realtime", "a real variable: it holds numbers, not logic levels"},
+        {"shortreal", "a real variable: it holds numbers, not logic levels"},
+        {"event", "an event: it marks instants, not logic levels"},
+        {"string", "a string variable: it holds texts, not logic levels"},
+        {"parameter", "a parameter: it holds a constant, not a signal"}};
+    FNames.resize(size_t(AChannel) + 1);
+    FFaults.resize(size_t(AChannel) + 1);
+    FNames[size_t(AChannel)] = Shown(AName);
+    if (const auto kind = kWithoutLevels.find(AType); kind != kWithoutLevels.end()) {
+      FFaults[size_t(AChannel)] = FNames[size_t(AChannel)] + " is " + kind->second;
+      FWithoutLevels.push_back(std::to_string(AChannel) + " " + FNames[size_t(AChannel)] + " (" + AType + ")");
+    }
+  }
+  bool Levels(int32_t AChannel) const { return FFaults[size_t(AChannel)].empty(); }
+  void Value(int32_t AChannel, const std::string& AWhat, int64_t ALine) {
+    FFaults[size_t(AChannel)] =
+        FNames[size_t(AChannel)] + " has " + AWhat + " at line " + std::to_string(ALine) + ", where a level stands";
+  }
+  const std::vector<std::string>& Faults() const { return FFaults; }
+  std::string Note() const {
+    return FWithoutLevels.empty() ? std::string() : "channels without logic levels: " + LeftOutNames(FWithoutLevels);
+  }
+
+ private:
+  std::vector<std::string> FNames, FFaults, FWithoutLevels;
+};
+
 }  // namespace
 
 void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
@@ -175,9 +212,11 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   const auto failAt = [&](const std::string& AWhat) {
     Fail(APath, "line " + std::to_string(in.Line()) + ": " + AWhat);
   };
+  // The one-bit variables by identifier, numbered as channels, and the other identifiers.
   std::map<std::string, int32_t> ids;
   std::set<std::string> leftOutIds;
-  std::vector<std::string> leftOut;
+  std::vector<std::string> leftOut, skippedSections;
+  TChannelFaults faults;
   double timescale = 0;
   std::string token;
   const auto word = [&](std::string& AWord) {
@@ -188,6 +227,12 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
     while (in.Next(t))
       if (t == "$end") return;
     Fail(APath, Shown(keyword) + " without $end");
+  };
+  // Sections of other tools ($attrbegin, vendors' own) hold nothing that gives a level.
+  const auto skipSection = [&](const std::string& keyword) {
+    if (std::find(skippedSections.begin(), skippedSections.end(), Shown(keyword)) == skippedSections.end())
+      skippedSections.push_back(Shown(keyword));
+    skipToEnd(keyword);
   };
   bool definitions = false;
   while (!definitions && in.Next(token)) {
@@ -224,6 +269,7 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
         leftOutIds.erase(id);
         const int32_t next = int32_t(ids.size());
         ids[id] = next;
+        faults.Declare(next, type, name);
       }
       skipToEnd("$var");
     } else if (token == "$date" || token == "$version" || token == "$comment" || token == "$scope" ||
@@ -232,6 +278,8 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
     } else if (token == "$enddefinitions") {
       skipToEnd(token);
       definitions = true;
+    } else if (token[0] == '$') {
+      skipSection(token);
     } else {
       failAt("unknown syntax in the header: " + Shown(token));
     }
@@ -240,22 +288,29 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   if (ids.empty())
     Fail(APath, leftOut.empty() ? std::string("has no variables")
                                 : "has no one-bit variables (left out: " + LeftOutNames(leftOut) + ")");
-  if (ids.size() > 64) Fail(APath, "must hold 1 to 64 one-bit variables");
   if (!(timescale > 0)) Fail(APath, "has no $timescale");
-  c.ChannelCount = int32_t(ids.size());
+  c.ChannelsInFile = int32_t(ids.size());
+  c.ChannelCount = std::min(c.ChannelsInFile, kMostLogicChannels);
   c.FrameSize = (c.ChannelCount + 7) / 8;
   auto changes = std::make_unique<TChangeFrames>(c.FrameSize);
   TDumpState state(c.ChannelCount, *changes);
   int64_t time = 0;
-  const auto change = [&](const std::string& AId, char AValue) {
+  // The channel of a one-bit variable whose levels are read; -1 for one whose values are left
+  // out (wider, holding no levels, or beyond the channels read).
+  const auto channelOf = [&](const std::string& AId) {
     const auto id = ids.find(AId);
-    if (id != ids.end()) {
-      const int level = LevelOf(AValue);
-      if (level == -2) failAt("unknown state " + Shown(std::string(1, AValue)) + " of " + Shown(AId));
-      state.Set(id->second, level);
-    } else if (!leftOutIds.count(AId)) {
-      failAt("change of an undeclared variable: " + Shown(AId));
+    if (id == ids.end()) {
+      if (!leftOutIds.count(AId)) failAt("change of an undeclared variable: " + Shown(AId));
+      return -1;
     }
+    return id->second < c.ChannelCount && faults.Levels(id->second) ? id->second : -1;
+  };
+  const auto change = [&](const std::string& AId, char AValue) {
+    const int32_t channel = channelOf(AId);
+    if (channel < 0) return;
+    const int level = LevelOf(AValue);
+    if (level == -2) failAt("unknown state " + Shown(std::string(1, AValue)) + " of " + Shown(AId));
+    state.Set(channel, level);
   };
   while (in.Next(token)) {
     if (token[0] == '#') {
@@ -274,15 +329,25 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
                token == "$dumpoff") {
     } else if (token == "$comment") {
       skipToEnd(token);
+    } else if (token[0] == '$') {
+      skipSection(token);
     } else if (token[0] == '\0') {
       failAt("a NUL byte where a value change stands");
-    } else if (std::strchr("bBrR", token[0])) {
-      // A vector's or a real's value, then its identifier; a one-bit variable may be given so.
+    } else if (std::strchr("bBrRsS", token[0])) {
+      // A vector's, a real's or a string's value, then its identifier; a one-bit variable's level
+      // may be given as a vector of one bit.
       std::string id;
       word(id);
-      const bool vector = std::tolower(uint8_t(token[0])) == 'b';
-      if (ids.count(id) && !(vector && token.size() > 1)) failAt("a real value of the one-bit variable " + Shown(id));
-      if (ids.count(id) || !leftOutIds.count(id)) change(id, token.back());
+      const char kind = char(std::tolower(uint8_t(token[0])));
+      if (kind == 'b' && token.size() > 1) {
+        change(id, token.back());
+      } else if (const int32_t channel = channelOf(id); channel >= 0) {
+        faults.Value(channel,
+                     kind == 'b'   ? "a vector value without bits"
+                     : kind == 'r' ? "a real value"
+                                   : "a string value",
+                     in.Line());
+      }
     } else if (token.size() > 1 && LevelOf(token[0]) != -2) {
       change(token.substr(1), token[0]);
     } else {
@@ -320,8 +385,17 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   CheckRate(APath, c.SampleRate, rateText);
   if (ticksPerSample != 1) changes->ToSamples(ticksPerSample);
   c.SampleCount = int64_t(samples);
-  if (!leftOut.empty()) c.Warning = "left out the variables wider than one bit: " + LeftOutNames(leftOut);
-  if (!picked.empty()) c.Warning += (c.Warning.empty() ? "" : "; ") + picked;
+  c.ChannelFaults = faults.Faults();
+  std::vector<std::string> notes;
+  if (!leftOut.empty()) notes.push_back("left out the variables wider than one bit: " + LeftOutNames(leftOut));
+  if (const std::string levelless = faults.Note(); !levelless.empty()) notes.push_back(levelless);
+  if (c.ChannelsInFile > c.ChannelCount)
+    notes.push_back("its " + std::to_string(c.ChannelsInFile) + " one-bit variables are channels 0 to " +
+                    std::to_string(c.ChannelsInFile - 1) + ", of which the first " +
+                    std::to_string(kMostLogicChannels) + " are read");
+  if (!skippedSections.empty()) notes.push_back("skipped the sections " + LeftOutNames(skippedSections));
+  if (!picked.empty()) notes.push_back(picked);
+  for (const std::string& note : notes) c.Warning += (c.Warning.empty() ? "" : "; ") + note;
   c.Source = std::move(changes);
 }
 

@@ -235,7 +235,7 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   c.SampleRate = format.Rate;
   CheckRate(APath, c.SampleRate, std::to_string(format.Rate) + " Hz");
   c.Analog = true;
-  c.ChannelCount = int32_t(format.Channels);
+  c.ChannelCount = c.ChannelsInFile = int32_t(format.Channels);
   c.SampleCount = dataSize / align;
   c.FrameSize = int32_t(align);
   c.Warning = notes;

@@ -75,13 +75,13 @@ def write_vcd(path, samples, rate):
         f.write("#%d\n" % len(samples))
 
 
-def write_srzip(path, samples, rate, probes=1, eq="=", logic=True):
+def write_srzip(path, samples, rate, probes=1, eq="=", logic=True, unitsize=1):
     # Older sessions write blanks around the equals sign.
     with zipfile.ZipFile(path, "w") as z:
         z.writestr("version", "2")
         z.writestr("metadata", ("[global]\nsigrok version=0.5.2\n\n[device 1]\ncapturefile=logic-1\n"
-                                "total probes=%d\nsamplerate=%d MHz\ntotal analog=0\nprobe1=0\nunitsize=1\n"
-                                % (probes, rate // 1000000)).replace("=", eq))
+                                "total probes=%d\nsamplerate=%d MHz\ntotal analog=0\nprobe1=0\nunitsize=%d\n"
+                                % (probes, rate // 1000000, unitsize)).replace("=", eq))
         if logic:
             z.writestr("logic-1-1", bytes(samples))
 
@@ -131,6 +131,24 @@ def formats(tool, gen, work):
     done = run([tool, "-i", base + "-32.sr", "-P", "can:can_rx=8"], expect=1)
     if "channel 8 does not exist (8 channels)" not in done.stderr:
         raise AssertionError(f"channel 8 of a session of one byte's units: {done.stderr!r}")
+    # 72 probes in units of nine bytes, the bus on channels 5 and 70: the first 64 channels decode,
+    # the others are refused with the limit and what was asked for.
+    units = b"".join(bytes([0xDF | (b << 5)] + [0xFF] * 7 + [0xBF | (b << 6)]) for b in bits)
+    write_srzip(base + "-72.sr", units, rate, probes=72, unitsize=9)
+    check_truth(decode(tool, base + "-72.sr", "", "can_rx=5:bitrate=500000"), truth, spb, "srzip of 72 probes")
+    done = run([tool, "-i", base + "-72.sr", "-P", "can:can_rx=70:bitrate=500000"], expect=1)
+    if "holds 72 channels, of which lumetra-decode reads the first 64 (0 to 63): asked for can_rx=70" not in done.stderr:
+        raise AssertionError(f"channel 70 of a session of 72 probes: {done.stderr!r}")
+    if shutil.which("sigrok-cli"):
+        # sigrok-cli's demo device with 72 channels: each of the first 64 decodes as in a session of 8.
+        for channels in (8, 72):
+            run(["sigrok-cli", "-d", "demo:logic_channels=%d:analog_channels=0" % channels, "--samples", "20000",
+                 "-o", base + "-demo%d.sr" % channels])
+        for channel in (0, 3, 6):
+            demo = [run([tool, "-i", base + "-demo%d.sr" % n, "-P", "uart:rx=%d:baudrate=115200" % channel]).stdout
+                    for n in (8, 72)]
+            if demo[0] != demo[1] or not demo[0]:
+                raise AssertionError(f"sigrok-cli's demo of 72 channels, channel {channel}: unlike its demo of 8")
     if shutil.which("sigrok-cli"):
         run(["sigrok-cli", "-I", "binary:numchannels=1:samplerate=%d" % rate, "-i", base + ".bin", "-O", "srzip",
              "-o", base + "-sigrok.sr"])
@@ -202,7 +220,7 @@ def errors(tool, gen, work):
             raise AssertionError(f"{name}: {frames[:2]} for {expected[:2]}")
     fails(1, ["-i", write("fmt-cut.wav", wav[:4] + struct.pack("<I", 0) + wav[8:20] + struct.pack("<I", 9999)),
               "-P", can], "past the end")
-    fails(1, ["-i", write("bad.vcd", b"$timescale 1 ns $end\n$wobble $end\n"), "-P", can], "unknown syntax")
+    fails(1, ["-i", write("bad.vcd", b"$timescale 1 ns $end\nwobble\n"), "-P", can], "unknown syntax in the header")
     fails(1, ["-i", write("body.vcd", b"$timescale 1 ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 1!\nq\n"),
               "-P", can], "unknown syntax")
     nometa = os.path.join(work, "nometa.sr")
@@ -618,6 +636,7 @@ def vcd(tool, gen, work):
     done = run([tool, "-i", os.path.join(work, "forged.vcd"), "-P", "uart:rx=0"], expect=1)
     if "2^34 samples" not in done.stderr or "vcd:samplerate=" not in done.stderr:
         raise AssertionError(f"forged.vcd: {done.stderr!r}")
+    vcd_variables_without_levels(tool, work)
     with open(os.path.join(work, "vectors.vcd"), "w") as f:
         f.write("$timescale 1 ns $end\n$var wire 8 ! bus $end\n$enddefinitions $end\n#0 b1 !\n#5\n")
     done = run([tool, "-i", os.path.join(work, "vectors.vcd"), "-P", "uart:rx=0"], expect=1)
@@ -758,6 +777,70 @@ def wav_from_sox(tool, work, pcm, words):
                     if ours != theirs:
                         raise AssertionError(f"sox {options}: other samples than sox expands")
     return 0
+
+
+def dump_at_1000_baud(tool, work, name, lines, channel):
+    # A dump of the lines given, whose channel carries 0x5A at 1000 Bd; its path and the decode.
+    path = os.path.join(work, name)
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    done = run([tool, "-i", path, "-P", "uart:rx=%d:baudrate=1000" % channel, "--json"])
+    if [json.loads(line).get("data") for line in done.stdout.splitlines()] != ["0x5A"]:
+        raise AssertionError(f"{name}: {done.stdout!r} {done.stderr!r}")
+    return path, done
+
+
+def vcd_variables_without_levels(tool, work):
+    # Benches that record an analog value, an event and parameters beside the line (data/analog_bench.*):
+    # what holds no levels is left out with a note and keeps its channel number, which is refused
+    # if asked for, saying what it is.
+    sent = [("0x48", []), ("0x69", []), ("0x21", [])]
+    for name, line, without_levels in (("iverilog_analog_1ps.vcd", 1, [(0, "done (event)"), (2, "volts (real)")]),
+                                       ("verilator_analog_1ps.vcd", 1, [(0, "sent (event)")]),
+                                       ("ghdl_analog_1fs.vcd", 0, [])):
+        path = os.path.join(DATA, name)
+        done = run([tool, "-i", path, "-P", "uart:rx=%d:baudrate=9600" % line, "--json"])
+        got = [(o.get("data"), o["flags"]) for o in map(json.loads, done.stdout.splitlines())]
+        if got != sent:
+            raise AssertionError(f"{name}: {got}")
+        for channel, what in without_levels:
+            if "%d %s" % (channel, what) not in done.stderr:
+                raise AssertionError(f"{name}: no note of channel {channel} {what}: {done.stderr!r}")
+            refused = run([tool, "-i", path, "-P", "uart:rx=%d" % channel], expect=1)
+            if "channel %d (rx) cannot be decoded: %s is" % (channel, what.split()[0]) not in refused.stderr:
+                raise AssertionError(f"{name}: channel {channel}: {refused.stderr!r}")
+    # Sections and variables of other tools: attributes, strings, parameters, a real of one bit.
+    lines = ["$date today $end", "$timescale 1 us $end", "$attrbegin misc 07 tb.vhd 1 $end", "$scope module tb $end",
+             "$attrbegin misc 02 std_logic 1030 $end", "$var string 1 ! state $end", "$var parameter 1 \" P $end",
+             "$var wire 1 # rx $end", "$var real 1 $ level $end", "$var shortreal 32 % gain $end",
+             "$var wire 1 & bad $end", "$upscope $end", "$vendor private bytes of a tool $end",
+             "$enddefinitions $end", "#0", "$dumpvars sidle ! 1\" 1# r0.5 $ r2 % 0& $end"]
+    at, bit = 0, 1000
+    for level in [1] * 20 + [0] + [(0x5A >> i) & 1 for i in range(8)] + [1] * 5:
+        lines += ["#%d" % at, "%d#" % level, "sbusy !" if level == 0 else "r%g $" % (level * 3.3)]
+        at += bit
+    lines += ["$attrbegin misc 03 late 0 $end", "r1.5 &", "#%d" % at]
+    path, done = dump_at_1000_baud(tool, work, "other-tools.vcd", lines, 2)
+    for text in ("channels without logic levels: 0 state (string), 1 P (parameter), 3 level (real)",
+                 "skipped the sections $attrbegin, $vendor"):
+        if text not in done.stderr:
+            raise AssertionError(f"other-tools.vcd: no note {text!r}: {done.stderr!r}")
+    for channel, said in ((0, "state is a string variable"), (1, "P is a parameter"), (3, "level is a real variable"),
+                          (4, "bad has a real value at line")):
+        refused = run([tool, "-i", path, "-P", "uart:rx=%d" % channel], expect=1)
+        if "channel %d (rx) cannot be decoded: %s" % (channel, said) not in refused.stderr:
+            raise AssertionError(f"other-tools.vcd, channel {channel}: {refused.stderr!r}")
+    # More one-bit variables than the tool reads: the first 64 decode, the others are refused saying so.
+    lines = ["$timescale 1 us $end"] + ["$var wire 1 v%d w%d $end" % (k, k) for k in range(100)] + \
+            ["$enddefinitions $end", "#0"] + ["1v%d" % k for k in range(100)]
+    at = 20 * bit
+    for level in [0] + [(0x5A >> i) & 1 for i in range(8)] + [1] * 5:
+        lines += ["#%d" % at, "%dv%d" % (level, 63), "%dv%d" % (level, 70)]
+        at += bit
+    path, _ = dump_at_1000_baud(tool, work, "wide.vcd", lines, 63)
+    refused = run([tool, "-i", path, "-P", "uart:rx=70:baudrate=1000"], expect=1)
+    if "holds 100 channels, of which lumetra-decode reads the first 64 (0 to 63): asked for rx=70" not in refused.stderr:
+        raise AssertionError(f"wide.vcd, channel 70: {refused.stderr!r}")
 
 
 def main():
