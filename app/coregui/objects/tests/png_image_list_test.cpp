@@ -11,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -244,6 +250,41 @@ TEST(ImageStrips, AStripAskedForWhileWarmingUpIsTheOneDecoded) {
   }
   EXPECT_EQ(LoadPNGResourceSize(set.sName, 16), DecodedByHand(QStringLiteral("ImgEMIToolbarPNG_16")));
   EXPECT_THROW(LoadPNGResourceSize(missing.sName, 16), std::runtime_error) << "a failed warm-up keeps nothing";
+}
+
+struct TScheduling {
+  int policy = -1;
+  int nice = 0;
+};
+
+TScheduling SchedulingOfThisThread() {
+  TScheduling scheduling;
+  sched_param param{};
+  pthread_getschedparam(pthread_self(), &scheduling.policy, &param);
+  scheduling.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  return scheduling;
+}
+
+// The main thread waits for a strip the warm-up has begun, and a waiting thread lends its
+// priority to no one: a warm-up below the main thread's priority would keep the start waiting
+// for as long as other processes keep the processors busy.
+TEST(ImageStripsWarmUp, DecodesEachStripAtThePriorityOfTheThreadThatMadeIt) {
+  const TScheduling starter = SchedulingOfThisThread();
+  std::mutex lock;
+  QStringList decoded;
+  std::vector<TScheduling> seen;
+  {
+    const TImageStripsWarmUp warmUp({QStringLiteral("first"), QStringLiteral("second")}, [&](const QString& strip) {
+      const std::lock_guard guard(lock);
+      decoded << strip;
+      seen.push_back(SchedulingOfThisThread());
+    });
+  }
+  EXPECT_EQ(decoded, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+  for (const TScheduling& scheduling : seen) {
+    EXPECT_EQ(scheduling.policy, starter.policy);
+    EXPECT_EQ(scheduling.nice, starter.nice);
+  }
 }
 
 }  // namespace
