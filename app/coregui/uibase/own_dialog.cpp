@@ -6,6 +6,7 @@
 #include "coregui/uibase/dpi_scaling.h"
 
 #include "coregui/uibase/application_help.h"
+#include "coregui/uibase/keyboard_on_open.h"
 #include "coregui/uibase/main_form.h"
 
 #include <QCheckBox>
@@ -53,6 +54,7 @@ void TOwnDialog::SetAlwaysOnTop(bool value) { chkAlwaysOnTop->setChecked(value);
 void TOwnDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   ApplyAlwaysOnTop(this, AlwaysOnTop());
+  if (!event->spontaneous()) TakeKeyboardWhenOpenedForTheUser(*this);
 }
 
 TPNGImageList* GetOwnDialogImages() {

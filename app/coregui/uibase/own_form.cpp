@@ -7,6 +7,7 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/application_help.h"
 #include "coregui/uibase/default_form_position.h"
+#include "coregui/uibase/keyboard_on_open.h"
 #include "coregui/uibase/main_form.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_action_manager.h"
@@ -175,4 +176,6 @@ void TOwnForm::showEvent(QShowEvent* event) {
   // Creating the window gives it its owner widget as transient parent; only the window it floats
   // over keeps it in front. The window is mapped after this, with that parent.
   if (QWindow* handle = windowHandle()) handle->setTransientParent(TransientParentOf(FloatsOver()));
+  // A restored window was open before; only a window that opens now may take the keyboard.
+  if (!event->spontaneous()) TakeKeyboardWhenOpenedForTheUser(*this);
 }

@@ -1,0 +1,16 @@
+#include "coregui/uibase/keyboard_on_open.h"
+
+#include "coregui/uibase/app_status.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+bool OpensForTheUser() {
+  return QGuiApplication::applicationState() == Qt::ApplicationActive && AppStatusStack().Status() != asLoading;
+}
+
+void TakeKeyboardWhenOpenedForTheUser(QWidget& window) {
+  if (!window.isWindow() || !OpensForTheUser()) return;
+  window.raise();
+  window.activateWindow();
+}
