@@ -92,6 +92,8 @@ TLMSMainForm::TLMSMainForm(QWidget* parent)
     : QMainWindow(parent), FMessages([this](const TMessage& message) { return HandleMessage(message); }) {
   setObjectName(QStringLiteral("LMSMainForm"));
   setWindowTitle(QStringLiteral("Scope"));
+  // Hand-overs, the start-up's loads and the boxes it posts itself wait for a modal window.
+  FMessages.SetWaitsForModalWindows(true);
   SetApplicationMainForm(this);
   FormCreate();
 }

@@ -55,6 +55,11 @@ int& MessageHoldCount() {
   return count;
 }
 
+int& ModalWindowCount() {
+  static int count = 0;
+  return count;
+}
+
 // The windows that skipped something during the hold; the pointers clear when a window goes.
 std::vector<QPointer<TMessageWindow>>& HeldWindows() {
   static std::vector<QPointer<TMessageWindow>> windows;
@@ -70,14 +75,28 @@ void NoteHeldWindow(TMessageWindow* window) {
 
 void BeginMessageHold() { ++MessageHoldCount(); }
 
-void EndMessageHold() {
-  if (MessageHoldCount() == 0 || --MessageHoldCount() > 0) return;
+// A window still held for the other reason notes itself again when its wake-ups come back.
+void message_queue_detail::ReleaseHeldWindows() {
   const std::vector<QPointer<TMessageWindow>> windows = std::exchange(HeldWindows(), {});
   for (const QPointer<TMessageWindow>& window : windows)
     if (window) window->ReleaseHeld();
 }
 
+void EndMessageHold() {
+  if (MessageHoldCount() == 0 || --MessageHoldCount() > 0) return;
+  message_queue_detail::ReleaseHeldWindows();
+}
+
 bool MessagesHeld() { return MessageHoldCount() > 0; }
+
+void BeginModalWindow() { ++ModalWindowCount(); }
+
+void EndModalWindow() {
+  if (ModalWindowCount() == 0 || --ModalWindowCount() > 0) return;
+  message_queue_detail::ReleaseHeldWindows();
+}
+
+bool ModalWindowOpen() { return ModalWindowCount() > 0; }
 
 TWindowHandle::TWindowHandle(std::shared_ptr<message_queue_detail::TMessageTarget> target)
     : target_(std::move(target)) {}
@@ -133,7 +152,8 @@ bool TMessageWindow::KillTimer(uintptr_t id) {
 }
 
 bool TMessageWindow::HeldNow() const {
-  return MessagesHeld() && QCoreApplication::instance() && thread() == QCoreApplication::instance()->thread();
+  return (MessagesHeld() || (waitsForModalWindows_ && ModalWindowOpen())) && QCoreApplication::instance() &&
+         thread() == QCoreApplication::instance()->thread();
 }
 
 void TMessageWindow::ReleaseHeld() {

@@ -39,6 +39,23 @@ void BeginMessageHold();
 void EndMessageHold();
 bool MessagesHeld();
 
+// Counts the program's open modal windows. While one is open, the message windows that wait for
+// modal windows keep their messages in order until the last one closes: a hand-over from another
+// start, a load or a box handled in the middle would change or ask about what the window edits.
+// The other windows go on, so that measuring and writing go on behind it. Main thread only.
+void BeginModalWindow();
+void EndModalWindow();
+bool ModalWindowOpen();
+
+// Counts a modal window for as long as it lives.
+class TModalWindowScope {
+ public:
+  TModalWindowScope() { BeginModalWindow(); }
+  ~TModalWindowScope() { EndModalWindow(); }
+  TModalWindowScope(const TModalWindowScope&) = delete;
+  TModalWindowScope& operator=(const TModalWindowScope&) = delete;
+};
+
 // Queues a message for the window's thread and returns at once; callable from
 // any thread. False (the payload freed) when the window is gone.
 bool PostMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam = 0, intptr_t lParam = 0,
@@ -52,7 +69,9 @@ intptr_t SendMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam 
 
 namespace message_queue_detail {
 struct TMessageTarget;
-}
+// Wakes the windows that kept messages during a hold that has ended.
+void ReleaseHeldWindows();
+}  // namespace message_queue_detail
 
 // A cheap, copyable reference to a message window that any thread may hold and
 // post through. It stays safe to use after the window is gone: posting then
@@ -84,6 +103,9 @@ class TMessageWindow : public QObject {
 
   TWindowHandle Handle() const { return TWindowHandle(target_); }
 
+  // Whether its messages wait while a modal window is open (BeginModalWindow); off by default.
+  void SetWaitsForModalWindows(bool value) { waitsForModalWindows_ = value; }
+
   // Takes the oldest pending message of this number out of the queue, so that
   // a caller waiting on the main thread can handle it there and then; it is
   // then never delivered. Any thread.
@@ -103,7 +125,7 @@ class TMessageWindow : public QObject {
 
  private:
   friend intptr_t SendMessage(const TWindowHandle&, uint32_t, uint64_t, intptr_t, TMessagePayload);
-  friend void EndMessageHold();
+  friend void message_queue_detail::ReleaseHeldWindows();
   intptr_t Dispatch(const TMessage& message);
   void DispatchFromLoop(const TMessage& message) noexcept;
   bool HeldNow() const;
@@ -112,7 +134,8 @@ class TMessageWindow : public QObject {
 
   THandler handler_;
   std::shared_ptr<message_queue_detail::TMessageTarget> target_;
-  std::map<uintptr_t, int> timers_;    // timer id -> Qt's timer id
+  std::map<uintptr_t, int> timers_;  // timer id -> Qt's timer id
+  bool waitsForModalWindows_ = false;
   int heldWakeUps_ = 0;                // wake-ups that found a hold
   std::vector<uintptr_t> heldTimers_;  // timers that ticked during a hold, once each
 };

@@ -1,5 +1,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 
+#include "core/platform/message_queue.h"
+
 #include <QDebug>
 #include <QDialog>
 
@@ -12,7 +14,7 @@ class TLogPresenter : public TDialogPresenter {
     request.Checked = false;
     return DefaultMessageResult(request.Buttons);
   }
-  bool ExecuteDialog(QDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
+  bool ExecuteDialog(QDialog& dialog) override { return RunModalWindow(dialog) == QDialog::Accepted; }
 };
 
 class TNoticePresenter : public TLogPresenter {
@@ -34,6 +36,11 @@ std::shared_ptr<TDialogPresenter>& Installed() {
 }
 
 }  // namespace
+
+int RunModalWindow(QDialog& dialog) {
+  const TModalWindowScope open;
+  return dialog.exec();
+}
 
 int32_t ButtonResult(TMsgDlgBtn button) {
   static constexpr int32_t results[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,

@@ -65,6 +65,10 @@ class TDialogPresenter {
   virtual bool ExecuteDialog(QDialog& dialog) = 0;
 };
 
+// Runs the dialog's own loop as the program's modal window (BeginModalWindow): hand-overs, loads
+// and boxes wait until it closes. Gives the dialog's result.
+int RunModalWindow(QDialog& dialog);
+
 // None logs messages and answers them with DefaultMessageResult; dialogs still run modally.
 void SetDialogPresenter(std::shared_ptr<TDialogPresenter> presenter);
 TDialogPresenter& DialogPresenter();

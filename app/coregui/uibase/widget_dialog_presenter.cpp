@@ -92,10 +92,10 @@ void LocalizeDialogButtons(QWidget* form) {
 
 int32_t TWidgetDialogPresenter::ShowMessage(TMessageRequest& request) {
   std::unique_ptr<QMessageBox> form(CreateMessageForm(request));
-  form->exec();
+  RunModalWindow(*form);
   if (QCheckBox* box = form->checkBox()) request.Checked = box->isChecked();
   const QAbstractButton* clicked = form->clickedButton();
   return clicked ? clicked->property("modalResult").toInt() : mrCancel;
 }
 
-bool TWidgetDialogPresenter::ExecuteDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+bool TWidgetDialogPresenter::ExecuteDialog(QDialog& dialog) { return RunModalWindow(dialog) == QDialog::Accepted; }

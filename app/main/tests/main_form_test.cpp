@@ -12,6 +12,9 @@
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "main/console_presenter.h"
+#include "main/math_dialog.h"
+#include "main/quick_functions.h"
+#include "main/stored_devices.h"
 #include "main/param_strings.h"
 #include "main/standalone_monitor_lock.h"
 #include "processing/selfcomputing/gain_offset.h"
@@ -20,6 +23,7 @@
 #include "signals/devices/device_list.h"
 #include "signals/active_signals.h"
 #include "signals/signal_registry.h"
+#include "sinks/diskwriter/disk_writer_sink.h"
 #include "sinks/templates/load_template_form.h"
 #include "sinks/templates/quick_setup_index.h"
 
@@ -34,6 +38,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -291,6 +296,51 @@ TEST_F(MainFormTest, ALaterSetWithClearObjectsRemovesEveryObjectFirst) {
   EXPECT_EQ(ActiveSignals().Count(), withGain);
   receive("-ClearObjects\r\n-title\r\ncleared");
   EXPECT_EQ(ActiveSignals().Count(), 0);
+}
+
+// A set that a later start hands over while a modal window of the program is open waits until the
+// window closes: its "-ClearObjects" would take away the object that the window edits.
+TEST_F(MainFormTest, ALaterSetWaitsUntilAModalWindowOfTheProgramCloses) {
+  SetConsoleMode(true);
+  Create();
+  RunStartup();
+  ASSERT_FALSE(form->Initializing());
+  const ComPtr<IInstrument> instrument = CreateDemoScope(2);
+  SetActiveInstrument(*form, instrument.get());
+  TAppParamStrings& params = GetAppParamStrings();
+  struct TCase {
+    const char* name;
+    std::function<void()> open;
+  };
+  const TCase cases[] = {
+      {"DiskWriterSetUp",
+       [] {
+         const ComPtr<TSinkDiskWriter> writer(NewObject<TSinkDiskWriter>(nullptr));
+         ActiveSignals().Add(writer.get());
+         TSinkDiskWriter::ModalControlWindowRunner()(writer.get());
+       }},
+      {"UserDefinedMath", [this] { ShowMathDialog(*form); }},
+  };
+  for (const TCase& c : cases) {
+    const ComPtr<TIOGainOffset> gain(NewObject<TIOGainOffset>(nullptr));
+    ActiveSignals().Add(gain.get());
+    int32_t objectsWhileOpen = -1;
+    presenter->OnDialog = [&](QDialog& dialog) {
+      QTimer::singleShot(0, &dialog, [&] {
+        params.ReceiveParams("-ClearObjects\r\n-title\r\nhanded over");
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        objectsWhileOpen = ActiveSignals().Count();
+        dialog.reject();
+      });
+      // As the program's presenter runs it.
+      return RunModalWindow(dialog) == QDialog::Accepted;
+    };
+    c.open();
+    EXPECT_GT(objectsWhileOpen, 0) << c.name << ": the objects were cleared under the window";
+    for (int i = 0; i < 10 && params.InUpdate(); ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(ActiveSignals().Count(), 0) << c.name << ": the set waits for ever";
+  }
+  presenter->OnDialog = nullptr;
 }
 
 // A searcher whose search takes a while, as the hardware library's does while it waits for

@@ -50,6 +50,8 @@ bool& TSinkDiskWriter::Unattended() {
 TSinkDiskWriter::TSinkDiskWriter(IInterface* controller)
     : TCustomSink(controller), FStreamFormats(StreamFormatClasses()) {
   FWindow = std::make_unique<TMessageWindow>([this](const TMessage& m) { return HandleMessage(m); });
+  // Its only message is a box.
+  FWindow->SetWaitsForModalWindows(true);
   EventSink().SetWaitOnAll(false);
   FImageIndex = kImageIndex;
   SetSupportedDataTypesSI(kAllSampleTypes);

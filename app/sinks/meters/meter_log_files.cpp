@@ -32,7 +32,10 @@ TMeterLogFiles::TMeterLogFiles()
         if (message.Msg == kReportMessage && message.Payload)
           MessageDlgText(static_cast<const TReport*>(message.Payload.get())->Text, TMessageKind::Error);
         return 0;
-      })) {}
+      })) {
+  // Its only message is a box.
+  FMessages->SetWaitsForModalWindows(true);
+}
 
 TMeterLogFiles::~TMeterLogFiles() { Stop(); }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -365,4 +366,42 @@ TEST_F(MessageQueueTest, AHoldLeavesWindowsOfOtherThreadsAndAnUnmatchedEndDoesNo
       &context, [&] { window.reset(); }, Qt::BlockingQueuedConnection);
   worker.quit();
   worker.wait();
+}
+
+TEST_F(MessageQueueTest, AModalWindowKeepsTheMessagesOfWindowsThatWaitForItUntilTheLastOneCloses) {
+  std::vector<uint64_t> waiting, measuring;
+  TMessageWindow asks([&](const TMessage& m) {
+    waiting.push_back(m.WParam);
+    return 0;
+  });
+  asks.SetWaitsForModalWindows(true);
+  TMessageWindow data([&](const TMessage& m) {
+    measuring.push_back(m.WParam);
+    return 0;
+  });
+  std::optional<TModalWindowScope> outer(std::in_place), inner(std::in_place);
+  EXPECT_TRUE(ModalWindowOpen());
+  for (uint64_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(PostMessage(asks.Handle(), kWmUser, i));
+    ASSERT_TRUE(PostMessage(data.Handle(), kDataReady, i));
+  }
+  // Whatever is queued comes out now: a message that waits is kept however long the loop runs.
+  EXPECT_TRUE(PumpUntil([&] { return measuring.size() == 3; }));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(waiting.empty());
+  inner.reset();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(waiting.empty()) << "one modal window is still open";
+  // A hold that ends meanwhile does not let them out either.
+  BeginMessageHold();
+  EndMessageHold();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(waiting.empty());
+  outer.reset();
+  EXPECT_FALSE(ModalWindowOpen());
+  EXPECT_TRUE(PumpUntil([&] { return waiting.size() == 3; }));
+  EXPECT_EQ(waiting, std::vector<uint64_t>({0, 1, 2}));
+  EXPECT_EQ(measuring, std::vector<uint64_t>({0, 1, 2}));
+  EndModalWindow();  // unmatched: nothing happens
+  EXPECT_FALSE(ModalWindowOpen());
 }
