@@ -37,8 +37,13 @@ bool ValidateTargetFileName(const QString& FileName, bool ShowErrors) {
     if (ShowErrors) MessageDlgText(FormatIDText(KXID_THE_FILE_NAME_IS_NOT, {FileName}), TMessageKind::Error);
     return false;
   }
-  const QString folder = slash > 0 ? FileName.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+  // A bare name would land wherever the program happens to run: the user says where.
+  if (slash < 0) {
+    MessageDlgText(FormatIDText(KXID_NAME_WITHOUT_FOLDER, {FileName, FileName}), TMessageKind::Error);
+    return false;
+  }
+  const QString folder = slash > 0 ? FileName.left(slash) : QStringLiteral("/");
+  if (!QFileInfo(folder).isDir()) {
     // The text puts the folder in quotes itself.
     MessageDlgText(FormatIDText(KXID_THE_FOLDER_DOES_NOT_EXIST, {QDir::toNativeSeparators(folder)}),
                    TMessageKind::Error);

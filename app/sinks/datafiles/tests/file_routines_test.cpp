@@ -74,6 +74,21 @@ TEST_F(OverwriteCheck, RefusesBadNamesAndMissingFolders) {
   EXPECT_EQ(messages[0], FormatIDText(KXID_THE_FOLDER_DOES_NOT_EXIST, {target.Path("missing")}));
   EXPECT_FALSE(messages[0].contains(QStringLiteral("\"\""))) << messages[0].toStdString();
   EXPECT_TRUE(ValidateTargetFileName(target.Path("name"), true));
+  EXPECT_TRUE(ValidateTargetFileName(QStringLiteral("/name"), true)) << "the root folder is a folder";
+}
+
+// A name without a folder is refused with what to type instead, not with a folder "" that does
+// not exist; also when errors are not to be shown, like a missing folder.
+TEST_F(OverwriteCheck, ANameWithoutAFolderIsRefusedSayingWhatToGive) {
+  EXPECT_FALSE(ValidateTargetFileName(QStringLiteral("rec"), false));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].toStdString(),
+            FormatIDText(KXID_NAME_WITHOUT_FOLDER, {QStringLiteral("rec"), QStringLiteral("rec")}).toStdString());
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("./rec"))) << messages[0].toStdString();
+  EXPECT_FALSE(
+      ConfirmOverwrite(QStringLiteral("rec"), QStringLiteral(".csv"), FileNameOptionBit(fnoNumber), true, QString()));
+  EXPECT_EQ(messages.size(), 2);
+  EXPECT_TRUE(ValidateTargetFileName(QStringLiteral("./rec"), true));
 }
 
 }  // namespace
