@@ -1,6 +1,7 @@
 // Dragging a graph's cursors and the ends of its comment arrows with the left button, and the
 // pointer shape over the cursors.
 
+#include "coregui/uibase/keyboard_on_open.h"
 #include "graph/cursor_drag.h"
 #include "graph/dx_graph.h"
 #include "graph/graph_cursor_drawing.h"
@@ -157,10 +158,10 @@ void TDXGraph::enterEvent(QEnterEvent* event) {
   unsetCursor();
   // The graph under the mouse takes the keys and the wheel, unless a list is dropped down.
   if (QApplication::activePopupWidget()) return;
-  if (window()->isActiveWindow() && !FLines.empty()) setFocus();
+  if (WindowHasTheKeyboard(*this) && !FLines.empty()) setFocus();
 }
 
 void TDXGraph::leaveEvent(QEvent* event) {
   TDXViewChild::leaveEvent(event);
-  if (window()->isActiveWindow() && hasFocus() && parentWidget()) parentWidget()->setFocus();
+  if (WindowHasTheKeyboard(*this) && hasFocus() && parentWidget()) parentWidget()->setFocus();
 }

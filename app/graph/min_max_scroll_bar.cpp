@@ -1,5 +1,6 @@
 #include "graph/min_max_scroll_bar.h"
 
+#include "coregui/uibase/keyboard_on_open.h"
 #include "graph/event_guard.h"
 #include "graph/pre_trigger.h"
 #include "graph/settings_menu_hooks.h"
@@ -337,12 +338,12 @@ void TMinMaxScrollBar::enterEvent(QEnterEvent* event) {
   }
   const auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
   const bool listDropped = combo && combo->view() && combo->view()->isVisible();
-  if (!listDropped && window()->isActiveWindow()) setFocus();
+  if (!listDropped && WindowHasTheKeyboard(*this)) setFocus();
 }
 
 void TMinMaxScrollBar::leaveEvent(QEvent* event) {
   TCustomMinMax::leaveEvent(event);
-  if (hasFocus() && window()->isActiveWindow() && parentWidget()) parentWidget()->setFocus();
+  if (hasFocus() && WindowHasTheKeyboard(*this) && parentWidget()) parentWidget()->setFocus();
   if (FPreTrigger && !FPreTrigger->Dragging()) FPreTrigger->SetHighLighted(false);
 }
 

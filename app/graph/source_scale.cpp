@@ -1,5 +1,7 @@
 #include "graph/source_scale.h"
 
+#include "coregui/uibase/keyboard_on_open.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
@@ -129,12 +131,12 @@ bool ComboListDroppedDown() {
 void TSourceSinkScale::enterEvent(QEnterEvent* event) {
   TCustomScale::enterEvent(event);
   // Focus lets the mouse wheel reach the scale.
-  if (!FSources.isEmpty() && isActiveWindow() && !ComboListDroppedDown()) setFocus();
+  if (!FSources.isEmpty() && WindowHasTheKeyboard(*this) && !ComboListDroppedDown()) setFocus();
 }
 
 void TSourceSinkScale::leaveEvent(QEvent* event) {
   TCustomScale::leaveEvent(event);
-  if (hasFocus() && isActiveWindow() && parentWidget()) parentWidget()->setFocus();
+  if (hasFocus() && WindowHasTheKeyboard(*this) && parentWidget()) parentWidget()->setFocus();
 }
 
 // --- TSourceScale -------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "ui/up_down_segment_display.h"
 
+#include "coregui/uibase/keyboard_on_open.h"
+
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -70,10 +72,10 @@ void TUpDownSegmentDisplay::wheelEvent(QWheelEvent* event) {
 
 void TUpDownSegmentDisplay::enterEvent(QEnterEvent* event) {
   TValueSegmentDisplay::enterEvent(event);
-  if (isActiveWindow()) setFocus();
+  if (WindowHasTheKeyboard(*this)) setFocus();
 }
 
 void TUpDownSegmentDisplay::leaveEvent(QEvent* event) {
   TValueSegmentDisplay::leaveEvent(event);
-  if (isActiveWindow() && hasFocus() && parentWidget()) parentWidget()->setFocus();
+  if (WindowHasTheKeyboard(*this) && hasFocus() && parentWidget()) parentWidget()->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "coregui/uibase/app_status.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QWidget>
 
 bool OpensForTheUser() {
@@ -13,4 +14,9 @@ void TakeKeyboardWhenOpenedForTheUser(QWidget& window) {
   if (!window.isWindow() || !OpensForTheUser()) return;
   window.raise();
   window.activateWindow();
+}
+
+bool WindowHasTheKeyboard(const QWidget& widget) {
+  const QWidget* window = widget.window();
+  return window->isActiveWindow() && window->windowHandle() && window->windowHandle() == QGuiApplication::focusWindow();
 }

@@ -14,3 +14,10 @@ bool OpensForTheUser();
 // Activates a window that is being shown when it opens for the user; the window manager maps it
 // with the keyboard.
 void TakeKeyboardWhenOpenedForTheUser(QWidget& window);
+
+// Whether the widget's window has the keyboard now. Controls that take the focus when the mouse
+// enters or leaves them ask this, not only whether their window is the active one: Qt still calls
+// a window active for a moment after the window manager gave the keyboard to a window just opened,
+// and moving the focus within it then asks the window manager to activate it again, which takes
+// the keyboard back from the new window.
+bool WindowHasTheKeyboard(const QWidget& widget);

@@ -19,7 +19,7 @@ class TPlainSource : public TCustomSource {
   const TSignalClass& SignalClass() const override { return SignalClassOf<TPlainSource>(); }
 };
 
-// A window with a scale and a combo box, active as when the user works in it.
+// A window with a scale and a combo box, active with the keyboard as when the user works in it.
 class SourceScaleFocus : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,7 +31,9 @@ class SourceScaleFocus : public ::testing::Test {
     layout->addWidget(scale);
     layout->addWidget(combo);
     window.show();
-    QApplication::setActiveWindow(&window);
+    // The window system gives it the keyboard.
+    window.activateWindow();
+    QCoreApplication::processEvents();
     combo->setFocus();
   }
   void TearDown() override { scale->Remove(source.get()); }
