@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -269,6 +270,8 @@ void TDiskWriterForm::UpdateExamples() {
 }
 
 void TDiskWriterForm::ApplyFileName() {
+  if (FApplyingFileName) return;
+  const QScopedValueRollback applying(FApplyingFileName, true);
   if (FDiskWriter && !FileName().isEmpty()) FDiskWriter->SetBaseFileNameCheck(FileName(), true);
   if (FDiskWriter) btnShowFolder->setEnabled(FDiskWriter->BaseFileNameValid());
 }

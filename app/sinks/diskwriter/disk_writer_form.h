@@ -81,6 +81,9 @@ class TDiskWriterForm : public TOwnDialog {
   TSinkDiskWriter* FDiskWriter;
   QPointer<QWidget> FShownOptionFrame;  // owned by its format
   bool FFilling = false;
+  // A refused name's box takes the focus from the name box, whose focus loss would apply the same
+  // name again and show a second box.
+  bool FApplyingFileName = false;
 };
 
 // Installs the writer's control-window runners (the modeless window and the modal question for

@@ -24,6 +24,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QPointer>
 #include <QTabWidget>
@@ -187,6 +190,25 @@ TEST_F(DiskWriterWindow, TheFolderButtonNeedsAValidName) {
   EXPECT_TRUE(form.btnShowFolder->isEnabled());
   EXPECT_FALSE(form.btnShowFolder->icon().isNull());
   EXPECT_EQ(form.btnShowFolder->toolTip(), UIString(KXID_SHOW_FOLDER));
+}
+
+// Enter on a refused name shows its box once: the box takes the focus from the name box, whose
+// focus loss applies the name as well.
+TEST_F(DiskWriterWindow, ARefusedNameIsToldOnceWhenItsBoxTakesTheFocus) {
+  ComPtr<TSinkDiskWriter> w = made(ComPtr<TSinkDiskWriter>(NewObject<TSinkDiskWriter>(nullptr)));
+  TDiskWriterForm form(w.get());
+  QStringList told;
+  SetMessagePresenter([&](TMessageKind, const QString& text) {
+    told << text;
+    if (told.size() > 1) return;
+    QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(form.edtFileName, &lost);
+  });
+  form.edtFileName->setText(QStringLiteral("rec"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.edtFileName, &enter);
+  EXPECT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+  EXPECT_FALSE(w->BaseFileNameValid());
 }
 
 TEST_F(DiskWriterWindow, AModalWindowWithoutANameDisconnectsOnCancel) {
