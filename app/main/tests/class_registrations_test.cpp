@@ -93,7 +93,7 @@ TEST(ClassRegistrations, TheTablesHoldEveryRowOfTheStartUp) {
   size_t translators = 0;
   for (const TTranslatorRow& row : ElementTranslatorRows()) translators += row.Classes.size();
   EXPECT_EQ(ElementTranslatorRows().size(), 20u);
-  EXPECT_EQ(translators, 143u);
+  EXPECT_EQ(translators, 144u);
   EXPECT_EQ(ElementProxyRows().size(), 22u);
   EXPECT_EQ(ResamplingMethodRows().size(), 3u);
 }
