@@ -13,13 +13,12 @@
 #include "main/demo_device_info.h"
 #include "processing/processing_registration.h"
 #include "scheme/scheme_registration.h"
-#include "sinks/datafiles/data_file_registration.h"
-#include "sinks/diskwriter/disk_writer_registration.h"
+#include "sinks/sink_registration.h"
 #include "toolbars/toolbar_classes_registration.h"
 #include "ui/ui_registration.h"
 
-// The stream formats come before the class registrations, which offer the disk writer only when
-// there are some.
+// The sinks (with the disk writer's stream formats) come before the class registrations, which
+// offer the disk writer only when there are stream formats.
 void RegisterStartUpClasses() {
   RegisterInstrumentsClasses();
   SetClassicInstrumentTable(BuiltinClassicInstrumentRows());
@@ -31,8 +30,7 @@ void RegisterStartUpClasses() {
   RegisterAnalysisClasses();
   RegisterSchemeClasses();
   RegisterDecoderClasses();
-  RegisterStreamFormats();
-  RegisterDataFileFormats();
+  RegisterSinkClasses();
   RegisterBusElementClasses();
   RegisterGraphObjectClasses();
   RegisterToolbarClasses();

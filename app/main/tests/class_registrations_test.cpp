@@ -18,10 +18,10 @@
 #include "signals/signal_registry.h"
 #include "signals/storage/key_ciphers.h"
 #include "signals/tests/hide_at_end.h"
-#include "sinks/datafiles/data_file_registration.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 #include "sinks/meters/sink_meter.h"
 #include "sinks/output/dll_writer_sink.h"
+#include "sinks/sink_registration.h"
 #include "ui/sourcerows/source_labels.h"
 
 #include <QDir>
@@ -50,7 +50,7 @@ void CatalogueEverything() {
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
   RegisterSchemeClasses();
-  RegisterDataFileFormats();
+  RegisterSinkClasses();
   for (const TSignalClass* standIn : {&kSPIStandIn, &kDataGridStandIn}) CatalogueSignalClass(*standIn);
   // Listed in the opposite order of the tables: the tables decide the order.
   for (const TElementTranslatorClass* standIn : {&kCANFlagsStandIn, &kCANIDStandIn, &kNumericStandIn})

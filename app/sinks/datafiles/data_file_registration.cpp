@@ -3,7 +3,6 @@
 #include "core/resources/text_ids.h"
 #include "graph/save_data_hook.h"
 #include "objectmodel/items/enum_texts.h"
-#include "signals/signal_registry.h"
 #include "sinks/datafiles/bin_file_format.h"
 #include "sinks/datafiles/csv_file_format.h"
 #include "sinks/datafiles/data_file_formats.h"
@@ -12,16 +11,10 @@
 #include "sinks/datafiles/mat_file_format.h"
 #include "sinks/datafiles/save_data_dialog.h"
 #include "sinks/datafiles/wav_file_format.h"
-#include "sinks/diskwriter/disk_writer_registration.h"
-#include "sinks/output/output_registration.h"
-#include "sinks/meters/sink_meter.h"
 
 void RegisterDataFileFormats() {
   TDataFileFormats& formats = DataFileFormats();
   if (formats.GetFormatFromID(1)) return;
-  RegisterDiskWriterClasses();
-  RegisterOutputSinkClasses();
-  CatalogueSignalClass(SignalClassOf<TSinkMeter>());
   AddEnumItemStringIDs(TypeInfoFileNameOption(), {KXID_SERIAL_NUMBER, KXID_TIME_100258});
   formats.Add(std::make_unique<TMATFileFormat>());
   formats.Add(std::make_unique<TWAVFileFormat>());
