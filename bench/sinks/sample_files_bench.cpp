@@ -1,7 +1,7 @@
 // The sample encoder against a plain copy of its output bytes, and the CSV rows against a plain
 // printf-and-fwrite loop.
 
-#include "core/routines/float_code_levels.h"
+#include "core/floatcodes/float_code_levels.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/routines/float_code_levels.h"
+#include "core/floatcodes/float_code_levels.h"
 #include "core/routines/range_share.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/vector_levels.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "core/routines/float_code_levels.h"
+#include "core/floatcodes/float_code_levels.h"
 #include "core/routines/raw_data_types.h"
 
 namespace {

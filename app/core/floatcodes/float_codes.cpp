@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/routines/float_code_levels.h"
+#include "core/floatcodes/float_code_levels.h"
 
 bool MakeFloatCodeGrid(double min, double max, double low, double high, int32_t bits, bool unsignedCodes,
                        TFloatCodeGrid& grid) {

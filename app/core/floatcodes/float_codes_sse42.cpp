@@ -2,7 +2,7 @@
 
 #include <smmintrin.h>
 
-#include "core/routines/float_codes_vector.h"
+#include "core/floatcodes/float_codes_vector.h"
 
 namespace {
 

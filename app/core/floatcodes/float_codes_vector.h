@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "core/routines/float_code_levels.h"
+#include "core/floatcodes/float_code_levels.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <immintrin.h>
 
-#include "core/routines/float_codes_vector.h"
+#include "core/floatcodes/float_codes_vector.h"
 
 namespace {
 
