@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kTextA = R"([Scope]
+constexpr const char* kQV3Description = R"([Scope]
 SampleFrequencyMaxBlock=100M;50M;50M/16;50M/256
 MainSampleClockFrequency=50M
 SampleClockDividerMin=4
@@ -29,7 +29,7 @@ ID=$200001
 ID=$200002
 )";
 
-constexpr const char* kTextB = R"([Scope]
+constexpr const char* kQV4Description = R"([Scope]
 ChannelCount=4
 SampleFrequencyMaxBlock=50M;50M/16;50M/256
 SampleFrequencyMaxStream=500k
@@ -46,7 +46,7 @@ ClockSources=INTERNAL;EXTERNAL
 ClockSourceFrequenciesEXTERNAL=100M
 )";
 
-constexpr const char* kTextE = R"([Scope]
+constexpr const char* kQV805Description = R"([Scope]
 DualRate=1
 SampleFrequencyMaxBlock=500M
 SampleFrequencyMaxStream=50k/2
@@ -63,7 +63,7 @@ TriggerSourcesBlock=ALLCH
 TriggerKindsBlock=RISING;FALLING
 )";
 
-constexpr const char* kTextG = R"([Scope]
+constexpr const char* kPD3Description = R"([Scope]
 ChannelCount=1
 DataSizeMaxBlock=1024*1024
 DataSizeMaxStream=16*1024*1024
@@ -77,7 +77,7 @@ ConnectorType=BAN
 InputDifferential=1
 )";
 
-constexpr const char* kTextH = R"([Scope]
+constexpr const char* kKX450Description = R"([Scope]
 ChannelCount=1
 DataSizeMaxBlock=1024*1024
 DataSizeMaxStream=1024*1024
@@ -95,7 +95,7 @@ TriggerKindsBlock=RISING;FALLING;INWINDOW;OUTWINDOW
 TriggerConditionsBlock=;;NONE,LONGER;NONE,LONGER
 )";
 
-constexpr const char* kTextI = R"([Scope]
+constexpr const char* kQV5Description = R"([Scope]
 DualRateBlock=1;1;;
 DualRateStream=1;1;1;
 SampleFrequencyMaxBlock=200M;200M;100M;100M/16
@@ -148,7 +148,7 @@ ID=$300200
 ID=$300300
 )";
 
-constexpr const char* kTextJ = R"([Scope]
+constexpr const char* kQV6Description = R"([Scope]
 ChannelCount=4
 DualRateAnyChannelBlock=1;1;0;0
 QuadRateAnyChannelBlock=1;1;0;0
@@ -189,60 +189,65 @@ constexpr const char* kOhmRanges = "Couplings=DCV;ACV;Ohm\nRangesOhm=100;200;1k;
 
 QString Merged(const QString& base, const QString& overlay) { return MergeIniTexts(base, overlay); }
 
-struct TTexts {
-  QString A, B, C, D, E, F, G, H, I, J, K, L, M;
-  TTexts() {
-    A = QString::fromLatin1(kTextA);
-    B = QString::fromLatin1(kTextB);
-    C = Merged(B, QStringLiteral("[ChDefault]\nInputDifferential=1\n"));
-    D = Merged(C, QStringLiteral("[ChDefault]\n") + QString::fromLatin1(kOhmRanges));
-    E = QString::fromLatin1(kTextE);
-    F = Merged(E, QStringLiteral("[Scope]\nTriggerSourcesBlock=ALLCH;EXTANALOG\nChannelCount=3\nSharedHW=2,3\n"
-                                 "[Ch3]\nCouplings=DCV;ACV;DCA;ACA;Ohm\nConnectorType=BAN\nInputDifferential=1\n"));
-    G = QString::fromLatin1(kTextG);
-    H = QString::fromLatin1(kTextH);
-    I = QString::fromLatin1(kTextI);
-    J = QString::fromLatin1(kTextJ);
-    K = Merged(J, QStringLiteral("[ChDefault]\nInputDifferential=1\nHasEarthlock=1\n"));
-    L = Merged(J, QStringLiteral("[Scope]\nSampleFrequencyExceptions=50M,100M,200M,500M;50M,100M,200M;50M;50M/16\n"
-                                 "[ChDefault]\nInputDifferential=1\n") +
-                      QString::fromLatin1(kOhmRanges));
-    M = Merged(J,
-               QStringLiteral("[ChDefault]\nInputDifferential=1\nHasEarthlock=1\n") + QString::fromLatin1(kOhmRanges));
+// The built-in description of each family of models, named after the family's first model (the
+// models that share one are listed in kModels).
+struct TBuiltinDescriptions {
+  QString QV3, QV4, QV4Differential, ZRM5004D, QV805, M8834, PD3, KX450, QV5, QV6, QV6Differential, ZRM605004D,
+      ZRM610004D;
+  TBuiltinDescriptions() {
+    QV3 = QString::fromLatin1(kQV3Description);
+    QV4 = QString::fromLatin1(kQV4Description);
+    QV4Differential = Merged(QV4, QStringLiteral("[ChDefault]\nInputDifferential=1\n"));
+    ZRM5004D = Merged(QV4Differential, QStringLiteral("[ChDefault]\n") + QString::fromLatin1(kOhmRanges));
+    QV805 = QString::fromLatin1(kQV805Description);
+    M8834 =
+        Merged(QV805, QStringLiteral("[Scope]\nTriggerSourcesBlock=ALLCH;EXTANALOG\nChannelCount=3\nSharedHW=2,3\n"
+                                     "[Ch3]\nCouplings=DCV;ACV;DCA;ACA;Ohm\nConnectorType=BAN\nInputDifferential=1\n"));
+    PD3 = QString::fromLatin1(kPD3Description);
+    KX450 = QString::fromLatin1(kKX450Description);
+    QV5 = QString::fromLatin1(kQV5Description);
+    QV6 = QString::fromLatin1(kQV6Description);
+    QV6Differential = Merged(QV6, QStringLiteral("[ChDefault]\nInputDifferential=1\nHasEarthlock=1\n"));
+    ZRM605004D =
+        Merged(QV6, QStringLiteral("[Scope]\nSampleFrequencyExceptions=50M,100M,200M,500M;50M,100M,200M;50M;50M/16\n"
+                                   "[ChDefault]\nInputDifferential=1\n") +
+                        QString::fromLatin1(kOhmRanges));
+    ZRM610004D = Merged(
+        QV6, QStringLiteral("[ChDefault]\nInputDifferential=1\nHasEarthlock=1\n") + QString::fromLatin1(kOhmRanges));
   }
 };
 
 struct TModel {
   const char* shortName;
   const char* longName;
-  QString TTexts::*text;
+  QString TBuiltinDescriptions::*description;
 };
 
 constexpr TModel kModels[] = {
     {"", "", nullptr},
-    {"QV3", "Tavrin QV3", &TTexts::A},
-    {"ZRM5000", "ZRM5000", &TTexts::A},
-    {"PL3", "Pellorin 3", &TTexts::A},
-    {"QV4", "Tavrin QV4", &TTexts::B},
-    {"ZRM5004", "ZRM5004", &TTexts::B},
-    {"QV4D", "Tavrin QV4 DIFF", &TTexts::C},
-    {"RZ4D", "Zephlyn RZ4 DIFF", &TTexts::C},
-    {"ZRM5004D", "ZRM5004D", &TTexts::D},
-    {"ZRM5004DW", "ZRM5004DW", &TTexts::D},
-    {"QV805", "KorvexLAB QV805", &TTexts::E},
-    {"M8834-30", "Model 8834-30", &TTexts::F},
-    {"PD3", "Stilvan PD3", &TTexts::G},
-    {"KX450", "Tavrin KX450", &TTexts::H},
-    {"QV5", "Tavrin QV5", &TTexts::I},
-    {"RZ5", "Zephlyn RZ5", &TTexts::I},
-    {"QV6", "Tavrin QV6", &TTexts::J},
-    {"RZ6", "Zephlyn RZ6", &TTexts::J},
-    {"QV6D", "Tavrin QV6 DIFF", &TTexts::K},
-    {"RZ6D", "Zephlyn RZ6 DIFF", &TTexts::K},
-    {"ZRM605004D", "ZRM605004D", &TTexts::L},
-    {"ZRM605004DW", "ZRM605004DW", &TTexts::L},
-    {"ZRM610004D", "ZRM610004D", &TTexts::M},
-    {"ZRM610004DW", "ZRM610004DW", &TTexts::M},
+    {"QV3", "Tavrin QV3", &TBuiltinDescriptions::QV3},
+    {"ZRM5000", "ZRM5000", &TBuiltinDescriptions::QV3},
+    {"PL3", "Pellorin 3", &TBuiltinDescriptions::QV3},
+    {"QV4", "Tavrin QV4", &TBuiltinDescriptions::QV4},
+    {"ZRM5004", "ZRM5004", &TBuiltinDescriptions::QV4},
+    {"QV4D", "Tavrin QV4 DIFF", &TBuiltinDescriptions::QV4Differential},
+    {"RZ4D", "Zephlyn RZ4 DIFF", &TBuiltinDescriptions::QV4Differential},
+    {"ZRM5004D", "ZRM5004D", &TBuiltinDescriptions::ZRM5004D},
+    {"ZRM5004DW", "ZRM5004DW", &TBuiltinDescriptions::ZRM5004D},
+    {"QV805", "KorvexLAB QV805", &TBuiltinDescriptions::QV805},
+    {"M8834-30", "Model 8834-30", &TBuiltinDescriptions::M8834},
+    {"PD3", "Stilvan PD3", &TBuiltinDescriptions::PD3},
+    {"KX450", "Tavrin KX450", &TBuiltinDescriptions::KX450},
+    {"QV5", "Tavrin QV5", &TBuiltinDescriptions::QV5},
+    {"RZ5", "Zephlyn RZ5", &TBuiltinDescriptions::QV5},
+    {"QV6", "Tavrin QV6", &TBuiltinDescriptions::QV6},
+    {"RZ6", "Zephlyn RZ6", &TBuiltinDescriptions::QV6},
+    {"QV6D", "Tavrin QV6 DIFF", &TBuiltinDescriptions::QV6Differential},
+    {"RZ6D", "Zephlyn RZ6 DIFF", &TBuiltinDescriptions::QV6Differential},
+    {"ZRM605004D", "ZRM605004D", &TBuiltinDescriptions::ZRM605004D},
+    {"ZRM605004DW", "ZRM605004DW", &TBuiltinDescriptions::ZRM605004D},
+    {"ZRM610004D", "ZRM610004D", &TBuiltinDescriptions::ZRM610004D},
+    {"ZRM610004DW", "ZRM610004DW", &TBuiltinDescriptions::ZRM610004D},
 };
 static_assert(std::size(kModels) == kScopeTypeLast + 1);
 
@@ -263,9 +268,9 @@ QString ScopeTypeLongName(int32_t scopeType) {
 }
 
 QString ScopeTypeDescription(int32_t scopeType) {
-  static const TTexts texts;
+  static const TBuiltinDescriptions descriptions;
   const TModel* m = ModelOf(scopeType);
-  return m ? texts.*(m->text) : QString();
+  return m ? descriptions.*(m->description) : QString();
 }
 
 TScopeType ScopeTypeOfDescription(const QString& text) {

@@ -32,9 +32,6 @@ double Earliest(double a, double b) {
   return std::min(a, b);
 }
 
-// The smallest whole number >= x.
-double Up(double x) { return std::ceil(x); }
-
 }  // namespace
 
 TDemoSignalModel::TDemoSignalModel(const TDemoSignal& signal, int64_t coupling) : FSignal(signal) {
@@ -95,8 +92,10 @@ double TDemoSignalModel::Cross(double x, double y) const {
 
 namespace {
 
+// The trigger's two levels, each with the far end of its hysteresis band; a kind of one level
+// has the first level as its second.
 struct TLevels {
-  double m, t, u, v;
+  double First, FirstBandEnd, Second, SecondBandEnd;
 };
 
 double PulseCondition(const TDemoChannelTrigger& trigger, double b, double e) {
@@ -124,17 +123,19 @@ double SineOrTriangleTime(const TDemoSignalModel& model, const TDemoChannelTrigg
   };
   switch (kind) {
     case Bit(tkRisingEdge):
-    case Bit(tkFallingEdge): return model.Cross(model.Cross(T0, l.t), l.m);
-    case Bit(tkInWindow): return Earliest(crossUp(T0, l.u, &l.m), crossDown(T0, l.m, &l.u));
-    case Bit(tkOutWindow): return Earliest(crossUp(T0, l.m, nullptr), crossDown(T0, l.u, nullptr));
-    case Bit(tkAnyEdge): return model.Cross(Earliest(model.Cross(T0, l.t), model.Cross(T0, l.v)), l.m);
+    case Bit(tkFallingEdge): return model.Cross(model.Cross(T0, l.FirstBandEnd), l.First);
+    case Bit(tkInWindow): return Earliest(crossUp(T0, l.Second, &l.First), crossDown(T0, l.First, &l.Second));
+    case Bit(tkOutWindow): return Earliest(crossUp(T0, l.First, nullptr), crossDown(T0, l.Second, nullptr));
+    case Bit(tkAnyEdge):
+      return model.Cross(Earliest(model.Cross(T0, l.FirstBandEnd), model.Cross(T0, l.SecondBandEnd)), l.First);
     case Bit(tkEnterWindow):
     case Bit(tkExitWindow):
-      return Earliest(model.Cross(model.Cross(T0, l.t), l.m), model.Cross(model.Cross(T0, l.v), l.u));
+      return Earliest(model.Cross(model.Cross(T0, l.FirstBandEnd), l.First),
+                      model.Cross(model.Cross(T0, l.SecondBandEnd), l.Second));
     case Bit(tkPulsePositive):
     case Bit(tkPulseNegative): {
-      const double b = model.Cross(model.Cross(T0, l.m), l.t);
-      return PulseCondition(trigger, b, model.Cross(b, l.m));
+      const double b = model.Cross(model.Cross(T0, l.First), l.FirstBandEnd);
+      return PulseCondition(trigger, b, model.Cross(b, l.First));
     }
     default: return kNever;
   }
@@ -146,7 +147,7 @@ double SquareTime(const TDemoSignalModel& model, const TDemoChannelTrigger& trig
   const double f = sig.Frequency, s = sig.Symmetry;
   if (!(f > 0)) return kNever;
   const double t0 = -sig.Phase / f, d = T0 - t0;
-  const double rising = t0 + Up(d * f) / f, falling = t0 + (Up(d * f - s) + s) / f;
+  const double rising = t0 + std::ceil(d * f) / f, falling = t0 + (std::ceil(d * f - s) + s) / f;
   const double edge = std::min(rising, falling);
   switch (kind) {
     case Bit(tkRisingEdge): return rising;
@@ -155,7 +156,7 @@ double SquareTime(const TDemoSignalModel& model, const TDemoChannelTrigger& trig
     case Bit(tkInWindow):
     case Bit(tkOutWindow): {
       const double level = Frac(d * f) < s ? model.High() : model.Low();
-      const bool within = level >= std::min(l.u, l.m) && level <= std::max(l.u, l.m);
+      const bool within = level >= std::min(l.Second, l.First) && level <= std::max(l.Second, l.First);
       return within == (kind == Bit(tkInWindow)) ? T0 : edge;
     }
     case Bit(tkPulsePositive): return PulseCondition(trigger, rising, rising + s / f);
@@ -174,11 +175,11 @@ double DemoChannelTriggerTime(const TDemoSignalModel& model, const TDemoChannelT
       kind == Bit(tkInWindow) || kind == Bit(tkOutWindow) || kind == Bit(tkEnterWindow) || kind == Bit(tkExitWindow);
   TLevels l{m0, firstBelow ? m0 - trigger.Hysteresis : m0 + trigger.Hysteresis, twoLevels ? trigger.Level2 : m0, 0};
   if (kind == Bit(tkAnyEdge))
-    l.v = m0 - trigger.Hysteresis2;
+    l.SecondBandEnd = m0 - trigger.Hysteresis2;
   else if (kind == Bit(tkEnterWindow))
-    l.v = l.u - trigger.Hysteresis2;
+    l.SecondBandEnd = l.Second - trigger.Hysteresis2;
   else if (kind == Bit(tkExitWindow))
-    l.v = l.u + trigger.Hysteresis2;
+    l.SecondBandEnd = l.Second + trigger.Hysteresis2;
   const bool square = model.Signal().Kind == dkBlock;
   // 1. Whether the signal can meet the condition at all, and what it then amounts to.
   switch (kind) {
@@ -186,36 +187,37 @@ double DemoChannelTriggerTime(const TDemoSignalModel& model, const TDemoChannelT
     case Bit(tkFallingEdge):
     case Bit(tkPulsePositive):
     case Bit(tkPulseNegative):
-      if (!model.InSpan(l.m) || !model.InSpan(l.t)) return kNever;
+      if (!model.InSpan(l.First) || !model.InSpan(l.FirstBandEnd)) return kNever;
       break;
     case Bit(tkInWindow):
-      if (l.m < model.Low() || l.u > model.High()) return kNever;
+      if (l.First < model.Low() || l.Second > model.High()) return kNever;
       break;
     case Bit(tkOutWindow):
-      if (l.u < model.Low() && l.m > model.High()) return kNever;
+      if (l.Second < model.Low() && l.First > model.High()) return kNever;
       break;
     case Bit(tkAnyEdge): {
-      if (!model.InSpan(l.m)) return kNever;
-      const bool tIn = model.InSpan(l.t), vIn = model.InSpan(l.v);
-      if (!tIn && !vIn) return kNever;
-      if (!tIn) {
+      if (!model.InSpan(l.First)) return kNever;
+      const bool firstBandEndIn = model.InSpan(l.FirstBandEnd), secondBandEndIn = model.InSpan(l.SecondBandEnd);
+      if (!firstBandEndIn && !secondBandEndIn) return kNever;
+      if (!firstBandEndIn) {
         kind = Bit(tkRisingEdge);
-        l.t = l.v;
-      } else if (!vIn) {
+        l.FirstBandEnd = l.SecondBandEnd;
+      } else if (!secondBandEndIn) {
         kind = Bit(tkFallingEdge);
       }
       break;
     }
     case Bit(tkEnterWindow):
     case Bit(tkExitWindow): {
-      const bool p = model.InSpan(l.m) && model.InSpan(l.t), q = model.InSpan(l.u) && model.InSpan(l.v);
+      const bool p = model.InSpan(l.First) && model.InSpan(l.FirstBandEnd),
+                 q = model.InSpan(l.Second) && model.InSpan(l.SecondBandEnd);
       if (!p && !q) return kNever;
       if (!p) {
-        kind = l.u > l.v ? Bit(tkRisingEdge) : Bit(tkFallingEdge);
-        l.m = l.u;
-        l.t = l.v;
+        kind = l.Second > l.SecondBandEnd ? Bit(tkRisingEdge) : Bit(tkFallingEdge);
+        l.First = l.Second;
+        l.FirstBandEnd = l.SecondBandEnd;
       } else if (!q) {
-        kind = l.m > l.t ? Bit(tkRisingEdge) : Bit(tkFallingEdge);
+        kind = l.First > l.FirstBandEnd ? Bit(tkRisingEdge) : Bit(tkFallingEdge);
       } else if (square) {
         kind = Bit(tkAnyEdge);
       }
