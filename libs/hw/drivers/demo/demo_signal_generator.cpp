@@ -17,7 +17,10 @@ namespace korvex::hw {
 namespace {
 
 // Settings a kind uses, as bits.
-constexpr uint32_t kA = 1, kF = 2, kO = 4, kS = 8, kP = 16, kN = 32;
+constexpr uint32_t kUsesAmplitude = 1, kUsesFrequency = 2, kUsesOffset = 4, kUsesSymmetry = 8, kUsesPhase = 16,
+                   kUsesNoise = 32;
+constexpr uint32_t kUsesEverySetting =
+    kUsesAmplitude | kUsesFrequency | kUsesOffset | kUsesSymmetry | kUsesPhase | kUsesNoise;
 
 struct KindInfo {
   int32_t code;
@@ -28,36 +31,36 @@ struct KindInfo {
 constexpr double kPerSignalPeriod = -1;
 constexpr std::array<KindInfo, 31> kKinds{{
     {hwdsNone, 0, 0},
-    {hwdsSine, kA | kF | kO | kS | kP | kN, kPerSignalPeriod},
-    {hwdsTriangle, kA | kF | kO | kS | kP | kN, kPerSignalPeriod},
-    {hwdsSquare, kA | kF | kO | kS | kP | kN, kPerSignalPeriod},
-    {hwdsDC, kO | kN, 0},
-    {hwdsRunt, kA | kN, 0.0000119},
-    {hwdsI2C_SCL, kA | kN, 10},
-    {hwdsI2C_SDA, kA | kN, 10},
-    {hwdsUART_9600_8N1, kN, 0.2},
-    {hwdsUART_9600_7E2, kN, 0.2},
-    {hwdsRS232_9600_8N1, kN, 0.2},
-    {hwdsRS232_9600_8O15, kN, 0.2},
-    {hwdsRS485_9600_8N1, kN, 0.2},
-    {hwdsRS485_9600_8N1MD, kN, 0.2},
-    {hwdsCAN_250000, kN, 0.02},
-    {hwdsCAN_250000_High, kN, 0.02},
-    {hwdsCAN_250000_Low, kN, 0.02},
-    {hwdsCANFD_250000, kN, 0.02},
-    {hwdsCANFD_250000_High, kN, 0.02},
-    {hwdsCANFD_250000_Low, kN, 0.02},
-    {hwdsDMX512, kN, 0.25},
-    {hwdsLIN_19200, kN, 0.2},
-    {hwdsEV_CHARGING, kS | kN, 0.17},
-    {hwdsSENT_3MS_Serial, kN, 0.061938061938061936},
-    {hwdsSENT_20MS_Serial_Pause_LegacyCRC, kN, 0.49292},
-    {hwdsFLEXRAY_A_10000000, kN, 0.0021384},
-    {hwdsFLEXRAY_A_10000000_HI, kN, 0.0021384},
-    {hwdsFLEXRAY_A_10000000_LO, kN, 0.0021384},
-    {hwdsFLEXRAY_B_10000000, kN, 0.0021384},
-    {hwdsFLEXRAY_B_10000000_HI, kN, 0.0021384},
-    {hwdsFLEXRAY_B_10000000_LO, kN, 0.0021384},
+    {hwdsSine, kUsesEverySetting, kPerSignalPeriod},
+    {hwdsTriangle, kUsesEverySetting, kPerSignalPeriod},
+    {hwdsSquare, kUsesEverySetting, kPerSignalPeriod},
+    {hwdsDC, kUsesOffset | kUsesNoise, 0},
+    {hwdsRunt, kUsesAmplitude | kUsesNoise, 0.0000119},
+    {hwdsI2C_SCL, kUsesAmplitude | kUsesNoise, 10},
+    {hwdsI2C_SDA, kUsesAmplitude | kUsesNoise, 10},
+    {hwdsUART_9600_8N1, kUsesNoise, 0.2},
+    {hwdsUART_9600_7E2, kUsesNoise, 0.2},
+    {hwdsRS232_9600_8N1, kUsesNoise, 0.2},
+    {hwdsRS232_9600_8O15, kUsesNoise, 0.2},
+    {hwdsRS485_9600_8N1, kUsesNoise, 0.2},
+    {hwdsRS485_9600_8N1MD, kUsesNoise, 0.2},
+    {hwdsCAN_250000, kUsesNoise, 0.02},
+    {hwdsCAN_250000_High, kUsesNoise, 0.02},
+    {hwdsCAN_250000_Low, kUsesNoise, 0.02},
+    {hwdsCANFD_250000, kUsesNoise, 0.02},
+    {hwdsCANFD_250000_High, kUsesNoise, 0.02},
+    {hwdsCANFD_250000_Low, kUsesNoise, 0.02},
+    {hwdsDMX512, kUsesNoise, 0.25},
+    {hwdsLIN_19200, kUsesNoise, 0.2},
+    {hwdsEV_CHARGING, kUsesSymmetry | kUsesNoise, 0.17},
+    {hwdsSENT_3MS_Serial, kUsesNoise, 0.061938061938061936},
+    {hwdsSENT_20MS_Serial_Pause_LegacyCRC, kUsesNoise, 0.49292},
+    {hwdsFLEXRAY_A_10000000, kUsesNoise, 0.0021384},
+    {hwdsFLEXRAY_A_10000000_HI, kUsesNoise, 0.0021384},
+    {hwdsFLEXRAY_A_10000000_LO, kUsesNoise, 0.0021384},
+    {hwdsFLEXRAY_B_10000000, kUsesNoise, 0.0021384},
+    {hwdsFLEXRAY_B_10000000_HI, kUsesNoise, 0.0021384},
+    {hwdsFLEXRAY_B_10000000_LO, kUsesNoise, 0.0021384},
 }};
 
 const KindInfo* findKind(int32_t code) {
@@ -161,12 +164,12 @@ bool DemoSignalGenerator::kindUses(uint32_t setting) const {
   const KindInfo* kind = findKind(getSignalType());
   return kind != nullptr && (kind->settings & setting) != 0;
 }
-bool DemoSignalGenerator::hasAmplitude() const { return kindUses(kA); }
-bool DemoSignalGenerator::hasFrequency() const { return kindUses(kF); }
-bool DemoSignalGenerator::hasOffset() const { return kindUses(kO); }
-bool DemoSignalGenerator::hasSymmetry() const { return kindUses(kS); }
-bool DemoSignalGenerator::hasPhase() const { return kindUses(kP); }
-bool DemoSignalGenerator::hasNoiseEnabled() const { return kindUses(kN); }
+bool DemoSignalGenerator::hasAmplitude() const { return kindUses(kUsesAmplitude); }
+bool DemoSignalGenerator::hasFrequency() const { return kindUses(kUsesFrequency); }
+bool DemoSignalGenerator::hasOffset() const { return kindUses(kUsesOffset); }
+bool DemoSignalGenerator::hasSymmetry() const { return kindUses(kUsesSymmetry); }
+bool DemoSignalGenerator::hasPhase() const { return kindUses(kUsesPhase); }
+bool DemoSignalGenerator::hasNoiseEnabled() const { return kindUses(kUsesNoise); }
 
 void DemoSignalGenerator::setRange(double minimum, double maximum) {
   rangeMin_ = minimum;
