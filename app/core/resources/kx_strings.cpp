@@ -91,8 +91,6 @@ bool LoadEnglishAlone(IIDItems* root, std::unique_ptr<TKXIDWideStrings>& uiStrin
   }
 }
 
-QString T(uint32_t id) { return UIString(id); }
-
 }  // namespace
 
 QString UIString(uint32_t id) { return UIStrings ? UIStrings->GetItem(id) : QString(); }
@@ -170,22 +168,23 @@ void AddBuiltInStrings(TKXIDWideStrings& uiStrings, TKXIDWideStrings& englishStr
 
 void BuildFileFilters() {
   const bool q = AppConfigGeneralQuickSetup();
-  const QString settings = T(KXID_SETTINGS_FILE_EXTENSION);
-  const QString objects = T(KXID_OBJECT_FILE_EXTENSION);
-  const QString templates = T(KXID_TEMPLATE_FILE_EXTENSION);
+  const QString settings = UIString(KXID_SETTINGS_FILE_EXTENSION);
+  const QString objects = UIString(KXID_OBJECT_FILE_EXTENSION);
+  const QString templates = UIString(KXID_TEMPLATE_FILE_EXTENSION);
   auto filter = [](const QString& name, const QString& ext) {
     return name + QStringLiteral(" (*.") + ext + QStringLiteral(") | *.") + ext;
   };
-  FileFilter1 = filter(T(KXID_SETTINGS_FILES), settings);
-  FileFilter2 = filter(T(KXID_OBJECT_FILES), objects);
-  FileFilter3 = T(KXID_RECORDING_INDEXES) + QStringLiteral(" (*.kxidx) | *.kxidx");
-  FileFilter4 = filter(T(KXID_TEMPLATE_FILES), templates);
+  FileFilter1 = filter(UIString(KXID_SETTINGS_FILES), settings);
+  FileFilter2 = filter(UIString(KXID_OBJECT_FILES), objects);
+  FileFilter3 = UIString(KXID_RECORDING_INDEXES) + QStringLiteral(" (*.kxidx) | *.kxidx");
+  FileFilter4 = filter(UIString(KXID_TEMPLATE_FILES), templates);
   const QString shown = QStringLiteral(" (*.") + settings + QStringLiteral(", *.") + objects +
                         (q ? QStringLiteral(", *.") + templates : QString());
   const QString masks = QStringLiteral("*.") + settings + QStringLiteral(";*.") + objects +
                         (q ? QStringLiteral(";*.") + templates : QString());
-  FileFilter5 = T(KXID_PRODUCT_NAME) + shown + QStringLiteral(", *.kxidx) | ") + masks + QStringLiteral(";*.kxidx");
-  FileFilter6 = T(KXID_ALL_LOADABLE_FILES) + shown + QStringLiteral(", *.kxidx, *.DAT, *.SET)| ") + masks +
+  FileFilter5 =
+      UIString(KXID_PRODUCT_NAME) + shown + QStringLiteral(", *.kxidx) | ") + masks + QStringLiteral(";*.kxidx");
+  FileFilter6 = UIString(KXID_ALL_LOADABLE_FILES) + shown + QStringLiteral(", *.kxidx, *.DAT, *.SET)| ") + masks +
                 QStringLiteral(";*.kxidx;*.DAT;*.SET");
 }
 

@@ -32,7 +32,7 @@ constexpr uint64_t kEngineering = Bit(smFrequency) | Bit(smPeriod) | Bit(smDutyC
 constexpr uint64_t kNoPrefix = Bit(smDutyCycle) | Bit(smDutyCycleInverted) | Bit(smTHD) | Bit(smDBm);
 constexpr uint64_t kPerSecond = Bit(smSlope) | Bit(smSlewRate);
 
-bool Is(int32_t m, uint64_t set) { return m >= 0 && (set & (uint64_t{1} << m)); }
+bool InSet(int32_t m, uint64_t set) { return m >= 0 && (set & (uint64_t{1} << m)); }
 
 // Six significant digits, then three decimals; scientific beyond six digits before the point.
 QString FixedText(double x) {
@@ -49,7 +49,7 @@ QIcon IconOf(TKxImageList* images, int32_t index) {
 
 bool TValueCollection::UsesUnitPrefix(int32_t row, int32_t source) {
   const ComPtr<ISource> s = GetSource(source);
-  return s && IsLinearUnit(s->GetUnit()) && !Is(StdNum(row), kNoPrefix);
+  return s && IsLinearUnit(s->GetUnit()) && !InSet(StdNum(row), kNoPrefix);
 }
 
 QString TValueCollection::GetValueStr(int32_t row, int32_t source) {
@@ -67,9 +67,9 @@ QString TValueCollection::GetValueStr(int32_t row, int32_t source) {
   const double value = GetSourceValueFromArray(row, source);
   if (std::isnan(value)) return QStringLiteral("-");
   const int32_t m = StdNum(row);
-  if (Is(m, kCounts)) return QString::number(int64_t(std::nearbyint(value)));
-  if (!UsesUnitPrefix(row, source) && !Is(m, kPerSecond)) return FixedText(value);
-  if (!FAutoDigitCount || Is(m, kEngineering)) return FloatToEngMantissa(value, 6, 3, true);
+  if (InSet(m, kCounts)) return QString::number(int64_t(std::nearbyint(value)));
+  if (!UsesUnitPrefix(row, source) && !InSet(m, kPerSecond)) return FixedText(value);
+  if (!FAutoDigitCount || InSet(m, kEngineering)) return FloatToEngMantissa(value, 6, 3, true);
   const ComPtr<ISource> s = GetSource(source);
   return FloatToFixedStringForRange(value, int32_t(s->GetResolution()), s->GetMinVal(), s->GetMaxVal(), true);
 }
@@ -80,14 +80,14 @@ QString TValueCollection::GetUnitStr(int32_t row, int32_t source) {
   const double value = GetSourceValueFromArray(row, source);
   if (std::isnan(value)) return unit;
   const int32_t m = StdNum(row);
-  if (Is(m, kPerSecond)) {
+  if (InSet(m, kPerSecond)) {
     // The prefix goes to the time: a thousand volts per second read as volts per millisecond.
     const QString prefix = SIPrefixForExponentGroup(-EngExponentGroup(value, 6, 3));
     const qsizetype slash = unit.indexOf(u'/');
     return slash >= 0 ? unit.left(slash + 1) + prefix + unit.mid(slash + 1) : prefix + unit;
   }
-  if (!UsesUnitPrefix(row, source) || Is(m, kCounts)) return unit;
-  if (!FAutoDigitCount || Is(m, kEngineering)) return EngPrefixText(value, 6, 3) + unit;
+  if (!UsesUnitPrefix(row, source) || InSet(m, kCounts)) return unit;
+  if (!FAutoDigitCount || InSet(m, kEngineering)) return EngPrefixText(value, 6, 3) + unit;
   const ComPtr<ISource> s = GetSource(source);
   return SIPrefixForRange(value, int32_t(s->GetResolution()), s->GetMinVal(), s->GetMaxVal(), true) + unit;
 }

@@ -41,12 +41,12 @@ double Divide(double a, double b) { return b == 0 ? std::numeric_limits<double>:
 
 class TPravixScreen {
  public:
-  TPravixScreen(TPravixImportState& AState, TDXGraph& AGraph) : S(AState), G(AGraph), Ini(*AState.Ini) {
+  TPravixScreen(TPravixImportState& AState, TDXGraph& AGraph) : State(AState), Graph(AGraph), Ini(*AState.Ini) {
     Device = &PravixDevice(AState.Device);
   }
   void Run() {
     ViewRange();
-    if (!S.SettingsOnly) SelectReferences();
+    if (!State.SettingsOnly) SelectReferences();
     Traces();
     Comments();
     Cursors();
@@ -63,15 +63,15 @@ class TPravixScreen {
   void Comments();
   void Cursors();
 
-  TPravixImportState& S;
-  TDXGraph& G;
+  TPravixImportState& State;
+  TDXGraph& Graph;
   const TMemIniFile& Ini;
   const TPravixDevice* Device;
 };
 
 void TPravixScreen::ViewRange() {
-  double offset = 0, gain = 1, divisor = S.RecordLength;
-  if (S.Device == 3) {
+  double offset = 0, gain = 1, divisor = State.RecordLength;
+  if (State.Device == 3) {
     const QString section = QLatin1String(Device->Section);
     offset = Ini.ReadInteger(section, Key("Offset"), 0);
     gain = ReadLegacyFloat(Ini, section, Key("Gain"), 1);
@@ -83,18 +83,18 @@ void TPravixScreen::ViewRange() {
     gain = ReadLegacyFloat(Ini, Key("Horizontal"), Key("Gain"), 1);
   }
   const double start = Divide(offset, divisor);
-  SetRange(G.ScrollBar(), start, start + Divide(1, gain));
+  SetRange(Graph.ScrollBar(), start, start + Divide(1, gain));
 }
 
 void TPravixScreen::SelectReferences() {
   const QString mode = Ini.ReadString(Key("Mode"), Key("ReferenceMode"), Key("None"));
-  for (size_t i = 0; i < S.Slots.size(); ++i) {
+  for (size_t i = 0; i < State.Slots.size(); ++i) {
     bool keep = false;
     if (mode.compare(Key("Both"), Qt::CaseInsensitive) == 0)
       keep = i < 2;
     else if (mode.contains(Key("Ref")))
       keep = mode.contains(QString::number(i + 1));
-    if (!keep) S.Slots[i].WantReference = false;
+    if (!keep) State.Slots[i].WantReference = false;
   }
 }
 
@@ -109,7 +109,7 @@ void TPravixScreen::ChannelScale(TSinkLine* ALine, int AScale, size_t ASlot) {
   TCoupledScale* scale = ALine->GetScale(AScale);
   if (!scale) return;
   const QString section = ChannelSection(ASlot);
-  const double s = S.Slots[ASlot].Sensitivity;
+  const double s = State.Slots[ASlot].Sensitivity;
   const double offset = ReadLegacyFloat(Ini, section, Key("Offset"), 0);
   const double gain = ReadLegacyFloat(Ini, section, Key("Gain"), 1);
   const double span = 2 * s * gain;
@@ -120,16 +120,16 @@ void TPravixScreen::ChannelScale(TSinkLine* ALine, int AScale, size_t ASlot) {
 void TPravixScreen::Reference(size_t AFirstSlot, size_t ACount) {
   ComPtr<ISourceContainer> copy;
   // A trace that cannot be copied has no reference; the channels' samples still load.
-  if (G.LineCount() > 0) {
+  if (Graph.LineCount() > 0) {
     try {
-      copy = QueryAs<ISourceContainer>(G.CreateRef(G.LineCount() - 1).get());
+      copy = QueryAs<ISourceContainer>(Graph.CreateRef(Graph.LineCount() - 1).get());
     } catch (const Exception&) {
       copy = nullptr;
     }
   }
   const bool usable = copy && copy->GetOutputCount() == int32_t(ACount);
   for (size_t k = 0; k < ACount; ++k) {
-    TPravixSlot& slot = S.Slots[AFirstSlot + k];
+    TPravixSlot& slot = State.Slots[AFirstSlot + k];
     if (usable)
       slot.ReferenceOutput = copy->GetOutput(int32_t(k));
     else
@@ -138,15 +138,15 @@ void TPravixScreen::Reference(size_t AFirstSlot, size_t ACount) {
 }
 
 void TPravixScreen::XYTrace() {
-  auto& slotList = S.Slots;
+  auto& slotList = State.Slots;
   if (slotList.size() < 2) {
     for (TPravixSlot& slot : slotList) slot.WantReference = false;
     return;
   }
   const bool reference = slotList[0].WantReference || slotList[1].WantReference;
   slotList[0].WantReference = slotList[1].WantReference = reference;
-  G.SetGraphType(gtXY);
-  TSinkLine* line = G.Add(slotList[0].Source.get(), slotList[1].Source.get(), TAlign::alLeft);
+  Graph.SetGraphType(gtXY);
+  TSinkLine* line = Graph.Add(slotList[0].Source.get(), slotList[1].Source.get(), TAlign::alLeft);
   if (line && line->GetScale(0) && line->GetScale(1)) {
     ChannelScale(line, 0, 0);
     ChannelScale(line, 1, 1);
@@ -155,8 +155,8 @@ void TPravixScreen::XYTrace() {
 }
 
 void TPravixScreen::YtTraces() {
-  G.SetGraphType(gtTime);
-  auto& slotList = S.Slots;
+  Graph.SetGraphType(gtTime);
+  auto& slotList = State.Slots;
   const double n = double(slotList.size());
   bool positionOffered = false;
   for (size_t i = 0; i < slotList.size(); ++i) {
@@ -166,24 +166,24 @@ void TPravixScreen::YtTraces() {
       continue;
     }
     const TAlign align = RoundEven((double(i) + 0.1) / n) == 0 ? TAlign::alLeft : TAlign::alRight;
-    TSinkLine* line = G.Add(slot.Source.get(), align);
+    TSinkLine* line = Graph.Add(slot.Source.get(), align);
     if (!positionOffered && QueryAs<ICurrentPosition>(slot.Source)) {
       positionOffered = true;
-      if (G.BottomScales().ScaleCount() > 0)
-        if (auto* scale = dynamic_cast<TSourceScale*>(G.BottomScales().Scales(0)))
+      if (Graph.BottomScales().ScaleCount() > 0)
+        if (auto* scale = dynamic_cast<TSourceScale*>(Graph.BottomScales().Scales(0)))
           scale->SetPositionSource(slot.Source.get());
     }
     if (line && line->GetScale(0)) ChannelScale(line, 0, i);
     if (slot.WantReference) Reference(i, 1);
   }
-  if (S.MathOutput) G.Add(S.MathOutput.get(), TAlign::alRight);
+  if (State.MathOutput) Graph.Add(State.MathOutput.get(), TAlign::alRight);
 }
 
 void TPravixScreen::Comments() {
   const QString section = QLatin1String(Device->Section);
   const int32_t w0 = Ini.ReadInteger(section, Key("Previous width"), 0);
   const int32_t h0 = Ini.ReadInteger(section, Key("Previous height"), 0);
-  const TRect& r = G.DrawRect();
+  const TRect& r = Graph.DrawRect();
   const int64_t rw = int64_t(r.Right) - r.Left + 1, rh = int64_t(r.Bottom) - r.Top + 1;
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(8);
@@ -210,15 +210,15 @@ void TPravixScreen::Comments() {
       x = int32_t(rw * box.Left / w0 + r.Left + bw / 2);
       y = int32_t(rh * box.Top / h0 + r.Top + bh / 2);
     }
-    TCustomComment* comment = G.AddComment(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), x, y, bw + 4, bh + 8);
+    TCustomComment* comment = Graph.AddComment(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'), x, y, bw + 4, bh + 8);
     const int32_t edge = Ini.ReadInteger(commentSection, Key("Line start point"), 0) & 0xFF;
     if (edge == 0 || !scalable || !comment) continue;
     const TPoint start = CommentAnchorPoint(box, edge);
     const int64_t ex = start.X + Ini.ReadInteger(commentSection, Key("Line width"), 0);
     const int64_t ey = start.Y + Ini.ReadInteger(commentSection, Key("Line height"), 0);
     double rx = 0, ry = 0;
-    G.ScreenToRel(int32_t(rw * ex / w0), int32_t(rh * ey / h0), rx, ry);
-    G.AddCommentLine(comment, rx, ry);
+    Graph.ScreenToRel(int32_t(rw * ex / w0), int32_t(rh * ey / h0), rx, ry);
+    Graph.AddCommentLine(comment, rx, ry);
   }
 }
 
@@ -227,20 +227,20 @@ void TPravixScreen::Cursors() {
   const QString type = Ini.ReadString(section, Key("CursorType"), Key("NoCursors"));
   const bool shown =
       type.compare(Key("Large"), Qt::CaseInsensitive) == 0 || type.compare(Key("Small"), Qt::CaseInsensitive) == 0;
-  G.SetShowVCursors(shown);
+  Graph.SetShowVCursors(shown);
   if (!shown) return;
-  if (G.VCursorCount() >= 2 && S.RecordLength != 0) {
+  if (Graph.VCursorCount() >= 2 && State.RecordLength != 0) {
     const double left = Ini.ReadInteger(section, Key("LeftCursorSampleNrCh1"), 0);
-    const double right = Ini.ReadInteger(section, Key("RightCursorSampleNrCh1"), int32_t(S.RecordLength) - 1);
-    G.GetVCursor(0)->SetPosition(left / S.RecordLength);
-    G.GetVCursor(1)->SetPosition(right / S.RecordLength);
+    const double right = Ini.ReadInteger(section, Key("RightCursorSampleNrCh1"), int32_t(State.RecordLength) - 1);
+    Graph.GetVCursor(0)->SetPosition(left / State.RecordLength);
+    Graph.GetVCursor(1)->SetPosition(right / State.RecordLength);
   }
-  IValueCollection* table = G.ValueCollection();
+  IValueCollection* table = Graph.ValueCollection();
   if (!table) return;
   TStdMeasurements mask = 0;
   const auto& names = PravixMeasurementNames();
   for (size_t p = 0; p < names.size(); ++p)
-    for (size_t i = 0; i < S.Slots.size(); ++i)
+    for (size_t i = 0; i < State.Slots.size(); ++i)
       if (Ini.ReadInteger(QLatin1String(Device->CursorReadoutPrefix) + QString::number(i), names[p], 0) != 0)
         mask |= TStdMeasurements(1) << p;
   table->SetStdMeasurements(mask);
