@@ -33,9 +33,9 @@ int64_t TWorkerResamplingMethodLinear::ResampleArray(IArrayNew* AInput, const TK
   if (APositions) {
     const int64_t skip = AInput->GetLow() - (positions ? positions->GetLow() : 0);
     if (!positions || !IsIndexIntArray(positions.get(), positions32) || skip < 0)
-      block.N = 0;
+      block.Count = 0;
     else
-      block.N = std::clamp<int64_t>(positions->GetLength() - skip, 0, block.N);
+      block.Count = std::clamp<int64_t>(positions->GetLength() - skip, 0, block.Count);
   }
   int64_t written = 0;
   {
@@ -43,7 +43,7 @@ int64_t TWorkerResamplingMethodLinear::ResampleArray(IArrayNew* AInput, const TK
     std::optional<TResultArrayPointer<uint8_t>> pos;
     block.Input = in.get();
     block.Output = out.get();
-    if (positions && block.N > 0) {
+    if (positions && block.Count > 0) {
       pos.emplace(positions);
       block.Positions = pos->get() + (AInput->GetLow() - positions->GetLow()) * (positions32 ? 4 : 8);
     }
@@ -52,7 +52,7 @@ int64_t TWorkerResamplingMethodLinear::ResampleArray(IArrayNew* AInput, const TK
       using TIn = decltype(i);
       if (!APositions)
         written = average ? AverageUniform<TOut, TIn>(block, FCache) : InterpolateUniform<TOut, TIn>(block, FCache);
-      else if (block.N <= 0)
+      else if (block.Count <= 0)
         written = 0;
       else if (positions32)
         written = average ? AveragePositioned<TOut, TIn, int32_t>(block, FCache)

@@ -24,13 +24,13 @@ struct TWorkerResamplingMethodLinearCache {
 // the output array the base made.
 struct TResampleBlock {
   const void* Input;
-  int64_t N;
+  int64_t Count;
   int64_t InputLow;
   const void* Positions;
   void* Output;
   int64_t OutputLow;
   int64_t Capacity;
-  double R, Gain, Offset;
+  double Ratio, Gain, Offset;  // output samples per input sample, the input's scaling
 };
 
 // The element types a kernel is made for: f(TOut{}, TIn{}) runs once for the pair; false for
@@ -163,14 +163,14 @@ void InterpolateInner(const TResampleBlock& b, int64_t from, int64_t to, double 
 // position f / R. The seam joins the previous part's last sample to this block's first.
 template <class TOut, class TIn>
 int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinearCache& c) {
-  const int64_t n = b.N;
+  const int64_t n = b.Count;
   if (n < 1) return 0;
   const TIn* x = static_cast<const TIn*>(b.Input);
   PrefetchBlockStart(x, n);
   TOut* out = static_cast<TOut*>(b.Output);
-  const double step = 1 / b.R, g = b.Gain, o = b.Offset;
+  const double step = 1 / b.Ratio, g = b.Gain, o = b.Offset;
   const int64_t count =
-      std::clamp<int64_t>(FloorToInt64(double(b.InputLow + n - 1) * b.R) - b.OutputLow + 1, 0, b.Capacity);
+      std::clamp<int64_t>(FloorToInt64(double(b.InputLow + n - 1) * b.Ratio) - b.OutputLow + 1, 0, b.Capacity);
   int64_t i = 0;
   if (c.bValid) {
     const double first = double(x[0]) * g + o;
@@ -243,7 +243,7 @@ int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinea
 // and no slot beyond the capacity is written.
 template <class TOut, class TIn, class TPos>
 int64_t InterpolatePositioned(const TResampleBlock& b, TWorkerResamplingMethodLinearCache& c) {
-  const int64_t n = b.N;
+  const int64_t n = b.Count;
   if (n < 1) return 0;
   const TIn* x = static_cast<const TIn*>(b.Input);
   const TPos* p = static_cast<const TPos*>(b.Positions);
@@ -257,10 +257,10 @@ int64_t InterpolatePositioned(const TResampleBlock& b, TWorkerResamplingMethodLi
     for (int64_t j = m + 1; j <= e; ++j) out[j] = TOut(va + (double(j) - ua) * s);
     m = std::max(m, e);
   };
-  double v = double(x[0]) * g + o, u = double(p[0]) * b.R - low;
-  if (c.bValid) line(c.dLastInputValue, double(c.nLastInputBaseIndex) * b.R - low, v, u);
+  double v = double(x[0]) * g + o, u = double(p[0]) * b.Ratio - low;
+  if (c.bValid) line(c.dLastInputValue, double(c.nLastInputBaseIndex) * b.Ratio - low, v, u);
   for (int64_t k = 1; k < n; ++k) {
-    const double vk = double(x[k]) * g + o, uk = double(p[k]) * b.R - low;
+    const double vk = double(x[k]) * g + o, uk = double(p[k]) * b.Ratio - low;
     line(v, u, vk, uk);
     v = vk;
     u = uk;
@@ -276,12 +276,12 @@ int64_t InterpolatePositioned(const TResampleBlock& b, TWorkerResamplingMethodLi
 // interval are left out. A Float32 output keeps its sum in the element, rounding each addition.
 template <class TOut, class TIn>
 int64_t AverageUniform(const TResampleBlock& b, TWorkerResamplingMethodLinearCache& c) {
-  const int64_t n = b.N;
+  const int64_t n = b.Count;
   if (n <= 0) return 0;
   const TIn* x = static_cast<const TIn*>(b.Input);
   PrefetchBlockStart(x, n);
   TOut* out = static_cast<TOut*>(b.Output);
-  const double r = b.R, step = 1 / r, g = b.Gain * r, o = b.Offset;
+  const double r = b.Ratio, step = 1 / r, g = b.Gain * r, o = b.Offset;
   const double end = double(b.InputLow + n);
   const int64_t count = std::clamp<int64_t>(FloorToInt64(end * r + 1e-12) - b.OutputLow, 0, b.Capacity);
   const bool carried = c.bValid;
@@ -321,7 +321,7 @@ int64_t AverageUniform(const TResampleBlock& b, TWorkerResamplingMethodLinearCac
 // over each output slot of one unit; R < 1. The last sample holds into the next part.
 template <class TOut, class TIn, class TPos>
 int64_t AveragePositioned(const TResampleBlock& b, TWorkerResamplingMethodLinearCache& c) {
-  const int64_t n = b.N;
+  const int64_t n = b.Count;
   if (n <= 0) return 0;
   const TIn* x = static_cast<const TIn*>(b.Input);
   const TPos* p = static_cast<const TPos*>(b.Positions);
@@ -332,17 +332,17 @@ int64_t AveragePositioned(const TResampleBlock& b, TWorkerResamplingMethodLinear
   int64_t k;
   if (c.bValid) {
     v = c.dLastInputValue;
-    a = double(c.nLastInputBaseIndex) * b.R - low;
+    a = double(c.nLastInputBaseIndex) * b.Ratio - low;
     if (cap > 0) out[0] = TOut(c.dAccumulated);
     k = 0;
   } else {
     v = double(x[0]) * g + o;
-    a = double(p[0]) * b.R - low;
+    a = double(p[0]) * b.Ratio - low;
     if (cap > 0) out[0] = TOut(0);
     k = 1;
   }
   for (; k < n; ++k) {
-    const double uk = double(p[k]) * b.R - low;
+    const double uk = double(p[k]) * b.Ratio - low;
     if (uk > a) {  // the segment [a, uk) holds v
       int64_t sa = FloorToInt64(a);
       const int64_t se = FloorToInt64(uk);

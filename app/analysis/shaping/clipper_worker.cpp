@@ -152,20 +152,20 @@ bool ForClipType(TKXVarType type, F&& f) {
 class TClipPointers {
  public:
   TClipPointers(IArrayNew* in, IArrayNew* out)
-      : FIn(in), FOut(out), FX(in->GetDataPointer()), FY(out->GetDataPointer()) {}
+      : FIn(in), FOut(out), FInputSamples(in->GetDataPointer()), FOutputSamples(out->GetDataPointer()) {}
   ~TClipPointers() {
     FIn->ReleaseDataPointer();
     FOut->ReleaseDataPointer();
   }
   TClipPointers(const TClipPointers&) = delete;
   TClipPointers& operator=(const TClipPointers&) = delete;
-  const void* X() const { return FX; }
-  void* Y() const { return FY; }
+  const void* InputSamples() const { return FInputSamples; }
+  void* OutputSamples() const { return FOutputSamples; }
 
  private:
   IArrayNew *FIn, *FOut;
-  const void* FX;
-  void* FY;
+  const void* FInputSamples;
+  void* FOutputSamples;
 };
 
 // One computation: the input's samples and scaling, the bounds, and what they do to the samples.
@@ -230,16 +230,16 @@ bool RunClipKernel(const TClipJob& job, IArrayNew* clipped) {
   const TClipPointers data(job.samples.get(), clipped);
   return ForClipType(job.type, [&](auto t) {
     using T = decltype(t);
-    const auto* x = static_cast<const T*>(data.X());
+    const auto* x = static_cast<const T*>(data.InputSamples());
     if (!job.floatOutput) {
       if constexpr (std::is_integral_v<T>) {
         T lo, hi;
-        ClipRaw(x, static_cast<T*>(data.Y()), job.n, T(job.raw.low), T(job.raw.high), lo, hi);
+        ClipRaw(x, static_cast<T*>(data.OutputSamples()), job.n, T(job.raw.low), T(job.raw.high), lo, hi);
       }
     } else if (clipped->GetElementType() == vtFloat32) {
-      ClipScaled(x, static_cast<float*>(data.Y()), job.n, job.gain, job.offset, job.clipMin, job.clipMax);
+      ClipScaled(x, static_cast<float*>(data.OutputSamples()), job.n, job.gain, job.offset, job.clipMin, job.clipMax);
     } else {
-      ClipScaled(x, static_cast<double*>(data.Y()), job.n, job.gain, job.offset, job.clipMin, job.clipMax);
+      ClipScaled(x, static_cast<double*>(data.OutputSamples()), job.n, job.gain, job.offset, job.clipMin, job.clipMax);
     }
   });
 }
@@ -294,10 +294,11 @@ void ClipScaledInOnePass(TClipJob& job) {
   {
     const TClipPointers data(job.samples.get(), clipped.get());
     ForClipType(job.type, [&](auto t) {
-      const auto* x = static_cast<const decltype(t)*>(data.X());
-      hits = clipped->GetElementType() == vtFloat32
-                 ? ClipScaled(x, static_cast<float*>(data.Y()), job.n, job.gain, job.offset, job.clipMin, job.clipMax)
-                 : ClipScaled(x, static_cast<double*>(data.Y()), job.n, job.gain, job.offset, job.clipMin, job.clipMax);
+      const auto* x = static_cast<const decltype(t)*>(data.InputSamples());
+      hits = clipped->GetElementType() == vtFloat32 ? ClipScaled(x, static_cast<float*>(data.OutputSamples()), job.n,
+                                                                 job.gain, job.offset, job.clipMin, job.clipMax)
+                                                    : ClipScaled(x, static_cast<double*>(data.OutputSamples()), job.n,
+                                                                 job.gain, job.offset, job.clipMin, job.clipMax);
     });
   }
   if (!hits.below && !hits.above) return job.PassInput();
@@ -322,8 +323,8 @@ bool ClipRawInOnePass(TClipJob& job) {
       using T = decltype(t);
       if constexpr (std::is_integral_v<T>) {
         T least, most;
-        ClipRaw(static_cast<const T*>(data.X()), static_cast<T*>(data.Y()), job.n, T(guess.low), T(guess.high), least,
-                most);
+        ClipRaw(static_cast<const T*>(data.InputSamples()), static_cast<T*>(data.OutputSamples()), job.n, T(guess.low),
+                T(guess.high), least, most);
         lo = least;
         hi = most;
       }

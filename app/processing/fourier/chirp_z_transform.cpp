@@ -42,14 +42,14 @@ TChirpZTransform::TChirpZTransform(int32_t r) : FLength(r) {
   FChirp.resize(size_t(r));
   // t^2 taken modulo 2r keeps the angle small and exact.
   for (int64_t t = 0; t < r; ++t) FChirp[size_t(t)] = UnitRoot((t * t) % (2 * int64_t(r)), 2 * int64_t(r));
-  FA.assign(size_t(l), {0, 0});
-  FB.resize(size_t(l));
+  FConvolutionIn.assign(size_t(l), {0, 0});
+  FConvolutionOut.resize(size_t(l));
   for (int32_t t = 0; t < r; ++t) {
-    FA[size_t(t)] = Conjugate(FChirp[size_t(t)]);
-    if (t > 0) FA[size_t(l - t)] = FA[size_t(t)];
+    FConvolutionIn[size_t(t)] = Conjugate(FChirp[size_t(t)]);
+    if (t > 0) FConvolutionIn[size_t(l - t)] = FConvolutionIn[size_t(t)];
   }
   FKernel.resize(size_t(l));
-  FConvolution->Transform(FA.data(), FKernel.data());
+  FConvolution->Transform(FConvolutionIn.data(), FKernel.data());
   for (TComplex& k : FKernel) k = ComplexScale(1.0 / l, k);
 }
 
@@ -57,12 +57,12 @@ TChirpZTransform::~TChirpZTransform() = default;
 
 void TChirpZTransform::Transform(TComplex* Z) {
   const size_t r = size_t(FLength);
-  const size_t l = FA.size();
-  for (size_t k = 0; k < r; ++k) FA[k] = ComplexMul(Z[k], FChirp[k]);
-  std::fill(FA.begin() + ptrdiff_t(r), FA.end(), TComplex{0, 0});
-  FConvolution->Transform(FA.data(), FB.data());
+  const size_t l = FConvolutionIn.size();
+  for (size_t k = 0; k < r; ++k) FConvolutionIn[k] = ComplexMul(Z[k], FChirp[k]);
+  std::fill(FConvolutionIn.begin() + ptrdiff_t(r), FConvolutionIn.end(), TComplex{0, 0});
+  FConvolution->Transform(FConvolutionIn.data(), FConvolutionOut.data());
   // The inverse transform as the conjugate of the forward transform of the conjugate.
-  for (size_t k = 0; k < l; ++k) FA[k] = Conjugate(ComplexMul(FB[k], FKernel[k]));
-  FConvolution->Transform(FA.data(), FB.data());
-  for (size_t k = 0; k < r; ++k) Z[k] = ComplexMul(Conjugate(FB[k]), FChirp[k]);
+  for (size_t k = 0; k < l; ++k) FConvolutionIn[k] = Conjugate(ComplexMul(FConvolutionOut[k], FKernel[k]));
+  FConvolution->Transform(FConvolutionIn.data(), FConvolutionOut.data());
+  for (size_t k = 0; k < r; ++k) Z[k] = ComplexMul(Conjugate(FConvolutionOut[k]), FChirp[k]);
 }

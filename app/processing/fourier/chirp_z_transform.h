@@ -27,8 +27,8 @@ class TChirpZTransform {
 
  private:
   int32_t FLength;
-  std::vector<TComplex> FChirp;   // e^(-pi i t^2 / r), t < r
-  std::vector<TComplex> FKernel;  // the transformed conjugate chirp at cyclic offsets, over L
-  std::vector<TComplex> FA, FB;   // L values each
+  std::vector<TComplex> FChirp;                           // e^(-pi i t^2 / r), t < r
+  std::vector<TComplex> FKernel;                          // the transformed conjugate chirp at cyclic offsets, over L
+  std::vector<TComplex> FConvolutionIn, FConvolutionOut;  // L values each: a transform's input and output
   std::unique_ptr<TMixedRadixTransform> FConvolution;
 };
