@@ -38,12 +38,12 @@ void TLibKorvexFG::ApplyGeneratorSettings(TSettingMask c) {
   const uint32_t h = FDeviceHandle;
   TSettingMask reported = 0;
   const auto setFixed = [&](TSettingIndex bit, double (*set)(korvex_hw_handle, double), int bits) {
-    StoreBackFixed(V(bit), set(h, FromFixedPoint(V(bit), bits)), bits);
+    StoreBackFixed(GeneratorValue(bit), set(h, FromFixedPoint(GeneratorValue(bit), bits)), bits);
   };
 
   if (ChangedIn(c, fgs::Stop)) api.generator_stop(h);
-  if (ChangedIn(c, fgs::OutputOn) && V(fgs::OutputOn) == 0)
-    StoreBack(V(fgs::OutputOn), api.generator_set_output_enable(h, false), true);
+  if (ChangedIn(c, fgs::OutputOn) && GeneratorValue(fgs::OutputOn) == 0)
+    StoreBack(GeneratorValue(fgs::OutputOn), api.generator_set_output_enable(h, false), true);
   if (c & fgs::kWaveformDataBit) {
     const TKXDataPtr& data = Data();
     const ComPtr<IArrayNew> array = data ? data->GetArray() : nullptr;
@@ -61,17 +61,20 @@ void TLibKorvexFG::ApplyGeneratorSettings(TSettingMask c) {
     }
   }
   if (ChangedIn(c, fgs::OutputInvert))
-    StoreBack(V(fgs::OutputInvert), api.generator_set_output_invert(h, V(fgs::OutputInvert) != 0), true);
+    StoreBack(GeneratorValue(fgs::OutputInvert),
+              api.generator_set_output_invert(h, GeneratorValue(fgs::OutputInvert) != 0), true);
   if (ChangedIn(c, fgs::SignalType))
-    StoreBack(V(fgs::SignalType), api.generator_set_signal_type(h, uint32_t(V(fgs::SignalType))));
-  if (ChangedIn(c, fgs::Mode)) StoreBack(V(fgs::Mode), api.generator_set_frequency_mode(h, uint32_t(V(fgs::Mode))));
+    StoreBack(GeneratorValue(fgs::SignalType),
+              api.generator_set_signal_type(h, uint32_t(GeneratorValue(fgs::SignalType))));
+  if (ChangedIn(c, fgs::Mode))
+    StoreBack(GeneratorValue(fgs::Mode), api.generator_set_frequency_mode(h, uint32_t(GeneratorValue(fgs::Mode))));
   if (ChangedIn(c, fgs::Frequency)) setFixed(fgs::Frequency, api.generator_set_frequency, fg::kFrequencyBits);
 
   const bool amplitude = ChangedIn(c, fgs::Amplitude), offset = ChangedIn(c, fgs::Offset);
   if (amplitude && offset) {
     // A smaller amplitude goes first, so that the new offset never adds to the old swing.
     const double present = api.generator_get_amplitude(h);
-    if (present > FromFixedPoint(V(fgs::Amplitude), fg::kVoltageBits)) {
+    if (present > FromFixedPoint(GeneratorValue(fgs::Amplitude), fg::kVoltageBits)) {
       setFixed(fgs::Amplitude, api.generator_set_amplitude, fg::kVoltageBits);
       setFixed(fgs::Offset, api.generator_set_offset, fg::kVoltageBits);
     } else {
@@ -85,10 +88,10 @@ void TLibKorvexFG::ApplyGeneratorSettings(TSettingMask c) {
   }
   if (ChangedIn(c, fgs::Symmetry)) setFixed(fgs::Symmetry, api.generator_set_symmetry, fg::kFractionBits);
   if (ChangedIn(c, fgs::Phase)) {
-    const double phase = FromFixedPoint(V(fgs::Phase), fg::kVoltageBits);
+    const double phase = FromFixedPoint(GeneratorValue(fgs::Phase), fg::kVoltageBits);
     const bool negative = phase < 0;
     const double answer = api.generator_set_phase(h, negative ? phase + 1 : phase);
-    StoreBackFixed(V(fgs::Phase), negative ? answer - 1 : answer, fg::kVoltageBits);
+    StoreBackFixed(GeneratorValue(fgs::Phase), negative ? answer - 1 : answer, fg::kVoltageBits);
   }
   if (ChangedIn(c, fgs::Width)) setFixed(fgs::Width, api.generator_set_width, fg::kFractionBits);
   if (ChangedIn(c, fgs::LeadingEdgeTime))
@@ -96,29 +99,31 @@ void TLibKorvexFG::ApplyGeneratorSettings(TSettingMask c) {
   if (ChangedIn(c, fgs::TrailingEdgeTime))
     setFixed(fgs::TrailingEdgeTime, api.generator_set_trailing_edge_time, fg::kFractionBits);
   if (ChangedIn(c, fgs::BurstMode))
-    StoreBack(V(fgs::BurstMode), int64_t(api.generator_set_mode(h, uint64_t(V(fgs::BurstMode)))));
+    StoreBack(GeneratorValue(fgs::BurstMode),
+              int64_t(api.generator_set_mode(h, uint64_t(GeneratorValue(fgs::BurstMode)))));
   if (ChangedIn(c, fgs::BurstCount))
-    StoreBack(V(fgs::BurstCount), int64_t(api.generator_set_burst_count(h, uint64_t(V(fgs::BurstCount)))));
+    StoreBack(GeneratorValue(fgs::BurstCount),
+              int64_t(api.generator_set_burst_count(h, uint64_t(GeneratorValue(fgs::BurstCount)))));
   if (ChangedIn(c, fgs::BurstSampleCount))
-    StoreBack(V(fgs::BurstSampleCount),
-              int64_t(api.generator_set_burst_sample_count(h, uint64_t(V(fgs::BurstSampleCount)))));
-  if (ChangedIn(c, fgs::OutputOn) && V(fgs::OutputOn) != 0)
-    StoreBack(V(fgs::OutputOn), api.generator_set_output_enable(h, true), true);
+    StoreBack(GeneratorValue(fgs::BurstSampleCount),
+              int64_t(api.generator_set_burst_sample_count(h, uint64_t(GeneratorValue(fgs::BurstSampleCount)))));
+  if (ChangedIn(c, fgs::OutputOn) && GeneratorValue(fgs::OutputOn) != 0)
+    StoreBack(GeneratorValue(fgs::OutputOn), api.generator_set_output_enable(h, true), true);
   if (ChangedIn(c, fgs::Start)) api.generator_start(h);
 
-  const bool arbitrary = V(fgs::SignalType) == int64_t(1) << gstArbitrary;
+  const bool arbitrary = GeneratorValue(fgs::SignalType) == int64_t(1) << gstArbitrary;
   if ((c & (TSettingMask(1) << 63) && arbitrary) || ChangedIn(c, fgs::SignalType)) {
     const int64_t length = arbitrary ? int64_t(api.generator_get_data_length(h)) : 0;
-    if (length != V(fgs::DataSizeCurrent)) {
-      V(fgs::DataSizeCurrent) = length;
+    if (length != GeneratorValue(fgs::DataSizeCurrent)) {
+      GeneratorValue(fgs::DataSizeCurrent) = length;
       reported |= SettingBit(fgs::DataSizeCurrent);
     }
   }
   if (ChangedIn(c, fgs::Frequency) && !amplitude) {
     const double present = api.generator_get_amplitude(h);
-    const int64_t n = std::isfinite(present) ? ToFixedPoint(present, fg::kVoltageBits) : V(fgs::Amplitude);
-    if (n != V(fgs::Amplitude)) {
-      V(fgs::Amplitude) = n;
+    const int64_t n = std::isfinite(present) ? ToFixedPoint(present, fg::kVoltageBits) : GeneratorValue(fgs::Amplitude);
+    if (n != GeneratorValue(fgs::Amplitude)) {
+      GeneratorValue(fgs::Amplitude) = n;
       reported |= SettingBit(fgs::Amplitude);
     }
   }
@@ -130,7 +135,7 @@ void TLibKorvexFG::ApplyTriggerInputSettings(int32_t index, TSettingMask c) {
   if (!ChangedIn(c, kUsed) && !ChangedIn(c, kKind)) return;
   TLibKorvexApi& api = LibKorvex();
   const uint16_t input = uint16_t(index - FChannelCount);
-  const bool running = V(fgs::Start) != 0;
+  const bool running = GeneratorValue(fgs::Start) != 0;
   if (running) api.generator_stop(FDeviceHandle);
   if (ChangedIn(c, kUsed)) {
     int64_t& used = TriggerInputValue(index, kUsed);

@@ -104,39 +104,42 @@ void TValidFG::SetInitialValues() {
   FNativeSupports[0][1] = masks.writable;
   const TGeneratorMode mode = (FLimits.Modes & (1u << gmSignalFrequency)) ? gmSignalFrequency : gmSampleFrequency;
   const TGeneratorMode other = mode == gmSignalFrequency ? gmSampleFrequency : gmSignalFrequency;
-  V(fgs::SupportsGet) = int64_t(masks.readable);
-  V(fgs::SupportsSet) = int64_t(masks.writable);
-  V(fgs::OutputOn) = V(fgs::OutputInvert) = V(fgs::Start) = V(fgs::Stop) = 0;
-  V(fgs::Mode) = int64_t(1) << mode;
-  V(fgs::BurstCount) = 1;
-  V(fgs::BurstCountMax) = FLimits.nBurstCountMax;
-  V(fgs::BurstSampleCount) = 1;
-  V(fgs::BurstSampleCountMax) = FLimits.nBurstSampleCountMax;
-  V(fgs::BurstMode) = 1;
-  V(fgs::SignalTypes) = FLimits.dwSignalTypes;
+  GeneratorValue(fgs::SupportsGet) = int64_t(masks.readable);
+  GeneratorValue(fgs::SupportsSet) = int64_t(masks.writable);
+  GeneratorValue(fgs::OutputOn) = GeneratorValue(fgs::OutputInvert) = GeneratorValue(fgs::Start) =
+      GeneratorValue(fgs::Stop) = 0;
+  GeneratorValue(fgs::Mode) = int64_t(1) << mode;
+  GeneratorValue(fgs::BurstCount) = 1;
+  GeneratorValue(fgs::BurstCountMax) = FLimits.nBurstCountMax;
+  GeneratorValue(fgs::BurstSampleCount) = 1;
+  GeneratorValue(fgs::BurstSampleCountMax) = FLimits.nBurstSampleCountMax;
+  GeneratorValue(fgs::BurstMode) = 1;
+  GeneratorValue(fgs::SignalTypes) = FLimits.dwSignalTypes;
   InitialSignalType();
 
   const auto clamped = [](int64_t x, int64_t low, int64_t high) { return std::max(low, std::min(x, high)); };
-  V(fgs::Frequency) =
+  GeneratorValue(fgs::Frequency) =
       clamped(ToFixedPoint(1000, fg::kFrequencyBits), FLimits.narFrequencyMin[mode], FLimits.narFrequencyMax[mode]);
-  V(fgs::FrequencyMax) = FLimits.narFrequencyMax[mode];
+  GeneratorValue(fgs::FrequencyMax) = FLimits.narFrequencyMax[mode];
   FOtherFrequencyValue = FLimits.narFrequencyMax[other];
-  V(fgs::Amplitude) = clamped(ToFixedPoint(5, fg::kVoltageBits), 0, FLimits.nAmplitudeMax);
-  V(fgs::AmplitudeMax) = FLimits.nAmplitudeMax;
-  V(fgs::Offset) = clamped(0, FLimits.nOffsetMin, FLimits.nOffsetMax);
-  V(fgs::OffsetMin) = FLimits.nOffsetMin;
-  V(fgs::OffsetMax) = FLimits.nOffsetMax;
-  V(fgs::Symmetry) = ToFixedPoint(0.5, fg::kFractionBits);
-  V(fgs::Phase) = 0;
-  V(fgs::LeadingEdgeTime) = V(fgs::TrailingEdgeTime) = ToFixedPoint(FLimits.dEdgeTimeMin, fg::kFractionBits);
-  V(fgs::Width) = ToFixedPoint(1e-6, fg::kFractionBits);
-  V(fgs::DataSizeArbitrary) = 1;
-  V(fgs::DataSizeArbitraryMax) = FLimits.narDataSizeMax[mode];
-  V(fgs::FrequencyMin) = FLimits.narFrequencyMin[mode];
-  V(fgs::Resolution) = FLimits.nResolution;
+  GeneratorValue(fgs::Amplitude) = clamped(ToFixedPoint(5, fg::kVoltageBits), 0, FLimits.nAmplitudeMax);
+  GeneratorValue(fgs::AmplitudeMax) = FLimits.nAmplitudeMax;
+  GeneratorValue(fgs::Offset) = clamped(0, FLimits.nOffsetMin, FLimits.nOffsetMax);
+  GeneratorValue(fgs::OffsetMin) = FLimits.nOffsetMin;
+  GeneratorValue(fgs::OffsetMax) = FLimits.nOffsetMax;
+  GeneratorValue(fgs::Symmetry) = ToFixedPoint(0.5, fg::kFractionBits);
+  GeneratorValue(fgs::Phase) = 0;
+  GeneratorValue(fgs::LeadingEdgeTime) = GeneratorValue(fgs::TrailingEdgeTime) =
+      ToFixedPoint(FLimits.dEdgeTimeMin, fg::kFractionBits);
+  GeneratorValue(fgs::Width) = ToFixedPoint(1e-6, fg::kFractionBits);
+  GeneratorValue(fgs::DataSizeArbitrary) = 1;
+  GeneratorValue(fgs::DataSizeArbitraryMax) = FLimits.narDataSizeMax[mode];
+  GeneratorValue(fgs::FrequencyMin) = FLimits.narFrequencyMin[mode];
+  GeneratorValue(fgs::Resolution) = FLimits.nResolution;
   const TGeneratorSignalType type = CurrentSignalType();
-  V(fgs::DataSizeCurrent) =
-      type == gstArbitrary ? V(fgs::DataSizeArbitrary) : GetStandardDataSize(type, mode, V(fgs::Resolution), 0.5);
+  GeneratorValue(fgs::DataSizeCurrent) = type == gstArbitrary
+                                             ? GeneratorValue(fgs::DataSizeArbitrary)
+                                             : GetStandardDataSize(type, mode, GeneratorValue(fgs::Resolution), 0.5);
 
   for (int32_t k = 0; k < FTriggerInputCount; ++k) {
     const size_t entry = size_t(FChannelCount) + 1 + size_t(k);
@@ -160,8 +163,8 @@ void TValidFG::SetInitialValues() {
 void TValidFG::InitialSignalType() {
   const int64_t lowest = FLimits.dwSignalTypes ? LowestBitOf(FLimits.dwSignalTypes) : int64_t(1) << gstSine;
   DoSetCurrent(fgs::SignalType, lowest);
-  if (V(fgs::SignalType) == lowest) return;
-  V(fgs::SignalType) = lowest;
+  if (GeneratorValue(fgs::SignalType) == lowest) return;
+  GeneratorValue(fgs::SignalType) = lowest;
   CurrentSettings()->HoldChanges();
   SignalTypeChanged(CurrentSignalType());
   CurrentSettings()->ReleaseChanges();
@@ -207,18 +210,20 @@ int64_t TValidFG::GetNativeSupports(uint32_t code) {
 }
 
 TGeneratorSignalType TValidFG::CurrentSignalType() {
-  const int64_t n = V(fgs::SignalType);
+  const int64_t n = GeneratorValue(fgs::SignalType);
   return n == 0 ? gstSine : TGeneratorSignalType(std::min(std::countr_zero(uint64_t(n)), int(gstPulse)));
 }
 
-TGeneratorMode TValidFG::CurrentMode() { return V(fgs::Mode) == 2 ? gmSampleFrequency : gmSignalFrequency; }
+TGeneratorMode TValidFG::CurrentMode() {
+  return GeneratorValue(fgs::Mode) == 2 ? gmSampleFrequency : gmSignalFrequency;
+}
 
 uint64_t TValidFG::AvailableBurstModesNow() { return AvailableBurstModes(FLimits, CurrentSignalType(), CurrentMode()); }
 
 HRESULT TValidFG::DoGetCurrent(TSettingIndex setting, int64_t& n) {
   const HRESULT inherited = TCustomTriggerFG::DoGetCurrent(setting, n);
   if (inherited != E_NOTIMPL) return inherited;
-  if (setting > 63 || !(uint64_t(V(fgs::SupportsGet)) & SettingBit(setting))) {
+  if (setting > 63 || !(uint64_t(GeneratorValue(fgs::SupportsGet)) & SettingBit(setting))) {
     n = 0;
     return E_NOTIMPL;
   }
@@ -227,9 +232,9 @@ HRESULT TValidFG::DoGetCurrent(TSettingIndex setting, int64_t& n) {
     return S_OK;
   }
   if (setting == fgs::SupportsSet) {
-    TSettingMask writable = TSettingMask(V(fgs::SupportsSet));
-    if (V(fgs::OutputOn) == 0) writable &= ~kStartStop;
-    if (V(fgs::Start) != 0)
+    TSettingMask writable = TSettingMask(GeneratorValue(fgs::SupportsSet));
+    if (GeneratorValue(fgs::OutputOn) == 0) writable &= ~kStartStop;
+    if (GeneratorValue(fgs::Start) != 0)
       writable &= ~(SettingBit(fgs::Start) | SettingBit(fgs::BurstCount) | SettingBit(fgs::BurstMode) |
                     SettingBit(fgs::BurstSampleCount));
     else
@@ -237,7 +242,7 @@ HRESULT TValidFG::DoGetCurrent(TSettingIndex setting, int64_t& n) {
     n = int64_t(writable);
     return S_OK;
   }
-  n = V(setting);
+  n = GeneratorValue(setting);
   return S_OK;
 }
 
@@ -361,9 +366,9 @@ void TValidFG::ApplyChanges(int32_t group, int32_t index, TSettingMask changes) 
 uint32_t TValidFG::BurstTimerInterval() const { return FTimer && FTimer->Enabled() ? FTimer->Interval() : 0; }
 
 void TValidFG::StartBurstTimer(int64_t periods) {
-  if (V(fgs::Frequency) <= 0) return;
-  double secondsPerPeriod = std::ldexp(1.0, fg::kFrequencyBits) / double(V(fgs::Frequency));
-  if (CurrentMode() == gmSampleFrequency) secondsPerPeriod *= double(V(fgs::DataSizeCurrent));
+  if (GeneratorValue(fgs::Frequency) <= 0) return;
+  double secondsPerPeriod = std::ldexp(1.0, fg::kFrequencyBits) / double(GeneratorValue(fgs::Frequency));
+  if (CurrentMode() == gmSampleFrequency) secondsPerPeriod *= double(GeneratorValue(fgs::DataSizeCurrent));
   const double milliseconds = std::ceil(double(periods) * 1000 * secondsPerPeriod);
   FTimer->SetEnabled(false);
   FTimer->SetInterval(uint32_t(std::clamp(milliseconds, 1.0, 4294967295.0)));
@@ -372,7 +377,7 @@ void TValidFG::StartBurstTimer(int64_t periods) {
 
 void TValidFG::TimerElapsed() {
   FTimer->SetEnabled(false);
-  V(fgs::Start) = 0;
+  GeneratorValue(fgs::Start) = 0;
   CurrentSettings()->Changed(SettingBit(fgs::SupportsSet) | SettingBit(fgs::Stop));
 }
 

@@ -96,7 +96,7 @@ class TValidFG : public TCustomTriggerFG {
   void ApplyChanges(int32_t group, int32_t index, TSettingMask changes);
 
   // The stored generator value of index i.
-  int64_t& V(TSettingIndex i) { return FValues[0][0][i & 63]; }
+  int64_t& GeneratorValue(TSettingIndex i) { return FValues[0][0][i & 63]; }
   // The stored value of index i of a trigger input's group, by its index as ApplySettings has it.
   int64_t& TriggerInputValue(int32_t index, TSettingIndex i) { return FValues[size_t(index + 1)][1][i & 63]; }
   TGeneratorSignalType CurrentSignalType();

@@ -77,13 +77,14 @@ void TValidFGKXData::SetDataArbitrary(const TKXDataPtr& Value) {
   FDataArbitrarySingle = nullptr;
   CurrentSettings()->Put(fgs::DataSizeArbitrary, IndexRangeCount(Value));
   DataArbitraryChanged();
-  if (V(fgs::SignalType) == kSignalTypeArbitrary) SetData(FDataArbitrary);
+  if (GeneratorValue(fgs::SignalType) == kSignalTypeArbitrary) SetData(FDataArbitrary);
 }
 
 void TValidFGKXData::DataArbitraryChanged() { CurrentSettings()->Changed(fgs::kArbitraryWaveformBit); }
 
 void TValidFGKXData::SetData(const TKXDataPtr& Value) {
-  if (Value != FDataArbitrary && V(fgs::SignalType) != kSignalTypeArbitrary) FInternalDataAboutToBeUsed = true;
+  if (Value != FDataArbitrary && GeneratorValue(fgs::SignalType) != kSignalTypeArbitrary)
+    FInternalDataAboutToBeUsed = true;
   if (Value == FDataLast) return;
   const int64_t inputSize = IndexRangeCount(Value);
   int64_t size = inputSize;
@@ -103,7 +104,7 @@ void TValidFGKXData::SetData(const TKXDataPtr& Value) {
 
 void TValidFGKXData::SettingsChanging(TCustomSettings* sender) {
   if (sender->PendingChanges() & SettingBit(fgs::SignalType)) {
-    const int64_t type = V(fgs::SignalType);
+    const int64_t type = GeneratorValue(fgs::SignalType);
     if (type == kSignalTypeArbitrary && FSignalTypePrevious != kSignalTypeArbitrary) {
       if (FInternalDataAboutToBeUsed)
         FInternalDataAboutToBeUsed = false;

@@ -57,8 +57,8 @@ bool ClipInto(int64_t& n, int64_t low, int64_t high) {
 void TValidFG::ReportChanged(TSettingMask mask) { CurrentSettings()->Changed(mask); }
 
 void TValidFG::Store(TSettingIndex setting, int64_t n) {
-  if (V(setting) == n) return;
-  V(setting) = n;
+  if (GeneratorValue(setting) == n) return;
+  GeneratorValue(setting) = n;
   ReportChanged(Bit(setting));
 }
 
@@ -71,19 +71,19 @@ HRESULT TValidFG::DoSetCurrent(TSettingIndex setting, int64_t n) {
     result = PreCheck(setting, n);
     if (result >= 0) {
       if (kStoredSettings & Bit(setting)) {
-        if (V(setting) != n) {
-          V(setting) = n;
+        if (GeneratorValue(setting) != n) {
+          GeneratorValue(setting) = n;
           ReportChanged(Bit(setting));
           React(setting, n);
           CommonTail(setting, burstModesBefore);
         }
       } else if (setting == fgs::Stop) {
-        V(fgs::Start) = 0;
+        GeneratorValue(fgs::Start) = 0;
         ReportChanged(Bits({fgs::SupportsSet, fgs::Stop}));
       }
       // Pending changes that became writable are announced again; the output state only when it
       // changes, since the gate hands everything over on that bit.
-      ReportChanged(TSettingMask(V(fgs::SupportsSet)) & FChangeBackup[0][0] & ~Bit(fgs::OutputOn));
+      ReportChanged(TSettingMask(GeneratorValue(fgs::SupportsSet)) & FChangeBackup[0][0] & ~Bit(fgs::OutputOn));
     }
   }
   settings->ReleaseChanges();
@@ -104,26 +104,28 @@ HRESULT TValidFG::PreCheck(TSettingIndex setting, int64_t& n) {
   switch (setting) {
     case fgs::Start:
       if (n < -1) return E_INVALIDARG;
-      if (n == 0) n = V(fgs::BurstCount);
+      if (n == 0) n = GeneratorValue(fgs::BurstCount);
       return S_OK;
     case fgs::Stop: return n < 0 ? E_INVALIDARG : S_OK;
     case fgs::Mode: return n == 1 || n == 2 ? S_OK : E_INVALIDARG;
     case fgs::BurstCount:
       if (n < -1 || n == 0) return E_INVALIDARG;
-      return n > V(fgs::BurstCountMax) ? clip(V(fgs::BurstCountMax)) : S_OK;
+      return n > GeneratorValue(fgs::BurstCountMax) ? clip(GeneratorValue(fgs::BurstCountMax)) : S_OK;
     case fgs::BurstSampleCount:
       // Limited like the burst count; the hardware's own answer still wins when it stores back.
-      return n > V(fgs::BurstSampleCountMax) ? clip(V(fgs::BurstSampleCountMax)) : S_OK;
-    case fgs::SignalType: n &= V(fgs::SignalTypes); return std::has_single_bit(uint64_t(n)) ? S_OK : E_INVALIDARG;
+      return n > GeneratorValue(fgs::BurstSampleCountMax) ? clip(GeneratorValue(fgs::BurstSampleCountMax)) : S_OK;
+    case fgs::SignalType:
+      n &= GeneratorValue(fgs::SignalTypes);
+      return std::has_single_bit(uint64_t(n)) ? S_OK : E_INVALIDARG;
     case fgs::Frequency:
       if (n < 0) return E_INVALIDARG;
-      if (n > V(fgs::FrequencyMax)) return clip(V(fgs::FrequencyMax));
-      if (n < V(fgs::FrequencyMin)) return clip(V(fgs::FrequencyMin));
+      if (n > GeneratorValue(fgs::FrequencyMax)) return clip(GeneratorValue(fgs::FrequencyMax));
+      if (n < GeneratorValue(fgs::FrequencyMin)) return clip(GeneratorValue(fgs::FrequencyMin));
       return FrequencyRule(n, CurrentMode()) ? 1 : S_OK;
     case fgs::Amplitude: return AmplitudeRule(n) ? 1 : S_OK;
     case fgs::Offset:
-      if (n < V(fgs::OffsetMin)) return clip(V(fgs::OffsetMin));
-      if (n > V(fgs::OffsetMax)) return clip(V(fgs::OffsetMax));
+      if (n < GeneratorValue(fgs::OffsetMin)) return clip(GeneratorValue(fgs::OffsetMin));
+      if (n > GeneratorValue(fgs::OffsetMax)) return clip(GeneratorValue(fgs::OffsetMax));
       return OffsetRule(n) ? 1 : S_OK;
     case fgs::Symmetry:
       if (n < 0) return clip(0);
@@ -131,7 +133,7 @@ HRESULT TValidFG::PreCheck(TSettingIndex setting, int64_t& n) {
       return VerifySymmetry(n, CurrentSignalType()) ? 1 : S_OK;
     case fgs::DataSizeArbitrary:
       if (n <= 0) return E_INVALIDARG;
-      if (n > V(fgs::DataSizeArbitraryMax)) return clip(V(fgs::DataSizeArbitraryMax));
+      if (n > GeneratorValue(fgs::DataSizeArbitraryMax)) return clip(GeneratorValue(fgs::DataSizeArbitraryMax));
       return CheckDataSizeArbitrary(n);
     case fgs::Phase:
       if (n < -kOne32) return clip(-kOne32);
@@ -153,9 +155,9 @@ HRESULT TValidFG::CheckDataSizeArbitrary(int64_t& n) { return VerifyDataSize(n, 
 // ---- the rules with the present state ----
 
 double TValidFG::SignalFrequency() {
-  const double frequency = Fixed(V(fgs::Frequency), fg::kFrequencyBits);
+  const double frequency = Fixed(GeneratorValue(fgs::Frequency), fg::kFrequencyBits);
   if (CurrentMode() == gmSignalFrequency) return frequency;
-  const int64_t samples = V(fgs::DataSizeCurrent);
+  const int64_t samples = GeneratorValue(fgs::DataSizeCurrent);
   return samples > 0 ? frequency / double(samples) : 0;
 }
 
@@ -163,31 +165,35 @@ bool TValidFG::FrequencyRule(int64_t& n, TGeneratorMode mode) {
   double width = 0;
   if (CurrentSignalType() == gstPulse && n > 0) {
     double frequency = Fixed(n, fg::kFrequencyBits);
-    if (mode == gmSampleFrequency) frequency *= double(V(fgs::DataSizeCurrent));
+    if (mode == gmSampleFrequency) frequency *= double(GeneratorValue(fgs::DataSizeCurrent));
     const double period = frequency > 0 ? 1 / frequency : 0;
-    width = std::clamp(Fixed(V(fgs::Width), fg::kFractionBits), 0.0, period);
+    width = std::clamp(Fixed(GeneratorValue(fgs::Width), fg::kFractionBits), 0.0, period);
   }
   return VerifyFrequency(n, mode, CurrentSignalType(), width);
 }
 
 bool TValidFG::AmplitudeRule(int64_t& n) {
-  return VerifyAmplitude(n, CurrentSignalType(), Fixed(V(fgs::Offset), fg::kVoltageBits), V(fgs::OutputInvert) != 0);
+  return VerifyAmplitude(n, CurrentSignalType(), Fixed(GeneratorValue(fgs::Offset), fg::kVoltageBits),
+                         GeneratorValue(fgs::OutputInvert) != 0);
 }
 
 bool TValidFG::OffsetRule(int64_t& n) {
-  return VerifyOffset(n, CurrentSignalType(), Fixed(V(fgs::Amplitude), fg::kVoltageBits), V(fgs::OutputInvert) != 0);
+  return VerifyOffset(n, CurrentSignalType(), Fixed(GeneratorValue(fgs::Amplitude), fg::kVoltageBits),
+                      GeneratorValue(fgs::OutputInvert) != 0);
 }
 
 bool TValidFG::LeadingEdgeRule(int64_t& n) {
-  return VerifyLeadingEdgeTime(n, CurrentSignalType(), SignalFrequency(), Fixed(V(fgs::Symmetry), fg::kFractionBits),
-                               Fixed(V(fgs::Width), fg::kFractionBits),
-                               Fixed(V(fgs::TrailingEdgeTime), fg::kFractionBits));
+  return VerifyLeadingEdgeTime(n, CurrentSignalType(), SignalFrequency(),
+                               Fixed(GeneratorValue(fgs::Symmetry), fg::kFractionBits),
+                               Fixed(GeneratorValue(fgs::Width), fg::kFractionBits),
+                               Fixed(GeneratorValue(fgs::TrailingEdgeTime), fg::kFractionBits));
 }
 
 bool TValidFG::TrailingEdgeRule(int64_t& n) {
-  return VerifyTrailingEdgeTime(n, CurrentSignalType(), SignalFrequency(), Fixed(V(fgs::Symmetry), fg::kFractionBits),
-                                Fixed(V(fgs::Width), fg::kFractionBits),
-                                Fixed(V(fgs::LeadingEdgeTime), fg::kFractionBits));
+  return VerifyTrailingEdgeTime(n, CurrentSignalType(), SignalFrequency(),
+                                Fixed(GeneratorValue(fgs::Symmetry), fg::kFractionBits),
+                                Fixed(GeneratorValue(fgs::Width), fg::kFractionBits),
+                                Fixed(GeneratorValue(fgs::LeadingEdgeTime), fg::kFractionBits));
 }
 
 bool TValidFG::WidthRule(int64_t& n) { return VerifyWidth(n, CurrentSignalType(), SignalFrequency()); }
@@ -199,7 +205,7 @@ bool TValidFG::VerifyFrequency(int64_t& n, TGeneratorMode mode, TGeneratorSignal
 }
 
 bool TValidFG::VerifyAmplitude(int64_t& n, TGeneratorSignalType, double offset, bool) {
-  const int64_t maximum = V(fgs::AmplitudeMax);
+  const int64_t maximum = GeneratorValue(fgs::AmplitudeMax);
   int64_t x = n;
   if (n < 0 && FLimits.nAmplitudeMin == 0)
     x = 0;
@@ -221,7 +227,7 @@ bool TValidFG::VerifyAmplitude(int64_t& n, TGeneratorSignalType, double offset, 
 }
 
 bool TValidFG::VerifyOffset(int64_t& n, TGeneratorSignalType, double amplitude, bool) {
-  if (ClipInto(n, V(fgs::OffsetMin), V(fgs::OffsetMax))) return true;
+  if (ClipInto(n, GeneratorValue(fgs::OffsetMin), GeneratorValue(fgs::OffsetMax))) return true;
   if (FLimits.bIndependentAmplitudeAndOffset) return false;
   const double offset = Fixed(n, fg::kVoltageBits);
   const TFGSettings* settings = CurrentSettings();
@@ -279,8 +285,8 @@ bool TValidFG::VerifyDataSize(int64_t& n, TGeneratorMode mode) { return VerifyGe
 void TValidFG::React(TSettingIndex setting, int64_t n) {
   switch (setting) {
     case fgs::OutputOn:
-      if (V(fgs::Start) != 0) {
-        V(fgs::Start) = 0;
+      if (GeneratorValue(fgs::Start) != 0) {
+        GeneratorValue(fgs::Start) = 0;
         ReportChanged(Bits({fgs::SupportsSet, fgs::Stop}));
       } else {
         ReportChanged(Bit(fgs::SupportsSet));
@@ -304,12 +310,12 @@ void TValidFG::React(TSettingIndex setting, int64_t n) {
       break;
     case fgs::OutputInvert: {
       UpdateOffsetLimits();
-      int64_t offset = V(fgs::Offset);
+      int64_t offset = GeneratorValue(fgs::Offset);
       OffsetRule(offset);
       Store(fgs::Offset, offset);
       ReportChanged(Bit(fgs::Offset));
       UpdateAmplitudeMax();
-      int64_t amplitude = V(fgs::Amplitude);
+      int64_t amplitude = GeneratorValue(fgs::Amplitude);
       AmplitudeRule(amplitude);
       Store(fgs::Amplitude, amplitude);
       ReportChanged(Bit(fgs::Amplitude));
@@ -341,23 +347,23 @@ void TValidFG::UpdateFrequencyLimits(TGeneratorMode mode) {
 
 // Each mode keeps its own frequency.
 void TValidFG::SwitchMode(TGeneratorMode mode) {
-  const int64_t before = V(fgs::Frequency);
-  std::swap(V(fgs::Frequency), FOtherFrequencyValue);
+  const int64_t before = GeneratorValue(fgs::Frequency);
+  std::swap(GeneratorValue(fgs::Frequency), FOtherFrequencyValue);
   UpdateFrequencyLimits(mode);
-  FrequencyRule(V(fgs::Frequency), mode);
-  if (V(fgs::Frequency) != before) ReportChanged(Bit(fgs::Frequency));
+  FrequencyRule(GeneratorValue(fgs::Frequency), mode);
+  if (GeneratorValue(fgs::Frequency) != before) ReportChanged(Bit(fgs::Frequency));
   const int64_t maximum = FLimits.narDataSizeMax[mode];
-  if (V(fgs::DataSizeArbitraryMax) == maximum) return;
+  if (GeneratorValue(fgs::DataSizeArbitraryMax) == maximum) return;
   Store(fgs::DataSizeArbitraryMax, maximum);
-  if (V(fgs::DataSizeCurrent) > maximum) Store(fgs::DataSizeCurrent, maximum);
-  if (CurrentSignalType() == gstArbitrary && V(fgs::DataSizeArbitrary) > maximum)
+  if (GeneratorValue(fgs::DataSizeCurrent) > maximum) Store(fgs::DataSizeCurrent, maximum);
+  if (CurrentSignalType() == gstArbitrary && GeneratorValue(fgs::DataSizeArbitrary) > maximum)
     Store(fgs::DataSizeArbitrary, maximum);
 }
 
 void TValidFG::SignalTypeChanged(TGeneratorSignalType type) {
   TSettingMask hidden = kTypeHidden, shown = kTypeShown[type];
   const uint32_t modes = FLimits.arModes[type];
-  if (modes != 0 && !(modes & uint32_t(V(fgs::Mode)))) {
+  if (modes != 0 && !(modes & uint32_t(GeneratorValue(fgs::Mode)))) {
     const TGeneratorMode lowest = TGeneratorMode(std::countr_zero(modes));
     Store(fgs::Mode, int64_t(1) << lowest);
     SwitchMode(lowest);
@@ -369,34 +375,37 @@ void TValidFG::SignalTypeChanged(TGeneratorSignalType type) {
     shown |= Bits({fgs::Mode, fgs::Frequency});
   }
   hidden |= kBurstCountSettings;
-  if ((TSettingMask(V(fgs::SupportsGet)) | shown) & Bit(fgs::BurstMode)) shown |= BurstModeSettings(V(fgs::BurstMode));
-  Store(fgs::SupportsSet, int64_t((TSettingMask(V(fgs::SupportsSet)) & ~hidden) | (shown & FNativeSupports[0][1])));
+  if ((TSettingMask(GeneratorValue(fgs::SupportsGet)) | shown) & Bit(fgs::BurstMode))
+    shown |= BurstModeSettings(GeneratorValue(fgs::BurstMode));
+  Store(fgs::SupportsSet,
+        int64_t((TSettingMask(GeneratorValue(fgs::SupportsSet)) & ~hidden) | (shown & FNativeSupports[0][1])));
   if (modes != 0) shown |= Bit(fgs::Mode);
-  Store(fgs::SupportsGet, int64_t((TSettingMask(V(fgs::SupportsGet)) & ~hidden) | (shown & FNativeSupports[0][0])));
+  Store(fgs::SupportsGet,
+        int64_t((TSettingMask(GeneratorValue(fgs::SupportsGet)) & ~hidden) | (shown & FNativeSupports[0][0])));
 
   const TGeneratorMode mode = CurrentMode();
   if (type == gstArbitrary) {
-    if (V(fgs::DataSizeArbitrary) > FLimits.narDataSizeMax[mode])
+    if (GeneratorValue(fgs::DataSizeArbitrary) > FLimits.narDataSizeMax[mode])
       Store(fgs::DataSizeArbitrary, FLimits.narDataSizeMax[mode]);
-    Store(fgs::DataSizeCurrent, V(fgs::DataSizeArbitrary));
+    Store(fgs::DataSizeCurrent, GeneratorValue(fgs::DataSizeArbitrary));
   } else {
-    Store(fgs::DataSizeCurrent,
-          GetStandardDataSize(type, mode, V(fgs::Resolution), Fixed(V(fgs::Symmetry), fg::kFractionBits)));
+    Store(fgs::DataSizeCurrent, GetStandardDataSize(type, mode, GeneratorValue(fgs::Resolution),
+                                                    Fixed(GeneratorValue(fgs::Symmetry), fg::kFractionBits)));
   }
-  if (V(fgs::SupportsGet) & int64_t(Bit(fgs::Frequency))) {
+  if (GeneratorValue(fgs::SupportsGet) & int64_t(Bit(fgs::Frequency))) {
     UpdateFrequencyLimits(mode);
-    int64_t frequency = V(fgs::Frequency);
+    int64_t frequency = GeneratorValue(fgs::Frequency);
     FrequencyRule(frequency, mode);
     Store(fgs::Frequency, frequency);
   }
   UpdateOffsetLimits();
-  int64_t offset = V(fgs::Offset);
+  int64_t offset = GeneratorValue(fgs::Offset);
   OffsetRule(offset);
   Store(fgs::Offset, offset);
   ReportChanged(Bit(fgs::Offset));
   UpdateAmplitudeMax();
   if (type != gstDC) {
-    int64_t amplitude = V(fgs::Amplitude);
+    int64_t amplitude = GeneratorValue(fgs::Amplitude);
     AmplitudeRule(amplitude);
     Store(fgs::Amplitude, amplitude);
     ReportChanged(Bit(fgs::Amplitude));
@@ -404,20 +413,21 @@ void TValidFG::SignalTypeChanged(TGeneratorSignalType type) {
 }
 
 void TValidFG::UpdateBurstCountSettings() {
-  const TSettingMask shown =
-      (TSettingMask(V(fgs::SupportsGet)) & Bit(fgs::BurstMode)) ? BurstModeSettings(V(fgs::BurstMode)) : 0;
-  Store(fgs::SupportsGet, int64_t((TSettingMask(V(fgs::SupportsGet)) & ~kBurstCountSettings) |
+  const TSettingMask shown = (TSettingMask(GeneratorValue(fgs::SupportsGet)) & Bit(fgs::BurstMode))
+                                 ? BurstModeSettings(GeneratorValue(fgs::BurstMode))
+                                 : 0;
+  Store(fgs::SupportsGet, int64_t((TSettingMask(GeneratorValue(fgs::SupportsGet)) & ~kBurstCountSettings) |
                                   ((shown | Bit(fgs::Mode)) & FNativeSupports[0][0])));
-  Store(fgs::SupportsSet,
-        int64_t((TSettingMask(V(fgs::SupportsSet)) & ~kBurstCountSettings) | (shown & FNativeSupports[0][1])));
+  Store(fgs::SupportsSet, int64_t((TSettingMask(GeneratorValue(fgs::SupportsSet)) & ~kBurstCountSettings) |
+                                  (shown & FNativeSupports[0][1])));
 }
 
 void TValidFG::CommonTail(TSettingIndex setting, uint64_t burstModesBefore) {
   if (setting == fgs::SignalType || setting == fgs::Mode) {
     const uint64_t available = AvailableBurstModesNow();
     if (available != burstModesBefore) {
-      if (available != 0 && !(available & uint64_t(V(fgs::BurstMode))))
-        V(fgs::BurstMode) = int64_t(1) << std::countr_zero(available);
+      if (available != 0 && !(available & uint64_t(GeneratorValue(fgs::BurstMode))))
+        GeneratorValue(fgs::BurstMode) = int64_t(1) << std::countr_zero(available);
       ReportChanged(Bit(fgs::BurstMode));
     }
   }
@@ -445,7 +455,7 @@ void TValidFG::UpdateWidthLimits() {
   };
   update(settings->FWidthMin, low, "Min");
   update(settings->FWidthMax, high, "Max");
-  int64_t width = V(fgs::Width);
+  int64_t width = GeneratorValue(fgs::Width);
   WidthRule(width);
   Store(fgs::Width, width);
 }
@@ -473,27 +483,29 @@ void TValidFG::UpdateEdgeTimeLimits() {
 // alone, both shrink in proportion.
 void TValidFG::ScaleEdgeTimesToFit() {
   const TGeneratorSignalType type = CurrentSignalType();
-  const double frequency = Fixed(V(fgs::Frequency), fg::kFrequencyBits);
-  const double symmetry = Fixed(V(fgs::Symmetry), fg::kFractionBits), width = Fixed(V(fgs::Width), fg::kFractionBits);
+  const double frequency = Fixed(GeneratorValue(fgs::Frequency), fg::kFrequencyBits);
+  const double symmetry = Fixed(GeneratorValue(fgs::Symmetry), fg::kFractionBits),
+               width = Fixed(GeneratorValue(fgs::Width), fg::kFractionBits);
   int64_t leading = kInt64Max, trailing = kInt64Max;
   VerifyLeadingEdgeTime(leading, type, frequency, symmetry, width, 0);
   VerifyTrailingEdgeTime(trailing, type, frequency, symmetry, width, 0);
   const double most = Fixed(std::max(leading, trailing), fg::kFractionBits);
-  const double sum =
-      Fixed(V(fgs::LeadingEdgeTime), fg::kFractionBits) + Fixed(V(fgs::TrailingEdgeTime), fg::kFractionBits);
+  const double sum = Fixed(GeneratorValue(fgs::LeadingEdgeTime), fg::kFractionBits) +
+                     Fixed(GeneratorValue(fgs::TrailingEdgeTime), fg::kFractionBits);
   if (!(sum > most && sum > 0)) return;
   const double scale = most / sum;
-  V(fgs::LeadingEdgeTime) = int64_t(std::nearbyint(double(V(fgs::LeadingEdgeTime)) * scale));
-  V(fgs::TrailingEdgeTime) = int64_t(std::nearbyint(double(V(fgs::TrailingEdgeTime)) * scale));
-  LeadingEdgeRule(V(fgs::LeadingEdgeTime));
-  TrailingEdgeRule(V(fgs::TrailingEdgeTime));
+  GeneratorValue(fgs::LeadingEdgeTime) = int64_t(std::nearbyint(double(GeneratorValue(fgs::LeadingEdgeTime)) * scale));
+  GeneratorValue(fgs::TrailingEdgeTime) =
+      int64_t(std::nearbyint(double(GeneratorValue(fgs::TrailingEdgeTime)) * scale));
+  LeadingEdgeRule(GeneratorValue(fgs::LeadingEdgeTime));
+  TrailingEdgeRule(GeneratorValue(fgs::TrailingEdgeTime));
   ReportChanged(Bits({fgs::LeadingEdgeTime, fgs::TrailingEdgeTime}));
 }
 
 // A gated burst needs an input: the second one is used for it unless the user chose one.
 void TValidFG::ApplyTriggerInputRule() {
   if (FTriggerInputCount < 2 || !FTriggerInputs) return;
-  const int64_t burstMode = V(fgs::BurstMode);
+  const int64_t burstMode = GeneratorValue(fgs::BurstMode);
   TCachedSettings* second = FTriggerInputs->GetInputObject(1)->Current();
   if (burstMode & kGatedBurstModes) {
     for (int32_t k = 0; k < FTriggerInputCount; ++k)

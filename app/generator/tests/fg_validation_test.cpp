@@ -78,7 +78,7 @@ TEST(GeneratorValidation, EachWriteIsClippedOrRefusedAndARefusalChangesNothing) 
     const auto generator = MakeTestValidFG(QString(), c.record);
     for (const auto& [setting, n] : c.before) ASSERT_GE(generator->CurrentSettings()->Put(setting, n), 0) << c.what;
     EXPECT_EQ(generator->CurrentSettings()->Put(c.setting, c.n), c.result) << c.what;
-    EXPECT_EQ(generator->V(c.setting), c.stored) << c.what;
+    EXPECT_EQ(generator->GeneratorValue(c.setting), c.stored) << c.what;
   }
 }
 

@@ -16,7 +16,7 @@ class TTestValidFG : public TValidFG {
 
   explicit TTestValidFG(QString path, QString record = {}) : TValidFG(std::move(path)), FRecord(std::move(record)) {}
 
-  using TValidFG::V;
+  using TValidFG::GeneratorValue;
   std::vector<TApplied> applied;
 
  protected:

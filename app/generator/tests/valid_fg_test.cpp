@@ -50,7 +50,8 @@ TEST(ValidGenerator, InitialValuesFollowTheRecord) {
     const auto generator = MakeTestValidFG(c.path, c.record);
     TFGSettings* settings = generator->CurrentSettings();
     EXPECT_EQ(settings->GetSignalType(), c.signalType) << c.name;
-    EXPECT_EQ(generator->V(fgs::SignalType), int64_t(1) << c.signalType) << c.name << ": exactly one type bit";
+    EXPECT_EQ(generator->GeneratorValue(fgs::SignalType), int64_t(1) << c.signalType)
+        << c.name << ": exactly one type bit";
     EXPECT_DOUBLE_EQ(settings->GetFrequency(), c.frequency) << c.name;
     EXPECT_DOUBLE_EQ(settings->GetAmplitude(), c.amplitude) << c.name;
     EXPECT_DOUBLE_EQ(settings->GetAmplitudeMin(), c.amplitudeMin) << c.name;
@@ -69,7 +70,7 @@ TEST(ValidGenerator, TheRecordDecidesWhatCanBeReadAndWritten) {
   EXPECT_EQ(dc->CurrentSettings()->Put(fgs::Amplitude, int64_t(2) << 32), E_NOTIMPL);
 
   const auto none = MakeTestValidFG(QString(), QStringLiteral("[Generator]\nSignalTypes=\n"));
-  EXPECT_EQ(none->V(fgs::SignalType), int64_t(1) << gstSine) << "no type: the bit of a sine";
+  EXPECT_EQ(none->GeneratorValue(fgs::SignalType), int64_t(1) << gstSine) << "no type: the bit of a sine";
 
   const auto noCount = MakeTestValidFG(QString(), QStringLiteral("[Generator]\nBurstCountMax=0\n"));
   EXPECT_FALSE(Has(noCount->CurrentSettings()->GetSupportsGet(), fgs::BurstCount));
