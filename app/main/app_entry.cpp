@@ -26,6 +26,7 @@
 #include "main/command_line_help.h"
 #include "main/console_messages.h"
 #include "main/console_presenter.h"
+#include "main/display_guard.h"
 #include "main/file_loading.h"
 #include "main/font_configuration_warm_up.h"
 #include "main/instance_handover.h"
@@ -37,6 +38,7 @@
 #include "main/remote_generator_settings.h"
 #include "main/startup_registrations.h"
 #include "main/stored_devices.h"
+#include "main/stray_params.h"
 #include "objectmodel/values/unit_constants.h"
 #include "services/app_settings.h"
 #include "services/appearance_scheme_loading.h"
@@ -169,6 +171,13 @@ int RunLumetra(int argc, char** argv) {
     return 0;
   }
   const bool console = HasConsoleSwitch(rawArguments);
+  // A start with a window says what it cannot take before it needs the display or reaches a
+  // running program; a console run names it among its other messages and goes on.
+  if (!console) {
+    const QStringList refused = RefusedArguments(rawArguments);
+    for (const QString& message : refused) std::fprintf(stderr, "lumetra: %s\n", qPrintable(message));
+    if (!refused.isEmpty()) return 1;
+  }
   // A console run needs no display, and its standard error stream is for its user. The
   // environment changes before the threads below start: their libraries read it.
   if (console) {
@@ -177,7 +186,10 @@ int RunLumetra(int argc, char** argv) {
   }
   const TFontConfigurationWarmUp fonts;
   TLibrariesStartedAhead libraries;
+  std::optional<TNoDisplayGuard> noDisplay;
+  if (!console) noDisplay.emplace();
   QApplication app(argc, argv);
+  noDisplay.reset();
   // A console run draws no text.
   std::optional<TFontDatabaseWarmUp> fontDatabase;
   if (!console) fontDatabase.emplace(fonts.Loaded(), ApplicationFont());

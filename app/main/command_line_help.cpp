@@ -5,7 +5,8 @@
 
 QString InformationAsked(const QStringList& arguments) {
   const QStringList parameters = arguments.mid(1);
-  if (parameters.contains(QLatin1String("--help"))) return CommandLineHelp();
+  if (parameters.contains(QLatin1String("--help")) || parameters.contains(QLatin1String("-h")))
+    return CommandLineHelp();
   if (parameters.contains(QLatin1String("--version"))) return QStringLiteral("lumetra %1\n").arg(GetFileVersionStr());
   return {};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// "--help" and "--version", answered on the standard output before anything of the program
+// "--help" (or "-h") and "--version", answered on the standard output before anything of the program
 // starts, so that neither needs a display nor reaches a running instance.
 
 #include <QStringList>

@@ -29,6 +29,20 @@ bool TakesFile(const QString& item) {
   return isNumber;
 }
 
+// What the switch expects, as its user calls it.
+QString ExpectedFile(const QString& switchItem) {
+  const QChar first = switchItem[1].toLower();
+  if (first == u'd') return QStringLiteral("desktop");
+  if (first == u'l') return QStringLiteral("file to load");
+  return QStringLiteral("settings file");
+}
+
+QString NoFileMessage(const QString& switchItem, const QString& item, const QFileInfo& file) {
+  return QStringLiteral("\"%1\" after %2 is no %3: it is %4, not a file.")
+      .arg(item, switchItem, ExpectedFile(switchItem),
+           file.isDir() ? QStringLiteral("a folder") : QStringLiteral("a device or other special file"));
+}
+
 }  // namespace
 
 QStringList CheckDesktopSwitches(TParamStrings& params) {
@@ -40,10 +54,15 @@ QStringList CheckDesktopSwitches(TParamStrings& params) {
       --i;
     }
   }
-  QStringList missing;
+  QStringList missing, noFiles;
   for (int32_t i = 1; i < params.Count() - 1; ++i) {
-    if (!TakesFile(params[i]) || QFileInfo(params[i + 1]).isFile()) continue;
-    missing << QStringLiteral(" \"") + params[i + 1] + u'"';
+    const QFileInfo file(params[i + 1]);
+    if (!TakesFile(params[i]) || file.isFile()) continue;
+    // A folder or a device exists: calling it missing would send its user looking for a typo.
+    if (file.exists())
+      noFiles << NoFileMessage(params[i], params[i + 1], file);
+    else
+      missing << QStringLiteral(" \"") + params[i + 1] + u'"';
     params.DeleteItems({i, i + 1});
     --i;
   }
@@ -51,7 +70,7 @@ QStringList CheckDesktopSwitches(TParamStrings& params) {
   if (desktopSwitches > 1)
     messages << QStringLiteral("More than one desktop switch found in parameters. Rest will be ignored.");
   if (!missing.isEmpty()) messages << UIString(KXID_MISSING_FILES) + missing.join(QString());
-  return messages;
+  return messages + noFiles;
 }
 
 void ReportDesktopSwitches(const QStringList& messages) {

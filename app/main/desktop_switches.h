@@ -9,8 +9,9 @@ class TParamStrings;
 
 // Keeps the first desktop switch ("-d" or "/d", any case) and deletes every further one with
 // its value; then deletes every file-taking switch whose value is no existing file. Returns the
-// messages to show: the warning about several desktop switches and the list of missing files
-// (each in double quotes after a blank); empty when all is well.
+// messages to show: the warning about several desktop switches, the list of missing files (each
+// in double quotes after a blank), and one message for each value that exists but is no file (a
+// folder, a device); empty when all is well.
 QStringList CheckDesktopSwitches(TParamStrings& params);
 // Shows the messages of CheckDesktopSwitches as one error, when there are any.
 void ReportDesktopSwitches(const QStringList& messages);

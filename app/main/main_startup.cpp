@@ -265,6 +265,8 @@ void TLMSMainForm::ApplyPlacementSwitch() {
 
 void TLMSMainForm::ProcessNewParams() {
   FUnspecificSettingsUsed = {false, false};
+  // Before any lookup: a switch without its value would take the next switch as its value.
+  ReportIgnoredParams(TakeOutUnusableParams(GetAppParamStrings()));
   ApplyPlacementSwitch();
   if (FInitializing) return;
   TAppParamStrings& params = GetAppParamStrings();

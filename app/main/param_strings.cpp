@@ -1,13 +1,18 @@
 #include "main/param_strings.h"
 
+#include "main/program_switches.h"
+
 #include <memory>
 
 namespace {
 
-// "/" marks a switch only when no other "/" follows, so that absolute paths stay values.
+// "/" marks a switch only when one of the program's switches follows it, so that absolute paths
+// ("/usr", "/tmp/a.kxs") stay values; "-" followed by a digit begins a negative number ("-MWS
+// -8,0,800,600").
 bool IsSwitchText(const QString& item) {
-  if (item.isEmpty()) return false;
-  return item[0] == u'-' || (item[0] == u'/' && item.indexOf(u'/', 1) < 0);
+  if (item.size() < 2 && item != u'-') return false;
+  if (item[0] == u'-') return item.size() == 1 || !item[1].isDigit();
+  return item[0] == u'/' && IsProgramSwitch(item.mid(1));
 }
 
 bool IsSwitchFor(const QString& item, const QString& s, bool caseSensitive) {

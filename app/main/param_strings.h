@@ -1,9 +1,10 @@
 #pragma once
 // The program's parameters as one process-wide list. Item 0 is the program's own path, the
-// rest are the parameters; switches begin with "-" or "/" (an item with a further "/" is a path,
-// not a switch) and mostly take the item after them as their value. A second start of the program replaces the list
-// through the hand-over; sets that arrive while the list is in update wait in a buffer and are applied one at a time,
-// each after the previous one has been handled.
+// rest are the parameters; switches begin with "-" or "/" (a "/" item that names none of the
+// program's switches is a path, a "-" followed by a digit a number) and mostly take the item
+// after them as their value. A second start of the program replaces the list through the
+// hand-over; sets that arrive while the list is in update wait in a buffer and are applied one at
+// a time, each after the previous one has been handled.
 
 #include <QList>
 #include <QStringList>
@@ -48,7 +49,7 @@ class TParamStrings {
   bool ReadSwitchedParam(const QString& sSwitch, QString& sParam, bool removeParams, bool caseSensitive = false);
   bool ReadSwitchedParams(const QString& sSwitch, int32_t paramCount, QStringList& params, bool removeParams,
                           bool caseSensitive = false);
-  // The first non-empty item from fromIndex that begins with "-" or "/"; -1 when none.
+  // The first item from fromIndex that is a switch, as the list tells them (above); -1 when none.
   int32_t FindSwitch(int32_t fromIndex) const;
   // The first item from fromIndex that is neither a switch nor a switch's value; -1 when none.
   int32_t FindSwitchLess(int32_t fromIndex) const;

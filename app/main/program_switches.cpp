@@ -40,7 +40,7 @@ constexpr TProgramSwitch kSwitches[] = {
     {"title", true, "-title TEXT", "show TEXT in the window title"},
     {"CC", false, "-CC", "show only the program's name in the window title"},
     // Answered before the program starts; "--" as other programs take them.
-    {"-help", false, "--help", "print this text and exit"},
+    {"-help", false, "-h, --help", "print this text and exit"},
     {"-version", false, "--version", "print the version and exit"},
 };
 
@@ -70,6 +70,11 @@ bool IsProgramSwitch(const QString& name) { return FindSwitch(name) != nullptr; 
 bool SwitchTakesValue(const QString& name) {
   const TProgramSwitch* known = FindSwitch(name);
   return known == nullptr || known->takesValue;
+}
+
+QString SwitchSynopsis(const QString& name) {
+  const TProgramSwitch* known = FindSwitch(name);
+  return known ? QLatin1String(known->synopsis) : QString();
 }
 
 QString CommandLineHelp() {

@@ -8,5 +8,7 @@
 bool IsProgramSwitch(const QString& name);
 // A switch that is not the program's takes a value, as the parameter list reads every switch.
 bool SwitchTakesValue(const QString& name);
+// How the help writes the switch with its value ("-d FILE"); empty for a switch not the program's.
+QString SwitchSynopsis(const QString& name);
 // What "--help" prints: the usage and every switch with its meaning.
 QString CommandLineHelp();

@@ -8,12 +8,12 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_view.h"
 #include "graph/graph_settings.h"
-#include "main/console_presenter.h"
 #include "main/desktop_writer.h"
 #include "main/file_loading.h"
 #include "main/graph_image_export.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
+#include "main/stray_params.h"
 #include "main/sub_params.h"
 #include "scheme/named_graph_schemes.h"
 #include "services/app_settings.h"
@@ -55,6 +55,22 @@ TSaveTarget ReadTarget(TSubParams& sub, const QString& value) {
   return target;
 }
 
+// The keys each save takes, the file first; a save-data format adds the options it stores.
+const QStringList kDesktopKeys = {QStringLiteral("File"), QStringLiteral("NoData")};
+const QStringList kObjectKeys = kDesktopKeys + QStringList{QStringLiteral("Index")};
+const QStringList kImageKeys = {QStringLiteral("File"), QStringLiteral("Index"), QStringLiteral("w"),
+                                QStringLiteral("h"), QStringLiteral("Scheme")};
+
+// A key the save does not take was meant as one it does ("Idnex=2"): saving without it would
+// write something else than asked for, so the occurrence writes nothing and says why.
+QString UnknownOption(const TSubParams& sub, const QStringList& taken) {
+  for (const QString& key : sub.ReadSection(kSection))
+    if (!taken.contains(key, Qt::CaseInsensitive))
+      return QStringLiteral("\"%1\" is no option of this save, which takes %2")
+          .arg(key, taken.mid(1).join(QStringLiteral(", ")));
+  return {};
+}
+
 // The file's extension; a file without one gets the settings extension.
 QString ExtensionOrSettings(QString& file) {
   QString extension = QFileInfo(file).suffix();
@@ -85,6 +101,7 @@ QString SaveAsChunkFile(IInterface* object, const QString& file, uint32_t option
 QString SaveAsData(IInterface* object, const QString& file, const QString& extension, const TSubParams& sub) {
   TCustomDataFileFormat* format = DataFileFormats().GetFormatFromExtension(extension);
   if (!format) return QStringLiteral("no save-data format writes \".%1\" files").arg(extension);
+  if (QString unknown = UnknownOption(sub, kObjectKeys + format->SaveOptionKeys()); !unknown.isEmpty()) return unknown;
   const TInterfaceList objects = SingleObjectList(object);
   if (!format->CanSaveObjectData(objects)) {
     const QString why = format->WhyCannotSave(objects);
@@ -100,8 +117,10 @@ QString SaveAsData(IInterface* object, const QString& file, const QString& exten
 
 QString SaveObject(IInterface* object, TSaveTarget target, const TSubParams& sub) {
   const QString extension = ExtensionOrSettings(target.file);
-  if (extension.compare(UIString(KXID_SETTINGS_FILE_EXTENSION), Qt::CaseInsensitive) == 0)
+  if (extension.compare(UIString(KXID_SETTINGS_FILE_EXTENSION), Qt::CaseInsensitive) == 0) {
+    if (QString unknown = UnknownOption(sub, kObjectKeys); !unknown.isEmpty()) return unknown;
     return SaveAsChunkFile(object, target.file, target.options);
+  }
   return SaveAsData(object, target.file, extension, sub);
 }
 
@@ -153,6 +172,7 @@ void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSav
   TSubParams sub;
   ForEachOccurrence(params, sub, "SaveAll", skipped, [&](TSaveTarget& target) {
     ExtensionOrSettings(target.file);
+    if (QString unknown = UnknownOption(sub, kDesktopKeys); !unknown.isEmpty()) return unknown;
     if (!saveDesktop) return QStringLiteral("there is no desktop");
     saveDesktop(target.file, target.options);
     return QString();
@@ -164,6 +184,7 @@ void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSav
   });
   ForEachOccurrence(params, sub, "SaveGen", skipped, [&](TSaveTarget& target) {
     ExtensionOrSettings(target.file);
+    if (QString unknown = UnknownOption(sub, kObjectKeys); !unknown.isEmpty()) return unknown;
     const ComPtr<IInterface> generator(OpenDevice(dkGenerator, target.index));
     return generator ? SaveAsChunkFile(generator.get(), target.file, target.options)
                      : NoNumber("open generator", target.index);
@@ -172,16 +193,19 @@ void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSav
     const ComPtr<ISignal> object = ActiveSignals().GetSignal(target.index);
     return object ? SaveObject(object.get(), target, sub) : NoNumber("live object", target.index);
   });
-  ForEachOccurrence(params, sub, "SaveImg", skipped, [&](TSaveTarget& target) { return SaveImage(view, target); });
+  ForEachOccurrence(params, sub, "SaveImg", skipped, [&](TSaveTarget& target) {
+    if (QString unknown = UnknownOption(sub, kImageKeys); !unknown.isEmpty()) return unknown;
+    return SaveImage(view, target);
+  });
 }
 
 void ProcessSaveSwitches(TLMSMainForm& form) {
   FailedDataProtectionKinds() = 0;
   try {
-    // A window's user sees what was written; a script learns only from the messages and the
-    // exit code, so a console run fails for every occurrence that wrote nothing.
-    TSaveSkipReporter skipped;
-    if (IsConsoleMode()) skipped = ShowStartupError;
+    // A window's user sees what was written, and its debug log says what was not; a script
+    // learns only from the messages and the exit code, so a console run fails for every
+    // occurrence that wrote nothing.
+    TSaveSkipReporter skipped = [](const QString& text) { ReportIgnoredParams({text}); };
     ProcessSaveSwitches(
         GetAppParamStrings(), form.View(),
         [&form](const QString& fileName, uint32_t options) {

@@ -5,7 +5,8 @@
 // "<file>[,<key>=<value>|,<flag>]...": "NoData" (settings only), "Index" (1-based, default 1),
 // "w" and "h" (picture size, default 800 x 600), "Scheme" (default "Image standard"); a save-data
 // format finds its own options among the same keys. Occurrences that name no file, no existing
-// object, or a type nothing can write are skipped and go to the skip reporter; errors of writing
+// object, a type nothing can write, or a key the save does not take (a mistyped "Idnex=2") are
+// skipped and go to the skip reporter; errors of writing
 // a file, a save-data format's answer false among them, pass out, and the occurrences after it
 // are left.
 
@@ -27,6 +28,6 @@ using TSaveSkipReporter = std::function<void(const QString& text)>;
 void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSaver& saveDesktop,
                          const TSaveSkipReporter& skipped = {});
 // The program's parameters, the window's graph area and its desktop writer; errors are shown,
-// and so is data that could not be protected while saving. A window's run skips occurrences
-// that write nothing in silence; a console run reports each as an error, which fails the run.
+// and so is data that could not be protected while saving. A window's run notes occurrences that
+// write nothing in its debug log; a console run reports each as an error, which fails the run.
 void ProcessSaveSwitches(TLMSMainForm& form);

@@ -1,6 +1,8 @@
+#include "core/tasks/string_poster.h"
 #include "main/param_strings.h"
 #include "main/program_switches.h"
 #include "main/stray_params.h"
+#include "services/app_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +32,85 @@ TEST(ParamStrings, SwitchesAreFoundWithEitherMarkAndOnlyTakeAFollowingValue) {
 }
 
 TEST(ParamStrings, SwitchLessItemsSkipSwitchValues) {
-  TAppParamStrings params = Params({"-d", "/home/a.kxs", "free.kxs", "-x", "/y", "z"});
+  TAppParamStrings params = Params({"-d", "/home/a.kxs", "free.kxs", "-x", "/l", "z"});
   EXPECT_EQ(params.FindSwitch(0), 1);
   EXPECT_EQ(params.FindSwitchLess(1), 3);
-  EXPECT_EQ(params.FindSwitchLess(4), -1);  // "z" is the value of "-y"
+  EXPECT_EQ(params.FindSwitchLess(4), -1);  // "z" is the value of "/l"
   EXPECT_EQ(params.IndexOfNoCase("FREE.KXS"), 3);
   params.DeleteItems({1, 2});
   EXPECT_EQ(params[1], "free.kxs");
+}
+
+TEST(ParamStrings, PathsAndNegativeNumbersAreNoSwitches) {
+  struct Case {
+    const char* item;
+    bool isSwitch;
+  };
+  const Case cases[] = {
+      {"-d", true},     {"/d", true},    {"/SaveAll", true}, {"/s0", true},   {"-", true},
+      {"-bogus", true}, {"/usr", false}, {"/tmp", false},    {"/a/b", false}, {"/", false},
+      {"-8,0", false},  {"-1", false},   {"", false},        {"desk", false}, {"/console", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Params({c.item}).FindSwitch(1) == 1, c.isSwitch) << c.item;
+}
+
+TEST(ParamStrings, SwitchesWithoutTheirValueAndItemsWithLineBreaksAreTakenOut) {
+  struct Case {
+    QStringList items;
+    QStringList kept;
+    QStringList said;  // a piece of each message, in order
+  };
+  const Case cases[] = {
+      {{"-d", "desk.kxs", "-SaveScp"}, {"-d", "desk.kxs"}, {"\"-SaveScp\" takes a value (-SaveScp FILE"}},
+      {{"-SaveScp", "-SaveAll", "run"}, {"-SaveAll", "run"}, {"but the switch \"-SaveAll\" follows it"}},
+      {{"-MWS", "-d", "desk.kxs"}, {"-d", "desk.kxs"}, {"\"-MWS\" takes a value (-MWS PLACEMENT)"}},
+      {{"-MWS", "-8,0,800,600"}, {"-MWS", "-8,0,800,600"}, {}},
+      {{"-SaveAll", "a\nb.kxs", "-l", "c.kxs"}, {"-l", "c.kxs"}, {"The value \"a\\nb.kxs\" of \"-SaveAll\""}},
+      {{"-CC", "x\ry", "-console"}, {"-CC", "-console"}, {"The parameter \"x\\ry\" holds a line break"}},
+      {{"-l", "-d"}, {}, {"\"-l\" takes", "\"-d\" takes"}},
+      // Switches that take no value, and switches that are not the program's, stay for the others.
+      {{"-ClearObjects", "-CC", "-console", "-bogus"}, {"-ClearObjects", "-CC", "-console", "-bogus"}, {}},
+  };
+  for (const Case& c : cases) {
+    TAppParamStrings params = Params(c.items);
+    const QStringList said = TakeOutUnusableParams(params);
+    EXPECT_EQ(params.Items().mid(1), c.kept) << c.items.join(u' ').toStdString();
+    ASSERT_EQ(said.size(), c.said.size()) << said.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < said.size(); ++i) EXPECT_TRUE(said[i].contains(c.said[i])) << said[i].toStdString();
+  }
+}
+
+TEST(ParamStrings, AWindowNotesWhatItIgnoredInItsDebugLog) {
+  ASSERT_FALSE(IsConsoleMode());
+  InitializeStringPoster();
+  TAppParamStrings params = Params({"-MWS"});
+  ReportIgnoredParams(TakeOutUnusableParams(params));
+  // The lines posted wait for the consumer and reach it as it is set.
+  QStringList debugLog;
+  StringPoster->SetConsumer([&](const QStringList& lines) { debugLog += lines; });
+  FinalizeStringPoster();
+  ASSERT_EQ(debugLog.size(), 1);
+  EXPECT_TRUE(debugLog[0].startsWith("Parameters: The switch \"-MWS\" takes a value")) << debugLog[0].toStdString();
+}
+
+TEST(ParamStrings, AStartWithAWindowRefusesUnknownSwitchesButNotThoseOfTheWindowSystem) {
+  struct Case {
+    QStringList arguments;
+    QStringList said;
+  };
+  const Case cases[] = {
+      {{"-d", "desk.kxs"}, {}},
+      {{"-SaveSpc", "x.csv"}, {"\"-SaveSpc\" is not one of the program's"}},
+      {{"-platform", "offscreen", "--style", "fusion", "-stylesheet=a.qss", "-reverse", "-d", "desk.kxs"}, {}},
+      {{"-platform", "-bogus"}, {}},  // the value of the layer's switch
+      {{"-l", "a\nb"}, {"The value \"a\\nb\" of \"-l\" holds a line break"}},
+      {{"-SaveScp"}, {}},  // ignored by the window, which notes it
+  };
+  for (const Case& c : cases) {
+    const QStringList said = RefusedArguments(QStringList{"/usr/bin/lumetra"} + c.arguments);
+    ASSERT_EQ(said.size(), c.said.size()) << said.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < said.size(); ++i) EXPECT_TRUE(said[i].contains(c.said[i])) << said[i].toStdString();
+  }
 }
 
 TEST(ParamStrings, StrayParametersAreThoseNoSwitchTakes) {
@@ -95,7 +169,7 @@ TEST(ParamStrings, TheHelpNamesEverySwitchThatTheProgramTakes) {
                             "-MWS",
                             "-title",
                             "-CC",
-                            "--help",
+                            "-h, --help",
                             "--version"})
     EXPECT_TRUE(help.contains(QLatin1String(shown))) << shown;
   for (const QString& line : help.split(u'\n')) EXPECT_LE(line.size(), 80) << line.toStdString();

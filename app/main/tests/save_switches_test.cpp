@@ -52,6 +52,7 @@ class TRecordingFormat : public TCustomDataFileFormat {
   };
   TRecordingFormat() : TCustomDataFileFormat(QStringLiteral("Recorded data"), QStringLiteral("rec"), 0) {}
   bool CanSaveObjectData(const TInterfaceList& objects) override { return objects.size() == 1; }
+  QStringList SaveOptionKeys() const override { return {QStringLiteral("ColumnSeparator")}; }
   bool SaveObjectData(const TInterfaceList& objects, const QString& file, TMemIniFile* options) override {
     calls.push_back({file, options ? options->GetText() : QString(), objects});
     FailedDataProtectionKinds() |= unprotectedKinds;
@@ -175,6 +176,43 @@ TEST_F(SaveSwitches, TheDesktopComesFirstWithTheSettingsExtensionAndItsOptions) 
   EXPECT_EQ(saved[1].options, 0x1000u);
   EXPECT_FALSE(saved[0].imageExisted || saved[1].imageExisted);
   EXPECT_TRUE(QFileInfo::exists(Out("x.png")));
+}
+
+TEST_F(SaveSwitches, AKeyTheSaveDoesNotTakeSavesNothingAndIsNamed) {
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  ASSERT_TRUE(scope);
+  QDir().mkpath(Path("work/out"));
+  params.Clear();
+  params.Append(Path("work/lumetra"));
+  for (const QString& item :
+       {QStringLiteral("-SaveScp"), Out("a.kxs") + ",Idnex=2", QStringLiteral("-SaveScp"),
+        Out("b.rec") + ",columnseparator=Comma,Separator=Tab", QStringLiteral("-SaveAll"), Out("run") + ",w=5",
+        QStringLiteral("-SaveImg"), Out("g.png") + ",NoData", QStringLiteral("-SaveGen"), Out("gen") + ",Scheme=x"})
+    params.Append(item);
+  QStringList skipped;
+  bool desktopSaved = false;
+  ProcessSaveSwitches(
+      params, form->View(), [&](const QString&, uint32_t) { desktopSaved = true; },
+      [&](const QString& text) { skipped << text; });
+  EXPECT_FALSE(desktopSaved);
+  EXPECT_TRUE(recorded->calls.empty());
+  EXPECT_EQ(QDir(Path("work/out")).entryList(QDir::Files), QStringList());
+  const QStringList expected = {
+      "-SaveAll \"" + Out("run") + "\": nothing was saved: \"w\" is no option of this save, which takes NoData.",
+      "-SaveScp \"" + Out("a.kxs") +
+          "\": nothing was saved: \"Idnex\" is no option of this save, which takes NoData, "
+          "Index.",
+      "-SaveScp \"" + Out("b.rec") +
+          "\": nothing was saved: \"Separator\" is no option of this save, which takes "
+          "NoData, Index, ColumnSeparator.",
+      "-SaveGen \"" + Out("gen") +
+          "\": nothing was saved: \"Scheme\" is no option of this save, which takes NoData, "
+          "Index.",
+      "-SaveImg \"" + Out("g.png") +
+          "\": nothing was saved: \"NoData\" is no option of this save, which takes "
+          "Index, w, h, Scheme.",
+  };
+  EXPECT_EQ(skipped, expected) << skipped.join(u'\n').toStdString();
 }
 
 TEST_F(SaveSwitches, AnInstrumentSavesItsSettingsOrItsDataInTheFormatOfTheExtension) {

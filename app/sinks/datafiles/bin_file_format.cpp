@@ -35,6 +35,8 @@ void TBINFileFormat::StoreSaveOptions(TMemIniFile* Options) {
                        index >= 0 ? frame->DataTypeCombo()->currentText() : DataTypeToStr(FDefaultOutType));
 }
 
+QStringList TBINFileFormat::SaveOptionKeys() const { return {kDataTypeKey}; }
+
 bool TBINFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
   return AlignedSourcesWithData(AObjectList, 0);
 }

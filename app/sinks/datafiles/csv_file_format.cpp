@@ -83,6 +83,13 @@ void TASCIIFileFormat::StoreSaveOptions(TMemIniFile* Options) {
   Options->WriteInteger(section, QStringLiteral("Digits"), std::max(frame->FloatDigitsCombo()->currentIndex(), 0));
 }
 
+QStringList TASCIIFileFormat::SaveOptionKeys() const {
+  return {QStringLiteral("ColumnSeparator"), QStringLiteral("SampleNumber"),
+          QStringLiteral("RelativeTime"),    QStringLiteral("DecimalSeparator"),
+          QStringLiteral("NumberFormat"),    QStringLiteral("Precision"),
+          QStringLiteral("Digits")};
+}
+
 bool TASCIIFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
   return WhyCannotSave(AObjectList).isEmpty();
 }

@@ -11,6 +11,7 @@ class TASCIIFileFormat : public TCustomDataFileFormat {
   QWidget* CreateSaveOptionsFrame() override;
   void LoadSaveOptions(TMemIniFile* Options) override;
   void StoreSaveOptions(TMemIniFile* Options) override;
+  QStringList SaveOptionKeys() const override;
   // The base column's caption follows the first source's domain.
   void InitSaveOptionsFrame(const TInterfaceList& AObjectList) override;
   bool CanSaveObjectData(const TInterfaceList& AObjectList) override;

@@ -25,6 +25,7 @@ QWidget* TCustomDataFileFormat::SaveOptionsFrame() {
 QWidget* TCustomDataFileFormat::CreateSaveOptionsFrame() { return FSaveOptionsFrame.get(); }
 void TCustomDataFileFormat::LoadSaveOptions(TMemIniFile*) {}
 void TCustomDataFileFormat::StoreSaveOptions(TMemIniFile*) {}
+QStringList TCustomDataFileFormat::SaveOptionKeys() const { return {}; }
 bool TCustomDataFileFormat::CanSaveObjectData(const TInterfaceList&) { return true; }
 
 QString TCustomDataFileFormat::WhyCannotSave(const TInterfaceList&) { return {}; }

@@ -6,6 +6,7 @@
 #include "signals/signal_list_routines.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,9 @@ class TCustomDataFileFormat {
   virtual QWidget* CreateSaveOptionsFrame();
   virtual void LoadSaveOptions(TMemIniFile* Options);
   virtual void StoreSaveOptions(TMemIniFile* Options);
+  // The keys of the options section that the format reads, as StoreSaveOptions writes them: the
+  // command line's save switches take no other (a mistyped key is named, not ignored).
+  virtual QStringList SaveOptionKeys() const;
   QString GetOptionsSection() const { return FDescription; }
   virtual bool CanSaveObjectData(const TInterfaceList& AObjectList);
   // Why CanSaveObjectData refuses the objects, for the user; empty when the format can save them

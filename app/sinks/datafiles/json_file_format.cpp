@@ -168,6 +168,8 @@ void TJSONFileFormat::StoreSaveOptions(TMemIniFile* Options) {
   Options->WriteBool(GetOptionsSection(), QStringLiteral("Data"), frame->SaveData()->isChecked());
 }
 
+QStringList TJSONFileFormat::SaveOptionKeys() const { return {QStringLiteral("Settings"), QStringLiteral("Data")}; }
+
 bool TJSONFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
   for (const ComPtr<IInterface>& o : AObjectList)
     if (!QueryAs<IInstrument>(o.get()) && !QueryAs<IChannel>(o.get()) && !QueryAs<ISourceContainer>(o.get()) &&

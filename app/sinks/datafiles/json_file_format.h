@@ -10,6 +10,7 @@ class TJSONFileFormat : public TCustomDataFileFormat {
   QWidget* CreateSaveOptionsFrame() override;
   void LoadSaveOptions(TMemIniFile* Options) override;
   void StoreSaveOptions(TMemIniFile* Options) override;
+  QStringList SaveOptionKeys() const override;
   bool CanSaveObjectData(const TInterfaceList& AObjectList) override;
   bool SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options) override;
 

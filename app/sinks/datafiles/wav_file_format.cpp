@@ -83,6 +83,10 @@ void TWAVFileFormat::StoreSaveOptions(TMemIniFile* Options) {
                                      : int32_t(kStandardRates[index - 2]));
 }
 
+QStringList TWAVFileFormat::SaveOptionKeys() const {
+  return {QStringLiteral("MaxChannelCount"), QStringLiteral("MaxResolution"), QStringLiteral("SampleFrequency")};
+}
+
 bool TWAVFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
   if (FWriteType != wtStandard || !AllAreSources(AObjectList)) return false;
   const TInterfaceList sources = ExpandedSources(AObjectList);

@@ -15,6 +15,7 @@ class TWAVFileFormat : public TCustomDataFileFormat {
   QWidget* CreateSaveOptionsFrame() override;
   void LoadSaveOptions(TMemIniFile* Options) override;
   void StoreSaveOptions(TMemIniFile* Options) override;
+  QStringList SaveOptionKeys() const override;
   bool CanSaveObjectData(const TInterfaceList& AObjectList) override;
   // False, writing no file, when the samples do not fit the 32-bit RIFF sizes.
   bool SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options) override;

@@ -1,7 +1,12 @@
 #include "sinks/datafiles/data_file_formats.h"
 
+#include "core/resources/mem_ini_file.h"
 #include "sinks/datafiles/bin_file_format.h"
+#include "sinks/datafiles/csv_file_format.h"
 #include "sinks/datafiles/data_file_format.h"
+#include "sinks/datafiles/json_file_format.h"
+#include "sinks/datafiles/mat_file_format.h"
+#include "sinks/datafiles/wav_file_format.h"
 #include "signals/tests/buffer_source.h"
 #include "sinks/datafiles/tests/save_target.h"
 
@@ -23,6 +28,23 @@ TEST(DataFileFormats, KeepsFilterOrderAndHandsOutDynamicIDs) {
   EXPECT_EQ(formats.GetFormatFromID(65536)->Description(), QStringLiteral("WAVE audio files"));
   EXPECT_EQ(formats.GetFormatFromID(65537)->Description(), QStringLiteral("Matlab files"));
   EXPECT_EQ(formats.GetFormatFromID(0), nullptr);
+}
+
+TEST(DataFileFormats, TheOptionKeysOfEachFormatAreThoseItStores) {
+  std::vector<std::unique_ptr<TCustomDataFileFormat>> formats;
+  formats.push_back(std::make_unique<TASCIIFileFormat>());
+  formats.push_back(std::make_unique<TWAVFileFormat>());
+  formats.push_back(std::make_unique<TBINFileFormat>());
+  formats.push_back(std::make_unique<TJSONFileFormat>());
+  formats.push_back(std::make_unique<TMATFileFormat>());
+  for (const auto& format : formats) {
+    TMemIniFile stored{QString()};
+    format->StoreSaveOptions(&stored);
+    QStringList keys = stored.ReadSection(format->GetOptionsSection()), named = format->SaveOptionKeys();
+    keys.sort();
+    named.sort();
+    EXPECT_EQ(named, keys) << format->Description().toStdString();
+  }
 }
 
 TEST(DataFileFormats, FindsExtensionsWithoutDotRegardlessOfCase) {
