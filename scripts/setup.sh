@@ -17,18 +17,14 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The udev rule that lets the user at the machine open the instruments (README,
-# "USB access"). Installed only by root and only where udev keeps rules.
-rule="$here/../packaging/udev/70-lumetra-instruments.rules"
-installed=/etc/udev/rules.d/70-lumetra-instruments.rules
-if [[ -d /etc/udev/rules.d ]] && ! cmp -s "$rule" "$installed"; then
-  if [[ $(id -u) -eq 0 ]]; then
-    install -m 0644 "$rule" "$installed"
-    echo "setup: installed $installed"
-    if command -v udevadm >/dev/null && udevadm control --reload-rules 2>/dev/null; then
-      udevadm trigger --subsystem-match=usb --attr-match=idVendor=0e36 2>/dev/null || true
-    fi
-  else
-    echo "setup: USB instruments need $installed; run scripts/setup.sh as root to install it (README, \"USB access\")"
-  fi
+# The udev rule that lets the user at the machine open the instruments (README, "USB access").
+# System folders are left to the package (lib/udev/rules.d) and to the user: a copy in
+# /etc/udev/rules.d would shadow the packaged rule of the same name and outlive its purge, still
+# granting the instruments. So the set-up only says how to install it where it is missing.
+rule="$(cd "$here/.." && pwd)/packaging/udev/70-lumetra-instruments.rules"
+name="$(basename "$rule")"
+if [[ -d /etc/udev || -d /usr/lib/udev ]] && ! cmp -s "$rule" "/etc/udev/rules.d/$name" \
+  && ! cmp -s "$rule" "/usr/lib/udev/rules.d/$name"; then
+  echo "setup: USB instruments need the udev rule $name (README, \"USB access\"); to install it:"
+  echo "  sudo install -m 0644 $rule /etc/udev/rules.d/ && sudo udevadm control --reload-rules"
 fi
