@@ -1,6 +1,8 @@
 /* libkorvex-hw: demo instruments.
  * Part of libkorvex-hw.h, which includes it; include that header instead. */
-#ifndef LIBKORVEX_HW_DEMO_DEVICES_H
+#ifndef LIBKORVEX_HW_H
+#error "libkorvex-hw/demo_devices.h is a part of libkorvex-hw.h: include <libkorvex-hw.h> instead"
+#elif !defined(LIBKORVEX_HW_DEMO_DEVICES_H)
 #define LIBKORVEX_HW_DEMO_DEVICES_H
 
 #ifdef __cplusplus

@@ -1,6 +1,8 @@
 /* libkorvex-hw: generator signal settings, modes, bursts, arbitrary data, output and run control.
  * Part of libkorvex-hw.h, which includes it; include that header instead. */
-#ifndef LIBKORVEX_HW_GENERATOR_H
+#ifndef LIBKORVEX_HW_H
+#error "libkorvex-hw/generator.h is a part of libkorvex-hw.h: include <libkorvex-hw.h> instead"
+#elif !defined(LIBKORVEX_HW_GENERATOR_H)
 #define LIBKORVEX_HW_GENERATOR_H
 
 #ifdef __cplusplus

@@ -3,7 +3,9 @@
  * A connected server lists each of its instruments as a device-list item;
  * opening one makes a connection of its own. Servers speak the framing and
  * announcements written down in libkorvex-nw.h. */
-#ifndef LIBKORVEX_HW_NETWORK_SERVERS_H
+#ifndef LIBKORVEX_HW_H
+#error "libkorvex-hw/network_servers.h is a part of libkorvex-hw.h: include <libkorvex-hw.h> instead"
+#elif !defined(LIBKORVEX_HW_NETWORK_SERVERS_H)
 #define LIBKORVEX_HW_NETWORK_SERVERS_H
 
 #ifdef __cplusplus

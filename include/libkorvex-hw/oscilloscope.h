@@ -1,6 +1,8 @@
 /* libkorvex-hw: oscilloscope acquisition (block and stream measurements, data), trigger, clock and Probelink.
  * Part of libkorvex-hw.h, which includes it; include that header instead. */
-#ifndef LIBKORVEX_HW_OSCILLOSCOPE_H
+#ifndef LIBKORVEX_HW_H
+#error "libkorvex-hw/oscilloscope.h is a part of libkorvex-hw.h: include <libkorvex-hw.h> instead"
+#elif !defined(LIBKORVEX_HW_OSCILLOSCOPE_H)
 #define LIBKORVEX_HW_OSCILLOSCOPE_H
 
 #ifdef __cplusplus

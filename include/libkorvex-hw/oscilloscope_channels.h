@@ -8,7 +8,9 @@
  * VALUE_MODIFIED tell that it differs from the request. Enumerations are
  * single bits of a mask; an argument that names one value must have exactly
  * one known bit set, else INVALID_VALUE. */
-#ifndef LIBKORVEX_HW_OSCILLOSCOPE_CHANNELS_H
+#ifndef LIBKORVEX_HW_H
+#error "libkorvex-hw/oscilloscope_channels.h is a part of libkorvex-hw.h: include <libkorvex-hw.h> instead"
+#elif !defined(LIBKORVEX_HW_OSCILLOSCOPE_CHANNELS_H)
 #define LIBKORVEX_HW_OSCILLOSCOPE_CHANNELS_H
 
 #ifdef __cplusplus

@@ -12,8 +12,7 @@
 #include "main/desktop_writer.h"
 #include "signals/function_generator_interfaces.h"
 
-#include <libkorvex-hw/demo_devices.h>
-#include <libkorvex-hw/oscilloscope_channels.h>
+#include <libkorvex-hw.h>
 
 namespace {
 

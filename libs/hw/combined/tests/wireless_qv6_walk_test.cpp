@@ -11,7 +11,6 @@
 #include "drivers/tests/qv6_driver_fixture.h"
 #include "hardware/hardware_sleep.h"
 #include "libkorvex-hw.h"
-#include "libkorvex-hw/combined_devices.h"
 
 namespace korvex::hw::usb_testing {
 namespace {

@@ -11,7 +11,6 @@
 #include "drivers/tests/qv5_generator_fixture.h"
 #include "libkorvex-hw.h"
 #include "hardware/hardware_sleep.h"
-#include "libkorvex-hw/combined_devices.h"
 #include "usb/info_block.h"
 
 namespace korvex::hw::usb_testing {

@@ -6,7 +6,7 @@
 
 #include "drivers/tests/fx2_scope_public_fixture.h"
 #include "drivers/tests/qv5_generator_fixture.h"
-#include "libkorvex-hw/generator.h"
+#include "libkorvex-hw.h"
 #include "usb/info_block.h"
 
 namespace korvex::hw::usb_testing {
