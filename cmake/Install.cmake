@@ -1,7 +1,7 @@
 # The install step (`cmake --install <build> --prefix <dir>`): the programs, the libraries with
 # their headers, pkg-config and CMake package files, the data files, the udev rule and the
-# desktop's entries, in the GNU layout that cmake/InstallLayout.cmake sets; and the Debian
-# package that CPack makes from it.
+# desktop's entries, in the GNU layout that cmake/InstallLayout.cmake sets. The Debian packages
+# (packaging/debian, scripts/package.sh) split what it installs below /usr.
 
 set(LUMETRA_INSTALLED_LIBRARIES korvex-core korvex-tp korvex-m korvex-usb korvex-nw korvex-hw)
 set(LUMETRA_INSTALLED_PROGRAMS lumetra lumetra-decode lumetra-chunkdump lumetra-unitcalc)
@@ -59,10 +59,11 @@ endforeach()
 install(DIRECTORY ${LUMETRA_INCLUDE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 
 # A pkg-config file per library: Requires.private names the libraries it links, which its
-# header does not expose.
+# header does not expose. Its prefix is the literal one the install step is given (--prefix, or
+# the configured one), written when it installs: pkg-config then knows the system's folders below
+# /usr and passes none of them on.
 set(pc_folder ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-file(RELATIVE_PATH pc_prefix_from_here ${CMAKE_INSTALL_PREFIX}/${pc_folder} ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" pc_prefix_from_here "${pc_prefix_from_here}")
+set(pc_prefix "@pc_prefix@")  # kept for the install step
 foreach(row "core;processor features, chunk files and expressions;"
             "tp;task thread pools;libkorvex-core"
             "m;sample-buffer mathematics, filters and DFTs;libkorvex-core libkorvex-tp"
@@ -75,8 +76,13 @@ foreach(row "core;processor features, chunk files and expressions;"
   set(pc_name libkorvex-${short_name})
   set(pc_library korvex-${short_name})
   get_target_property(pc_version ${pc_library} VERSION)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/pkgconfig/libkorvex.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc DESTINATION ${pc_folder} COMPONENT Development)
+  set(pc_template ${PROJECT_BINARY_DIR}/pkgconfig/${pc_name}.pc.in)
+  set(pc_installed ${PROJECT_BINARY_DIR}/pkgconfig/installed/${pc_name}.pc)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/pkgconfig/libkorvex.pc.in ${pc_template} @ONLY)
+  install(CODE "set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
+                configure_file(\"${pc_template}\" \"${pc_installed}\" @ONLY)
+                file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${pc_folder}\" TYPE FILE FILES \"${pc_installed}\")"
+          COMPONENT Development)
 endforeach()
 
 # find_package(Korvex) gives Korvex::core … Korvex::hw.
@@ -96,7 +102,8 @@ install(FILES ${PROJECT_BINARY_DIR}/cmake/KorvexConfig.cmake ${PROJECT_BINARY_DI
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/udev/70-lumetra-instruments.rules DESTINATION lib/udev/rules.d)
 
 set(desktop ${PROJECT_SOURCE_DIR}/packaging/desktop)
-install(FILES ${desktop}/lumetra.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry is named by the metainfo's id, as the software centres look it up.
+install(FILES ${desktop}/com.korvex.lumetra.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop}/lumetra-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME lumetra.xml)
 install(FILES ${desktop}/com.korvex.lumetra.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 32 48 64 128 256)
@@ -106,7 +113,7 @@ endforeach()
 install(FILES ${desktop}/icons/lumetra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 # Manual pages go compressed, as man reads them and Debian wants them; -n leaves out the time,
 # so that two builds give the same file.
-foreach(page lumetra.1 lumetra-decode.1)
+foreach(page lumetra.1 lumetra-decode.1 lumetra-chunkdump.1 lumetra-unitcalc.1)
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
   add_custom_command(OUTPUT ${compressed} COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
                      COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/man/${page} > ${compressed}
@@ -116,13 +123,49 @@ endforeach()
 add_custom_target(lumetra-manual-pages ALL DEPENDS ${manual_pages})
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-include(cmake/DebianPackage.cmake)
+# The copyright and the changelog, in the doc folder (the Debian packages carry their own).
+set(doc_folder ${CMAKE_INSTALL_DATADIR}/doc/lumetra)
+set(changelog ${PROJECT_BINARY_DIR}/doc/changelog)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in ${changelog} @ONLY)
+add_custom_command(OUTPUT ${changelog}.gz COMMAND gzip -9n -c ${changelog} > ${changelog}.gz DEPENDS ${changelog})
+add_custom_target(lumetra-doc-changelog ALL DEPENDS ${changelog}.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${changelog}.gz DESTINATION ${doc_folder})
 
-# The installed tree used as a user would (packaging/tests/check_install.py). Sanitized
-# libraries link only into sanitized programs, so the test runs in the ordinary builds.
+# Everything the install step copies out of the build folder, built by one target; the install
+# step checks that it is all there before it copies anything (cmake/InstallLayout.cmake runs the
+# check first), so that a partial build is never installed in part.
+get_property(resource_file GLOBAL PROPERTY LUMETRA_RESOURCE_FILE)
+get_property(parameter_database GLOBAL PROPERTY LUMETRA_PARAMETER_DATABASE)
+set(installed_build_files ${resource_file} ${parameter_database} ${manual_pages} ${changelog}.gz)
+foreach(target IN LISTS LUMETRA_INSTALLED_PROGRAMS LUMETRA_INSTALLED_LIBRARIES)
+  list(APPEND installed_build_files $<TARGET_FILE:${target}>)
+endforeach()
+add_custom_target(lumetra-installed-files)
+add_dependencies(lumetra-installed-files ${LUMETRA_INSTALLED_PROGRAMS} ${LUMETRA_INSTALLED_LIBRARIES} lumetra-texts
+                 lumetra-parameter-database lumetra-manual-pages lumetra-doc-changelog)
+file(GENERATE OUTPUT ${LUMETRA_INSTALL_CHECK}
+     CONTENT "set(files \"${installed_build_files}\")
+set(missing \"\")
+foreach(file IN LISTS files)
+  if(NOT EXISTS \"\${file}\")
+    file(RELATIVE_PATH file \"${PROJECT_BINARY_DIR}\" \"\${file}\")
+    list(APPEND missing \"\${file}\")
+  endif()
+endforeach()
+if(missing)
+  list(JOIN missing \", \" missing)
+  message(FATAL_ERROR \"Nothing was installed: the build folder ${PROJECT_BINARY_DIR} lacks \${missing}. \"
+                      \"Build them first: cmake --build ${PROJECT_BINARY_DIR} --target lumetra-installed-files\")
+endif()
+")
+
+# The README's "Installing" followed by a newcomer and a Debian user (packaging/tests/check_install.py):
+# a fresh copy of the tree, scripts/run.sh and the install line, then the Debian packages built,
+# installed, used and purged. Sanitized libraries link only into sanitized programs, so the test
+# runs in the ordinary builds; its two builds of the copy take their time.
 if(LUMETRA_BUILD_TESTS AND TARGET lumetra AND TARGET lumetra_demo_desktop AND NOT (LUMETRA_SANITIZE OR LUMETRA_TSAN OR LUMETRA_FUZZ))
   set(install_work ${PROJECT_BINARY_DIR}/install-check)
   add_test(NAME lumetra-install
-           COMMAND sh -c "rm -rf '${install_work}' && mkdir -p '${install_work}' && /usr/bin/python3 '${PROJECT_SOURCE_DIR}/packaging/tests/check_install.py' '${CMAKE_COMMAND}' '${PROJECT_BINARY_DIR}' '${CMAKE_INSTALL_LIBDIR}' '${PROJECT_VERSION}' '$<TARGET_FILE:lumetra_demo_desktop>' '${CMAKE_C_COMPILER}' '${PROJECT_SOURCE_DIR}' '${install_work}'")
-  set_tests_properties(lumetra-install PROPERTIES LABELS install TIMEOUT 300)
+           COMMAND sh -c "rm -rf '${install_work}' && mkdir -p '${install_work}' && /usr/bin/python3 '${PROJECT_SOURCE_DIR}/packaging/tests/check_install.py' '${CMAKE_COMMAND}' '${CMAKE_INSTALL_LIBDIR}' '${PROJECT_VERSION}' '${CMAKE_C_COMPILER}' '${PROJECT_SOURCE_DIR}' '${install_work}'")
+  set_tests_properties(lumetra-install PROPERTIES LABELS install TIMEOUT 3600)
 endif()

@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Builds the Debian package out/package/lumetra_<version>_<architecture>.deb: the install step
-# of a build below /usr (the libraries in the multiarch folder, no run paths), without tests.
+# Builds the Debian packages, as a Debian maintainer does, from packaging/debian: the libraries by
+# soname (libkorvex-core0.17 ...), libkorvex-dev and lumetra, in out/package/ (or the folder given
+# as the first argument). dpkg-buildpackage builds in a copy of the project's tree there, with
+# packaging/debian as its debian/ folder, so that nothing is written into the project's tree.
+# Usage: scripts/package.sh [<output folder>]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-mkdir -p "$root/out"
-"$root/scripts/build.sh" "$root/out/package" -DCMAKE_INSTALL_PREFIX=/usr -DLUMETRA_BUILD_TESTS=OFF \
-  -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF
-cd "$root/out/package"
-cpack -G DEB
+out="$(mkdir -p "${1:-$root/out/package}" && cd "${1:-$root/out/package}" && pwd)"
+source="$out/source"
+rm -rf "$source" "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo
+mkdir -p "$source"
+# A copy, not links: the install step copies a linked folder as the link.
+tar -C "$root" --exclude=./out --exclude=./.git -cf - . | tar -C "$source" -xf -
+cp -r "$root/packaging/debian" "$source/debian"
+version="$(sed -n 's/^project(Lumetra VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+sed "s/@PROJECT_VERSION@/$version/" "$root/packaging/debian/changelog.in" > "$source/debian/changelog"
+rm "$source/debian/changelog.in"
+jobs="${LUMETRA_JOBS:-$(nproc)}"
+# The compiler cache shares its results between package builds in other folders.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$source}"
+cd "$source"
+DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -b -us -uc > "$out/build.log" 2>&1 \
+  || { tail -50 "$out/build.log"; exit 1; }
+ls "$out"/*.deb

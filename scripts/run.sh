@@ -7,11 +7,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 mkdir -p "$root/out"
-# Only what this command runs: the program, the example that writes the desktop, and the text
-# resource file that comes with each.
+# What this command runs (the program, the examples that write the desktop and the templates, and
+# the text resource file that comes with each) and what the README's install step copies after
+# it: the tools, the libraries and the manual pages.
 "$root/scripts/build.sh" "$root/out/release" -DLUMETRA_BUILD_TESTS=OFF -DLUMETRA_BUILD_BENCH=OFF \
-  -DLUMETRA_BUILD_EXAMPLES=ON -- lumetra lumetra_demo_desktop lumetra_demo_templates > "$root/out/build.log" 2>&1 \
-  || { tail -50 "$root/out/build.log"; exit 1; }
+  -DLUMETRA_BUILD_EXAMPLES=ON -- lumetra lumetra_demo_desktop lumetra_demo_templates lumetra-installed-files \
+  > "$root/out/build.log" 2>&1 || { tail -50 "$root/out/build.log"; exit 1; }
 demo="$root/out/demo"
 rm -rf "$demo"
 mkdir -p "$demo"
