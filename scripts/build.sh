@@ -12,6 +12,9 @@ if (($#)); then shift; (($#)) || configure_only=1; fi
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 jobs="${LUMETRA_JOBS:-$(nproc)}"
+# The compiler cache keys its results by paths relative to the tree, so that a build of another
+# copy of the tree (a fresh clone, the install test's) finds the results of this one.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 # Ninja where installed (scripts/setup.sh installs it), CMake's default generator otherwise; a
 # build folder keeps the generator it was made with.
 generator=()

@@ -63,13 +63,15 @@ def files_below(folder):
 
 
 # A user's environment: an empty home, the system's paths only, no display. The builds keep the
-# job count and the compiler cache of the test's own run.
+# job count, the warning setting and the compiler cache of the test's own run, so that the copy's
+# build of what the test's own build made finds it in the cache.
 home = os.path.join(work, "home")
 runtime = os.path.join(work, "runtime")
 os.makedirs(home)
 os.makedirs(runtime, mode=0o700)
 user = {"HOME": home, "PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8"}
-builder = dict(user, **{k: v for k, v in os.environ.items() if k == "LUMETRA_JOBS" or k.startswith("CCACHE_")})
+builder = dict(user, **{k: v for k, v in os.environ.items()
+                        if k in ("LUMETRA_JOBS", "LUMETRA_WARNINGS_AS_ERRORS") or k.startswith("CCACHE_")})
 builder["CCACHE_BASEDIR"] = clone
 
 # The fresh copy: what a clone of the tree as it stands would hold.
