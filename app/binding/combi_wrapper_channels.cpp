@@ -219,6 +219,12 @@ void* TWrapperChannelT<TBase>::GetDataPointer() {
 }
 
 template <class TBase>
+bool TWrapperChannelT<TBase>::GetSampleCodeRuns(TSampleCodeRuns& ARuns) {
+  auto* member = dynamic_cast<TCustomSource*>(FChannelSourceI.get());
+  return member && member->GetSampleCodeRuns(ARuns);
+}
+
+template <class TBase>
 double TWrapperChannelT<TBase>::GetProbeGain() {
   return FChannelI ? FChannelI->GetProbeGain() : TBase::GetProbeGain();
 }

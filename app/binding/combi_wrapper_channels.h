@@ -29,6 +29,7 @@ class TWrapperChannelT : public TBase {
   double GetMaxVal() override;
   int64_t GetDataSize() override;
   void* GetDataPointer() override;
+  bool GetSampleCodeRuns(TSampleCodeRuns& ARuns) override;
   double GetProbeGain() override;
   void SetProbeGain(double gain) override;
   // The wrapper does not react to its own current settings: the member does.

@@ -102,6 +102,10 @@ void* TKXDataSourceDual::GetDataPointer() {
   return FDataArray.data();
 }
 
+bool TKXDataSourceDual::GetSampleCodeRuns(TSampleCodeRuns& ARuns) {
+  return GetDataSize() > 0 && GetData() && KXDataSampleCodeRuns(this, GetData(), ARuns);
+}
+
 TSrcArbitrary::TSrcArbitrary(IInterface* controller) : TKXDataSource(controller) {
   SetNameID(KXID_SIGNAL_SOURCE);
   SetDescriptionID(KXID_ARBITRARY_WAVEFORM_SOURCE);

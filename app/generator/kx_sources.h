@@ -54,6 +54,7 @@ class TKXDataSourceDual : public TKXDataSource0 {
   const TSignalClass& SignalClass() const override { return SignalClassOf<TKXDataSourceDual>(); }
   void SetData(const TKXDataPtr& Value) override;
   void* GetDataPointer() override;
+  bool GetSampleCodeRuns(TSampleCodeRuns& ARuns) override;
   double GetNewDateTime() override { return GetDateTime(); }
 
  private:

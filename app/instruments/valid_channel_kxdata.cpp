@@ -128,6 +128,11 @@ void* TValidChannelKXData::GetDataPointer() {
   return FDataArray.data();
 }
 
+bool TValidChannelKXData::GetSampleCodeRuns(TSampleCodeRuns& ARuns) {
+  if (IsLoading() || GetDataSize() <= 0 || !FData) return false;
+  return KXDataSampleCodeRuns(this, FData, ARuns);
+}
+
 bool TValidChannelKXData::GetIsRangeMaxReachable() {
   const int32_t nChan = GetChannelNr();
   const auto& limits = OwnerHW()->ChannelLimits();

@@ -29,6 +29,7 @@ class TValidChannelKXData : public TValidChannel, public virtual ISource2Interna
   bool HasFloatCopy() const { return FDataArray.capacity() != 0; }
   double GetNewDateTime() override { return GetDateTime(); }
   void* GetDataPointer() override;
+  bool GetSampleCodeRuns(TSampleCodeRuns& ARuns) override;
 
   virtual void CheckAutoRange(const TKXDataPtr& AData);
   virtual bool GetIsRangeMaxReachable();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class TSampleCodeRuns;
+
 class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{B4D0B0D4-5697-41C5-A0CA-2DCD17A62570}");
@@ -54,6 +56,10 @@ class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
   // The raw sample buffer of DataSize samples of DataTypeSI that storage saves and loads; none
   // in this class.
   virtual void* GetDataPointer() { return nullptr; }
+  // The stored codes of the samples GetDataPointer gives, for readers that go through them in
+  // blocks without that buffer (a source may build it on demand from a record it holds as
+  // codes); false, as here, when GetDataPointer is the only way.
+  virtual bool GetSampleCodeRuns(TSampleCodeRuns&) { return false; }
   uint32_t GetDataProtectionKind() override { return FDataProtectionKind; }
   void SetDataProtectionKind(uint32_t value) { FDataProtectionKind = value; }
 

@@ -5,12 +5,13 @@
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
 #include "core/routines/string_routines.h"
-#include "signals/custom_source.h"
 #include "sinks/datafiles/date_values.h"
 #include "sinks/datafiles/maker_texts.h"
 #include "sinks/datafiles/source_lists.h"
+#include "sinks/datafiles/source_samples.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -61,11 +62,11 @@ double CommonDateTime(const TInterfaceList& sources) {
 }
 
 // The samples of a source as a column reads them: in memory and numbers; null otherwise.
-const char* NumericSamples(ISource* s) {
-  auto* buffered = dynamic_cast<TCustomSource*>(s);
+std::unique_ptr<TSourceSamples> NumericSamples(ISource* s) {
   const uint32_t type = s ? s->GetDataTypeSI() : 0;
-  if (!buffered || DataTypeSize(type) == 0 || !(type >= dtInt8 && type <= dtFloat64)) return nullptr;
-  return static_cast<const char*>(buffered->GetDataPointer());
+  if (DataTypeSize(type) == 0 || !(type >= dtInt8 && type <= dtFloat64)) return nullptr;
+  auto samples = std::make_unique<TSourceSamples>(s);
+  return samples->Valid() ? std::move(samples) : nullptr;
 }
 
 }  // namespace
@@ -123,21 +124,20 @@ bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t Firs
                     int64_t FirstSampleNumber, double BaseStart, double BaseDelta, const TCSVColumns& columns,
                     const TCSVNumbers& numbers) {
   struct Column {
-    const char* read;
+    std::unique_ptr<TSourceSamples> samples;
     uint32_t type;
-    int32_t size;
     double min, max;
     std::vector<double> values;
+    std::vector<char> read;  // the block's samples where they come from codes
   };
   std::vector<Column> cells;
   if (sources.isEmpty() || FirstSample < 0 || Count < 0) return false;
   for (qsizetype i = 0; i < sources.size(); ++i) {
     const ComPtr<ISource> s = SourceAt(sources, i);
-    const char* samples = NumericSamples(s.get());
+    std::unique_ptr<TSourceSamples> samples = NumericSamples(s.get());
     if (!samples || s->GetDataSize() < FirstSample + Count) return false;
     const uint32_t type = s->GetDataTypeSI();
-    const int32_t size = DataTypeSize(type);
-    cells.push_back({samples + FirstSample * size, type, size, s->GetMinVal(), s->GetMaxVal(), {}});
+    cells.push_back({std::move(samples), type, s->GetMinVal(), s->GetMaxVal(), {}, {}});
   }
   try {
     const char sep = char(columns.ColumnSeparator.toLatin1());
@@ -154,8 +154,9 @@ bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t Firs
       const int64_t rows = std::min(kBlockRows, Count - done);
       for (Column& c : cells) {
         c.values.resize(size_t(rows));
-        if (!ConvertSamples(c.read, c.values.data(), c.type, dtFloat64, rows, c.min, c.max)) return false;
-        c.read += rows * c.size;
+        if (!c.samples->Buffer()) c.read.resize(size_t(rows * DataTypeSize(c.type)));
+        const char* read = c.samples->Read(FirstSample + done, rows, c.read.data());
+        if (!ConvertSamples(read, c.values.data(), c.type, dtFloat64, rows, c.min, c.max)) return false;
       }
       for (int64_t r = 0; r < rows; ++r) {
         const int64_t n = FirstSampleNumber + done + r;

@@ -3,7 +3,8 @@
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
-#include "signals/custom_source.h"
+#include "sinks/datafiles/code_tables.h"
+#include "sinks/datafiles/source_samples.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,10 @@ namespace {
 constexpr int64_t kChunkBytes = 1048576;
 // Several sources are encoded this many bytes of frames at a time.
 constexpr int64_t kPartBytes = 16384;
+// Samples made from codes pass through Float64 this many at a time.
+constexpr int64_t kFloatBlock = 2048;
+// A run this long pays for the table of its codes.
+constexpr int64_t kTableRun = 32768;
 
 bool IsTypeFlag(uint32_t type) {
   return (type & (dtIntegerMask | dtFloatMask)) == type && (type & (type - 1)) == 0 && type;
@@ -39,19 +44,69 @@ struct SourceCursor {
   bool convert = false;
   bool clampFirst = false;
   double min = 0, max = 0;
+  // Samples made from stored codes: the next one's index, and the table of the codes last met.
+  const TSampleCodeRuns* codes = nullptr;
+  int64_t next = 0;
+  std::unique_ptr<TCodeTable> table;
 };
 
 // The next count samples of a source of another type, in the output type at out.
-void Encode(const SourceCursor& s, uint32_t outType, int64_t count, char* out) {
+void Encode(const SourceCursor& s, const char* read, uint32_t outType, int64_t count, char* out) {
   const int32_t outSize = DataTypeSize(outType);
   if (NeedsSignFlip(s.type, outType)) {
-    std::memcpy(out, s.read, size_t(count * outSize));
+    std::memcpy(out, read, size_t(count * outSize));
     FlipTopBits(out, count, outSize);
   } else if (s.clampFirst) {
-    ConvertSamplesClamped(s.read, out, s.type, outType, count, s.min, s.max);
+    ConvertSamplesClamped(read, out, s.type, outType, count, s.min, s.max);
   } else {
-    ConvertSamples(s.read, out, s.type, outType, count, s.min, s.max);
+    ConvertSamples(read, out, s.type, outType, count, s.min, s.max);
   }
+}
+
+// The table for a long run of small codes, made on first need; null where the samples take the
+// way through Float64.
+const TCodeTable* TableFor(SourceCursor& s, const TSampleCodeRun& run, uint32_t outType) {
+  if (run.Count < kTableRun || !TCodeTable::Serves(run, outType)) return nullptr;
+  if (!s.table || !s.table->Fits(run)) s.table = std::make_unique<TCodeTable>(run, outType, s.clampFirst, s.min, s.max);
+  return s.table.get();
+}
+
+// The next count samples of a source made from codes, in the output type at out: as the samples
+// of its Float64 buffer would be encoded.
+void EncodeCodes(SourceCursor& s, uint32_t outType, int64_t count, char* out) {
+  const int32_t outSize = DataTypeSize(outType);
+  double block[kFloatBlock];
+  while (count > 0) {
+    const TSampleCodeRun& run = s.codes->RunAt(s.next);
+    const int64_t skip = s.next - run.First;
+    const int64_t n = std::min(count, run.Count - skip);
+    if (outType == dtFloat64) {
+      s.codes->ReadFloat64(s.next, n, reinterpret_cast<double*>(out));
+    } else if (const TCodeTable* table = TableFor(s, run, outType)) {
+      table->Map(static_cast<const char*>(run.Codes) + skip * VarTypeSize(run.CodeType), n, out);
+    } else {
+      for (int64_t done = 0; done < n; done += kFloatBlock) {
+        const int64_t m = std::min(n - done, kFloatBlock);
+        s.codes->ReadFloat64(s.next + done, m, block);
+        Encode(s, reinterpret_cast<const char*>(block), outType, m, out + done * outSize);
+      }
+    }
+    s.next += n;
+    out += n * outSize;
+    count -= n;
+  }
+}
+
+// With one source whose codes are written as they are stored, those codes themselves; null
+// otherwise.
+const char* StoredCodesAsWritten(SourceCursor& s, uint32_t outType, int64_t count) {
+  if (!s.codes || count <= 0) return nullptr;
+  const TSampleCodeRun& run = s.codes->RunAt(s.next);
+  const int64_t skip = s.next - run.First;
+  if (run.Count - skip < count) return nullptr;
+  const TCodeTable* table = TableFor(s, run, outType);
+  if (!table || !table->KeepsCodes()) return nullptr;
+  return static_cast<const char*>(run.Codes) + skip * VarTypeSize(run.CodeType);
 }
 
 // Sample f of part k goes to frame f, place k. With the number of sources (N) known at compile
@@ -97,17 +152,20 @@ bool WriteInterleavedSamples(TStream& stream, const TInterfaceList& sources, int
   if (sources.isEmpty() || !IsTypeFlag(outType) || start < 0 || count < 0) return false;
   // Everything is checked before the first byte goes out.
   std::vector<SourceCursor> cursors;
+  std::vector<std::unique_ptr<TSourceSamples>> samples;
   cursors.reserve(size_t(sources.size()));
   for (const ComPtr<IInterface>& entry : sources) {
     ComPtr<ISource> source = QueryAs<ISource>(entry.get());
-    auto* buffered = dynamic_cast<TCustomSource*>(source.get());
-    const char* samples = buffered ? static_cast<const char*>(buffered->GetDataPointer()) : nullptr;
+    samples.push_back(std::make_unique<TSourceSamples>(source.get()));
+    const TSourceSamples& held = *samples.back();
     SourceCursor c;
     c.type = source ? source->GetDataTypeSI() : 0;
     c.size = DataTypeSize(c.type);
-    if (!samples || !IsTypeFlag(c.type) || source->GetDataSize() < start + count) return false;
-    c.read = samples + start * c.size;
-    c.convert = c.type != outType;
+    if (!held.Valid() || !IsTypeFlag(c.type) || source->GetDataSize() < start + count) return false;
+    c.read = held.Buffer() ? held.Buffer() + start * c.size : nullptr;
+    c.codes = held.Codes();
+    c.next = start;
+    c.convert = c.type != outType || c.codes;
     c.clampFirst = clamp && (c.type & dtFloatMask) && !(outType & dtFloatMask);
     c.min = source->GetMinVal();
     c.max = source->GetMaxVal();
@@ -116,6 +174,12 @@ bool WriteInterleavedSamples(TStream& stream, const TInterfaceList& sources, int
   if (cursors.size() == 1 && !cursors[0].convert) {
     stream.WriteBuffer(cursors[0].read, count * outSize);
     return true;
+  }
+  if (cursors.size() == 1) {
+    if (const char* stored = StoredCodesAsWritten(cursors[0], outType, count)) {
+      stream.WriteBuffer(stored, count * outSize);
+      return true;
+    }
   }
 
   // Each chunk is encoded into one buffer and written from there. One source is encoded straight
@@ -139,10 +203,13 @@ bool WriteInterleavedSamples(TStream& stream, const TInterfaceList& sources, int
           parts[size_t(k)] = s.read;
         } else {
           char* to = n > 1 ? encoded.get() + k * framesPerPart * outSize : chunk.get() + part * frameBytes;
-          Encode(s, outType, partFrames, to);
+          if (s.codes)
+            EncodeCodes(s, outType, partFrames, to);
+          else
+            Encode(s, s.read, outType, partFrames, to);
           parts[size_t(k)] = to;
         }
-        s.read += partFrames * s.size;
+        if (s.read) s.read += partFrames * s.size;
       }
       if (n > 1) Interleave(parts, outSize, partFrames, chunk.get() + part * frameBytes);
     }

@@ -4,7 +4,7 @@
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
-#include "signals/custom_source.h"
+#include "sinks/datafiles/source_samples.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "sinks/datafiles/json_save_options_frame.h"
 #include "sinks/datafiles/json_setting_keys.h"
@@ -129,12 +129,13 @@ class TJSONDocument {
       }
     }
     FJson.Number("start", start);
-    auto* buffered = dynamic_cast<TCustomSource*>(s);
-    const void* samples = buffered ? buffered->GetDataPointer() : nullptr;
-    int64_t count = samples ? ValidSampleCount(s) : 0;
+    const TSourceSamples samples(s);
+    int64_t count = samples.Valid() ? ValidSampleCount(s) : 0;
     std::vector<double> values(size_t(std::max<int64_t>(count, 0)));
-    if (count > 0 && (s->GetDataSize() < count || !ConvertSamples(samples, values.data(), s->GetDataTypeSI(), dtFloat64,
-                                                                  count, s->GetMinVal(), s->GetMaxVal()))) {
+    // Samples made from codes are Float64 already: they are read into the values themselves.
+    if (count > 0 && (s->GetDataSize() < count ||
+                      !ConvertSamples(samples.Read(0, count, values.data()), values.data(), s->GetDataTypeSI(),
+                                      dtFloat64, count, s->GetMinVal(), s->GetMaxVal()))) {
       values.clear();
       count = 0;
     }

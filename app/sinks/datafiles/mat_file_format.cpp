@@ -4,10 +4,10 @@
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
-#include "signals/custom_source.h"
 #include "sinks/datafiles/date_values.h"
 #include "sinks/datafiles/mat_stream.h"
 #include "sinks/datafiles/source_lists.h"
+#include "sinks/datafiles/source_samples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +27,6 @@ const QList<QByteArray>& FieldsOf(ISource* s) { return s->GetDomain() == dmTime 
 QString NameOf(IInterface* object, TNameFlags options) {
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
   return named ? named->GetName(0, options) : QString();
-}
-
-const char* SamplesOf(ISource* s) {
-  auto* buffered = dynamic_cast<TCustomSource*>(s);
-  return buffered ? static_cast<const char*>(buffered->GetDataPointer()) : nullptr;
 }
 
 TMatResolution ResolutionOf(const std::vector<ComPtr<ISource>>& sources) {
@@ -109,18 +104,20 @@ class TMATFileWriter {
         FMat.AddNewMatrix(0, resolution == mrDouble ? mat::mxDOUBLE : mat::mxSINGLE, dims, QByteArray(), parent, false);
     FMat.AddDataBlock(m, resolution == mrDouble ? mat::miDOUBLE : mat::miSINGLE, uint32_t(bytes), nullptr, true);
     std::vector<char> block(size_t(std::min(count, kBlockSamples) * size));
+    std::vector<char> coded;
     for (const auto& s : sources) {
       const uint32_t from = s->GetDataTypeSI();
-      const char* read = SamplesOf(s.get());
+      const TSourceSamples samples(s.get());
+      if (!samples.Buffer()) coded.resize(size_t(std::min(count, kBlockSamples) * DataTypeSize(from)));
       for (int64_t done = 0; done < count;) {
         const int64_t n = std::min(kBlockSamples, count - done);
+        const char* read = samples.Read(done, n, coded.data());
         if (from == type) {
           FStream.WriteBuffer(read, n * size);
         } else {
           ConvertSamples(read, block.data(), from, type, n, s->GetMinVal(), s->GetMaxVal());
           FStream.WriteBuffer(block.data(), n * size);
         }
-        read += n * DataTypeSize(from);
         done += n;
       }
     }
@@ -236,7 +233,7 @@ bool SourcesReadable(const TInterfaceList& sources) {
     const int64_t count = s ? ValidSampleCount(s.get()) : 0;
     if (count <= 0) continue;
     const uint32_t type = s->GetDataTypeSI();
-    if (!SamplesOf(s.get()) || !(type >= dtInt8 && type <= dtFloat64 && (type & (type - 1)) == 0) ||
+    if (!TSourceSamples(s.get()).Valid() || !(type >= dtInt8 && type <= dtFloat64 && (type & (type - 1)) == 0) ||
         s->GetDataSize() < count)
       return false;
   }

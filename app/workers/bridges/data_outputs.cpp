@@ -99,6 +99,11 @@ void TKXDataOutputDual::SetData(const TKXDataPtr& V) {
   TKXDataOutput::SetData(V);
 }
 
+bool TKXDataOutputDual::GetSampleCodeRuns(TSampleCodeRuns& ARuns) {
+  const int64_t size = GetDataSize();
+  return size > 0 && size == FSetDataSize && KXDataSampleCodeRuns(this, GetData(), ARuns);
+}
+
 void* TKXDataOutputDual::GetDataPointer() {
   const int64_t size = GetDataSize();
   // The buffer holds the samples of the set: a length that is not the set's (a stored record

@@ -62,6 +62,7 @@ class TKXDataOutputDual : public TKXDataOutput {
   // The set's samples as DataSize doubles, built once per set; none while DataSize is not the
   // set's.
   void* GetDataPointer() override;
+  bool GetSampleCodeRuns(TSampleCodeRuns& ARuns) override;
   double GetNewDateTime() override { return GetDateTime(); }
   bool GetAllowNegativePreSamples() const { return FAllowNegativePreSamples; }
   void SetAllowNegativePreSamples(bool value) { FAllowNegativePreSamples = value; }

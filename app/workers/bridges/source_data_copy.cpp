@@ -10,6 +10,7 @@
 #include "data/nested_crop.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/value_texts.h"
+#include "signals/sample_code_runs.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "workers/bridges/data_extremes.h"
 #include "workers/measurements/section_extremes.h"
@@ -23,10 +24,14 @@ namespace {
 
 // One copy of a data set into the source, starting at sample AOffset of ABuffer (none: the
 // properties and the count only). Returns the number of source samples the set occupies.
+// With runs in place of a buffer it sets no property and notes where each sample's code lies;
+// a set whose samples exist only once copied (positions to expand, sections) fails it.
 class TSourceCopy {
  public:
   TSourceCopy(TCustomSource* ASource, double* ABuffer, bool bAllowNegativePreSamples)
       : FSource(ASource), FBuffer(ABuffer), FAllowNegativePreSamples(bAllowNegativePreSamples) {}
+  TSourceCopy(TCustomSource* ASource, TSampleCodeRuns& ARuns) : FSource(ASource), FBuffer(nullptr), FRuns(&ARuns) {}
+  bool RunsFailed() const { return FRunsFailed; }
 
   int64_t Copy(const TKXDataPtr& AData, int64_t AOffset, double AHoldValue) {
     TKXDataPtr plain;
@@ -42,27 +47,41 @@ class TSourceCopy {
   }
 
  private:
+  // The samples from AOffset on for ACount samples, ended at DataSize; its count alone with runs.
+  int64_t WindowCount(int64_t AOffset, int64_t ACount) const {
+    const int64_t end = std::min(AOffset + std::max<int64_t>(ACount, 0), FSource->GetDataSize());
+    return (!FBuffer && !FRuns) || AOffset < 0 || end <= AOffset ? 0 : end - AOffset;
+  }
   // The part of the buffer from AOffset on for ACount samples, ended at DataSize.
   std::span<double> Window(int64_t AOffset, int64_t ACount) const {
-    const int64_t end = std::min(AOffset + std::max<int64_t>(ACount, 0), FSource->GetDataSize());
-    if (!FBuffer || AOffset < 0 || end <= AOffset) return {};
-    return {FBuffer + AOffset, size_t(end - AOffset)};
+    const int64_t count = FBuffer ? WindowCount(AOffset, ACount) : 0;
+    if (count == 0) return {};
+    return {FBuffer + AOffset, size_t(count)};
   }
 
   int64_t CopyLeaf(TKXDataPtr AData, int64_t AOffset, double AHoldValue) {
     if (!AData) return 0;
     const bool first = AOffset == 0;
     if (FBuffer && AOffset > 0 && FSource->GetDataSize() >= AOffset) AHoldValue = FBuffer[AOffset - 1];
+    if (FRuns) {
+      const ComPtr<IArrayNew> own = AData->GetArray();
+      const TKxElementTypeInfo* info = own ? own->GetElementTypeInfo() : nullptr;
+      if (info && info->isRecord) return FailRuns();
+    }
     if (const int64_t sections = CopySections(AData, AOffset, first); sections >= 0) return sections;
 
-    double min, max;
-    if (!KXDataToSourceMinMax(AData, min, max, true)) {
+    double min = 0, max = 0;
+    if (!FRuns && !KXDataToSourceMinMax(AData, min, max, true)) {
       min = FSource->GetMinVal();
       max = FSource->GetMaxVal();
     }
     // Counting samples needs only where the expansion lies, not its memory.
-    if (AData->GetBase())
-      AData = FBuffer ? ExpandToLinearBase(AData, AHoldValue, true, false) : LinearExpansionLayout(AData, false);
+    if (AData->GetBase()) {
+      const TKXDataPtr placed =
+          FBuffer ? ExpandToLinearBase(AData, AHoldValue, true, false) : LinearExpansionLayout(AData, false);
+      if (FRuns && placed != AData) return FailRuns();
+      AData = placed;
+    }
     ComPtr<IKXDataScaled> scaling;
     AData = GetPlainData(AData, scaling);
     const ComPtr<IArrayNew> array = AData ? AData->GetArray() : nullptr;
@@ -71,13 +90,17 @@ class TSourceCopy {
     ComPtr<IKXDataLinear> linear;
     if (!FindDataSupporting(base, linear) && base) return 0;
 
-    if (first) SetAxis(AData, array.get(), base, linear);
     int64_t count = array->GetLength(), skipped = 0;
     if (base) {
       const ComPtr<IArrayNew> baseArray = base->GetArray();
       count = baseArray->GetLength();
       skipped = array->GetLow() - baseArray->GetLow();
     }
+    if (FRuns) {
+      AddRuns(array.get(), scaling, AOffset, WindowCount(AOffset, count), skipped);
+      return count;
+    }
+    if (first) SetAxis(AData, array.get(), base, linear);
     if (first) {
       if (!FSource->GetUnitLocked()) FSource->SetUnit(scaling ? scaling->GetUnit() : GetDataUnit(AData));
       FSource->SetMinMaxVal(min, max, false);
@@ -89,24 +112,53 @@ class TSourceCopy {
     return count;
   }
 
+  static void ValueScaling(IArrayNew* AArray, const ComPtr<IKXDataScaled>& AScaling, double& AGain, double& AOffset) {
+    AGain = 1;
+    AOffset = 0;
+    if (AArray->GetElementType() == vtBool16) {
+      AGain = 1.0 / 65535;
+    } else if (AScaling) {
+      AGain = AScaling->GetGain();
+      AOffset = AScaling->GetOffset();
+    }
+  }
+
+  // The window of AWindowCount samples from AOffset on: ASkipped zeros, the array's codes, and
+  // zeros after them (a buffer copy leaves those samples as the buffer was made: zero).
+  struct TWindowParts {
+    int64_t Zeros = 0, Codes = 0;
+  };
+  static TWindowParts PartsOf(IArrayNew* AArray, int64_t AWindowCount, int64_t ASkipped) {
+    const int64_t length = AArray->GetLength();
+    if (length == 0) return {AWindowCount, 0};
+    const int64_t zeros = std::clamp<int64_t>(ASkipped, 0, AWindowCount);
+    return {zeros, std::max<int64_t>(std::min<int64_t>(AWindowCount - zeros, length), 0)};
+  }
+
+  int64_t FailRuns() {
+    FRunsFailed = true;
+    return 0;
+  }
+
+  void AddRuns(IArrayNew* AArray, const ComPtr<IKXDataScaled>& AScaling, int64_t AOffset, int64_t AWindowCount,
+               int64_t ASkipped) {
+    if (AWindowCount == 0) return;
+    double gain, offset;
+    ValueScaling(AArray, AScaling, gain, offset);
+    const TWindowParts parts = PartsOf(AArray, AWindowCount, ASkipped);
+    FRuns->EndAt(AOffset + parts.Zeros);
+    if (parts.Codes > 0) FRuns->AddCodes(AArray, AArray->GetLow(), parts.Codes, gain, offset);
+  }
+
   void CopyValues(IArrayNew* AArray, const ComPtr<IKXDataScaled>& AScaling, std::span<double> AWindow,
                   int64_t ASkipped) {
     if (AWindow.empty()) return;
-    double gain = 1, offset = 0;
-    if (AArray->GetElementType() == vtBool16) {
-      gain = 1.0 / 65535;
-    } else if (AScaling) {
-      gain = AScaling->GetGain();
-      offset = AScaling->GetOffset();
-    }
-    const int64_t length = AArray->GetLength();
-    if (length == 0) {
-      std::fill(AWindow.begin(), AWindow.end(), 0.0);
-      return;
-    }
-    const size_t zeros = size_t(std::clamp<int64_t>(ASkipped, 0, int64_t(AWindow.size())));
+    double gain, offset;
+    ValueScaling(AArray, AScaling, gain, offset);
+    const TWindowParts parts = PartsOf(AArray, int64_t(AWindow.size()), ASkipped);
+    const size_t zeros = size_t(parts.Zeros);
     std::fill_n(AWindow.begin(), zeros, 0.0);
-    const int64_t n = std::min<int64_t>(int64_t(AWindow.size() - zeros), length);
+    const int64_t n = parts.Codes;
     if (n <= 0) return;
     const void* samples = AArray->GetDataPointer();
     struct TRelease {
@@ -194,7 +246,9 @@ class TSourceCopy {
 
   TCustomSource* FSource;
   double* FBuffer;
-  bool FAllowNegativePreSamples;
+  bool FAllowNegativePreSamples = false;
+  TSampleCodeRuns* FRuns = nullptr;
+  bool FRunsFailed = false;
 };
 
 void CopyUnderHold(TCustomSource* ASource, const std::function<void()>& ACopy) {
@@ -242,6 +296,20 @@ void CopyKXDataSamples(TCustomSource* ASource, const TKXDataPtr& AData, double* 
                        bool bAllowNegativePreSamples) {
   if (!ASource) return;
   CopyUnderHold(ASource, [&] { TSourceCopy(ASource, ABuffer, bAllowNegativePreSamples).Copy(AData, 0, AHoldValue); });
+}
+
+bool KXDataSampleCodeRuns(TCustomSource* ASource, const TKXDataPtr& AData, TSampleCodeRuns& ARuns) {
+  ARuns.Clear();
+  if (!ASource || ASource->GetDataTypeSI() != dtFloat64) return false;
+  try {
+    TSourceCopy runs(ASource, ARuns);
+    runs.Copy(AData, 0, 0);
+    ARuns.EndAt(ASource->GetDataSize());
+    if (!runs.RunsFailed()) return true;
+  } catch (const EKXData&) {
+  }
+  ARuns.Clear();
+  return false;
 }
 
 bool KXDataToSourceMinMax(const TKXDataPtr& AData, double& AMin, double& AMax, bool bAdjust) {

@@ -7,6 +7,8 @@
 
 #include "data/kx_data.h"
 
+class TSampleCodeRuns;
+
 // Sets ASource's properties from AData, with bSetSize also DataSize, with bCopyData also the
 // samples (into a Float64 buffer only). AHoldValue fills positions that no sample covers before
 // the first one. All property changes reach the sinks as one notification. A data error leaves
@@ -17,6 +19,10 @@ void SetKXData(TCustomSource* ASource, const TKXDataPtr& AData, bool bSetSize, b
 // whose buffer is built on demand from their data set).
 void CopyKXDataSamples(TCustomSource* ASource, const TKXDataPtr& AData, double* ABuffer, double AHoldValue,
                        bool bAllowNegativePreSamples);
+// Where that copy would take each sample from, without copying: false (and no runs) when AData's
+// samples exist only once copied (positions to expand onto the axis, sections) or ASource's
+// buffer is not one of Float64.
+bool KXDataSampleCodeRuns(TCustomSource* ASource, const TKXDataPtr& AData, TSampleCodeRuns& ARuns);
 
 // The value range that a source showing AData should have; with bAdjust widened to a round full
 // scale. False when AData tells none.
