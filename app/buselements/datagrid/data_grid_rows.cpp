@@ -736,25 +736,39 @@ bool TDataGridRows::ElementOfStored(uint32_t storeIndex, int32_t translatorIndex
 
 std::vector<TGridRowSourceElement> TDataGridRows::SourceElements(int64_t position) const {
   std::vector<TGridRowSourceElement> elements;
-  SourceElements(position, elements);
+  TGridRowData data;
+  SourceElements(position, elements, data);
   return elements;
 }
 
-TGridRowData TDataGridRows::SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements) const {
+TRowId TDataGridRows::SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements,
+                                     TGridRowData& data) const {
   const TRow& row = FRows[FOrder[size_t(position)]];
-  elements.clear();
-  if (!(row.Flags & rfHasFirst)) return DataOf(row);
+  // Written over in place: a pass over rows of one layout then leaves the list's length as it
+  // was, and a reader of the list does not wait for a store of it.
+  size_t count = 0;
+  const auto put = [&](const TDataSlot& slot, uint32_t element) {
+    const TGridRowSourceElement entry{slot.SourceId, slot.TypeInfo, ElementAt(slot, element)};
+    if (count < elements.size())
+      elements[count] = entry;
+    else
+      elements.push_back(entry);
+    ++count;
+  };
+  if (!(row.Flags & rfHasFirst)) {
+    elements.clear();
+    data = DataOf(row);
+    return row.Id;
+  }
   // A Lua pass asks every row: the first entry, inside the row, gives the row's data as well.
   const TDataSlot& first = FSlots[row.FirstSlot];
-  if (row.Flags & rfFirstListed)
-    elements.push_back({first.SourceId, first.TypeInfo, ElementAt(first, row.FirstElement)});
+  if (row.Flags & rfFirstListed) put(first, row.FirstElement);
   if (row.More != kNoMoreEntries)
     for (const TRowEntry& entry : FMoreEntries[row.More])
-      if (entry.Listed) {
-        const TDataSlot& slot = FSlots[entry.Slot];
-        elements.push_back({slot.SourceId, slot.TypeInfo, ElementAt(slot, entry.Element)});
-      }
-  return {row.Flags & rfMerged ? 0 : first.SourceId, first.TimeStamp, row.Begin, row.End};
+      if (entry.Listed) put(FSlots[entry.Slot], entry.Element);
+  elements.resize(count);
+  data = {row.Flags & rfMerged ? 0 : first.SourceId, first.TimeStamp, row.Begin, row.End};
+  return row.Id;
 }
 
 void TDataGridRows::SetOrder(std::vector<uint32_t> order) {

@@ -171,8 +171,8 @@ class TDataGridRows {
                  TElementScaling* scaling = nullptr) const;
   std::vector<TGridRowSourceElement> SourceElements(int64_t position) const;
   // The same into a list kept by the caller, so that a pass over all rows allocates nothing;
-  // the row's data with them.
-  TGridRowData SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements) const;
+  // the row's data with them, and its id.
+  TRowId SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements, TGridRowData& data) const;
   // The present order: row store indexes. A new order must be a permutation of it.
   const std::vector<uint32_t>& Order() const { return FOrder; }
   void SetOrder(std::vector<uint32_t> order);

@@ -471,19 +471,26 @@ void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data,
 }
 
 void TDataGridLuaGridRow::SwapRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements) {
+  BindRow(id, data, elements);
+  FState.FieldValues().Refresh(FL);
+}
+
+void TDataGridLuaGridRow::BindRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements) {
   FRowId = id;
   FGridRowData = data;
-  bool sameLayout = FBindingsValid && elements.size() == FElements.size();
-  for (size_t i = 0; sameLayout && i < elements.size(); ++i)
+  const size_t count = elements.size();
+  bool sameLayout = FBindingsValid && count == FElements.size();
+  for (size_t i = 0; sameLayout && i < count; ++i)
     sameLayout =
         elements[i].SourceId == FElements[i].SourceId && elements[i].ElementTypeInfo == FElements[i].ElementTypeInfo;
-  FElements.swap(elements);
-  // Rows of one layout give the same proxies their elements; the others keep none.
+  // Rows of one layout give the same proxies their elements, which the row copies (a swap reads
+  // the list just filled as a whole and waits for it); the others keep none.
   if (sameLayout) {
+    for (size_t i = 0; i < count; ++i) FElements[i].Element = elements[i].Element;
     for (const auto& [proxy, index] : FBindings) proxy->SetElement(FElements[index].Element);
-    FState.FieldValues().Refresh(FL);
     return;
   }
+  FElements.swap(elements);
   ClearEnvironmentCache();
   FBindings.clear();
   for (TSource& source : FSources)
@@ -506,7 +513,6 @@ void TDataGridLuaGridRow::SwapRow(TRowId id, const TGridRowData* data, std::vect
       }
   }
   FBindingsValid = true;
-  FState.FieldValues().Refresh(FL);
 }
 
 void TDataGridLuaGridRow::ClearEnvironmentCache() { FState.ClearEnvironmentCache(); }

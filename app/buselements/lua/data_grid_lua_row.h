@@ -36,8 +36,10 @@ class TDataGridLuaGridRow {
 
   // The row filters read now, with its elements; none: 0 and no data.
   void SetRow(TRowId id, const TGridRowData* data, const std::vector<TGridRowSourceElement>& elements);
-  // The same without a copy: elements then holds the previous row's.
+  // The same without a copy of the list: elements is left as it was or with the previous row's.
   void SwapRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements);
+  // SwapRow but for the values of the fields filters read, which the caller refreshes.
+  void BindRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements);
   TRowId RowId() const { return FRowId; }
   const TGridRowData* GridRowData() const { return FGridRowData; }
   // The sandbox's lookup of a bare name; false: nil.

@@ -13,7 +13,7 @@ class TCustomElementProxy : public TPublishedObject {
  public:
   virtual ~TCustomElementProxy() = default;
   // None makes the proxy invalid.
-  virtual void SetElement(const void* element) { FElement = element; }
+  void SetElement(const void* element) { FElement = element; }
   const void* GetElement() const { return FElement; }
   virtual const TKxElementTypeInfo* GetElementTypeInfo() const = 0;
   bool Valid() const { return FElement != nullptr; }

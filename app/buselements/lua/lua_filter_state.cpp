@@ -359,14 +359,7 @@ TLuaCallResult TLuaFilterState::ProtectedCall(int nargs, int nresults) {
     result.Error = UIString(KXID_LUA_CALL_STOPPED);
     return result;
   }
-  if (FCallDepth == 0) {
-    FInstructions = 0;
-    FAllocatedBytes = 0;
-    FMemoryRefused = false;
-    FStop = stNone;
-    FDeadline = 0;
-    ArmFirstCheck();  // its count starts anew
-  }
+  if (FCallDepth == 0) StartLimits();
   ++FCallDepth;
   const int status = lua_pcall(FL, nargs, nresults, 0);
   --FCallDepth;
@@ -380,6 +373,15 @@ TLuaCallResult TLuaFilterState::ProtectedCall(int nargs, int nresults) {
   lua_pop(FL, 1);
   if (result.LimitHit) lua_gc(FL, LUA_GCCOLLECT, 0);
   return result;
+}
+
+void TLuaFilterState::StartLimits() {
+  FInstructions = 0;
+  FAllocatedBytes = 0;
+  FMemoryRefused = false;
+  FStop = stNone;
+  FDeadline = 0;
+  ArmFirstCheck();  // its count starts anew
 }
 
 TLuaCallResult TLuaFilterState::CallGlobal(const char* name, bool required) {
@@ -436,6 +438,35 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
   QString error = KxLua_tostring(FL, -1);
   lua_pop(FL, 1);
   return error;
+}
+
+// Arguments: the filter and the rows. Each row's call is an unprotected one, which costs less
+// than a protected call; a row's limits start as a protected call from outside would start them
+// (a batch inside another call counts as that call's work, as protected calls inside it do).
+int TLuaFilterState::FilterRows(lua_State* L) {
+  TLuaFilterState* self = LuaFilterStateOf(L);
+  auto* rows = static_cast<ILuaFilterRows*>(lua_touserdata(L, 2));
+  const bool outermost = self->FCallDepth == 1;
+  self->FFieldValues.BeginPass(L);
+  for (;;) {
+    if (outermost) self->StartLimits();
+    if (!rows->NextRow()) return 0;
+    self->FFieldValues.RefreshInPass(L);
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    rows->RowResult(lua_toboolean(L, -1) != 0);
+    lua_pop(L, 1);
+  }
+}
+
+TLuaCallResult TLuaFilterState::EvaluateFilterRows(ILuaFilterRows& rows) {
+  if (FFilterRef <= 0) return {};
+  lua_pushcfunction(FL, &FilterRows);
+  lua_rawgeti(FL, LUA_REGISTRYINDEX, FFilterRef);
+  lua_pushlightuserdata(FL, &rows);
+  const TLuaCallResult result = ProtectedCall(2, 0);
+  FFieldValues.EndPass();
+  return result;
 }
 
 TLuaCallResult TLuaFilterState::EvaluateFilter() {

@@ -30,6 +30,19 @@ struct TLuaCallResult {
   QString Error;
 };
 
+// The rows of a filter pass, as the filter meets them one call each.
+class ILuaFilterRows {
+ public:
+  // Makes the next row the one filters read, its field values but refreshed; false: the pass is
+  // over. It runs inside a call into Lua: no C++ exception may leave it.
+  virtual bool NextRow() = 0;
+  // The filter's first result for the row NextRow made, by Lua's rules.
+  virtual void RowResult(bool truthy) = 0;
+
+ protected:
+  ~ILuaFilterRows() = default;
+};
+
 class TLuaFilterState {
  public:
   static constexpr std::size_t kDefaultMemoryLimit = std::size_t(64) << 20;
@@ -61,6 +74,10 @@ class TLuaFilterState {
   void DropFilter();
   // Calls the compiled filter with no arguments and one result, within the limits.
   TLuaCallResult EvaluateFilter();
+  // Calls it so for every row rows gives, each call within limits of its own as EvaluateFilter
+  // sets them, inside one protected call for all rows: a filter that fails ends it, and its
+  // result is what this returns (the failing row is the last NextRow made). Ok when rows ended.
+  TLuaCallResult EvaluateFilterRows(ILuaFilterRows& rows);
   // SANDBOX.filter_reset, errors ignored.
   void ResetFilteringState();
   // Calls the global function of that name with no arguments, within the limits; absent: Ok,
@@ -95,6 +112,9 @@ class TLuaFilterState {
  private:
   static void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
   void ArmFirstCheck();
+  // A call from outside Lua starts with its own limits.
+  void StartLimits();
+  static int FilterRows(lua_State* L);
   static void CountHook(lua_State* L, struct lua_Debug* ar);
   friend void ChargeLuaWork(lua_State* L, int64_t instructions);
   void Charge(lua_State* L, int64_t instructions);

@@ -52,8 +52,12 @@ const TPublishedProperty* FindExactProperty(const TPublishedClass& cls, const ch
   return nullptr;
 }
 
+const TPublishedObject* PresentObject(const TLuaObjectRegistry& objects, const TDirectFieldOfObject& field) {
+  return objects.Find(field.ObjectId) ? field.Object : nullptr;
+}
+
 const TPublishedObject* PresentObject(lua_State* L, const TDirectFieldOfObject& field) {
-  return LuaFilterStateOf(L)->Objects().Find(field.ObjectId) ? field.Object : nullptr;
+  return PresentObject(LuaFilterStateOf(L)->Objects(), field);
 }
 
 // A field read through its getter: all but tri-states join the values table.
@@ -180,18 +184,42 @@ void TLuaFieldValues::Add(lua_State* L, TDirectFieldOfObject& field, int valuesI
   field.HasValue = true;
 }
 
-void TLuaFieldValues::Refresh(lua_State* L) const {
-  if (FFields.empty()) return;
+void TLuaFieldValues::Refresh(lua_State* L) const { RefreshFrom(L, 0); }
+
+void TLuaFieldValues::RefreshFrom(lua_State* L, size_t first) const {
+  if (first >= FFields.size()) return;
   lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef);
-  lua_Integer slot = 0;
-  for (const TDirectFieldOfObject* field : FFields) {
+  auto slot = lua_Integer(2 * first);
+  for (size_t f = first; f < FFields.size(); ++f) {
     lua_rawgeti(L, -1, ++slot);
     lua_rawgeti(L, -2, ++slot);
-    field->Getter->Push(L, PresentObject(L, *field));
+    FFields[f]->Getter->Push(L, PresentObject(L, *FFields[f]));
     lua_rawset(L, -3);
     lua_pop(L, 1);
   }
   lua_pop(L, 1);
+}
+
+void TLuaFieldValues::BeginPass(lua_State* L) {
+  FPassFields = 0;
+  // Without room the refreshes take the registry's way.
+  if (FFields.empty() || !lua_checkstack(L, int(2 * FFields.size()) + 1)) return;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef);
+  const int tables = lua_gettop(L);
+  for (lua_Integer slot = 1; slot <= lua_Integer(2 * FFields.size()); ++slot) lua_rawgeti(L, tables, slot);
+  FPassBase = tables + 1;
+  FPassFields = FFields.size();
+}
+
+void TLuaFieldValues::RefreshInPass(lua_State* L) const {
+  const TLuaObjectRegistry& objects = LuaFilterStateOf(L)->Objects();
+  for (size_t f = 0; f < FPassFields; ++f) {
+    const int values = FPassBase + 2 * int(f);
+    lua_pushvalue(L, values + 1);
+    FFields[f]->Getter->Push(L, PresentObject(objects, *FFields[f]));
+    lua_rawset(L, values);
+  }
+  RefreshFrom(L, FPassFields);
 }
 
 void TLuaFieldValues::Clear(lua_State* L) {
@@ -212,6 +240,7 @@ void TLuaFieldValues::Clear(lua_State* L) {
   }
   lua_pop(L, 1);
   FFields.clear();
+  FPassFields = 0;
 }
 
 // An object's table is empty; its metatable's __index is the values table, whose own __index

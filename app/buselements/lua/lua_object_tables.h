@@ -39,9 +39,20 @@ class TLuaFieldValues {
   // Reads go through the getters again until they join anew.
   void Clear(lua_State* L);
 
+  // For a C function that refreshes the values many times: the values table and key of every
+  // field wait on its stack, so that RefreshInPass, called in the same function, reads no
+  // registry (fields that join meanwhile take the registry's way). EndPass once it returned.
+  void BeginPass(lua_State* L);
+  void RefreshInPass(lua_State* L) const;
+  void EndPass() { FPassFields = 0; }
+
  private:
+  void RefreshFrom(lua_State* L, size_t first) const;
+
   std::vector<TDirectFieldOfObject*> FFields;
   int FTablesRef = 0;  // values table and key of each field, in turn; kept, so clearing frees nothing
+  int FPassBase = 0;   // the stack index of the first field's values table in the pass
+  size_t FPassFields = 0;
 };
 
 // Pushes a new table for the registered object, or for its sub-object read through subObject.

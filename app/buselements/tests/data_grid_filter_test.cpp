@@ -109,6 +109,46 @@ TEST_F(DataGridFilterTest, LuaFiltersReadTheRowsAndKeepTheirStateAcrossRowsAndPa
   }
 }
 
+// A pass runs the filter for many rows in one protected call; each row's call still has the
+// limits of its own: rows that each stay within them all run, one that does not ends the pass.
+TEST_F(DataGridFilterTest, EveryRowOfAPassHasTheLimitsOfItsOwnCall) {
+  // A stopped clock, or one whose every reading is a quarter of a call's deadline later.
+  int64_t now = 0;
+  int64_t step = 0;
+  Filter().Lua().Clock = [&] { return now += step; };
+  const struct {
+    const char* what;
+    int64_t step;
+    const char* text;
+    bool valid;
+    int visible;
+  } cases[] = {
+      // 8 rows of 4,000,000 instructions each: together past the ceiling of one call.
+      {"work", 0, "for i = 1, 4000000 do end return CAN.ID >= 0x104", true, 4},
+      // Two checks of the deadline a row: together past one call's deadline.
+      {"deadline", TLuaFilterState::kTimeLimitNs / 4, "for i = 1, 80 do end return CAN.ID >= 0x104", true, 4},
+      {"work of one row", 0, "if CAN.ID == 0x104 then for i = 1, 20000000 do end end return true", false, 8},
+      {"deadline of one row", TLuaFilterState::kTimeLimitNs / 4,
+       "if CAN.ID == 0x104 then while true do end end return true", false, 8},
+      {"memory of one row", 0, "if CAN.ID == 0x104 then local t = {} while true do t[#t + 1] = {} end end return true",
+       false, 8},
+  };
+  for (const auto& c : cases) {
+    step = c.step;
+    Apply(fmLuaExpression, QString::fromUtf8(c.text));
+    EXPECT_EQ(Filter().Valid(), c.valid) << c.what << ": " << Filter().EvalError().toStdString();
+    EXPECT_EQ(VisibleRows(), c.visible) << c.what;
+    if (!c.valid) {
+      EXPECT_EQ(Filter().EvalError(), UIString(KXID_LUA_CALL_STOPPED)) << c.what;
+    }
+  }
+  // The state goes on as before.
+  Apply(fmLuaExpression, QStringLiteral("CAN.ID == 0x103"));
+  EXPECT_TRUE(Filter().Valid());
+  EXPECT_EQ(VisibleRows(), 1);
+  EXPECT_LT(Filter().Lua().MemoryInUse(), TLuaFilterState::kDefaultMemoryLimit / 2);
+}
+
 TEST_F(DataGridFilterTest, LuaFiltersMeetTheRowsInTimeOrderOnAGridSortedByAnotherColumn) {
   TDataGridRows& rows = FFrame.Rows();
   int32_t idColumn = -1;

@@ -12,10 +12,15 @@
 #include "core/routines/string_routines.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 constexpr int64_t kFilterAbortCheckInterval = 1024;
 }  // namespace
+
+bool TDataGridFilter::IsAbortRow(int64_t first, int64_t position) const {
+  return position > first && (position - first) % kFilterAbortCheckInterval == 0 && AbortCheck && AbortCheck();
+}
 
 TDataGridFilter::TDataGridFilter(TDataGridRows& rows, const QString& moduleFolder)
     : FRows(rows), FRegEx(std::make_unique<TPcreRowMatcher>()) {
@@ -99,12 +104,16 @@ void TDataGridFilter::FilterNodesFrom(int64_t first) {
     FSearch = std::make_unique<TRowTextSearch>(FRows, std::move(columns), FSymbolText.isEmpty() ? FText : FSymbolText,
                                                !FSymbolText.isEmpty());
   }
-  for (int64_t position = first; position < FRows.RowCount(); ++position) {
-    if (position > first && (position - first) % kFilterAbortCheckInterval == 0 && AbortCheck && AbortCheck()) {
-      StopPass(UIString(KXID_FILTER_STOPPED_BY_ESCAPE));
-      break;
+  if (FMode == fmLuaExpression) {
+    FilterLuaRows(first);
+  } else {
+    for (int64_t position = first; position < FRows.RowCount(); ++position) {
+      if (IsAbortRow(first, position)) {
+        StopPass(UIString(KXID_FILTER_STOPPED_BY_ESCAPE));
+        break;
+      }
+      if (!FilterNode(position)) break;
     }
-    if (!FilterNode(position)) break;
   }
   // Between rows the row object keeps the last row; scripts never run there. Outside the pass
   // it names none.
@@ -121,14 +130,9 @@ void TDataGridFilter::StopPass(const QString& reason) {
   FHidden.clear();
 }
 
-void TDataGridFilter::SetVisible(TRowId id, bool visible) {
-  if (id >= FHidden.size()) {
-    if (visible) return;
-    FHidden.resize(std::max<size_t>(id + 1, FHidden.size() * 2));
-  }
-  FHidden[id] = !visible;
-}
+void TDataGridFilter::GrowHidden(TRowId id) { FHidden.resize(std::max<size_t>(id + 1, FHidden.size() * 2)); }
 
+// The text and expression filters; a Lua filter meets its rows in FilterLuaRows.
 bool TDataGridFilter::FilterNode(int64_t position) {
   const TRowId id = FRows.RowId(position);
   switch (FMode) {
@@ -142,23 +146,65 @@ bool TDataGridFilter::FilterNode(int64_t position) {
       SetVisible(id, result == TPcreRowMatcher::rmMatch);
       return true;
     }
-    case fmLuaExpression: {
-      FRowData = FRows.SourceElements(position, FRowElements);
-      FLuaRow->SwapRow(id, &FRowData, FRowElements);
-      const TLuaCallResult result = FLua->EvaluateFilter();
-      if (result.LimitHit) {
-        StopPass(result.Error);
+    default: return true;
+  }
+}
+
+// The rows as the filter reads them, and its results, inside the state's calls.
+class TDataGridFilter::TLuaPassRows final : public ILuaFilterRows {
+ public:
+  TLuaPassRows(TDataGridFilter& filter, int64_t first) : FFilter(filter), FFirst(first), FNext(first) {}
+  TRowId Row() const { return FRow; }
+  int64_t Next() const { return FNext; }
+  bool Stopped() const { return FStopped; }
+  // What a row's preparation threw, thrown again once the call is over.
+  void ThrowFailure() const {
+    if (FFailure) std::rethrow_exception(FFailure);
+  }
+
+  bool NextRow() override {
+    try {
+      TDataGridFilter& f = FFilter;
+      if (FNext >= f.FRows.RowCount()) return false;
+      if (f.IsAbortRow(FFirst, FNext)) {
+        FStopped = true;
         return false;
       }
-      if (result.Ok) {
-        SetVisible(id, result.Truthy);
-      } else {
-        FEvalError = result.Error;
-        SetVisible(id, true);
-      }
+      // Counted first: a row whose preparation fails is not met again.
+      const int64_t position = FNext++;
+      FRow = f.FRows.SourceElements(position, f.FRowElements, f.FRowData);
+      f.FLuaRow->BindRow(FRow, &f.FRowData, f.FRowElements);
       return true;
+    } catch (...) {
+      FFailure = std::current_exception();
+      return false;
     }
-    default: return true;
+  }
+  void RowResult(bool truthy) override { FFilter.SetVisible(FRow, truthy); }
+
+ private:
+  TDataGridFilter& FFilter;
+  const int64_t FFirst;
+  int64_t FNext;
+  TRowId FRow = 0;
+  bool FStopped = false;
+  std::exception_ptr FFailure;
+};
+
+void TDataGridFilter::FilterLuaRows(int64_t first) {
+  if (!FLua->HasFilter()) return;
+  TLuaPassRows rows(*this, first);
+  // A filter that fails on a row shows it and goes on from the next; a limit ends the pass, and
+  // so does a failure before any row.
+  for (;;) {
+    const int64_t next = rows.Next();
+    const TLuaCallResult result = FLua->EvaluateFilterRows(rows);
+    rows.ThrowFailure();
+    if (rows.Stopped()) return StopPass(UIString(KXID_FILTER_STOPPED_BY_ESCAPE));
+    if (result.Ok) return;
+    if (result.LimitHit || rows.Next() == next) return StopPass(result.Error);
+    FEvalError = result.Error;
+    SetVisible(rows.Row(), true);
   }
 }
 

@@ -107,10 +107,23 @@ class TDataGridFilter final : public IKxLuaGridHost {
   }
   bool FullExpandSnippetsTreeNode(int64_t node) override { return !OnFullExpandSnippets || OnFullExpandSnippets(node); }
 
-  // False: the pass must stop (a ceiling, a limit or Escape).
+  // False: the pass must stop (a limit).
   bool FilterNode(int64_t position);
+  // The Lua filter over rows [first, RowCount).
+  class TLuaPassRows;
+  void FilterLuaRows(int64_t first);
+  // Escape asked at every kFilterAbortCheckInterval-th row of a pass from first.
+  bool IsAbortRow(int64_t first, int64_t position) const;
   void StopPass(const QString& reason);
-  void SetVisible(TRowId id, bool visible);
+  // Inline: a pass sets every row.
+  void SetVisible(TRowId id, bool visible) {
+    if (id >= FHidden.size()) {
+      if (visible) return;
+      GrowHidden(id);
+    }
+    FHidden[id] = !visible;
+  }
+  void GrowHidden(TRowId id);
 
   TDataGridRows& FRows;
   bool FEnabled = false;
