@@ -175,7 +175,7 @@ void TFileSaveStream::Commit() {
   if (FFinished) return;
   try {
     if (FFailed) throw EWriteError(FFailure);
-    Flush();
+    // Named before the close flushes: one flush makes the bytes and the name durable together.
     if (FTemporary.isEmpty()) NameTemporary();
     // The lock goes with the last descriptor: held on until the rename, so that a save of the
     // target starting meanwhile does not take the finished file for a stale one.
