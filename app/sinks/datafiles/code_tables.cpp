@@ -4,7 +4,10 @@
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -33,6 +36,19 @@ void LookUpInto(const TCode* codes, int64_t count, const char* table, int32_t ou
   }
 }
 
+// The tables of codes written as stored or with their top bit flipped hold no look-up, so the
+// kind they were found of is kept per thread for the next save of such a record: it then costs
+// nothing but its write.
+struct TKnownKind {
+  TKXVarType CodeType;
+  double Gain, Offset;
+  uint32_t OutType;
+  bool Clamp;
+  double Min, Max;
+  bool operator==(const TKnownKind&) const = default;
+};
+constexpr size_t kKnownKinds = 8;
+
 }  // namespace
 
 bool TCodeTable::Serves(const TSampleCodeRun& run, uint32_t outType) {
@@ -46,6 +62,21 @@ TCodeTable::TCodeTable(const TSampleCodeRun& run, uint32_t outType, bool clamp, 
       FOffset(run.Offset),
       FCodeSize(VarTypeSize(run.CodeType)),
       FOutSize(DataTypeSize(outType)) {
+  thread_local std::array<std::pair<TKnownKind, TKind>, kKnownKinds> known{};
+  thread_local size_t knownCount = 0;
+  const TKnownKind key{FCodeType, FGain, FOffset, outType, clamp, min, max};
+  for (size_t k = 0; k < std::min(knownCount, kKnownKinds); ++k)
+    if (known[k].first == key) {
+      FKind = known[k].second;
+      return;
+    }
+  FKind = Build(outType, clamp, min, max);
+  if (FKind == kLookUp) return;
+  FTable = {};
+  known[knownCount++ % kKnownKinds] = {key, FKind};
+}
+
+TCodeTable::TKind TCodeTable::Build(uint32_t outType, bool clamp, double min, double max) {
   const int64_t codes = int64_t(1) << (8 * FCodeSize);
   std::vector<char> patterns(size_t(codes * FCodeSize));
   for (int64_t c = 0; c < codes; ++c) std::memcpy(patterns.data() + c * FCodeSize, &c, size_t(FCodeSize));
@@ -56,20 +87,18 @@ TCodeTable::TCodeTable(const TSampleCodeRun& run, uint32_t outType, bool clamp, 
     ConvertSamplesClamped(values.data(), FTable.data(), dtFloat64, outType, codes, min, max);
   else
     ConvertSamples(values.data(), FTable.data(), dtFloat64, outType, codes, min, max);
-  if (FOutSize == FCodeSize) {
-    const auto same = [&](uint64_t mask) {
-      for (int64_t c = 0; c < codes; ++c) {
-        uint64_t written = 0;
-        std::memcpy(&written, FTable.data() + c * FOutSize, size_t(FOutSize));
-        if (written != (uint64_t(c) ^ mask)) return false;
-      }
-      return true;
-    };
-    if (same(0))
-      FKind = kKeep;
-    else if (same(uint64_t(codes / 2)))
-      FKind = kFlipTopBit;
-  }
+  if (FOutSize != FCodeSize) return kLookUp;
+  const auto same = [&](uint64_t mask) {
+    for (int64_t c = 0; c < codes; ++c) {
+      uint64_t written = 0;
+      std::memcpy(&written, FTable.data() + c * FOutSize, size_t(FOutSize));
+      if (written != (uint64_t(c) ^ mask)) return false;
+    }
+    return true;
+  };
+  if (same(0)) return kKeep;
+  if (same(uint64_t(codes / 2))) return kFlipTopBit;
+  return kLookUp;
 }
 
 bool TCodeTable::Fits(const TSampleCodeRun& run) const {

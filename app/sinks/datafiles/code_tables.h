@@ -24,6 +24,9 @@ class TCodeTable {
 
  private:
   enum TKind : uint8_t { kKeep, kFlipTopBit, kLookUp };
+  // Made through the conversions: the kind the table has, and the table where it looks up.
+  TKind Build(uint32_t outType, bool clamp, double min, double max);
+
   TKXVarType FCodeType;
   double FGain, FOffset;
   int32_t FCodeSize, FOutSize;
