@@ -12,12 +12,15 @@
 
 #include <QCheckBox>
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
 constexpr qsizetype kJsonFlushBytes = 1 << 20;
+constexpr int64_t kJsonBlockSamples = 65536;
 
 QString NameOf(IInterface* object, TNameFlags options) {
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
@@ -131,16 +134,25 @@ class TJSONDocument {
     FJson.Number("start", start);
     const TSourceSamples samples(s);
     int64_t count = samples.Valid() ? ValidSampleCount(s) : 0;
-    std::vector<double> values(size_t(std::max<int64_t>(count, 0)));
-    // Samples made from codes are Float64 already: they are read into the values themselves.
-    if (count > 0 && (s->GetDataSize() < count ||
-                      !ConvertSamples(samples.Read(0, count, values.data()), values.data(), s->GetDataTypeSI(),
-                                      dtFloat64, count, s->GetMinVal(), s->GetMaxVal()))) {
-      values.clear();
-      count = 0;
-    }
+    if (s->GetDataSize() < count) count = 0;
+    // The values go out a block at a time. Samples made from codes are Float64 already: they are
+    // read into the block itself. A type without numbers gives none, which its first block tells.
+    std::vector<double> block(size_t(std::clamp<int64_t>(count, 0, kJsonBlockSamples)));
+    const auto convert = [&](int64_t first, int64_t n) {
+      return ConvertSamples(samples.Read(first, n, block.data()), block.data(), s->GetDataTypeSI(), dtFloat64, n,
+                            s->GetMinVal(), s->GetMaxVal());
+    };
+    if (count > 0 && !convert(0, std::min(count, kJsonBlockSamples))) count = 0;
     FJson.Integer("datasize", count);
-    FJson.NumbersOnOneLine("data", values.data(), count);
+    FJson.BeginNumberLine("data");
+    for (int64_t done = 0; done < count;) {
+      const int64_t n = std::min(kJsonBlockSamples, count - done);
+      if (done > 0 && !convert(done, n)) throw std::runtime_error("a block of samples has no numbers");
+      FJson.Numbers(block.data(), n);
+      Flush(false);
+      done += n;
+    }
+    FJson.EndNumberLine();
   }
 
   TStream& FStream;

@@ -87,12 +87,16 @@ void TJSONTextWriter::Null(const char* key) {
   FText += "null";
 }
 
-void TJSONTextWriter::NumbersOnOneLine(const char* key, const double* values, int64_t count) {
+void TJSONTextWriter::BeginNumberLine(const char* key) {
   Item(key);
   FText += '[';
+  FLineHasNumbers = false;
+}
+
+void TJSONTextWriter::Numbers(const double* values, int64_t count) {
   for (int64_t i = 0; i < count; ++i) {
-    if (i) FText += ", ";
+    if (FLineHasNumbers) FText += ", ";
     FText += NumberText(values[i]);
+    FLineHasNumbers = true;
   }
-  FText += ']';
 }

@@ -20,7 +20,11 @@ class TJSONTextWriter {
   void Integer(const char* key, int64_t value);
   void Boolean(const char* key, bool value);
   void Null(const char* key);
-  void NumbersOnOneLine(const char* key, const double* values, int64_t count);
+  // An array of numbers on one line, written a block at a time: BeginNumberLine, Numbers for
+  // each block, EndNumberLine; the text may be taken between the blocks.
+  void BeginNumberLine(const char* key);
+  void Numbers(const double* values, int64_t count);
+  void EndNumberLine() { FText += ']'; }
 
   const QByteArray& Text() const { return FText; }
   // Hands the finished text to a consumer in pieces once it grew large.
@@ -36,4 +40,5 @@ class TJSONTextWriter {
 
   QByteArray FText;
   std::vector<bool> FHasItems;  // per open level
+  bool FLineHasNumbers = false;
 };

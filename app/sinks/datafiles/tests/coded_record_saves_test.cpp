@@ -7,6 +7,7 @@
 #include "sinks/datafiles/data_file_formats.h"
 #include "sinks/datafiles/data_file_registration.h"
 #include "sinks/datafiles/interleaved_samples.h"
+#include "sinks/datafiles/json_file_format.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include "arrays/kx_array.h"
@@ -21,6 +22,7 @@
 #include "instruments/demo_hw.h"
 #include "signals/settings/scope_settings.h"
 #include "signals/tests/buffer_source.h"
+#include "workers/bridges/data_outputs.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,37 @@ TEST_F(CodedRecordSaves, NoFormatLeavesAFloatCopyOfTheRecord) {
         DataFileFormats().SaveObjectData(channels, name, format->FileTypeID(), QStringLiteral("DataType=INT16")));
     EXPECT_GT(QFileInfo(name).size(), 40000);
     EXPECT_FALSE(AnyFloatCopy());
+  }
+}
+
+// The numbers of a JSON file's data, between its brackets.
+QByteArray JSONData(const QByteArray& text) {
+  const qsizetype start = text.indexOf("\"data\": [");
+  return start < 0 ? QByteArray() : text.mid(start, text.indexOf(']', start) - start);
+}
+
+// JSON writes the values a block at a time: the same numbers around the blocks as from the
+// Float64 buffer of a processing output that holds its record as codes.
+TEST_F(CodedRecordSaves, JSONDataIsWhatTheFloatBufferGives) {
+  SaveTarget target;
+  TJSONFileFormat format;
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetDelta(1e-6);
+  factory->SetUnit(QStringLiteral("s"));
+  for (int64_t n : {int64_t(1), int64_t(65535), int64_t(65536), int64_t(65537), int64_t(131073)}) {
+    ComPtr<TKXDataOutputDual> output(NewObject<TKXDataOutputDual>(nullptr));
+    output->SetDataTypeSI(dtFloat64);
+    output->SetData(CodedRecord(kKinds[5], n, 1, CropData(factory->Build(), 0, n, 0, 0, 0)));
+    TInterfaceList codes;
+    codes.append(ComPtr<IInterface>(QueryAs<IInterface>(static_cast<ISource*>(output.get()))));
+    ASSERT_TRUE(format.SaveObjectData(codes, target.Path("codes.json"), nullptr));
+    const auto* samples = static_cast<const double*>(output->GetDataPointer());
+    const auto buffer =
+        BufferSource(std::vector<double>(samples, samples + n), dtFloat64, output->GetMinVal(), output->GetMaxVal());
+    ASSERT_TRUE(format.SaveObjectData(ListOfAll({buffer}), target.Path("buffer.json"), nullptr));
+    const QByteArray fromCodes = JSONData(target.Read("codes.json"));
+    EXPECT_EQ(fromCodes.count(',') + 1, n);
+    EXPECT_EQ(fromCodes, JSONData(target.Read("buffer.json"))) << n;
   }
 }
 
