@@ -28,13 +28,24 @@ std::vector<std::pair<const char*, const TSignalClass*>> SinksOfTheArea() {
           {"TSinkDLLWriter", &SignalClassOf<TSinkDLLWriter>()}};
 }
 
-TEST(SinkRegistration, TheFormatsComeAloneAndTheAreaCataloguesEverySink) {
+bool AnySinkOfTheAreaCatalogued() {
+  for (const auto& [name, cls] : SinksOfTheArea())
+    if (FindCataloguedSignalClass(QString::fromLatin1(name))) return true;
+  return !StreamFormatClasses().empty();
+}
+
+TEST(SinkRegistration, TheFormatsComeAlone) {
+  // The catalogue lasts as long as the process: in a run of the whole program an earlier case
+  // may have catalogued the sinks already.
+  if (AnySinkOfTheAreaCatalogued()) GTEST_SKIP() << "an earlier case of this process catalogued the sinks";
   RegisterDataFileFormats();
   EXPECT_NE(DataFileFormats().GetFormatFromID(1), nullptr);
   for (const auto& [name, cls] : SinksOfTheArea())
     EXPECT_EQ(FindCataloguedSignalClass(QString::fromLatin1(name)), nullptr) << name;
   EXPECT_TRUE(StreamFormatClasses().empty());
+}
 
+TEST(SinkRegistration, TheAreaCataloguesEverySinkOnce) {
   RegisterSinkClasses();
   for (const auto& [name, cls] : SinksOfTheArea())
     EXPECT_EQ(FindCataloguedSignalClass(QString::fromLatin1(name)), cls) << name;
