@@ -92,6 +92,9 @@ TEST_F(FileLoadingTest, ALegacyFileThatCannotBeImportedKeepsTheDesktop) {
       {"badnumber", goodHeader, "[SCOPE]\n0,0,1.5\n0,0,abc\n", "line 3: 'abc' is not a valid"},
       {"nomark", goodHeader, "0,0,1.5\n", "Invalid data"},
       {"good", goodHeader, goodSamples, ""},
+      // Read to its end without a record length: a first row left empty once never ended.
+      {"emptyfirstrow", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1 Ch2\n",
+       "[SCOPE]\r\n\r\n0,0,1.5\r\n", ""},
   };
   for (const Case& c : cases) {
     presenter->Messages.clear();

@@ -27,6 +27,7 @@ void TCustomWorkerLoadInterleavedASCII::SetDataCount(int32_t n) {
 
 void TCustomWorkerLoadInterleavedASCII::Reset() {
   TWorkerLoadInterleaved::Reset();
+  FLinesRead = 0;
   if (!FSourceFile || !FSourceFile->Reopen()) return;
   QByteArray line;
   for (int64_t i = 0; i < FStartOffset; ++i) FSourceFile->ReadLine(line);
@@ -86,16 +87,20 @@ void TCustomWorkerLoadInterleavedASCII::DoProcess() {
     const size_t m = columns.size();
     if (m == 0) return;
 
-    if (FReadCount == 0) Reset();
+    // Only a file still where the last reset left it starts again: an empty line that ended a
+    // block delivers no row, yet the next block begins after it.
+    if (FLinesRead == 0) Reset();
     if (!FSourceFile) throw EInOutError(QString());
     QByteArray line;
     for (; rowsRead < n; ++rowsRead) {
-      if (!FSourceFile->ReadLine(line) || line.isEmpty()) break;
+      if (!FSourceFile->ReadLine(line)) break;
+      ++FLinesRead;
+      if (line.isEmpty()) break;
       try {
         ReadRow(line, columns, rowsRead);
       } catch (const EConvertError& e) {
         // A long file is unreadable without the place of the bad value.
-        const int64_t lineNumber = FStartOffset + FReadCount + rowsRead + 1;
+        const int64_t lineNumber = FStartOffset + FLinesRead;
         throw EConvertError(
             QStringLiteral("\"%1\", line %2: %3").arg(FSourceFile->FileName()).arg(lineNumber).arg(e.Message()));
       }

@@ -29,6 +29,7 @@ class TCustomWorkerLoadInterleavedASCII : public TWorkerLoadInterleaved {
   std::vector<TKXVarType> FTypes;
   std::vector<int32_t> FSkipIndices;
   char FColumnSeparator = ',';
+  int64_t FLinesRead = 0;  // lines taken since the last reset, the empty ones that ended blocks too
 };
 
 class TWorkerLoadInterleavedASCII : public TCustomWorkerLoadInterleavedASCII {
@@ -48,6 +49,8 @@ class TWorkerLoadInterleavedASCII : public TCustomWorkerLoadInterleavedASCII {
   void SetColumnSeparator(char ASeparator) { FColumnSeparator = ASeparator; }
   // Raises EInOutError when the file cannot be read.
   bool IsEndOfFile() const;
+  // Lines taken after the header since the last reset: a block that took none read nothing.
+  int64_t LinesRead() const { return FLinesRead; }
   // Passes file column nIndex over; skipped columns are declared in ascending order.
   void AddSkipGap(int32_t nIndex) { FSkipIndices.push_back(nIndex); }
 };

@@ -284,6 +284,7 @@ void TWorkerLoadPravix::DoProcess() {
     if (FBinary) throw EPravixShortFile(FFileName, FHeldRows, FSubWorker->TotalDataLength());
     FSubWorker->SetDataLength(int32_t(held));
   }
+  if (FSubWorker->DataLength() > FRowLimit) FSubWorker->SetDataLength(int32_t(FRowLimit));
   if (!FBinary) {
     FSubWorker->Mins() = FMins;
     FSubWorker->Maxs() = FMaxs;
@@ -309,11 +310,14 @@ void TWorkerLoadPravix::LoadRest(const std::vector<TKXDataPtr*>& ASlots) {
   TKXDataOutputList targets(ASlots.size(), nullptr);
   for (size_t i = 0; i < ASlots.size(); ++i)
     if (ASlots[i]) targets[i] = &blocks[i];
-  while (!text.IsEndOfFile()) {
-    text.SetDataLength(kLoadAllBlock);
+  // Every round takes at least one line (an empty line ends a block without a row) or ends.
+  while (text.ReadCount() < FRowLimit && !text.IsEndOfFile()) {
+    text.SetDataLength(int32_t(std::min<int64_t>(kLoadAllBlock, FRowLimit - text.ReadCount())));
     text.SetTotalDataLength(ClampToInt32(int64_t(text.TotalDataLength()) + kLoadAllBlock));
     if (text.TotalDataLength() <= text.ReadCount()) break;  // no room left in 32-bit row counts
+    const int64_t linesBefore = text.LinesRead();
     text.Process(targets);
+    if (text.LinesRead() == linesBefore) break;  // no output wanted: nothing is read
     for (size_t i = 0; i < ASlots.size(); ++i) {
       if (!ASlots[i] || !blocks[i]) continue;
       // Joined into a buffer that doubles when full, so reading a long file stays linear.

@@ -7,6 +7,8 @@
 #include "arrays/data_exceptions.h"
 #include "sinks/import/interleaved_loader.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 // A binary sample file that holds fewer rows than the record its header gives.
@@ -38,6 +40,8 @@ class TWorkerLoadPravix : public TWorkerLoadInterleaved {
   // Channel outputs in volts, without the header's user scaling.
   bool UnGainChannels() const { return FUnGainChannels; }
   void SetUnGainChannels(bool AValue) { FUnGainChannels = AValue; }
+  // Process reads at most this many rows of each output; a check of the file bounds its work so.
+  void SetRowLimit(int64_t ARows) { FRowLimit = std::max<int64_t>(ARows, 0); }
   bool IsBinary() const { return FBinary; }
   int32_t Resolution() const { return FResolution; }
   const std::vector<bool>& DataPresent() const { return FDataPresent; }
@@ -54,6 +58,7 @@ class TWorkerLoadPravix : public TWorkerLoadInterleaved {
   bool FBinary = false;
   int32_t FResolution = 0;
   int64_t FHeldRows = 0;  // at most this many rows are in the file
+  int64_t FRowLimit = std::numeric_limits<int64_t>::max();
   ComPtr<TWorkerLoadInterleaved> FSubWorker;
   QString FFileName;
   std::vector<bool> FDataPresent;

@@ -17,6 +17,10 @@ namespace {
 using pravix::Key;
 
 constexpr int32_t kVoltmeterDevice = 4;  // keeps no samples
+// The samples checked before the workspace clears: the header's layout and the first rows, so
+// the check ends in a moment on any file (a million rows take some 0.2 s); a bad value further on
+// stops the import itself, which names its file and line.
+constexpr int64_t kCheckedRows = 1 << 20;
 
 bool IsSettingsFile(const QString& fileName) {
   const QString suffix = QFileInfo(fileName).suffix().toUpper();
@@ -42,6 +46,7 @@ QString SamplesProblem(const QString& dataFile) {
   try {
     ComPtr<TWorkerLoadPravix> loader(NewObject<TWorkerLoadPravix>());
     loader->SetFileName(dataFile, true);
+    loader->SetRowLimit(kCheckedRows);
     std::vector<TKXDataPtr> data(size_t(std::max(loader->DataCount(), 0)));
     TKXDataOutputList outputs;
     for (TKXDataPtr& d : data) outputs.push_back(&d);

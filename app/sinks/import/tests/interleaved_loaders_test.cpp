@@ -194,6 +194,41 @@ TEST_F(TextFile, EmptyLineEndsTheBlockAndCutsTheBase) {
   EXPECT_TRUE(loader->IsEndOfFile());
 }
 
+// A block that an empty line ends before its first row delivers nothing, yet the file moves on:
+// the next block reads the line after it, and the lines behind it are counted where a bad value
+// is named.
+TEST_F(TextFile, AnEmptyFirstLineEndsABlockThatTheNextOneReadsPast) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+    std::vector<std::vector<double>> blocks;  // the first column of each block
+  };
+  const Case cases[] = {
+      {"LF", "\n1,2\n3,4\n", {{}, {1, 3}}},
+      {"CRLF", "\r\n1,2\r\n", {{}, {1}}},
+      {"two empty lines", "\n\n1,2\n", {{}, {}, {1}}},
+  };
+  for (const Case& c : cases) {
+    const auto loader = Loader(c.text, 2, 100);
+    for (const std::vector<double>& block : c.blocks) {
+      TKXDataPtr a, b;
+      loader->Process({&a, &b});
+      EXPECT_EQ(Values(a), block) << c.name;
+    }
+    EXPECT_TRUE(loader->IsEndOfFile()) << c.name;
+  }
+  const auto bad = Loader("\n\n1,x\n", 2, 100);
+  TKXDataPtr a, b;
+  bad->Process({&a, &b});
+  bad->Process({&a, &b});
+  try {
+    bad->Process({&a, &b});
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_TRUE(e.Message().contains(u"line 3:")) << e.Message().toStdString();
+  }
+}
+
 TEST_F(TextFile, FieldThatIsNoNumberRaisesAndKeepsTheCount) {
   const auto loader = Loader("1,2\n3,x\n", 2, 2);
   TKXDataPtr a, b;

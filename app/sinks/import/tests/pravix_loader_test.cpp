@@ -187,6 +187,34 @@ TEST_F(PravixFiles, TextWithoutHeaderCountsItsColumnsAndReadsPastEmptyLinesToThe
   EXPECT_EQ(values.back(), 2999);
 }
 
+// A header without a record length has the file read to its end in blocks; an empty line that
+// ends a block before its first row must not start the file over.
+TEST_F(PravixFiles, TextReadToItsEndTakesTheRowsAfterEmptyLines) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    QByteArray samples;
+    std::vector<std::vector<double>> channels;
+  };
+  const Case cases[] = {
+      {"LF", "Ch1 Ch2", "[SCOPE]\n\n0,0,1\n", {{1}, {0}}},
+      {"CRLF", "Ch1 Ch2", "[SCOPE]\r\n\r\n0,0,1,2\r\n0,0,3,4\r\n", {{1, 3}, {2, 4}}},
+      {"two empty lines", "Ch1 Ch2", "[SCOPE]\n\n\n0,0,1,2\n", {{1}, {2}}},
+      {"one channel", "Ch1", "[SCOPE]\n\n0,0,1\n\n0,0,2\n", {{1, 2}}},
+      {"only empty lines", "Ch1", "[SCOPE]\n\n\n", {{}}},
+      {"empty lines at the end", "Ch2", "[TRANS]\n0,0,1,2\n\n\n", {{}, {2}}},
+  };
+  for (const Case& c : cases) {
+    Geg("[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=" + QByteArray(c.mode) + "\n");
+    const auto out = Load(Dat(c.samples), 4);
+    for (size_t k = 0; k < c.channels.size(); ++k) {
+      if (c.channels[k].empty() && !out[k]) continue;
+      ASSERT_TRUE(out[k]) << c.name << ", channel " << k + 1;
+      EXPECT_EQ(Values(out[k]), c.channels[k]) << c.name << ", channel " << k + 1;
+    }
+  }
+}
+
 TEST_F(PravixFiles, InvalidFilesRaiseTheirErrors) {
   bool v200 = false, binary = false;
   int32_t offset = 0;

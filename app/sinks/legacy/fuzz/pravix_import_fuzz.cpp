@@ -1,7 +1,8 @@
 // Arbitrary bytes as the files of a legacy import, imported into a four-channel demo instrument
 // and a shown graph. The first byte tells which file is opened: "S" a setup (.SET) and "G" a
 // header (.GEG), each of the rest; anything else a measurement (.DAT), whose header is the rest
-// up to the first zero byte and its samples what follows (none without a zero byte).
+// up to the first zero byte and its samples what follows (none without a zero byte). Each file
+// goes through the check that runs before the workspace clears, then the import.
 
 #include "fuzz_qt_application.h"
 #include "fuzz_scratch_file.h"
@@ -12,6 +13,7 @@
 #include "objectmodel/values/unit_constants.h"
 #include "processing/processing_registration.h"
 #include "signals/active_signals.h"
+#include "sinks/legacy/pravix_file_check.h"
 #include "sinks/legacy/pravix_import.h"
 
 #include <QStringList>
@@ -46,6 +48,8 @@ void Import(const uint8_t* data, size_t size) {
   window.show();
   TDXGraph& graph = *view->GetGraph(0);
   QStringList messages;
+  // The check before the workspace clears reads the same files first.
+  Tolerate([&] { PravixFileProblem(file); });
   Tolerate([&] { ImportPravixFile(instrument.get(), file, &messages, &graph); });
   graph.DeleteLines();
   ActiveSignals().Clear();
