@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -21,26 +22,70 @@ QString DecodeIniBytes(const QByteArray& bytes) {
   return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-// A value holding a line break cannot stand on one line as it is. Such a value (and one that
-// starts with the mark by itself) is written as the mark followed by the value with "\\", "\n"
-// and "\r" for backslash, line feed and carriage return. Only values that start with the mark
-// are unescaped, so values of other writers, such as "C:\new", read as they stand.
+// A value that would not read back as it stands is written as the mark followed by the value
+// with "\\", "\n" and "\r" for backslash, line feed and carriage return, and "\uXXXX" for a
+// character the line cannot hold as it is. Such values hold a line break, start with the mark,
+// start or end with white space (lines are read trimmed), hold half of a surrogate pair (UTF-8
+// has no form for it), or end with "]" after a key that starts with "[" (the line would read as a
+// section). Only values that start with the mark are unescaped, so values of other writers, such
+// as "C:\new", read as they stand; files of earlier versions hold no "\u" in a marked value.
 const QString kEscapedMark = QStringLiteral("\\E:");
 
-QString EscapedValue(const QString& value) {
-  if (!value.contains(u'\n') && !value.contains(u'\r') && !value.startsWith(kEscapedMark)) return value;
+bool IsLoneSurrogate(const QString& text, qsizetype i) {
+  if (text[i].isHighSurrogate()) return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
+  if (text[i].isLowSurrogate()) return i == 0 || !text[i - 1].isHighSurrogate();
+  return false;
+}
+
+bool ReadsAsSection(const QString& key, const QString& value) { return key.startsWith(u'[') && value.endsWith(u']'); }
+
+bool NeedsEscape(const QString& key, const QString& value) {
+  if (value.isEmpty()) return false;
+  if (value.front().isSpace() || value.back().isSpace() || value.startsWith(kEscapedMark) || ReadsAsSection(key, value))
+    return true;
+  for (qsizetype i = 0; i < value.size(); ++i)
+    if (value[i] == u'\n' || value[i] == u'\r' || IsLoneSurrogate(value, i)) return true;
+  return false;
+}
+
+QString EscapedValue(const QString& key, const QString& value) {
+  if (!NeedsEscape(key, value)) return value;
   QString text = kEscapedMark;
-  for (const QChar c : value) {
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    const bool last = i + 1 == value.size();
     if (c == u'\\')
       text += QStringLiteral("\\\\");
     else if (c == u'\n')
       text += QStringLiteral("\\n");
     else if (c == u'\r')
       text += QStringLiteral("\\r");
+    else if (IsLoneSurrogate(value, i) || (last && (c.isSpace() || c == u']')))
+      text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
     else
       text += c;
   }
   return text;
+}
+
+int HexDigit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return -1;
+}
+
+// The code unit of "\uXXXX" (four hexadecimal digits) at text[i], or none.
+std::optional<QChar> CodeUnitAt(const QString& text, qsizetype i) {
+  if (i + 6 > text.size() || text[i] != u'\\' || text[i + 1] != u'u') return std::nullopt;
+  char16_t code = 0;
+  for (qsizetype k = i + 2; k < i + 6; ++k) {
+    const int digit = HexDigit(text[k]);
+    if (digit < 0) return std::nullopt;
+    code = char16_t(code * 16 + digit);
+  }
+  return QChar(code);
 }
 
 QString UnescapedValue(const QString& text) {
@@ -51,6 +96,9 @@ QString UnescapedValue(const QString& text) {
     if (text[i] == u'\\' && (next == u'\\' || next == u'n' || next == u'r')) {
       value += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
       ++i;
+    } else if (const std::optional<QChar> unit = CodeUnitAt(text, i)) {
+      value += *unit;
+      i += 5;
     } else {
       value += text[i];
     }
@@ -220,7 +268,8 @@ QString TMemIniFile::GetText() const {
   QString text;
   for (const Section& s : sections_) {
     text += u'[' + s.name + QStringLiteral("]\n");
-    for (const Line& l : s.lines) text += l.isEntry ? l.key + u'=' + EscapedValue(l.value) + u'\n' : l.key + u'\n';
+    for (const Line& l : s.lines)
+      text += l.isEntry ? l.key + u'=' + EscapedValue(l.key, l.value) + u'\n' : l.key + u'\n';
     text += u'\n';
   }
   return text;

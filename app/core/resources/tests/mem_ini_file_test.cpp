@@ -42,6 +42,68 @@ TEST(MemIniFile, ValuesWithLineBreaksSurviveTheFile) {
   EXPECT_TRUE(ReadBytes(path).contains("\nK7=C:\\new\nK8=plain\n"));
 }
 
+// Every value the store writes reads back as it was: lines are read trimmed, a key that starts
+// with "[" before a value that ends with "]" would read as a section, and UTF-8 has no form for
+// half a surrogate pair.
+TEST(MemIniFile, EveryValueReadsBackAsItWasWritten) {
+  const QString kValues[] = {" beta",
+                             "beta ",
+                             "  ",
+                             "\t",
+                             "tab\t",
+                             "\u00A0no-break\u3000",
+                             "a\\ ",
+                             "\\E: beta",
+                             "\\u0041",
+                             "v]",
+                             "[x]",
+                             QString(QChar(0xD800)) + "lone",
+                             "half" + QString(QChar(0xDC00)),
+                             QString::fromUtf16(u"pair \U0001F600"),
+                             "inner  spaces stay"};
+  QTemporaryDir dir;
+  const QString path = dir.filePath("s.ini");
+  {
+    TMemIniFile ini(path);
+    for (size_t i = 0; i < std::size(kValues); ++i) {
+      ini.WriteString("S", QString("K%1").arg(i), kValues[i]);
+      ini.WriteString("S", QString("[K%1").arg(i), kValues[i]);
+    }
+    ini.UpdateFile();
+  }
+  for (int round = 0; round < 2; ++round) {
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadSections(), QStringList{"S"});
+    for (size_t i = 0; i < std::size(kValues); ++i) {
+      EXPECT_EQ(ini.ReadString("S", QString("K%1").arg(i), "missing"), kValues[i]) << i;
+      EXPECT_EQ(ini.ReadString("S", QString("[K%1").arg(i), "missing"), kValues[i]) << i;
+    }
+    ini.WriteString("S", "Round", QString::number(round));
+    ini.UpdateFile();
+  }
+  // A value read from an escaped line keeps its space through the next save.
+  WriteBytes(path, "[g]\nk=\\E: beta\n");
+  TMemIniFile(path).UpdateFile();
+  EXPECT_EQ(TMemIniFile(path).ReadString("g", "k", ""), " beta");
+  // Values that read back as they stand are written as they are.
+  TMemIniFile plain(path);
+  plain.WriteString("g", "k", "one two");
+  plain.WriteString("g", "Close", "x]");
+  plain.UpdateFile();
+  EXPECT_TRUE(ReadBytes(path).contains("\nk=one two\nClose=x]\n"));
+}
+
+// Marked values written by earlier versions doubled every backslash, so "\\u" in them is no code.
+TEST(MemIniFile, MarkedValuesOfEarlierVersionsReadAsTheyWere) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("old.ini");
+  WriteBytes(path, "[S]\nA=\\E:\\\\u0041\\nB\nB=\\E:\\E:x\nC=\\E:C:\\\\new\\r\\n\n");
+  const TMemIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("S", "A", ""), "\\u0041\nB");
+  EXPECT_EQ(ini.ReadString("S", "B", ""), "\\E:x");
+  EXPECT_EQ(ini.ReadString("S", "C", ""), "C:\\new\r\n");
+}
+
 TEST(MemIniFile, ValuesOfOtherWritersReadAsTheyStand) {
   QTemporaryDir dir;
   const QString path = dir.filePath("foreign.ini");
