@@ -3,6 +3,7 @@
 #include "core/platform/message_queue.h"
 #include "core/resources/mem_ini_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -11,9 +12,13 @@
 
 namespace {
 constexpr int32_t kMaxRecentFiles = 20;
+// The full, cleaned path of a file name; a relative name is taken in the working folder, as
+// opening it does (settings of earlier versions may hold such names).
+QString FullPath(const QString& name) { return QDir::cleanPath(QFileInfo(name).absoluteFilePath()); }
 int32_t IndexOfName(const QStringList& items, const QString& name) {
+  const QString path = FullPath(name);
   for (int32_t i = 0; i < items.size(); ++i)
-    if (items[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (FullPath(items[i]).compare(path, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 QString EntryKey(int32_t index) { return QStringLiteral("MRU%1").arg(index + 1); }
@@ -71,7 +76,7 @@ void TTBMRUListFileExists::Add(const QString& fileName) {
     FEnabled.removeAt(old);
     FChecking.removeAt(old);
   }
-  FItems.prepend(fileName);
+  FItems.prepend(FullPath(fileName));
   FEnabled.prepend(true);
   FChecking.prepend(checking);
   SetMaxItems(FMaxItems);
@@ -93,7 +98,7 @@ void TTBMRUListFileExists::LoadFromIni(const TMemIniFile& ini, const QString& se
   FChecking.clear();
   for (int32_t i = 0; i < FMaxItems; ++i) {
     const QString name = ini.ReadString(section, EntryKey(i), {});
-    if (name.isEmpty()) continue;
+    if (name.isEmpty() || IndexOfName(FItems, name) >= 0) continue;
     FItems << name;
     FEnabled << false;
     FChecking << false;

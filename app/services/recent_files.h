@@ -32,11 +32,13 @@ class TTBMRUListFileExists : public QObject {
   bool ItemEnabled(int32_t index) const;
   // True while a check of the entry runs.
   bool ItemChecking(int32_t index) const;
-  // Puts the file at the top; an entry of the same name (any case) moves there.
+  // Puts the file at the top under its full, cleaned path; an entry of the same path (any case,
+  // a relative one taken in the working folder) moves there.
   void Add(const QString& fileName);
   void Remove(const QString& fileName);
 
-  // Entries "MRU1".."MRUn" of the section, the newest first; the check starts after the load.
+  // Entries "MRU1".."MRUn" of the section, the newest first, each path once (names are kept as
+  // written, relative ones too); the check starts after the load.
   void LoadFromIni(const TMemIniFile& ini, const QString& section);
   // Replaces the entries of the section; other keys of it stay.
   void SaveToIni(TMemIniFile& ini, const QString& section) const;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -54,15 +55,43 @@ struct THeldExistenceTest {
 TEST(RecentFiles, NewestFirstWithoutDuplicatesAndAtMostTheMaximum) {
   TTBMRUListFileExists list;
   list.SetMaxItems(3);
-  for (const char* name : {"a", "b", "c", "B", "d"}) list.Add(QString::fromLatin1(name));
-  EXPECT_EQ(list.Items(), QStringList({"d", "B", "c"}));
+  for (const char* name : {"/w/a", "/w/b", "/w/c", "/w/B", "/w/d"}) list.Add(QString::fromLatin1(name));
+  EXPECT_EQ(list.Items(), QStringList({"/w/d", "/w/B", "/w/c"}));
   list.SetMaxItems(50);
   EXPECT_EQ(list.MaxItems(), 20);
   list.SetMaxItems(-1);
   EXPECT_EQ(list.MaxItems(), 0);
   EXPECT_TRUE(list.Items().isEmpty());
-  list.Add("e");
+  list.Add("/w/e");
   EXPECT_TRUE(list.Items().isEmpty());
+}
+
+// A desktop opened by a relative name on the command line and through the Open dialog, which
+// gives the full path, is one entry, under its full path; settings of earlier versions that hold
+// relative names still load, each path once.
+TEST(RecentFiles, OneFileIsOneEntryUnderItsFullCleanedPath) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("bench"));
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  const QString full = QDir(dir.path()).filePath("bench/desk.kxs");
+  TTBMRUListFileExists list;
+  for (const QString& name :
+       {QString("bench/desk.kxs"), full, QString("./bench/../bench/desk.kxs"), dir.path() + "//bench/./desk.kxs"}) {
+    list.Add(name);
+    EXPECT_EQ(list.Items(), QStringList{full}) << name.toStdString();
+  }
+  TMemIniFile ini(dir.filePath("settings.ini"));
+  ini.WriteString("Recent files", "MRU1", "bench/desk.kxs");
+  ini.WriteString("Recent files", "MRU2", full);
+  ini.WriteString("Recent files", "MRU3", "other.kxs");
+  list.LoadFromIni(ini, "Recent files");
+  EXPECT_EQ(list.Items(), QStringList({"bench/desk.kxs", "other.kxs"}));
+  list.Add(full);
+  EXPECT_EQ(list.Items(), QStringList({full, "other.kxs"}));
+  list.Remove(dir.filePath("other.kxs"));
+  EXPECT_EQ(list.Items(), QStringList{full});
+  QDir::setCurrent(saved);
 }
 
 TEST(RecentFiles, EntriesRoundTripAndStayDisabledUntilTheirFileIsFound) {
