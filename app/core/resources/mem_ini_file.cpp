@@ -2,6 +2,7 @@
 
 #include "core/objects/exception.h"
 #include "core/routines/file_save_stream.h"
+#include "core/routines/string_routines.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -66,14 +67,6 @@ QString EscapedValue(const QString& key, const QString& value) {
       text += c;
   }
   return text;
-}
-
-int HexDigit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9') return u - u'0';
-  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-  return -1;
 }
 
 // The code unit of "\uXXXX" (four hexadecimal digits) at text[i], or none.

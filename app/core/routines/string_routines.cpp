@@ -14,14 +14,6 @@ namespace {
 
 bool IsBlank(QChar c) { return c.unicode() <= u' '; }
 
-int32_t HexDigit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9') return u - u'0';
-  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-  return -1;
-}
-
 // One table of character mappings: the first code unit of each pair becomes the second.
 QString MapChars(const QString& s, const char16_t (*pairs)[2], size_t count) {
   QString out = s;
@@ -148,6 +140,14 @@ bool SkipWhiteSpace(QString& s) {
   while (n < s.size() && IsBlank(s[n])) ++n;
   s.remove(0, n);
   return n > 0;
+}
+
+int32_t HexDigit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return u - u'0';
+  if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+  if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+  return -1;
 }
 
 bool ParseLiteral(QString& s, const QString& literal) {

@@ -35,6 +35,8 @@ bool RemoveSuffixInPlace(QString& s, const QString& suffix);
 // Removes leading characters #0 to " "; true when any were removed.
 bool SkipWhiteSpace(QString& s);
 bool ParseLiteral(QString& s, const QString& literal);
+// The value of a hexadecimal digit of either case, or -1.
+int32_t HexDigit(QChar c);
 
 inline constexpr uint32_t kParseIntegerHex = 0x04;             // hexadecimal digits allowed
 inline constexpr uint32_t kParseIntegerHexNeedsPrefix = 0x08;  // ... only after "$" or "0x"
