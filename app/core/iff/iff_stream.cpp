@@ -274,8 +274,10 @@ void TIFFStream::ReadTree() {
 
   // Reads the chunk at position (and its subtree) as the next child of parent; returns where
   // the next chunk of parent's level begins. Children are read while a whole header fits
-  // before the end of the data; the data's end is also bounded by the stream, so a size that
-  // claims more than the stream holds indexes no invented chunks.
+  // before the end of the data; the data's end is also bounded by the parent's (the stream's
+  // at the top), so a size that claims more than the stream holds indexes no invented chunks,
+  // and one that claims more than its parent holds does not index the bytes behind the parent
+  // again below it: nested claims of that kind made millions of items of a few kilobytes.
   struct Open {
     PChunkItem item;
     int64_t dataEnd;
@@ -283,7 +285,7 @@ void TIFFStream::ReadTree() {
     PChunkItem lastChild;
   };
   std::vector<Open> open;
-  auto startChunk = [&](int64_t position, PChunkItem parent, PChunkItem previous) -> int64_t {
+  auto startChunk = [&](int64_t position, PChunkItem parent, PChunkItem previous, int64_t parentEnd) -> int64_t {
     const Header h = readHeader(position);
     PChunkItem item = NewItem(position, h.id, parent);
     if (previous)
@@ -295,12 +297,12 @@ void TIFFStream::ReadTree() {
       char type[4];
       ReadAt(position + kChunkHeaderSize, type, 4);
       item->sTypeID = TFourChars::FromBytes(type);
-      open.push_back({item, std::min(dataEnd, streamSize), position + 12, nullptr});
+      open.push_back({item, std::min(dataEnd, parentEnd), position + 12, nullptr});
     }
     return PaddedSize(dataEnd - position) + position;
   };
   auto readChunk = [&](int64_t position, PChunkItem parent, PChunkItem previous) -> int64_t {
-    const int64_t end = startChunk(position, parent, previous);
+    const int64_t end = startChunk(position, parent, previous, streamSize);
     while (!open.empty()) {
       Open& top = open.back();
       if (top.next + kChunkHeaderSize > top.dataEnd) {
@@ -311,7 +313,7 @@ void TIFFStream::ReadTree() {
       PChunkItem parentItem = top.item;
       PChunkItem prev = top.lastChild;
       const size_t index = open.size() - 1;
-      const int64_t childEnd = startChunk(at, parentItem, prev);
+      const int64_t childEnd = startChunk(at, parentItem, prev, top.dataEnd);
       open[index].next = childEnd;
       open[index].lastChild = prev ? prev->pLower : parentItem->pDeeper;
     }

@@ -495,6 +495,18 @@ TEST(IFFStream, SurvivesDeepNestingAndForgedSizes) {
   EXPECT_EQ(forged.iff->GetChildCount(forged.iff->Root(), -1), 3);
 }
 
+// Lists that each hold the header of the next, which claims more than its parent holds: every
+// chunk is indexed once, a child's subtree ending with its parent. Read past the parent, each
+// chunk's subtree took in the rest of the file again, some 10000 items for these 200.
+TEST(IFFStream, ChunksThatClaimMoreThanTheirParentAreIndexedOnce) {
+  constexpr int kLists = 200;
+  QByteArray lists;
+  for (int i = 0; i < kLists; ++i) lists += Header("LIST", 16) + "KIDS";
+  MemFile f(Header("RIFF", static_cast<uint32_t>(4 + lists.size())) + "TEST" + lists);
+  EXPECT_EQ(f.iff->GetChildCount(f.iff->Root(), -1), 1 + kLists);
+  EXPECT_NE(f.Path("RIFF.TEST0\\LIST.KIDS0\\LIST.KIDS0"), nullptr);
+}
+
 }  // namespace
 
 namespace {
