@@ -79,6 +79,8 @@ void AdaptNumberFormat(double minVal, double maxVal, uint8_t sigFigures, TTextFo
 }
 
 int32_t AngleStepDecimals(double step) {
+  // A step read from a damaged file may be no finite number: its labels get no decimals.
+  if (!std::isfinite(step)) return 0;
   const double fraction = step - std::trunc(step);
   return fraction == 0 ? 0 : int32_t(std::ceil(-std::log10(std::fabs(fraction))));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -111,7 +112,9 @@ TEST(AdaptNumberFormat, LeavesOtherFormatsAlone) {
 }
 
 TEST(AngleStepDecimals, CountsTheDecimalsOfTheStepsFraction) {
-  const std::pair<double, int> cases[] = {{22.5, 1}, {45, 0}, {90, 0}, {7.5, 1}, {0.05, 2}, {1.125, 1}};
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, int> cases[] = {{22.5, 1},  {45, 0},  {90, 0},  {7.5, 1}, {0.05, 2},
+                                          {1.125, 1}, {nan, 0}, {inf, 0}, {-inf, 0}};
   for (auto [step, decimals] : cases) EXPECT_EQ(AngleStepDecimals(step), decimals) << step;
 }
 
