@@ -66,8 +66,14 @@ QString PravixFileProblem(const QString& sFileName) {
   const QString headerName = settingsOnly ? sFileName : PravixHeaderName(sFileName);
   QString problem;
   int32_t device = 0;
-  if (!QFileInfo::exists(headerName)) {
-    problem = UIString(KXID_CANNOT_OPEN_THE_FILE) + u' ' + QDir::toNativeSeparators(headerName);
+  // A device or a pipe is no file: read, it may never end.
+  const auto cannotOpen = [](const QString& name) {
+    return UIString(KXID_CANNOT_OPEN_THE_FILE) + u' ' + QDir::toNativeSeparators(name);
+  };
+  if (!QFileInfo(headerName).isFile()) {
+    problem = cannotOpen(headerName);
+  } else if (!settingsOnly && !QFileInfo(sFileName).isFile()) {
+    problem = cannotOpen(sFileName);
   } else {
     const TMemIniFile header(headerName);
     problem = HeaderProblem(header, device);

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray kOscilloscopeHeader = "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1 Ch2\n";
@@ -39,6 +43,17 @@ TEST_F(PravixFileCheck, ReadsTheFirstRowsOfTheSamplesOnly) {
   const QString early = PravixFileProblem(Measurement("[SCOPE]\n0,0,x,2\n" + rows));
   EXPECT_TRUE(early.contains(u"line 2:")) << early.toStdString();
   EXPECT_EQ(PravixFileProblem(Measurement("[SCOPE]\n" + rows + "0,0,x,2\n")), QString());
+}
+
+// A pipe or a device never ends: the check looks at what a name is before it reads it.
+TEST_F(PravixFileCheck, APipeOrADeviceIsRefusedUnread) {
+  const QString samples = Measurement("[SCOPE]\n0,0,1\n");
+  QFile::remove(samples);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(samples).constData(), 0600), 0);
+  EXPECT_TRUE(PravixFileProblem(samples).contains(QDir::toNativeSeparators(samples)));
+  const QString header = Path("work/P.GEG");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(header).constData(), 0600), 0);
+  EXPECT_TRUE(PravixFileProblem(header).contains(QDir::toNativeSeparators(header)));
 }
 
 }  // namespace
