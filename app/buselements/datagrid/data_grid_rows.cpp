@@ -414,7 +414,7 @@ void TDataGridRows::KeepEntries(TRow& row, const Keep& keep) {
   }
 }
 
-const void* TDataGridRows::ElementAt(const TDataSlot& slot, uint32_t element) {
+inline const void* TDataGridRows::ElementAt(const TDataSlot& slot, uint32_t element) {
   return slot.FirstElement + int64_t(element) * slot.ElementSize;
 }
 
@@ -741,24 +741,34 @@ std::vector<TGridRowSourceElement> TDataGridRows::SourceElements(int64_t positio
   return elements;
 }
 
-TRowId TDataGridRows::SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements,
-                                     TGridRowData& data) const {
+TRowElementsRead TDataGridRows::SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements,
+                                               TGridRowData& data) const {
   const TRow& row = FRows[FOrder[size_t(position)]];
+  TRowElementsRead read{row.Id, false};
   // Written over in place: a pass over rows of one layout then leaves the list's length as it
   // was, and a reader of the list does not wait for a store of it.
   size_t count = 0;
   const auto put = [&](const TDataSlot& slot, uint32_t element) {
-    const TGridRowSourceElement entry{slot.SourceId, slot.TypeInfo, ElementAt(slot, element)};
-    if (count < elements.size())
-      elements[count] = entry;
-    else
-      elements.push_back(entry);
+    const void* address = ElementAt(slot, element);
+    if (count < elements.size()) {
+      TGridRowSourceElement& entry = elements[count];
+      if (entry.SourceId != slot.SourceId || entry.ElementTypeInfo != slot.TypeInfo) {
+        entry = {slot.SourceId, slot.TypeInfo, address};
+        read.LayoutChanged = true;
+      } else {
+        entry.Element = address;
+      }
+    } else {
+      elements.push_back({slot.SourceId, slot.TypeInfo, address});
+      read.LayoutChanged = true;
+    }
     ++count;
   };
   if (!(row.Flags & rfHasFirst)) {
+    read.LayoutChanged = !elements.empty();
     elements.clear();
     data = DataOf(row);
-    return row.Id;
+    return read;
   }
   // A Lua pass asks every row: the first entry, inside the row, gives the row's data as well.
   const TDataSlot& first = FSlots[row.FirstSlot];
@@ -766,9 +776,12 @@ TRowId TDataGridRows::SourceElements(int64_t position, std::vector<TGridRowSourc
   if (row.More != kNoMoreEntries)
     for (const TRowEntry& entry : FMoreEntries[row.More])
       if (entry.Listed) put(FSlots[entry.Slot], entry.Element);
-  elements.resize(count);
+  if (count != elements.size()) {
+    elements.resize(count);
+    read.LayoutChanged = true;
+  }
   data = {row.Flags & rfMerged ? 0 : first.SourceId, first.TimeStamp, row.Begin, row.End};
-  return row.Id;
+  return read;
 }
 
 void TDataGridRows::SetOrder(std::vector<uint32_t> order) {

@@ -54,6 +54,13 @@ struct TGridRowSourceElement {
   const void* Element = nullptr;
 };
 
+// A row's elements written over a list: the row, and whether the list's sources or element types
+// are other than those it held.
+struct TRowElementsRead {
+  TRowId Id = 0;
+  bool LayoutChanged = false;
+};
+
 // What a view or a script needs to hear of; every member may stay empty.
 struct TDataGridRowNotices {
   std::function<void(uint64_t sourceId)> SourceAdded, SourceRenamed, SourceRemoved;
@@ -170,9 +177,10 @@ class TDataGridRows {
   bool ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
                  TElementScaling* scaling = nullptr) const;
   std::vector<TGridRowSourceElement> SourceElements(int64_t position) const;
-  // The same into a list kept by the caller, so that a pass over all rows allocates nothing;
-  // the row's data with them, and its id.
-  TRowId SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements, TGridRowData& data) const;
+  // The same over a list kept by the caller, so that a pass over all rows allocates nothing and,
+  // over rows of one layout, writes only the elements' addresses; the row's data with them.
+  TRowElementsRead SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements,
+                                  TGridRowData& data) const;
   // The present order: row store indexes. A new order must be a permutation of it.
   const std::vector<uint32_t>& Order() const { return FOrder; }
   void SetOrder(std::vector<uint32_t> order);

@@ -471,26 +471,31 @@ void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data,
 }
 
 void TDataGridLuaGridRow::SwapRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements) {
-  BindRow(id, data, elements);
-  FState.FieldValues().Refresh(FL);
-}
-
-void TDataGridLuaGridRow::BindRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements) {
-  FRowId = id;
-  FGridRowData = data;
   const size_t count = elements.size();
-  bool sameLayout = FBindingsValid && count == FElements.size();
+  bool sameLayout = count == FElements.size();
   for (size_t i = 0; sameLayout && i < count; ++i)
     sameLayout =
         elements[i].SourceId == FElements[i].SourceId && elements[i].ElementTypeInfo == FElements[i].ElementTypeInfo;
   // Rows of one layout give the same proxies their elements, which the row copies (a swap reads
-  // the list just filled as a whole and waits for it); the others keep none.
-  if (sameLayout) {
+  // the list just filled as a whole and waits for it).
+  if (sameLayout)
     for (size_t i = 0; i < count; ++i) FElements[i].Element = elements[i].Element;
-    for (const auto& [proxy, index] : FBindings) proxy->SetElement(FElements[index].Element);
-    return;
-  }
-  FElements.swap(elements);
+  else
+    FElements.swap(elements);
+  ElementsWritten(id, data, !sameLayout);
+  FState.FieldValues().Refresh(FL);
+}
+
+void TDataGridLuaGridRow::ElementsWritten(TRowId id, const TGridRowData* data, bool layoutChanged) {
+  FRowId = id;
+  FGridRowData = data;
+  if (layoutChanged || !FBindingsValid) return Rebind();
+  for (const auto& [proxy, index] : FBindings) proxy->SetElement(FElements[index].Element);
+}
+
+// Another layout: the proxies of the previous one keep no element.
+void TDataGridLuaGridRow::Rebind() {
+  FBindingsValid = false;
   ClearEnvironmentCache();
   FBindings.clear();
   for (TSource& source : FSources)

@@ -38,8 +38,12 @@ class TDataGridLuaGridRow {
   void SetRow(TRowId id, const TGridRowData* data, const std::vector<TGridRowSourceElement>& elements);
   // The same without a copy of the list: elements is left as it was or with the previous row's.
   void SwapRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements);
-  // SwapRow but for the values of the fields filters read, which the caller refreshes.
-  void BindRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements);
+  // For a pass: the list that each row's elements are written over (TDataGridRows::SourceElements
+  // keeps it), then ElementsWritten names their row; the values of the fields filters read are
+  // the caller's to refresh. A write that failed between the two: ForgetLayout.
+  std::vector<TGridRowSourceElement>& PassElements() { return FElements; }
+  void ElementsWritten(TRowId id, const TGridRowData* data, bool layoutChanged);
+  void ForgetLayout() { FBindingsValid = false; }
   TRowId RowId() const { return FRowId; }
   const TGridRowData* GridRowData() const { return FGridRowData; }
   // The sandbox's lookup of a bare name; false: nil.
@@ -73,6 +77,8 @@ class TDataGridLuaGridRow {
   void MakeRowTable();
   // The bare names a filter read hold for rows of the present layout (sources and element types).
   void ClearEnvironmentCache();
+  // Gives the proxies of the present elements' types their elements.
+  void Rebind();
 
   TLuaFilterState& FState;
   lua_State* FL;

@@ -14,14 +14,6 @@
 #include <algorithm>
 #include <exception>
 
-namespace {
-constexpr int64_t kFilterAbortCheckInterval = 1024;
-}  // namespace
-
-bool TDataGridFilter::IsAbortRow(int64_t first, int64_t position) const {
-  return position > first && (position - first) % kFilterAbortCheckInterval == 0 && AbortCheck && AbortCheck();
-}
-
 TDataGridFilter::TDataGridFilter(TDataGridRows& rows, const QString& moduleFolder)
     : FRows(rows), FRegEx(std::make_unique<TPcreRowMatcher>()) {
   FLua = std::make_unique<TLuaFilterState>(this, moduleFolder);
@@ -172,10 +164,12 @@ class TDataGridFilter::TLuaPassRows final : public ILuaFilterRows {
       }
       // Counted first: a row whose preparation fails is not met again.
       const int64_t position = FNext++;
-      FRow = f.FRows.SourceElements(position, f.FRowElements, f.FRowData);
-      f.FLuaRow->BindRow(FRow, &f.FRowData, f.FRowElements);
+      const TRowElementsRead read = f.FRows.SourceElements(position, f.FLuaRow->PassElements(), f.FRowData);
+      FRow = read.Id;
+      f.FLuaRow->ElementsWritten(FRow, &f.FRowData, read.LayoutChanged);
       return true;
     } catch (...) {
+      FFilter.FLuaRow->ForgetLayout();
       FFailure = std::current_exception();
       return false;
     }

@@ -112,8 +112,12 @@ class TDataGridFilter final : public IKxLuaGridHost {
   // The Lua filter over rows [first, RowCount).
   class TLuaPassRows;
   void FilterLuaRows(int64_t first);
-  // Escape asked at every kFilterAbortCheckInterval-th row of a pass from first.
-  bool IsAbortRow(int64_t first, int64_t position) const;
+  // Escape asked at every kFilterAbortCheckInterval-th row of a pass from first; inline, as a
+  // pass asks every row.
+  static constexpr int64_t kFilterAbortCheckInterval = 1024;
+  bool IsAbortRow(int64_t first, int64_t position) const {
+    return position > first && (position - first) % kFilterAbortCheckInterval == 0 && AbortCheck && AbortCheck();
+  }
   void StopPass(const QString& reason);
   // Inline: a pass sets every row.
   void SetVisible(TRowId id, bool visible) {
@@ -143,5 +147,4 @@ class TDataGridFilter final : public IKxLuaGridHost {
   std::unique_ptr<TRowTextSearch> FSearch;  // of the running text or expression pass
   std::unique_ptr<TLuaFilterState> FLua;
   std::unique_ptr<TDataGridLuaGridRow> FLuaRow;
-  std::vector<TGridRowSourceElement> FRowElements;
 };
