@@ -3,6 +3,7 @@
 #include "buselements/lua/kx_lua.h"
 #include "buselements/lua/kx_lua_globals.h"
 #include "buselements/lua/lua_bounded_strings.h"
+#include "buselements/lua/lua_call_free.h"
 #include "buselements/lua/lua_grid_functions.h"
 #include "buselements/lua/lua_grid_host.h"
 #include "buselements/lua/lua_work_budget.h"
@@ -109,7 +110,11 @@ TLuaFilterState::TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFold
     lua_setfield(L, -2, "__metatable");
     lua_setmetatable(L, -2);
     lua_pop(L, 1);
+    lua_newtable(L);
+    LuaFilterStateOf(L)->FPassNamesRef = luaL_ref(L, LUA_REGISTRYINDEX);
     if (lua_getglobal(L, "SANDBOX") == LUA_TTABLE) {
+      lua_pushvalue(L, -1);
+      LuaFilterStateOf(L)->FSandboxRef = luaL_ref(L, LUA_REGISTRYINDEX);
       lua_createtable(L, 0, 4);
       lua_rawgeti(L, LUA_REGISTRYINDEX, LuaFilterStateOf(L)->FEnvironmentCacheRef);
       lua_setfield(L, -2, "__index");
@@ -318,11 +323,53 @@ int TLuaFilterState::SandboxIndex(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_pushvalue(L, -2);
     lua_rawset(L, 1);
+    TLuaFilterState* self = LuaFilterStateOf(L);
+    if (self->FDirectReads) self->AddPassName(L, 2);
   }
   return 1;
 }
 
+// The name at keyIndex, whose table is on top of the stack, sits in SANDBOX itself until the
+// pass or the layout ends: a filter that can see no table's layout then reads it without a step
+// through a metatable. SANDBOX lacks it, or its lookup would not have come here.
+void TLuaFilterState::AddPassName(lua_State* L, int keyIndex) {
+  keyIndex = lua_absindex(L, keyIndex);
+  const int value = lua_gettop(L);
+  // Listed first: a name whose setting raised the memory error is looked for, found absent and
+  // left alone.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FPassNamesRef);
+  lua_pushvalue(L, keyIndex);
+  lua_rawseti(L, -2, lua_Integer(FPassNameCount) + 1);
+  ++FPassNameCount;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FSandboxRef);
+  lua_pushvalue(L, keyIndex);
+  lua_pushvalue(L, value);
+  lua_rawset(L, -3);
+  lua_settop(L, value);
+}
+
+void TLuaFilterState::RemovePassNames() {
+  if (FPassNameCount == 0) return;
+  lua_rawgeti(FL, LUA_REGISTRYINDEX, FSandboxRef);
+  lua_rawgeti(FL, LUA_REGISTRYINDEX, FPassNamesRef);
+  for (lua_Integer i = 1; i <= lua_Integer(FPassNameCount); ++i) {
+    lua_rawgeti(FL, -1, i);
+    lua_pushvalue(FL, -1);
+    // Set to nil only where it is: a new key could allocate.
+    if (lua_rawget(FL, -4) != LUA_TNIL) {
+      lua_pop(FL, 1);
+      lua_pushnil(FL);
+      lua_rawset(FL, -4);
+    } else {
+      lua_pop(FL, 2);
+    }
+  }
+  lua_pop(FL, 2);
+  FPassNameCount = 0;
+}
+
 void TLuaFilterState::ClearEnvironmentCache() {
+  RemovePassNames();
   // Emptied in place: rows of changing layouts make no garbage.
   lua_rawgeti(FL, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
   lua_pushnil(FL);
@@ -420,21 +467,26 @@ int TLuaFilterState::InstallFilter(lua_State* L) {
 QString TLuaFilterState::CompileFilter(const QString& text) {
   DropFilter();
   FFieldValues.Clear(FL);
+  FFilterCallsNothing = false;
   if (text.isEmpty()) return {};
   // Loaded, never run: the text of a statement block cannot close a function of ours early.
-  const QByteArray expression = QByteArrayLiteral("return ") + text.toUtf8();
-  if (luaL_loadbufferx(FL, expression.constData(), static_cast<size_t>(expression.size()), "=filter", "t") != LUA_OK) {
+  const QByteArray block = text.toUtf8();
+  const QByteArray expression = QByteArrayLiteral("return ") + block;
+  if (luaL_loadbufferx(FL, expression.constData(), static_cast<size_t>(expression.size()), "=filter", "t") == LUA_OK) {
+    FFilterCallsNothing = IsCallFreeLuaExpression(block.constData(), size_t(block.size()));
+  } else {
     lua_pop(FL, 1);
-    const QByteArray block = text.toUtf8();
     if (luaL_loadbufferx(FL, block.constData(), static_cast<size_t>(block.size()), "=filter", "t") != LUA_OK) {
       QString error = KxLua_tostring(FL, -1);
       lua_pop(FL, 1);
       return error;
     }
+    FFilterCallsNothing = IsCallFreeLuaReturn(block.constData(), size_t(block.size()));
   }
   lua_pushcfunction(FL, &InstallFilter);
   lua_insert(FL, -2);
   if (lua_pcall(FL, 1, 0, 0) == LUA_OK) return {};
+  FFilterCallsNothing = false;
   QString error = KxLua_tostring(FL, -1);
   lua_pop(FL, 1);
   return error;
@@ -447,7 +499,7 @@ int TLuaFilterState::FilterRows(lua_State* L) {
   TLuaFilterState* self = LuaFilterStateOf(L);
   auto* rows = static_cast<ILuaFilterRows*>(lua_touserdata(L, 2));
   const bool outermost = self->FCallDepth == 1;
-  self->FFieldValues.BeginPass(L);
+  self->FFieldValues.BeginPass(L, self->FDirectReads);
   for (;;) {
     if (outermost) self->StartLimits();
     if (!rows->NextRow()) return 0;
@@ -464,8 +516,13 @@ TLuaCallResult TLuaFilterState::EvaluateFilterRows(ILuaFilterRows& rows) {
   lua_pushcfunction(FL, &FilterRows);
   lua_rawgeti(FL, LUA_REGISTRYINDEX, FFilterRef);
   lua_pushlightuserdata(FL, &rows);
+  // Nothing but the filter runs until the call returned, and the filter of a call-free
+  // expression sees no table's layout: the values it reads may sit where it reads them.
+  FDirectReads = FFilterCallsNothing && FSandboxRef != 0;
   const TLuaCallResult result = ProtectedCall(2, 0);
-  FFieldValues.EndPass();
+  FDirectReads = false;
+  FFieldValues.EndPass(FL);
+  RemovePassNames();
   return result;
 }
 

@@ -128,6 +128,8 @@ class TLuaFilterState {
   static int SafeXpcall(lua_State* L);
   static int OwnRequire(lua_State* L);
   static int SandboxIndex(lua_State* L);
+  void AddPassName(lua_State* L, int keyIndex);
+  void RemovePassNames();
   static int SandboxNewIndex(lua_State* L);
   bool CeilingHit(int status) const;
   static int Setup(lua_State* L);
@@ -154,6 +156,11 @@ class TLuaFilterState {
   int FFilterRef = 0;
   int FReadOnlyRef = 0;
   int FEnvironmentCacheRef = 0;
+  int FSandboxRef = 0;
+  bool FFilterCallsNothing = false;  // the compiled filter: IsCallFreeLuaExpression
+  bool FDirectReads = false;         // a pass of such a filter runs
+  int FPassNamesRef = 0;             // the names the pass put in SANDBOX, a sequence
+  size_t FPassNameCount = 0;
   QString FModuleError;
   TLuaObjectRegistry FObjects;
   TLuaFieldValues FFieldValues;

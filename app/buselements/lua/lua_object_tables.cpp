@@ -63,7 +63,7 @@ const TPublishedObject* PresentObject(lua_State* L, const TDirectFieldOfObject& 
 // A field read through its getter: all but tri-states join the values table.
 int ReadDirectField(lua_State* L, TDirectFieldOfObject& field) {
   if (!field.HasValue && field.Getter->NeverNil()) {
-    LuaFilterStateOf(L)->FieldValues().Add(L, field, lua_upvalueindex(5), 2);
+    LuaFilterStateOf(L)->FieldValues().Add(L, field, lua_upvalueindex(5), 2, lua_upvalueindex(6));
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(5));
     return 1;
@@ -73,7 +73,7 @@ int ReadDirectField(lua_State* L, TDirectFieldOfObject& field) {
 }
 
 // __index of the values table: upvalues id, sub-object property, Getters, class, the values
-// table. The class stays known when the object went, so a field still reads as the empty value
+// table and the object's table. The class stays known when the object went, so a field still reads as the empty value
 // of its kind.
 int ObjectTableIndex(lua_State* L) {
   lua_pushvalue(L, 2);
@@ -162,20 +162,34 @@ int ObjectTablePairs(lua_State* L) {
 
 }  // namespace
 
-void TLuaFieldValues::Add(lua_State* L, TDirectFieldOfObject& field, int valuesIndex, int keyIndex) {
+namespace {
+// A field's values table, key and object table in the list of TLuaFieldValues.
+constexpr int kSlotsPerField = 3;
+constexpr int kValuesSlot = 1, kKeySlot = 2, kObjectSlot = 3;
+// What the rows of a pass push on top of the fields' tables.
+constexpr int kPassStackRoom = 8;
+
+lua_Integer FieldSlot(size_t field, int slot) { return lua_Integer(kSlotsPerField * field + size_t(slot)); }
+}  // namespace
+
+void TLuaFieldValues::PushTables(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef); }
+
+void TLuaFieldValues::Add(lua_State* L, TDirectFieldOfObject& field, int valuesIndex, int keyIndex, int objectIndex) {
   valuesIndex = lua_absindex(L, valuesIndex);
   keyIndex = lua_absindex(L, keyIndex);
+  objectIndex = lua_absindex(L, objectIndex);
   // Whatever raises the memory error leaves the field out: the value goes in last.
   FFields.reserve(FFields.size() + 1);
   if (FTablesRef == 0) {
     lua_newtable(L);
     FTablesRef = luaL_ref(L, LUA_REGISTRYINDEX);
   }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef);
-  lua_pushvalue(L, valuesIndex);
-  lua_rawseti(L, -2, lua_Integer(2 * FFields.size() + 1));
-  lua_pushvalue(L, keyIndex);
-  lua_rawseti(L, -2, lua_Integer(2 * FFields.size() + 2));
+  PushTables(L);
+  const int indexes[kSlotsPerField] = {valuesIndex, keyIndex, objectIndex};
+  for (int slot = kValuesSlot; slot <= kObjectSlot; ++slot) {
+    lua_pushvalue(L, indexes[slot - kValuesSlot]);
+    lua_rawseti(L, -2, FieldSlot(FFields.size(), slot));
+  }
   lua_pop(L, 1);
   lua_pushvalue(L, keyIndex);
   field.Getter->Push(L, PresentObject(L, field));
@@ -188,11 +202,10 @@ void TLuaFieldValues::Refresh(lua_State* L) const { RefreshFrom(L, 0); }
 
 void TLuaFieldValues::RefreshFrom(lua_State* L, size_t first) const {
   if (first >= FFields.size()) return;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef);
-  auto slot = lua_Integer(2 * first);
+  PushTables(L);
   for (size_t f = first; f < FFields.size(); ++f) {
-    lua_rawgeti(L, -1, ++slot);
-    lua_rawgeti(L, -2, ++slot);
+    lua_rawgeti(L, -1, FieldSlot(f, kValuesSlot));
+    lua_rawgeti(L, -2, FieldSlot(f, kKeySlot));
     FFields[f]->Getter->Push(L, PresentObject(L, *FFields[f]));
     lua_rawset(L, -3);
     lua_pop(L, 1);
@@ -200,47 +213,84 @@ void TLuaFieldValues::RefreshFrom(lua_State* L, size_t first) const {
   lua_pop(L, 1);
 }
 
-void TLuaFieldValues::BeginPass(lua_State* L) {
+void TLuaFieldValues::BeginPass(lua_State* L, bool direct) {
   FPassFields = 0;
+  FDirectFields = 0;
   // Without room the refreshes take the registry's way.
-  if (FFields.empty() || !lua_checkstack(L, int(2 * FFields.size()) + 1)) return;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef);
+  const int fieldSlots = kSlotsPerField * int(FFields.size());
+  if (FFields.empty() || !lua_checkstack(L, fieldSlots + 1 + kPassStackRoom)) return;
+  PushTables(L);
   const int tables = lua_gettop(L);
-  for (lua_Integer slot = 1; slot <= lua_Integer(2 * FFields.size()); ++slot) lua_rawgeti(L, tables, slot);
+  for (lua_Integer slot = 1; slot <= fieldSlots; ++slot) lua_rawgeti(L, tables, slot);
   FPassBase = tables + 1;
   FPassFields = FFields.size();
+  FPassObjects = &LuaFilterStateOf(L)->Objects();
+  if (!direct) return;
+  for (size_t f = 0; f < FPassFields; ++f) {
+    const int values = FPassBase + kSlotsPerField * int(f);
+    lua_pushvalue(L, values + kKeySlot - 1);
+    lua_pushvalue(L, -1);
+    lua_rawget(L, values);
+    // Counted once it is there: setting the key anew may raise the memory error.
+    lua_rawset(L, values + kObjectSlot - 1);
+    FDirectFields = f + 1;
+  }
 }
 
 void TLuaFieldValues::RefreshInPass(lua_State* L) const {
-  const TLuaObjectRegistry& objects = LuaFilterStateOf(L)->Objects();
+  const int target = (FDirectFields > 0 ? kObjectSlot : kValuesSlot) - 1;
   for (size_t f = 0; f < FPassFields; ++f) {
-    const int values = FPassBase + 2 * int(f);
-    lua_pushvalue(L, values + 1);
-    FFields[f]->Getter->Push(L, PresentObject(objects, *FFields[f]));
-    lua_rawset(L, values);
+    const int values = FPassBase + kSlotsPerField * int(f);
+    lua_pushvalue(L, values + kKeySlot - 1);
+    FFields[f]->Getter->Push(L, PresentObject(*FPassObjects, *FFields[f]));
+    lua_rawset(L, values + target);
   }
-  RefreshFrom(L, FPassFields);
+  if (FPassFields < FFields.size()) RefreshFrom(L, FPassFields);
+}
+
+// The values go back to their values tables; their keys stay in the object tables with nil, so
+// that the next pass allocates nothing.
+void TLuaFieldValues::EndPass(lua_State* L) {
+  if (FDirectFields > 0) {
+    PushTables(L);
+    for (size_t f = 0; f < FDirectFields; ++f) {
+      lua_rawgeti(L, -1, FieldSlot(f, kValuesSlot));
+      lua_rawgeti(L, -2, FieldSlot(f, kKeySlot));
+      lua_rawgeti(L, -3, FieldSlot(f, kObjectSlot));
+      lua_pushvalue(L, -2);
+      lua_pushvalue(L, -1);
+      lua_rawget(L, -3);
+      lua_rawset(L, -5);
+      lua_pushvalue(L, -2);
+      lua_pushnil(L);
+      lua_rawset(L, -3);
+      lua_pop(L, 3);
+    }
+    lua_pop(L, 1);
+  }
+  FPassFields = 0;
+  FDirectFields = 0;
 }
 
 void TLuaFieldValues::Clear(lua_State* L) {
   if (FFields.empty()) return;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef);
-  lua_Integer slot = 0;
-  for (TDirectFieldOfObject* field : FFields) {
-    lua_rawgeti(L, -1, ++slot);
-    lua_rawgeti(L, -2, ++slot);
+  PushTables(L);
+  for (size_t f = 0; f < FFields.size(); ++f) {
+    lua_rawgeti(L, -1, FieldSlot(f, kValuesSlot));
+    lua_rawgeti(L, -2, FieldSlot(f, kKeySlot));
     lua_pushnil(L);
     lua_rawset(L, -3);
     lua_pop(L, 1);
-    field->HasValue = false;
+    FFields[f]->HasValue = false;
   }
-  for (lua_Integer i = 1; i <= slot; ++i) {
+  for (lua_Integer slot = 1; slot <= FieldSlot(FFields.size(), 0); ++slot) {
     lua_pushnil(L);
-    lua_rawseti(L, -2, i);
+    lua_rawseti(L, -2, slot);
   }
   lua_pop(L, 1);
   FFields.clear();
   FPassFields = 0;
+  FDirectFields = 0;
 }
 
 // An object's table is empty; its metatable's __index is the values table, whose own __index
@@ -258,7 +308,8 @@ void KxLua_pushobject(lua_State* L, uint64_t objectId, const TPublishedProperty*
   lua_pushvalue(L, -5);
   lua_pushlightuserdata(L, object ? const_cast<TPublishedClass*>(object->PublishedClass()) : nullptr);
   lua_pushvalue(L, -6);
-  lua_pushcclosure(L, &ObjectTableIndex, 5);
+  lua_pushvalue(L, -10);
+  lua_pushcclosure(L, &ObjectTableIndex, 6);
   lua_setfield(L, -2, "__index");
   lua_pushboolean(L, 0);
   lua_setfield(L, -2, "__metatable");

@@ -31,28 +31,37 @@ struct TDirectFieldOfObject;
 // them anew. Such a value is never nil, so setting it again never allocates or raises.
 class TLuaFieldValues {
  public:
-  // Inside a call into Lua: the field of the values table at valuesIndex under the key at
-  // keyIndex joins, with its present value.
-  void Add(lua_State* L, TDirectFieldOfObject& field, int valuesIndex, int keyIndex);
+  // Inside a call into Lua: the field of the values table at valuesIndex, under the key at
+  // keyIndex, of the object table at objectIndex joins, with its present value.
+  void Add(lua_State* L, TDirectFieldOfObject& field, int valuesIndex, int keyIndex, int objectIndex);
   // Sets every value from the objects' present elements; 0 for an object that went.
   void Refresh(lua_State* L) const;
   // Reads go through the getters again until they join anew.
   void Clear(lua_State* L);
 
-  // For a C function that refreshes the values many times: the values table and key of every
-  // field wait on its stack, so that RefreshInPass, called in the same function, reads no
-  // registry (fields that join meanwhile take the registry's way). EndPass once it returned.
-  void BeginPass(lua_State* L);
+  // For a C function that refreshes the values many times: the tables and key of every field
+  // wait on its stack, so that RefreshInPass, called in the same function, reads no registry
+  // (fields that join meanwhile take the registry's way). direct: for a filter that can see no
+  // table's layout (IsCallFreeLuaExpression), each value sits in its object table itself for the
+  // pass, so that a read takes no step through a metatable. EndPass once the function returned,
+  // whatever ended it.
+  void BeginPass(lua_State* L, bool direct);
   void RefreshInPass(lua_State* L) const;
-  void EndPass() { FPassFields = 0; }
+  void EndPass(lua_State* L);
 
  private:
   void RefreshFrom(lua_State* L, size_t first) const;
+  // Pushes the registry's list of the fields' tables and keys.
+  void PushTables(lua_State* L) const;
 
   std::vector<TDirectFieldOfObject*> FFields;
-  int FTablesRef = 0;  // values table and key of each field, in turn; kept, so clearing frees nothing
-  int FPassBase = 0;   // the stack index of the first field's values table in the pass
+  // The values table, the key and the object table of each field, in turn; kept, so that clearing
+  // frees nothing.
+  int FTablesRef = 0;
+  int FPassBase = 0;  // the stack index of the first field's values table in the pass
   size_t FPassFields = 0;
+  const TLuaObjectRegistry* FPassObjects = nullptr;
+  size_t FDirectFields = 0;  // the first of them, whose values sit in their object tables
 };
 
 // Pushes a new table for the registered object, or for its sub-object read through subObject.

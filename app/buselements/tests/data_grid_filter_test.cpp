@@ -149,6 +149,55 @@ TEST_F(DataGridFilterTest, EveryRowOfAPassHasTheLimitsOfItsOwnCall) {
   EXPECT_LT(Filter().Lua().MemoryInUse(), TLuaFilterState::kDefaultMemoryLimit / 2);
 }
 
+// A filter that calls nothing finds the values of a pass in the tables it reads them from; it
+// must meet rows of changing layouts, failing rows and Escape as the same filter with a call
+// does, and once the pass ended, whatever ended it, nothing of that stays: names and fields
+// read-only as before, nothing in SANDBOX or the objects' own tables.
+TEST_F(DataGridFilterTest, AFilterThatCallsNothingMeetsTheRowsAsAnyOtherAndLeavesNoTraceOfItsPass) {
+  // A second source's rows between the first's: the layout changes from row to row.
+  std::vector<TCANMessage> gear = FilterTestFrames(1100);
+  for (TCANMessage& frame : gear) frame.dwID += 3;
+  FFrame.Rows().SetSourceName(2, QStringLiteral("Gear"));
+  ASSERT_TRUE(FFrame.Add(CANGridTestData(gear, 5), 2));
+  const int allRows = VisibleRows();
+  ASSERT_EQ(allRows, 1108);
+  const auto expectNoTrace = [&](const char* after) {
+    Filter().AbortCheck = nullptr;
+    Apply(fmLuaExpression,
+          QStringLiteral("return rawget(_ENV, 'CAN') == nil and rawget(_ENV, 'Row') == nil and rawget(_ENV, 'Gear') "
+                         "== nil and rawget(CAN, 'ID') == nil and rawget(Row.Sources.Gear.CAN, 'ID') == nil"));
+    EXPECT_EQ(VisibleRows(), allRows) << after << ": " << Filter().EvalError().toStdString();
+    for (const char* write : {"CAN.ID = 1 return true", "Row = 1 return true", "Gear.CAN.DLC = 1 return true"}) {
+      Apply(fmLuaExpression, QString::fromLatin1(write));
+      EXPECT_FALSE(Filter().EvalError().isEmpty()) << after << ": " << write;
+    }
+  };
+  const struct {
+    const char* text;
+    bool escape;
+  } cases[] = {
+      {"CAN.ID % 3 == 1", false},
+      {"return Gear.CAN.ID > 0x104 or Motor.CAN.ID == 0x101 and CAN.DLC == 1", false},
+      {"Row.Sources.Gear.CAN.ID == 0x103 or CAN.ID < 0x102 and not CAN.IDE", false},
+      {"CAN.ID > 0x200 and CAN.ID + CAN.Nothing > 0", false},
+      {"CAN.ID % 2 == 0", true},
+  };
+  for (const auto& c : cases) {
+    int asked = 0;
+    Filter().AbortCheck = [&] { return c.escape && ++asked == 1; };
+    Apply(fmLuaExpression, QString::fromLatin1(c.text));
+    const int visible = VisibleRows();
+    const QString error = Filter().EvalError();
+    expectNoTrace(c.text);
+    Filter().AbortCheck = [&] { return c.escape && ++asked == 2; };
+    QString withCall = QString::fromLatin1(c.text);
+    withCall.replace(QStringLiteral("return "), QString()).prepend(QStringLiteral("tostring(1) and "));
+    Apply(fmLuaExpression, withCall);
+    EXPECT_EQ(VisibleRows(), visible) << c.text;
+    EXPECT_EQ(Filter().EvalError(), error) << c.text;
+  }
+}
+
 TEST_F(DataGridFilterTest, LuaFiltersMeetTheRowsInTimeOrderOnAGridSortedByAnotherColumn) {
   TDataGridRows& rows = FFrame.Rows();
   int32_t idColumn = -1;

@@ -208,6 +208,48 @@ TEST_F(LuaElementProxies, FieldValuesFollowEachRowAndTheSourcesThatGo) {
   Row.SetRow(0, nullptr, {});
 }
 
+// A pass of a filter that calls nothing puts the names and values it reads where it reads them;
+// once the pass returned, still on its last row and layout, they are back where they were and
+// read-only again.
+TEST_F(LuaElementProxies, APassOfAFilterThatCallsNothingLeavesTheTablesItReadAsTheyWere) {
+  std::vector<TCANMessage> records(3, ProxyTestExtendedCAN());
+  for (size_t i = 0; i < records.size(); ++i) records[i].dwID = uint32_t(i);
+  class TRows final : public ILuaFilterRows {
+   public:
+    TRows(LuaRowFixture& fixture, const std::vector<TCANMessage>& records) : FFixture(fixture), FRecords(records) {}
+    bool NextRow() override {
+      if (FNext == FRecords.size()) return false;
+      FFixture.Row.SetRow(FNext + 1, &FFixture.Data, {Element('A', FRecords[FNext])});
+      ++FNext;
+      return true;
+    }
+    void RowResult(bool truthy) override { Results.push_back(truthy); }
+    std::vector<bool> Results;
+
+   private:
+    LuaRowFixture& FFixture;
+    const std::vector<TCANMessage>& FRecords;
+    size_t FNext = 0;
+  };
+  ASSERT_EQ(State.CompileFilter(QStringLiteral("CAN.ID == 1 and A.CAN.DLC == 12")), QString());
+  // The first pass makes the fields join, the second finds them in place.
+  for (int pass = 0; pass < 2; ++pass) {
+    TRows rows(*this, records);
+    EXPECT_TRUE(State.EvaluateFilterRows(rows).Ok);
+    EXPECT_EQ(rows.Results, (std::vector<bool>{false, true, false}));
+  }
+  const auto evaluate = [&](const char* text) {
+    const QString syntaxError = State.CompileFilter(QString::fromLatin1(text));
+    return syntaxError.isEmpty() ? State.EvaluateFilter() : TLuaCallResult{false, false, false, syntaxError};
+  };
+  const TLuaCallResult untouched = evaluate(
+      "return rawget(_ENV, 'CAN') == nil and rawget(_ENV, 'A') == nil and rawget(CAN, 'ID') == nil and "
+      "rawget(A.CAN, 'DLC') == nil and CAN.ID == 2");
+  EXPECT_TRUE(untouched.Ok && untouched.Truthy) << untouched.Error.toStdString();
+  for (const char* write : {"CAN.ID = 1", "A.CAN.DLC = 1"}) EXPECT_FALSE(evaluate(write).Ok) << write;
+  Row.SetRow(0, nullptr, {});
+}
+
 // Per row, a filter that reads integer and Boolean fields must not make garbage.
 TEST_F(LuaElementProxies, AFilterOfIntegerAndBooleanFieldsAllocatesNothingPerRow) {
   std::vector<TCANMessage> records(2000, ProxyTestExtendedCAN());

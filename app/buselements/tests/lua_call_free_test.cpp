@@ -1,0 +1,70 @@
+// Which filter texts call nothing: a call hidden anywhere Lua's lexer finds one must be found,
+// and strings, comments and numerals must hide none that Lua does not see.
+
+#include "buselements/lua/lua_call_free.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(LuaCallFree, ACallAnywhereTheLexerSeesOneIsFoundAndNoneElse) {
+  const struct {
+    const char* text;
+    bool callFree;
+  } cases[] = {
+      {"CAN.ID == 0x123", true},
+      {"UART.Data < 0x40 and not CAN.IDE or Row.Sources.A.CAN.ID ~= nil", true},
+      {"(CAN.ID + 1) * 2 // 3 % 4 ^ 5 & 6 | 7 ~ 8 << 1 >> 1 <= 9 >= 0", true},
+      {"t[1] + t['x'] + #t + -x", true},
+      {"{1, 2; x = 3} ~= nil", true},
+      {"'f(x)' .. \"g(y)\" .. [[h(z)]] .. [==[i(]]j)]==]", true},
+      {"'\\'(' .. \"\\\"(\" .. 'a\\z\n   b' .. 'c\\\nd'", true},
+      {"x --[==[ f(x) ]] ]==] + 1", true},
+      {"x -- f(y)\n + 1", true},
+      {"0xe-f", true},
+      {"1e-5 < x and 0x1p-2 < .5 and 3.0 == 3", true},
+      {"(x)", true},
+      {"f(x)", false},
+      {"f{1}", false},
+      {"f'x'", false},
+      {"f\"x\"", false},
+      {"f[[x]]", false},
+      {"f[==[x]==]", false},
+      {"s:len()", false},
+      {"(f)(x)", false},
+      {"t[1](x)", false},
+      {"a.b.c 'x'", false},
+      {"a --[[ a comment ]] (b)", false},
+      {"a\n(b)", false},
+      {"a -- a comment\n{b}", false},
+      {"0xe-f(1)", false},
+      {"1 + f(2)", false},
+      {"function() return 1 end", false},
+      {"x and ...", true},
+      {"x ::y", false},
+      {"'not closed", false},
+      {"x --[[ not closed", false},
+      {"caf\xc3\xa9 == 1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsCallFreeLuaExpression(c.text, std::strlen(c.text)), c.callFree) << c.text;
+}
+
+TEST(LuaCallFree, AReturnStatementCallsNothingWhenItsExpressionDoesNot) {
+  const struct {
+    const char* text;
+    bool callFree;
+  } cases[] = {
+      {"return UART.Data < 0x40", true},
+      {" -- why\nreturn(CAN.ID == 1);", true},
+      {"return", true},
+      {"return f(x)", false},
+      {"returnx", false},
+      {"CAN.ID == 1", false},
+      {"x = 1 return x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsCallFreeLuaReturn(c.text, std::strlen(c.text)), c.callFree) << c.text;
+}
+
+}  // namespace
