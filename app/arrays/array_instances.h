@@ -3,7 +3,7 @@
 // that the groups compile in parallel.
 #include "arrays/array_templates.h"
 
-#define KX_INSTANTIATE_ARRAY(T)        \
+#define KX_INSTANTIATE_ARRAY(T, ...)   \
   template class TCustomArrayNewT<T>;  \
   template class TArrayNew<T>;         \
   template class TArrayNewAccessor<T>; \

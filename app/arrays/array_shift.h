@@ -31,6 +31,6 @@ class TArrayShift : public TCustomArrayNewT<T> {
   int32_t FIndexOffset;
 };
 
-#define KX_EXTERN_SHIFT(T) extern template class TArrayShift<T>;
+#define KX_EXTERN_SHIFT(T, ...) extern template class TArrayShift<T>;
 KX_FOR_EACH_HOST_TYPE(KX_EXTERN_SHIFT)
 #undef KX_EXTERN_SHIFT

@@ -72,7 +72,7 @@ class TArrayNewAccessor final : public IArrayNewAccessor {
   void* FDataPointer;
 };
 
-#define KX_EXTERN_ARRAY(T)                   \
+#define KX_EXTERN_ARRAY(T, ...)              \
   extern template class TCustomArrayNewT<T>; \
   extern template class TArrayNew<T>;        \
   extern template class TArrayNewAccessor<T>;

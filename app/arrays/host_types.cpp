@@ -1,5 +1,7 @@
 #include "arrays/host_types.h"
 
+#include "arrays/bus_flags.h"
+
 #include <array>
 #include <cstddef>
 
@@ -8,6 +10,9 @@ namespace {
 using K = TKxFieldKind;
 #define FIELD(rec, f, kind, help) \
   TKxRecordField { #f, int32_t(offsetof(rec, f)), int32_t(sizeof(rec::f)), kind, help }
+// A byte array of which the field count gives how many bytes count.
+#define COUNTED_FIELD(rec, f, kind, help, count) \
+  TKxRecordField { #f, int32_t(offsetof(rec, f)), int32_t(sizeof(rec::f)), kind, help, #count }
 
 const TKxRecordField kIndex32Fields[] = {FIELD(TIndex32, nIndex, K::Int32, "")};
 const TKxRecordField kIndex64Fields[] = {FIELD(TIndex64, nIndex, K::Int64, "")};
@@ -29,7 +34,7 @@ const TKxRecordField kCANFields[] = {
     FIELD(TCANMessage, bR1, K::VariantBool, "Reserved bit. Should be 0. (Only valid when bIDE is set)"),
     FIELD(TCANMessage, bR0, K::VariantBool, "Reserved bit. Should be 0."),
     FIELD(TCANMessage, wDLC, K::UInt16, "Data Length Code: 0..8 bytes"),
-    FIELD(TCANMessage, byarData, K::ByteArray8, ""),
+    COUNTED_FIELD(TCANMessage, byarData, K::ByteArray8, "", wDLC),
     FIELD(TCANMessage, wCRC, K::UInt16, "15 bits CRC"),
     FIELD(TCANMessage, bCRCDelimiter, K::VariantBool, ""),
     FIELD(TCANMessage, bAcknowledged, K::VariantBool, ""),
@@ -63,7 +68,7 @@ const TKxRecordField kUARTFields[] = {
 const TKxRecordField kLINFields[] = {
     FIELD(TLINMessage, byPID, K::UInt8, "Protected identifier field"),
     FIELD(TLINMessage, wDataLength, K::UInt16, "Data Length Code: 0..8 bytes"),
-    FIELD(TLINMessage, byarData, K::ByteArray8, ""),
+    COUNTED_FIELD(TLINMessage, byarData, K::ByteArray8, "", wDataLength),
     FIELD(TLINMessage, byChecksum, K::UInt8, ""),
     FIELD(TLINMessage, dwFlags, K::UInt32, ""),
 };
@@ -77,7 +82,8 @@ const TKxRecordField kSENTFields[] = {
     FIELD(TSENTMessage, byChecksum, K::UInt8, ""),
     FIELD(TSENTMessage, byID, K::UInt8, "Message ID only used in short or enhanced serial message"),
     FIELD(TSENTMessage, byDataLength, K::UInt8, "Data Length, in nibbles for non-serial, in bytes for serial message"),
-    FIELD(TSENTMessage, byarData, K::ByteArray8, "Data in nibbles for non-serial, in bytes for serial message"),
+    COUNTED_FIELD(TSENTMessage, byarData, K::ByteArray8, "Data in nibbles for non-serial, in bytes for serial message",
+                  byDataLength),
     FIELD(TSENTMessage, dwFlags, K::UInt32, ""),
 };
 const TKxRecordField kFlexRayFields[] = {
@@ -86,35 +92,40 @@ const TKxRecordField kFlexRayFields[] = {
     FIELD(TFlexRayMessage, wHeaderCRC, K::UInt16, ""), FIELD(TFlexRayMessage, byCycleCount, K::UInt8, ""),
 };
 #undef FIELD
+#undef COUNTED_FIELD
 
 // The float position records have no library identifier of their own.
-#define RECORD(var, T, guid, fields, bus) const TKxRecordInfo var(#T, guid, int32_t(sizeof(T)), fields, bus)
-RECORD(kIndex32Info, TIndex32, KxGuid("{D74E5ECB-CFC3-4F8D-84CA-C2DDAFE2B349}"), kIndex32Fields, false);
-RECORD(kIndex64Info, TIndex64, KxGuid("{F236B1C7-1CB9-4056-9F0D-98E7C01CD389}"), kIndex64Fields, false);
-RECORD(kIndexFloat32Info, TIndexFloat32, QUuid(), kIndexFloat32Fields, false);
-RECORD(kIndexFloat64Info, TIndexFloat64, QUuid(), kIndexFloat64Fields, false);
-RECORD(kSection32Info, TSection32, KxGuid("{0507313D-3530-451C-B47B-4E0B09792E46}"), kSection32Fields, false);
-RECORD(kSection64Info, TSection64, KxGuid("{580443F6-5510-4DEB-9678-560C3D425D75}"), kSection64Fields, false);
-RECORD(kSectionFloat32Info, TSectionFloat32, QUuid(), kSectionFloat32Fields, false);
-RECORD(kSectionFloat64Info, TSectionFloat64, QUuid(), kSectionFloat64Fields, false);
-RECORD(kCANInfo, TCANMessage, KxGuid("{D937A331-55A2-4157-B381-3E7C2CCDD8FD}"), kCANFields, true);
-RECORD(kI2CInfo, TI2CMessage, KxGuid("{64F6CC85-2418-4D2E-8272-4FFFF693448D}"), kI2CFields, true);
-RECORD(kProfibusInfo, TProfibusMessage, KxGuid("{35EEE442-25D7-4C49-A96F-1655274756BF}"), kProfibusFields, true);
-RECORD(kSPIInfo, TSPIMessage, KxGuid("{1840A5CE-C863-45B4-8EFB-6B18D1AF8152}"), kSPIFields, true);
-RECORD(kUARTInfo, TUARTMessage, KxGuid("{B53610D7-0864-49BB-AD06-6A291F9D997E}"), kUARTFields, true);
-RECORD(kLINInfo, TLINMessage, KxGuid("{F245B60A-B538-4128-A04E-A96B978CE43C}"), kLINFields, true);
-RECORD(kDMX512Info, TDMX512Message, KxGuid("{D615B5B2-ED0E-4603-A2C9-3CEBDE903750}"), kDMX512Fields, true);
-RECORD(kSENTInfo, TSENTMessage, KxGuid("{3E92EBF6-7CD5-4527-B66D-58D35CE2BA88}"), kSENTFields, true);
-RECORD(kFlexRayInfo, TFlexRayMessage, KxGuid("{D4744888-5EB8-4708-B650-176024BB42EB}"), kFlexRayFields, true);
+#define RECORD(var, T, guid, fields) const TKxRecordInfo var(#T, guid, int32_t(sizeof(T)), fields, false)
+RECORD(kIndex32Info, TIndex32, KxGuid("{D74E5ECB-CFC3-4F8D-84CA-C2DDAFE2B349}"), kIndex32Fields);
+RECORD(kIndex64Info, TIndex64, KxGuid("{F236B1C7-1CB9-4056-9F0D-98E7C01CD389}"), kIndex64Fields);
+RECORD(kIndexFloat32Info, TIndexFloat32, QUuid(), kIndexFloat32Fields);
+RECORD(kIndexFloat64Info, TIndexFloat64, QUuid(), kIndexFloat64Fields);
+RECORD(kSection32Info, TSection32, KxGuid("{0507313D-3530-451C-B47B-4E0B09792E46}"), kSection32Fields);
+RECORD(kSection64Info, TSection64, KxGuid("{580443F6-5510-4DEB-9678-560C3D425D75}"), kSection64Fields);
+RECORD(kSectionFloat32Info, TSectionFloat32, QUuid(), kSectionFloat32Fields);
+RECORD(kSectionFloat64Info, TSectionFloat64, QUuid(), kSectionFloat64Fields);
 #undef RECORD
 
+// Each bus record of KX_FOR_EACH_BUS_RECORD: its library identifier, its fields and its flags.
+#define BUS_RECORD(T, guid, fields, flags) \
+  const TKxRecordInfo k##T##Info(#T, guid, int32_t(sizeof(T)), fields, true, flags)
+BUS_RECORD(TCANMessage, KxGuid("{D937A331-55A2-4157-B381-3E7C2CCDD8FD}"), kCANFields, &kCANFlags);
+BUS_RECORD(TI2CMessage, KxGuid("{64F6CC85-2418-4D2E-8272-4FFFF693448D}"), kI2CFields, &kI2CFlags);
+BUS_RECORD(TProfibusMessage, KxGuid("{35EEE442-25D7-4C49-A96F-1655274756BF}"), kProfibusFields, &kProfibusFlags);
+BUS_RECORD(TSPIMessage, KxGuid("{1840A5CE-C863-45B4-8EFB-6B18D1AF8152}"), kSPIFields, nullptr);
+BUS_RECORD(TUARTMessage, KxGuid("{B53610D7-0864-49BB-AD06-6A291F9D997E}"), kUARTFields, &kUARTFlags);
+BUS_RECORD(TLINMessage, KxGuid("{F245B60A-B538-4128-A04E-A96B978CE43C}"), kLINFields, &kLINFlags);
+BUS_RECORD(TDMX512Message, KxGuid("{D615B5B2-ED0E-4603-A2C9-3CEBDE903750}"), kDMX512Fields, &kDMX512Flags);
+BUS_RECORD(TSENTMessage, KxGuid("{3E92EBF6-7CD5-4527-B66D-58D35CE2BA88}"), kSENTFields, &kSENTFlags);
+BUS_RECORD(TFlexRayMessage, KxGuid("{D4744888-5EB8-4708-B650-176024BB42EB}"), kFlexRayFields, &kFlexRayFlags);
+#undef BUS_RECORD
+
+#define BUS_RECORD_INFO(T, ...) &k##T##Info,
 const TKxRecordInfo* const kAllRecordInfos[] = {
-    &kIndex32Info,   &kIndex64Info,   &kIndexFloat32Info,   &kIndexFloat64Info,
-    &kSection32Info, &kSection64Info, &kSectionFloat32Info, &kSectionFloat64Info,
-    &kCANInfo,       &kI2CInfo,       &kProfibusInfo,       &kSPIInfo,
-    &kUARTInfo,      &kLINInfo,       &kDMX512Info,         &kSENTInfo,
-    &kFlexRayInfo,
-};
+    &kIndex32Info,        &kIndex64Info,        &kIndexFloat32Info,
+    &kIndexFloat64Info,   &kSection32Info,      &kSection64Info,
+    &kSectionFloat32Info, &kSectionFloat64Info, KX_FOR_EACH_BUS_RECORD(BUS_RECORD_INFO)};
+#undef BUS_RECORD_INFO
 
 }  // namespace
 
@@ -148,15 +159,9 @@ HOST_TYPE(TSectionFloat64, "TSectionFloat64", vtSectionFloat64, true, &kSectionF
 HOST_TYPE(ComPtr<IKXData>, "IKXData", vtIKXData, false, nullptr)
 HOST_TYPE(ComPtr<IArrayNew>, "IArrayNew", vtIKXArray, false, nullptr)
 HOST_TYPE(ComPtr<IInterface>, "IInterface", vtIUnknown, false, nullptr)
-HOST_TYPE(TCANMessage, "TCANMessage", vtUndefined, true, &kCANInfo)
-HOST_TYPE(TI2CMessage, "TI2CMessage", vtUndefined, true, &kI2CInfo)
-HOST_TYPE(TProfibusMessage, "TProfibusMessage", vtUndefined, true, &kProfibusInfo)
-HOST_TYPE(TSPIMessage, "TSPIMessage", vtUndefined, true, &kSPIInfo)
-HOST_TYPE(TUARTMessage, "TUARTMessage", vtUndefined, true, &kUARTInfo)
-HOST_TYPE(TLINMessage, "TLINMessage", vtUndefined, true, &kLINInfo)
-HOST_TYPE(TDMX512Message, "TDMX512Message", vtUndefined, true, &kDMX512Info)
-HOST_TYPE(TSENTMessage, "TSENTMessage", vtUndefined, true, &kSENTInfo)
-HOST_TYPE(TFlexRayMessage, "TFlexRayMessage", vtUndefined, true, &kFlexRayInfo)
+#define BUS_HOST_TYPE(T, ...) HOST_TYPE(T, #T, vtUndefined, true, &k##T##Info)
+KX_FOR_EACH_BUS_RECORD(BUS_HOST_TYPE)
+#undef BUS_HOST_TYPE
 #undef HOST_TYPE
 
 TKXVarType TypeInfoToVarType(const TKxElementTypeInfo* info) {
@@ -200,11 +205,9 @@ const TKxRecordInfo* GetBusMessageRecordInfo(const TKxElementTypeInfo* info) {
 }
 
 const TKxElementTypeInfo* RecordInfoToTypeInfo(const TKxRecordInfo* recordInfo) {
-  static const TKxElementTypeInfo* const kBusTypes[] = {
-      TypeInfoOf<TCANMessage>(),    TypeInfoOf<TI2CMessage>(),  TypeInfoOf<TProfibusMessage>(),
-      TypeInfoOf<TSPIMessage>(),    TypeInfoOf<TUARTMessage>(), TypeInfoOf<TLINMessage>(),
-      TypeInfoOf<TDMX512Message>(), TypeInfoOf<TSENTMessage>(), TypeInfoOf<TFlexRayMessage>(),
-  };
+#define BUS_TYPE_INFO(T, ...) TypeInfoOf<T>(),
+  static const TKxElementTypeInfo* const kBusTypes[] = {KX_FOR_EACH_BUS_RECORD(BUS_TYPE_INFO)};
+#undef BUS_TYPE_INFO
   if (!recordInfo) return nullptr;
   for (const TKxElementTypeInfo* t : kBusTypes)
     if (t->record == recordInfo) return t;

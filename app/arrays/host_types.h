@@ -43,10 +43,11 @@ struct TKxElementTypeInfo {
 template <class T>
 const TKxElementTypeInfo* TypeInfoOf();
 
-#define KX_DECLARE_HOST_TYPE(T) \
-  template <>                   \
+#define KX_DECLARE_HOST_TYPE(T, ...) \
+  template <>                        \
   const TKxElementTypeInfo* TypeInfoOf<T>();
-// The host types in groups, so that the array templates' instantiations compile in parallel.
+// The host types in groups, so that the array templates' instantiations compile in parallel. A
+// consumer takes each type as its first argument: the bus records come with their arrays' names.
 #define KX_FOR_EACH_INTEGER_HOST_TYPE(X) \
   X(TByteBool) X(TWordBool) X(int8_t) X(int16_t) X(int32_t) X(int64_t) X(uint8_t) X(uint16_t) X(uint32_t) X(uint64_t)
 #define KX_FOR_EACH_FLOAT_HOST_TYPE(X) X(float) X(double)
@@ -54,16 +55,7 @@ const TKxElementTypeInfo* TypeInfoOf();
 #define KX_FOR_EACH_SECTION_HOST_TYPE(X) X(TSection32) X(TSection64) X(TSectionFloat32) X(TSectionFloat64)
 #define KX_FOR_EACH_REFERENCE_HOST_TYPE(X) X(ComPtr<IKXData>) X(ComPtr<IArrayNew>) X(ComPtr<IInterface>)
 // clang-format off
-#define KX_FOR_EACH_MESSAGE_HOST_TYPE(X) \
-  X(TCANMessage)                         \
-  X(TI2CMessage)                         \
-  X(TProfibusMessage)                    \
-  X(TSPIMessage)                         \
-  X(TUARTMessage)                        \
-  X(TLINMessage)                         \
-  X(TDMX512Message)                      \
-  X(TSENTMessage)                        \
-  X(TFlexRayMessage)
+#define KX_FOR_EACH_MESSAGE_HOST_TYPE(X) KX_FOR_EACH_BUS_RECORD(X)
 #define KX_FOR_EACH_HOST_TYPE(X)     \
   KX_FOR_EACH_INTEGER_HOST_TYPE(X)   \
   KX_FOR_EACH_FLOAT_HOST_TYPE(X)     \

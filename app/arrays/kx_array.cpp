@@ -54,7 +54,7 @@ ClassEntry EntryOf() {
 }
 
 const std::vector<ClassEntry>& Classes() {
-#define KX_ENTRY(T) EntryOf<T>(),
+#define KX_ENTRY(T, ...) EntryOf<T>(),
   static const std::vector<ClassEntry> classes{KX_FOR_EACH_HOST_TYPE(KX_ENTRY) EntryOf<TKxText>()};
 #undef KX_ENTRY
   return classes;

@@ -1,6 +1,6 @@
 #include "arrays/record_arrays.h"
 
-#define KX_DEFINE_RECORD_ARRAY(Name, R) \
+#define KX_DEFINE_RECORD_ARRAY(R, Name) \
   QString Name::ClassName() const { return QStringLiteral(#Name); }
 KX_FOR_EACH_RECORD_ARRAY(KX_DEFINE_RECORD_ARRAY)
 #undef KX_DEFINE_RECORD_ARRAY
@@ -17,21 +17,12 @@ struct BusMessageClass {
   TKxRecordArrayClass arrayClass;
 };
 
-#define KX_BUS_CLASS(Name, R)                        \
-  {                                                  \
-    TypeInfoOf<R>(), { #Name, &CreateNamed < Name> } \
-  }
+#define KX_BUS_CLASS(R, Name) BusMessageClass{TypeInfoOf<R>(), {#Name, &CreateNamed<Name>}},
 
 }  // namespace
 
 const TKxRecordArrayClass* RecordTypeToArrayClass(const TKxElementTypeInfo* typeInfo) {
-  static const BusMessageClass kClasses[] = {
-      KX_BUS_CLASS(TKXArrayCanMessage, TCANMessage),           KX_BUS_CLASS(TKXArrayI2CMessage, TI2CMessage),
-      KX_BUS_CLASS(TKXArrayProfibusMessage, TProfibusMessage), KX_BUS_CLASS(TKXArraySPIMessage, TSPIMessage),
-      KX_BUS_CLASS(TKXArrayUARTMessage, TUARTMessage),         KX_BUS_CLASS(TKXArrayLINMessage, TLINMessage),
-      KX_BUS_CLASS(TKXArrayDMX512Message, TDMX512Message),     KX_BUS_CLASS(TKXArraySENTMessage, TSENTMessage),
-      KX_BUS_CLASS(TKXArrayFlexRayMessage, TFlexRayMessage),
-  };
+  static const BusMessageClass kClasses[] = {KX_FOR_EACH_BUS_RECORD(KX_BUS_CLASS)};
   if (!typeInfo) return nullptr;
   for (const BusMessageClass& c : kClasses)
     if (c.typeInfo == typeInfo) return &c.arrayClass;

@@ -5,7 +5,7 @@
 
 #include "arrays/explicit_array.h"
 
-#define KX_DECLARE_RECORD_ARRAY(Name, R)                                                 \
+#define KX_DECLARE_RECORD_ARRAY(R, Name)                                                 \
   class Name final : public TArrayNew<R> {                                               \
    public:                                                                               \
     Name(int64_t nLength, int64_t nLow) : TArrayNew<R>(nLength, nLow) {}                 \
@@ -17,22 +17,14 @@
     TKxSliceTreeItem* CreateRelative() const override { return new Name(this); }         \
   };
 // clang-format off
-#define KX_FOR_EACH_RECORD_ARRAY(X)            \
-  X(TKXArrayIndex32, TIndex32)                 \
-  X(TKXArrayIndex64, TIndex64)                 \
-  X(TKXArrayIndexFloat32, TIndexFloat32)       \
-  X(TKXArrayIndexFloat64, TIndexFloat64)       \
-  X(TKXArraySection32, TSection32)             \
-  X(TKXArraySection64, TSection64)             \
-  X(TKXArrayCanMessage, TCANMessage)           \
-  X(TKXArrayI2CMessage, TI2CMessage)           \
-  X(TKXArrayProfibusMessage, TProfibusMessage) \
-  X(TKXArraySPIMessage, TSPIMessage)           \
-  X(TKXArrayUARTMessage, TUARTMessage)         \
-  X(TKXArrayLINMessage, TLINMessage)           \
-  X(TKXArrayDMX512Message, TDMX512Message)     \
-  X(TKXArraySENTMessage, TSENTMessage)         \
-  X(TKXArrayFlexRayMessage, TFlexRayMessage)
+#define KX_FOR_EACH_RECORD_ARRAY(X)      \
+  X(TIndex32, TKXArrayIndex32)           \
+  X(TIndex64, TKXArrayIndex64)           \
+  X(TIndexFloat32, TKXArrayIndexFloat32) \
+  X(TIndexFloat64, TKXArrayIndexFloat64) \
+  X(TSection32, TKXArraySection32)       \
+  X(TSection64, TKXArraySection64)       \
+  KX_FOR_EACH_BUS_RECORD(X)
 // clang-format on
 KX_FOR_EACH_RECORD_ARRAY(KX_DECLARE_RECORD_ARRAY)
 #undef KX_DECLARE_RECORD_ARRAY

@@ -4,11 +4,37 @@
 
 #include <cstring>
 
+QString TKxRecordField::PublicName() const {
+  const char* rest = name;
+  while (*rest >= 'a' && *rest <= 'z') ++rest;
+  if (*rest >= 'A' && *rest <= 'Z') return QString::fromLatin1(rest);
+  QString whole = QString::fromLatin1(name);
+  if (!whole.isEmpty()) whole[0] = whole[0].toUpper();
+  return whole;
+}
+
+uint64_t TKxRecordField::UnsignedValue(const void* record) const {
+  const auto* at = static_cast<const char*>(record) + offset;
+  switch (kind) {
+    case TKxFieldKind::UInt8:
+    case TKxFieldKind::UInt16:
+    case TKxFieldKind::UInt32:
+    case TKxFieldKind::VariantBool: {
+      uint32_t value = 0;  // little-endian, as the records are
+      std::memcpy(&value, at, size_t(width));
+      return value;
+    }
+    default: return 0;
+  }
+}
+
 TKxRecordInfo::TKxRecordInfo(const char* name, QUuid guid, int32_t size, std::span<const TKxRecordField> fields,
-                             bool busMessage)
-    : name_(name), guid_(guid), size_(size), fields_(fields), busMessage_(busMessage) {
-  for (const TKxRecordField& f : fields_)
+                             bool busMessage, const TBusFlagSet* flags)
+    : name_(name), guid_(guid), size_(size), fields_(fields), busMessage_(busMessage), flags_(flags) {
+  for (const TKxRecordField& f : fields_) {
     if (f.kind == TKxFieldKind::Interface) interfaceOffsets_.push_back(f.offset);
+    if (flags_ && f.PublicName() == QLatin1String("Flags")) flagField_ = &f;
+  }
 }
 
 const TKxRecordField* TKxRecordInfo::FindField(const QString& name) const {

@@ -1,8 +1,10 @@
 #pragma once
-// Record descriptions: name, identifier, element size and fields (with offsets of the element
-// layout) of every record that arrays hold. They take the place of a registered type library;
-// everything that reads record fields generically (reference counting of interface fields,
-// field-by-field display) goes through them.
+// Record descriptions: name, identifier, element size, fields (with offsets of the element
+// layout) and, for a bus message, the names of its flags, of every record that arrays hold. They
+// take the place of a registered type library; everything that reads record fields generically
+// (reference counting of interface fields, the grid's columns, the scripts' fields and the decode
+// tool's lines of a record nothing else describes, the checks that every reader shows every field)
+// goes through them.
 
 #include <QString>
 #include <QUuid>
@@ -29,14 +31,22 @@ struct TKxRecordField {
   int32_t offset;
   int32_t width;
   TKxFieldKind kind;
-  const char* help;  // empty when the field has no help string
+  const char* help;                 // empty when the field has no help string
+  const char* countedBy = nullptr;  // a byte array's field that holds how many of its bytes count
+
+  // The name without its type prefix: "dwID" is "ID", "byarData" "Data", "flags" "Flags".
+  QString PublicName() const;
+  // Unsigned and Boolean fields as a number; 0 for the others.
+  uint64_t UnsignedValue(const void* record) const;
 };
 
 struct TKxElementTypeInfo;
+struct TBusFlagSet;
 
 class TKxRecordInfo {
  public:
-  TKxRecordInfo(const char* name, QUuid guid, int32_t size, std::span<const TKxRecordField> fields, bool busMessage);
+  TKxRecordInfo(const char* name, QUuid guid, int32_t size, std::span<const TKxRecordField> fields, bool busMessage,
+                const TBusFlagSet* flags = nullptr);
 
   QString GetName() const { return QString::fromLatin1(name_); }
   QUuid Guid() const { return guid_; }
@@ -44,6 +54,10 @@ class TKxRecordInfo {
   std::span<const TKxRecordField> Fields() const { return fields_; }
   const TKxRecordField* FindField(const QString& name) const;
   bool IsBusMessage() const { return busMessage_; }
+  // The names of the bits of the flag word (the field named "Flags"); none for a record without.
+  const TBusFlagSet* Flags() const { return flags_; }
+  const TKxRecordField* FlagField() const { return flagField_; }
+  uint32_t FlagWord(const void* record) const { return flagField_ ? uint32_t(flagField_->UnsignedValue(record)) : 0; }
   // Byte offsets of the counted interface fields, in field order.
   std::span<const int32_t> InterfaceOffsets() const { return interfaceOffsets_; }
 
@@ -61,5 +75,7 @@ class TKxRecordInfo {
   int32_t size_;
   std::span<const TKxRecordField> fields_;
   bool busMessage_;
+  const TBusFlagSet* flags_;
+  const TKxRecordField* flagField_ = nullptr;
   std::vector<int32_t> interfaceOffsets_;
 };

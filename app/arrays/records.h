@@ -103,6 +103,23 @@ struct TFlexRayMessage {
 
 #pragma pack(pop)
 
+// Every bus-message record with the class name of its arrays. The host types, the named array
+// classes and the record descriptions (host_types.cpp, with the record's fields and flags) are
+// made from this list: a new record is its struct, its entry here and its row there. Every
+// consumer of the list takes the record first and may leave out the rest ("X(T, ...)").
+// clang-format off
+#define KX_FOR_EACH_BUS_RECORD(X)               \
+  X(TCANMessage, TKXArrayCanMessage)           \
+  X(TI2CMessage, TKXArrayI2CMessage)           \
+  X(TProfibusMessage, TKXArrayProfibusMessage) \
+  X(TSPIMessage, TKXArraySPIMessage)           \
+  X(TUARTMessage, TKXArrayUARTMessage)         \
+  X(TLINMessage, TKXArrayLINMessage)           \
+  X(TDMX512Message, TKXArrayDMX512Message)     \
+  X(TSENTMessage, TKXArraySENTMessage)         \
+  X(TFlexRayMessage, TKXArrayFlexRayMessage)
+// clang-format on
+
 // The layouts are part of files and decoder contracts: fix every size and offset.
 #define KX_LAYOUT(rec, field, off) static_assert(offsetof(rec, field) == (off), #rec "." #field)
 static_assert(sizeof(TIndex32) == 4 && sizeof(TIndex64) == 8);
