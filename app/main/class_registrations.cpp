@@ -3,6 +3,7 @@
 #include "analysis/resampling/resampling_methods.h"
 #include "arrays/host_types.h"
 #include "buselements/element_classes.h"
+#include "buselements/lua/bus_element_proxies.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "signals/signal_registry.h"
@@ -344,6 +345,7 @@ void RegisterElementProxies() {
   for (const char* name : ElementProxyRows())
     if (const TElementProxyClass* cls = FindCataloguedElementProxyClass(QString::fromLatin1(name)))
       ElementProxyClasses().append(cls);
+  AppendRecordProxyClasses(ElementProxyClasses());
 }
 
 void RegisterResamplingMethods() {

@@ -12,22 +12,15 @@
 
 namespace {
 
-QByteArray FixedRecordBytes(const TByteArray8& data, uint32_t length) {
-  return QByteArray(reinterpret_cast<const char*>(&data[0]), qsizetype(std::min<uint32_t>(length, 8)));
-}
-
-QByteArray ByteArrayFieldItems(IInterface* field) {
-  const auto bytes = TypedArray<uint8_t>(QueryAs<IArrayNew>(field));
-  QByteArray result;
-  if (!bytes) return result;
-  for (int64_t i = bytes->GetLow(); i <= bytes->GetHigh(); ++i) result.append(char(bytes->GetItem(i)));
-  return result;
-}
-
 template <class Record>
 using TProxyFields = TRecordFieldBuilder<TBusElementProxy, Record>;
 template <class Record>
 using TSubFields = TRecordFieldBuilder<TRecordSubObject, Record>;
+
+template <class Record>
+const TKxRecordInfo& RecordInfoOf() {
+  return *TypeInfoOf<Record>()->record;
+}
 
 // One proxy class: its published class, its sub-object classes, its record type.
 struct TBusProxyDescription {
@@ -37,41 +30,33 @@ struct TBusProxyDescription {
 };
 
 template <class Record>
-TBusProxyDescription* DescribeBusProxy(const char* className) {
-  auto* d = new TBusProxyDescription{
-      TPublishedClass(QString::fromLatin1(className), &TCustomElementProxy::BaseClass()), {}, TypeInfoOf<Record>()};
-  return d;
+TBusProxyDescription* DescribeBusProxy(const QString& className) {
+  return new TBusProxyDescription{
+      TPublishedClass(className, &TCustomElementProxy::BaseClass()), {}, TypeInfoOf<Record>()};
 }
 
-const TPublishedClass* NewProxySubClass(const char* name) { return new TPublishedClass(QString::fromLatin1(name)); }
-TPublishedClass& MutableProxyClass(const TPublishedClass* cls) { return const_cast<TPublishedClass&>(*cls); }
+TPublishedClass* NewProxySubClass(const QString& name) { return new TPublishedClass(name); }
+
+// The flag object of a record: its own properties first, then every flag of the record's set.
+template <class Record>
+TPublishedClass* NewFlagsClass(const char* name) {
+  TPublishedClass* flags = NewProxySubClass(QString::fromLatin1(name));
+  TSubFields<Record>(*flags).Flags(RecordInfoOf<Record>());
+  return flags;
+}
 
 const TBusProxyDescription& I2CProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TI2CMessage>("TElementProxyI2C");
-    const TPublishedClass* flags = NewProxySubClass("TI2CFlags");
-    TSubFields<TI2CMessage>(MutableProxyClass(flags))
-        .Flag("Read_", [](const TI2CMessage& m) { return I2CMessageIsRead(m); })
-        .Flag("TenBitAddress", [](const TI2CMessage& m) { return I2CMessageIsTenBitAddress(m); })
-        .Flag("Stop", [](const TI2CMessage& m) { return I2CMessageHasStop(m); })
-        .Flag("ReservedAddress", [](const TI2CMessage& m) { return I2CMessageIsReservedAddress(m); })
-        .Flag("GeneralCallAddress", [](const TI2CMessage& m) { return I2CMessageIsGeneralCallAddress(m); })
-        .Flag("StartByte", [](const TI2CMessage& m) { return I2CMessageIsStartByte(m); })
-        .Flag("CBusAddress", [](const TI2CMessage& m) { return I2CMessageIsCBusAddress(m); })
-        .Flag("DeviceID", [](const TI2CMessage& m) { return I2CMessageIsDeviceID(m); })
-        .Flag("HSModeMasterCode", [](const TI2CMessage& m) { return I2CMessageIsHSModeMasterCode(m); })
-        .Flag("ReservedForFuturePurposes",
-              [](const TI2CMessage& m) { return I2CMessageIsReservedForFuturePurposes(m); });
-    d->SubClasses = {flags};
+    const TKxRecordInfo& record = RecordInfoOf<TI2CMessage>();
+    auto* d = DescribeBusProxy<TI2CMessage>(QStringLiteral("TElementProxyI2C"));
+    d->SubClasses = {NewFlagsClass<TI2CMessage>("TI2CFlags")};
     TProxyFields<TI2CMessage>(d->Class)
-        .Unsigned("Address", TypeInfoWord(), [](const TI2CMessage& m) -> uint32_t { return m.wAddress; })
+        .Fields(record, {"Address"})
         .Sub("Flags", 0)
-        .Bytes("Data", [](const TI2CMessage& m) { return ByteArrayFieldItems(m.Data); })
+        .Fields(record, {"Data"})
         .Tri("DataAck", [](const TI2CMessage& m) { return I2CMessageDataAck(m); })
         .Tri("AddressAck", [](const TI2CMessage& m) { return I2CMessageAddressAck(m); })
-        .Float("ClockSpeedMin", [](const TI2CMessage& m) { return m.rClockSpeedMin; })
-        .Float("ClockSpeedMax", [](const TI2CMessage& m) { return m.rClockSpeedMax; })
-        .Float("ClockSpeedAverage", [](const TI2CMessage& m) { return m.rClockSpeedAverage; });
+        .Fields(record, {"ClockSpeedMin", "ClockSpeedMax", "ClockSpeedAverage"});
     return d;
   }();
   return *d;
@@ -79,9 +64,10 @@ const TBusProxyDescription& I2CProxy() {
 
 const TBusProxyDescription& UARTProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TUARTMessage>("TElementProxyUART");
-    const TPublishedClass* flags = NewProxySubClass("TUARTFlags");
-    TSubFields<TUARTMessage>(MutableProxyClass(flags))
+    auto* d = DescribeBusProxy<TUARTMessage>(QStringLiteral("TElementProxyUART"));
+    TPublishedClass* flags = NewProxySubClass(QStringLiteral("TUARTFlags"));
+    // What the word's kind and checks say first; the flags these do not name follow.
+    TSubFields<TUARTMessage>(*flags)
         .Flag("IsBreak", [](const TUARTMessage& m) { return UARTMessageIsBreak(m); })
         .Flag("IsData", [](const TUARTMessage& m) { return UARTMessageIsData(m); })
         .Flag("IsMarkAfterBreak", [](const TUARTMessage& m) { return UARTMessageIsMarkAfterBreak(m); })
@@ -96,7 +82,8 @@ const TBusProxyDescription& UARTProxy() {
              [](const TUARTMessage& m) {
                return UARTMessageHasStopBit(m) ? (UARTMessageStopBitValid(m) ? tsTrue : tsFalse) : tsUndefined;
              })
-        .Flag("Valid", [](const TUARTMessage& m) { return UARTMessageValid(m); });
+        .Flag("Valid", [](const TUARTMessage& m) { return UARTMessageValid(m); })
+        .Flags(RecordInfoOf<TUARTMessage>());
     d->SubClasses = {flags};
     TProxyFields<TUARTMessage>(d->Class)
         .Unsigned("Data", TypeInfoWord(), [](const TUARTMessage& m) -> uint32_t { return UARTMessageData(m); })
@@ -109,39 +96,14 @@ const TBusProxyDescription& UARTProxy() {
 
 const TBusProxyDescription& CANProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TCANMessage>("TElementProxyCAN");
-    const TPublishedClass* flags = NewProxySubClass("TCANFlags");
-    static constexpr struct {
-      const char* Name;
-      uint32_t Bit;
-    } kBits[] = {{"ErrorStart", 0},    {"ErrorID", 1},  {"ErrorRTR", 2},   {"ErrorSRR", 3},
-                 {"ErrorR1", 4},       {"ErrorR0", 5},  {"ErrorDLC", 6},   {"ErrorCRC", 7},
-                 {"ErrorCRCDelim", 8}, {"ErrorAck", 9}, {"ErrorSize", 14}, {"ErrorInvalid", 15}};
-    for (const auto& bit : kBits) {
-      const uint32_t mask = 1u << bit.Bit;
-      MutableProxyClass(flags).AddProperty(
-          {QString::fromLatin1(bit.Name),
-           TypeInfoTriState(),
-           TLuaDirectGetter(TLuaDirectGetter::TTriStateRead([mask](const TPublishedObject& o) {
-             const auto* m = static_cast<const TCANMessage*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
-             return m ? ((m->dwFlags & mask) ? tsTrue : tsFalse) : tsUndefined;
-           })),
-           {}});
-    }
-    d->SubClasses = {flags};
+    const TKxRecordInfo& record = RecordInfoOf<TCANMessage>();
+    auto* d = DescribeBusProxy<TCANMessage>(QStringLiteral("TElementProxyCAN"));
+    d->SubClasses = {NewFlagsClass<TCANMessage>("TCANFlags")};
     TProxyFields<TCANMessage>(d->Class)
-        .Unsigned("ID", TypeInfoCardinal(), [](const TCANMessage& m) { return m.dwID; })
-        .Flag("RTR", [](const TCANMessage& m) { return m.bRTR != 0; })
-        .Flag("IDE", [](const TCANMessage& m) { return m.bIDE != 0; })
-        .Flag("R1", [](const TCANMessage& m) { return m.bR1 != 0; })
-        .Flag("R0", [](const TCANMessage& m) { return m.bR0 != 0; })
-        .Flag("CRCDelimiter", [](const TCANMessage& m) { return m.bCRCDelimiter != 0; })
-        .Flag("Acknowledged", [](const TCANMessage& m) { return m.bAcknowledged != 0; })
-        .Unsigned("DLC", TypeInfoWord(), [](const TCANMessage& m) -> uint32_t { return m.wDLC; })
+        .Fields(record, {"ID", "RTR", "IDE", "R1", "R0", "CRCDelimiter", "Acknowledged", "DLC"})
         .Unsigned("DataLength", TypeInfoWord(),
                   [](const TCANMessage& m) -> uint32_t { return std::min<uint32_t>(m.wDLC, 8); })
-        .Bytes("Data", [](const TCANMessage& m) { return FixedRecordBytes(m.byarData, m.wDLC); })
-        .Unsigned("CRC", TypeInfoWord(), [](const TCANMessage& m) -> uint32_t { return m.wCRC; })
+        .Fields(record, {"Data", "CRC"})
         .Sub("Flags", 0);
     return d;
   }();
@@ -158,7 +120,7 @@ bool WidenedCANField(const TCANMessage& m, uint32_t& value) {
 
 const TBusProxyDescription& J1939Proxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TCANMessage>("TElementProxyJ1939");
+    auto* d = DescribeBusProxy<TCANMessage>(QStringLiteral("TElementProxyJ1939"));
     TProxyFields<TCANMessage>(d->Class)
         .Available("Priority", TypeInfoWord(), &WidenedCANField<uint16_t, CANMessageJ1939Priority>)
         .Available("PGN", TypeInfoCardinal(), &CANMessageJ1939PGN)
@@ -174,7 +136,7 @@ const TBusProxyDescription& J1939Proxy() {
 
 const TBusProxyDescription& CANopenProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TCANMessage>("TElementProxyCANopen");
+    auto* d = DescribeBusProxy<TCANMessage>(QStringLiteral("TElementProxyCANopen"));
     TProxyFields<TCANMessage>(d->Class)
         .Available("NodeID", TypeInfoWord(), &WidenedCANField<uint16_t, CANMessageCANopenNodeID>)
         .Available("FunctionCode", TypeInfoWord(), &WidenedCANField<uint16_t, CANMessageCANopenFunctionCode>)
@@ -189,52 +151,23 @@ const TBusProxyDescription& CANopenProxy() {
 
 const TBusProxyDescription& SPIProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TSPIMessage>("TElementProxySPI");
-    TProxyFields<TSPIMessage>(d->Class)
-        .Unsigned("Value", TypeInfoCardinal(), [](const TSPIMessage& m) { return m.dwValue; })
-        .Unsigned("ValueSize", TypeInfoByte(), [](const TSPIMessage& m) -> uint32_t { return m.byValueSize; });
+    auto* d = DescribeBusProxy<TSPIMessage>(QStringLiteral("TElementProxySPI"));
+    TProxyFields<TSPIMessage>(d->Class).Fields(RecordInfoOf<TSPIMessage>(), {"Value", "ValueSize"});
     return d;
   }();
   return *d;
 }
 
-// A flag object whose properties are single bits of the record's flag word.
-template <class Record, class Word>
-const TPublishedClass* BitFlagsClass(const char* className, Word Record::*field,
-                                     std::initializer_list<std::pair<const char*, uint32_t>> bits) {
-  auto* cls = new TPublishedClass(QString::fromLatin1(className));
-  for (const auto& [name, bit] : bits) {
-    const uint32_t mask = 1u << bit;
-    cls->AddProperty({QString::fromLatin1(name),
-                      TypeInfoTriState(),
-                      TLuaDirectGetter(TLuaDirectGetter::TTriStateRead([mask, field](const TPublishedObject& o) {
-                        const auto* m =
-                            static_cast<const Record*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
-                        return m ? ((uint32_t(m->*field) & mask) ? tsTrue : tsFalse) : tsUndefined;
-                      })),
-                      {}});
-  }
-  return cls;
-}
-
 const TBusProxyDescription& LINProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TLINMessage>("TElementProxyLIN");
-    d->SubClasses = {BitFlagsClass<TLINMessage>("TLINFlags", &TLINMessage::dwFlags,
-                                                {{"UARTStopBitError", 1},
-                                                 {"UARTTooShort", 2},
-                                                 {"TooFew", 3},
-                                                 {"TooMany", 4},
-                                                 {"SyncInvalid", 5},
-                                                 {"ParityInvalid", 6},
-                                                 {"ChecksumV1Invalid", 7},
-                                                 {"ChecksumV2Invalid", 8}})};
+    const TKxRecordInfo& record = RecordInfoOf<TLINMessage>();
+    auto* d = DescribeBusProxy<TLINMessage>(QStringLiteral("TElementProxyLIN"));
+    d->SubClasses = {NewFlagsClass<TLINMessage>("TLINFlags")};
     TProxyFields<TLINMessage>(d->Class)
-        .Unsigned("PID", TypeInfoByte(), [](const TLINMessage& m) -> uint32_t { return m.byPID; })
+        .Fields(record, {"PID"})
         .Unsigned("FID", TypeInfoByte(), [](const TLINMessage& m) -> uint32_t { return LINMessageFrameID(m); })
         .Sub("Flags", 0)
-        .Bytes("Data", [](const TLINMessage& m) { return FixedRecordBytes(m.byarData, m.wDataLength); })
-        .Unsigned("Checksum", TypeInfoByte(), [](const TLINMessage& m) -> uint32_t { return m.byChecksum; });
+        .Fields(record, {"Data", "Checksum"});
     return d;
   }();
   return *d;
@@ -242,18 +175,12 @@ const TBusProxyDescription& LINProxy() {
 
 const TBusProxyDescription& DMX512Proxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TDMX512Message>("TElementProxyDMX512");
-    const TPublishedClass* flags = BitFlagsClass<TDMX512Message>(
-        "TDMX512Flags", &TDMX512Message::dwFlags,
-        {{"UARTStopBitError", 1}, {"UARTTooShortError", 2}, {"TooMany", 3}, {"NoStartCode", 4}});
-    TSubFields<TDMX512Message>(MutableProxyClass(flags)).Flag("Valid", [](const TDMX512Message& m) {
-      return DMX512MessageValid(m);
-    });
+    const TKxRecordInfo& record = RecordInfoOf<TDMX512Message>();
+    auto* d = DescribeBusProxy<TDMX512Message>(QStringLiteral("TElementProxyDMX512"));
+    TPublishedClass* flags = NewFlagsClass<TDMX512Message>("TDMX512Flags");
+    TSubFields<TDMX512Message>(*flags).Flag("Valid", [](const TDMX512Message& m) { return DMX512MessageValid(m); });
     d->SubClasses = {flags};
-    TProxyFields<TDMX512Message>(d->Class)
-        .Unsigned("StartCode", TypeInfoByte(), [](const TDMX512Message& m) -> uint32_t { return m.byStartCode; })
-        .Sub("Flags", 0)
-        .Bytes("Slots", [](const TDMX512Message& m) { return ByteArrayFieldItems(m.Slots); });
+    TProxyFields<TDMX512Message>(d->Class).Fields(record, {"StartCode"}).Sub("Flags", 0).Fields(record, {"Slots"});
     return d;
   }();
   return *d;
@@ -337,21 +264,13 @@ const std::vector<TSENTFormat>& SENTFormats() {
 
 const TBusProxyDescription& SENTProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TSENTMessage>("TElementProxySENT");
-    const TPublishedClass* flags = BitFlagsClass<TSENTMessage>("TSENTFlags", &TSENTMessage::dwFlags,
-                                                               {{"ChecksumInvalid", 0},
-                                                                {"TooFew", 1},
-                                                                {"TooMany", 2},
-                                                                {"PulseTooShort", 3},
-                                                                {"IsShortSerialmessage", 4},
-                                                                {"IsEnhancedSerialMessage", 5},
-                                                                {"EnhancedConfigData16Bit", 6}});
-    TSubFields<TSENTMessage>(MutableProxyClass(flags)).Flag("Valid", [](const TSENTMessage& m) {
-      return SENTMessageValid(m);
-    });
+    const TKxRecordInfo& record = RecordInfoOf<TSENTMessage>();
+    auto* d = DescribeBusProxy<TSENTMessage>(QStringLiteral("TElementProxySENT"));
+    TPublishedClass* flags = NewFlagsClass<TSENTMessage>("TSENTFlags");
+    TSubFields<TSENTMessage>(*flags).Flag("Valid", [](const TSENTMessage& m) { return SENTMessageValid(m); });
     d->SubClasses = {flags};
     for (const TSENTFormat& format : SENTFormats()) {
-      auto* cls = new TPublishedClass(QString::fromLatin1(format.ClassName));
+      auto* cls = NewProxySubClass(QString::fromLatin1(format.ClassName));
       TSubFields<TSENTMessage> fields(*cls);
       for (const auto& [name, read] : format.Fields) fields.Available(name, TypeInfoCardinal(), read);
       if (std::string_view(format.Object) == "H4")
@@ -362,10 +281,7 @@ const TBusProxyDescription& SENTProxy() {
       d->SubClasses.push_back(cls);
     }
     TProxyFields<TSENTMessage> fields(d->Class);
-    fields.Unsigned("Status", TypeInfoByte(), [](const TSENTMessage& m) -> uint32_t { return m.byStatus; })
-        .Bytes("Data", [](const TSENTMessage& m) { return FixedRecordBytes(m.byarData, m.byDataLength); })
-        .Unsigned("Checksum", TypeInfoByte(), [](const TSENTMessage& m) -> uint32_t { return m.byChecksum; })
-        .Unsigned("ID", TypeInfoByte(), [](const TSENTMessage& m) -> uint32_t { return m.byID; })
+    fields.Fields(record, {"Status", "Data", "Checksum", "ID"})
         .Sub("Flags", 0)
         .Available("SerialValue", TypeInfoCardinal(), &SENTMessageSerialValue);
     for (size_t i = 0; i < SENTFormats().size(); ++i) fields.Sub(SENTFormats()[i].Object, i + 1);
@@ -376,23 +292,44 @@ const TBusProxyDescription& SENTProxy() {
 
 const TBusProxyDescription& FlexRayProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = DescribeBusProxy<TFlexRayMessage>("TElementProxyFlexRay");
-    d->SubClasses = {BitFlagsClass<TFlexRayMessage>("TFlexRayFlags", &TFlexRayMessage::wFlags,
-                                                    {{"Reserved", 0},
-                                                     {"PayloadPreamble", 1},
-                                                     {"NullFrame", 2},
-                                                     {"SyncFrame", 3},
-                                                     {"StartupFrame", 4},
-                                                     {"HeaderCRCInvalid", 5},
-                                                     {"DataCRCInvalid", 6},
-                                                     {"FrameEndError", 7}})};
+    const TKxRecordInfo& record = RecordInfoOf<TFlexRayMessage>();
+    auto* d = DescribeBusProxy<TFlexRayMessage>(QStringLiteral("TElementProxyFlexRay"));
+    d->SubClasses = {NewFlagsClass<TFlexRayMessage>("TFlexRayFlags")};
     TProxyFields<TFlexRayMessage>(d->Class)
-        .Unsigned("FrameID", TypeInfoWord(), [](const TFlexRayMessage& m) -> uint32_t { return m.wFrameID; })
-        .Unsigned("CycleCount", TypeInfoByte(), [](const TFlexRayMessage& m) -> uint32_t { return m.byCycleCount; })
+        .Fields(record, {"FrameID", "CycleCount"})
         .Sub("Flags", 0)
-        .Bytes("Data", [](const TFlexRayMessage& m) { return ByteArrayFieldItems(m.Data); })
-        .Unsigned("HeaderCRC", TypeInfoWord(), [](const TFlexRayMessage& m) -> uint32_t { return m.wHeaderCRC; })
-        .Unsigned("DataCRC", TypeInfoCardinal(), [](const TFlexRayMessage& m) { return m.dwDataCRC; });
+        .Fields(record, {"Data", "HeaderCRC", "DataCRC"});
+    return d;
+  }();
+  return *d;
+}
+
+// The proxy of a record that has none of its own: every field of its description by its public
+// name in field order, the flag word as the flag object "Flags". "TElementProxy" and the record's
+// name without its "T" and "Message" name the class: scripts call it by that name.
+QString RecordProxyName(const TKxRecordInfo& record) {
+  QString name = record.GetName().mid(1);
+  if (name.endsWith(QLatin1String("Message"))) name.chop(7);
+  return name;
+}
+
+template <class Record>
+const TBusProxyDescription& RecordProxy() {
+  static const TBusProxyDescription* d = [] {
+    const TKxRecordInfo& record = RecordInfoOf<Record>();
+    const QString name = RecordProxyName(record);
+    auto* d = DescribeBusProxy<Record>(QStringLiteral("TElementProxy") + name);
+    if (record.FlagField()) {
+      TPublishedClass* flags = NewProxySubClass(QLatin1Char('T') + name + QStringLiteral("Flags"));
+      TSubFields<Record>(*flags).Flags(record);
+      d->SubClasses = {flags};
+    }
+    TProxyFields<Record> fields(d->Class);
+    for (const TKxRecordField& field : record.Fields())
+      if (&field == record.FlagField())
+        fields.Sub("Flags", 0);
+      else
+        fields.Field(record, field);
     return d;
   }();
   return *d;
@@ -411,7 +348,22 @@ void CatalogueBusProxy() {
   CatalogueElementProxyClass(cls);
 }
 
+template <class Record>
+void AppendRecordProxy(QList<const TElementProxyClass*>& classes) {
+  const TKxElementTypeInfo* type = TypeInfoOf<Record>();
+  if (std::ranges::any_of(classes, [type](const TElementProxyClass* cls) { return cls->ElementType == type; })) return;
+  static const TElementProxyClass cls{RecordProxy<Record>().Class.ClassName(), &CreateBusProxy<RecordProxy<Record>>,
+                                      type};
+  classes.append(&cls);
+}
+
 }  // namespace
+
+void AppendRecordProxyClasses(QList<const TElementProxyClass*>& classes) {
+#define APPEND_RECORD_PROXY(T, ...) AppendRecordProxy<T>(classes);
+  KX_FOR_EACH_BUS_RECORD(APPEND_RECORD_PROXY)
+#undef APPEND_RECORD_PROXY
+}
 
 void CatalogueElementProxyClasses() {
   CatalogueBusProxy<I2CProxy>();

@@ -1,14 +1,17 @@
 #pragma once
 // Publishes the fields of a bus message record as properties of a proxy or of one of its
-// sub-objects (flags, SENT formats). Every read takes the record the holder looks at now and
-// gives 0, nil or "" while it looks at none.
+// sub-objects (flags, SENT formats): a field of the record's description by its public name, a
+// flag of its flag set by the flag's name, or a value a helper reads. Every read takes the record
+// the holder looks at now and gives 0, nil or "" while it looks at none.
 
+#include "arrays/record_info.h"
 #include "buselements/lua/element_proxy.h"
 #include "buselements/lua/lua_direct_getter.h"
 #include "core/objects/shared_records.h"
 
 #include <QByteArray>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -44,10 +47,35 @@ class TBusElementProxy : public TCustomElementProxy {
   std::vector<std::unique_ptr<TRecordSubObject>> FSubObjects;
 };
 
+// A field of the record's description as Lua reads it: unsigned numbers as integers, Booleans as
+// tri-states, floats as numbers, byte arrays as byte strings of the bytes their counting field
+// counts, array interfaces as byte strings of their bytes.
+void PublishRecordField(TPublishedClass& cls, const TKxRecordInfo& record, const TKxRecordField& field,
+                        const void* (*recordOf)(const TPublishedObject&));
+// Every flag of the record's flag set that cls does not publish already, by its name, in bit order.
+void PublishRecordFlags(TPublishedClass& cls, const TKxRecordInfo& record,
+                        const void* (*recordOf)(const TPublishedObject&));
+
 template <class Holder, class Record>
 class TRecordFieldBuilder {
  public:
   explicit TRecordFieldBuilder(TPublishedClass& cls) : FClass(cls) {}
+
+  TRecordFieldBuilder& Field(const TKxRecordInfo& record, const TKxRecordField& field) {
+    PublishRecordField(FClass, record, field, &RecordAddressOf);
+    return *this;
+  }
+  // The fields of the record's description by their public names (TKxRecordField::PublicName).
+  TRecordFieldBuilder& Fields(const TKxRecordInfo& record, std::initializer_list<const char*> publicNames) {
+    for (const char* name : publicNames)
+      for (const TKxRecordField& field : record.Fields())
+        if (field.PublicName() == QLatin1String(name)) Field(record, field);
+    return *this;
+  }
+  TRecordFieldBuilder& Flags(const TKxRecordInfo& record) {
+    PublishRecordFlags(FClass, record, &RecordAddressOf);
+    return *this;
+  }
 
   TRecordFieldBuilder& Unsigned(const char* name, PTypeInfo kind, uint32_t (*read)(const Record&)) {
     return Direct(name, kind, TLuaDirectGetter::TUnsignedRead([read](const TPublishedObject& o) {
@@ -99,9 +127,10 @@ class TRecordFieldBuilder {
   }
 
  private:
-  static const Record* RecordOf(const TPublishedObject& o) {
-    return static_cast<const Record*>(static_cast<const Holder&>(o).RecordAddress());
+  static const void* RecordAddressOf(const TPublishedObject& o) {
+    return static_cast<const Holder&>(o).RecordAddress();
   }
+  static const Record* RecordOf(const TPublishedObject& o) { return static_cast<const Record*>(RecordAddressOf(o)); }
   template <class Read>
   TRecordFieldBuilder& Add(const char* name, PTypeInfo kind, Read read) {
     FClass.AddProperty(

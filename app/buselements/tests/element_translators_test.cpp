@@ -1,4 +1,5 @@
 #include "arrays/array_templates.h"
+#include "arrays/bus_flags.h"
 #include "arrays/explicit_array.h"
 #include "arrays/host_types.h"
 #include "arrays/kx_array.h"
@@ -159,7 +160,12 @@ TEST(RecordElementTranslator, ReadsFieldsByName) {
   i2c.Ack = static_cast<IInterface*>(nullptr);
   TCANMessage can{};
   for (int i = 0; i < 8; ++i) can.byarData[i] = uint8_t(i * 30);
+  can.wDLC = 12;  // a length code beyond the eight bytes shows the eight
   can.bRTR = 0xFFFF;
+  can.dwFlags = CAN_ERR_CRC | CAN_ERR_START | 0x10000;  // a bit the flag set does not name shows nothing
+  TLINMessage lin{};
+  lin.wDataLength = 2;
+  lin.byarData[0] = 7, lin.byarData[2] = 9;
   TDMX512Message dmx{};
   dmx.Slots = other.get();
 
@@ -174,6 +180,8 @@ TEST(RecordElementTranslator, ReadsFieldsByName) {
       {TypeInfoOf<TI2CMessage>(), &i2c, "Data", "01 AB FF"},
       {TypeInfoOf<TI2CMessage>(), &i2c, "Ack", ""},
       {TypeInfoOf<TCANMessage>(), &can, "byarData", "0 30 60 90 120 150 180 210"},  // all eight, no " ..."
+      {TypeInfoOf<TLINMessage>(), &lin, "byarData", "7 0"},  // the bytes the length counts
+      {TypeInfoOf<TCANMessage>(), &can, "dwFlags", "START CRC"},  // the words of the grid's flag column
       {TypeInfoOf<TCANMessage>(), &can, "bRTR", "True"},
       {TypeInfoOf<TCANMessage>(), &can, "bIDE", "False"},
       {TypeInfoOf<TDMX512Message>(), &dmx, "Slots", ""},  // an array, but not of bytes or Booleans

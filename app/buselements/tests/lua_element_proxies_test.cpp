@@ -2,6 +2,7 @@
 // columns and bare names through the row object.
 
 #include "arrays/records.h"
+#include "arrays/uart_message.h"
 #include "buselements/tests/lua_row_test_support.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,29 @@ TEST_F(LuaElementProxies, EveryBusReadsItsFieldsAndFlags) {
        {Element('H', flexray)}},
   };
   for (const auto& c : cases) ExpectTrue(c.filter, c.elements);
+}
+
+// Every flag of the record's flag set reads by its name, those the proxies listed first as they
+// did; a record without a proxy of its own reads its fields by their names.
+TEST_F(LuaElementProxies, EveryFlagAndFieldOfTheRecordsDescriptionReads) {
+  TUARTMessage doubtful{};
+  UARTMessageSetData(doubtful, 0x41, 8);
+  doubtful.flags = UART_FLAG_STARTINDOUBT | UART_ERR_TOOSHORT;
+  ExpectTrue(
+      "UART.Flags.StartInDoubt and UART.Flags.TooShort and not UART.Flags.IsIdle and not "
+      "UART.Flags.ParityError and UART.Flags.Valid == false and UART.Flags.IsData",
+      {Element('A', doubtful)});
+  ExpectTrue(
+      "(function() local names = {} for name in pairs(UART.Flags) do names[#names + 1] = name end "
+      "return table.concat(names, ',') == 'IsBreak,IsData,IsMarkAfterBreak,IsAddress,HasParity,ParityValid,"
+      "HasStopBit,StopBitValid,Valid,ParityError,StopBitError,TooShort,StartInDoubt,IsIdle' end)()",
+      {Element('A', doubtful)});
+  TProfibusMessage profibus{};
+  profibus.bySD = 0x68, profibus.byFCS = 0x12, profibus.dwFlags = PROFIBUS_ERR_FCS;
+  ExpectTrue(
+      "Profibus.SD == 0x68 and Profibus.FCS == 0x12 and Profibus.DU == '' and Profibus.Flags.ErrorFCS and "
+      "not Profibus.Flags.ErrorSD",
+      {Element('B', profibus)});
 }
 
 TEST_F(LuaElementProxies, ProxiesWithoutElementReadZeroNilOrEmptyAndTheirTablesAreCached) {

@@ -5,6 +5,7 @@
 #include "arrays/host_types.h"
 #include "buselements/bus_element_registration.h"
 #include "buselements/element_classes.h"
+#include "buselements/lua/bus_element_proxies.h"
 #include "buselements/lua/data_grid_lua_row.h"
 #include "buselements/tests/lua_test_support.h"
 
@@ -21,6 +22,7 @@ inline void RegisterProxyClassesInProgramOrder() {
                            "TElementProxyFlexRay"})
     if (const TElementProxyClass* cls = FindCataloguedElementProxyClass(QString::fromLatin1(name)))
       ElementProxyClasses().append(cls);
+  AppendRecordProxyClasses(ElementProxyClasses());
 }
 
 struct TRowGridHost : TRecordingGridHost {

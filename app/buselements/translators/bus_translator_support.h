@@ -2,6 +2,7 @@
 // What the per-bus translators share: their class reference, the copy of the element's record
 // they read, captions made of two texts, and orders of whole values.
 
+#include "arrays/bus_flags.h"
 #include "buselements/element_translator_class.h"
 #include "buselements/translators/custom_element_translator.h"
 
@@ -43,30 +44,11 @@ inline constexpr char16_t kPrefixedHexCharacters[] = u"0x123456789ABCDEF";
 inline constexpr char16_t kDecimalCharacters[] = u"0123456789";
 inline constexpr char16_t kHexBytesCharacters[] = u"0123456789ABCDEF ";
 
-// The words of the set bits, in table order, separated by single blanks; bits without a word
-// add nothing.
-struct TFlagWord {
-  uint32_t Bit;
-  const char* Word;
-};
-template <size_t N>
-QString FlagWordsText(uint32_t flags, const TFlagWord (&words)[N]) {
-  QString text;
-  for (const TFlagWord& entry : words)
-    if (flags & entry.Bit) {
-      if (!text.isEmpty()) text += QLatin1Char(' ');
-      text += QLatin1String(entry.Word);
-    }
-  return text;
-}
-
-// The characters of FlagWordsText's texts over these words.
-template <size_t N>
-QString FlagWordsCharacters(const TFlagWord (&words)[N]) {
-  QString characters = QStringLiteral(" ");
-  for (const TFlagWord& entry : words) characters += QLatin1String(entry.Word);
-  return characters;
-}
+// The grid's words of the set bits of the record's flag set (BusFlagGridWord), in bit order,
+// separated by single blanks; bits the set does not name add nothing.
+QString FlagWordsText(uint32_t flags, const TBusFlagSet& set);
+// The characters of FlagWordsText's texts over the set.
+QString FlagWordsCharacters(const TBusFlagSet& set);
 
 // A validity column: the mark of one validity test, bold over the family's font.
 template <class TSelf, class TBase, class TRecord, bool (*Valid)(const TRecord&)>

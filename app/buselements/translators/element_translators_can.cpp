@@ -183,22 +183,15 @@ class TElementTranslatorCANAck : public TCANBitColumn<TElementTranslatorCANAck, 
   TElementTranslatorCANAck() { SetCaption(QStringLiteral("Ack")); }
 };
 
-constexpr TFlagWord kCANFlagWords[] = {
-    {CAN_ERR_START, "START"}, {CAN_ERR_ID, "ID"},     {CAN_ERR_RTR, "RTR"},
-    {CAN_ERR_SRR, "SRR"},     {CAN_ERR_R1, "R1"},     {CAN_ERR_R0, "R0"},
-    {CAN_ERR_DLC, "DLC"},     {CAN_ERR_CRC, "CRC"},   {CAN_ERR_CRCDELIM, "CRCDELIM"},
-    {CAN_ERR_ACK, "ACK"},     {CAN_ERR_SIZE, "SIZE"}, {CAN_ERR_INVALID, "INVALID"},
-};
-
 class TElementTranslatorCANFlags : public TBusTranslator<TElementTranslatorCANFlags, TCustomElementTranslatorCAN> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorCANFlags";
   static constexpr QUuid kClassGUID = KxGuid("{83ED85AA-44A9-4BF4-971D-2FF601A859FC}");
   TElementTranslatorCANFlags() { SetCaption(QStringLiteral("Flags")); }
   QString GetString(const TElementInfo& info) const override {
-    return FlagWordsText(CANRecordOf(info).dwFlags, kCANFlagWords);
+    return FlagWordsText(CANRecordOf(info).dwFlags, kCANFlags);
   }
-  QString TextCharacters() const override { return FlagWordsCharacters(kCANFlagWords); }
+  QString TextCharacters() const override { return FlagWordsCharacters(kCANFlags); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANRecordOf(info1).dwFlags, CANRecordOf(info2).dwFlags);
   }

@@ -83,13 +83,6 @@ class TElementTranslatorDMX512SlotsDec
   QString GetString(const TElementInfo& info) const override { return ArrayToDecimalText(GetArray(info).get()); }
 };
 
-constexpr TFlagWord kDMX512FlagWords[] = {
-    {DMX512_ERR_UART_STOPBIT, "ERR_UART_STOPBIT"},
-    {DMX512_ERR_UART_TOOSHORT, "ERR_UART_TOOSHORT"},
-    {DMX512_ERR_TOOMANY, "ERR_TOOMANY"},
-    {DMX512_ERR_NOSTARTCODE, "ERR_NOSTARTCODE"},
-};
-
 class TElementTranslatorDMX512Flags
     : public TBusTranslator<TElementTranslatorDMX512Flags, TCustomElementTranslatorDMX512> {
  public:
@@ -100,7 +93,7 @@ class TElementTranslatorDMX512Flags
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
-    return FlagWordsText(DMX512RecordOf(info).dwFlags, kDMX512FlagWords);
+    return FlagWordsText(DMX512RecordOf(info).dwFlags, kDMX512Flags);
   }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     const int order = GetString(info1).compare(GetString(info2), Qt::CaseInsensitive);

@@ -155,17 +155,6 @@ class TElementTranslatorFlexRayValid
   TElementTranslatorFlexRayValid() { SetCaption(UIString(KXID_ELEMENT_VALID)); }
 };
 
-constexpr TFlagWord kFlexRayFlagWords[] = {
-    {FLEXRAY_FLAG_RESERVED, "RESERVED"},
-    {FLEXRAY_FLAG_PP, "PP"},
-    {FLEXRAY_FLAG_NF, "NF"},
-    {FLEXRAY_FLAG_SYF, "SYF"},
-    {FLEXRAY_FLAG_SUF, "SUF"},
-    {FLEXRAY_ERR_HEADERCRC, "ERR_HEADERCRC"},
-    {FLEXRAY_ERR_DATACRC, "ERR_DATACRC"},
-    {FLEXRAY_ERR_FES, "ERR_FES"},
-};
-
 class TElementTranslatorFlexRayFlags
     : public TFlexRayFieldColumn<TElementTranslatorFlexRayFlags, TCustomElementTranslatorFlexRay, uint16_t,
                                  &TFlexRayMessage::wFlags> {
@@ -174,7 +163,7 @@ class TElementTranslatorFlexRayFlags
   static constexpr QUuid kClassGUID = KxGuid("{C5FF31B1-840C-4838-9DF8-173621A98846}");
   TElementTranslatorFlexRayFlags() { SetCaption(UIString(KXID_ELEMENT_FLAGS)); }
   QString GetString(const TElementInfo& info) const override {
-    return FlagWordsText(FlexRayRecordOf(info).wFlags, kFlexRayFlagWords);
+    return FlagWordsText(FlexRayRecordOf(info).wFlags, kFlexRayFlags);
   }
 };
 

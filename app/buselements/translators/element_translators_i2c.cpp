@@ -177,18 +177,6 @@ class TElementTranslatorI2CDataASCII
   QString GetString(const TElementInfo& info) const override { return ArrayToAsciiText(GetArray(info).get()); }
 };
 
-constexpr TFlagWord kI2CFlagWords[] = {
-    {I2C_FLAG_TENBITADDRESS, "TENBITADDRESS"},
-    {I2C_FLAG_STOP, "STOP"},
-    {I2C_FLAG_RESERVEDADDRESS, "RESERVEDADDRESS"},
-    {I2C_FLAG_GENERALCALLADDRESS, "GENERALCALLADDRESS"},
-    {I2C_FLAG_STARTBYTE, "STARTBYTE"},
-    {I2C_FLAG_CBUSADDRESS, "CBUSADDRESS"},
-    {I2C_FLAG_DEVICEID, "DEVICEID"},
-    {I2C_FLAG_HSMODEMASTERCODE, "HSMODEMASTERCODE"},
-    {I2C_FLAG_RESERVEDFORFUTUREPURPOSES, "RESERVEDFORFUTUREPURPOSES"},
-};
-
 class TElementTranslatorI2CFlags : public TBusTranslator<TElementTranslatorI2CFlags, TCustomElementTranslatorI2C> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorI2CFlags";
@@ -198,7 +186,7 @@ class TElementTranslatorI2CFlags : public TBusTranslator<TElementTranslatorI2CFl
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
-    return FlagWordsText(I2CRecordOf(info).dwFlags, kI2CFlagWords);
+    return FlagWordsText(I2CRecordOf(info).dwFlags & ~uint32_t(I2C_FLAG_READ), kI2CFlags);
   }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(I2CRecordOf(info1).dwFlags & ~uint32_t(I2C_FLAG_READ),

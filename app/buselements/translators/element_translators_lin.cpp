@@ -215,17 +215,6 @@ class TElementTranslatorLINValid
   TElementTranslatorLINValid() { SetCaption(UIString(KXID_ELEMENT_VALID)); }
 };
 
-constexpr TFlagWord kLINFlagWords[] = {
-    {LIN_ERR_UART_STOPBIT, "ERR_UART_STOPBIT"},
-    {LIN_ERR_UART_TOOSHORT, "ERR_UART_TOOSHORT"},
-    {LIN_ERR_TOOFEW, "ERR_TOOFEW"},
-    {LIN_ERR_TOOMANY, "ERR_TOOMANY"},
-    {LIN_ERR_SYNC_INVALID, "ERR_SYNC_INVALID"},
-    {LIN_ERR_PID_PARITY_INVALID, "ERR_PID_PARITY_INVALID"},
-    {LIN_FLAG_CHECKSUM_V1_INVALID, "CHECKSUM_V1_INVALID"},
-    {LIN_FLAG_CHECKSUM_V2_INVALID, "CHECKSUM_V2_INVALID"},
-};
-
 class TElementTranslatorLINFlags : public TBusTranslator<TElementTranslatorLINFlags, TCustomElementTranslatorLIN> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorLINFlags";
@@ -235,7 +224,7 @@ class TElementTranslatorLINFlags : public TBusTranslator<TElementTranslatorLINFl
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
-    return FlagWordsText(LINRecordOf(info).dwFlags, kLINFlagWords);
+    return FlagWordsText(LINRecordOf(info).dwFlags, kLINFlags);
   }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(LINRecordOf(info1).dwFlags, LINRecordOf(info2).dwFlags);

@@ -190,16 +190,6 @@ class TElementTranslatorSENTValid : public TValidMarkColumn<TElementTranslatorSE
   TElementTranslatorSENTValid() { SetCaption(UIString(KXID_ELEMENT_VALID)); }
 };
 
-constexpr TFlagWord kSENTFlagWords[] = {
-    {SENT_ERR_CHECKSUM_INVALID, "ERR_CHECKSUM_INVALID"},
-    {SENT_ERR_TOOFEW, "ERR_TOOFEW"},
-    {SENT_ERR_TOOMANY, "ERR_TOOMANY"},
-    {SENT_ERR_PULSETOOSHORT, "ERR_PULSETOOSHORT"},
-    {SENT_FLAG_IS_SHORT_SERIAL_MESSAGE, "IS_SHORT_SERIAL_MESSAGE"},
-    {SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE, "IS_ENHANCED_SERIAL_MESSAGE"},
-    {SENT_FLAG_SERIAL_ENHANCED_CONFIG1, "ENHANCED_CONFIG1"},
-};
-
 class TElementTranslatorSENTFlags : public TBusTranslator<TElementTranslatorSENTFlags, TCustomElementTranslatorSENT> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorSENTFlags";
@@ -209,7 +199,7 @@ class TElementTranslatorSENTFlags : public TBusTranslator<TElementTranslatorSENT
     SetVisible(false);
   }
   QString GetString(const TElementInfo& info) const override {
-    return FlagWordsText(SENTRecordOf(info).dwFlags, kSENTFlagWords);
+    return FlagWordsText(SENTRecordOf(info).dwFlags, kSENTFlags);
   }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(SENTRecordOf(info1).dwFlags, SENTRecordOf(info2).dwFlags);

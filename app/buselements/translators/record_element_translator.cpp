@@ -5,9 +5,11 @@
 #include "arrays/element_text.h"
 #include "arrays/record_info.h"
 #include "buselements/element_translator_class.h"
+#include "buselements/translators/bus_translator_support.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -19,7 +21,15 @@ T ReadRecordField(const uint8_t* field) {
   return value;
 }
 
-QString RecordFieldCellText(const TKxRecordField& field, const uint8_t* at) {
+// The bytes of a byte array that its counting field counts, all 8 without one.
+int ByteArrayCount(const TKxRecordInfo& record, const TKxRecordField& field, const uint8_t* element) {
+  const TKxRecordField* count = field.countedBy ? record.FindField(QLatin1String(field.countedBy)) : nullptr;
+  return count ? int(std::min<uint64_t>(count->UnsignedValue(element), 8)) : 8;
+}
+
+QString RecordFieldCellText(const TKxRecordInfo& record, const TKxRecordField& field, const uint8_t* element) {
+  if (&field == record.FlagField()) return FlagWordsText(record.FlagWord(element), *record.Flags());
+  const uint8_t* at = element + field.offset;
   switch (field.kind) {
     case TKxFieldKind::UInt8: return QString::number(ReadRecordField<uint8_t>(at));
     case TKxFieldKind::UInt16: return QString::number(ReadRecordField<uint16_t>(at));
@@ -32,7 +42,7 @@ QString RecordFieldCellText(const TKxRecordField& field, const uint8_t* at) {
       return ReadRecordField<uint16_t>(at) ? QStringLiteral("True") : QStringLiteral("False");
     case TKxFieldKind::ByteArray8: {
       QStringList numbers;
-      for (int i = 0; i < 8; ++i) numbers << QString::number(at[i]);
+      for (int i = 0; i < ByteArrayCount(record, field, element); ++i) numbers << QString::number(at[i]);
       return numbers.join(QLatin1Char(' '));
     }
     case TKxFieldKind::Interface: {
@@ -58,5 +68,5 @@ void TElementTranslatorRecord::SetFieldName(const QString& value) {
 QString TElementTranslatorRecord::GetString(const TElementInfo& info) const {
   const TKxRecordField* field = FRecordInfo ? FRecordInfo->FindField(FFieldName) : nullptr;
   if (!field || !info.pElement) return {};
-  return RecordFieldCellText(*field, static_cast<const uint8_t*>(info.pElement) + field->offset);
+  return RecordFieldCellText(*FRecordInfo, *field, static_cast<const uint8_t*>(info.pElement));
 }

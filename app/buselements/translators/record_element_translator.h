@@ -18,8 +18,9 @@ class TElementTranslatorRecord : public TCustomElementTranslator {
   // The caption follows a changed field name.
   void SetFieldName(const QString& value);
 
-  // Byte arrays as their numbers, array interfaces in hexadecimal, other interfaces empty,
-  // everything else as its number; empty without a description or for an unknown field.
+  // The flag word as the words of its flags, byte arrays as the numbers of their bytes that
+  // count, array interfaces in hexadecimal, other interfaces empty, everything else as its
+  // number; empty without a description or for an unknown field.
   QString GetString(const TElementInfo& info) const override;
 
  private:

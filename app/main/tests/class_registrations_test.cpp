@@ -200,7 +200,16 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
   EXPECT_EQ(translators.ClassesOf(TypeInfoOf<TCANMessage>()->record->Guid()),
             (TTranslators{&kCANIDStandIn, &kCANFlagsStandIn}));
   EXPECT_TRUE(translators.ClassesOf(TypeInfoOf<TSPIMessage>()->record->Guid()).isEmpty());
-  EXPECT_EQ(ElementProxyClasses(), (QList<const TElementProxyClass*>{&kCANProxyStandIn, &kFloat32ProxyStandIn}));
+  // The rows' proxies, then one made from its record for every bus record none of them reads (the
+  // stand-ins read none).
+  const QList<const TElementProxyClass*> proxies = ElementProxyClasses();
+  EXPECT_EQ(proxies.mid(0, 2), (QList<const TElementProxyClass*>{&kCANProxyStandIn, &kFloat32ProxyStandIn}));
+  QStringList made;
+  for (const TElementProxyClass* cls : proxies.mid(2)) made << cls->ClassName + ":" + cls->ElementType->name;
+  EXPECT_EQ(made.join(' '),
+            "TElementProxyCAN:TCANMessage TElementProxyI2C:TI2CMessage TElementProxyProfibus:TProfibusMessage "
+            "TElementProxySPI:TSPIMessage TElementProxyUART:TUARTMessage TElementProxyLIN:TLINMessage "
+            "TElementProxyDMX512:TDMX512Message TElementProxySENT:TSENTMessage TElementProxyFlexRay:TFlexRayMessage");
 
   const QList<TResamplingMethodEntry>& methods = TWorkerResample::AvailableMethods().Entries();
   const std::pair<const char*, uint32_t> kMethods[] = {{"TWorkerResamplingMethodConstant", KXID_NORMAL},
