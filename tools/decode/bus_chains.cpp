@@ -1,6 +1,7 @@
 #include "bus_chains.h"
 
 #include "chain_options.h"
+#include "record_fields.h"
 
 #include "decoders/dmx512/dmx512_decoder_worker.h"
 #include "decoders/flexray/flexray_decoder_worker.h"
@@ -9,6 +10,7 @@
 #include "arrays/array_interfaces.h"
 #include "arrays/bus_flags.h"
 #include "arrays/element_block.h"
+#include "arrays/host_types.h"
 #include "data/data_queries.h"
 
 namespace {
@@ -41,12 +43,6 @@ std::string HexBytesOf(IInterface* AArray) {
   return HexBytes(values.data(), int64_t(values.size()));
 }
 
-template <class TFlag>
-void AddFlagWords(TElementFields& f, uint32_t flags, std::initializer_list<std::pair<TFlag, const char*>> words) {
-  for (const auto& [bit, word] : words)
-    if (flags & uint32_t(bit)) f.emplace_back(word, "");
-}
-
 ComPtr<TKXDataWorkerSISO> CreateLinChain(const TChainSetup& ASetup) {
   const ComPtr<TWorkerLINDecoder> w = NewData<TWorkerLINDecoder>();
   SetBusLineLevels(*w, ASetup);
@@ -66,15 +62,7 @@ void LinFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   f.emplace_back("id", Hex(m.byPID & 0x3F, 2));
   if (m.wDataLength > 0) f.emplace_back("data", HexBytes(m.byarData, std::min<int>(m.wDataLength, 8)));
   f.emplace_back("checksum", Hex(m.byChecksum, 2));
-  AddFlagWords<uint32_t>(f, m.dwFlags,
-                         {{LIN_ERR_UART_STOPBIT, "stop-bit-error"},
-                          {LIN_ERR_UART_TOOSHORT, "too-short"},
-                          {LIN_ERR_TOOFEW, "too-few"},
-                          {LIN_ERR_TOOMANY, "too-many"},
-                          {LIN_ERR_SYNC_INVALID, "sync-invalid"},
-                          {LIN_ERR_PID_PARITY_INVALID, "parity-invalid"},
-                          {LIN_FLAG_CHECKSUM_V1_INVALID, "classic-checksum-invalid"},
-                          {LIN_FLAG_CHECKSUM_V2_INVALID, "enhanced-checksum-invalid"}});
+  AddFlagWords(f, kLINFlags, m.dwFlags);
 }
 
 ComPtr<TKXDataWorkerSISO> CreateDmx512Chain(const TChainSetup& ASetup) {
@@ -89,11 +77,7 @@ void Dmx512Fields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   f.emplace_back("start", Hex(m.byStartCode, 2));
   const std::string slotText = HexBytesOf(m.Slots);
   if (!slotText.empty()) f.emplace_back("slots", slotText);
-  AddFlagWords<uint32_t>(f, m.dwFlags,
-                         {{DMX512_ERR_UART_STOPBIT, "stop-bit-error"},
-                          {DMX512_ERR_UART_TOOSHORT, "too-short"},
-                          {DMX512_ERR_TOOMANY, "too-many"},
-                          {DMX512_ERR_NOSTARTCODE, "no-start-code"}});
+  AddFlagWords(f, kDMX512Flags, m.dwFlags);
   TKxElementRefs<TDMX512Message>::Release(&m, 1);
 }
 
@@ -142,15 +126,7 @@ void FlexRayFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   if (!data.empty()) f.emplace_back("data", data);
   f.emplace_back("hcrc", Hex(m.wHeaderCRC, 3));
   f.emplace_back("fcrc", Hex(m.dwDataCRC, 6));
-  AddFlagWords<uint32_t>(f, m.wFlags,
-                         {{FLEXRAY_FLAG_RESERVED, "reserved"},
-                          {FLEXRAY_FLAG_PP, "payload-preamble"},
-                          {FLEXRAY_FLAG_NF, "null-frame-indicator"},
-                          {FLEXRAY_FLAG_SYF, "sync-frame"},
-                          {FLEXRAY_FLAG_SUF, "startup-frame"},
-                          {FLEXRAY_ERR_HEADERCRC, "header-crc-error"},
-                          {FLEXRAY_ERR_DATACRC, "frame-crc-error"},
-                          {FLEXRAY_ERR_FES, "frame-end-error"}});
+  AddFlagWords(f, kFlexRayFlags, m.wFlags);
   TKxElementRefs<TFlexRayMessage>::Release(&m, 1);
 }
 
@@ -158,24 +134,35 @@ void FlexRayFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
 
 const TDecoderChain& LinDecoderChain() {
   static const TDecoderChain chain{
-      "lin",    {"baudrate", "auto_baud", "invert", "level", "hysteresis", "auto_levels"}, "rx", true, CreateLinChain,
-      LinFields};
+      .Name = "lin",
+      .OptionNames = {"baudrate", "auto_baud", "invert", "level", "hysteresis", "auto_levels"},
+      .ChannelOption = "rx",
+      .InvertLogicByDefault = true,
+      .Create = CreateLinChain,
+      .Fields = LinFields,
+      .Record = TypeInfoOf<TLINMessage>()};
   return chain;
 }
 
 const TDecoderChain& Dmx512DecoderChain() {
-  static const TDecoderChain chain{
-      "dmx512", {"invert", "level", "hysteresis", "auto_levels"}, "rx", true, CreateDmx512Chain, Dmx512Fields};
+  static const TDecoderChain chain{.Name = "dmx512",
+                                   .OptionNames = {"invert", "level", "hysteresis", "auto_levels"},
+                                   .ChannelOption = "rx",
+                                   .InvertLogicByDefault = true,
+                                   .Create = CreateDmx512Chain,
+                                   .Fields = Dmx512Fields,
+                                   .Record = TypeInfoOf<TDMX512Message>()};
   return chain;
 }
 
 const TDecoderChain& FlexRayDecoderChain() {
   static const TDecoderChain chain{
-      "flexray",
-      {"bitrate", "auto_bitrate", "channel", "auto_channel", "invert", "level", "hysteresis"},
-      "rx",
-      false,
-      CreateFlexRayChain,
-      FlexRayFields};
+      .Name = "flexray",
+      .OptionNames = {"bitrate", "auto_bitrate", "channel", "auto_channel", "invert", "level", "hysteresis"},
+      .ChannelOption = "rx",
+      .InvertLogicByDefault = false,
+      .Create = CreateFlexRayChain,
+      .Fields = FlexRayFields,
+      .Record = TypeInfoOf<TFlexRayMessage>()};
   return chain;
 }

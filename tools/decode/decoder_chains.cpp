@@ -3,6 +3,7 @@
 #include "bus_chains.h"
 #include "chain_options.h"
 #include "pulse_chains.h"
+#include "record_fields.h"
 #include "two_line_chains.h"
 
 #include "decoders/can/can_decoder_worker.h"
@@ -12,6 +13,7 @@
 
 #include "arrays/array_interfaces.h"
 #include "arrays/bus_flags.h"
+#include "arrays/host_types.h"
 #include "arrays/uart_message.h"
 #include "workers/leading_samples.h"
 
@@ -45,13 +47,11 @@ void CanFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   const int bytes = m.bRTR ? 0 : std::min<int>(m.wDLC, 8);
   if (bytes > 0) f.emplace_back("data", HexBytes(m.byarData, bytes));
   f.emplace_back("crc", Hex(m.wCRC, 4));
-  static const std::pair<uint32_t, const char*> kFlagWords[] = {
-      {CAN_ERR_INVALID, "cut-off"},     {CAN_ERR_SIZE, "wrong-length"}, {CAN_ERR_START, "start-recessive"},
-      {CAN_ERR_SRR, "srr-dominant"},    {CAN_ERR_R1, "r1-recessive"},   {CAN_ERR_R0, "r0-recessive"},
-      {CAN_ERR_DLC, "dlc-above-8"},     {CAN_ERR_CRC, "crc-error"},     {CAN_ERR_CRCDELIM, "crc-delimiter-dominant"},
-      {CAN_ERR_ACK, "not-acknowledged"}};
-  for (const auto& [bit, word] : kFlagWords)
-    if (m.dwFlags & bit) f.emplace_back(word, "");
+  // A frame cut off or of a wrong length says so before what its fields got wrong.
+  constexpr uint32_t kWholeFrame = CAN_ERR_INVALID | CAN_ERR_SIZE;
+  AddFlagWord(f, kCANFlags, m.dwFlags, CAN_ERR_INVALID);
+  AddFlagWord(f, kCANFlags, m.dwFlags, CAN_ERR_SIZE);
+  AddFlagWords(f, kCANFlags, m.dwFlags, kWholeFrame);
 }
 
 ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
@@ -95,57 +95,56 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
 void UartFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TUARTMessage m{};
   AElements->GetItemRaw(i, &m);
-  if (UARTMessageIsBreak(m)) {
-    f.emplace_back("break", "");
-  } else if (UARTMessageIsMarkAfterBreak(m)) {
-    f.emplace_back("mark-after-break", "");
-  } else if (m.flags & UART_FLAG_ISIDLE) {
-    f.emplace_back("idle", "");
+  // An element of no word gives its kind in place of the word, the first of break, mark after break
+  // and idle; every word of a line with parity would say so, and none does.
+  constexpr uint32_t kNotWords = UART_FLAG_ISBREAK | UART_FLAG_ISMARKAFTERBREAK | UART_FLAG_ISIDLE;
+  if (const uint32_t kinds = m.flags & kNotWords) {
+    AddFlagWord(f, kUARTFlags, m.flags,
+                UARTMessageIsBreak(m)            ? UART_FLAG_ISBREAK
+                : UARTMessageIsMarkAfterBreak(m) ? UART_FLAG_ISMARKAFTERBREAK
+                                                 : kinds);
   } else {
     f.emplace_back("data", Hex(UARTMessageData(m), UARTMessageDataSize(m) > 8 ? 3 : 2));
     f.emplace_back("bits", std::to_string(UARTMessageDataSize(m)));
   }
-  static const std::pair<uint32_t, const char*> kFlagWords[] = {{UART_ERR_PARITY, "parity-error"},
-                                                                {UART_ERR_STOPBIT, "stop-bit-error"},
-                                                                {UART_ERR_TOOSHORT, "too-short"},
-                                                                {UART_FLAG_STARTINDOUBT, "start-in-doubt"},
-                                                                {UART_FLAG_ISADDRESS, "address"}};
-  for (const auto& [bit, word] : kFlagWords)
-    if (m.flags & bit) f.emplace_back(word, "");
+  AddFlagWords(f, kUARTFlags, m.flags, kNotWords | UART_FLAG_HASPARITY);
 }
 
 const TDecoderChain kChains[] = {
-    {"can", {"bitrate", "level", "hysteresis", "auto_levels"}, "can_rx", true, CreateCanChain, CanFields},
-    {"uart",
-     {"baudrate", "data_bits", "parity", "stop_bits", "bit_order", "invert", "auto_baud", "level", "hysteresis",
-      "auto_levels"},
-     "rx",
-     true,
-     CreateUartChain,
-     UartFields},
-    {"i2c",
-     {"level", "hysteresis", "auto_levels"},
-     "scl",
-     false,
-     nullptr,
-     I2CFields,
-     "sda",
-     CreateI2CChain,
-     {},
-     nullptr,
-     true,
-     {"scl"}},
-    {"spi",
-     {"mode", "cpol", "cpha", "wordsize", "bitorder", "level", "hysteresis", "auto_levels"},
-     "clk",
-     false,
-     nullptr,
-     SpiFields,
-     "data",
-     CreateSpiChain,
-     {},
-     nullptr,
-     true},
+    {.Name = "can",
+     .OptionNames = {"bitrate", "level", "hysteresis", "auto_levels"},
+     .ChannelOption = "can_rx",
+     .InvertLogicByDefault = true,
+     .Create = CreateCanChain,
+     .Fields = CanFields,
+     .Record = TypeInfoOf<TCANMessage>()},
+    {.Name = "uart",
+     .OptionNames = {"baudrate", "data_bits", "parity", "stop_bits", "bit_order", "invert", "auto_baud", "level",
+                     "hysteresis", "auto_levels"},
+     .ChannelOption = "rx",
+     .InvertLogicByDefault = true,
+     .Create = CreateUartChain,
+     .Fields = UartFields,
+     .Record = TypeInfoOf<TUARTMessage>()},
+    {.Name = "i2c",
+     .OptionNames = {"level", "hysteresis", "auto_levels"},
+     .ChannelOption = "scl",
+     .InvertLogicByDefault = false,
+     .Fields = I2CFields,
+     .Record = TypeInfoOf<TI2CMessage>(),
+     .SecondChannelOption = "sda",
+     .CreateTwoLines = CreateI2CChain,
+     .ClockedByALine = true,
+     .FieldsInHertz = {"scl"}},
+    {.Name = "spi",
+     .OptionNames = {"mode", "cpol", "cpha", "wordsize", "bitorder", "level", "hysteresis", "auto_levels"},
+     .ChannelOption = "clk",
+     .InvertLogicByDefault = false,
+     .Fields = SpiFields,
+     .Record = TypeInfoOf<TSPIMessage>(),
+     .SecondChannelOption = "data",
+     .CreateTwoLines = CreateSpiChain,
+     .ClockedByALine = true},
     LinDecoderChain(),
     Dmx512DecoderChain(),
     FlexRayDecoderChain(),
@@ -156,6 +155,8 @@ const TDecoderChain kChains[] = {
 };
 
 }  // namespace
+
+std::span<const TDecoderChain> DecoderChains() { return kChains; }
 
 const TDecoderChain* FindDecoderChain(const std::string& AName) {
   for (const TDecoderChain& chain : kChains)

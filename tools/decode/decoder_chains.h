@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 class IArrayNew;
+struct TKxElementTypeInfo;
 
 using TDecoderOptions = std::map<std::string, std::string>;
 
@@ -38,8 +40,11 @@ struct TDecoderChain {
   bool InvertLogicByDefault;
   // Raises std::invalid_argument for option values it cannot use.
   std::function<ComPtr<TKXDataWorkerSISO>(const TChainSetup&)> Create;
-  // The fields of element i of a result array, into AFields (cleared).
+  // The fields of element i of a result array, into AFields (cleared); none: a bus record's fields
+  // as its description gives them (RecordFields).
   std::function<void(IArrayNew* AElements, int64_t i, TElementFields& AFields)> Fields;
+  // The bus record of the elements, when they are one.
+  const TKxElementTypeInfo* Record = nullptr;
   // Decoders of two lines: the option of the second line's channel and the worker, which takes
   // both lines and replaces Create.
   const char* SecondChannelOption = nullptr;
@@ -55,6 +60,8 @@ struct TDecoderChain {
 };
 
 const TDecoderChain* FindDecoderChain(const std::string& AName);
+// Every chain, in the order of the help text.
+std::span<const TDecoderChain> DecoderChains();
 
 // Hands a worker the leading samples of its lines where it finds its levels from them and the
 // set-up gives them.

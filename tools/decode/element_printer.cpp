@@ -1,6 +1,7 @@
 #include "element_printer.h"
 
 #include "chain_options.h"
+#include "record_fields.h"
 
 #include "arrays/array_interfaces.h"
 #include "data/array_services.h"
@@ -59,7 +60,10 @@ void TElementPrinter::Print(const TKXDataPtr& AResult) {
     TSection64 range{-1, -1};
     if (i >= rangeLow && i <= rangeHigh) range = read(i - rangeLow, i);
     FFields.clear();
-    FChain.Fields(elements.get(), i, FFields);
+    if (FChain.Fields)
+      FChain.Fields(elements.get(), i, FFields);
+    else
+      RecordFields(elements.get(), i, FFields);
     if (FRate == 0) FFields.erase_named(FChain.FieldsInHertz);
     Line(range.nBegin, range.nEnd, FFields);
     ++FElements;

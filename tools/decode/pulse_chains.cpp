@@ -1,6 +1,7 @@
 #include "pulse_chains.h"
 
 #include "chain_options.h"
+#include "record_fields.h"
 
 #include "decoders/pulse/pulse_decoder_worker.h"
 #include "decoders/pwm/edges_to_duty_cycle_worker.h"
@@ -10,6 +11,7 @@
 
 #include "arrays/array_interfaces.h"
 #include "arrays/bus_flags.h"
+#include "arrays/host_types.h"
 #include "arrays/kx_array.h"
 #include "arrays/records.h"
 #include "data/base_index.h"
@@ -66,8 +68,9 @@ void SentFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   AElements->GetItemRaw(i, &m);
   if (m.dwFlags & (SENT_FLAG_IS_SHORT_SERIAL_MESSAGE | SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE)) {
     const bool enhanced = m.dwFlags & SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE;
-    f.emplace_back("serial", enhanced ? "enhanced" : "short");
-    if (m.dwFlags & SENT_FLAG_SERIAL_ENHANCED_CONFIG1) f.emplace_back("config1", "");
+    f.emplace_back("serial", ToolFlagWord(kSENTFlags, enhanced ? SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE
+                                                               : SENT_FLAG_IS_SHORT_SERIAL_MESSAGE));
+    AddFlagWord(f, kSENTFlags, m.dwFlags, SENT_FLAG_SERIAL_ENHANCED_CONFIG1);
     f.emplace_back("id", Hex(m.byID, 1));
     const uint32_t value = enhanced ? uint32_t(m.byarData[0] | m.byarData[1] << 8) : m.byarData[0];
     f.emplace_back("value", Hex(value, 1));
@@ -75,16 +78,16 @@ void SentFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   } else {
     f.emplace_back("status", Hex(m.byStatus, 1));
     std::string data;
-    for (int k = 0; k < std::min<int>(m.byDataLength, 8); ++k) data += (k ? " " : "") + std::to_string(m.byarData[k]);
+    for (int k = 0; k < std::min<int>(m.byDataLength, 8); ++k) {
+      if (k) data += ' ';
+      data += std::to_string(m.byarData[k]);
+    }
     f.emplace_back("data", data);
     f.emplace_back("crc", Hex(m.byChecksum, 1));
   }
-  static const std::pair<uint32_t, const char*> kFlagWords[] = {{SENT_ERR_CHECKSUM_INVALID, "crc-error"},
-                                                                {SENT_ERR_TOOFEW, "too-few-nibbles"},
-                                                                {SENT_ERR_TOOMANY, "too-many-nibbles"},
-                                                                {SENT_ERR_PULSETOOSHORT, "pulse-too-short"}};
-  for (const auto& [bit, word] : kFlagWords)
-    if (m.dwFlags & bit) f.emplace_back(word, "");
+  AddFlagWords(
+      f, kSENTFlags, m.dwFlags,
+      SENT_FLAG_IS_SHORT_SERIAL_MESSAGE | SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE | SENT_FLAG_SERIAL_ENHANCED_CONFIG1);
 }
 
 // --- PWM ---
@@ -226,28 +229,44 @@ void EncoderFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
 }  // namespace
 
 const TDecoderChain& SentDecoderChain() {
-  static const TDecoderChain chain{"sent", {"tick", "pause", "crc"}, "rx", false, CreateSentChain, SentFields};
+  static const TDecoderChain chain{.Name = "sent",
+                                   .OptionNames = {"tick", "pause", "crc"},
+                                   .ChannelOption = "rx",
+                                   .InvertLogicByDefault = false,
+                                   .Create = CreateSentChain,
+                                   .Fields = SentFields,
+                                   .Record = TypeInfoOf<TSENTMessage>()};
   return chain;
 }
 
 const TDecoderChain& PwmDecoderChain() {
-  static const TDecoderChain chain{
-      "pwm", {"period", "auto_period", "level", "hysteresis"}, "rx", false, CreatePwmChain, PwmFields};
+  static const TDecoderChain chain{.Name = "pwm",
+                                   .OptionNames = {"period", "auto_period", "level", "hysteresis"},
+                                   .ChannelOption = "rx",
+                                   .InvertLogicByDefault = false,
+                                   .Create = CreatePwmChain,
+                                   .Fields = PwmFields};
   return chain;
 }
 
 const TDecoderChain& EVPilotDecoderChain() {
-  static const TDecoderChain chain{"evpilot",     {},      "rx",    false, nullptr,
-                                   EVPilotFields, nullptr, nullptr, {},    CreateEVPilotChain};
+  static const TDecoderChain chain{.Name = "evpilot",
+                                   .ChannelOption = "rx",
+                                   .InvertLogicByDefault = false,
+                                   .Fields = EVPilotFields,
+                                   .CreateLines = CreateEVPilotChain};
   return chain;
 }
 
 const TDecoderChain& EncoderDecoderChain() {
   static const TDecoderChain chain{
-      "encoder",     {"zero_mode", "ppr", "step", "offset", "level", "hysteresis", "auto_levels"},
-      "a",           false,
-      nullptr,       EncoderFields,
-      "b",           nullptr,
-      {"z", "home"}, CreateEncoderChain};
+      .Name = "encoder",
+      .OptionNames = {"zero_mode", "ppr", "step", "offset", "level", "hysteresis", "auto_levels"},
+      .ChannelOption = "a",
+      .InvertLogicByDefault = false,
+      .Fields = EncoderFields,
+      .SecondChannelOption = "b",
+      .OptionalChannelOptions = {"z", "home"},
+      .CreateLines = CreateEncoderChain};
   return chain;
 }

@@ -1,6 +1,7 @@
 #include "two_line_chains.h"
 
 #include "chain_options.h"
+#include "record_fields.h"
 
 #include "decoders/i2c/i2c_decoder_worker.h"
 #include "decoders/spi/bits_to_word_worker.h"
@@ -99,21 +100,14 @@ void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TI2CMessage m{};
   AElements->GetItemRaw(i, &m);
   f.emplace_back("addr", Hex(m.wAddress, m.dwFlags & I2C_FLAG_TENBITADDRESS ? 3 : 2));
-  f.emplace_back(m.dwFlags & I2C_FLAG_READ ? "read" : "write", "");
-  if (m.dwFlags & I2C_FLAG_TENBITADDRESS) f.emplace_back("10-bit", "");
+  if (m.dwFlags & I2C_FLAG_READ)
+    AddFlagWord(f, kI2CFlags, m.dwFlags, I2C_FLAG_READ);
+  else
+    f.emplace_back("write", "");
+  AddFlagWord(f, kI2CFlags, m.dwFlags, I2C_FLAG_TENBITADDRESS);
   if (const std::string data = ArrayWords(m.Data, true); !data.empty()) f.emplace_back("data", data);
   if (const std::string acks = ArrayWords(m.Ack, false); !acks.empty()) f.emplace_back("ack", acks);
-  if (m.dwFlags & I2C_FLAG_STOP) f.emplace_back("stop", "");
-  static const std::pair<uint32_t, const char*> kFlagWords[] = {
-      {I2C_FLAG_RESERVEDADDRESS, "reserved-address"},
-      {I2C_FLAG_GENERALCALLADDRESS, "general-call"},
-      {I2C_FLAG_STARTBYTE, "start-byte"},
-      {I2C_FLAG_CBUSADDRESS, "cbus-address"},
-      {I2C_FLAG_DEVICEID, "device-id"},
-      {I2C_FLAG_HSMODEMASTERCODE, "hs-mode-master-code"},
-      {I2C_FLAG_RESERVEDFORFUTUREPURPOSES, "reserved-for-future-purposes"}};
-  for (const auto& [flag, word] : kFlagWords)
-    if (m.dwFlags & flag) f.emplace_back(word, "");
+  AddFlagWords(f, kI2CFlags, m.dwFlags, I2C_FLAG_READ | I2C_FLAG_TENBITADDRESS);
   f.emplace_back("scl", ClockRate(m.rClockSpeedAverage));
   TKxElementRefs<TI2CMessage>::Release(&m, 1);  // the copy holds references of its own
 }
