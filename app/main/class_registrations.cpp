@@ -55,22 +55,29 @@ const std::vector<TSignalClassRow>& SourceAndProcessingRows() {
       {"TIOPhaseDiff", KXID_PHASE_DIFFERENCE, signal_kind::InputOutput, 304, KXID_MEASUREMENTS_AND_SPECTRA},
       {"TIOFFT", KXID_FOURIER_TRANSFORM_100048, signal_kind::InputOutput, 278, KXID_MEASUREMENTS_AND_SPECTRA},
       {"TIOPSD", KXID_POWER_SPECTRAL_DENSITY, signal_kind::InputOutput, 303, KXID_MEASUREMENTS_AND_SPECTRA},
-      {"TIOEMI", KXID_EMI, signal_kind::InputOutput, 275, KXID_MEASUREMENTS_AND_SPECTRA},
+      {"TIOEMI", KXID_EMI, signal_kind::InputOutput, 275, KXID_MEASUREMENTS_AND_SPECTRA, scOwnSettingsWindow},
       {"TIOHistogram", KXID_HISTOGRAM, signal_kind::InputOutput, 289, KXID_MEASUREMENTS_AND_SPECTRA},
       {"TIOCrankshaftAngle", KXID_CRANKSHAFT_ANGLE, signal_kind::InputOutput, 269, KXID_AUTOMOTIVE_AND_CHARGING},
       {"TIORPM", KXID_UNIT_RPM, signal_kind::InputOutput, 307, KXID_AUTOMOTIVE_AND_CHARGING},
       {"TIOEVChargerControlPilot", KXID_EV_CHARGER_CONTROL_PILOT, signal_kind::InputOutput, 276,
        KXID_AUTOMOTIVE_AND_CHARGING},
       {"TIOPulseDecoder", KXID_PULSE_DECODER, signal_kind::InputOutput, 305, KXID_DECODERS_AND_ANALYZERS},
-      {"TIOI2CAnalyzer", KXID_I2C_ANALYZER_100524, signal_kind::InputOutput, 290, KXID_DECODERS_AND_ANALYZERS},
-      {"TIOCANDecoder", KXID_CAN_DECODER, signal_kind::InputOutput, 267, KXID_DECODERS_AND_ANALYZERS},
-      {"TIOJ1939", KXID_J1939_DECODER, signal_kind::InputOutput, 292, KXID_DECODERS_AND_ANALYZERS},
-      {"TIOSerialAnalyzer", KXID_SERIAL_ANALYZER_100548, signal_kind::InputOutput, 369, KXID_DECODERS_AND_ANALYZERS},
-      {"TIOSPI", KXID_SPI_DECODER, signal_kind::InputOutput, 311, KXID_DECODERS_AND_ANALYZERS},
-      {"TIOLINDecoder", KXID_LIN_DECODER, signal_kind::InputOutput, 294, KXID_DECODERS_AND_ANALYZERS},
-      {"TIODMX512Decoder", KXID_DMX512_DECODER, signal_kind::InputOutput, 270, KXID_DECODERS_AND_ANALYZERS},
-      {"TIOSENTDecoder", KXID_SENT_DECODER, signal_kind::InputOutput, 310, KXID_DECODERS_AND_ANALYZERS},
-      {"TIOFlexRayDecoder", KXID_FLEXRAY_DECODER, signal_kind::InputOutput, 287, KXID_DECODERS_AND_ANALYZERS},
+      {"TIOI2CAnalyzer", KXID_I2C_ANALYZER_100524, signal_kind::InputOutput, 290, KXID_DECODERS_AND_ANALYZERS,
+       scOutputInOwnWindows},
+      {"TIOCANDecoder", KXID_CAN_DECODER, signal_kind::InputOutput, 267, KXID_DECODERS_AND_ANALYZERS,
+       scOutputInOwnWindows},
+      {"TIOJ1939", KXID_J1939_DECODER, signal_kind::InputOutput, 292, KXID_DECODERS_AND_ANALYZERS, scOwnSettingsWindow},
+      {"TIOSerialAnalyzer", KXID_SERIAL_ANALYZER_100548, signal_kind::InputOutput, 369, KXID_DECODERS_AND_ANALYZERS,
+       scOutputInOwnWindows},
+      {"TIOSPI", KXID_SPI_DECODER, signal_kind::InputOutput, 311, KXID_DECODERS_AND_ANALYZERS, scOutputInOwnWindows},
+      {"TIOLINDecoder", KXID_LIN_DECODER, signal_kind::InputOutput, 294, KXID_DECODERS_AND_ANALYZERS,
+       scOutputInOwnWindows},
+      {"TIODMX512Decoder", KXID_DMX512_DECODER, signal_kind::InputOutput, 270, KXID_DECODERS_AND_ANALYZERS,
+       scOutputInOwnWindows},
+      {"TIOSENTDecoder", KXID_SENT_DECODER, signal_kind::InputOutput, 310, KXID_DECODERS_AND_ANALYZERS,
+       scOutputInOwnWindows},
+      {"TIOFlexRayDecoder", KXID_FLEXRAY_DECODER, signal_kind::InputOutput, 287, KXID_DECODERS_AND_ANALYZERS,
+       scOutputInOwnWindows},
       {"TIOBaseSectionToIndex", KXID_BASE_SECTION_TO_INDEX, signal_kind::InputOutput, 266, KXID_DECODERS_AND_ANALYZERS},
       {"TIOElementValueExtractor", KXID_ELEMENT_VALUE_EXTRACTOR, signal_kind::InputOutput, 277,
        KXID_DECODERS_AND_ANALYZERS},
@@ -108,14 +115,14 @@ const std::vector<TSignalClassRow>& SinkRows() {
   static const std::vector<TSignalClassRow> rows = {
       {"TSinkMeter", KXID_METER, signal_kind::Sink, 368, KXID_SIGNAL_SINKS},
       {"TSinkDataGrid", KXID_DATA_GRID, signal_kind::Sink, 365, KXID_SIGNAL_SINKS},
-      {"TSinkDiskWriter", KXID_DISK_WRITER, signal_kind::Sink, 366, KXID_SIGNAL_SINKS,
+      {"TSinkDiskWriter", KXID_DISK_WRITER, signal_kind::Sink, 366, KXID_SIGNAL_SINKS, 0,
        TRegistrationCondition::StreamFormats},
       {"TSinkAutoDisk", KXID_AUTOMATIC_DISK_WRITER, signal_kind::Sink, 363, KXID_SIGNAL_SINKS},
       {"TSinkWavSnd", KXID_SOUND_OUTPUT, signal_kind::Sink, 370, KXID_SIGNAL_SINKS},
       {"TSinkSerialAnalyzer", KXID_SERIAL_ANALYZER, signal_kind::Sink, 369, KXID_DECODERS_AND_ANALYZERS},
       {"TSinkI2CAnalyzer", KXID_I2C_ANALYZER, signal_kind::Sink, 290, KXID_DECODERS_AND_ANALYZERS},
       {"TSinkCompressionTest", KXID_COMPRESSION_TEST, signal_kind::Sink, 364, KXID_DECODERS_AND_ANALYZERS},
-      {"TSinkDLLWriter", KXID_DLL_WRITER, signal_kind::Sink, 362, KXID_SIGNAL_SINKS,
+      {"TSinkDLLWriter", KXID_DLL_WRITER, signal_kind::Sink, 362, KXID_SIGNAL_SINKS, 0,
        TRegistrationCondition::WriterPlugin},
   };
   return rows;
@@ -321,9 +328,9 @@ void QueueSignalClasses(const std::vector<TSignalClassRow>& rows, const TRegistr
     const TSignalClassRow& row = *entry.Row;
     const QList<uint32_t> categories = row.Category ? QList<uint32_t>{row.Category} : QList<uint32_t>{};
     if (row.NameID != 0)
-      RegisterLocalSignal(*entry.Class, row.NameID, row.Kind, row.ImageIndex, categories);
+      RegisterLocalSignal(*entry.Class, row.NameID, row.Kind, row.ImageIndex, categories, row.Capabilities);
     else
-      RegisterLocalSignal(*entry.Class, entry.Class->ClassName, row.Kind, row.ImageIndex, categories);
+      RegisterLocalSignal(*entry.Class, entry.Class->ClassName, row.Kind, row.ImageIndex, categories, row.Capabilities);
   }
 }
 

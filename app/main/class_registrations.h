@@ -1,6 +1,6 @@
 #pragma once
 // The program's start-up registrations in one place: the graph classes the user can add (with
-// their names, kinds, images and menu groups), the names of some blocks' inputs, the bus
+// their names, kinds, images, menu groups and capabilities), the names of some blocks' inputs, the bus
 // elements' translators and proxies, the key cipher of data protection and the resampling
 // methods. Rows name classes; the areas' class catalogues resolve the names, and a row whose
 // class this build does not hold stays out. The graph classes are queued here and reach the
@@ -14,6 +14,7 @@
 #include <vector>
 
 struct TSignalClass;
+using TSignalCapabilities = uint32_t;
 
 enum class TRegistrationCondition : uint8_t {
   Always,
@@ -21,12 +22,16 @@ enum class TRegistrationCondition : uint8_t {
   WriterPlugin,   // only when the writer plug-in file is found
 };
 
+// Everything the registry holds of a class, given once: its name, kind, picture (the menus' and,
+// unless it draws one of its own, the object's: signal_registry.h), menu group and what earlier
+// areas ask of it (TSignalCapability).
 struct TSignalClassRow {
   const char* ClassName;
   uint32_t NameID;  // 0: the class name is the name
   uint32_t Kind;    // signal_kind; 0 for classes created by class and offered in no menu
   int32_t ImageIndex;
   uint32_t Category;  // 0: none
+  TSignalCapabilities Capabilities = 0;
   TRegistrationCondition Condition = TRegistrationCondition::Always;
 };
 

@@ -7,6 +7,7 @@
 #include "coregui/uibase/application_help.h"
 #include "signals/active_signals.h"
 #include "signals/save_options.h"
+#include "signals/signal_registry.h"
 
 TCustomSignal::TCustomSignal(IInterface* controller)
     : TKxObjectEx(controller),
@@ -18,6 +19,11 @@ TCustomSignal::~TCustomSignal() = default;
 bool TCustomSignal::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == ISignal::IID) return Provide<ISignal>(this, obj);
   return TKxObjectEx::GetOwnInterface(iid, obj);
+}
+
+int32_t TCustomSignal::GetImageIndex() {
+  const int32_t own = TKxObjectEx::GetImageIndex();
+  return own >= 0 ? own : AvailableSignals().GetImageIndex(ClassGUID());
 }
 
 const TPublishedClass* TCustomSignal::PublishedClass() const {

@@ -41,6 +41,9 @@ class TCustomSignal : public TKxObjectEx, public virtual ISignal {
   virtual const TSignalClass& SignalClass() const = 0;
   QUuid ClassGUID() const override { return SignalClass().ClassGUID; }
   const TPublishedClass* PublishedClass() const override;
+  // The object's own picture, else the one its class is registered with (signal_registry.h): a
+  // block gives its picture once, in its registration row.
+  int32_t GetImageIndex() override;
 
   ComPtr<IInterface> GetContainer() override { return ComPtr<IInterface>(FContainer); }
   void SetContainer(IInterface* container) override;

@@ -1,6 +1,7 @@
 #include "signals/signal_registry.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/objects/common_interfaces.h"
 #include "core/resources/kx_strings.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@ struct TRegisterLocalSignalInfo {
   uint32_t dwType;
   int32_t nImageIndex;
   QList<uint32_t> categories;
+  TSignalCapabilities capabilities;
 };
 
 std::vector<TRegisterLocalSignalInfo>& PendingSignals() {
@@ -45,13 +47,25 @@ void TAvailableSignals::Append(TInternalSignalInfo info) {
 }
 
 void TAvailableSignals::AddLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type,
-                                       int32_t imageIndex, const QList<uint32_t>& categories) {
-  Append({classType.ClassGUID, name, type, 0, &classType, nullptr, imageIndex, categories});
+                                       int32_t imageIndex, const QList<uint32_t>& categories,
+                                       TSignalCapabilities capabilities) {
+  Append({classType.ClassGUID, name, type, 0, &classType, nullptr, imageIndex, categories, capabilities});
 }
 
 void TAvailableSignals::AddSignal(const QUuid& classGuid, TCreateSignal createSignal, const QString& name,
-                                  uint32_t type, int32_t imageIndex, const QList<uint32_t>& categories) {
-  Append({classGuid, name, type, -1, nullptr, std::move(createSignal), imageIndex, categories});
+                                  uint32_t type, int32_t imageIndex, const QList<uint32_t>& categories,
+                                  TSignalCapabilities capabilities) {
+  Append({classGuid, name, type, -1, nullptr, std::move(createSignal), imageIndex, categories, capabilities});
+}
+
+TSignalCapabilities TAvailableSignals::GetCapabilities(const QUuid& classGuid) const {
+  const int32_t index = IndexOf(classGuid);
+  return index < 0 ? 0 : FSignals[size_t(index)].Capabilities;
+}
+
+int32_t TAvailableSignals::GetImageIndex(const QUuid& classGuid) const {
+  const int32_t index = IndexOf(classGuid);
+  return index < 0 ? -1 : FSignals[size_t(index)].nImageIndex;
 }
 
 ComPtr<ISignal> TAvailableSignals::CreateSignal(const QUuid& classGuid) {
@@ -96,6 +110,11 @@ TAvailableSignals*& ProgramRegistry() {
 
 TAvailableSignals& AvailableSignals() { return *ProgramRegistry(); }
 
+bool HasSignalCapability(IInterface* object, TSignalCapability capability) {
+  const ComPtr<IControlledObject> controlled = QueryAs<IControlledObject>(object);
+  return controlled && (AvailableSignals().GetCapabilities(controlled->GetClassGUID()) & capability);
+}
+
 ComPtr<TAvailableSignals> ReplaceAvailableSignals(const ComPtr<TAvailableSignals>& registry) {
   ComPtr<TAvailableSignals> previous(ProgramRegistry());
   previous->_Release();  // the program's own reference passes to the caller
@@ -106,19 +125,19 @@ ComPtr<TAvailableSignals> ReplaceAvailableSignals(const ComPtr<TAvailableSignals
 }
 
 void RegisterLocalSignal(const TSignalClass& classType, uint32_t nameId, uint32_t type, int32_t imageIndex,
-                         const QList<uint32_t>& categories) {
-  PendingSignals().push_back({&classType, nameId, QString(), type, imageIndex, categories});
+                         const QList<uint32_t>& categories, TSignalCapabilities capabilities) {
+  PendingSignals().push_back({&classType, nameId, QString(), type, imageIndex, categories, capabilities});
 }
 
 void RegisterLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type, int32_t imageIndex,
-                         const QList<uint32_t>& categories) {
-  PendingSignals().push_back({&classType, 0, name, type, imageIndex, categories});
+                         const QList<uint32_t>& categories, TSignalCapabilities capabilities) {
+  PendingSignals().push_back({&classType, 0, name, type, imageIndex, categories, capabilities});
 }
 
 void TransferRegisteredSignals(TAvailableSignals& registry) {
   for (const TRegisterLocalSignalInfo& info : std::exchange(PendingSignals(), {})) {
     const QString name = info.dwNameID != 0 ? UIString(info.dwNameID) : info.sName;
-    registry.AddLocalSignal(*info.ClassType, name, info.dwType, info.nImageIndex, info.categories);
+    registry.AddLocalSignal(*info.ClassType, name, info.dwType, info.nImageIndex, info.categories, info.capabilities);
   }
 }
 

@@ -21,6 +21,17 @@ constexpr uint32_t Sink = 2;
 constexpr uint32_t InputOutput = 3;
 }  // namespace signal_kind
 
+// What earlier areas ask of a class they cannot name, given with its registration.
+enum TSignalCapability : uint32_t {
+  // A protocol decoder: its output is shown in windows of its own (a data grid, an analyzer),
+  // never as a trace, so its settings window offers none.
+  scOutputInOwnWindows = 1u << 0,
+  // Opens a window of its own for its settings (the EMI block's, J1939's), and neither it nor
+  // its outputs get the settings window every other block has.
+  scOwnSettingsWindow = 1u << 1,
+};
+using TSignalCapabilities = uint32_t;
+
 using TCreateSignal = std::function<ComPtr<ISignal>(const QUuid& classGuid)>;
 
 struct TInternalSignalInfo {
@@ -32,6 +43,7 @@ struct TInternalSignalInfo {
   TCreateSignal CreateSignal;
   int32_t nImageIndex = -1;
   QList<uint32_t> categories;  // text IDs
+  TSignalCapabilities Capabilities = 0;
 };
 
 class TAvailableSignals : public TOwnInterfacedObject {
@@ -45,9 +57,9 @@ class TAvailableSignals : public TOwnInterfacedObject {
 
   // The first registration of a class GUID wins; later ones change nothing and fire nothing.
   void AddLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type, int32_t imageIndex,
-                      const QList<uint32_t>& categories = {});
+                      const QList<uint32_t>& categories = {}, TSignalCapabilities capabilities = 0);
   void AddSignal(const QUuid& classGuid, TCreateSignal createSignal, const QString& name, uint32_t type,
-                 int32_t imageIndex, const QList<uint32_t>& categories);
+                 int32_t imageIndex, const QList<uint32_t>& categories, TSignalCapabilities capabilities = 0);
 
   // A new object of the class, not yet in the active-object list; null when none can be made.
   ComPtr<ISignal> CreateSignal(const QUuid& classGuid);
@@ -58,6 +70,9 @@ class TAvailableSignals : public TOwnInterfacedObject {
   QString GetSignalClassName(const QUuid& classGuid) const;
   int32_t SignalCount() const { return int32_t(FSignals.size()); }
   TInternalSignalInfo GetSignalInfo(int32_t index) const { return FSignals.at(size_t(index)); }
+  // What the registration gave the class; none and -1 for an unregistered GUID.
+  TSignalCapabilities GetCapabilities(const QUuid& classGuid) const;
+  int32_t GetImageIndex(const QUuid& classGuid) const;
 
   // Fires after a class joined; the menus of creatable objects offer it at once.
   TMultiCastEvent<TAvailableSignals*> OnSignalAdded;
@@ -72,6 +87,10 @@ class TAvailableSignals : public TOwnInterfacedObject {
 
 // The program's registry, created on first use.
 TAvailableSignals& AvailableSignals();
+// Whether the class of object (IControlledObject) is registered in the program's registry with
+// the capability.
+bool HasSignalCapability(IInterface* object, TSignalCapability capability);
+
 // Puts another registry (null: an empty one) in the program's place and hands back the one it
 // replaced, so a test can run with exactly the classes it registers and give the program's
 // registry back at its end.
@@ -81,10 +100,10 @@ ComPtr<TAvailableSignals> ReplaceAvailableSignals(const ComPtr<TAvailableSignals
 // text table when the application initialises (TransferRegisteredSignals; tests may move them
 // into a registry of their own).
 void RegisterLocalSignal(const TSignalClass& classType, uint32_t nameId, uint32_t type, int32_t imageIndex,
-                         const QList<uint32_t>& categories);
+                         const QList<uint32_t>& categories, TSignalCapabilities capabilities = 0);
 // A pending registration under a literal name (used when there is no text ID).
 void RegisterLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type, int32_t imageIndex,
-                         const QList<uint32_t>& categories);
+                         const QList<uint32_t>& categories, TSignalCapabilities capabilities = 0);
 void TransferRegisteredSignals(TAvailableSignals& registry = AvailableSignals());
 
 // The graph classes this build holds, by class name: each area's start-up adds its own, and the

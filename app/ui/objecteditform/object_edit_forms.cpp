@@ -13,8 +13,8 @@
 #include "graph/sink_line.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/object_storage_key_mapper.h"
-#include "signals/processing_class_guids.h"
 #include "signals/signal_interfaces.h"
+#include "signals/signal_registry.h"
 #include "signals/source_sink.h"
 #include "ui/object_class_guid.h"
 #include "ui/objecteditform/object_edit_form.h"
@@ -120,10 +120,7 @@ const IInterface* KeyOf(TKxObjectEditForm* form) {
   return nullptr;
 }
 
-bool IsExcludedClass(IInterface* object) {
-  const QUuid guid = ClassGUIDOf(object);
-  return guid == class_guids::IOEMI || guid == class_guids::IOJ1939;
-}
+bool IsExcludedClass(IInterface* object) { return HasSignalCapability(object, scOwnSettingsWindow); }
 
 TRect FormBounds(const QWidget* form) {
   const QRect g = form->geometry();

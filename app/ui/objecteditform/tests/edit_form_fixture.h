@@ -14,7 +14,9 @@
 #include "objectmodel/items/ui_categories.h"
 #include "signals/object_storage_key_mapper.h"
 #include "signals/signal_interfaces.h"
+#include "signals/signal_registry.h"
 #include "signals/tests/graph_test_objects.h"
+#include "signals/tests/signal_registry_of_this_test.h"
 #include "ui/editrows/object_edit_rows.h"
 #include "ui/objecteditform/object_edit_form.h"
 #include "ui/objecteditform/object_edit_forms.h"
@@ -170,6 +172,15 @@ class EditFormTest : public AppEnvironmentTest {
   ComPtr<TClassBlock> ClassBlock(const QUuid& guid, int outputs = 1) {
     return made(ComPtr<TClassBlock>(NewObject<TClassBlock>(nullptr, guid, outputs)));
   }
+  // A block of a class the registry holds with these capabilities, as the program registers
+  // decoders and the blocks with settings windows of their own.
+  ComPtr<TClassBlock> RegisteredBlock(const QUuid& guid, TSignalCapabilities capabilities, int outputs = 1) {
+    AvailableSignals().AddSignal(
+        guid, [](const QUuid&) { return ComPtr<ISignal>(); }, QStringLiteral("Block"), signal_kind::InputOutput, 0, {},
+        capabilities);
+    return ClassBlock(guid, outputs);
+  }
+  TSignalRegistryOfThisTest ownRegistry;
   ComPtr<TMathBlock> MathBlock() { return made(ComPtr<TMathBlock>(NewObject<TMathBlock>(nullptr))); }
 
   static constexpr std::pair<uint32_t, const char*> kTexts[] = {

@@ -32,7 +32,7 @@ int OpenForms() {
 using ObjectEditForm = EditFormTest;
 
 TEST_F(ObjectEditForm, OnlyProcessingObjectsTracesAndSourcesGetOne) {
-  const auto emi = ClassBlock(class_guids::IOEMI);
+  const auto emi = RegisteredBlock(class_guids::IOEMI, scOwnSettingsWindow);
   const auto line = made(ComPtr<TSinkLine>(NewObject<TSinkLine>(nullptr)));
   struct Case {
     const char* name;
@@ -46,7 +46,9 @@ TEST_F(ObjectEditForm, OnlyProcessingObjectsTracesAndSourcesGetOne) {
       {"trace", line->OwnUnknown(), true},
       {"EMI object", emi->OwnUnknown(), false},
       {"output of an EMI object", emi->GetOutput(0).get(), false},
-      {"J1939 object", ClassBlock(class_guids::IOJ1939)->OwnUnknown(), false},
+      {"J1939 object", RegisteredBlock(class_guids::IOJ1939, scOwnSettingsWindow)->OwnUnknown(), false},
+      {"a block of a class registered with neither",
+       ClassBlock(QUuid(0x1234, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1))->OwnUnknown(), true},
       {"nothing", nullptr, false},
   };
   for (const Case& c : cases) EXPECT_EQ(ObjectHasEditForm(c.object), c.expected) << c.name;
@@ -124,19 +126,20 @@ TEST_F(ObjectEditForm, OneOutputGetsASourceToGraphRowTwoOutputsAndDecodersNone) 
   struct Case {
     const char* name;
     QUuid guid;
+    TSignalCapabilities capabilities;
     int outputs;
     int rows;
   };
   const Case cases[] = {
-      {"one output", QUuid(), 1, 1},
-      {"two outputs", QUuid(), 2, 0},
-      {"UART decoder", class_guids::IOSerialAnalyzer, 1, 0},
-      {"CAN decoder", class_guids::IOCANDecoder, 1, 0},
-      {"FlexRay decoder", class_guids::IOFlexRayDecoder, 1, 0},
+      {"one output", QUuid(), 0, 1, 1},
+      {"two outputs", QUuid(), 0, 2, 0},
+      {"UART decoder", class_guids::IOSerialAnalyzer, scOutputInOwnWindows, 1, 0},
+      {"CAN decoder", class_guids::IOCANDecoder, scOutputInOwnWindows, 1, 0},
+      {"a registered block of one output", class_guids::IOFilterIIR, 0, 1, 1},
   };
   for (const Case& c : cases) {
-    const auto block =
-        c.guid.isNull() ? ComPtr<TBlock>(Block(c.outputs)) : ComPtr<TBlock>(ClassBlock(c.guid, c.outputs));
+    const auto block = c.guid.isNull() ? ComPtr<TBlock>(Block(c.outputs))
+                                       : ComPtr<TBlock>(RegisteredBlock(c.guid, c.capabilities, c.outputs));
     ShowObjectEditForm(block->OwnUnknown());
     TKxObjectEditForm* form = FindObjectEditForm(block->OwnUnknown());
     ASSERT_NE(form, nullptr) << c.name;

@@ -119,7 +119,7 @@ TEST_F(SourceRows, FormsOfNamedInputClassesShowTheirInputLabels) {
   };
   for (const Case& c : cases) {
     RegisterSourceLabels(c.guid, c.labels);
-    const auto block = ClassBlock(c.guid);
+    const auto block = RegisteredBlock(c.guid, c.decoder ? TSignalCapabilities(scOutputInOwnWindows) : 0);
     block->SetMaxSourceCount(int32_t(c.labels.size()));
     ShowObjectEditForm(block->OwnUnknown());
     TKxObjectEditForm* form = FindObjectEditForm(block->OwnUnknown());
