@@ -16,6 +16,7 @@
 
 namespace {
 
+// The analyzer window's own picture; its menu entry shares the I2C decoder's (its row).
 constexpr int32_t kI2CImageIndex = 367;
 constexpr uint32_t kI2CFloat64Only = 0x80000;
 constexpr TUICategory kCategoryI2CWindow = 10000;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kSerialImageIndex = 369;
 constexpr uint32_t kSerialFloat64Only = 0x80000;
 constexpr TUICategory kCategorySerialWindow = 10000;
 constexpr uint32_t kSerialAllButChanging = 0xBFFFFFFF;
@@ -32,7 +31,6 @@ const TFourChars kSerialSettingsChunk{"SERC"};
 
 TSinkSerialAnalyzer::TSinkSerialAnalyzer(IInterface* controller) : TCustomSink(controller) {
   EventSink().SetWaitOnAll(true);
-  FImageIndex = kSerialImageIndex;
   SetSupportedDataTypesSI(kSerialFloat64Only);
   SetNameID(KXID_SERIAL_ANALYZER_100526);
   SetDescriptionID(KXID_DECODES_SERIAL_CHARACTERS);

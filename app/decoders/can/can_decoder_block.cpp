@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kCANDecoderHelpContext = 676, kCANDecoderImageIndex = 267;
+constexpr int32_t kCANDecoderHelpContext = 676;
 constexpr double kCANBlockBitRate = 500000;
 
 // "CAND": BitRate, Level, Level again (not read), Hysteresis, AutoDetectLevels.
@@ -49,7 +49,6 @@ TIOCANDecoder::TIOCANDecoder(IInterface* controller)
   SetNameID(KXID_CAN_DECODER);
   SetDescriptionID(KXID_CAN_DECODER_DESCRIPTION);
   SetHelpContext(kCANDecoderHelpContext);
-  FImageIndex = kCANDecoderImageIndex;
   FWorkerCANDecoder->SetBitRate(kCANBlockBitRate);
 }
 

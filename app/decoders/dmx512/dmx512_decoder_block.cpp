@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int32_t kDMX512DecoderHelpContext = 1599, kDMX512DecoderImageIndex = 270;
+constexpr int32_t kDMX512DecoderHelpContext = 1599;
 
 }  // namespace
 
@@ -15,5 +15,4 @@ TIODMX512Decoder::TIODMX512Decoder(IInterface* controller)
   SetNameID(KXID_DMX512_DECODER);
   SetDescriptionID(KXID_DMX512_DECODER_DESCRIPTION);
   SetHelpContext(kDMX512DecoderHelpContext);
-  FImageIndex = kDMX512DecoderImageIndex;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kFlexRayDecoderHelpContext = 1601, kFlexRayDecoderImageIndex = 287;
+constexpr int32_t kFlexRayDecoderHelpContext = 1601;
 
 // "FLRD", 36 bytes little-endian; the rate at offset 18 is not aligned.
 constexpr uint32_t kFLRDSize = 36;
@@ -53,7 +53,6 @@ TIOFlexRayDecoder::TIOFlexRayDecoder(IInterface* controller)
   SetNameID(KXID_FLEXRAY_DECODER);
   SetDescriptionID(KXID_FLEXRAY_DECODER_DESCRIPTION);
   SetHelpContext(kFlexRayDecoderHelpContext);
-  FImageIndex = kFlexRayDecoderImageIndex;
 }
 
 void TIOFlexRayDecoder::CreateObjects() {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kI2CAnalyzerHelpContext = 1445, kI2CAnalyzerImageIndex = 290;
+constexpr int32_t kI2CAnalyzerHelpContext = 1445;
 
 // "I2CD", 36 bytes little-endian.
 constexpr uint32_t kI2CDSize = 36;
@@ -35,7 +35,6 @@ TIOI2CAnalyzer::TIOI2CAnalyzer(IInterface* controller)
   SetNameID(KXID_I2C_ANALYZER_100524);
   SetDescriptionID(KXID_DECODES_I2C_MESSAGES);
   SetHelpContext(kI2CAnalyzerHelpContext);
-  FImageIndex = kI2CAnalyzerImageIndex;
 }
 
 bool TIOI2CAnalyzer::GetOwnInterface(const QUuid& iid, void** obj) {

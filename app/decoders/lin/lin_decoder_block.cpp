@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kLINDecoderHelpContext = 1582, kLINDecoderImageIndex = 294;
+constexpr int32_t kLINDecoderHelpContext = 1582;
 
 }  // namespace
 
@@ -20,7 +20,6 @@ TIOLINDecoder::TIOLINDecoder(IInterface* controller)
   SetNameID(KXID_LIN_DECODER);
   SetDescriptionID(KXID_LIN_DECODER_DESCRIPTION);
   SetHelpContext(kLINDecoderHelpContext);
-  FImageIndex = kLINDecoderImageIndex;
 }
 
 const TPublishedClass* TIOLINDecoder::PublishedClass() const {

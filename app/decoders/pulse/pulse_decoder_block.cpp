@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kPulseDecoderHelpContext = 652, kPulseDecoderImageIndex = 305;
+constexpr int32_t kPulseDecoderHelpContext = 652;
 constexpr uint32_t kSaveWithoutSamples = 0x1000, kSaveTwoSourcesWithoutSamples = 0x2000;
 constexpr uint32_t kSwappedSourceChanges = 0x980000FF, kFurtherSourceChanges = 0x80000000,
                    kReannouncedSourceChanges = 0xA0000000;
@@ -62,7 +62,6 @@ TIOPulseDecoder::TIOPulseDecoder(IInterface* controller)
   SetNameID(KXID_PULSE_DECODER);
   SetDescriptionID(KXID_PULSE_DECODER_DESCRIPTION);
   SetHelpContext(kPulseDecoderHelpContext);
-  FImageIndex = kPulseDecoderImageIndex;
   SetMaxSourceCount(TWorkerPulseDecoder::kInputCount);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kPilotHelpContext = 1489, kPilotImageIndex = 276;
+constexpr int32_t kPilotHelpContext = 1489;
 // The states in the enumeration's order; the invalid state has no text.
 constexpr uint32_t kEVStateTexts[] = {0,
                                       KXID_EV_STATE_A,
@@ -29,7 +29,6 @@ TIOEVChargerControlPilot::TIOEVChargerControlPilot(IInterface* controller)
   SetNameID(KXID_EV_CHARGER_CONTROL_PILOT);
   SetDescriptionID(KXID_EV_PILOT_DESCRIPTION);
   SetHelpContext(kPilotHelpContext);
-  FImageIndex = kPilotImageIndex;
   TKXDataOutputBase* current = AddWorkerOutput();
   current->SetNameID(KXID_EV_PILOT_AVAILABLE_CURRENT);
   current->SetColorMode(cmAsSource);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kSectionToIndexHelpContext = 1163, kSectionToIndexImageIndex = 266;
+constexpr int32_t kSectionToIndexHelpContext = 1163;
 const QString kIniProperties = QStringLiteral("Properties");
 
 template <class TSection>
@@ -124,7 +124,6 @@ TIOBaseSectionToIndex::TIOBaseSectionToIndex(IInterface* controller)
   SetNameID(KXID_BASE_SECTION_TO_INDEX);
   SetDescriptionID(KXID_BASE_SECTION_TO_INDEX_DESCRIPTION_1003E1);
   SetHelpContext(kSectionToIndexHelpContext);
-  FImageIndex = kSectionToIndexImageIndex;
 }
 
 void TIOBaseSectionToIndex::CreateObjects() {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kSENTDecoderHelpContext = 1583, kSENTDecoderImageIndex = 310;
+constexpr int32_t kSENTDecoderHelpContext = 1583;
 constexpr uint32_t kSaveWithoutSamples = 0x1000;
 
 // "SNTD": three doubles, then seven 16-bit Booleans (0 or -1), little-endian.
@@ -31,7 +31,6 @@ TIOSENTDecoder::TIOSENTDecoder(IInterface* controller)
   SetNameID(KXID_SENT_DECODER);
   SetDescriptionID(KXID_SENT_DECODER_DESCRIPTION);
   SetHelpContext(kSENTDecoderHelpContext);
-  FImageIndex = kSENTDecoderImageIndex;
 }
 
 const TPublishedClass* TIOSENTDecoder::PublishedClass() const {

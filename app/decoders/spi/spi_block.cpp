@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kSPIHelpContext = 1247, kSPIImageIndex = 311;
+constexpr int32_t kSPIHelpContext = 1247;
 
 // "SPIS", 62 bytes little-endian; the first 28 are the older form.
 constexpr uint32_t kSPISSize = 62, kSPISOlderSize = 28;
@@ -39,7 +39,6 @@ TIOSPI::TIOSPI(IInterface* controller)
   SetNameID(KXID_SPI_DECODER);
   SetDescriptionID(KXID_DECODES_SPI_WORDS);
   SetHelpContext(kSPIHelpContext);
-  FImageIndex = kSPIImageIndex;
 }
 
 bool TIOSPI::GetOwnInterface(const QUuid& iid, void** obj) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kSerialAnalyzerHelpContext = 1446, kSerialAnalyzerImageIndex = 369;
+constexpr int32_t kSerialAnalyzerHelpContext = 1446;
 
 // "SERD", 48 bytes little-endian.
 constexpr uint32_t kSERDSize = 48;
@@ -91,7 +91,6 @@ TIOSerialAnalyzer::TIOSerialAnalyzer(IInterface* controller)
   SetNameID(KXID_SERIAL_ANALYZER_100548);
   SetDescriptionID(KXID_SERIAL_ANALYZER_DESCRIPTION_100549);
   SetHelpContext(kSerialAnalyzerHelpContext);
-  FImageIndex = kSerialAnalyzerImageIndex;
   FWorkerSerialDecoder->SetAutoBaudrateSnapValues(StandardBaudrates());
   // An instrument's records start wherever the trigger fell, most often inside a word.
   FWorkerSerialDecoder->SetFindFirstStartEdge(true);

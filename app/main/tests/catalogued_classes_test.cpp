@@ -1,7 +1,7 @@
 // Every graph class that the areas' start-ups catalogue is one a desktop can make again: a row of
 // the registration tables puts it into the registry by its class GUID. A catalogued class
-// without a row would be saved but load as nothing. The cases run after the program's start-up
-// registrations.
+// without a row would be saved but load as nothing, and a row without a catalogued class names
+// nothing. The cases run after the program's start-up registrations.
 
 #include "main/class_registrations.h"
 #include "signals/custom_signal.h"
@@ -39,6 +39,16 @@ TEST(CataloguedClasses, EveryCataloguedClassHasARegistrationRow) {
   for (const TSignalClass* cls : catalogued)
     if (!registered.contains(cls->ClassGUID) && !kOwnedOnly.contains(cls->ClassName)) withoutRow << cls->ClassName;
   EXPECT_TRUE(withoutRow.isEmpty()) << "catalogued without a row: " << withoutRow.join(u' ').toStdString();
+}
+
+// The other way round: a row whose class no start-up catalogues stays out of the registry in
+// silence, so the class could never be made again from a desktop or offered in a menu.
+TEST(CataloguedClasses, EveryRegistrationRowNamesACataloguedClass) {
+  QStringList withoutClass;
+  for (const auto* rows : {&SourceAndProcessingRows(), &SinkRows(), &ClassOnlyRows()})
+    for (const TSignalClassRow& row : *rows)
+      if (!FindCataloguedSignalClass(QString::fromLatin1(row.ClassName))) withoutClass << row.ClassName;
+  EXPECT_TRUE(withoutClass.isEmpty()) << "rows of no catalogued class: " << withoutClass.join(u' ').toStdString();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "main/quick_decoders.h"
 #include "main/quick_functions.h"
 #include "main/quick_serial_records.h"
+#include "main/tests/startup_signal_classes.h"
 #include "signals/decoder_interfaces.h"
 #include "signals/signal_registry.h"
 #include "signals/tests/signal_registry_of_this_test.h"
@@ -42,17 +43,6 @@ bool PumpUntil(const std::function<bool()>& done) {
   clock.start();
   while (!done() && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
-}
-
-// The classes the program's start-up lists (the analyzer and the grid among them), moved once into
-// a registry that the cases share and that no other test sees.
-ComPtr<TAvailableSignals> StartUpSignalClasses() {
-  static const ComPtr<TAvailableSignals> classes = [] {
-    ComPtr<TAvailableSignals> registry(NewObject<TAvailableSignals>());
-    TransferRegisteredSignals(*registry);
-    return registry;
-  }();
-  return classes;
 }
 
 class SerialRecordsAfterAutoSetup : public InstrumentDockTest {
