@@ -148,7 +148,11 @@ TArguments ParseArguments(int argc, char** argv) {
 
 int Run(const TArguments& args) {
   const TDecoderChain* chain = FindDecoderChain(args.Decoder);
-  if (!chain) throw EUsage("unknown decoder: " + args.Decoder);
+  if (!chain) {
+    std::string known;
+    for (const TDecoderChain& c : DecoderChains()) known += (known.empty() ? "" : ", ") + std::string(c.Name);
+    throw EUsage("unknown decoder: " + args.Decoder + " (the decoders are " + known + ")");
+  }
   TChainSetup setup;
   // Two-line decoders take channels 0 and 1 unless told otherwise.
   std::vector<std::pair<std::string, int32_t>> lines{{chain->ChannelOption, 0}};
