@@ -261,8 +261,12 @@ TEST(BusRecordReaders, EveryReaderShowsEveryFieldAndFlagOfTheDescription) {
       for (const TElement& element : typical) changed.push_back(WithField(element, field, arrays));
       changes.emplace_back(field.name, changed);
     }
+    const bool hasFlagWord =
+        std::ranges::any_of(record->Fields(), [](const TKxRecordField& f) { return f.PublicName() == "Flags"; });
+    EXPECT_EQ(hasFlagWord, record->Flags() != nullptr)
+        << record->GetName().toStdString() << ": a flag word (the field Flags) and a flag set go together";
     if (record->Flags()) {
-      ASSERT_NE(record->FlagField(), nullptr) << record->GetName().toStdString() << " names flags but has no Flags";
+      ASSERT_NE(record->FlagField(), nullptr) << record->GetName().toStdString();
       for (const TBusFlagName& flag : record->Flags()->Flags) {
         std::vector<TElement> changed;
         for (const TElement& element : typical) changed.push_back(WithFlag(element, *record, flag.Bit));
