@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 
 namespace {
@@ -201,15 +203,18 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
             (TTranslators{&kCANIDStandIn, &kCANFlagsStandIn}));
   EXPECT_TRUE(translators.ClassesOf(TypeInfoOf<TSPIMessage>()->record->Guid()).isEmpty());
   // The rows' proxies, then one made from its record for every bus record none of them reads (the
-  // stand-ins read none).
+  // stand-ins read none), named after it.
   const QList<const TElementProxyClass*> proxies = ElementProxyClasses();
   EXPECT_EQ(proxies.mid(0, 2), (QList<const TElementProxyClass*>{&kCANProxyStandIn, &kFloat32ProxyStandIn}));
-  QStringList made;
-  for (const TElementProxyClass* cls : proxies.mid(2)) made << cls->ClassName + ":" + cls->ElementType->name;
-  EXPECT_EQ(made.join(' '),
-            "TElementProxyCAN:TCANMessage TElementProxyI2C:TI2CMessage TElementProxyProfibus:TProfibusMessage "
-            "TElementProxySPI:TSPIMessage TElementProxyUART:TUARTMessage TElementProxyLIN:TLINMessage "
-            "TElementProxyDMX512:TDMX512Message TElementProxySENT:TSENTMessage TElementProxyFlexRay:TFlexRayMessage");
+  std::set<const TKxElementTypeInfo*> read;
+  for (const TElementProxyClass* cls : proxies.mid(2)) {
+    ASSERT_NE(cls->ElementType, nullptr);
+    EXPECT_TRUE(read.insert(cls->ElementType).second) << cls->ElementType->name;
+    EXPECT_EQ(cls->ClassName, "TElementProxy" + QString::fromLatin1(cls->ElementType->name).mid(1).chopped(7));
+  }
+  for (const TKxRecordInfo* record : AllRecordInfos())
+    EXPECT_TRUE(!record->IsBusMessage() || read.count(RecordInfoToTypeInfo(record))) << record->GetName().toStdString();
+  EXPECT_EQ(proxies[3]->ClassName, "TElementProxyI2C");
 
   const QList<TResamplingMethodEntry>& methods = TWorkerResample::AvailableMethods().Entries();
   const std::pair<const char*, uint32_t> kMethods[] = {{"TWorkerResamplingMethodConstant", KXID_NORMAL},
