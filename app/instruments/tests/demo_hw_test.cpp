@@ -9,6 +9,7 @@
 #include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "instruments/demo_channel.h"
+#include "instruments/builtin_models.h"
 #include "instruments/demo_hw.h"
 #include "instruments/instruments_registration.h"
 #include "coregui/uibase/instrument_images.h"
@@ -186,6 +187,33 @@ TEST_F(DemoHWStorage, AMeasuredDemoSavesAndReloadsWithItsData) {
     EXPECT_EQ(copy->DemoChannel(1)->Signal().Kind, dkBlock);
     ExpectDefaultSignals(copy.get());
   }
+}
+
+// A setting reaches the settings window as an item of the instrument or of the channel, made from
+// the item tables of custom_hw_items.cpp and custom_channel.cpp for the settings the model has:
+// every setting the settings objects publish as writable is one on the model that has the most
+// (its channels' EarthlockEnabled as their InputType; it has no clock output frequency).
+TEST_F(DemoHWTest, EveryWritableSettingIsAnItemOfItsObject) {
+  auto hw = MakeDemo(ScopeTypeDescription(stZRM610004DW));
+  const auto itemNames = [](IInterface* object) {
+    QStringList names;
+    const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(object);
+    for (int32_t i = 0; items && i < items->GetCount(); ++i) names << items->GetInterfaceItem(i)->GetItemName();
+    return names;
+  };
+  const auto withoutItem = [](IInterface* settings, const QStringList& items, const QStringList& shownAs) {
+    std::vector<const TPublishedProperty*> properties;
+    dynamic_cast<TPublishedObject&>(*ComPtr<IInterface>(settings)).PublishedClass()->ListProperties(properties);
+    QStringList missing;
+    for (const TPublishedProperty* p : properties)
+      if (p->Set && !items.contains(p->Name) && !shownAs.contains(p->Name)) missing << p->Name;
+    return missing;
+  };
+  EXPECT_EQ(withoutItem(hw->GetNextInstrumentSettings().get(), itemNames(hw.get()), {"ClockOutputFrequency"}),
+            QStringList{});
+  const ComPtr<IChannel> channel = hw->GetChannel(0);
+  EXPECT_EQ(withoutItem(channel->GetNextChannelSettings().get(), itemNames(channel.get()), {"EarthlockEnabled"}),
+            QStringList{});
 }
 
 TEST_F(DemoHWTest, TheTimerWaitsForTheTriggerAndTheRecordWithTheInjectedClock) {
