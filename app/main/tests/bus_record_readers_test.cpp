@@ -196,6 +196,14 @@ std::vector<TElement> TypicalElements(const TKxRecordInfo& record, TArrays& arra
   return {TElement(size_t(record.GetSize()))};
 }
 
+template <class T>
+void Moved(char* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  value = value * 2 + T(1.5);
+  std::memcpy(at, &value, sizeof value);
+}
+
 // The element with one field changed: numbers and bytes bit-flipped, Booleans negated, floats
 // doubled and moved, an array another with the other elements.
 TElement WithField(TElement element, const TKxRecordField& field, TArrays& arrays) {
@@ -206,20 +214,8 @@ TElement WithField(TElement element, const TKxRecordField& field, TArrays& array
       std::memcpy(at, &value, sizeof value);
       break;
     }
-    case TKxFieldKind::Float32: {
-      float value;
-      std::memcpy(&value, at, sizeof value);
-      value = value * 2 + 1.5f;
-      std::memcpy(at, &value, sizeof value);
-      break;
-    }
-    case TKxFieldKind::Float64: {
-      double value;
-      std::memcpy(&value, at, sizeof value);
-      value = value * 2 + 1.5;
-      std::memcpy(at, &value, sizeof value);
-      break;
-    }
+    case TKxFieldKind::Float32: Moved<float>(at); break;
+    case TKxFieldKind::Float64: Moved<double>(at); break;
     case TKxFieldKind::Interface: {
       IInterface* held;
       std::memcpy(&held, at, sizeof held);
