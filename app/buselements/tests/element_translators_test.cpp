@@ -180,7 +180,7 @@ TEST(RecordElementTranslator, ReadsFieldsByName) {
       {TypeInfoOf<TI2CMessage>(), &i2c, "Data", "01 AB FF"},
       {TypeInfoOf<TI2CMessage>(), &i2c, "Ack", ""},
       {TypeInfoOf<TCANMessage>(), &can, "byarData", "0 30 60 90 120 150 180 210"},  // all eight, no " ..."
-      {TypeInfoOf<TLINMessage>(), &lin, "byarData", "7 0"},  // the bytes the length counts
+      {TypeInfoOf<TLINMessage>(), &lin, "byarData", "7 0"},                         // the bytes the length counts
       {TypeInfoOf<TCANMessage>(), &can, "dwFlags", "START CRC"},  // the words of the grid's flag column
       {TypeInfoOf<TCANMessage>(), &can, "bRTR", "True"},
       {TypeInfoOf<TCANMessage>(), &can, "bIDE", "False"},
