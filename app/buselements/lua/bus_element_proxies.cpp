@@ -1,6 +1,5 @@
 #include "buselements/lua/bus_element_proxies.h"
 
-#include "arrays/array_interfaces.h"
 #include "arrays/bus_message_fields.h"
 #include "arrays/uart_message.h"
 #include "buselements/element_classes.h"
@@ -37,7 +36,7 @@ TBusProxyDescription* DescribeBusProxy(const QString& className) {
 
 TPublishedClass* NewProxySubClass(const QString& name) { return new TPublishedClass(name); }
 
-// The flag object of a record: its own properties first, then every flag of the record's set.
+// The flag object of a record: one property per flag of its set, by the flag's name, in bit order.
 template <class Record>
 TPublishedClass* NewFlagsClass(const char* name) {
   TPublishedClass* flags = NewProxySubClass(QString::fromLatin1(name));
