@@ -5,10 +5,10 @@
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
 #include "core/routines/string_routines.h"
+#include "signals/source_samples.h"
 #include "sinks/datafiles/date_values.h"
 #include "sinks/datafiles/maker_texts.h"
 #include "sinks/datafiles/source_lists.h"
-#include "sinks/datafiles/source_samples.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
+#include "signals/source_samples.h"
 #include "sinks/datafiles/code_tables.h"
-#include "sinks/datafiles/source_samples.h"
 
 #include <algorithm>
 #include <cstring>

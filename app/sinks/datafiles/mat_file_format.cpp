@@ -4,10 +4,10 @@
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
+#include "signals/source_samples.h"
 #include "sinks/datafiles/date_values.h"
 #include "sinks/datafiles/mat_stream.h"
 #include "sinks/datafiles/source_lists.h"
-#include "sinks/datafiles/source_samples.h"
 
 #include <algorithm>
 #include <cmath>

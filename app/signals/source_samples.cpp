@@ -1,4 +1,4 @@
-#include "sinks/datafiles/source_samples.h"
+#include "signals/source_samples.h"
 
 #include "core/routines/raw_data_types.h"
 #include "signals/custom_source.h"
