@@ -53,8 +53,8 @@ class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
   // The data type as a variant type code.
   uint16_t GetDataType() const;
   void SetDataType(uint16_t varType);
-  // The raw sample buffer of DataSize samples of DataTypeSI that storage saves and loads; none
-  // in this class.
+  // The raw sample buffer of DataSize samples of DataTypeSI that storage loads into, and saves
+  // from where the source gives no codes; none in this class.
   virtual void* GetDataPointer() { return nullptr; }
   // The stored codes of the samples GetDataPointer gives, for readers that go through them in
   // blocks without that buffer (a source may build it on demand from a record it holds as

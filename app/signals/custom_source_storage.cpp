@@ -12,18 +12,23 @@
 #include "objectmodel/values/units.h"
 #include "objectmodel/values/value_texts.h"
 #include "signals/save_options.h"
+#include "signals/source_samples.h"
 #include "signals/storage/data_chunks.h"
 #include "signals/storage/key_ciphers.h"
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t kSkipSourcePart = 0x8000;
 constexpr uint32_t kNoDataResult = 0x1000;
 constexpr uint32_t kDefaultProtectionKind = 0x2;
+// Samples are checked for their storage type this many bytes at a time.
+constexpr int64_t kCheckBlockBytes = 32768;
 // A stored record length is trusted only up to this many bytes of samples.
 constexpr int64_t kMaxLoadedSampleBytes = int64_t(16) << 30;
 constexpr double kMaxLegacyDays = 3650000;
@@ -53,13 +58,30 @@ int64_t StoredSampleCount(TIFFStream* iff, PChunkItem chunk) {
   return int64_t(h.GetSize(id)) / size;
 }
 
+// Whether every sample passes the check, read a block at a time; the first block that fails ends
+// the reading.
+template <class TCheck>
+bool EveryBlock(const TSampleBlockRead& read, uint32_t type, int64_t count, TCheck&& passes) {
+  const int64_t block = std::max<int64_t>(kCheckBlockBytes / DataTypeSize(type), 1);
+  std::vector<char> buffer(size_t(std::min(block, count) * DataTypeSize(type)));
+  for (int64_t done = 0; done < count; done += block) {
+    const int64_t n = std::min(block, count - done);
+    if (!passes(read(done, n, buffer.data()), n)) return false;
+  }
+  return true;
+}
+
 // The narrowest type that keeps the samples exactly (see the storage rules).
-uint32_t StorageType(const void* samples, uint32_t type, int64_t count, uint32_t resolution, double low, double high) {
+uint32_t StorageType(const TSampleBlockRead& read, uint32_t type, int64_t count, uint32_t resolution, double low,
+                     double high) {
   const int32_t width = StorageBitsForResolution(int32_t(resolution));
   const uint32_t floatType = FloatDataTypeForBits(int32_t(resolution));
   const uint32_t fallback = DataTypeSize(floatType) < DataTypeSize(type) ? floatType : type;
-  if (width < BitsOf(type) && width < BitsOf(floatType) && SamplesInRange(samples, type, count, low, high, width) &&
-      SamplesFitResolution(samples, type, count, low, high, width))
+  if (width < BitsOf(type) && width < BitsOf(floatType) &&
+      EveryBlock(read, type, count, [&](const void* samples, int64_t n) {
+        return SamplesInRange(samples, type, n, low, high, width) &&
+               SamplesFitResolution(samples, type, n, low, high, width);
+      }))
     return UnsignedDataTypeForBits(width);
   return fallback;
 }
@@ -131,17 +153,23 @@ uint32_t TCustomSource::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, 
   return result;
 }
 
-// Stream errors while writing samples pass to the caller: a full disk is not "no data".
+// Stream errors while writing samples pass to the caller: a full disk is not "no data". The
+// samples are read a block at a time, from the codes where the source holds its record as codes,
+// so that a save makes no copy of the whole record.
 bool TCustomSource::SaveSamples(TIFFStream* iff, PChunkItem chunk) {
   const uint32_t type = TypeFlagOf(FDataTypeSI);
-  const void* samples = GetDataPointer();
-  if (DataTypeSize(type) == 0 || FDataSize <= 0 || !samples) return false;
-  const uint32_t storage = StorageType(samples, type, FDataSize, FResolution, FBounds.rLow, FBounds.rHigh);
+  if (DataTypeSize(type) == 0 || FDataSize <= 0) return false;
+  const TSourceSamples samples(this);
+  if (!samples.Valid()) return false;
+  const TSampleBlockRead read = [&samples](int64_t first, int64_t count, void* buffer) -> const void* {
+    return samples.Read(first, count, buffer);
+  };
+  const uint32_t storage = StorageType(read, type, FDataSize, FResolution, FBounds.rLow, FBounds.rHigh);
   TIFFHelper h(iff, chunk);
   WriteFormatRecord(h, storage, FDataDistribution);
 
   if (FDataProtectionKind == 0) {
-    if (!WriteSampleChunk(*iff, chunk, kData, samples, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, {}))
+    if (!WriteSampleChunk(*iff, chunk, kData, read, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, {}))
       return false;
     h.Remove(kCipherData);
     h.Remove(kProtection);
@@ -152,7 +180,7 @@ bool TCustomSource::SaveSamples(TIFFStream* iff, PChunkItem chunk) {
   const uint32_t failed = KeyCipherList().Encrypt(protectedKey, FDataProtectionKind);
   FailedDataProtectionKinds() |= failed;
   if (failed != 0) return false;
-  if (!WriteSampleChunk(*iff, chunk, kCipherData, samples, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, key))
+  if (!WriteSampleChunk(*iff, chunk, kCipherData, read, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, key))
     return false;
   h.WriteAnsiString(kKey, protectedKey);
   h.WriteDWORD(kProtection, FDataProtectionKind);

@@ -17,6 +17,7 @@
 #include "graph/dx_view.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
+#include "instruments/valid_channel_kxdata.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_writer.h"
 #include "main/graph_sink_proxy.h"
@@ -39,6 +40,7 @@
 #include <QTableView>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -288,6 +290,65 @@ TEST_F(DesktopRoundTripTest, HeldRecordsKeepTheTimeAndValueOfEverySample) {
       ++moved;
     EXPECT_EQ(moved, after.times.size()) << held[i].alias << ": the first sample that moved";
   }
+}
+
+namespace {
+
+// The format records and samples of every record a chunk file stores, in file order.
+std::vector<QByteArray> StoredRecords(const QString& path) {
+  const ComPtr<TIFFStream> file = OpenIFFFile(path);
+  std::vector<QByteArray> records;
+  const std::function<void(PChunkItem)> walk = [&](PChunkItem parent) {
+    for (PChunkItem chunk = parent->pDeeper; chunk; chunk = chunk->pLower) {
+      if (chunk->sID == TFourChars("FMT ") || chunk->sID == TFourChars("DATA")) {
+        QByteArray bytes(qsizetype(file->GetChunkSize(chunk)), 0);
+        EXPECT_TRUE(file->ReadChunkData(chunk, bytes.data(), uint32_t(bytes.size())));
+        records.push_back(bytes);
+      }
+      walk(chunk);
+    }
+  };
+  walk(file->Root());
+  return records;
+}
+
+}  // namespace
+
+// A loaded record is held as the codes its desktop stored and saved again from them a block at a
+// time: the desktop and the instrument's settings file store the bytes the desktop held, and no
+// channel is left with a Float64 copy of its record.
+TEST_F(DesktopRoundTripTest, ALoadedRecordIsSavedAgainAsItWasStored) {
+  SetStartAfterLoad("never");
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  for (int32_t k = 0; k < 2; ++k)
+    ASSERT_TRUE(form->View()->GetGraph(0)->AddSource(QueryAs<ISource>(scope->GetChannel(k).get()).get()));
+  ASSERT_TRUE(MeasureOnce(scope.get()));
+  QCoreApplication::processEvents();
+  const QString measured = Path("work/measured.kxs");
+  SaveDesktopToFile(*form, measured, {}, 0, false);
+  ClearWorkspace(*form);
+  GetDeviceList().Items().Clear();
+
+  ASSERT_TRUE(Load(measured, QStringLiteral("d")));
+  QCoreApplication::processEvents();
+  const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
+  ASSERT_EQ(instruments.size(), 1u);
+  std::vector<TValidChannelKXData*> channels;
+  for (int32_t k = 0; k < 2; ++k) {
+    channels.push_back(dynamic_cast<TValidChannelKXData*>(instruments[0]->GetChannel(k).get()));
+    ASSERT_TRUE(channels.back());
+    ASSERT_GT(channels.back()->GetDataSize(), 0);
+    ASSERT_FALSE(channels.back()->HasFloatCopy());
+  }
+  const QString again = Path("work/saved again.kxs");
+  SaveDesktopToFile(*form, again, {}, 0, false);
+  const QString settings = WriteInstrumentFile("instrument.kxs", instruments[0].get());
+  for (TValidChannelKXData* channel : channels) EXPECT_FALSE(channel->HasFloatCopy()) << channel->GetChannelNr();
+
+  const std::vector<QByteArray> stored = StoredRecords(measured);
+  ASSERT_EQ(stored.size(), 4u);  // a format record and the samples of each channel
+  EXPECT_EQ(StoredRecords(again), stored);
+  EXPECT_EQ(StoredRecords(settings), stored);
 }
 
 TEST_F(DesktopRoundTripTest, TheSchemesOwnOrderComesBack) {

@@ -39,8 +39,9 @@ int64_t EncipheredSpan(int64_t wanted, int64_t left) {
 }  // namespace
 
 // Stream errors and a size the format cannot hold raise; an unconvertible block gives false.
-bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
-                      uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
+bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const TSampleBlockRead& read,
+                      int64_t count, uint32_t memoryType, uint32_t storageType, double low, double high,
+                      const QString& key) {
   const int64_t memorySize = DataTypeSize(memoryType), storageSize = DataTypeSize(storageType);
   if (count < 0 || memorySize <= 0 || storageSize <= 0) return false;
   // Checked before the chunk is sized or written.
@@ -57,21 +58,35 @@ bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, 
       throw EWriteError(QStringLiteral("Writing the samples failed."));
   };
   const std::unique_ptr<TChunkFileCipher> cipher = CipherFor(key);
+  const int64_t blockSamples = kWorkBufferSize / storageSize;
+  std::vector<uint8_t> samples(static_cast<size_t>(blockSamples * memorySize));
   if (memoryType == storageType && !cipher) {
-    write(buffer, size, 0);
+    for (int64_t done = 0; done < count; done += blockSamples) {
+      const int64_t n = std::min(blockSamples, count - done);
+      write(read(done, n, samples.data()), uint32_t(n * storageSize), uint32_t(done * storageSize));
+    }
     return true;
   }
   std::vector<uint8_t> work(static_cast<size_t>(kWorkBufferSize));
-  const int64_t blockSamples = kWorkBufferSize / storageSize;
-  const auto* source = static_cast<const uint8_t*>(buffer);
   for (int64_t done = 0; done < count; done += blockSamples) {
     const int64_t n = std::min(blockSamples, count - done);
-    if (!ConvertSamples(source + done * memorySize, work.data(), memoryType, storageType, n, low, high)) return false;
+    if (!ConvertSamples(read(done, n, samples.data()), work.data(), memoryType, storageType, n, low, high))
+      return false;
     const int64_t bytes = n * storageSize;
     if (cipher) cipher->EncodeBuffer(work.data(), work.data(), bytes);
     write(work.data(), uint32_t(bytes), uint32_t(done * storageSize));
   }
   return true;
+}
+
+bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
+                      uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
+  const auto* samples = static_cast<const uint8_t*>(buffer);
+  const int64_t memorySize = DataTypeSize(memoryType);
+  const auto at = [samples, memorySize](int64_t first, int64_t, void*) -> const void* {
+    return samples + first * memorySize;
+  };
+  return WriteSampleChunk(iff, parent, id, at, count, memoryType, storageType, low, high, key);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // Writes (replacing the child of that ID, or appending one). False on an unconvertible block,
 // a stream error, or a size beyond the chunk format's 32-bit limit.
@@ -24,6 +25,16 @@ bool ReadDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, voi
 // beyond the chunk format's 32-bit limit raise (EIFFError), false means an unconvertible block.
 bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
                       uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key);
+
+// The samples a chunk is written from, a block at a time: ACount samples from AFirst on in the
+// memory type, a pointer to where they lie or ABuffer (room for ACount of them) filled with them.
+using TSampleBlockRead = std::function<const void*(int64_t AFirst, int64_t ACount, void* ABuffer)>;
+
+// The same from samples read a block at a time, for a record that is not held in the memory
+// type as a whole: the chunk's bytes are those the buffer of all its samples would give.
+bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const TSampleBlockRead& read,
+                      int64_t count, uint32_t memoryType, uint32_t storageType, double low, double high,
+                      const QString& key);
 
 // The same, enciphered with Blowfish under the key text; an empty key stores plain data.
 bool WriteCipherDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,

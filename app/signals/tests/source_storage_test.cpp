@@ -1,6 +1,9 @@
 #include "signals/custom_source.h"
+#include "signals/sample_code_runs.h"
 #include "signals/storage/key_ciphers.h"
 #include "signals/tests/test_signal.h"
+
+#include "arrays/kx_array.h"
 
 #include "core/iff/iff_exceptions.h"
 #include "core/iff/iff_helper.h"
@@ -10,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -214,6 +220,192 @@ TEST_F(SourceStorageTest, LegacyColourAndTimeRules) {
   automatic->LoadFromIFFStream(iff.get(), chunk, 0);
   EXPECT_EQ(automatic->GetColor(), -1);
   EXPECT_EQ(automatic->GetDateTime(), 40000);
+}
+
+// A source that holds its record as codes, as an instrument channel or a processing output
+// does, is stored from the codes a block at a time: the chunk file holds the bytes that storing
+// its Float64 buffer gives, whatever storage type the samples take, at sizes around the blocks,
+// and no Float64 copy of the record is left behind.
+
+// Codes of one type with the scaling that makes them values, made by a stride through the codes.
+struct TCodePart {
+  TKXVarType type;
+  double gain, offset;
+  int64_t stride;
+};
+
+ComPtr<IArrayNew> Codes(const TCodePart& part, int64_t count) {
+  const int32_t size = VarTypeSize(part.type);
+  const int64_t levels = int64_t(1) << (8 * size);
+  std::vector<char> codes(size_t(count * size));
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t code = (i * part.stride + 11) % levels;
+    std::memcpy(codes.data() + i * size, &code, size_t(size));
+  }
+  return TKXArray::CreateOfRaw(part.type, codes.data(), int32_t(count), 0);
+}
+
+// A record held as zeros and two arrays of codes; its Float64 buffer is made from them only when
+// asked for, and kept, as a channel keeps it.
+class TCodedSource : public TCustomSource {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{6F2A9D14-3C7B-4E85-A1D0-8B5E2C7F9A36}");
+  static constexpr const char* kClassName = "TCodedSource";
+  explicit TCodedSource(IInterface* controller) : TCustomSource(controller) {}
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TCodedSource>(); }
+
+  void Hold(int64_t n, const TCodePart& first, const TCodePart& second) {
+    SetDataSize(n);
+    FZeros = n / 5;
+    const int64_t firstCount = (n - FZeros) / 2;
+    FParts.clear();
+    if (firstCount > 0) FParts.push_back({Codes(first, firstCount), first});
+    if (n - FZeros - firstCount > 0) FParts.push_back({Codes(second, n - FZeros - firstCount), second});
+    DropFloatCopy();
+  }
+  bool GetSampleCodeRuns(TSampleCodeRuns& ARuns) override {
+    if (!showsCodes) return false;
+    ARuns.Clear();
+    ARuns.AddZeros(FZeros);
+    for (const TPart& p : FParts)
+      ARuns.AddCodes(p.codes.get(), p.codes->GetLow(), p.codes->GetLength(), p.scaling.gain, p.scaling.offset);
+    ARuns.EndAt(GetDataSize());
+    return true;
+  }
+  void* GetDataPointer() override {
+    if (FFloats.empty() && GetDataSize() > 0) {
+      const bool shows = std::exchange(showsCodes, true);
+      TSampleCodeRuns runs;
+      GetSampleCodeRuns(runs);
+      showsCodes = shows;
+      FFloats.resize(size_t(GetDataSize()));
+      runs.ReadFloat64(0, GetDataSize(), FFloats.data());
+    }
+    return FFloats.empty() ? nullptr : FFloats.data();
+  }
+  bool HasFloatCopy() const { return FFloats.capacity() != 0; }
+  void DropFloatCopy() { FFloats = std::vector<double>(); }
+  // Off, the source has only its Float64 buffer to offer, as a source without codes has.
+  bool showsCodes = true;
+
+ private:
+  struct TPart {
+    ComPtr<IArrayNew> codes;
+    TCodePart scaling;
+  };
+  int64_t FZeros = 0;
+  std::vector<TPart> FParts;
+  std::vector<double> FFloats;
+};
+
+// A key cipher that this test can undo.
+class TFlipKeyCipher : public TCustomKeyCipher {
+ public:
+  bool Encrypt(QByteArray& key) override { return Flip(key); }
+  bool Decrypt(QByteArray& key) override { return Flip(key); }
+
+ private:
+  static bool Flip(QByteArray& key) {
+    for (char& c : key) c = char(c ^ 0x15);
+    return true;
+  }
+};
+constexpr uint32_t kFlipProtection = 0x400000;
+
+struct TLayout {
+  const char* name;
+  TCodePart first, second;
+};
+const TLayout kLayouts[] = {
+    {"on the 8-bit grid", {vtUInt8, 2.0 / 256, -1, 37}, {vtUInt8, 2.0 / 256, -1, 101}},
+    {"on the 16-bit grid", {vtInt16, 1.0 / 32768, 0, 7919}, {vtUInt16, 2.0 / 65536, -1, 104729}},
+    {"off the grid in its second part", {vtInt16, 1.0 / 32768, 0, 7919}, {vtInt16, 1.0 / 32768, 0.3 / 65536, 7919}},
+    {"beyond the range in its second part", {vtUInt8, 2.0 / 256, -1, 37}, {vtUInt16, 3.0 / 65536, -1.5, 104729}},
+};
+// Storage codes of 8, 16 or 32 bits, 32- or 64-bit floats.
+const uint32_t kResolutions[] = {8, 12, 16, 24, 32, 64};
+// Around the blocks the samples are checked and written in (32768 bytes: 4096 Float64 samples
+// read, 4096 to 32768 samples stored) and one sample.
+const int64_t kSizes[] = {1, 4095, 4097, 8193, 16383, 16385, 32769, 65537};
+
+class CodedSourceStorage : public ::testing::Test {
+ protected:
+  CodedSourceStorage() : source(NewObject<TCodedSource>(nullptr)) {
+    source->SetDataTypeSI(dtFloat64);
+    source->SetMinMaxVal(-1, 1, true);
+  }
+  QByteArray Stored() {
+    TMemoryStream memory;
+    {
+      const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
+      PChunkItem chunk = iff->Root();
+      bool parent = true;
+      EXPECT_EQ(source->SaveToIFFStream(iff.get(), chunk, parent, 0) & 0x1000, 0u);
+    }
+    return memory.Data();
+  }
+  // The storage type of a stored record's samples.
+  static uint32_t StorageOf(const QByteArray& stored) {
+    TMemoryStream memory(stored);
+    const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
+    uint8_t format[40] = {};
+    TIFFHelper(iff.get(), iff->GetChunk(iff->Root(), 0)).ReadN("FMT ", format, sizeof(format));
+    uint16_t varType;
+    std::memcpy(&varType, format + 4, 2);
+    return VarTypeToDataType(varType);
+  }
+  // The samples of a stored record as a source loads them; enciphered tells whether they were.
+  static std::vector<double> Loaded(const QByteArray& stored, bool& enciphered) {
+    TMemoryStream memory(stored);
+    const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
+    PChunkItem chunk = iff->GetChunk(iff->Root(), 0);
+    enciphered = TIFFHelper(iff.get(), chunk).Contains("CDAT") && !TIFFHelper(iff.get(), chunk).Contains("DATA");
+    const ComPtr<TBufferSource> loaded = MakeSource(dtFloat64, 0, 16);
+    EXPECT_EQ(loaded->LoadFromIFFStream(iff.get(), chunk, 0) & 0x1000, 0u);
+    const auto* samples = loaded->Samples<double>();
+    return std::vector<double>(samples, samples + loaded->GetDataSize());
+  }
+  ComPtr<TCodedSource> source;
+};
+
+TEST_F(CodedSourceStorage, TheStoredRecordIsWhatItsFloatBufferStores) {
+  std::set<uint32_t> storageTypes;
+  for (const TLayout& layout : kLayouts)
+    for (uint32_t resolution : kResolutions)
+      for (int64_t n : kSizes) {
+        SCOPED_TRACE(testing::Message() << layout.name << ", " << resolution << " bits, " << n << " samples");
+        source->SetResolution(resolution);
+        source->Hold(n, layout.first, layout.second);
+        source->showsCodes = true;
+        const QByteArray fromCodes = Stored();
+        EXPECT_FALSE(source->HasFloatCopy());
+        source->showsCodes = false;
+        const QByteArray fromBuffer = Stored();
+        ASSERT_TRUE(source->HasFloatCopy());
+        ASSERT_EQ(fromCodes, fromBuffer);
+        storageTypes.insert(StorageOf(fromCodes));
+      }
+  EXPECT_EQ(storageTypes, (std::set<uint32_t>{dtUInt8, dtUInt16, dtUInt32, dtFloat32, dtFloat64}));
+}
+
+TEST_F(CodedSourceStorage, AnEncipheredRecordComesBackAsItsFloatBufferDoes) {
+  KeyCipherList().Add(kFlipProtection, KeyCipherClassOf<TFlipKeyCipher>());
+  source->SetDataProtectionKind(kFlipProtection);
+  for (const TLayout& layout : {kLayouts[1], kLayouts[2]})
+    for (int64_t n : {int64_t(4095), int64_t(16385), int64_t(65537)}) {
+      SCOPED_TRACE(testing::Message() << layout.name << ", " << n << " samples");
+      source->SetResolution(16);
+      source->Hold(n, layout.first, layout.second);
+      source->showsCodes = true;
+      bool enciphered = false;
+      const std::vector<double> fromCodes = Loaded(Stored(), enciphered);
+      EXPECT_TRUE(enciphered);
+      EXPECT_FALSE(source->HasFloatCopy());
+      source->showsCodes = false;
+      const std::vector<double> fromBuffer = Loaded(Stored(), enciphered);
+      ASSERT_EQ(fromBuffer.size(), size_t(n));
+      EXPECT_EQ(fromCodes, fromBuffer);
+    }
 }
 
 }  // namespace

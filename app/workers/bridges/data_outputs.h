@@ -62,6 +62,8 @@ class TKXDataOutputDual : public TKXDataOutput {
   // The set's samples as DataSize doubles, built once per set; none while DataSize is not the
   // set's.
   void* GetDataPointer() override;
+  // Whether memory of that buffer is held.
+  bool HasFloatCopy() const { return FDataArray.capacity() != 0; }
   bool GetSampleCodeRuns(TSampleCodeRuns& ARuns) override;
   double GetNewDateTime() override { return GetDateTime(); }
   bool GetAllowNegativePreSamples() const { return FAllowNegativePreSamples; }

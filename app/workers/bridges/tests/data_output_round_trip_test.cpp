@@ -190,6 +190,8 @@ TEST_F(DataOutputRoundTrip, ProcessingResultSavedWithItsBlockComesBack) {
     bool parent = true;
     block->SaveToIFFStream(iff.get(), chunk, parent, 0);
   }
+  // The result's samples were stored from its codes: the output holds no Float64 copy of them.
+  EXPECT_FALSE(block->Output()->HasFloatCopy());
   ComPtr<TPeriodBlock> loaded(NewObject<TPeriodBlock>(nullptr));
   {
     ComPtr<TIFFStream> iff = OpenIFFFile(path);
