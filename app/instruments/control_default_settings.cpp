@@ -1,7 +1,7 @@
 #include "instruments/control_default_settings.h"
 
 #include "core/routines/stream_types.h"
-#include "core/resources/app_ini.h"
+#include "core/resources/mem_ini_file.h"
 #include "coregui/routines/widget_routines.h"
 
 #include <cmath>
@@ -35,5 +35,3 @@ bool LoadControlDefaults(TControlDefaultSettings& Settings, const TMemIniFile& i
   if (GivesAnInterval(read.MaxFrameRate())) Settings.Assign(read);
   return true;
 }
-
-bool LoadControlDefaults(TControlDefaultSettings& Settings) { return LoadControlDefaults(Settings, *TAppIniAccess()); }

@@ -22,7 +22,6 @@ class TControlDefaultSettings : public TAssignableComponent {
 TControlDefaultSettings& ControlDefaults();
 // Restores Settings from section "Instrument", key "Control settings" (the hexadecimal component
 // stream); true when the key held a text. A text that is no such stream, or a frame rate that
-// gives no interval of 32 bits, leaves Settings as they are.
+// gives no interval of 32 bits, leaves Settings as they are. The start-up loads ControlDefaults()
+// this way from the shared settings file.
 bool LoadControlDefaults(TControlDefaultSettings& Settings, const TMemIniFile& ini);
-// The same from the shared settings file; the start-up loads ControlDefaults() this way.
-bool LoadControlDefaults(TControlDefaultSettings& Settings);

@@ -5,6 +5,7 @@
 #include "core/resources/app_ini.h"
 #include "coregui/objects/image_list_groups.h"
 #include "graph/graph_general_options.h"
+#include "instruments/control_default_settings.h"
 #include "services/app_settings.h"
 #include "services/settingspages/answers_frame.h"
 #include "services/settingspages/app_general_frame.h"
@@ -66,6 +67,7 @@ void ApplyServicesSettings(const TMemIniFile& ini) {
   SetAutoSetupDefaultMeasureTimeMaxOnce(autoSetup.MeasureTimeMaxOnce);
   SetAutoSetupDefaultMeasureTimeMaxContinuous(autoSetup.MeasureTimeMaxContinuous);
   ReadGeneratorSweepLimits(ini);
+  LoadControlDefaults(ControlDefaults(), ini);
 }
 
 void InitializeServicesSettings() {

@@ -10,7 +10,7 @@ class TMemIniFile;
 void RegisterServicesSettingsFrames();
 // The options the pages own that live for the whole run: the toolbar and menu icon size (a size
 // outside 8 to 256 pixels counts as 24), the graph options, the quick-function channels, the
-// automatic set-up's defaults and the sweep limits.
+// automatic set-up's defaults, the sweep limits and the instruments' control defaults.
 void ApplyServicesSettings(const TMemIniFile& ini);
 // Registers the pages, installs the settings window as the presenter that other areas' windows
 // ask, and applies the shared INI store's settings.

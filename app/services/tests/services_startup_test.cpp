@@ -11,7 +11,13 @@
 #include "coregui/uibase/settings_frame.h"
 #include "generator/sweep_limits.h"
 #include "graph/graph_general_options.h"
+#include "instruments/control_default_settings.h"
+#include "instruments/control_settings.h"
+#include "instruments/demo_hw.h"
 #include "services/settingspages/quick_functions_frame.h"
+#include "ui/scope_control_frame.h"
+
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +71,25 @@ TEST(ServicesStartUp, TheStoredOptionsReachTheirUsersAndSizesOutOfRangeCountAs24
   SetAutoSetupDefaultMeasureTimeMaxOnce(savedOnce);
   QuickFunctionsMaxChannels = 8;
   SweepSamplesPerPeriodMax = 1000;
+}
+
+// The frame rate a user saved on the instruments' control page is the rate of the instruments
+// opened after the next start, without the page being opened again.
+TEST(ServicesStartUp, TheSavedFrameRateRulesTheInstrumentsOpenedAfterTheNextStart) {
+  TMemIniFile ini{QString()};
+  {
+    TScopeControlFrame page;
+    page.SetIniFile(&ini);
+    page.Load();
+    page.cbMaxFrameRate->setEditText("10");
+    page.Save();
+  }
+  ControlDefaults().SetMaxFrameRate(30);  // as the program starts
+  ApplyServicesSettings(ini);
+  const ComPtr<TDemoHW> opened(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=1")));
+  EXPECT_EQ(opened->ControlSettingsObject()->GetInterval(), 100u);
+  opened->HideNotify();
+  ControlDefaults().SetMaxFrameRate(30);
 }
 
 }  // namespace
