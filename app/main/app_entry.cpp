@@ -46,6 +46,7 @@
 #include "services/library_versions.h"
 #include "services/settingspages/services_settings_frames.h"
 #include "services/usage_statistics.h"
+#include "signals/devices/busy_counter.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
@@ -100,6 +101,7 @@ void InitializeModules() {
   InitializeProbePresets();
   InitializeDXView();
   RegisterStartUpClasses();
+  StartPreventingSleep();
   InitializeServicesSettings();
   InstallStandaloneInstrumentsMonitorStorage();
   LoadAppearanceSettings();
@@ -119,6 +121,8 @@ void FinalizeModules() {
   StopUsageStatistics();
   GetDeviceList().Items().Clear();
   GetDeviceList().Searchers().Clear();
+  // After the instruments: the last one measuring lets the system sleep again.
+  StopPreventingSleep();
   FinalizeDXView();
   FinalizeProbePresets();
   FinalizeTaskSystem();

@@ -67,3 +67,19 @@ TSetExecutionState TDevicesBusyPreventSleep::SystemExecutionState() {
     return (keepAwake ? inhibitor->Acquire() : inhibitor->Release()) ? ES_CONTINUOUS : 0;
   };
 }
+
+namespace {
+
+std::unique_ptr<TDevicesBusyPreventSleep>& SleepPreventer() {
+  static std::unique_ptr<TDevicesBusyPreventSleep> preventer;
+  return preventer;
+}
+
+}  // namespace
+
+void StartPreventingSleep(TSetExecutionState setExecutionState) {
+  SleepPreventer().reset();
+  SleepPreventer() = std::make_unique<TDevicesBusyPreventSleep>(&DeviceBusyCounter(), std::move(setExecutionState));
+}
+
+void StopPreventingSleep() { SleepPreventer().reset(); }

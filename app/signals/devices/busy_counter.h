@@ -71,3 +71,8 @@ class TDevicesBusyPreventSleep {
   TDeviceBusyCounter* FDeviceBusyCounter;
   TSetExecutionState FSetExecutionState;
 };
+
+// The program's sleep preventer over DeviceBusyCounter(), from the start-up to the shut-down: a
+// measuring instrument then keeps the system awake.
+void StartPreventingSleep(TSetExecutionState setExecutionState = TDevicesBusyPreventSleep::SystemExecutionState());
+void StopPreventingSleep();

@@ -11,6 +11,8 @@
 //                  generator (the Tavrin QV3 of the Welcome page) opened through the device list
 //                  with its generator window shown by the main window's generator button
 //   records        counts the records that the open instruments measure within 3 s
+//   measure        lets a demo instrument measure until a record is in, stops it and ends a
+//                  second later
 
 #include "coregui/resources/small_controls.h"
 #include "main/generator_arrival.h"
@@ -42,6 +44,7 @@ constexpr int32_t kQuickMeterEntry = 5;
 constexpr int32_t kQuickYtEntry = 1;
 constexpr int kPollMs = 20;
 constexpr int kRecordsWindowMs = 3000;
+constexpr int kStoppedWaitMs = 1000;
 constexpr uint32_t kTavrinQV3 = 13;
 
 QString& SessionScenario() {
@@ -160,6 +163,27 @@ void CountRecordsAndExit(TLMSMainForm& form) {
   timer->start(kPollMs);
 }
 
+// The instrument measures until its first record is in, then stops; the program ends a second
+// after the stop. Each step is reported before it is taken.
+void MeasureStopAndExit(TLMSMainForm& form) {
+  const ComPtr<IInstrument> instrument = CreateDemoScope(2);
+  SetActiveInstrument(form, instrument.get());
+  const auto measured = QueryAs<IInstrumentInternal>(instrument.get());
+  const double before = measured->GetLastMeasurementTime();
+  Report(QStringLiteral("measuring"));
+  instrument->RequestMeasurements(-1);
+  auto* timer = new QTimer(&form);
+  QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, instrument, measured, before] {
+    AnswerMessageBox();
+    if (measured->GetLastMeasurementTime() == before) return;
+    timer->stop();
+    Report(QStringLiteral("stopping"));
+    instrument->RequestMeasurements(0);
+    QTimer::singleShot(kStoppedWaitMs, &form, [&form] { Exit(form); });
+  });
+  timer->start(kPollMs);
+}
+
 void RunScenarioOnceStarted() {
   AnswerMessageBox();
   TLMSMainForm* form = StartedMainForm();
@@ -169,6 +193,8 @@ void RunScenarioOnceStarted() {
   }
   if (SessionScenario() == QLatin1String("records"))
     CountRecordsAndExit(*form);
+  else if (SessionScenario() == QLatin1String("measure"))
+    MeasureStopAndExit(*form);
   else
     OpenWindowsAndExit(*form);
 }
@@ -181,8 +207,9 @@ Q_COREAPP_STARTUP_FUNCTION(ScheduleSessionScenario)
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr,
-                 "Usage: lumetra-session-probe meter|graph-windows|everything|records [program parameters...]\n");
+    std::fprintf(
+        stderr,
+        "Usage: lumetra-session-probe meter|graph-windows|everything|records|measure [program parameters...]\n");
     return 2;
   }
   SessionScenario() = QString::fromLocal8Bit(argv[1]);
