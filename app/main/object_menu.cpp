@@ -57,18 +57,6 @@ constexpr int32_t kTriggerSourceMenu = 5;
 // properties command.
 constexpr TUICategory kChannelTriggerItemsFirst = 3000, kChannelTriggerItemsLast = 3500;
 
-// The sources an object stands for: itself, or the outputs of a container.
-TInterfaceList SourcesOf(IInterface* object) {
-  TInterfaceList sources;
-  if (QueryAs<ISource>(object)) {
-    sources << ComPtr<IInterface>(object);
-  } else if (const auto container = QueryAs<ISourceContainer>(object)) {
-    for (int32_t i = 0; i < container->GetOutputCount(); ++i)
-      if (const ComPtr<ISource> output = container->GetOutput(i)) sources << QueryAs<IInterface>(output.get());
-  }
-  return sources;
-}
-
 template <class I>
 bool AnyIs(const TInterfaceList& objects) {
   for (const ComPtr<IInterface>& object : objects)
@@ -204,8 +192,8 @@ void GetObjectUIItems(TLMSMainForm& form, const TInterfaceList& objects, ComPtr<
   if (!generatorAmong && CountSourcesInList(objects) > 0) {
     TInterfaceList sources;
     AddSourcesExpanded(objects, sources);
-    if (CanAddRemoveInGraph(form.View() ? form.View()->SelectedGraph() : nullptr, sources))
-      add("SourcesFromToActiveGraph", top.next(), sources);
+    TDXGraph* graph = form.View() ? form.View()->SelectedGraph() : nullptr;
+    if (graph && graph->CanAddRemoveMultiple(sources)) add("SourcesFromToActiveGraph", top.next(), sources);
   }
   if (one && (QueryAs<IInstrumentTrigger>(first) || QueryAs<IChannelTrigger>(first)))
     if (const ComPtr<ITrigger> trigger = NativelySettableTrigger(first)) {
@@ -291,44 +279,11 @@ void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& 
   }
 }
 
-bool CanAddRemoveInGraph(TDXGraph* graph, const TInterfaceList& sources) {
-  if (!graph || sources.isEmpty()) return false;
-  for (const ComPtr<IInterface>& item : sources) {
-    const ComPtr<ISource> source = QueryAs<ISource>(item.get());
-    if (!source) return false;
-    bool shown = false;
-    for (int32_t i = 0; i < graph->LineCount() && !shown; ++i) {
-      TSinkLine* line = graph->GetLine(i);
-      shown = line && line->GetSourceCount() == 1 && SameObject(line->GetSource(0).get(), source.get());
-    }
-    if (!shown && !graph->Compatible(source.get())) return false;
-  }
-  return true;
-}
-
 int32_t GetAutoDiskFileNameOptions() {
   TAppIniAccess ini;
   const bool number = ini->ReadBool(QStringLiteral("AutoDisk"), QStringLiteral("Number"), true);
   const bool timeStamp = ini->ReadBool(QStringLiteral("AutoDisk"), QStringLiteral("TimeStamp"), false);
   return (number ? 1 : 0) | (timeStamp ? 2 : 0);
-}
-
-void SourcesToOrFromActiveGraph(TDXView& view, const TInterfaceList& objects) {
-  TDXGraph* graph = view.SelectedGraph();
-  if (!graph) return;
-  for (const ComPtr<IInterface>& object : objects)
-    for (const ComPtr<IInterface>& item : SourcesOf(object.get())) {
-      const ComPtr<ISource> source = QueryAs<ISource>(item.get());
-      bool shown = false;
-      for (int32_t i = graph->LineCount() - 1; i >= 0; --i) {
-        TSinkLine* line = graph->GetLine(i);
-        if (line && line->GetSourceCount() == 1 && SameObject(line->GetSource(0).get(), source.get())) {
-          line->HideNotify();
-          shown = true;
-        }
-      }
-      if (!shown) graph->AddEx(source.get(), TAlign::alLeft);
-    }
 }
 
 void ExportData(const TInterfaceList& objects) { DataFileFormats().SaveObjectData(objects, QString(), 0, QString()); }
@@ -377,7 +332,8 @@ ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& i
        }},
       {"SourcesFromToActiveGraph", KXID_SOURCES_TO_OR_FROM_THE,
        [](TLMSMainForm& window, const TInterfaceList& selected) {
-         if (window.View()) SourcesToOrFromActiveGraph(*window.View(), selected);
+         if (TDXGraph* graph = window.View() ? window.View()->SelectedGraph() : nullptr)
+           graph->AddRemoveMultiple(selected);
        }},
       {"TriggerProperties", KXID_TRIGGER_PROPERTIES,
        [](TLMSMainForm&, const TInterfaceList& selected) {

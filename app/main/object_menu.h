@@ -16,7 +16,6 @@ class IInstrument;
 class QMenu;
 class QObject;
 class QWidget;
-class TDXGraph;
 class TDXView;
 class TKxActionExternal;
 class TLMSMainForm;
@@ -41,12 +40,6 @@ void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& 
 // writer's file-name option: 0 neither, 1 number, 2 time stamp, 3 both.
 int32_t GetAutoDiskFileNameOptions();
 
-// Adds the selected objects' sources that the view's selected graph does not show, and removes
-// those it shows.
-void SourcesToOrFromActiveGraph(TDXView& view, const TInterfaceList& objects);
-// Whether the graph shows each source already (and would remove it) or can take it as a new
-// trace; false without a graph or sources.
-bool CanAddRemoveInGraph(TDXGraph* graph, const TInterfaceList& sources);
 // Hands the objects to the save-data formats, which ask for format and file.
 void ExportData(const TInterfaceList& objects);
 // A new automatic disk writer on channel 1 of the first object, an instrument; false when no

@@ -451,8 +451,9 @@ bool SignalTreeDblClick(TLMSMainForm& form) {
   if (CountSourcesInList(selected) == 0 || !form.View()) return false;
   TInterfaceList sources;
   AddSourcesExpanded(selected, sources);
-  if (!CanAddRemoveInGraph(form.View()->SelectedGraph(), sources)) return false;
-  SourcesToOrFromActiveGraph(*form.View(), sources);
+  TDXGraph* graph = form.View()->SelectedGraph();
+  if (!graph || !graph->CanAddRemoveMultiple(sources)) return false;
+  graph->AddRemoveMultiple(sources);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "coregui/uibase/property_menu_items.h"
+#include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/event_guard.h"
 #include "instrumentui/instrument_menus.h"
@@ -171,8 +172,10 @@ void TToolbarItemMenus::ChannelToolbarEndDrag(TDragToolBar* toolbar, bool moved)
   if (moved) return;
   TItemScopeName* name = FirstScopeName(toolbar);
   const ComPtr<IInterface> object = name ? name->Object() : nullptr;
-  if (!name || !name->isEnabled() || !QueryAs<ISource>(object.get()) || !FForm.View()) return;
-  SourcesToOrFromActiveGraph(*FForm.View(), {object});
+  const ComPtr<ISource> source = QueryAs<ISource>(object.get());
+  TDXGraph* graph = FForm.View() ? FForm.View()->SelectedGraph() : nullptr;
+  if (!name || !name->isEnabled() || !source || !graph) return;
+  graph->AddRemove(source.get());
 }
 
 TToolbarItemMenus& ToolbarItemMenus(TLMSMainForm& form) {

@@ -203,20 +203,25 @@ TEST_F(ObjectMenu, TheAutoSetupHookShowsChannelOneOnlyWhileNoChannelFeedsAnythin
   EXPECT_TRUE(SameObject(form->View()->GetGraph(0)->GetLine(0)->GetSource(0).get(), Channel(two, 0).get()));
 }
 
+// The command toggles as the graph does: a selection of which some are shown takes those traces
+// away and adds nothing; the traces it adds take the side of their channels, the second of two
+// channels the right one.
 TEST_F(ObjectMenu, SelectedSourcesGoToTheActiveGraphAndShownOnesLeaveIt) {
   IInstrument* two = Demo(2);
   TDXGraph* graph = form->View()->GetGraph(0);
   graph->SetSelected(true);
   graph->Add(Channel(two, 0).get(), TAlign::alLeft);
-  const TInterfaceList selected{QueryAs<IInterface>(two->GetChannel(0).get()),
-                                QueryAs<IInterface>(two->GetChannel(1).get())};
-  const ComPtr<TKxActionExternal> item = NewObjectMenuItem(*form, "SourcesFromToActiveGraph", selected);
+  const TInterfaceList both{QueryAs<IInterface>(two->GetChannel(0).get()),
+                            QueryAs<IInterface>(two->GetChannel(1).get())};
+  const ComPtr<TKxActionExternal> item = NewObjectMenuItem(*form, "SourcesFromToActiveGraph", both);
   ASSERT_TRUE(item);
   EXPECT_EQ(item->GetItemDisplayName(), UIString(KXID_SOURCES_TO_OR_FROM_THE));
   item->Execute();
-  ASSERT_EQ(graph->LineCount(), 1);
-  EXPECT_TRUE(SameObject(graph->GetLine(0)->GetSource(0).get(), Channel(two, 1).get()));
-  EXPECT_FALSE(NewObjectMenuItem(*form, "NoSuchCommand", selected));
+  EXPECT_EQ(graph->LineCount(), 0) << "the shown channel left; the other is not added in the same step";
+  NewObjectMenuItem(*form, "SourcesFromToActiveGraph", both)->Execute();
+  ASSERT_EQ(graph->LineCount(), 2);
+  EXPECT_EQ(graph->RightScales().ScaleCount(), 1) << "the second channel on the right";
+  EXPECT_FALSE(NewObjectMenuItem(*form, "NoSuchCommand", both));
 }
 
 TEST_F(ObjectMenu, ExportHandsTheSelectionToTheSaveFormatsWhichAskForTheFile) {
