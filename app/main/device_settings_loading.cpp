@@ -16,6 +16,7 @@
 #include "main/quick_functions.h"
 #include "main/stored_devices.h"
 #include "objectmodel/items/item_names.h"
+#include "services/app_settings.h"
 #include "signals/devices/device_load_start.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/object_selection.h"
@@ -106,7 +107,7 @@ bool InstrumentIsMeasuring(IInstrument* instrument) {
 }
 
 bool ShouldStartAfterLoad(bool wasMeasuring, uint32_t result) {
-  switch (GetDeviceLoadStart(QStringLiteral("Instrument"), dlsLoadState)) {
+  switch (InstrumentStartAfterLoad()) {
     case dlsAlways: return true;
     case dlsKeepState: return wasMeasuring;
     case dlsLoadState: return (result & kLoadedWhileMeasuring) != 0;

@@ -4,7 +4,6 @@
 #include "core/iff/iff_location.h"
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
-#include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "coregui/resources/small_controls.h"
@@ -38,12 +37,7 @@ constexpr int32_t kGeneratorImage = 260;
 constexpr int32_t kGeneratorToolbar = 5;
 
 uint32_t ApplyInitFile(const QString& section, IIFFLoadSave* loader) {
-  QString location;
-  {
-    TAppIniAccess ini;
-    if (!ini->ReadBool(section, QStringLiteral("Init with file"), false)) return kInitFileNothingLoaded;
-    location = ini->ReadString(section, QStringLiteral("Init file"), QString());
-  }
+  const QString location = GetDeviceInitFile(section);
   const QString fileName = ExtractIFFFileName(location);
   const QString chunkPath = ExtractIFFChunkPath(location);
   if (!loader || fileName.isEmpty() || chunkPath.isEmpty()) return kInitFileNothingLoaded;

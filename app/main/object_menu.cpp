@@ -38,6 +38,7 @@
 #include "signals/signal_list_routines.h"
 #include "signals/signal_registry.h"
 #include "signals/source_sink.h"
+#include "scheme/auto_disk.h"
 #include "sinks/datafiles/data_file_formats.h"
 #include "ui/triggerforms/trigger_form_attachments.h"
 
@@ -279,13 +280,6 @@ void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& 
   }
 }
 
-int32_t GetAutoDiskFileNameOptions() {
-  TAppIniAccess ini;
-  const bool number = ini->ReadBool(QStringLiteral("AutoDisk"), QStringLiteral("Number"), true);
-  const bool timeStamp = ini->ReadBool(QStringLiteral("AutoDisk"), QStringLiteral("TimeStamp"), false);
-  return (number ? 1 : 0) | (timeStamp ? 2 : 0);
-}
-
 void ExportData(const TInterfaceList& objects) { DataFileFormats().SaveObjectData(objects, QString(), 0, QString()); }
 
 bool AddAutoDiskWriter(const TInterfaceList& objects) {
@@ -299,7 +293,7 @@ bool AddAutoDiskWriter(const TInterfaceList& objects) {
   if (const auto items = QueryAs<IKxInterfaceItemList>(writer.get())) {
     ComPtr<IKxProperty> options;
     if (TryGetPropertyByName(items.get(), QStringLiteral("FileNameOptions"), options))
-      options->SetValue(GetAutoDiskFileNameOptions());
+      options->SetValue(ReadAutoDiskFileNameOptions());
   }
   writer->ConnectSource(channel.get());
   ActiveSignals().Add(writer.get());

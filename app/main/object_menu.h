@@ -36,10 +36,6 @@ void InstallObjectMenu(TLMSMainForm& form);
 // create a new object connected to it.
 void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& objects, const QString& tracePrefix);
 
-// "AutoDisk"/"Number" (default on) and "AutoDisk"/"TimeStamp" (default off) as the disk
-// writer's file-name option: 0 neither, 1 number, 2 time stamp, 3 both.
-int32_t GetAutoDiskFileNameOptions();
-
 // Hands the objects to the save-data formats, which ask for format and file.
 void ExportData(const TInterfaceList& objects);
 // A new automatic disk writer on channel 1 of the first object, an instrument; false when no

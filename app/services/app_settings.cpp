@@ -34,7 +34,6 @@ bool consoleMode = false;
 bool IsConsoleMode() { return consoleMode; }
 void SetConsoleMode(bool value) { consoleMode = value; }
 
-bool AdvancedModeEnabled() { return ReadBool(kGeneral, QStringLiteral("AdvancedMode"), true); }
 bool AllowMultipleInstances() { return ReadBool(kGeneral, QStringLiteral("Multiple instances"), false); }
 
 QString GetDefaultCommandLine() {
@@ -115,7 +114,6 @@ bool GetAutoCreateCombiInstruments() {
 bool InstrumentStartAfterOpening() {
   return ReadBool(QStringLiteral("Instrument"), QStringLiteral("Start after opening"), true);
 }
-QString GetInstrumentInitFile() { return GetDeviceInitFile(QStringLiteral("Instrument")); }
 TDeviceLoadStart InstrumentStartAfterLoad() { return GetDeviceLoadStart(QStringLiteral("Instrument"), dlsLoadState); }
 int32_t GetInstrumentsInGraph() {
   TAppIniAccess ini;

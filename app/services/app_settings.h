@@ -14,8 +14,6 @@ class TMemIniFile;
 bool IsConsoleMode();
 void SetConsoleMode(bool value);
 
-// "ApplicationGeneral"/"AdvancedMode", default true.
-bool AdvancedModeEnabled();
 // "ApplicationGeneral"/"Multiple instances", default false.
 bool AllowMultipleInstances();
 // "ApplicationGeneral"/"Default command line" while "Use default command line" is on, else empty.
@@ -51,8 +49,6 @@ QString GetUsageStatisticsId();
 bool GetAutoCreateCombiInstruments();
 // "Instrument"/"Start after opening", default true.
 bool InstrumentStartAfterOpening();
-// The settings file a newly opened instrument loads first; empty when "Init with file" is off.
-QString GetInstrumentInitFile();
 // "Instrument"/"Start after load", default dlsLoadState.
 TDeviceLoadStart InstrumentStartAfterLoad();
 // How many opened instruments go into graphs at most (0 to 10, default 2; 0: none), and how many

@@ -174,22 +174,6 @@ class ObjectMenu : public AppEnvironmentTest {
   std::vector<ComPtr<TDemoHW>> demos;
 };
 
-TEST_F(ObjectMenu, AutoDiskFileNameOptionsComeFromTheSettings) {
-  struct Case {
-    const char* ini;
-    int32_t options;
-  };
-  const Case cases[] = {{"", 1},
-                        {"[AutoDisk]\nNumber=0\nTimeStamp=1\n", 2},
-                        {"[AutoDisk]\nNumber=1\nTimeStamp=1\n", 3},
-                        {"[AutoDisk]\nNumber=0\n", 0}};
-  for (const Case& c : cases) {
-    WriteFile(ConfigIni(), c.ini);
-    FinalizeAppIni();
-    EXPECT_EQ(GetAutoDiskFileNameOptions(), c.options) << c.ini;
-  }
-}
-
 TEST_F(ObjectMenu, TheAutoSetupHookShowsChannelOneOnlyWhileNoChannelFeedsAnything) {
   IInstrument* two = Demo(2);
   THideAtEnd hide;

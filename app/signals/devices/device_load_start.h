@@ -21,6 +21,5 @@ bool GetDeviceStartAfterOpening(const QString& ASection, bool ADefault);
 // "Start after load", ADefault when the key is missing.
 TDeviceLoadStart GetDeviceLoadStart(const QString& ASection, TDeviceLoadStart ADefault);
 
-QString GetGeneratorInitFile();
 bool GetGeneratorStartAfterOpening();
 TDeviceLoadStart GetGeneratorLoadStart();

@@ -41,7 +41,7 @@ uint32_t LoadBracketed(IFunctionGenerator* generator, const std::function<uint32
   } release{settings.get()};
   const bool wasRunning = settings->GetEnabled();
   settings->Stop();
-  const TDeviceLoadStart mode = GetDeviceLoadStart(QStringLiteral("Generator"), dlsLoadState);
+  const TDeviceLoadStart mode = GetGeneratorLoadStart();
   if (mode == dlsNever) settings->SetOutputOn(false);
   const uint32_t result = load();
   switch (mode) {
