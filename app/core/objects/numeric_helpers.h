@@ -14,12 +14,10 @@ void ExchangeValues(T& a, T& b) {
   b = t;
 }
 
-void SortPair(int32_t& a, int32_t& b);
 void SortPair(double& a, double& b);
 
 // Values must hold at least one element.
 void MinMaxOf(std::span<const double> values, double& min, double& max);
-int32_t IndexOfValue(double value, std::span<const double> values, double tolerance);
 
 // Both ends included, whichever limit is larger.
 bool InRange(double value, double limit1, double limit2);
@@ -27,8 +25,6 @@ bool RangesOverlap(double a1, double a2, double b1, double b2);
 
 // Rounds halves to even, the way the platform's default rounding mode does.
 int64_t RoundClamp(double x, int64_t lo, int64_t hi);
-int32_t RoundClamp32(double x);
-int64_t RoundClamp64(double x);
 double ClampValue(double x, double lo, double hi);
 double ClampValue(double x);
 
@@ -45,10 +41,8 @@ void AssignClamped(double x, double& dest);
 uint16_t BitCount(int64_t x);
 bool IsPowerOfTwo(int32_t x);
 bool IsPowerOfTwo(uint64_t x);
-bool HasSeveralBits(uint64_t x);
 int32_t LowestSetBit(uint64_t x);
 inline int32_t MaskToIndex(uint64_t x) { return LowestSetBit(x); }
-int64_t BitCountOfBuffer(const void* buffer, int64_t count);
 
 int32_t SignificantDigits(double x);
 bool IsValidBounds(const TBounds& b);

@@ -31,16 +31,6 @@ void TObjectRef::SetIFace(IInterface* object) {
   if (object) Connect(object);
 }
 
-void TObjectRef::SetKeepAlive(bool keepAlive) {
-  if (keepAlive == FKeepAlive) return;
-  FKeepAlive = keepAlive;
-  if (!FSource) return;
-  if (keepAlive)
-    FSource->_AddRef();
-  else
-    FSource->_Release();
-}
-
 bool TObjectRef::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IHideEvents::IID) {
     *obj = static_cast<IHideEvents*>(this);
@@ -113,17 +103,6 @@ void TObjectReferences::Free() {
     FDestroyAfterProcessing = true;
   else
     delete this;
-}
-
-void TObjectReferences::SetKeepAlive(bool keepAlive) {
-  if (keepAlive == FKeepAlive) return;
-  FKeepAlive = keepAlive;
-  for (int32_t i = 0; i < Count(); ++i) {
-    if (keepAlive)
-      Sources(i)->_AddRef();
-    else
-      Sources(i)->_Release();
-  }
 }
 
 bool TObjectReferences::GetOwnInterface(const QUuid& iid, void** obj) {

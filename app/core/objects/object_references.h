@@ -21,7 +21,6 @@ class TObjectRef : public TBaseOneSink, public virtual IHideEvents {
   void SetIFace(IInterface* object);
   bool HasRef() const { return bool(FSource); }
   bool KeepAlive() const { return FKeepAlive; }
-  void SetKeepAlive(bool keepAlive);
 
   TNotifyEvent OnObjectHiding;
   TNotifyEvent OnObjectRemoving;
@@ -65,7 +64,6 @@ class TObjectReferences : public TBaseMultiSink, public virtual IHideEvents {
   void Clear() { DisconnectAll(); }
   int32_t Count() const { return SourceCount(); }
   bool KeepAlive() const { return FKeepAlive; }
-  void SetKeepAlive(bool keepAlive);
 
   TNotifyIUnknown OnObjectHiding;
   TNotifyIUnknownIndex OnObjectAdded;

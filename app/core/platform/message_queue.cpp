@@ -5,13 +5,13 @@
 #include <QEvent>
 #include <QPointer>
 #include <QThread>
-#include <QTimerEvent>
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace message_queue_detail {
 // Outlives its window for as long as any handle holds it; the lock keeps a
@@ -37,17 +37,6 @@ QEvent::Type MessageEventType() {
 class TMessageEvent : public QEvent {
  public:
   TMessageEvent() : QEvent(MessageEventType()) {}
-};
-
-// Carries a timer tick that waited for the end of a hold.
-class THeldTimerEvent : public QEvent {
- public:
-  explicit THeldTimerEvent(uintptr_t id) : QEvent(HeldTimerEventType()), Id(id) {}
-  static QEvent::Type HeldTimerEventType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-  }
-  const uintptr_t Id;
 };
 
 int& MessageHoldCount() {
@@ -101,12 +90,6 @@ bool ModalWindowOpen() { return ModalWindowCount() > 0; }
 TWindowHandle::TWindowHandle(std::shared_ptr<message_queue_detail::TMessageTarget> target)
     : target_(std::move(target)) {}
 
-bool TWindowHandle::IsAlive() const {
-  if (!target_) return false;
-  std::lock_guard lock(target_->Lock);
-  return target_->Window != nullptr;
-}
-
 TMessageWindow::TMessageWindow(THandler handler)
     : handler_(std::move(handler)), target_(std::make_shared<message_queue_detail::TMessageTarget>()) {
   target_->Window = this;
@@ -133,24 +116,6 @@ std::optional<TMessage> TMessageWindow::TakeMessage(uint32_t msg) {
   return message;
 }
 
-bool TMessageWindow::SetTimer(uintptr_t id, uint32_t intervalMs) {
-  if (thread() != QThread::currentThread()) return false;
-  KillTimer(id);
-  const int qtId = startTimer(std::chrono::milliseconds(std::max(intervalMs, kMinTimerIntervalMs)), Qt::PreciseTimer);
-  if (qtId == 0) return false;
-  timers_[id] = qtId;
-  return true;
-}
-
-bool TMessageWindow::KillTimer(uintptr_t id) {
-  if (thread() != QThread::currentThread()) return false;
-  const auto it = timers_.find(id);
-  if (it == timers_.end()) return false;
-  killTimer(it->second);
-  timers_.erase(it);
-  return true;
-}
-
 bool TMessageWindow::HeldNow() const {
   return (MessagesHeld() || (waitsForModalWindows_ && ModalWindowOpen())) && QCoreApplication::instance() &&
          thread() == QCoreApplication::instance()->thread();
@@ -158,7 +123,6 @@ bool TMessageWindow::HeldNow() const {
 
 void TMessageWindow::ReleaseHeld() {
   for (; heldWakeUps_ > 0; --heldWakeUps_) QCoreApplication::postEvent(this, new TMessageEvent);
-  for (const uintptr_t id : std::exchange(heldTimers_, {})) QCoreApplication::postEvent(this, new THeldTimerEvent(id));
 }
 
 bool TMessageWindow::event(QEvent* e) {
@@ -167,13 +131,6 @@ bool TMessageWindow::event(QEvent* e) {
   // ThreadSanitizer.
   std::unique_lock lock(target_->Lock);
   const QEvent::Type type = e->type();
-  if (type == THeldTimerEvent::HeldTimerEventType()) {
-    lock.unlock();
-    const uintptr_t id = static_cast<THeldTimerEvent*>(e)->Id;
-    // Killed meanwhile: the tick is dropped.
-    if (timers_.count(id)) DispatchFromLoop(TMessage{kWmTimer, id, 0, {}});
-    return true;
-  }
   if (type != MessageEventType()) {
     lock.unlock();
     return QObject::event(e);
@@ -193,21 +150,6 @@ bool TMessageWindow::event(QEvent* e) {
   lock.unlock();
   if (message) DispatchFromLoop(*message);
   return true;
-}
-
-void TMessageWindow::timerEvent(QTimerEvent* e) {
-  for (const auto& [id, qtId] : timers_) {
-    if (qtId == e->timerId()) {
-      if (HeldNow()) {
-        if (std::find(heldTimers_.begin(), heldTimers_.end(), id) == heldTimers_.end()) heldTimers_.push_back(id);
-        NoteHeldWindow(this);
-        return;
-      }
-      DispatchFromLoop(TMessage{kWmTimer, id, 0, {}});
-      return;
-    }
-  }
-  QObject::timerEvent(e);
 }
 
 intptr_t TMessageWindow::Dispatch(const TMessage& message) { return handler_ ? handler_(message) : 0; }
@@ -231,17 +173,4 @@ bool PostMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam, int
   window.target_->Pending.push_back(TMessage{msg, wParam, lParam, std::move(payload)});
   QCoreApplication::postEvent(window.target_->Window, new TMessageEvent);
   return true;
-}
-
-intptr_t SendMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam, intptr_t lParam,
-                     TMessagePayload payload) {
-  if (!window.target_) return 0;
-  TMessageWindow* receiver = nullptr;
-  {
-    std::lock_guard lock(window.target_->Lock);
-    receiver = window.target_->Window;
-    if (!receiver || receiver->thread() != QThread::currentThread()) return 0;
-  }
-  // On its own thread the window cannot go away between the check and the call.
-  return receiver->Dispatch(TMessage{msg, wParam, lParam, std::move(payload)});
 }

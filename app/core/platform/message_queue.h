@@ -1,22 +1,18 @@
 #pragma once
 // The main-thread message queue: hidden message windows that background threads
-// post numbered messages to, and that timers deliver to. It runs on Qt's event
+// post numbered messages to. It runs on Qt's event
 // loop, so the same queue serves the desktop application and console runs
 // alike.
 
 #include <QObject>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 
 // Numbers the message ids are built on; the queue itself gives no meaning to
 // any other id.
-constexpr uint32_t kWmTimer = 0x0113;  // wParam: the timer id
-constexpr uint32_t kWmUser = 0x0400;   // first id free for the application's own messages
-constexpr uint32_t kMinTimerIntervalMs = 10;
+constexpr uint32_t kWmUser = 0x0400;  // first id free for the application's own messages
 
 // Whatever a message carries beyond its two numbers. It is freed with the
 // message, also when the message is never handled because its window went away.
@@ -32,7 +28,7 @@ struct TMessage {
 class TWindowHandle;
 
 // Holds the main thread's message windows: while a hold is taken, their messages stay queued in
-// order and their timers coalesce to one tick each; both are delivered once the last hold ends.
+// order and are delivered once the last hold ends.
 // A long operation on the main thread takes one, so that no message handler runs in its middle.
 // Main thread only.
 void BeginMessageHold();
@@ -61,12 +57,6 @@ class TModalWindowScope {
 bool PostMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam = 0, intptr_t lParam = 0,
                  TMessagePayload payload = {});
 
-// Calls the window's handler at once and returns its result. Only on the
-// window's own thread: from any other thread, or when the window is gone, it
-// calls nothing and returns 0.
-intptr_t SendMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam = 0, intptr_t lParam = 0,
-                     TMessagePayload payload = {});
-
 namespace message_queue_detail {
 struct TMessageTarget;
 // Wakes the windows that kept messages during a hold that has ended.
@@ -79,12 +69,10 @@ void ReleaseHeldWindows();
 class TWindowHandle {
  public:
   TWindowHandle() = default;
-  bool IsAlive() const;
 
  private:
   friend class TMessageWindow;
   friend bool PostMessage(const TWindowHandle&, uint32_t, uint64_t, intptr_t, TMessagePayload);
-  friend intptr_t SendMessage(const TWindowHandle&, uint32_t, uint64_t, intptr_t, TMessagePayload);
   explicit TWindowHandle(std::shared_ptr<message_queue_detail::TMessageTarget> target);
   std::shared_ptr<message_queue_detail::TMessageTarget> target_;
 };
@@ -111,20 +99,10 @@ class TMessageWindow : public QObject {
   // then never delivered. Any thread.
   std::optional<TMessage> TakeMessage(uint32_t msg);
 
-  // Delivers kWmTimer with wParam = id every intervalMs (at least
-  // kMinTimerIntervalMs, so a zero interval cannot spin the loop) until killed;
-  // setting a running id restarts it with the new interval. Only on the
-  // window's own thread; false elsewhere.
-  bool SetTimer(uintptr_t id, uint32_t intervalMs);
-  // False when no timer with this id runs.
-  bool KillTimer(uintptr_t id);
-
  protected:
   bool event(QEvent* e) override;
-  void timerEvent(QTimerEvent* e) override;
 
  private:
-  friend intptr_t SendMessage(const TWindowHandle&, uint32_t, uint64_t, intptr_t, TMessagePayload);
   friend void message_queue_detail::ReleaseHeldWindows();
   intptr_t Dispatch(const TMessage& message);
   void DispatchFromLoop(const TMessage& message) noexcept;
@@ -134,8 +112,6 @@ class TMessageWindow : public QObject {
 
   THandler handler_;
   std::shared_ptr<message_queue_detail::TMessageTarget> target_;
-  std::map<uintptr_t, int> timers_;  // timer id -> Qt's timer id
   bool waitsForModalWindows_ = false;
-  int heldWakeUps_ = 0;                // wake-ups that found a hold
-  std::vector<uintptr_t> heldTimers_;  // timers that ticked during a hold, once each
+  int heldWakeUps_ = 0;  // wake-ups that found a hold
 };

@@ -37,7 +37,6 @@ QString LumetraDataFolder(const QString& base, const QString& below = QString())
 
 QString CommonAppDataFolder() { return LumetraDataFolder(DataHomeFolder(), QStringLiteral("/AllUsers")); }
 QString UserAppDataFolder() { return LumetraDataFolder(DataHomeFolder()); }
-QString UserDocumentsFolder() { return LumetraDataFolder(DocumentsFolder()); }
 
 TAppFolders::TAppFolders(const QString& exePath) {
   TAppIniAccess ini;

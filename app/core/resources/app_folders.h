@@ -44,4 +44,3 @@ void FreeAppFolders();
 // empty when the platform gives none.
 QString CommonAppDataFolder();
 QString UserAppDataFolder();
-QString UserDocumentsFolder();

@@ -41,7 +41,8 @@ constexpr double kCodeLevels = double(std::numeric_limits<U>::max()) + 1.0;
 // Integer samples are offset codes counted from the lowest (0) up; a signed type stores its code
 // with the top bit flipped.
 //
-// With Clamp, float samples are first limited to [Min, Top] as ClampSamplesToRange does.
+// With Clamp, float samples are first limited to [Min, Top], Top being where the share of the
+// range that the destination's codes reach ends.
 struct TCodeClamp {
   bool clamp = false;
   double top = 0;

@@ -11,9 +11,9 @@
 bool ConvertSamples(const void* Source, void* Dest, uint32_t SourceType, uint32_t DestType, int64_t Count, double Min,
                     double Max);
 
-// ConvertSamples of float samples into an integer type after limiting them as ClampSamplesToRange
-// does for the destination's width, in one pass that leaves Source as it is; other pairs as
-// ConvertSamples.
+// ConvertSamples of float samples into an integer type after limiting them to the part of
+// [Min, Max] that codes of the destination's width reach, in one pass that leaves Source as it
+// is; other pairs as ConvertSamples.
 bool ConvertSamplesClamped(const void* Source, void* Dest, uint32_t SourceType, uint32_t DestType, int64_t Count,
                            double Min, double Max);
 
@@ -31,7 +31,6 @@ bool ConvertAndResample(const void* Source, void* Dest, uint32_t SourceType, uin
 // pass unchecked.
 bool SamplesFitResolution(const void* Samples, uint32_t Type, int64_t Count, double Min, double Max, int32_t Bits);
 bool SamplesInRange(const void* Samples, uint32_t Type, int64_t Count, double Min, double Max, int32_t Bits);
-void ClampSamplesToRange(void* Samples, uint32_t Type, int64_t Count, double Min, double Max, int32_t Bits);
 
 // Scales 32-bit floats so the largest magnitude becomes 1 (one step below it when Bits > 0).
 void NormalizeToPeak(const float* Source, float* Dest, int64_t Count, int32_t Bits);

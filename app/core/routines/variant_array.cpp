@@ -95,7 +95,6 @@ TVarArray& VarArrayRef(QVariant& v) {
 }
 
 int32_t VarArrayDimCount(const QVariant& v) { return VarIsArray(v) ? VarArrayRef(v).DimCount() : 0; }
-int32_t VarArrayLowBound(const QVariant& v, int32_t dim) { return VarArrayRef(v).LowBound(dim); }
 int32_t VarArrayHighBound(const QVariant& v, int32_t dim) { return VarArrayRef(v).HighBound(dim); }
 
 bool VarIsEmpty(const QVariant& v) { return !v.isValid(); }

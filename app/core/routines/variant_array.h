@@ -55,7 +55,6 @@ bool VarIsArray(const QVariant& v);
 const TVarArray& VarArrayRef(const QVariant& v);
 TVarArray& VarArrayRef(QVariant& v);
 int32_t VarArrayDimCount(const QVariant& v);  // 0 for a non-array
-int32_t VarArrayLowBound(const QVariant& v, int32_t dim);
 int32_t VarArrayHighBound(const QVariant& v, int32_t dim);
 
 // Variant kinds and conversions with the run-time's rules.

@@ -99,7 +99,6 @@ class TKxInterfaceItemContainer : public TInterfacedHideObject, public virtual I
   int32_t GetCount() override { return Count(); }
   ComPtr<IKxInterfaceItem> GetInterfaceItem(int32_t index) override;
   bool KeepAlive() const { return FInterfaceItemRefs->KeepAlive(); }
-  void SetKeepAlive(bool keepAlive) { FInterfaceItemRefs->SetKeepAlive(keepAlive); }
   bool OwnsItems() const { return FOwnsItems; }
   void SetOwnsItems(bool ownsItems) { FOwnsItems = ownsItems; }
 

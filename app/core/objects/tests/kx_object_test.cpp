@@ -160,17 +160,3 @@ TEST(KXObject, ControllerNameIsTheNearestNamedController) {
   EXPECT_EQ(GetControllerName(named->OwnUnknown()), "");
   inner->Free();
 }
-
-TEST(GUIDList, TextFormsAndSearch) {
-  TGUIDList list;
-  const QString text = "{C65B8E18-A946-4E96-ABA6-F01F583B0C8A}";
-  EXPECT_EQ(list.AddFromString(text), 0);
-  EXPECT_EQ(list.Add(QUuid::createUuid()), 1);
-  EXPECT_EQ(list.ItemString(0), text);
-  EXPECT_EQ(list.IndexOf(text.toLower()), 0);
-  EXPECT_TRUE(list.IsInList(IControlledObject::IID));
-  EXPECT_THROW(list.AddFromString("not a guid"), EConvertError);
-  EXPECT_TRUE(list.Delete(IControlledObject::IID));
-  EXPECT_FALSE(list.Delete(IControlledObject::IID));
-  EXPECT_EQ(list.Count(), 1);
-}

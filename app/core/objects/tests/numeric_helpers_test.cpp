@@ -9,10 +9,6 @@
 namespace {
 
 TEST(NumericHelpers, OrdersAndSwapsPairs) {
-  int32_t a = 5, b = 3;
-  SortPair(a, b);
-  EXPECT_EQ(a, 3);
-  EXPECT_EQ(b, 5);
   double x = 2, y = 2;
   SortPair(x, y);
   EXPECT_EQ(x, 2);
@@ -31,8 +27,6 @@ TEST(NumericHelpers, FindsExtremesAndValues) {
   MinMaxOf(values, lo, hi);
   EXPECT_EQ(lo, -2);
   EXPECT_EQ(hi, 7);
-  EXPECT_EQ(IndexOfValue(6.9, values, 0.15), 1);
-  EXPECT_EQ(IndexOfValue(6, values, 0.5), -1);
 }
 
 TEST(NumericHelpers, TestsIntervals) {
@@ -70,7 +64,6 @@ TEST(NumericHelpers, ClampsAndRoundsIntoIntegerTypes) {
   AssignClamped(-INFINITY, d);
   EXPECT_EQ(d, -std::numeric_limits<double>::max());
   EXPECT_TRUE(std::isnan(ClampValue(NAN, 0, 1)));
-  EXPECT_EQ(RoundClamp32(1e20), std::numeric_limits<int32_t>::max());
   EXPECT_EQ(RoundClamp(7.5, 0, 100), 8);
 }
 
@@ -81,13 +74,9 @@ TEST(NumericHelpers, CountsAndLocatesBits) {
   EXPECT_TRUE(IsPowerOfTwo(std::numeric_limits<int32_t>::min()));
   EXPECT_TRUE(IsPowerOfTwo(uint64_t{1} << 63));
   EXPECT_FALSE(IsPowerOfTwo(uint64_t{6}));
-  EXPECT_FALSE(HasSeveralBits(uint64_t{1} << 63));
-  EXPECT_TRUE(HasSeveralBits(3));
   EXPECT_EQ(LowestSetBit(0), -1);
   EXPECT_EQ(LowestSetBit(12), 2);
   EXPECT_EQ(MaskToIndex(uint64_t{1} << 40), 40);
-  const unsigned char buffer[] = {0xFF, 0x0F, 0x81, 0x00};
-  EXPECT_EQ(BitCountOfBuffer(buffer, 4), 14);
 }
 
 TEST(NumericHelpers, CountsSignificantDigits) {

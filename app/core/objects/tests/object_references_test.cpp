@@ -190,19 +190,11 @@ TEST(ObjectRef, FreeInsideTheHidingHandlerWaitsForTheHandlingToEnd) {
   EXPECT_TRUE(freed);
 }
 
-TEST(ObjectRef, KeepAliveHoldsTheObjectAndSwitchingLeavesTheCountAsItWas) {
+TEST(ObjectRef, KeepAliveHoldsTheObjectUntilItIsWithdrawn) {
   bool destroyed = false;
   ComPtr<TTestHideObject> obj(NewObject<TTestHideObject>(nullptr, &destroyed));
-  TObjectRef ref(obj->OwnUnknown());
-  EXPECT_EQ(obj->RefCount(), 1);
-  ref.SetKeepAlive(true);
+  TObjectRef ref(obj->OwnUnknown(), true);
   EXPECT_EQ(obj->RefCount(), 2);
-  ref.SetKeepAlive(true);
-  EXPECT_EQ(obj->RefCount(), 2);
-  ref.SetKeepAlive(false);
-  EXPECT_EQ(obj->RefCount(), 1);
-
-  ref.SetKeepAlive(true);
   TTestHideObject* raw = obj.get();
   obj.reset();
   EXPECT_FALSE(destroyed);
@@ -240,11 +232,6 @@ TEST(ObjectReferences, HidingOneObjectRemovesOnlyItsEntryWithCurrentIndices) {
   ASSERT_EQ(refs.Count(), 2);
   EXPECT_EQ(refs.Sources(0), b->OwnUnknown());
   EXPECT_EQ(refs.Sources(1), a->OwnUnknown());
-
-  refs.SetKeepAlive(true);
-  EXPECT_EQ(a->RefCount(), 2);
-  refs.SetKeepAlive(false);
-  EXPECT_EQ(a->RefCount(), 1);
 
   log.clear();
   a.reset();  // the weak entry goes with its object

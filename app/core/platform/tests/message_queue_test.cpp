@@ -140,16 +140,11 @@ TEST_F(MessageQueueTest, GoneReceiverRefusesPostsAndCallsNothing) {
   std::vector<std::weak_ptr<void>> track;
   auto window = std::make_unique<TMessageWindow>([&](const TMessage&) { return ++calls; });
   const TWindowHandle handle = window->Handle();
-  EXPECT_TRUE(handle.IsAlive());
   window.reset();
 
-  EXPECT_FALSE(handle.IsAlive());
   EXPECT_FALSE(PostMessage(handle, kDataReady, 1, 2, TrackedPayload(track, 1)));
-  EXPECT_EQ(SendMessage(handle, kDataReady, 1, 2, TrackedPayload(track, 2)), 0);
   const TWindowHandle never;
-  EXPECT_FALSE(never.IsAlive());
   EXPECT_FALSE(PostMessage(never, kDataReady));
-  EXPECT_EQ(SendMessage(never, kDataReady), 0);
   PumpFor(20ms);
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(AllFreed(track));
@@ -198,87 +193,6 @@ TEST_F(MessageQueueTest, ReceiverDestroyedWhileAWorkerPosts) {
   EXPECT_TRUE(AllFreed(track));
 }
 
-TEST_F(MessageQueueTest, SendMessageRunsTheHandlerAtOnceOnItsOwnThread) {
-  std::vector<uint32_t> order;
-  TMessageWindow window([&](const TMessage& m) {
-    order.push_back(m.Msg);
-    return static_cast<intptr_t>(m.WParam) + m.LParam;
-  });
-  ASSERT_TRUE(PostMessage(window.Handle(), kDataReady));
-  EXPECT_EQ(SendMessage(window.Handle(), kDownloadDone, 40, 2), 42);
-  EXPECT_EQ(order, (std::vector<uint32_t>{kDownloadDone}));  // ahead of the queued one
-
-  intptr_t fromWorker = -1;
-  std::thread([&] { fromWorker = SendMessage(window.Handle(), kDataReady, 1, 1); }).join();
-  EXPECT_EQ(fromWorker, 0);
-  ASSERT_TRUE(PumpUntil([&] { return order.size() == 2; }));
-  PumpFor(20ms);
-  EXPECT_EQ(order, (std::vector<uint32_t>{kDownloadDone, kDataReady}));
-}
-
-TEST_F(MessageQueueTest, TimersFireRepeatedlyUntilKilled) {
-  std::map<uint64_t, int> fired;
-  TMessageWindow window([&](const TMessage& m) {
-    EXPECT_EQ(m.Msg, kWmTimer);
-    ++fired[m.WParam];
-    return 0;
-  });
-  EXPECT_FALSE(window.KillTimer(1));
-  ASSERT_TRUE(window.SetTimer(1, 5));
-  ASSERT_TRUE(window.SetTimer(2, 5));
-  ASSERT_TRUE(PumpUntil([&] { return fired[1] >= 3 && fired[2] >= 3; }));
-
-  EXPECT_TRUE(window.KillTimer(1));
-  EXPECT_FALSE(window.KillTimer(1));
-  const int firedOne = fired[1];
-  const int firedTwo = fired[2];
-  PumpFor(60ms);
-  EXPECT_EQ(fired[1], firedOne);
-  EXPECT_GT(fired[2], firedTwo);
-
-  // Setting a running id again replaces it: one kill stops it for good.
-  ASSERT_TRUE(window.SetTimer(2, 5));
-  EXPECT_TRUE(window.KillTimer(2));
-  const int afterKill = fired[2];
-  PumpFor(60ms);
-  EXPECT_EQ(fired[2], afterKill);
-}
-
-TEST_F(MessageQueueTest, HandlerMayKillItsOwnTimerForAOneShot) {
-  int fired = 0;
-  TMessageWindow* self = nullptr;
-  TMessageWindow window([&](const TMessage& m) {
-    ++fired;
-    EXPECT_TRUE(self->KillTimer(m.WParam));
-    return 0;
-  });
-  self = &window;
-  ASSERT_TRUE(window.SetTimer(5, 1));
-  ASSERT_TRUE(PumpUntil([&] { return fired > 0; }));
-  PumpFor(40ms);
-  EXPECT_EQ(fired, 1);
-}
-
-TEST_F(MessageQueueTest, ZeroIntervalIsRaisedToTheMinimumInsteadOfSpinning) {
-  int fired = 0;
-  TMessageWindow window([&](const TMessage&) { return ++fired; });
-  ASSERT_TRUE(window.SetTimer(6, 0));
-  ASSERT_TRUE(PumpUntil([&] { return fired > 0; }));
-  fired = 0;
-  PumpFor(50ms);
-  EXPECT_LE(fired, int(50 / kMinTimerIntervalMs) + 2);
-}
-
-TEST_F(MessageQueueTest, TimersAreRefusedFromOtherThreads) {
-  TMessageWindow window([](const TMessage&) { return 0; });
-  ASSERT_TRUE(window.SetTimer(3, 1000));
-  std::thread([&] {
-    EXPECT_FALSE(window.SetTimer(4, 5));
-    EXPECT_FALSE(window.KillTimer(3));
-  }).join();
-  EXPECT_TRUE(window.KillTimer(3));
-}
-
 }  // namespace
 
 TEST_F(MessageQueueTest, TakenMessagesComeOutInOrderAndAreNeverDeliveredAgain) {
@@ -304,7 +218,7 @@ TEST_F(MessageQueueTest, TakenMessagesComeOutInOrderAndAreNeverDeliveredAgain) {
   EXPECT_EQ(delivered, expected);
 }
 
-TEST_F(MessageQueueTest, AHoldKeepsMessagesAndCoalescesTimersUntilTheLastHoldEnds) {
+TEST_F(MessageQueueTest, AHoldKeepsMessagesUntilTheLastHoldEnds) {
   std::vector<std::pair<uint32_t, uint64_t>> delivered;
   TMessageWindow window([&](const TMessage& m) {
     delivered.emplace_back(m.Msg, m.WParam);
@@ -313,31 +227,18 @@ TEST_F(MessageQueueTest, AHoldKeepsMessagesAndCoalescesTimersUntilTheLastHoldEnd
   BeginMessageHold();
   BeginMessageHold();
   EXPECT_TRUE(MessagesHeld());
-  ASSERT_TRUE(window.SetTimer(7, 10));
   for (uint64_t i = 0; i < 3; ++i) ASSERT_TRUE(PostMessage(window.Handle(), kDataReady, i));
   PumpFor(60ms);
   EndMessageHold();
   PumpFor(30ms);
   EXPECT_TRUE(delivered.empty()) << "one hold is still taken";
-  ASSERT_TRUE(window.KillTimer(7));
-  ASSERT_TRUE(window.SetTimer(8, 10));
-  PumpFor(60ms);
   EndMessageHold();
   EXPECT_FALSE(MessagesHeld());
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(window.KillTimer(8));
   ASSERT_TRUE(PostMessage(window.Handle(), kDownloadDone, 9));
   PumpFor(30ms);
-  // The killed timer's tick is dropped; the five or so ticks of the other came out as one (a
-  // second when its next tick fell into the moment of the release).
-  ASSERT_GE(delivered.size(), 5u);
-  const std::vector<std::pair<uint32_t, uint64_t>> messages{{kDataReady, 0}, {kDataReady, 1}, {kDataReady, 2}};
-  EXPECT_EQ(std::vector(delivered.begin(), delivered.begin() + 3), messages);
-  EXPECT_EQ(delivered.back(), std::make_pair(kDownloadDone, uint64_t(9)));
-  const size_t ticks = delivered.size() - 4;
-  EXPECT_GE(ticks, 1u);
-  EXPECT_LE(ticks, 2u);
-  for (size_t i = 3; i < 3 + ticks; ++i) EXPECT_EQ(delivered[i], std::make_pair(kWmTimer, uint64_t(8)));
+  const std::vector<std::pair<uint32_t, uint64_t>> expected{
+      {kDataReady, 0}, {kDataReady, 1}, {kDataReady, 2}, {kDownloadDone, 9}};
+  EXPECT_EQ(delivered, expected);
 }
 
 TEST_F(MessageQueueTest, AHoldLeavesWindowsOfOtherThreadsAndAnUnmatchedEndDoesNothing) {

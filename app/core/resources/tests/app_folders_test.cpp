@@ -19,7 +19,6 @@ TEST_F(AppFolders, RootsFollowTheXdgDataFolder) {
   EXPECT_TRUE(folders.UserPresetsAvailable());
   EXPECT_TRUE(QFileInfo(folders.AutoFiles()).isDir());
   EXPECT_FALSE(QFileInfo::exists(folders.MeasurementTemplates()));  // not created here
-  EXPECT_EQ(UserDocumentsFolder(), Path("docs/Lumetra"));
 }
 
 TEST_F(AppFolders, PortableAndDevelopmentBuildsKeepDataBesideTheExecutable) {
@@ -132,10 +131,6 @@ TEST(QuickSortRoutines, SortsThroughCallbacks) {
       0, int32_t(data.size()) - 1, [&](int32_t i, int32_t j) { return data[i] - data[j]; },
       [&](int32_t i, int32_t j) { data.swapItemsAt(i, j); });
   EXPECT_TRUE(std::is_sorted(data.begin(), data.end()));
-
-  QList<double> values = {3.5, -1, 2, 2, 0.25, 10};
-  QuickSortDoubles(values, 1, 4);  // only the range
-  EXPECT_EQ(values, QList<double>({3.5, -1, 0.25, 2, 2, 10}));
 
   QStringList names = {"b", "a", "c", "B"};
   SortWideStrings(names, [](const QStringList& items, int32_t i, int32_t j) { return items[i].compare(items[j]); });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/floatcodes/float_code_levels.h"
+#include "core/routines/range_share.h"
 #include "core/routines/raw_data_types.h"
 
 namespace {
@@ -21,6 +22,15 @@ constexpr uint32_t kCodesTestTypes[] = {dtInt8,   dtInt16,  dtInt32,  dtInt64,  
                                         dtUInt16, dtUInt32, dtUInt64, dtFloat32, dtFloat64};
 
 bool CodesTestIsFloat(uint32_t type) { return (type & dtFloatMask) != 0; }
+
+// Takes every float sample into [min, min + (max - min) * share], the share of the range that
+// codes of that many bits reach: what the clamped conversion must do before converting.
+template <typename T>
+void ClampCopy(std::vector<uint8_t>& bytes, int64_t count, double min, double max, int32_t bits) {
+  const double top = min + (max - min) * RangeShareForBits(bits);
+  T* x = reinterpret_cast<T*>(bytes.data());
+  for (int64_t i = 0; i < count; ++i) x[i] = x[i] < min ? T(min) : x[i] > top ? T(top) : x[i];
+}
 bool CodesTestIsUnsigned(uint32_t type) { return (type & dtUnsignedMask) != 0; }
 
 // One sample at a time, straight from the rules: the result every block form must give.
@@ -263,7 +273,7 @@ TEST(ConvertSamplesCodes, EveryPairGivesThePerSampleCodesBitForBit) {
   });
 }
 
-// The encoders' one pass equals limiting a copy with ClampSamplesToRange and converting it.
+// The encoders' one pass equals limiting a copy (ClampCopy) and converting it.
 TEST(ConvertSamplesCodes, ClampedConversionEqualsClampingACopyFirst) {
   AtEveryCodeLevel([] {
     for (const CodesTestRange& r : CodesTestRanges())
@@ -273,7 +283,12 @@ TEST(ConvertSamplesCodes, ClampedConversionEqualsClampingACopyFirst) {
           const std::vector<uint8_t> src = CodesTestRepeated(CodesTestSource(from, r), 1100 * size_t(srcSize));
           const int64_t count = int64_t(src.size()) / srcSize;
           std::vector<uint8_t> clamped = src;
-          if (!CodesTestIsFloat(to)) ClampSamplesToRange(clamped.data(), from, count, r.min, r.max, 8 * dstSize);
+          if (!CodesTestIsFloat(to)) {
+            if (from == dtFloat32)
+              ClampCopy<float>(clamped, count, r.min, r.max, 8 * dstSize);
+            else
+              ClampCopy<double>(clamped, count, r.min, r.max, 8 * dstSize);
+          }
           std::vector<uint8_t> want(size_t(count) * size_t(dstSize)), got(want.size());
           PerSampleConvert(clamped.data(), want.data(), from, to, count, r.min, r.max);
           const std::vector<uint8_t> before = src;

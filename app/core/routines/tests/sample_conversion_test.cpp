@@ -151,7 +151,7 @@ TEST(ConvertAndResample, UpsamplesIntoAnotherType) {
   EXPECT_FALSE(ConvertAndResample(src, dst, rdtUInt8, dtInt16, 2, 4, 0, 256, 0));
 }
 
-TEST(SampleRanges, InRangeFitAndClamp) {
+TEST(SampleRanges, InRangeAndFit) {
   const double ok[] = {0.0, 0.99609375};
   const double over[] = {0.997};
   EXPECT_TRUE(SamplesInRange(ok, dtFloat64, 2, 0, 1, 8));
@@ -171,10 +171,6 @@ TEST(SampleRanges, InRangeFitAndClamp) {
   EXPECT_TRUE(SamplesFitResolution(half, dtFloat64, 1, 0, 1, 31));
   EXPECT_TRUE(SamplesFitResolution(half, dtFloat64, 1, 0, 1, 40));
   EXPECT_FALSE(SamplesFitResolution(half, dtFloat64, 1, 1, 1, 8));
-
-  float samples[] = {-0.5f, 0.5f, 2.0f};
-  ClampSamplesToRange(samples, dtFloat32, 3, 0, 1, 8);
-  EXPECT_EQ(std::vector<float>(samples, samples + 3), (std::vector<float>{0.0f, 0.5f, 0.99609375f}));
 }
 
 // Wide grids are checked in full precision: in the upper half of a 24-bit or wider range a

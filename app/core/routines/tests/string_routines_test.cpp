@@ -251,5 +251,4 @@ TEST(VariantRoutines, KindTests) {
   EXPECT_FALSE(VarIsInteger(QVariant(true)));
   EXPECT_FALSE(VarIsInterface(QVariant(1)));
   EXPECT_TRUE(VarIsInterface(VarFromDispatch(nullptr)));
-  EXPECT_EQ(IfThenVariant(false, 1, "b"), QVariant("b"));
 }
