@@ -30,7 +30,7 @@ void FillAndRead(benchmark::State& state, int shown) {
 
 void BM_QImageCopyEveryIcon(benchmark::State& state) {
   const int side = int(state.range(0));
-  const QImage strip = LoadPNGResourceSize(MainImageSet().sName, side);
+  const QImage strip = LoadPNGResourceBitmap(MainImageSet().sName + QLatin1Char('_') + QString::number(side));
   const int count = strip.width() / side;
   for (auto _ : state)
     for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(strip.copy(i * side, 0, side, side).constBits());

@@ -43,11 +43,6 @@ const TImageListInfo& MainImageSet() {
   return info;
 }
 
-const TImageListInfo& PreloadSetupImageSet() {
-  static const TImageListInfo info{QStringLiteral("ImgPreloadSetupPNG"), {16, 24, 32, 48, 64, 96}, 1};
-  return info;
-}
-
 const TImageListInfo& GeneratorModeImageSet() {
   static const TImageListInfo info{QStringLiteral("ImgGeneratorModePNG"), {16, 24, 32, 96}, 10};
   return info;
@@ -116,10 +111,6 @@ QImage LoadPNGResourceBitmap(const QString& ResName) {
   return bitmap;
 }
 
-QImage LoadPNGResourceSize(const QString& ResName, int Size) {
-  return LoadPNGResourceBitmap(ResName + QLatin1Char('_') + QString::number(Size));
-}
-
 QImage LoadPNGResourceFrame(const QString& ResName, int Index) {
   const QImage strip = LoadPNGResourceBitmap(ResName);
   return ImageAt(strip, Index, strip.height());
@@ -176,12 +167,6 @@ bool HasStripOfHeight(const TImageListInfo& Info, int Height) {
 }
 
 }  // namespace
-
-void ReplaceTransparentByButtonFace(QImage& Image) {
-  if (Image.isNull()) return;
-  Image = Image.convertToFormat(QImage::Format_RGB32);
-  ReplaceColour(Image, Image.pixel(0, 0), ButtonFace());
-}
 
 QString StaticImagesStrip(const TImageListInfo& Info, int Height) {
   if (Info.sName.isEmpty() || Info.narSizes.empty()) return QString();

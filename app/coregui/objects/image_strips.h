@@ -17,8 +17,6 @@ struct TImageListInfo {
 
 // The main image set of the global image lists, tool bars and menus.
 const TImageListInfo& MainImageSet();
-// The main window's preload-setup picture, three times as wide as high.
-const TImageListInfo& PreloadSetupImageSet();
 // The generator's waveform modes.
 const TImageListInfo& GeneratorModeImageSet();
 // The EMI block's toolbar.
@@ -28,13 +26,8 @@ const TImageListInfo& EMIToolbarImageSet();
 bool PNGResourceExists(const QString& ResName);
 // The whole "PNG" resource as an opaque image; a missing resource throws std::runtime_error.
 QImage LoadPNGResourceBitmap(const QString& ResName);
-// The resource ResName + "_" + Size.
-QImage LoadPNGResourceSize(const QString& ResName, int Size);
 // Only the square image Index of the strip ResName, as high as the strip.
 QImage LoadPNGResourceFrame(const QString& ResName, int Index);
-
-// The image's top-left colour becomes the button face, which then masks the image after rescaling.
-void ReplaceTransparentByButtonFace(QImage& Image);
 
 // The strip resource a list of that height is filled from ("ImgIconsPNG_24"): the strip of its
 // height, else the largest; empty for an empty set.

@@ -31,13 +31,6 @@ void TKxImageListList::Add(TKxImageList* AImageList) {
     connect(AImageList, &QObject::destroyed, this, [this](QObject* gone) { Notification(gone); });
 }
 
-void TKxImageListList::Remove(TKxImageList* AImageList) {
-  const qsizetype index = FImageLists.indexOf(AImageList);
-  if (index < 0) return;
-  FImageLists.removeAt(index);
-  if (!FImageLists.contains(AImageList)) disconnect(AImageList, SIGNAL(destroyed(QObject*)), this, nullptr);
-}
-
 void TKxImageListList::Notification(QObject* AComponent) {
   // Only addresses are compared: the list is already being destroyed.
   FImageLists.removeIf([AComponent](TKxImageList* list) { return static_cast<QObject*>(list) == AComponent; });

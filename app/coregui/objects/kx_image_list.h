@@ -38,7 +38,6 @@ class TKxImageListList : public QObject {
   explicit TKxImageListList(QObject* AOwner = nullptr);
 
   void Add(TKxImageList* AImageList);
-  void Remove(TKxImageList* AImageList);
   int Count() const { return static_cast<int>(FImageLists.size()); }
   TKxImageList* ImageList(int Index) const { return FImageLists.at(Index); }
 

@@ -13,10 +13,6 @@ void TKxInterfaceItemExternal::AddMultiple(const TInterfaceList& objects) {
   for (const ComPtr<IInterface>& object : objects) Add(object.get());
 }
 
-void TKxInterfaceItemExternal::Remove(IInterface* object) { FObjectReferences->Remove(object); }
-
-void TKxInterfaceItemExternal::Clear() { FObjectReferences->Clear(); }
-
 int32_t TKxInterfaceItemExternal::Count() const { return FObjectReferences->Count(); }
 
 TInterfaceList TKxInterfaceItemExternal::GetObjects() const {

@@ -19,8 +19,6 @@ class TKxInterfaceItemExternal : public TCustomKxInterfaceItem {
   // Raises when the object offers no hide events.
   void Add(IInterface* object);
   void AddMultiple(const TInterfaceList& objects);
-  void Remove(IInterface* object);
-  void Clear();
   int32_t Count() const;
   // The external objects in the order they were added.
   TInterfaceList GetObjects() const;

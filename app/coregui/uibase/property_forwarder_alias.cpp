@@ -19,18 +19,6 @@ TUICategory TKxPropertyForwarderAlias::GetCategory() {
 bool TKxPropertyForwarderAlias::GetEnabled() { return FEnabled && TKxPropertyForwarder::GetEnabled(); }
 bool TKxPropertyForwarderAlias::GetVisible() { return FVisible && TKxPropertyForwarder::GetVisible(); }
 
-void TKxPropertyForwarderAlias::SetEnabled(bool value) {
-  if (value == FEnabled) return;
-  FEnabled = value;
-  if (TKxPropertyForwarder::GetEnabled()) TKxPropertyForwarder::ItemEnabledChanged(value);
-}
-
-void TKxPropertyForwarderAlias::SetVisible(bool value) {
-  if (value == FVisible) return;
-  FVisible = value;
-  if (TKxPropertyForwarder::GetVisible()) TKxPropertyForwarder::ItemVisibleChanged(value);
-}
-
 void TKxPropertyForwarderAlias::ItemEnabledChanged(bool newState) {
   if (FEnabled) TKxPropertyForwarder::ItemEnabledChanged(newState);
 }

@@ -15,10 +15,7 @@ class TKxPropertyForwarderAlias : public TKxPropertyForwarder {
   void SetGroupID(uint32_t value) { FGroupID = value; }
   void SetCategory(TUICategory value) { FCategory = value; }
   bool Enabled() const { return FEnabled; }
-  // Announced only while the contained property is enabled (visible).
-  void SetEnabled(bool value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool value);
 
   QString GetItemName() override;
   QString GetItemDisplayName() override;

@@ -23,13 +23,6 @@ QMenu* TTBOwnMenuItem::SubMenu() {
   return FSubMenu.get();
 }
 
-TTBOwnMenuItem* TTBOwnMenuItem::AddSubAction(QAction* action) {
-  auto* item = new TTBOwnMenuItem(this);
-  item->SetAction(action);
-  SubMenu()->addAction(item);
-  return item;
-}
-
 void TTBOwnMenuItem::SetAction(QAction* action) {
   disconnect(FActionChanged);
   disconnect(FActionGone);

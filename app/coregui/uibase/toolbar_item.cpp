@@ -53,12 +53,6 @@ void TToolbarItemButton::paintEvent(QPaintEvent* event) {
 
 TToolbarItem::TToolbarItem(QObject* AOwner) : QWidgetAction(AOwner) {}
 
-void TToolbarItem::SetDropdownCombo(bool value) {
-  if (value == FDropdownCombo) return;
-  FDropdownCombo = value;
-  UpdatePopupModes();
-}
-
 void TToolbarItem::SetDisplayMode(TTBItemDisplayMode value) {
   if (value == FDisplayMode) return;
   FDisplayMode = value;
@@ -93,12 +87,6 @@ QToolButton* TToolbarItem::ButtonOn(QToolBar* toolbar) const {
   return qobject_cast<QToolButton*>(toolbar->widgetForAction(const_cast<TToolbarItem*>(this)));
 }
 
-void TToolbarItem::UpdatePopupModes() {
-  for (QWidget* widget : createdWidgets())
-    if (auto* button = qobject_cast<QToolButton*>(widget))
-      button->setPopupMode(FDropdownCombo ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
-}
-
 void TToolbarItem::UpdateButtonStyles() {
   for (QWidget* widget : createdWidgets()) {
     auto* button = qobject_cast<QToolButton*>(widget);
@@ -124,6 +112,6 @@ QWidget* TToolbarItem::createWidget(QWidget* parent) {
     button->setToolButtonStyle(ItemButtonStyle(FDisplayMode, style));
   });
   button->setDefaultAction(this);
-  button->setPopupMode(FDropdownCombo ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+  button->setPopupMode(QToolButton::InstantPopup);
   return button;
 }

@@ -50,8 +50,6 @@ class TToolbarItem : public QWidgetAction {
 
   bool AllowShrinking() const { return FAllowShrinking; }
   void SetAllowShrinking(bool value) { FAllowShrinking = value; }
-  bool DropdownCombo() const { return FDropdownCombo; }
-  void SetDropdownCombo(bool value);
   // The icon is image ImageIndex of Images; none without a list or for an index outside it.
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int value);
@@ -73,12 +71,10 @@ class TToolbarItem : public QWidgetAction {
   virtual void UpdateIcon();
 
  private:
-  void UpdatePopupModes();
   void UpdateButtonStyles();
   void UpdateButtonSizes();
 
   bool FAllowShrinking = false;
-  bool FDropdownCombo = false;
   int FImageIndex = -1;
   const TImageList* FImages = nullptr;
   TTBItemDisplayMode FDisplayMode = TTBItemDisplayMode::nbdmDefault;

@@ -18,8 +18,6 @@ TEST(ImageListGroups, ToolbarAndMenuListsFollowTheToolbarIconSize) {
   EXPECT_EQ(menuList.Height(), ScaleImageSize(24));
   ApplyToolbarIconSize(16);
   EXPECT_EQ(menuList.Width(), ScaleImageSize(16));
-  ToolbarImageLists().Remove(&toolbarList);
-  MenuImageLists().Remove(&menuList);
 }
 
 }  // namespace

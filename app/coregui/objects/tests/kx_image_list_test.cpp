@@ -58,9 +58,8 @@ TEST(KxImageListList, KeepsItsListsAtOneSize) {
   EXPECT_EQ(QSize(lists.Width(), lists.Height()), QSize(20, 32));
   EXPECT_EQ(ra.resizes.back(), QSize(20, 32));
   EXPECT_EQ(rb.resizes.back(), QSize(20, 32));
-  lists.Remove(&a);
   lists.SetSize(48, 48);
-  EXPECT_EQ(QSize(a.Width(), a.Height()), QSize(20, 32));
+  EXPECT_EQ(QSize(a.Width(), a.Height()), QSize(48, 48));
   EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(48, 48));
 }
 

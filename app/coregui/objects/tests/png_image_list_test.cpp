@@ -1,6 +1,5 @@
 #include "coregui/objects/png_image_list.h"
 
-#include "coregui/objects/constant_resource_generator.h"
 #include "coregui/objects/hermite_rescale.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/image_strips_warm_up.h"
@@ -25,13 +24,26 @@
 
 namespace {
 
+// The strip of one height of a set of strips, read straight from its resource.
+QImage LoadPNGResourceSize(const QString& set, int height) {
+  return LoadPNGResourceBitmap(set + QLatin1Char('_') + QString::number(height));
+}
+
+// The strip on the button face: every pixel of its key colour, its top-left pixel's, painted.
+void PaintKeyInButtonFace(QImage& strip) {
+  strip = strip.convertToFormat(QImage::Format_RGB32);
+  const QRgb key = strip.pixel(0, 0), face = QApplication::palette().color(QPalette::Button).rgb();
+  for (int y = 0; y < strip.height(); ++y)
+    for (int x = 0; x < strip.width(); ++x)
+      if (strip.pixel(x, y) == key) strip.setPixel(x, y, face);
+}
+
 TEST(ImageStrips, TheSetsStripsAreResourcesOfTheirHeights) {
   struct TStripCase {
     const TImageListInfo* set;
     int widthFactor;
   };
-  for (const TStripCase& c : {TStripCase{&MainImageSet(), 1}, TStripCase{&PreloadSetupImageSet(), 3},
-                              TStripCase{&GeneratorModeImageSet(), 3}})
+  for (const TStripCase& c : {TStripCase{&MainImageSet(), 1}, TStripCase{&GeneratorModeImageSet(), 3}})
     for (int height : c.set->narSizes) {
       const QImage strip = LoadPNGResourceSize(c.set->sName, height);
       EXPECT_EQ(strip.size(), QSize(c.set->nImageCount * height * c.widthFactor, height))
@@ -48,7 +60,7 @@ TEST(ImageStrips, TheSetsStripsAreResourcesOfTheirHeights) {
 // is masked: such a mix has far less green than red and blue, which no colour of the art has
 // (dark pixels aside, where rounding decides the ratio).
 TEST(ImageStrips, EdgesMixNoKeyColourIntoTheArt) {
-  for (const TImageListInfo* set : {&MainImageSet(), &PreloadSetupImageSet(), &GeneratorModeImageSet()})
+  for (const TImageListInfo* set : {&MainImageSet(), &GeneratorModeImageSet()})
     for (int height : set->narSizes) {
       const QImage strip = LoadPNGResourceSize(set->sName, height);
       const QRgb key = strip.pixel(0, 0);
@@ -83,13 +95,6 @@ TEST(PNGImageList, FillsFromTheStripOfItsHeightOrRescalesTheLargest) {
   ASSERT_EQ(list.Count(), 10);
   EXPECT_EQ(list.Image(0).size(), QSize(60, 20));
   EXPECT_EQ(list.Image(0).pixel(0, 0), QApplication::palette().color(QPalette::Button).rgb());
-  // The preload picture is three times as wide as high.
-  TPNGImageList preload;
-  preload.SetSize(48, 16);
-  preload.SetListID(PreloadSetupImageSet());
-  ASSERT_EQ(preload.Count(), 1);
-  EXPECT_EQ(preload.Image(0).size(), QSize(48, 16));
-  EXPECT_EQ(qAlpha(preload.Image(0).pixel(0, 0)), 0);
 }
 
 TEST(PNGImageList, ReloadsOnlyForANewHeightOrAnotherSet) {
@@ -109,21 +114,6 @@ TEST(PNGImageList, ReloadsOnlyForANewHeightOrAnotherSet) {
   EXPECT_EQ(list.Count(), 0) << "an empty set leaves the list empty";
 }
 
-TEST(ImageGeneratorConstantResource, TakesTheNearestStandardSizeAndRescales) {
-  TImageGeneratorConstantResource preload(QStringLiteral("ImgPreloadSetupPNG"));
-  EXPECT_EQ(preload.ID(), "ImgPreloadSetupPNG");
-  // A resource of the asked height is taken as it is; 48 is no standard size but exists.
-  EXPECT_EQ(preload.GetImage(10, 48), LoadPNGResourceSize("ImgPreloadSetupPNG", 48));
-  // 20: the search starts at 24, which fits neither the width nor the height, so it is rescaled.
-  const QImage rescaled = preload.GetImage(20, 20);
-  EXPECT_EQ(rescaled.size(), QSize(20, 20));
-  EXPECT_EQ(rescaled.pixel(0, 0), QApplication::palette().color(QPalette::Button).rgb());
-  // Above all standard sizes the search starts at 96; that image has the asked width.
-  EXPECT_EQ(preload.GetImage(288, 200), LoadPNGResourceSize("ImgPreloadSetupPNG", 96));
-  TImageGeneratorConstantResource missing(QStringLiteral("NoSuchIcon"));
-  EXPECT_THROW(missing.GetImage(16, 16), std::runtime_error);
-}
-
 // The images a fill must give, built whole the plain way: the strip of the list's height masked
 // and cut, or the largest strip on the button face, cut in the list's shape and rescaled.
 std::vector<QImage> EagerStaticImages(const TImageListInfo& set, int width, int height) {
@@ -141,7 +131,7 @@ std::vector<QImage> EagerStaticImages(const TImageListInfo& set, int width, int 
   const int largest = sizes.back();
   const int cut = std::max(1, int(std::lround(double(largest) * width / height)));
   QImage strip = LoadPNGResourceSize(set.sName, largest);
-  ReplaceTransparentByButtonFace(strip);
+  PaintKeyInButtonFace(strip);
   for (int i = 0; i < strip.width() / cut; ++i)
     images.push_back(HermiteRescale(strip.copy(i * cut, 0, cut, largest), width, height));
   return images;

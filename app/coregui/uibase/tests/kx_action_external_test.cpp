@@ -20,8 +20,6 @@ TEST(KxActionExternal, KeepsItsObjectsWithoutKeepingThemAlive) {
   ASSERT_EQ(action->Count(), 1);
   EXPECT_EQ(action->GetObjects().size(), 1);
   EXPECT_EQ(action->GetObject(0).get(), ComPtr<IInterface>(kept.get()).get());
-  action->Remove(kept.get());
-  EXPECT_EQ(action->Count(), 0);
 }
 
 TEST(KxActionExternal, ExecuteCallsTheHandlerWithTheActionOrDoesNothing) {

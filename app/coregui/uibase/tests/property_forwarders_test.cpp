@@ -43,35 +43,6 @@ TEST_F(PropertyForwarders, AliasTakesItsOwnNamesOrTheContainedOnes) {
   EXPECT_EQ(target->frequency, 2000);
 }
 
-TEST_F(PropertyForwarders, AliasSwitchesStackOnTheContainedStates) {
-  Item("Frequency");
-  ComPtr<TKxPropertyForwarderAlias> alias = Forwarder<TKxPropertyForwarderAlias>("Frequency");
-  QList<bool> enabled, visible;
-  TKxInterfaceItemEventsSinkMulti events;
-  events.OnInterfaceItemEnabledChanged = [&](auto*, IInterface*, bool b) { enabled << b; };
-  events.OnInterfaceItemVisibleChanged = [&](auto*, IInterface*, bool b) { visible << b; };
-  events.Connect(static_cast<IKxProperty*>(alias.get()));
-
-  alias->SetEnabled(false);  // the contained property is enabled: announced
-  EXPECT_EQ(enabled, QList<bool>{false});
-  EXPECT_FALSE(alias->GetEnabled());
-  alias->SetEnabled(true);
-  target->items->SetEnabled("Frequency", false);
-  EXPECT_EQ(enabled, (QList<bool>{false, true, false}));
-  // Off while the contained property is off: nothing to announce, and turning the contained
-  // property on again leaves the alias off.
-  alias->SetEnabled(false);
-  target->items->SetEnabled("Frequency", true);
-  EXPECT_EQ(enabled, (QList<bool>{false, true, false}));
-  EXPECT_FALSE(alias->GetEnabled());
-
-  alias->SetVisible(false);
-  target->items->SetVisible("Frequency", false);
-  EXPECT_EQ(visible, QList<bool>{false});
-  EXPECT_FALSE(alias->GetVisible());
-  events.DisconnectAll();
-}
-
 TEST_F(PropertyForwarders, GainForwarderDressesTheAttributesOnly) {
   Item("Frequency")->AddAttributeKxUnit(UnitHertz);
   ComPtr<TKxPropertyForwarderGainOffset> forwarder = Forwarder<TKxPropertyForwarderGainOffset>("Frequency");
