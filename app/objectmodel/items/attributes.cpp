@@ -154,13 +154,6 @@ ComPtr<IKxAttribute> TKxAttributeList::GetAttribute(int32_t index) const {
   return a ? ComPtr<IKxAttribute>(static_cast<IKxAttribute*>(a)) : nullptr;
 }
 
-TKxAttributeReferenceList* TKxAttributeReferenceList::CreateAsClone(IKxAttributeList* source) {
-  auto* list = NewObject<TKxAttributeReferenceList>();
-  if (source)
-    for (int32_t i = 0; i < source->GetCount(); ++i) list->FItems.append(ComPtr<IInterface>(source->GetAttribute(i)));
-  return list;
-}
-
 ComPtr<IKxAttribute> TKxAttributeReferenceList::GetAttribute(int32_t index) {
   if (index < 0 || index >= GetCount()) RaiseListIndexError(index);
   return QueryAs<IKxAttribute>(FItems[index].get());

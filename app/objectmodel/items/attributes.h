@@ -150,7 +150,6 @@ class TKxAttributeList {
 // A snapshot of another list's attributes, holding references.
 class TKxAttributeReferenceList : public TInterfacedObject, public virtual IKxAttributeList {
  public:
-  static TKxAttributeReferenceList* CreateAsClone(IKxAttributeList* source);
   int32_t GetCount() override { return int32_t(FItems.size()); }
   ComPtr<IKxAttribute> GetAttribute(int32_t index) override;
 

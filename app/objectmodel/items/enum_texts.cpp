@@ -43,13 +43,6 @@ uint32_t TEnumItemOrderInfo::GetValue(PTypeInfo info, uint32_t index) const {
   return index < uint32_t(FOrders[i].size()) ? FOrders[i][index] : 0;
 }
 
-uint32_t TEnumItemOrderInfo::GetIndex(PTypeInfo info, uint32_t value) const {
-  const qsizetype i = FTypeInfos.indexOf(info);
-  if (i < 0) return value;
-  const qsizetype at = FOrders[i].indexOf(value);
-  return at < 0 ? 0 : uint32_t(at);
-}
-
 namespace {
 TEnumItemStringIDInfo& StringIDs() {
   static TEnumItemStringIDInfo registry;
@@ -74,7 +67,6 @@ void AddEnumItemAliasesCallback(PTypeInfo info, TGetAliasesCallback callback) {
 }
 void AddEnumItemsUIOrder(PTypeInfo info, const QList<uint32_t>& order) { Orders().AddOrder(info, order); }
 uint32_t EnumItemsUIOrderValue(PTypeInfo info, uint32_t index) { return Orders().GetValue(info, index); }
-uint32_t EnumItemsUIOrderIndex(PTypeInfo info, uint32_t value) { return Orders().GetIndex(info, value); }
 
 QString EnumValueToUIString(PTypeInfo info, uint32_t value, bool english) {
   if (const uint32_t id = StringIDs().GetID(info, value)) {
@@ -85,5 +77,3 @@ QString EnumValueToUIString(PTypeInfo info, uint32_t value, bool english) {
   if (alias != kNoEnumAlias) return alias;
   return EnumName(info, int32_t(value));
 }
-
-QStringList WideStringArrayOf(std::initializer_list<QString> texts) { return QStringList(texts); }

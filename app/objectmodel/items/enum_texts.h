@@ -50,9 +50,6 @@ class TEnumItemOrderInfo {
   // The value shown at a display position: the position itself for an unregistered type, 0
   // beyond the registered order.
   uint32_t GetValue(PTypeInfo info, uint32_t index) const;
-  // The display position of a value: the value itself for an unregistered type, 0 when the
-  // order does not hold it.
-  uint32_t GetIndex(PTypeInfo info, uint32_t value) const;
 
  private:
   QList<PTypeInfo> FTypeInfos;
@@ -68,7 +65,5 @@ void AddEnumItemAliases(PTypeInfo info, const QStringList& aliases);
 void AddEnumItemAliasesCallback(PTypeInfo info, TGetAliasesCallback callback);
 void AddEnumItemsUIOrder(PTypeInfo info, const QList<uint32_t>& order);
 uint32_t EnumItemsUIOrderValue(PTypeInfo info, uint32_t index);
-uint32_t EnumItemsUIOrderIndex(PTypeInfo info, uint32_t value);
 // The registered text (English or user-interface language), else the alias, else the identifier.
 QString EnumValueToUIString(PTypeInfo info, uint32_t value, bool english = false);
-QStringList WideStringArrayOf(std::initializer_list<QString> texts);

@@ -152,13 +152,6 @@ TKxInterfaceItemObject* TKxInterfaceItemListObject::InterfaceItemObjectOf(const 
   return i < 0 ? nullptr : FInterfaceItems[size_t(i)];
 }
 
-ComPtr<IKxInterfaceItemList> TKxInterfaceItemListObject::InterfaceItemsOf(const QStringList& itemNames) {
-  ComPtr<TKxInterfaceItemList> list(NewObject<TKxInterfaceItemList>());
-  for (const QString& name : itemNames)
-    if (TKxInterfaceItemObject* item = InterfaceItemObjectOf(name)) list->Add(item->OwnUnknown());
-  return ComPtr<IKxInterfaceItemList>(static_cast<IKxInterfaceItemList*>(list.get()));
-}
-
 ComPtr<IKxInterfaceItem> TKxInterfaceItemListObject::GetInterfaceItem(int32_t index) {
   TKxInterfaceItemObject* item = GetInterfaceItemObject(index);
   return item ? ComPtr<IKxInterfaceItem>(static_cast<IKxInterfaceItem*>(item)) : nullptr;
@@ -203,16 +196,6 @@ void TKxInterfaceItemContainer::Remove(IKxInterfaceItem* item) {
     if (ComPtr<IHide> hide = QueryAs<IHide>(item)) hide->Hide();
 }
 
-void TKxInterfaceItemContainer::Remove(const QString& itemName) {
-  for (int32_t i = 0; i < Count(); ++i) {
-    ComPtr<IKxInterfaceItem> item = QueryAs<IKxInterfaceItem>(FInterfaceItemRefs->Sources(i));
-    if (item && item->GetItemName() == itemName) {
-      Remove(item.get());
-      return;
-    }
-  }
-}
-
 void TKxInterfaceItemContainer::Clear() {
   if (!FOwnsItems) {
     FInterfaceItemRefs->Clear();
@@ -246,18 +229,13 @@ TKxInterfaceItemListObjectForward::~TKxInterfaceItemListObjectForward() {
   FForwardedInterfaceItems->Free();
 }
 
-void TKxInterfaceItemListObjectForward::RegisterForwardInterfaceItems(IKxInterfaceItemList* items) {
-  if (!items) return;
-  for (int32_t i = 0; i < items->GetCount(); ++i) RegisterForwardInterfaceItem(items->GetInterfaceItem(i).get());
-}
-
 void TKxInterfaceItemListObjectForward::RegisterForwardInterfaceItem(IKxInterfaceItem* item) {
   FForwardedInterfaceItems->Add(item);
 }
 
-void TKxInterfaceItemListObjectForward::UnRegisterForwardInterfaceItems(IKxInterfaceItemList* items) {
+void TKxInterfaceItemListObjectForward::RegisterForwardInterfaceItems(IKxInterfaceItemList* items) {
   if (!items) return;
-  for (int32_t i = 0; i < items->GetCount(); ++i) UnRegisterForwardInterfaceItem(items->GetInterfaceItem(i).get());
+  for (int32_t i = 0; i < items->GetCount(); ++i) RegisterForwardInterfaceItem(items->GetInterfaceItem(i).get());
 }
 
 void TKxInterfaceItemListObjectForward::UnRegisterForwardInterfaceItem(IKxInterfaceItem* item) {

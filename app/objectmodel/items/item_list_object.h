@@ -52,8 +52,6 @@ class TKxInterfaceItemListObject : public TInterfacedHideObject, public virtual 
 
   ComPtr<IKxInterfaceItem> InterfaceItemOf(const QString& itemName);
   TKxInterfaceItemObject* InterfaceItemObjectOf(const QString& itemName) const;
-  // The items of the given names that exist, in the order of the names.
-  ComPtr<IKxInterfaceItemList> InterfaceItemsOf(const QStringList& itemNames);
 
   int32_t Count() { return GetCount(); }
   int32_t GetCount() override { return int32_t(FInterfaceItems.size()); }
@@ -92,7 +90,6 @@ class TKxInterfaceItemContainer : public TInterfacedHideObject, public virtual I
   void Add(IKxInterfaceItem* item);
   // Drops one count; with OwnsItems the item is also hidden.
   void Remove(IKxInterfaceItem* item);
-  void Remove(const QString& itemName);
   void Clear();
 
   int32_t Count() const { return FInterfaceItemRefs->Count(); }
@@ -116,10 +113,9 @@ class TKxInterfaceItemListObjectForward : public TKxInterfaceItemListObject {
  public:
   explicit TKxInterfaceItemListObjectForward(IInterface* controller);
   ~TKxInterfaceItemListObjectForward() override;
-
   void RegisterForwardInterfaceItems(IKxInterfaceItemList* items);
+
   void RegisterForwardInterfaceItem(IKxInterfaceItem* item);
-  void UnRegisterForwardInterfaceItems(IKxInterfaceItemList* items);
   void UnRegisterForwardInterfaceItem(IKxInterfaceItem* item);
 
   int32_t GetCount() override;

@@ -154,11 +154,6 @@ void TKxInterfaceItemListMerged::Add(IKxInterfaceItemList* list) {
   }
 }
 
-void TKxInterfaceItemListMerged::Clear() {
-  FInterfaceItemRefs->Clear();
-  FEmpty = true;
-}
-
 ComPtr<IKxInterfaceItem> TKxInterfaceItemListMerged::GetInterfaceItem(int32_t index) {
   if (index < 0 || index >= GetCount()) RaiseListIndexError(index);
   return QueryAs<IKxInterfaceItem>(FInterfaceItemRefs->Sources(index));

@@ -61,7 +61,6 @@ class TKxInterfaceItemListMerged : public TInterfacedHideObject, public virtual 
   // The first contributing list makes a merged item per mergeable item; every further list keeps
   // only the merged items that it has too and that accept its item.
   void Add(IKxInterfaceItemList* list);
-  void Clear();
   int32_t GetCount() override { return FInterfaceItemRefs->Count(); }
   ComPtr<IKxInterfaceItem> GetInterfaceItem(int32_t index) override;
 

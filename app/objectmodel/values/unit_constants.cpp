@@ -75,12 +75,6 @@ void TWideStringDictionary::Add(const QString& wsKey, const QString& wsValue) {
   if (!FReverse.contains(wsValue)) FReverse.insert(wsValue, wsKey);
 }
 
-bool TWideStringDictionary::TryGetValue(const QString& wsKey, QString& wsValue) const {
-  const QString* value = FindValue(wsKey);
-  if (value) wsValue = *value;
-  return value != nullptr;
-}
-
 const QString* TWideStringDictionary::FindValue(const QString& wsKey) const {
   const auto it = forward_.constFind(wsKey);
   return it == forward_.constEnd() ? nullptr : &*it;

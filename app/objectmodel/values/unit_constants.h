@@ -12,7 +12,6 @@ class TWideStringDictionary {
  public:
   // A duplicate key adds nothing; a duplicate value keeps its first key for the reverse lookup.
   void Add(const QString& wsKey, const QString& wsValue);
-  bool TryGetValue(const QString& wsKey, QString& wsValue) const;
   // The value without a copy; null without one. Valid until the next Add.
   const QString* FindValue(const QString& wsKey) const;
   bool TryGetKey(const QString& wsValue, QString& wsKey) const;

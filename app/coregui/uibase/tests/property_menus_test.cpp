@@ -147,7 +147,7 @@ TEST_F(PropertyMenus, ValueEntriesAndTheEntryShowThePresetImages) {
   }
   TKxPropertyObject* voltage = Item("Voltage");
   voltage->AddAttributeAllowedSet(QList<double>{0.5, 1, 2});
-  voltage->AddAttributePresetImageIndexes({10, 11, 12});
+  voltage->AddAttributeIntArray(QStringLiteral("PresetImageIndexes"), {10, 11, 12});
   auto* menu = new QMenu;
   AddPropertyMenuItems(target->items, menu, 0, QString(), &images);
   ASSERT_EQ(menu->actions().size(), 1);
@@ -179,7 +179,7 @@ TEST_F(PropertyMenus, ValueEntriesAndTheEntryShowThePresetImages) {
 TEST_F(PropertyMenus, ValueImagesNeedTheirListAndLetGoOfIt) {
   TKxPropertyObject* voltage = Item("Voltage");
   voltage->AddAttributeAllowedSet(QList<double>{0.5, 1, 2});
-  voltage->AddAttributePresetImageIndexes({0, 1, 2});
+  voltage->AddAttributeIntArray(QStringLiteral("PresetImageIndexes"), {0, 1, 2});
   auto plain = Bound("Voltage");
   EXPECT_EQ(plain->ImageIndex(), 1);
   EXPECT_TRUE(plain->icon().isNull()) << "no list, no image";

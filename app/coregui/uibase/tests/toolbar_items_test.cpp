@@ -168,7 +168,7 @@ TEST_F(ToolbarItems, SetMembersFollowTheBitsAndToggleOnlyTheirOwn) {
 TEST_F(ToolbarItems, ValueImagesShowTheImageOfTheCheckedValue) {
   TKxPropertyObject* voltage = Item("Voltage");
   voltage->AddAttributeAllowedSet(QList<double>{0.5, 1, 2});
-  voltage->AddAttributePresetImageIndexes({10, 11, 12});
+  voltage->AddAttributeIntArray(QStringLiteral("PresetImageIndexes"), {10, 11, 12});
   TKxPropertyTBItem* item = Bound("Voltage");
   EXPECT_TRUE(item->UseSubItemImages());
   EXPECT_EQ(item->ImageIndex(), 11);

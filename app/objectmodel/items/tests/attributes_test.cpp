@@ -143,14 +143,3 @@ TEST(AttributeObject, ReadsTheCompanionPropertyOrRefusesToExist) {
     }
   }
 }
-
-TEST(AttributeLists, ACloneIsASnapshotOfTheSource) {
-  ComPtr<TKxAttributeListWritable> source = MakeWritableList();
-  AddConstant(source.get(), NewObject<TKxConstantAttributeFloat>("Gain", 2.0));
-  ComPtr<TKxAttributeReferenceList> clone(TKxAttributeReferenceList::CreateAsClone(source.get()));
-  AddConstant(source.get(), NewObject<TKxConstantAttributeFloat>("Offset", 1.0));
-  EXPECT_EQ(clone->GetCount(), 1);
-  EXPECT_EQ(clone->GetAttribute(0)->GetItemName(), "Gain");
-  EXPECT_FALSE(QueryAs<IKxAttributeListWritable>(static_cast<IKxAttributeList*>(clone.get())));
-  EXPECT_TRUE(QueryAs<IKxAttributeListWritable>(static_cast<IKxAttributeList*>(source.get())));
-}

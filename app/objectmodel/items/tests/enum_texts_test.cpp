@@ -64,7 +64,4 @@ TEST(EnumTexts, DisplayOrderMapsPositionsAndValues) {
   };
   const Case values[] = {{ordered, 0, 2}, {ordered, 1, 0}, {ordered, 5, 0}, {unordered, 4, 4}};
   for (const Case& c : values) EXPECT_EQ(EnumItemsUIOrderValue(c.type, c.index), c.value) << c.index;
-  EXPECT_EQ(EnumItemsUIOrderIndex(ordered, 0), 1u);
-  EXPECT_EQ(EnumItemsUIOrderIndex(ordered, 1), 0u);  // not in the order
-  EXPECT_EQ(EnumItemsUIOrderIndex(unordered, 7), 7u);
 }

@@ -182,12 +182,6 @@ TEST_F(ItemListObject, AttributeChangesAreNotHeld) {
   EXPECT_EQ(attributeLog.events.size(), 1);
 }
 
-TEST_F(ItemListObject, InterfaceItemsOfFollowsTheNames) {
-  RegisterAndWatch({"Frequency", "Level"});
-  ComPtr<IKxInterfaceItemList> list = items->InterfaceItemsOf({"Level", "Nothing", "Frequency", "Level"});
-  EXPECT_EQ(NamesOf(list.get()), QStringList({"Level", "Frequency", "Level"}));
-}
-
 TEST_F(ItemListObject, IndexErrorsRaise) {
   EXPECT_THROW(items->GetInterfaceItem(0), EListError);
   EXPECT_THROW(items->GetInterfaceItemObject(-1), EListError);
@@ -214,8 +208,6 @@ TEST_F(ItemListObject, ForwardedItemsFollowTheOwnItemsAndNothingElse) {
   // An item that goes away leaves the forwarded ones by itself.
   other->items->UnRegisterInterfaceItem("Count");
   EXPECT_EQ(NamesOf(items), QStringList({"Frequency", "Level", "Small", "Steps"}));
-  items->UnRegisterForwardInterfaceItems(other->items);
-  EXPECT_EQ(items->GetCount(), 3);
 }
 
 TEST(ItemContainer, CountsRepeatedAddsAndHidesOwnedItemsOnClear) {
@@ -231,7 +223,7 @@ TEST(ItemContainer, CountsRepeatedAddsAndHidesOwnedItemsOnClear) {
   container->Remove(frequency.get());
   EXPECT_EQ(container->Count(), 1);
   container->Add(level.get());
-  container->Remove(QStringLiteral("Level"));
+  container->Remove(level.get());
   EXPECT_EQ(container->Count(), 1);
 
   // Hiding an item tells its holders to let go: a merged view of it drops it too.

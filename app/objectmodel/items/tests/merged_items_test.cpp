@@ -137,9 +137,6 @@ TEST(MergedList, IntersectsTheListsOfAllObjects) {
   a->items->UnRegisterInterfaceItem("Level");
   b->items->UnRegisterInterfaceItem("Level");
   EXPECT_EQ(merged->GetCount(), 0);
-  merged->Clear();
-  merged->Add(b->items);
-  EXPECT_EQ(NamesOf(merged.get()), QStringList({"Small", "Count"}));
 }
 
 TEST(MergedList, TheBaseClassCannotMakeMergedItems) {

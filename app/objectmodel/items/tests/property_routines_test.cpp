@@ -143,7 +143,7 @@ TEST_F(PropertyRoutines, AttributeReadersGiveTheirDefaults) {
   item->AddAttributeIsStored(true);
   item->AddAttributeKxUnit("V");
   item->AddAttributeWarningIDArray({0, KXID_ENCIPHERED});
-  item->AddAttributePresetImageIndexes({3, 4});
+  item->AddAttributeIntArray(QStringLiteral("PresetImageIndexes"), {3, 4});
   EXPECT_DOUBLE_EQ(PropertyResolution(f), double(0.01f));
   EXPECT_TRUE(PropertyIsStored(f));
   EXPECT_EQ(PropertyUnit(f), "V");

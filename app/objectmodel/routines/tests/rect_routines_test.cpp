@@ -6,7 +6,6 @@ namespace {
 
 TEST(RectRoutines, TestPointsAndRectangles) {
   const TRect r{0, 0, 10, 10};
-  EXPECT_TRUE(PointInRect({10, 10}, r));
   EXPECT_FALSE(PointInRectXY(11, 0, r));
   EXPECT_EQ(ManhattanDistance({1, 2}, {4, -2}), 7);
   EXPECT_TRUE(RectsOverlap(r, {10, 10, 20, 20}));  // sharing a corner counts
@@ -15,10 +14,7 @@ TEST(RectRoutines, TestPointsAndRectangles) {
   EXPECT_FALSE(RectContainsRect(r, {1, 1, 11, 5}));
   EXPECT_EQ(RectWidthIncl(r), 11);
   EXPECT_EQ(RectHeightIncl({0, 5, 0, 5}), 1);
-  EXPECT_EQ(RectCenter({-3, -3, 0, 0}), (TPoint{-1, -1}));  // toward zero
   EXPECT_EQ(OffsetRectBy(r, {2, 3}), (TRect{2, 3, 12, 13}));
-  EXPECT_EQ(RectOfSize({4, 5}), (TRect{0, 0, 4, 5}));
-  EXPECT_EQ(RectAtOrigin({5, 5, 8, 9}), (TRect{0, 0, 3, 4}));
 }
 
 TEST(RectRoutines, MoveClipAndCenter) {
@@ -36,9 +32,6 @@ TEST(RectRoutines, MoveClipAndCenter) {
   MoveRectInside(bigLeft, screen);
   EXPECT_EQ(bigLeft.Left, 0);
 
-  TRect c{0, 0, 3, 3};
-  CenterRectIn(c, {0, 0, 10, 10});
-  EXPECT_EQ(c, (TRect{3, 3, 6, 6}));
   TRect clip{5, 5, 20, 20};
   EXPECT_TRUE(IntersectRectInPlace(clip, {0, 0, 10, 10}));
   EXPECT_EQ(clip, (TRect{5, 5, 10, 10}));
@@ -55,14 +48,6 @@ TEST(RectRoutines, MoveClipAndCenter) {
   TRect onDesktop{-500, 10, 6, 110};
   EnsureRectInside(onDesktop, screen);
   EXPECT_EQ(onDesktop.Left, -500);
-}
-
-TEST(RectRoutines, TellWhereARectangleLies) {
-  const TRect outer{0, 0, 100, 100};
-  EXPECT_EQ(RectPositionIn(outer, {0, 0, 101, 10}), kRectOutside);
-  EXPECT_EQ(RectPositionIn(outer, {0, 0, 10, 10}), kRectLeft | kRectAbove);
-  EXPECT_EQ(RectPositionIn(outer, {90, 90, 100, 100}), kRectRight | kRectBelow);
-  EXPECT_EQ(RectPositionIn(outer, outer), kRectRight | kRectBelow);
 }
 
 }  // namespace

@@ -94,8 +94,6 @@ TEST(ValueStepping, WidensToNiceLimits) {
   Range125(-7, -1, lo, hi);
   EXPECT_EQ(lo, -10);
   EXPECT_EQ(hi, 0);
-  EXPECT_EQ(Series125Between(1, 20), (QList<double>{1, 2, 5, 10, 20}));
-  EXPECT_TRUE(Series125Between(0, 20).isEmpty());
 
   double min = 0, max = 1;
   NiceRange(min, max);

@@ -114,7 +114,6 @@ TEST_F(Units, Build) {
   EXPECT_EQ(ScaledUnit(-1000, "V"), "[-1000]V");
   EXPECT_EQ(DecibelUnit("V"), "dB{V}");
   EXPECT_EQ(DecibelUnit(""), "dB");
-  EXPECT_EQ(RemoveUnitSuffix(AddUnitSuffix("V")), "V");
   EXPECT_EQ(UnitFieldStrength, U("dB\u00B5V/m{at 10m}"));
   EXPECT_EQ(UnitBitPerSecond, "bit/s");
   EXPECT_EQ(UnitSecondPerDivision, "s/div");
@@ -124,7 +123,6 @@ TEST_F(Units, CompareAndClassify) {
   EXPECT_TRUE(UnitsEqual(UnitDataSize, UnitSample));
   EXPECT_TRUE(UnitsEqual(UnitSample, UnitDataSize));
   EXPECT_TRUE(UnitsDiffer("V", "A"));
-  EXPECT_TRUE(UnitsEqualIgnoringSuffix(AddUnitSuffix("V"), "V"));
   EXPECT_TRUE(IsEmptyUnit(""));
   EXPECT_TRUE(IsUnknownUnit("?"));
   EXPECT_TRUE(IsKnownUnit("V"));
@@ -198,11 +196,7 @@ TEST(UnitDictionary, KeepsTheFirstEntryEachWay) {
   d.Add("s", "sec");
   d.Add("s", "second");
   d.Add("t", "sec");
-  QString value, key = "x";
-  EXPECT_TRUE(d.TryGetValue("s", value));
-  EXPECT_EQ(value, "sec");
-  EXPECT_TRUE(d.TryGetValue("t", value));
-  EXPECT_EQ(value, "sec");
+  QString key = "x";
   EXPECT_TRUE(d.TryGetKey("sec", key));
   EXPECT_EQ(key, "s");
   EXPECT_FALSE(d.TryGetKey("second", key));

@@ -27,6 +27,15 @@ const QString kDCOnly = QStringLiteral("[Scope]\nChannelCount=2\n[ChDefault]\nCo
 // Values, not what the settings support.
 constexpr TSettingMask kStoredBits = ~(SettingBit(ss::SupportsGet) | SettingBit(ss::SupportsSet));
 
+// The values of the masked settings that the source reads, put into the destination.
+void CopySettingBits(ISettings* source, ISettings* destination, TSettingMask mask) {
+  for (int bit = 0; bit < 64; ++bit) {
+    int64_t value = 0;
+    if ((mask & (uint64_t(1) << bit)) && Succeeded(source->Get(uint64_t(bit), value)))
+      destination->Put(uint64_t(bit), value);
+  }
+}
+
 using TChunkWriter = std::function<void(TIFFStream& iff, PChunkItem top)>;
 
 class TemplateCompatibilityTest : public AppEnvironmentTest {
@@ -71,14 +80,14 @@ class TemplateCompatibilityTest : public AppEnvironmentTest {
       PChunkItem instrument = iff.AddStdChunkIn(top, "RIFF", "INST");
       ComPtr<TInstrumentSettingsVirtual> settings(NewObject<TInstrumentSettingsVirtual>());
       SupportAll(settings.get());
-      TransferSettingBits(hw->GetNextInstrumentSettings().get(), settings.get(), kStoredBits);
+      CopySettingBits(hw->GetNextInstrumentSettings().get(), settings.get(), kStoredBits);
       settings->SaveToIFFStream(iff, instrument, true, "SANE");
       for (const auto& [number, enabled] : channels) {
         PChunkItem container = iff.AddStdChunkIn(instrument, "RIFF", "SRC ");
         TIFFHelper(&iff, container).WriteLongInt("NUM ", number);
         ComPtr<TChannelSettingsVirtual> channel(NewObject<TChannelSettingsVirtual>());
         SupportAll(channel.get());
-        TransferSettingBits(hw->GetChannel(0)->GetNextChannelSettings().get(), channel.get(), kStoredBits);
+        CopySettingBits(hw->GetChannel(0)->GetNextChannelSettings().get(), channel.get(), kStoredBits);
         channel->SetEnabled(enabled);
         channel->SaveToIFFStream(iff, container, true, "SANE");
       }
