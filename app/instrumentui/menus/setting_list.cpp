@@ -42,15 +42,6 @@ bool ReadSetting(ISettings* settings, uint64_t setting, int64_t& value, int64_t 
   return settings->Get(setting, value) >= 0;
 }
 
-TSettingList::TSettingList(QMenu* parent, IInterface* object, int32_t group, uint64_t presentBits, uint64_t enabledBits,
-                           bool asSubmenu, uint32_t captionID, const QString& name)
-    : FParent(parent), FObject(object), FGroup(group), FEnabled(false), FAsSubmenu(asSubmenu) {
-  const ComPtr<ISettings> next = NextSettingsOf(object);
-  const bool present = next && (next->GetNativeSupportsSet() & presentBits) != 0;
-  FEnabled = next && (next->GetSupportsSet() & enabledBits) != 0;
-  Begin(present, asSubmenu, captionID, name);
-}
-
 TSettingList::TSettingList(QMenu* parent, IInterface* object, int32_t group, bool present, bool enabled, bool asSubmenu,
                            uint32_t captionID, const QString& name)
     : FParent(parent), FObject(object), FGroup(group), FEnabled(enabled), FAsSubmenu(asSubmenu) {

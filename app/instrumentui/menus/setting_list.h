@@ -16,10 +16,8 @@ class TIMenuItem;
 
 class TSettingList {
  public:
-  // Nothing is built unless presentBits meets NativeSupportsSet; enabledBits meeting SupportsSet
-  // enables the entries. A list built as a submenu gets caption and name.
-  TSettingList(QMenu* parent, IInterface* object, int32_t group, uint64_t presentBits, uint64_t enabledBits,
-               bool asSubmenu, uint32_t captionID, const QString& name);
+  // Nothing is built unless present; enabled enables the entries. A list built as a submenu gets
+  // caption and name.
   TSettingList(QMenu* parent, IInterface* object, int32_t group, bool present, bool enabled, bool asSubmenu,
                uint32_t captionID, const QString& name);
   // Marks the last entry of a list built straight into its parent to empty the parent when the

@@ -37,12 +37,6 @@ const std::array<TTriggerKindDisplay, kTriggerKindCount> kTriggerKindDisplayOrde
     {tkPeriodFalling, KXID_FALLING_PERIOD, 414},
 }};
 
-int32_t TriggerKindImageIndex(TTriggerKind AKind) {
-  for (const TTriggerKindDisplay& entry : kTriggerKindDisplayOrder)
-    if (entry.Kind == AKind) return entry.ImageIndex;
-  return -1;
-}
-
 bool KindHasHysteresisBelowLevel(TTriggerKind AKind) { return KindInGroup(kHysteresisBelowLevel, AKind); }
 bool KindHasSecondLevel(TTriggerKind AKind) { return KindInGroup(kSecondLevel, AKind); }
 bool KindHasFirstHysteresis(TTriggerKind AKind) {

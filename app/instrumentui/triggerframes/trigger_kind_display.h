@@ -19,7 +19,6 @@ inline constexpr int kTriggerKindCount = 15;
 // In the order in which kind lists show them.
 extern const std::array<TTriggerKindDisplay, kTriggerKindCount> kTriggerKindDisplayOrder;
 
-int32_t TriggerKindImageIndex(TTriggerKind AKind);
 // The first hysteresis lies below the level (else above it).
 bool KindHasHysteresisBelowLevel(TTriggerKind AKind);
 bool KindHasSecondLevel(TTriggerKind AKind);

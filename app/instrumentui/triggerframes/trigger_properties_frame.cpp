@@ -242,11 +242,6 @@ void TTriggerPropertiesFrame::ConnectSteppers(const TTriggerValueRow& row, std::
 
 int TTriggerPropertiesFrame::Scale(int n) const { return ScaleForDpi(n); }
 
-bool TTriggerPropertiesFrame::AutoLevel() const { return chkAutoLevel->isChecked(); }
-void TTriggerPropertiesFrame::SetAutoLevel(bool value) { chkAutoLevel->setChecked(value); }
-bool TTriggerPropertiesFrame::AutoHysteresis() const { return chkAutoHysteresis->isChecked(); }
-void TTriggerPropertiesFrame::SetAutoHysteresis(bool value) { chkAutoHysteresis->setChecked(value); }
-
 void TTriggerPropertiesFrame::Show(TTriggerShown what) {
   const TTriggerPropertiesValues& v = FValues;
   switch (what) {

@@ -41,11 +41,6 @@ class TTriggerPropertiesFrame : public QWidget {
   void EndUpdate() { FValues.EndUpdate(); }
   std::function<void()>& OnChanged() { return FValues.OnChanged; }
 
-  // The check boxes' states; no driver offers them here, so they stay hidden.
-  bool AutoLevel() const;
-  void SetAutoLevel(bool value);
-  bool AutoHysteresis() const;
-  void SetAutoHysteresis(bool value);
   int32_t HelpContext() const { return 0; }
 
   // n pixels at 96 dots per inch on this frame's screen.
