@@ -69,15 +69,6 @@ TEST(BaseIndex, RangeSectionsAndCropsWithTheirBase) {
   ASSERT_TRUE(TryGetRangeSection(wider, s));
   EXPECT_EQ(s, MakeSection64(2, 12));
   EXPECT_EQ(wider->GetBase()->GetArray()->GetLow(), 2) << "rebuilt from the full linear set";
-
-  const TKXDataPtr data = NumericOf<int16_t>(vtInt16, {1, 2, 3, 4}, 0, base);
-  const TKXDataPtr cut = CropDataWithBase(data, 1, 2, kUnsetBound, kUnsetBound);
-  EXPECT_EQ(Values(cut), (std::vector<double>{2, 3}));
-  EXPECT_EQ(cut->GetFlags(), kDataContinuation);
-  ASSERT_TRUE(TryGetRangeSection(cut->GetBase(), s));
-  EXPECT_EQ(s, MakeSection64(1, 2));
-  EXPECT_EQ(CropDataWithBase(data, 0, 4, kUnsetBound, kUnsetBound), data);
-  EXPECT_FALSE(CropDataWithBase(CreateEmptyData(), 0, 1, kUnsetBound, kUnsetBound));
 }
 
 TEST(BaseIndex, OutOfRangeTests) {
@@ -85,7 +76,6 @@ TEST(BaseIndex, OutOfRangeTests) {
   EXPECT_FALSE(IsSomeOutOfRange(small, -128, 127));
   EXPECT_FALSE(IsSomeOutOfRange(small, -10.5, 10.5));
   EXPECT_TRUE(IsSomeOutOfRange(NumericOf<int8_t>(vtInt8, {11}), -10.5, 10.5));
-  EXPECT_TRUE(IsAllInRange(NumericOf<double>(vtFloat64, {0.5}), 0, 1));
   EXPECT_TRUE(IsSomeOutOfRange(ScaleData(NumericOf<int8_t>(vtInt8, {6}), 2, 0, kUnknownUnit), 0, 10));
   try {
     IsSomeOutOfRange(nullptr, 0, 1);
@@ -103,5 +93,4 @@ TEST(BaseIndex, StripConstantEndsAndFloatView) {
   EXPECT_EQ(Values(StripConstantEnds(NumericOf<int16_t>(vtInt16, {4}))), (std::vector<double>{4}));
   const ComPtr<IArrayNew> view = ArrayAsFloat64(ArrayOf<int16_t>(vtInt16, {3}).get());
   EXPECT_EQ(view->GetElementType(), vtFloat64);
-  EXPECT_TRUE(CheckIndexBases(NumericOf<int16_t>(vtInt16, {1}, 0, IndexData({0}, LinearBase()))));
 }

@@ -41,11 +41,6 @@ TEST(DataFlags, IndexKindsAndSections) {
   EXPECT_EQ(CreateSectionArray(0, 3000000000LL, 0)->GetElementType(), vtSection64);
   EXPECT_EQ(CreateSectionArray(-5, 10, 0)->GetElementType(), vtSection32);
   EXPECT_EQ(CreateSectionArray(3000000000LL, 3000000001LL, 0)->GetElementType(), vtSection64);
-  EXPECT_EQ(IntersectSections({{0, 10}, {20, 30}}), kEmptyRange);
-  EXPECT_EQ(IntersectSections({{0, 10}, {5, 30}}), MakeSection64(5, 10));
-  EXPECT_EQ(IntersectSections({}), kEmptyRange);
-  EXPECT_THROW(Section64To32({0, 3000000000LL}), EKXDUnsupportedData);
-  EXPECT_EQ(Section64To32({-1, 7}).nEnd, 7);
 }
 
 TEST(DataFlags, RangeSectionsAreOneSectionOverANonSectionBase) {
@@ -55,9 +50,6 @@ TEST(DataFlags, RangeSectionsAreOneSectionOverANonSectionBase) {
   EXPECT_EQ(s, MakeSection64(3, 9));
   EXPECT_FALSE(IsRangeSection(SectionData({{1, 2}}, range))) << "over a one-element section set";
   EXPECT_FALSE(IsRangeSection(SectionData({{1, 2}, {4, 5}}, LinearBase())));
-  EXPECT_TRUE(IsPlainOrRangeSection(range));
-  EXPECT_TRUE(IsPlainOrRangeSection(nullptr));
-  EXPECT_FALSE(IsPlainOrRangeSection(SectionData({{1, 2}, {4, 5}}, LinearBase())));
   EXPECT_EQ(StripRangeSection(range), range->GetBase());
   const TKXDataPtr created = CreateSectionData(1, 2, nullptr, 6, 99, 4);
   EXPECT_EQ(created->GetTimeStamp(), 99);

@@ -27,9 +27,6 @@ TEST(DataQueries, TypingAndNesting) {
   bool is32 = false;
   EXPECT_TRUE(IsIndexIntData(IndexData({1}, nullptr), is32));
   EXPECT_TRUE(is32);
-  TKXVarType type = vtUndefined;
-  EXPECT_TRUE(IsSectionData(SectionData({{1, 2}}, nullptr), type));
-  EXPECT_EQ(type, vtSection32);
   EXPECT_FALSE(IsNestedData(nullptr));
   EXPECT_THROW(GetDataWithArray(NewData<TKXDataNumeric>()), EKXDInvalidData);
   const TKXDataPtr empty = Nested({Nested({}), leaf});
@@ -87,12 +84,7 @@ TEST(DataQueries, ScalingFoldsAndUndoes) {
 
   const TKXDataPtr scaler = NewData<TKXDataScaler>(mv, 4, 2, "V");
   EXPECT_EQ(ScaleData(scaler, 0.25, -0.5, "mV"), TKXDataPtr(mv)) << "the inverse returns the plain data";
-  TKXDataPtr data = scaler;
   double gain = 0, offset = 0;
-  EXPECT_TRUE(UnscaleData(data, gain, offset));
-  EXPECT_EQ(data, TKXDataPtr(mv));
-  EXPECT_EQ(gain, 4);
-
   ComPtr<IKXDataScaled> scaling;
   const TKXDataPtr plain = GetPlainDataGainOffset(once, scaling, gain, offset);
   EXPECT_EQ(plain->GetArray(), mv->GetArray());

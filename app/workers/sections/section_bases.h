@@ -116,7 +116,6 @@ class TBaseSectionsSingleClipped : public TBaseSectionsExplicit {
 // Every sample i of a linear data set is the section [i, i] in that set's index space.
 class TBaseSectionsLinear : public TBaseSections {
  public:
-  TBaseSectionsLinear();
   explicit TBaseSectionsLinear(InitialState) {}
   static bool CompatibleBase(const TKXDataPtr& ABase);
 

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-TBaseSectionsLinear::TBaseSectionsLinear() { FSectionsLow = kIndexNotSet; }
-
 bool TBaseSectionsLinear::CompatibleBase(const TKXDataPtr& ABase) { return bool(QueryAs<IKXDataLinear>(ABase)); }
 
 bool TBaseSectionsLinear::AppendBase(const TKXDataPtr& ABase) {
