@@ -110,7 +110,7 @@ TEST_F(SinkDataGridTest, ADragIsTakenOnlyWhenEveryObjectIsACompatibleSource) {
   TInterfaceList objects;
   objects.push_back(QueryAs<IInterface>(a.get()));
   objects.push_back(QueryAs<IInterface>(b.get()));
-  drag->AddObjects(objects);
+  for (const ComPtr<IInterface>& object : objects) drag->AddObject(object.get());
   TObjectDragMimeData mime(drag);
   EXPECT_TRUE(grid->DragOver(ObjectDragOf(&mime), true));
   grid->DragDrop(*ObjectDragOf(&mime));
@@ -118,7 +118,7 @@ TEST_F(SinkDataGridTest, ADragIsTakenOnlyWhenEveryObjectIsACompatibleSource) {
   auto mixed = std::make_shared<TObjectDrag>(nullptr);
   TInterfaceList withSink = objects;
   withSink.push_back(QueryAs<IInterface>(static_cast<ISink*>(grid.get())));
-  mixed->AddObjects(withSink);
+  for (const ComPtr<IInterface>& object : withSink) mixed->AddObject(object.get());
   EXPECT_FALSE(grid->DragOver(mixed.get(), true));
   EXPECT_FALSE(grid->DragOver(nullptr, false));  // other states repeat the answer
   grid->HideNotify();

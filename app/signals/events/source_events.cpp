@@ -130,11 +130,6 @@ HRESULT TSourceEventsMultiSink::DoInvoke(int32_t dispId, const QUuid&, int32_t, 
   return InvokeSourceEvents(*this, dispId, params, argMap);
 }
 
-int32_t TSourceEventsMultiSink::ConnectionCount(IInterface* source) {
-  const int32_t index = IndexOf(source);
-  return index < 0 ? 0 : TBaseMultiSink::ConnectionCount(index);
-}
-
 void TSourceEventsMultiSink::EndBurst() {
   if (!OnSourcesChanged) return;
   FWasChanging = true;

@@ -105,7 +105,6 @@ class TSourceEventsMultiSink : public TBaseMultiSink, public virtual ISourceEven
   void AfterDisconnect(IInterface* source, int32_t index) override;
 
  private:
-  int32_t ConnectionCount(IInterface* source);
   void EndBurst();
 
   int32_t FChangingCount = 0;

@@ -46,7 +46,6 @@ PTypeInfo TypeInfoResolutionMode() { return &Types().ResolutionMode; }
 PTypeInfo TypeInfoCoupling() { return &Types().Coupling; }
 PTypeInfo TypeInfoClockSource() { return &Types().ClockSource; }
 PTypeInfo TypeInfoClockOutput() { return &Types().ClockOutput; }
-PTypeInfo TypeInfoFixedBaseSetting() { return &Types().FixedBaseSetting; }
 PTypeInfo TypeInfoInputType() { return &Types().InputType; }
 PTypeInfo TypeInfoResolutionModes() { return &Types().ResolutionModes; }
 PTypeInfo TypeInfoCouplings() { return &Types().Couplings; }

@@ -26,7 +26,6 @@ PTypeInfo TypeInfoResolutionMode();
 PTypeInfo TypeInfoCoupling();
 PTypeInfo TypeInfoClockSource();
 PTypeInfo TypeInfoClockOutput();
-PTypeInfo TypeInfoFixedBaseSetting();
 PTypeInfo TypeInfoInputType();
 PTypeInfo TypeInfoResolutionModes();
 PTypeInfo TypeInfoCouplings();

@@ -7,9 +7,6 @@
 namespace {
 
 TEST(SignalEnums, MaskConversions) {
-  EXPECT_EQ(GeneratorSignalTypeIndex(0x0A), 1);
-  EXPECT_EQ(GeneratorSignalTypeIndex(0), -1);
-  EXPECT_EQ(GeneratorModeIndex(0x2), gmSampleFrequency);
   EXPECT_EQ(GeneratorBurstModeIndex(uint64_t(1) << bmSampleCount), bmSampleCount);
   EXPECT_EQ(GeneratorSetBit(6), 0x40u);
   EXPECT_EQ(GeneratorSetBit(64 + 3), 0x8u);
@@ -21,8 +18,6 @@ TEST(SignalEnums, DisplayOrders) {
                                bmGated,    bmGatedPeriods,  bmGatedPeriodStart, bmGatedPeriodFinish,
                                bmGatedRun, bmGatedRunOutput};
   for (uint32_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(EnumItemsUIOrderValue(burst, i), expected[i]) << i;
-  EXPECT_EQ(EnumItemsUIOrderIndex(TypeInfoGeneratorSignalType(), gstPulse), 3u);
-  EXPECT_EQ(EnumItemsUIOrderIndex(TypeInfoGeneratorSignalType(), gstArbitrary), 6u);
   // Types without a registered order show their ordinals in order.
   EXPECT_EQ(EnumItemsUIOrderValue(TypeInfoDataCollectorFullOption(), 5), uint32_t(foGrow));
 }

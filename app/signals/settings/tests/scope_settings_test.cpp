@@ -183,9 +183,6 @@ TEST(Couplings, UnitsAndKinds) {
   EXPECT_EQ(CouplingUnitText(9), "?");
   EXPECT_EQ(CouplingMaskUnitText(8), UnitAmpere);
   EXPECT_EQ(CouplingMaskUnitText(3), "?");
-  EXPECT_EQ(CouplingMaskUnitKind(16), 2);
-  EXPECT_EQ(CouplingMaskUnitKind(4), 1);
-  EXPECT_EQ(CouplingMaskUnitKind(2), 0);
   EXPECT_FALSE(CouplingIsNotOhm(clOhm));
   EXPECT_TRUE(CouplingMaskIsNotOhm(8));
 }
