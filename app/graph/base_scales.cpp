@@ -71,12 +71,6 @@ TSourceTimeScale::TSourceTimeScale(QWidget* AOwner) : TSourceScale(dmTime, AOwne
   SetSigFigures(6);
 }
 
-void TSourceTimeScale::SetAbsoluteVal(bool value) {
-  if (value == FAbsoluteVal) return;
-  FAbsoluteVal = value;
-  UpdateRange();
-}
-
 void TSourceTimeScale::DoEndUpdate() {
   if (CollectedChanges() & kTimeSpanChanges) UpdateRange();
   TSourceScale::DoEndUpdate();

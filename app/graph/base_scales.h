@@ -17,7 +17,6 @@ class TSourceTimeScale : public TSourceScale {
   // After a range change, keep the visible window's width in seconds.
   bool VisibleRangeFixed = false;
   bool AbsoluteVal() const { return FAbsoluteVal; }
-  void SetAbsoluteVal(bool value);
   void UpdateRange() override;
 
  protected:

@@ -46,7 +46,6 @@ class TCustomScale : public TCustomMinMax {
   void SetMinMaxVisible(double dMin, double dMax);
   double ValueAtPos(double dPosition) const;
   bool GetPosAtPx(int APx, double& APos) const;
-  bool GetValueAtPx(int APx, double& AValue) const;
   double ScaleValueUncertainty() const;
   int ScaleLength() const;
   double ToVisiblePos(double x) const;
@@ -122,8 +121,6 @@ class TCustomScale : public TCustomMinMax {
   virtual int RequiredEndSpace(const QFontMetrics& metrics) const { return RequiredBeginSpace(metrics); }
   int32_t BeginSpace() const { return FBeginSpace; }
   int32_t EndSpace() const { return FEndSpace; }
-  void SetBeginSpace(int32_t value);
-  void SetEndSpace(int32_t value);
   void SetSpaces(int32_t nBeginSpace, int32_t nEndSpace);
   // The client area less the spaces at its ends.
   TRect ClientGridRect() const;
@@ -132,10 +129,6 @@ class TCustomScale : public TCustomMinMax {
   TMinMax BarEnd() const { return FBarEnd; }
   bool Blinking() const { return FBlinking; }
   virtual void SetBlinking(bool value);
-  // Scales take menus, menu items, actions and timers; anything else raises
-  // "Control on TScale is not allowed".
-  void ValidateInsert(QObject* AComponent) const;
-  void InsertComponent(QObject* AComponent);
   virtual void FillPopupMenu();
   QMenu* PopupMenu() const { return FPopupMenu; }
   // The range actions: edit the visible window or the full range in a two-value form (values the
@@ -143,9 +136,9 @@ class TCustomScale : public TCustomMinMax {
   void EditVisibleRange();
   void EditFullRange();
   void ToggleRangeFixed() { SetRangeFixed(!RangeFixed()); }
+
   // The control's colour is the background the scale returns to after blinking.
   void SetColor(TColor value);
-
   virtual bool HasSameUnit(const TCustomScale* Other) const;
   // Subclasses collect their range from their sources here.
   virtual void UpdateRange() {}

@@ -89,15 +89,8 @@ TPointArray TransformPoints(const TPointArray& APoints, const D2D_MATRIX_3X2_F& 
   return result;
 }
 
-TPoint MatrixTranslation(const D2D_MATRIX_3X2_F& m) { return {int(m._31), int(m._32)}; }
-
 TPointArray OffsetPoints(const TPointArray& APoints, int DX, int DY) {
   TPointArray result = APoints;
   for (TPoint& p : result) p = {p.X + DX, p.Y + DY};
   return result;
-}
-
-void OffsetRgnToViewport(const QPainter& ACanvas, QRegion& ARegion) {
-  const QTransform t = ACanvas.deviceTransform();
-  ARegion.translate(int(t.dx()), int(t.dy()));
 }

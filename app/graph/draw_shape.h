@@ -50,8 +50,4 @@ TPointArray TransformPoints(const TPointArray& APoints, const D2D_MATRIX_3X2_F& 
 inline TPointArray TransformRect(const TRect& R, const D2D_MATRIX_3X2_F& AMatrix) {
   return TransformPoints(RectToPolygon(R), AMatrix);
 }
-// Where the matrix maps the origin.
-TPoint MatrixTranslation(const D2D_MATRIX_3X2_F& AMatrix);
 TPointArray OffsetPoints(const TPointArray& APoints, int DX, int DY);
-// Moves the region by the painter's translation, so that it is in device coordinates.
-void OffsetRgnToViewport(const QPainter& ACanvas, QRegion& ARegion);

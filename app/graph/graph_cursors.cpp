@@ -15,7 +15,3 @@ void TCustomGraphCursor::SetPosition(double value) {
 }
 
 void TGraphCursor::SetPosition(double value) { TCustomGraphCursor::SetPosition(std::clamp(value, 0.0, 1.0)); }
-
-void CopyWidgetImageToClipboard(QWidget* control) {
-  QApplication::clipboard()->setPixmap(control->grab(control->rect()));
-}

@@ -65,5 +65,3 @@ class TGraphCursor : public TCustomGraphCursor {
 class TGraphHorizontalCursor : public TCustomGraphCursor {};
 
 class QWidget;
-// Puts a picture of the widget's client area on the clipboard.
-void CopyWidgetImageToClipboard(QWidget* control);

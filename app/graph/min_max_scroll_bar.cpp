@@ -78,18 +78,6 @@ void TMinMaxScrollBar::SetShowPhaseCursors(bool value) {
   update();
 }
 
-void TMinMaxScrollBar::SetEndButtons(bool value) {
-  if (value == FEndButtons) return;
-  FEndButtons = value;
-  UpdateSlider();
-}
-
-void TMinMaxScrollBar::SetSliderColor(TColor value) {
-  if (value == FSliderColor) return;
-  FSliderColor = value;
-  update();
-}
-
 bool TMinMaxScrollBar::IsUserManipulating() const {
   return !((FButtonPressed == wbNone || FButtonPressed == wbPreTrigger) && !FSizeChanging && !FPosChanging);
 }

@@ -51,7 +51,6 @@ class TMinMaxScrollBar : public TCustomMinMax {
   bool ShowPhaseCursors() const { return FShowPhaseCursors; }
   void SetShowPhaseCursors(bool value);
   bool EndButtons() const { return FEndButtons; }
-  void SetEndButtons(bool value);
   bool Vertical() const { return FVertical; }
   void SetVertical(bool value) { FVertical = value; }
   bool NoSizeChangingOnPosChanging() const { return FNoSizeChangingOnPosChanging; }
@@ -59,7 +58,6 @@ class TMinMaxScrollBar : public TCustomMinMax {
   bool ExtendedSliderMidSection() const { return FExtendedSliderMidSection; }
   void SetExtendedSliderMidSection(bool value) { FExtendedSliderMidSection = value; }
   TColor SliderColor() const { return FSliderColor; }
-  void SetSliderColor(TColor value);
   bool IsUserManipulating() const;
 
   double FineStep = 0.05;

@@ -45,8 +45,6 @@ class TScaleContainer : public QWidget {
   int Pressed() const { return FPressed; }
   int32_t BeginSpace() const { return FBeginSpace; }
   int32_t EndSpace() const { return FEndSpace; }
-  void SetBeginSpace(int32_t value);
-  void SetEndSpace(int32_t value);
   void SetSpaces(int32_t nBeginSpace, int32_t nEndSpace);
 
   int ScaleCount() const { return int(FScales.size()); }
@@ -59,7 +57,6 @@ class TScaleContainer : public QWidget {
   // Takes the scale out of the container; its owner keeps it.
   void RemoveScale(TCustomScale* AScale);
   void ShowTab(int Index);
-  void InvalidateScales();
 
   int RequiredSize(const QFontMetrics& metrics) const;
   int RequiredBeginSpace(const QFontMetrics& metrics) const;

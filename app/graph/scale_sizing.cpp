@@ -116,14 +116,6 @@ void TCustomScale::SetSpaces(int32_t nBeginSpace, int32_t nEndSpace) {
   SpacesChanged();
 }
 
-void TCustomScale::SetBeginSpace(int32_t value) {
-  if (value != FBeginSpace) SetSpaces(value, FEndSpace);
-}
-
-void TCustomScale::SetEndSpace(int32_t value) {
-  if (value != FEndSpace) SetSpaces(FBeginSpace, value);
-}
-
 void TCustomScale::SetColor(TColor value) {
   FNormalColor = value;
   FSettings->SetBackGndColor(value);
@@ -149,20 +141,6 @@ void TCustomScale::SetBlinking(bool value) {
 void TCustomScale::BlinkTick() {
   FBlinkOn = !FBlinkOn;
   FSettings->SetBackGndColor(FBlinkOn ? FBlinkColor : FNormalColor);
-}
-
-void TCustomScale::ValidateInsert(QObject* AComponent) const {
-  if (qobject_cast<QMenu*>(AComponent) || qobject_cast<QAction*>(AComponent) || qobject_cast<QTimer*>(AComponent))
-    return;
-  throw Exception(QStringLiteral("Control on TScale is not allowed"));
-}
-
-void TCustomScale::InsertComponent(QObject* AComponent) {
-  ValidateInsert(AComponent);
-  if (auto* widget = qobject_cast<QWidget*>(AComponent))
-    widget->setParent(this, widget->windowFlags());  // a menu stays a popup
-  else
-    AComponent->setParent(this);
 }
 
 void TCustomScale::FillPopupMenu() {

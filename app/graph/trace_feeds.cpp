@@ -31,8 +31,6 @@ bool IsFedByMemHold(ISink* ASink) {
   return IsMemHoldSource(ASink->GetSource(0).get());
 }
 
-bool IsNotFedByMemHold(ISink* ASink) { return !IsFedByMemHold(ASink); }
-
 TIOLogPreset GetLineLogPreset(ISink* ALine) {
   if (!ALine || ALine->GetSourceCount() == 0) return IOLogPreset_None;
   const ComPtr<ISource> source = ALine->GetSource(0);

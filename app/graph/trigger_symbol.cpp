@@ -120,12 +120,6 @@ void TTriggerSymbol::SetAllowShowing(bool Value) {
   setVisible(Value && next && next->GetUsed());
 }
 
-void TTriggerSymbol::SetOrientation(TObjectOrientation Value) {
-  if (Value == FOrientation) return;
-  FOrientation = Value;
-  RePosition();
-}
-
 void TTriggerSymbol::SetInverted(bool Value) {
   if (Value == FInverted) return;
   FInverted = Value;

@@ -41,7 +41,6 @@ class TTriggerSymbol : public QWidget {
   bool AllowShowing() const { return FAllowShowing; }
   void SetAllowShowing(bool Value);
   TObjectOrientation Orientation() const { return FOrientation; }
-  void SetOrientation(TObjectOrientation Value);
   bool Inverted() const { return FInverted; }
 
   // Bounds from the trigger values, the channel range and the parent scale.

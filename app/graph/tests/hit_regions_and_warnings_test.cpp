@@ -87,19 +87,9 @@ TEST(DrawShape, PointRoutinesTruncateTowardZero) {
   // (1, 1) maps to (-0.5, 2.9): truncated to (0, 2).
   EXPECT_EQ(TransformPoints({{1, 1}, {6, 2}}, m), (TPointArray{{0, 2}, {2, 3}}));
   EXPECT_EQ(TransformRect({0, 0, 4, 2}, D2D_MATRIX_3X2_F{}), (TPointArray{{0, 0}, {4, 0}, {4, 2}, {0, 2}}));
-  EXPECT_EQ(MatrixTranslation(m), (TPoint{-1, 2}));
   EXPECT_EQ(OffsetPoints({{1, 2}}, 3, -4), (TPointArray{{4, -2}}));
   EXPECT_EQ(RectTopRight({1, 2, 3, 4}), (TPoint{3, 2}));
   EXPECT_EQ(RectBottomLeft({1, 2, 3, 4}), (TPoint{1, 4}));
-}
-
-TEST(DrawShape, RegionFollowsThePaintersTranslation) {
-  QImage image(10, 10, QImage::Format_RGB32);
-  QPainter p(&image);
-  p.translate(3, 4);
-  QRegion r(0, 0, 2, 2);
-  OffsetRgnToViewport(p, r);
-  EXPECT_EQ(r.boundingRect(), QRect(3, 4, 2, 2));
 }
 
 namespace {

@@ -110,22 +110,6 @@ TEST(ScaleSizing, GrowsAtOnceAndShrinksOnlyWhenMoreThanFivePixelsTooThick) {
   }
 }
 
-TEST(ScaleSizing, TakesOnlyMenusActionsAndTimers) {
-  TCustomScale scale;
-  auto* menu = new QMenu;
-  scale.InsertComponent(menu);
-  EXPECT_EQ(menu->parent(), &scale);
-  EXPECT_NO_THROW(scale.InsertComponent(new QTimer));
-  QPushButton button;
-  try {
-    scale.InsertComponent(&button);
-    FAIL() << "a button was taken";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Control on TScale is not allowed"));
-  }
-  EXPECT_EQ(button.parent(), nullptr);
-}
-
 TEST(ScaleSizing, BlinkingAlternatesTheBackgroundAndRestoresIt) {
   TCustomScale scale;
   const TColor normal = scale.Settings()->BackGndColor();

@@ -278,17 +278,4 @@ TEST(SinkLine, LoadedTracesSplitLeftAndRight) {
     EXPECT_EQ(TSinkLine::LoadedScaleSide(c.k, c.n), c.side) << c.k << "/" << c.n;
 }
 
-TEST(SinkLine, KnowsTheScalesOfItsAxes) {
-  THideAtEnd hide;
-  auto line = hide(ComPtr<TSinkLine>(NewObject<TSinkLine>(nullptr)));
-  EXPECT_EQ(line->GetScale(0), nullptr);
-  auto* scale = new TCoupledScale(ooVertical, opLeft);
-  line->SetScale(0, scale);
-  EXPECT_EQ(line->GetScale(0), scale);
-  EXPECT_EQ(line->GetScale(1), nullptr);
-  EXPECT_EQ(line->GetScale(2), nullptr);
-  delete scale;
-  EXPECT_EQ(line->GetScale(0), nullptr);
-}
-
 }  // namespace
