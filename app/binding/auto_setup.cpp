@@ -172,17 +172,6 @@ void SaveAutoSetupDefaults() {
   ini->UpdateFile();
 }
 
-void LoadAutoSetupDefaults() {
-  TAutoSetupSettings settings;
-  {
-    TAppIniAccess ini;
-    settings = IniReadAutoSetupSettings(*ini);
-  }
-  SetAutoSetupDefaultSetupKinds(settings.SetupKinds);
-  SetAutoSetupDefaultMeasureTimeMaxOnce(settings.MeasureTimeMaxOnce);
-  SetAutoSetupDefaultMeasureTimeMaxContinuous(settings.MeasureTimeMaxContinuous);
-}
-
 void StopAutoSetupOf(IInstrument* AInstrument) {
   for (TAutoSetup* setup : std::vector<TAutoSetup*>(Instances()))
     if (SameInterface(setup->Instrument().get(), AInstrument)) setup->Stop();

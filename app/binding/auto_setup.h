@@ -114,7 +114,6 @@ double GetAutoSetupDefaultMeasureTimeMaxContinuous();
 void SetAutoSetupDefaultMeasureTimeMaxContinuous(double value);
 // Writes the defaults to the settings file's section "AutoSetup"; the reading is the inverse.
 void SaveAutoSetupDefaults();
-void LoadAutoSetupDefaults();
 // Stops every setup bound to AInstrument.
 void StopAutoSetupOf(IInstrument* AInstrument);
 

@@ -218,8 +218,6 @@ bool HiddenServerHasStandaloneSupport(korvex_hw_handle server) {
   return BoolOrFalse(server, kServerHasStandaloneSupport);
 }
 
-void HiddenServerSetConnectionFlag(korvex_hw_handle server, bool value) { HiddenServerSetFlag(server, value); }
-
 void HiddenServerSetFlag(korvex_hw_handle server, uint8_t value) {
   Request(server, kServerConnectionFlag, &value, sizeof(value), nullptr, 0);
 }

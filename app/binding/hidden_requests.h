@@ -53,7 +53,6 @@ bool HiddenServerIsSingleDeviceServer(korvex_hw_handle server);
 bool HiddenServerHasWiFi(korvex_hw_handle server);
 bool HiddenServerHasWebUI(korvex_hw_handle server);
 bool HiddenServerHasStandaloneSupport(korvex_hw_handle server);
-void HiddenServerSetConnectionFlag(korvex_hw_handle server, bool value);
 // The same server option as a byte.
 void HiddenServerSetFlag(korvex_hw_handle server, uint8_t value);
 

@@ -270,8 +270,6 @@ ComPtr<IInstrument> TLibKorvexHW::Clone() {
   return ComPtr<IInstrument>(static_cast<IInstrument*>(clone.get()));
 }
 
-TLibKorvexDebugFrm* TLibKorvexHW::DebugForm() const { return FDebugForm.data(); }
-
 bool TLibKorvexHW::ForceFanOn() const {
   bool forcedOn = false;
   return GetIsConnectedConst() && HiddenGetForceFanOn(FDeviceHandle, forcedOn) && forcedOn;

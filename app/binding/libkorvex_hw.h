@@ -64,7 +64,6 @@ class TLibKorvexHW : public TValidHWKXData, public virtual ILibKorvexWCMI {
   // The fan runs whatever the temperature; false for a device without a switchable fan.
   bool ForceFanOn() const;
   void SetForceFanOn(bool value);
-  TLibKorvexDebugFrm* DebugForm() const;
   void SetAutoReconnect(bool value);
   TLibKorvexChannel* LibKorvexChannel(int32_t index) const;
   // The generator whose settings the first channel may follow; null while there is none.

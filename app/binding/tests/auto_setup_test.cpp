@@ -184,26 +184,6 @@ TEST_F(AutoSetupTest, DefaultsReachEveryLiveSetupAndTheSettingsFile) {
 
 namespace {
 
-TEST_F(AutoSetupTest, StoredDefaultsAreReadBackFromTheSettingsFile) {
-  {
-    TAppIniAccess ini;
-    ini->WriteBool("AutoSetup", "SampleFrequency", false);
-    ini->WriteBool("AutoSetup", "TrigHyst", false);
-    ini->WriteFloat("AutoSetup", "MeasureTimeMaxOnce", 4);
-    ini->WriteFloat("AutoSetup", "MeasureTimeMaxContinuous", 0.25);
-    ini->UpdateFile();
-  }
-  LoadAutoSetupDefaults();
-  const TSetupKinds expected = kAllSetupKinds & ~(SetupKindBit(skSampleFrequency) | SetupKindBit(skTrigHyst));
-  EXPECT_EQ(GetAutoSetupDefaultSetupKinds(), expected);
-  EXPECT_EQ(setup->SetupKinds(), expected) << "a live setup takes the read defaults";
-  EXPECT_EQ(setup->MeasureTimeMaxOnce(), 4);
-  EXPECT_EQ(ComPtr<TAutoSetup>(NewObject<TAutoSetup>())->MeasureTimeMaxContinuous(), 0.25) << "so does a new one";
-  SetAutoSetupDefaultSetupKinds(kAllSetupKinds);
-  SetAutoSetupDefaultMeasureTimeMaxOnce(2.0);
-  SetAutoSetupDefaultMeasureTimeMaxContinuous(0.5);
-}
-
 TEST_F(AutoSetupTest, ItsChoicesAreStoredInItsChunk) {
   setup->SetSetupKinds(SetupKindBit(skRange) | SetupKindBit(skTrigLevel));
   setup->SetMeasureTimeMaxOnce(3);
