@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-void TPLL::Clear() {
-  CANSignal.place.clear();
-  CANSignal.edge.clear();
-}
-
 void TPLL::addEdge(int64_t place, bool edge) {
   CANSignal.place.push_back(place);
   CANSignal.edge.push_back(edge);

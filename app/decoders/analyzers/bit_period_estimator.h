@@ -20,7 +20,6 @@ struct TDCO {
 
 class TPLL {
  public:
-  void Clear();
   void addEdge(int64_t place, bool edge);
   uint32_t getEdgeCount() const { return static_cast<uint32_t>(CANSignal.place.size()); }
   // The average period in samples per bit over the intervals that could be measured, starting

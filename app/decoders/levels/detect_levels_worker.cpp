@@ -51,12 +51,6 @@ void TWorkerDetectLevels::SetInactiveLevel(double value) {
   PropertyChanged(QStringLiteral("InactiveLevel"));
 }
 
-void TWorkerDetectLevels::SwapLevels() {
-  std::swap(FActiveLevel, FInactiveLevel);
-  PropertyChanged(QStringLiteral("ActiveLevel"));
-  PropertyChanged(QStringLiteral("InactiveLevel"));
-}
-
 TKXDataPtr TWorkerDetectLevels::GetEmptyResult() { return CreateEmptyTypedData(vtSection32, 0); }
 
 void TWorkerDetectLevels::InvalidateCache() {

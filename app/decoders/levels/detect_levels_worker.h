@@ -26,7 +26,6 @@ class TWorkerDetectLevels : public TKXDataWorkerSISO {
   // Raise "Invalid property value!" for NaN and infinite values.
   void SetActiveLevel(double value);
   void SetInactiveLevel(double value);
-  void SwapLevels();
 
   // The two levels as decoders show them: their middle, their distance, and whether the active
   // one lies below the inactive one.

@@ -36,12 +36,6 @@ bool LINParityValid(uint8_t APID) {
   return (bit(0) ^ bit(1) ^ bit(2) ^ bit(4) ^ bit(6)) == 0 && (bit(1) ^ bit(3) ^ bit(4) ^ bit(5) ^ bit(7)) == 1;
 }
 
-uint8_t LINProtectedID(uint8_t AID) {
-  const auto bit = [AID](int i) { return (AID >> i) & 1; };
-  const int p0 = bit(0) ^ bit(1) ^ bit(2) ^ bit(4), p1 = 1 ^ bit(1) ^ bit(3) ^ bit(4) ^ bit(5);
-  return uint8_t((AID & 0x3F) | (p0 << 6) | (p1 << 7));
-}
-
 uint8_t LINClassicChecksum(const uint8_t* AData, int32_t ACount) {
   return uint8_t(FoldedDataSum(AData, ACount) ^ 0xFF);
 }

@@ -25,8 +25,6 @@ struct TWorkerUARTToLINCache {
 
 // Whether the parity bits P0 and P1 of a protected identifier are right.
 bool LINParityValid(uint8_t APID);
-// The protected identifier of a frame identifier 0..63.
-uint8_t LINProtectedID(uint8_t AID);
 // The checksum byte over the data, classic without the identifier, enhanced with APID.
 uint8_t LINClassicChecksum(const uint8_t* AData, int32_t ACount);
 uint8_t LINEnhancedChecksum(uint8_t APID, const uint8_t* AData, int32_t ACount);

@@ -36,8 +36,6 @@ void TWorkerSynchronousDataDecoder::SetLowLevel(int32_t AIndex, double dLowLevel
   if (AIndex >= 0 && AIndex < kLineCount) FWorkerDetectEdges[AIndex]->SetLowLevel(dLowLevel);
 }
 
-TEdgesToBooleanClockEdge TWorkerSynchronousDataDecoder::ClockEdge() const { return FWorkerEdgesToBoolean->ClockEdge(); }
-
 void TWorkerSynchronousDataDecoder::SetClockEdge(TEdgesToBooleanClockEdge value) {
   FWorkerEdgesToBoolean->SetClockEdge(value);
 }

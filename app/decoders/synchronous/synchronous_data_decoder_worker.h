@@ -17,7 +17,6 @@ class TWorkerSynchronousDataDecoder : public TKXDataWorkerMIMO {
   double GetLowLevel(int32_t AIndex) const;
   void SetHighLevel(int32_t AIndex, double dHighLevel);
   void SetLowLevel(int32_t AIndex, double dLowLevel);
-  TEdgesToBooleanClockEdge ClockEdge() const;
   void SetClockEdge(TEdgesToBooleanClockEdge value);
 
   void InvalidateCache() override;

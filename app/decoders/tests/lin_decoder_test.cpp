@@ -70,11 +70,11 @@ uint8_t EnhancedOfEight() { return LINEnhancedChecksum(0xC1, kLINEightBytes.data
 }  // namespace
 
 TEST(LINFrames, ParityOfEveryIdentifierAndBothChecksums) {
-  EXPECT_EQ(LINProtectedID(0x01), 0xC1);
-  EXPECT_EQ(LINProtectedID(0x3C), 0x3C);
-  EXPECT_EQ(LINProtectedID(0x3D), 0x7D);
+  EXPECT_EQ(LinProtectedIdOf(0x01), 0xC1);
+  EXPECT_EQ(LinProtectedIdOf(0x3C), 0x3C);
+  EXPECT_EQ(LinProtectedIdOf(0x3D), 0x7D);
   for (int id = 0; id < 64; ++id) {
-    const uint8_t pid = LINProtectedID(uint8_t(id));
+    const uint8_t pid = LinProtectedIdOf(uint8_t(id));
     EXPECT_EQ(pid & 0x3F, id);
     EXPECT_TRUE(LINParityValid(pid)) << id;
     for (uint8_t flip : {0x40, 0x80, 0xC0}) EXPECT_FALSE(LINParityValid(uint8_t(pid ^ flip))) << id;

@@ -51,8 +51,6 @@ TEST(BitPeriodEstimatorTest, LogsThePeriodOfEachMeasuredInterval) {
   ASSERT_TRUE(pll.getFrequency(100).has_value());
   EXPECT_EQ(pll.DCOProperties().periodLog, (std::vector<double>{104, 104}));
   EXPECT_DOUBLE_EQ(pll.DCOProperties().phaseDiff[0], 0.04);
-  pll.Clear();
-  EXPECT_EQ(pll.getEdgeCount(), 0u);
 }
 
 }  // namespace
