@@ -169,7 +169,6 @@ int64_t ParseClockSources(const QString& text) { return NamesToMask(text, kClock
 int64_t ParseClockOutputs(const QString& text) { return NamesToMask(text, kClockOutputs, u';'); }
 int64_t ParseCouplings(const QString& text) { return NamesToMask(text, kCouplings, u';'); }
 QString MeasuringModesToText(int64_t mask) { return MaskToNames(mask, kMeasuringModes, QStringLiteral(";")); }
-QString ResolutionModesToText(int64_t mask) { return MaskToNames(mask, kResolutionModes, QStringLiteral(";")); }
 QString ClockSourcesToText(int64_t mask) { return MaskToNames(mask, kClockSources, QStringLiteral(";")); }
 QString ClockOutputsToText(int64_t mask) { return MaskToNames(mask, kClockOutputs, QStringLiteral(";")); }
 QString CouplingsToText(int64_t mask) { return MaskToNames(mask, kCouplings, QStringLiteral(";")); }

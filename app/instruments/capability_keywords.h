@@ -40,7 +40,6 @@ int64_t ParseClockSources(const QString& text);
 int64_t ParseClockOutputs(const QString& text);
 int64_t ParseCouplings(const QString& text);
 QString MeasuringModesToText(int64_t mask);
-QString ResolutionModesToText(int64_t mask);
 QString ClockSourcesToText(int64_t mask);
 QString ClockOutputsToText(int64_t mask);
 QString CouplingsToText(int64_t mask);

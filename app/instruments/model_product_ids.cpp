@@ -29,17 +29,7 @@ TScopeType ScopeTypeOfProductID(int32_t productID) {
   return stNone;
 }
 
-TScopeType ScopeTypeOfHardwareID(int32_t hardwareID, int32_t vendorID) {
-  for (int32_t t = stNone + 1; t <= kScopeTypeLast; ++t)
-    if (kModelIDs[t].hardwareID == hardwareID && kModelIDs[t].vendorID == vendorID) return TScopeType(t);
-  return ScopeTypeOfProductID(hardwareID);
-}
-
 int32_t HardwareIDOfProductID(int32_t productID) { return kModelIDs[ScopeTypeOfProductID(productID)].hardwareID; }
-
-bool SameHardwareID(int32_t productIDA, int32_t productIDB) {
-  return HardwareIDOfProductID(productIDA) == HardwareIDOfProductID(productIDB);
-}
 
 bool ClassicCouplingSameGroup(uint32_t productIDA, uint32_t productIDB) {
   if (productIDA == 0 || productIDB == 0) return false;

@@ -10,11 +10,8 @@
 int32_t ProductIDOfScopeType(int32_t scopeType);
 // The first model with this product ID; stNone when there is none (and for 0).
 TScopeType ScopeTypeOfProductID(int32_t productID);
-// The first model with this hardware product ID and vendor ID, else ScopeTypeOfProductID.
-TScopeType ScopeTypeOfHardwareID(int32_t hardwareID, int32_t vendorID);
 // 0 when the product ID is of no model.
 int32_t HardwareIDOfProductID(int32_t productID);
-bool SameHardwareID(int32_t productIDA, int32_t productIDB);
 // Both product IDs are one product or models of one hardware group; two different product IDs of
 // no model are in no common group.
 bool ClassicCouplingSameGroup(uint32_t productIDA, uint32_t productIDB);

@@ -167,10 +167,3 @@ void VerifySampleFrequencies(QList<int64_t>& frequencies, const TClockRequest& r
     frequency = ReachableFrequency(clock, frequency);
   }
 }
-
-QList<int64_t> BuildSampleFrequencyList(int64_t highest, const TClockRequest& request) {
-  QList<int64_t> list = SampleFrequencyListCandidates(highest);
-  VerifySampleFrequencies(list, request);
-  list.erase(std::unique(list.begin(), list.end()), list.end());
-  return list;
-}

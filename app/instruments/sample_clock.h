@@ -57,5 +57,3 @@ int64_t HighestFrequency(const TClockRequest& request, int64_t resolution);
 int64_t SelectAutoResolution(const TClockRequest& request, int64_t frequency);
 // Moves each frequency onto what its resolution reaches.
 void VerifySampleFrequencies(QList<int64_t>& frequencies, const TClockRequest& request);
-// The selectable frequencies below the highest, reachable and without repeats, highest first.
-QList<int64_t> BuildSampleFrequencyList(int64_t highest, const TClockRequest& request);

@@ -120,8 +120,6 @@ int64_t TValidHW::DefaultResolution() const {
   return resolutions.isEmpty() ? 12 : resolutions.value(FLimits.byResolutionIndexDefault, resolutions.first());
 }
 
-TCouplingUnit TValidHW::UnitOfCoupling(int64_t coupling) const { return CouplingUnitOf(coupling); }
-
 void TValidHW::InitValues(int32_t index) {
   TSettingsTable& t = *FTable;
   t.ResetIndex(index);

@@ -239,7 +239,6 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
   void MirrorToChannels(TSettingsGroupEx level);
   void SetMaskBit(THWTR kind, TSettingsGroupEx level, int32_t index, TSettingIndex setting, bool on);
   int64_t SourceBitOf(int32_t index) const;
-  TCouplingUnit UnitOfCoupling(int64_t coupling) const;
   double RangeVolts(TSettingsGroupEx level, int32_t channel) const;
   TChannelTriggerSettingsRec* TriggerMemory(int32_t channel, int64_t coupling, int64_t kind);
   void SaveTriggerMemory(int32_t channel, int64_t coupling, int64_t kind);

@@ -23,10 +23,6 @@ void TCustomDeviceOpener::DoItemAdded(TCustomDeviceList* /*sender*/, TCustomDevi
   if (!deviceItem->IsOpen() && AllowOpen(deviceItem)) deviceItem->Open();
 }
 
-void TDeviceOpenerList::OpenAll() {
-  for (int32_t i = 0; i < Count(); ++i) Item(i)->OpenAllAllowed();
-}
-
 TDeviceOpenerList& DeviceOpeners() {
   static TDeviceOpenerList openers;
   return openers;

@@ -28,7 +28,6 @@ class TCustomDeviceOpener : public TComponent {
 class TDeviceOpenerList : public TComponentListEx<TCustomDeviceOpener> {
  public:
   TDeviceOpenerList() : TComponentListEx(true) {}
-  void OpenAll();
 };
 
 // The application's openers, made on first use.

@@ -45,8 +45,6 @@ TProgressForm::~TProgressForm() {
   if (FModal) ShowModalEnd();
 }
 
-IProgress* TProgressForm::Progress() const { return FProgress; }
-
 void TProgressForm::SetProgress(IProgress* value) {
   if (FProgress) {
     UnsubscribeProgress(FProgress);
@@ -128,8 +126,6 @@ void TProgressForm::Progressing() {
   FPreviousMsgProcessing = now;
   if (FAborting) throw EAbort();
 }
-
-void TProgressForm::ProgressNotify(IInterface* /*sender*/) { Progressing(); }
 
 void TProgressForm::closeEvent(QCloseEvent* event) {
   if (FButtonType != pbNone) FAborting = true;

@@ -43,7 +43,6 @@ class TProgressForm : public QDialog {
   QPushButton* btnCancel;
 
   bool Aborting() const { return FAborting; }
-  IProgress* Progress() const;
   void SetProgress(IProgress* value);
   TProgressDlgBtn ButtonType() const { return FButtonType; }
   void SetButtonType(TProgressDlgBtn value);
@@ -57,7 +56,6 @@ class TProgressForm : public QDialog {
   // Repaints and handles pending events at most every 40 ms; raises EAbort once after a press or
   // a quit request.
   void Progressing();
-  void ProgressNotify(IInterface* sender);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

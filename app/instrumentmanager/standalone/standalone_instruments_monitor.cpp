@@ -196,10 +196,6 @@ QList<TStandaloneFolderClaim> TStandaloneInstrumentsMonitor::ClaimsOfOthers(TSta
   return claims;
 }
 
-bool TStandaloneInstrumentsMonitor::IsValidInstrumentName(const QString& name) const {
-  return IsValidStandaloneFileName(name);
-}
-
 bool TStandaloneInstrumentsMonitor::IsUniqueInstrumentName(TStandaloneInstrument* instrument, const QString& name) {
   return IsUniqueStandaloneInstrumentName(ClaimsOfOthers(instrument), name,
                                           FolderUnder(instrument, instrument->MeasurementsPath(), name));
@@ -392,12 +388,6 @@ void TStandaloneInstrumentsMonitor::DoDownloadSetfile(TStandaloneInstrument* ins
 
 void TStandaloneInstrumentsMonitor::DoOpenAsInstrument(TStandaloneInstrument* instrument) {
   if (FOnOpenAsInstrument) FOnOpenAsInstrument(instrument);
-}
-
-void TStandaloneInstrumentsMonitor::KickInstruments() {
-  for (int32_t i = 0; i < GetInstrumentsCount(); ++i)
-    if (TStandaloneInstrument* instrument = InstrumentAt(i); instrument && instrument->KickRequested())
-      instrument->Kick(skrIdle);
 }
 
 // ---- Persistence

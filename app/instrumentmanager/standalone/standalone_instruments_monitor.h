@@ -75,13 +75,10 @@ class TStandaloneInstrumentsMonitor : public TKxObjectEx,
   void SetMeasurementsPath(const QString& value);
   QString MeasurementsFullPathOf(const QString& path) const;
 
-  bool IsValidInstrumentName(const QString& name) const;
   bool IsUniqueInstrumentName(TStandaloneInstrument* instrument, const QString& name);
   bool CanFireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event) const;
   // The monitor's own actions for the event.
   void FireMonitorEvent(TStandaloneInstrumentEvent event, IInterface* context);
-  // The deferred checks of every instrument that asked for one.
-  void KickInstruments();
 
   // TStandaloneInstrumentHost
   TStandaloneTaskPools& TaskPools() override { return *FPools; }

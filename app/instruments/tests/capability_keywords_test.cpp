@@ -43,7 +43,6 @@ TEST(CapabilityKeywords, SetsAreWrittenInBitOrder) {
   EXPECT_EQ(TriggerOutputEventsToText(0x18), "OSCILLOSCOPE_RUNNING;OSCILLOSCOPE_TRIGGERED");
   EXPECT_EQ(CouplingsToText(0x13), "DCV;ACV;OHM");
   EXPECT_EQ(MeasuringModesToText(3), "STREAM;BLOCK");
-  EXPECT_EQ(ResolutionModesToText(5), "FIXED;AUTOALL");
   EXPECT_EQ(ClockSourcesToText(0), "");
   EXPECT_EQ(ClockOutputsToText(6), "SAMPLE;FIXED");
 }

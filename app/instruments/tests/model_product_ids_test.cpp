@@ -11,24 +11,11 @@ TEST(ModelProductIDs, ProductAndHardwareIDsFindTheirModels) {
   EXPECT_EQ(ScopeTypeOfProductID(43), stZRM5004D);
   EXPECT_EQ(ScopeTypeOfProductID(0), stNone);  // no model matches a missing product ID
   EXPECT_EQ(ScopeTypeOfProductID(99), stNone);
-  struct Case {
-    int32_t hardwareID, vendorID;
-    TScopeType type;
-  };
-  const Case cases[] = {
-      {20, 1, stZRM5004D}, {20, 2, stQV4D}, {13, 32, stPellorin3},
-      {17, 64, stM8834},   {99, 2, stNone}, {42, 7, stZRM5004},  // no hardware row: the product ID decides
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(ScopeTypeOfHardwareID(c.hardwareID, c.vendorID), c.type) << c.hardwareID << "/" << c.vendorID;
   EXPECT_EQ(ProductIDOfScopeType(stZRM5004), 42);
   EXPECT_EQ(ProductIDOfScopeType(stQV805), 0);
   EXPECT_EQ(ProductIDOfScopeType(200), 0);
   EXPECT_EQ(HardwareIDOfProductID(43), 20);
   EXPECT_EQ(HardwareIDOfProductID(5), 0);
-  EXPECT_TRUE(SameHardwareID(42, 15));
-  EXPECT_FALSE(SameHardwareID(20, 39));
-  EXPECT_TRUE(SameHardwareID(5, 6));
   // Matching instruments by group: a product of no model is in no group, not in one with every other.
   EXPECT_TRUE(ClassicCouplingSameGroup(42, 15));
   EXPECT_FALSE(ClassicCouplingSameGroup(20, 39));

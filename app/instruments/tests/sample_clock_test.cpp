@@ -142,11 +142,6 @@ TEST(SampleClock, FixedResolutionsCapTheListWhereAutomaticOnesGoOn) {
   frequencies = {MHz(80), MHz(5)};
   VerifySampleFrequencies(frequencies, {limits, mmBlock, kResolutionAutoAll, 14, 2, 0x1});
   EXPECT_EQ(frequencies.first(), MHz(100));  // 8 bits: the main clock undivided
-
-  const QList<int64_t> list = BuildSampleFrequencyList(MHz(10), {limits, mmBlock, kResolutionFixed, 14, 2, 0x1});
-  EXPECT_EQ(list.first(), MHz(10));
-  EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end());
-  EXPECT_TRUE(std::is_sorted(list.rbegin(), list.rend()));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(DeviceOpeners, APlainOpenerOpensAnAddedItemAtOnceAndJoinsTheOpenerList) {
   later->FailOpen = true;
   list.Add(later);
   later->FailOpen = false;
-  DeviceOpeners().OpenAll();
+  opener->OpenAllAllowed();
   EXPECT_TRUE(later->IsOpen());
   TCustomDeviceOpener* raw = opener.get();
   opener.reset();
