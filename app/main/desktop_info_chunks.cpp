@@ -67,12 +67,6 @@ void LoadDesktopFileInfoEx(TDesktopFileInfoEx& info, TIFFStream* iff, PChunkItem
   }
 }
 
-QByteArray DesktopImageData(const TDesktopFileInfoEx& info, uint16_t languageID) {
-  if (!info.Image) return {};
-  if (const QByteArray* data = info.Image->Item(languageID)) return *data;
-  return info.Image->Count() > 0 ? *info.Image->Object(0) : QByteArray();
-}
-
 void SaveDesktopFileInfoEx(const TDesktopFileInfoEx& info, TIFFStream* iff, PChunkItem desk) {
   if (!iff || !desk) return;
   for (auto& [type, text] : Texts(const_cast<TDesktopFileInfoEx&>(info)))

@@ -29,5 +29,3 @@ void ClearDesktopFileInfoEx(TDesktopFileInfoEx& info);
 void LoadDesktopFileInfoEx(TDesktopFileInfoEx& info, TIFFStream* iff, PChunkItem desk);
 // Writes what the record holds, replacing chunks of the same kind.
 void SaveDesktopFileInfoEx(const TDesktopFileInfoEx& info, TIFFStream* iff, PChunkItem desk);
-// The desktop's picture in the language, else its first picture; empty without any.
-QByteArray DesktopImageData(const TDesktopFileInfoEx& info, uint16_t languageID);

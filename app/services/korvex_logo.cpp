@@ -41,11 +41,6 @@ TKorvexLogo::TKorvexLogo(QWidget* parent) : QWidget(parent), FURLWebsite(UIStrin
   setAutoFillBackground(false);
 }
 
-void TKorvexLogo::SetLogoMargin(int32_t value) {
-  FLogoMargin = value;
-  update();
-}
-
 void TKorvexLogo::SetLogoHeight(int32_t value) {
   const int32_t height = FittingLogoHeight(value);
   if (height == FLogoHeight) return;

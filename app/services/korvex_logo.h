@@ -11,7 +11,6 @@ class TKorvexLogo : public QWidget {
   explicit TKorvexLogo(QWidget* parent = nullptr);
 
   int32_t LogoMargin() const { return FLogoMargin; }
-  void SetLogoMargin(int32_t value);
   // The picture's height: the largest of 16, 24, .. 56, 96 not above the value, above 96 the
   // value down to a multiple of 8 (the 96 picture scaled), below 16 no logo.
   int32_t LogoHeight() const { return FLogoHeight; }

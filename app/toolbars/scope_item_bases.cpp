@@ -33,12 +33,6 @@ QString EngText(double value) { return FloatToEngString(value, 6, 3, 0); }
 
 TCustomLabelItemScopeNext::TCustomLabelItemScopeNext(QObject* owner) : TCustomLabelItemScope(owner) {}
 
-void TCustomLabelItemScopeNext::ShowWhenNativelyReadable(std::initializer_list<TSettingIndex> settings) {
-  bool readable = true;
-  for (TSettingIndex setting : settings) readable = readable && Next().NativeReadable(setting);
-  setVisible(!Next().Get() || readable);
-}
-
 void TCustomLabelItemScopeNext::ShowValue(const QString& name, const QString& value, const QString& caption) {
   setText(caption);
   setToolTip(name + QStringLiteral(": ") + value);

@@ -58,8 +58,6 @@ class TCustomLabelItemScopeNext : public TCustomLabelItemScope, public TScopeNex
 
  protected:
   void ObjectGone() override { SetScopeHW(nullptr); }
-  // Visible when the native read mask has every one of the settings; unbound items stay visible.
-  void ShowWhenNativelyReadable(std::initializer_list<TSettingIndex> settings);
   // The caption and the hint "name: value".
   void ShowValue(const QString& name, const QString& value, const QString& caption);
 };

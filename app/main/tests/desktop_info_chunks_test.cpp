@@ -38,7 +38,7 @@ TEST(DesktopInfoChunks, WhatIsWrittenReadsBack) {
   EXPECT_FALSE(read.URL);
   ASSERT_TRUE(read.Image);
   EXPECT_EQ(read.Image->Count(), 1);
-  EXPECT_EQ(DesktopImageData(read, 1031), QByteArray("\x89PNG-en", 7));
+  EXPECT_EQ(*read.Image->Object(0), QByteArray("\x89PNG-en", 7));
   EXPECT_TRUE(read.bDiffInputsRequired);
   EXPECT_TRUE(read.bAskLoadIDX);
   EXPECT_EQ(read.sINI, written.sINI);

@@ -23,5 +23,3 @@ void TStatusBarNotice::Show(const QString& text) {
 }
 
 void TStatusBarNotice::Hide() { delete FLabel.data(); }
-
-QString TStatusBarNotice::Text() const { return FLabel ? FLabel->text() : QString(); }

@@ -17,8 +17,6 @@ class TStatusBarNotice {
 
   void Show(const QString& text);
   void Hide();
-  // The text shown now; empty while nothing is shown.
-  QString Text() const;
 
  private:
   QPointer<QLabel> FLabel;

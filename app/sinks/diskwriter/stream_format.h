@@ -71,7 +71,6 @@ class TCustomStreamFormat {
 
   bool GetUseTemporaryFile() const;
   QString TemporaryFileName(const QString& wsFileName) const;
-  QString FinalFileName(const QString& wsFileName) const;
 
  protected:
   void SetMaxSourcesPerFile(int32_t value);

@@ -107,19 +107,9 @@ void TAnameter::SetMinMaxValue(double dMin, double dMax) {
   UpdatePosition();
 }
 
-void TAnameter::SetMinValue(double x) { SetMinMaxValue(x, x == FMaxValue ? FMaxValue + kEmptyRangeWidth : FMaxValue); }
-
-void TAnameter::SetMaxValue(double x) { SetMinMaxValue(x == FMinValue ? FMinValue - kEmptyRangeWidth : FMinValue, x); }
-
 void TAnameter::SetAutoPrefix(bool b) {
   if (b == FAutoPrefix) return;
   FAutoPrefix = b;
-  UpdatePosition();
-}
-
-void TAnameter::SetAutoPrefixUnit(bool b) {
-  if (b == FAutoPrefixUnit) return;
-  FAutoPrefixUnit = b;
   UpdatePosition();
 }
 
@@ -159,10 +149,6 @@ void TAnameter::SetValueUnit(const QString& u) {
   FValueUnit = u;
   RedrawBackground();
   update();
-}
-
-void TAnameter::SetValueUnitPlace(double x) {
-  FValueUnitPlace = (x < 0 || x >= 2 * kPi || std::isnan(x)) ? FStartAngle + FMeterAngle / 2 : x;
 }
 
 void TAnameter::SetLineColor(TColor c) {

@@ -37,14 +37,11 @@ class TAnameter : public QWidget {
   void SetValue(double x);
   double MinValue() const { return FMinValue; }
   double MaxValue() const { return FMaxValue; }
-  void SetMinValue(double x);
-  void SetMaxValue(double x);
   // An empty range is accepted; the needle then stands on the first label.
   void SetMinMaxValue(double dMin, double dMax);
   bool AutoPrefix() const { return FAutoPrefix; }
   void SetAutoPrefix(bool b);
   bool AutoPrefixUnit() const { return FAutoPrefixUnit; }
-  void SetAutoPrefixUnit(bool b);
   double StartAngle() const { return FStartAngle; }
   double MeterAngle() const { return FMeterAngle; }
   // Out-of-range starts become 3 pi/2 and out-of-range sweeps pi/2.
@@ -57,7 +54,6 @@ class TAnameter : public QWidget {
   void SetValueUnit(const QString& u);
   const QString& ValueUnitPrefix() const { return FValueUnitPrefix; }
   double ValueUnitPlace() const { return FValueUnitPlace; }
-  void SetValueUnitPlace(double x);
   TColor LineColor() const { return FLineColor; }
   void SetLineColor(TColor c);
   TColor BackgroundColor() const { return FBackgroundColor; }
