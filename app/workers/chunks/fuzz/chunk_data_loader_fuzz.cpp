@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,8 +37,19 @@ void ReadValues(const TKXDataPtr& data) {
     const ComPtr<IArrayNew> array = d->GetArray();
     if (!numeric || !array) continue;
     const int64_t low = array->GetLow(), high = array->GetHigh();
-    for (int64_t i = low; i <= high && i < low + kValuesRead; ++i) numeric->GetValue(i);
-    for (int64_t i = std::max(low, high - kValuesRead); i <= high; ++i) numeric->GetValue(i);
+    if (high < low) continue;
+    // A stored set may lie anywhere in the index range, up to its ends: no index is stepped past
+    // them.
+    const bool small = uint64_t(high) - uint64_t(low) < uint64_t(kValuesRead);
+    const int64_t firstEnd = small ? high : low + kValuesRead;
+    for (int64_t i = low;; ++i) {
+      numeric->GetValue(i);
+      if (i == firstEnd) break;
+    }
+    for (int64_t i = small ? low : high - kValuesRead;; ++i) {
+      numeric->GetValue(i);
+      if (i == high) break;
+    }
   }
 }
 
