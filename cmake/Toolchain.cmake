@@ -51,5 +51,8 @@ if(LUMETRA_FUZZ)
   # Undefined behaviour ends the run like a memory error, so the fuzzer keeps the input.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
+  # libFuzzer's own convention: limits that the program trusts by design (a stored record length
+  # without its samples) are lowered under it, below the fuzzer's 2 GB memory limit.
+  add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 endif()

@@ -29,8 +29,14 @@ constexpr uint32_t kNoDataResult = 0x1000;
 constexpr uint32_t kDefaultProtectionKind = 0x2;
 // Samples are checked for their storage type this many bytes at a time.
 constexpr int64_t kCheckBlockBytes = 32768;
-// A stored record length is trusted only up to this many bytes of samples.
+// A stored record length is trusted only up to this many bytes of samples. A record saved
+// without its samples keeps its length as a setting, so a small file may ask for that much; the
+// fuzzing build asks for less than the fuzzer's memory limit.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int64_t kMaxLoadedSampleBytes = int64_t(256) << 20;
+#else
 constexpr int64_t kMaxLoadedSampleBytes = int64_t(16) << 30;
+#endif
 constexpr double kMaxLegacyDays = 3650000;
 
 const TFourChars kFmt{"FMT "}, kData{"DATA"}, kCipherData{"CDAT"}, kKey{"KEY "}, kProtection{"DAPK"}, kTimeText{"TIMS"},
