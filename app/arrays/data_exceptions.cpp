@@ -44,8 +44,6 @@ EKXDUnsupportedInputDataType::EKXDUnsupportedInputDataType(const TKxElementTypeI
 
 EKXDUnsupportedOutputDataType::EKXDUnsupportedOutputDataType(TKXVarType dataType, const TKxRecordInfo* recordInfo)
     : EKXDUnsupportedDataType("Unsupported output data type: %1.", dataType, recordInfo) {}
-EKXDUnsupportedOutputDataType::EKXDUnsupportedOutputDataType(const TKxElementTypeInfo* typeInfo)
-    : EKXDUnsupportedDataType("Unsupported output data type: %1.", typeInfo) {}
 
 namespace {
 const char* const kCombinationFormat = "Unsupported combination of input and output data types: %1 -> %2.";

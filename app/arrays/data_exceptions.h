@@ -86,7 +86,6 @@ class EKXDUnsupportedInputDataType : public EKXDUnsupportedDataType {
 class EKXDUnsupportedOutputDataType : public EKXDUnsupportedDataType {
  public:
   EKXDUnsupportedOutputDataType(TKXVarType dataType, const TKxRecordInfo* recordInfo);
-  explicit EKXDUnsupportedOutputDataType(const TKxElementTypeInfo* typeInfo);
 };
 
 class EKXDUnsupportedInputOutputDataTypeCombination : public EKXDUnsupportedDataType {

@@ -200,11 +200,6 @@ TReply SendParamsToInstance(const QString& name, const QStringList& params, int6
   return SendParams(name, params, result, QDeadlineTimer(kAnswerWaitMs));
 }
 
-TReply AskInstanceToRaise(const QString& name) {
-  int64_t result = 0;
-  return Exchange(name, kCommandRaise, 0, {}, result, QDeadlineTimer(kAnswerWaitMs));
-}
-
 TGuardResult CheckPreviousInstance(const QString& name, const QStringList& params, TInstanceServer& server) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     {

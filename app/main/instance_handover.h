@@ -79,8 +79,6 @@ inline bool Answered(TReply reply) { return reply == TReply::Answered; }
 // The parameters (without the program path) joined, each followed by CR LF, as kind 0; with no
 // parameters nothing is sent and the result is 1.
 TReply SendParamsToInstance(const QString& name, const QStringList& params, int64_t& result);
-// Asks the instance to restore and raise its window.
-TReply AskInstanceToRaise(const QString& name);
 
 enum class TGuardResult : uint8_t {
   Primary,     // this start listens now (or could not, and runs alone)

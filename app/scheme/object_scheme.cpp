@@ -107,10 +107,6 @@ void TObjectScheme::ObjectChanged(IInterface* source, uint32_t changes) {
   update();
 }
 
-TObjectShape* TObjectScheme::GetShapes(int32_t index) const {
-  return index >= 0 && index < FObjectShapes->Count() ? FObjectShapes->Get(index) : nullptr;
-}
-
 TSchemeShapes& TObjectScheme::Shapes() const {
   TSchemeShapes& shapes = *FObjectShapes;
   if (shapes.Metrics.TextHeight == 0) {

@@ -69,8 +69,6 @@ class TObjectScheme : public QWidget {
   ComPtr<IInterface> GetObject(int32_t index) const;
   int32_t IndexOf(IInterface* object) const;
 
-  // The shape of object index, in step with the graph; none outside the list.
-  TObjectShape* GetShapes(int32_t index) const;
   // The model brought up to date as the next paint would: metrics, pins and levels.
   TSchemeShapes& Shapes() const;
 

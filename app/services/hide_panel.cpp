@@ -179,12 +179,6 @@ void THidePanel::SetBarPosition(TBarPosition value) {
   UpdateBar();
 }
 
-void THidePanel::SetBevelWidth(int32_t value) {
-  FBevelWidth = value;
-  UpdateBar();
-  update();
-}
-
 void THidePanel::DoMinimize() {
   if (OnMinimize) OnMinimize(this);
 }
@@ -199,24 +193,24 @@ void THidePanel::UpdateArrow() { FTopPanel->SetArrowDirection(BarArrow(FOrientat
 void THidePanel::UpdateBar() {
   const Qt::Edge edge = BarEdge(FOrientation, FBarPosition);
   FTopPanel->SetAlign(edge);
-  const QRect inside = rect().adjusted(FBevelWidth, FBevelWidth, -FBevelWidth, -FBevelWidth);
-  QMargins margins(FBevelWidth, FBevelWidth, FBevelWidth, FBevelWidth);
+  const QRect inside = rect().adjusted(kBevelWidth, kBevelWidth, -kBevelWidth, -kBevelWidth);
+  QMargins margins(kBevelWidth, kBevelWidth, kBevelWidth, kBevelWidth);
   switch (edge) {
     case Qt::LeftEdge:
       FTopPanel->setGeometry(inside.left(), inside.top(), FMinSize, inside.height());
-      margins.setLeft(FBevelWidth + FMinSize);
+      margins.setLeft(kBevelWidth + FMinSize);
       break;
     case Qt::RightEdge:
       FTopPanel->setGeometry(inside.right() + 1 - FMinSize, inside.top(), FMinSize, inside.height());
-      margins.setRight(FBevelWidth + FMinSize);
+      margins.setRight(kBevelWidth + FMinSize);
       break;
     case Qt::TopEdge:
       FTopPanel->setGeometry(inside.left(), inside.top(), inside.width(), FMinSize);
-      margins.setTop(FBevelWidth + FMinSize);
+      margins.setTop(kBevelWidth + FMinSize);
       break;
     case Qt::BottomEdge:
       FTopPanel->setGeometry(inside.left(), inside.bottom() + 1 - FMinSize, inside.width(), FMinSize);
-      margins.setBottom(FBevelWidth + FMinSize);
+      margins.setBottom(kBevelWidth + FMinSize);
       break;
   }
   setContentsMargins(margins);
@@ -229,10 +223,9 @@ void THidePanel::resizeEvent(QResizeEvent* event) {
 }
 
 void THidePanel::paintEvent(QPaintEvent*) {
-  if (FBevelWidth <= 0) return;
   QPainter painter(this);
   const QPalette& colors = palette();
-  for (int i = 0; i < FBevelWidth; ++i) {
+  for (int i = 0; i < kBevelWidth; ++i) {
     const QRect frame = rect().adjusted(i, i, -i - 1, -i - 1);
     painter.setPen(colors.color(QPalette::Light));
     painter.drawLine(frame.topLeft(), frame.topRight());

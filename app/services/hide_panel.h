@@ -95,8 +95,7 @@ class THidePanel : public QWidget {
   bool ShowBarOnBar() const { return FTopPanel->ShowBar(); }
   void SetShowBarOnBar(bool value) { FTopPanel->SetShowBar(value); }
   // The raised frame around the panel, counted twice in the folded size.
-  int32_t BevelWidth() const { return FBevelWidth; }
-  void SetBevelWidth(int32_t value);
+  int32_t BevelWidth() const { return kBevelWidth; }
 
   std::function<void(THidePanel*sender)> OnMinimize, OnMaximize;
 
@@ -108,7 +107,7 @@ class THidePanel : public QWidget {
 
  private:
   int32_t CurrentSize() const { return FOrientation == ooVertical ? width() : height(); }
-  int32_t FoldedSize() const { return 2 * FBevelWidth + FMinSize; }
+  int32_t FoldedSize() const { return 2 * kBevelWidth + FMinSize; }
   void ApplySize(int32_t size);
   void SetFixedSize(int32_t size);
   void ClearSizeLimits();
@@ -122,5 +121,5 @@ class THidePanel : public QWidget {
   bool FAllowSizing = true;
   TObjectOrientation FOrientation = ooVertical;
   TBarPosition FBarPosition = bpLeftOrTop;
-  int32_t FBevelWidth = 1;
+  static constexpr int32_t kBevelWidth = 1;
 };

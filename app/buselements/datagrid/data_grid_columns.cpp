@@ -237,12 +237,6 @@ void TDataGridRows::AppendCellText(QString& text, int64_t position, int32_t colu
     AppendCellTextOfStored(text, FOrder[size_t(position)], column);
 }
 
-QString TDataGridRows::CellTextOfStored(uint32_t storeIndex, int32_t column) const {
-  QString text;
-  AppendCellTextOfStored(text, storeIndex, column);
-  return text;
-}
-
 void TDataGridRows::AppendCellTextOfStored(QString& text, uint32_t storeIndex, int32_t column) const {
   if (column < 0 || column >= ColumnCount()) return;
   const TColumnFunction& function = FColumns[size_t(column)];

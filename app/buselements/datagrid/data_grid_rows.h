@@ -86,7 +86,6 @@ class TDataGridRows {
   // The new rows are appended to the present order from *firstNew on (without collecting, the
   // source's old rows went first); rows merged into are not among them.
   bool Add(const TKXDataPtr& data, uint64_t sourceId, int64_t* firstNew = nullptr);
-  void AddEmptyLine();
   // Removes the source's elements (every element for source 0) of the rows that overlap
   // begin..end (and have the time stamp unless it is 0); rows left without elements go.
   void ClearRange(uint64_t sourceId, int64_t timeStamp, double begin, double end);
@@ -146,7 +145,6 @@ class TDataGridRows {
 
   // Cell content, made from the row each time (empty for no column).
   QString CellText(int64_t position, int32_t column) const;
-  QString CellTextOfStored(uint32_t storeIndex, int32_t column) const;
   // The same appended to text, which keeps its buffer: a search reads every cell.
   void AppendCellText(QString& text, int64_t position, int32_t column) const;
   void AppendCellTextOfStored(QString& text, uint32_t storeIndex, int32_t column) const;

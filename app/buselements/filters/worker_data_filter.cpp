@@ -10,8 +10,6 @@ TWorkerDataFilter::TWorkerDataFilter() : FWorkerSelector(NewData<TWorkerSelector
 
 TWorkerDataFilter::~TWorkerDataFilter() = default;
 
-ComPtr<IElementFilter> TWorkerDataFilter::ElementFilter() const { return FWorkerSelector->ElementFilter(); }
-
 void TWorkerDataFilter::SetElementFilter(const ComPtr<IElementFilter>& AFilter) {
   FWorkerSelector->SetElementFilter(AFilter);
 }

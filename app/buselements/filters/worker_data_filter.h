@@ -14,7 +14,6 @@ class TWorkerDataFilter : public TKXDataWorkerSIMO {
   TWorkerDataFilter();
   ~TWorkerDataFilter() override;
 
-  ComPtr<IElementFilter> ElementFilter() const;
   void SetElementFilter(const ComPtr<IElementFilter>& AFilter);
   void SetOnElementFilterChanged(TOnElementFilterChanged AHandler) { FOnElementFilterChanged = std::move(AHandler); }
 

@@ -14,8 +14,6 @@ TWorkerJ1939::TWorkerJ1939()
 
 TWorkerJ1939::~TWorkerJ1939() = default;
 
-bool TWorkerJ1939::FullCheck() const { return FElementFilterPGN->FullCheck(); }
-
 void TWorkerJ1939::SetFullCheck(bool value) { FElementFilterPGN->SetFullCheck(value); }
 
 int32_t TWorkerJ1939::SPNCount() const {

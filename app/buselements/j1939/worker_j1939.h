@@ -18,7 +18,6 @@ class TWorkerJ1939 : public TKXDataWorkerSIMO {
   TWorkerJ1939();
   ~TWorkerJ1939() override;
 
-  bool FullCheck() const;
   void SetFullCheck(bool value);
   int32_t PGNCount() const { return int32_t(FPGNs.size()); }
   int32_t SPNCount() const;

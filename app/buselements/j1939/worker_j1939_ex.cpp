@@ -81,8 +81,6 @@ void TWorkerJ1939Ex::GetOutputPGNAndSPN(int32_t AOutputIndex, uint32_t& dwPGN, u
   FWrkJ1939->GetOutputPGNAndSPN(AOutputIndex, dwPGN, dwSPN);
 }
 
-uint32_t TWorkerJ1939Ex::GetPGN(int32_t nIndex) const { return FWrkJ1939->GetPGN(nIndex); }
-
 void TWorkerJ1939Ex::InvalidateCache() {
   TKXDataWorkerSIMO::InvalidateCache();
   FWrkFilterValidExtendedCAN->InvalidateCache();

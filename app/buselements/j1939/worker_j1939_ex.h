@@ -27,7 +27,6 @@ class TWorkerJ1939Ex : public TKXDataWorkerSIMO {
   int32_t RemoveOutputValue(uint32_t dwPGN, uint32_t dwSPN);
   void Clear();
   void GetOutputPGNAndSPN(int32_t AOutputIndex, uint32_t& dwPGN, uint32_t& dwSPN) const;
-  uint32_t GetPGN(int32_t nIndex) const;
 
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult(int32_t nOutputIndex) override;

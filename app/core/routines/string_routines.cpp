@@ -89,18 +89,6 @@ bool SplitAt(const QString& s, QString& left, QString& right, const QString& sub
   return true;
 }
 
-bool SplitAt(const QByteArray& s, QByteArray& left, QByteArray& right, const QByteArray& sub) {
-  const qsizetype at = sub.isEmpty() ? -1 : s.indexOf(sub);
-  if (at < 0) {
-    left = s;
-    right.clear();
-    return false;
-  }
-  left = s.left(at);
-  right = s.mid(at + sub.size());
-  return true;
-}
-
 void AppendWithSeparator(QString& dest, const QString& s, const QString& separator) {
   dest = dest.isEmpty() ? s : dest + separator + s;
 }
@@ -196,10 +184,6 @@ bool ParseInteger(QString& s, int64_t& value, uint32_t flags) {
   return true;
 }
 
-bool IsEmptyStr(const QString& s) { return s.isEmpty(); }
-
-QString RemoveFirstChar(const QString& s) { return s.mid(1); }
-
 int32_t FindClosingParenthesis(const QByteArray& s, int32_t start) {
   int depth = 1;
   for (int32_t pos = std::max(start + 1, 1); pos <= int32_t(s.size()); ++pos) {
@@ -257,8 +241,6 @@ QString TruncateWithEllipsis(const QString& s, int32_t maxLen) {
   out.replace(out.size() - dots, dots, QString(dots, u'.'));
   return out;
 }
-
-void ExchangeStrings(QString& a, QString& b) { a.swap(b); }
 
 QString MaskedText(const QString& s) { return QString(s.size(), QChar(0x25CF)); }
 

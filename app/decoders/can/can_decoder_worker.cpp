@@ -83,16 +83,6 @@ const TPublishedClass* TWorkerCANDecoder::PublishedClass() const {
   return &cls;
 }
 
-TKXDataPtr TWorkerCANDecoder::Perform(const TKXDataPtr& AInput, double ABitRate, double ALevel, double AHysteresis) {
-  const ComPtr<TWorkerCANDecoder> worker = NewData<TWorkerCANDecoder>();
-  worker->SetBitRate(ABitRate);
-  if (!std::isnan(ALevel)) {
-    worker->SetAutoDetectLevels(false);
-    worker->SetLevels(ALevel, AHysteresis);
-  }
-  return worker->Process(AInput);
-}
-
 double TWorkerCANDecoder::Level() const { return FWorkerDetectLevels->MidLevel(); }
 double TWorkerCANDecoder::Hysteresis() const { return FWorkerDetectLevels->LevelDistance(); }
 

@@ -24,9 +24,6 @@ class TWorkerCANDecoder : public TKXDataWorkerSISO,
   ~TWorkerCANDecoder() override;
   const TPublishedClass* PublishedClass() const override;
 
-  // Level NaN: both automatic levels and the block's defaults stay.
-  static TKXDataPtr Perform(const TKXDataPtr& AInput, double ABitRate, double ALevel, double AHysteresis);
-
   double Level() const;
   double Hysteresis() const;
   bool AutoDetectLevels() const { return FAutoDetectLevels; }

@@ -107,10 +107,6 @@ TWorkerDecodeBitsCAN::TWorkerDecodeBitsCAN() {
   FPackRecordInfo = CanRecordInfo();
 }
 
-TKXDataPtr TWorkerDecodeBitsCAN::Perform(const TKXDataPtr& AInput) {
-  return NewData<TWorkerDecodeBitsCAN>()->Process(AInput);
-}
-
 TKXDataPtr TWorkerDecodeBitsCAN::GetEmptyResult() {
   const ComPtr<IKXDataFactory> sections = CreateDataFactory(CreateEmptyTypedData(vtSection32, 0));
   sections->SetBase(EmptyLinearData());

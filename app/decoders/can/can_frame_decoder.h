@@ -15,7 +15,6 @@ ComPtr<IArrayNew> NewCanMessages(int64_t ACount, int64_t ALow);
 class TWorkerDecodeBitsCAN : public TKXDataWorkerSISO {
  public:
   TWorkerDecodeBitsCAN();
-  static TKXDataPtr Perform(const TKXDataPtr& AInput);
 
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;

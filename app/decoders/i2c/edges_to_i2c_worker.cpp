@@ -54,15 +54,6 @@ ComPtr<IArrayNew> RangeOf(const TKxValues<T>& ABlock, int64_t AFirst, int64_t AC
 
 }  // namespace
 
-TKXDataPtr TWorkerEdgesToI2C::Perform(const TKXDataPtr& AClk, const TKXDataPtr& ASda) {
-  try {
-    const ComPtr<TWorkerEdgesToI2C> worker = NewData<TWorkerEdgesToI2C>();
-    return worker->Process({AClk, ASda});
-  } catch (...) {
-    return nullptr;
-  }
-}
-
 void TWorkerEdgesToI2C::SetIgnoreTenBitAddressing(bool value) {
   if (value == FIgnoreTenBitAddressing) return;
   FIgnoreTenBitAddressing = value;

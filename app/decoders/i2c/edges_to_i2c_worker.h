@@ -41,7 +41,6 @@ struct TCacheEdgesToI2C {
 class TWorkerEdgesToI2C : public TKXDataWorkerMISO {
  public:
   TWorkerEdgesToI2C() { FInputCount = 2; }
-  static TKXDataPtr Perform(const TKXDataPtr& AClk, const TKXDataPtr& ASda);
 
   bool IgnoreTenBitAddressing() const { return FIgnoreTenBitAddressing; }
   void SetIgnoreTenBitAddressing(bool value);

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -58,19 +59,11 @@ class TSystemActionSound : public TActionSound {
   std::unique_ptr<TWaveOutDevice> FDevice;
 };
 
-std::shared_ptr<TActionSound>& InstalledActionSound() {
-  static std::shared_ptr<TActionSound> sound = std::make_shared<TSystemActionSound>();
-  return sound;
-}
-
 }  // namespace
 
-TActionSound& ActionSound() { return *InstalledActionSound(); }
-
-std::shared_ptr<TActionSound> InstallActionSound(std::shared_ptr<TActionSound> sound) {
-  std::shared_ptr<TActionSound> previous = InstalledActionSound();
-  InstalledActionSound() = sound ? std::move(sound) : std::make_shared<TSystemActionSound>();
-  return previous;
+TActionSound& ActionSound() {
+  static TSystemActionSound sound;
+  return sound;
 }
 
 QStringList SoundFilenames(const QStringList& dataFolders) {

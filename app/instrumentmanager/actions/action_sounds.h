@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class TActionSound {
  public:
   virtual ~TActionSound() = default;
@@ -16,8 +14,6 @@ class TActionSound {
 };
 
 TActionSound& ActionSound();
-// Replaces the installed player (null brings back the system's); returns the previous one.
-std::shared_ptr<TActionSound> InstallActionSound(std::shared_ptr<TActionSound> sound);
 
 // The ".wav" files in "sounds" below each data folder and in its direct subfolders, sorted.
 QStringList SoundFilenames(const QStringList& dataFolders);

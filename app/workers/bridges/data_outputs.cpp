@@ -7,11 +7,6 @@
 
 namespace {
 
-TDataChunkLoader& ChunkLoader() {
-  static TDataChunkLoader loader = LoadIFFData;
-  return loader;
-}
-
 constexpr uint32_t kWithoutSampleData = 0x1000;
 
 struct THold {
@@ -21,8 +16,6 @@ struct THold {
 };
 
 }  // namespace
-
-void SetDataChunkLoader(TDataChunkLoader ALoader) { ChunkLoader() = std::move(ALoader); }
 
 bool TKXDataOutputBase::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == ISource2Internal::IID) return Provide<ISource2Internal>(this, obj);
@@ -54,8 +47,8 @@ void TKXDataOutputBase::SetNewData(TKXDataPtr AData) {
 uint32_t TKXDataOutputBase::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   uint32_t result = TCustomBaseOutput::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutSampleData);
   TKXDataPtr data;
-  if (!(dwOptions & kWithoutSampleData) && ChunkLoader()) {
-    data = ChunkLoader()(AIFF, AChunk);
+  if (!(dwOptions & kWithoutSampleData)) {
+    data = LoadIFFData(AIFF, AChunk);
     if (data) result &= ~kWithoutSampleData;
   }
   SetNewData(data);

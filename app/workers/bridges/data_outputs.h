@@ -7,13 +7,7 @@
 
 #include "workers/bridges/source2.h"
 
-#include <functional>
 #include <vector>
-
-// Reads the data set stored in a chunk (none when it holds none). Outputs restore their data with
-// the workers' chunk data loader unless another loader is set; null restores no data.
-using TDataChunkLoader = std::function<TKXDataPtr(TIFFStream* AStream, PChunkItem AChunk)>;
-void SetDataChunkLoader(TDataChunkLoader ALoader);
 
 class TKXDataOutputBase : public TCustomBaseOutput, public virtual ISource2Internal {
  public:
