@@ -37,6 +37,26 @@ ComPtr<IKxProperty> DemoProperty(IKxInterfaceItemList* items, const char* name) 
   return QueryAs<IKxProperty>(FindInterfaceItemOrByPropertyName(items, QString::fromLatin1(name)).get());
 }
 
+// Opens the thread's progress stack with root on top while it lives.
+class TThreadProgressRoot {
+ public:
+  explicit TThreadProgressRoot(IProgress* root) : FRoot(root) {
+    BeginThreadProgress();
+    GetThreadProgressStack()->Push(root);
+  }
+  ~TThreadProgressRoot() {
+    // The builds' own progresses left the stack as they were released.
+    const ComPtr<IProgressStack> stack = GetThreadProgressStack();
+    if (stack->Peek().get() == FRoot) stack->Pop();
+    EndThreadProgress();
+  }
+  TThreadProgressRoot(const TThreadProgressRoot&) = delete;
+  TThreadProgressRoot& operator=(const TThreadProgressRoot&) = delete;
+
+ private:
+  IProgress* FRoot;
+};
+
 std::optional<double> NumberOf(const ComPtr<IKxProperty>& property) {
   if (!property) return std::nullopt;
   bool ok = false;
@@ -166,10 +186,12 @@ void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender) {
   const bool haveAll = GetCachedQuickSetupIndex(all);
   const bool haveCompatible = GetCachedCompatibleIndex(active.get(), compatible);
   if (!haveAll || !haveCompatible) {
-    // Building an index reads every template file: the user sees the work going on.
+    // Building an index reads every template file: the user sees the work going on. The builds
+    // step a child of the top of the thread's progress stack for every folder they read.
     const ComPtr<IProgress> steps = NewChildProgress(nullptr);
     steps->SetCaption(UIString(KXID_BUILDING_THE_TEMPLATE_INDEX));
     steps->SetMax(int(!haveAll) + int(!haveCompatible));
+    const TThreadProgressRoot stacked(steps.get());
     TProgressForm progress(&form);
     progress.SetProgress(steps.get());
     progress.ShowModalBegin();

@@ -7,12 +7,20 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
+#include "coregui/uibase/progress.h"
 #include "generator/valid_fg.h"
+#include "instrumentmanager/dialogs/progress_form.h"
 #include "main/device_settings_loading.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/object_selection.h"
+#include "sinks/templates/load_template_form.h"
+#include "sinks/templates/quick_setup_index.h"
+
+#include <QProgressBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +100,52 @@ TEST_F(DeviceSettingsTest, GeneratorSettingsGoToTheGeneratorTheSwitchNames) {
   EXPECT_EQ(second->loaded.size(), 1);
   EXPECT_TRUE(Load(desktop, QStringLiteral("g2")));
   EXPECT_EQ(second->loaded.size(), 1) << "no generator 2: nothing is loaded";
+}
+
+// The values the bar of each progress window takes, from the moment it shows.
+class TProgressBarWatch : public QObject {
+ public:
+  TProgressBarWatch() { qApp->installEventFilter(this); }
+  ~TProgressBarWatch() override { qApp->removeEventFilter(this); }
+  std::vector<int> values;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* window = qobject_cast<TProgressForm*>(watched))
+        connect(window->pbProgressBar, &QProgressBar::valueChanged, this, [this](int v) { values.push_back(v); });
+    return false;
+  }
+};
+
+// Building the template index reads every folder of the templates: the bar moves as each one is
+// read, not only once the whole index stands.
+TEST_F(DeviceSettingsTest, TheTemplateIndexBarMovesWithEveryFolderRead) {
+  const QString templates = Path("data/templates");
+  const QStringList folders{"a", "b", "c", "d"};
+  for (const QString& folder : folders) WriteFile(templates + u'/' + folder + "/t.kxf", "x");
+  WriteFile(ConfigIni(), "[Paths]\nMeasurementTemplates=" + templates.toUtf8() + "\n");
+  Reset();
+  ClearQuickSetupIndexCache();
+  int templateWindows = 0;
+  presenter->OnDialog = [&templateWindows](QDialog& dialog) {
+    templateWindows += dynamic_cast<TLoadMeasurementTemplateForm*>(&dialog) != nullptr;
+    return false;
+  };
+  TProgressBarWatch watch;
+  AcLoadMeasurementTemplateExecute(*form, false);
+  presenter->OnDialog = nullptr;
+  ClearQuickSetupIndexCache();
+
+  EXPECT_EQ(templateWindows, 1);
+  ASSERT_FALSE(watch.values.empty()) << "no progress window";
+  const auto full = std::find(watch.values.begin(), watch.values.end(), TProgressForm::kBarMaximum);
+  ASSERT_NE(full, watch.values.end()) << "the bar never filled";
+  const std::vector<int> before(watch.values.begin(), full);
+  EXPECT_GE(std::count_if(before.begin(), before.end(), [](int v) { return v > 0; }), folders.size() - 1)
+      << "the bar moved only as a whole index was done";
+  EXPECT_TRUE(std::is_sorted(before.begin(), before.end()));
+  EXPECT_EQ(GetThreadProgressStack(), nullptr) << "the stack closes with the window";
 }
 
 // The generator makes the signal that the demo instrument showed, and the instrument follows it.
