@@ -5,7 +5,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t wanted < <(grep -v '^\s*#' "$here/debian-packages.txt" | grep -v '^\s*$')
 missing=()
 for pkg in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+  # A package whose triggers another install has just set off is installed all the same.
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -qE "install ok (installed|triggers-pending|triggers-awaited)"; then
     missing+=("$pkg")
   fi
 done
