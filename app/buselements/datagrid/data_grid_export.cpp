@@ -127,13 +127,6 @@ const std::vector<TGridExportFormatInfo>& GridExportFormats() {
   return formats;
 }
 
-QString GridExportDialogFilter() {
-  QString filter;
-  for (const TGridExportFormatInfo& info : GridExportFormats())
-    filter += QStringLiteral("%1 (*%2)|*%2|").arg(QLatin1String(info.Name), QLatin1String(info.Extension));
-  return filter;
-}
-
 QString GridExportFileName(const QString& chosen, TGridExportFormat format) {
   for (const TGridExportFormatInfo& info : GridExportFormats())
     if (info.Format == format) {

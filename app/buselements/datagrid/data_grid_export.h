@@ -24,8 +24,6 @@ struct TGridExportFormatInfo {
 };
 // In the order of the export dialog's filter.
 const std::vector<TGridExportFormatInfo>& GridExportFormats();
-// "name (*.ext)|*.ext|" per format.
-QString GridExportDialogFilter();
 // The chosen name with the format's extension, unless it ends in it already (any case).
 QString GridExportFileName(const QString& chosen, TGridExportFormat format);
 

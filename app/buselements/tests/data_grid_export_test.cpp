@@ -147,10 +147,14 @@ TEST(DataGridExportFiles, TheExtensionIsAppendedOnlyWhenMissing) {
   EXPECT_EQ(GridExportFileName(QStringLiteral("/tmp/x.CSV"), TGridExportFormat::CSV), QStringLiteral("/tmp/x.CSV"));
   EXPECT_EQ(GridExportFileName(QStringLiteral("/tmp/x"), TGridExportFormat::HTML), QStringLiteral("/tmp/x.html"));
   EXPECT_EQ(GridExportFileName(QStringLiteral("/tmp/x.txt"), TGridExportFormat::CSV), QStringLiteral("/tmp/x.txt.csv"));
-  EXPECT_EQ(
-      GridExportDialogFilter(),
-      QStringLiteral("Rich Text Format Without Objects (*.rtf)|*.rtf|HTML Format (*.html)|*.html|CSV (*.csv)|*.csv|"
-                     "Plain text (*.txt)|*.txt|Unicode text (*.txt)|*.txt|"));
+}
+
+TEST(DataGridExportFiles, TheDialogListsTheFormatsInOrderWithTheirExtensions) {
+  QStringList listed;
+  for (const TGridExportFormatInfo& info : GridExportFormats())
+    listed << QStringLiteral("%1 (*%2)").arg(QLatin1String(info.Name), QLatin1String(info.Extension));
+  EXPECT_EQ(listed, QStringList({"Rich Text Format Without Objects (*.rtf)", "HTML Format (*.html)", "CSV (*.csv)",
+                                 "Plain text (*.txt)", "Unicode text (*.txt)"}));
 }
 
 TEST(DataGridExportFiles, AFailedWriteLeavesTheOldFile) {
