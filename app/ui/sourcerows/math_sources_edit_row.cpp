@@ -91,7 +91,7 @@ void TMathSourcesEditRowFrame::SetCounts(int32_t lines, int32_t images, int32_t 
     label->show();
     FLabels << label;
   }
-  while (FDisconnectImages.size() > images) delete FDisconnectImages.takeLast();
+  while (FDisconnectImages.size() > images) DiscardDisconnectImage(FDisconnectImages.takeLast());
   while (FDisconnectImages.size() < images) {
     const int32_t i = int32_t(FDisconnectImages.size());
     auto* image = new TDisconnectImage(this, i, [this](int32_t index) { FSink->DisconnectSource(index); });

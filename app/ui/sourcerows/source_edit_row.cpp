@@ -122,7 +122,7 @@ void TSourceEditRowFrame::UpdateSources() {
 
 void TSourceEditRowFrame::SetImageCount(int32_t count) {
   const TLinkMetrics& metrics = LinkLabelMetrics(*llSources);
-  while (FDisconnectImages.size() > count) delete FDisconnectImages.takeLast();
+  while (FDisconnectImages.size() > count) DiscardDisconnectImage(FDisconnectImages.takeLast());
   while (FDisconnectImages.size() < count) {
     const int32_t i = int32_t(FDisconnectImages.size());
     auto* image = new TDisconnectImage(this, i, [this](int32_t index) { FSink->DisconnectSource(index); });

@@ -67,6 +67,11 @@ void TDisconnectImage::mouseReleaseEvent(QMouseEvent* event) {
     RunControlEvent([this] { FOnClick(FIndex); });
 }
 
+void DiscardDisconnectImage(TDisconnectImage* image) {
+  image->hide();
+  image->deleteLater();
+}
+
 void OpenSourceLink(ISink* sink, const QString& link) {
   if (!sink) return;
   if (link == QLatin1String("connect")) {

@@ -45,6 +45,10 @@ class TDisconnectImage : public QLabel {
   std::function<void(int32_t)> FOnClick;
 };
 
+// Takes an image out of its row. Its own click may be what disconnected the source and so
+// shortened the row: it is deleted once the event it is handling is over.
+void DiscardDisconnectImage(TDisconnectImage* image);
+
 // "connect" opens the connect dialog; a decimal index opens the settings of that source when it
 // is a channel, else of the processing object it is an output of.
 void OpenSourceLink(ISink* sink, const QString& link);

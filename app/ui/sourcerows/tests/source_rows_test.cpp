@@ -18,6 +18,7 @@
 
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -168,6 +169,32 @@ TEST_F(SourceRows, ADisconnectImageDisconnectsItsSource) {
   ASSERT_EQ(sink->GetSourceCount(), 1);
   EXPECT_EQ(sink->GetSource(0).get(), QueryAs<ISource>(b).get());
   EXPECT_EQ(row->DisconnectImages().size(), 1);
+}
+
+// The last image's click disconnects the last source and so shortens the row by that very
+// image: it must live until its mouse event is over (Qt still looks at it on the way out).
+TEST_F(SourceRows, TheImageWhoseClickShortensTheRowOutlivesItsEvent) {
+  const auto a = Source(), b = Source();
+  const auto sink = Sink(0);
+  const auto math = MathBlock();
+  for (const auto& source : {a, b}) {
+    sink->ConnectSource(source.get());
+    math->ConnectSource(source.get());
+  }
+  auto* sourceRow = TSourceEditRowFrame::CreateControl(QueryAs<ISink>(sink).get(), window);
+  auto* mathRow = TMathSourcesEditRowFrame::CreateControl(QueryAs<ISink>(math).get(), window);
+  for (const QList<TDisconnectImage*>* images : {&sourceRow->DisconnectImages(), &mathRow->DisconnectImages()}) {
+    ASSERT_EQ(images->size(), 2);
+    const QPointer<TDisconnectImage> last(images->last());
+    QTest::mouseClick(last.data(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(images->size(), 1);
+    ASSERT_FALSE(last.isNull()) << "deleted inside its own mouse event";
+    EXPECT_FALSE(last->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(last.isNull());
+  }
+  EXPECT_EQ(sink->GetSourceCount(), 1);
+  EXPECT_EQ(math->GetSourceCount(), 1);
 }
 
 TEST_F(SourceRows, RowsLetGoOfASinkThatHides) {
