@@ -45,6 +45,11 @@ std::optional<QString>& PasswordCache() {
 
 QString CachedPassword() { return PasswordCache() ? *PasswordCache() : DefaultWebPassword(); }
 
+TStandaloneEnabledRequest& EnabledRequest() {
+  static TStandaloneEnabledRequest request;
+  return request;
+}
+
 }  // namespace
 
 EInvalidPassword::EInvalidPassword() : Exception(UIString(KXID_INVALID_PASSWORD)) {}
@@ -129,7 +134,10 @@ void InstrumentRequest(const QString& host, const QString& password, const QStri
   CheckResponseStatus(session.HTTPClient().Get(url), url);
 }
 
+void SetStandaloneEnabledRequest(TStandaloneEnabledRequest request) { EnabledRequest() = std::move(request); }
+
 void SetStandaloneEnabled(const QString& host, const QString& password, bool enabled) {
+  if (EnabledRequest()) return EnabledRequest()(host, password, enabled);
   InstrumentRequest(host, password, StandaloneEnabledURL(host, enabled));
 }
 

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -68,6 +69,10 @@ QString DeleteAllMeasurementsURL(const QString& host);
 
 // A fresh session's login, one GET of url and its check; no repeat.
 void InstrumentRequest(const QString& host, const QString& password, const QString& url);
+// By default a fresh session's InstrumentRequest of StandaloneEnabledURL; a request set in its
+// place takes every call, and null puts the web service back.
+using TStandaloneEnabledRequest = std::function<void(const QString& host, const QString& password, bool enabled)>;
+void SetStandaloneEnabledRequest(TStandaloneEnabledRequest request);
 void SetStandaloneEnabled(const QString& host, const QString& password, bool enabled);
 // Asks "/rpc/get_settings" without a login.
 bool IsStandaloneMeasuringMode(const QString& host);

@@ -183,6 +183,18 @@ TEST_F(WebServiceClient, OneShotRequestsAreNotRepeated) {
 
   SetStandaloneEnabled(instrument.Host(), QStringLiteral("quarmo"), false);
   EXPECT_EQ(CountRequests(instrument, "/rpc/set_standalone_enabled/off"), 1);
+
+  // A request set in the web service's place takes the switch; null gives it back.
+  QStringList replaced;
+  SetStandaloneEnabledRequest([&](const QString& host, const QString& password, bool enabled) {
+    replaced << host << password << (enabled ? "on" : "off");
+  });
+  SetStandaloneEnabled(instrument.Host(), QStringLiteral("quarmo"), true);
+  SetStandaloneEnabledRequest(nullptr);
+  EXPECT_EQ(replaced, QStringList({instrument.Host(), "quarmo", "on"}));
+  EXPECT_EQ(CountRequests(instrument, "/rpc/set_standalone_enabled/on"), 0);
+  SetStandaloneEnabled(instrument.Host(), QStringLiteral("quarmo"), true);
+  EXPECT_EQ(CountRequests(instrument, "/rpc/set_standalone_enabled/on"), 1);
   EXPECT_EQ(MeasuringModeURL(QStringLiteral("h"), simInstrument), "http://h/rpc/set_measuring_mode/Instrument");
   EXPECT_EQ(DeleteAllMeasurementsURL(QStringLiteral("h")), "http://h/rpc/measurements/delete_all");
 }
