@@ -135,4 +135,8 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) { return StandaloneMonitorHolder(form).lock; }
 
-void EnsureStandaloneInstrumentsMonitor(TLMSMainForm& form) { StandaloneMonitorHolder(form).Ensure(); }
+ComPtr<IStandaloneInstrumentsMonitor> EnsureStandaloneInstrumentsMonitor(TLMSMainForm& form) {
+  TStandaloneMonitorHolder& holder = StandaloneMonitorHolder(form);
+  holder.Ensure();
+  return holder.monitor;
+}

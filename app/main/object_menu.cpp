@@ -8,6 +8,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "coregui/uibase/link_opening.h"
+#include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "coregui/uibase/property_menu_items.h"
 #include "graph/dx_graph.h"
@@ -17,12 +18,16 @@
 #include "instrumentmanager/dialogs/info_form.h"
 #include "instrumentmanager/dialogs/instrument_info_lines.h"
 #include "instrumentmanager/standalone/instrument_web_routines.h"
+#include "instrumentmanager/standalone/standalone_instruments_monitor.h"
+#include "instrumentmanager/standalone/zephlyn_session.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "instruments/custom_channel.h"
 #include "main/form_part.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
 #include "main/object_files.h"
 #include "main/object_panel.h"
+#include "main/standalone_instruments.h"
 #include "main/standalone_monitor_lock.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_list_routines.h"
@@ -30,6 +35,7 @@
 #include "services/available_signals_menu.h"
 #include "signals/active_signals.h"
 #include "signals/devices/custom_device.h"
+#include "signals/devices/device_list.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/routines/app_ui_items.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -78,7 +84,40 @@ bool TriggerSettingsSupportSet(ITrigger* trigger) {
   return settings && settings->GetSupportsSet() != 0;
 }
 
-void TakeStandaloneMonitor(TLMSMainForm& form, const TInterfaceList&) { EnsureStandaloneInstrumentsMonitor(form); }
+// The monitor's entry for the first selected instrument, added when missing; null while the
+// program makes no monitor. Raises while another instance holds the monitor and for an instrument
+// that cannot measure on its own.
+ComPtr<IStandaloneInstrument> StandaloneEntry(TLMSMainForm& form, const TInterfaceList& selected) {
+  const ComPtr<IStandaloneInstrumentsMonitor> monitor = EnsureStandaloneInstrumentsMonitor(form);
+  auto* concrete = dynamic_cast<TStandaloneInstrumentsMonitor*>(monitor.get());
+  return concrete ? GetOrAddStandaloneInstrument(concrete, selected.first().get()) : nullptr;
+}
+
+// The entry is watched from now on; the instrument changes to measuring on its own, the mode
+// first. A failing request raises with the host only, never the password.
+void StartStandaloneMeasuring(TLMSMainForm& form, const TInterfaceList& selected) {
+  const ComPtr<IStandaloneInstrument> entry = StandaloneEntry(form, selected);
+  const ComPtr<IStandaloneInstrumentControl> control = QueryAs<IStandaloneInstrumentControl>(entry.get());
+  if (!control) return;
+  entry->SetMonitorEnabled(true);
+  const QString host = entry->GetHostname(), password = control->GetPassword();
+  SetStandaloneMeasuringMode(host, password, simStandalone);
+  SetStandaloneEnabled(host, password, true);
+}
+
+// The settings come from the workspace, which must hold at most one device.
+void UploadStandaloneSettings(TLMSMainForm& form, const TInterfaceList& selected) {
+  constexpr TDeviceKinds kAnyDevice = DeviceKindBit(dkScope) | DeviceKindBit(dkGenerator);
+  if (GetDeviceList().GetOpenDevices(kAnyDevice).size() >= 2) {
+    MessageDlgIDs({KXID_NO_SETTINGS_FILE_TO_UPLOAD}, TMessageKind::Error);
+    return;
+  }
+  UploadSettings(form, StandaloneEntry(form, selected).get());
+}
+
+void DownloadStandaloneSettings(TLMSMainForm& form, const TInterfaceList& selected) {
+  DownloadSettings(form, StandaloneEntry(form, selected).get());
+}
 
 bool StandaloneCommandsAvailable(TLMSMainForm& form) {
   const QString monitor = GetStandaloneMonitorFileName();
@@ -348,11 +387,12 @@ ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& i
          AddInstrumentInfo(device.get(), lines);
          ShowInstrumentInfo(&window, lines.join(u'\n'));
        }},
-      // The standalone commands take the monitor, which raises while another instance holds it;
-      // no part of the program starts the instrument or moves its settings file.
-      {"1050095.Start!", KXID_START_STANDALONE_MEASURING, TakeStandaloneMonitor},
-      {"1050095.UploadSetfile!", KXID_UPLOAD_SETTINGS, TakeStandaloneMonitor},
-      {"1050095.DownloadSetfile!", KXID_DOWNLOAD_SETTINGS, TakeStandaloneMonitor},
+      // The standalone commands take the monitor, which raises while another instance holds it,
+      // and work on its entry for the instrument, made when missing. Request errors reach the
+      // menu's error report.
+      {"1050095.Start!", KXID_START_STANDALONE_MEASURING, StartStandaloneMeasuring},
+      {"1050095.UploadSetfile!", KXID_UPLOAD_SETTINGS, UploadStandaloneSettings},
+      {"1050095.DownloadSetfile!", KXID_DOWNLOAD_SETTINGS, DownloadStandaloneSettings},
       {"1050095.ToWebUI!", KXID_WEB_INTERFACE,
        [](TLMSMainForm&, const TInterfaceList& selected) { OpenWebUI(selected.first().get(), true); }},
       // The measuring page for a monitored standalone instrument, the main page for an open one.

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class IInstrument;
+class IStandaloneInstrumentsMonitor;
 class QMenu;
 class QObject;
 class QWidget;
@@ -42,8 +43,9 @@ void ExportData(const TInterfaceList& objects);
 // such writer can be made.
 bool AddAutoDiskWriter(const TInterfaceList& objects);
 // The line that a standalone command needs first: the monitor of this instance, which raises
-// the "in use by another program" error while another instance holds it.
-void EnsureStandaloneInstrumentsMonitor(TLMSMainForm& form);
+// the "in use by another program" error while another instance holds it. Null while the program
+// makes no monitor.
+ComPtr<IStandaloneInstrumentsMonitor> EnsureStandaloneInstrumentsMonitor(TLMSMainForm& form);
 
 // Before an instrument's own auto setup: when none of its channels feeds anything, the first
 // graph without traces (or a new one) shows channel 1 on the left.

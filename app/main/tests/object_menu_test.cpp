@@ -3,6 +3,7 @@
 #include "main/object_menu.h"
 
 #include "core/objects/exception.h"
+#include "core/routines/string_routines.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/resources/text_ids.h"
@@ -16,6 +17,12 @@
 #include "graph/sink_line.h"
 #include "binding/device_list_item_unknown_origin.h"
 #include "instrumentmanager/dialogs/tests/fake_server_location.h"
+#include "instrumentmanager/standalone/instrument_web_routines.h"
+#include "instrumentmanager/standalone/standalone_instrument.h"
+#include "instrumentmanager/standalone/standalone_instruments_monitor.h"
+#include "instrumentmanager/standalone/tests/test_instrument.h"
+#include "instrumentmanager/standalone/zephlyn_session.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "instruments/demo_hw.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
@@ -149,12 +156,12 @@ class ObjectMenu : public AppEnvironmentTest {
     demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=%1").arg(channels))));
     return static_cast<IInstrument*>(demos.back().get());
   }
-  // A one-channel demo instrument listed as served by a network instrument server at 192.0.2.7
-  // that says what it offers.
-  IInstrument* ServedDemo(bool standalone, bool webUI) {
+  // A one-channel demo instrument listed as served by a network instrument server (at 192.0.2.7
+  // unless said) that says what it offers.
+  IInstrument* ServedDemo(bool standalone, bool webUI, uint32_t address = 0xC0000207) {
     IInstrument* instrument = Demo(1);
-    const TFakeServerRef server = FakeServer(QStringLiteral("network://192.0.2.7"));
-    server->Address = 0xC0000207;
+    const TFakeServerRef server = FakeServer(QStringLiteral("network://") + IPv4ToStr(address));
+    server->Address = address;
     server->Standalone = standalone;
     server->WebUI = webUI;
     GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(ComPtr<IInterface>(instrument), server.Location));
@@ -422,6 +429,116 @@ TEST_F(ObjectMenu, WebInterfacesOpenTheirAddress) {
   NewObjectMenuItem(*form, "1050095.ToWebUI!", one)->Execute();
   EXPECT_EQ(opened, QUrl("http://192.0.2.7/measuring"));
   SetURLOpener(previous);
+}
+
+// The standalone commands on an instrument whose server is the scripted web service on
+// 127.0.0.1. The window's monitor watches nothing, so only the commands reach the service, and
+// the two requests that switch the instrument are recorded in its place.
+class StandaloneObjectMenu : public ObjectMenu {
+ protected:
+  static constexpr uint32_t kLoopback = 0x7F000001;
+  void SetUp() override {
+    ObjectMenu::SetUp();
+    QDir().mkpath(GetAppFolders().AutoFiles());
+    SetInstrumentWebPort(web.Port());
+    SetStandaloneMonitorStorage({nullptr, nullptr, [] {
+                                   const ComPtr<TStandaloneInstrumentsMonitor> monitor =
+                                       NewStandaloneInstrumentsMonitor();
+                                   monitor->SetEnabled(false);
+                                   return ComPtr<IStandaloneInstrumentsMonitor>(monitor.get());
+                                 }});
+    SetStandaloneMeasuringModeRequest([this](const QString& host, const QString& password,
+                                             TStandaloneInstrumentMode mode) {
+      if (failMode) throw Exception(QStringLiteral("the instrument is busy"));
+      switched
+          << QStringLiteral("mode %1 %2 %3").arg(mode == simStandalone ? "Standalone" : "Instrument", host, password);
+    });
+    SetStandaloneEnabledRequest([this](const QString& host, const QString& password, bool enabled) {
+      switched << QStringLiteral("enabled %1 %2 %3").arg(enabled ? "on" : "off", host, password);
+    });
+  }
+  void TearDown() override {
+    if (TStandaloneInstrumentsMonitor* monitor = Monitor())
+      while (monitor->GetInstrumentsCount() > 0) monitor->InstrumentAt(0)->Delete();
+    ObjectMenu::TearDown();
+    SetStandaloneEnabledRequest(nullptr);
+    SetStandaloneMeasuringModeRequest(nullptr);
+    SetStandaloneMonitorStorage({});
+    SetInstrumentWebPort(0);
+  }
+  TStandaloneInstrumentsMonitor* Monitor() {
+    return form ? dynamic_cast<TStandaloneInstrumentsMonitor*>(EnsureStandaloneInstrumentsMonitor(*form).get())
+                : nullptr;
+  }
+  std::vector<std::string> WebTargets() const {
+    std::vector<std::string> targets;
+    for (const TTestInstrument::TRequest& request : web.Requests()) targets.push_back(request.target);
+    return targets;
+  }
+  TTestInstrument web;
+  QStringList switched;
+  bool failMode = false;
+};
+
+TEST_F(StandaloneObjectMenu, StartWatchesTheEntryAndSwitchesModeThenStandaloneWithItsPassword) {
+  const TInterfaceList one{QueryAs<IInterface>(ServedDemo(true, false, kLoopback))};
+  NewObjectMenuItem(*form, "1050095.Start!", one)->Execute();
+  TStandaloneInstrumentsMonitor* monitor = Monitor();
+  ASSERT_TRUE(monitor);
+  ASSERT_EQ(monitor->GetInstrumentsCount(), 1);
+  TStandaloneInstrument* entry = monitor->InstrumentAt(0);
+  EXPECT_EQ(entry->GetName(), QueryAs<IKXObject>(one.first().get())->GetName(0, nfShort));
+  EXPECT_TRUE(entry->GetMonitorEnabled());
+  EXPECT_EQ(switched,
+            QStringList({"mode Standalone " + web.Host() + " quarmo", "enabled on " + web.Host() + " quarmo"}));
+
+  // The entry found again is switched on anew, with the password it holds now.
+  entry->SetMonitorEnabled(false);
+  entry->SetPassword(QStringLiteral("lab 2"));
+  switched.clear();
+  NewObjectMenuItem(*form, "1050095.Start!", one)->Execute();
+  EXPECT_EQ(monitor->GetInstrumentsCount(), 1);
+  EXPECT_TRUE(entry->GetMonitorEnabled());
+  EXPECT_EQ(switched, QStringList({"mode Standalone " + web.Host() + " lab 2", "enabled on " + web.Host() + " lab 2"}));
+
+  // A refused mode switch reaches the caller, and the instrument is not switched on.
+  switched.clear();
+  failMode = true;
+  EXPECT_THROW(NewObjectMenuItem(*form, "1050095.Start!", one)->Execute(), Exception);
+  EXPECT_TRUE(switched.isEmpty());
+  EXPECT_TRUE(WebTargets().empty()) << "the switches went to the network";
+}
+
+TEST_F(StandaloneObjectMenu, StartOnAnInstrumentThatCannotMeasureAloneAddsNothing) {
+  const TInterfaceList one{QueryAs<IInterface>(ServedDemo(false, false, kLoopback))};
+  EXPECT_THROW(NewObjectMenuItem(*form, "1050095.Start!", one)->Execute(), Exception);
+  ASSERT_TRUE(Monitor());
+  EXPECT_EQ(Monitor()->GetInstrumentsCount(), 0);
+  EXPECT_TRUE(switched.isEmpty());
+}
+
+TEST_F(StandaloneObjectMenu, UploadHandsTheEntryToTheUploadChecksWhileAtMostOneDeviceIsOpen) {
+  TScopedDialogPresenter presenter;
+  const TInterfaceList one{QueryAs<IInterface>(ServedDemo(true, false, kLoopback))};
+  // The checks of the upload speak about the instrument the entry stands for.
+  NewObjectMenuItem(*form, "1050095.UploadSetfile!", one)->Execute();
+  ASSERT_EQ(Monitor()->GetInstrumentsCount(), 1);
+  EXPECT_EQ(presenter->Messages, QStringList({UIString(KXID_THE_OPEN_INSTRUMENT_CANNOT_BE)}));
+
+  // A second open device: the error alone, nothing goes to an instrument.
+  ServedDemo(true, false, kLoopback);
+  presenter->Messages.clear();
+  NewObjectMenuItem(*form, "1050095.UploadSetfile!", one)->Execute();
+  EXPECT_EQ(presenter->Messages, QStringList({UIString(KXID_NO_SETTINGS_FILE_TO_UPLOAD)}));
+  EXPECT_TRUE(WebTargets().empty());
+}
+
+TEST_F(StandaloneObjectMenu, DownloadAsksTheEntrysInstrumentForItsSettingsFile) {
+  web.Script("/rpc/measurement_setfiles/download/setfile.kxs", {.body = "no settings file"});
+  const TInterfaceList one{QueryAs<IInterface>(ServedDemo(true, false, kLoopback))};
+  NewObjectMenuItem(*form, "1050095.DownloadSetfile!", one)->Execute();
+  ASSERT_EQ(Monitor()->GetInstrumentsCount(), 1);
+  EXPECT_EQ(WebTargets(), (std::vector<std::string>{"/rpc/login", "/rpc/measurement_setfiles/download/setfile.kxs"}));
 }
 
 // The bound entry of the item name in the menu or its groups.
