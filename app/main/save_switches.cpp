@@ -136,8 +136,18 @@ QString SaveImage(TDXView* view, const TSaveTarget& target) {
   return {};
 }
 
-// Every occurrence of the switch; one that names no file, or whose save answers why it wrote
-// nothing, goes to the reporter with the switch and its file.
+// Why the name as given cannot become the saved file; empty when it can. A name ending in "/"
+// means a folder even before the folder exists. An existing device or pipe is refused rather
+// than given the settings extension: writing beside it would put a file where no one looks.
+QString NotAFileName(const QString& file) {
+  const QFileInfo info(file);
+  if (file.endsWith(u'/') || info.isDir()) return QStringLiteral("it is a folder, not a file");
+  if (info.exists() && !info.isFile()) return QStringLiteral("it is a device or other special file, not a file");
+  return {};
+}
+
+// Every occurrence of the switch; one that names no file or no file name, or whose save answers
+// why it wrote nothing, goes to the reporter with the switch and its file.
 template <typename Save>
 void ForEachOccurrence(TParamStrings& params, TSubParams& sub, const char* name, const TSaveSkipReporter& skipped,
                        Save save) {
@@ -145,7 +155,8 @@ void ForEachOccurrence(TParamStrings& params, TSubParams& sub, const char* name,
   while (params.ReadSwitchedParam(QLatin1String(name), value, true)) {
     TSaveTarget target = ReadTarget(sub, value);
     const QString file = target.file;
-    const QString reason = file.isEmpty() ? QStringLiteral("no file is named") : save(target);
+    QString reason = file.isEmpty() ? QStringLiteral("no file is named") : NotAFileName(file);
+    if (reason.isEmpty()) reason = save(target);
     if (!reason.isEmpty() && skipped)
       skipped(QStringLiteral("-%1 \"%2\": nothing was saved: %3.").arg(QLatin1String(name), file, reason));
   }

@@ -67,6 +67,10 @@ for arguments in ([], ["-d", "desk.kxs"], ["-l", "desk.kxs", "-MWS", "FULL"]):
 unused_display = next(f":{n}" for n in range(4242, 4342) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
 expect([], 1, says=[rf'^lumetra: the display "{unused_display}" could not be opened; .* -console'],
        extra_env={"DISPLAY": unused_display})
+# A platform the layer has no plugin for is the cause, whatever the display: the line names it.
+expect(["-platform", "bogus", "-d", "desk.kxs"], 1,
+       says=[r'^lumetra: the window system could not start: .*"bogus".*; to run without a window, start it with -console'],
+       never=["could not be opened", "Reinstalling"], extra_env={"DISPLAY": unused_display})
 for arguments, unknown in ((["-SaveSpc", "x.csv"], "-SaveSpc"), (["-d", "desk.kxs", "--no-such-switch"], "--no-such-switch")):
     expect(arguments, 1, says=[rf'^lumetra: The switch "{unknown}" is not one of'], never=["display"])
 expect(["-l", "a\nb.kxs"], 1, says=[r'"a\\nb.kxs" of "-l" holds a line break'], never=["display"])
@@ -104,6 +108,16 @@ cases = [
 for arguments, says, files, no_files in cases:
     expect(arguments, 1, says=says, files=files, no_files=no_files,
            never=[r"Missing files", r'"/usr" is not one of', r"Aborted|core dumped"])
+# A folder (named with or without its "/", or only by the "/") or a device is no file to save
+# to: every save switch refuses it by name, and writes nothing inside or beside it.
+os.makedirs(os.path.join(work, "o"))
+os.mkfifo(os.path.join(work, "pipe"))
+for switch in ("SaveAll", "SaveScp", "SaveGen", "SaveObj", "SaveImg"):
+    for name, kind in (("o/", "a folder"), ("o", "a folder"), ("absent/", "a folder"), ("/dev/null", "a device"),
+                       ("pipe", "a device")):
+        expect(console + [f"-{switch}", name], 1,
+               says=[rf'-{switch} "{re.escape(name)}": nothing was saved: it is {kind}'],
+               no_files=["o/.kxs", "o.kxs", "absent/.kxs", "/dev/null.kxs", "pipe.kxs"])
 # What the line asks for, all of it there: exit 0. A negative number is a value, not a switch.
 expect(console + ["-SaveScp", "o.csv,ColumnSeparator=Comma,Index=1", "-SaveImg", "g.png,w=100,h=50,Index=1",
                   "-SaveAll", "run,NoData", "-MWS", "-8,0,800,600"], 0, files=["o.csv", "g.png", "run.kxs"])
