@@ -1,5 +1,7 @@
 #include "main/display_guard.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -28,10 +30,31 @@ void Pass(QtMsgType type, const char* category, const QString& text) {
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
+// The only fatal message of making the application object is the layer's: no platform. Its
+// cause is in the notices held before it; the fatal text itself adds the platforms at hand, and
+// advice to reinstall that fits neither cause.
+QString StartFailureMessage(const QString& fatalText) {
+  const std::lock_guard lock(heldLock);
+  QStringList causes;
+  for (const THeldMessage& message : held) {
+    if (message.type == QtDebugMsg || message.type == QtInfoMsg) continue;
+    if (message.text.contains(QLatin1String("connect to display")) ||
+        message.text.contains(QLatin1String("wl_display")))
+      return NoDisplayMessage();
+    causes << message.text;
+  }
+  const QRegularExpression available(QStringLiteral("Available platform plugins are:[^\n]*[^.\n]"));
+  const QString platforms = available.match(fatalText).captured();
+  if (causes.isEmpty() || !platforms.isEmpty()) causes << (platforms.isEmpty() ? fatalText.simplified() : platforms);
+  return QStringLiteral(
+             "lumetra: the window system could not start: %1; to run without a window, start it with "
+             "-console (lumetra --help).")
+      .arg(causes.join(QStringLiteral("; ")));
+}
+
 void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    // The only fatal message of making the application object is the layer's: no platform.
-    std::fprintf(stderr, "%s\n", qPrintable(NoDisplayMessage()));
+    std::fprintf(stderr, "%s\n", qPrintable(StartFailureMessage(text)));
     std::fflush(stderr);
     std::_Exit(1);
   }
