@@ -677,8 +677,12 @@ KORVEX_EXPORT int32_t korvex_m_waveform_square_f64(double* data, uint64_t count,
    from the clock (and a per-process call counter) when seed is null. Waveform
    noise fills data with values between min and max; added noise adds noise
    between -amplitude and +amplitude and limits the sum to [min, max] (integer
-   codes rounded to nearest, halves away from zero). Returns 0, or -5 for a null
-   data buffer with count > 0. */
+   codes rounded to nearest, halves away from zero). The u8, i16 and u16
+   waveform noise takes the span max - min modulo 2^32, the same at every
+   processor level: a min above max gives min plus each raw draw below that
+   span, truncated to the type (max = min - 1 keeps every draw), so its codes
+   are not limited to the two values. Returns 0, or -5 for a null data buffer
+   with count > 0. */
 KORVEX_EXPORT int32_t korvex_m_waveform_noise_u8(uint8_t* data, uint64_t count, uint8_t min, uint8_t max,
                                                  const uint32_t* seed);
 KORVEX_EXPORT int32_t korvex_m_waveform_noise_i16(int16_t* data, uint64_t count, int16_t min, int16_t max,

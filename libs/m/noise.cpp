@@ -118,12 +118,17 @@ auto codes_kernel(const NoiseKernels& k) {
 template <class T>
 void integer_noise(T* data, uint64_t count, T min, T max, Generator& generator) {
   const uint32_t span = static_cast<uint32_t>(static_cast<int32_t>(max) - static_cast<int32_t>(min));
+  const uint64_t span_codes = uint64_t{span} + 1;
   uint64_t i = 0;
-  if (span == UINT32_MAX) {
-    // The whole 32-bit range keeps every draw, truncated to the type.
+  if (UINT32_MAX / span_codes <= 1) {
+    // A span of 2^31 codes or more, which only a min above max gives (the span is taken modulo
+    // 2^32), has the scaling 1, whose quotient the kernels do not compute: every draw below the
+    // span is a sample, min plus the draw truncated to the type, the same at every level. The
+    // whole 32-bit range keeps every draw.
     while (i < count) {
       const uint32_t* draws = generator.next_block();
-      for (int k = 0; k < kStateWords && i < count; ++k) data[i++] = static_cast<T>(min + draws[k]);
+      for (int k = 0; k < kStateWords && i < count; ++k)
+        if (draws[k] < span_codes) data[i++] = static_cast<T>(min + draws[k]);
     }
     return;
   }

@@ -18,7 +18,8 @@ inline constexpr int kValuesPerBlock = kStateWords / 2;
 
 // The integer waveform noise of one call: every code from min to max equally
 // likely. Draws in the uneven top remainder of the 32-bit range are thrown
-// away; the scaling is above 1, as a 16-bit range has at most 2^16 codes.
+// away; the scaling is above 1, as a 16-bit range has at most 2^16 codes (the
+// wider spans that a min above max makes never reach the kernels).
 struct CodeRange {
   explicit CodeRange(int32_t lowest, uint32_t span)
       : min(lowest), scaling(UINT32_MAX / (span + 1)), limit((span + 1) * scaling), magic(UINT64_MAX / scaling + 1) {}

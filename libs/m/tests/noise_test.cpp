@@ -157,11 +157,12 @@ std::vector<T> reference_waveform(uint64_t count, T min, T max, uint32_t seed) {
     if constexpr (std::is_floating_point_v<T>) {
       value = static_cast<T>(reference_unit(mt) * (static_cast<double>(max) - min) + min);
     } else {
-      const uint32_t range = static_cast<uint32_t>(int32_t{max} - int32_t{min}) + 1;
-      const uint32_t scaling = UINT32_MAX / range, limit = range * scaling;
-      uint32_t draw = mt();
+      // The span modulo 2^32; max = min - 1 spans all of it and keeps every draw.
+      const uint64_t range = uint64_t{static_cast<uint32_t>(int32_t{max} - int32_t{min})} + 1;
+      const uint64_t scaling = range > UINT32_MAX ? 1 : UINT32_MAX / range, limit = range * scaling;
+      uint64_t draw = mt();
       while (draw >= limit) draw = mt();
-      value = static_cast<T>(min + draw / scaling);
+      value = static_cast<T>(min + static_cast<int64_t>(draw / scaling));
     }
   }
   return out;
@@ -292,6 +293,42 @@ TEST_F(NoiseLevels, IntegerNoiseKeepsTheExactQuotientOfEveryRange) {
   int thrown = 0;
   for (int k = 0; k < 300000; ++k) thrown += mt() >= limit ? 1 : 0;
   EXPECT_GT(thrown, 0);
+}
+
+// A minimum above the maximum makes a span of 2^31 codes or more once taken
+// modulo 2^32, whose scaling is 1: every level gives min plus each draw below
+// the span, as the generic form does, and never a code of another draw.
+int32_t waveform_noise(uint8_t* data, uint64_t n, uint8_t min, uint8_t max, const uint32_t* seed) {
+  return korvex_m_waveform_noise_u8(data, n, min, max, seed);
+}
+int32_t waveform_noise(int16_t* data, uint64_t n, int16_t min, int16_t max, const uint32_t* seed) {
+  return korvex_m_waveform_noise_i16(data, n, min, max, seed);
+}
+int32_t waveform_noise(uint16_t* data, uint64_t n, uint16_t min, uint16_t max, const uint32_t* seed) {
+  return korvex_m_waveform_noise_u16(data, n, min, max, seed);
+}
+
+template <class T>
+void check_reversed_range(T min, T max) {
+  for (uint32_t seed : kSeeds) {
+    for (uint64_t n : {uint64_t{1}, uint64_t{7}, uint64_t{64}, uint64_t{625}, uint64_t{5000}}) {
+      SCOPED_TRACE(::testing::Message() << +min << ".." << +max << ", seed " << seed << ", " << n << " samples");
+      std::vector<T> codes(n);
+      ASSERT_EQ(waveform_noise(codes.data(), n, min, max, &seed), 0);
+      EXPECT_EQ(codes, reference_waveform<T>(n, min, max, seed));
+    }
+  }
+}
+
+TEST_F(NoiseLevels, EveryLevelTakesARangeWithItsMinimumAboveItsMaximumAsTheGenericFormDoes) {
+  for_each_level([](Level) {
+    for (const auto& [min, max] : {std::pair<uint8_t, uint8_t>{200, 100}, {1, 0}, {255, 0}, {255, 254}})
+      check_reversed_range<uint8_t>(min, max);
+    for (const auto& [min, max] : {std::pair<int16_t, int16_t>{100, -100}, {32767, -32768}, {0, -1}, {5, 4}})
+      check_reversed_range<int16_t>(min, max);
+    for (const auto& [min, max] : {std::pair<uint16_t, uint16_t>{40000, 100}, {1, 0}, {65535, 0}})
+      check_reversed_range<uint16_t>(min, max);
+  });
 }
 
 }  // namespace
