@@ -7,16 +7,13 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-// ApplyControlDefaults divides 1000 ms by the rate: it must be positive and give an interval
-// that fits 32 bits.
-bool GivesAnInterval(double maxFrameRate) {
+bool TryFrameRateInterval(double maxFrameRate, uint32_t& interval) {
   if (!(maxFrameRate > 0) || !std::isfinite(maxFrameRate)) return false;
-  return std::nearbyint(1000.0 / maxFrameRate) <= double(std::numeric_limits<uint32_t>::max());
+  const double milliseconds = std::nearbyint(1000.0 / maxFrameRate);
+  if (!(milliseconds <= double(std::numeric_limits<uint32_t>::max()))) return false;
+  interval = uint32_t(milliseconds);
+  return true;
 }
-
-}  // namespace
 
 TControlDefaultSettings& ControlDefaults() {
   static TControlDefaultSettings settings;
@@ -32,6 +29,6 @@ bool LoadControlDefaults(TControlDefaultSettings& Settings, const TMemIniFile& i
   } catch (const EReadError&) {
     return true;  // written by another program or damaged: the defaults stay
   }
-  if (GivesAnInterval(read.MaxFrameRate())) Settings.Assign(read);
+  if (uint32_t interval = 0; TryFrameRateInterval(read.MaxFrameRate(), interval)) Settings.Assign(read);
   return true;
 }

@@ -3,6 +3,8 @@
 
 #include "coregui/uibase/assignable_component.h"
 
+#include <cstdint>
+
 class TMemIniFile;
 
 class TControlDefaultSettings : public TAssignableComponent {
@@ -17,6 +19,13 @@ class TControlDefaultSettings : public TAssignableComponent {
  private:
   double FMaxFrameRate = 30.0;  // frames per second
 };
+
+// The control loop's interval for a frame rate: 1000 ms / rate rounded to the nearest integer,
+// halves to even (2000 frames per second and above start again at once). False for a rate that
+// gives none: one that is no finite number above 0, or one of less than a frame in 49.7 days,
+// whose interval exceeds 32 bits. The settings page, the start-up and the instruments take only
+// rates that give one.
+bool TryFrameRateInterval(double maxFrameRate, uint32_t& interval);
 
 // The one instance, living as long as the application.
 TControlDefaultSettings& ControlDefaults();

@@ -1,8 +1,7 @@
 #include "instruments/control_settings.h"
 
+#include "core/objects/exception.h"
 #include "instruments/control_default_settings.h"
-
-#include <cmath>
 
 namespace {
 
@@ -78,7 +77,11 @@ void TConTestChanIndependent::SetConnected(TTriState value) {
 void ApplyControlDefaults(IControlSettings* settings, const TControlDefaultSettings& defaults) {
   settings->HoldChanges();
   try {
-    settings->SetInterval(uint32_t(std::nearbyint(1000.0 / defaults.MaxFrameRate())));
+    uint32_t interval = 0;
+    if (!TryFrameRateInterval(defaults.MaxFrameRate(), interval))
+      throw Exception(
+          QStringLiteral("The frame rate %1 gives no interval between measurements").arg(defaults.MaxFrameRate()));
+    settings->SetInterval(interval);
   } catch (...) {
     settings->ReleaseChanges();
     throw;

@@ -83,4 +83,5 @@ class TConTestChanIndependent : public TConTestChan {
 };
 
 // Interval := 1000 / MaxFrameRate, rounded with halves to even, inside a hold of settings.
+// Raises an Exception, leaving the interval, for a rate that gives none (TryFrameRateInterval).
 void ApplyControlDefaults(IControlSettings* settings, const TControlDefaultSettings& defaults);

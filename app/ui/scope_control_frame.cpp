@@ -59,7 +59,15 @@ TScopeControlFrame::TScopeControlFrame(QWidget* parent)
   chkDetectClipping = new QCheckBox(UIString(KXID_RESTORE_THE_SETTINGS_AFTER_THE), pnlBottom);
   chkDetectClipping->move(7, 100);
   chkDetectClipping->adjustSize();
-  pnlBottom->setMinimumSize(170, chkDetectClipping->geometry().bottom() + 8);
+  lblFrameRateRefused = new QLabel(
+      QStringLiteral(
+          "A frame rate is a number of frames per second: above 0, finite, and at least one frame in 49 days."),
+      pnlBottom);
+  lblFrameRateRefused->setWordWrap(true);
+  lblFrameRateRefused->setGeometry(8, chkDetectClipping->geometry().bottom() + 8, 360,
+                                   2 * lblFrameRateRefused->fontMetrics().lineSpacing());
+  lblFrameRateRefused->hide();
+  pnlBottom->setMinimumSize(170, lblFrameRateRefused->geometry().bottom() + 8);
   setWidget(pnlBottom);
 
   ShowSettings(*FBackupSettings);
@@ -76,9 +84,15 @@ void TScopeControlFrame::ShowSettings(const TControlDefaultSettings& settings) {
 }
 
 bool TScopeControlFrame::TryShownFrameRate(double& rate) const {
-  return TryVariantTextToDouble(cbMaxFrameRate->currentText(), rate);
+  double shown = 0;
+  uint32_t interval = 0;
+  if (!TryVariantTextToDouble(cbMaxFrameRate->currentText(), shown) || !TryFrameRateInterval(shown, interval))
+    return false;
+  rate = shown;
+  return true;
 }
 
+// A rate the instruments could not take never reaches them: the one in force stays.
 void TScopeControlFrame::ReadSettings(TControlDefaultSettings& settings) const {
   double rate = FBackupSettings->MaxFrameRate();
   TryShownFrameRate(rate);
@@ -136,8 +150,10 @@ void TScopeControlFrame::SetModified(bool value) {
 void TScopeControlFrame::UpdateState() {
   double rate = 0;
   int64_t size = 0;
-  const bool valid = TryShownFrameRate(rate) && rate > 0 &&
-                     TryEvaluateToInt64(cbSpecialTimeBaseDataSizeMax->currentText(), size) && size >= kLeastDataSizeMax;
+  const bool rateValid = TryShownFrameRate(rate);
+  lblFrameRateRefused->setVisible(!rateValid);
+  const bool valid =
+      rateValid && TryEvaluateToInt64(cbSpecialTimeBaseDataSizeMax->currentText(), size) && size >= kLeastDataSizeMax;
   if (!valid) {
     SetModified(true);
     SetValid(false);

@@ -34,6 +34,8 @@ class TScopeControlFrame : public TSettingsFrame {
   QLabel* lblMaxFrameCount;
   QComboBox* cbMaxFrameRate;
   QCheckBox* chkDetectClipping;
+  // Says why the page is invalid while the frame-rate text gives no interval; hidden otherwise.
+  QLabel* lblFrameRateRefused;
 
  protected:
   void UpdateState() override;
@@ -44,6 +46,7 @@ class TScopeControlFrame : public TSettingsFrame {
  private:
   void ShowSettings(const TControlDefaultSettings& settings);
   void ReadSettings(TControlDefaultSettings& settings) const;
+  // The shown frame rate, when it is a number that gives an interval.
   bool TryShownFrameRate(double& rate) const;
 
   std::unique_ptr<TControlDefaultSettings> FBackupSettings;

@@ -85,6 +85,34 @@ TEST(ControlSettings, DefaultsGiveTheIntervalRoundedHalvesToEven) {
   EXPECT_EQ(TControlDefaultSettings().MaxFrameRate(), 30.0);
 }
 
+// The conversion to 32-bit milliseconds is checked: a rate that gives no interval raises and
+// leaves the one set, and the hold is released.
+TEST(ControlSettings, DefaultsThatGiveNoIntervalAreRefused) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  for (double rate : {1e-7, 2.3e-7, 0.0, -30.0, kInf, -kInf, std::numeric_limits<double>::quiet_NaN()}) {
+    TOwner owner;
+    owner.values[0] = 0x77;
+    owner.values[2] = 33;
+    auto settings = MakeOn<TControlSettings>(owner);
+    TControlDefaultSettings defaults;
+    defaults.SetMaxFrameRate(rate);
+    EXPECT_THROW(ApplyControlDefaults(settings.get(), defaults), std::exception) << rate;
+    EXPECT_EQ(owner.values[2], 33) << rate;
+    EXPECT_EQ(settings->HoldCount(), 0) << rate;
+    uint32_t interval = 7;
+    EXPECT_FALSE(TryFrameRateInterval(rate, interval)) << rate;
+    EXPECT_EQ(interval, 7u) << rate;
+  }
+  // The widest interval that fits, and rates that start again at once.
+  const std::pair<double, uint32_t> kept[] = {
+      {1000.0 / 4294967295.0, 4294967295u}, {2.33e-7, 4291845494u}, {2001, 0}, {1e300, 0}};
+  for (const auto& [rate, expected] : kept) {
+    uint32_t interval = 7;
+    EXPECT_TRUE(TryFrameRateInterval(rate, interval)) << rate;
+    EXPECT_EQ(interval, expected) << rate;
+  }
+}
+
 TEST(ControlSettings, TheChannelStateRefusesEveryWrite) {
   ComPtr<TConTestChanIndependent> chan(NewObject<TConTestChanIndependent>(nullptr));
   EXPECT_EQ(chan->GetConnected(), tsUndefined);

@@ -121,17 +121,42 @@ TEST_F(ScopeControlFrame, ValidOnlyForAPositiveRateAndAtLeast10000Samples) {
     bool valid;
   };
   const Case cases[] = {
-      {"30", "10000", true}, {"0", "100000", false}, {"-1", "100000", false}, {"x", "100000", false},
-      {"30", "9999", false}, {"30", "", false},      {"30", "2*5000", true},  {"0.5", "1e6", true},
+      {"30", "10000", true},
+      {"0", "100000", false},
+      {"-1", "100000", false},
+      {"x", "100000", false},
+      {"30", "9999", false},
+      {"30", "", false},
+      {"30", "2*5000", true},
+      {"0.5", "1e6", true},
+      // What the instruments cannot take (an interval beyond 32 bits, none at all) the page
+      // refuses too; 2000 frames per second and above start again at once.
+      {"1e-7", "100000", false},
+      {"inf", "100000", false},
+      {"nan", "100000", false},
+      {"3e-7", "100000", true},
+      {"2000", "100000", true},
+      {"5000", "100000", true},
+      {"1e300", "100000", true},
   };
   page.Load();
   for (const Case& c : cases) {
     page.cbMaxFrameRate->setEditText(c.rate);
     page.cbSpecialTimeBaseDataSizeMax->setEditText(c.size);
     EXPECT_EQ(page.Valid(), c.valid) << c.rate << " " << c.size;
+    EXPECT_EQ(page.lblFrameRateRefused->isVisibleTo(&page), std::string(c.size) == "100000" && !c.valid) << c.rate;
     if (!c.valid) {
       EXPECT_TRUE(page.Modified()) << c.rate << " " << c.size;
     }
+  }
+}
+
+TEST_F(ScopeControlFrame, ARefusedFrameRateNeverReachesTheInstruments) {
+  page.Load();
+  for (const char* rate : {"1e-7", "inf", "-1"}) {
+    page.cbMaxFrameRate->setEditText(rate);
+    page.Apply();
+    EXPECT_EQ(ControlDefaults().MaxFrameRate(), 60) << rate;
   }
 }
 
