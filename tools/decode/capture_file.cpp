@@ -26,6 +26,31 @@ namespace {
 // How much of a text from a file a message shows.
 constexpr size_t kLongestShownText = 40;
 
+// The length of the UTF-8 sequence at AAt that encodes a printable character, 0 for anything
+// else: a control character (C0, DEL, C1), a byte that starts no valid sequence, an overlong or
+// surrogate form, or a character that turns a terminal's text around (bidirectional controls).
+size_t PrintableSequence(const std::string& AText, size_t AAt) {
+  const auto lead = uint8_t(AText[AAt]);
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+  if (length == 0 || AAt + length > AText.size()) return 0;
+  uint32_t code = lead & (0xFF >> (length + 1));
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = uint8_t(AText[AAt + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = code << 6 | (next & 0x3F);
+  }
+  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  if (code <= 0x9F || (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
+      (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF)
+    return 0;
+  return length;
+}
+
 }  // namespace
 
 [[noreturn]] void Fail(const std::string& APath, const std::string& AWhat) {
@@ -38,8 +63,9 @@ double ParseNumber(const std::string& text, const std::string& what) {
   const char* const begin = text.c_str();
   char* end = nullptr;
   const double v = text.empty() || std::isspace(uint8_t(text[0])) ? 0 : std::strtod(begin, &end);
-  if (end != begin + text.size() || text.empty()) throw std::invalid_argument("not a number for " + what + ": " + text);
-  if (!std::isfinite(v)) throw std::invalid_argument("not a finite number for " + what + ": " + text);
+  if (end != begin + text.size() || text.empty())
+    throw std::invalid_argument("not a number for " + what + ": " + Shown(text));
+  if (!std::isfinite(v)) throw std::invalid_argument("not a finite number for " + what + ": " + Shown(text));
   return v;
 }
 
@@ -58,17 +84,22 @@ void CheckRate(const std::string& APath, double ARate, const std::string& ARateT
 }
 
 std::string Shown(const std::string& AText) {
+  static const char kHex[] = "0123456789ABCDEF";
   std::string shown;
-  for (size_t i = 0; i < std::min(AText.size(), kLongestShownText); ++i) {
-    const auto ch = uint8_t(AText[i]);
-    if (ch < 0x20 || ch == 0x7F) {
-      static const char kHex[] = "0123456789ABCDEF";
+  size_t i = 0;
+  while (i < std::min(AText.size(), kLongestShownText)) {
+    const size_t length = PrintableSequence(AText, i);
+    if (length == 0) {
+      const auto ch = uint8_t(AText[i++]);
       shown += {'\\', 'x', kHex[ch >> 4], kHex[ch & 15]};
-    } else {
-      shown += char(ch);
+      continue;
     }
+    // A character is shown whole or not at all.
+    if (i + length > kLongestShownText) break;
+    shown.append(AText, i, length);
+    i += length;
   }
-  if (AText.size() > kLongestShownText) shown += "... (" + std::to_string(AText.size()) + " bytes)";
+  if (i < AText.size()) shown += "... (" + std::to_string(AText.size()) + " bytes)";
   return shown;
 }
 
@@ -155,19 +186,19 @@ class TZipFrames : public TCapture::TFrameSource {
   int64_t MemberSize(const std::string& AName) const {
     zip_stat_t st;
     if (FZipLibrary->stat(FZip, AName.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
-    if (st.size > zip_uint64_t(INT64_MAX)) Fail(FPath, "member " + AName + " claims a size no file has");
+    if (st.size > zip_uint64_t(INT64_MAX)) Fail(FPath, "member " + Shown(AName) + " claims a size no file has");
     return int64_t(st.size);
   }
   // The whole of a small member.
   std::vector<uint8_t> ReadMember(const std::string& AName, int64_t ALimit) {
     const int64_t size = MemberSize(AName);
     if (size < 0) return {};
-    if (size > ALimit) Fail(FPath, "member " + AName + " is too large");
+    if (size > ALimit) Fail(FPath, "member " + Shown(AName) + " is too large");
     std::vector<uint8_t> data(static_cast<size_t>(size));
     zip_file_t* f = Open(AName);
     const zip_int64_t got = FZipLibrary->fread(f, data.data(), zip_uint64_t(size));
     FZipLibrary->fclose(f);
-    if (got != size) Fail(FPath, "member " + AName + " is damaged");
+    if (got != size) Fail(FPath, "member " + Shown(AName) + " is damaged");
     return data;
   }
   void AddMember(const std::string& AName, int64_t ASize) {
@@ -202,7 +233,7 @@ class TZipFrames : public TCapture::TFrameSource {
   }
   zip_file_t* Open(const std::string& AName) {
     zip_file_t* f = FZipLibrary->fopen(FZip, AName.c_str(), 0);
-    if (!f) Fail(FPath, "member " + AName + " cannot be read");
+    if (!f) Fail(FPath, "member " + Shown(AName) + " cannot be read");
     return f;
   }
   void Close() {
@@ -226,7 +257,7 @@ class TZipFrames : public TCapture::TFrameSource {
       }
       if (!FFile) FFile = Open(m.Name);
       const int64_t n = std::min(ACount, m.Size - FInMember);
-      if (FZipLibrary->fread(FFile, AOut, zip_uint64_t(n)) != n) Fail(FPath, "member " + m.Name + " is damaged");
+      if (FZipLibrary->fread(FFile, AOut, zip_uint64_t(n)) != n) Fail(FPath, "member " + Shown(m.Name) + " is damaged");
       FInMember += n;
       FPosition += n;
       ACount -= n;
@@ -327,7 +358,8 @@ void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOpt
       if (partSize < 0) break;
       zip->AddMember(name, partSize);
     }
-  if (zip->Members() == 0) Fail(APath, "has no logic data (no member \"" + file + "\" or \"" + file + "-1\")");
+  if (zip->Members() == 0)
+    Fail(APath, "has no logic data (no member \"" + Shown(file) + "\" or \"" + Shown(file + "-1") + "\")");
   zip->SetFrameSize(c.FrameSize);
   c.SampleCount = zip->Total() / c.FrameSize;
   c.Source = std::move(zip);

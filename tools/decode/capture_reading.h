@@ -24,8 +24,9 @@ void TakeOptions(const TFormatOptions& AOptions, std::initializer_list<const cha
 constexpr double kLowestSampleRate = 1e-6, kHighestSampleRate = 1e18;
 // Refuses a rate outside them, naming it as ARateText gives it.
 void CheckRate(const std::string& APath, double ARate, const std::string& ARateText);
-// A text taken from a file as a message shows it: control bytes written as \xNN, and a long one
-// cut, with its length.
+// A text taken from a file as every message quotes it: printable UTF-8 characters as they are,
+// every other byte (controls, bytes of no valid sequence, bidirectional controls) written as
+// \xNN, and a long text cut after whole characters, with its length.
 std::string Shown(const std::string& AText);
 
 // Frames at a byte offset of a regular file, read with pread as they are asked for.

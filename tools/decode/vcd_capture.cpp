@@ -220,7 +220,7 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   double timescale = 0;
   std::string token;
   const auto word = [&](std::string& AWord) {
-    if (!in.Next(AWord)) Fail(APath, "ends inside " + token);
+    if (!in.Next(AWord)) Fail(APath, "ends inside " + Shown(token));
   };
   const auto skipToEnd = [&](const std::string& keyword) {
     std::string t;

@@ -740,7 +740,41 @@ def wav(tool, gen, work):
                                                 None)]))
     if words(path)[0] != HI:
         raise AssertionError(f"an extensible u-law file: {words(path)[0]}")
+    messages_quote_file_bytes(tool, work, frames)
     return wav_from_sox(tool, work, pcm, words)
+
+
+def messages_quote_file_bytes(tool, work, frames):
+    # Text from a file reaches the user's terminal only as printable UTF-8: other bytes (a byte
+    # of no character, a control that would drive the terminal) are written \xNN, and a long
+    # text is cut after whole characters. The standard error is read as bytes, as a terminal does.
+    def said(name, data, fmt, channel=0):
+        path = os.path.join(work, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        done = subprocess.run([tool, "-I", fmt, "-i", path, "-P", "uart:rx=%d" % channel], capture_output=True)
+        if done.returncode != 1:
+            raise AssertionError(f"{name}: exit {done.returncode}: {done.stderr!r}")
+        if any(raw in done.stderr for raw in (b"\x98", b"\x1b", b"\x07", b"\xfc")):
+            raise AssertionError(f"{name}: a raw byte of the file: {done.stderr!r}")
+        return done.stderr
+
+    for chunk_id, shown in ((b"ata\x98", b'"ata\\x98"'), (b"\x1b[2J", b'"\\x1B[2J"'),
+                            ("\u00b5abc".encode()[:4], "\"\u00b5ab\"".encode())):
+        stderr = said("quoted.wav", riff([(b"fmt ", pcm_format(), None), (chunk_id, b"", 9999),
+                                          (b"data", frames, None)]), "wav")
+        if b"the chunk " + shown + b" at byte 36" not in stderr:
+            raise AssertionError(f"the chunk {chunk_id!r}: {stderr!r}")
+    header = "$timescale 1 us $end\n$var wire 1 ! rx $end\n$var real 1 % {} $end\n$enddefinitions $end\n#0 1!\n"
+    for name, text, channel, shown in (
+            ("escape.vcd", header.format("r") + "#1 1\x1b]0;title\x07\n", 0,
+             b"undeclared variable: \\x1B]0;title\\x07"),
+            ("latin1.vcd", header.format("r") + "#1 1\udcfc\n", 0, b"undeclared variable: \\xFC"),
+            ("wide-name.vcd", header.format("\u00e4" * 50), 1,
+             b"cannot be decoded: " + "\u00e4".encode() * 20 + b"... (100 bytes) is a real variable")):
+        stderr = said(name, text.encode("utf-8", "surrogateescape"), "vcd", channel)
+        if shown not in stderr:
+            raise AssertionError(f"{name}: {stderr!r}")
 
 
 def wav_from_sox(tool, work, pcm, words):
