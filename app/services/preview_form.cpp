@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -22,6 +23,13 @@
 namespace {
 
 constexpr int kThumbnailWidth = 160;
+
+// Qt's preview views show no focus, and the style's focus mark on a tool button is faint: both are
+// framed in the highlight colour while they have the keyboard, with room kept for the frame so that
+// nothing moves.
+const QString kFocusFrames = QStringLiteral(
+    "QGraphicsView { border: 2px solid transparent; } QGraphicsView:focus { border-color: palette(highlight); }"
+    "QToolButton:focus { border: 2px solid palette(highlight); border-radius: 3px; }");
 
 // The preview widget's scene holds one top-level item per page, in page order.
 QList<QGraphicsItem*> PreviewPageItems(QGraphicsView* view) {
@@ -58,8 +66,17 @@ TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer)
   layout->addWidget(FMainDock);
   layout->addWidget(pages, 1);
   BuildThumbnails();
+  setStyleSheet(kFocusFrames);
   connect(PrintPreview, &QPrintPreviewWidget::previewChanged, this, &TPreviewForm::UpdateControls);
   resize(900, 700);
+}
+
+// Qt's tool bars keep their buttons out of the Tab chain, so the keyboard could reach no command
+// of the preview: every button takes Tab and shows its focus, the owner's print commands too,
+// which come after construction.
+void TPreviewForm::showEvent(QShowEvent* event) {
+  for (QToolButton* button : FMainDock->findChildren<QToolButton*>()) button->setFocusPolicy(Qt::TabFocus);
+  QDialog::showEvent(event);
 }
 
 // The widgets go first: they use the strip's printer to the end.

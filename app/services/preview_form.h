@@ -48,6 +48,7 @@ class TPreviewForm : public QDialog {
 
  protected:
   virtual void DoOrientationChanged();
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildToolbars();

@@ -6,6 +6,7 @@ which window has the keyboard, as on a desktop.
   keyboard: the window manager reports it active, and Alt+F4 closes it while the program runs on.
 - A desktop handed over by a second start waits while a modal window of the program is open (the
   start's information box, the Settings window) and is loaded once it closes.
+- The print preview shows where the keyboard is: every Tab changes what the screen shows.
 
 Each wait ends as soon as what it waits for has happened; its limit only catches a program that
 never gets there. Exits with 77 (skipped) when Xvfb, openbox or xdotool is missing.
@@ -14,6 +15,7 @@ Usage: check_window_manager_session.py <lumetra_demo_desktop> <lumetra> <empty f
 """
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -43,8 +45,10 @@ def describe_display():
     return "no display yet"
 
 
-# The display number that Xvfb picks itself, so that tests running side by side never meet.
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"],
+# The display number that Xvfb picks itself, so that tests running side by side never meet. Its
+# screen is also a file (an XWD image), which the checks of what is shown read.
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp",
+                         "-fbdir", folder],
                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
 processes = [xvfb]
 
@@ -142,12 +146,50 @@ try:
         wait_for(lambda: not any(name.startswith(title) for name in shown_windows()), f"{entry}: Alt+F4 closes it")
         assert program.poll() is None, f"{entry}: Alt+F4 ended the program"
         assert main_title(), f"{entry}: the main window is gone"
+    # File > Print preview (the entry after Print), by the keyboard: each Tab moves a focus that
+    # the screen shows, on the tool bars and on the pages.
+    def screen():
+        """The pixels of the active window only: the main window behind it draws its measurement."""
+        with open(os.path.join(folder, "Xvfb_screen0"), "rb") as f:
+            image = f.read()
+        header = struct.unpack(">25I", image[:100])  # XWD: its size, ..., bits per pixel, line length
+        size, colours, pixel, line = header[0], header[19], header[11] // 8, header[12]
+        start = size + 12 * colours
+        place = dict(item.split("=") for item in xdotool("getactivewindow", "getwindowgeometry", "--shell").split())
+        x, y, width, height = (int(place[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+        return b"".join(image[start + row * line + x * pixel:start + row * line + (x + width) * pixel]
+                        for row in range(y, y + height))
+
+    def settled():
+        """The screen once two looks in a row agree: the window has drawn what it draws."""
+        last = [screen()]
+
+        def same_twice():
+            now = screen()
+            if now == last[0]:
+                return now
+            last[0] = now
+            return None
+
+        return wait_for(same_twice, "the screen settles")
+
+    wait_for(lambda: active_window().startswith("Lumetra"), "the main window has the keyboard")
+    keys("alt+f", *["Down"] * 11, "Return")
+    wait_for(lambda: active_window() == "Print preview", "the print preview has the keyboard")
+    before = settled()
+    for press in range(1, 26):
+        keys("Tab")
+        wait_for(lambda: screen() != before, f"Tab {press} in the print preview changes what is shown")
+        before = settled()
+    keys("Escape")
+    wait_for(lambda: "Print preview" not in shown_windows(), "Escape closes the print preview")
     # Alt+F4 on the main window ends the program, and cleanly.
     wait_for(lambda: active_window().startswith("Lumetra"), "the main window has the keyboard")
     keys("alt+F4")
     wait_for(lambda: program.poll() is not None, "Alt+F4 on the main window ends the program")
     program_errors.seek(0)
     assert program.returncode == 0, f"exit code {program.returncode}:\n{program_errors.read()}"
-    print("hand-overs waited for the box and the Settings window; the windows opened took the keyboard")
+    print("hand-overs waited for the box and the Settings window; the windows opened took the keyboard; "
+          "the print preview showed its focus")
 finally:
     stop_all()
