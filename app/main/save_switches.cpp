@@ -71,6 +71,17 @@ QString UnknownOption(const TSubParams& sub, const QStringList& taken) {
   return {};
 }
 
+// Why the name cannot be the saved file, naming it; empty when it can. A name ending in "/" means
+// a folder even before the folder exists. An existing device or pipe is refused rather than given
+// the settings extension: writing beside it would put a file where no one looks.
+QString NotAFileName(const QString& file) {
+  const QFileInfo info(file);
+  const QString name = u'"' + file + u'"';
+  if (file.endsWith(u'/') || info.isDir()) return name + QStringLiteral(" is a folder, not a file");
+  if (info.exists() && !info.isFile()) return name + QStringLiteral(" is a device or other special file, not a file");
+  return {};
+}
+
 // The file's extension; a file without one gets the settings extension.
 QString ExtensionOrSettings(QString& file) {
   QString extension = QFileInfo(file).suffix();
@@ -117,6 +128,7 @@ QString SaveAsData(IInterface* object, const QString& file, const QString& exten
 
 QString SaveObject(IInterface* object, TSaveTarget target, const TSubParams& sub) {
   const QString extension = ExtensionOrSettings(target.file);
+  if (QString notAFile = NotAFileName(target.file); !notAFile.isEmpty()) return notAFile;
   if (extension.compare(UIString(KXID_SETTINGS_FILE_EXTENSION), Qt::CaseInsensitive) == 0) {
     if (QString unknown = UnknownOption(sub, kObjectKeys); !unknown.isEmpty()) return unknown;
     return SaveAsChunkFile(object, target.file, target.options);
@@ -136,18 +148,9 @@ QString SaveImage(TDXView* view, const TSaveTarget& target) {
   return {};
 }
 
-// Why the name as given cannot become the saved file; empty when it can. A name ending in "/"
-// means a folder even before the folder exists. An existing device or pipe is refused rather
-// than given the settings extension: writing beside it would put a file where no one looks.
-QString NotAFileName(const QString& file) {
-  const QFileInfo info(file);
-  if (file.endsWith(u'/') || info.isDir()) return QStringLiteral("it is a folder, not a file");
-  if (info.exists() && !info.isFile()) return QStringLiteral("it is a device or other special file, not a file");
-  return {};
-}
-
-// Every occurrence of the switch; one that names no file or no file name, or whose save answers
-// why it wrote nothing, goes to the reporter with the switch and its file.
+// Every occurrence of the switch; one that names no file or no file name (checked before an
+// extension is added, and again with it), or whose save answers why it wrote nothing, goes to the
+// reporter with the switch and its file.
 template <typename Save>
 void ForEachOccurrence(TParamStrings& params, TSubParams& sub, const char* name, const TSaveSkipReporter& skipped,
                        Save save) {
@@ -183,6 +186,7 @@ void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSav
   TSubParams sub;
   ForEachOccurrence(params, sub, "SaveAll", skipped, [&](TSaveTarget& target) {
     ExtensionOrSettings(target.file);
+    if (QString notAFile = NotAFileName(target.file); !notAFile.isEmpty()) return notAFile;
     if (QString unknown = UnknownOption(sub, kDesktopKeys); !unknown.isEmpty()) return unknown;
     if (!saveDesktop) return QStringLiteral("there is no desktop");
     saveDesktop(target.file, target.options);
@@ -195,6 +199,7 @@ void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSav
   });
   ForEachOccurrence(params, sub, "SaveGen", skipped, [&](TSaveTarget& target) {
     ExtensionOrSettings(target.file);
+    if (QString notAFile = NotAFileName(target.file); !notAFile.isEmpty()) return notAFile;
     if (QString unknown = UnknownOption(sub, kObjectKeys); !unknown.isEmpty()) return unknown;
     const ComPtr<IInterface> generator(OpenDevice(dkGenerator, target.index));
     return generator ? SaveAsChunkFile(generator.get(), target.file, target.options)

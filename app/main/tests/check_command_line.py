@@ -112,11 +112,17 @@ for arguments, says, files, no_files in cases:
 # to: every save switch refuses it by name, and writes nothing inside or beside it.
 os.makedirs(os.path.join(work, "o"))
 os.mkfifo(os.path.join(work, "pipe"))
+# A folder that the name becomes once it has the settings extension is refused by that name (the
+# desktop has no live object for -SaveObj to save).
+os.makedirs(os.path.join(work, "taken.kxs"))
+for switch in ("SaveAll", "SaveScp", "SaveGen"):
+    expect(console + [f"-{switch}", "taken"], 1, never=["Cannot write"],
+           says=[rf'-{switch} "taken": nothing was saved: "taken.kxs" is a folder, not a file'])
 for switch in ("SaveAll", "SaveScp", "SaveGen", "SaveObj", "SaveImg"):
     for name, kind in (("o/", "a folder"), ("o", "a folder"), ("absent/", "a folder"), ("/dev/null", "a device"),
                        ("pipe", "a device")):
         expect(console + [f"-{switch}", name], 1,
-               says=[rf'-{switch} "{re.escape(name)}": nothing was saved: it is {kind}'],
+               says=[rf'-{switch} "{re.escape(name)}": nothing was saved: "{re.escape(name)}" is {kind}'],
                no_files=["o/.kxs", "o.kxs", "absent/.kxs", "/dev/null.kxs", "pipe.kxs"])
 # What the line asks for, all of it there: exit 0. A negative number is a value, not a switch.
 expect(console + ["-SaveScp", "o.csv,ColumnSeparator=Comma,Index=1", "-SaveImg", "g.png,w=100,h=50,Index=1",
