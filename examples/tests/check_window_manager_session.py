@@ -7,6 +7,7 @@ which window has the keyboard, as on a desktop.
 - A desktop handed over by a second start waits while a modal window of the program is open (the
   start's information box, the Settings window) and is loaded once it closes.
 - The print preview shows where the keyboard is: every Tab changes what the screen shows.
+- A start with a platform plugin that does not exist names it, not the display.
 
 Each wait ends as soon as what it waits for has happened; its limit only catches a program that
 never gets there. Exits with 77 (skipped) when Xvfb, openbox or xdotool is missing.
@@ -104,6 +105,13 @@ try:
     def later_start(*arguments):
         run = subprocess.run([lumetra, *arguments], env=environment, capture_output=True, text=True, timeout=LIMIT_S)
         assert run.returncode == 0, f"a later start: exit code {run.returncode}:\n{run.stdout}{run.stderr}"
+
+    # On this working display, a platform the window layer has no plugin for is named as the
+    # cause: the display is not blamed.
+    bogus = subprocess.run([lumetra, "-platform", "bogus", "-d", desk], env=environment, capture_output=True,
+                           text=True, timeout=LIMIT_S)
+    assert bogus.returncode == 1 and '"bogus"' in bogus.stderr and "could not be opened" not in bogus.stderr, \
+        f"-platform bogus: exit code {bogus.returncode}:\n{bogus.stderr}"
 
     # What the program writes to its standard error is read once it has ended.
     program_errors = open(os.path.join(folder, "lumetra.stderr"), "w+", encoding="utf-8")
