@@ -259,6 +259,7 @@ def errors(tool, gen, work):
                               stderr=subprocess.PIPE, text=True)
     if done.returncode != 1 or "could not all be written" not in done.stderr:
         raise AssertionError(f"output to a full disk: exit {done.returncode}, {done.stderr!r}")
+    messages_quote_file_bytes(tool, work, uart_hi_frames())
 
 
 def readers_refuse_with_the_cause(tool, work, write, fails, can):
@@ -740,7 +741,6 @@ def wav(tool, gen, work):
                                                 None)]))
     if words(path)[0] != HI:
         raise AssertionError(f"an extensible u-law file: {words(path)[0]}")
-    messages_quote_file_bytes(tool, work, frames)
     return wav_from_sox(tool, work, pcm, words)
 
 
