@@ -118,11 +118,12 @@ ComPtr<ISettings> NextSettingsOf(TValidHW* hw, int32_t index) {
 }
 
 // Writes a value other than the setting's own and answers what the instrument made of it; none
-// when every write leaves the value as it was (a setting of one value).
+// when every write leaves the value as it was (a setting of one value). A switch off takes -1
+// first, the form the settings objects write for on.
 std::optional<int64_t> WriteAnother(ISettings* settings, TSettingIndex setting) {
   int64_t before = 0;
   settings->Get(setting, before);
-  for (const int64_t candidate : {before * 2, before / 2, before + 1, before - 1, int64_t(1), int64_t(2), int64_t(4),
+  for (const int64_t candidate : {before - 1, before + 1, before * 2, before / 2, int64_t(1), int64_t(2), int64_t(4),
                                   int64_t(1) << 20, int64_t(1) << 40}) {
     if (candidate == before || settings->Put(setting, candidate) < 0) continue;
     int64_t now = 0;
