@@ -81,7 +81,7 @@ QStringList WriteDemoTemplates(const QString& folder) {
     info.Description = Text(t.description);
     info.sINI = t.limits;
     const QString file = target + u'/' + QString::fromUtf8(t.title) + u'.' + UIString(KXID_TEMPLATE_FILE_EXTENSION);
-    SaveDesktopToFile(form, file, QString::fromUtf8(t.title), kSaveNoData, false);
+    SaveDesktopToFile(form, file, QString::fromUtf8(t.title), kWithoutData, false);
     written << file;
     ClearWorkspace(form);
     GetDeviceList().Items().Clear();

@@ -15,6 +15,7 @@
 #include "instruments/trigger_settings.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/demo_interfaces.h"
+#include "signals/save_options.h"
 #include "signals/settings/settings_by_mask.h"
 #include "signals/settings/trigger_interfaces.h"
 
@@ -33,7 +34,6 @@ constexpr TSettingMask kAllButCountAndData =
     ~(SettingBit(ss::MeasurementCount) | SettingBit(ss::CountChange) | (TSettingMask(1) << 63));
 constexpr TSettingMask kChannelNameChanged = 0x10000000;
 constexpr int64_t kOnlyExternalSource = int64_t(0x8000000000000000u);
-constexpr uint32_t kSaveNoData = 0x1000;
 constexpr TCombiTypes kAllTypes = 15;
 
 int64_t Get(const ComPtr<ISettings>& settings, TSettingIndex setting, int64_t fallback = 0) {
@@ -140,7 +140,7 @@ uint32_t TCombiHW::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint3
   for (const TMember& member : FMembers) {
     PChunkItem chunk = AChunk;
     bool parentChunk = true;
-    member.instrument->SaveToIFFStream(AIFF, chunk, parentChunk, dwOptions | kSaveNoData);
+    member.instrument->SaveToIFFStream(AIFF, chunk, parentChunk, dwOptions | kWithoutData);
   }
   return result;
 }

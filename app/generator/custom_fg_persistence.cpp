@@ -17,6 +17,7 @@
 #include "coregui/uibase/dpi_scaling.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/values/text_format.h"
+#include "signals/save_options.h"
 #include "signals/storage/data_chunks.h"
 
 #include <QtEndian>
@@ -33,7 +34,6 @@ const TFourChars kChunkNumber{"NUM "}, kChunkName{"NAME"}, kChunkClass{"CLID"}, 
     kChunkFormat{"FMT "}, kChunkData{"DATA"}, kWaveFormat{"fmt "}, kWaveData{"data"};
 const TFourChars kFormAWG{"AWG "}, kFormSource{"SRC "}, kFormWave{"WAVE"};
 
-constexpr uint32_t kWithoutSampleData = 0x1000;
 constexpr uint32_t kWasRunning = 0x2000000;
 constexpr uint16_t kVarArrayOfWord = 0x2012, kVarArrayOfSingle = 0x2004;
 constexpr uint32_t kDeviceChunkVersion = 2;
@@ -178,7 +178,7 @@ uint32_t TCustomFG::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint
   FCurrentSettings->SaveToIFFStream(*AIFF, AChunk, true, kChunkSettings);
 
   bool dataWritten = false;
-  if (!(dwOptions & kWithoutSampleData)) {
+  if (!(dwOptions & kWithoutData)) {
     uint32_t count = 0;
     const float* samples = LockData(count);
     try {
@@ -201,7 +201,7 @@ uint32_t TCustomFG::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint
   if (!dataWritten) {
     h.Remove(kChunkData);
     h.Remove(kChunkFormat);
-    result |= kWithoutSampleData;
+    result |= kWithoutData;
   }
   for (const auto& extension : FExtensions) extension->SaveToIFFStream(AIFF, AChunk);
   return result;
@@ -257,7 +257,7 @@ void TCustomFG::LoadControlFormPlacement(TIFFHelper& h, bool generatorChunk) {
 uint32_t TCustomFG::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const bool container = AChunk && AChunk->sID == iffid::RIFF;
   const TFourChars form = container ? AChunk->sTypeID : TFourChars{};
-  const bool withWaveform = container && !(dwOptions & kWithoutSampleData);
+  const bool withWaveform = container && !(dwOptions & kWithoutData);
   // A WAVE format the generator cannot take and samples it must not take are refused before
   // anything changes: the waveform is read whole into a buffer of its own first.
   if (form == kFormWave && withWaveform) {

@@ -13,6 +13,7 @@
 #include "coregui/routines/check_save_dialog.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/send_mail.h"
+#include "signals/save_options.h"
 #include "sinks/files/object_file_info.h"
 #include "sinks/files/object_file_routines.h"
 
@@ -23,7 +24,6 @@
 namespace {
 
 // Saved without the waveform's samples.
-constexpr uint32_t kSaveOptionNoData = 0x1000;
 const QString kOpenDialogSection = QStringLiteral("Open dialog");
 const QString kGeneratorFileTypeKey = QStringLiteral("Last generator window file type");
 
@@ -156,11 +156,11 @@ uint32_t SaveGeneratorFile(IIFFLoadSave* AObject, bool bAskFileName, bool bEmail
     dialog.setNameFilter(NameFilterOf(FileFilter2.section(u'|', 0, 0), FileFilter2.section(u'|', 1)));
     dialog.setDefaultSuffix(UIString(KXID_OBJECT_FILE_EXTENSION));
     if (info && !info->FileName().isEmpty()) dialog.selectFile(info->FileName());
-    dialog.SetChecked(options & kSaveOptionNoData);
+    dialog.SetChecked(options & kWithoutData);
     if (!DialogPresenter().ExecuteDialog(dialog)) return 0;
     fileName = dialog.selectedFiles().value(0);
     description = dialog.Description() == defaultDescription ? QString() : dialog.Description();
-    options = dialog.Checked() ? options | kSaveOptionNoData : options & ~kSaveOptionNoData;
+    options = dialog.Checked() ? options | kWithoutData : options & ~kWithoutData;
   }
   if (fileName.isEmpty()) return 0;
   const uint32_t result = SaveObjectToFile(AObject, fileName, chunkPos, options, description);

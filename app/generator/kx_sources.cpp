@@ -4,12 +4,11 @@
 #include "core/routines/raw_data_types.h"
 #include "data/data_flags.h"
 #include "data/data_queries.h"
+#include "signals/save_options.h"
 #include "workers/bridges/source_data_copy.h"
 #include "workers/chunks/chunk_data_loader.h"
 
 namespace {
-
-constexpr uint32_t kSourceWithoutSampleData = 0x1000;
 
 class TSourceChangesHold {
  public:
@@ -47,11 +46,11 @@ void TKXDataSourceBase::AssignData(TKXDataPtr Value) {
 }
 
 uint32_t TKXDataSourceBase::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  uint32_t result = TCustomSource::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions | kSourceWithoutSampleData);
+  uint32_t result = TCustomSource::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   TKXDataPtr data;
-  if (!(dwOptions & kSourceWithoutSampleData)) {
+  if (!(dwOptions & kWithoutData)) {
     data = LoadIFFData(AIFF, AChunk);
-    if (data) result &= ~kSourceWithoutSampleData;
+    if (data) result &= ~kWithoutData;
   }
   AssignData(data);
   return result;

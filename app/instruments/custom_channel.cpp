@@ -325,13 +325,10 @@ void TCustomChannel::NextSettingsChanged(TSettingMask mask) {
   if (mask & (SettingBit(ss::SupportsSet) | SettingBit(ss::AutoRanging)))
     items->SetEnabled(kAutoRangeBoundItems, (FNextSettings->GetSupportsSet() & SettingBit(ss::AutoRanging)) &&
                                                 FNextSettings->GetAutoRanging());
-  if (mask & SettingBit(ss::Enabled)) items->Changed("Enabled");
-  if (mask & SettingBit(ss::Coupling)) {
-    items->Changed("Coupling");
-    items->AttributeChanged("UnitUI", "IsResettable");
-  }
+  for (const TSettingsItem& item : kChannelSettingsItems)
+    if (mask & SettingBit(item.setting)) items->Changed(item.name);
+  if (mask & SettingBit(ss::Coupling)) items->AttributeChanged("UnitUI", "IsResettable");
   if (mask & SettingBit(ss::Couplings)) items->AttributeChanged("Coupling", "s");
-  if (mask & SettingBit(ss::Range)) items->Changed("Range");
   auto* range = dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf("Range"));
   if ((mask & SettingBit(ss::Ranges)) && range) {
     const int32_t count = FNextSettings->GetRangeCount();
@@ -357,10 +354,6 @@ void TCustomChannel::NextSettingsChanged(TSettingMask mask) {
     }
     items->AttributeChanged("ProbeOffset", "Unit");
   }
-  if (mask & SettingBit(ss::AutoRanging)) items->Changed("AutoRanging");
-  if (mask & SettingBit(ss::Bandwidth)) items->Changed("Bandwidth");
-  if (mask & SettingBit(ss::EarthlockEnabled)) items->Changed("InputType");
-  if (mask & SettingBit(ss::EarthlockThreshold)) items->Changed("EarthlockThreshold");
 }
 
 void TCustomChannel::CurrentSettingsChanged(TSettingMask mask) {

@@ -15,7 +15,7 @@ namespace ic = instrument_chunk;
 
 void TCustomChannel::BeforeSaveToIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) {
   TCustomSource::BeforeSaveToIFFStream(AIFF, AChunk, dwOptions);
-  if (!FCurrentSettings->GetEnabled()) dwOptions |= ic::kNoData;
+  if (!FCurrentSettings->GetEnabled()) dwOptions |= kWithoutData;
 }
 
 uint32_t TCustomChannel::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
@@ -34,7 +34,7 @@ uint32_t TCustomChannel::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk,
 void TCustomChannel::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) {
   TCustomSource::BeforeLoadFromIFFStream(AIFF, AChunk, dwOptions);
   if (dwOptions & ic::kSettingsOnly)
-    dwOptions |= ic::kNoData;
+    dwOptions |= kWithoutData;
   else
     FCurrentSettings->HoldChanges();
   FNextSettings->HoldChanges();

@@ -8,6 +8,7 @@
 
 #include "core/objects/shared_records.h"
 #include "data/kx_data.h"
+#include "signals/save_options.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/source_sink.h"
 
@@ -31,9 +32,9 @@ constexpr uint32_t WithIndex(uint32_t selector, uint32_t index) {
 }
 }  // namespace native_supports
 
-// Options and results of instrument and channel chunks.
+// Options and results of instrument and channel chunks, beside kWithoutData (option: no measurement
+// data; result: none was read).
 namespace instrument_chunk {
-constexpr uint32_t kNoData = 0x1000;        // option: no measurement data; result: none was read
 constexpr uint32_t kSettingsOnly = 0x8000;  // option: no current settings, data or measurement time
 constexpr uint32_t kContinuousStored = 0x2000000;
 constexpr uint32_t kExtraEnabledChannelStored = 0x4000000;  // an enabled channel this instrument lacks

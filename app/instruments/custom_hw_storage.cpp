@@ -42,12 +42,12 @@ bool IsSourceContainer(PChunkItem chunk) {
 
 void TCustomHW::BeforeSaveToIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) {
   TCustomDevice::BeforeSaveToIFFStream(AIFF, AChunk, dwOptions);
-  if (FLastMeasurementTime == 0) dwOptions |= ic::kNoData;
+  if (FLastMeasurementTime == 0) dwOptions |= kWithoutData;
 }
 
 uint32_t TCustomHW::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   uint32_t result = TCustomDevice::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
-  if (dwOptions & ic::kNoData) result |= ic::kNoData;
+  if (dwOptions & kWithoutData) result |= kWithoutData;
   const TDeviceBase& device = FDeviceInfo->DeviceBase;
   TIFFHelper h(AIFF, AChunk);
   h.WriteDWORD("NUM ", GetNumber());
@@ -75,7 +75,7 @@ void TCustomHW::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uin
   if (!(dwOptions & ic::kSettingsOnly)) CurrentSettings()->HoldChanges();
   NextSettings()->HoldChanges();
   for (TCustomChannel* channel : FChannelsObj) channel->HoldAllChanges(false);
-  if (!(dwOptions & (ic::kSettingsOnly | ic::kNoData))) SetSetting4(0);
+  if (!(dwOptions & (ic::kSettingsOnly | kWithoutData))) SetSetting4(0);
 }
 
 void TCustomHW::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) {
@@ -112,7 +112,7 @@ uint32_t TCustomHW::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, ui
     if (index < FChannelsObj.size()) {
       const uint32_t channelResult = FChannelsObj[index]->LoadFromIFFStream(AIFF, child, dwOptions);
       loaded[index] = true;
-      if (!(channelResult & ic::kNoData)) dataLoaded = true;
+      if (!(channelResult & kWithoutData)) dataLoaded = true;
     } else if (!(result & ic::kExtraEnabledChannelStored)) {
       if (PChunkItem settings = AIFF->FindChunkIn(child, {"SACU"})) {
         const ComPtr<TChannelSettingsVirtual> stored(NewObject<TChannelSettingsVirtual>());

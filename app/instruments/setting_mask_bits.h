@@ -1,8 +1,20 @@
 #pragma once
-// Masks of the settings that several of the valid instrument's setting rules single out.
+// Masks of the settings that several of the valid instrument's setting rules single out, and the
+// way every mask of settings is written: from the settings' names.
 
+#include "signals/settings/scope_settings.h"
 #include "signals/settings/settings_objects.h"
 
-inline constexpr TSettingMask kMasks = 0x3;           // SupportsGet and SupportsSet
-inline constexpr TSettingMask kCountSettings = 0x18;  // MeasurementCount and CountChange
-inline constexpr TSettingMask kMode = 0x20, kAutoRanging = 0x800;
+#include <initializer_list>
+
+constexpr TSettingMask SettingBits(std::initializer_list<TSettingIndex> settings) {
+  TSettingMask mask = 0;
+  for (const TSettingIndex setting : settings) mask |= SettingBit(setting);
+  return mask;
+}
+
+inline constexpr TSettingMask kMasks = SettingBits({scope_setting::SupportsGet, scope_setting::SupportsSet});
+inline constexpr TSettingMask kCountSettings =
+    SettingBits({scope_setting::MeasurementCount, scope_setting::CountChange});
+inline constexpr TSettingMask kMode = SettingBit(scope_setting::Mode),
+                              kAutoRanging = SettingBit(scope_setting::AutoRanging);

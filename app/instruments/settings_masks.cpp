@@ -1,29 +1,74 @@
 #include "instruments/settings_masks.h"
 
-#include "instruments/setting_mask_bits.h"
+#include "instruments/valid_hw_internal.h"
 #include "signals/settings/scope_enums.h"
 
 #include <bit>
 
 namespace {
 
-// [read, write] at sgCur, then at sgNext, before the capabilities narrow them.
-constexpr TSettingsMasks kInstrument[2] = {{0xFDF902F, 0x18}, {0xFDFF02F, 0xFD29038}};
-constexpr TSettingsMasks kInstrumentTrigger[2] = {{0x406C7FB, 0x262E8}, {0x406C7FB, 0x262F8}};
-constexpr TSettingsMasks kChannel[2] = {{0x70229FC3, 0}, {0x70229FC3, 0x700009C0}};
-constexpr TSettingsMasks kChannelTrigger = {0xBF95E1F, 0x3B91A04};
-constexpr TSettingsMasks kTriggerInputTrigger = {0x8000607, 0x204};
-constexpr TSettingsMasks kNoTrigger = {0x3, 0};
+namespace ss = scope_setting;
+namespace ts = trigger_setting;
+using valid_hw::kChannelCountSetting, valid_hw::kTriggerableSources, valid_hw::kTriggerAvailable;
 
-constexpr TSettingMask kResolution = 0x20000, kResolutionMode = 0x400000, kClockSource = 0x100000,
-                       kClockOutput = 0x800000, kClockSourceFrequency = 0x4000000, kClockOutputFrequency = 0x8000000;
-constexpr TSettingMask kUsed = 0x4, kPreSamples = 0x8, kSourceAND = 0x80, kKind = 0x200, kKindAndKinds = 0x600,
-                       kHoldOff = 0x4000, kDelay = 0x20000, kLevelMode = 0x1000000;
-constexpr TSettingMask kCoupling = 0x80, kRangeAndAutoRanging = 0x900, kBandwidth = 0x10000000, kEarthlock = 0x60000000;
-constexpr TSettingMask kCondition = SettingBit(21), kConditions = SettingBit(22), kConditionTime = SettingBit(16),
-                       kConditionTime2 = SettingBit(23);
+// What every instrument reads at sgCur; sgNext adds the sample frequency list.
+constexpr TSettingMask kInstrumentRead =
+    SettingBits({ss::SupportsGet, ss::SupportsSet, kChannelCountSetting, ss::MeasurementCount, ss::Mode,
+                 ss::SampleFrequency, ss::DataSize, ss::DataSizeMax, ss::Resolution, ss::Resolutions,
+                 ss::ResolutionCount, ss::ClockSource, ss::ResolutionMode, ss::ClockOutput, ss::FixedBaseSettings,
+                 ss::MeasurementTime, ss::ClockSourceFrequency, ss::ClockOutputFrequency});
+constexpr TSettingMask kInstrumentWrite =
+    SettingBits({ss::MeasurementCount, ss::CountChange, ss::Mode, ss::SampleFrequency, ss::DataSize, ss::Resolution,
+                 ss::ClockSource, ss::ResolutionMode, ss::ClockOutput, ss::FixedBaseSettings, ss::MeasurementTime,
+                 ss::ClockSourceFrequency, ss::ClockOutputFrequency});
+constexpr TSettingMask kInstrumentTriggerRead = SettingBits(
+    {ss::SupportsGet, ss::SupportsSet, ts::PreSamples, ts::Resolution, ts::TimeOut, ts::SourceOR, ts::SourceAND,
+     ts::Sources, ts::Kind, ts::Kinds, ts::HoldOff, ts::HoldOffMax, ts::Delay, ts::DelayMax, kTriggerableSources});
+constexpr TSettingMask kInstrumentTriggerWrite =
+    SettingBits({ts::PreSamples, ts::Resolution, ts::TimeOut, ts::SourceOR, ts::SourceAND, ts::Kind, ts::ForceTrigger,
+                 ts::HoldOff, ts::Delay});
+constexpr TSettingMask kChannelWrite = SettingBits({ss::Enabled, ss::Coupling, ss::Range, ss::AutoRanging,
+                                                    ss::Bandwidth, ss::EarthlockEnabled, ss::EarthlockThreshold});
+constexpr TSettingMask kChannelRead =
+    kChannelWrite | SettingBits({ss::SupportsGet, ss::SupportsSet, ss::Ranges, ss::RangeCount, ss::SampleFrequency,
+                                 ss::DataSize, ss::Resolution, ss::Couplings});
+
+// [read, write] at sgCur, then at sgNext, before the capabilities narrow them.
+constexpr TSettingsMasks kInstrument[2] = {
+    {kInstrumentRead, kCountSettings},
+    {kInstrumentRead | SettingBits({ss::SampleFrequencies, ss::SampleFrequencyCount}), kInstrumentWrite}};
+constexpr TSettingsMasks kInstrumentTrigger[2] = {
+    {kInstrumentTriggerRead, kInstrumentTriggerWrite & ~SettingBit(ts::Resolution)},
+    {kInstrumentTriggerRead, kInstrumentTriggerWrite}};
+constexpr TSettingsMasks kChannel[2] = {{kChannelRead, 0}, {kChannelRead, kChannelWrite}};
+constexpr TSettingsMasks kChannelTrigger = {
+    SettingBits({ss::SupportsGet, ss::SupportsSet, ts::Used, ts::PreSamples, ts::Resolution, ts::Kind, ts::Kinds,
+                 ts::Level, ts::Hysteresis, ts::HoldOff, ts::ConditionTime, ts::Level2, ts::Hysteresis2, ts::Condition,
+                 ts::Conditions, ts::ConditionTime2, ts::LevelMode, ts::HysteresesSymmetrical, kTriggerAvailable}),
+    SettingBits({ts::Used, ts::Kind, ts::Level, ts::Hysteresis, ts::ConditionTime, ts::Level2, ts::Hysteresis2,
+                 ts::Condition, ts::ConditionTime2, ts::LevelMode, ts::HysteresesSymmetrical})};
+constexpr TSettingsMasks kTriggerInputTrigger = {
+    SettingBits({ss::SupportsGet, ss::SupportsSet, ts::Used, ts::Kind, ts::Kinds, kTriggerAvailable}),
+    SettingBits({ts::Used, ts::Kind})};
+constexpr TSettingsMasks kNoTrigger = {kMasks, 0};
+
+constexpr TSettingMask kResolution = SettingBit(ss::Resolution), kResolutionMode = SettingBit(ss::ResolutionMode),
+                       kClockSource = SettingBit(ss::ClockSource), kClockOutput = SettingBit(ss::ClockOutput),
+                       kClockSourceFrequency = SettingBit(ss::ClockSourceFrequency),
+                       kClockOutputFrequency = SettingBit(ss::ClockOutputFrequency);
+constexpr TSettingMask kUsed = SettingBit(ts::Used), kPreSamples = SettingBit(ts::PreSamples),
+                       kSourceAND = SettingBit(ts::SourceAND), kKind = SettingBit(ts::Kind),
+                       kKindAndKinds = SettingBits({ts::Kind, ts::Kinds}), kHoldOff = SettingBit(ts::HoldOff),
+                       kDelay = SettingBit(ts::Delay), kLevelMode = SettingBit(ts::LevelMode);
+constexpr TSettingMask kCoupling = SettingBit(ss::Coupling),
+                       kRangeAndAutoRanging = SettingBits({ss::Range, ss::AutoRanging}),
+                       kBandwidth = SettingBit(ss::Bandwidth),
+                       kEarthlock = SettingBits({ss::EarthlockEnabled, ss::EarthlockThreshold});
+constexpr TSettingMask kCondition = SettingBit(ts::Condition), kConditions = SettingBit(ts::Conditions),
+                       kConditionTime = SettingBit(ts::ConditionTime), kConditionTime2 = SettingBit(ts::ConditionTime2);
 // Settings of a channel trigger that only offered kinds and conditions make meaningful.
-constexpr TSettingMask kKindOrConditionSettings = 0x2F91800;
+constexpr TSettingMask kKindOrConditionSettings =
+    kKindDependentSettings | SettingBits({ts::ConditionTime, ts::Condition, ts::Conditions, ts::ConditionTime2});
 
 // Conditions, by bit: none, shorter, longer, inside, outside.
 constexpr int64_t kTimedConditions = 0x1E, kWindowConditions = 0x18;
@@ -40,8 +85,9 @@ bool AnyMode(F&& f) {
 }  // namespace
 
 TSettingMask KindSettings(int32_t kindBit) {
-  constexpr TSettingMask kLevel = 0x800, kHysteresis = 0x1000, kLevel2 = 0x80000, kHysteresis2 = 0x100000,
-                         kSymmetrical = 0x2000000;
+  constexpr TSettingMask kLevel = SettingBit(ts::Level), kHysteresis = SettingBit(ts::Hysteresis),
+                         kLevel2 = SettingBit(ts::Level2), kHysteresis2 = SettingBit(ts::Hysteresis2),
+                         kSymmetrical = SettingBit(ts::HysteresesSymmetrical);
   constexpr TSettingMask kTable[kTriggerKindCount] = {
       kLevel | kHysteresis,                                          // rising edge
       kLevel | kHysteresis,                                          // falling edge

@@ -4,7 +4,8 @@
 
 #include "core/objects/shared_records.h"
 #include "instruments/capability_limits.h"
-#include "signals/settings/settings_objects.h"
+#include "instruments/setting_mask_bits.h"
+#include "instruments/trigger_settings.h"
 
 struct TSettingsMasks {
   TSettingMask read = 0, write = 0;
@@ -12,7 +13,9 @@ struct TSettingsMasks {
 };
 
 // The levels, second and first hysteresis, and symmetry: what a trigger kind can make use of.
-constexpr TSettingMask kKindDependentSettings = 0x2181800;
+constexpr TSettingMask kKindDependentSettings =
+    SettingBits({trigger_setting::Level, trigger_setting::Hysteresis, trigger_setting::Level2,
+                 trigger_setting::Hysteresis2, trigger_setting::HysteresesSymmetrical});
 // Of kKindDependentSettings, what the kind with that bit number uses; 0 outside the kinds.
 TSettingMask KindSettings(int32_t kindBit);
 

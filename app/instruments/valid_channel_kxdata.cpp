@@ -216,7 +216,7 @@ uint32_t TValidChannelKXData::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem 
   if (!(dwOptions & instrument_chunk::kSettingsOnly)) DropFloatCopy();
   uint32_t result = TValidChannel::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
   FLoadedData = nullptr;
-  if (dwOptions & (instrument_chunk::kSettingsOnly | instrument_chunk::kNoData)) return result;
+  if (dwOptions & (instrument_chunk::kSettingsOnly | kWithoutData)) return result;
   IWorkerLoadIFFData* loader = OwnerKXData()->OldDataLoader();
   loader->SetChunk(AIFF, AChunk);
   try {
@@ -225,6 +225,6 @@ uint32_t TValidChannelKXData::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem 
     // Damaged stored data leave the channel empty; its settings are kept.
     qWarning("Stored data of channel %d not loaded: %s", GetChannelNr() + 1, e.what());
   }
-  if (FLoadedData) result &= ~instrument_chunk::kNoData;
+  if (FLoadedData) result &= ~kWithoutData;
   return result;
 }

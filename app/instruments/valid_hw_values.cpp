@@ -96,22 +96,6 @@ HRESULT TValidHW::GetHWValue(TSettingsGroupEx level, TSettingIndex setting, int3
   const bool channel = FTable->IsChannel(index);
   switch (setting) {
     case ss::SupportsSet: value = int64_t(WriteMaskAsRead(htHW, level, index)); return S_OK;
-    case ss::SupportsGet:
-    case kChannelCountSetting:
-    case ss::MeasurementCount:
-    case ss::Mode:
-    case ss::Enabled:
-    case ss::Coupling:
-    case ss::RangeCount:
-    case ss::AutoRanging:
-    case ss::DataSize:
-    case ss::DataSizeMax:
-    case ss::ResolutionCount:
-    case ss::Couplings:
-    case ss::FixedBaseSettings:
-    case ss::MeasurementTime:
-    case ss::EarthlockEnabled:
-    case ss::EarthlockThreshold: value = stored; return S_OK;
     case ss::Range:
       value = value == -1 && channel ? RangePosition(stored, FChannelLimits[index].narRanges[level]) : stored;
       return S_OK;
@@ -136,7 +120,9 @@ HRESULT TValidHW::GetHWValue(TSettingsGroupEx level, TSettingIndex setting, int3
     case ss::Bandwidth:
       if ((setting == ss::Bandwidth) != channel) break;
       return FrequencyListRead(level, stored, FrequencyList(setting, index, level), value);
-    default: break;
+    // Every other readable setting is its stored value: a setting added to the table reads what
+    // was written without a case of its own.
+    default: value = stored; return S_OK;
   }
   value = 0;
   return E_NOTIMPL;

@@ -93,12 +93,12 @@ int32_t SaveDesktopToIFFStream(TLMSMainForm& form, TIFFStream* stream, PChunkIte
   // the group.
   for (const ComPtr<IInterface>& generator : GetOpenFunctionGenerators())
     if (const ComPtr<IIFFLoadSave> writer = QueryAs<IIFFLoadSave>(generator.get()))
-      SaveInside(writer.get(), stream, desk, saveOptions & ~kSaveNoData);
+      SaveInside(writer.get(), stream, desk, saveOptions & ~kWithoutData);
   TActiveSignals& live = ActiveSignals();
   for (int32_t i = 0; i < live.Count(); ++i) {
     const ComPtr<ISignal> signal = live.GetSignal(i);
     if (const ComPtr<IIFFLoadSave> writer = QueryAs<IIFFLoadSave>(signal.get()))
-      SaveInside(writer.get(), stream, desk, saveOptions | kSaveWithGraph);
+      SaveInside(writer.get(), stream, desk, saveOptions | kSavedWithGraph);
     group.Add(signal.get());
   }
   if (TDXView* view = form.View()) {
@@ -109,7 +109,7 @@ int32_t SaveDesktopToIFFStream(TLMSMainForm& form, TIFFStream* stream, PChunkIte
       TDXGraph* graph = view->GetGraph(i);
       PChunkItem chunk = desk;
       bool graphFirst = true;
-      graph->SaveToIFFStream(stream, chunk, graphFirst, saveOptions | kSaveWithGraph);
+      graph->SaveToIFFStream(stream, chunk, graphFirst, saveOptions | kSavedWithGraph);
       const ComPtr<ISinkContainer> traces = graph->GetSinkContainer();
       members.graphTraces.push_back(traces);
       group.AddSinkContainer(traces.get());

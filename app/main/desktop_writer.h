@@ -6,6 +6,7 @@
 // desktop information.
 
 #include "core/iff/chunk_item.h"
+#include "signals/save_options.h"
 
 #include <QString>
 
@@ -16,10 +17,6 @@ class TLMSMainForm;
 
 // The desktop's container of the object scheme's order.
 inline constexpr TFourChars kSISC{"SISC"};
-
-// Save options every object writer takes.
-inline constexpr uint32_t kSaveNoData = 0x1000;
-inline constexpr uint32_t kSaveWithGraph = 0x2000;
 
 // Writes the desktop into parent; with first set, inside a new "DESK" container of parent, which
 // parent then names, and first is cleared. Always 0; errors of the object writers pass out.

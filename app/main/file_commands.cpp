@@ -65,7 +65,7 @@ bool AskSaveTarget(TLMSMainForm& form, TSaveChoice& choice) {
   if (!DialogPresenter().ExecuteDialog(dialog)) return false;
   choice.fileName = dialog.selectedFiles().value(0);
   choice.description = dialog.Description() == defaultDescription ? QString() : dialog.Description();
-  choice.options = dialog.Checked() ? choice.options | kSaveNoData : choice.options & ~kSaveNoData;
+  choice.options = dialog.Checked() ? choice.options | kWithoutData : choice.options & ~kWithoutData;
   return !choice.fileName.isEmpty();
 }
 
@@ -91,7 +91,7 @@ void OpenDesktopFile(TLMSMainForm& form, const QString& fileName, TTemplateMode 
 void SaveDesktopCommand(TLMSMainForm& form, int32_t tag) {
   const TKXFileInfo& info = DesktopFileInfo(form);
   TSaveChoice choice{tag == 0 ? CurrentSaveTarget(info) : QString(), info.wsDescription,
-                     info.dwSaveOptions & ~kSaveNoData};
+                     info.dwSaveOptions & ~kWithoutData};
   if (choice.fileName.isEmpty() && !AskSaveTarget(form, choice)) return;
   FailedDataProtectionKinds() = 0;
   SaveDesktopToFile(form, choice.fileName, choice.description, choice.options, false);

@@ -186,7 +186,7 @@ void SaveObjectsCommand(TLMSMainForm& form, const TInterfaceList& objects) {
   const QString fileName = dialog.selectedFiles().value(0);
   if (fileName.isEmpty()) return;
   const QString description = dialog.Description() == defaultDescription ? QString() : dialog.Description();
-  const uint32_t options = dialog.Checked() ? kSaveNoData : 0;
+  const uint32_t options = dialog.Checked() ? kWithoutData : 0;
 
   const ComPtr<IIFFLoadSave> single = QueryAs<IIFFLoadSave>(objects.front().get());
   // Nothing to write: no file is made.
@@ -224,7 +224,7 @@ void CopyObjects(const TInterfaceList& objects) {
     const ComPtr<TIFFStream> stream(NewObject<TIFFStream>(&memory, false, true));
     PChunkItem parent = stream->Root();
     bool first = true;
-    SaveObjectsToIFF(objects, stream.get(), parent, first, kSaveNoData, true);
+    SaveObjectsToIFF(objects, stream.get(), parent, first, kWithoutData, true);
   }
   auto* mime = new QMimeData;
   mime->setData(QString::fromLatin1(kKXOMimeType), memory.Data());

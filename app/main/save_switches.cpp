@@ -47,7 +47,7 @@ TSaveTarget ReadTarget(TSubParams& sub, const QString& value) {
   sub.SetParams(FileParams(value));
   TSaveTarget target;
   target.file = sub.ReadString(kSection, QStringLiteral("File"), QString());
-  target.options = sub.ReadBool(kSection, QStringLiteral("NoData"), false) ? kSaveNoData : 0;
+  target.options = sub.ReadBool(kSection, QStringLiteral("NoData"), false) ? kWithoutData : 0;
   target.index = sub.ReadInteger(kSection, QStringLiteral("Index"), 1) - 1;
   target.width = sub.ReadInteger(kSection, QStringLiteral("w"), 800);
   target.height = sub.ReadInteger(kSection, QStringLiteral("h"), 600);

@@ -235,7 +235,7 @@ void UploadSettings(TLMSMainForm& form, IStandaloneInstrument* instrument) {
     const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, true));
     PChunkItem root = iff->Root();
     bool first = true;
-    SaveDesktopToIFFStream(form, iff.get(), root, first, 0x1000);
+    SaveDesktopToIFFStream(form, iff.get(), root, first, kWithoutData);
   }
   memory.Seek(0);
   control->UploadSetfileFromStream(memory);

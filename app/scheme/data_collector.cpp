@@ -23,7 +23,6 @@
 namespace {
 constexpr int32_t kCollectorImageIndex = 271, kCollectorHelpContext = 662;
 constexpr uint32_t kCollectorAllTypes = 0x1FFFFF;
-constexpr uint32_t kSaveWithoutData = 0x1000;
 constexpr TDataCollectorFullOptions OptionBit(TDataCollectorFullOption o) { return TDataCollectorFullOptions(1u << o); }
 constexpr TDataCollectorFullOptions kAllCollectorOptions =
     OptionBit(foContinue) | OptionBit(foStop) | OptionBit(foFlush) | OptionBit(foSaveAndFlush) | OptionBit(foOverwrite);
@@ -526,8 +525,7 @@ void TIODataCollector::LoadDataArray(const void* pData, uint32_t dwType, uint32_
 uint32_t TIODataCollector::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   FSaving = true;
   const auto saved = qScopeGuard([this] { FSaving = false; });
-  const uint32_t result =
-      TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, FEmpty ? dwOptions | kSaveWithoutData : dwOptions);
+  const uint32_t result = TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, FEmpty ? dwOptions | kWithoutData : dwOptions);
   const int32_t record[4] = {int32_t(FFillMode), kStoredOptionCode[FFullOption], int32_t(FSamplesInBuf),
                              FWrapped ? -1 : 0};
   TIFFHelper(AIFF, AChunk).Write("DCOO", record, sizeof(record));
@@ -548,9 +546,9 @@ uint32_t TIODataCollector::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem ACh
     }
   }
   const uint32_t result = TCustomMIMO::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
-  if (FElementSize > 0 && Output()->GetDataTypeSI() == dtUInt16 && Output()->LastLoadResult() & kSaveWithoutData)
+  if (FElementSize > 0 && Output()->GetDataTypeSI() == dtUInt16 && Output()->LastLoadResult() & kWithoutData)
     FillZeroLevel(0, GetCapacity());
-  FEmpty = (Output()->LastLoadResult() & kSaveWithoutData) != 0;
+  FEmpty = (Output()->LastLoadResult() & kWithoutData) != 0;
   TIFFHelper h(AIFF, AChunk);
   int32_t record[4] = {int32_t(fmRightToLeft), 0, 0, 0};
   const uint32_t stored = h.GetSize("DCOO");

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr uint32_t kSkipSourcePart = 0x8000;
-constexpr uint32_t kNoDataResult = 0x1000;
 constexpr uint32_t kDefaultProtectionKind = 0x2;
 // Samples are checked for their storage type this many bytes at a time.
 constexpr int64_t kCheckBlockBytes = 32768;
@@ -153,7 +152,7 @@ uint32_t TCustomSource::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, 
   if (stored) {
     h.WriteAnsiString(kTimeText, DateTimeToIsoText(FDateTime));
   } else {
-    result |= kNoDataResult;
+    result |= kWithoutData;
     for (const TFourChars& id : {kFmt, kData, kCipherData, kProtection, kTimeDays, kTimeText}) h.Remove(id);
   }
   return result;
@@ -195,7 +194,7 @@ bool TCustomSource::SaveSamples(TIFFStream* iff, PChunkItem chunk) {
 
 uint32_t TCustomSource::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   uint32_t result = TCustomSignal::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
-  if (dwOptions & kSkipSourcePart) return result | kNoDataResult;
+  if (dwOptions & kSkipSourcePart) return result | kWithoutData;
   TIFFHelper h(AIFF, AChunk);
   FUnitLocked = false;
   SetUnit(CheckedUnitDef(h.ReadWS("UNIT", UnitVolt), UnitVolt));
@@ -250,7 +249,7 @@ uint32_t TCustomSource::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk
     FDateTime = 0;
     if (samples) FillZeroLevel(samples, TypeFlagOf(FDataTypeSI), FDataSize);
     FDataProtectionKind = 0;
-    result |= kNoDataResult;
+    result |= kWithoutData;
   }
   Changed(change::LoadedData);
   return result;

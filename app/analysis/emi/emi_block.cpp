@@ -1,4 +1,5 @@
 #include "analysis/emi/emi_block.h"
+#include "signals/save_options.h"
 
 #include <QAction>
 #include <QImage>
@@ -38,7 +39,6 @@ constexpr uint64_t kSampleFrequencyBit = uint64_t(1) << scope_setting::SampleFre
 constexpr uint64_t kDataSizeBit = uint64_t(1) << scope_setting::DataSize;
 constexpr uint64_t kMeasuringBits =
     (uint64_t(1) << scope_setting::MeasurementCount) | (uint64_t(1) << scope_setting::CountChange);
-constexpr uint32_t kSaveWithoutSamples = 0x1000;
 constexpr char kEMIChunk[] = "EMI ";
 constexpr uint32_t kEMIChunkSize = 28;
 constexpr int32_t kNShotCounts[kWorkerEMIModeCount] = {1, 1, 2, 4, 8, 16, 32};
@@ -456,7 +456,7 @@ uint32_t TIOEMI::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint3
 }
 
 uint32_t TIOEMI::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TCustomWorkerSIMO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kSaveWithoutSamples);
+  const uint32_t result = TCustomWorkerSIMO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   uint8_t chunk[kEMIChunkSize] = {};
   PutLE<int32_t>(chunk, int32_t(FWorkerEMI->WorkerFourier()->WindowType()));
   PutLE<double>(chunk + 4, FWorkerEMI->AntennaAttenuation());

@@ -7,6 +7,7 @@
 #include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/units.h"
 #include "signals/outputs.h"
+#include "signals/save_options.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +15,6 @@
 namespace {
 constexpr uint32_t kSaverMaxCount = 100000, kSaverDefaultCount = 8;
 constexpr uint32_t kSaverRecordSize = 16;
-constexpr uint32_t kNoSampleData = 0x1000, kRecomputableOptions = 0x2000;
 // Changes a block that accepts no data passes on at once (general, colour), and those it keeps
 // for later (all but continuation and colour).
 constexpr uint32_t kPassedWhileStopped = 0x18000000, kKeptWhileStopped = 0xB7FFFFFF;
@@ -224,7 +224,7 @@ void TCustomSaverMIMO::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChu
 void TCustomSaverMIMO::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions,
                                               uint32_t& Result) {
   auto* output = dynamic_cast<TCustomSignal*>(GetOutputObj(0));
-  FDataLoaded = output && !(output->LastLoadResult() & kNoSampleData);
+  FDataLoaded = output && !(output->LastLoadResult() & kWithoutData);
   FLoadSourceDataOnConnect = !FDataLoaded && FCurrentCount == 1;
   FAcceptData = true;
   FLoading = false;
@@ -243,8 +243,8 @@ uint32_t TCustomSaverMIMO::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem ACh
 }
 
 uint32_t TCustomSaverMIMO::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  if (FCurrentCount == 0 || ((dwOptions & kRecomputableOptions) && FCurrentCount == 1 && GetSourceCount() > 0))
-    dwOptions |= kNoSampleData;
+  dwOptions = FCurrentCount == 0 ? dwOptions | kWithoutData
+                                 : OptionsForRecomputedOutputs(dwOptions, FCurrentCount == 1 && GetSourceCount() > 0);
   const uint32_t result = TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
   const int32_t record[4] = {FOnlyExpand ? -1 : 0, int32_t(FCount), int32_t(FCurrentCount), FStopAfterCount ? -1 : 0};
   TIFFHelper(AIFF, AChunk).Write("SAIO", record, kSaverRecordSize);

@@ -12,6 +12,7 @@
 #include "data/array_services.h"
 #include "objectmodel/items/ui_categories.h"
 #include "signals/custom_signal.h"
+#include "signals/save_options.h"
 #include "workers/bridges/data_outputs.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int32_t kJ1939HelpContext = 894, kJ1939ImageIndex = 292;
-constexpr uint32_t kJ1939SaveWithoutData = 0x1000;
 
 // Changes held for a scope: one notification when it ends.
 struct TJ1939HeldChanges {
@@ -164,7 +164,7 @@ void TIOJ1939::DeleteOutput(int32_t index) {
 }
 
 uint32_t TIOJ1939::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TCustomWorkerSIMO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kJ1939SaveWithoutData);
+  const uint32_t result = TCustomWorkerSIMO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   const QByteArray text = EncodeSPNDefinitionText(FIniSettings.GetText());
   TIFFHelper(AIFF, AChunk).Write("INI ", text.constData(), uint32_t(text.size()));
   return result;

@@ -7,6 +7,7 @@
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
+#include "signals/save_options.h"
 
 #include <cmath>
 #include <cstring>
@@ -114,7 +115,7 @@ void TIOCANDecoder::SourceChanged(ISource* source, uint32_t changes) {
 }
 
 uint32_t TIOCANDecoder::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | 0x1000);
+  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   const TWorkerCANDecoder* w = FWorkerCANDecoder;
   uint8_t bytes[kCANDSize]{};
   const double bitRate = w->BitRate(), level = w->Level(), hysteresis = w->Hysteresis();

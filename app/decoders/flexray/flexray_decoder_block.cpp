@@ -7,6 +7,7 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
+#include "signals/save_options.h"
 
 #include <cmath>
 #include <cstring>
@@ -77,7 +78,7 @@ void TIOFlexRayDecoder::CreateObjects() {
 }
 
 uint32_t TIOFlexRayDecoder::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | 0x1000);
+  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   const TWorkerFlexRayDecoder* w = FWorkerFlexRayDecoder;
   uint8_t chunk[kFLRDSize] = {};
   PutFLRD(chunk, kFLRDLevel, w->Level());

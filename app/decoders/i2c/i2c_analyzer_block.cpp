@@ -7,6 +7,7 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
+#include "signals/save_options.h"
 
 #include <cstring>
 
@@ -80,7 +81,7 @@ void TIOI2CAnalyzer::CreateObjects() {
 }
 
 uint32_t TIOI2CAnalyzer::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TTwoLineDecoderBlock::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | 0x1000);
+  const uint32_t result = TTwoLineDecoderBlock::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   const TWorkerI2CDecoder* w = FWorkerI2CDecoder;
   const TI2CDRecord r{w->LevelSCL(),
                       w->LevelSDA(),

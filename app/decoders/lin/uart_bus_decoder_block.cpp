@@ -6,6 +6,7 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
+#include "signals/save_options.h"
 
 void LoadBusSERDField(const std::function<void()>& AWrite) {
   try {
@@ -84,7 +85,7 @@ void TCustomUARTBusDecoderBlock::SourceChanged(ISource* source, uint32_t changes
 }
 
 uint32_t TCustomUARTBusDecoderBlock::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | 0x1000);
+  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   TBusSERDRecord r{};
   r.Level = FBusWorker->Level();
   r.Hysteresis = FBusWorker->Hysteresis();

@@ -8,6 +8,7 @@
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
 #include "signals/outputs.h"
+#include "signals/save_options.h"
 
 #include <QtEndian>
 #include <array>
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int32_t kPulseDecoderHelpContext = 652;
-constexpr uint32_t kSaveWithoutSamples = 0x1000, kSaveTwoSourcesWithoutSamples = 0x2000;
 constexpr uint32_t kSwappedSourceChanges = 0x980000FF, kFurtherSourceChanges = 0x80000000,
                    kReannouncedSourceChanges = 0xA0000000;
 
@@ -193,7 +193,7 @@ void TIOPulseDecoder::SwapInputs() {
 }
 
 uint32_t TIOPulseDecoder::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  if ((dwOptions & kSaveTwoSourcesWithoutSamples) && GetSourceCount() == 2) dwOptions |= kSaveWithoutSamples;
+  dwOptions = OptionsForRecomputedOutputs(dwOptions, GetSourceCount() == 2);
   const uint32_t result = TCustomWorkerMISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
   const TWorkerPulseDecoder* w = FWorkerPulseDecoder;
   TPLSDRecord r{};

@@ -10,6 +10,7 @@
 #include "data/empty_data.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
+#include "signals/save_options.h"
 
 #include <cmath>
 
@@ -139,7 +140,7 @@ void TIOBaseSectionToIndex::CreateObjects() {
 }
 
 uint32_t TIOBaseSectionToIndex::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | 0x1000);
+  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   TMemIniFile ini{QString()};
   ini.WriteString(kIniProperties, QStringLiteral("Continuous"),
                   FWorkerBaseSectionToIndex->Continuous() ? QStringLiteral("1") : QStringLiteral("0"));

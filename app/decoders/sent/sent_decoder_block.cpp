@@ -7,6 +7,7 @@
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
+#include "signals/save_options.h"
 
 #include <QtEndian>
 #include <array>
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int32_t kSENTDecoderHelpContext = 1583;
-constexpr uint32_t kSaveWithoutSamples = 0x1000;
 
 // "SNTD": three doubles, then seven 16-bit Booleans (0 or -1), little-endian.
 constexpr uint32_t kSNTDSize = 38;
@@ -121,7 +121,7 @@ void TIOSENTDecoder::SourceChanged(ISource* source, uint32_t changes) {
 }
 
 uint32_t TIOSENTDecoder::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kSaveWithoutSamples);
+  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   const TWorkerSENTDecoder* w = FWorkerSENTDecoder;
   std::array<uint8_t, kSNTDSize> r{};
   qToLittleEndian(w->LevelLow(), r.data());

@@ -8,6 +8,7 @@
 #include "core/resources/text_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
+#include "signals/save_options.h"
 
 #include <cmath>
 
@@ -99,7 +100,7 @@ void TIOSPI::CreateObjects() {
 
 uint32_t TIOSPI::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   // Sample data are left out only when the caller asks for it and there is a source to read them.
-  const uint32_t options = (dwOptions & 0x2000) && GetSourceCount() > 0 ? dwOptions | 0x1000 : dwOptions;
+  const uint32_t options = OptionsForRecomputedOutputs(dwOptions, GetSourceCount() > 0);
   const uint32_t result = TTwoLineDecoderBlock::SaveToIFFStreamInt(AIFF, AChunk, options);
   const TWorkerSPI* w = FWorkerSPI;
   const TSPISRecord r{w->Mode(),

@@ -9,6 +9,7 @@
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
+#include "signals/save_options.h"
 
 #include <cmath>
 #include <cstring>
@@ -248,7 +249,7 @@ void TIOSerialAnalyzer::SourceChanged(ISource* source, uint32_t changes) {
 }
 
 uint32_t TIOSerialAnalyzer::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | 0x1000);
+  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   const TWorkerSerialDecoder* w = FWorkerSerialDecoder;
   const TSERDRecord r{w->Level(),
                       w->Hysteresis(),

@@ -15,6 +15,7 @@
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "services/tests/scoped_ui_texts.h"
+#include "signals/save_options.h"
 
 #include <QApplication>
 #include <QtEndian>
@@ -128,8 +129,8 @@ TEST(GeneratorPersistence, SavingWithoutSampleDataRemovesStaleSamples) {
   saved.Save(generator.get());
   ASSERT_TRUE(saved.Helper().Contains("DATA"));
   bool parent = false;
-  const uint32_t result = generator->SaveToIFFStream(saved.iff.get(), saved.chunk, parent, 0x1000);
-  EXPECT_TRUE(result & 0x1000);
+  const uint32_t result = generator->SaveToIFFStream(saved.iff.get(), saved.chunk, parent, kWithoutData);
+  EXPECT_TRUE(result & kWithoutData);
   EXPECT_FALSE(saved.Helper().Contains("DATA"));
   EXPECT_FALSE(saved.Helper().Contains("FMT "));
 }

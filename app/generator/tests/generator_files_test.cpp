@@ -4,6 +4,7 @@
 
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "signals/save_options.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/resources/text_ids.h"
@@ -125,12 +126,12 @@ TEST_F(GeneratorFilesTest, TheFileCommandsOutliveTheRememberedFileOfAGeneratorTh
 
 TEST_F(GeneratorFilesTest, UncheckingTheBoxClearsTheNoDataOption) {
   TObjectFileInfo* info = TCustomObjectAttachment::GetFor<TObjectFileInfo>(generator.get());
-  info->SetFileInfo(QString(), QString(), 0x1000, 0, false);
+  info->SetFileInfo(QString(), QString(), kWithoutData, 0, false);
   const auto saveAs = BoundAction<TActionGeneratorSaveAs>();
   checkOnSave = false;
   ASSERT_TRUE(saveAs->Execute());
   EXPECT_EQ(saveDialogChecked, QList<bool>{true}) << "the box shows the stored option";
-  EXPECT_EQ(info->SaveOptions() & 0x1000, 0u);
+  EXPECT_EQ(info->SaveOptions() & kWithoutData, 0u);
 }
 
 TEST_F(GeneratorFilesTest, TheChosenFileTypeIsRememberedAndAnUnknownOneCountsAsNone) {

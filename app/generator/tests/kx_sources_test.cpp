@@ -3,6 +3,7 @@
 #include "generator/kx_sources.h"
 
 #include "generator/generator_registration.h"
+#include "signals/save_options.h"
 #include "signals/signal_registry.h"
 
 #include "core/iff/iff_stream.h"
@@ -96,9 +97,9 @@ TEST(DataSetSources, AChunkWithoutDataKeepsTheDataHeld) {
   const ComPtr<TKXDataSource> empty = MakeDataSource();
   PChunkItem chunk = iff->Root();
   bool parent = true;
-  empty->SaveToIFFStream(iff.get(), chunk, parent, 0x1000);
+  empty->SaveToIFFStream(iff.get(), chunk, parent, kWithoutData);
   const uint32_t result = source->LoadFromIFFStream(iff.get(), chunk, 0);
-  EXPECT_TRUE(result & 0x1000);
+  EXPECT_TRUE(result & kWithoutData);
   EXPECT_EQ(source->GetData(), data);
 }
 

@@ -75,7 +75,7 @@ TEST_F(InstrumentStorageTest, RoundTripRestoresSettingsDataProbeAndTime) {
   saved->RequestMeasurements(-1);
   saved->Report(1, -1, ss::Mode, 2);
   Channel(saved.get(), 1)->SetProbe("x10");
-  EXPECT_EQ(Save(saved.get()) & ic::kNoData, 0u);
+  EXPECT_EQ(Save(saved.get()) & kWithoutData, 0u);
 
   auto loaded = Build(2);
   const uint32_t result = Load(loaded.get());
@@ -95,7 +95,7 @@ TEST_F(InstrumentStorageTest, RoundTripRestoresSettingsDataProbeAndTime) {
 
 TEST_F(InstrumentStorageTest, InstrumentThatNeverMeasuredSavesNoData) {
   auto saved = Build(1);
-  EXPECT_TRUE(Save(saved.get()) & ic::kNoData);
+  EXPECT_TRUE(Save(saved.get()) & kWithoutData);
   EXPECT_FALSE(TIFFHelper(iff.get(), ChannelChunk(0)).Contains("DATA"));
   EXPECT_TRUE(TIFFHelper(iff.get(), chunk).Contains("TIMS"));
   auto loaded = Measured(1);

@@ -2,11 +2,19 @@
 // with the remap between instruments of other channel and input counts, and damaged chunks.
 #include "instruments/tests/test_valid_hw.h"
 
+#include "instruments/builtin_models.h"
+#include "instruments/setting_mask_bits.h"
+#include "instruments/valid_channel.h"
+
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace ss = scope_setting;
 namespace ts = trigger_setting;
@@ -31,6 +39,10 @@ class ValidHWStorage : public ValidHWTest {
   }
   uint32_t Load(TValidHW* hw) { return hw->LoadFromIFFStream(iff.get(), chunk, 0); }
   TIFFHelper Helper() { return TIFFHelper(iff.get(), chunk); }
+  void Restart() {
+    memory.SetSize(0);
+    iff = ComPtr<TIFFStream>(NewObject<TIFFStream>(&memory, false, false));
+  }
 
   TMemoryStream memory;
   ComPtr<TIFFStream> iff;
@@ -98,6 +110,77 @@ TEST_F(ValidHWStorage, ModeMemoriesTravelAndFollowTheChannelsAndInputsOfTheLoade
   ASSERT_EQ(c->PutNextValue(ss::Mode, -1, 2), S_OK);
   EXPECT_TRUE(c->ModeSettingsStackStream().isEmpty());
   a->GetConnectionTest()->SetInterval(0);
+}
+
+// The next settings of the instrument (index -1) or of a channel, as the settings window has them.
+ComPtr<ISettings> NextSettingsOf(TValidHW* hw, int32_t index) {
+  return index < 0 ? hw->GetNext() : hw->ValidChannel(index)->GetNext();
+}
+
+// Writes a value other than the setting's own and answers what the instrument made of it; none
+// when every write leaves the value as it was (a setting of one value). A switch off takes -1
+// first, the form the settings objects write for on.
+std::optional<int64_t> WriteAnother(ISettings* settings, TSettingIndex setting) {
+  int64_t before = 0;
+  settings->Get(setting, before);
+  for (const int64_t candidate : {before - 1, before + 1, before * 2, before / 2, int64_t(1), int64_t(2), int64_t(4),
+                                  int64_t(1) << 20, int64_t(1) << 40}) {
+    if (candidate == before || settings->Put(setting, candidate) < 0) continue;
+    int64_t now = 0;
+    settings->Get(setting, now);
+    if (now != before) return now;
+  }
+  return std::nullopt;
+}
+
+// A setting that a model lets write keeps what it was set to through a save and a load into an
+// instrument of the same model: read back through the settings object, every writable number of
+// every built-in model, the instrument's and each channel's, one at a time on a fresh instrument.
+// Two follow other things by design: a channel's Enabled its sinks, and FixedBaseSettings what the
+// load writes of the sample frequency, record length and measurement time.
+TEST_F(ValidHWStorage, EveryWritableSettingOfEveryModelSurvivesASaveAndALoad) {
+  QStringList lost;
+  int32_t checked = 0;
+  for (int32_t type = stQV3; type <= kScopeTypeLast; ++type) {
+    const QString description = ScopeTypeDescription(type);
+    std::vector<std::pair<int32_t, TSettingMask>> writableOf;
+    const auto model = Build(description);
+    for (int32_t index = -1; index < int32_t(model->GetChannelCount()); ++index)
+      writableOf.emplace_back(index, NextSettingsOf(model.get(), index)->GetSupportsSet() & ~kCountSettings &
+                                         ~SettingBit(index < 0 ? ss::FixedBaseSettings : ss::Enabled));
+    for (const auto& [index, writable] : writableOf) {
+      for (TSettingIndex setting = kSupportsSetSetting + 1; setting < 64; ++setting) {
+        if (!(writable & SettingBit(setting))) continue;
+        const auto saved = Build(description);
+        const std::optional<int64_t> written = WriteAnother(NextSettingsOf(saved.get(), index).get(), setting);
+        if (!written) {
+          lost << QStringLiteral("%1, index %2, setting %3: takes no other value")
+                      .arg(ScopeTypeShortName(type))
+                      .arg(index)
+                      .arg(setting);
+          continue;
+        }
+        Restart();
+        Save(saved.get());
+        const auto loaded = Build(description);
+        Load(loaded.get());
+        int64_t value = 0;
+        NextSettingsOf(loaded.get(), index)->Get(setting, value);
+        ++checked;
+        if (value != *written)
+          lost << QStringLiteral("%1, index %2, setting %3: set %4, loaded %5")
+                      .arg(ScopeTypeShortName(type))
+                      .arg(index)
+                      .arg(setting)
+                      .arg(*written)
+                      .arg(value);
+      }
+    }
+    for (const auto& hw : built) hw->HideNotify();
+    built.clear();
+  }
+  EXPECT_TRUE(lost.isEmpty()) << lost.join(QLatin1Char('\n')).toStdString();
+  EXPECT_GT(checked, 100);
 }
 
 TEST_F(ValidHWStorage, DamagedModeMemoriesLeaveTheMemoryEmpty) {

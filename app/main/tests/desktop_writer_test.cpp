@@ -113,7 +113,7 @@ TEST_F(DesktopWriterTest, TheStreamAloneEndsAfterTheConnectionsAndWritesIntoAGiv
 
 TEST_F(DesktopWriterTest, LiveObjectsKeepTheirDataUnlessSavedWithoutData) {
   const ComPtr<TWriterSource> source = LiveSource(100);
-  for (const uint32_t options : {0u, kSaveNoData}) {
+  for (const uint32_t options : {0u, kWithoutData}) {
     const QString path = Path(QStringLiteral("work/data%1.kxs").arg(options));
     SaveDesktopToFile(*form, path, {}, options, false);
     const ComPtr<TIFFStream> file = Read(path);
@@ -130,7 +130,7 @@ TEST_F(DesktopWriterTest, GeneratorsKeepTheirWaveformWhenTheRestIsSavedWithoutDa
   GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
       ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
   const ComPtr<TWriterSource> source = LiveSource(100);
-  for (const uint32_t options : {0u, kSaveNoData}) {
+  for (const uint32_t options : {0u, kWithoutData}) {
     generator->savedOptions.clear();
     const QString path = Path(QStringLiteral("work/generator%1.kxs").arg(options));
     SaveDesktopToFile(*form, path, {}, options, false);
@@ -152,12 +152,12 @@ TEST_F(DesktopWriterTest, GeneratorsKeepTheirWaveformWhenTheRestIsSavedWithoutDa
 TEST_F(DesktopWriterTest, TheSavedFileBecomesTheDesktopWithItsReferenceKept) {
   DesktopFileInfo(*form).wsReference = QStringLiteral("ref 12");
   const QString path = Path("work/named.kxs");
-  SaveDesktopToFile(*form, path, QStringLiteral("notes"), kSaveNoData, false);
+  SaveDesktopToFile(*form, path, QStringLiteral("notes"), kWithoutData, false);
   const TKXFileInfo& info = DesktopFileInfo(*form);
   EXPECT_EQ(info.wsFileName, path);
   EXPECT_EQ(info.wsDescription, "notes");
   EXPECT_EQ(info.wsReference, "ref 12");
-  EXPECT_EQ(info.dwSaveOptions, kSaveNoData);
+  EXPECT_EQ(info.dwSaveOptions, kWithoutData);
   EXPECT_FALSE(info.bIsHiddenFile);
   EXPECT_EQ(form->RecentFiles().Items().value(0), path);
   EXPECT_TRUE(form->FindAction("FAcReload")->isEnabled());

@@ -85,7 +85,7 @@ class FileCommandsTest : public LoadingTest {
 
 TEST_F(FileCommandsTest, SaveWritesTheCurrentFileWithDataWithoutAsking) {
   const QString path = Path("work/bench.kxs");
-  SaveDesktopToFile(*form, path, QStringLiteral("bench"), kSaveNoData, false);
+  SaveDesktopToFile(*form, path, QStringLiteral("bench"), kWithoutData, false);
   AnswerSave({});
   Trigger("FAcSaveDesktop");
   EXPECT_EQ(seen.shown, 0);
@@ -125,14 +125,14 @@ TEST_F(FileCommandsTest, SaveAsksForANameWhenTheCurrentFileCannotTakeIt) {
 }
 
 TEST_F(FileCommandsTest, TheSaveDialogOffersTheDescriptionAndAClearedNoDataBox) {
-  SaveDesktopToFile(*form, Path("work/first.kxs"), QStringLiteral("first notes"), kSaveNoData, false);
+  SaveDesktopToFile(*form, Path("work/first.kxs"), QStringLiteral("first notes"), kWithoutData, false);
   AnswerSave(Path("work/second.kxs"), QStringLiteral("second notes"), true);
   Trigger("FAcSaveDesktopAs");
   EXPECT_EQ(seen.checkText, UIString(KXID_SAVE_WITHOUT_DATA));
   EXPECT_FALSE(seen.checked);
   EXPECT_EQ(seen.description, "first notes");
   EXPECT_EQ(DesktopFileInfo(*form).wsDescription, "second notes");
-  EXPECT_EQ(SavedOptions(Path("work/second.kxs")), kSaveNoData);
+  EXPECT_EQ(SavedOptions(Path("work/second.kxs")), kWithoutData);
 
   // Without a description the dialog shows the default text, which is stored as none.
   DesktopFileInfo(*form).wsDescription.clear();

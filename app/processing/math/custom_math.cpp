@@ -8,6 +8,7 @@
 #include "objectmodel/values/text_format.h"
 #include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
+#include "signals/save_options.h"
 
 #include <QScopeGuard>
 
@@ -351,7 +352,7 @@ uint32_t TCustomMath::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, 
 
 uint32_t TCustomMath::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   // The output can be recomputed from the sources.
-  if ((dwOptions & 0x2000) && GetSourceCount() > 0) dwOptions |= 0x1000;
+  dwOptions = OptionsForRecomputedOutputs(dwOptions, GetSourceCount() > 0);
   const uint32_t result = TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
   TIFFHelper(AIFF, AChunk).WriteInt64("MAMA", FOperationMask);
   return result;

@@ -7,6 +7,7 @@
 #include "objectmodel/items/ui_categories.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
+#include "signals/save_options.h"
 
 #include <cstring>
 
@@ -210,7 +211,7 @@ void TIOCrankshaftAngle::WorkerPropertyChanged(TKXDataWorker* Sender, const QStr
 }
 
 uint32_t TIOCrankshaftAngle::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  const uint32_t result = TCustomWorkerMISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | 0x1000);
+  const uint32_t result = TCustomWorkerMISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   const TWorkerCrankshaftAngle* w = CrankshaftWorker();
   // Without the pressure input its settings cannot be edited: the defaults are stored.
   const bool pressure = AppConfigIOCrankshaftAnglePressureInput();

@@ -2,6 +2,7 @@
 
 #include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
+#include "signals/save_options.h"
 
 #include <algorithm>
 
@@ -28,5 +29,5 @@ const void* SourceDataPointer(ISource* source) {
 }
 
 uint32_t RecomputableSaveOptions(uint32_t options, bool hasSource) {
-  return (options & 0x2000) && hasSource ? options | 0x1000 : options;
+  return OptionsForRecomputedOutputs(options, hasSource);
 }

@@ -1,5 +1,6 @@
 #include "signals/custom_source.h"
 #include "signals/sample_code_runs.h"
+#include "signals/save_options.h"
 #include "signals/storage/key_ciphers.h"
 #include "signals/tests/test_signal.h"
 
@@ -72,7 +73,7 @@ class SourceStorageTest : public ::testing::Test {
 TEST_F(SourceStorageTest, FloatSamplesOnTheGridOfTheResolutionAreStoredAsCodes) {
   auto source = MakeSource(dtFloat64, 1000, 12);
   for (int i = 0; i < 1000; ++i) source->Samples<double>()[i] = -1 + 2.0 * (i % 4096) / 65536;
-  EXPECT_EQ(Save(source.get()) & 0x1000, 0u);
+  EXPECT_EQ(Save(source.get()) & kWithoutData, 0u);
   EXPECT_EQ(DataBytes(), 2000u);         // 16-bit codes
   source->Samples<double>()[7] += 1e-3;  // one sample off the grid
   Save(source.get());
@@ -106,7 +107,7 @@ TEST_F(SourceStorageTest, SamplesRoundTripAndARecordLengthBeyondThemIsCutToThem)
     TIFFHelper(iff.get(), chunk).WriteInt64("DASI", damaged);
     auto loaded = MakeSource(dtUInt16, 0, 16);
     const uint32_t result = loaded->LoadFromIFFStream(iff.get(), chunk, 0);
-    EXPECT_EQ(result & 0x1000, 0u) << damaged;
+    EXPECT_EQ(result & kWithoutData, 0u) << damaged;
     ASSERT_EQ(loaded->GetDataSize(), 1000) << damaged;
     EXPECT_EQ(loaded->Samples<uint16_t>()[999], uint16_t(999 * 7)) << damaged;
     EXPECT_NEAR(loaded->GetDateTime(), 46000.25, 1e-6) << damaged;
@@ -117,14 +118,14 @@ TEST_F(SourceStorageTest, NothingStoredReportsNoDataAndKeepsAStaleKey) {
   auto source = MakeSource(dtInt16, 10, 16);
   Save(source.get());
   TIFFHelper(iff.get(), chunk).WriteAnsiString("KEY ", "old");
-  EXPECT_NE(SaveAgain(source.get(), 0x1000) & 0x1000, 0u);
+  EXPECT_NE(SaveAgain(source.get(), kWithoutData) & kWithoutData, 0u);
   TIFFHelper h(iff.get(), chunk);
   for (const TFourChars& id : {TFourChars("FMT "), TFourChars("DATA"), TFourChars("CDAT"), TFourChars("DAPK"),
                                TFourChars("TIME"), TFourChars("TIMS")})
     EXPECT_FALSE(h.Contains(id));
   EXPECT_TRUE(h.Contains("KEY "));
   auto empty = MakeSource(dtInt16, 0, 16);
-  EXPECT_NE(Save(empty.get()) & 0x1000, 0u);
+  EXPECT_NE(Save(empty.get()) & kWithoutData, 0u);
 }
 
 TEST_F(SourceStorageTest, ProtectedKindsWithoutACipherStoreAndReadNothing) {
@@ -132,7 +133,7 @@ TEST_F(SourceStorageTest, ProtectedKindsWithoutACipherStoreAndReadNothing) {
   FailedDataProtectionKinds() = 0;
   auto source = MakeSource(dtInt16, 10, 16);
   source->SetDataProtectionKind(0x2);
-  EXPECT_NE(Save(source.get()) & 0x1000, 0u);
+  EXPECT_NE(Save(source.get()) & kWithoutData, 0u);
   EXPECT_EQ(FailedDataProtectionKinds(), 0x2u);
   FailedDataProtectionKinds() = 0;
 }
@@ -151,7 +152,7 @@ TEST_F(SourceStorageTest, DamagedRecordsLoadWithoutSamples) {
   for (const auto& d : damaged) {
     h.Write("FMT ", d.fmt.data(), uint32_t(d.fmt.size()));
     auto loaded = MakeSource(dtInt16, 0, 16);
-    EXPECT_NE(loaded->LoadFromIFFStream(iff.get(), chunk, 0) & 0x1000, 0u) << d.name;
+    EXPECT_NE(loaded->LoadFromIFFStream(iff.get(), chunk, 0) & kWithoutData, 0u) << d.name;
     EXPECT_EQ(loaded->Samples<int16_t>()[0], 0) << d.name;  // the zero level
     EXPECT_EQ(loaded->GetDateTime(), 0) << d.name;
   }
@@ -340,7 +341,7 @@ class CodedSourceStorage : public ::testing::Test {
       const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
       PChunkItem chunk = iff->Root();
       bool parent = true;
-      EXPECT_EQ(source->SaveToIFFStream(iff.get(), chunk, parent, 0) & 0x1000, 0u);
+      EXPECT_EQ(source->SaveToIFFStream(iff.get(), chunk, parent, 0) & kWithoutData, 0u);
     }
     return memory.Data();
   }
@@ -361,7 +362,7 @@ class CodedSourceStorage : public ::testing::Test {
     PChunkItem chunk = iff->GetChunk(iff->Root(), 0);
     enciphered = TIFFHelper(iff.get(), chunk).Contains("CDAT") && !TIFFHelper(iff.get(), chunk).Contains("DATA");
     const ComPtr<TBufferSource> loaded = MakeSource(dtFloat64, 0, 16);
-    EXPECT_EQ(loaded->LoadFromIFFStream(iff.get(), chunk, 0) & 0x1000, 0u);
+    EXPECT_EQ(loaded->LoadFromIFFStream(iff.get(), chunk, 0) & kWithoutData, 0u);
     const auto* samples = loaded->Samples<double>();
     return std::vector<double>(samples, samples + loaded->GetDataSize());
   }

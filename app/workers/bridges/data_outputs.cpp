@@ -2,12 +2,11 @@
 
 #include "core/routines/raw_data_types.h"
 #include "data/data_queries.h"
+#include "signals/save_options.h"
 #include "workers/bridges/source_data_copy.h"
 #include "workers/chunks/chunk_data_loader.h"
 
 namespace {
-
-constexpr uint32_t kWithoutSampleData = 0x1000;
 
 struct THold {
   TCustomSource* s;
@@ -45,11 +44,11 @@ void TKXDataOutputBase::SetNewData(TKXDataPtr AData) {
 }
 
 uint32_t TKXDataOutputBase::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  uint32_t result = TCustomBaseOutput::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutSampleData);
+  uint32_t result = TCustomBaseOutput::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
   TKXDataPtr data;
-  if (!(dwOptions & kWithoutSampleData)) {
+  if (!(dwOptions & kWithoutData)) {
     data = LoadIFFData(AIFF, AChunk);
-    if (data) result &= ~kWithoutSampleData;
+    if (data) result &= ~kWithoutData;
   }
   SetNewData(data);
   return result;
