@@ -43,6 +43,8 @@ inline constexpr uint32_t kParseIntegerKeepWhiteSpace = 0x20;  // no leading whi
 // Reads the leading integer of s and removes it; restores s and gives false without a digit.
 // Raises EConvertError for a value outside the 64-bit range.
 bool ParseInteger(QString& s, int64_t& value, uint32_t flags);
+bool IsEmptyStr(const QString& s);
+QString RemoveFirstChar(const QString& s);
 // Position of the ")" closing the level open at start (1-based), or -1.
 int32_t FindClosingParenthesis(const QByteArray& s, int32_t start);
 bool GetLineIndent(const QString& s, int32_t pos, QString& indent);
