@@ -6,6 +6,10 @@
 #include <cmath>
 #include <limits>
 
+void SortPair(int32_t& a, int32_t& b) {
+  if (a > b) ExchangeValues(a, b);
+}
+
 void SortPair(double& a, double& b) {
   if (a > b) ExchangeValues(a, b);  // a NaN compares false and never swaps
 }

@@ -14,6 +14,7 @@ void ExchangeValues(T& a, T& b) {
   b = t;
 }
 
+void SortPair(int32_t& a, int32_t& b);
 void SortPair(double& a, double& b);
 
 // Values must hold at least one element.

@@ -9,6 +9,13 @@
 namespace {
 
 TEST(NumericHelpers, OrdersAndSwapsPairs) {
+  int32_t a = 5, b = 3;
+  SortPair(a, b);
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 5);
+  int32_t low = std::numeric_limits<int32_t>::min(), high = low;
+  SortPair(high, low);
+  EXPECT_EQ(high, low);
   double x = 2, y = 2;
   SortPair(x, y);
   EXPECT_EQ(x, 2);
