@@ -77,3 +77,5 @@ QString EnumValueToUIString(PTypeInfo info, uint32_t value, bool english) {
   if (alias != kNoEnumAlias) return alias;
   return EnumName(info, int32_t(value));
 }
+
+QStringList WideStringArrayOf(std::initializer_list<QString> texts) { return QStringList(texts); }

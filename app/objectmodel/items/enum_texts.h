@@ -67,3 +67,4 @@ void AddEnumItemsUIOrder(PTypeInfo info, const QList<uint32_t>& order);
 uint32_t EnumItemsUIOrderValue(PTypeInfo info, uint32_t index);
 // The registered text (English or user-interface language), else the alias, else the identifier.
 QString EnumValueToUIString(PTypeInfo info, uint32_t value, bool english = false);
+QStringList WideStringArrayOf(std::initializer_list<QString> texts);

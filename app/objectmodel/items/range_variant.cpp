@@ -82,6 +82,10 @@ void TRangeData::DoSubtract(double x) {
   SetLow(FLow - x);
   SetHigh(FHigh - x);
 }
+void TRangeData::DoInvSubtract(double x) {
+  SetLow(x - FLow);
+  SetHigh(x - FHigh);
+}
 void TRangeData::DoMultiply(double x) {
   SetLow(FLow * x);
   SetHigh(FHigh * x);
@@ -103,6 +107,11 @@ int VarRange() {
 }
 
 QVariant VarRangeCreate(double low, double high) { return FromRange(TRangeData(low, high)); }
+
+void VarRangeCreateFromData(QVariant& v, const TRangeData& data) {
+  v.clear();
+  v = FromRange(data);
+}
 
 bool VarIsRange(const QVariant& v) { return v.typeId() == VarRange(); }
 

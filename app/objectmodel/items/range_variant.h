@@ -37,6 +37,7 @@ class TRangeData : public TPublishedObject {
   void DoAdd(double x);
   void DoInvAdd(double x) { DoAdd(x); }
   void DoSubtract(double x);
+  void DoInvSubtract(double x);
   void DoMultiply(double x);
   void DoInvMultiply(double x) { DoMultiply(x); }
   // Raises EDivByZero "Division by zero" for a divisor of magnitude at most 1e-12.
@@ -71,6 +72,7 @@ enum class TVarOp {
 
 int VarRange();
 QVariant VarRangeCreate(double low, double high);
+void VarRangeCreateFromData(QVariant& v, const TRangeData& data);
 bool VarIsRange(const QVariant& v);
 // A copy of a range; a text is parsed, any other value x gives x .. x.
 TRangeData VarAsRange(const QVariant& v);

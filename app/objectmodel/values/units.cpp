@@ -263,6 +263,10 @@ QString DecibelUnit(const QString& a) { return a.isEmpty() ? UnitDecibel : UnitD
 
 QString AddUnitSuffix(const QString& a) { return a + UnitSuffix; }
 
+QString RemoveUnitSuffix(const QString& a) {
+  return !UnitSuffix.isEmpty() && a.endsWith(UnitSuffix) ? a.left(a.size() - UnitSuffix.size()) : a;
+}
+
 QString Parenthesize(const QString& a) { return u'(' + a + u')'; }
 
 QString ParenthesizeIfCompound(const QString& a) {
@@ -308,6 +312,10 @@ bool UnitsEqual(const QString& a, const QString& b) {
 }
 
 bool UnitsDiffer(const QString& a, const QString& b) { return !UnitsEqual(a, b); }
+
+bool UnitsEqualIgnoringSuffix(const QString& a, const QString& b) {
+  return UnitsEqual(a, b) || UnitsEqual(a, RemoveUnitSuffix(b)) || UnitsEqual(RemoveUnitSuffix(a), b);
+}
 
 bool IsEmptyUnit(const QString& a) { return UnitsEqual(a, UnitEmpty); }
 

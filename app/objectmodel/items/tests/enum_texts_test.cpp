@@ -65,3 +65,8 @@ TEST(EnumTexts, DisplayOrderMapsPositionsAndValues) {
   const Case values[] = {{ordered, 0, 2}, {ordered, 1, 0}, {ordered, 5, 0}, {unordered, 4, 4}};
   for (const Case& c : values) EXPECT_EQ(EnumItemsUIOrderValue(c.type, c.index), c.value) << c.index;
 }
+
+TEST(EnumTexts, WideStringArraysKeepTheOrderOfTheirTexts) {
+  EXPECT_EQ(WideStringArrayOf({"b", "", "a", "b"}), QStringList({"b", "", "a", "b"}));
+  EXPECT_TRUE(WideStringArrayOf({}).isEmpty());
+}

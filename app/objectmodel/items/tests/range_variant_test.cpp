@@ -30,6 +30,27 @@ TEST(RangeData, SnapsTinyBoundsToZeroAndComparesWithTolerance) {
   EXPECT_FALSE(TRangeData(1, 2).IsEqualTo(TRangeData(1.001, 2)));
 }
 
+// x minus each bound, the order of the bounds kept even when it turns them round.
+TEST(RangeData, InverseSubtractionTakesEachBoundFromTheValue) {
+  TRangeData r(1, 4);
+  r.DoInvSubtract(10);
+  EXPECT_TRUE(r.IsEqualTo(9, 6));
+  TRangeData tiny(2, 3);
+  tiny.DoInvSubtract(2 + 5e-13);
+  EXPECT_EQ(tiny.Low(), 0.0);
+  EXPECT_EQ(tiny.High(), -1 + 5e-13);
+}
+
+TEST(RangeVariant, CreatingFromDataReplacesAnyValue) {
+  for (const QVariant& before : {QVariant(), QVariant("text"), VarRangeCreate(7, 8)}) {
+    QVariant v = before;
+    VarRangeCreateFromData(v, TRangeData(-1, 2));
+    ASSERT_TRUE(VarIsRange(v));
+    EXPECT_EQ(VarRangeLow(v), -1);
+    EXPECT_EQ(VarRangeHigh(v), 2);
+  }
+}
+
 TEST(RangeVariant, ArithmeticFollowsThePromotions) {
   const QVariant r = VarRangeCreate(1, 2);
   struct Case {
