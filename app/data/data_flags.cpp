@@ -75,6 +75,11 @@ uint8_t ArrayIndexKind(IArrayNew* AArray) {
   return t >= vtIndex32 && t <= vtSectionFloat64 ? uint8_t(t - vtIndex32 + 1) : 0;
 }
 
+bool TryGetArrayIndexKind(IArrayNew* AArray, uint8_t& AKind) {
+  AKind = ArrayIndexKind(AArray);
+  return AKind != 0;
+}
+
 uint8_t GetDataIndexKind(const TKXDataPtr& AData) { return AData ? ArrayIndexKind(AData->GetArray().get()) : 0; }
 
 namespace {
@@ -174,6 +179,12 @@ bool TryGetRangeSection(const TKXDataPtr& AData, TSection64& ASection) {
 bool IsRangeSection(const TKXDataPtr& AData) {
   TSection64 s;
   return TryGetRangeSection(AData, s);
+}
+
+bool IsPlainOrRangeSection(const TKXDataPtr& AData) {
+  bool is32 = false;
+  if (!AData || !IsSectionIntArray(AData->GetArray().get(), is32)) return true;
+  return IsRangeSection(AData);
 }
 
 TKXDataPtr StripRangeSection(const TKXDataPtr& AData) { return IsRangeSection(AData) ? AData->GetBase() : AData; }

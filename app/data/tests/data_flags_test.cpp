@@ -36,6 +36,14 @@ TEST(DataFlags, IndexKindsAndSections) {
   EXPECT_EQ(ArrayIndexKind(ArrayOf<TSectionFloat64>(vtSectionFloat64, {{1, 2}}).get()), 8);
   EXPECT_EQ(ArrayIndexKind(ArrayOf<int32_t>(vtInt32, {1}).get()), 0);
   EXPECT_EQ(ArrayIndexKind(nullptr), 0);
+  for (const auto& [array, kind] : {std::pair<ComPtr<IArrayNew>, uint8_t>{ArrayOf<int32_t>(vtIndex32, {1}), 1},
+                                    {ArrayOf<TSectionFloat64>(vtSectionFloat64, {{1, 2}}), 8},
+                                    {ArrayOf<int32_t>(vtInt32, {1}), 0},
+                                    {nullptr, 0}}) {
+    uint8_t got = 99;
+    EXPECT_EQ(TryGetArrayIndexKind(array.get(), got), kind != 0) << int(kind);
+    EXPECT_EQ(got, kind);
+  }
   EXPECT_EQ(GetDataIndexKind(SectionData({{1, 2}}, nullptr)), 5);
 
   EXPECT_EQ(CreateSectionArray(0, 3000000000LL, 0)->GetElementType(), vtSection64);
@@ -50,6 +58,11 @@ TEST(DataFlags, RangeSectionsAreOneSectionOverANonSectionBase) {
   EXPECT_EQ(s, MakeSection64(3, 9));
   EXPECT_FALSE(IsRangeSection(SectionData({{1, 2}}, range))) << "over a one-element section set";
   EXPECT_FALSE(IsRangeSection(SectionData({{1, 2}, {4, 5}}, LinearBase())));
+  EXPECT_TRUE(IsPlainOrRangeSection(range));
+  EXPECT_TRUE(IsPlainOrRangeSection(nullptr));
+  EXPECT_FALSE(IsPlainOrRangeSection(SectionData({{1, 2}, {4, 5}}, LinearBase())));
+  EXPECT_TRUE(IsPlainOrRangeSection(NewData<TKXCustomData>())) << "no array";
+  EXPECT_TRUE(IsPlainOrRangeSection(IndexData({1, 2}, LinearBase())));
   EXPECT_EQ(StripRangeSection(range), range->GetBase());
   const TKXDataPtr created = CreateSectionData(1, 2, nullptr, 6, 99, 4);
   EXPECT_EQ(created->GetTimeStamp(), 99);
