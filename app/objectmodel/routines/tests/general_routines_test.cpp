@@ -77,6 +77,8 @@ TEST(GeneralRoutines, SmallValueRules) {
   uint16_t words[3] = {};
   FillWords(0xABCD, words, 3);
   EXPECT_EQ(words[2], 0xABCD);
+  FillWords(1, words, 0);
+  EXPECT_EQ(words[0], 0xABCD);
   int32_t a = 5, b = 2;
   SortIntPair(a, b);
   EXPECT_EQ(a, 2);
