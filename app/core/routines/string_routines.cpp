@@ -246,6 +246,8 @@ QString TruncateWithEllipsis(const QString& s, int32_t maxLen) {
   return out;
 }
 
+void ExchangeStrings(QString& a, QString& b) { a.swap(b); }
+
 QString MaskedText(const QString& s) { return QString(s.size(), QChar(0x25CF)); }
 
 QString IPv4ToStr(uint32_t address) {

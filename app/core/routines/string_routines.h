@@ -57,6 +57,7 @@ QString RemoveText(const QString& s, const QString& sub);
 QString StripURLScheme(const QString& s);
 QString QuoteIfContains(const QString& s, QChar ch);
 QString TruncateWithEllipsis(const QString& s, int32_t maxLen);
+void ExchangeStrings(QString& a, QString& b);
 QString MaskedText(const QString& s);
 QString IPv4ToStr(uint32_t address);
 // "a.b.c.d" as a shl 24 + b shl 16 + c shl 8 + d; a part that is no number counts as 0.

@@ -87,6 +87,10 @@ TEST(StringRoutines, AffixesAndLiterals) {
   for (const FirstCharCase& c : {FirstCharCase{"abc", "bc"}, FirstCharCase{"a", ""}, FirstCharCase{"", ""}})
     EXPECT_EQ(RemoveFirstChar(c.text), c.rest) << c.text;
   EXPECT_EQ(RemoveFirstChar(QString::fromUtf8("\xC3\xA4x")), "x");
+  QString a = "first", b;
+  ExchangeStrings(a, b);
+  EXPECT_TRUE(a.isEmpty());
+  EXPECT_EQ(b, "first");
 }
 
 TEST(StringRoutines, ParseIntegerForms) {
