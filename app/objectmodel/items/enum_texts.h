@@ -50,6 +50,9 @@ class TEnumItemOrderInfo {
   // The value shown at a display position: the position itself for an unregistered type, 0
   // beyond the registered order.
   uint32_t GetValue(PTypeInfo info, uint32_t index) const;
+  // The display position of a value: the value itself for an unregistered type, 0 when the
+  // order does not hold it.
+  uint32_t GetIndex(PTypeInfo info, uint32_t value) const;
 
  private:
   QList<PTypeInfo> FTypeInfos;

@@ -178,3 +178,19 @@ uint64_t GetAppVersion() {
   if (version == 0) version = ParseVersionString(GetFileVersionStr());
   return version;
 }
+
+int64_t FileSizeByName(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QDir dir = info.dir();
+  const QFileInfoList matches = dir.entryInfoList({info.fileName()}, QDir::Files | QDir::Hidden | QDir::System);
+  return matches.isEmpty() ? 0 : matches.first().size();
+}
+
+int32_t ProcessorCount() { return std::max(QThread::idealThreadCount(), 1); }
+
+void RunProcess(const QString& commandLine, const QString& folder) {
+  QStringList arguments = QProcess::splitCommand(commandLine);
+  if (arguments.isEmpty()) return;
+  const QString program = arguments.takeFirst();
+  QProcess::startDetached(program, arguments, folder);
+}

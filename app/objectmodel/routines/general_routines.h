@@ -60,3 +60,8 @@ QString ModuleFileName();
 // The program's version text ("Unknown" when none was built in) and its parsed value, cached.
 QString GetFileVersionStr();
 uint64_t GetAppVersion();
+// Size of the first file matching a name or wildcard pattern; 0 when none.
+int64_t FileSizeByName(const QString& fileName);
+int32_t ProcessorCount();
+// Starts a program without waiting; a failure to start is ignored.
+void RunProcess(const QString& commandLine, const QString& folder);

@@ -186,6 +186,8 @@ QString CheckedUnitDef(const QString& text, const QString& defaultUnit) {
   }
 }
 
+QString UnitText(const QString& text) { return text; }
+
 QString SimplifyUnit(const QString& text) {
   try {
     TUnitElementDynArray elements = ParseUnit(text);

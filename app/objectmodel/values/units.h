@@ -49,6 +49,7 @@ QString UnitElementsToText(const TUnitElementDynArray& elements);
 void CheckUnit(const QString& text);
 QString CheckedUnit(const QString& text);
 QString CheckedUnitDef(const QString& text, const QString& defaultUnit);
+QString UnitText(const QString& text);
 // The simplified text, or text unchanged when it cannot be parsed.
 QString SimplifyUnit(const QString& text);
 

@@ -100,6 +100,9 @@ TEST_F(PropertyRoutines, ScaledValuesAndRanges) {
   PropertyRangeScaled(P(small), min, max);
   EXPECT_EQ(min, 1);
   EXPECT_EQ(max, 511);
+  PropertyRange(P(small), min, max);  // the limits as declared, before gain and offset
+  EXPECT_EQ(min, 0);
+  EXPECT_EQ(max, 255);
 
   // Halves round to even once the limits are scaled.
   TKxPropertyObject* f = Item("Frequency");

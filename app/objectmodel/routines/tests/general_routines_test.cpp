@@ -184,10 +184,25 @@ TEST(GeneralRoutines, TimeAndStamps) {
   EXPECT_EQ(SecondsToFileStamp(std::nan("")), "18991230_000000-000");
 }
 
-TEST(GeneralRoutines, ProgramVersion) {
+TEST(GeneralRoutines, ProgramAndFiles) {
   EXPECT_FALSE(ModuleFileName().isEmpty());
   EXPECT_NE(GetFileVersionStr(), "");
   EXPECT_EQ(GetAppVersion(), ParseVersionString(GetFileVersionStr()));
+  EXPECT_GE(ProcessorCount(), 1);
+
+  QTemporaryDir dir;
+  QFile file(dir.filePath("data.bin"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("12345");
+  file.close();
+  EXPECT_EQ(FileSizeByName(dir.filePath("data.bin")), 5);
+  EXPECT_EQ(FileSizeByName(dir.filePath("*.bin")), 5);
+  EXPECT_EQ(FileSizeByName(dir.filePath("none.bin")), 0);
+
+  RunProcess("/bin/sh -c \"echo > ran.txt\"", dir.path());
+  RunProcess("/nonexistent/program", dir.path());  // a failed start is ignored
+  for (int i = 0; i < 3000 && !QFile::exists(dir.filePath("ran.txt")); ++i) QThread::msleep(20);
+  EXPECT_TRUE(QFile::exists(dir.filePath("ran.txt")));
 }
 
 }  // namespace

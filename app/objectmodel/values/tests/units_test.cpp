@@ -117,6 +117,7 @@ TEST_F(Units, Build) {
   EXPECT_EQ(RemoveUnitSuffix(AddUnitSuffix("V")), "V");
   EXPECT_EQ(RemoveUnitSuffix("V"), "V");
   EXPECT_EQ(RemoveUnitSuffix(""), "");
+  for (const char* text : {"", "V", "not a unit ((", "?"}) EXPECT_EQ(UnitText(text), text);
   EXPECT_EQ(UnitFieldStrength, U("dB\u00B5V/m{at 10m}"));
   EXPECT_EQ(UnitBitPerSecond, "bit/s");
   EXPECT_EQ(UnitSecondPerDivision, "s/div");
