@@ -129,6 +129,24 @@ int64_t ReadIndexItem(IArrayNew* AArray, int64_t nIndex) { return ReadSectionIte
 TSection64 MakeSection64(int64_t ABegin, int64_t AEnd) { return {ABegin, AEnd}; }
 TSection64 Section32To64(const TSection32& ASection) { return {ASection.nBegin, ASection.nEnd}; }
 
+TSection32 Section64To32(const TSection64& ASection) {
+  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+  if (ASection.nBegin < lo || ASection.nBegin > hi || ASection.nEnd < lo || ASection.nEnd > hi)
+    throw EKXDUnsupportedData();
+  return {int32_t(ASection.nBegin), int32_t(ASection.nEnd)};
+}
+
+TSection64 IntersectSections(std::initializer_list<TSection64> ARanges) {
+  if (ARanges.size() == 0) return kEmptyRange;
+  TSection64 r = *ARanges.begin();
+  for (const TSection64& s : ARanges) {
+    r.nBegin = std::max(r.nBegin, s.nBegin);
+    r.nEnd = std::min(r.nEnd, s.nEnd);
+  }
+  return r.nEnd < r.nBegin ? kEmptyRange : r;
+}
+
 ComPtr<IArrayNew> CreateSectionArray(int64_t ABegin, int64_t AEnd, int64_t nLow) {
   const bool fits32 = ABegin >= std::numeric_limits<int32_t>::min() && AEnd <= std::numeric_limits<int32_t>::max() &&
                       AEnd >= std::numeric_limits<int32_t>::min() && ABegin <= std::numeric_limits<int32_t>::max();

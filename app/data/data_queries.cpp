@@ -282,6 +282,17 @@ TKXDataPtr GetPlainDataScaling(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& A
   return plain;
 }
 
+bool UnscaleData(TKXDataPtr& AData, double& AGain, double& AOffset) {
+  AGain = 1;
+  AOffset = 0;
+  const auto scaled = QueryAs<IKXDataScaled>(AData);
+  if (!scaled) return false;
+  AGain = scaled->GetGain();
+  AOffset = scaled->GetOffset();
+  AData = scaled->GetPlainData();
+  return true;
+}
+
 TKXDataPtr ScaleData(const TKXDataPtr& AData, double AGain, double AOffset, const QString& AUnit) {
   const auto numeric = QueryAs<IKXDataNumeric>(AData);
   if (AGain == 1 && AOffset == 0 && (IsUnknownUnit(AUnit) || (numeric && UnitsEqual(AUnit, numeric->GetUnit()))))

@@ -76,6 +76,7 @@ TKXDataPtr GetPlainDataGainOffset(const TKXDataPtr& AData, ComPtr<IKXDataScaled>
                                   double& AOffset);
 TKXDataPtr GetPlainDataScaling(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled, double& AGain, double& AOffset,
                                QString& AUnit);
+bool UnscaleData(TKXDataPtr& AData, double& AGain, double& AOffset);
 TKXDataPtr ScaleData(const TKXDataPtr& AData, double AGain, double AOffset, const QString& AUnit);
 TKXDataPtr ScaleDataAs(const TKXDataPtr& AData, const ComPtr<IKXDataScaled>& AScaled);
 TKXDataPtr SetDataBase(const TKXDataPtr& AData, const TKXDataPtr& ABase);

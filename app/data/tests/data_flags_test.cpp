@@ -49,6 +49,16 @@ TEST(DataFlags, IndexKindsAndSections) {
   EXPECT_EQ(CreateSectionArray(0, 3000000000LL, 0)->GetElementType(), vtSection64);
   EXPECT_EQ(CreateSectionArray(-5, 10, 0)->GetElementType(), vtSection32);
   EXPECT_EQ(CreateSectionArray(3000000000LL, 3000000001LL, 0)->GetElementType(), vtSection64);
+  EXPECT_EQ(IntersectSections({{0, 10}, {20, 30}}), kEmptyRange);
+  EXPECT_EQ(IntersectSections({{0, 10}, {5, 30}}), MakeSection64(5, 10));
+  EXPECT_EQ(IntersectSections({}), kEmptyRange);
+  EXPECT_THROW(Section64To32({0, 3000000000LL}), EKXDUnsupportedData);
+  EXPECT_EQ(Section64To32({-1, 7}).nEnd, 7);
+  EXPECT_EQ(Section64To32({INT32_MIN, INT32_MAX}).nBegin, INT32_MIN);
+  EXPECT_THROW(Section64To32({-3000000000LL, 0}), EKXDUnsupportedData);
+  EXPECT_EQ(IntersectSections({{3, 9}}), MakeSection64(3, 9));
+  EXPECT_EQ(IntersectSections({{0, 10}, {2, 8}, {5, 30}}), MakeSection64(5, 8));
+  EXPECT_EQ(IntersectSections({{0, 10}, {10, 30}}), MakeSection64(10, 10)) << "touching ranges share one index";
 }
 
 TEST(DataFlags, RangeSectionsAreOneSectionOverANonSectionBase) {

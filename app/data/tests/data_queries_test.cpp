@@ -110,7 +110,17 @@ TEST(DataQueries, ScalingFoldsAndUndoes) {
 
   const TKXDataPtr scaler = NewData<TKXDataScaler>(mv, 4, 2, "V");
   EXPECT_EQ(ScaleData(scaler, 0.25, -0.5, "mV"), TKXDataPtr(mv)) << "the inverse returns the plain data";
+  TKXDataPtr data = scaler;
   double gain = 0, offset = 0;
+  EXPECT_TRUE(UnscaleData(data, gain, offset));
+  EXPECT_EQ(data, TKXDataPtr(mv));
+  EXPECT_EQ(gain, 4);
+  EXPECT_EQ(offset, 2);
+  EXPECT_FALSE(UnscaleData(data, gain, offset)) << "plain data stays";
+  EXPECT_EQ(data, TKXDataPtr(mv));
+  EXPECT_EQ(gain, 1);
+  EXPECT_EQ(offset, 0);
+
   ComPtr<IKXDataScaled> scaling;
   const TKXDataPtr plain = GetPlainDataGainOffset(once, scaling, gain, offset);
   EXPECT_EQ(plain->GetArray(), mv->GetArray());
