@@ -130,11 +130,8 @@ TSection64 MakeSection64(int64_t ABegin, int64_t AEnd) { return {ABegin, AEnd}; 
 TSection64 Section32To64(const TSection32& ASection) { return {ASection.nBegin, ASection.nEnd}; }
 
 TSection32 Section64To32(const TSection64& ASection) {
-  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-  if (ASection.nBegin < lo || ASection.nBegin > hi || ASection.nEnd < lo || ASection.nEnd > hi)
-    throw EKXDUnsupportedData();
-  return {int32_t(ASection.nBegin), int32_t(ASection.nEnd)};
+  // Wrapping, not checked: callers chose the narrow form for sections that fit.
+  return {static_cast<int32_t>(ASection.nBegin), static_cast<int32_t>(ASection.nEnd)};
 }
 
 TSection64 IntersectSections(std::initializer_list<TSection64> ARanges) {

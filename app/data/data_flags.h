@@ -29,7 +29,7 @@ TSection64 ReadSectionItem(IArrayNew* AArray, int64_t nIndex);
 
 TSection64 MakeSection64(int64_t ABegin, int64_t AEnd);
 TSection64 Section32To64(const TSection32& ASection);
-// Raises EKXDUnsupportedData for a bound outside the 32-bit range.
+// The low 32 bits of each bound.
 TSection32 Section64To32(const TSection64& ASection);
 TSection64 IntersectSections(std::initializer_list<TSection64> ARanges);
 inline constexpr TSection64 kEmptyRange{0, -1};

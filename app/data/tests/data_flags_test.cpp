@@ -52,10 +52,15 @@ TEST(DataFlags, IndexKindsAndSections) {
   EXPECT_EQ(IntersectSections({{0, 10}, {20, 30}}), kEmptyRange);
   EXPECT_EQ(IntersectSections({{0, 10}, {5, 30}}), MakeSection64(5, 10));
   EXPECT_EQ(IntersectSections({}), kEmptyRange);
-  EXPECT_THROW(Section64To32({0, 3000000000LL}), EKXDUnsupportedData);
-  EXPECT_EQ(Section64To32({-1, 7}).nEnd, 7);
-  EXPECT_EQ(Section64To32({INT32_MIN, INT32_MAX}).nBegin, INT32_MIN);
-  EXPECT_THROW(Section64To32({-3000000000LL, 0}), EKXDUnsupportedData);
+  // The low 32 bits of each bound: 3000000000 is 0xB2D05E00, -3000000000 is 0x4D2FA200.
+  for (const auto& [wide, narrow] : {std::pair<TSection64, TSection32>{{-1, 7}, {-1, 7}},
+                                     {{INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MAX}},
+                                     {{0, 3000000000LL}, {0, -1294967296}},
+                                     {{-3000000000LL, 0x100000005LL}, {1294967296, 5}}}) {
+    const TSection32 got = Section64To32(wide);
+    EXPECT_EQ(got.nBegin, narrow.nBegin) << wide.nBegin;
+    EXPECT_EQ(got.nEnd, narrow.nEnd) << wide.nEnd;
+  }
   EXPECT_EQ(IntersectSections({{3, 9}}), MakeSection64(3, 9));
   EXPECT_EQ(IntersectSections({{0, 10}, {2, 8}, {5, 30}}), MakeSection64(5, 8));
   EXPECT_EQ(IntersectSections({{0, 10}, {10, 30}}), MakeSection64(10, 10)) << "touching ranges share one index";
