@@ -132,6 +132,37 @@ int64_t BaseIndexToDataIndex(const TKXDataPtr& AData, int64_t ABaseIndex, const 
   return std::clamp(value, own.nBegin, own.nEnd);
 }
 
+void TKXCustomData::SetBaseRangeSection(int64_t ABegin, int64_t AEnd, int64_t ALow, uint32_t AFlags) {
+  const TKXDataPtr base = GetBase();
+  if (!base) return;
+  TSection64 section;
+  const bool replacing = TryGetRangeSection(base, section);
+  if (!replacing) {
+    if (ABegin == kUnsetBound) ABegin = GetDataBaseLowIndex(this, base);
+    if (AEnd == kUnsetBound) AEnd = GetDataBaseHighIndex(this, base);
+  } else {
+    if (ABegin == kUnsetBound) ABegin = section.nBegin;
+    if (AEnd == kUnsetBound) AEnd = section.nEnd;
+    if (ABegin == section.nBegin && AEnd == section.nEnd && base->GetArray()->GetLow() == ALow &&
+        base->GetFlags() == AFlags)
+      return;
+  }
+  const auto range = NewData<TKXCustomData>();
+  range->SetFlags(AFlags);
+  const ComPtr<IArrayNew> old = replacing ? base->GetArray() : nullptr;
+  const int64_t shift = old ? old->GetLow() - ALow : 0;
+  if (!replacing || ABegin != section.nBegin || AEnd != section.nEnd)
+    range->SetArray(CreateSectionArray(ABegin, AEnd, ALow));
+  else if (shift == 0)
+    range->SetArray(old);
+  else if (shift >= INT32_MIN && shift <= INT32_MAX)
+    range->SetArray(old->Shift(int32_t(shift)));
+  else  // a shift view takes a 32-bit offset: a new one-element array says the same
+    range->SetArray(CreateSectionArray(ABegin, AEnd, ALow));
+  range->SetBase(replacing ? base->GetBase() : base);
+  SetBase(range);
+}
+
 TKXDataPtr MakeRangeSection(const TKXDataPtr& AData, int64_t ABegin, int64_t AEnd, int64_t ALow, uint32_t AFlags) {
   TSection64 section;
   const bool isRange = TryGetRangeSection(AData, section);
@@ -160,6 +191,68 @@ TKXDataPtr MakeRangeSection(const TKXDataPtr& AData, int64_t ABegin, int64_t AEn
   factory->SetFlags(AFlags);
   factory->SetBase(covered);
   return factory->Build();
+}
+
+TKXDataPtr CropDataWithBase(const TKXDataPtr& AData, int64_t AIndex, int64_t ACount, int64_t ABaseBegin,
+                            int64_t ABaseEnd) {
+  const ComPtr<IArrayNew> array = AData ? AData->GetArray() : nullptr;
+  if (!array) return {};
+  const int64_t last = AIndex + ACount - 1;
+  const bool spans = array->GetLow() == AIndex && array->GetHigh() == last;
+  const bool unset = ABaseBegin == kUnsetBound && ABaseEnd == kUnsetBound;
+  TSection64 section;
+  if (spans &&
+      (unset || (TryGetDataSection(AData, section) && section.nBegin == ABaseBegin && section.nEnd == ABaseEnd)))
+    return AData;
+  const auto factory = CreateDataFactory(AData);
+  if (!spans) factory->SetArray(SliceChecked(factory->GetArray().get(), AIndex, ACount));
+  uint32_t flags = factory->GetFlags();
+  if (array->GetLow() < AIndex) flags |= kDataContinuation;
+  if (array->GetHigh() > last) flags &= ~kDataFinal;
+  factory->SetFlags(flags);
+  factory->SetBase(CropBaseForData(AData->GetBase(), AIndex, ACount, ABaseBegin, ABaseEnd));
+  return factory->Build();
+}
+
+TKXDataPtr CropBaseForData(const TKXDataPtr& ABase, int64_t AIndex, int64_t ACount, int64_t ABaseBegin,
+                           int64_t ABaseEnd) {
+  const ComPtr<IArrayNew> array = ABase ? ABase->GetArray() : nullptr;
+  if (!array) return {};
+  int64_t b = AIndex;
+  int64_t e = AIndex + ACount - 1;
+  TSection64 section;
+  const bool isRange = TryGetRangeSection(ABase, section);
+  if (isRange) {
+    if (section.nBegin == b && section.nEnd == e) return ABase;
+    uint32_t flags = ABase->GetFlags();
+    if (b < section.nBegin)
+      b = section.nBegin;
+    else
+      flags |= kDataContinuation;
+    if (e > section.nEnd)
+      e = std::max(section.nEnd, b - 1);
+    else
+      flags &= ~kDataFinal;
+    return CreateSectionData(b, e, ABase->GetBase(), flags, 0, array->GetLow());
+  }
+  if (QueryAs<IKXDataLinear>(ABase))
+    return CreateSectionData(b, e, ABase, (ABase->GetFlags() & ~kDataFinal) | kDataContinuation, 0, 0);
+  const bool spans = array->GetLow() == AIndex && array->GetHigh() == e;
+  const bool unset = ABaseBegin == kUnsetBound && ABaseEnd == kUnsetBound;
+  TSection64 own;
+  if (spans && (unset || (TryGetDataSection(ABase, own) && own.nBegin == ABaseBegin && own.nEnd == ABaseEnd)))
+    return ABase;
+  const auto copy = DataToObject(ABase);
+  if (!copy) return {};
+  if (!spans) {
+    copy->SetArray(array->SliceFromTo(std::max(array->GetLow(), AIndex), std::min(AIndex + ACount, array->GetHigh())));
+    uint32_t flags = copy->GetFlags();
+    if (array->GetLow() < AIndex) flags |= kDataContinuation;
+    if (array->GetHigh() > e) flags &= ~kDataFinal;
+    copy->SetFlags(flags);
+  }
+  copy->SetBaseRangeSection(ABaseBegin, ABaseEnd, 0, 0);
+  return copy;
 }
 
 bool IsSomeOutOfRange(const TKXDataPtr& AData, double AMin, double AMax) {
@@ -196,6 +289,8 @@ bool IsSomeOutOfRange(const TKXDataPtr& AData, double AMin, double AMax) {
   return outside;
 }
 
+bool IsAllInRange(const TKXDataPtr& AData, double AMin, double AMax) { return !IsSomeOutOfRange(AData, AMin, AMax); }
+
 TKXDataPtr StripConstantEnds(const TKXDataPtr& AData) {
   if (!AData || !AData->GetArray()) return AData;
   const auto factory = CreateDataFactory(AData);
@@ -205,3 +300,10 @@ TKXDataPtr StripConstantEnds(const TKXDataPtr& AData) {
 }
 
 ComPtr<IArrayNew> ArrayAsFloat64(IArrayNew* AArray) { return GainOffsetToFloat64(AArray, 1, 0); }
+
+bool CheckIndexBases(const TKXDataPtr& AData) {
+  for (TKXDataPtr base = AData ? AData->GetBase() : nullptr; base; base = base->GetBase())
+    if (const ComPtr<IArrayNew> array = base->GetArray(); array && ArrayIndexKind(array.get()) != 0)
+      (void)TArrayData(array.get());
+  return true;
+}

@@ -75,6 +75,11 @@ uint8_t ArrayIndexKind(IArrayNew* AArray) {
   return t >= vtIndex32 && t <= vtSectionFloat64 ? uint8_t(t - vtIndex32 + 1) : 0;
 }
 
+bool TryGetArrayIndexKind(IArrayNew* AArray, uint8_t& AKind) {
+  AKind = ArrayIndexKind(AArray);
+  return AKind != 0;
+}
+
 uint8_t GetDataIndexKind(const TKXDataPtr& AData) { return AData ? ArrayIndexKind(AData->GetArray().get()) : 0; }
 
 namespace {
@@ -123,6 +128,21 @@ int64_t ReadIndexItem(IArrayNew* AArray, int64_t nIndex) { return ReadSectionIte
 
 TSection64 MakeSection64(int64_t ABegin, int64_t AEnd) { return {ABegin, AEnd}; }
 TSection64 Section32To64(const TSection32& ASection) { return {ASection.nBegin, ASection.nEnd}; }
+
+TSection32 Section64To32(const TSection64& ASection) {
+  // Wrapping, not checked: callers chose the narrow form for sections that fit.
+  return {static_cast<int32_t>(ASection.nBegin), static_cast<int32_t>(ASection.nEnd)};
+}
+
+TSection64 IntersectSections(std::initializer_list<TSection64> ARanges) {
+  if (ARanges.size() == 0) return kEmptyRange;
+  TSection64 r = *ARanges.begin();
+  for (const TSection64& s : ARanges) {
+    r.nBegin = std::max(r.nBegin, s.nBegin);
+    r.nEnd = std::min(r.nEnd, s.nEnd);
+  }
+  return r.nEnd < r.nBegin ? kEmptyRange : r;
+}
 
 ComPtr<IArrayNew> CreateSectionArray(int64_t ABegin, int64_t AEnd, int64_t nLow) {
   const bool fits32 = ABegin >= std::numeric_limits<int32_t>::min() && AEnd <= std::numeric_limits<int32_t>::max() &&
@@ -174,6 +194,12 @@ bool TryGetRangeSection(const TKXDataPtr& AData, TSection64& ASection) {
 bool IsRangeSection(const TKXDataPtr& AData) {
   TSection64 s;
   return TryGetRangeSection(AData, s);
+}
+
+bool IsPlainOrRangeSection(const TKXDataPtr& AData) {
+  bool is32 = false;
+  if (!AData || !IsSectionIntArray(AData->GetArray().get(), is32)) return true;
+  return IsRangeSection(AData);
 }
 
 TKXDataPtr StripRangeSection(const TKXDataPtr& AData) { return IsRangeSection(AData) ? AData->GetBase() : AData; }

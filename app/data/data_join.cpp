@@ -103,6 +103,38 @@ bool TryJoinData(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& AResult) 
   return true;
 }
 
+bool CanCatData(const TKXDataPtr& A, const TKXDataPtr& B) {
+  TKXDataPtr a = A;
+  TKXDataPtr b = B;
+  TSection64 sa, sb;
+  if (TryGetRangeSection(a, sa)) {
+    if (!TryGetRangeSection(b, sb) || sb.nBegin != sa.nEnd + 1) return false;
+    a = a->GetBase();
+    b = b->GetBase();
+  }
+  if (!a || !b || (a->GetFlags() & kDataFinal) || !(b->GetFlags() & kDataContinuation)) return false;
+  const ComPtr<IArrayNew> aa = a->GetArray();
+  const ComPtr<IArrayNew> ba = b->GetArray();
+  if (!aa || !ba || ba->GetLow() != aa->GetHigh() + 1 || b->GetTimeStamp() < a->GetTimeStamp()) return false;
+  const TKXVarType ta = aa->GetElementType();
+  const TKXVarType tb = ba->GetElementType();
+  auto group = [](TKXVarType t) {
+    return t >= vtInt8 && t <= vtFloat64               ? 1
+           : t >= vtIndex32 && t <= vtIndexFloat64     ? 2
+           : t >= vtSection32 && t <= vtSectionFloat64 ? 3
+                                                       : 0;
+  };
+  if (ta != tb && (group(ta) == 0 || group(ta) != group(tb))) return false;
+  if (const auto la = QueryAs<IKXDataLinear>(a)) {
+    const auto lb = QueryAs<IKXDataLinear>(b);
+    if (!lb || la->GetStart() != lb->GetStart() || la->GetDelta() != lb->GetDelta() ||
+        a->GetTimeStamp() != b->GetTimeStamp())
+      return false;
+  }
+  if (!a->GetBase() && !b->GetBase()) return true;
+  return CanCatData(a->GetBase(), b->GetBase());
+}
+
 ComPtr<IArrayNew> CatArrays(IArrayNew* A, IArrayNew* B, ComPtr<IArrayNew>& ABuffer, uint8_t AMode,
                             int32_t ABufferLength, int64_t AFrom, int64_t ATo) {
   try {
@@ -296,4 +328,16 @@ TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuff
   }
   result->SetTimeStamp(A->GetTimeStamp());
   return ScaleDataAs(result, scaling);
+}
+
+TKXDataPtr JoinSectionData(const TKXDataPtr& A, const TKXDataPtr& B) {
+  if (!A) return B;
+  if (!B) return A;
+  const ComPtr<TKXCustomData> copy =
+      CopyWithArray(A, CatArrayRanges(A->GetArray().get(), B->GetArray().get(), kMinIndex, kMaxIndex));
+  if (!copy) return {};
+  copy->SetFlags(copy->GetFlags() | (B->GetFlags() & kDataFinal));
+  TSection64 sa, sb;
+  if (TryGetDataSection(A, sa) && TryGetDataSection(B, sb)) copy->SetBaseRangeSection(sa.nBegin, sb.nEnd, 0, 0);
+  return copy;
 }

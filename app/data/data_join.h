@@ -15,6 +15,7 @@ inline constexpr uint8_t kCatReplaceBuffer = 2;
 TKXDataPtr AppendDataSlices(const TKXDataPtr& A, const TKXDataPtr& B);
 bool TryAppendDataSlices(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& AResult);
 bool TryJoinData(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& AResult);
+bool CanCatData(const TKXDataPtr& A, const TKXDataPtr& B);
 // A's items from max(A Low, AFrom) followed by B's items up to min(ATo, B High); null when the
 // arrays cannot be joined. Never raises.
 ComPtr<IArrayNew> CatArrays(IArrayNew* A, IArrayNew* B, ComPtr<IArrayNew>& ABuffer, uint8_t AMode,
@@ -23,3 +24,5 @@ ComPtr<IArrayNew> CatArrayRanges(IArrayNew* A, IArrayNew* B, int64_t AFrom, int6
 TKXDataPtr CatData(const TKXDataPtr& A, const TKXDataPtr& B);
 TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuffer, uint8_t AMode,
                      int32_t ABufferLength);
+// A and B joined, with one range section over both when both are one-element section sets.
+TKXDataPtr JoinSectionData(const TKXDataPtr& A, const TKXDataPtr& B);

@@ -76,6 +76,7 @@ TKXDataPtr GetRootBase(const TKXDataPtr& AData, bool AUnscale) {
   return root;
 }
 
+bool IsDataAssigned(const TKXDataPtr& AData) { return bool(AData); }
 bool IsNumericData(const TKXDataPtr& AData) { return bool(QueryAs<IKXDataNumeric>(AData)); }
 
 namespace {
@@ -102,9 +103,19 @@ bool IsIndexIntData(const TKXDataPtr& AData, bool& AIs32) {
   return AData && IsIndexIntArray(AData->GetArray().get(), AIs32);
 }
 
+bool IsIndexData(const TKXDataPtr& AData) {
+  const TKXVarType t = ElementTypeOf(AData);
+  return t >= vtIndex32 && t <= vtIndexFloat64;
+}
+
 bool IsSectionIntData(const TKXDataPtr& AData, bool& AIs32) {
   AIs32 = false;
   return AData && IsSectionIntArray(AData->GetArray().get(), AIs32);
+}
+
+bool IsSectionData(const TKXDataPtr& AData, TKXVarType& AType) {
+  AType = ElementTypeOf(AData);
+  return AType >= vtSection32 && AType <= vtSectionFloat64;
 }
 
 bool TryGetDataWithArray(const TKXDataPtr& AIntf, TKXDataPtr& AData) {
@@ -171,6 +182,8 @@ QString GetBaseUnit(const TKXDataPtr& AData) {
   ComPtr<IKXDataNumeric> numeric;
   return FindBaseSupporting(AData, numeric) ? numeric->GetUnit() : kUnknownUnit;
 }
+
+QString GetLeafBaseUnit(const TKXDataPtr& AData) { return GetBaseUnit(GetLeafData(AData, true, true, false)); }
 
 bool TryGetDataRange(const TKXDataPtr& AData, double& AMin, double& AMax, bool AFromArray) {
   if (const auto ranged = QueryAs<IKXDataRanged>(AData)) {
@@ -267,6 +280,17 @@ TKXDataPtr GetPlainDataScaling(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& A
   else
     AUnit = kUnknownUnit;
   return plain;
+}
+
+bool UnscaleData(TKXDataPtr& AData, double& AGain, double& AOffset) {
+  AGain = 1;
+  AOffset = 0;
+  const auto scaled = QueryAs<IKXDataScaled>(AData);
+  if (!scaled) return false;
+  AGain = scaled->GetGain();
+  AOffset = scaled->GetOffset();
+  AData = scaled->GetPlainData();
+  return true;
 }
 
 TKXDataPtr ScaleData(const TKXDataPtr& AData, double AGain, double AOffset, const QString& AUnit) {

@@ -37,11 +37,15 @@ TKXDataPtr GetLinearBase(const TKXDataPtr& AData);
 TKXDataPtr GetLeafLinearBase(const TKXDataPtr& AData);
 TKXDataPtr GetRootBase(const TKXDataPtr& AData, bool AUnscale);
 
+// Typing tests: all false for null.
+bool IsDataAssigned(const TKXDataPtr& AData);
 bool IsNumericData(const TKXDataPtr& AData);
 bool IsNestedData(const TKXDataPtr& AData);
 int32_t GetNestingDepth(const TKXDataPtr& AData);
 bool IsIndexIntData(const TKXDataPtr& AData, bool& AIs32);
+bool IsIndexData(const TKXDataPtr& AData);
 bool IsSectionIntData(const TKXDataPtr& AData, bool& AIs32);
+bool IsSectionData(const TKXDataPtr& AData, TKXVarType& AType);
 
 // Access.
 bool TryGetDataWithArray(const TKXDataPtr& AIntf, TKXDataPtr& AData);
@@ -58,6 +62,7 @@ bool TryGetDataUnit(const TKXDataPtr& AData, QString& AUnit);
 bool DataUnitsEqual(const TKXDataPtr& A, const TKXDataPtr& B);
 TKXDataPtr SetDataUnit(const TKXDataPtr& AData, const QString& AUnit);
 QString GetBaseUnit(const TKXDataPtr& AData);
+QString GetLeafBaseUnit(const TKXDataPtr& AData);
 
 // Value ranges, resolution, scaling, base, copies.
 bool TryGetDataRange(const TKXDataPtr& AData, double& AMin, double& AMax, bool AFromArray);
@@ -71,6 +76,7 @@ TKXDataPtr GetPlainDataGainOffset(const TKXDataPtr& AData, ComPtr<IKXDataScaled>
                                   double& AOffset);
 TKXDataPtr GetPlainDataScaling(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled, double& AGain, double& AOffset,
                                QString& AUnit);
+bool UnscaleData(TKXDataPtr& AData, double& AGain, double& AOffset);
 TKXDataPtr ScaleData(const TKXDataPtr& AData, double AGain, double AOffset, const QString& AUnit);
 TKXDataPtr ScaleDataAs(const TKXDataPtr& AData, const ComPtr<IKXDataScaled>& AScaled);
 TKXDataPtr SetDataBase(const TKXDataPtr& AData, const TKXDataPtr& ABase);

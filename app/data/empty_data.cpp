@@ -72,6 +72,13 @@ TKXDataPtr CreateEmptyRanged(TKXVarType AElementType, double AMin, double AMax, 
   return NewRanged(AElementType, 0, AMin, AMax, AUnit, nLow);
 }
 
+TKXDataPtr CreateSingleRanged(TKXVarType AElementType, double AMin, double AMax, const QString& AUnit, int64_t nLow,
+                              const TKXDataPtr& ABase) {
+  const auto data = NewRanged(AElementType, 1, AMin, AMax, AUnit, nLow);
+  if (ABase) data->SetBase(CropData(ABase, nLow, 1, 1, kExtendToNeighbour, kExtendToNeighbour));
+  return data;
+}
+
 TKXDataPtr EmptyLinearData() {
   const auto factory = CreateDataFactory(nullptr);
   factory->SetStart(0);

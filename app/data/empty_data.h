@@ -13,6 +13,8 @@ TKXDataPtr CreateEmptyData();
 TKXDataPtr CreateEmptyNumeric(const QString& AUnit);
 TKXDataPtr CreateEmptyNumericTyped(TKXVarType AElementType, const QString& AUnit, int64_t nLow);
 TKXDataPtr CreateEmptyRanged(TKXVarType AElementType, double AMin, double AMax, const QString& AUnit, int64_t nLow);
+TKXDataPtr CreateSingleRanged(TKXVarType AElementType, double AMin, double AMax, const QString& AUnit, int64_t nLow,
+                              const TKXDataPtr& ABase);
 // A linear time axis (Start 0, Delta 1, unit of time) cropped to no samples at index 0.
 TKXDataPtr EmptyLinearData();
 

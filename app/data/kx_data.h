@@ -104,6 +104,9 @@ class TKXCustomData : public TInterfacedSimpleHideObject, public virtual IKXData
   void SetBase(const TKXDataPtr& ABase) { FBase = ABase; }
   void SetFlags(uint32_t AFlags) { FFlags = AFlags; }
   void SetTimeStamp(int64_t ATimeStamp) { FTimeStamp = ATimeStamp; }
+  // Replaces the base of a set under construction by a range section over it (or over the
+  // base of a base that already is one); unset bounds (INT64_MIN) take the set's own range.
+  void SetBaseRangeSection(int64_t ABegin, int64_t AEnd, int64_t ALow, uint32_t AFlags);
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;

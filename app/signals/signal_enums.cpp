@@ -50,5 +50,7 @@ PTypeInfo TypeInfoGeneratorMode() { return &SignalEnumTypes().GeneratorMode; }
 PTypeInfo TypeInfoGeneratorSignalType() { return &SignalEnumTypes().GeneratorSignalType; }
 PTypeInfo TypeInfoBurstMode() { return &SignalEnumTypes().BurstMode; }
 
+int32_t GeneratorSignalTypeIndex(uint64_t mask) { return LowestSetBit(mask); }
+int32_t GeneratorModeIndex(uint64_t mask) { return LowestSetBit(mask); }
 int32_t GeneratorBurstModeIndex(uint64_t mask) { return LowestSetBit(mask); }
 uint64_t GeneratorSetBit(uint32_t n) { return uint64_t(1) << (n & 63); }

@@ -61,6 +61,10 @@ PTypeInfo TypeInfoGeneratorMode();
 PTypeInfo TypeInfoGeneratorSignalType();
 PTypeInfo TypeInfoBurstMode();
 
+// The hardware library's masks hold bit n for ordinal n. The index of the lowest set bit, -1 for
+// an empty mask.
+int32_t GeneratorSignalTypeIndex(uint64_t mask);
+int32_t GeneratorModeIndex(uint64_t mask);
 int32_t GeneratorBurstModeIndex(uint64_t mask);
 // 1 shl (n and 63).
 uint64_t GeneratorSetBit(uint32_t n);

@@ -66,8 +66,28 @@ bool ContainerFeedsSink(ISourceContainer* container, ISink* sink, bool onlyDirec
   return false;
 }
 
+bool IsSourceConnectedTo(ISource* source, ISink* sink, bool anyCount) {
+  if (!source || !sink) return false;
+  if (!anyCount && sink->GetSourceCount() != 1) return false;
+  for (int32_t i = 0; i < sink->GetSourceCount(); ++i) {
+    const ComPtr<ISource> s = sink->GetSource(i);
+    if (IsSame(s.get(), source)) return true;
+    const ComPtr<ISink> block = QueryAs<ISink>(s.get());
+    if (block && block->GetAutoCreated() && IsSourceConnectedTo(source, block.get(), anyCount)) return true;
+  }
+  return false;
+}
+
 bool AllAreSources(const TInterfaceList& list) {
   return AllEntries(list, [](IInterface* e) { return QueryAs<ISource>(e) || QueryAs<ISourceContainer>(e); });
+}
+
+bool AllHaveSources(const TInterfaceList& list) {
+  return AllEntries(list, [](IInterface* e) {
+    if (QueryAs<ISource>(e)) return true;
+    const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(e);
+    return container && container->GetOutputCount() > 0;
+  });
 }
 
 bool AllSameSignalClass(const TInterfaceList& list) {

@@ -16,9 +16,13 @@ using TInterfaceList = QList<ComPtr<IInterface>>;
 bool IsSourceInputOf(ISource* source, ISink* sink, bool onlyDirect);
 // Whether any output of the container feeds sink; false without a container.
 bool ContainerFeedsSink(ISourceContainer* container, ISink* sink, bool onlyDirect);
+// Whether source feeds sink directly or through a chain of automatically created blocks; unless
+// anyCount, every sink on the way must have exactly one source.
+bool IsSourceConnectedTo(ISource* source, ISink* sink, bool anyCount);
 
 // Each is false for an empty list.
 bool AllAreSources(const TInterfaceList& list);
+bool AllHaveSources(const TInterfaceList& list);
 bool AllSameSignalClass(const TInterfaceList& list);
 // Signals without container that are no proxies of the graph view.
 bool AllAreFreeSignals(const TInterfaceList& list);

@@ -140,6 +140,7 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
   void RemoveChunk(PChunkItem& AChunkItem) override;
   void RecycleChunk(PChunkItem& AChunkItem);
   void RemoveChunkFrom(PChunkItem AChunkItem, const TFourChars& sID);
+  void RecycleChunkFrom(PChunkItem AChunkItem, const TFourChars& sID);
 
   PChunkItem Resolve(const TChunkRef& ref) const override;
   bool IsLive(const TChunkRef& ref) const;

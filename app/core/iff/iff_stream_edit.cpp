@@ -316,6 +316,11 @@ void TIFFStream::RemoveChunkFrom(PChunkItem AChunkItem, const TFourChars& sID) {
   RemoveChunk(item);
 }
 
+void TIFFStream::RecycleChunkFrom(PChunkItem AChunkItem, const TFourChars& sID) {
+  PChunkItem item = FindChunkIn(AChunkItem, {sID}, 1);
+  RecycleChunk(item);
+}
+
 void TIFFStream::ClearJunk(bool bRootJunkOnly) {
   std::vector<PChunkItem> junks;
   for (PChunkItem c = FRoot->pDeeper; c;) {

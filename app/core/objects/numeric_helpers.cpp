@@ -6,6 +6,10 @@
 #include <cmath>
 #include <limits>
 
+void SortPair(int32_t& a, int32_t& b) {
+  if (a > b) ExchangeValues(a, b);
+}
+
 void SortPair(double& a, double& b) {
   if (a > b) ExchangeValues(a, b);  // a NaN compares false and never swaps
 }
@@ -18,6 +22,12 @@ void MinMaxOf(std::span<const double> values, double& min, double& max) {
     else if (v > max)
       max = v;
   }
+}
+
+int32_t IndexOfValue(double value, std::span<const double> values, double tolerance) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (std::abs(values[i] - value) <= tolerance) return static_cast<int32_t>(i);
+  return -1;
 }
 
 bool InRange(double value, double limit1, double limit2) {
@@ -81,7 +91,17 @@ bool IsPowerOfTwo(int32_t x) {
 
 bool IsPowerOfTwo(uint64_t x) { return x != 0 && (x & (x - 1)) == 0; }
 
+bool HasSeveralBits(uint64_t x) { return std::popcount(x) > 1; }
+
 int32_t LowestSetBit(uint64_t x) { return x == 0 ? -1 : std::countr_zero(x); }
+
+int64_t BitCountOfBuffer(const void* buffer, int64_t count) {
+  static constexpr uint8_t kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  int64_t total = 0;
+  for (int64_t i = 0; i < count; ++i) total += kNibbleBits[bytes[i] & 15] + kNibbleBits[bytes[i] >> 4];
+  return total;
+}
 
 namespace {
 // The shortest general text of a value as the number routines show it: 15 significant

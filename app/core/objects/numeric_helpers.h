@@ -14,10 +14,12 @@ void ExchangeValues(T& a, T& b) {
   b = t;
 }
 
+void SortPair(int32_t& a, int32_t& b);
 void SortPair(double& a, double& b);
 
 // Values must hold at least one element.
 void MinMaxOf(std::span<const double> values, double& min, double& max);
+int32_t IndexOfValue(double value, std::span<const double> values, double tolerance);
 
 // Both ends included, whichever limit is larger.
 bool InRange(double value, double limit1, double limit2);
@@ -41,8 +43,10 @@ void AssignClamped(double x, double& dest);
 uint16_t BitCount(int64_t x);
 bool IsPowerOfTwo(int32_t x);
 bool IsPowerOfTwo(uint64_t x);
+bool HasSeveralBits(uint64_t x);
 int32_t LowestSetBit(uint64_t x);
 inline int32_t MaskToIndex(uint64_t x) { return LowestSetBit(x); }
+int64_t BitCountOfBuffer(const void* buffer, int64_t count);
 
 int32_t SignificantDigits(double x);
 bool IsValidBounds(const TBounds& b);

@@ -5,6 +5,15 @@
 namespace {
 constexpr int32_t kDefaultMinimum = 1;
 constexpr int32_t kDefaultMaximum = 2147483647;
+
+// Every text form parses alike: a text that is no identifier raises instead of standing for the
+// null identifier.
+QUuid GuidFromText(const QString& guidText) {
+  const QUuid guid = QUuid::fromString(guidText);
+  if (guid.isNull() && guidText.compare(QUuid().toString(), Qt::CaseInsensitive) != 0)
+    throw EConvertError(QStringLiteral("'%1' is not a valid GUID value").arg(guidText));
+  return guid;
+}
 }  // namespace
 
 int32_t TGUIDList::Add(const QUuid& guid) {
@@ -12,9 +21,24 @@ int32_t TGUIDList::Add(const QUuid& guid) {
   return Count() - 1;
 }
 
+int32_t TGUIDList::AddFromString(const QString& guidText) { return Add(GuidFromText(guidText)); }
+
 void TGUIDList::Delete(int32_t index) { FGUIDList.removeAt(index); }
 
+bool TGUIDList::Delete(const QUuid& guid) {
+  const int32_t index = IndexOf(guid);
+  if (index < 0) return false;
+  Delete(index);
+  return true;
+}
+
 int32_t TGUIDList::IndexOf(const QUuid& guid) const { return int32_t(FGUIDList.indexOf(guid)); }
+
+int32_t TGUIDList::IndexOf(const QString& guidText) const { return IndexOf(GuidFromText(guidText)); }
+
+QString TGUIDList::ItemString(int32_t index) const { return FGUIDList[index].toString(QUuid::WithBraces).toUpper(); }
+
+void TGUIDList::SetItemString(int32_t index, const QString& guidText) { FGUIDList[index] = GuidFromText(guidText); }
 
 int32_t TGUIDNumbers::GetNumber() {
   int64_t candidate = Minimum;

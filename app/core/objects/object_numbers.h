@@ -14,10 +14,18 @@ class TGUIDList {
   int32_t Count() const { return int32_t(FGUIDList.size()); }
   void Clear() { FGUIDList.clear(); }
   int32_t Add(const QUuid& guid);
+  // The text forms raise EConvertError for a text that is no identifier in braces.
+  int32_t AddFromString(const QString& guidText);
   void Delete(int32_t index);
+  bool Delete(const QUuid& guid);
   int32_t IndexOf(const QUuid& guid) const;
+  int32_t IndexOf(const QString& guidText) const;
   bool IsInList(const QUuid& guid) const { return IndexOf(guid) >= 0; }
+  bool IsInList(const QString& guidText) const { return IndexOf(guidText) >= 0; }
   const QUuid& Item(int32_t index) const { return FGUIDList[index]; }
+  // The 38-character braced form, upper-case hexadecimal.
+  QString ItemString(int32_t index) const;
+  void SetItemString(int32_t index, const QString& guidText);
 
  private:
   QList<QUuid> FGUIDList;

@@ -234,6 +234,11 @@ HRESULT TKXIDItems::Clear() {
   return GuardedAsUnexpected([&] { ClearItems(); });
 }
 
+void TKXIDItems::RemoveByID(uint32_t id) {
+  const int32_t pos = IndexOfID(id);
+  if (pos >= 0) Remove(pos);
+}
+
 void TKXIDItems::ItemFromID(uint32_t id, QVariant& value) {
   const int32_t pos = IndexOfID(id);
   if (pos >= 0) GetItem(pos, value);

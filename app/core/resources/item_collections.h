@@ -59,6 +59,8 @@ class TKXIDItems : public TKXItems, public virtual IIDItems, public virtual IFro
   HRESULT Clear() final;
 
   int32_t IndexOfID(uint32_t id) const { return int32_t(FList.indexOf(id)); }
+  // Removes the item of an ID when present.
+  void RemoveByID(uint32_t id);
 
  protected:
   QUuid ItemsIID() const override { return IIDItems::IID; }

@@ -13,6 +13,9 @@ class TOwnWideStrings {
   void Clear() { FWideStringList.clear(); }
   int32_t Add(const QString& s);
   void Delete(int32_t index);
+  int32_t IndexOf(const QString& s) const;
+  // Folds only the ASCII letters A-Z, independent of any locale.
+  int32_t IndexOfIgnoreCase(const QString& s) const;
   // Overwrites at 0..Count-1, appends at Count, ignores any other index.
   void Insert(int32_t index, const QString& s);
   QString Get(int32_t index) const;

@@ -27,6 +27,20 @@ void QuickSort(int32_t lo, int32_t hi, const TQuickSortCompare& compare, const T
   }
 }
 
+void QuickSortDoubles(QList<double>& values, int32_t lo, int32_t hi) {
+  if (lo >= hi) return;
+  const double pivot = values[lo + (hi - lo) / 2];
+  int32_t i = lo;
+  int32_t j = hi;
+  while (i <= j) {
+    while (values[i] < pivot) ++i;
+    while (values[j] > pivot) --j;
+    if (i <= j) std::swap(values[i++], values[j--]);
+  }
+  QuickSortDoubles(values, lo, j);
+  QuickSortDoubles(values, i, hi);
+}
+
 void SortWideStrings(QStringList& items, const TWideStringCompare& compare) {
   QuickSort(
       0, int32_t(items.size()) - 1, [&](int32_t a, int32_t b) { return compare(items, a, b); },

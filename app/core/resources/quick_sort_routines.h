@@ -13,6 +13,7 @@ using TQuickSortExchange = std::function<void(int32_t, int32_t)>;
 
 // Sorts the positions lo..hi; the pivot index follows its element through the exchanges.
 void QuickSort(int32_t lo, int32_t hi, const TQuickSortCompare& compare, const TQuickSortExchange& exchange);
+void QuickSortDoubles(QList<double>& values, int32_t lo, int32_t hi);
 using TWideStringCompare = std::function<int(const QStringList& items, int32_t, int32_t)>;
 void SortWideStrings(QStringList& items, const TWideStringCompare& compare);
 // Locale-aware, case-sensitive order of two elements.

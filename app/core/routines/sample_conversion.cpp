@@ -132,6 +132,19 @@ bool SamplesInRange(const void* Samples, uint32_t Type, int64_t Count, double Mi
   return inside;
 }
 
+void ClampSamplesToRange(void* Samples, uint32_t Type, int64_t Count, double Min, double Max, int32_t Bits) {
+  const double share = RangeShareForBits(Bits);
+  if (share < 0) return;
+  const double top = Min + (Max - Min) * share;
+  ForEachFloatSample(Samples, Type, Count, [&](auto& x) {
+    using T = std::remove_reference_t<decltype(x)>;
+    if (x < Min)
+      x = static_cast<T>(Min);
+    else if (x > top)
+      x = static_cast<T>(top);
+  });
+}
+
 void NormalizeToPeak(const float* Source, float* Dest, int64_t Count, int32_t Bits) {
   if (Count <= 0) return;
   float peak = 0;

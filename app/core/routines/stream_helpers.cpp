@@ -20,6 +20,13 @@ T ReadLittle(TStream& stream) {
 }
 }  // namespace
 
+void StreamWriteInt64(TStream& stream, int64_t value) { WriteLittle(stream, value); }
+void StreamWriteWord(TStream& stream, uint16_t value) { WriteLittle(stream, value); }
+void StreamWriteLongWord(TStream& stream, uint32_t value) { WriteLittle(stream, value); }
+int64_t StreamReadInt64(TStream& stream) { return ReadLittle<int64_t>(stream); }
+uint16_t StreamReadWord(TStream& stream) { return ReadLittle<uint16_t>(stream); }
+uint32_t StreamReadLongWord(TStream& stream) { return ReadLittle<uint32_t>(stream); }
+
 void MoveStreamRange(TStream& stream, int64_t position, int64_t count, int64_t offset) {
   if (offset == 0 || count <= 0) return;
   if (stream.Size() < position + count + offset) stream.SetSize(position + count + offset);

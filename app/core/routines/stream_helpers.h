@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+void StreamWriteInt64(TStream& stream, int64_t value);
+void StreamWriteWord(TStream& stream, uint16_t value);
+void StreamWriteLongWord(TStream& stream, uint32_t value);
+// Plain reads: a short read leaves the missing bytes zero and is not reported.
+int64_t StreamReadInt64(TStream& stream);
+uint16_t StreamReadWord(TStream& stream);
+uint32_t StreamReadLongWord(TStream& stream);
+
 // Moves count bytes that begin at position by offset bytes (negative: toward the start),
 // growing the stream first when needed; never holds more than 32768 bytes in memory.
 void MoveStreamRange(TStream& stream, int64_t position, int64_t count, int64_t offset);

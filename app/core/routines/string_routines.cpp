@@ -184,6 +184,10 @@ bool ParseInteger(QString& s, int64_t& value, uint32_t flags) {
   return true;
 }
 
+bool IsEmptyStr(const QString& s) { return s.isEmpty(); }
+
+QString RemoveFirstChar(const QString& s) { return s.mid(1); }
+
 int32_t FindClosingParenthesis(const QByteArray& s, int32_t start) {
   int depth = 1;
   for (int32_t pos = std::max(start + 1, 1); pos <= int32_t(s.size()); ++pos) {
@@ -241,6 +245,8 @@ QString TruncateWithEllipsis(const QString& s, int32_t maxLen) {
   out.replace(out.size() - dots, dots, QString(dots, u'.'));
   return out;
 }
+
+void ExchangeStrings(QString& a, QString& b) { a.swap(b); }
 
 QString MaskedText(const QString& s) { return QString(s.size(), QChar(0x25CF)); }
 

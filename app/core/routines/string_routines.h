@@ -43,6 +43,8 @@ inline constexpr uint32_t kParseIntegerKeepWhiteSpace = 0x20;  // no leading whi
 // Reads the leading integer of s and removes it; restores s and gives false without a digit.
 // Raises EConvertError for a value outside the 64-bit range.
 bool ParseInteger(QString& s, int64_t& value, uint32_t flags);
+bool IsEmptyStr(const QString& s);
+QString RemoveFirstChar(const QString& s);
 // Position of the ")" closing the level open at start (1-based), or -1.
 int32_t FindClosingParenthesis(const QByteArray& s, int32_t start);
 bool GetLineIndent(const QString& s, int32_t pos, QString& indent);
@@ -55,6 +57,7 @@ QString RemoveText(const QString& s, const QString& sub);
 QString StripURLScheme(const QString& s);
 QString QuoteIfContains(const QString& s, QChar ch);
 QString TruncateWithEllipsis(const QString& s, int32_t maxLen);
+void ExchangeStrings(QString& a, QString& b);
 QString MaskedText(const QString& s);
 QString IPv4ToStr(uint32_t address);
 // "a.b.c.d" as a shl 24 + b shl 16 + c shl 8 + d; a part that is no number counts as 0.

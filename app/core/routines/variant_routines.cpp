@@ -87,3 +87,5 @@ bool VarIsInteger(const QVariant& v) {
 }
 
 bool VarIsInterface(const QVariant& v) { return VarIsUnknown(v) || VarIsDispatch(v); }
+
+QVariant IfThenVariant(bool condition, const QVariant& a, const QVariant& b) { return condition ? a : b; }

@@ -22,3 +22,4 @@ bool VarSupportsInterface(const QVariant& v, ComPtr<I>& intf) {
   intf = QueryAs<I>(VarToInterface(v).get());
   return bool(intf);
 }
+QVariant IfThenVariant(bool condition, const QVariant& a, const QVariant& b);

@@ -112,11 +112,41 @@ void TIFFTree::Add(TIFFStream* AIFF, const QString& wsName) { Insert(IFFCount(),
 void TIFFTree::Insert(int32_t nIndex, TIFFStream* AIFF, const QString& wsName) {
   if (!AIFF || !AIFF->Root()->pDeeper || nIndex < 0 || nIndex > IFFCount()) return;
   FIFFs.insert(nIndex, AIFF);
+  FIFFNames.insert(nIndex, wsName);
   Rebuild();
+}
+
+void TIFFTree::Remove(TIFFStream* AIFF) {
+  const qsizetype i = FIFFs.indexOf(AIFF);
+  if (i < 0) return;
+  FIFFs.removeAt(i);
+  FIFFNames.removeAt(i);
+  Rebuild();
+}
+
+void TIFFTree::Delete(int32_t nIndex) {
+  if (nIndex >= 0 && nIndex < IFFCount()) Remove(FIFFs[nIndex]);
 }
 
 void TIFFTree::Clear() {
   FIFFs.clear();
+  FIFFNames.clear();
+  Rebuild();
+}
+
+TIFFStream* TIFFTree::GetIFF(int32_t nIndex) const {
+  return nIndex >= 0 && nIndex < IFFCount() ? FIFFs[nIndex] : nullptr;
+}
+
+QString TIFFTree::GetIFFName(int32_t nIndex) const { return FIFFNames.value(nIndex); }
+
+void TIFFTree::SetShowAll(bool value) {
+  FShowAll = value;
+  Rebuild();
+}
+
+void TIFFTree::SetShowAllRoots(bool value) {
+  FShowAllRoots = value;
   Rebuild();
 }
 
@@ -135,10 +165,28 @@ void TIFFTree::AddSelectionFilter(const TFourChars& AGroupID, const TFourChars& 
   Rebuild();
 }
 
+void TIFFTree::AddShowFilters(const TChunkIDArray& AFilterArray) {
+  if (AFilterArray.size() % 2) return;
+  for (qsizetype i = 0; i < AFilterArray.size(); i += 2) AddFilter(FShowFilters, AFilterArray[i], AFilterArray[i + 1]);
+  Rebuild();
+}
+
 void TIFFTree::AddSelectionFilters(const TChunkIDArray& AFilterArray) {
   if (AFilterArray.size() % 2) return;
   for (qsizetype i = 0; i < AFilterArray.size(); i += 2)
     AddFilter(FSelectFilters, AFilterArray[i], AFilterArray[i + 1]);
+  Rebuild();
+}
+
+void TIFFTree::ClearShowFilters() {
+  FShowFilters.clear();
+  FAllFilters = FSelectFilters;
+  Rebuild();
+}
+
+void TIFFTree::ClearSelectionFilters() {
+  FSelectFilters.clear();
+  FAllFilters = FShowFilters;
   Rebuild();
 }
 
@@ -163,11 +211,11 @@ void TIFFTree::InitNode(TIFFTreeNode& node) {
     node.HasChildren = chunk->pDeeper != nullptr;
     node.Visible = true;
   } else {
-    node.HasChildren = AnyBelowMatches(chunk, FAllFilters);
+    node.HasChildren = (FShowAll && chunk->pDeeper) || AnyBelowMatches(chunk, FAllFilters);
     node.Expanded = node.HasChildren && SelectableBelow(node.IFF, chunk);
     if (node.Selectable) {
       node.Visible = true;
-    } else if (Matches(chunk, FShowFilters)) {
+    } else if (FShowAll || Matches(chunk, FShowFilters)) {
       node.Visible = true;
       DoGetVisible(node.IFF, chunk, node.Visible);
     }
@@ -188,7 +236,8 @@ void TIFFTree::InitNode(TIFFTreeNode& node) {
 std::unique_ptr<TIFFTreeNode> TIFFTree::MakeRoot(TIFFStream* AIFF) {
   auto node = std::make_unique<TIFFTreeNode>();
   node->IFF = AIFF;
-  node->Chunk = AIFF->Root()->pDeeper;
+  const PChunkItem first = AIFF->Root()->pDeeper;
+  node->Chunk = FShowAllRoots && first->pLower ? AIFF->Root() : first;
   InitNode(*node);
   return node;
 }

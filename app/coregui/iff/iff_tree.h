@@ -45,14 +45,28 @@ class TIFFTree : public QTreeView {
   void Add(TIFFStream* AIFF, const QString& wsName);
   // Ignored when nIndex is greater than the count.
   void Insert(int32_t nIndex, TIFFStream* AIFF, const QString& wsName);
+  void Remove(TIFFStream* AIFF);
+  void Delete(int32_t nIndex);
   void Clear();
+  TIFFStream* GetIFF(int32_t nIndex) const;
+  QString GetIFFName(int32_t nIndex) const;
   int32_t IFFCount() const { return int32_t(FIFFs.size()); }
+
+  bool ShowAll() const { return FShowAll; }
+  void SetShowAll(bool value);
+  // A file with several top-level chunks shows under one node for the whole file.
+  bool ShowAllRoots() const { return FShowAllRoots; }
+  void SetShowAllRoots(bool value);
 
   // Filters are (group ID, type ID) pairs; data chunks have the empty type ID. A pair already
   // held is not added again.
   void AddShowFilter(const TFourChars& AGroupID, const TFourChars& ATypeID);
   void AddSelectionFilter(const TFourChars& AGroupID, const TFourChars& ATypeID);
+  // Consecutive pairs; an array with an odd number of IDs is ignored entirely.
+  void AddShowFilters(const TChunkIDArray& AFilterArray);
   void AddSelectionFilters(const TChunkIDArray& AFilterArray);
+  void ClearShowFilters();
+  void ClearSelectionFilters();
   const TChunkIDArray& ShowFilters() const { return FShowFilters; }
   const TChunkIDArray& SelectionFilters() const { return FSelectFilters; }
   const TChunkIDArray& AllFilters() const { return FAllFilters; }
@@ -86,7 +100,10 @@ class TIFFTree : public QTreeView {
   void ApplyViewState(const TIFFTreeNode& node);
 
   QList<TIFFStream*> FIFFs;
+  QStringList FIFFNames;
   std::vector<std::unique_ptr<TIFFTreeNode>> FRoots;  // parallel to FIFFs
+  bool FShowAll = false;
+  bool FShowAllRoots = false;
   TChunkIDArray FShowFilters;
   TChunkIDArray FSelectFilters;
   TChunkIDArray FAllFilters;

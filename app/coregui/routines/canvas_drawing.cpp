@@ -145,6 +145,9 @@ void DrawOrGate(QPainter& Canvas, const QRect& R) {
   Canvas.drawPath(path);
 }
 
+// The pointer is the gate's outline.
+void DrawPointerShape(QPainter& Canvas, const QRect& R) { DrawOrGate(Canvas, R); }
+
 void DrawArrowLine(QPainter& Canvas, QPoint From, QPoint To, int32_t HeadSize, bool BothEnds) {
   const double dx = To.x() - From.x(), dy = To.y() - From.y();
   double d = std::sqrt(dx * dx + dy * dy);
@@ -166,4 +169,23 @@ void DrawArrowLine(QPainter& Canvas, QPoint From, QPoint To, int32_t HeadSize, b
   DrawPolygonOutlined(Canvas, head);
   if (BothEnds) DrawPolygonOutlined(Canvas, tail);
   Canvas.setPen(savedPen);
+}
+
+void ReplaceBitmapColor(QImage& Bitmap, TColor OldColor, TColor NewColor) {
+  const QRgb oldRgb = ToQColor(OldColor).rgb(), newRgb = ToQColor(NewColor).rgb();
+  if (oldRgb == newRgb || Bitmap.isNull()) return;
+  if (Bitmap.format() != QImage::Format_RGB32 && Bitmap.format() != QImage::Format_ARGB32)
+    Bitmap.convertTo(QImage::Format_ARGB32);
+  for (int y = 0; y < Bitmap.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(Bitmap.scanLine(y));
+    for (int x = 0; x < Bitmap.width(); ++x)
+      if ((line[x] | 0xFF000000u) == oldRgb && qAlpha(line[x]) == 0xFF) line[x] = newRgb;
+  }
+}
+
+void ReplaceBitmapHandleColor(QPixmap& Bitmap, TColor OldColor, TColor NewColor) {
+  if (ToQColor(OldColor) == ToQColor(NewColor) || Bitmap.isNull()) return;
+  QImage image = Bitmap.toImage();
+  ReplaceBitmapColor(image, OldColor, NewColor);
+  Bitmap = QPixmap::fromImage(image);
 }

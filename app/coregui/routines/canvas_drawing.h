@@ -27,6 +27,9 @@ std::optional<QPoint> CanvasLineLastPixel(QPoint From, QPoint To);
 
 // Filled symbols use a solid brush in the pen's colour.
 void DrawPointSymbol(const TPointSymbol& Symbol, QPainter& Canvas, QPoint Centre, int32_t Size);
+// A shape with an almost straight left edge and a rounded point at the middle of the right edge,
+// stroked and filled with the painter's pen and brush.
+void DrawPointerShape(QPainter& Canvas, const QRect& R);
 // An OR gate fitted into R (right and bottom edges at left + width and top + height): inputs
 // on the inward-curved left edge, the output at the middle of the right edge; one path filled
 // with the brush and outlined with the pen.
@@ -34,3 +37,7 @@ void DrawOrGate(QPainter& Canvas, const QRect& R);
 // A shaft with a filled triangular head at To (and at From when BothEnds). Raises ERangeError
 // when a corner does not fit a 32-bit coordinate.
 void DrawArrowLine(QPainter& Canvas, QPoint From, QPoint To, int32_t HeadSize, bool BothEnds);
+
+// Every pixel of OldColor becomes NewColor.
+void ReplaceBitmapColor(QImage& Bitmap, TColor OldColor, TColor NewColor);
+void ReplaceBitmapHandleColor(QPixmap& Bitmap, TColor OldColor, TColor NewColor);

@@ -39,6 +39,12 @@ void AutoSizeCheckBox(QCheckBox* CheckBox) {
   CheckBox->resize(TextWidthInFont(CheckBox->text(), CheckBox->font()) + ScalePixelsForDpi(16), CheckBox->height());
 }
 
+void SetCheckedSilently(QCheckBox* CheckBox, bool Checked) {
+  if (!CheckBox) return;
+  const QSignalBlocker blocker(CheckBox);
+  CheckBox->setChecked(Checked);
+}
+
 int32_t TextWidthInFont(const QString& Text, const QFont& Font) { return QFontMetrics(Font).horizontalAdvance(Text); }
 
 int32_t CanvasTextWidthW(const QPainter& Canvas, const QString& Text) {
@@ -54,8 +60,30 @@ QSize CanvasTextExtentW(const QPainter& Canvas, const QString& Text) {
   return QSize(metrics.horizontalAdvance(Text), metrics.height());
 }
 
+QString TruncateToTextWidth(const QPainter& Canvas, const QString& Text, int32_t Width) {
+  QString result = Text;
+  while (!result.isEmpty() && CanvasTextWidthW(Canvas, result) > Width)
+    result = TruncateWithEllipsis(result, static_cast<int32_t>(result.size() - 1));
+  return result;
+}
+
 void CanvasTextOutW(QPainter& Canvas, int32_t X, int32_t Y, const QString& Text) {
   Canvas.drawText(X, Y + Canvas.fontMetrics().ascent(), Text);
+}
+
+void CanvasTextWidths(const QPainter& Canvas, const QStringList& Strings, QList<int32_t>& Widths, int32_t Margin) {
+  Widths.clear();
+  for (const QString& s : Strings) Widths.append(CanvasTextWidthW(Canvas, s) + 2 * Margin);
+}
+
+void CanvasColumnWidths(const QPainter& Canvas, const TWideStringDynArray2D& Table, QList<int32_t>& Widths,
+                        int32_t Margin) {
+  qsizetype columns = 0;
+  for (const QStringList& row : Table) columns = std::max(columns, row.size());
+  Widths = QList<int32_t>(columns, 0);
+  for (const QStringList& row : Table)
+    for (qsizetype c = 0; c < row.size(); ++c)
+      Widths[c] = std::max(Widths[c], CanvasTextWidthW(Canvas, row[c]) + 2 * Margin);
 }
 
 QString GetMonospaceFontName() {

@@ -41,6 +41,19 @@ void BindToAction(QAction* item, QAction* action) {
   });
 }
 
+// Menu captions compare without their hot-key marks: "&" is dropped, "&&" stands for "&".
+QString StripHotkey(const QString& caption) {
+  QString out;
+  out.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&') {
+      if (++i == caption.size()) break;
+    }
+    out += caption[i];
+  }
+  return out;
+}
+
 // ---- objects as hexadecimal text ----
 
 constexpr quint32 kStreamSignature = 0x4C4D4F31;  // "LMO1"
@@ -94,6 +107,56 @@ std::unique_ptr<QObject> NewObjectOfClass(const QByteArray& className) {
   return object;
 }
 
+// ---- handlers over object trees ----
+
+// Calls the handler for the signal it is connected to; lives as a child of the sender, so the
+// connection goes with the object, and is found again by its name to be replaced.
+class EventRelay : public QObject {
+  Q_OBJECT
+
+ public:
+  EventRelay(QObject* target, const QString& name, TObjectEvent handler)
+      : QObject(target), handler_(std::move(handler)) {
+    setObjectName(name);
+  }
+
+ public Q_SLOTS:
+  void Relay() {
+    // The handler may replace this relay; keep what the call needs.
+    const TObjectEvent handler = handler_;
+    handler(parent());
+  }
+
+ private:
+  TObjectEvent handler_;
+};
+
+int FindSignal(const QMetaObject* meta, const QByteArray& name) {
+  for (int i = 0; i < meta->methodCount(); ++i) {
+    const QMetaMethod m = meta->method(i);
+    if (m.methodType() == QMetaMethod::Signal && m.name() == name) return i;
+  }
+  return -1;
+}
+
+void SetEvent(QObject* object, const QByteArray& eventName, const TObjectEvent& handler) {
+  const int signal = FindSignal(object->metaObject(), eventName);
+  if (signal < 0) return;
+  const QString relayName = QStringLiteral("event-relay:") + QString::fromLatin1(eventName);
+  delete object->findChild<EventRelay*>(relayName, Qt::FindDirectChildrenOnly);
+  if (!handler) return;
+  auto* relay = new EventRelay(object, relayName, handler);
+  static const QMetaMethod relaySlot =
+      EventRelay::staticMetaObject.method(EventRelay::staticMetaObject.indexOfSlot("Relay()"));
+  QObject::connect(object, object->metaObject()->method(signal), relay, relaySlot);
+}
+
+TRect MapRect(const TRect& r, const std::function<QPoint(const QPoint&)>& map) {
+  const QPoint topLeft = map(QPoint(r.Left, r.Top));
+  const QPoint bottomRight = map(QPoint(r.Right, r.Bottom));
+  return {topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()};
+}
+
 }  // namespace
 
 TActionLeaveMenuItem::TActionLeaveMenuItem(QAction* action, bool radioItem) {
@@ -108,8 +171,27 @@ TActionLeaveMenuItem::TActionLeaveMenuItem(QAction* action, bool radioItem) {
   if (action) connect(action, &QObject::destroyed, this, [this] { delete this; });
 }
 
+QAction* NewActionMenuItem(QAction* action) {
+  auto* item = new QAction();
+  BindToAction(item, action);
+  return item;
+}
+
 TActionLeaveMenuItem* NewActionLeaveMenuItem(QAction* action, bool radioItem) {
   return new TActionLeaveMenuItem(action, radioItem);
+}
+
+bool FindMenuItemByCaption(const QMenu* menu, const QString& caption, QAction*& item) {
+  item = nullptr;
+  if (!menu) return false;
+  const QString wanted = StripHotkey(caption);
+  for (QAction* action : menu->actions()) {
+    if (StripHotkey(action->text()).compare(wanted, Qt::CaseInsensitive) == 0) {
+      item = action;
+      return true;
+    }
+  }
+  return false;
 }
 
 QString ComponentToHex(const QObject* component) {
@@ -163,9 +245,36 @@ QObject* HexToComponent(const QString& text, QObject* root) {
   return created ? created.release() : root;
 }
 
+void SetEventRecursive(QObject* component, const QByteArray& eventName, const TObjectEvent& handler) {
+  if (!component) return;
+  // Relays are left out before any is replaced: they are handlers, not event sources.
+  QList<QObject*> objects = component->findChildren<QObject*>();
+  objects.removeIf([](QObject* o) { return qobject_cast<EventRelay*>(o) != nullptr; });
+  objects.prepend(component);
+  for (QObject* object : objects) SetEvent(object, eventName, handler);
+}
+
 bool IsControlInside(const QWidget* control, const QWidget* container) {
   for (const QWidget* w = control ? control->parentWidget() : nullptr; w && !w->isWindow(); w = w->parentWidget()) {
     if (w == container) return true;
   }
   return false;
 }
+
+TRect ClientRectToScreen(const QWidget* control, const TRect& r) {
+  if (!control) return r;
+  return MapRect(r, [control](const QPoint& p) { return control->mapToGlobal(p); });
+}
+
+TRect ScreenRectToClient(const QWidget* control, const TRect& r) {
+  if (!control) return r;
+  return MapRect(r, [control](const QPoint& p) { return control->mapFromGlobal(p); });
+}
+
+bool ClassInheritsFrom(const QMetaObject* cls, const QMetaObject* ancestor) {
+  return cls && ancestor && cls->inherits(ancestor);
+}
+
+TInterfaceList SingleInterfaceList(IInterface* item) { return {ComPtr<IInterface>(item)}; }
+
+#include "widget_routines.moc"

@@ -27,7 +27,13 @@ class TActionLeaveMenuItem : public QAction {
   TActionLeaveMenuItem(QAction* action, bool radioItem);
 };
 
+// A menu item without parent bound to action; QMenu::addAction does not take it over, so give
+// it a parent (the menu) when it should go with the menu.
+QAction* NewActionMenuItem(QAction* action);
 TActionLeaveMenuItem* NewActionLeaveMenuItem(QAction* action, bool radioItem);
+// The first action of the menu whose text equals caption, hot-key marks ("&") ignored and
+// without regard to case.
+bool FindMenuItemByCaption(const QMenu* menu, const QString& caption, QAction*& item);
 
 // An object's writable stored properties (those of its class and its ancestors) as hexadecimal
 // text, two capital digits per byte. The bytes are our own stream: a signature, the class name
@@ -44,8 +50,20 @@ QString ComponentToHex(const QObject* component);
 // that breaks off raises it too, after the properties before the break were read into root.
 QObject* HexToComponent(const QString& text, QObject* root);
 
+// Handler of an object's parameterless notification, given the object that sent it.
+using TObjectEvent = std::function<void(QObject* sender)>;
+// Sets handler as the one handler of the signal named eventName on component and on every
+// object below it (owned objects and child widgets) that has such a signal; a later call
+// replaces it, an empty handler removes it.
+void SetEventRecursive(QObject* component, const QByteArray& eventName, const TObjectEvent& handler);
+
 // True when container is among control's parents below the first window; a window is never met.
 bool IsControlInside(const QWidget* control, const QWidget* container);
+
+// Both corners converted between control's client coordinates and the screen's; a null
+// control leaves the rectangle as it is.
+TRect ClientRectToScreen(const QWidget* control, const TRect& r);
+TRect ScreenRectToClient(const QWidget* control, const TRect& r);
 
 // The implementing object behind an interface reference as T; null for none, or when the
 // object is no T.
@@ -54,4 +72,8 @@ T* IntfToObject(IInterface* reference) {
   return dynamic_cast<T*>(reference);
 }
 
+// True when cls is ancestor or descends from it; false when either is null.
+bool ClassInheritsFrom(const QMetaObject* cls, const QMetaObject* ancestor);
+
 using TInterfaceList = QList<ComPtr<IInterface>>;
+TInterfaceList SingleInterfaceList(IInterface* item);

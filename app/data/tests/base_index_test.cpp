@@ -69,6 +69,56 @@ TEST(BaseIndex, RangeSectionsAndCropsWithTheirBase) {
   ASSERT_TRUE(TryGetRangeSection(wider, s));
   EXPECT_EQ(s, MakeSection64(2, 12));
   EXPECT_EQ(wider->GetBase()->GetArray()->GetLow(), 2) << "rebuilt from the full linear set";
+
+  const TKXDataPtr data = NumericOf<int16_t>(vtInt16, {1, 2, 3, 4}, 0, base);
+  const TKXDataPtr cut = CropDataWithBase(data, 1, 2, kUnsetBound, kUnsetBound);
+  EXPECT_EQ(Values(cut), (std::vector<double>{2, 3}));
+  EXPECT_EQ(cut->GetFlags(), kDataContinuation);
+  ASSERT_TRUE(TryGetRangeSection(cut->GetBase(), s));
+  EXPECT_EQ(s, MakeSection64(1, 2));
+  EXPECT_EQ(CropDataWithBase(data, 0, 4, kUnsetBound, kUnsetBound), data);
+  EXPECT_FALSE(CropDataWithBase(CreateEmptyData(), 0, 1, kUnsetBound, kUnsetBound));
+
+  // The base alone: a range section over a linear base, the same range section when it already
+  // matches, none without an array.
+  TKXDataPtr cropped = CropBaseForData(base, 3, 4, kUnsetBound, kUnsetBound);
+  ASSERT_TRUE(TryGetDataSection(cropped, s));
+  EXPECT_EQ(s, MakeSection64(3, 6));
+  EXPECT_EQ(cropped->GetBase(), base);
+  EXPECT_EQ(CropBaseForData(cropped, 3, 4, kUnsetBound, kUnsetBound), cropped);
+  EXPECT_FALSE(CropBaseForData(nullptr, 0, 1, kUnsetBound, kUnsetBound));
+  EXPECT_FALSE(CropBaseForData(CreateEmptyData(), 0, 1, kUnsetBound, kUnsetBound));
+}
+
+// The base of a set under construction becomes a range section over it, or over the base of a
+// base that already is one; the same section with the same Low and flags changes nothing.
+TEST(BaseIndex, SetBaseRangeSectionReplacesTheBaseOfASetUnderConstruction) {
+  const TKXDataPtr linear = LinearBase();
+  const auto data = CustomOf(ArrayOf<int32_t>(vtIndex32, {2, 5}), linear);
+  TSection64 s;
+  data->SetBaseRangeSection(kUnsetBound, kUnsetBound, 0, 0);
+  ASSERT_TRUE(TryGetRangeSection(data->GetBase(), s));
+  EXPECT_EQ(s, MakeSection64(2, 5)) << "unset bounds take the set's own range in its base";
+  EXPECT_EQ(data->GetBase()->GetBase(), linear);
+
+  data->SetBaseRangeSection(3, 4, 0, 0);
+  ASSERT_TRUE(TryGetRangeSection(data->GetBase(), s));
+  EXPECT_EQ(s, MakeSection64(3, 4));
+  EXPECT_EQ(data->GetBase()->GetBase(), linear) << "the old section is replaced, not wrapped";
+  const TKXDataPtr section = data->GetBase();
+  data->SetBaseRangeSection(3, kUnsetBound, 0, 0);
+  EXPECT_EQ(data->GetBase(), section);
+
+  data->SetBaseRangeSection(3, 4, 7, kDataFinal);
+  EXPECT_NE(data->GetBase(), section);
+  EXPECT_EQ(data->GetBase()->GetArray()->GetLow(), 7);
+  EXPECT_EQ(data->GetBase()->GetFlags(), kDataFinal);
+  ASSERT_TRUE(TryGetRangeSection(data->GetBase(), s));
+  EXPECT_EQ(s, MakeSection64(3, 4));
+
+  const auto alone = NumericOf<int16_t>(vtInt16, {1});
+  alone->SetBaseRangeSection(0, 0, 0, 0);
+  EXPECT_FALSE(alone->GetBase()) << "nothing to put a section over";
 }
 
 TEST(BaseIndex, OutOfRangeTests) {
@@ -76,6 +126,10 @@ TEST(BaseIndex, OutOfRangeTests) {
   EXPECT_FALSE(IsSomeOutOfRange(small, -128, 127));
   EXPECT_FALSE(IsSomeOutOfRange(small, -10.5, 10.5));
   EXPECT_TRUE(IsSomeOutOfRange(NumericOf<int8_t>(vtInt8, {11}), -10.5, 10.5));
+  EXPECT_TRUE(IsAllInRange(NumericOf<double>(vtFloat64, {0.5}), 0, 1));
+  EXPECT_FALSE(IsAllInRange(NumericOf<double>(vtFloat64, {0.5, 1.5}), 0, 1));
+  EXPECT_TRUE(IsAllInRange(NumericOf<int8_t>(vtInt8, {-128, 127}), -128, 127));
+  EXPECT_THROW(IsAllInRange(nullptr, 0, 1), Exception);
   EXPECT_TRUE(IsSomeOutOfRange(ScaleData(NumericOf<int8_t>(vtInt8, {6}), 2, 0, kUnknownUnit), 0, 10));
   try {
     IsSomeOutOfRange(nullptr, 0, 1);
@@ -93,4 +147,7 @@ TEST(BaseIndex, StripConstantEndsAndFloatView) {
   EXPECT_EQ(Values(StripConstantEnds(NumericOf<int16_t>(vtInt16, {4}))), (std::vector<double>{4}));
   const ComPtr<IArrayNew> view = ArrayAsFloat64(ArrayOf<int16_t>(vtInt16, {3}).get());
   EXPECT_EQ(view->GetElementType(), vtFloat64);
+  EXPECT_TRUE(CheckIndexBases(NumericOf<int16_t>(vtInt16, {1}, 0, IndexData({0}, LinearBase()))));
+  EXPECT_TRUE(CheckIndexBases(nullptr));
+  EXPECT_TRUE(CheckIndexBases(NumericOf<int16_t>(vtInt16, {1})));
 }

@@ -36,11 +36,34 @@ TEST(DataFlags, IndexKindsAndSections) {
   EXPECT_EQ(ArrayIndexKind(ArrayOf<TSectionFloat64>(vtSectionFloat64, {{1, 2}}).get()), 8);
   EXPECT_EQ(ArrayIndexKind(ArrayOf<int32_t>(vtInt32, {1}).get()), 0);
   EXPECT_EQ(ArrayIndexKind(nullptr), 0);
+  for (const auto& [array, kind] : {std::pair<ComPtr<IArrayNew>, uint8_t>{ArrayOf<int32_t>(vtIndex32, {1}), 1},
+                                    {ArrayOf<TSectionFloat64>(vtSectionFloat64, {{1, 2}}), 8},
+                                    {ArrayOf<int32_t>(vtInt32, {1}), 0},
+                                    {nullptr, 0}}) {
+    uint8_t got = 99;
+    EXPECT_EQ(TryGetArrayIndexKind(array.get(), got), kind != 0) << int(kind);
+    EXPECT_EQ(got, kind);
+  }
   EXPECT_EQ(GetDataIndexKind(SectionData({{1, 2}}, nullptr)), 5);
 
   EXPECT_EQ(CreateSectionArray(0, 3000000000LL, 0)->GetElementType(), vtSection64);
   EXPECT_EQ(CreateSectionArray(-5, 10, 0)->GetElementType(), vtSection32);
   EXPECT_EQ(CreateSectionArray(3000000000LL, 3000000001LL, 0)->GetElementType(), vtSection64);
+  EXPECT_EQ(IntersectSections({{0, 10}, {20, 30}}), kEmptyRange);
+  EXPECT_EQ(IntersectSections({{0, 10}, {5, 30}}), MakeSection64(5, 10));
+  EXPECT_EQ(IntersectSections({}), kEmptyRange);
+  // The low 32 bits of each bound: 3000000000 is 0xB2D05E00, -3000000000 is 0x4D2FA200.
+  for (const auto& [wide, narrow] : {std::pair<TSection64, TSection32>{{-1, 7}, {-1, 7}},
+                                     {{INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MAX}},
+                                     {{0, 3000000000LL}, {0, -1294967296}},
+                                     {{-3000000000LL, 0x100000005LL}, {1294967296, 5}}}) {
+    const TSection32 got = Section64To32(wide);
+    EXPECT_EQ(got.nBegin, narrow.nBegin) << wide.nBegin;
+    EXPECT_EQ(got.nEnd, narrow.nEnd) << wide.nEnd;
+  }
+  EXPECT_EQ(IntersectSections({{3, 9}}), MakeSection64(3, 9));
+  EXPECT_EQ(IntersectSections({{0, 10}, {2, 8}, {5, 30}}), MakeSection64(5, 8));
+  EXPECT_EQ(IntersectSections({{0, 10}, {10, 30}}), MakeSection64(10, 10)) << "touching ranges share one index";
 }
 
 TEST(DataFlags, RangeSectionsAreOneSectionOverANonSectionBase) {
@@ -50,6 +73,11 @@ TEST(DataFlags, RangeSectionsAreOneSectionOverANonSectionBase) {
   EXPECT_EQ(s, MakeSection64(3, 9));
   EXPECT_FALSE(IsRangeSection(SectionData({{1, 2}}, range))) << "over a one-element section set";
   EXPECT_FALSE(IsRangeSection(SectionData({{1, 2}, {4, 5}}, LinearBase())));
+  EXPECT_TRUE(IsPlainOrRangeSection(range));
+  EXPECT_TRUE(IsPlainOrRangeSection(nullptr));
+  EXPECT_FALSE(IsPlainOrRangeSection(SectionData({{1, 2}, {4, 5}}, LinearBase())));
+  EXPECT_TRUE(IsPlainOrRangeSection(NewData<TKXCustomData>())) << "no array";
+  EXPECT_TRUE(IsPlainOrRangeSection(IndexData({1, 2}, LinearBase())));
   EXPECT_EQ(StripRangeSection(range), range->GetBase());
   const TKXDataPtr created = CreateSectionData(1, 2, nullptr, 6, 99, 4);
   EXPECT_EQ(created->GetTimeStamp(), 99);

@@ -18,6 +18,18 @@ std::vector<int16_t> Ramp(int first, int count) {
 
 }  // namespace
 
+TEST(JoinData, CanCatChecksContinuationLevelByLevel) {
+  const TKXDataPtr a = NumericOf<int16_t>(vtInt16, {1, 2}, 0, nullptr, 0);
+  const TKXDataPtr b = NumericOf<float>(vtFloat32, {3}, 2, nullptr, kDataContinuation);
+  EXPECT_TRUE(CanCatData(a, b));
+  EXPECT_FALSE(CanCatData(NumericOf<int16_t>(vtInt16, {1, 2}, 0, nullptr, kDataFinal), b));
+  EXPECT_FALSE(CanCatData(a, NumericOf<float>(vtFloat32, {3}, 3, nullptr, kDataContinuation))) << "a gap";
+  EXPECT_FALSE(CanCatData(a, CustomOf(ArrayOf<int32_t>(vtIndex32, {3}, 2), nullptr, kDataContinuation)));
+  EXPECT_FALSE(CanCatData(NumericOf<int16_t>(vtInt16, {1}, 0, IndexData({0}, nullptr, 0), 0),
+                          NumericOf<int16_t>(vtInt16, {2}, 1, IndexData({5}, nullptr, 0, 5), kDataContinuation)))
+      << "the bases do not continue each other";
+}
+
 TEST(JoinData, TryJoinAppendsTouchingAndOverlappingSlices) {
   const TKXDataPtr whole = NumericOf<int16_t>(vtInt16, Ramp(0, 150), 0, nullptr, kDataFinal);
   const TKXDataPtr a = CropData(whole, 0, 100, 1, 0, 0);
@@ -81,6 +93,21 @@ TEST(JoinData, CatDataCarriesTheBaseChain) {
   const TKXDataPtr joined = CatData(a, b);
   ASSERT_TRUE(joined);
   EXPECT_EQ(Indexes(joined->GetBase()), (std::vector<int64_t>{10, 20, 30}));
+}
+
+TEST(JoinData, JoinSectionDataSpansBothRanges) {
+  const TKXDataPtr base = LinearBase();
+  const TKXDataPtr a = SectionData({{0, 4}}, base, 0);
+  const TKXDataPtr b = SectionData({{5, 9}}, base, kDataFinal, 1);
+  const TKXDataPtr joined = JoinSectionData(a, b);
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(Sections(joined), (std::vector<TSection64>{{0, 4}, {5, 9}}));
+  EXPECT_EQ(joined->GetFlags(), kDataFinal);
+  TSection64 s;
+  ASSERT_TRUE(TryGetRangeSection(joined->GetBase(), s));
+  EXPECT_EQ(s, MakeSection64(0, 9));
+  EXPECT_EQ(joined->GetBase()->GetBase(), base);
+  EXPECT_EQ(JoinSectionData(nullptr, b), b);
 }
 
 TEST(AccumulateDataPart, JoinsContinuingPartsAndNestsTheRest) {

@@ -27,6 +27,26 @@ TEST(DataQueries, TypingAndNesting) {
   bool is32 = false;
   EXPECT_TRUE(IsIndexIntData(IndexData({1}, nullptr), is32));
   EXPECT_TRUE(is32);
+  // The kind tests by the element type of the array: none for null or data without array.
+  struct KindCase {
+    const char* what;
+    TKXDataPtr data;
+    bool assigned, index, section;
+  };
+  const TKXDataPtr noArray = NewData<TKXCustomData>();
+  for (const KindCase& c :
+       {KindCase{"null", nullptr, false, false, false}, KindCase{"no array", noArray, true, false, false},
+        KindCase{"numbers", leaf, true, false, false}, KindCase{"index", IndexData({1}, nullptr), true, true, false},
+        KindCase{"float index", CustomOf(ArrayOf<double>(vtIndexFloat64, {1.5})), true, true, false},
+        KindCase{"sections", SectionData({{1, 2}}, nullptr), true, false, true}}) {
+    EXPECT_EQ(IsDataAssigned(c.data), c.assigned) << c.what;
+    EXPECT_EQ(IsIndexData(c.data), c.index) << c.what;
+    TKXVarType type = vtInt8;
+    EXPECT_EQ(IsSectionData(c.data, type), c.section) << c.what;
+    if (c.section) {
+      EXPECT_EQ(type, vtSection32) << c.what;
+    }
+  }
   EXPECT_FALSE(IsNestedData(nullptr));
   EXPECT_THROW(GetDataWithArray(NewData<TKXDataNumeric>()), EKXDInvalidData);
   const TKXDataPtr empty = Nested({Nested({}), leaf});
@@ -46,6 +66,12 @@ TEST(DataQueries, UnitsFollowTheNumericSetOrTheFirstElement) {
   const auto base = NumericOf<int8_t>(vtInt8, {1});
   base->SetUnit("s");
   EXPECT_EQ(GetBaseUnit(NumericOf<int8_t>(vtInt8, {1}, 0, base)), "s");
+  // The leaf's base, not the base of the nested set itself.
+  const auto other = NumericOf<int8_t>(vtInt8, {1});
+  other->SetUnit("Hz");
+  EXPECT_EQ(GetLeafBaseUnit(Nested({NumericOf<int8_t>(vtInt8, {1}, 0, base)}, 0, kDataFinal)), "s");
+  EXPECT_EQ(GetLeafBaseUnit(NumericOf<int8_t>(vtInt8, {1}, 0, base)), "s");
+  EXPECT_EQ(GetLeafBaseUnit(nullptr), kUnknownUnit);
 }
 
 TEST(DataQueries, RangesAndResolution) {
@@ -84,7 +110,17 @@ TEST(DataQueries, ScalingFoldsAndUndoes) {
 
   const TKXDataPtr scaler = NewData<TKXDataScaler>(mv, 4, 2, "V");
   EXPECT_EQ(ScaleData(scaler, 0.25, -0.5, "mV"), TKXDataPtr(mv)) << "the inverse returns the plain data";
+  TKXDataPtr data = scaler;
   double gain = 0, offset = 0;
+  EXPECT_TRUE(UnscaleData(data, gain, offset));
+  EXPECT_EQ(data, TKXDataPtr(mv));
+  EXPECT_EQ(gain, 4);
+  EXPECT_EQ(offset, 2);
+  EXPECT_FALSE(UnscaleData(data, gain, offset)) << "plain data stays";
+  EXPECT_EQ(data, TKXDataPtr(mv));
+  EXPECT_EQ(gain, 1);
+  EXPECT_EQ(offset, 0);
+
   ComPtr<IKXDataScaled> scaling;
   const TKXDataPtr plain = GetPlainDataGainOffset(once, scaling, gain, offset);
   EXPECT_EQ(plain->GetArray(), mv->GetArray());

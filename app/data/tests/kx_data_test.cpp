@@ -100,15 +100,25 @@ TEST(KXData, EmptyConstructorsCarryTheFinalFlagAlone) {
       CreateEmptyNumeric("V"),
       CreateEmptyNumericTyped(vtFloat32, "V", 0),
       CreateEmptyRanged(vtUInt8, 0, 255, "V", 0),
+      CreateSingleRanged(vtUInt8, 0, 255, "V", 3, nullptr),
   };
   for (const auto& e : empties) EXPECT_EQ(e->GetFlags(), kDataFinal);
   EXPECT_FALSE(CreateEmptyData()->GetArray());
   EXPECT_EQ(CreateEmptyTypedData(vtInt16, 5)->GetArray()->GetLow(), 5);
+  EXPECT_EQ(ArrayCount(CreateSingleRanged(vtUInt8, 0, 255, "V", 3, nullptr)->GetArray().get()), 1);
 
   const TKXDataPtr time = EmptyLinearData();
   EXPECT_EQ(ArrayCount(time->GetArray().get()), 0);
   EXPECT_EQ(time->GetArray()->GetLow(), 0);
   EXPECT_EQ(GetDataUnit(time), kTimeUnit);
+}
+
+TEST(KXData, SingleRangedCropsItsBaseToTheSample) {
+  const auto data = CreateSingleRanged(vtInt16, -1, 1, "V", 4, LinearBase(0, 0.5));
+  const TKXDataPtr base = data->GetBase();
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->GetArray()->GetLow(), 4);
+  EXPECT_EQ(base->GetArray()->GetHigh(), 4);
 }
 
 TEST(KXData, LegacyDataTypeCodes) {

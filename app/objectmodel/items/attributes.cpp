@@ -49,8 +49,12 @@ KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeVariant, QVariant, value, TypeInf
 KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeWideString, QString, QVariant(value), TypeInfoUnicodeString())
 KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeInterface, ComPtr<IInterface>, VarFromUnknown(value.get()),
                            TypeInfoInterface())
+KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeBoolArray, QList<bool>, ArrayOf(value, QMetaType::fromType<bool>()),
+                           TypeInfoBoolean())
 KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeIntArray, QList<int32_t>, ArrayOf(value, QMetaType::fromType<int32_t>()),
                            TypeInfoInteger())
+KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeInt64Array, QList<int64_t>,
+                           ArrayOf(value, QMetaType::fromType<qlonglong>()), TypeInfoInt64())
 KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeCardinalArray, QList<uint32_t>,
                            ArrayOf(value, QMetaType::fromType<uint32_t>()), TypeInfoCardinal())
 KX_CONSTANT_ATTRIBUTE_IMPL(TKxConstantAttributeDoubleArray, QList<double>,
@@ -148,6 +152,13 @@ TKxCustomAttribute* TKxAttributeList::GetAttributeObject(int32_t index) const {
 ComPtr<IKxAttribute> TKxAttributeList::GetAttribute(int32_t index) const {
   TKxCustomAttribute* a = GetAttributeObject(index);
   return a ? ComPtr<IKxAttribute>(static_cast<IKxAttribute*>(a)) : nullptr;
+}
+
+TKxAttributeReferenceList* TKxAttributeReferenceList::CreateAsClone(IKxAttributeList* source) {
+  auto* list = NewObject<TKxAttributeReferenceList>();
+  if (source)
+    for (int32_t i = 0; i < source->GetCount(); ++i) list->FItems.append(ComPtr<IInterface>(source->GetAttribute(i)));
+  return list;
 }
 
 ComPtr<IKxAttribute> TKxAttributeReferenceList::GetAttribute(int32_t index) {

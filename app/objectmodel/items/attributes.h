@@ -63,7 +63,9 @@ KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeFloat, double)
 KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeVariant, QVariant)
 KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeWideString, QString)
 KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeInterface, ComPtr<IInterface>)
+KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeBoolArray, QList<bool>)
 KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeIntArray, QList<int32_t>)
+KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeInt64Array, QList<int64_t>)
 KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeCardinalArray, QList<uint32_t>)
 KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeDoubleArray, QList<double>)
 KX_CONSTANT_ATTRIBUTE(TKxConstantAttributeVariantArray, QVariantList)
@@ -148,6 +150,7 @@ class TKxAttributeList {
 // A snapshot of another list's attributes, holding references.
 class TKxAttributeReferenceList : public TInterfacedObject, public virtual IKxAttributeList {
  public:
+  static TKxAttributeReferenceList* CreateAsClone(IKxAttributeList* source);
   int32_t GetCount() override { return int32_t(FItems.size()); }
   ComPtr<IKxAttribute> GetAttribute(int32_t index) override;
 

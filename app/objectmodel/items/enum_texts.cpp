@@ -43,6 +43,13 @@ uint32_t TEnumItemOrderInfo::GetValue(PTypeInfo info, uint32_t index) const {
   return index < uint32_t(FOrders[i].size()) ? FOrders[i][index] : 0;
 }
 
+uint32_t TEnumItemOrderInfo::GetIndex(PTypeInfo info, uint32_t value) const {
+  const qsizetype i = FTypeInfos.indexOf(info);
+  if (i < 0) return value;
+  const qsizetype at = FOrders[i].indexOf(value);
+  return at < 0 ? 0 : uint32_t(at);
+}
+
 namespace {
 TEnumItemStringIDInfo& StringIDs() {
   static TEnumItemStringIDInfo registry;
@@ -77,3 +84,5 @@ QString EnumValueToUIString(PTypeInfo info, uint32_t value, bool english) {
   if (alias != kNoEnumAlias) return alias;
   return EnumName(info, int32_t(value));
 }
+
+QStringList WideStringArrayOf(std::initializer_list<QString> texts) { return QStringList(texts); }

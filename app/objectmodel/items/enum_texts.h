@@ -50,6 +50,9 @@ class TEnumItemOrderInfo {
   // The value shown at a display position: the position itself for an unregistered type, 0
   // beyond the registered order.
   uint32_t GetValue(PTypeInfo info, uint32_t index) const;
+  // The display position of a value: the value itself for an unregistered type, 0 when the
+  // order does not hold it.
+  uint32_t GetIndex(PTypeInfo info, uint32_t value) const;
 
  private:
   QList<PTypeInfo> FTypeInfos;
@@ -67,3 +70,4 @@ void AddEnumItemsUIOrder(PTypeInfo info, const QList<uint32_t>& order);
 uint32_t EnumItemsUIOrderValue(PTypeInfo info, uint32_t index);
 // The registered text (English or user-interface language), else the alias, else the identifier.
 QString EnumValueToUIString(PTypeInfo info, uint32_t value, bool english = false);
+QStringList WideStringArrayOf(std::initializer_list<QString> texts);

@@ -74,8 +74,14 @@ void TCustomKxInterfaceItem::AddAttributeWideString(const QString& name, const Q
 void TCustomKxInterfaceItem::AddAttributeInterface(const QString& name, IInterface* value) {
   AddConstant<TKxConstantAttributeInterface>(name, ComPtr<IInterface>(value), false);
 }
+void TCustomKxInterfaceItem::AddAttributeBoolArray(const QString& name, const QList<bool>& values) {
+  AddConstant<TKxConstantAttributeBoolArray>(name, values, false);
+}
 void TCustomKxInterfaceItem::AddAttributeIntArray(const QString& name, const QList<int32_t>& values) {
   AddConstant<TKxConstantAttributeIntArray>(name, values, false);
+}
+void TCustomKxInterfaceItem::AddAttributeInt64Array(const QString& name, const QList<int64_t>& values) {
+  AddConstant<TKxConstantAttributeInt64Array>(name, values, false);
 }
 void TCustomKxInterfaceItem::AddAttributeCardinalArray(const QString& name, const QList<uint32_t>& values) {
   AddConstant<TKxConstantAttributeCardinalArray>(name, values, false);

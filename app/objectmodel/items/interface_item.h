@@ -51,7 +51,9 @@ class TCustomKxInterfaceItem : public TCustomKxPublishedItem,
   void AddAttributeVariant(const QString& name, const QVariant& value);
   void AddAttributeWideString(const QString& name, const QString& value);
   void AddAttributeInterface(const QString& name, IInterface* value);
+  void AddAttributeBoolArray(const QString& name, const QList<bool>& values);
   void AddAttributeIntArray(const QString& name, const QList<int32_t>& values);
+  void AddAttributeInt64Array(const QString& name, const QList<int64_t>& values);
   void AddAttributeCardinalArray(const QString& name, const QList<uint32_t>& values);
   void AddAttributeDoubleArray(const QString& name, const QList<double>& values);
   void AddAttributeVariantArray(const QString& name, const QVariantList& values);

@@ -152,6 +152,13 @@ TKxInterfaceItemObject* TKxInterfaceItemListObject::InterfaceItemObjectOf(const 
   return i < 0 ? nullptr : FInterfaceItems[size_t(i)];
 }
 
+ComPtr<IKxInterfaceItemList> TKxInterfaceItemListObject::InterfaceItemsOf(const QStringList& itemNames) {
+  ComPtr<TKxInterfaceItemList> list(NewObject<TKxInterfaceItemList>());
+  for (const QString& name : itemNames)
+    if (TKxInterfaceItemObject* item = InterfaceItemObjectOf(name)) list->Add(item->OwnUnknown());
+  return ComPtr<IKxInterfaceItemList>(static_cast<IKxInterfaceItemList*>(list.get()));
+}
+
 ComPtr<IKxInterfaceItem> TKxInterfaceItemListObject::GetInterfaceItem(int32_t index) {
   TKxInterfaceItemObject* item = GetInterfaceItemObject(index);
   return item ? ComPtr<IKxInterfaceItem>(static_cast<IKxInterfaceItem*>(item)) : nullptr;
@@ -229,13 +236,18 @@ TKxInterfaceItemListObjectForward::~TKxInterfaceItemListObjectForward() {
   FForwardedInterfaceItems->Free();
 }
 
+void TKxInterfaceItemListObjectForward::RegisterForwardInterfaceItems(IKxInterfaceItemList* items) {
+  if (!items) return;
+  for (int32_t i = 0; i < items->GetCount(); ++i) RegisterForwardInterfaceItem(items->GetInterfaceItem(i).get());
+}
+
 void TKxInterfaceItemListObjectForward::RegisterForwardInterfaceItem(IKxInterfaceItem* item) {
   FForwardedInterfaceItems->Add(item);
 }
 
-void TKxInterfaceItemListObjectForward::RegisterForwardInterfaceItems(IKxInterfaceItemList* items) {
+void TKxInterfaceItemListObjectForward::UnRegisterForwardInterfaceItems(IKxInterfaceItemList* items) {
   if (!items) return;
-  for (int32_t i = 0; i < items->GetCount(); ++i) RegisterForwardInterfaceItem(items->GetInterfaceItem(i).get());
+  for (int32_t i = 0; i < items->GetCount(); ++i) UnRegisterForwardInterfaceItem(items->GetInterfaceItem(i).get());
 }
 
 void TKxInterfaceItemListObjectForward::UnRegisterForwardInterfaceItem(IKxInterfaceItem* item) {

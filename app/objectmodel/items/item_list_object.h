@@ -52,6 +52,8 @@ class TKxInterfaceItemListObject : public TInterfacedHideObject, public virtual 
 
   ComPtr<IKxInterfaceItem> InterfaceItemOf(const QString& itemName);
   TKxInterfaceItemObject* InterfaceItemObjectOf(const QString& itemName) const;
+  // The items of the given names that exist, in the order of the names.
+  ComPtr<IKxInterfaceItemList> InterfaceItemsOf(const QStringList& itemNames);
 
   int32_t Count() { return GetCount(); }
   int32_t GetCount() override { return int32_t(FInterfaceItems.size()); }
@@ -113,9 +115,10 @@ class TKxInterfaceItemListObjectForward : public TKxInterfaceItemListObject {
  public:
   explicit TKxInterfaceItemListObjectForward(IInterface* controller);
   ~TKxInterfaceItemListObjectForward() override;
-  void RegisterForwardInterfaceItems(IKxInterfaceItemList* items);
 
+  void RegisterForwardInterfaceItems(IKxInterfaceItemList* items);
   void RegisterForwardInterfaceItem(IKxInterfaceItem* item);
+  void UnRegisterForwardInterfaceItems(IKxInterfaceItemList* items);
   void UnRegisterForwardInterfaceItem(IKxInterfaceItem* item);
 
   int32_t GetCount() override;

@@ -44,6 +44,14 @@ bool HasPrefix(IKxInterfaceItem* item, const QString& prefix) {
 
 }  // namespace
 
+ComPtr<IKxAttribute> FindItemAttribute(IInterface* item, const QString& name) {
+  return FindAttribute(QueryAs<IKxAttributeList>(item).get(), name);
+}
+
+bool TryGetInterfaceItemAttributeValue(IInterface* item, const QString& name, QVariant& value) {
+  return TryGetItemAttributeValue(item, name, value);
+}
+
 int32_t InterfaceItemControlId(IInterface* item) {
   QVariant v;
   return TryGetItemAttributeValue(item, QStringLiteral("ControlId"), v) ? VarToInt32(v) : 0;
@@ -64,6 +72,12 @@ ComPtr<IKxInterfaceItemList> InterfaceItemListByPath(IKxInterfaceItemList* list,
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutPath(IKxInterfaceItemList* list, const QVariantList& path) {
   const QString prefix = ItemPathToString(QString(), path);
   return Filtered(list, [&](IKxInterfaceItem* item) { return !HasPrefix(item, prefix); });
+}
+
+ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutItemsOf(IKxInterfaceItemList* list, IKxInterfaceItemList* other) {
+  QStringList names;
+  for (const ComPtr<IKxInterfaceItem>& item : ItemsOf(other)) names.append(item->GetItemName());
+  return Filtered(list, [&](IKxInterfaceItem* item) { return !names.contains(item->GetItemName()); });
 }
 
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithout(IKxInterfaceItemList* list, const QString& name) {

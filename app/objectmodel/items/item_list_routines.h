@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+// Attribute lookups on any item (null or false without an attribute list).
+ComPtr<IKxAttribute> FindItemAttribute(IInterface* item, const QString& name);
+bool TryGetInterfaceItemAttributeValue(IInterface* item, const QString& name, QVariant& value);
 // "ControlId" as an integer; 0 when absent.
 int32_t InterfaceItemControlId(IInterface* item);
 
@@ -16,6 +19,7 @@ ComPtr<IKxInterfaceItemList> InterfaceItemListAppend(IKxInterfaceItemList* list,
 // Items below the path prefix (whole elements only); an empty path keeps none.
 ComPtr<IKxInterfaceItemList> InterfaceItemListByPath(IKxInterfaceItemList* list, const QVariantList& path);
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutPath(IKxInterfaceItemList* list, const QVariantList& path);
+ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutItemsOf(IKxInterfaceItemList* list, IKxInterfaceItemList* other);
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithout(IKxInterfaceItemList* list, const QString& name);
 // Drops properties that are read only or user-read-only.
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutReadOnly(IKxInterfaceItemList* list);

@@ -27,6 +27,8 @@ QString ItemPathElement(const QString& itemName, int32_t index) {
   return elements[index];
 }
 
+QString ItemDisplayNameOf(IKxInterfaceItem* item) { return item->GetItemDisplayName(); }
+
 int32_t IndexOfInterfaceItem(IKxInterfaceItemList* list, const QString& name) {
   const int32_t count = list->GetCount();
   // Item lists accept empty entries.

@@ -214,3 +214,8 @@ void TKxAttributeListWritableMerged::AddList(IKxAttributeListWritable* list) {
     if (ComPtr<IKxAttributeMerged> m = QueryAs<IKxAttributeMerged>(merged.get())) m->Add(created.get());
   }
 }
+
+void TKxAttributeListWritableMerged::RemoveList(IKxAttributeListWritable* list) {
+  FSubAttributeListWritableRefs.removeIf(
+      [list](const ComPtr<IKxAttributeListWritable>& l) { return SameObject(l.get(), list); });
+}

@@ -57,6 +57,8 @@ class TKxAttributeListWritableMerged : public TKxAttributeListWritable {
   void Add(IKxAttribute* attribute) override;
   // After adding, every sub-list holds an attribute for every merged name.
   void AddList(IKxAttributeListWritable* list);
+  // Merged attributes keep the sub-attributes they have.
+  void RemoveList(IKxAttributeListWritable* list);
 
  private:
   void AddMergedAttribute(IKxAttribute* attribute);

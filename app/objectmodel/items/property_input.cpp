@@ -168,6 +168,30 @@ void SetPropertyFromUIString(IKxProperty* property, const QString& text) {
   SetPropertyFromUIString(property, text, changed);
 }
 
+void SetPropertyFromValueText(IKxProperty* property, const QString& text, bool& changed, const QString& unit) {
+  changed = false;
+  QString value = text;
+  QString shown, shownUnit;
+  bool fromUserInput = false;
+  PropertyValueToTextAndUnit(property, kPropertyTextPasswordInClear, shown, shownUnit, fromUserInput);
+  bool unchanged = value == shown;
+  if (!unchanged && PropertyIsPassword(property) && value == PropertyValueToText(property, 0)) {
+    // The masked display stands for the password as it is.
+    value = shown;
+    unchanged = true;
+  }
+  // The shown text goes with the shown unit (a remembered one may differ from the property's):
+  // the same text with another unit is a new value.
+  if (unchanged && (unit == UnitUnknown || UnitsEqual(unit, shownUnit.isEmpty() ? PropertyUnit(property) : shownUnit)))
+    return;
+  SetPropertyFromText(property, value, changed, unit, false);
+}
+
+void SetPropertyFromValueText(IKxProperty* property, const QString& text, const QString& unit) {
+  bool changed = false;
+  SetPropertyFromValueText(property, text, changed, unit);
+}
+
 void SetPropertyRangeFromTexts(IKxProperty* property, const QString& lowText, const QString& highText, bool& changed,
                                bool remember, bool symmetric) {
   changed = false;

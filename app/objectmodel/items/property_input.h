@@ -20,6 +20,9 @@ void SetPropertyFromText(IKxProperty* property, const QString& text, bool& chang
 // Does nothing while the text is the property's own display text.
 void SetPropertyFromUIString(IKxProperty* property, const QString& text, bool& changed);
 void SetPropertyFromUIString(IKxProperty* property, const QString& text);
+// For editors with a separate unit selector.
+void SetPropertyFromValueText(IKxProperty* property, const QString& text, bool& changed, const QString& unit);
+void SetPropertyFromValueText(IKxProperty* property, const QString& text, const QString& unit);
 // With symmetric, or when both ends are equal, the end typed last is mirrored to the other.
 void SetPropertyRangeFromTexts(IKxProperty* property, const QString& lowText, const QString& highText, bool& changed,
                                bool remember, bool symmetric);

@@ -110,6 +110,8 @@ void TKxPropertyObjectNoAttributes::Changed() {
   if (FHoldCount == 0) FChangedEventSrc->DoChanged();
 }
 
+void TKxPropertyObjectNoAttributes::ChangedWithSender(void*) { Changed(); }
+
 bool TKxPropertyObjectNoAttributes::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IKxProperty::IID) return Provide<IKxProperty>(this, obj);
   return TKxInterfaceItemObject::GetOwnInterface(iid, obj);
@@ -142,6 +144,8 @@ void TKxPropertyObject::AddAttributeIsPassword(bool v) { AddAttributeBool(QStrin
 void TKxPropertyObject::AddAttributeIsPath(bool v) { AddAttributeBool(QStringLiteral("IsPath"), v); }
 void TKxPropertyObject::AddAttributeIntMin(int64_t v) { AddAttributeInt(QStringLiteral("Min"), v); }
 void TKxPropertyObject::AddAttributeIntMax(int64_t v) { AddAttributeInt(QStringLiteral("Max"), v); }
+void TKxPropertyObject::AddAttributeIntNativeMin(int64_t v) { AddAttributeInt(QStringLiteral("NativeMin"), v); }
+void TKxPropertyObject::AddAttributeIntNativeMax(int64_t v) { AddAttributeInt(QStringLiteral("NativeMax"), v); }
 void TKxPropertyObject::AddAttributeIntDecimalCount(int64_t v, bool replace) {
   AddAttributeInt(QStringLiteral("DecimalCount"), v, replace);
 }
@@ -222,11 +226,20 @@ void TKxPropertyObject::AddAttributeUnitPrefixAllowed(bool v, bool replace) {
 void TKxPropertyObject::AddAttributeUserDefinedAllowed(bool v) {
   AddAttributeBool(QStringLiteral("UserDefinedAllowed"), v);
 }
+void TKxPropertyObject::AddAttributePresetImageIndexes(const QList<int32_t>& v) {
+  AddAttributeIntArray(QStringLiteral("PresetImageIndexes"), v);
+}
 void TKxPropertyObject::AddAttributeControlButtonsPerRow(int64_t v) {
   AddAttributeInt(QStringLiteral("ControlButtonsPerRow"), v);
 }
 void TKxPropertyObject::AddAttributeControlId(TControlID v) { TCustomKxInterfaceItem::AddAttributeControlId(v); }
 void TKxPropertyObject::AddAttributeControlIsSub(bool v) { AddAttributeBool(QStringLiteral("ControlIsSub"), v); }
+void TKxPropertyObject::AddAttributeControlRangeSymmetrical(bool v) {
+  AddAttributeBool(QStringLiteral("ControlRangeSymmetrical"), v);
+}
+void TKxPropertyObject::AddAttributeControlRangeIsLowHigh(bool v) {
+  AddAttributeBool(QStringLiteral("ControlRangeIsLowHig"), v);
+}
 void TKxPropertyObject::AddAttributeControlStepInt(int64_t v) { AddAttributeInt(QStringLiteral("ControlStep"), v); }
 void TKxPropertyObject::AddAttributeControlStepFloat(double v) { AddAttributeFloat(QStringLiteral("ControlStep"), v); }
 void TKxPropertyObject::AddAttributeControlStepAlgorithm(TControlStepAlgorithm v) {

@@ -47,6 +47,8 @@ class TKxPropertyObjectNoAttributes : public TKxInterfaceItemObject, public virt
   void ReleaseChanges();
   // Fires the changed event, or marks the change while held.
   void Changed();
+  // Shaped as a notification handler, so a property can follow another object's event.
+  void ChangedWithSender(void* sender);
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
@@ -75,6 +77,8 @@ class TKxPropertyObject : public TKxPropertyObjectNoAttributes {
   void AddAttributeIsPath(bool isPath);
   void AddAttributeIntMin(int64_t value);
   void AddAttributeIntMax(int64_t value);
+  void AddAttributeIntNativeMin(int64_t value);
+  void AddAttributeIntNativeMax(int64_t value);
   void AddAttributeIntDecimalCount(int64_t value, bool replaceIfPresent = false);
   void AddAttributeFloatMin(double value, bool replaceIfPresent = false);
   void AddAttributeFloatMax(double value, bool replaceIfPresent = false);
@@ -103,9 +107,12 @@ class TKxPropertyObject : public TKxPropertyObjectNoAttributes {
   void AddAttributeKxUnit(const QString& unit, bool replaceIfPresent = false);
   void AddAttributeUnitPrefixAllowed(bool value, bool replaceIfPresent = false);
   void AddAttributeUserDefinedAllowed(bool value);
+  void AddAttributePresetImageIndexes(const QList<int32_t>& values);
   void AddAttributeControlButtonsPerRow(int64_t value);
   void AddAttributeControlId(TControlID value);
   void AddAttributeControlIsSub(bool value);
+  void AddAttributeControlRangeSymmetrical(bool value);
+  void AddAttributeControlRangeIsLowHigh(bool value);
   void AddAttributeControlStepInt(int64_t value);
   void AddAttributeControlStepFloat(double value);
   void AddAttributeControlStepAlgorithm(TControlStepAlgorithm value);

@@ -138,6 +138,11 @@ QVariant PropertyNativeMax(IKxProperty* property) {
 QVariant PropertyMinScaled(IKxProperty* property) { return Scaled(property, PropertyMin(property)); }
 QVariant PropertyMaxScaled(IKxProperty* property) { return Scaled(property, PropertyMax(property)); }
 
+void PropertyRange(IKxProperty* property, double& min, double& max) {
+  min = AttributeValueToDouble(PropertyMin(property));
+  max = AttributeValueToDouble(PropertyMax(property));
+}
+
 void PropertyRangeScaled(IKxProperty* property, double& min, double& max) {
   ScaledRange(property, PropertyMin(property), PropertyMax(property), min, max);
 }

@@ -22,6 +22,7 @@ QVariant PropertyNativeMax(IKxProperty* property);
 QVariant PropertyMinScaled(IKxProperty* property);
 QVariant PropertyMaxScaled(IKxProperty* property);
 
+void PropertyRange(IKxProperty* property, double& min, double& max);
 void PropertyRangeScaled(IKxProperty* property, double& min, double& max);
 void PropertyNativeRangeScaled(IKxProperty* property, double& min, double& max);
 // Scaled limits round half to even; limits beyond the 64-bit range stop at its ends.

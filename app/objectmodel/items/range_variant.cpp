@@ -82,6 +82,10 @@ void TRangeData::DoSubtract(double x) {
   SetLow(FLow - x);
   SetHigh(FHigh - x);
 }
+void TRangeData::DoInvSubtract(double x) {
+  SetLow(x - FLow);
+  SetHigh(x - FHigh);
+}
 void TRangeData::DoMultiply(double x) {
   SetLow(FLow * x);
   SetHigh(FHigh * x);
@@ -91,8 +95,16 @@ void TRangeData::DoDivide(double x) {
   SetLow(FLow / x);
   SetHigh(FHigh / x);
 }
+void TRangeData::DoNegate() {
+  SetLow(-FLow);
+  SetHigh(-FHigh);
+}
+
+bool TRangeData::IsZero() const { return std::fabs(FLow) <= kZeroTolerance && std::fabs(FHigh) <= kZeroTolerance; }
 
 bool TRangeData::IsEqualTo(double low, double high) const { return NearlyEqual(FLow, low) && NearlyEqual(FHigh, high); }
+
+bool TRangeData::IsEqualTo(const QString& text) const { return AsString().compare(text, Qt::CaseInsensitive) == 0; }
 
 int VarRange() {
   static const int id = [] {
@@ -104,6 +116,11 @@ int VarRange() {
 
 QVariant VarRangeCreate(double low, double high) { return FromRange(TRangeData(low, high)); }
 
+void VarRangeCreateFromData(QVariant& v, const TRangeData& data) {
+  v.clear();
+  v = FromRange(data);
+}
+
 bool VarIsRange(const QVariant& v) { return v.typeId() == VarRange(); }
 
 TRangeData VarAsRange(const QVariant& v) {
@@ -112,8 +129,30 @@ TRangeData VarAsRange(const QVariant& v) {
   return TRangeData(ToDouble(v));
 }
 
+QVariant VarAsRangeVariant(const QVariant& v) { return FromRange(VarAsRange(v)); }
+
 double VarRangeLow(const QVariant& v) { return VarAsRange(v).Low(); }
 double VarRangeHigh(const QVariant& v) { return VarAsRange(v).High(); }
+
+QVariant VarRangeGetProperty(const QVariant& v, const QString& name) {
+  if (!VarIsRange(v)) InvalidOperation();
+  const TRangeData data = v.value<TRangeData>();
+  return GetPublishedPropertyValue(&data, name);
+}
+
+void VarRangeSetProperty(QVariant& v, const QString& name, const QVariant& value) {
+  if (!VarIsRange(v)) InvalidOperation();
+  // Written on a copy, so a failed write leaves the variant as it was.
+  TRangeData data = v.value<TRangeData>();
+  SetPublishedPropertyValue(&data, name, value);
+  v = FromRange(data);
+}
+
+QVariant VarRangeCastTo(const QVariant& range, QMetaType type) {
+  if (type.id() == QMetaType::QString) return VarAsRange(range).AsString();
+  if (type.id() == QMetaType::QByteArray) return VarAsRange(range).AsString().toLocal8Bit();
+  throw EVariantError(QStringLiteral("Invalid variant type conversion"));
+}
 
 QVariant VarRangeBinaryOp(const QVariant& left, const QVariant& right, TVarOp op) {
   if (VarIsRange(left) && !VarIsRange(right)) {
@@ -145,3 +184,20 @@ QVariant VarRangeBinaryOp(const QVariant& left, const QVariant& right, TVarOp op
   }
   InvalidOperation();
 }
+
+QVariant VarRangeUnaryOp(const QVariant& right, TVarOp op) {
+  if (!VarIsRange(right) || op != TVarOp::opNegate) InvalidOperation();
+  TRangeData result = right.value<TRangeData>();
+  result.DoNegate();
+  return FromRange(result);
+}
+
+bool VarRangeCompareOp(const QVariant& left, const QVariant& right, TVarOp op) {
+  if (!VarIsRange(left) || !VarIsRange(right)) InvalidOperation();
+  const bool equal = left.value<TRangeData>().IsEqualTo(right.value<TRangeData>());
+  if (op == TVarOp::opCmpEQ) return equal;
+  if (op == TVarOp::opCmpNE) return !equal;
+  InvalidOperation();
+}
+
+bool VarRangeIsClear(const QVariant& v) { return !VarIsRange(v) || v.value<TRangeData>().IsZero(); }

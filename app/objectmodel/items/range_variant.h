@@ -37,13 +37,17 @@ class TRangeData : public TPublishedObject {
   void DoAdd(double x);
   void DoInvAdd(double x) { DoAdd(x); }
   void DoSubtract(double x);
+  void DoInvSubtract(double x);
   void DoMultiply(double x);
   void DoInvMultiply(double x) { DoMultiply(x); }
   // Raises EDivByZero "Division by zero" for a divisor of magnitude at most 1e-12.
   void DoDivide(double x);
+  void DoNegate();
+  bool IsZero() const;
   // Each bound within max(min(|a|, |b|) * 1e-12, 1e-12) of the other's.
   bool IsEqualTo(const TRangeData& right) const { return IsEqualTo(right.FLow, right.FHigh); }
   bool IsEqualTo(double low, double high) const;
+  bool IsEqualTo(const QString& text) const;
 
  private:
   double FLow = 0;
@@ -71,11 +75,23 @@ enum class TVarOp {
 
 int VarRange();
 QVariant VarRangeCreate(double low, double high);
+void VarRangeCreateFromData(QVariant& v, const TRangeData& data);
 bool VarIsRange(const QVariant& v);
 // A copy of a range; a text is parsed, any other value x gives x .. x.
 TRangeData VarAsRange(const QVariant& v);
+QVariant VarAsRangeVariant(const QVariant& v);
 double VarRangeLow(const QVariant& v);
 double VarRangeHigh(const QVariant& v);
+// Late-bound access to the published bounds ("Low", "High", any case) of the range a variant
+// holds. A variant that holds no range raises EVariantError; an unknown name raises Exception.
+QVariant VarRangeGetProperty(const QVariant& v, const QString& name);
+void VarRangeSetProperty(QVariant& v, const QString& name, const QVariant& value);
+// A range as text; any other target type is an invalid cast (EVariantError).
+QVariant VarRangeCastTo(const QVariant& range, QMetaType type);
 // Arithmetic with a range on either side, with the promotions of the variant system; every
 // combination not defined raises EVariantError "Invalid variant operation".
 QVariant VarRangeBinaryOp(const QVariant& left, const QVariant& right, TVarOp op);
+QVariant VarRangeUnaryOp(const QVariant& right, TVarOp op);
+bool VarRangeCompareOp(const QVariant& left, const QVariant& right, TVarOp op);
+// True when there is no range or both bounds are zero.
+bool VarRangeIsClear(const QVariant& v);

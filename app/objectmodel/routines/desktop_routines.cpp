@@ -64,6 +64,10 @@ bool IsEscapeDown() {
   return tracker && tracker->down;
 }
 
+void AbortOnEscape() {
+  if (IsEscapeDown()) throw EAbort();
+}
+
 QKeySequence ShortCutWithModifier(const QKeySequence& shortCut, int32_t index) {
   static const char* const kPrefixes[] = {"",     "Ctrl+",     "Shift+",     "Ctrl+Shift+",
                                           "Alt+", "Alt+Ctrl+", "Alt+Shift+", "Alt+Ctrl+Shift+"};

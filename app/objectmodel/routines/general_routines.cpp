@@ -1,6 +1,7 @@
 #include "objectmodel/routines/general_routines.h"
 
 #include "core/objects/exception.h"
+#include "core/objects/numeric_helpers.h"
 #include "objectmodel/values/value_texts.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,10 @@ double StartOffset() {
 
 }  // namespace
 
+TTriState BoolToTriState(bool value) { return value ? tsTrue : tsFalse; }
+
+char LowerCaseAsciiChar(QChar character) { return char((character.unicode() & 0xFF) | 0x20); }
+
 QString LetteredList(const QStringList& items) {
   QStringList lines;
   for (qsizetype i = 0; i < items.size(); ++i) lines << QChar(char16_t(u'A' + i)) + QStringLiteral(". ") + items[i];
@@ -53,6 +58,24 @@ QString RemoveURLScheme(const QString& text) {
   return result.remove(QStringLiteral("https://")).remove(QStringLiteral("http://"));
 }
 
+QString MakeFileFilter(const QString& description, const QString& extension) {
+  return description + QStringLiteral(" (*.") + extension + QStringLiteral(")|*.") + extension;
+}
+
+bool SameBytes(const void* a, const void* b, int64_t count) {
+  return count <= 0 || std::memcmp(a, b, size_t(count)) == 0;
+}
+
+bool SameIntArrays(const QList<int32_t>& a, const QList<int32_t>& b) { return a == b; }
+
+void FillWords(uint16_t value, uint16_t* buffer, int64_t count) {
+  for (int64_t i = 0; i < count; ++i) buffer[i] = value;
+}
+
+void SortIntPair(int32_t& a, int32_t& b) { SortPair(a, b); }
+
+void SortDoublePair(double& a, double& b) { SortPair(a, b); }
+
 int64_t SaturatedRoundInt64(double x) {
   if (x >= 9223372036854775808.0) return INT64_MAX;
   if (x <= -9223372036854775808.0) return INT64_MIN;
@@ -61,6 +84,13 @@ int64_t SaturatedRoundInt64(double x) {
 }
 
 double SanitizeDays(double days) { return days >= 0 && days <= 3650000 ? days : 0; }
+
+int64_t PowerOf10Int64(int32_t n) {
+  if (n < 0 || n > 18) throw EConvertError(QStringLiteral("Overflow"));
+  int64_t p = 1;
+  for (int32_t i = 0; i < n; ++i) p *= 10;
+  return p;
+}
 
 bool UpdateBoundsValues(TBounds& pair, double low, double high) {
   // A NaN never equals itself, so it always counts as a change.
@@ -89,7 +119,37 @@ QString ChannelItemName(const QString& name, int32_t n) {
   return QStringLiteral("Ch") + QString::number(n) + u'_' + name;
 }
 
+void AppendWideString(QStringList& array, const QString& text) { array << text; }
+
+void SetLength2D(TWideStringDynArray2D& table, int32_t rows, int32_t columns) {
+  table.resize(std::max(rows, 0));
+  for (QStringList& row : table) row.resize(std::max(columns, 0));
+}
+
+void DoNothing() {}
+
 bool SameInterface(IInterface* a, IInterface* b) { return a == b || SameObject(a, b); }
+
+uint64_t TransferSettingBits(ISettings* source, ISettings* destination, uint64_t mask) {
+  uint64_t failed = 0;
+  for (int bit = 0; bit < 64; ++bit) {
+    const uint64_t flag = uint64_t(1) << bit;
+    if (!(mask & flag)) continue;
+    int64_t value = 0, readBack = 0;
+    if (Failed(source->Get(uint64_t(bit), value))) {
+      if (Succeeded(destination->Get(uint64_t(bit), readBack))) failed |= flag;
+      continue;
+    }
+    destination->Put(uint64_t(bit), value);
+    if (Failed(destination->Get(uint64_t(bit), readBack)) || readBack != value) failed |= flag;
+  }
+  return failed;
+}
+
+void ResetSettingBits(ISettings* target, uint64_t mask) {
+  for (int bit = 0; bit < 64; ++bit)
+    if (mask & (uint64_t(1) << bit)) target->Put(uint64_t(bit), 0);
+}
 
 double GetTimeSeconds() {
   using namespace std::chrono;
@@ -117,4 +177,20 @@ uint64_t GetAppVersion() {
   static uint64_t version = 0;
   if (version == 0) version = ParseVersionString(GetFileVersionStr());
   return version;
+}
+
+int64_t FileSizeByName(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QDir dir = info.dir();
+  const QFileInfoList matches = dir.entryInfoList({info.fileName()}, QDir::Files | QDir::Hidden | QDir::System);
+  return matches.isEmpty() ? 0 : matches.first().size();
+}
+
+int32_t ProcessorCount() { return std::max(QThread::idealThreadCount(), 1); }
+
+void RunProcess(const QString& commandLine, const QString& folder) {
+  QStringList arguments = QProcess::splitCommand(commandLine);
+  if (arguments.isEmpty()) return;
+  const QString program = arguments.takeFirst();
+  QProcess::startDetached(program, arguments, folder);
 }

@@ -111,6 +111,18 @@ void Range125(double min, double max, double& newMin, double& newMax) {
   }
 }
 
+QList<double> Series125Between(double a, double b) {
+  QList<double> values;
+  if (!HasDecade(a) || !std::isfinite(b)) return values;
+  for (double v = RoundTo125(a); v <= b;) {
+    values << v;
+    const double next = Step125(v, true);
+    if (!(next > v)) break;
+    v = next;
+  }
+  return values;
+}
+
 void NiceRange(double& min, double& max) {
   double span = max - min;
   if (!HasDecade(span)) return;  // an empty or reversed range has no nice span

@@ -43,6 +43,12 @@ int64_t FixedPoint(const QString& part, int32_t fracBits) {
 
 }  // namespace
 
+QString BoolArrayToString(const QList<bool>& values, const QString& separator) { return JoinValues(values, separator); }
+
+QString ByteArrayToString(const QList<uint8_t>& values, const QString& separator) {
+  return JoinValues(values, separator);
+}
+
 QList<bool> StringToBoolArray(const QString& text, QChar separator) {
   return ConvertParts<bool>(text, separator, TextToBool);
 }

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+QString BoolArrayToString(const QList<bool>& values, const QString& separator);
+QString ByteArrayToString(const QList<uint8_t>& values, const QString& separator);
+
 // "True"/"False" in any case or a number, 0 meaning false; other texts raise EConvertError.
 QList<bool> StringToBoolArray(const QString& text, QChar separator);
 // Each part evaluated to an integer, plus offset, kept to its low 8 bits.

@@ -186,6 +186,8 @@ QString CheckedUnitDef(const QString& text, const QString& defaultUnit) {
   }
 }
 
+QString UnitText(const QString& text) { return text; }
+
 QString SimplifyUnit(const QString& text) {
   try {
     TUnitElementDynArray elements = ParseUnit(text);
@@ -263,6 +265,10 @@ QString DecibelUnit(const QString& a) { return a.isEmpty() ? UnitDecibel : UnitD
 
 QString AddUnitSuffix(const QString& a) { return a + UnitSuffix; }
 
+QString RemoveUnitSuffix(const QString& a) {
+  return !UnitSuffix.isEmpty() && a.endsWith(UnitSuffix) ? a.left(a.size() - UnitSuffix.size()) : a;
+}
+
 QString Parenthesize(const QString& a) { return u'(' + a + u')'; }
 
 QString ParenthesizeIfCompound(const QString& a) {
@@ -308,6 +314,10 @@ bool UnitsEqual(const QString& a, const QString& b) {
 }
 
 bool UnitsDiffer(const QString& a, const QString& b) { return !UnitsEqual(a, b); }
+
+bool UnitsEqualIgnoringSuffix(const QString& a, const QString& b) {
+  return UnitsEqual(a, b) || UnitsEqual(a, RemoveUnitSuffix(b)) || UnitsEqual(RemoveUnitSuffix(a), b);
+}
 
 bool IsEmptyUnit(const QString& a) { return UnitsEqual(a, UnitEmpty); }
 

@@ -49,6 +49,7 @@ QString UnitElementsToText(const TUnitElementDynArray& elements);
 void CheckUnit(const QString& text);
 QString CheckedUnit(const QString& text);
 QString CheckedUnitDef(const QString& text, const QString& defaultUnit);
+QString UnitText(const QString& text);
 // The simplified text, or text unchanged when it cannot be parsed.
 QString SimplifyUnit(const QString& text);
 
@@ -62,6 +63,7 @@ QString LogUnit(const QString& a, double base, bool simplify = false);
 QString ScaledUnit(double factor, const QString& a, bool simplify = false);
 QString DecibelUnit(const QString& a);
 QString AddUnitSuffix(const QString& a);
+QString RemoveUnitSuffix(const QString& a);
 QString Parenthesize(const QString& a);
 QString ParenthesizeIfCompound(const QString& a);
 QString ParenthesizeForPower(const QString& a);
@@ -72,6 +74,7 @@ bool HasExponentOrFunction(const QString& a);
 bool IsFullyParenthesized(const QString& a);
 bool UnitsEqual(const QString& a, const QString& b);
 bool UnitsDiffer(const QString& a, const QString& b);
+bool UnitsEqualIgnoringSuffix(const QString& a, const QString& b);
 bool IsEmptyUnit(const QString& a);
 bool IsUnknownUnit(const QString& a);
 bool IsKnownUnit(const QString& a);

@@ -53,10 +53,33 @@ QString Fields(uint64_t version, int count) {
 
 QString VersionToString(uint64_t version) { return Fields(version, 4); }
 
+QString VersionToString3(uint64_t version) { return Fields(version, 3); }
+
+TVersionRecord UInt64ToVersionRecord(uint64_t value) {
+  TVersionRecord record{};
+  for (uint16_t& field : record.Fields) {
+    field = uint16_t(value & 0xFFFF);
+    value >>= 16;
+  }
+  return record;
+}
+
 QString VersionRecordToString(const TVersionRecord& record) {
   uint64_t version = 0;
   for (uint16_t f : record.Fields) version = (version << 16) | f;
   return VersionToString(version);
+}
+
+uint32_t DottedQuadToInt(const QString& text) {
+  const QStringList parts = text.trimmed().split(u'.');
+  uint32_t value = 0;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const uint32_t part = parts[i].toUInt();  // not a number counts 0
+    const bool last = i == parts.size() - 1;
+    const int shift = last ? 0 : std::max(24 - 8 * int(i), 0);
+    value += part << shift;
+  }
+  return value;
 }
 
 QString GUIDToHexString(const QUuid& guid) {
@@ -70,6 +93,8 @@ QString GUIDToHexString(const QUuid& guid) {
 QString IntToStrZeroPad(int32_t value, int32_t minLength) {
   return QString::number(value).rightJustified(minLength, u'0');
 }
+
+QString Int64ToString(int64_t value) { return QString::number(qlonglong(value)); }
 
 bool ReciprocalWithUncertainty(double x, double u, double& reciprocal, double& reciprocalUncertainty) {
   if (x == 0 || (x - u <= 0 && x + u >= 0)) return false;
@@ -96,6 +121,8 @@ double UnixNanosecondsToDateTime(int64_t nanoseconds) {
   if (nanoseconds == 0) return 0;
   return double(nanoseconds) / kNanosecondsPerDay + kUnixEpochDays;
 }
+
+double AddSecondsToDateTime(double dateTime, double seconds) { return dateTime + seconds / 86400; }
 
 QByteArray DateTimeToIsoText(double dateTime) {
   const auto ms = qint64(std::llround((dateTime - kUnixEpochDays) * 86400000.0));

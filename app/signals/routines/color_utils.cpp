@@ -66,3 +66,11 @@ bool IsLightColor(TColor color) {
 TColor ContrastShiftColor(TColor color, float x) {
   return IsLightColor(color) ? DarkenColor(color, x) : LightenColor(color, x);
 }
+
+TColor BlendColors(TColor color1, TColor color2, float x) {
+  const auto mix = [x](uint8_t c1, uint8_t c2) {
+    return uint32_t(std::clamp(std::nearbyint((1 - x) * c1 + x * c2), 0.0f, 255.0f));
+  };
+  const TColor c1 = ColorToRGB(color1), c2 = ColorToRGB(color2);
+  return RGB(mix(Red(c1), Red(c2)), mix(Green(c1), Green(c2)), mix(Blue(c1), Blue(c2)));
+}

@@ -23,3 +23,5 @@ inline TColor LightenColor(TColor color, float x) { return DarkenColor(color, -x
 bool IsLightColor(TColor color);
 // Darker for a light colour, lighter for a dark one: a variant that stays distinguishable.
 TColor ContrastShiftColor(TColor color, float x);
+// (1 - x) * colour1 + x * colour2 per component, system colours taken at their current values.
+TColor BlendColors(TColor color1, TColor color2, float x);

@@ -2,3 +2,7 @@
 // Whether object trees list a container's outputs one by one as children.
 
 #include "signals/source_sink.h"
+
+// True unless the object is a processing block with at most one output and a fixed number of
+// outputs, which is shown as a single node.
+bool ListOutputsSeparately(ISourceContainer* container);

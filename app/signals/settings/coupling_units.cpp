@@ -27,3 +27,9 @@ QString CouplingMaskUnitText(int64_t couplingMask) {
 
 QString CouplingUnitUIText(int32_t coupling) { return UnitToUIString(CouplingUnitText(coupling)); }
 QString CouplingMaskUnitUIText(int64_t couplingMask) { return UnitToUIString(CouplingMaskUnitText(couplingMask)); }
+
+int32_t CouplingMaskUnitKind(int64_t couplingMask) {
+  if (couplingMask == 4 || couplingMask == 8) return 1;
+  if (couplingMask == 16) return 2;
+  return 0;
+}

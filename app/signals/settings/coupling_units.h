@@ -13,5 +13,7 @@ QString CouplingUnitText(int32_t coupling);
 QString CouplingMaskUnitText(int64_t couplingMask);
 QString CouplingUnitUIText(int32_t coupling);
 QString CouplingMaskUnitUIText(int64_t couplingMask);
+// 0 voltage, 1 current, 2 resistance.
+int32_t CouplingMaskUnitKind(int64_t couplingMask);
 inline bool CouplingMaskIsNotOhm(int64_t couplingMask) { return couplingMask != 16; }
 inline bool CouplingIsNotOhm(int32_t coupling) { return coupling != 4; }

@@ -7,6 +7,11 @@
 namespace {
 
 TEST(SignalEnums, MaskConversions) {
+  EXPECT_EQ(GeneratorSignalTypeIndex(0x0A), 1);
+  EXPECT_EQ(GeneratorSignalTypeIndex(0), -1);
+  EXPECT_EQ(GeneratorModeIndex(0x2), gmSampleFrequency);
+  EXPECT_EQ(GeneratorModeIndex(0), -1);
+  EXPECT_EQ(GeneratorSignalTypeIndex(uint64_t(1) << 63), 63);
   EXPECT_EQ(GeneratorBurstModeIndex(uint64_t(1) << bmSampleCount), bmSampleCount);
   EXPECT_EQ(GeneratorSetBit(6), 0x40u);
   EXPECT_EQ(GeneratorSetBit(64 + 3), 0x8u);

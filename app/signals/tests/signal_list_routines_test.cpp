@@ -66,6 +66,20 @@ TEST_F(GraphQueries, SourceInputOfWalksUpstreamThroughBlocks) {
   EXPECT_FALSE(ContainerFeedsSink(nullptr, g.line.get(), false));
 }
 
+TEST_F(GraphQueries, ConnectedToPassesOnlyAutomaticallyCreatedBlocks) {
+  TChain g;
+  EXPECT_FALSE(IsSourceConnectedTo(g.channel.get(), g.line.get(), false));  // the block is the user's
+  g.block->SetAutoCreated(true);
+  EXPECT_TRUE(IsSourceConnectedTo(g.channel.get(), g.line.get(), false));
+  g.line->ConnectSource(g.other.get());  // two sources: the single-source chain is broken
+  EXPECT_FALSE(IsSourceConnectedTo(g.channel.get(), g.line.get(), false));
+  EXPECT_TRUE(IsSourceConnectedTo(g.channel.get(), g.line.get(), true));
+  EXPECT_TRUE(IsSourceConnectedTo(g.other.get(), g.line.get(), true));
+  g.line->DisconnectSource(g.other.get());
+  g.block->ConnectSource(g.other.get());  // a block on the way with two sources
+  EXPECT_FALSE(IsSourceConnectedTo(g.channel.get(), g.line.get(), false));
+}
+
 TEST_F(SelectionTests, KindsOfEntries) {
   auto source = Source(), source2 = Source();
   auto sink = Sink();
@@ -75,20 +89,21 @@ TEST_F(SelectionTests, KindsOfEntries) {
   struct TCase {
     const char* name;
     TInterfaceList list;
-    bool areSources, sameClass, free;
+    bool areSources, haveSources, sameClass, free;
   };
   const TCase cases[] = {
-      {"empty", none, false, false, false},
-      {"sources", List({U(source.get()), U(source2.get())}), true, true, true},
-      {"block without outputs", List({U(emptyBlock.get())}), true, true, true},
-      {"source and block", List({U(source.get()), U(block.get())}), true, false, true},
-      {"sink", List({U(sink.get())}), false, true, true},
-      {"output of a block", List({block->GetOutput(0).get()}), true, true, false},
-      {"proxy", List({U(proxy.get())}), false, true, false},
+      {"empty", none, false, false, false, false},
+      {"sources", List({U(source.get()), U(source2.get())}), true, true, true, true},
+      {"block without outputs", List({U(emptyBlock.get())}), true, false, true, true},
+      {"source and block", List({U(source.get()), U(block.get())}), true, true, false, true},
+      {"sink", List({U(sink.get())}), false, false, true, true},
+      {"output of a block", List({block->GetOutput(0).get()}), true, true, true, false},
+      {"proxy", List({U(proxy.get())}), false, false, true, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(AllAreSources(c.list), c.areSources);
+    EXPECT_EQ(AllHaveSources(c.list), c.haveSources);
     EXPECT_EQ(AllSameSignalClass(c.list), c.sameClass);
     EXPECT_EQ(AllAreFreeSignals(c.list), c.free);
   }

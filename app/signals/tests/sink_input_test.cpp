@@ -137,8 +137,8 @@ TEST_F(ObjectDrag, HandsOverSourcesWithContainersExpanded) {
   TObjectDrag drag(nullptr);
   drag.AddObject(static_cast<ISignal*>(block.get()));
   drag.AddObject(nullptr);
-  drag.AddObject(static_cast<ISource*>(channel.get()));
-  drag.AddObject(static_cast<ISink*>(sink.get()));
+  drag.AddObjects({Unknown(static_cast<ISource*>(channel.get())), Unknown(static_cast<ISink*>(sink.get()))});
+  drag.AddObjects({});
   EXPECT_EQ(drag.GetObjectCount(), 3);
   EXPECT_EQ(drag.GetObject(3), nullptr);
   EXPECT_EQ(drag.GetObject(-1), nullptr);

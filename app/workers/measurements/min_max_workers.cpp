@@ -113,8 +113,8 @@ void TCustomWorkerMinMax::FillWithSectionBase(TKXDataNumeric& AResult, TKXVarTyp
       const TSection64 s = GetBaseSection(i);
       if (wide)
         reinterpret_cast<TSection64*>(items.get())[written] = s;
-      else  // the low 32 bits, as the narrow type was chosen for sections that fit
-        reinterpret_cast<TSection32*>(items.get())[written] = TSection32{int32_t(s.nBegin), int32_t(s.nEnd)};
+      else
+        reinterpret_cast<TSection32*>(items.get())[written] = Section64To32(s);
       ++written;
     }
   }

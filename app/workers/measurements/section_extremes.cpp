@@ -109,6 +109,16 @@ TPieceExtremesMemo::~TPieceExtremesMemo() {
   if (!gActiveMemo) MemoPieces().clear();
 }
 
+double PieceRawMin(TDataInSectionIterator& ADataIterator) { return PieceRawExtreme<false>(ADataIterator); }
+double PieceRawMax(TDataInSectionIterator& ADataIterator) { return PieceRawExtreme<true>(ADataIterator); }
+
+double NumericRangeMin(IKXDataNumeric* AData, int64_t ALow, int64_t AHigh) {
+  return NumericRangeExtreme<false>(AData, ALow, AHigh);
+}
+double NumericRangeMax(IKXDataNumeric* AData, int64_t ALow, int64_t AHigh) {
+  return NumericRangeExtreme<true>(AData, ALow, AHigh);
+}
+
 bool CalcSectionMin(TDataInSectionIterator& ADataIterator, TCacheMinMax& ACache, double& AValue) {
   return CalcSectionExtreme<false>(ADataIterator, ACache, AValue);
 }

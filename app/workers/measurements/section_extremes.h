@@ -36,3 +36,11 @@ class TPieceExtremesMemo {
  private:
   TPieceExtremesMemo* FOuter;
 };
+
+// The raw extreme of the iterator's current piece (before gain and offset); pieces without raw
+// samples are read through their data set.
+double PieceRawMin(TDataInSectionIterator& ADataIterator);
+double PieceRawMax(TDataInSectionIterator& ADataIterator);
+// Over ALow..AHigh read one by one; 0 when AHigh < ALow. A NaN never replaces the running value.
+double NumericRangeMin(IKXDataNumeric* AData, int64_t ALow, int64_t AHigh);
+double NumericRangeMax(IKXDataNumeric* AData, int64_t ALow, int64_t AHigh);

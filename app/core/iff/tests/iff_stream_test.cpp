@@ -291,6 +291,23 @@ TEST(IFFStream, RecyclingMergesNeighbouringJunk) {
   EXPECT_NE(reopened.Path("RIFF.TEST0\\LAST0"), nullptr);
 }
 
+// Only a direct child is looked up: a chunk of the same ID deeper down stays.
+TEST(IFFStream, RecyclingByIDTakesTheFirstDirectChild) {
+  MemFile f(
+      Std("RIFF", "TEST", {Std("LIST", "INNR", {Data("MIDL", "ab")}), Data("MIDL", "12345"), Data("MIDL", "xy")}));
+  PChunkItem riff = f.Path("RIFF.TEST0");
+  f.iff->RecycleChunkFrom(riff, "NONE");
+  EXPECT_EQ(f.Path("RIFF.TEST0\\JUNK0"), nullptr);
+  f.iff->RecycleChunkFrom(riff, "MIDL");
+  ASSERT_NE(f.Path("RIFF.TEST0\\JUNK0"), nullptr);
+  EXPECT_EQ(f.iff->GetChunkSize(f.Path("RIFF.TEST0\\JUNK0")), 5u);
+  MemFile reopened(f.Close(), false);
+  QByteArray kept(2, 0);
+  EXPECT_TRUE(reopened.iff->ReadChunkFrom(reopened.Path("RIFF.TEST0"), "MIDL", kept.data(), 2));
+  EXPECT_EQ(kept, "xy");
+  EXPECT_NE(reopened.Path("RIFF.TEST0\\LIST.INNR0\\MIDL0"), nullptr);
+}
+
 TEST(IFFStream, GroupTypesFollowTheirChildren) {
   MemFile f(Std("RIFF", "TEST", {Std("LIST", "    ")}));
   PChunkItem list = f.Path("RIFF.TEST0\\LIST.    0");

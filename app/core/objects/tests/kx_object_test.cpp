@@ -160,3 +160,27 @@ TEST(KXObject, ControllerNameIsTheNearestNamedController) {
   EXPECT_EQ(GetControllerName(named->OwnUnknown()), "");
   inner->Free();
 }
+
+TEST(GUIDList, TextFormsAndSearch) {
+  TGUIDList list;
+  const QString text = "{C65B8E18-A946-4E96-ABA6-F01F583B0C8A}";
+  EXPECT_EQ(list.AddFromString(text), 0);
+  EXPECT_EQ(list.Add(QUuid::createUuid()), 1);
+  EXPECT_EQ(list.ItemString(0), text);
+  EXPECT_EQ(list.IndexOf(text.toLower()), 0);
+  EXPECT_TRUE(list.IsInList(IControlledObject::IID));
+  EXPECT_THROW(list.AddFromString("not a guid"), EConvertError);
+  EXPECT_TRUE(list.Delete(IControlledObject::IID));
+  EXPECT_FALSE(list.Delete(IControlledObject::IID));
+  EXPECT_EQ(list.Count(), 1);
+  // The null identifier is a valid text; a text that is no identifier finds nothing.
+  EXPECT_EQ(list.AddFromString(QUuid().toString()), 1);
+  EXPECT_TRUE(list.IsInList(QUuid().toString()));
+  EXPECT_THROW(list.IndexOf(QStringLiteral("nonsense")), EConvertError);
+  EXPECT_THROW(list.IsInList(QStringLiteral("")), EConvertError);
+  EXPECT_FALSE(list.IsInList(QStringLiteral("{C65B8E18-A946-4E96-ABA6-F01F583B0C8A}")));
+  list.SetItemString(1, text.toLower());
+  EXPECT_EQ(list.ItemString(1), text);
+  EXPECT_THROW(list.SetItemString(1, QStringLiteral("{x}")), EConvertError);
+  EXPECT_EQ(list.ItemString(1), text);
+}

@@ -9,6 +9,13 @@
 namespace {
 
 TEST(NumericHelpers, OrdersAndSwapsPairs) {
+  int32_t a = 5, b = 3;
+  SortPair(a, b);
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 5);
+  int32_t low = std::numeric_limits<int32_t>::min(), high = low;
+  SortPair(high, low);
+  EXPECT_EQ(high, low);
   double x = 2, y = 2;
   SortPair(x, y);
   EXPECT_EQ(x, 2);
@@ -27,6 +34,15 @@ TEST(NumericHelpers, FindsExtremesAndValues) {
   MinMaxOf(values, lo, hi);
   EXPECT_EQ(lo, -2);
   EXPECT_EQ(hi, 7);
+  // The first element within the tolerance (both ends included), -1 for none or no elements.
+  struct IndexCase {
+    double value, tolerance;
+    int32_t index;
+  };
+  for (const IndexCase& c : {IndexCase{6.9, 0.15, 1}, IndexCase{6, 0.5, -1}, IndexCase{-2, 0, 2},
+                             IndexCase{6.5, 0.5, 1}, IndexCase{100, 1e6, 0}})
+    EXPECT_EQ(IndexOfValue(c.value, values, c.tolerance), c.index) << c.value << " " << c.tolerance;
+  EXPECT_EQ(IndexOfValue(1, std::span<const double>(), 1e9), -1);
 }
 
 TEST(NumericHelpers, TestsIntervals) {
@@ -74,9 +90,20 @@ TEST(NumericHelpers, CountsAndLocatesBits) {
   EXPECT_TRUE(IsPowerOfTwo(std::numeric_limits<int32_t>::min()));
   EXPECT_TRUE(IsPowerOfTwo(uint64_t{1} << 63));
   EXPECT_FALSE(IsPowerOfTwo(uint64_t{6}));
+  for (const auto& [x, several] : {std::pair<uint64_t, bool>{0, false},
+                                   {1, false},
+                                   {uint64_t{1} << 63, false},
+                                   {3, true},
+                                   {(uint64_t{1} << 63) | 1, true},
+                                   {~uint64_t{0}, true}})
+    EXPECT_EQ(HasSeveralBits(x), several) << x;
   EXPECT_EQ(LowestSetBit(0), -1);
   EXPECT_EQ(LowestSetBit(12), 2);
   EXPECT_EQ(MaskToIndex(uint64_t{1} << 40), 40);
+  const unsigned char buffer[] = {0xFF, 0x0F, 0x81, 0x00};
+  EXPECT_EQ(BitCountOfBuffer(buffer, 4), 14);
+  EXPECT_EQ(BitCountOfBuffer(buffer, 1), 8);
+  EXPECT_EQ(BitCountOfBuffer(buffer, 0), 0);
 }
 
 TEST(NumericHelpers, CountsSignificantDigits) {

@@ -132,6 +132,16 @@ TEST(QuickSortRoutines, SortsThroughCallbacks) {
       [&](int32_t i, int32_t j) { data.swapItemsAt(i, j); });
   EXPECT_TRUE(std::is_sorted(data.begin(), data.end()));
 
+  QList<double> values = {3.5, -1, 2, 2, 0.25, 10};
+  QuickSortDoubles(values, 1, 4);  // only the range
+  EXPECT_EQ(values, QList<double>({3.5, -1, 0.25, 2, 2, 10}));
+  QuickSortDoubles(values, 0, 5);
+  EXPECT_EQ(values, QList<double>({-1, 0.25, 2, 2, 3.5, 10}));
+  QuickSortDoubles(values, 3, 2);  // an empty range: nothing
+  QList<double> none;
+  QuickSortDoubles(none, 0, -1);
+  EXPECT_TRUE(none.isEmpty());
+
   QStringList names = {"b", "a", "c", "B"};
   SortWideStrings(names, [](const QStringList& items, int32_t i, int32_t j) { return items[i].compare(items[j]); });
   EXPECT_EQ(names, QStringList({"B", "a", "b", "c"}));

@@ -142,7 +142,11 @@ TEST(ItemCollections, TextTableAddReplaceAndClear) {
   EXPECT_EQ(index, 0);
   items->Get_Items(0, &out);
   EXPECT_EQ(out, QVariant("five"));
+  t->RemoveByID(77);  // absent: nothing
   EXPECT_EQ(t->Count(), 1);
+  t->RemoveByID(5);
+  EXPECT_EQ(t->Count(), 0);
+  EXPECT_EQ(t->IndexOfID(5), -1);
 }
 
 TEST(ItemCollections, DwordListAddAndReplace) {
@@ -226,7 +230,7 @@ TEST(ItemCollections, GroupHoldsChildrenWeaklyAndOpensThemAnew) {
   EXPECT_EQ(group->Count(), 2);
 }
 
-TEST(OwnWideStrings, ForgivingIndexRules) {
+TEST(OwnWideStrings, ForgivingIndexRulesAndAsciiFolding) {
   TOwnWideStrings s;
   s.Add("abc");
   s.Add(QString::fromUtf8("\xC3\xA4x"));  // "äx"
@@ -238,7 +242,10 @@ TEST(OwnWideStrings, ForgivingIndexRules) {
   EXPECT_EQ(s.Get(0), "ABC-over");
   EXPECT_EQ(s.Get(3), "");
   s.Put(0, "abc");
-  EXPECT_EQ(s.Get(0), "abc");
+  EXPECT_EQ(s.IndexOfIgnoreCase("ABC"), 0);
+  EXPECT_EQ(s.IndexOf("ABC"), -1);
+  EXPECT_EQ(s.IndexOfIgnoreCase(QString::fromUtf8("\xC3\x84X")), -1);  // "ÄX": only A-Z fold
+  EXPECT_EQ(s.IndexOfIgnoreCase(QString::fromUtf8("\xC3\xA4X")), 1);
   s.Delete(7);
   s.Delete(0);
   EXPECT_EQ(s.Get(0), QString::fromUtf8("\xC3\xA4x"));

@@ -173,6 +173,32 @@ TEST(SampleRanges, InRangeAndFit) {
   EXPECT_FALSE(SamplesFitResolution(half, dtFloat64, 1, 1, 1, 8));
 }
 
+// Float samples are limited to the share of the range that codes of Bits reach; other widths and
+// integer samples stay as they are.
+TEST(SampleRanges, ClampKeepsFloatSamplesWithinTheCodesReach) {
+  float samples[] = {-0.5f, 0.5f, 2.0f};
+  ClampSamplesToRange(samples, dtFloat32, 3, 0, 1, 8);
+  EXPECT_EQ(std::vector<float>(samples, samples + 3), (std::vector<float>{0.0f, 0.5f, 0.99609375f}));
+
+  struct Case {
+    int32_t bits;
+    std::vector<double> want;
+  };
+  for (const Case& c : {Case{16, {-1, 3, -1 + 6 * 0.9999847412109375}}, Case{64, {-1, 3, 5}}, Case{0, {-1, 3, 5}},
+                        Case{12, {-3, 3, 9}}, Case{65, {-3, 3, 9}}}) {
+    std::vector<double> values = {-3, 3, 9};
+    ClampSamplesToRange(values.data(), dtFloat64, 3, -1, 5, c.bits);
+    EXPECT_EQ(values, c.want) << c.bits;
+  }
+  std::vector<double> untouched = {-3, 9};
+  ClampSamplesToRange(untouched.data(), dtFloat64, 0, -1, 5, 8);
+  EXPECT_EQ(untouched, (std::vector<double>{-3, 9}));
+  int16_t codes[] = {-30000, 30000};
+  ClampSamplesToRange(codes, dtInt16, 2, 0, 1, 8);
+  EXPECT_EQ(codes[0], -30000);
+  EXPECT_EQ(codes[1], 30000);
+}
+
 // Wide grids are checked in full precision: in the upper half of a 24-bit or wider range a
 // single-precision position has no fraction left, so off-grid samples would pass.
 TEST(SampleRanges, GridOfWideResolutionsIsCheckedExactly) {

@@ -25,6 +25,21 @@ QByteArray Counting(int n) {
   return b;
 }
 
+TEST(StreamHelpers, WritesAndReadsLittleEndianIntegers) {
+  TMemoryStream s;
+  StreamWriteWord(s, 0x1234);
+  StreamWriteLongWord(s, 0xA1B2C3D4u);
+  StreamWriteInt64(s, -2);
+  EXPECT_EQ(s.Data(), QByteArray("\x34\x12\xD4\xC3\xB2\xA1\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 14));
+  s.Seek(0);
+  EXPECT_EQ(StreamReadWord(s), 0x1234);
+  EXPECT_EQ(StreamReadLongWord(s), 0xA1B2C3D4u);
+  EXPECT_EQ(StreamReadInt64(s), -2);
+  EXPECT_EQ(StreamReadWord(s), 0);  // a short read is not reported
+  s.Seek(12);
+  EXPECT_EQ(StreamReadLongWord(s), 0xFFFFu);  // the bytes read, the missing ones zero
+}
+
 TEST(StreamHelpers, MovingTowardTheEndGrowsTheStream) {
   const QByteArray old = Counting(10);
   TMemoryStream s(old);

@@ -77,6 +77,20 @@ TEST(StringRoutines, AffixesAndLiterals) {
   QString miss = QString("  y");
   EXPECT_FALSE(ParseLiteral(miss, "("));
   EXPECT_EQ(miss, "  y");
+
+  EXPECT_TRUE(IsEmptyStr(""));
+  EXPECT_FALSE(IsEmptyStr(" "));
+  struct FirstCharCase {
+    const char* text;
+    const char* rest;
+  };
+  for (const FirstCharCase& c : {FirstCharCase{"abc", "bc"}, FirstCharCase{"a", ""}, FirstCharCase{"", ""}})
+    EXPECT_EQ(RemoveFirstChar(c.text), c.rest) << c.text;
+  EXPECT_EQ(RemoveFirstChar(QString::fromUtf8("\xC3\xA4x")), "x");
+  QString a = "first", b;
+  ExchangeStrings(a, b);
+  EXPECT_TRUE(a.isEmpty());
+  EXPECT_EQ(b, "first");
 }
 
 TEST(StringRoutines, ParseIntegerForms) {
@@ -251,4 +265,7 @@ TEST(VariantRoutines, KindTests) {
   EXPECT_FALSE(VarIsInteger(QVariant(true)));
   EXPECT_FALSE(VarIsInterface(QVariant(1)));
   EXPECT_TRUE(VarIsInterface(VarFromDispatch(nullptr)));
+  EXPECT_EQ(IfThenVariant(false, 1, "b"), QVariant("b"));
+  EXPECT_EQ(IfThenVariant(true, 1, "b"), QVariant(1));
+  EXPECT_FALSE(IfThenVariant(true, QVariant(), "b").isValid());
 }

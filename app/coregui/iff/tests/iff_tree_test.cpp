@@ -105,6 +105,32 @@ TEST(IFFTree, FiltersDecideWhatIsShownAndChosen) {
   };
   f.tree.AddSelectionFilter("RIFF", "SRC ");  // holds it already: the tree is built again
   EXPECT_EQ(f.ShownTexts(), QStringList({"Desktop+", "  Objects+", "    Source : Alpha (1)", "  Graph (3)"}));
+  f.tree.ClearShowFilters();
+  EXPECT_EQ(f.ShownTexts(), QStringList({"Desktop+", "  Objects+", "    Source : Alpha (1)"}));
+
+  // ShowAll shows every chunk; only sources are chooseable.
+  f.tree.OnGetSelectable = nullptr;
+  f.tree.SetShowAll(true);
+  EXPECT_EQ(f.ShownTexts().size(), 34);
+  EXPECT_EQ(f.tree.GetSelectableNodes().size(), 2);
+}
+
+TEST(IFFTree, FilterArraysAddPairsOnceAndIgnoreOddArrays) {
+  TIFFTree tree;
+  tree.AddShowFilters({"RIFF", "DESK", "RIFF"});
+  EXPECT_TRUE(tree.ShowFilters().isEmpty());
+  tree.AddShowFilters({"RIFF", "DESK", "RIFF", "SRC "});
+  tree.AddSelectionFilter("RIFF", "SRC ");
+  tree.AddSelectionFilter("RIFF", "SRC ");
+  EXPECT_EQ(tree.ShowFilters(), TChunkIDArray({"RIFF", "DESK", "RIFF", "SRC "}));
+  EXPECT_EQ(tree.SelectionFilters(), TChunkIDArray({"RIFF", "SRC "}));
+  EXPECT_EQ(tree.AllFilters(), TChunkIDArray({"RIFF", "DESK", "RIFF", "SRC "}));
+  tree.ClearShowFilters();
+  EXPECT_EQ(tree.AllFilters(), TChunkIDArray({"RIFF", "SRC "}));
+  tree.ClearSelectionFilters();
+  EXPECT_TRUE(tree.AllFilters().isEmpty());
+  tree.AddShowFilters({});
+  EXPECT_TRUE(tree.ShowFilters().isEmpty());
 }
 
 TEST(IFFTree, KeepsItsFilesInOrderAndIgnoresEmptyOnes) {
@@ -121,9 +147,30 @@ TEST(IFFTree, KeepsItsFilesInOrderAndIgnoresEmptyOnes) {
   tree.Insert(5, c.get(), "c");  // past the end: ignored
   tree.Insert(1, c.get(), "c");
   ASSERT_EQ(tree.IFFCount(), 3);
+  EXPECT_EQ(QStringList({tree.GetIFFName(0), tree.GetIFFName(1), tree.GetIFFName(2)}), QStringList({"b", "c", "a"}));
   EXPECT_EQ(tree.model()->data(tree.model()->index(1, 0, {})).toString(), "Objects");
-  EXPECT_EQ(tree.model()->rowCount({}), 3);
+  tree.Remove(c.get());
+  tree.Delete(7);
+  EXPECT_EQ(tree.GetIFF(1), a.get());
+  EXPECT_EQ(tree.model()->rowCount({}), 2);
+  tree.Remove(c.get());  // no longer shown: nothing
+  EXPECT_EQ(tree.IFFCount(), 2);
+  EXPECT_EQ(tree.GetIFF(2), nullptr);
+  EXPECT_EQ(tree.GetIFF(-1), nullptr);
+  EXPECT_EQ(tree.GetIFFName(1), "a");
   tree.Clear();
   EXPECT_EQ(tree.IFFCount(), 0);
   EXPECT_EQ(tree.model()->rowCount({}), 0);
+}
+
+TEST(IFFTree, ShowAllRootsShowsAFileOfSeveralChunksUnderOneNode) {
+  using namespace chunktest;
+  TMemoryStream mem(Std("RIFF", "DESK") + Std("RIFF", "GRPH"));
+  ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&mem, false, false));
+  TIFFTree tree;
+  tree.Add(iff.get(), QString());
+  EXPECT_EQ(tree.RootNode(0)->Chunk, iff->Root()->pDeeper);
+  tree.SetShowAllRoots(true);
+  EXPECT_EQ(tree.RootNode(0)->Chunk, iff->Root());
+  EXPECT_EQ(tree.model()->rowCount(tree.IndexOfNode(tree.RootNode(0))), 2);
 }

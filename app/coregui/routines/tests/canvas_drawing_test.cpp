@@ -140,6 +140,19 @@ TEST(DrawArrowLine, ShaftAndHeads) {
   EXPECT_THROW(DrawArrowLine(painter, {0, 0}, {10, 10}, std::numeric_limits<int32_t>::max(), false), ERangeError);
 }
 
+TEST(DrawPointerShape, FillsARoundedPointer) {
+  const auto shape = Painted([](QPainter& p) {
+    p.setBrush(Qt::black);
+    DrawPointerShape(p, QRect(10, 10, 40, 20));
+  });
+  EXPECT_TRUE(shape.count({30, 20}));
+  EXPECT_TRUE(shape.count({49, 20}));  // the point at the middle of the right edge
+  EXPECT_TRUE(shape.count({11, 11}));  // the almost straight left edge
+  EXPECT_FALSE(shape.count({48, 11}));
+  EXPECT_FALSE(shape.count({48, 29}));
+  EXPECT_FALSE(shape.count({52, 20}));
+}
+
 TEST(DrawOrGate, FillsTheGateAndOutlinesItWithThePen) {
   // Left 10, top 10, right 80, bottom 50: the left edge bows in to x 17.5 at mid-height.
   QImage image(100, 60, QImage::Format_RGB32);
@@ -160,6 +173,27 @@ TEST(DrawOrGate, FillsTheGateAndOutlinesItWithThePen) {
   EXPECT_EQ(at(76, 14), 0xFFFFFFu);                                 // the rounded back
   EXPECT_EQ(at(10, 10), 0x0000FFu);  // the corners where the inputs side meets top and bottom
   EXPECT_EQ(at(10, 50), 0x0000FFu);
+}
+
+TEST(ReplaceBitmapColor, ReplacesOnlyTheOldColour) {
+  QImage image(4, 1, QImage::Format_RGB32);
+  const QRgb pixels[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(254, 0, 0)};
+  for (int x = 0; x < 4; ++x) image.setPixel(x, 0, pixels[x]);
+  ReplaceBitmapColor(image, RGBColor(255, 0, 0), RGBColor(0, 255, 0));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(2, 0), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(3, 0), qRgb(254, 0, 0));
+  QPixmap pixmap = QPixmap::fromImage(image);
+  ReplaceBitmapHandleColor(pixmap, RGBColor(0, 0, 255), RGBColor(9, 9, 9));
+  EXPECT_EQ(pixmap.toImage().pixel(1, 0), qRgb(9, 9, 9));
+  EXPECT_EQ(pixmap.toImage().pixel(0, 0), qRgb(0, 255, 0));
+  QImage none;
+  ReplaceBitmapColor(none, RGBColor(0, 0, 0), RGBColor(1, 1, 1));
+  EXPECT_TRUE(none.isNull());
+  QPixmap nothing;
+  ReplaceBitmapHandleColor(nothing, RGBColor(0, 0, 0), RGBColor(1, 1, 1));
+  EXPECT_TRUE(nothing.isNull());
 }
 
 }  // namespace

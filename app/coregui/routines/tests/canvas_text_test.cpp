@@ -37,6 +37,17 @@ TEST_F(CanvasText, MeasuresInThePaintersFont) {
   EXPECT_EQ(TextWidthInFont(QStringLiteral("Measure"), painter_.font()), extent.width());
 }
 
+TEST_F(CanvasText, TruncatesToAWidth) {
+  const QString text = QStringLiteral("A rather long caption");
+  const int full = CanvasTextWidthW(painter_, text);
+  EXPECT_EQ(TruncateToTextWidth(painter_, text, full), text);
+  EXPECT_EQ(TruncateToTextWidth(painter_, text, 0), QString());
+  const QString shorter = TruncateToTextWidth(painter_, text, full / 2);
+  EXPECT_TRUE(shorter.endsWith(QStringLiteral("..."))) << shorter.toStdString();
+  EXPECT_LE(CanvasTextWidthW(painter_, shorter), full / 2);
+  EXPECT_TRUE(text.startsWith(shorter.chopped(3)));
+}
+
 TEST_F(CanvasText, TextOutDrawsBelowAndRightOfItsPoint) {
   CanvasTextOutW(painter_, 20, 15, QStringLiteral("WWW"));
   painter_.end();
@@ -51,10 +62,34 @@ TEST_F(CanvasText, TextOutDrawsBelowAndRightOfItsPoint) {
   EXPECT_EQ(outside, 0);
 }
 
-TEST(CheckBoxes, SizeToCaption) {
+TEST_F(CanvasText, WidthsOfStringsAndColumns) {
+  const int a = CanvasTextWidthW(painter_, QStringLiteral("a")),
+            wide = CanvasTextWidthW(painter_, QStringLiteral("wide text"));
+  QList<int32_t> widths;
+  CanvasTextWidths(painter_, {QStringLiteral("a"), QStringLiteral("wide text")}, widths, 3);
+  EXPECT_EQ(widths, (QList<int32_t>{a + 6, wide + 6}));
+  CanvasColumnWidths(painter_, {{"a", "wide text"}, {"wide text", "a", "a"}}, widths, 2);
+  EXPECT_EQ(widths, (QList<int32_t>{wide + 4, wide + 4, a + 4}));
+  CanvasColumnWidths(painter_, {{}, {}}, widths, 2);
+  EXPECT_TRUE(widths.isEmpty());
+  CanvasTextWidths(painter_, {QString()}, widths, 3);
+  EXPECT_EQ(widths, (QList<int32_t>{6}));
+  CanvasTextWidths(painter_, {}, widths, 3);
+  EXPECT_TRUE(widths.isEmpty());
+}
+
+TEST(CheckBoxes, SizeToCaptionAndChangeSilently) {
   QCheckBox box(QStringLiteral("Show the grid"));
   AutoSizeCheckBox(&box);
   EXPECT_EQ(box.width(), TextWidthInFont(box.text(), box.font()) + ScalePixelsForDpi(16));
+  int toggled = 0;
+  QObject::connect(&box, &QCheckBox::toggled, [&] { ++toggled; });
+  SetCheckedSilently(&box, true);
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_EQ(toggled, 0);
+  box.setChecked(false);
+  EXPECT_EQ(toggled, 1);  // the handler is back
+  EXPECT_NO_THROW(SetCheckedSilently(nullptr, true));
 }
 
 bool EvenlySpaced(const QString& family) {

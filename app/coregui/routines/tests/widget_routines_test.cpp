@@ -179,6 +179,35 @@ TEST(ComponentHex, RejectsTextThatIsNoObjectStream) {
   EXPECT_NO_THROW(HexToComponent(valid.toLower(), &settings));
 }
 
+TEST(SetEventRecursive, SetsReplacesAndClearsOneHandlerOverTheTree) {
+  QWidget form;
+  auto* topButton = new QPushButton(&form);
+  auto* panel = new QWidget(&form);
+  auto* innerButton = new QPushButton(panel);
+  auto* owned = new WidgetRoutinesTestSettings(&form);  // has no "clicked"
+
+  QList<QObject*> first;
+  QList<QObject*> second;
+  SetEventRecursive(&form, "clicked", [&](QObject* sender) { first.append(sender); });
+  topButton->click();
+  innerButton->click();
+  EXPECT_EQ(first, (QList<QObject*>{topButton, innerButton}));
+
+  SetEventRecursive(&form, "clicked", [&](QObject* sender) { second.append(sender); });
+  innerButton->click();
+  EXPECT_EQ(first.size(), 2) << "the first handler must be replaced, not kept";
+  EXPECT_EQ(second, (QList<QObject*>{innerButton}));
+
+  SetEventRecursive(&form, "clicked", {});
+  topButton->click();
+  EXPECT_EQ(second.size(), 1);
+
+  int pokes = 0;
+  SetEventRecursive(&form, "poked", [&](QObject* sender) { pokes += sender == owned; });
+  emit owned->poked();
+  EXPECT_EQ(pokes, 1);
+}
+
 TEST(IsControlInside, FollowsParentsUpToTheFirstWindow) {
   QWidget form;
   auto* panel = new QWidget(&form);
@@ -199,6 +228,52 @@ TEST(IsControlInside, FollowsParentsUpToTheFirstWindow) {
   for (const Case& c : cases) EXPECT_EQ(IsControlInside(c.control, c.container), c.inside);
 }
 
+TEST(ClientRects, ConvertBothCornersBetweenClientAndScreen) {
+  QWidget form;
+  form.setGeometry(100, 50, 400, 300);
+  auto* child = new QWidget(&form);
+  child->setGeometry(10, 20, 100, 100);
+  const TRect r{1, 2, 30, 40};
+
+  const TRect onScreen = ClientRectToScreen(child, r);
+  const TRect formOnScreen = ClientRectToScreen(&form, r);
+  EXPECT_EQ(onScreen.Left - formOnScreen.Left, 10);
+  EXPECT_EQ(onScreen.Top - formOnScreen.Top, 20);
+  EXPECT_EQ(onScreen.Right - onScreen.Left, 29);
+  EXPECT_EQ(onScreen.Bottom - onScreen.Top, 38);
+  EXPECT_EQ(ScreenRectToClient(child, onScreen), r);
+  EXPECT_EQ(ClientRectToScreen(nullptr, r), r);
+}
+
+TEST(ActionMenuItems, MirrorAndRunTheirAction) {
+  QAction action(QStringLiteral("&Start"));
+  action.setCheckable(true);
+  action.setEnabled(false);
+  std::unique_ptr<QAction> item(NewActionMenuItem(&action));
+  EXPECT_EQ(item->parent(), nullptr);
+  EXPECT_EQ(item->text(), "&Start");
+  EXPECT_FALSE(item->isEnabled());
+
+  action.setEnabled(true);
+  action.setText(QStringLiteral("Sta&rt"));
+  EXPECT_TRUE(item->isEnabled());
+  EXPECT_EQ(item->text(), "Sta&rt");
+
+  int runs = 0;
+  QObject::connect(&action, &QAction::triggered, [&] { ++runs; });
+  item->trigger();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(action.isChecked());
+  EXPECT_TRUE(item->isChecked());
+
+  // A checked member of an exclusive group stays checked, and so must its item.
+  QActionGroup group(nullptr);
+  group.addAction(&action);
+  item->trigger();
+  EXPECT_TRUE(action.isChecked());
+  EXPECT_TRUE(item->isChecked());
+}
+
 TEST(ActionMenuItems, LeaveItemVanishesWithItsAction) {
   auto* action = new QAction(QStringLiteral("Stop"));
   QMenu menu;
@@ -216,7 +291,48 @@ TEST(ActionMenuItems, LeaveItemVanishesWithItsAction) {
   EXPECT_TRUE(menu.actions().isEmpty());
 }
 
-TEST(InterfaceRoutines, FindTheObjectBehindAReference) {
+TEST(FindMenuItemByCaption, IgnoresHotKeyMarksAndCase) {
+  QMenu menu;
+  QAction* open = menu.addAction(QStringLiteral("&Open"));
+  QAction* saveAs = menu.addAction(QStringLiteral("Save &As"));
+  QAction* fish = menu.addAction(QStringLiteral("Fish && Chips"));
+  menu.addAction(QStringLiteral("open"));
+
+  struct Case {
+    const char* caption;
+    QAction* expected;
+  };
+  const Case cases[] = {
+      {"open", open}, {"SAVE AS", saveAs}, {"&Save As", saveAs}, {"fish && chips", fish}, {"Close", nullptr}};
+  for (const Case& c : cases) {
+    QAction* found = reinterpret_cast<QAction*>(1);
+    EXPECT_EQ(FindMenuItemByCaption(&menu, QString::fromLatin1(c.caption), found), c.expected != nullptr);
+    EXPECT_EQ(found, c.expected) << c.caption;
+  }
+  QAction* found = nullptr;
+  EXPECT_FALSE(FindMenuItemByCaption(nullptr, QStringLiteral("Open"), found));
+}
+
+TEST(ClassInheritsFrom, AcceptsTheClassAndItsDescendants) {
+  struct Case {
+    const QMetaObject* cls;
+    const QMetaObject* ancestor;
+    bool inherits;
+  };
+  const Case cases[] = {
+      {&QPushButton::staticMetaObject, &QAbstractButton::staticMetaObject, true},
+      {&QPushButton::staticMetaObject, &QPushButton::staticMetaObject, true},
+      {&QWidget::staticMetaObject, &QObject::staticMetaObject, true},
+      {&TActionLeaveMenuItem::staticMetaObject, &QAction::staticMetaObject, true},
+      {&QAbstractButton::staticMetaObject, &QPushButton::staticMetaObject, false},
+      {&QTimer::staticMetaObject, &QWidget::staticMetaObject, false},
+      {nullptr, &QObject::staticMetaObject, false},
+      {&QObject::staticMetaObject, nullptr, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassInheritsFrom(c.cls, c.ancestor), c.inherits);
+}
+
+TEST(InterfaceRoutines, FindTheObjectBehindAReferenceAndListIt) {
   auto* obj = new TInterfacedSimpleHideObject;
   obj->RunAfterConstruction();
   ComPtr<IInterface> holder(static_cast<IHide*>(obj));
@@ -228,6 +344,15 @@ TEST(InterfaceRoutines, FindTheObjectBehindAReference) {
   EXPECT_EQ(IntfToObject<TInterfacedObject>(container.get()), obj);
   EXPECT_EQ(IntfToObject<TOwnInterfacedObject>(holder.get()), nullptr);
   EXPECT_EQ(IntfToObject<TInterfacedSimpleHideObject>(nullptr), nullptr);
+
+  const int32_t before = obj->RefCount();
+  {
+    const TInterfaceList list = SingleInterfaceList(container.get());
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().get(), container.get());
+    EXPECT_EQ(obj->RefCount(), before + 1);
+  }
+  EXPECT_EQ(obj->RefCount(), before);
 }
 
 }  // namespace

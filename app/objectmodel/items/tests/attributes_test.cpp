@@ -114,6 +114,18 @@ TEST(ConstantAttribute, ArraysKeepTheirElementKindAndType) {
   ComPtr<TKxConstantAttributeIntArray> empty(NewObject<TKxConstantAttributeIntArray>("s", QList<int32_t>{}));
   EXPECT_EQ(VarArrayHighBound(empty->GetValue(), 1), -1);
   EXPECT_EQ(empty->GetKind(), TypeInfoInteger());
+  ComPtr<TKxConstantAttributeBoolArray> flags(
+      NewObject<TKxConstantAttributeBoolArray>("Flags", QList<bool>{true, false}));
+  EXPECT_EQ(flags->GetKind(), TypeInfoBoolean());
+  EXPECT_EQ(VarArrayHighBound(flags->GetValue(), 1), 1);
+  EXPECT_EQ(VarArrayRef(flags->GetValue()).Get({0}), QVariant(true));
+  EXPECT_EQ(VarArrayRef(flags->GetValue()).Get({1}), QVariant(false));
+  ComPtr<TKxConstantAttributeInt64Array> wide(
+      NewObject<TKxConstantAttributeInt64Array>("Sizes", QList<int64_t>{INT64_MIN, int64_t(1) << 40}));
+  EXPECT_EQ(wide->GetKind(), TypeInfoInt64());
+  EXPECT_EQ(VarArrayRef(wide->GetValue()).Get({0}).toLongLong(), INT64_MIN);
+  EXPECT_EQ(VarArrayRef(wide->GetValue()).Get({1}).typeId(), QMetaType::LongLong);
+  EXPECT_EQ(VarArrayHighBound(NewObject<TKxConstantAttributeBoolArray>("None", QList<bool>{})->GetValue(), 1), -1);
   ComPtr<TKxConstantAttributeInt> n(NewObject<TKxConstantAttributeInt>("DecimalCount", int64_t(3)));
   EXPECT_EQ(n->GetValue().typeId(), QMetaType::LongLong);
   EXPECT_TRUE(n->IsReadOnly());
@@ -142,4 +154,17 @@ TEST(AttributeObject, ReadsTheCompanionPropertyOrRefusesToExist) {
       EXPECT_EQ(e.Message(), f.message);
     }
   }
+}
+
+TEST(AttributeLists, ACloneIsASnapshotOfTheSource) {
+  ComPtr<TKxAttributeListWritable> source = MakeWritableList();
+  AddConstant(source.get(), NewObject<TKxConstantAttributeFloat>("Gain", 2.0));
+  ComPtr<TKxAttributeReferenceList> clone(TKxAttributeReferenceList::CreateAsClone(source.get()));
+  AddConstant(source.get(), NewObject<TKxConstantAttributeFloat>("Offset", 1.0));
+  EXPECT_EQ(clone->GetCount(), 1);
+  EXPECT_EQ(clone->GetAttribute(0)->GetItemName(), "Gain");
+  EXPECT_FALSE(QueryAs<IKxAttributeListWritable>(static_cast<IKxAttributeList*>(clone.get())));
+  EXPECT_TRUE(QueryAs<IKxAttributeListWritable>(static_cast<IKxAttributeList*>(source.get())));
+  ComPtr<TKxAttributeReferenceList> none(TKxAttributeReferenceList::CreateAsClone(nullptr));
+  EXPECT_EQ(none->GetCount(), 0);
 }

@@ -64,4 +64,16 @@ TEST(EnumTexts, DisplayOrderMapsPositionsAndValues) {
   };
   const Case values[] = {{ordered, 0, 2}, {ordered, 1, 0}, {ordered, 5, 0}, {unordered, 4, 4}};
   for (const Case& c : values) EXPECT_EQ(EnumItemsUIOrderValue(c.type, c.index), c.value) << c.index;
+
+  // The way back: the first position of a value, 0 when the order lacks it, the value itself for
+  // a type without an order.
+  TEnumItemOrderInfo orders;
+  orders.AddOrder(ordered, {2, 0, 2});
+  for (const Case& c : {Case{ordered, 0, 2}, Case{ordered, 1, 0}, Case{ordered, 0, 7}, Case{unordered, 4, 4}})
+    EXPECT_EQ(orders.GetIndex(c.type, c.value), c.index) << c.value;
+}
+
+TEST(EnumTexts, WideStringArraysKeepTheOrderOfTheirTexts) {
+  EXPECT_EQ(WideStringArrayOf({"b", "", "a", "b"}), QStringList({"b", "", "a", "b"}));
+  EXPECT_TRUE(WideStringArrayOf({}).isEmpty());
 }

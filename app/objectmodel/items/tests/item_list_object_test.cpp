@@ -182,6 +182,13 @@ TEST_F(ItemListObject, AttributeChangesAreNotHeld) {
   EXPECT_EQ(attributeLog.events.size(), 1);
 }
 
+TEST_F(ItemListObject, InterfaceItemsOfFollowsTheNames) {
+  RegisterAndWatch({"Frequency", "Level"});
+  ComPtr<IKxInterfaceItemList> list = items->InterfaceItemsOf({"Level", "Nothing", "Frequency", "Level"});
+  EXPECT_EQ(NamesOf(list.get()), QStringList({"Level", "Frequency", "Level"}));
+  EXPECT_EQ(items->InterfaceItemsOf({})->GetCount(), 0);
+}
+
 TEST_F(ItemListObject, IndexErrorsRaise) {
   EXPECT_THROW(items->GetInterfaceItem(0), EListError);
   EXPECT_THROW(items->GetInterfaceItemObject(-1), EListError);
@@ -208,6 +215,10 @@ TEST_F(ItemListObject, ForwardedItemsFollowTheOwnItemsAndNothingElse) {
   // An item that goes away leaves the forwarded ones by itself.
   other->items->UnRegisterInterfaceItem("Count");
   EXPECT_EQ(NamesOf(items), QStringList({"Frequency", "Level", "Small", "Steps"}));
+  items->UnRegisterForwardInterfaceItems(nullptr);
+  EXPECT_EQ(items->GetCount(), 4);
+  items->UnRegisterForwardInterfaceItems(other->items);
+  EXPECT_EQ(items->GetCount(), 3);
 }
 
 TEST(ItemContainer, CountsRepeatedAddsAndHidesOwnedItemsOnClear) {

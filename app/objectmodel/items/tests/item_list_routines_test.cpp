@@ -60,6 +60,9 @@ TEST_F(ItemListRoutines, PathFiltersMatchWholeElements) {
 TEST_F(ItemListRoutines, NameFilters) {
   ComPtr<IKxInterfaceItemList> list = Names({"A", "B", "C"});
   EXPECT_EQ(NamesOf(InterfaceItemListWithout(list.get(), "B")), QStringList({"A", "C"}));
+  EXPECT_EQ(NamesOf(InterfaceItemListWithoutItemsOf(list.get(), Names({"C", "A"}).get())), QStringList({"B"}));
+  EXPECT_EQ(NamesOf(InterfaceItemListWithoutItemsOf(list.get(), nullptr)), QStringList({"A", "B", "C"}));
+  EXPECT_EQ(NamesOf(InterfaceItemListWithoutItemsOf(list.get(), Names({"X"}).get())), QStringList({"A", "B", "C"}));
   EXPECT_EQ(NamesOf(InterfaceItemListOfNames(list.get(), {"C", "X", "A", "C"})), QStringList({"A", "C", "C"}));
   EXPECT_EQ(InterfaceItemListAppend(list.get(), nullptr).get(), list.get());
   ComPtr<IKxInterfaceItemList> appended = InterfaceItemListAppend(list.get(), list->GetInterfaceItem(0).get());

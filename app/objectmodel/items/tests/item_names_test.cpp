@@ -49,6 +49,7 @@ TEST(ItemNames, LookupsCompareExactlyAndTakeTheFirst) {
   b->items->RegisterInterfaceItem(b.get(), "Frequency", "second", -1);
   a->items->RegisterForwardInterfaceItems(b->items);  // a second item named Frequency
   EXPECT_EQ(IndexOfInterfaceItem(a->items, "Frequency"), 0);
+  EXPECT_EQ(ItemDisplayNameOf(FindInterfaceItem(a->items, "Frequency").get()), "first");
   EXPECT_EQ(IndexOfInterfaceItem(a->items, "frequency"), -1);
   EXPECT_FALSE(FindInterfaceItem(a->items, "Nothing"));
 }

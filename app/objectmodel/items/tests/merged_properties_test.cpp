@@ -354,4 +354,16 @@ TEST(MergedAttributeList, EverySubListGetsEveryName) {
   EXPECT_EQ(FindAttribute(first.get(), "UserInput")->GetValue(), QVariant("2k"));
   EXPECT_EQ(FindAttribute(second.get(), "UserInput")->GetValue(), QVariant("2k"));
   EXPECT_EQ(input->GetValue(), QVariant("2k"));
+
+  // A list taken out gets no attribute of a name merged later; the merged attributes keep the
+  // sub-attributes they have.
+  merged->RemoveList(second.get());
+  merged->RemoveList(nullptr);
+  ComPtr<TKxAttributeListWritable> third(NewObject<TKxAttributeListWritable>());
+  SetAttributeValue(third.get(), "Gain", 2.0);
+  merged->AddList(third.get());
+  EXPECT_TRUE(FindAttribute(first.get(), "Gain"));
+  EXPECT_FALSE(FindAttribute(second.get(), "Gain"));
+  input->SetValue("3k");
+  EXPECT_EQ(FindAttribute(second.get(), "UserInput")->GetValue(), QVariant("3k"));
 }

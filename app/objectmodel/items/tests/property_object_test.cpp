@@ -185,6 +185,14 @@ TEST_F(PropertyObject, HoldBracketsGiveOneEventAtTheLastRelease) {
   // SetValue itself fires nothing: the owner reports the change.
   p->SetValue(5.0);
   EXPECT_EQ(log.events.size(), 1);
+  // The handler form of Changed, whatever the sender, and held like it.
+  p->ChangedWithSender(nullptr);
+  EXPECT_EQ(log.events.size(), 2);
+  p->HoldChanges();
+  p->ChangedWithSender(this);
+  EXPECT_EQ(log.events.size(), 2);
+  p->ReleaseChanges();
+  EXPECT_EQ(log.events.size(), 3);
 }
 
 TEST_F(PropertyObject, MissingPropertyNamesTheOwnerInItsMessage) {

@@ -1,6 +1,7 @@
 #include "core/resources/text_ids.h"
 #include "core/routines/variant_array.h"
 #include "objectmodel/items/control_state.h"
+#include "objectmodel/items/item_list_routines.h"
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_scaling.h"
 #include "objectmodel/items/property_values.h"
@@ -99,6 +100,9 @@ TEST_F(PropertyRoutines, ScaledValuesAndRanges) {
   PropertyRangeScaled(P(small), min, max);
   EXPECT_EQ(min, 1);
   EXPECT_EQ(max, 511);
+  PropertyRange(P(small), min, max);  // the limits as declared, before gain and offset
+  EXPECT_EQ(min, 0);
+  EXPECT_EQ(max, 255);
 
   // Halves round to even once the limits are scaled.
   TKxPropertyObject* f = Item("Frequency");
@@ -143,13 +147,47 @@ TEST_F(PropertyRoutines, AttributeReadersGiveTheirDefaults) {
   item->AddAttributeIsStored(true);
   item->AddAttributeKxUnit("V");
   item->AddAttributeWarningIDArray({0, KXID_ENCIPHERED});
-  item->AddAttributeIntArray(QStringLiteral("PresetImageIndexes"), {3, 4});
+  item->AddAttributePresetImageIndexes({3, 4});
   EXPECT_DOUBLE_EQ(PropertyResolution(f), double(0.01f));
   EXPECT_TRUE(PropertyIsStored(f));
   EXPECT_EQ(PropertyUnit(f), "V");
   EXPECT_EQ(PropertyWarningIDs(f), QList<uint32_t>({0, KXID_ENCIPHERED}));
   EXPECT_TRUE(PropertyPresetImageIndexes(f, images));
   EXPECT_EQ(images, QList<int32_t>({3, 4}));
+}
+
+// Each builder writes the attribute of its name; the lookups by item find it, or nothing.
+TEST_F(PropertyRoutines, AttributeBuildersWriteTheirNamedAttributes) {
+  TKxPropertyObject* item = Item("Frequency");
+  IKxProperty* f = P(item);
+  QVariant value = 1;
+  EXPECT_FALSE(FindItemAttribute(f, "NativeMin"));
+  EXPECT_FALSE(TryGetInterfaceItemAttributeValue(f, "NativeMin", value));
+  EXPECT_FALSE(value.isValid());
+  EXPECT_FALSE(FindItemAttribute(nullptr, "NativeMin"));
+
+  item->AddAttributeIntNativeMin(-5);
+  item->AddAttributeIntNativeMax(int64_t(1) << 40);
+  item->AddAttributeControlRangeSymmetrical(false);
+  item->AddAttributeControlRangeIsLowHigh(true);
+  item->AddAttributeBoolArray("Flags", {true, false, true});
+  item->AddAttributeInt64Array("Sizes", {INT64_MAX});
+  struct Case {
+    const char* name;
+    QVariant value;  // the first element for arrays
+  };
+  for (const Case& c :
+       {Case{"NativeMin", qlonglong(-5)}, Case{"NativeMax", qlonglong(1) << 40}, Case{"ControlRangeSymmetrical", false},
+        Case{"ControlRangeIsLowHig", true}, Case{"Flags", true}, Case{"Sizes", qlonglong(INT64_MAX)}}) {
+    ComPtr<IKxAttribute> a = FindItemAttribute(f, c.name);
+    ASSERT_TRUE(a) << c.name;
+    EXPECT_EQ(a->GetItemName(), c.name);
+    ASSERT_TRUE(TryGetInterfaceItemAttributeValue(f, c.name, value)) << c.name;
+    EXPECT_EQ(VarIsArray(value) ? VarArrayRef(value).Get({0}) : value, c.value) << c.name;
+  }
+  EXPECT_EQ(VarArrayHighBound(FindItemAttribute(f, "Flags")->GetValue(), 1), 2);
+  EXPECT_FALSE(PropertyControlRangeSymmetrical(f));
+  EXPECT_TRUE(PropertyControlRangeIsLowHigh(f));
 }
 
 TEST_F(PropertyRoutines, TypeTests) {

@@ -124,6 +124,8 @@ TEST_F(PropertyTexts, PasswordsAreMasked) {
   EXPECT_EQ(PropertyValueToText(P(item), kPropertyTextPasswordInClear), "secret");
   bool changed = false;
   EXPECT_THROW(SetPropertyFromText(P(item), QString(6, QChar(0x25CF)), changed, "?", true), EKXUIPropertyInvalidValue);
+  // The masked display given back as the value text keeps the password.
+  SetPropertyFromValueText(P(item), QString(6, QChar(0x25CF)), "?");
   EXPECT_EQ(target->text, "secret");
   SetPropertyFromUIString(P(item), "other");
   EXPECT_EQ(target->text, "other");
@@ -210,4 +212,26 @@ TEST_F(PropertyTexts, MenusShowAPercentageWithTheDecimalsOfItsItem) {
   // Without the flag the value shows all its digits.
   target->level = 0.29155273;
   EXPECT_EQ(PropertyToUIString(P(item), 0), ValueWithUnitToUIString("29.155273 ", UnitPercent) + " | 2.332 V");
+}
+
+TEST_F(PropertyTexts, ValueTextsWithASeparateUnit) {
+  TKxPropertyObject* item = Item("Voltage");
+  item->AddAttributeKxUnit("V");
+  item->AddAttributeAlternativeRanges({0.5}, {0}, {"V/div"});
+  IKxProperty* v = P(item);
+  bool changed = false;
+  SetPropertyFromValueText(v, "3", changed, "V/div");
+  EXPECT_DOUBLE_EQ(target->voltage, 6);
+  QString unit;
+  ASSERT_TRUE(TryGetUserInputUnit(v, unit));
+  EXPECT_EQ(unit, "V/div");
+  QString text;
+  ASSERT_TRUE(TryGetUserInputText(v, text, unit));
+  EXPECT_EQ(text, "3");
+  EXPECT_EQ(PropertyValueToText(v, 0), "3");
+
+  // The same text in the property's own unit is a new value.
+  SetPropertyFromValueText(v, "3", changed, "V");
+  EXPECT_DOUBLE_EQ(target->voltage, 3);
+  EXPECT_EQ(UserInputUnit(v), "V");
 }

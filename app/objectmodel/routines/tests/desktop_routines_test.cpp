@@ -26,10 +26,12 @@ TEST(DesktopRoutines, CopyTextToTheClipboard) {
 TEST(DesktopRoutines, FollowTheEscapeKey) {
   EnsureGuiApplication();
   EXPECT_FALSE(IsEscapeDown());
+  EXPECT_NO_THROW(AbortOnEscape());
   QObject target;
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&target, &press);
   EXPECT_TRUE(IsEscapeDown());
+  EXPECT_THROW(AbortOnEscape(), EAbort);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&target, &release);
   EXPECT_FALSE(IsEscapeDown());

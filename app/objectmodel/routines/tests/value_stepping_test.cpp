@@ -94,6 +94,11 @@ TEST(ValueStepping, WidensToNiceLimits) {
   Range125(-7, -1, lo, hi);
   EXPECT_EQ(lo, -10);
   EXPECT_EQ(hi, 0);
+  EXPECT_EQ(Series125Between(1, 20), (QList<double>{1, 2, 5, 10, 20}));
+  EXPECT_TRUE(Series125Between(0, 20).isEmpty());
+  EXPECT_EQ(Series125Between(3, 20), (QList<double>{2, 5, 10, 20}));  // from A rounded onto the series
+  EXPECT_EQ(Series125Between(3, 2), (QList<double>{2}));
+  EXPECT_TRUE(Series125Between(30, 10).isEmpty());
 
   double min = 0, max = 1;
   NiceRange(min, max);

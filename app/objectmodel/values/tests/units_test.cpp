@@ -114,6 +114,10 @@ TEST_F(Units, Build) {
   EXPECT_EQ(ScaledUnit(-1000, "V"), "[-1000]V");
   EXPECT_EQ(DecibelUnit("V"), "dB{V}");
   EXPECT_EQ(DecibelUnit(""), "dB");
+  EXPECT_EQ(RemoveUnitSuffix(AddUnitSuffix("V")), "V");
+  EXPECT_EQ(RemoveUnitSuffix("V"), "V");
+  EXPECT_EQ(RemoveUnitSuffix(""), "");
+  for (const char* text : {"", "V", "not a unit ((", "?"}) EXPECT_EQ(UnitText(text), text);
   EXPECT_EQ(UnitFieldStrength, U("dB\u00B5V/m{at 10m}"));
   EXPECT_EQ(UnitBitPerSecond, "bit/s");
   EXPECT_EQ(UnitSecondPerDivision, "s/div");
@@ -123,6 +127,10 @@ TEST_F(Units, CompareAndClassify) {
   EXPECT_TRUE(UnitsEqual(UnitDataSize, UnitSample));
   EXPECT_TRUE(UnitsEqual(UnitSample, UnitDataSize));
   EXPECT_TRUE(UnitsDiffer("V", "A"));
+  EXPECT_TRUE(UnitsEqualIgnoringSuffix(AddUnitSuffix("V"), "V"));
+  EXPECT_TRUE(UnitsEqualIgnoringSuffix("V", AddUnitSuffix("V")));
+  EXPECT_TRUE(UnitsEqualIgnoringSuffix(AddUnitSuffix(UnitDataSize), UnitSample));
+  EXPECT_FALSE(UnitsEqualIgnoringSuffix(AddUnitSuffix("V"), "A"));
   EXPECT_TRUE(IsEmptyUnit(""));
   EXPECT_TRUE(IsUnknownUnit("?"));
   EXPECT_TRUE(IsKnownUnit("V"));

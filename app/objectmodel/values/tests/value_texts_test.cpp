@@ -44,14 +44,26 @@ TEST(VersionTexts, ParseAndFormat) {
   };
   for (const auto& c : cases) EXPECT_EQ(ParseVersionString(QString::fromUtf8(c.text)), c.version) << c.text;
   EXPECT_EQ(VersionToString(Version(1, 49, 1, 65535)), "1.49.1.65535");
+  EXPECT_EQ(VersionToString3(Version(1, 49, 1, 7)), "1.49.1");
   EXPECT_EQ(VersionRecordToString(TVersionRecord{{2, 0, 10, 3}}), "2.0.10.3");
+  // The lowest word is the major number.
+  EXPECT_EQ(VersionRecordToString(UInt64ToVersionRecord(0x0004000300020001ull)), "1.2.3.4");
+  EXPECT_EQ(VersionRecordToString(UInt64ToVersionRecord(0xFFFF000000000006ull)), "6.0.0.65535");
 }
 
 TEST(ValueTexts, FormatGuidsAddressesAndIntegers) {
   const QUuid guid(0x0000ABCD, 0x0001, 0x00F0, 0x00, 0x05, 0x10, 0x00, 0xFF, 0x0A, 0x00, 0x01);
   EXPECT_EQ(GUIDToHexString(guid), "ABCD-01-F0-05-100FFA01");
+  EXPECT_EQ(DottedQuadToInt(" 1.2.3.4 "), 0x01020304u);
+  EXPECT_EQ(DottedQuadToInt("192.168.x.1"), 0xC0A80001u);
+  EXPECT_EQ(DottedQuadToInt("258"), 258u);
+  EXPECT_EQ(DottedQuadToInt(""), 0u);
+  EXPECT_EQ(DottedQuadToInt("10.1"), 0x0A000001u);  // the last part always unshifted
   EXPECT_EQ(IntToStrZeroPad(42, 5), "00042");
   EXPECT_EQ(IntToStrZeroPad(123456, 3), "123456");
+  EXPECT_EQ(Int64ToString(INT64_MIN), "-9223372036854775808");
+  EXPECT_EQ(Int64ToString(INT64_MAX), "9223372036854775807");
+  EXPECT_EQ(Int64ToString(0), "0");
 }
 
 TEST(ValueTexts, ReciprocalOfAnUncertainValue) {
@@ -72,6 +84,8 @@ TEST(TimeStamps, ConvertBetweenDaysAndNanoseconds) {
   EXPECT_EQ(DateTimeToUnixNanoseconds(25570.5), 129600000000000);
   EXPECT_EQ(UnixNanosecondsToDateTime(86400000000000), 25570);
   EXPECT_EQ(DateTimeToUnixNanoseconds(1e12), INT64_MAX);  // saturates instead of wrapping
+  EXPECT_DOUBLE_EQ(AddSecondsToDateTime(25569, 43200), 25569.5);
+  EXPECT_DOUBLE_EQ(AddSecondsToDateTime(1, -86400 * 2), -1);
 }
 
 TEST(TimeStamps, IsoTextKeepsMillisecondsAndReadsTextsWithout) {
@@ -89,6 +103,10 @@ TEST(TimeStamps, IsoTextKeepsMillisecondsAndReadsTextsWithout) {
 }
 
 TEST(NumberLists, SplitAndConvertEachPart) {
+  EXPECT_EQ(BoolArrayToString({true, false, true}, ";"), "1;0;1");
+  EXPECT_EQ(ByteArrayToString({0, 255}, ", "), "0, 255");
+  EXPECT_EQ(BoolArrayToString({}, ";"), "");
+  EXPECT_EQ(ByteArrayToString({7}, ";"), "7");
   EXPECT_EQ(StringToBoolArray("TRUE;false;0;2", u';'), (QList<bool>{true, false, false, true}));
   EXPECT_TRUE(StringToBoolArray("", u';').isEmpty());
   EXPECT_THROW(StringToBoolArray("1;;0", u';'), EConvertError);

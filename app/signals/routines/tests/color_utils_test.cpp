@@ -25,7 +25,12 @@ TEST(ColorUtils, RoundTripsThroughHsl) {
     EXPECT_EQ(HSLToColor(ColorToHSL(c)), c);
 }
 
-TEST(ColorUtils, RoundingHalvesGoToEven) { EXPECT_EQ(RGBFromFloats(1.2f, -0.1f, 0.5f), RGBColor(255, 0, 128)); }
+TEST(ColorUtils, RoundingHalvesGoToEven) {
+  EXPECT_EQ(RGBFromFloats(1.2f, -0.1f, 0.5f), RGBColor(255, 0, 128));
+  EXPECT_EQ(BlendColors(kRed, kWhite, 0.5f), RGBColor(255, 128, 128));
+  EXPECT_EQ(BlendColors(kRed, kWhite, 0), kRed);
+  EXPECT_EQ(BlendColors(kRed, kWhite, 1), kWhite);
+}
 
 TEST(ColorUtils, ContrastShiftMovesAwayFromTheColoursOwnSide) {
   EXPECT_TRUE(IsLightColor(kWhite));

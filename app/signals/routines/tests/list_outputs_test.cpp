@@ -17,4 +17,17 @@ class TOutputsBlock : public TCustomMIMO {
   const TSignalClass& SignalClass() const override { return SignalClassOf<TOutputsBlock>(); }
 };
 
+TEST(ListOutputsSeparately, OnlyBlocksWithOneFixedOutputShowAsOneNode) {
+  const struct {
+    int outputs;
+    bool variable;
+    bool separately;
+  } cases[] = {{1, false, false}, {2, false, true}, {1, true, true}, {0, false, false}};
+  for (const auto& c : cases) {
+    ComPtr<TOutputsBlock> block(NewObject<TOutputsBlock>(nullptr, c.outputs, c.variable));
+    EXPECT_EQ(ListOutputsSeparately(block.get()), c.separately) << c.outputs << " " << c.variable;
+  }
+  EXPECT_TRUE(ListOutputsSeparately(nullptr)) << "no processing block";
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include "signals/routines/constant_arrays.h"
 #include "signals/routines/kx_timers.h"
 #include "signals/routines/notify_lists.h"
 
@@ -10,6 +11,43 @@
 #include <vector>
 
 namespace {
+
+TEST(ConstantArrays, CopyTakesHighestPlusOneElements) {
+  const uint32_t cardinals[] = {7, 8, 9};
+  QVector<uint32_t> out{1, 2, 3, 4};
+  EXPECT_EQ(CardinalsToArray(cardinals, -1, out), 0);
+  EXPECT_TRUE(out.isEmpty());
+  EXPECT_EQ(CardinalsToArray(cardinals, 2, out), 3);
+  EXPECT_EQ(out, (QVector<uint32_t>{7, 8, 9}));
+  const int32_t integers[] = {-1, 5};
+  QVector<int32_t> ints;
+  EXPECT_EQ(IntegersToArray(integers, 1, ints), 2);
+  EXPECT_EQ(ints, (QVector<int32_t>{-1, 5}));
+  const uint32_t colors[] = {0xFF0000u, 0x00FF00u};
+  QVector<uint32_t> palette{9};
+  EXPECT_EQ(ColorsToArray(colors, 0, palette), 1);
+  EXPECT_EQ(palette, (QVector<uint32_t>{0xFF0000u}));
+  EXPECT_EQ(ColorsToArray(colors, -5, palette), 0);
+  EXPECT_TRUE(palette.isEmpty());
+}
+
+TEST(ConstantArrays, SearchesFindTheFirstExactMatch) {
+  const int32_t integers[] = {4, -2, 4};
+  EXPECT_EQ(IndexOfInteger(4, integers, 2), 0);
+  EXPECT_EQ(IndexOfInteger(4, integers, -1), -1);
+  EXPECT_TRUE(ContainsInteger(-2, integers, 2));
+  EXPECT_FALSE(ContainsInteger(-2, integers, 0));
+  const uint32_t cardinals[] = {0xFFFFFFFFu, 3};
+  EXPECT_EQ(IndexOfCardinal(3, cardinals, 1), 1);
+  EXPECT_FALSE(ContainsCardinal(4, cardinals, 1));
+  const QString texts[] = {"Volt", "volt", "Volt"};
+  EXPECT_EQ(IndexOfText("volt", texts, 2), 1);
+  EXPECT_EQ(IndexOfText("VOLT", texts, 2), -1);
+  EXPECT_EQ(IndexOfText("Volt", texts, 2), 0);
+  EXPECT_EQ(IndexOfText("Volt", texts, -1), -1);
+  EXPECT_EQ(IndexOfCardinal(0xFFFFFFFFu, cardinals, 1), 0);
+  EXPECT_TRUE(ContainsCardinal(3, cardinals, 1));
+}
 
 // Records what the list reports and whether a deleted block was already gone.
 struct TrackedBlock {

@@ -183,6 +183,9 @@ TEST(Couplings, UnitsAndKinds) {
   EXPECT_EQ(CouplingUnitText(9), "?");
   EXPECT_EQ(CouplingMaskUnitText(8), UnitAmpere);
   EXPECT_EQ(CouplingMaskUnitText(3), "?");
+  // 0 voltage, 1 current, 2 resistance; anything that is not one of those bits is voltage.
+  for (const auto& [mask, kind] : {std::pair<int64_t, int32_t>{1, 0}, {2, 0}, {4, 1}, {8, 1}, {16, 2}, {0, 0}, {12, 0}})
+    EXPECT_EQ(CouplingMaskUnitKind(mask), kind) << mask;
   EXPECT_FALSE(CouplingIsNotOhm(clOhm));
   EXPECT_TRUE(CouplingMaskIsNotOhm(8));
 }

@@ -39,7 +39,7 @@ const FactoryCase kCases[] = {
     {"Steps", {}, &typeid(TKxPropertyEditRowFrameEditBoxDownUp)},
     {"Frequency", [](auto* p) { p->AddAttributeUserDefinedAllowed(false); }, &typeid(TKxPropertyEditRowFrameComboBox)},
     {"Span", {}, &typeid(TKxPropertyEditRowFrameEditBoxDualDownUpSym)},
-    {"Span", [](auto* p) { p->AddAttributeBool(QStringLiteral("ControlRangeSymmetrical"), false); },
+    {"Span", [](auto* p) { p->AddAttributeControlRangeSymmetrical(false); },
      &typeid(TKxPropertyEditRowFrameEditBoxDualDownUp)},
     {"Text", {}, &typeid(TKxPropertyEditRowFrameEditBox)},
     {"Text",
@@ -102,7 +102,7 @@ TEST_F(EditRowsTest, TheFactoryPassesTheRowSettingsOfTheAttributes) {
   EXPECT_TRUE(check->IsSub());
 
   TKxPropertyObject* span = Prop("Span");
-  span->AddAttributeBool(QStringLiteral("ControlRangeIsLowHig"), true);
+  span->AddAttributeControlRangeIsLowHigh(true);
   auto* range = dynamic_cast<TKxPropertyEditRowFrameEditBoxDual*>(CreateInterfaceItemEditRowFrame(span, &parent));
   ASSERT_NE(range, nullptr);
   EXPECT_TRUE(range->IsHighLow());

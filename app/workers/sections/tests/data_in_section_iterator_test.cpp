@@ -3,10 +3,12 @@
 
 #include "data/data_queries.h"
 #include "data/tests/data_test_helpers.h"
+#include "workers/measurements/section_extremes.h"
 #include "workers/sections/empty_sections.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -99,6 +101,40 @@ TEST_F(IteratorFixture, ComposesNestedScalings) {
   EXPECT_DOUBLE_EQ(it.Gain(), 6);
   EXPECT_DOUBLE_EQ(it.Offset(), 11);
   EXPECT_EQ(it.GetKXData().get(), outer.get());
+}
+
+// The raw extremes of each piece, before its gain and offset.
+TEST_F(IteratorFixture, PieceRawExtremesAreThoseOfTheRawSamples) {
+  Hold({ScaleData(NumericOf<int16_t>(vtInt16, {5, -3, 9, 2}), -2, 1, kUnknownUnit), Block(4, 4)});
+  it.SetSection(TSection64{1, 5});
+  struct Expected {
+    double min, max;
+  };
+  std::vector<Expected> pieces;
+  while (it.Next()) pieces.push_back({PieceRawMin(it), PieceRawMax(it)});
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].min, -3);
+  EXPECT_EQ(pieces[0].max, 9);
+  EXPECT_EQ(pieces[1].min, 4);
+  EXPECT_EQ(pieces[1].max, 5);
+}
+
+// Read one by one from ALow to AHigh: 0 for an empty range, and a NaN never takes the place of
+// the running value (so a NaN at ALow stays).
+TEST(SectionExtremes, NumericRangesReadValueByValue) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto numeric = QueryAs<IKXDataNumeric>(NumericOf<double>(vtFloat64, {3, nan, -1, 5, 2}));
+  ASSERT_TRUE(numeric);
+  struct Case {
+    int64_t low, high;
+    double min, max;
+  };
+  for (const Case& c : {Case{0, 4, -1, 5}, Case{2, 2, -1, -1}, Case{3, 4, 2, 5}, Case{4, 3, 0, 0}}) {
+    EXPECT_EQ(NumericRangeMin(numeric.get(), c.low, c.high), c.min) << c.low << ".." << c.high;
+    EXPECT_EQ(NumericRangeMax(numeric.get(), c.low, c.high), c.max) << c.low << ".." << c.high;
+  }
+  EXPECT_TRUE(std::isnan(NumericRangeMin(numeric.get(), 1, 4)));
+  EXPECT_TRUE(std::isnan(NumericRangeMax(numeric.get(), 1, 4)));
 }
 
 TEST_F(IteratorFixture, RejectsDataWithNeitherArrayNorNumbers) {
