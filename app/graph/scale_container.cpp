@@ -169,6 +169,14 @@ void TScaleContainer::SetSpaces(int32_t nBeginSpace, int32_t nEndSpace) {
   for (TCustomScale* scale : FScales) UpdateScaleSpaces(scale);
 }
 
+void TScaleContainer::SetBeginSpace(int32_t value) {
+  if (value != FBeginSpace) SetSpaces(value, FEndSpace);
+}
+
+void TScaleContainer::SetEndSpace(int32_t value) {
+  if (value != FEndSpace) SetSpaces(FBeginSpace, value);
+}
+
 void TScaleContainer::ShowTab(int Index) {
   if (FTabbed && !FScales.isEmpty()) {
     // A damaged index (a file's "FOCI") shows the first scale.

@@ -37,6 +37,8 @@ TEST_F(NeedleMeterTest, ArcArgumentsOutOfRangeFallBack) {
   EXPECT_EQ(meter.MinWidth(), meter.MinHeight());
   EXPECT_DOUBLE_EQ(meter.BasePointXscale(), 0.5);
   EXPECT_DOUBLE_EQ(meter.BasePointYscale(), 0.5);
+  meter.SetValueUnitPlace(7);
+  EXPECT_DOUBLE_EQ(meter.ValueUnitPlace(), kPi);
 }
 
 TEST_F(NeedleMeterTest, NeedleMovesOnlyBeyondThreeThousandths) {
