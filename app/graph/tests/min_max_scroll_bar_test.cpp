@@ -120,6 +120,14 @@ TEST_F(ScrollBar, PointerShapeFollowsTheSliderEdgesWhereThePointerIs) {
   EXPECT_EQ(bar.cursor().shape(), Qt::SizeHorCursor);
 }
 
+TEST_F(ScrollBar, EndButtonsCanBeSwitchedOffAndOn) {
+  const bool shown = bar.EndButtons();
+  bar.SetEndButtons(!shown);
+  EXPECT_EQ(bar.EndButtons(), !shown);
+  bar.SetEndButtons(shown);
+  EXPECT_EQ(bar.EndButtons(), shown);
+}
+
 TEST_F(ScrollBar, EndButtonsJumpThenZoomAtTheirEnd) {
   bar.SetMinMax(0.5, 0.7);
   bar.DoButtonPressed(wbLeftEndBtn, 0);
