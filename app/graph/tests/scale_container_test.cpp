@@ -137,6 +137,22 @@ TEST(ScaleContainer, SizesItselfToItsScalesSideBySideOrTabbed) {
   EXPECT_FALSE(c.container->Tabbed());
 }
 
+TEST(ScaleContainer, BeginAndEndSpacesAreSetOneAtATimeAndReachTheScales) {
+  ContainerWithScales one(opLeft, 2), both(opLeft, 2);
+  one.container->SetSpaces(10, 5);
+  one.container->SetBeginSpace(12);
+  EXPECT_EQ(one.container->BeginSpace(), 12);
+  EXPECT_EQ(one.container->EndSpace(), 5);
+  one.container->SetEndSpace(7);
+  EXPECT_EQ(one.container->BeginSpace(), 12);
+  EXPECT_EQ(one.container->EndSpace(), 7);
+  both.container->SetSpaces(12, 7);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(one.container->Scales(i)->BeginSpace(), both.container->Scales(i)->BeginSpace()) << i;
+    EXPECT_EQ(one.container->Scales(i)->EndSpace(), both.container->Scales(i)->EndSpace()) << i;
+  }
+}
+
 TEST(ScaleContainer, RemovingTheLastScale) {
   ContainerWithScales bottom(opBottom, 1);
   bottom.container->resize(300, 40);

@@ -99,6 +99,19 @@ TEST_F(NeedleMeterTest, AutoLabelsShareOnePrefixWhenTheEndsAgree) {
   EXPECT_DOUBLE_EQ(meter.SmallTickAngles()[1], meter.MediumTickAngles()[0] + step / 4);
 }
 
+TEST_F(NeedleMeterTest, TheSharedPrefixCanBeSwitchedOffAndRebuildsTheLabels) {
+  meter.SetMinMaxValue(0, 5000);
+  ASSERT_TRUE(meter.AutoPrefixUnit());
+  meter.SetAutoPrefix(false);
+  meter.SetAutoPrefixUnit(false);
+  EXPECT_FALSE(meter.AutoPrefixUnit());
+  EXPECT_EQ(meter.LabelStrings(), (QStringList{"0", "1250", "2500", "3750", "5000"}));
+  EXPECT_TRUE(meter.ValueUnitPrefix().isEmpty());
+  meter.SetAutoPrefixUnit(true);
+  EXPECT_EQ(meter.LabelStrings(), (QStringList{"0", "1.25", "2.5", "3.75", "5"}));
+  EXPECT_EQ(meter.ValueUnitPrefix(), SIPrefixForExponentGroup(1));
+}
+
 TEST_F(NeedleMeterTest, FontSizesFollowTheScaleReference) {
   ASSERT_EQ(meter.ScaleReference(), 150);
   meter.SetLabels({"1", "2", "3"});
