@@ -51,6 +51,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <fcntl.h>
@@ -649,11 +650,17 @@ TEST_F(ObjectMenu, AnInstrumentWithHEXConfigurationsOffersTheHEXWindowAndOKWrite
     QAction* entry = hexEntry(menu);
     ASSERT_NE(entry, nullptr) << ok;
     QString caption;
+    // The user clicks the configuration's row, then OK or Cancel.
     presenter->OnDialog = [ok, &caption](QDialog& dialog) {
       auto& hexForm = dynamic_cast<TSpecialHEXForm&>(dialog);
       caption = hexForm.windowTitle();
-      hexForm.HEXTree->setCurrentItem(hexForm.HEXTree->topLevelItem(1));  // "Image5 (5 )"
-      (ok ? hexForm.btOK : hexForm.btCancel)->click();
+      hexForm.show();
+      QTreeWidgetItem* configuration = hexForm.HEXTree->topLevelItem(1);
+      EXPECT_EQ(configuration->text(0), QStringLiteral("Image5 (5 )"));
+      QTest::mouseClick(hexForm.HEXTree->viewport(), Qt::LeftButton, {},
+                        hexForm.HEXTree->visualItemRect(configuration).center());
+      QPushButton* button = ok ? hexForm.btOK : hexForm.btCancel;
+      QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
       return hexForm.result() == QDialog::Accepted;
     };
     entry->trigger();

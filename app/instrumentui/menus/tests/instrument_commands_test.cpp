@@ -140,6 +140,17 @@ TEST_F(InstrumentCommands, ACombinationWithoutMembersClosesWithoutAForm) {
   EXPECT_EQ(combi->hides, 1);
 }
 
+TEST_F(InstrumentCommands, ClosingAMemberMakesItsHoldersDropIt) {
+  QObject owner;
+  NewIMenuItem(&owner, QStringLiteral("Close"), {}, false, true, CloseInstrument, {},
+               static_cast<IInstrument*>(members[1].get()))
+      ->trigger();
+  ASSERT_EQ(combi->GetInstrumentCount(), 1);
+  EXPECT_EQ(combi->GetInstrument(0).get(), static_cast<IInstrument*>(members[0].get()));
+  EXPECT_EQ(combi->hides, 0) << "the combination keeps its other member";
+  EXPECT_EQ(presenter->Dialogs, 0);
+}
+
 TEST_F(InstrumentCommands, CommandsOnObjectsWithoutTheirInterfaceDoNothing) {
   QObject owner;
   ComPtr<TInterfacedObject> plain(NewObject<TInterfacedObject>());
