@@ -106,6 +106,10 @@ void TI2CCoupler::SetDeviceDetect(int32_t index, bool value) {
   SetOutHigh(value ? uint8_t(high | bit) : uint8_t(high & ~bit));
 }
 
+bool TI2CCoupler::DeviceDetectIsOutput(int32_t index) const {
+  return index >= 0 && index <= 1 && (FInputMask & (1u << (8 + index))) == 0;
+}
+
 void TI2CCoupler::SetDeviceDetectIsOutput(int32_t index, bool value) {
   if (index < 0 || index > 1) return;
   const uint16_t bit = uint16_t(1u << (8 + index));

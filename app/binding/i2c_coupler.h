@@ -29,6 +29,7 @@ class TI2CCoupler {
   void Reset();
   bool DeviceDetect(int32_t index);
   void SetDeviceDetect(int32_t index, bool value);
+  bool DeviceDetectIsOutput(int32_t index) const;
   void SetDeviceDetectIsOutput(int32_t index, bool value);
   // Active low on the board.
   bool ExtensionConnected(int32_t index);

@@ -56,6 +56,8 @@ class TCoupledScale : public TSourceSinkScale {
   void LineChanged(TSinkLine* ALine);
   // The axis sources' names, one a line, and the unit in brackets; "|" then the long hint.
   const QString& Hint() const { return FHint; }
+  bool NiceRange() const { return FNiceRange; }
+  void SetNiceRange(bool value);
   // Decibels: the scale's plain sources reach their lines through logarithmic converters the
   // graph makes; sources in decibels by themselves stay as they are. With the mode unchanged, a
   // preset other than none goes to every converter.
@@ -188,6 +190,7 @@ class TCoupledScale : public TSourceSinkScale {
   QString FHint;
   int32_t FHoldCount = 0;
   int FTrigsSize = 0;
+  bool FNiceRange = false;
   bool FLogarithmic = false;
   bool FWaitingForSource = false;
   bool FConnecting = false;

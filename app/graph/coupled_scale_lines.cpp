@@ -196,6 +196,12 @@ void TCoupledScale::SetBlinking(bool value) {
   TSourceSinkScale::SetBlinking(value);
 }
 
+void TCoupledScale::SetNiceRange(bool value) {
+  if (value == FNiceRange) return;
+  FNiceRange = value;
+  UpdateRange();
+}
+
 void TCoupledScale::UpdateRange() {
   if (RangeFixed()) return;
   double lo = 1e10, hi = -1e10;
@@ -216,7 +222,7 @@ void TCoupledScale::UpdateRange() {
   if (!taken)
     for (const ComPtr<ISource>& source : FSources) take(source.get());
   if (!taken) return;
-  if (forceNice) Range125(lo, hi, lo, hi);
+  if (FNiceRange || forceNice) Range125(lo, hi, lo, hi);
   SetMinMaxVal(lo, hi);
 }
 

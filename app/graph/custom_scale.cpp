@@ -100,6 +100,13 @@ bool TCustomScale::GetPosAtPx(int APx, double& APos) const {
   return true;
 }
 
+bool TCustomScale::GetValueAtPx(int APx, double& AValue) const {
+  double pos = 0;
+  if (!GetPosAtPx(APx, pos)) return false;
+  AValue = ValueAtPos(pos);
+  return true;
+}
+
 double TCustomScale::ScaleValueUncertainty() const {
   return (MaxVisible() - MinVisible()) / (2.0 * std::max(ScaleLength(), 1));
 }

@@ -46,6 +46,7 @@ class TCustomScale : public TCustomMinMax {
   void SetMinMaxVisible(double dMin, double dMax);
   double ValueAtPos(double dPosition) const;
   bool GetPosAtPx(int APx, double& APos) const;
+  bool GetValueAtPx(int APx, double& AValue) const;
   double ScaleValueUncertainty() const;
   int ScaleLength() const;
   double ToVisiblePos(double x) const;
@@ -121,6 +122,8 @@ class TCustomScale : public TCustomMinMax {
   virtual int RequiredEndSpace(const QFontMetrics& metrics) const { return RequiredBeginSpace(metrics); }
   int32_t BeginSpace() const { return FBeginSpace; }
   int32_t EndSpace() const { return FEndSpace; }
+  void SetBeginSpace(int32_t value);
+  void SetEndSpace(int32_t value);
   void SetSpaces(int32_t nBeginSpace, int32_t nEndSpace);
   // The client area less the spaces at its ends.
   TRect ClientGridRect() const;

@@ -94,3 +94,8 @@ TPointArray OffsetPoints(const TPointArray& APoints, int DX, int DY) {
   for (TPoint& p : result) p = {p.X + DX, p.Y + DY};
   return result;
 }
+
+void OffsetRgnToViewport(const QPainter& ACanvas, QRegion& ARegion) {
+  const QTransform t = ACanvas.deviceTransform();
+  ARegion.translate(int(t.dx()), int(t.dy()));
+}

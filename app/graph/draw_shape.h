@@ -51,3 +51,5 @@ inline TPointArray TransformRect(const TRect& R, const D2D_MATRIX_3X2_F& AMatrix
   return TransformPoints(RectToPolygon(R), AMatrix);
 }
 TPointArray OffsetPoints(const TPointArray& APoints, int DX, int DY);
+// Moves the region by the painter's translation, so that it is in device coordinates.
+void OffsetRgnToViewport(const QPainter& ACanvas, QRegion& ARegion);

@@ -334,6 +334,7 @@ class TDXGraph : public TDXViewChild {
   // Toggles: the traces the sources feed (directly or through blocks) go, or else the sources
   // come in (an XY graph pairs the two channels of a two-channel instrument). Offered while every
   // source fits the graph.
+  bool CanAddRemove(ISource* ASource) const;
   bool CanAddRemoveMultiple(const TInterfaceList& SrcList) const;
   void AddRemove(ISource* ASource);
   void AddRemoveMultiple(const TInterfaceList& SrcList);

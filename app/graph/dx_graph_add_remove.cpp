@@ -48,6 +48,8 @@ TSinkLine* TDXGraph::ConnectToWaitingBottomScale(ISource* source) {
   return nullptr;
 }
 
+bool TDXGraph::CanAddRemove(ISource* ASource) const { return CanAddRemoveMultiple(ListOf(ASource)); }
+
 bool TDXGraph::CanAddRemoveMultiple(const TInterfaceList& SrcList) const {
   if (SrcList.isEmpty()) return false;
   for (const ComPtr<IInterface>& entry : SrcList)

@@ -5,6 +5,7 @@
 #include "core/resources/text_ids.h"
 #include "coregui/objects/emf_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/scaled_label.h"
 #include "graph/dock_layout.h"
 #include "graph/graph_action_images.h"
 #include "graph/graph_actions.h"
@@ -12,7 +13,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -47,7 +47,7 @@ TGraphHeader::TGraphHeader(TTopPanel* topPanel, const TKxImageList* images)
       FToolbar(NewToolBar(FTopMainPanel, images)),
       FRefToolbar(NewToolBar(FTopMainPanel, nullptr)),
       FToolbarRight(NewToolBar(FTopRightPanel, images)),
-      FNumberLabel(new QLabel(FTopRightPanel)),
+      FNumberLabel(new TKxSpTBXLabel(FTopRightPanel)),
       FRefToolImages(new TEMFImageList(this)) {
   for (QWidget* part : {static_cast<QWidget*>(FTopMainPanel), FTopRightPanel}) part->setToolTip(QStringLiteral(" "));
   SetDockAlign(FTopRightPanel, TAlign::alRight);
@@ -61,6 +61,8 @@ TGraphHeader::TGraphHeader(TTopPanel* topPanel, const TKxImageList* images)
   right->addWidget(FNumberLabel);
   FRefToolbar->setIconSize(QSize(FRefToolImages->Width(), FRefToolImages->Height()));
   FNumberLabel->setToolTip(UIString(KXID_GRAPH_NUMBER));
+  // Its font follows the toolbar images' height, which follows the screen by itself.
+  FNumberLabel->SetScaleFlags(TKxSpTBXLabel::DefaultScalingFlags() & ~TScalingFlags(TScalingFlag::sfFont));
   QFont bold = FNumberLabel->font();
   bold.setBold(true);
   FNumberLabel->setFont(bold);

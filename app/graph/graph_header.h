@@ -8,7 +8,7 @@
 #include <functional>
 
 class QAction;
-class QLabel;
+class TKxSpTBXLabel;
 class QToolBar;
 class QWidget;
 class TEMFImageList;
@@ -36,7 +36,7 @@ class TGraphHeader : public QObject {
   QToolBar* Toolbar() const { return FToolbar; }
   QToolBar* RefToolbar() const { return FRefToolbar; }
   QToolBar* ToolbarRight() const { return FToolbarRight; }
-  QLabel* NumberLabel() const { return FNumberLabel; }
+  TKxSpTBXLabel* NumberLabel() const { return FNumberLabel; }
   QWidget* TopRightPanel() const { return FTopRightPanel; }
   // One picture per reference, in the order of the references.
   TEMFImageList* RefToolImages() const { return FRefToolImages; }
@@ -59,7 +59,7 @@ class TGraphHeader : public QObject {
   QToolBar* FToolbar;
   QToolBar* FRefToolbar;
   QToolBar* FToolbarRight;
-  QLabel* FNumberLabel;
+  TKxSpTBXLabel* FNumberLabel;
   TEMFImageList* FRefToolImages;
   bool FFilled = false;
 };

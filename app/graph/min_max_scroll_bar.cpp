@@ -78,6 +78,12 @@ void TMinMaxScrollBar::SetShowPhaseCursors(bool value) {
   update();
 }
 
+void TMinMaxScrollBar::SetEndButtons(bool value) {
+  if (value == FEndButtons) return;
+  FEndButtons = value;
+  UpdateSlider();
+}
+
 bool TMinMaxScrollBar::IsUserManipulating() const {
   return !((FButtonPressed == wbNone || FButtonPressed == wbPreTrigger) && !FSizeChanging && !FPosChanging);
 }

@@ -51,6 +51,7 @@ class TMinMaxScrollBar : public TCustomMinMax {
   bool ShowPhaseCursors() const { return FShowPhaseCursors; }
   void SetShowPhaseCursors(bool value);
   bool EndButtons() const { return FEndButtons; }
+  void SetEndButtons(bool value);
   bool Vertical() const { return FVertical; }
   void SetVertical(bool value) { FVertical = value; }
   bool NoSizeChangingOnPosChanging() const { return FNoSizeChangingOnPosChanging; }

@@ -16,6 +16,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "coregui/uibase/dpi_scaling.h"
+#include "coregui/uibase/new_menu_item.h"
 #include "graph/custom_scale.h"
 #include "graph/source_scale.h"
 
@@ -29,10 +30,11 @@ TScaleContainer::TScaleContainer(TObjectPosition APosition, QWidget* AOwner)
   setMinimumSize(30, 15);
   resize(30, 15);
   FPopupMenu->setObjectName(QStringLiteral("ContainerPopup"));
-  miTabbed = FPopupMenu->addAction(UIString(KXID_TABBED));
-  miTabbed->setObjectName(QStringLiteral("Tabbed"));
-  miTabbed->setCheckable(true);
-  connect(miTabbed, &QAction::triggered, this, [this] { SetTabbed(!FTabbed); });
+  // The mark follows Tabbed alone: a container without tabs stays side by side when chosen.
+  miTabbed = NewMenuItemW(
+      UIString(KXID_TABBED), {}, FTabbed, true, [this] { SetTabbed(!FTabbed); }, 0, QStringLiteral("Tabbed"));
+  miTabbed->setParent(FPopupMenu);
+  FPopupMenu->addAction(miTabbed);
 }
 
 TScaleContainer::~TScaleContainer() {
@@ -167,6 +169,14 @@ void TScaleContainer::SetSpaces(int32_t nBeginSpace, int32_t nEndSpace) {
   FEndSpace = nEndSpace;
   update();
   for (TCustomScale* scale : FScales) UpdateScaleSpaces(scale);
+}
+
+void TScaleContainer::SetBeginSpace(int32_t value) {
+  if (value != FBeginSpace) SetSpaces(value, FEndSpace);
+}
+
+void TScaleContainer::SetEndSpace(int32_t value) {
+  if (value != FEndSpace) SetSpaces(FBeginSpace, value);
 }
 
 void TScaleContainer::ShowTab(int Index) {

@@ -45,6 +45,8 @@ class TScaleContainer : public QWidget {
   int Pressed() const { return FPressed; }
   int32_t BeginSpace() const { return FBeginSpace; }
   int32_t EndSpace() const { return FEndSpace; }
+  void SetBeginSpace(int32_t value);
+  void SetEndSpace(int32_t value);
   void SetSpaces(int32_t nBeginSpace, int32_t nEndSpace);
 
   int ScaleCount() const { return int(FScales.size()); }

@@ -116,6 +116,14 @@ void TCustomScale::SetSpaces(int32_t nBeginSpace, int32_t nEndSpace) {
   SpacesChanged();
 }
 
+void TCustomScale::SetBeginSpace(int32_t value) {
+  if (value != FBeginSpace) SetSpaces(value, FEndSpace);
+}
+
+void TCustomScale::SetEndSpace(int32_t value) {
+  if (value != FEndSpace) SetSpaces(FBeginSpace, value);
+}
+
 void TCustomScale::SetColor(TColor value) {
   FNormalColor = value;
   FSettings->SetBackGndColor(value);

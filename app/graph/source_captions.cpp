@@ -25,3 +25,5 @@ QString GetSinkCaption(ISink* ASink) {
 QString JoinedByVersus(const QString& first, const QString& second) {
   return first + QLatin1Char(' ') + UIString(KXID_VERSUS) + QLatin1Char(' ') + second;
 }
+
+QString GetSourceUnit(ISource* ASource) { return ASource ? ASource->GetUnit() : QString(); }

@@ -14,3 +14,5 @@ QString GetSourceCaption(ISource* ASource, int32_t nDepth, TNameFlags Options);
 QString GetSinkCaption(ISink* ASink);
 // "first versus second", as captions name one signal shown against another.
 QString JoinedByVersus(const QString& first, const QString& second);
+// The source's unit; empty for none.
+QString GetSourceUnit(ISource* ASource);

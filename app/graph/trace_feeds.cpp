@@ -31,6 +31,8 @@ bool IsFedByMemHold(ISink* ASink) {
   return IsMemHoldSource(ASink->GetSource(0).get());
 }
 
+bool IsNotFedByMemHold(ISink* ASink) { return !IsFedByMemHold(ASink); }
+
 TIOLogPreset GetLineLogPreset(ISink* ALine) {
   if (!ALine || ALine->GetSourceCount() == 0) return IOLogPreset_None;
   const ComPtr<ISource> source = ALine->GetSource(0);

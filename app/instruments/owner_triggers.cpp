@@ -64,6 +64,10 @@ ComPtr<IChannelTriggerSettings> TChannelTrigger::GetTriggerSettings(TSettingsGro
   return ComPtr<IChannelTriggerSettings>(static_cast<IChannelTriggerSettings*>(SettingsObject(level)));
 }
 
+const TNotifySettingMask& TChannelTrigger::OnCurrentChangedCalled() const {
+  return static_cast<TChannelTriggerSettingsEx*>(FSettings[sgCur])->OnChangedCalled;
+}
+
 void TChannelTrigger::SetOnCurrentChangedCalled(const TNotifySettingMask& handler) {
   static_cast<TChannelTriggerSettingsEx*>(FSettings[sgCur])->OnChangedCalled = handler;
 }

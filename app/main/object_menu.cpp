@@ -21,6 +21,7 @@
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instrumentmanager/standalone/zephlyn_session.h"
 #include "instrumentmanager/standalone_monitor.h"
+#include "instrumentui/instrument_menus.h"
 #include "instruments/custom_channel.h"
 #include "main/form_part.h"
 #include "main/main_commands.h"
@@ -301,6 +302,7 @@ void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& 
     SetEntryTracePrefixes(menu->actions().mid(before), entryPrefix);
     if (objects.size() == 1 && QueryAs<IChannel>(first)) AddChannelTriggerHeading(menu, menu->actions().mid(before));
   }
+  if (objects.size() == 1) BuildInstrumentMenu(menu, first, kInstrumentMenuHEX, false);
   if (objects.size() == 1 && (QueryAs<ISource>(first) || QueryAs<ISinkInput>(first))) {
     int32_t index = int32_t(menu->actions().size());
     for (const uint32_t caption : {KXID_DISCONNECT_ALL_SOURCES, KXID_DISCONNECT_ALL_SINKS}) {

@@ -3,6 +3,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/mem_ini_file.h"
 #include "services/updates/update_setting_keys.h"
+#include "ui/objecteditform/object_edit_forms.h"
 
 #include <QUuid>
 
@@ -34,6 +35,7 @@ bool consoleMode = false;
 bool IsConsoleMode() { return consoleMode; }
 void SetConsoleMode(bool value) { consoleMode = value; }
 
+bool AdvancedModeEnabled() { return AdvancedModeSetting(); }
 bool AllowMultipleInstances() { return ReadBool(kGeneral, QStringLiteral("Multiple instances"), false); }
 
 QString GetDefaultCommandLine() {
@@ -114,6 +116,7 @@ bool GetAutoCreateCombiInstruments() {
 bool InstrumentStartAfterOpening() {
   return ReadBool(QStringLiteral("Instrument"), QStringLiteral("Start after opening"), true);
 }
+QString GetInstrumentInitFile() { return GetDeviceInitFile(QStringLiteral("Instrument")); }
 TDeviceLoadStart InstrumentStartAfterLoad() { return GetDeviceLoadStart(QStringLiteral("Instrument"), dlsLoadState); }
 int32_t GetInstrumentsInGraph() {
   TAppIniAccess ini;

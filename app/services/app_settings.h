@@ -14,6 +14,8 @@ class TMemIniFile;
 bool IsConsoleMode();
 void SetConsoleMode(bool value);
 
+// "ApplicationGeneral"/"AdvancedMode", default true: the one the objects' settings windows read.
+bool AdvancedModeEnabled();
 // "ApplicationGeneral"/"Multiple instances", default false.
 bool AllowMultipleInstances();
 // "ApplicationGeneral"/"Default command line" while "Use default command line" is on, else empty.
@@ -49,6 +51,8 @@ QString GetUsageStatisticsId();
 bool GetAutoCreateCombiInstruments();
 // "Instrument"/"Start after opening", default true.
 bool InstrumentStartAfterOpening();
+// The settings file a newly opened instrument loads first; empty when "Init with file" is off.
+QString GetInstrumentInitFile();
 // "Instrument"/"Start after load", default dlsLoadState.
 TDeviceLoadStart InstrumentStartAfterLoad();
 // How many opened instruments go into graphs at most (0 to 10, default 2; 0: none), and how many

@@ -1,8 +1,11 @@
 #pragma once
-// Generator toolbar items that are controls rather than actions: the base of the toolbar items
-// bound to a generator, and the burst-mode selector. Items are never refused: one
+// Generator toolbar items that are controls rather than actions: the bases of the four kinds of
+// toolbar item bound to a generator, and the burst-mode selector. Items are never refused: one
 // that its generator cannot serve hides its control.
 
+#include "coregui/uibase/label_item.h"
+#include "coregui/uibase/panel_item.h"
+#include "coregui/uibase/toolbar_item.h"
 #include "signals/function_generator_interfaces.h"
 #include "toolbars/followed_settings.h"
 
@@ -36,6 +39,12 @@ class TGeneratorItemBinding {
   TFollowedSettings FCurrent;
 };
 
+class TCustomItemGenerator : public TToolbarItem, public TGeneratorItemBinding {
+  Q_OBJECT
+ public:
+  using TToolbarItem::TToolbarItem;
+};
+
 class TCustomControlItemGenerator : public QWidgetAction, public TGeneratorItemBinding {
   Q_OBJECT
  public:
@@ -46,6 +55,18 @@ class TCustomControlItemGenerator : public QWidgetAction, public TGeneratorItemB
 
  private:
   int FImageIndex = -1;
+};
+
+class TCustomPanelItemGenerator : public TCustomPanelItem, public TGeneratorItemBinding {
+  Q_OBJECT
+ public:
+  using TCustomPanelItem::TCustomPanelItem;
+};
+
+class TCustomLabelItemGenerator : public TKxSpTBXLabelItem, public TGeneratorItemBinding {
+  Q_OBJECT
+ public:
+  using TKxSpTBXLabelItem::TKxSpTBXLabelItem;
 };
 
 // The burst modes in the order the selector lists them.

@@ -67,6 +67,7 @@ TEST_F(I2CCouplerTest, PinsWriteTheirRegisterOnlyWhenTheyChange) {
   coupler->SetDeviceDetectIsOutput(0, true);
   coupler->SetDeviceDetectIsOutput(0, true);
   EXPECT_EQ(board.writes, (TWrites{{7, 0xFE}}));
+  EXPECT_TRUE(coupler->DeviceDetectIsOutput(0));
   board.writes.clear();
   coupler->SetDeviceDetect(1, true);
   EXPECT_EQ(board.writes, (TWrites{{3, 0x02}}));

@@ -580,6 +580,16 @@ void TDataGridRows::RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow
   if (Notices.RowsChanged) Notices.RowsChanged();
 }
 
+void TDataGridRows::AddEmptyLine() {
+  if (Notices.RowsAboutToChange) Notices.RowsAboutToChange();
+  TRow row;
+  row.Id = FNextRowId++;
+  FRows.push_back(row);
+  FOrder.push_back(uint32_t(FRows.size() - 1));
+  ForgetCommonRows();
+  if (Notices.RowsChanged) Notices.RowsChanged();
+}
+
 void TDataGridRows::ClearRange(uint64_t sourceId, int64_t timeStamp, double begin, double end) {
   RemoveRowsWhere([&](TRow& row) {
     const TGridRowData d = DataOf(row);

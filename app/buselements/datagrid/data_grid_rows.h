@@ -86,6 +86,8 @@ class TDataGridRows {
   // The new rows are appended to the present order from *firstNew on (without collecting, the
   // source's old rows went first); rows merged into are not among them.
   bool Add(const TKXDataPtr& data, uint64_t sourceId, int64_t* firstNew = nullptr);
+  // A row without elements at the end of the order.
+  void AddEmptyLine();
   // Removes the source's elements (every element for source 0) of the rows that overlap
   // begin..end (and have the time stamp unless it is 0); rows left without elements go.
   void ClearRange(uint64_t sourceId, int64_t timeStamp, double begin, double end);

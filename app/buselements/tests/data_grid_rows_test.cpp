@@ -120,6 +120,19 @@ TEST_F(DataGridRowsTest, SectionsOnALinearBaseGiveRowsInSeconds) {
 
 // A stream's grid keeps every row for hours: a row holds its position and where its element
 // lies, and what all rows of a part share (source, time stamp, data set) is kept once per part.
+TEST_F(DataGridRowsTest, AnEmptyLineIsARowWithoutElementsAfterTheOthers) {
+  const TKXDataPtr sections = Positions(vtSection32, std::vector<TSection32>{{0, 1}}, SecondsBase(1.0, 0.5));
+  ASSERT_TRUE(rows.Add(GridData(GridArrayOf(vtFloat32, std::vector<float>{10}), sections), 7));
+  int changes = 0;
+  rows.Notices.RowsChanged = [&] { ++changes; };
+  rows.AddEmptyLine();
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(rows.RowCount(), 2);
+  const std::vector<double> values = FirstColumnValues(rows);
+  EXPECT_EQ(values[0], 10);
+  EXPECT_TRUE(std::isnan(values[1])) << "the empty line has no element";
+}
+
 TEST_F(DataGridRowsTest, ARowOfAStreamTakesLittleMoreThanItsPosition) {
   constexpr int kParts = 64, kPartRows = 64;
   const TKXDataPtr base = SecondsBase(0, 1e-6);

@@ -1,5 +1,6 @@
 #include "coregui/objects/images_registry.h"
 
+#include "coregui/objects/constant_resource_generator.h"
 #include "coregui/objects/image_strips.h"
 
 void TGlobalImagesRegistry::EndUpdate() {
@@ -19,6 +20,10 @@ int32_t TGlobalImagesRegistry::IndexOf(std::unique_ptr<TCustomImageGenerator> ge
   BeginUpdate();
   EndUpdate();
   return FStaticOffset + int32_t(FGenerators.size()) - 1;
+}
+
+int32_t TGlobalImagesRegistry::IndexOf(const QString& AResourceName) {
+  return IndexOf(std::make_unique<TImageGeneratorConstantResource>(AResourceName));
 }
 
 TCustomImageGenerator* TGlobalImagesRegistry::Generator(int32_t imageIndex) const {

@@ -17,6 +17,8 @@ class TGlobalImagesRegistry {
   void EndUpdate();
   // Takes the generator; the index of the icon with its ID.
   int32_t IndexOf(std::unique_ptr<TCustomImageGenerator> generator);
+  // The index of the icon kept as "PNG" resources of that name (a constant-resource generator).
+  int32_t IndexOf(const QString& AResourceName);
   // The registered icons follow the fixed images of the application's list.
   int32_t StaticOffset() const { return FStaticOffset; }
   void SetStaticOffset(int32_t value) { FStaticOffset = value; }

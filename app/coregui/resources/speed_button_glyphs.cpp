@@ -84,6 +84,7 @@ const TGlyph& GlyphMoveUp() { return CachedGlyph<29>(); }
 const TGlyph& GlyphAdd() { return CachedGlyph<0>(); }
 const TGlyph& GlyphRemove() { return CachedGlyph<7>(); }
 const TGlyph& GlyphApply() { return CachedGlyph<383>(); }
+const TGlyph& GlyphLeft() { return CachedGlyph<382>(); }
 const TGlyph& GlyphSwap() { return CachedGlyph<27, 28>(); }
 const TGlyph& GlyphDown() { return CachedGlyph<3>(); }
 const TGlyph& GlyphUp() { return CachedGlyph<4>(); }

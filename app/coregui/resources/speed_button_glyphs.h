@@ -35,6 +35,7 @@ const TGlyph& GlyphMoveUp();
 const TGlyph& GlyphAdd();
 const TGlyph& GlyphRemove();
 const TGlyph& GlyphApply();
+const TGlyph& GlyphLeft();
 const TGlyph& GlyphSwap();
 const TGlyph& GlyphDown();
 const TGlyph& GlyphUp();

@@ -38,3 +38,19 @@ bool OpenURLWithSystem(const QUrl& url) {
   Opener()(url);
   return true;
 }
+
+std::pair<int32_t, int32_t> MeasureLinkLabelSize(const QFont& font) {
+  QWidget* mainForm = ApplicationMainForm();
+  if (!mainForm) return {0, 0};
+  QLabel label(mainForm);
+  label.hide();
+  label.setTextFormat(Qt::RichText);
+  label.setFont(font);
+  label.setText(QStringLiteral("<a href=\"#\">A</a>"));
+  label.adjustSize();
+  const int32_t oneLine = label.height();
+  label.setText(QStringLiteral("<a href=\"#\">A<br>B</a>"));
+  label.adjustSize();
+  const int32_t twoLines = label.height();
+  return {twoLines - oneLine, (2 * oneLine - twoLines) / 2};
+}

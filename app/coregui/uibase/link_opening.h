@@ -26,3 +26,7 @@ struct TLinkLabelRoutines {
   // its ID link, is left to the label's owner; any other goes to OpenURL.
   static void OpenURL(const QString& link);
 };
+
+// The line height of a link label in the font and its half leading, measured on a hidden label
+// of the main window; both 0 without one.
+std::pair<int32_t, int32_t> MeasureLinkLabelSize(const QFont& font);

@@ -56,6 +56,12 @@ bool TOwnActionManagers::IsShortCut(const QKeySequence& key) {
   return false;
 }
 
+bool TOwnActionManagers::FormKeyDown(QKeyEvent* event) {
+  if (!IsShortCut(QKeySequence(event->keyCombination()))) return false;
+  event->accept();
+  return true;
+}
+
 void TOwnActionManagers::Register(TOwnActionManager* manager) {
   if (!FManagers.contains(manager)) FManagers.append(manager);
 }

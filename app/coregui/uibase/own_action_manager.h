@@ -45,6 +45,8 @@ class TOwnActionManagers {
  public:
   // Asks the registered managers in registration order; true when one ran an action.
   bool IsShortCut(const QKeySequence& key);
+  // A key-down handler for windows: accepts the event when a manager took the key.
+  bool FormKeyDown(QKeyEvent* event);
 
   void Register(TOwnActionManager* manager);
   void Unregister(TOwnActionManager* manager);

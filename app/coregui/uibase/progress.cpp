@@ -52,6 +52,10 @@ void StepProgress(IProgress* AProgress) {
   if (AProgress) AProgress->StepIt();
 }
 
+void SetProgressCaption(IProgress* AProgress, const QString& ACaption) {
+  if (AProgress) AProgress->SetCaption(ACaption);
+}
+
 void SetProgressMax(IProgress* AProgress, double AMax) {
   if (AProgress) AProgress->SetMax(AMax);
 }

@@ -87,6 +87,7 @@ bool TryPushProgress(ComPtr<IProgress>& AProgress);
 
 // These do nothing for none, so code that may run without an open stack can call them.
 void StepProgress(IProgress* AProgress);
+void SetProgressCaption(IProgress* AProgress, const QString& ACaption);
 void SetProgressMax(IProgress* AProgress, double AMax);
 
 // The position with the completed share of every child's step; 0 for none.

@@ -23,6 +23,13 @@ QMenu* TTBOwnMenuItem::SubMenu() {
   return FSubMenu.get();
 }
 
+TTBOwnMenuItem* TTBOwnMenuItem::AddSubAction(QAction* action) {
+  auto* item = new TTBOwnMenuItem(this);
+  item->SetAction(action);
+  SubMenu()->addAction(item);
+  return item;
+}
+
 void TTBOwnMenuItem::SetAction(QAction* action) {
   disconnect(FActionChanged);
   disconnect(FActionGone);

@@ -18,6 +18,8 @@ class TTBOwnMenuItem : public TToolbarItem {
   explicit TTBOwnMenuItem(QObject* AOwner = nullptr);
   ~TTBOwnMenuItem() override;
 
+  // A new item owned by this one that stands for action, appended to the sub-items.
+  TTBOwnMenuItem* AddSubAction(QAction* action);
   // The sub-items' menu, made on first use; adding to or removing from it updates the item.
   QMenu* SubMenu();
   // Follows action's caption, image, hints, state and check mark and runs it when triggered;

@@ -87,6 +87,19 @@ TEST_F(ScaleFixture, DifferentUnitsShowAQuestionMark) {
   EXPECT_EQ(scale->GetUnit(), "?");
 }
 
+TEST_F(ScaleFixture, NiceRangesRoundOutward) {
+  struct Case {
+    double lo, hi, niceLo, niceHi;
+  };
+  for (const Case c : {Case{-0.3, 0.7, -1, 1}, Case{0.2, 3.7, 0, 5}, Case{-4, -0.1, -5, 0}}) {
+    TCoupledScale* scale = Scale();
+    scale->SetNiceRange(true);
+    LineOn(scale, Source(c.lo, c.hi).get());
+    EXPECT_DOUBLE_EQ(scale->MinVal(), c.niceLo) << c.lo;
+    EXPECT_DOUBLE_EQ(scale->MaxVal(), c.niceHi) << c.lo;
+  }
+}
+
 TEST_F(ScaleFixture, AFixedRangeIgnoresTheSources) {
   TCoupledScale* scale = Scale();
   auto source = Source(-1, 1);

@@ -80,6 +80,32 @@ TEST(CustomScale, PixelPositions) {
   EXPECT_DOUBLE_EQ(vertical.ScaleValueUncertainty(), 100.0 / 400);
 }
 
+TEST(CustomScale, ValueAtAPixelIsTheValueAtItsPosition) {
+  TCustomScale vertical;
+  vertical.resize(30, 200);
+  vertical.SetMinMaxVal(0, 100);
+  double value = -1;
+  EXPECT_FALSE(vertical.GetValueAtPx(50, value)) << "only a horizontal scale maps pixels";
+  EXPECT_EQ(value, -1);
+  struct THorizontalScale : TCustomScale {
+    THorizontalScale() { SetOrientation(ooHorizontal); }
+  } horizontal;
+  horizontal.resize(200, 30);
+  horizontal.SetMinMaxVal(0, 100);
+  horizontal.SetSpaces(0, 0);
+  struct Case {
+    int px;
+    bool found;
+    double value;
+  };
+  for (const Case& c :
+       {Case{0, true, 0}, Case{50, true, 25}, Case{200, true, 100}, Case{-1, false, -1}, Case{201, false, -1}}) {
+    value = -1;
+    EXPECT_EQ(horizontal.GetValueAtPx(c.px, value), c.found) << c.px;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.px;
+  }
+}
+
 TEST(CustomScale, LabelTextsByFormat) {
   TCustomScale scale;
   scale.resize(30, 100);  // two volts a pixel: whole numbers

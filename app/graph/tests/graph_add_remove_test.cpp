@@ -40,6 +40,8 @@ struct AddRemove : ShownGraph {
 
 TEST_F(AddRemove, ASourceIsAddedAndTakenAwayAgain) {
   const auto source = Source();
+  EXPECT_TRUE(graph.CanAddRemove(source.get()));
+  EXPECT_FALSE(graph.CanAddRemove(nullptr));
   EXPECT_TRUE(graph.CanAddRemoveMultiple(ListOf({source.get()})));
   EXPECT_FALSE(graph.CanAddRemoveMultiple(ListOf({nullptr})));
   EXPECT_FALSE(graph.CanAddRemoveMultiple({}));

@@ -4,6 +4,7 @@
 #include "coregui/objects/emf_image_list.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/scaled_label.h"
 #include "graph/dx_view.h"
 #include "graph/graph_action_images.h"
 #include "graph/sink_line.h"
@@ -12,7 +13,6 @@
 #include "signals/tests/graph_test_objects.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -71,6 +71,12 @@ TEST_F(GraphHeaderTest, TheHeaderShowsTheNumberAndFitsTheToolBar) {
   EXPECT_EQ(header.TopRightPanel()->width(), header.NumberLabel()->width() + (imageWidth + 7) * 9);
   delete view.GetGraph(0);
   EXPECT_EQ(second.Header().NumberLabel()->text(), "1");  // renumbered
+  // A density change leaves the label's font to the toolbar images.
+  TKxSpTBXLabel* label = second.Header().NumberLabel();
+  const int pixels = label->font().pixelSize();
+  ASSERT_GT(pixels, 0);
+  label->ScaleForPPI(label->PixelsPerInch() * 2);
+  EXPECT_EQ(label->font().pixelSize(), pixels);
 }
 
 TEST_F(GraphHeaderTest, ActionsCarryTheirToolbarImages) {

@@ -92,6 +92,15 @@ TEST(DrawShape, PointRoutinesTruncateTowardZero) {
   EXPECT_EQ(RectBottomLeft({1, 2, 3, 4}), (TPoint{1, 4}));
 }
 
+TEST(DrawShape, RegionFollowsThePaintersTranslation) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.translate(3, 4);
+  QRegion r(0, 0, 2, 2);
+  OffsetRgnToViewport(p, r);
+  EXPECT_EQ(r.boundingRect(), QRect(3, 4, 2, 2));
+}
+
 namespace {
 
 // A channel whose data set carries the given flags.

@@ -164,3 +164,13 @@ TEST_F(CaptionFixture, EachColourSquareIsRegisteredOnce) {
   EXPECT_EQ(GetLineImageIndex(line), first);
   EXPECT_NE(ColorSquareImageIndex(0x123458), first);
 }
+
+TEST(SourceCaptions, TheUnitIsTheSourcesOwnAndEmptyForNone) {
+  THideAtEnd hide;
+  const auto source = hide(graph_test::Source());
+  for (const QString& unit : {QStringLiteral("A"), QStringLiteral("V/div"), QString()}) {
+    source->SetUnit(unit);
+    EXPECT_EQ(GetSourceUnit(source.get()), unit);
+  }
+  EXPECT_TRUE(GetSourceUnit(nullptr).isEmpty());
+}

@@ -1,6 +1,7 @@
 #include "graph/min_max_scroll_bar.h"
 
 #include "graph/pre_trigger.h"
+#include "graph/scroll_bar_geometry.h"
 #include "graph/tests/pre_trigger_instrument.h"
 #include "graph/tests/synthetic_input.h"
 
@@ -118,6 +119,18 @@ TEST_F(ScrollBar, PointerShapeFollowsTheSliderEdgesWhereThePointerIs) {
   EXPECT_EQ(bar.cursor().shape(), Qt::ArrowCursor);
   bar.SetMinMax(0.4, 0.6);
   EXPECT_EQ(bar.cursor().shape(), Qt::SizeHorCursor);
+}
+
+TEST_F(ScrollBar, SwitchingTheEndButtonsLaysTheSliderOutAgain) {
+  bar.SetMinMax(0, 1);
+  const bool shown = bar.EndButtons();
+  const TRect before = SliderRectFor(bar.Layout(), 0, 1);
+  bar.SetEndButtons(!shown);
+  EXPECT_EQ(bar.EndButtons(), !shown);
+  EXPECT_EQ(bar.SliderRect(), SliderRectFor(bar.Layout(), 0, 1));
+  EXPECT_NE(bar.SliderRect(), before) << "the end buttons take room from the slider's track";
+  bar.SetEndButtons(shown);
+  EXPECT_EQ(bar.SliderRect(), before);
 }
 
 TEST_F(ScrollBar, EndButtonsJumpThenZoomAtTheirEnd) {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/text_ids.h"
 #include "core/routines/stream_types.h"
 #include "graph/base_scales.h"
 #include "graph/custom_scale.h"
@@ -135,6 +138,45 @@ TEST(ScaleContainer, SizesItselfToItsScalesSideBySideOrTabbed) {
   c.container->SetTabPosition(kTabNone);
   c.container->SetTabbed(true);  // no tabs to choose from
   EXPECT_FALSE(c.container->Tabbed());
+}
+
+TEST(ScaleContainer, ThePopupsTabbedEntryIsMarkedOnlyWhileTheScalesAreTabbed) {
+  ContainerWithScales c(opLeft, 2);
+  auto* popup = c.container->findChild<QMenu*>(QStringLiteral("ContainerPopup"));
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->actions().size(), 1);
+  QAction* tabbed = popup->actions()[0];
+  EXPECT_EQ(tabbed->objectName(), QStringLiteral("Tabbed"));
+  EXPECT_EQ(tabbed->text(), UIString(KXID_TABBED));
+  EXPECT_TRUE(tabbed->isCheckable());
+  EXPECT_FALSE(tabbed->isChecked());
+  tabbed->trigger();
+  EXPECT_TRUE(c.container->Tabbed());
+  EXPECT_TRUE(tabbed->isChecked());
+  tabbed->trigger();
+  EXPECT_FALSE(c.container->Tabbed());
+  EXPECT_FALSE(tabbed->isChecked());
+
+  c.container->SetTabPosition(kTabNone);
+  tabbed->trigger();  // refused: there are no tabs
+  EXPECT_FALSE(c.container->Tabbed());
+  EXPECT_FALSE(tabbed->isChecked());
+}
+
+TEST(ScaleContainer, BeginAndEndSpacesAreSetOneAtATimeAndReachTheScales) {
+  ContainerWithScales one(opLeft, 2), both(opLeft, 2);
+  one.container->SetSpaces(10, 5);
+  one.container->SetBeginSpace(12);
+  EXPECT_EQ(one.container->BeginSpace(), 12);
+  EXPECT_EQ(one.container->EndSpace(), 5);
+  one.container->SetEndSpace(7);
+  EXPECT_EQ(one.container->BeginSpace(), 12);
+  EXPECT_EQ(one.container->EndSpace(), 7);
+  both.container->SetSpaces(12, 7);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(one.container->Scales(i)->BeginSpace(), both.container->Scales(i)->BeginSpace()) << i;
+    EXPECT_EQ(one.container->Scales(i)->EndSpace(), both.container->Scales(i)->EndSpace()) << i;
+  }
 }
 
 TEST(ScaleContainer, RemovingTheLastScale) {

@@ -61,6 +61,20 @@ TEST(ScaleDrawing, EmptyScaleDrawsLinesOnTheGridEnds) {
   for (int y : {4, 6, 100, 189, 191}) EXPECT_TRUE(RowIs(image, y, kBlack)) << y;
 }
 
+TEST(ScaleDrawing, BeginAndEndSpacesAreSetOneAtATime) {
+  ScaleOnParent s(30, 200);
+  s.scale->SetSpaces(10, 5);
+  s.scale->SetBeginSpace(12);
+  EXPECT_EQ(s.scale->BeginSpace(), 12);
+  EXPECT_EQ(s.scale->EndSpace(), 5);
+  s.scale->SetEndSpace(7);
+  EXPECT_EQ(s.scale->BeginSpace(), 12);
+  EXPECT_EQ(s.scale->EndSpace(), 7);
+  const QImage image = s.Paint();
+  EXPECT_TRUE(RowIs(image, 200 - 12, kWhite));
+  EXPECT_TRUE(RowIs(image, 7, kWhite));
+}
+
 TEST(ScaleDrawing, EndBarsAreClampedInsideTheScale) {
   ScaleOnParent s(60, 200);
   s.scale->Show();

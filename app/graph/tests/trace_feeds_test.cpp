@@ -66,6 +66,7 @@ TEST_F(TraceFeedsTest, ReferenceTracesAreFedByAMemoryHoldDirectlyOrThroughALog) 
     const auto sink = Sink();
     if (c.source) sink->ConnectSource(c.source);
     EXPECT_EQ(IsFedByMemHold(sink.get()), c.fed) << c.name;
+    EXPECT_EQ(IsNotFedByMemHold(sink.get()), !c.fed) << c.name;
   }
   EXPECT_FALSE(IsFedByMemHold(nullptr));
 }

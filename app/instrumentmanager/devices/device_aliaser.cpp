@@ -106,6 +106,8 @@ void TDeviceAliaser::SetAliasAs(IInterface* device, const QString& deviceName, c
   NotifyAliasesChanged();
 }
 
+QString TDeviceAliaser::GetAliasAs(IInterface* device) const { return FAliasAs.value(DeviceKey(device)).DeviceName; }
+
 int32_t TDeviceAliaser::AddAliasesChangedListener(TAliasesChanged listener) {
   const int32_t token = FNextListenerToken++;
   FAliasesChangedListeners.emplace(token, std::move(listener));

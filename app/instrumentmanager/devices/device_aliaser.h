@@ -32,6 +32,8 @@ class TDeviceAliaser {
   void Add(IInterface* device);
   void UpdateAlias(IInterface* device);
   void SetAliasAs(IInterface* device, const QString& deviceName, const QString& prefix);
+  // The lender's name of a borrowing device, empty when it borrows none.
+  QString GetAliasAs(IInterface* device) const;
 
   // Lists that show GetAlias of names (rather than a registered device's own alias) hear here
   // that an alias may read differently now. The token removes the listener.

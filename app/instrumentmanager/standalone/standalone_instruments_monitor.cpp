@@ -196,6 +196,10 @@ QList<TStandaloneFolderClaim> TStandaloneInstrumentsMonitor::ClaimsOfOthers(TSta
   return claims;
 }
 
+bool TStandaloneInstrumentsMonitor::IsValidInstrumentName(const QString& name) const {
+  return IsValidStandaloneFileName(name);
+}
+
 bool TStandaloneInstrumentsMonitor::IsUniqueInstrumentName(TStandaloneInstrument* instrument, const QString& name) {
   return IsUniqueStandaloneInstrumentName(ClaimsOfOthers(instrument), name,
                                           FolderUnder(instrument, instrument->MeasurementsPath(), name));

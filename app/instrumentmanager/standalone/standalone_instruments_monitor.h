@@ -75,6 +75,7 @@ class TStandaloneInstrumentsMonitor : public TKxObjectEx,
   void SetMeasurementsPath(const QString& value);
   QString MeasurementsFullPathOf(const QString& path) const;
 
+  bool IsValidInstrumentName(const QString& name) const;
   bool IsUniqueInstrumentName(TStandaloneInstrument* instrument, const QString& name);
   bool CanFireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event) const;
   // The monitor's own actions for the event.

@@ -128,6 +128,22 @@ TEST_F(TriggerHWTest, DefaultsAreWrittenToTheCurrentTriggers) {
   EXPECT_NEAR(channel->GetHysteresis(), 0.05, 1e-12);
 }
 
+TEST_F(TriggerHWTest, TheChannelHearsItsCurrentTriggerSettingsThroughOnCurrentChangedCalled) {
+  auto hw = Build(1, 0);
+  TChannelTrigger* trigger = Channel(hw.get(), 0)->Trigger();
+  const TNotifySettingMask channel = trigger->OnCurrentChangedCalled();
+  ASSERT_TRUE(channel) << "the channel listens";
+  EXPECT_EQ(channel.Data, static_cast<void*>(Channel(hw.get(), 0)));
+  int calls = 0;
+  const TNotifySettingMask counting{&calls, [](void* data, IInterface*, uint64_t) { ++*static_cast<int*>(data); }};
+  trigger->SetOnCurrentChangedCalled(counting);
+  EXPECT_EQ(trigger->OnCurrentChangedCalled(), counting);
+  trigger->OnCurrentChangedCalled()(nullptr, 1);
+  EXPECT_EQ(calls, 1);
+  trigger->SetOnCurrentChangedCalled(channel);
+  EXPECT_EQ(trigger->OnCurrentChangedCalled(), channel);
+}
+
 TEST_F(TriggerHWTest, TheMeasurementStartsAtTheTrigger) {
   auto hw = Build(1, 0);
   hw->Report(sgCur, -1, ss::DataSize, 1000);

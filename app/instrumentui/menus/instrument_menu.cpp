@@ -4,11 +4,13 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_ids.h"
 #include "instrumentui/menus/imenu_item.h"
+#include "instrumentui/menus/instrument_commands.h"
 #include "instrumentui/menus/setting_handlers.h"
 #include "instrumentui/menus/setting_list.h"
 #include "objectmodel/values/number_texts.h"
 #include "signals/settings/coupling_units.h"
 #include "signals/settings/instrument_interfaces.h"
+#include "signals/signal_interfaces.h"
 
 #include <QMenu>
 
@@ -184,9 +186,23 @@ void AddTimes(TSettingList& list, ISettings* next, bool perDivision) {
   list.AddUserDefined();
 }
 
+// The entry a user meets; the whole-instrument commands stay for menus that bind them.
+void ChooseHEXClick(TIMenuItem* sender) { ChooseSpecialHEX(QueryAs<ISpecialHW>(sender->IFace().get()).get()); }
+
+void AddHEXEntry(QMenu* parent, IInterface* object) {
+  const ComPtr<ISpecialHW> special = QueryAs<ISpecialHW>(object);
+  if (!parent || !special || !special->GetSpecialSettings()) return;
+  parent->addAction(NewIMenuItem(parent, UIString(KXID_SPECIAL_SETTINGS) + QStringLiteral("..."), {}, false, true,
+                                 ChooseHEXClick, QStringLiteral("SpecialHEX"), object));
+}
+
 }  // namespace
 
 void BuildInstrumentMenu(QMenu* parent, IInterface* object, int32_t kind, bool asSubmenu) {
+  if (kind == kInstrumentMenuHEX) {
+    AddHEXEntry(parent, object);
+    return;
+  }
   const TSettingListKind* found = FindSettingListKind(kInstrumentKinds, kind);
   const ComPtr<ISettings> next = NextSettingsOf(object);
   if (!found || !next) return;

@@ -24,6 +24,7 @@
 #include "instrumentmanager/standalone/zephlyn_session.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "instruments/demo_hw.h"
+#include "instruments/tests/test_special_hw.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
 #include "services/app_settings.h"
@@ -43,11 +44,15 @@
 #include "signals/outputs.h"
 #include "signals/routines/app_ui_items.h"
 #include "signals/settings/trigger_interfaces.h"
+#include "ui/special_hex_form.h"
 #include "ui/triggerforms/trigger_form_attachments.h"
 
 #include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -621,3 +626,48 @@ TEST_F(ObjectMenu, AChannelsPopupEndsWithTheEntriesThatConnectANewObject) {
 }
 
 }  // namespace
+
+// A demo instrument that can be switched between HEX configurations, as none of the program is.
+using TSpecialDemoHW = TSpecialOf<TDemoHW>;
+
+TEST_F(ObjectMenu, AnInstrumentWithHEXConfigurationsOffersTheHEXWindowAndOKWritesTheChoice) {
+  const auto hexEntry = [](QMenu& menu) -> QAction* {
+    for (QAction* entry : menu.actions())
+      if (entry->objectName() == QStringLiteral("SpecialHEX")) return entry;
+    return nullptr;
+  };
+  QMenu plain;
+  FillObjectPopupMenu(*form, &plain, {ComPtr<IInterface>(Demo(1))}, "ObjectTree.PopupMenu.");
+  EXPECT_EQ(hexEntry(plain), nullptr) << "a plain demo has no HEX configurations";
+
+  for (const bool ok : {false, true}) {
+    TScopedDialogPresenter presenter;
+    ComPtr<TSpecialDemoHW> hw(NewObject<TSpecialDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=1")));
+    hw->special->ids = {5};
+    QMenu menu;
+    FillObjectPopupMenu(*form, &menu, {QueryAs<IInterface>(static_cast<IInstrument*>(hw.get()))},
+                        "ObjectTree.PopupMenu.");
+    QAction* entry = hexEntry(menu);
+    ASSERT_NE(entry, nullptr) << ok;
+    QString caption;
+    // The user clicks the configuration's row, then OK or Cancel.
+    presenter->OnDialog = [ok, &caption](QDialog& dialog) {
+      auto& hexForm = dynamic_cast<TSpecialHEXForm&>(dialog);
+      caption = hexForm.windowTitle();
+      hexForm.show();
+      QTreeWidgetItem* configuration = hexForm.HEXTree->topLevelItem(1);
+      EXPECT_EQ(configuration->text(0), QStringLiteral("Image5 (5 )"));
+      QTest::mouseClick(hexForm.HEXTree->viewport(), Qt::LeftButton, {},
+                        hexForm.HEXTree->visualItemRect(configuration).center());
+      QPushButton* button = ok ? hexForm.btOK : hexForm.btCancel;
+      QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+      return hexForm.result() == QDialog::Accepted;
+    };
+    entry->trigger();
+    EXPECT_EQ(presenter->Dialogs, 1);
+    EXPECT_EQ(caption, UIString(KXID_SPECIAL_SETTINGS));
+    EXPECT_EQ(hw->special->hexID, ok ? 5 : 2) << ok;
+    EXPECT_EQ(hw->special->hexWrites, ok ? 1 : 0) << ok;
+    hw->HideNotify();
+  }
+}

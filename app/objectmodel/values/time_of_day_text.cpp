@@ -19,3 +19,9 @@ QString DurationToClockString(int64_t ANanoseconds, int32_t ADecimals) {
             QStringLiteral("%1").arg(ANanoseconds % kPerSecond, 9, 10, QLatin1Char('0')).left(std::min(ADecimals, 9));
   return text;
 }
+
+QString UnixNanosecondsToString(int64_t ANanoseconds) {
+  if (ANanoseconds == 0) return QStringLiteral("-");
+  const QDate date = QDateTime::fromMSecsSinceEpoch(ANanoseconds / 1000000, Qt::UTC).date();
+  return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + DurationToClockString(ANanoseconds, 9);
+}

@@ -10,3 +10,5 @@
 // -1 rounds the seconds down to tens, -2 gives "hh:mm", -3 rounds its minutes down to tens and
 // anything lower gives the hours alone.
 QString DurationToClockString(int64_t ANanoseconds, int32_t ADecimals);
+// "yyyy-MM-dd hh:mm:ss.fffffffff" of nanoseconds since 1970-01-01 00:00 UTC; "-" for 0.
+QString UnixNanosecondsToString(int64_t ANanoseconds);

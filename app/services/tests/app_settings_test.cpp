@@ -1,9 +1,10 @@
-// The "Show object tree" setting as it is stored and read back.
+// The application settings as they are stored and read back.
 
 #include "services/app_settings.h"
 
 #include "core/resources/app_ini.h"
 #include "core/resources/tests/app_environment.h"
+#include "ui/objecteditform/object_edit_forms.h"
 
 #include <memory>
 
@@ -66,6 +67,25 @@ TEST_F(ShowObjectTree, WritesTheTextOfTheValue) {
   EXPECT_TRUE(HidesObjectTree(sotNeverSetFileOverrides));
   EXPECT_FALSE(HidesObjectTree(sotAlwaysSetFileOverrides));
   EXPECT_FALSE(HidesObjectTree(sotAlways));
+}
+
+// The same store, for the settings read as they are stored.
+using AppSettings = ShowObjectTree;
+
+TEST_F(AppSettings, TheInstrumentInitFileAndTheAdvancedModeReadTheirKeys) {
+  TAppIniAccess ini;
+  EXPECT_EQ(GetInstrumentInitFile(), QString());
+  ini->WriteString("Instrument", "Init file", "/data/scope.kxs");
+  EXPECT_EQ(GetInstrumentInitFile(), QString()) << "only while \"Init with file\" is on";
+  ini->WriteBool("Instrument", "Init with file", true);
+  EXPECT_EQ(GetInstrumentInitFile(), "/data/scope.kxs");
+  ini->WriteString("Generator", "Init file", "/data/generator.kxs");
+  EXPECT_EQ(GetInstrumentInitFile(), "/data/scope.kxs") << "the generator's file is its own";
+
+  EXPECT_TRUE(AdvancedModeEnabled());
+  ini->WriteBool("ApplicationGeneral", "AdvancedMode", false);
+  EXPECT_FALSE(AdvancedModeEnabled());
+  EXPECT_EQ(AdvancedModeEnabled(), AdvancedModeSetting());
 }
 
 }  // namespace

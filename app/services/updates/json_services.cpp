@@ -172,6 +172,15 @@ const json* FindJSONPath(const json& value, const QString& path) {
 
 }  // namespace
 
+bool TryGetJSONInt64(const json& value, const QString& path, int64_t& number) {
+  const json* member = FindJSONPath(value, path);
+  if (!member) return false;
+  if (member->is_number_unsigned() && member->get<uint64_t>() > uint64_t(INT64_MAX)) return false;
+  if (!member->is_number_integer()) return false;
+  number = member->get<int64_t>();
+  return true;
+}
+
 bool TryGetJSONString(const json& value, const QString& path, QString& text) {
   const json* member = FindJSONPath(value, path);
   if (!member) return false;

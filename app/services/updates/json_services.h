@@ -39,3 +39,5 @@ struct TProcessorLevel {
 TProcessorLevel ReadProcessorLevel(const QByteArray& cpuinfo);
 // True when the member at the dotted path exists and is a text, number or Boolean.
 bool TryGetJSONString(const nlohmann::json& value, const QString& path, QString& text);
+// True when the member at the dotted path is an integer that fits 64 signed bits.
+bool TryGetJSONInt64(const nlohmann::json& value, const QString& path, int64_t& number);

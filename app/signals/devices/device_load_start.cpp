@@ -36,5 +36,6 @@ TDeviceLoadStart GetDeviceLoadStart(const QString& ASection, TDeviceLoadStart AD
       ini->ReadString(ASection, QStringLiteral("Start after load"), DeviceLoadStartText(ADefault)));
 }
 
+QString GetGeneratorInitFile() { return GetDeviceInitFile(kGeneratorSection); }
 bool GetGeneratorStartAfterOpening() { return GetDeviceStartAfterOpening(kGeneratorSection, false); }
 TDeviceLoadStart GetGeneratorLoadStart() { return GetDeviceLoadStart(kGeneratorSection, dlsLoadState); }

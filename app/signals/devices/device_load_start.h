@@ -21,5 +21,6 @@ bool GetDeviceStartAfterOpening(const QString& ASection, bool ADefault);
 // "Start after load", ADefault when the key is missing.
 TDeviceLoadStart GetDeviceLoadStart(const QString& ASection, TDeviceLoadStart ADefault);
 
+QString GetGeneratorInitFile();
 bool GetGeneratorStartAfterOpening();
 TDeviceLoadStart GetGeneratorLoadStart();

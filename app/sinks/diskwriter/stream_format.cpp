@@ -55,6 +55,10 @@ QString TCustomStreamFormat::TemporaryFileName(const QString& wsFileName) const 
   return ChangeFileExtension(wsFileName, QStringLiteral(".tmp"));
 }
 
+QString TCustomStreamFormat::FinalFileName(const QString& wsFileName) const {
+  return ChangeFileExtension(wsFileName, QLatin1Char('.') + FExtension);
+}
+
 bool TCustomStreamFormat::CanAcceptSource(ISource* ASource) {
   if (!AllSourcesInOne() || FDiskWriter->GetSourceCount() == 0 || !FNeedSyncSources) return true;
   TInterfaceList sources = FileSources(-1);

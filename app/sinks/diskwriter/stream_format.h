@@ -71,6 +71,7 @@ class TCustomStreamFormat {
 
   bool GetUseTemporaryFile() const;
   QString TemporaryFileName(const QString& wsFileName) const;
+  QString FinalFileName(const QString& wsFileName) const;
 
  protected:
   void SetMaxSourcesPerFile(int32_t value);

@@ -113,6 +113,12 @@ void TAnameter::SetAutoPrefix(bool b) {
   UpdatePosition();
 }
 
+void TAnameter::SetAutoPrefixUnit(bool b) {
+  if (b == FAutoPrefixUnit) return;
+  FAutoPrefixUnit = b;
+  UpdatePosition();
+}
+
 void TAnameter::UpdatePosition() {
   FPos = std::clamp(PositionOf(FValue), 0.0, 1.0);
   if (FAxisType == atAuto) BuildAutoLabels();
@@ -149,6 +155,10 @@ void TAnameter::SetValueUnit(const QString& u) {
   FValueUnit = u;
   RedrawBackground();
   update();
+}
+
+void TAnameter::SetValueUnitPlace(double x) {
+  FValueUnitPlace = (x < 0 || x >= 2 * kPi || std::isnan(x)) ? FStartAngle + FMeterAngle / 2 : x;
 }
 
 void TAnameter::SetLineColor(TColor c) {

@@ -42,6 +42,7 @@ class TAnameter : public QWidget {
   bool AutoPrefix() const { return FAutoPrefix; }
   void SetAutoPrefix(bool b);
   bool AutoPrefixUnit() const { return FAutoPrefixUnit; }
+  void SetAutoPrefixUnit(bool b);
   double StartAngle() const { return FStartAngle; }
   double MeterAngle() const { return FMeterAngle; }
   // Out-of-range starts become 3 pi/2 and out-of-range sweeps pi/2.
@@ -54,6 +55,8 @@ class TAnameter : public QWidget {
   void SetValueUnit(const QString& u);
   const QString& ValueUnitPrefix() const { return FValueUnitPrefix; }
   double ValueUnitPlace() const { return FValueUnitPlace; }
+  // Outside 0 to 2 pi (or NaN) the unit stands in the middle of the arc.
+  void SetValueUnitPlace(double x);
   TColor LineColor() const { return FLineColor; }
   void SetLineColor(TColor c);
   TColor BackgroundColor() const { return FBackgroundColor; }

@@ -113,6 +113,18 @@ QString ReadMultiLanguageText(IIFFNode* ANode, const char (&AID)[5], const QStri
   return ReadMultiLanguageAttribute(ANode, AID, attribute) ? AttributeText(attribute.get()) : ADefault;
 }
 
+QImage ReadMultiLanguagePNG(IIFFNode* ANode, const char (&AID)[5]) {
+  ComPtr<IIFFAttribute> attribute;
+  return ReadMultiLanguageAttribute(ANode, AID, attribute) ? ReadPNGFromAttribute(attribute.get()) : QImage();
+}
+
+QImage ReadPNGFromAttribute(IIFFAttribute* AAttribute) {
+  QByteArray raw;
+  QImage image;
+  if (AAttribute && AAttribute->TryReadAnsiString(raw)) image.loadFromData(raw, "PNG");
+  return image;
+}
+
 QByteArray ReadMultiLanguageBytes(IIFFNode* ANode, const char (&AID)[5]) {
   ComPtr<IIFFAttribute> attribute;
   QByteArray raw;

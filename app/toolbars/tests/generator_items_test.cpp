@@ -1,5 +1,6 @@
 // The burst-mode selector of the generator toolbars: its fixed list order, its visibility per
-// generator, the trace of a choice and the rebuild when the offered modes change.
+// generator, the trace of a choice and the rebuild when the offered modes change; the four kinds
+// of generator item follow their generator alike.
 #include "toolbars/generator_items.h"
 
 #include "core/resources/kx_strings.h"
@@ -15,6 +16,8 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -161,3 +164,47 @@ TEST(GeneratorBurstModeItem, EveryModeHasAPictureOfItsOwn) {
     EXPECT_FALSE(box.itemIcon(i).isNull()) << "the closed box shows mode " << int(mode) << "'s picture";
   }
 }
+
+namespace {
+
+// Each kind of generator item records what reaches it of its generator's settings.
+template <class TItem>
+class TRecordingItem : public TItem {
+ public:
+  using TItem::TItem;
+  std::vector<TSettingMask> changes;
+
+ protected:
+  void ItemChanged(TSettingMask changed) override { changes.push_back(changed); }
+};
+
+template <class TItem>
+class GeneratorItemKinds : public ::testing::Test {};
+using TGeneratorItemKinds = ::testing::Types<TCustomItemGenerator, TCustomControlItemGenerator,
+                                             TCustomPanelItemGenerator, TCustomLabelItemGenerator>;
+TYPED_TEST_SUITE(GeneratorItemKinds, TGeneratorItemKinds);
+
+TYPED_TEST(GeneratorItemKinds, FollowTheCurrentSettingsOfTheirGenerator) {
+  const ComPtr<TDemoFG> generator(NewObject<TDemoFG>(QStringLiteral("QV5")));
+  const ComPtr<IFGSettings> current = generator->GetCurrent();
+  TRecordingItem<TypeParam> item(nullptr);
+  item.SetGenerator(generator.get());
+  EXPECT_EQ(item.Generator(), static_cast<IFunctionGenerator*>(generator.get()));
+  EXPECT_EQ(item.GeneratorCurrent(), current.get());
+  EXPECT_EQ(item.changes, std::vector<TSettingMask>{kAllSettingBits}) << "the present state at binding";
+
+  item.SetGeneratorCurrent(current.get());
+  EXPECT_EQ(item.changes.size(), 1u) << "the same settings again change nothing";
+  current->SetBurstMode(current->GetBurstMode() == bmCount ? bmDisabled : bmCount);
+  EXPECT_GT(item.changes.size(), 1u) << "a change of the settings reaches the item";
+
+  item.SetGenerator(nullptr);
+  EXPECT_EQ(item.Generator(), nullptr);
+  EXPECT_EQ(item.GeneratorCurrent(), nullptr);
+  const size_t unbound = item.changes.size();
+  current->SetBurstMode(bmDisabled);
+  current->SetBurstMode(bmCount);
+  EXPECT_EQ(item.changes.size(), unbound) << "an unbound item hears nothing";
+}
+
+}  // namespace

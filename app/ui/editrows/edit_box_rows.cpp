@@ -216,3 +216,32 @@ void TKxPropertyEditRowFrameEditBoxDownUp::wheelEvent(QWheelEvent* event) {
   }
   TKxPropertyEditRowFrameEditBox::wheelEvent(event);
 }
+
+TKxPropertyEditRowFrameEditBoxLeftRight::TKxPropertyEditRowFrameEditBoxLeftRight(QWidget* owner)
+    : TKxPropertyEditRowFrameEditBox(owner),
+      btnLeft(NewSpeedButton(this, GlyphLeft(), 80)),
+      btnRight(NewSpeedButton(this, GlyphApply(), 290)) {
+  edtPropertyValue->setGeometry(104, 3, 191, edtPropertyValue->height());
+  connect(btnLeft, &QToolButton::clicked, this, [this] { RunControlEvent([this] { RightLeft1Click(false); }); });
+  connect(btnRight, &QToolButton::clicked, this, [this] { RunControlEvent([this] { RightLeft1Click(true); }); });
+}
+
+TKxPropertyEditRowFrameEditBoxLeftRight* TKxPropertyEditRowFrameEditBoxLeftRight::CreateControl(IKxInterfaceItem* item,
+                                                                                                QWidget* parent) {
+  return NewBoundRow<TKxPropertyEditRowFrameEditBoxLeftRight>(item, parent);
+}
+
+QList<QWidget*> TKxPropertyEditRowFrameEditBoxLeftRight::RightButtons() const {
+  return TKxPropertyEditRowFrameEditBox::RightButtons() << btnLeft << btnRight;
+}
+
+void TKxPropertyEditRowFrameEditBoxLeftRight::RightLeft1Click(bool right) {
+  const ComPtr<IKxProperty> property = KxProperty();
+  const QVariant value = GetPropertyValueScaled(property.get());
+  const int delta = right ? 1 : -1;
+  // Whole numbers stay whole, as variant arithmetic keeps them.
+  const bool whole = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+                     value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong;
+  SetPropertyValueScaled(property.get(),
+                         whole ? QVariant(value.toLongLong() + delta) : QVariant(value.toDouble() + delta));
+}

@@ -78,5 +78,19 @@ class TKxPropertyEditRowFrameEditBoxDownUp : public TKxPropertyEditRowFrameEditB
   void UpdateButtons();
 };
 
+class TKxPropertyEditRowFrameEditBoxLeftRight : public TKxPropertyEditRowFrameEditBox {
+ public:
+  explicit TKxPropertyEditRowFrameEditBoxLeftRight(QWidget* owner);
+  static TKxPropertyEditRowFrameEditBoxLeftRight* CreateControl(IKxInterfaceItem* item, QWidget* parent);
+  // Adds 1 (right) or subtracts 1 (left) from the displayed value, without limits.
+  void RightLeft1Click(bool right);
+
+  QToolButton* btnLeft;
+  QToolButton* btnRight;
+
+ protected:
+  QList<QWidget*> RightButtons() const override;
+};
+
 // A speed button of the rows: 23 × 23 at the top of the row.
 QToolButton* NewSpeedButton(QWidget* row, const QIcon& glyph, int left, int top = 2);

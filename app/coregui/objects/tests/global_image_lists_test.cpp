@@ -77,4 +77,13 @@ TEST(GlobalImageLists, OneSharedListPerSizeHoldingTheStaticSetThenTheGeneratedIc
   for (TPNGImageList* list : {rescaled, cut, small, large}) EXPECT_EQ(list->Count(), banana + 1);
 }
 
+TEST(GlobalImageLists, AResourceNameRegistersOnceAndDrawsInEveryList) {
+  TPNGImageList* list = TGlobalImageLists::GetImageList(24, 24);
+  const int mode = GlobalImagesRegistry().IndexOf(QStringLiteral("ImgGeneratorModePNG"));
+  EXPECT_EQ(GlobalImagesRegistry().IndexOf(QStringLiteral("ImgGeneratorModePNG")), mode);
+  ASSERT_GT(list->Count(), mode);
+  EXPECT_EQ(list->Image(mode), LoadPNGResourceBitmap(QStringLiteral("ImgGeneratorModePNG_24"))
+                                   .scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 }  // namespace

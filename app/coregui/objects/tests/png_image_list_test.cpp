@@ -1,5 +1,6 @@
 #include "coregui/objects/png_image_list.h"
 
+#include "coregui/objects/constant_resource_generator.h"
 #include "coregui/objects/hermite_rescale.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/image_strips_warm_up.h"
@@ -112,6 +113,21 @@ TEST(PNGImageList, ReloadsOnlyForANewHeightOrAnotherSet) {
   EXPECT_EQ(list.Count(), 20) << "the 32-pixel strip cut at the list's width";
   list.SetListID(TImageListInfo{});
   EXPECT_EQ(list.Count(), 0) << "an empty set leaves the list empty";
+}
+
+TEST(ImageGeneratorConstantResource, TakesTheNearestStandardSizeAndRescales) {
+  TImageGeneratorConstantResource preload(QStringLiteral("ImgPreloadSetupPNG"));
+  EXPECT_EQ(preload.ID(), "ImgPreloadSetupPNG");
+  // A resource of the asked height is taken as it is; 48 is no standard size but exists.
+  EXPECT_EQ(preload.GetImage(10, 48), LoadPNGResourceSize("ImgPreloadSetupPNG", 48));
+  // 20: the search starts at 24, which fits neither the width nor the height, so it is rescaled.
+  const QImage rescaled = preload.GetImage(20, 20);
+  EXPECT_EQ(rescaled.size(), QSize(20, 20));
+  EXPECT_EQ(rescaled.pixel(0, 0), QApplication::palette().color(QPalette::Button).rgb());
+  // Above all standard sizes the search starts at 96; that image has the asked width.
+  EXPECT_EQ(preload.GetImage(288, 200), LoadPNGResourceSize("ImgPreloadSetupPNG", 96));
+  TImageGeneratorConstantResource missing(QStringLiteral("NoSuchIcon"));
+  EXPECT_THROW(missing.GetImage(16, 16), std::runtime_error);
 }
 
 // The images a fill must give, built whole the plain way: the strip of the list's height masked

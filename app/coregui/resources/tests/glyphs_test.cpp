@@ -19,10 +19,10 @@ struct TGlyphCase {
 };
 
 const TGlyphCase kGlyphCases[] = {
-    {"Clear", GlyphClear, 2},   {"Lock", GlyphLock, 4}, {"Edit", GlyphEdit, 1},     {"MoveDown", GlyphMoveDown, 1},
-    {"MoveUp", GlyphMoveUp, 1}, {"Add", GlyphAdd, 1},   {"Remove", GlyphRemove, 1}, {"Apply", GlyphApply, 1},
-    {"Swap", GlyphSwap, 2},     {"Down", GlyphDown, 1}, {"Up", GlyphUp, 1},         {"Open", GlyphOpen, 2},
-    {"Folder", GlyphFolder, 2},
+    {"Clear", GlyphClear, 2},   {"Lock", GlyphLock, 4},     {"Edit", GlyphEdit, 1},     {"MoveDown", GlyphMoveDown, 1},
+    {"MoveUp", GlyphMoveUp, 1}, {"Add", GlyphAdd, 1},       {"Remove", GlyphRemove, 1}, {"Apply", GlyphApply, 1},
+    {"Left", GlyphLeft, 1},     {"Swap", GlyphSwap, 2},     {"Down", GlyphDown, 1},     {"Up", GlyphUp, 1},
+    {"Open", GlyphOpen, 2},     {"Folder", GlyphFolder, 2},
 };
 
 // The list's image as the glyph cell shows it: opaque, 24 bits.

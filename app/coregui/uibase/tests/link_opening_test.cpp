@@ -58,4 +58,19 @@ TEST_F(LinkOpening, TheSharedLinkLabelHandlerLeavesIDLinksAlone) {
   EXPECT_EQ(traces, QStringList({"OpenURL(https://www.korvex.example/)"}));
 }
 
+TEST(LinkLabelSize, IsMeasuredOnTheMainWindowAndZeroWithoutOne) {
+  QFont font;
+  font.setPixelSize(20);
+  QWidget* const saved = ApplicationMainForm();
+  SetApplicationMainForm(nullptr);
+  EXPECT_EQ(MeasureLinkLabelSize(font), std::make_pair(0, 0));
+  QWidget mainForm;
+  SetApplicationMainForm(&mainForm);
+  const auto [lineHeight, halfLeading] = MeasureLinkLabelSize(font);
+  SetApplicationMainForm(saved);
+  EXPECT_NEAR(lineHeight, QFontMetrics(font).lineSpacing(), 2);
+  EXPECT_GE(halfLeading, 0);
+  EXPECT_TRUE(mainForm.children().isEmpty());
+}
+
 }  // namespace

@@ -58,4 +58,16 @@ TEST_F(OwnActionManagers, TurningShortcutsOffAndOnKeepsTheSuspendedList) {
   EXPECT_EQ(runs, 0);
 }
 
+TEST_F(OwnActionManagers, KeyDownWithAltIsFoundAndConsumed) {
+  int runs = 0;
+  auto manager = Manager(QKeySequence(Qt::ALT | Qt::Key_X), runs);
+  QKeyEvent altX(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier);
+  altX.ignore();
+  EXPECT_TRUE(::OwnActionManagers().FormKeyDown(&altX));
+  EXPECT_TRUE(altX.isAccepted());
+  EXPECT_EQ(runs, 1);
+  manager.reset();
+  EXPECT_FALSE(::OwnActionManagers().FormKeyDown(&altX));
+}
+
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "coregui/uibase/label_item.h"
+#include "coregui/uibase/replace_hash_with_number.h"
+
 namespace {
 
 class TCountingPanelItem : public TCustomPanelItem {
@@ -109,6 +112,29 @@ TEST(PanelItem, ClicksAndContextMenusReportTheLabel) {
   QCoreApplication::sendEvent(item.Label(1), &menu);
   ASSERT_EQ(popups.size(), 1);
   EXPECT_EQ(popups[0], QPoint(1, item.Label(1)->y() + 2));  // in the panel's coordinates
+}
+
+TEST(LabelItem, CentresItsCaptionAndNeverShrinks) {
+  QToolBar toolbar;
+  TKxSpTBXLabelItem item;
+  item.setText(QStringLiteral("100 MS/s\n10 ms"));
+  toolbar.addAction(&item);
+  auto* label = qobject_cast<QLabel*>(toolbar.widgetForAction(&item));
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+  const int wide = label->sizeHint().width();
+  item.setText(QStringLiteral("1"));
+  EXPECT_EQ(label->text(), "1");
+  EXPECT_EQ(label->sizeHint().width(), wide);
+  item.SetAlignment(Qt::AlignRight);
+  EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+  toolbar.removeAction(&item);
+}
+
+TEST(ReplaceHashWithNumber, ReplacesEveryHash) {
+  EXPECT_EQ(ReplaceHashWithNumber(QStringLiteral("Ch# Level"), 2), "Ch2 Level");
+  EXPECT_EQ(ReplaceHashWithNumber(QStringLiteral("#/#"), 12), "12/12");
+  EXPECT_EQ(ReplaceHashWithNumber(QStringLiteral("Level"), 3), "Level");
 }
 
 }  // namespace

@@ -245,6 +245,7 @@ TEST(ThreadProgress, NestedUsersShareOneStackAndTheLastClosesIt) {
   ComPtr<IProgress> none;
   EXPECT_FALSE(TryPushProgress(none));
   StepProgress(nullptr);
+  SetProgressCaption(nullptr, QStringLiteral("x"));
   SetProgressMax(nullptr, 3);
 
   BeginThreadProgress();
@@ -259,7 +260,7 @@ TEST(ThreadProgress, NestedUsersShareOneStackAndTheLastClosesIt) {
   EXPECT_FALSE(root->GetParent()) << "the first on an empty stack is a root";
   EXPECT_EQ(root->GetParentStepSize(), 0);
   SetProgressMax(root.get(), 3);
-  root->SetCaption(QStringLiteral("Templates"));
+  SetProgressCaption(root.get(), QStringLiteral("Templates"));
   {
     const ComPtr<IProgress> task = PushNewChildProgress();
     EXPECT_EQ(task->GetParent(), root);

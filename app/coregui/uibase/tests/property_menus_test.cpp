@@ -8,6 +8,7 @@
 
 #include "coregui/objects/image_list.h"
 #include "coregui/uibase/menu_captions.h"
+#include "coregui/uibase/new_menu_item.h"
 #include "coregui/uibase/property_menu_item.h"
 #include "coregui/uibase/property_user_value.h"
 #include "coregui/uibase/property_value_entries.h"
@@ -381,6 +382,20 @@ TEST(MenuCaptions, ValueEntryDrawsBothHalvesRightAligned) {
   EXPECT_GE(leftEnd, 299 / 2 - margin - 3);
   EXPECT_LE(rightEnd, 299 - margin);
   EXPECT_GE(rightEnd, 299 - margin - 3);
+}
+
+TEST(MenuItems, NewMenuItemLeavesTheCheckMarkToItsHandler) {
+  int clicks = 0;
+  std::unique_ptr<QAction> item(NewMenuItemW(
+      QStringLiteral("Tabbed"), QKeySequence(), true, false, [&] { ++clicks; }, 0, QStringLiteral("miTabbed")));
+  EXPECT_EQ(item->text(), "Tabbed");
+  EXPECT_EQ(item->objectName(), "miTabbed");
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_FALSE(item->isEnabled());
+  item->setEnabled(true);
+  item->trigger();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(item->isChecked());
 }
 
 TEST(MenuItems, EndMenuClosesTheOpenMenus) {

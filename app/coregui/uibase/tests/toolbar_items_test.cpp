@@ -287,4 +287,31 @@ TEST(ToolbarItemLayout, MinimumWidthImageAndTextAndLeftAlignment) {
   EXPECT_EQ(items[2]->ButtonOn(&toolbar)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
+TEST(OwnMenuItem, StandsForItsActionAndDropsDownWhileItHasSubItems) {
+  QToolBar toolbar;
+  TTBOwnMenuItem root;
+  toolbar.addAction(&root);
+  EXPECT_EQ(root.menu(), nullptr);
+  auto* action = new QAction(QStringLiteral("Load"));
+  action->setCheckable(true);
+  int runs = 0;
+  QObject::connect(action, &QAction::triggered, [&] { ++runs; });
+  TTBOwnMenuItem* sub = root.AddSubAction(action);
+  EXPECT_EQ(root.menu(), root.SubMenu());
+  EXPECT_EQ(sub->text(), "Load");
+  action->setEnabled(false);
+  action->setText(QStringLiteral("Load..."));
+  EXPECT_FALSE(sub->isEnabled());
+  EXPECT_EQ(sub->text(), "Load...");
+  action->setEnabled(true);
+  sub->trigger();
+  EXPECT_EQ(runs, 1);
+  // The sub-item goes with its action, and the root is a plain item again.
+  delete action;
+  delete sub;
+  EXPECT_EQ(root.menu(), nullptr);
+  root.AddSubAction(new QAction(&root));
+  EXPECT_EQ(root.menu(), root.SubMenu());
+}
+
 }  // namespace

@@ -75,12 +75,14 @@ TEST_F(DeviceAliaserTest, ADemoDeviceBorrowsTheAliasOfTheDeviceItStandsFor) {
   aliaser.Add(demo.get());
   aliaser.SetAliasAs(demo.get(), lender, "DI ");
   EXPECT_EQ(demo->GetAlias(), "DI " + lender);  // the lender has no alias: its name
+  EXPECT_EQ(aliaser.GetAliasAs(demo.get()), lender);
   EXPECT_EQ(aliaser.GetAlias(borrower), "DI " + lender);
   aliaser.SetAlias(lender, "Bench");
   EXPECT_EQ(demo->GetAlias(), "DI Bench");
   aliaser.SetAlias(borrower, "Own");  // a borrowing device keeps what it borrows
   EXPECT_EQ(aliaser.GetAlias(borrower), "DI Bench");
   demo->HideNotify();
+  EXPECT_EQ(aliaser.GetAliasAs(demo.get()), "");
   EXPECT_EQ(aliaser.GetAlias(borrower), "") << "the borrowed alias goes with the device";
   real->HideNotify();
 }

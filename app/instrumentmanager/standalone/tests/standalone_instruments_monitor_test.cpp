@@ -10,6 +10,7 @@
 #include "instrumentmanager/standalone/measurements.h"
 #include "instrumentmanager/standalone/standalone_event_actions.h"
 #include "instrumentmanager/standalone/standalone_instrument.h"
+#include "instrumentmanager/standalone/standalone_names.h"
 #include "instrumentmanager/standalone/status_database.h"
 #include "instrumentmanager/standalone/tests/test_instrument.h"
 #include "instrumentmanager/standalone_monitor.h"
@@ -120,6 +121,12 @@ TEST_F(StandaloneMonitorObject, NamesNewInstrumentsAndRefusesTakenOrInvalidNames
   monitor->Add();
   const QString base = UIString(KXID_STANDALONE_INSTRUMENT);
   EXPECT_EQ(Names(), QStringList({base, base + u'1'}));
+
+  for (const QString& name : {QStringLiteral("Bench 2"), QStringLiteral("..."), QStringLiteral("."),
+                              QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("a\tb")})
+    EXPECT_EQ(monitor->IsValidInstrumentName(name), IsValidStandaloneFileName(name)) << name.toStdString();
+  EXPECT_TRUE(monitor->IsValidInstrumentName(QStringLiteral("Bench 2")));
+  EXPECT_FALSE(monitor->IsValidInstrumentName(QStringLiteral("..")));
 
   const QString taken = QStringLiteral("Bench");
   ASSERT_NO_THROW(AddStandaloneInstrument(monitor.get(), taken, QStringLiteral("10.0.0.5"), QStringLiteral("quarmo")));

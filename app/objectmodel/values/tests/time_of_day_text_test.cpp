@@ -26,3 +26,8 @@ TEST(DurationToClockString, ShowsTheTimeOfDayWithTheAskedDecimals) {
   };
   for (const Case& c : cases) EXPECT_EQ(DurationToClockString(c.ns, c.decimals), QString::fromLatin1(c.text)) << c.ns;
 }
+
+TEST(UnixNanosecondsToString, ShowsTheUtcDateAndTheTimeWithNineDecimals) {
+  EXPECT_EQ(UnixNanosecondsToString(0), "-");
+  EXPECT_EQ(UnixNanosecondsToString(1700000000123456789LL), "2023-11-14 22:13:20.123456789");
+}

@@ -265,6 +265,22 @@ TEST_F(DeviceReportTest, LocalizedValuesFollowTheLanguageList) {
   EXPECT_EQ(text, "Aktualisierung");
 }
 
+TEST(JSONServices, AnInt64IsReadOnlyFromAnIntegerThatFits) {
+  const json value =
+      json::parse(R"({"a": {"n": -42, "big": 9223372036854775807, "over": 18446744073709551615, "f": 1.5, "t": "7"}})");
+  struct Case {
+    const char* path;
+    bool found;
+    int64_t number;
+  };
+  for (const Case& c : {Case{"a.n", true, -42}, Case{"a.big", true, INT64_MAX}, Case{"a.over", false, 0},
+                        Case{"a.f", false, 0}, Case{"a.t", false, 0}, Case{"a", false, 0}, Case{"a.none", false, 0}}) {
+    int64_t number = 0;
+    EXPECT_EQ(TryGetJSONInt64(value, QString::fromLatin1(c.path), number), c.found) << c.path;
+    EXPECT_EQ(number, c.number) << c.path;
+  }
+}
+
 TEST_F(DeviceReportTest, CombinedInstrumentsListTheirParts) {
   ComPtr<TCombiDemo> combi(NewObject<TCombiDemo>());
   for (int i = 0; i < 2; ++i) combi->parts.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("QV3"))));

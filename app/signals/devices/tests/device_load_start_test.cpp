@@ -45,6 +45,14 @@ TEST(DeviceLoadStart, TheInitFileCountsOnlyWhileInitWithFileIsOn) {
   ini->WriteBool(kLoadingTestSection, QStringLiteral("Start after opening"), false);
   EXPECT_FALSE(GetDeviceStartAfterOpening(kLoadingTestSection, true));
   ini->EraseSection(kLoadingTestSection);
+
+  // The generator's file is that of its own section.
+  ini->EraseSection(QStringLiteral("Generator"));
+  ini->WriteString(QStringLiteral("Generator"), QStringLiteral("Init file"), QStringLiteral("/data/sweep.kxs"));
+  EXPECT_EQ(GetGeneratorInitFile(), QString());
+  ini->WriteBool(QStringLiteral("Generator"), QStringLiteral("Init with file"), true);
+  EXPECT_EQ(GetGeneratorInitFile(), QStringLiteral("/data/sweep.kxs"));
+  ini->EraseSection(QStringLiteral("Generator"));
 }
 
 }  // namespace

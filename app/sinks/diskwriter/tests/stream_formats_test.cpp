@@ -35,6 +35,19 @@ QStringList CsvRows(const QByteArray& file) {
   return lines.mid(9);
 }
 
+TEST_F(StreamFormats, AFileIsWrittenUnderItsTemporaryNameAndEndsUnderTheFormatsExtension) {
+  for (const uint32_t type : {1u, 2u, 3u, 4u}) {
+    auto w = Writer(type);
+    const TCustomStreamFormat* format = w->StreamFormat();
+    ASSERT_NE(format, nullptr) << type;
+    const QString temporary = format->TemporaryFileName(QStringLiteral("/data/run 1.x"));
+    EXPECT_EQ(temporary, QStringLiteral("/data/run 1.tmp")) << type;
+    EXPECT_EQ(format->FinalFileName(temporary), QStringLiteral("/data/run 1.") + format->Extension()) << type;
+    EXPECT_EQ(format->FinalFileName(QStringLiteral("/data/run")), QStringLiteral("/data/run.") + format->Extension())
+        << type;
+  }
+}
+
 TEST_F(StreamFormats, CsvNumbersContinuedBlocksOn) {
   auto w = Writer(4);
   auto* csv = static_cast<TCSVStreamFormat*>(w->StreamFormat());

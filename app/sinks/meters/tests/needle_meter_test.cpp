@@ -37,6 +37,8 @@ TEST_F(NeedleMeterTest, ArcArgumentsOutOfRangeFallBack) {
   EXPECT_EQ(meter.MinWidth(), meter.MinHeight());
   EXPECT_DOUBLE_EQ(meter.BasePointXscale(), 0.5);
   EXPECT_DOUBLE_EQ(meter.BasePointYscale(), 0.5);
+  meter.SetValueUnitPlace(7);
+  EXPECT_DOUBLE_EQ(meter.ValueUnitPlace(), kPi);
 }
 
 TEST_F(NeedleMeterTest, NeedleMovesOnlyBeyondThreeThousandths) {
@@ -95,6 +97,19 @@ TEST_F(NeedleMeterTest, AutoLabelsShareOnePrefixWhenTheEndsAgree) {
   EXPECT_DOUBLE_EQ(meter.MediumTickAngles()[0], meter.LabelAngles()[0] + step / 2);
   EXPECT_DOUBLE_EQ(meter.SmallTickAngles()[0], meter.LabelAngles()[0] + step / 4);
   EXPECT_DOUBLE_EQ(meter.SmallTickAngles()[1], meter.MediumTickAngles()[0] + step / 4);
+}
+
+TEST_F(NeedleMeterTest, TheSharedPrefixCanBeSwitchedOffAndRebuildsTheLabels) {
+  meter.SetMinMaxValue(0, 5000);
+  ASSERT_TRUE(meter.AutoPrefixUnit());
+  meter.SetAutoPrefix(false);
+  meter.SetAutoPrefixUnit(false);
+  EXPECT_FALSE(meter.AutoPrefixUnit());
+  EXPECT_EQ(meter.LabelStrings(), (QStringList{"0", "1250", "2500", "3750", "5000"}));
+  EXPECT_TRUE(meter.ValueUnitPrefix().isEmpty());
+  meter.SetAutoPrefixUnit(true);
+  EXPECT_EQ(meter.LabelStrings(), (QStringList{"0", "1.25", "2.5", "3.75", "5"}));
+  EXPECT_EQ(meter.ValueUnitPrefix(), SIPrefixForExponentGroup(1));
 }
 
 TEST_F(NeedleMeterTest, FontSizesFollowTheScaleReference) {

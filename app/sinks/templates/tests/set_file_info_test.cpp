@@ -2,6 +2,8 @@
 #include "sinks/templates/tests/template_files.h"
 
 #include "core/iff/iff_exceptions.h"
+#include "core/iff/iff_routines.h"
+#include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
 
 #include <QFile>
@@ -72,6 +74,34 @@ TEST(SetFileInfo, LanguageContainersFollowTheLanguageList) {
             "Nederlands");
   EXPECT_EQ(TitleOf(tree, {Std("RIFF", "TITL", {LanguageText(kGerman, "Deutsch")}), plain}), "Plain");
   EXPECT_EQ(TitleOf(tree, {Std("RIFF", "TITL", {LanguageText(kGerman, "Deutsch")})}), "");
+}
+
+TEST(SetFileInfo, PicturesAreReadPerLanguageAndABrokenOneIsNone) {
+  Languages languages({kDutch, kEnglish});
+  const auto languagePicture = [](uint16_t language, const QByteArray& png) {
+    const char id[5] = {static_cast<char>(language & 0xFF), static_cast<char>(language >> 8), 0, 0, 0};
+    return Data(id, png);
+  };
+  TemplateTree tree;
+  tree.File("t.kxf",
+            ChunkFile("SETS",
+                      {Std("RIFF", "LOGO", {languagePicture(kGerman, Png(1, 1)), languagePicture(kEnglish, Png(2, 2))}),
+                       Data("PNG ", Png(4, 3)), Data("ICON", "not an image")}));
+  const ComPtr<TIFFStream> iff = OpenTemplateFile(tree.Path("t.kxf"), true);
+  ASSERT_TRUE(iff);
+  const ComPtr<IIFFNode> root = IFFRootNode(iff.get());
+  ASSERT_TRUE(root);
+  struct Case {
+    const char* id;
+    QSize size;  // null: no picture
+  };
+  for (const Case& c :
+       {Case{"LOGO", QSize(2, 2)}, Case{"PNG ", QSize(4, 3)}, Case{"ICON", QSize()}, Case{"NONE", QSize()}}) {
+    const char id[5] = {c.id[0], c.id[1], c.id[2], c.id[3], 0};
+    const QImage picture = ReadMultiLanguagePNG(root.get(), id);
+    EXPECT_EQ(picture.isNull() ? QSize() : picture.size(), c.size) << c.id;
+  }
+  EXPECT_TRUE(ReadPNGFromAttribute(nullptr).isNull());
 }
 
 TEST(SetFileInfo, FilesThatAreNoChunkFilesRaiseAndReadAsNothing) {

@@ -278,6 +278,17 @@ TEST_F(EditRowsTest, TheWheelStepsOnlyOverTheEditBox) {
   EXPECT_EQ(target->samples, 4);
 }
 
+TEST_F(EditRowsTest, TheLeftRightRowAddsOrSubtractsOneWithoutLimits) {
+  TKxPropertyObject* item = Prop("Steps");
+  item->AddAttributeIntMax(0);
+  auto* row = TKxPropertyEditRowFrameEditBoxLeftRight::CreateControl(item, &parent);
+  row->btnRight->click();
+  EXPECT_EQ(target->steps, 1);
+  row->btnLeft->click();
+  row->btnLeft->click();
+  EXPECT_EQ(target->steps, -1);
+}
+
 // ---- combo boxes ----
 
 TKxPropertyObject* Presets(TKxPropertyObject* item, const QList<double>& values, bool userDefined) {

@@ -1,0 +1,21 @@
+#pragma once
+// Commands on a whole instrument, as click handlers of entries whose object is the instrument:
+// each does nothing when the object does not offer what it needs.
+
+class ISpecialHW;
+class TIMenuItem;
+
+// Shows the HEX selection window for the device and, when the user confirms, writes the chosen
+// image into its special settings. False, and nothing shown, without special settings; false
+// when cancelled.
+bool ChooseSpecialHEX(ISpecialHW* special);
+
+// Lets the user tick members of a combined instrument and makes them separate instruments; a
+// combined instrument left without members closes.
+void ExtractInstrument(TIMenuItem* sender);
+// Sends the instrument's hide notification.
+void CloseInstrument(TIMenuItem* sender);
+// Chooses the HEX image of a special instrument.
+void InstrumentSetHEX(TIMenuItem* sender);
+void InstrumentSegmentCount(TIMenuItem* sender);
+void InstrumentSegmentSize(TIMenuItem* sender);
