@@ -44,7 +44,8 @@ size_t PrintableSequence(const std::string& AText, size_t AAt) {
     code = code << 6 | (next & 0x3F);
   }
   static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  static constexpr uint32_t kLastCodePoint = 0x10FFFF;  // not a text ID
+  if (code < kLeast[length] || code > kLastCodePoint || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   if (code <= 0x9F || (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
       (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF)
     return 0;
