@@ -1,6 +1,7 @@
 #pragma once
-// The flag sets of every bus record, for a reader of several: each record's header gives its own
-// (app/arrays/bus_records/), beside its struct and fields.
+// Every bus record's header (app/arrays/bus_records/), each with the record's struct, fields and
+// flag set, for a reader of several records' flags; records.h adds the position records and the
+// record list.
 
 #include "arrays/bus_records/can_record.h"
 #include "arrays/bus_records/dmx512_record.h"

@@ -44,7 +44,7 @@ struct TSectionFloat64 {
 // new record is its header, its entry here and its array's name there. Every consumer of the list
 // takes the record first and may leave out the description ("X(T, ...)").
 // clang-format off
-#define KX_FOR_EACH_BUS_RECORD(X)       \
+#define KX_FOR_EACH_BUS_RECORD(X)      \
   X(TCANMessage, kCANRecord)           \
   X(TI2CMessage, kI2CRecord)           \
   X(TProfibusMessage, kProfibusRecord) \
