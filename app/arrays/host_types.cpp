@@ -1,98 +1,23 @@
 #include "arrays/host_types.h"
 
-#include "arrays/bus_flags.h"
-
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace {
 
-using K = TKxFieldKind;
-#define FIELD(rec, f, kind, help) \
-  TKxRecordField { #f, int32_t(offsetof(rec, f)), int32_t(sizeof(rec::f)), kind, help }
-// A byte array of which the field count gives how many bytes count.
-#define COUNTED_FIELD(rec, f, kind, help, count) \
-  TKxRecordField { #f, int32_t(offsetof(rec, f)), int32_t(sizeof(rec::f)), kind, help, #count }
-
-const TKxRecordField kIndex32Fields[] = {FIELD(TIndex32, nIndex, K::Int32, "")};
-const TKxRecordField kIndex64Fields[] = {FIELD(TIndex64, nIndex, K::Int64, "")};
-const TKxRecordField kIndexFloat32Fields[] = {FIELD(TIndexFloat32, rIndex, K::Float32, "")};
-const TKxRecordField kIndexFloat64Fields[] = {FIELD(TIndexFloat64, rIndex, K::Float64, "")};
-const TKxRecordField kSection32Fields[] = {FIELD(TSection32, nBegin, K::Int32, ""),
-                                           FIELD(TSection32, nEnd, K::Int32, "")};
-const TKxRecordField kSection64Fields[] = {FIELD(TSection64, nBegin, K::Int64, ""),
-                                           FIELD(TSection64, nEnd, K::Int64, "")};
-const TKxRecordField kSectionFloat32Fields[] = {FIELD(TSectionFloat32, rBegin, K::Float32, ""),
-                                                FIELD(TSectionFloat32, rEnd, K::Float32, "")};
-const TKxRecordField kSectionFloat64Fields[] = {FIELD(TSectionFloat64, rBegin, K::Float64, ""),
-                                                FIELD(TSectionFloat64, rEnd, K::Float64, "")};
-
-const TKxRecordField kCANFields[] = {
-    FIELD(TCANMessage, dwID, K::UInt32, "11 or 29 bit ID, depending on bIDE. Highest bits are always used."),
-    FIELD(TCANMessage, bRTR, K::VariantBool, "Remote Transmission Request bit"),
-    FIELD(TCANMessage, bIDE, K::VariantBool, "Extended ID is used"),
-    FIELD(TCANMessage, bR1, K::VariantBool, "Reserved bit. Should be 0. (Only valid when bIDE is set)"),
-    FIELD(TCANMessage, bR0, K::VariantBool, "Reserved bit. Should be 0."),
-    FIELD(TCANMessage, wDLC, K::UInt16, "Data Length Code: 0..8 bytes"),
-    COUNTED_FIELD(TCANMessage, byarData, K::ByteArray8, "", wDLC),
-    FIELD(TCANMessage, wCRC, K::UInt16, "15 bits CRC"),
-    FIELD(TCANMessage, bCRCDelimiter, K::VariantBool, ""),
-    FIELD(TCANMessage, bAcknowledged, K::VariantBool, ""),
-    FIELD(TCANMessage, dwFlags, K::UInt32, "Flags"),
-};
-const TKxRecordField kI2CFields[] = {
-    FIELD(TI2CMessage, wAddress, K::UInt16, "7 or 10 bit address. Lowest bits are used."),
-    FIELD(TI2CMessage, dwFlags, K::UInt32, ""),
-    FIELD(TI2CMessage, Data, K::Interface, ""),
-    FIELD(TI2CMessage, Ack, K::Interface, ""),
-    FIELD(TI2CMessage, rClockSpeedMin, K::Float32, ""),
-    FIELD(TI2CMessage, rClockSpeedMax, K::Float32, ""),
-    FIELD(TI2CMessage, rClockSpeedAverage, K::Float32, ""),
-};
-const TKxRecordField kProfibusFields[] = {
-    FIELD(TProfibusMessage, bySD, K::UInt8, ""),   FIELD(TProfibusMessage, byLE, K::UInt8, ""),
-    FIELD(TProfibusMessage, byLEr, K::UInt8, ""),  FIELD(TProfibusMessage, byDA, K::UInt8, ""),
-    FIELD(TProfibusMessage, bySA, K::UInt8, ""),   FIELD(TProfibusMessage, byFC, K::UInt8, ""),
-    FIELD(TProfibusMessage, byDSAP, K::UInt8, ""), FIELD(TProfibusMessage, bySSAP, K::UInt8, ""),
-    FIELD(TProfibusMessage, DU, K::Interface, ""), FIELD(TProfibusMessage, byFCS, K::UInt8, ""),
-    FIELD(TProfibusMessage, byED, K::UInt8, ""),   FIELD(TProfibusMessage, dwFlags, K::UInt32, ""),
-};
-const TKxRecordField kSPIFields[] = {
-    FIELD(TSPIMessage, dwValue, K::UInt32, ""),
-    FIELD(TSPIMessage, byValueSize, K::UInt8, ""),
-};
-const TKxRecordField kUARTFields[] = {
-    FIELD(TUARTMessage, Data, K::UInt16, "Lowest 9 bit = data, highest 4 bit = data size: 5..9"),
-    FIELD(TUARTMessage, flags, K::UInt16, ""),
-};
-const TKxRecordField kLINFields[] = {
-    FIELD(TLINMessage, byPID, K::UInt8, "Protected identifier field"),
-    FIELD(TLINMessage, wDataLength, K::UInt16, "Data Length Code: 0..8 bytes"),
-    COUNTED_FIELD(TLINMessage, byarData, K::ByteArray8, "", wDataLength),
-    FIELD(TLINMessage, byChecksum, K::UInt8, ""),
-    FIELD(TLINMessage, dwFlags, K::UInt32, ""),
-};
-const TKxRecordField kDMX512Fields[] = {
-    FIELD(TDMX512Message, Slots, K::Interface, ""),
-    FIELD(TDMX512Message, dwFlags, K::UInt32, ""),
-    FIELD(TDMX512Message, byStartCode, K::UInt8, ""),
-};
-const TKxRecordField kSENTFields[] = {
-    FIELD(TSENTMessage, byStatus, K::UInt8, "Status and slow communication"),
-    FIELD(TSENTMessage, byChecksum, K::UInt8, ""),
-    FIELD(TSENTMessage, byID, K::UInt8, "Message ID only used in short or enhanced serial message"),
-    FIELD(TSENTMessage, byDataLength, K::UInt8, "Data Length, in nibbles for non-serial, in bytes for serial message"),
-    COUNTED_FIELD(TSENTMessage, byarData, K::ByteArray8, "Data in nibbles for non-serial, in bytes for serial message",
-                  byDataLength),
-    FIELD(TSENTMessage, dwFlags, K::UInt32, ""),
-};
-const TKxRecordField kFlexRayFields[] = {
-    FIELD(TFlexRayMessage, Data, K::Interface, ""),    FIELD(TFlexRayMessage, dwDataCRC, K::UInt32, ""),
-    FIELD(TFlexRayMessage, wFlags, K::UInt16, ""),     FIELD(TFlexRayMessage, wFrameID, K::UInt16, ""),
-    FIELD(TFlexRayMessage, wHeaderCRC, K::UInt16, ""), FIELD(TFlexRayMessage, byCycleCount, K::UInt8, ""),
-};
-#undef FIELD
-#undef COUNTED_FIELD
+const TKxRecordField kIndex32Fields[] = {KX_FIELD(TIndex32, nIndex, Int32, "")};
+const TKxRecordField kIndex64Fields[] = {KX_FIELD(TIndex64, nIndex, Int64, "")};
+const TKxRecordField kIndexFloat32Fields[] = {KX_FIELD(TIndexFloat32, rIndex, Float32, "")};
+const TKxRecordField kIndexFloat64Fields[] = {KX_FIELD(TIndexFloat64, rIndex, Float64, "")};
+const TKxRecordField kSection32Fields[] = {KX_FIELD(TSection32, nBegin, Int32, ""),
+                                           KX_FIELD(TSection32, nEnd, Int32, "")};
+const TKxRecordField kSection64Fields[] = {KX_FIELD(TSection64, nBegin, Int64, ""),
+                                           KX_FIELD(TSection64, nEnd, Int64, "")};
+const TKxRecordField kSectionFloat32Fields[] = {KX_FIELD(TSectionFloat32, rBegin, Float32, ""),
+                                                KX_FIELD(TSectionFloat32, rEnd, Float32, "")};
+const TKxRecordField kSectionFloat64Fields[] = {KX_FIELD(TSectionFloat64, rBegin, Float64, ""),
+                                                KX_FIELD(TSectionFloat64, rEnd, Float64, "")};
 
 // The float position records have no library identifier of their own.
 #define RECORD(var, T, guid, fields) const TKxRecordInfo var(#T, guid, int32_t(sizeof(T)), fields, false)
@@ -106,18 +31,13 @@ RECORD(kSectionFloat32Info, TSectionFloat32, QUuid(), kSectionFloat32Fields);
 RECORD(kSectionFloat64Info, TSectionFloat64, QUuid(), kSectionFloat64Fields);
 #undef RECORD
 
-// Each bus record of KX_FOR_EACH_BUS_RECORD: its library identifier, its fields and its flags.
-#define BUS_RECORD(T, guid, fields, flags) \
-  const TKxRecordInfo k##T##Info(#T, guid, int32_t(sizeof(T)), fields, true, flags)
-BUS_RECORD(TCANMessage, KxGuid("{D937A331-55A2-4157-B381-3E7C2CCDD8FD}"), kCANFields, &kCANFlags);
-BUS_RECORD(TI2CMessage, KxGuid("{64F6CC85-2418-4D2E-8272-4FFFF693448D}"), kI2CFields, &kI2CFlags);
-BUS_RECORD(TProfibusMessage, KxGuid("{35EEE442-25D7-4C49-A96F-1655274756BF}"), kProfibusFields, &kProfibusFlags);
-BUS_RECORD(TSPIMessage, KxGuid("{1840A5CE-C863-45B4-8EFB-6B18D1AF8152}"), kSPIFields, nullptr);
-BUS_RECORD(TUARTMessage, KxGuid("{B53610D7-0864-49BB-AD06-6A291F9D997E}"), kUARTFields, &kUARTFlags);
-BUS_RECORD(TLINMessage, KxGuid("{F245B60A-B538-4128-A04E-A96B978CE43C}"), kLINFields, &kLINFlags);
-BUS_RECORD(TDMX512Message, KxGuid("{D615B5B2-ED0E-4603-A2C9-3CEBDE903750}"), kDMX512Fields, &kDMX512Flags);
-BUS_RECORD(TSENTMessage, KxGuid("{3E92EBF6-7CD5-4527-B66D-58D35CE2BA88}"), kSENTFields, &kSENTFlags);
-BUS_RECORD(TFlexRayMessage, KxGuid("{D4744888-5EB8-4708-B650-176024BB42EB}"), kFlexRayFields, &kFlexRayFlags);
+// Each bus record of KX_FOR_EACH_BUS_RECORD, from its description. Its name is the struct's, which
+// the host type gives too.
+#define BUS_RECORD(T, description)                                                                                 \
+  static_assert(std::string_view(description.Name) == #T && description.Size == int32_t(sizeof(T)));               \
+  const TKxRecordInfo k##T##Info(description.Name, KxGuid(description.Guid), description.Size, description.Fields, \
+                                 true, description.Flags);
+KX_FOR_EACH_BUS_RECORD(BUS_RECORD)
 #undef BUS_RECORD
 
 #define BUS_RECORD_INFO(T, ...) &k##T##Info,
@@ -159,7 +79,7 @@ HOST_TYPE(TSectionFloat64, "TSectionFloat64", vtSectionFloat64, true, &kSectionF
 HOST_TYPE(ComPtr<IKXData>, "IKXData", vtIKXData, false, nullptr)
 HOST_TYPE(ComPtr<IArrayNew>, "IArrayNew", vtIKXArray, false, nullptr)
 HOST_TYPE(ComPtr<IInterface>, "IInterface", vtIUnknown, false, nullptr)
-#define BUS_HOST_TYPE(T, ...) HOST_TYPE(T, #T, vtUndefined, true, &k##T##Info)
+#define BUS_HOST_TYPE(T, description) HOST_TYPE(T, description.Name, vtUndefined, true, &k##T##Info)
 KX_FOR_EACH_BUS_RECORD(BUS_HOST_TYPE)
 #undef BUS_HOST_TYPE
 #undef HOST_TYPE

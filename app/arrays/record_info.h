@@ -6,39 +6,14 @@
 // tool's lines of a record nothing else describes, the checks that every reader shows every field)
 // goes through them.
 
+#include "arrays/record_field.h"
+
 #include <QString>
 #include <QUuid>
 
 #include <cstdint>
 #include <span>
 #include <vector>
-
-enum class TKxFieldKind : uint8_t {
-  UInt8,
-  UInt16,
-  UInt32,
-  Int32,
-  Int64,
-  Float32,
-  Float64,
-  VariantBool,
-  ByteArray8,
-  Interface
-};
-
-struct TKxRecordField {
-  const char* name;
-  int32_t offset;
-  int32_t width;
-  TKxFieldKind kind;
-  const char* help;                 // empty when the field has no help string
-  const char* countedBy = nullptr;  // a byte array's field that holds how many of its bytes count
-
-  // The name without its type prefix: "dwID" is "ID", "byarData" "Data", "flags" "Flags".
-  QString PublicName() const;
-  // Unsigned and Boolean fields as a number; 0 for the others.
-  uint64_t UnsignedValue(const void* record) const;
-};
 
 struct TKxElementTypeInfo;
 struct TBusFlagSet;

@@ -89,9 +89,19 @@ TEST(RecordArrays, GrowingGivesZeroRecords) {
 
 TEST(RecordArrays, RecordTypeToArrayClass) {
   const std::pair<const TKxElementTypeInfo*, const char*> cases[] = {
-      {TypeInfoOf<TSPIMessage>(), "TKXArraySPIMessage"}, {TypeInfoOf<TFlexRayMessage>(), "TKXArrayFlexRayMessage"},
-      {TypeInfoOf<TCANMessage>(), "TKXArrayCanMessage"}, {TypeInfoOf<TIndex32>(), nullptr},
-      {TypeInfoOf<TSectionFloat64>(), nullptr},          {nullptr, nullptr},
+      // Files and messages keep these names.
+      {TypeInfoOf<TCANMessage>(), "TKXArrayCanMessage"},
+      {TypeInfoOf<TI2CMessage>(), "TKXArrayI2CMessage"},
+      {TypeInfoOf<TProfibusMessage>(), "TKXArrayProfibusMessage"},
+      {TypeInfoOf<TSPIMessage>(), "TKXArraySPIMessage"},
+      {TypeInfoOf<TUARTMessage>(), "TKXArrayUARTMessage"},
+      {TypeInfoOf<TLINMessage>(), "TKXArrayLINMessage"},
+      {TypeInfoOf<TDMX512Message>(), "TKXArrayDMX512Message"},
+      {TypeInfoOf<TSENTMessage>(), "TKXArraySENTMessage"},
+      {TypeInfoOf<TFlexRayMessage>(), "TKXArrayFlexRayMessage"},
+      {TypeInfoOf<TIndex32>(), nullptr},
+      {TypeInfoOf<TSectionFloat64>(), nullptr},
+      {nullptr, nullptr},
   };
   for (const auto& [typeInfo, name] : cases) {
     const TKxRecordArrayClass* cls = RecordTypeToArrayClass(typeInfo);
