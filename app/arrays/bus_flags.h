@@ -44,11 +44,13 @@ enum TCanFlags : uint32_t {
   CAN_ERR_CRC = 0x80,
   CAN_ERR_CRCDELIM = 0x100,
   CAN_ERR_ACK = 0x200,
+  // No error: a CAN FD frame (FDF recessive), whose control field on is not decoded.
+  CAN_FLAG_FDFRAME = 0x400,
   CAN_ERR_SIZE = 0x4000,
   CAN_ERR_INVALID = 0x8000,
 };
 
-inline constexpr const char* kCANFlagPrefixes[] = {"CAN_ERR_"};
+inline constexpr const char* kCANFlagPrefixes[] = {"CAN_ERR_", "CAN_FLAG_"};
 inline constexpr TBusFlagName kCANFlagNames[] = {
     KX_BUS_FLAG(CAN_ERR_START, "ErrorStart", "start-recessive"),
     KX_BUS_FLAG(CAN_ERR_ID, "ErrorID", "id-error"),
@@ -113,6 +115,8 @@ enum TUARTFlags : uint32_t {
   // No error: the word's start edge may be a data bit's. The record began inside a word, and the
   // line has not been at mark long enough since to show where words start.
   UART_FLAG_STARTINDOUBT = 0x8,
+  // No error: the record ended after the word's data, parity and address bits, before its stop bits.
+  UART_FLAG_STOPNOTSEEN = 0x10,
   UART_FLAG_ISBREAK = 0x8000,
   UART_FLAG_ISMARKAFTERBREAK = 0x4000,
   UART_FLAG_ISADDRESS = 0x2000,

@@ -42,6 +42,8 @@ void CanFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   AElements->GetItemRaw(i, &m);
   f.emplace_back("id", Hex(m.dwID, m.bIDE ? 8 : 3));
   f.emplace_back(m.bIDE ? "ext" : "std", "");
+  // An FD frame's fields after its identifier were not read: none is shown as if they were.
+  if (m.dwFlags & CAN_FLAG_FDFRAME) return AddFlagWords(f, kCANFlags, m.dwFlags, 0);
   if (m.bRTR) f.emplace_back("rtr", "");
   f.emplace_back("dlc", std::to_string(m.wDLC));
   const int bytes = m.bRTR ? 0 : std::min<int>(m.wDLC, 8);
