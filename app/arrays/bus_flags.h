@@ -62,6 +62,7 @@ inline constexpr TBusFlagName kCANFlagNames[] = {
     KX_BUS_FLAG(CAN_ERR_CRC, "ErrorCRC", "crc-error"),
     KX_BUS_FLAG(CAN_ERR_CRCDELIM, "ErrorCRCDelim", "crc-delimiter-dominant"),
     KX_BUS_FLAG(CAN_ERR_ACK, "ErrorAck", "not-acknowledged"),
+    KX_BUS_FLAG(CAN_FLAG_FDFRAME, "FDFrame", "fd-frame-not-decoded"),
     KX_BUS_FLAG(CAN_ERR_SIZE, "ErrorSize", "wrong-length"),
     KX_BUS_FLAG(CAN_ERR_INVALID, "ErrorInvalid", "cut-off"),
 };
@@ -130,6 +131,7 @@ inline constexpr TBusFlagName kUARTFlagNames[] = {
     KX_BUS_FLAG(UART_ERR_STOPBIT, "StopBitError"),
     KX_BUS_FLAG(UART_ERR_TOOSHORT, "TooShort"),
     KX_BUS_FLAG(UART_FLAG_STARTINDOUBT, "StartInDoubt"),
+    KX_BUS_FLAG(UART_FLAG_STOPNOTSEEN, "StopNotSeen", "stop-bits-not-seen"),
     KX_BUS_FLAG(UART_FLAG_ISIDLE, "IsIdle", "idle"),
     KX_BUS_FLAG(UART_FLAG_HASPARITY, "HasParity"),
     KX_BUS_FLAG(UART_FLAG_ISADDRESS, "IsAddress", "address"),
