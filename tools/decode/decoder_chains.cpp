@@ -112,6 +112,11 @@ void UartFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   AddFlagWords(f, kUARTFlags, m.flags, kNotWords | UART_FLAG_HASPARITY);
 }
 
+std::string UartNotice(TKXDataWorkerSISO& ADecoder, const std::string& ALine) {
+  const auto* w = dynamic_cast<const TWorkerSerialDecoder*>(&ADecoder);
+  return w && w->BaudrateNotFound() ? "no baud rate found on " + ALine + "; give baudrate=" : std::string();
+}
+
 const TDecoderChain kChains[] = {
     {.Name = "can",
      .OptionNames = {"bitrate", "level", "hysteresis", "auto_levels"},
@@ -127,7 +132,8 @@ const TDecoderChain kChains[] = {
      .InvertLogicByDefault = true,
      .Create = CreateUartChain,
      .Fields = UartFields,
-     .Record = TypeInfoOf<TUARTMessage>()},
+     .Record = TypeInfoOf<TUARTMessage>(),
+     .Notice = UartNotice},
     {.Name = "i2c",
      .OptionNames = {"level", "hysteresis", "auto_levels"},
      .ChannelOption = "scl",

@@ -507,6 +507,14 @@ def uart_lines(tool, gen, work):
         got = [(o["first"], o["last"], o["flags"]) for o in decode_uart(tool, path, 1000000, "baudrate=115200", extra)]
         if got != [(320, 29319, ["break"]), (29319, 29519, ["mark-after-break"])]:
             raise AssertionError(f"a square wave and a break {extra}: {got}")
+    # One word alone fits bits of many lengths: with no rate given it names the option, and reads
+    # nothing rather than a guess.
+    path = uart_line(work, "uart-one-word", [(1, 200), (0, 30), (1, 10), (0, 20), (1, 300)])
+    for extra in ((), ("--chunk", "100")):
+        done = run([tool, "-I", "binary:numchannels=1:samplerate=1000000", "-i", path, "-P", "uart:rx=0", *extra],
+                   expect=1)
+        if done.stdout or "no baud rate found on rx=0; give baudrate=" not in done.stderr:
+            raise AssertionError(f"one word with no rate given {extra}: {done.stdout!r}, {done.stderr!r}")
     # A record that begins at space inside a word: from the first stop bit of mark on, a receiver's
     # words, the first one either as sent, with its start in doubt or a framing error (never a clean
     # wrong word); from a mark
