@@ -637,6 +637,22 @@ def vcd(tool, gen, work):
         f.write("\n".join(lines) + "\n")
     if words(path, baud=1000) != [("0x5A", [])]:
         raise AssertionError(f"dumpoff.vcd: {words(path, baud=1000)}")
+    # A millisecond bench at 1 ps, just under 2^34 ticks: sampled at eight samples to its shortest
+    # interval, a bit of 1000 Bd here, and said so, not at its ticks (seconds of decoding).
+    lines = ["$timescale 1 ps $end", "$var wire 1 ! rx $end", "$enddefinitions $end", "#0", "$dumpvars 1! $end"]
+    at = 2 * 10 ** 9
+    for level in [0] + [(0x5A >> i) & 1 for i in range(8)] + [1]:
+        lines += ["#%d" % at, "%d!" % level]
+        at += 10 ** 9
+    lines += ["#%d" % (2 ** 34 - 1000)]
+    path = os.path.join(work, "bench-1ps.vcd")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    if words(path, None, "more than 2^26 samples: sampled every 125000000 ticks", baud=1000) != [("0x5A", [])]:
+        raise AssertionError(f"bench-1ps.vcd: {words(path, baud=1000)}")
+    done = run([tool, "-i", path, "-P", "uart:rx=0:baudrate=1000", "--json"])
+    if [json.loads(line)["first"] for line in done.stdout.splitlines()] != [16]:
+        raise AssertionError(f"bench-1ps.vcd: {done.stdout!r}")
     # A dump too long even at its picked rate names the limit and the options.
     with open(os.path.join(work, "forged.vcd"), "w") as f:
         f.write("$timescale 1 fs $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 0!\n#1 1!\n"
