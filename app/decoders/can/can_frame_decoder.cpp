@@ -19,7 +19,8 @@ constexpr uint32_t kCutOff = CAN_ERR_INVALID | CAN_ERR_SIZE | CAN_ERR_CRC;  // 0
 
 // A classic frame's bits up to its last dominant one (the acknowledge slot), without stuffing.
 constexpr int64_t kLeastFrameBits = 34, kMostFrameBits = 120;
-// The bit that is r0 of a classic base frame and r1 of a classic extended one is FDF in CAN FD.
+// The bit that is r0 of a classic base frame and r1 of a classic extended one is FDF in CAN FD;
+// the res bit after it is dominant in every FD frame.
 constexpr int64_t kBaseFdf = 14, kExtendedFdf = 33;
 // An extended FD frame's control field ends with its length code here: a frame that ends sooner
 // was cut off (a base frame that short is below the least length).
@@ -76,8 +77,10 @@ TCANMessage DecodeCanFrame(const int16_t* p, int64_t L) {
       if (recessive(14 + i)) m.dwID |= 1u << (17 - i);
   }
   // The identifier is read alike in both formats; an FD frame's later fields lie elsewhere and
-  // its data phase may run at another rate, so it is named for what it is instead of misread.
-  if (recessive(extended ? kExtendedFdf : kBaseFdf) && (!extended || a > kExtendedFdControlEnd)) {
+  // its data phase may run at another rate, so it is named for what it is instead of misread. A
+  // frame with both bits recessive is no FD frame: a damaged one, read as classic with its errors.
+  const int64_t fdf = extended ? kExtendedFdf : kBaseFdf;
+  if (recessive(fdf) && !recessive(fdf + 1) && (!extended || a > kExtendedFdControlEnd)) {
     m.dwFlags = (m.dwFlags & CAN_ERR_START) | CAN_FLAG_FDFRAME;
     return m;
   }

@@ -191,6 +191,19 @@ TEST(CanFrames, AnFdFrameIsNamedNotMisreadAsAClassicOne) {
   }
 }
 
+TEST(CanFrames, AFrameWithFdfAndResRecessiveIsADamagedClassicOne) {
+  // Every FD frame sends res dominant: with it recessive the frame is no FD frame, and is read as
+  // the classic frame it claims to be, with its errors.
+  for (const bool extended : {false, true}) {
+    std::vector<int16_t> bits = FdFrameBits(extended ? 0x1ABCDEF0 : 0x123, extended, {0x11, 0x22, 0x33, 0x44}, 4);
+    bits[extended ? 34 : 15] = -1;
+    const TCANMessage m = DecodeCanFrame(bits.data(), int64_t(bits.size()));
+    EXPECT_FALSE(m.dwFlags & CAN_FLAG_FDFRAME) << extended;
+    EXPECT_TRUE(m.dwFlags & (extended ? CAN_ERR_R1 : CAN_ERR_R0)) << extended;
+    EXPECT_TRUE(m.dwFlags & CAN_ERR_CRC) << extended;
+  }
+}
+
 std::vector<TCANMessage> DecodeBus(const TKXDataPtr& signal, const std::vector<int64_t>& cuts,
                                    std::vector<int64_t>* lows = nullptr) {
   const ComPtr<TWorkerCANDecoder> worker = NewData<TWorkerCANDecoder>();
