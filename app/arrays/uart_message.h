@@ -21,7 +21,10 @@ inline constexpr bool UARTMessageStartInDoubt(TUARTMessage m) { return m.flags &
 inline constexpr bool UARTMessageIsData(TUARTMessage m) {
   return !UARTMessageIsBreak(m) && !UARTMessageIsMarkAfterBreak(m) && !UARTMessageIsAddress(m);
 }
-inline constexpr bool UARTMessageHasStopBit(TUARTMessage m) { return UARTMessageIsData(m) || UARTMessageIsAddress(m); }
+// A word cut by the record's end before its stop bits has none to be valid or not.
+inline constexpr bool UARTMessageHasStopBit(TUARTMessage m) {
+  return (UARTMessageIsData(m) || UARTMessageIsAddress(m)) && !(m.flags & UART_FLAG_STOPNOTSEEN);
+}
 inline constexpr bool UARTMessageParityValid(TUARTMessage m) { return !(m.flags & UART_ERR_PARITY); }
 inline constexpr bool UARTMessageStopBitValid(TUARTMessage m) { return !(m.flags & UART_ERR_STOPBIT); }
 inline constexpr bool UARTMessageValid(TUARTMessage m) {

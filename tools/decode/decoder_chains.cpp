@@ -42,6 +42,8 @@ void CanFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   AElements->GetItemRaw(i, &m);
   f.emplace_back("id", Hex(m.dwID, m.bIDE ? 8 : 3));
   f.emplace_back(m.bIDE ? "ext" : "std", "");
+  // An FD frame's fields after its identifier were not read: none is shown as if they were.
+  if (m.dwFlags & CAN_FLAG_FDFRAME) return AddFlagWords(f, kCANFlags, m.dwFlags, 0);
   if (m.bRTR) f.emplace_back("rtr", "");
   f.emplace_back("dlc", std::to_string(m.wDLC));
   const int bytes = m.bRTR ? 0 : std::min<int>(m.wDLC, 8);
@@ -110,6 +112,11 @@ void UartFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   AddFlagWords(f, kUARTFlags, m.flags, kNotWords | UART_FLAG_HASPARITY);
 }
 
+std::string UartNotice(TKXDataWorkerSISO& ADecoder, const std::string& ALine) {
+  const auto* w = dynamic_cast<const TWorkerSerialDecoder*>(&ADecoder);
+  return w && w->BaudrateNotFound() ? "no baud rate found on " + ALine + "; give baudrate=" : std::string();
+}
+
 const TDecoderChain kChains[] = {
     {.Name = "can",
      .OptionNames = {"bitrate", "level", "hysteresis", "auto_levels"},
@@ -125,7 +132,8 @@ const TDecoderChain kChains[] = {
      .InvertLogicByDefault = true,
      .Create = CreateUartChain,
      .Fields = UartFields,
-     .Record = TypeInfoOf<TUARTMessage>()},
+     .Record = TypeInfoOf<TUARTMessage>(),
+     .Notice = UartNotice},
     {.Name = "i2c",
      .OptionNames = {"level", "hysteresis", "auto_levels"},
      .ChannelOption = "scl",

@@ -45,6 +45,9 @@ struct TDecoderChain {
   std::function<void(IArrayNew* AElements, int64_t i, TElementFields& AFields)> Fields;
   // The bus record of the elements, when they are one.
   const TKxElementTypeInfo* Record = nullptr;
+  // What the decoder could not tell once the capture is decoded, for standard error, of the line
+  // ALine ("rx=3"); empty when it told everything.
+  std::function<std::string(TKXDataWorkerSISO& ADecoder, const std::string& ALine)> Notice = nullptr;
   // Decoders of two lines: the option of the second line's channel and the worker, which takes
   // both lines and replaces Create.
   const char* SecondChannelOption = nullptr;

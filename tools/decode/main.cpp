@@ -213,6 +213,7 @@ int Run(const TArguments& args) {
       GiveLeadingSamples(ADecoder, *capture, channels, invertLines, timeAxis);
     };
   TPartStages stages;
+  ComPtr<TKXDataWorkerSISO> lineDecoder;  // of a single line's chain
   try {
     if (chain->CreateLines) {
       stages.Decode = chain->CreateLines(setup);
@@ -223,6 +224,7 @@ int Run(const TArguments& args) {
       TakeStages(worker, stages);
     } else {
       const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
+      lineDecoder = worker;
       GiveLeadingSamplesTo(worker.get(), setup);
       stages.Decode = [worker](const TPartSets& parts) { return TPartSets{worker->Process(parts[0])}; };
       TakeStages(worker, stages);
@@ -265,6 +267,14 @@ int Run(const TArguments& args) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumetra-decode: %s: the %s decoder failed: %s\n", args.Path.c_str(), chain->Name, e.what());
     return kExitFailure;
+  }
+  if (const std::string notice = chain->Notice && lineDecoder
+                                     ? chain->Notice(*lineDecoder, lines[0].first + "=" + std::to_string(lines[0].second))
+                                     : std::string();
+      !notice.empty()) {
+    std::fprintf(stderr, "lumetra-decode: %s\n", notice.c_str());
+    // Nothing read for want of what the decoder could not tell is a failure, not an empty line.
+    if (printer.Elements() == 0) return kExitFailure;
   }
   if (args.Stats) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

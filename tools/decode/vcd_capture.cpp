@@ -4,7 +4,7 @@
 // Verilog declares its reals and events one bit wide) keeps its number, but is refused if asked
 // for, saying what it is. The nine states of std_logic read as 0, 1 or unknown, and an unknown
 // level holds the last known one, so that no edge lies inside it. A dump is held as its changes,
-// and sampled at its own ticks unless that makes too many samples: then at a rate picked from its
+// and sampled at its own ticks unless they are many (2^26): then at a rate picked from its
 // changes, or at the one the options give.
 
 #include "capture_file.h"
@@ -26,6 +26,10 @@ namespace {
 
 // The most samples a dump gives: a forged or long dump would otherwise stream for hours.
 constexpr int64_t kLongestDump = int64_t(1) << 34;
+// A dump of more ticks is sampled at a rate picked from its changes: a few milliseconds at 1 ps
+// would take seconds to decode at its ticks, for what a few changes hold.
+constexpr int32_t kMostTicksAsSamplesLog2 = 26;
+constexpr int64_t kMostTicksAsSamples = int64_t(1) << kMostTicksAsSamplesLog2;
 // A rate picked from the changes gives their shortest interval this many samples.
 constexpr int64_t kSamplesOfTheShortestInterval = 8;
 constexpr size_t kNamedLeftOut = 4;
@@ -368,11 +372,14 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
     if (!(factor >= 1) || factor != std::floor(factor))
       throw std::invalid_argument("downsample is a whole number from 1");
     ticksPerSample = factor;
-  } else if (time > kLongestDump) {
+  } else if (time > kMostTicksAsSamples) {
     ticksPerSample =
         std::max<long double>(1, std::floor((long double)changes->ShortestInterval() / kSamplesOfTheShortestInterval));
-    picked = "its " + std::to_string(time) + " ticks are more than 2^34 samples: sampled every " +
-             std::to_string(int64_t(ticksPerSample)) + " ticks (-I vcd:samplerate=F gives another rate)";
+    // Changes too close to sample more coarsely keep the dump's ticks, up to the most samples.
+    if (ticksPerSample > 1)
+      picked = "its " + std::to_string(time) + " ticks are more than 2^" + std::to_string(kMostTicksAsSamplesLog2) +
+               " samples: sampled every " + std::to_string(int64_t(ticksPerSample)) +
+               " ticks (-I vcd:samplerate=F gives another rate)";
   }
   const long double samples = std::ceil((long double)time / ticksPerSample);
   if (samples > kLongestDump)

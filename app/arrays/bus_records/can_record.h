@@ -40,11 +40,13 @@ enum TCanFlags : uint32_t {
   CAN_ERR_CRC = 0x80,
   CAN_ERR_CRCDELIM = 0x100,
   CAN_ERR_ACK = 0x200,
+  // No error: a CAN FD frame (FDF recessive), whose control field on is not decoded.
+  CAN_FLAG_FDFRAME = 0x400,
   CAN_ERR_SIZE = 0x4000,
   CAN_ERR_INVALID = 0x8000,
 };
 
-inline constexpr const char* kCANFlagPrefixes[] = {"CAN_ERR_"};
+inline constexpr const char* kCANFlagPrefixes[] = {"CAN_ERR_", "CAN_FLAG_"};
 inline constexpr TBusFlagName kCANFlagNames[] = {
     KX_BUS_FLAG(CAN_ERR_START, "ErrorStart", "start-recessive"),
     KX_BUS_FLAG(CAN_ERR_ID, "ErrorID", "id-error"),
@@ -56,6 +58,7 @@ inline constexpr TBusFlagName kCANFlagNames[] = {
     KX_BUS_FLAG(CAN_ERR_CRC, "ErrorCRC", "crc-error"),
     KX_BUS_FLAG(CAN_ERR_CRCDELIM, "ErrorCRCDelim", "crc-delimiter-dominant"),
     KX_BUS_FLAG(CAN_ERR_ACK, "ErrorAck", "not-acknowledged"),
+    KX_BUS_FLAG(CAN_FLAG_FDFRAME, "FDFrame", "fd-frame-not-decoded"),
     KX_BUS_FLAG(CAN_ERR_SIZE, "ErrorSize", "wrong-length"),
     KX_BUS_FLAG(CAN_ERR_INVALID, "ErrorInvalid", "cut-off"),
 };

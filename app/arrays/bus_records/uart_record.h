@@ -21,6 +21,8 @@ enum TUARTFlags : uint32_t {
   // No error: the word's start edge may be a data bit's. The record began inside a word, and the
   // line has not been at mark long enough since to show where words start.
   UART_FLAG_STARTINDOUBT = 0x8,
+  // No error: the record ended after the word's data, parity and address bits, before its stop bits.
+  UART_FLAG_STOPNOTSEEN = 0x10,
   UART_FLAG_ISBREAK = 0x8000,
   UART_FLAG_ISMARKAFTERBREAK = 0x4000,
   UART_FLAG_ISADDRESS = 0x2000,
@@ -34,6 +36,7 @@ inline constexpr TBusFlagName kUARTFlagNames[] = {
     KX_BUS_FLAG(UART_ERR_STOPBIT, "StopBitError"),
     KX_BUS_FLAG(UART_ERR_TOOSHORT, "TooShort"),
     KX_BUS_FLAG(UART_FLAG_STARTINDOUBT, "StartInDoubt"),
+    KX_BUS_FLAG(UART_FLAG_STOPNOTSEEN, "StopNotSeen", "stop-bits-not-seen"),
     KX_BUS_FLAG(UART_FLAG_ISIDLE, "IsIdle", "idle"),
     KX_BUS_FLAG(UART_FLAG_HASPARITY, "HasParity"),
     KX_BUS_FLAG(UART_FLAG_ISADDRESS, "IsAddress", "address"),

@@ -87,7 +87,21 @@ TEST(CANTranslators, FramesShowTheirFieldsAndTheViewOfTheirIdentifierKind) {
         {"TElementTranslatorCANDLC", "9"},
         {"TElementTranslatorCANFlags", "DLC SIZE INVALID"}}},
       {CANFrame(0x1, false, 0, 0, 0xFFFFFFFFu),
-       {{"TElementTranslatorCANFlags", "START ID RTR SRR R1 R0 DLC CRC CRCDELIM ACK SIZE INVALID"}}},
+       {{"TElementTranslatorCANFlags", "START ID RTR SRR R1 R0 DLC CRC CRCDELIM ACK FDFRAME SIZE INVALID"}}},
+      // An FD frame: its identifier and kind, the flag that names it, and no field it did not read.
+      {CANFrame(0x123, false, 0, 0, CAN_FLAG_FDFRAME),
+       {{"TElementTranslatorCANID", "0x123"},
+        {"TElementTranslatorCANIDE", "0"},
+        {"TElementTranslatorCANFlags", "FDFRAME"},
+        {"TElementTranslatorCANDLC", ""},
+        {"TElementTranslatorCANData", ""},
+        {"TElementTranslatorCANCRC", ""},
+        {"TElementTranslatorCANRTR", ""},
+        {"TElementTranslatorCANR0", ""},
+        {"TElementTranslatorCANCRCDelimiter", ""},
+        {"TElementTranslatorCANAck", ""}}},
+      {CANFrame(0x1ABCDEF0, true, 0, 0, CAN_FLAG_FDFRAME),
+       {{"TElementTranslatorCANIDE", "1"}, {"TElementTranslatorCANR1", ""}}},
   };
   for (const auto& c : cases) ExpectCANTexts(c.Frame, c.Texts);
 }

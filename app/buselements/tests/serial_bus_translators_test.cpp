@@ -130,6 +130,11 @@ TEST(UARTTranslators, WordsShowTheirKindWithDigitsOfTheirSize) {
         {"TElementTranslatorUARTStartInDoubt", QStringLiteral("\u2713")},
         {"TElementTranslatorUARTStopBitValid", QStringLiteral("\u2713")},
         {"TElementTranslatorUARTValid", QStringLiteral("\u2713")}}},
+      // The record ended before the word's stop bits: its data stands, its stop bit is no one's to judge.
+      {UARTWord(0x00, 8, UART_FLAG_STOPNOTSEEN),
+       {{"TElementTranslatorUARTDataHex", "0x00"},
+        {"TElementTranslatorUARTStopBitValid", ""},
+        {"TElementTranslatorUARTValid", QStringLiteral("\u2713")}}},
       {UARTWord(10, 7, 0), {{"TElementTranslatorUARTDataHex", "0x0A"}, {"TElementTranslatorUARTDataASCII", "LF"}}},
       {UARTWord(32, 8, 0), {{"TElementTranslatorUARTDataASCII", "SPACE"}}},
       {UARTWord(5, 5, 0), {{"TElementTranslatorUARTDataHex", "0x05"}}},

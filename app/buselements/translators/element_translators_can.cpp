@@ -14,6 +14,10 @@ namespace {
 
 TCANMessage CANRecordOf(const TElementInfo& info) { return BusRecordOf<TCANMessage>(info); }
 
+// Of an FD frame only the identifier and its kind were read: the columns of the other fields stay
+// empty rather than show the zeros of fields never decoded.
+bool FieldsAfterIdentifierRead(const TCANMessage& m) { return !(m.dwFlags & CAN_FLAG_FDFRAME); }
+
 class TCustomElementTranslatorCAN : public TCustomElementTranslator {
  public:
   QString Category() const override { return QStringLiteral("CAN"); }
@@ -24,7 +28,8 @@ template <class TSelf, TVariantBool TCANMessage::*Field>
 class TCANBitColumn : public TBusTranslator<TSelf, TAppendingTranslator<TCustomElementTranslatorCAN>> {
  public:
   void AppendString(const TElementInfo& info, QString& text) const override {
-    AppendBoolDigit(text, CANRecordOf(info).*Field);
+    const TCANMessage m = CANRecordOf(info);
+    if (Field == &TCANMessage::bIDE || FieldsAfterIdentifierRead(m)) AppendBoolDigit(text, m.*Field);
   }
   QString TextCharacters() const override { return QString::fromUtf16(u"01"); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
@@ -84,7 +89,7 @@ class TElementTranslatorCANR1 : public TCANBitColumn<TElementTranslatorCANR1, &T
   }
   void AppendString(const TElementInfo& info, QString& text) const override {
     const TCANMessage m = CANRecordOf(info);
-    if (m.bIDE) AppendBoolDigit(text, m.bR1);
+    if (m.bIDE && FieldsAfterIdentifierRead(m)) AppendBoolDigit(text, m.bR1);
   }
 };
 
@@ -105,7 +110,8 @@ class TElementTranslatorCANDLC
   static constexpr QUuid kClassGUID = KxGuid("{09CD72EC-A06C-4844-B03D-8F22D5BA569E}");
   TElementTranslatorCANDLC() { SetCaption(QStringLiteral("DLC")); }
   void AppendString(const TElementInfo& info, QString& text) const override {
-    AppendDecimal(text, CANRecordOf(info).wDLC);
+    const TCANMessage m = CANRecordOf(info);
+    if (FieldsAfterIdentifierRead(m)) AppendDecimal(text, m.wDLC);
   }
   QString TextCharacters() const override { return QString::fromUtf16(kDecimalCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
@@ -133,7 +139,7 @@ class TElementTranslatorCANData
   // A length code above 8 (CAN FD, another decoder, a loaded file) shows the 8 stored bytes.
   void AppendString(const TElementInfo& info, QString& text) const override {
     const TCANMessage m = CANRecordOf(info);
-    if (!(m.dwFlags & CAN_ERR_DLC))
+    if (!(m.dwFlags & CAN_ERR_DLC) && FieldsAfterIdentifierRead(m))
       AppendBytesHexText(text, m.byarData, std::min<int64_t>(m.wDLC, sizeof m.byarData), 2);
   }
   QString TextCharacters() const override { return QString::fromUtf16(kHexBytesCharacters); }
@@ -153,7 +159,8 @@ class TElementTranslatorCANCRC
   static constexpr QUuid kClassGUID = KxGuid("{27872E2E-559E-4404-BD8E-2EA1FA63134B}");
   TElementTranslatorCANCRC() { SetCaption(QStringLiteral("CRC")); }
   void AppendString(const TElementInfo& info, QString& text) const override {
-    AppendPrefixedHex(text, CANRecordOf(info).wCRC, 4);
+    const TCANMessage m = CANRecordOf(info);
+    if (FieldsAfterIdentifierRead(m)) AppendPrefixedHex(text, m.wCRC, 4);
   }
   QString TextCharacters() const override { return QString::fromUtf16(kPrefixedHexCharacters); }
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {

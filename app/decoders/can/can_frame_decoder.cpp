@@ -17,6 +17,15 @@ namespace {
 
 constexpr uint32_t kCutOff = CAN_ERR_INVALID | CAN_ERR_SIZE | CAN_ERR_CRC;  // 0xC080
 
+// A classic frame's bits up to its last dominant one (the acknowledge slot), without stuffing.
+constexpr int64_t kLeastFrameBits = 34, kMostFrameBits = 120;
+// The bit that is r0 of a classic base frame and r1 of a classic extended one is FDF in CAN FD;
+// the res bit after it is dominant in every FD frame.
+constexpr int64_t kBaseFdf = 14, kExtendedFdf = 33;
+// An extended FD frame's control field ends with its length code here: a frame that ends sooner
+// was cut off (a base frame that short is below the least length).
+constexpr int64_t kExtendedFdControlEnd = 41;
+
 const TKxRecordInfo* CanRecordInfo() { return GetBusMessageRecordInfo(TypeInfoOf<TCANMessage>()); }
 
 // Bit i of a frame of L bits, true where recessive. A frame cut short by a damaged line may end
@@ -51,7 +60,7 @@ TCANMessage DecodeCanFrame(const int16_t* p, int64_t L) {
       a = i + 1;
       break;
     }
-  if (a < 34 || a > 120) {
+  if (a < kLeastFrameBits) {
     m.dwFlags = kCutOff;
     return m;
   }
@@ -66,6 +75,19 @@ TCANMessage DecodeCanFrame(const int16_t* p, int64_t L) {
     if (!recessive(12)) m.dwFlags |= CAN_ERR_SRR;
     for (int i = 0; i <= 17; ++i)
       if (recessive(14 + i)) m.dwID |= 1u << (17 - i);
+  }
+  // The identifier is read alike in both formats; an FD frame's later fields lie elsewhere and
+  // its data phase may run at another rate, so it is named for what it is instead of misread. A
+  // frame with both bits recessive is no FD frame: a damaged one, read as classic with its errors.
+  const int64_t fdf = extended ? kExtendedFdf : kBaseFdf;
+  if (recessive(fdf) && !recessive(fdf + 1) && (!extended || a > kExtendedFdControlEnd)) {
+    m.dwFlags = (m.dwFlags & CAN_ERR_START) | CAN_FLAG_FDFRAME;
+    return m;
+  }
+  if (a > kMostFrameBits) {
+    m = TCANMessage{};
+    m.dwFlags = kCutOff;
+    return m;
   }
   const bool remote = recessive(extended ? 32 : 12);
   m.bRTR = remote ? 0xFFFF : 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The last stage of the CAN chain: the destuffed bits of each frame become one TCANMessage record
 // (identifier, remote request, reserved bits, data length, data, received CRC, delimiter,
-// acknowledge and the word of error flags). Classic frames only.
+// acknowledge and the word of error flags). Classic frames only: a CAN FD frame gives its
+// identifier and the flag that names it, nothing more.
 
 #include "workers/worker_base.h"
 

@@ -141,7 +141,8 @@ template <class T>
 void ScanAs(const TRunScan& s, TRunBuffers& runs, TCacheDetectLevels& cache) {
   const auto a = TLevelCompare<T>::Convert(s.ActiveLevel);
   const auto b = TLevelCompare<T>::Convert(s.InactiveLevel);
-  const bool high = a >= b;
+  // Two levels close together may round to one code: the direction is the one asked for.
+  const bool high = s.ActiveLevel >= s.InactiveLevel;
   if (runs.Wide) {
     if (high)
       ScanTyped<T, TSection64, true>(s, a, b, runs.Runs64, cache);

@@ -79,18 +79,30 @@ TEST(BitDuration, RunsCutByTheBordersOfTheRecordAreNoEdges) {
   }
 }
 
-TEST(BitDuration, RunsAllLongerThanHalfTheirShortestSpansMeasureNoBit) {
-  // Single high bits between double low bits: the shortest spans are three bits, and a bit of
-  // half of that would be longer than the high runs; too few runs to see two bits side by side.
-  const TKXDataPtr sections = RunsOfRecord({300, 100, 200, 100, 200, 100, 300}, false);
+TEST(BitDuration, RunsOfSingleAndDoubleBitsMeasureTheSingleBit) {
+  // Single high bits between double low bits: no two single bits side by side, and the bit is still
+  // the longest duration that divides every run.
+  EXPECT_NEAR(EstimateBitDuration(RunsOfRecord({300, 100, 200, 100, 200, 100, 300}, false), 2), 100e-6, 1e-9);
+  EXPECT_NEAR(EstimateBitDuration(RunsOfRecord({300, 100, 200, 100, 100, 100, 300}, false), 2), 100e-6, 1e-9);
+}
+
+TEST(BitDuration, RunsOfNoWholeBitCountsMeasureNoBit) {
+  // A line toggling every sample: no bit of two samples or more divides it.
+  const TKXDataPtr sections = RunsOfRecord({300, 1, 1, 1, 1, 1, 1, 1, 300}, false);
   EXPECT_TRUE(std::isnan(EstimateBitDuration(sections, 2)));
-  // The worker makes no estimate and passes the record on, to be decoded at the rate in force.
+  // The worker makes no estimate and passes the record on, for its owner to say so.
   const auto worker = NewData<TWorkerBitDuration>();
   worker->SetEdgeDistance(2);
   EXPECT_EQ(worker->Process(sections).get(), sections.get());
   EXPECT_FALSE(worker->BitDurationValid());
-  // With a pair of single bits among them the line measures its bit again.
-  EXPECT_NEAR(EstimateBitDuration(RunsOfRecord({300, 100, 200, 100, 100, 100, 300}, false), 2), 100e-6, 1e-9);
+}
+
+TEST(BitDuration, AGlitchInsideABitLeavesTheGridStanding) {
+  // 17 samples a bit; a two-sample glitch splits the third run, and a bit of half of it would be
+  // shorter than the glitch's neighbours are long.
+  const TKXDataPtr sections =
+      RunsOfRecord({300, 17, 34, 17, 8, 2, 7, 51, 17, 17, 34, 68, 17, 34, 17, 17, 51, 300}, false);
+  EXPECT_NEAR(EstimateBitDuration(sections, 2), 17e-6, 0.2e-6);
 }
 
 TEST(BitDuration, TheWorkerCollectsPartsUntilItHasEnoughEdges) {

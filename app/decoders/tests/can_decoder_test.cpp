@@ -138,6 +138,72 @@ TEST(CanFrames, AnExtendedFrameEndingInItsControlFieldReadsNothingBeyondItsBits)
   }
 }
 
+// A CAN FD frame's bits after destuffing, most significant first: FDF recessive, no rate switch,
+// the CRC field's stuff count and CRC-17 left at zero (no decoder that reads none checks them).
+std::vector<int16_t> FdFrameBits(uint32_t id, bool extended, const std::vector<uint8_t>& data, uint8_t dlc) {
+  std::vector<int16_t> bits;
+  const auto put = [&bits](uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i) bits.push_back((value >> i) & 1 ? -1 : 0);
+  };
+  put(0, 1);  // start of frame
+  put(extended ? id >> 18 : id, 11);
+  if (extended) {
+    put(1, 1);  // SRR
+    put(1, 1);  // IDE
+    put(id & 0x3FFFF, 18);
+  } else {
+    put(0, 1);  // RRS
+    put(0, 1);  // IDE
+  }
+  if (extended) put(0, 1);  // RRS
+  put(1, 1);                // FDF
+  put(0, 3);                // res, BRS, ESI
+  put(dlc, 4);
+  for (uint8_t byte : data) put(byte, 8);
+  put(0, 4 + 17);  // stuff count and CRC
+  put(1, 1);       // CRC delimiter
+  put(0, 1);       // acknowledge slot
+  put(0x7F, 1 + 7);
+  return bits;
+}
+
+TEST(CanFrames, AnFdFrameIsNamedNotMisreadAsAClassicOne) {
+  struct Case {
+    uint32_t id;
+    bool extended;
+    std::vector<uint8_t> data;
+    uint8_t dlc;
+  };
+  const Case cases[] = {
+      {0x123, false, {0x11, 0x22, 0x33, 0x44}, 4},
+      {0x1ABCDEF0, true, {0x11, 0x22, 0x33, 0x44}, 4},
+      {0x7FF, false, {}, 0},
+      // 64 bytes: far longer than any classic frame, still an FD frame and not a cut-off one.
+      {0x055, false, std::vector<uint8_t>(64, 0xA5), 15},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int16_t> bits = FdFrameBits(c.id, c.extended, c.data, c.dlc);
+    const TCANMessage m = DecodeCanFrame(bits.data(), int64_t(bits.size()));
+    EXPECT_EQ(m.dwFlags, uint32_t(CAN_FLAG_FDFRAME)) << std::hex << c.id;
+    EXPECT_EQ(m.dwID, c.id);
+    EXPECT_EQ(bool(m.bIDE), c.extended);
+    EXPECT_EQ(m.wDLC, 0) << std::hex << c.id;
+  }
+}
+
+TEST(CanFrames, AFrameWithFdfAndResRecessiveIsADamagedClassicOne) {
+  // Every FD frame sends res dominant: with it recessive the frame is no FD frame, and is read as
+  // the classic frame it claims to be, with its errors.
+  for (const bool extended : {false, true}) {
+    std::vector<int16_t> bits = FdFrameBits(extended ? 0x1ABCDEF0 : 0x123, extended, {0x11, 0x22, 0x33, 0x44}, 4);
+    bits[extended ? 34 : 15] = -1;
+    const TCANMessage m = DecodeCanFrame(bits.data(), int64_t(bits.size()));
+    EXPECT_FALSE(m.dwFlags & CAN_FLAG_FDFRAME) << extended;
+    EXPECT_TRUE(m.dwFlags & (extended ? CAN_ERR_R1 : CAN_ERR_R0)) << extended;
+    EXPECT_TRUE(m.dwFlags & CAN_ERR_CRC) << extended;
+  }
+}
+
 std::vector<TCANMessage> DecodeBus(const TKXDataPtr& signal, const std::vector<int64_t>& cuts,
                                    std::vector<int64_t>* lows = nullptr) {
   const ComPtr<TWorkerCANDecoder> worker = NewData<TWorkerCANDecoder>();

@@ -68,6 +68,19 @@ TEST(DetectLevels, LevelsBeyondTheElementTypeNeitherWrapNorClamp) {
             (std::vector<TSection64>{{1, 1}}));
 }
 
+TEST(DetectLevels, LevelsRoundingToOneCodeKeepTheirDirection) {
+  // 0.65 and 0.85 both round to 1 on integer codes: an active-low pair still finds the 0 runs.
+  const std::vector<double> codes = {1, 0, 0, 1, 1, 0, 1};
+  for (TKXVarType type : {vtInt8, vtInt16, vtInt32, vtInt64, vtUInt8, vtUInt16, vtUInt32, vtFloat32, vtFloat64}) {
+    EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(TypedSignal(type, codes, 0), 0.65, 0.85)),
+              (std::vector<TSection64>{{1, 2}, {5, 5}}))
+        << int(type);
+    EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(TypedSignal(type, codes, 0), 0.85, 0.65)),
+              (std::vector<TSection64>{{0, 0}, {3, 4}, {6, 6}}))
+        << int(type);
+  }
+}
+
 TEST(DetectLevels, NaNSamplesNeitherBeginNorEndARun) {
   const TKXDataPtr runs =
       TWorkerDetectLevels::Perform(SignalOf(vtFloat64, std::vector<double>{NAN, 1, NAN, 0, NAN}), 0.5, NAN);

@@ -342,3 +342,22 @@ TEST(SerialAnalyzerBlock, ReadsTheSenseOfALineUnlessItsOwnerSetIt) {
     EXPECT_EQ(words[1].Begin, capture.Words[1].FirstSample);
   }
 }
+
+TEST(SerialAnalyzerBlock, ALineOfNoRateIsNotDecodedAndItsStatusSaysSo) {
+  // One word fits bits of many lengths: with the rate detected no word is shown, and the status
+  // asks for the rate; once it is given, the word is read and the status is empty again.
+  const auto block = SerialBlock();
+  const TUartCapture capture = GenerateUartCapture({TUartEvent{0x48, false, 0, 3, false}}, {}, 1e7 / 115200);
+  const auto factory = CreateDataFactory(UartLineSignal(capture, 1e-7));
+  factory->SetUnit(QStringLiteral("V"));
+  const auto feeder = Feeder(factory->Build());
+  ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
+  const auto words = [&] { return UartElements(QueryAs<ISource2>(block->GetOutput(0))->GetData()); };
+  EXPECT_TRUE(words().empty());
+  EXPECT_EQ(ReadSerialItem(block.get(), "Status").toString(), UIString(KXID_SERIAL_NO_BAUDRATE_FOUND));
+  WriteSerialItem(block.get(), "Baudrate", 115200.0);
+  feeder->Feed(factory->Build());
+  ASSERT_EQ(words().size(), 1u);
+  EXPECT_EQ(words()[0].Data, 0x8048);
+  EXPECT_EQ(ReadSerialItem(block.get(), "Status").toString(), QString());
+}

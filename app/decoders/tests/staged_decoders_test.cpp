@@ -111,7 +111,10 @@ TProbe NoisyProbe() {
 // Automatic levels and baud rate, found from the first parts of a noisy line.
 TEST(StagedDecoders, SerialWordsOfAStreamCutAnywhere) {
   const TUartCapture capture = RandomUartCapture(11, 60000, 25, {}, 8, true);
-  ExpectTheStagesGiveWhatProcessGives<TUARTMessage, TWorkerSerialDecoder>(capture.Samples, 1, NoisyProbe(), 1e-6);
+  // A first part of 1777 samples shows too little of the line to read its sense from, and words
+  // framed in the wrong sense frame at no rate: the sense is given.
+  ExpectTheStagesGiveWhatProcessGives<TUARTMessage, TWorkerSerialDecoder>(
+      capture.Samples, 1, NoisyProbe(), 1e-6, [](TWorkerSerialDecoder& w) { w.SetInvert(true); });
 }
 
 // LIN frames of the UART chain's words, at 19200 Bd on a 12 V bus.

@@ -413,6 +413,46 @@ TEST(UartFraming, ARecordThatEndsInsideTheStopBitsShowsNoStopBitError) {
   }
 }
 
+TEST(UartFraming, AWordCutBeforeItsStopBitsIsKeptAndSaysSo) {
+  struct Case {
+    const char* name;
+    double baud;  // at 1 MS/s
+    TSerialStopBitKind stop;
+    TSerialParityKind parity;
+    std::vector<std::pair<int, int>> runs;
+    std::vector<TUartElement> read;
+  };
+  const uint16_t kept = UART_FLAG_STOPNOTSEEN;
+  const Case cases[] = {
+      // A last DMX512 slot at two samples a bit: its data bits end with the record.
+      {"0x00 8N2, 2 samples a bit", 500000, sbTwo, spNone, {{1, 20}, {0, 18}}, {{0x8000, kept, 20, 37}}},
+      {"0x80 8N1, its last data bit at mark",
+       250000,
+       sbOne,
+       spNone,
+       {{1, 20}, {0, 32}, {1, 4}},
+       {{0x8080, kept, 20, 55}}},
+      {"0x00 8E1 with its parity bit",
+       250000,
+       sbOne,
+       spEven,
+       {{1, 20}, {0, 40}},
+       {{0x8000, uint16_t(kept | UART_FLAG_HASPARITY), 20, 59}}},
+      // Nothing checked the word: it is not shown.
+      {"0x00 8E1 cut before its parity bit", 250000, sbOne, spEven, {{1, 20}, {0, 36}}, {}},
+      {"cut inside the data bits", 250000, sbOne, spNone, {{1, 20}, {0, 20}}, {}},
+  };
+  for (const Case& c : cases)
+    for (const int64_t cut : {int64_t(0), int64_t(30)}) {
+      const auto setup = [&c](TWorkerSectionToSerial& w) {
+        w.SetStopBitKind(c.stop);
+        w.SetParityKind(c.parity);
+      };
+      const std::vector<int64_t> cuts = cut ? std::vector<int64_t>{cut} : std::vector<int64_t>{};
+      EXPECT_EQ(FramedLine(LineOfRuns(c.runs), c.baud, cuts, setup), c.read) << c.name << ", cut at " << cut;
+    }
+}
+
 TEST(UartFraming, ARecordThatBeginsAtSpaceFramesFromItsFirstStopBitOfMark) {
   // "$GP" back to back, 13 bits of mark, "OK": cut inside the first data bit of "$" (a 0) or inside
   // the space of "P", the record shows no start edge of the word it begins in. A receiver takes the

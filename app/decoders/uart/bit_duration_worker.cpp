@@ -8,8 +8,13 @@
 #include "data/data_queries.h"
 #include "data/empty_data.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -56,19 +61,150 @@ void LeaveOutRecordBorders(const TKXDataPtr& AData, const TSection* sections, in
   if (flags & kDataFinal && edges > 0 && EdgeAt(sections, first + edges - 1) == extent->GetHigh()) --edges;
 }
 
-template <class TCount>
-void SumShortestBins(const TCount* counts, int64_t bins, int64_t first, uint64_t& weights, uint64_t& total) {
-  // 64-bit sums: long distances times many edges overflow 32 bits.
-  for (int64_t k = 0; k < std::min<int64_t>(bins, 3); ++k) {
-    weights += uint64_t(first + k) * uint64_t(counts[k]);
-    total += uint64_t(counts[k]);
-  }
+// Of a bit duration: a run's edges move by the hysteresis on slow edges, by a sample at few
+// samples a bit, never by half a bit. A run shorter than half a bit is a glitch.
+constexpr double kLeastRunOfBit = 0.6;
+constexpr double kGlitchOfBit = 0.5;
+// Below this many samples a bit no bit grid is told from the sampling's own.
+constexpr double kLeastSamplesPerBit = 1.5;
+// Runs of more bits than a frame's are breaks or idle line, whose length is no whole number of bits.
+constexpr int64_t kMostBitsARun = 13;
+// A run fits a bit grid within a sample of rounding and a twentieth of a bit of jitter.
+constexpr double kRunJitterOfBit = 0.05;
+// Every run of space lies inside a word and fits the grid but where the line was damaged; the
+// runs of mark before start bits are of any length. The level that fits best is space.
+constexpr double kLeastFittingShare = 0.9;
+// Slow or unequal edges lengthen the runs of one level by what they shorten the other's.
+constexpr double kMostEdgeShiftOfBit = 0.3;
+// A few glitches or a damaged word leave the line's grid standing; a grid that would take many
+// runs for glitches is too long for the line.
+constexpr double kMostShortRunShare = 0.05;
+constexpr int kGridFitPasses = 5;
+// The runs measured, and the run lengths that seed the grids tried.
+constexpr size_t kMostRunsMeasured = 4096;
+constexpr size_t kSeedRunLengths = 8;
+constexpr int64_t kMostBitsASeedRun = 12;
+// Grids closer than this are one.
+constexpr double kSameGrid = 0.005;
+
+// The lengths in samples of the line's runs between the changes of level, record borders left out.
+template <class TSection>
+std::vector<double> RunLengthsOf(const TKXDataPtr& AData, const TSection* sections, int64_t edges) {
+  int64_t first = 0;
+  LeaveOutRecordBorders(AData, sections, first, edges);
+  // A run's own last sample is its end; the line changes one sample later.
+  const auto change = [sections, first](int64_t i) { return EdgeAt(sections, first + i) + ((first + i) & 1); };
+  std::vector<double> runs;
+  for (int64_t i = 0; i + 1 < edges && runs.size() < kMostRunsMeasured; ++i)
+    runs.push_back(double(change(i + 1) - change(i)));
+  return runs;
 }
 
-// Of a bit duration: a run's edges move by the hysteresis on slow edges, never by a quarter bit.
-constexpr double kLeastRunOfBit = 0.75;
+struct TLevelRun {
+  double Length;
+  bool Odd;  // the level of the runs at odd places
+};
 
-double RoundHalfEven(double x) { return std::nearbyint(x); }
+// One glitch is allowed in a short line.
+size_t MostShortRuns(size_t runs) { return std::max<size_t>(1, size_t(kMostShortRunShare * double(runs))); }
+
+// A glitch splits the run it lies in: the pieces and the glitch are one run again. The shortest
+// goes first, as the pieces beside it may be short too.
+std::vector<TLevelRun> WithoutGlitches(const std::vector<double>& runs, double samplesPerBit, size_t& glitches) {
+  std::vector<TLevelRun> clean;
+  clean.reserve(runs.size());
+  for (size_t i = 0; i < runs.size(); ++i) clean.push_back({runs[i], (i & 1) != 0});
+  const double glitch = kGlitchOfBit * samplesPerBit;
+  const size_t most = MostShortRuns(runs.size());
+  for (glitches = 0; glitches <= most; ++glitches) {
+    const auto shortest = std::min_element(clean.begin(), clean.end(), [](const TLevelRun& a, const TLevelRun& b) {
+      return a.Length < b.Length;
+    });
+    if (shortest == clean.end() || shortest->Length >= glitch) break;
+    if (shortest == clean.begin() || shortest + 1 == clean.end()) {
+      clean.erase(shortest);
+      continue;
+    }
+    (shortest - 1)->Length += shortest->Length + (shortest + 1)->Length;
+    clean.erase(shortest, shortest + 2);
+  }
+  return clean;
+}
+
+struct TGridFit {
+  double SamplesPerBit = 0;
+  bool Fits = false;
+  double Shift = 0;   // by which the edges lengthen the runs at even places, in samples
+};
+
+// The bit duration near ASeed that divides the runs into whole bit counts, by least squares with
+// the shift of the edges, which lengthens the runs of one level and shortens the other's; it fits
+// when the runs of one level all lie on it and no more than a few runs are shorter than a bit.
+TGridFit FitGrid(const std::vector<double>& runs, double ASeed) {
+  size_t glitches = 0;
+  const std::vector<TLevelRun> clean = WithoutGlitches(runs, ASeed, glitches);
+  if (clean.empty() || glitches > MostShortRuns(runs.size())) return {};
+  double grid = ASeed, shift = 0;
+  std::array<size_t, 2> fitting{}, within{};
+  size_t singleBits = 0;
+  for (int pass = 0; pass < kGridFitPasses; ++pass) {
+    // Normal equations of length = bits * grid + sign * shift.
+    double nn = 0, ns = 0, n1 = 0, nr = 0, sr = 0;
+    fitting = within = {};
+    singleBits = 0;
+    const double tolerance = 1 + kRunJitterOfBit * grid;
+    for (const TLevelRun& run : clean) {
+      const double sign = run.Odd ? -1 : 1;
+      const double bits = std::nearbyint((run.Length - sign * shift) / grid);
+      if (bits < 1 || bits > kMostBitsARun) continue;
+      ++within[run.Odd];
+      if (pass > 0 && std::fabs(run.Length - bits * grid - sign * shift) > tolerance) continue;
+      ++fitting[run.Odd];
+      if (bits == 1) ++singleBits;
+      nn += bits * bits;
+      ns += bits * sign;
+      n1 += 1;
+      nr += bits * run.Length;
+      sr += sign * run.Length;
+    }
+    const double determinant = nn * n1 - ns * ns;
+    if (nn == 0) return {};
+    // Runs all of one bit count cannot tell the shift from the grid: the shift is taken as none.
+    if (std::fabs(determinant) <= 1e-9 * nn * n1) {
+      grid = nr / nn;
+      shift = 0;
+    } else {
+      grid = (nr * n1 - ns * sr) / determinant;
+      shift = (nn * sr - ns * nr) / determinant;
+    }
+    if (!(grid >= kLeastSamplesPerBit)) return {};
+  }
+  const auto share = [&](int level) { return within[level] ? double(fitting[level]) / double(within[level]) : 0.0; };
+  const int best = share(1) > share(0) ? 1 : 0;
+  // A grid with no run of a single bit may be a fraction of the line's: every run a multiple of it.
+  if (singleBits == 0 || share(best) < kLeastFittingShare || std::fabs(shift) > kMostEdgeShiftOfBit * grid) return {grid, false};
+  const auto shortRuns = std::count_if(clean.begin(), clean.end(),
+                                       [grid](const TLevelRun& r) { return r.Length < kLeastRunOfBit * grid; });
+  return {grid, size_t(shortRuns) + glitches <= MostShortRuns(runs.size()),
+          shift};
+}
+
+// Seeds: the most frequent run lengths, each taken as one to a dozen bits.
+std::vector<double> GridSeeds(const std::vector<double>& runs) {
+  std::map<double, int64_t> counts;
+  for (const double r : runs)
+    if (r >= kLeastSamplesPerBit) ++counts[r];
+  std::vector<std::pair<int64_t, double>> frequent;
+  for (const auto& [length, count] : counts) frequent.emplace_back(count, length);
+  std::sort(frequent.begin(), frequent.end(), std::greater<>());
+  if (frequent.size() > kSeedRunLengths) frequent.resize(kSeedRunLengths);
+  std::vector<double> seeds;
+  for (const auto& [count, length] : frequent)
+    for (int64_t bits = 1; bits <= kMostBitsASeedRun; ++bits)
+      if (length / double(bits) >= kLeastSamplesPerBit) seeds.push_back(length / double(bits));
+  return seeds;
+}
+
 
 }  // namespace
 
@@ -131,36 +267,37 @@ TKXDataPtr FixedSizeHistogram(const TKXDataPtr& AData, int32_t ADataSize) {
   return worker->Process(AData);
 }
 
-double EstimateBitDuration(const TKXDataPtr& ASections, int32_t AEdgeDistance) {
-  constexpr double kNoEstimate = std::numeric_limits<double>::quiet_NaN();
-  const TKXDataPtr d = SectionEdgeDistances(ASections, AEdgeDistance);
-  const auto ranged = QueryAs<IKXDataRanged>(d);
-  if (!ranged) return kNoEstimate;
-  const double span = RoundHalfEven(ranged->GetMax() - ranged->GetMin());
-  const TKXDataPtr h = FixedSizeHistogram(d, span > INT32_MAX ? INT32_MAX : int32_t(span));
-  const ComPtr<IArrayNew> counts = h ? h->GetArray() : nullptr;
-  if (!counts) return kNoEstimate;
-  const int64_t bins = data_arrays::ArrayCount(counts.get());
-  const int64_t first = int64_t(RoundHalfEven(ranged->GetMin()));
-  uint64_t weights = 0, total = 0;
-  {
-    const data_arrays::TArrayData raw(bins > 0 ? counts.get() : nullptr);
-    switch (counts->GetElementType()) {
-      case vtUInt8: SumShortestBins(raw.As<uint8_t>(), bins, first, weights, total); break;
-      case vtUInt16: SumShortestBins(raw.As<uint16_t>(), bins, first, weights, total); break;
-      case vtUInt32: SumShortestBins(raw.As<uint32_t>(), bins, first, weights, total); break;
-      default: return kNoEstimate;
-    }
-  }
+std::vector<TBitDurationCandidate> BitDurationCandidates(const TKXDataPtr& ASections, int32_t AEdgeDistance) {
+  const ComPtr<IArrayNew> array = ASections ? ASections->GetArray() : nullptr;
   const auto root = QueryAs<IKXDataLinear>(GetRootBase(ASections, true));
-  if (!root || total == 0) return kNoEstimate;
-  const double samples = double(weights) / (double(total) * AEdgeDistance);
-  // No bit is shorter than the shortest run: a few long runs (a short record) measure a multiple.
-  if (AEdgeDistance > 1)
-    if (const auto runs = QueryAs<IKXDataRanged>(SectionEdgeDistances(ASections, 1));
-        runs && runs->GetMin() < kLeastRunOfBit * samples)
-      return kNoEstimate;
-  return root->GetDelta() * samples;
+  if (!array || !root || AEdgeDistance < 1) return {};
+  const TKXVarType type = array->GetElementType();
+  if (type != vtSection32 && type != vtSection64) return {};
+  const int64_t edges = 2 * data_arrays::ArrayCount(array.get());
+  std::vector<double> runs;
+  {
+    const data_arrays::TArrayData raw(edges > 0 ? array.get() : nullptr);
+    runs = type == vtSection32 ? RunLengthsOf(ASections, raw.As<TSection32>(), edges)
+                               : RunLengthsOf(ASections, raw.As<TSection64>(), edges);
+  }
+  std::vector<TGridFit> grids;
+  for (const double seed : GridSeeds(runs))
+    if (const TGridFit fit = FitGrid(runs, seed); fit.Fits) grids.push_back(fit);
+  std::sort(grids.begin(), grids.end(),
+            [](const TGridFit& a, const TGridFit& b) { return a.SamplesPerBit > b.SamplesPerBit; });
+  std::vector<TBitDurationCandidate> result;
+  double last = 0;
+  for (const TGridFit& grid : grids)
+    if (result.empty() || std::fabs(grid.SamplesPerBit / last - 1) > kSameGrid) {
+      result.push_back({grid.SamplesPerBit * root->GetDelta(), grid.Shift});
+      last = grid.SamplesPerBit;
+    }
+  return result;
+}
+
+double EstimateBitDuration(const TKXDataPtr& ASections, int32_t AEdgeDistance) {
+  const std::vector<TBitDurationCandidate> candidates = BitDurationCandidates(ASections, AEdgeDistance);
+  return candidates.empty() ? std::numeric_limits<double>::quiet_NaN() : candidates.front().Duration;
 }
 
 TKXDataPtr TWorkerBitDuration::GetEmptyResult() { return CreateEmptyData(); }

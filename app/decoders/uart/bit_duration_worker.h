@@ -1,10 +1,13 @@
 #pragma once
-// The bit duration of an asynchronous line measured from its edges: the distances between edges
-// a fixed number of edges apart, histogrammed at about one sample, and the mean of the shortest
-// of them over the bits they span. The worker collects the section lists of a stream until they
-// hold enough edges, estimates once, and then passes its input on unchanged.
+// The bit duration of an asynchronous line measured from its edges: the longest duration that
+// divides the spans of a fixed number of runs into whole bit counts (glitches shorter than half a
+// bit left out, spans longer than a frame, which hold idle line, not counted). The worker collects
+// the section lists of a stream until they hold enough edges, estimates once, and then passes its
+// input on unchanged.
 
 #include "workers/worker_base.h"
+
+#include <vector>
 
 // The distances e(i + ADistance) - e(i) between the edges of a section list (begin and end of
 // each section in turn) as a ranged set: UInt32 for 32-bit sections, Int64 for 64-bit ones. For
@@ -13,7 +16,14 @@
 TKXDataPtr SectionEdgeDistances(const TKXDataPtr& AData, int32_t ADistance);
 // The histogram of AData in ADataSize bins over its own extent.
 TKXDataPtr FixedSizeHistogram(const TKXDataPtr& AData, int32_t ADataSize);
-// In the unit of the sections' time base; NaN when there is no estimate.
+struct TBitDurationCandidate {
+  double Duration;  // in the unit of the sections' time base
+  double Shift;     // by which unequal edges lengthen the runs of one level, in samples
+};
+// The bit durations that divide the runs into whole bit counts, longest first: half of one fits
+// too, and a decoder that knows its framing picks among them.
+std::vector<TBitDurationCandidate> BitDurationCandidates(const TKXDataPtr& ASections, int32_t AEdgeDistance);
+// The longest of them; NaN when none fits.
 double EstimateBitDuration(const TKXDataPtr& ASections, int32_t AEdgeDistance);
 
 class TWorkerBitDuration : public TKXDataWorkerSISO {

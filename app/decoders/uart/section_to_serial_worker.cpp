@@ -333,6 +333,14 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   if (!level && restBits >= grid.FrameBits) TakeBreak(end + 1, seg, restBits, grid);
 }
 
+// A word whose stop bits lie past the record's end is kept, as every bit of it was read; a word
+// cut before its parity or address bit is not, as nothing could check it.
+void TWorkerSectionToSerial::KeepWordCutBeforeItsStop(int64_t end) {
+  const TCacheSectionToSerial& c = FCache;
+  if (c.State != ssStarted || c.nBitCount < FDataBitCount || !c.bParityChecked || !c.multidropChecked) return;
+  CloseWord(end, uint16_t(c.flags | UART_FLAG_STOPNOTSEEN));
+}
+
 void TWorkerSectionToSerial::DoProcess() {
   const TKXDataPtr input = GetInput(0);
   TKXDataPtr& output = GetOutput(0);
@@ -401,6 +409,7 @@ void TWorkerSectionToSerial::DoProcess() {
       ForEachSegment<TLineSegment>(raw.As<TSection64>(), n, baseLow, baseHigh, FInvert, holdTrailing, FCarry, segment);
   }
 
+  if (inFlags & kDataFinal) KeepWordCutBeforeItsStop(baseHigh);
   FCache.bValid = !(inFlags & kDataFinal);
   int64_t lastEnd = (FCache.State == ssStarted && FCache.bValid) ? FElementBegin - 1 : baseHigh;
   if (FCarry.Held) lastEnd = std::min(lastEnd, FCarry.Begin - 1);

@@ -97,6 +97,7 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   void AddElement(int64_t begin, int64_t end, uint16_t data, uint16_t flags);
   void OpenWord();
   void CloseWord(int64_t end, uint16_t flags);
+  void KeepWordCutBeforeItsStop(int64_t end);
 
   TCacheSectionToSerial FCache;
   TSegmentCarry FCarry;

@@ -158,7 +158,8 @@ const TPublishedClass* TIOSerialAnalyzer::PublishedClass() const {
             "Multidrop", [w](const T& s) { return w(s)->Multidrop(); },
             [](T& s, bool v) { s.WriteSetting(&W::SetMultidrop, v); })
         .Property("LevelUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); })
-        .Property("HysteresisUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); });
+        .Property("HysteresisUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); })
+        .Property("Status", &T::Status);
     return c;
   }();
   return &cls;
@@ -226,6 +227,7 @@ void TIOSerialAnalyzer::CreateObjects() {
   markAfterBreak->AddAttributeKxUnit(bitUnit);
   item("BitOrder", KXID_BIT_ORDER_10045D);
   item("Multidrop", KXID_MULTIDROP_100542);
+  item("Status", KXID_STATUS);
 }
 
 void TIOSerialAnalyzer::UnitsChanged() {
@@ -234,7 +236,9 @@ void TIOSerialAnalyzer::UnitsChanged() {
 }
 
 void TIOSerialAnalyzer::SourceConnected() {
+  // The connection publishes the words of its trial decoding.
   TCustomWorkerSISO::SourceConnected();
+  UpdateStatus();
   UnitsChanged();
 }
 
@@ -246,6 +250,19 @@ void TIOSerialAnalyzer::SourceDisconnected() {
 void TIOSerialAnalyzer::SourceChanged(ISource* source, uint32_t changes) {
   TCustomWorkerSISO::SourceChanged(source, changes);
   if (changes & change::Unit) UnitsChanged();
+}
+
+void TIOSerialAnalyzer::SetResult(const TKXDataPtr& AData) {
+  TCustomWorkerSISO::SetResult(AData);
+  UpdateStatus();
+}
+
+void TIOSerialAnalyzer::UpdateStatus() {
+  // Words framed at a guessed rate would be shown as good data: none are, and the window says why.
+  const QString status = FWorkerSerialDecoder->BaudrateNotFound() ? UIString(KXID_SERIAL_NO_BAUDRATE_FOUND) : QString();
+  if (status == FStatus) return;
+  FStatus = status;
+  InterfaceItems()->Changed(QStringLiteral("Status"));
 }
 
 uint32_t TIOSerialAnalyzer::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {

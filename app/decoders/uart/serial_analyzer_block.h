@@ -40,6 +40,8 @@ class TIOSerialAnalyzer : public TCustomWorkerSISO, public virtual IIOSerialAnal
   void SetPreset(TIOSerialAnalyzerPreset value);
   // The unit of the first connected source, else the empty unit.
   QString LevelUnit();
+  // What the last decoding could not tell (no baud rate found), else empty.
+  const QString& Status() const { return FStatus; }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
@@ -47,6 +49,7 @@ class TIOSerialAnalyzer : public TCustomWorkerSISO, public virtual IIOSerialAnal
   void SourceConnected() override;
   void SourceDisconnected() override;
   void SourceChanged(ISource* source, uint32_t changes) override;
+  void SetResult(const TKXDataPtr& AData) override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
 
@@ -55,7 +58,9 @@ class TIOSerialAnalyzer : public TCustomWorkerSISO, public virtual IIOSerialAnal
   template <class V>
   void WriteSetting(void (TWorkerSerialDecoder::*set)(V), V value);
   void UnitsChanged();
+  void UpdateStatus();
 
   TWorkerSerialDecoder* FWorkerSerialDecoder;  // the block's worker, kept alive by it
   TIOSerialAnalyzerPreset FPreset = IOSerialAnalyzerPreset_None;
+  QString FStatus;
 };

@@ -3,17 +3,31 @@
 #include "decoders/edges/line_levels.h"
 #include "decoders/levels/detect_levels_worker.h"
 #include "decoders/levels/two_level_search.h"
+#include "decoders/uart/baud_rate_framing.h"
 #include "decoders/uart/bit_duration_worker.h"
 #include "decoders/uart/first_start_edge.h"
 #include "decoders/uart/section_to_serial_worker.h"
 
+#include "data/array_services.h"
+#include "data/data_join.h"
+
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr double kSnapTolerance = 0.01;
+// Runs of a stream held while they frame at no rate; a line that frames at none by then has none.
+constexpr int64_t kMostRunsHeld = 4096;
 
 bool NearRate(double rate, double reference) { return std::fabs(rate / reference - 1) <= kSnapTolerance; }
+
+// Rates whose framings differ by less than this, in samples, frame a line alike.
+constexpr double kSameFramingMisfit = 0.1;
+// Every change of level inside the words lies on the grid of twice the rate too; at twice the rate
+// a line would place each at an odd half bit as often as at an even one. So many of them all at
+// whole bits tell the rate from twice it.
+constexpr int64_t kLeastChangesToTellTwice = 16;
 
 // Both levels at or above ground, within this share of the swing, are a logic-level line's: its
 // mark is the high level (inverted). A line that swings to both sides of ground is an RS-232 or a
@@ -125,6 +139,7 @@ void TWorkerSerialDecoder::SetAutoDetectBaudrate(bool value) {
   if (value == FAutoDetectBaudrate) return;
   FAutoDetectBaudrate = value;
   FBaudrateAutoDetected = false;
+  FBaudrateNotFound = false;
   PropertyChanged(QStringLiteral("AutoDetectBaudrate"));
 }
 
@@ -132,6 +147,7 @@ void TWorkerSerialDecoder::SetAutoDetectBaudrateSnap(bool value) {
   if (value == FAutoDetectBaudrateSnap) return;
   FAutoDetectBaudrateSnap = value;
   FBaudrateAutoDetected = false;
+  FBaudrateNotFound = false;
   PropertyChanged(QStringLiteral("AutoDetectBaudrateSnap"));
 }
 
@@ -163,6 +179,8 @@ void TWorkerSerialDecoder::InvalidateCache() {
   TKXDataWorkerSISO::InvalidateCache();
   FLevels.ResetCache();
   FBaudrateAutoDetected = false;
+  FNoBaudrateInStream = false;
+  FHeldRuns.reset();
   FSense.ResetCache();
   FWorkerDetectLevels->InvalidateCache();
   FWorkerBitDuration->InvalidateCache();
@@ -189,19 +207,42 @@ void TWorkerSerialDecoder::DetectFrom(const TKXDataPtr& AInput, bool ALevels, bo
   if (ASense) DetectSenseOf(found);
 }
 
-void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
-  // A time base of no usable spacing measures no rate the framing takes: the rate in force stays,
-  // as where no rate was measured.
-  if (!(rate >= kLeastSerialBaudrate) || !std::isfinite(rate)) return;
+double TWorkerSerialDecoder::SnappedBaudrate(double rate) const {
   if (FAutoDetectBaudrateSnap) {
-    if (NearRate(rate, Baudrate())) return;
+    if (NearRate(rate, Baudrate())) return Baudrate();
     for (double v : FAutoBaudrateSnapValues)
-      if (NearRate(rate, v)) {
-        SetBaudrateInternal(v);
-        return;
-      }
+      if (NearRate(rate, v)) return v;
   }
-  SetBaudrateInternal(rate);
+  return rate;
+}
+
+double TWorkerSerialDecoder::FramingBaudrate(const TKXDataPtr& ASections) const {
+  // Of the bits that divide the runs and frame them, the one they fit best: half of a bit divides
+  // them too, and frames the stop bits in the middle of the words; at few samples a bit a rate a
+  // few percent off frames them too, and fits them worse.
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  double best = kNone;
+  TFramingFit bestFit{0, 0};
+  TBitDurationCandidate bestGrid{};
+  for (const TBitDurationCandidate& c : BitDurationCandidates(ASections, FWorkerBitDuration->EdgeDistance())) {
+    const double rate = SnappedBaudrate(1 / c.Duration);
+    // A time base of no usable spacing measures no rate the framing takes.
+    if (!(rate >= kLeastSerialBaudrate) || !std::isfinite(rate)) continue;
+    const TFramingFit fit = FramingMisfit(*FWorkerSectionToSerial, ASections, rate, c);
+    if (fit.Misfit < bestFit.Misfit || (std::isnan(best) && !std::isnan(fit.Misfit))) {
+      best = rate;
+      bestFit = fit;
+      bestGrid = c;
+    }
+  }
+  if (std::isnan(best) || bestFit.Changes >= kLeastChangesToTellTwice) return best;
+  // A few words (0xFF alone, or a short record's) may frame as well at twice the rate, 0xFE then:
+  // such a line does not tell its rate.
+  const TBitDurationCandidate half{bestGrid.Duration / 2, bestGrid.Shift};
+  const double twice = SnappedBaudrate(2 / bestGrid.Duration);
+  if (FramingMisfit(*FWorkerSectionToSerial, ASections, twice, half).Misfit <= bestFit.Misfit + kSameFramingMisfit)
+    return kNone;
+  return best;
 }
 
 bool TWorkerSerialDecoder::AwaitsLeadingSamples(int32_t ALine) const {
@@ -228,11 +269,28 @@ TKXDataPtr TWorkerSerialDecoder::FindRuns(const TKXDataPtr& AInput) {
 TKXDataPtr TWorkerSerialDecoder::FrameRuns(TKXDataPtr ASections) {
   if (FAutoDetectBaudrate && !FBaudrateAutoDetected) {
     ASections = FWorkerBitDuration->Process(ASections);
-    if (FWorkerBitDuration->BitDurationValid()) {
-      TakeMeasuredBaudrate(1 / FWorkerBitDuration->BitDuration());
+    // The first parts of a stream may hold too few words to tell the rate: they wait for more.
+    if (ASections && FHeldRuns) {
+      const TKXDataPtr joined = CatData(FHeldRuns, ASections);
+      ASections = joined ? joined : ASections;
+      FHeldRuns.reset();
+    }
+    // Measured, or a final part too short to: the rate is the one that frames the runs, or none.
+    if (ASections && (FWorkerBitDuration->BitDurationValid() || (ASections->GetFlags() & kDataFinal))) {
+      const double rate = FramingBaudrate(ASections);
+      const bool last = (ASections->GetFlags() & kDataFinal) ||
+                        data_arrays::ArrayCount(ASections->GetArray().get()) >= kMostRunsHeld;
+      if (!std::isfinite(rate) && !last) {
+        FHeldRuns = ASections;
+        return nullptr;
+      }
       FBaudrateAutoDetected = true;
+      FBaudrateNotFound = FNoBaudrateInStream = !std::isfinite(rate);
+      if (!FBaudrateNotFound) SetBaudrateInternal(rate);
     }
   }
+  // No word is framed at a rate that was not found: it would show guesses as good data.
+  if (FNoBaudrateInStream) return ASections ? FWorkerSectionToSerial->GetEmptyResult() : nullptr;
   const uint32_t flags = ASections ? ASections->GetFlags() : 0;
   if (FFindFirstStartEdge && (flags & kDataFinal) && !(flags & kDataContinuation))
     ASections = RunsFromFirstStartEdge(ASections, *FWorkerSectionToSerial);

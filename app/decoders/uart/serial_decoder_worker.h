@@ -71,6 +71,9 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   // Whole records (not the parts of a stream) are framed from the start edge at which their words
   // frame best rather than from their first falling edge: for records cut from a running line.
   void SetFindFirstStartEdge(bool value) { FFindFirstStartEdge = value; }
+  // Detection was asked for and the last stream gave no rate that frames its edges: nothing was
+  // framed, and the owner should ask for the rate. It holds until detection runs again.
+  bool BaudrateNotFound() const { return FBaudrateNotFound; }
 
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
@@ -97,7 +100,8 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   void DetectFrom(const TKXDataPtr& AInput, bool ALevels, bool ASense);
   bool AwaitsLevelsOnly() const { return FAutoDetectLevels && !FLevels.Settled(); }
   bool AwaitsSense() const { return !FSenseChosen && !FSense.Settled(); }
-  void TakeMeasuredBaudrate(double rate);
+  double SnappedBaudrate(double rate) const;
+  double FramingBaudrate(const TKXDataPtr& ASections) const;
 
   ComPtr<TWorkerDetectLevels> FWorkerDetectLevels;
   ComPtr<TWorkerBitDuration> FWorkerBitDuration;
@@ -108,6 +112,9 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   TSettledDetection FLevels;
   std::vector<double> FAutoBaudrateSnapValues;
   bool FBaudrateAutoDetected = false;
+  bool FBaudrateNotFound = false;
+  bool FNoBaudrateInStream = false;  // the stream's words are not framed
+  TKXDataPtr FHeldRuns;              // the stream's runs while they frame at no rate
   bool FSenseChosen = false;  // the owner set Invert; it is never detected then
   TSettledDetection FSense;   // read from the data
   bool FFindFirstStartEdge = false;

@@ -508,6 +508,14 @@ def uart_lines(tool, gen, work):
         got = [(o["first"], o["last"], o["flags"]) for o in decode_uart(tool, path, 1000000, "baudrate=115200", extra)]
         if got != [(320, 29319, ["break"]), (29319, 29519, ["mark-after-break"])]:
             raise AssertionError(f"a square wave and a break {extra}: {got}")
+    # One word alone fits bits of many lengths: with no rate given it names the option, and reads
+    # nothing rather than a guess.
+    path = uart_line(work, "uart-one-word", [(1, 200), (0, 30), (1, 10), (0, 20), (1, 300)])
+    for extra in ((), ("--chunk", "100")):
+        done = run([tool, "-I", "binary:numchannels=1:samplerate=1000000", "-i", path, "-P", "uart:rx=0", *extra],
+                   expect=1)
+        if done.stdout or "no baud rate found on rx=0; give baudrate=" not in done.stderr:
+            raise AssertionError(f"one word with no rate given {extra}: {done.stdout!r}, {done.stderr!r}")
     # A record that begins at space inside a word: from the first stop bit of mark on, a receiver's
     # words, the first one either as sent, with its start in doubt or a framing error (never a clean
     # wrong word); from a mark
@@ -630,6 +638,22 @@ def vcd(tool, gen, work):
         f.write("\n".join(lines) + "\n")
     if words(path, baud=1000) != [("0x5A", [])]:
         raise AssertionError(f"dumpoff.vcd: {words(path, baud=1000)}")
+    # A millisecond bench at 1 ps, just under 2^34 ticks: sampled at eight samples to its shortest
+    # interval, a bit of 1000 Bd here, and said so, not at its ticks (seconds of decoding).
+    lines = ["$timescale 1 ps $end", "$var wire 1 ! rx $end", "$enddefinitions $end", "#0", "$dumpvars 1! $end"]
+    at = 2 * 10 ** 9
+    for level in [0] + [(0x5A >> i) & 1 for i in range(8)] + [1]:
+        lines += ["#%d" % at, "%d!" % level]
+        at += 10 ** 9
+    lines += ["#%d" % (2 ** 34 - 1000)]
+    path = os.path.join(work, "bench-1ps.vcd")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    if words(path, None, "more than 2^26 samples: sampled every 125000000 ticks", baud=1000) != [("0x5A", [])]:
+        raise AssertionError(f"bench-1ps.vcd: {words(path, baud=1000)}")
+    done = run([tool, "-i", path, "-P", "uart:rx=0:baudrate=1000", "--json"])
+    if [json.loads(line)["first"] for line in done.stdout.splitlines()] != [16]:
+        raise AssertionError(f"bench-1ps.vcd: {done.stdout!r}")
     # A dump too long even at its picked rate names the limit and the options.
     with open(os.path.join(work, "forged.vcd"), "w") as f:
         f.write("$timescale 1 fs $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 0!\n#1 1!\n"
