@@ -2,15 +2,16 @@
 
 #include "core/objects/kx_object.h"
 #include "core/routines/raw_data_types.h"
-#include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
 #include "core/routines/string_routines.h"
 #include "signals/source_samples.h"
+#include "sinks/datafiles/csv_row_blocks.h"
 #include "sinks/datafiles/date_values.h"
 #include "sinks/datafiles/maker_texts.h"
 #include "sinks/datafiles/source_lists.h"
 
 #include <algorithm>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -29,13 +30,15 @@ class TLineWriter {
     FBuffer.append(text.toUtf8()).append("\r\n");
     if (FBuffer.size() >= kFlushBytes) Flush();
   }
-  void Bytes(const QByteArray& line) {
-    FBuffer.append(line).append("\r\n");
-    if (FBuffer.size() >= kFlushBytes) Flush();
+  // A block of lines, written as it is.
+  void Block(const char* lines, int64_t size) {
+    Flush();
+    FStream.WriteBuffer(lines, size);
   }
   void Flush() {
     FStream.WriteBuffer(FBuffer.constData(), FBuffer.size());
-    FBuffer.clear();
+    // Emptied without giving its memory back, as clear() would.
+    FBuffer.truncate(0);
   }
 
  private:
@@ -120,59 +123,54 @@ bool WriteASCIIHeader(TStream& stream, const TInterfaceList& sources, const TCSV
   }
 }
 
+// The blocks of rows are formatted by several threads side by side, a block each, and written in
+// their order: formatting numbers takes many times as long as writing their text.
 bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t FirstSample, int64_t Count,
                     int64_t FirstSampleNumber, double BaseStart, double BaseDelta, const TCSVColumns& columns,
                     const TCSVNumbers& numbers) {
-  struct Column {
-    std::unique_ptr<TSourceSamples> samples;
-    uint32_t type;
-    double min, max;
-    std::vector<double> values;
-    std::vector<char> read;  // the block's samples where they come from codes
-  };
-  std::vector<Column> cells;
   if (sources.isEmpty() || FirstSample < 0 || Count < 0) return false;
+  std::vector<std::unique_ptr<TSourceSamples>> held;
+  std::vector<TCSVSourceColumn> cells;
   for (qsizetype i = 0; i < sources.size(); ++i) {
     const ComPtr<ISource> s = SourceAt(sources, i);
-    std::unique_ptr<TSourceSamples> samples = NumericSamples(s.get());
-    if (!samples || s->GetDataSize() < FirstSample + Count) return false;
-    const uint32_t type = s->GetDataTypeSI();
-    cells.push_back({std::move(samples), type, s->GetMinVal(), s->GetMaxVal(), {}, {}});
+    held.push_back(NumericSamples(s.get()));
+    if (!held.back() || s->GetDataSize() < FirstSample + Count) return false;
+    cells.push_back({held.back().get(), s->GetDataTypeSI(), s->GetMinVal(), s->GetMaxVal()});
   }
+  TCSVRowLayout layout;
+  layout.StoreSampleNumber = columns.StoreSampleNumber;
+  layout.StoreBase = columns.StoreBase;
+  layout.Separator = char(columns.ColumnSeparator.toLatin1());
+  layout.DecimalSeparator = char(numbers.DecimalSeparator.toLatin1());
+  layout.Format = numbers.Format;
+  layout.Precision = numbers.Precision;
+  layout.Digits = numbers.Digits;
+  layout.FirstSample = FirstSample;
+  layout.FirstSampleNumber = FirstSampleNumber;
+  layout.BaseStart = BaseStart;
+  layout.BaseDelta = BaseDelta;
   try {
-    const char sep = char(columns.ColumnSeparator.toLatin1());
-    const char point = char(numbers.DecimalSeparator.toLatin1());
-    const bool quote = sep == point;
-    auto number = [&](QByteArray& line, double x, TCSVFloatFormat format, int32_t precision, int32_t digits) {
-      if (quote) line += '"';
-      AppendCSVNumber(line, x, format, precision, digits, point);
-      if (quote) line += '"';
-    };
     TLineWriter out(stream);
-    QByteArray line;
-    for (int64_t done = 0; done < Count;) {
-      const int64_t rows = std::min(kBlockRows, Count - done);
-      for (Column& c : cells) {
-        c.values.resize(size_t(rows));
-        if (!c.samples->Buffer()) c.read.resize(size_t(rows * DataTypeSize(c.type)));
-        const char* read = c.samples->Read(FirstSample + done, rows, c.read.data());
-        if (!ConvertSamples(read, c.values.data(), c.type, dtFloat64, rows, c.min, c.max)) return false;
+    const int threads = int(std::min<int64_t>(CSVFormattingThreads(), (Count + kBlockRows - 1) / kBlockRows));
+    std::vector<TCSVBlockFormatter> formatters(size_t(std::max(threads, 1)));
+    std::vector<char> formatted(formatters.size());
+    for (int64_t done = 0; done < Count; done += int64_t(formatters.size()) * kBlockRows) {
+      auto format = [&](size_t t) {
+        const int64_t first = done + int64_t(t) * kBlockRows;
+        const int64_t rows = std::clamp<int64_t>(Count - first, 0, kBlockRows);
+        formatted[t] = rows == 0 || formatters[t].Format(layout, cells, first, rows);
+      };
+      {
+        // Joined as they go out of scope, whatever happens.
+        std::vector<std::jthread> helpers;
+        for (size_t t = 1; t < formatters.size(); ++t)
+          if (done + int64_t(t) * kBlockRows < Count) helpers.emplace_back(format, t);
+        format(0);
       }
-      for (int64_t r = 0; r < rows; ++r) {
-        const int64_t n = FirstSampleNumber + done + r;
-        line.clear();
-        if (columns.StoreSampleNumber) line += QByteArray::number(qlonglong(n));
-        if (columns.StoreBase) {
-          if (columns.StoreSampleNumber) line += sep;
-          number(line, BaseStart + double(n) * BaseDelta, ffmtGeneral, 15, 0);
-        }
-        for (size_t k = 0; k < cells.size(); ++k) {
-          if (k > 0 || columns.StoreSampleNumber || columns.StoreBase) line += sep;
-          number(line, cells[k].values[size_t(r)], numbers.Format, numbers.Precision, numbers.Digits);
-        }
-        out.Bytes(line);
+      for (size_t t = 0; t < formatters.size() && done + int64_t(t) * kBlockRows < Count; ++t) {
+        if (!formatted[t]) return false;
+        out.Block(formatters[t].Text(), formatters[t].TextSize());
       }
-      done += rows;
     }
     out.Flush();
     return true;
