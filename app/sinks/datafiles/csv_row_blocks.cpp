@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -13,7 +15,12 @@ namespace {
 // The longest sample number ("-9223372036854775808"), and a cell's quotes and separator.
 constexpr int kSampleNumberBytes = 20;
 constexpr int kCellFrameBytes = 3;
-constexpr int kMaxFormattingThreads = 4;
+constexpr int kMaxFormattingThreads = 8;
+// Blocks formatted ahead of the one written, for each thread: a thread that finished one finds
+// the next free while the writes wait for a slower one.
+constexpr int64_t kSlotsPerThread = 2;
+
+enum TBlockState : uint8_t { bsOpen, bsFormatted, bsFailed };
 
 }  // namespace
 
@@ -67,3 +74,76 @@ bool TCSVBlockFormatter::Format(const TCSVRowLayout& layout, const std::vector<T
 }
 
 int CSVFormattingThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxFormattingThreads); }
+
+bool WriteCSVRowBlocks(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns, int64_t count,
+                       int64_t blockRows, int threads, const std::function<void(const char*, int64_t)>& write) {
+  const int64_t blocks = (count + blockRows - 1) / blockRows;
+  if (blocks <= 0) return true;
+  threads = int(std::clamp<int64_t>(threads, 1, blocks));
+  // Block b is formatted into slot b % inFlight once block b - inFlight was written.
+  const int64_t inFlight = std::min(blocks, kSlotsPerThread * threads);
+  std::vector<TCSVBlockFormatter> formatters(static_cast<size_t>(inFlight));
+  std::vector<TBlockState> states(static_cast<size_t>(inFlight), bsOpen);
+  std::mutex mutex;
+  std::condition_variable changed;
+  int64_t claimed = 0, written = 0;
+  bool stop = false;
+  // Under the lock: the next block whose slot is free, or -1.
+  auto claim = [&]() -> int64_t {
+    if (stop || claimed >= blocks || claimed >= written + inFlight) return -1;
+    return claimed++;
+  };
+  auto format = [&](int64_t block, std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    const int64_t first = block * blockRows;
+    const bool ok = formatters[size_t(block % inFlight)].Format(layout, columns, first, std::min(blockRows, count - first));
+    lock.lock();
+    states[size_t(block % inFlight)] = ok ? bsFormatted : bsFailed;
+    changed.notify_all();
+  };
+  auto help = [&] {
+    std::unique_lock lock(mutex);
+    while (!stop && claimed < blocks) {
+      const int64_t block = claim();
+      if (block >= 0)
+        format(block, lock);
+      else
+        changed.wait(lock);
+    }
+  };
+  std::vector<std::jthread> helpers;
+  // Stops the helpers before they are joined, on every way out.
+  struct TStopper {
+    std::mutex& Mutex;
+    std::condition_variable& Changed;
+    bool& Stop;
+    ~TStopper() {
+      const std::lock_guard lock(Mutex);
+      Stop = true;
+      Changed.notify_all();
+    }
+  } stopper{mutex, changed, stop};
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(help);
+  std::unique_lock lock(mutex);
+  while (written < blocks) {
+    TBlockState& state = states[size_t(written % inFlight)];
+    if (state == bsFailed) return false;
+    if (state == bsOpen) {
+      // The block is being formatted or waits for a thread: this one formats the next it can.
+      const int64_t block = claim();
+      if (block >= 0)
+        format(block, lock);
+      else
+        changed.wait(lock);
+      continue;
+    }
+    lock.unlock();
+    const TCSVBlockFormatter& formatter = formatters[size_t(written % inFlight)];
+    write(formatter.Text(), formatter.TextSize());
+    lock.lock();
+    state = bsOpen;
+    ++written;
+    changed.notify_all();
+  }
+  return true;
+}

@@ -5,7 +5,7 @@
 #include "sinks/datafiles/csv_number_texts.h"
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <vector>
 
 class TSourceSamples;
@@ -54,3 +54,10 @@ class TCSVBlockFormatter {
 // The threads that format blocks side by side: the processors, at most a few, so that a save
 // leaves the machine to others as it runs near the disk.
 int CSVFormattingThreads();
+
+// The count rows in blocks of blockRows, formatted by threads threads (the calling one among
+// them) and handed to write in their order as each is ready, while the others format the next
+// ones. False when a source's samples cannot be numbers; what write raises goes out once the
+// threads stopped.
+bool WriteCSVRowBlocks(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns, int64_t count,
+                       int64_t blockRows, int threads, const std::function<void(const char*, int64_t)>& write);

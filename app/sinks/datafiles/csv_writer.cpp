@@ -10,8 +10,6 @@
 #include "sinks/datafiles/maker_texts.h"
 #include "sinks/datafiles/source_lists.h"
 
-#include <algorithm>
-#include <thread>
 #include <memory>
 #include <vector>
 
@@ -123,8 +121,8 @@ bool WriteASCIIHeader(TStream& stream, const TInterfaceList& sources, const TCSV
   }
 }
 
-// The blocks of rows are formatted by several threads side by side, a block each, and written in
-// their order: formatting numbers takes many times as long as writing their text.
+// The blocks of rows are formatted by several threads side by side and written in their order as
+// they are ready: formatting numbers takes many times as long as writing their text.
 bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t FirstSample, int64_t Count,
                     int64_t FirstSampleNumber, double BaseStart, double BaseDelta, const TCSVColumns& columns,
                     const TCSVNumbers& numbers) {
@@ -151,27 +149,9 @@ bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t Firs
   layout.BaseDelta = BaseDelta;
   try {
     TLineWriter out(stream);
-    const int threads = int(std::min<int64_t>(CSVFormattingThreads(), (Count + kBlockRows - 1) / kBlockRows));
-    std::vector<TCSVBlockFormatter> formatters(size_t(std::max(threads, 1)));
-    std::vector<char> formatted(formatters.size());
-    for (int64_t done = 0; done < Count; done += int64_t(formatters.size()) * kBlockRows) {
-      auto format = [&](size_t t) {
-        const int64_t first = done + int64_t(t) * kBlockRows;
-        const int64_t rows = std::clamp<int64_t>(Count - first, 0, kBlockRows);
-        formatted[t] = rows == 0 || formatters[t].Format(layout, cells, first, rows);
-      };
-      {
-        // Joined as they go out of scope, whatever happens.
-        std::vector<std::jthread> helpers;
-        for (size_t t = 1; t < formatters.size(); ++t)
-          if (done + int64_t(t) * kBlockRows < Count) helpers.emplace_back(format, t);
-        format(0);
-      }
-      for (size_t t = 0; t < formatters.size() && done + int64_t(t) * kBlockRows < Count; ++t) {
-        if (!formatted[t]) return false;
-        out.Block(formatters[t].Text(), formatters[t].TextSize());
-      }
-    }
+    if (!WriteCSVRowBlocks(layout, cells, Count, kBlockRows, CSVFormattingThreads(),
+                           [&out](const char* text, int64_t size) { out.Block(text, size); }))
+      return false;
     out.Flush();
     return true;
   } catch (...) {
