@@ -15,6 +15,9 @@ namespace {
 // copied with one store of that size.
 constexpr int32_t kMostDigits = 24;
 constexpr int32_t kCopyBytes = 24;
+// Trailing zeros are skipped a run of this many at a time.
+constexpr int32_t kZeroRun = 8;
+constexpr char kZeroDigits[] = "00000000";
 
 // The value rounded to significant digits: its digits (no sign, no point) and the decimal
 // exponent of the first one. Only zero has a first digit of 0.
@@ -75,10 +78,21 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// count digits of value at out, leading zeros included.
-void WriteDigits(char* out, uint64_t value, int32_t count) {
+// count digits of a value below 10^8 at out, leading zeros included.
+void WriteShortDigits(char* out, uint32_t value, int32_t count) {
   for (; count >= 2; count -= 2, value /= 100) std::memcpy(out + count - 2, &kDigitPairs[size_t(value % 100) * 2], 2);
   if (count == 1) out[0] = char('0' + value % 10);
+}
+
+constexpr int32_t kShortDigits = 8;
+constexpr uint64_t kShortLimit = 100000000;
+
+// count digits of value at out, leading zeros included: in two halves of 32-bit arithmetic,
+// which divides faster than 64-bit.
+void WriteDigits(char* out, uint64_t value, int32_t count) {
+  if (count <= kShortDigits) return WriteShortDigits(out, uint32_t(value), count);
+  WriteShortDigits(out, uint32_t(value / kShortLimit), count - kShortDigits);
+  WriteShortDigits(out + count - kShortDigits, uint32_t(value % kShortLimit), kShortDigits);
 }
 
 // The value's digits as the integer nearest to |value| x 10^k, for k that gives it significant
@@ -193,9 +207,16 @@ char* WritePositional(char* out, const Decimal& d, int32_t decimals, char separa
   out = DigitRange(out, d, d.exponent - std::max(d.exponent, 0), d.exponent);
   int32_t last = -decimals;
   if (trim) {
-    // Decimals past the held digits are zeros; of the held ones the trailing zeros go.
+    // Decimals past the held digits are zeros; of the held ones the trailing zeros go, eight at
+    // a time while all eight are held decimals.
     last = std::max(last, d.exponent - d.count + 1);
-    while (last < 0 && d.At(d.exponent - last) == '0') ++last;
+    int32_t index = d.exponent - last;
+    while (last <= -kZeroRun && index >= kZeroRun - 1 &&
+           std::memcmp(d.digits + index - (kZeroRun - 1), kZeroDigits, size_t(kZeroRun)) == 0) {
+      index -= kZeroRun;
+      last += kZeroRun;
+    }
+    for (; last < 0 && d.At(index) == '0'; --index) ++last;
   }
   if (last < 0) {
     *out++ = separator;
