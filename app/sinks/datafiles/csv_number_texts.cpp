@@ -67,6 +67,7 @@ Decimal RoundExactly(double value, int32_t significant) {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int32_t kExactPowers = int32_t(std::size(kPowersOfTen));
+constexpr int32_t kLog10Of2Times2To18 = 78913;
 
 // The two digits of each number below 100.
 constexpr auto kDigitPairs = [] {
@@ -86,6 +87,12 @@ void WriteShortDigits(char* out, uint32_t value, int32_t count) {
 
 constexpr int32_t kShortDigits = 8;
 constexpr uint64_t kShortLimit = 100000000;
+// The powers of ten below kShortLimit by which trailing zeros go, with their zeros.
+struct TZeroStep {
+  uint64_t Power;
+  int32_t Zeros;
+};
+constexpr TZeroStep kZeroSteps[] = {{10000, 4}, {100, 2}, {10, 1}};
 
 // count digits of value at out, leading zeros included: in two halves of 32-bit arithmetic,
 // which divides faster than 64-bit.
@@ -101,20 +108,22 @@ void WriteDigits(char* out, uint64_t value, int32_t count) {
 // place (u), while a fraction other than one half lies at least u from one half: the fraction
 // tells the nearest integer, and at one half a fused multiply-add tells the product's error.
 // False where that does not hold (a power beyond 10^22 or below 1, a subnormal value) or at an
-// exact tie.
-bool RoundByProduct(double value, int32_t significant, Decimal& d) {
+// exact tie. nearestDigits has significant digits, the first of them at firstExponent.
+bool NearestByProduct(double value, int32_t significant, uint64_t& nearestDigits, int32_t& firstExponent) {
   const double magnitude = std::fabs(value);
   if (!(magnitude >= std::numeric_limits<double>::min()) || std::isinf(magnitude)) return false;
   const double least = kPowersOfTen[significant - 1], beyond = kPowersOfTen[significant];
   uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
-  // log10(2): the exponent of the first digit, or one off it.
-  int32_t exponent = int32_t(std::floor(double(int32_t(bits >> 52) - 1023) * 0.30102999566398120));
+  // The binary exponent times log10(2) (78913 / 2^18), rounded down: the exponent of the first
+  // digit, or one off it.
+  int32_t exponent = ((int32_t(bits >> 52) - 1023) * kLog10Of2Times2To18) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int32_t k = significant - 1 - exponent;
     if (k < 0 || k >= kExactPowers) return false;
     const double product = magnitude * kPowersOfTen[k];
-    const double whole = std::floor(product);
+    // Positive and far below 2^63: the truncation is the floor, without a call.
+    const double whole = double(uint64_t(product));
     const double fraction = product - whole;
     double nearest = whole;
     if (fraction > 0.5) {
@@ -129,14 +138,21 @@ bool RoundByProduct(double value, int32_t significant, Decimal& d) {
     } else if (nearest < least) {
       --exponent;
     } else {
-      d.negative = std::signbit(value);
-      d.count = significant;
-      WriteDigits(d.digits, uint64_t(nearest), significant);
-      d.exponent = exponent;
+      nearestDigits = uint64_t(nearest);
+      firstExponent = exponent;
       return true;
     }
   }
   return false;
+}
+
+bool RoundByProduct(double value, int32_t significant, Decimal& d) {
+  uint64_t nearest;
+  if (!NearestByProduct(value, significant, nearest, d.exponent)) return false;
+  d.negative = std::signbit(value);
+  d.count = significant;
+  WriteDigits(d.digits, nearest, significant);
+  return true;
 }
 
 Decimal Round(double value, int32_t significant) {
@@ -235,6 +251,51 @@ char* WriteFixedBeyondPrecision(char* out, double value, int32_t digits, char se
   return out;
 }
 
+// The count digits of digits at out.
+char* CopyDigits(char* out, const char* digits, int32_t count) {
+  std::memcpy(out, digits, size_t(count));
+  return out + count;
+}
+
+// General's text of a value whose digits the product tells (NearestByProduct): the same text as
+// WritePositional or WriteScientific with trimming give, from the digits without their trailing
+// zeros.
+char* WriteGeneralDigits(char* out, bool negative, uint64_t nearest, int32_t count, int32_t exponent,
+                         int32_t precision, int32_t expDigits, char separator) {
+  // Trailing zeros off in steps of 8, 4, 2 and 1: a value has at most 14 of them.
+  while (nearest % kShortLimit == 0) {
+    nearest /= kShortLimit;
+    count -= kShortDigits;
+  }
+  for (const auto& [power, zeros] : kZeroSteps)
+    if (nearest % power == 0) {
+      nearest /= power;
+      count -= zeros;
+    }
+  char digits[kMostDigits];
+  WriteDigits(digits, nearest, count);
+  if (negative) *out++ = '-';
+  if (exponent < precision && exponent >= -5) {
+    if (exponent < 0) {
+      *out++ = '0';
+      *out++ = separator;
+      out = Zeros(out, -exponent - 1);
+      return CopyDigits(out, digits, count);
+    }
+    const int32_t ones = exponent + 1;
+    if (count <= ones) return Zeros(CopyDigits(out, digits, count), ones - count);
+    out = CopyDigits(out, digits, ones);
+    *out++ = separator;
+    return CopyDigits(out, digits + ones, count - ones);
+  }
+  *out++ = digits[0];
+  if (count > 1) {
+    *out++ = separator;
+    out = CopyDigits(out, digits + 1, count - 1);
+  }
+  return WriteExponent(out, exponent, expDigits);
+}
+
 }  // namespace
 
 char* WriteCSVNumber(char* out, double value, TCSVFloatFormat format, int32_t precision, int32_t digits,
@@ -243,6 +304,13 @@ char* WriteCSVNumber(char* out, double value, TCSVFloatFormat format, int32_t pr
   if (std::isinf(value)) return value < 0 ? std::copy_n("-INF", 4, out) : std::copy_n("INF", 3, out);
   precision = std::clamp(precision, 1, 15);
   digits = std::clamp(digits, 0, 15);
+  if (format == ffmtGeneral && value != 0) {
+    uint64_t nearest;
+    int32_t exponent;
+    if (NearestByProduct(value, precision, nearest, exponent))
+      return WriteGeneralDigits(out, std::signbit(value), nearest, precision, exponent, precision, digits,
+                                decimalSeparator);
+  }
   const Decimal d = Round(value, precision);
   switch (format) {
     case ffmtExponent: return WriteScientific(out, d, digits, decimalSeparator, false);

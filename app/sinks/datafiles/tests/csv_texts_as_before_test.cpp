@@ -211,9 +211,9 @@ TEST(CSVTextsAsBefore, EveryNumberTextOfEveryOption) {
   EXPECT_GT(compared, 0);
 }
 
-// The digits at each precision over many values: random bit patterns, the codes of 16-bit
-// records in volts, the times of sample axes and subnormal numbers, whose shortest texts are longer than the
-// precision and end in every digit.
+// The digits at each precision over many values, as Exponent and General texts: random bit
+// patterns, the codes of 16-bit records in volts, the times of sample axes and subnormal numbers,
+// whose shortest texts are longer than the precision and end in every digit.
 TEST(CSVTextsAsBefore, TheDigitsOfManyValuesAtEveryPrecision) {
   std::mt19937_64 draw(1780);
   std::vector<double> values;
@@ -228,13 +228,14 @@ TEST(CSVTextsAsBefore, TheDigitsOfManyValuesAtEveryPrecision) {
   for (int64_t n = 0; n < 20000; ++n) values.push_back(0.25 + double(n) * 1e-3);
   // Subnormal numbers have fewer digits than their texts show.
   for (int64_t n = 1; n < 5000; n += 7) values.push_back(std::numeric_limits<double>::denorm_min() * double(n * n));
-  for (int precision = 1; precision <= 15; ++precision)
-    for (const double x : values) {
-      QByteArray expected, actual;
-      reference::AppendCSVNumber(expected, x, ffmtExponent, precision, 3, '.');
-      AppendCSVNumber(actual, x, ffmtExponent, precision, 3, '.');
-      ASSERT_EQ(actual, expected) << x << " precision " << precision;
-    }
+  for (const TCSVFloatFormat format : {ffmtExponent, ffmtGeneral})
+    for (int precision = 1; precision <= 15; ++precision)
+      for (const double x : values) {
+        QByteArray expected, actual;
+        reference::AppendCSVNumber(expected, x, format, precision, 3, '.');
+        AppendCSVNumber(actual, x, format, precision, 3, '.');
+        ASSERT_EQ(actual, expected) << x << " format " << int(format) << " precision " << precision;
+      }
 }
 
 // Every layout of the columns and every number option over several sources and blocks of rows.
