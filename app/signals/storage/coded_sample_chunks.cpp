@@ -22,6 +22,9 @@ bool IsSmallIntegerCode(const TSampleCodeRun& run) {
          (type == vtInt8 || type == vtUInt8 || type == vtInt16 || type == vtUInt16 || type == vtBool16);
 }
 
+// The codes an 8- or 16-bit run can hold.
+int64_t CodesOf(const TSampleCodeRun& run) { return int64_t(1) << (8 * VarTypeSize(run.CodeType)); }
+
 struct TGridCheck {
   double low, high;
   int32_t width;
@@ -43,7 +46,7 @@ bool EveryCodePasses(const TCode* codes, int64_t count, const std::vector<char>&
 // only when one of them fails are the run's own codes looked at, up to the first that fails.
 bool EverySmallCodeFits(const TSampleCodeRun& run, int64_t skip, int64_t count, const TGridCheck& fits) {
   const int32_t size = VarTypeSize(run.CodeType);
-  const int64_t codes = int64_t(1) << (8 * size);
+  const int64_t codes = CodesOf(run);
   std::vector<char> patterns(size_t(codes * size));
   for (int64_t c = 0; c < codes; ++c) std::memcpy(patterns.data() + c * size, &c, size_t(size));
   std::vector<double> values(static_cast<size_t>(codes));
@@ -68,7 +71,8 @@ bool EveryCodedSampleFits(const TSampleCodeRuns& runs, int64_t count, double low
     if (run.Codes == nullptr) {
       const double zero = 0;
       if (!fits(&zero, 1)) return false;
-    } else if (IsSmallIntegerCode(run)) {
+    } else if (IsSmallIntegerCode(run) && n >= CodesOf(run)) {
+      // Each code it can hold once; a shorter run's own samples take fewer checks (below).
       if (!EverySmallCodeFits(run, skip, n, fits)) return false;
     } else {
       block.resize(size_t(std::min(n, kFloatBlock)));
