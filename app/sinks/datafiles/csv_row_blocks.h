@@ -51,7 +51,7 @@ class TCSVBlockFormatter {
   int64_t FTextSize = 0;
 };
 
-// The threads that format blocks side by side: the processors, at most a few, so that a save
+// The threads that format blocks side by side: the processors, at most eight, so that a save
 // leaves the machine to others as it runs near the disk.
 int CSVFormattingThreads();
 
