@@ -13,6 +13,7 @@
 #include "objectmodel/values/value_texts.h"
 #include "signals/save_options.h"
 #include "signals/source_samples.h"
+#include "signals/storage/coded_sample_chunks.h"
 #include "signals/storage/data_chunks.h"
 #include "signals/storage/key_ciphers.h"
 
@@ -76,18 +77,14 @@ bool EveryBlock(const TSampleBlockRead& read, uint32_t type, int64_t count, TChe
   return true;
 }
 
-// The narrowest type that keeps the samples exactly (see the storage rules).
-uint32_t StorageType(const TSampleBlockRead& read, uint32_t type, int64_t count, uint32_t resolution, double low,
-                     double high) {
+// The narrowest type that keeps the samples exactly (see the storage rules); everyFits tells whether
+// every sample lies on the grid of that many bits.
+template <class TEveryFits>
+uint32_t StorageType(uint32_t type, uint32_t resolution, TEveryFits&& everyFits) {
   const int32_t width = StorageBitsForResolution(int32_t(resolution));
   const uint32_t floatType = FloatDataTypeForBits(int32_t(resolution));
   const uint32_t fallback = DataTypeSize(floatType) < DataTypeSize(type) ? floatType : type;
-  if (width < BitsOf(type) && width < BitsOf(floatType) &&
-      EveryBlock(read, type, count, [&](const void* samples, int64_t n) {
-        return SamplesInRange(samples, type, n, low, high, width) &&
-               SamplesFitResolution(samples, type, n, low, high, width);
-      }))
-    return UnsignedDataTypeForBits(width);
+  if (width < BitsOf(type) && width < BitsOf(floatType) && everyFits(width)) return UnsignedDataTypeForBits(width);
   return fallback;
 }
 
@@ -159,23 +156,33 @@ uint32_t TCustomSource::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, 
 }
 
 // Stream errors while writing samples pass to the caller: a full disk is not "no data". The
-// samples are read a block at a time, from the codes where the source holds its record as codes,
-// so that a save makes no copy of the whole record.
+// samples are read a block at a time, so that a save makes no copy of the whole record; where the
+// source holds its record as codes, they are checked and written from the codes themselves.
 bool TCustomSource::SaveSamples(TIFFStream* iff, PChunkItem chunk) {
   const uint32_t type = TypeFlagOf(FDataTypeSI);
   if (DataTypeSize(type) == 0 || FDataSize <= 0) return false;
   const TSourceSamples samples(this);
   if (!samples.Valid()) return false;
+  const TSampleCodeRuns* codes = samples.Codes();
+  const double low = FBounds.rLow, high = FBounds.rHigh;
   const TSampleBlockRead read = [&samples](int64_t first, int64_t count, void* buffer) -> const void* {
     return samples.Read(first, count, buffer);
   };
-  const uint32_t storage = StorageType(read, type, FDataSize, FResolution, FBounds.rLow, FBounds.rHigh);
+  const uint32_t storage = StorageType(type, FResolution, [&](int32_t width) {
+    if (codes) return EveryCodedSampleFits(*codes, FDataSize, low, high, width);
+    return EveryBlock(read, type, FDataSize, [&](const void* block, int64_t n) {
+      return SamplesInRange(block, type, n, low, high, width) && SamplesFitResolution(block, type, n, low, high, width);
+    });
+  });
+  const auto write = [&](const TFourChars& id, const QString& key) {
+    return codes ? WriteCodedSampleChunk(*iff, chunk, id, *codes, FDataSize, storage, low, high, key)
+                 : WriteSampleChunk(*iff, chunk, id, read, FDataSize, type, storage, low, high, key);
+  };
   TIFFHelper h(iff, chunk);
   WriteFormatRecord(h, storage, FDataDistribution);
 
   if (FDataProtectionKind == 0) {
-    if (!WriteSampleChunk(*iff, chunk, kData, read, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, {}))
-      return false;
+    if (!write(kData, {})) return false;
     h.Remove(kCipherData);
     h.Remove(kProtection);
     return true;
@@ -185,8 +192,7 @@ bool TCustomSource::SaveSamples(TIFFStream* iff, PChunkItem chunk) {
   const uint32_t failed = KeyCipherList().Encrypt(protectedKey, FDataProtectionKind);
   FailedDataProtectionKinds() |= failed;
   if (failed != 0) return false;
-  if (!WriteSampleChunk(*iff, chunk, kCipherData, read, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, key))
-    return false;
+  if (!write(kCipherData, key)) return false;
   h.WriteAnsiString(kKey, protectedKey);
   h.WriteDWORD(kProtection, FDataProtectionKind);
   return true;

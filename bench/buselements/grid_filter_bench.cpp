@@ -2,7 +2,9 @@
 // against the bare cost of one Lua call per row in the same state and limits and against the
 // same predicate in C++; the regular-expression match against QRegularExpression (the same
 // engine) on the same row texts. An ordinary filter over a million UART characters shows what
-// the limits of a call cost it.
+// the limits of a call cost it. What a user waits for, the filter's whole update in the grid's
+// frame (the pass and the frame's rebuild of its rows), stands beside the bare interpreter
+// calling the same predicate once per row in a loop of its own.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,8 @@
 
 #include "arrays/host_types.h"
 #include "arrays/kx_array.h"
+#include "buselements/datagrid/data_grid_frame.h"
+#include "buselements/datagrid/data_grid_model.h"
 #include "buselements/datagrid/data_grid_rows.h"
 #include "buselements/datagrid/filters/data_grid_filter.h"
 #include "buselements/datagrid/filters/pcre_row_matcher.h"
@@ -133,6 +137,56 @@ void BM_LuaBareCallPerRow(benchmark::State& state) {
   state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LuaBareCallPerRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The filter as the user switches it on in a frame of a million CAN rows: the pass, the frame's
+// bracket around it and the model's rebuild of its visible rows.
+void BM_LuaFilterAsTheUserWaits(benchmark::State& state) {
+  static auto* frame = [] {
+    RegisterGridBenchProxies();
+    auto* f = new TDataGridFrame;
+    f->Rows().AbortCheck = [] { return false; };
+    f->Rows().SetSourceName(1, QStringLiteral("A"));
+    f->RowFilter().LuaRow().AddSource(1, QStringLiteral("A"));
+    f->Add(RecordRows(CANFrames()), 1);
+    f->RowFilter().SetEnabled(true);
+    f->RowFilter().SetMode(fmLuaExpression);
+    f->RowFilter().SetText(QStringLiteral("CAN.ID == 0x123"));
+    return f;
+  }();
+  TDataGridFilter& filter = frame->RowFilter();
+  for (auto _ : state) filter.UpdateFiltering();
+  if (!filter.Valid() || frame->Rows().RowCount() != kFilterRows ||
+      frame->Model()->rowCount() != kFilterRows / 0x100 + 1)
+    state.SkipWithError("the filter, the rows or the shown rows are not there");
+  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LuaFilterAsTheUserWaits)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: lua5.3 itself, without limits, calling the same predicate once per row from a loop
+// of its own over the same rows held as tables, keeping each result as the grid keeps it.
+void BM_Lua53LoopCallingThePredicate(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  lua_createtable(L, kFilterRows, 0);
+  for (int32_t i = 0; i < kFilterRows; ++i) {
+    lua_createtable(L, 0, 1);
+    lua_pushinteger(L, CANFrames()[size_t(i)].dwID);
+    lua_setfield(L, -2, "ID");
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_setglobal(L, "rows");
+  luaL_dostring(L,
+                "local rows, shown = rows, {}\n"
+                "local function filter(CAN) return CAN.ID == 0x123 end\n"
+                "pass = function() for i = 1, #rows do shown[i] = filter(rows[i]) end end");
+  for (auto _ : state) {
+    lua_getglobal(L, "pass");
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("the loop failed");
+  }
+  lua_close(L);
+  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Lua53LoopCallingThePredicate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CppPredicatePerRow(benchmark::State& state) {
   const std::vector<TCANMessage>& frames = CANFrames();

@@ -5,21 +5,20 @@
 // cache, and once as the same durable replacement our saves make.
 
 #include "../analysis/python_peer.h"
+#include "coded_output.h"
 
-#include "arrays/kx_array.h"
 #include "core/routines/raw_data_types.h"
-#include "data/data_crop.h"
-#include "data/data_factory.h"
-#include "data/data_flags.h"
-#include "data/data_queries.h"
 #include "sinks/datafiles/data_file_format.h"
 #include "sinks/datafiles/data_file_formats.h"
 #include "sinks/datafiles/data_file_registration.h"
-#include "workers/bridges/data_outputs.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -28,27 +27,10 @@ namespace {
 constexpr int64_t kCodedSamples = 10000000;
 // numpy's savetxt takes microseconds a row.
 constexpr int64_t kCsvSamples = 200000;
-
-// Full-scale 16-bit codes scaled to volts over a microsecond axis.
-ComPtr<TKXDataOutputDual> CodedOutput(int64_t samples) {
-  std::vector<int16_t> codes(static_cast<size_t>(samples));
-  for (int64_t i = 0; i < samples; ++i) codes[size_t(i)] = int16_t(32000 * std::sin(double(i) * 0.001));
-  const auto factory = CreateDataFactory(nullptr);
-  factory->SetDelta(1e-6);
-  factory->SetUnit(QStringLiteral("s"));
-  const auto data = NewData<TKXDataNumeric>();
-  data->SetArray(TKXArray::CreateOfRaw(vtInt16, codes.data(), int32_t(samples), 0));
-  data->SetBase(CropData(factory->Build(), 0, samples, 0, 0, 0));
-  data->SetUnit(QStringLiteral("V"));
-  data->SetResolution(16);
-  data->SetFlags(kDataFinal);
-  const double gain = 1.0 / 32768;
-  ComPtr<TKXDataOutputDual> output(NewObject<TKXDataOutputDual>(nullptr));
-  output->SetDataTypeSI(dtFloat64);
-  output->SetData(SetDataMinMax(ScaleData(data, gain, 0, QStringLiteral("V")), -1, 1 - gain));
-  output->SetDomain(dmTime);
-  return output;
-}
+// Beside the disk: about 10^8 bytes of rows.
+constexpr int64_t kLargeCsvSamples = 4000000;
+// dd's block size (bs=1M).
+constexpr size_t kDdBlock = size_t(1) << 20;
 
 // options: the format's save options as the console's -SaveObj takes them.
 void SaveCodedRecord(benchmark::State& state, const char* extension, const char* options, int64_t samples) {
@@ -75,6 +57,43 @@ void BM_SaveCodedRecordAsBinInt16(benchmark::State& state) {
 // 16-bit PCM: the stored codes themselves after the header.
 void BM_SaveCodedRecordAsWav16(benchmark::State& state) { SaveCodedRecord(state, "wav", "", kCodedSamples); }
 void BM_SaveCodedRecordAsCsv(benchmark::State& state) { SaveCodedRecord(state, "csv", "", kCsvSamples); }
+
+// The same save near the disk: its limit is writing its bytes, which BM_DdFdatasyncOfCsvBytes
+// does.
+void BM_SaveCodedRecordAsCsvNearDisk(benchmark::State& state) { SaveCodedRecord(state, "csv", "", kLargeCsvSamples); }
+
+// The peer: `dd bs=1M conv=fdatasync` of the bytes of that CSV file into the same folder: 1 MiB
+// writes from memory, then fdatasync, as dd does it.
+void BM_DdFdatasyncOfCsvBytes(benchmark::State& state) {
+  RegisterDataFileFormats();
+  QTemporaryDir dir;
+  const ComPtr<TKXDataOutputDual> output = CodedOutput(kLargeCsvSamples);
+  TInterfaceList list;
+  list.append(ComPtr<IInterface>(QueryAs<IInterface>(static_cast<ISource*>(output.get()))));
+  const QString csv = dir.filePath(QStringLiteral("record.csv"));
+  TCustomDataFileFormat* format = DataFileFormats().GetFormatFromExtension(QStringLiteral("csv"));
+  QFile saved(csv);
+  if (!format || !DataFileFormats().SaveObjectData(list, csv, format->FileTypeID(), QString()) ||
+      !saved.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("the CSV file was not made");
+    return;
+  }
+  const QByteArray bytes = saved.readAll();
+  saved.close();
+  QFile::remove(csv);
+  const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("dd.csv")));
+  for (auto _ : state) {
+    const int fd = ::open(name.constData(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    for (qsizetype at = 0; at < bytes.size(); at += qsizetype(kDdBlock)) {
+      const size_t n = std::min(kDdBlock, size_t(bytes.size() - at));
+      if (::write(fd, bytes.constData() + at, n) != ssize_t(n)) state.SkipWithError("write failed");
+    }
+    ::fdatasync(fd);
+    ::close(fd);
+  }
+  state.SetItemsProcessed(state.iterations() * kLargeCsvSamples);
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
 
 std::string NumpyCodes(int64_t samples) {
   return "import numpy as np, os\na = (32000 * np.sin(np.arange(" + std::to_string(samples) +
@@ -124,5 +143,7 @@ BENCHMARK(BM_NumpyToFile16)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_NumpyDurableToFile16)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SaveCodedRecordAsCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NumpySavetxt)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SaveCodedRecordAsCsvNearDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DdFdatasyncOfCsvBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -167,7 +167,9 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FFilter->VisibleColumns = [this] { return VisibleColumnsInDisplayOrder(); };
   FFilter->PassBracket = [this](const std::function<void()>& pass) { FilterPass(pass); };
   FFilter->AbortCheck = [escape = std::make_shared<TEscapePoll>()] { return (*escape)(); };
-  FModel->SetRowVisibility([this](TRowId id, const TGridRowData&) { return FFilter->IsRowVisible(id); });
+  FModel->SetShownRows([this](int64_t first, int64_t count, std::vector<uint32_t>& shown) {
+    return FFilter->AppendShownPositions(first, count, shown);
+  });
   TDataGridLuaGridRow& luaRow = FFilter->LuaRow();
   luaRow.OnColumnText = [this](TRowId id, int32_t column) {
     for (int64_t p = 0; p < FRows.RowCount(); ++p)

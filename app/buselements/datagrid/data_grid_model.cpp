@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <numeric>
 
 namespace {
 
@@ -82,8 +83,26 @@ QVariant TDataGridModel::headerData(int section, Qt::Orientation orientation, in
 void TDataGridModel::SetRowVisibility(std::function<bool(TRowId, const TGridRowData&)> visible) {
   beginResetModel();
   FRowVisible = std::move(visible);
+  FShownRowsOf = nullptr;
   RebuildVisible();
   endResetModel();
+}
+
+void TDataGridModel::SetShownRows(TShownRows shown) {
+  beginResetModel();
+  FShownRowsOf = std::move(shown);
+  FRowVisible = nullptr;
+  RebuildVisible();
+  endResetModel();
+}
+
+bool TDataGridModel::ShownRowsOf(int64_t first, int64_t count, std::vector<uint32_t>& shown) const {
+  if (FShownRowsOf) return FShownRowsOf(first, count, shown);
+  if (!FRowVisible) return true;
+  const size_t before = shown.size();
+  for (int64_t r = first; r < first + count; ++r)
+    if (FRowVisible(FRows.RowId(r), FRows.RowData(r))) shown.push_back(uint32_t(r));
+  return shown.size() - before == size_t(count);
 }
 
 void TDataGridModel::RebuildVisible() {
@@ -94,16 +113,10 @@ void TDataGridModel::RebuildVisible() {
   FPendingDrops = 0;
   FKnownRows = std::min<int64_t>(FRows.RowCount(), INT_MAX);
   FShownColumns = FRows.ColumnCount();
-  if (FRowVisible) {
-    for (int64_t r = 0; r < FKnownRows; ++r) {
-      const bool shows = FRowVisible(FRows.RowId(r), FRows.RowData(r));
-      if (!shows && FAllVisible) {
-        FAllVisible = false;
-        for (int64_t before = 0; before < r; ++before) FVisible.push_back(uint32_t(before));
-      }
-      if (shows && !FAllVisible) FVisible.push_back(uint32_t(r));
-    }
-  }
+  if (ShownRowsOf(0, FKnownRows, FVisible))
+    FVisible = {};
+  else
+    FAllVisible = false;
   FShownRows = FAllVisible ? int(FKnownRows) : int(FVisible.size());
   // An index of every row is no index.
   if (!FAllVisible && FVisible.size() == size_t(FKnownRows)) {
@@ -173,10 +186,12 @@ void TDataGridModel::CatchUp() {
   const int64_t known = std::min<int64_t>(FRows.RowCount(), INT_MAX);
   if (known == FKnownRows) return;
   std::vector<uint32_t> shown;
-  shown.reserve(size_t(known - FKnownRows));
-  for (int64_t r = FKnownRows; r < known; ++r)
-    if (!FRowVisible || FRowVisible(FRows.RowId(r), FRows.RowData(r))) shown.push_back(uint32_t(r));
-  AppendShown(shown, shown.size() == size_t(known - FKnownRows));
+  const bool all = ShownRowsOf(FKnownRows, known - FKnownRows, shown);
+  if (all) {
+    shown.resize(size_t(known - FKnownRows));
+    std::iota(shown.begin(), shown.end(), uint32_t(FKnownRows));
+  }
+  AppendShown(shown, all);
   FKnownRows = known;
 }
 

@@ -31,8 +31,14 @@ class TDataGridModel : public QAbstractTableModel {
 
   // The grid row (position in the present order) of a model row.
   int64_t GridRow(int modelRow) const;
-  // Decides per row whether it is shown; unset: every row.
+  // Decides per row whether it is shown; unset: every row. Each of the two ways replaces the other.
   void SetRowVisibility(std::function<bool(TRowId, const TGridRowData&)> visible);
+  // The positions of the count grid rows from position first on that show, appended to shown in
+  // order; true instead when every one of them shows (shown may then be left as it was).
+  using TShownRows = std::function<bool(int64_t first, int64_t count, std::vector<uint32_t>& shown)>;
+  // In place of a row visibility: the rows that show, asked a range at a time, so that a model
+  // over a million rows calls no function per row.
+  void SetShownRows(TShownRows shown);
   // After the rows, their order or the columns changed.
   void Refresh();
   void BeginChange();
@@ -63,9 +69,12 @@ class TDataGridModel : public QAbstractTableModel {
   void RemoveDroppedRows();
   // New model rows at the end for the grid rows from FKnownRows that show (all of them or not).
   void AppendShown(const std::vector<uint32_t>& gridRows, bool allOfThem);
+  // The rows of count from first on that show, as SetShownRows tells them; true: all of them.
+  bool ShownRowsOf(int64_t first, int64_t count, std::vector<uint32_t>& shown) const;
 
   TDataGridRows& FRows;
   std::function<bool(TRowId, const TGridRowData&)> FRowVisible;
+  TShownRows FShownRowsOf;
   // Grid rows of the model rows once a row is hidden; while every row shows, model row and
   // grid row are one and nothing is kept per row.
   std::vector<uint32_t> FVisible;

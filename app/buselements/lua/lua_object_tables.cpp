@@ -216,17 +216,27 @@ void TLuaFieldValues::RefreshFrom(lua_State* L, size_t first) const {
 void TLuaFieldValues::BeginPass(lua_State* L, bool direct) {
   FPassFields = 0;
   FDirectFields = 0;
+  FPassDirect = direct;
+  FPassBase = lua_gettop(L) + 1;
+  FPassObjects = &LuaFilterStateOf(L)->Objects();
+  JoinPass(L);
+}
+
+// The fields that joined since the pass began (a filter compiled for the pass reads its fields
+// on its first row) go on the stack after those there, while nothing else lies above them.
+void TLuaFieldValues::JoinPass(lua_State* L) {
+  const size_t first = FPassFields, fields = FFields.size();
+  if (first == fields || lua_gettop(L) != FPassBase + kSlotsPerField * int(first) - 1) return;
   // Without room the refreshes take the registry's way.
-  const int fieldSlots = kSlotsPerField * int(FFields.size());
-  if (FFields.empty() || !lua_checkstack(L, fieldSlots + 1 + kPassStackRoom)) return;
+  if (!lua_checkstack(L, kSlotsPerField * int(fields - first) + 1 + kPassStackRoom)) return;
   PushTables(L);
   const int tables = lua_gettop(L);
-  for (lua_Integer slot = 1; slot <= fieldSlots; ++slot) lua_rawgeti(L, tables, slot);
-  FPassBase = tables + 1;
-  FPassFields = FFields.size();
-  FPassObjects = &LuaFilterStateOf(L)->Objects();
-  if (!direct) return;
-  for (size_t f = 0; f < FPassFields; ++f) {
+  for (lua_Integer slot = FieldSlot(first, kValuesSlot); slot <= FieldSlot(fields - 1, kObjectSlot); ++slot)
+    lua_rawgeti(L, tables, slot);
+  lua_remove(L, tables);
+  FPassFields = fields;
+  if (!FPassDirect || FDirectFields != first) return;
+  for (size_t f = first; f < FPassFields; ++f) {
     const int values = FPassBase + kSlotsPerField * int(f);
     lua_pushvalue(L, values + kKeySlot - 1);
     lua_pushvalue(L, -1);
@@ -237,13 +247,13 @@ void TLuaFieldValues::BeginPass(lua_State* L, bool direct) {
   }
 }
 
-void TLuaFieldValues::RefreshInPass(lua_State* L) const {
-  const int target = (FDirectFields > 0 ? kObjectSlot : kValuesSlot) - 1;
+void TLuaFieldValues::RefreshInPass(lua_State* L) {
+  if (FPassFields < FFields.size()) JoinPass(L);
   for (size_t f = 0; f < FPassFields; ++f) {
     const int values = FPassBase + kSlotsPerField * int(f);
     lua_pushvalue(L, values + kKeySlot - 1);
     FFields[f]->Getter->Push(L, PresentObject(*FPassObjects, *FFields[f]));
-    lua_rawset(L, values + target);
+    lua_rawset(L, values + (f < FDirectFields ? kObjectSlot : kValuesSlot) - 1);
   }
   if (FPassFields < FFields.size()) RefreshFrom(L, FPassFields);
 }

@@ -41,15 +41,17 @@ class TLuaFieldValues {
 
   // For a C function that refreshes the values many times: the tables and key of every field
   // wait on its stack, so that RefreshInPass, called in the same function, reads no registry
-  // (fields that join meanwhile take the registry's way). direct: for a filter that can see no
+  // (fields that join meanwhile go on the stack at the next refresh, when nothing lies above the
+  // fields' tables; else they take the registry's way). direct: for a filter that can see no
   // table's layout (IsCallFreeLuaExpression), each value sits in its object table itself for the
   // pass, so that a read takes no step through a metatable. EndPass once the function returned,
   // whatever ended it.
   void BeginPass(lua_State* L, bool direct);
-  void RefreshInPass(lua_State* L) const;
+  void RefreshInPass(lua_State* L);
   void EndPass(lua_State* L);
 
  private:
+  void JoinPass(lua_State* L);
   void RefreshFrom(lua_State* L, size_t first) const;
   // Pushes the registry's list of the fields' tables and keys.
   void PushTables(lua_State* L) const;
@@ -62,6 +64,7 @@ class TLuaFieldValues {
   size_t FPassFields = 0;
   const TLuaObjectRegistry* FPassObjects = nullptr;
   size_t FDirectFields = 0;  // the first of them, whose values sit in their object tables
+  bool FPassDirect = false;  // the pass's fields may sit in their object tables
 };
 
 // Pushes a new table for the registered object, or for its sub-object read through subObject.

@@ -168,13 +168,21 @@ void TIFFStream::WriteAt(int64_t position, const void* buffer, int64_t count) {
   FStream->WriteBuffer(buffer, count);
 }
 
+// Beyond the stream's end the stream grows with zeros: a new chunk at the end, whose data its
+// writer writes next, is not written twice.
 void TIFFStream::ZeroFill(int64_t position, int64_t count) {
   if (count <= 0) return;
   CheckWritable(position);
-  const std::vector<char> zeros(static_cast<size_t>(std::min<int64_t>(count, 65536)), 0);
+  const int64_t end = position + count;
+  const int64_t held = std::clamp<int64_t>(FStream->Size() - position, 0, count);
+  const std::vector<char> zeros(static_cast<size_t>(std::min<int64_t>(held, 65536)), 0);
   FStream->Seek(position);
-  for (int64_t left = count; left > 0; left -= static_cast<int64_t>(zeros.size()))
+  for (int64_t left = held; left > 0; left -= static_cast<int64_t>(zeros.size()))
     FStream->WriteBuffer(zeros.data(), std::min<int64_t>(left, zeros.size()));
+  if (held < count) {
+    FStream->SetSize(end);
+    FStream->Seek(end);
+  }
 }
 
 uint32_t TIFFStream::ReadSizeAt(int64_t headerPosition) {

@@ -7,6 +7,7 @@
 #include "core/routines/stream_types.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -14,8 +15,10 @@
 
 namespace {
 
-// Conversion and encipherment go through one buffer of this size, whatever the record length.
+// Conversion and encipherment go through one buffer of this size, whatever the record length;
+// plain samples are written a larger block at a time.
 constexpr int64_t kWorkBufferSize = 32768;
+constexpr int64_t kPlainBlockBytes = 1048576;
 
 PChunkItem ChunkOf(TIFFStream& iff, PChunkItem parent, const TFourChars& id) {
   return id == iffid::Empty ? parent : iff.FindChunkIn(parent, {id});
@@ -39,11 +42,11 @@ int64_t EncipheredSpan(int64_t wanted, int64_t left) {
 }  // namespace
 
 // Stream errors and a size the format cannot hold raise; an unconvertible block gives false.
-bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const TSampleBlockRead& read,
-                      int64_t count, uint32_t memoryType, uint32_t storageType, double low, double high,
-                      const QString& key) {
-  const int64_t memorySize = DataTypeSize(memoryType), storageSize = DataTypeSize(storageType);
-  if (count < 0 || memorySize <= 0 || storageSize <= 0) return false;
+bool WriteEncodedSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id,
+                             const TStorageBlockEncode& encode, int64_t count, uint32_t storageType,
+                             const QString& key) {
+  const int64_t storageSize = DataTypeSize(storageType);
+  if (count < 0 || storageSize <= 0) return false;
   // Checked before the chunk is sized or written.
   if (count > int64_t(std::numeric_limits<uint32_t>::max() - 1) / storageSize)
     throw EIFFError(QStringLiteral("IFF chunk data cannot hold more than 4294967295 bytes."));
@@ -53,30 +56,38 @@ bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, 
     iff.SetChunkSize(chunk, size);
   else
     chunk = iff.AddChunkIn(parent, id, size);
-  const auto write = [&](const void* data, uint32_t bytes, uint32_t offset) {
-    if (bytes > 0 && !iff.WriteChunkData(chunk, data, bytes, offset))
-      throw EWriteError(QStringLiteral("Writing the samples failed."));
-  };
   const std::unique_ptr<TChunkFileCipher> cipher = CipherFor(key);
-  const int64_t blockSamples = kWorkBufferSize / storageSize;
-  std::vector<uint8_t> samples(static_cast<size_t>(blockSamples * memorySize));
-  if (memoryType == storageType && !cipher) {
-    for (int64_t done = 0; done < count; done += blockSamples) {
-      const int64_t n = std::min(blockSamples, count - done);
-      write(read(done, n, samples.data()), uint32_t(n * storageSize), uint32_t(done * storageSize));
-    }
-    return true;
-  }
-  std::vector<uint8_t> work(static_cast<size_t>(kWorkBufferSize));
+  const int64_t blockSamples = (cipher ? kWorkBufferSize : kPlainBlockBytes) / storageSize;
+  std::vector<uint8_t> work(static_cast<size_t>(blockSamples * storageSize));
   for (int64_t done = 0; done < count; done += blockSamples) {
     const int64_t n = std::min(blockSamples, count - done);
-    if (!ConvertSamples(read(done, n, samples.data()), work.data(), memoryType, storageType, n, low, high))
-      return false;
-    const int64_t bytes = n * storageSize;
-    if (cipher) cipher->EncodeBuffer(work.data(), work.data(), bytes);
-    write(work.data(), uint32_t(bytes), uint32_t(done * storageSize));
+    const auto bytes = uint32_t(n * storageSize);
+    const void* block = encode(done, n, work.data());
+    if (!block) return false;
+    if (cipher) {
+      if (block != work.data()) std::memcpy(work.data(), block, bytes);
+      cipher->EncodeBuffer(work.data(), work.data(), bytes);
+      block = work.data();
+    }
+    if (bytes > 0 && !iff.WriteChunkData(chunk, block, bytes, uint32_t(done * storageSize)))
+      throw EWriteError(QStringLiteral("Writing the samples failed."));
   }
   return true;
+}
+
+bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const TSampleBlockRead& read,
+                      int64_t count, uint32_t memoryType, uint32_t storageType, double low, double high,
+                      const QString& key) {
+  const int64_t memorySize = DataTypeSize(memoryType);
+  if (memorySize <= 0) return false;
+  std::vector<uint8_t> samples;
+  const TStorageBlockEncode encode = [&](int64_t first, int64_t n, void* work) -> const void* {
+    samples.resize(size_t(n * memorySize));
+    const void* block = read(first, n, samples.data());
+    if (memoryType == storageType) return block;
+    return ConvertSamples(block, work, memoryType, storageType, n, low, high) ? work : nullptr;
+  };
+  return WriteEncodedSampleChunk(iff, parent, id, encode, count, storageType, key);
 }
 
 bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,

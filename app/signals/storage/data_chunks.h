@@ -36,6 +36,15 @@ bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, 
                       int64_t count, uint32_t memoryType, uint32_t storageType, double low, double high,
                       const QString& key);
 
+// The storage bytes of ACount samples from AFirst on: a pointer to where they lie, or AWork (room
+// for ACount of them) filled with them; null for samples that cannot be converted.
+using TStorageBlockEncode = std::function<const void*(int64_t AFirst, int64_t ACount, void* AWork)>;
+
+// The same from storage bytes made a block at a time.
+bool WriteEncodedSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id,
+                             const TStorageBlockEncode& encode, int64_t count, uint32_t storageType,
+                             const QString& key);
+
 // The same, enciphered with Blowfish under the key text; an empty key stores plain data.
 bool WriteCipherDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
                           uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key);

@@ -322,12 +322,17 @@ const TLayout kLayouts[] = {
     {"on the 16-bit grid", {vtInt16, 1.0 / 32768, 0, 7919}, {vtUInt16, 2.0 / 65536, -1, 104729}},
     {"off the grid in its second part", {vtInt16, 1.0 / 32768, 0, 7919}, {vtInt16, 1.0 / 32768, 0.3 / 65536, 7919}},
     {"beyond the range in its second part", {vtUInt8, 2.0 / 256, -1, 37}, {vtUInt16, 3.0 / 65536, -1.5, 104729}},
+    {"kept as stored in 16 bits", {vtUInt16, 2.0 / 65536, -1, 7919}, {vtUInt16, 2.0 / 65536, -1, 1}},
+    {"of 8-bit signed and 32-bit codes", {vtInt8, 1.0 / 128, 0, 37}, {vtInt32, 1.0 / 2147483648.0, 0, 7919}},
+    // The codes of the first part lie in the range only while they are few.
+    {"of codes that pass where codes they could be fail", {vtUInt16, 4.0 / 65536, -1, 1}, {vtInt8, 1.0 / 128, 0, 1}},
+    {"of 32-bit float codes", {vtFloat32, 1.0 / 4096, 0, 1}, {vtUInt8, 2.0 / 256, -1, 37}},
 };
 // Storage codes of 8, 16 or 32 bits, 32- or 64-bit floats.
 const uint32_t kResolutions[] = {8, 12, 16, 24, 32, 64};
 // Around the blocks the samples are checked and written in (32768 bytes: 4096 Float64 samples
-// read, 4096 to 32768 samples stored) and one sample.
-const int64_t kSizes[] = {1, 4095, 4097, 8193, 16383, 16385, 32769, 65537};
+// read, 4096 to 32768 samples stored; 1048576 bytes of plain samples written) and one sample.
+const int64_t kSizes[] = {1, 4095, 4097, 8193, 16383, 16385, 32769, 65537, 262145, 524289};
 
 class CodedSourceStorage : public ::testing::Test {
  protected:

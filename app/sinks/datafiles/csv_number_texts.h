@@ -17,6 +17,12 @@ enum TCSVFloatFormat : uint8_t { ffmtGeneral, ffmtFixed, ffmtExponent };
 // 0..15 first.
 QString CSVNumberText(double value, TCSVFloatFormat format, int32_t precision, int32_t digits,
                       QChar decimalSeparator = QLatin1Char('.'));
-// The same text appended to out as Latin-1 bytes (the separators are ASCII).
+// The most bytes a number text takes: a Fixed text of the largest numbers has over 300 digits.
+constexpr int kCSVNumberMaxBytes = 400;
+// The same text written at out as Latin-1 bytes (the separators are ASCII), at most
+// kCSVNumberMaxBytes of them; returns the end of the text.
+char* WriteCSVNumber(char* out, double value, TCSVFloatFormat format, int32_t precision, int32_t digits,
+                     char decimalSeparator);
+// The same text appended to out.
 void AppendCSVNumber(QByteArray& out, double value, TCSVFloatFormat format, int32_t precision, int32_t digits,
                      char decimalSeparator);

@@ -2,15 +2,14 @@
 
 #include "core/objects/kx_object.h"
 #include "core/routines/raw_data_types.h"
-#include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
 #include "core/routines/string_routines.h"
 #include "signals/source_samples.h"
+#include "sinks/datafiles/csv_row_blocks.h"
 #include "sinks/datafiles/date_values.h"
 #include "sinks/datafiles/maker_texts.h"
 #include "sinks/datafiles/source_lists.h"
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,13 +28,15 @@ class TLineWriter {
     FBuffer.append(text.toUtf8()).append("\r\n");
     if (FBuffer.size() >= kFlushBytes) Flush();
   }
-  void Bytes(const QByteArray& line) {
-    FBuffer.append(line).append("\r\n");
-    if (FBuffer.size() >= kFlushBytes) Flush();
+  // A block of lines, written as it is.
+  void Block(const char* lines, int64_t size) {
+    Flush();
+    FStream.WriteBuffer(lines, size);
   }
   void Flush() {
     FStream.WriteBuffer(FBuffer.constData(), FBuffer.size());
-    FBuffer.clear();
+    // Emptied without giving its memory back, as clear() would.
+    FBuffer.truncate(0);
   }
 
  private:
@@ -120,60 +121,37 @@ bool WriteASCIIHeader(TStream& stream, const TInterfaceList& sources, const TCSV
   }
 }
 
+// The blocks of rows are formatted by several threads side by side and written in their order as
+// they are ready: formatting numbers takes many times as long as writing their text.
 bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t FirstSample, int64_t Count,
                     int64_t FirstSampleNumber, double BaseStart, double BaseDelta, const TCSVColumns& columns,
                     const TCSVNumbers& numbers) {
-  struct Column {
-    std::unique_ptr<TSourceSamples> samples;
-    uint32_t type;
-    double min, max;
-    std::vector<double> values;
-    std::vector<char> read;  // the block's samples where they come from codes
-  };
-  std::vector<Column> cells;
   if (sources.isEmpty() || FirstSample < 0 || Count < 0) return false;
+  std::vector<std::unique_ptr<TSourceSamples>> held;
+  std::vector<TCSVSourceColumn> cells;
   for (qsizetype i = 0; i < sources.size(); ++i) {
     const ComPtr<ISource> s = SourceAt(sources, i);
-    std::unique_ptr<TSourceSamples> samples = NumericSamples(s.get());
-    if (!samples || s->GetDataSize() < FirstSample + Count) return false;
-    const uint32_t type = s->GetDataTypeSI();
-    cells.push_back({std::move(samples), type, s->GetMinVal(), s->GetMaxVal(), {}, {}});
+    held.push_back(NumericSamples(s.get()));
+    if (!held.back() || s->GetDataSize() < FirstSample + Count) return false;
+    cells.push_back({held.back().get(), s->GetDataTypeSI(), s->GetMinVal(), s->GetMaxVal()});
   }
+  TCSVRowLayout layout;
+  layout.StoreSampleNumber = columns.StoreSampleNumber;
+  layout.StoreBase = columns.StoreBase;
+  layout.Separator = char(columns.ColumnSeparator.toLatin1());
+  layout.DecimalSeparator = char(numbers.DecimalSeparator.toLatin1());
+  layout.Format = numbers.Format;
+  layout.Precision = numbers.Precision;
+  layout.Digits = numbers.Digits;
+  layout.FirstSample = FirstSample;
+  layout.FirstSampleNumber = FirstSampleNumber;
+  layout.BaseStart = BaseStart;
+  layout.BaseDelta = BaseDelta;
   try {
-    const char sep = char(columns.ColumnSeparator.toLatin1());
-    const char point = char(numbers.DecimalSeparator.toLatin1());
-    const bool quote = sep == point;
-    auto number = [&](QByteArray& line, double x, TCSVFloatFormat format, int32_t precision, int32_t digits) {
-      if (quote) line += '"';
-      AppendCSVNumber(line, x, format, precision, digits, point);
-      if (quote) line += '"';
-    };
     TLineWriter out(stream);
-    QByteArray line;
-    for (int64_t done = 0; done < Count;) {
-      const int64_t rows = std::min(kBlockRows, Count - done);
-      for (Column& c : cells) {
-        c.values.resize(size_t(rows));
-        if (!c.samples->Buffer()) c.read.resize(size_t(rows * DataTypeSize(c.type)));
-        const char* read = c.samples->Read(FirstSample + done, rows, c.read.data());
-        if (!ConvertSamples(read, c.values.data(), c.type, dtFloat64, rows, c.min, c.max)) return false;
-      }
-      for (int64_t r = 0; r < rows; ++r) {
-        const int64_t n = FirstSampleNumber + done + r;
-        line.clear();
-        if (columns.StoreSampleNumber) line += QByteArray::number(qlonglong(n));
-        if (columns.StoreBase) {
-          if (columns.StoreSampleNumber) line += sep;
-          number(line, BaseStart + double(n) * BaseDelta, ffmtGeneral, 15, 0);
-        }
-        for (size_t k = 0; k < cells.size(); ++k) {
-          if (k > 0 || columns.StoreSampleNumber || columns.StoreBase) line += sep;
-          number(line, cells[k].values[size_t(r)], numbers.Format, numbers.Precision, numbers.Digits);
-        }
-        out.Bytes(line);
-      }
-      done += rows;
-    }
+    if (!WriteCSVRowBlocks(layout, cells, Count, kBlockRows, CSVFormattingThreads(),
+                           [&out](const char* text, int64_t size) { out.Block(text, size); }))
+      return false;
     out.Flush();
     return true;
   } catch (...) {

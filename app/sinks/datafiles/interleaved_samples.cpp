@@ -4,7 +4,7 @@
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
 #include "signals/source_samples.h"
-#include "sinks/datafiles/code_tables.h"
+#include "signals/code_tables.h"
 
 #include <algorithm>
 #include <cstring>

@@ -114,6 +114,14 @@ void TDataGridFilter::FilterNodesFrom(int64_t first) {
   FPassFirstId = kNoPass;
 }
 
+bool TDataGridFilter::AppendShownPositions(int64_t first, int64_t count, std::vector<uint32_t>& shown) const {
+  if (FHidden.empty()) return true;
+  const size_t before = shown.size();
+  for (int64_t position = first; position < first + count; ++position)
+    if (IsRowVisible(FRows.RowId(position))) shown.push_back(uint32_t(position));
+  return shown.size() - before == size_t(count);
+}
+
 void TDataGridFilter::StopPass(const QString& reason) {
   FEvalError = reason;
   FValid = false;

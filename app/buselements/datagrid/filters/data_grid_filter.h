@@ -57,6 +57,9 @@ class TDataGridFilter final : public IKxLuaGridHost {
   std::function<void(const std::function<void()>& pass)> PassBracket;
   void FilterNodesReset();
   bool IsRowVisible(TRowId id) const { return id >= FHidden.size() || !FHidden[id]; }
+  // The positions of the count rows from position first on that show, appended to shown in
+  // order; true instead when every one of them shows (TDataGridModel::SetShownRows).
+  bool AppendShownPositions(int64_t first, int64_t count, std::vector<uint32_t>& shown) const;
   // Counts the changes of visibility beyond the rows a pass from a position met: a full pass,
   // every row made visible, a script's choice for any row.
   uint64_t VisibilityEpoch() const { return FVisibilityEpoch; }

@@ -1,4 +1,4 @@
-#include "sinks/datafiles/code_tables.h"
+#include "signals/code_tables.h"
 
 #include "arrays/array_convert.h"
 #include "core/routines/raw_data_types.h"

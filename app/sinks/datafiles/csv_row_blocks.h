@@ -1,0 +1,63 @@
+#pragma once
+// The rows of a CSV file as text, a block of rows at a time: what the CSV row writer makes of its
+// sources, formatted by several threads side by side, each block by one of them.
+
+#include "sinks/datafiles/csv_number_texts.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TSourceSamples;
+
+// The columns and the number options of the rows.
+struct TCSVRowLayout {
+  bool StoreSampleNumber = false;
+  bool StoreBase = true;
+  char Separator = ';';
+  char DecimalSeparator = '.';
+  TCSVFloatFormat Format = ffmtGeneral;
+  int32_t Precision = 8;
+  int32_t Digits = 0;
+  // Row r carries the sample number FirstSampleNumber + r, the base value BaseStart + that number
+  // x BaseDelta, and sample FirstSample + r of each source.
+  int64_t FirstSample = 0;
+  int64_t FirstSampleNumber = 0;
+  double BaseStart = 0;
+  double BaseDelta = 0;
+};
+
+struct TCSVSourceColumn {
+  const TSourceSamples* Samples = nullptr;
+  uint32_t Type = 0;
+  double Min = 0, Max = 0;
+};
+
+// One thread's work: the text of a block of rows, the buffers of which it keeps for the next.
+class TCSVBlockFormatter {
+ public:
+  // Rows from row first on, count of them, with their CR LF line ends; false when a source's
+  // samples cannot be numbers. It raises nothing.
+  bool Format(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns, int64_t first,
+              int64_t count) noexcept;
+  const char* Text() const { return FText.data(); }
+  int64_t TextSize() const { return FTextSize; }
+
+ private:
+  std::vector<std::vector<double>> FValues;
+  std::vector<std::vector<char>> FRead;  // a block's samples where they come from codes
+  // Grown as rows need, never shrunk: its bytes up to FTextSize are the text.
+  std::vector<char> FText;
+  int64_t FTextSize = 0;
+};
+
+// The threads that format blocks side by side: the processors, at most eight, so that a save
+// leaves the machine to others as it runs near the disk.
+int CSVFormattingThreads();
+
+// The count rows in blocks of blockRows, formatted by threads threads (the calling one among
+// them) and handed to write in their order as each is ready, while the others format the next
+// ones. False when a source's samples cannot be numbers; what write raises goes out once the
+// threads stopped.
+bool WriteCSVRowBlocks(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns, int64_t count,
+                       int64_t blockRows, int threads, const std::function<void(const char*, int64_t)>& write);
