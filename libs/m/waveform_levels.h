@@ -3,8 +3,8 @@
 // from them, each from its own index alone, so that any cut of the buffer
 // gives the same samples.
 //
-// The cosines count their angle in turns and reduce it to an eighth of a turn
-// before a polynomial: every level evaluates the same operations in the same
+// The cosines count their angle in turns and reduce it to the half turn around
+// 0 before a series: every level evaluates the same operations in the same
 // order (no fused multiply-add), so every level gives the same bits. The
 // triangle and the square take std::trunc's exact fraction and are the
 // formulas of one sample written over vectors.

@@ -48,48 +48,41 @@ struct WaveformVectors {
   }
   static Reals frac(Reals x) { return x - trunc(x); }
 
-  // The Taylor series of cos a and of sin a / a in z = a^2, highest power first.
-  static constexpr double kCosineSeries[] = {1.0 / 20922789888000,
-                                             -1.0 / 87178291200,
-                                             1.0 / 479001600,
-                                             -1.0 / 3628800,
-                                             1.0 / 40320,
-                                             -1.0 / 720,
-                                             1.0 / 24,
-                                             -1.0 / 2,
-                                             1};
-  static constexpr double kSineSeries[] = {1.0 / 355687428096000,
-                                           -1.0 / 1307674368000,
-                                           1.0 / 6227020800,
-                                           -1.0 / 39916800,
-                                           1.0 / 362880,
-                                           -1.0 / 5040,
-                                           1.0 / 120,
-                                           -1.0 / 6,
-                                           1};
-  template <size_t N>
-  static Reals horner(const double (&coefficients)[N], Reals z) {
-    Reals sum = V::broadcast(coefficients[0]);
-    for (size_t k = 1; k < N; ++k) sum = sum * z + coefficients[k];
-    return sum;
-  }
+  // The Taylor series of -sin(a) / a in z = a^2, highest power first: to the 21st power of a it
+  // stays within 2^-53 for |a| <= pi / 2.
+  static constexpr double kNegatedSineSeries[] = {1.0 / 25852016738884976640000.0,
+                                                  -1.0 / 51090942171709440000.0,
+                                                  1.0 / 121645100408832000.0,
+                                                  -1.0 / 355687428096000.0,
+                                                  1.0 / 1307674368000.0,
+                                                  -1.0 / 6227020800.0,
+                                                  1.0 / 39916800.0,
+                                                  -1.0 / 362880.0,
+                                                  1.0 / 5040.0,
+                                                  -1.0 / 120.0,
+                                                  1.0 / 6.0,
+                                                  -1.0};
 
-  // cos(2 pi t). The fraction of the turn goes to the nearest quarter, which
-  // leaves at most an eighth of a turn (pi / 4) for the series; both
-  // subtractions are exact. To the 16th and 17th power the series stay within
-  // 2^-52 of the cosine and the sine there.
+  // cos(2 pi t). The fraction of the turn goes to the half turn around 0, where the cosine is even,
+  // and there it is the sine a quarter turn on: cos(2 pi g) = -sin(2 pi (g - 1/4)) for the distance
+  // g from 0, at most half a turn. The first two subtractions are exact, the third within half a
+  // unit of 1/4.
   static Reals cos_turns(Reals t) {
     const Reals f = frac(t);
-    const Reals rounded = f * 4.0 + kRoundingMagic;
-    const Reals quarters = rounded - kRoundingMagic;
-    const Reals a = (f - quarters * 0.25) * (2 * kPi);
-    const Reals z = a * a;
-    const Reals c = horner(kCosineSeries, z), s = a * horner(kSineSeries, z);
-    // Quarter q of the turn: cos, -sin, -cos, sin of what is left.
-    const Masks quarter = std::bit_cast<Masks>(rounded) & 3;
-    const Reals value = V::select((quarter & 1) != 0, s, c);
-    const Masks negate = ((quarter + 1) & 2) != 0;
-    return std::bit_cast<Reals>(std::bit_cast<Masks>(value) ^ (negate & static_cast<int64_t>(kSignBit)));
+    const Reals r = f - ((f + kRoundingMagic) - kRoundingMagic);
+    const Reals g = std::bit_cast<Reals>(std::bit_cast<Masks>(r) & ~static_cast<int64_t>(kSignBit));
+    const Reals a = (g - 0.25) * (2 * kPi);
+    return a * negated_sine_series(a * a);
+  }
+
+  // The series in Estrin's order, pairs of terms and their sums by powers z^2, z^4 and z^8 side by
+  // side: a third of Horner's chain of dependent steps, which kept the processor waiting.
+  static Reals negated_sine_series(Reals z) {
+    constexpr const double(&c)[12] = kNegatedSineSeries;
+    const Reals z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+    const auto pair = [&](int power) { return c[11 - power] + c[10 - power] * z; };
+    const Reals low = pair(0) + pair(2) * z2, middle = pair(4) + pair(6) * z2, high = pair(8) + pair(10) * z2;
+    return low + middle * z4 + high * z8;
   }
 
   // A value limited to the shape's range and stored in the sample type; an
