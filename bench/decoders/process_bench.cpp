@@ -67,6 +67,10 @@ const TProcessCase kProcessCases[] = {
     {"I2C100kHz1MSs", 2, 1e6, "i2c:scl=0:sda=1",
      "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write",
      [] { return RandomI2CCapture(2026, 10'000'000, 10, false).Samples; }},
+    // A longer capture, 1.58e7 samples, where the process's start and the file's read weigh less.
+    {"I2C100kHz1MSsLong", 2, 1e6, "i2c:scl=0:sda=1",
+     "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write",
+     [] { return RandomI2CCapture(2026, 16'313'000, 10, false).Samples; }},
     {"SPIMode0", 2, 1e6, "spi:clk=0:data=1:mode=0:wordsize=8:bitorder=msb-first",
      "spi:clk=0:mosi=1:cpol=0:cpha=0:wordsize=8:bitorder=msb-first -A spi=mosi-data",
      [] { return RandomSpiCapture(88, 10'000'000, 5, TSpiFormat{}).Samples; }},
