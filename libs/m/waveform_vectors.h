@@ -97,17 +97,18 @@ struct WaveformVectors {
     }
   }
 
-  // Every kLanes samples from their indices; the last, shorter stretch is
-  // computed whole and only its own samples kept, so that it gives the bits a
-  // full vector would.
+  // Every kLanes samples from their indices; the last, shorter stretch is computed whole and only
+  // its own samples kept, so that it gives the bits a full vector would. The indices count on as
+  // doubles, exactly below 2^53. The shapes' values come in copies of the caller's: stores of bytes
+  // may alias anything else, which would reload them for every vector.
   template <class T, class Values>
   static void fill(T* data, uint64_t begin, uint64_t end, Values values) {
-    const Reals lanes = iota();
+    Reals index = V::broadcast(static_cast<double>(begin)) + iota();
     uint64_t i = begin;
-    for (; i + kLanes <= end; i += kLanes) V::store(data + i, values(V::broadcast(static_cast<double>(i)) + lanes));
+    for (; i + kLanes <= end; i += kLanes, index += kLanes) V::store(data + i, values(index));
     if (i < end) {
       T rest[kLanes];
-      V::store(rest, values(V::broadcast(static_cast<double>(i)) + lanes));
+      V::store(rest, values(index));
       std::memcpy(data + i, rest, (end - i) * sizeof(T));
     }
   }
@@ -115,7 +116,7 @@ struct WaveformVectors {
   template <class T>
   static void symmetric_cosine(const SymmetricCosine<T>& s, uint64_t begin, uint64_t end) {
     const Reals lo = V::broadcast(static_cast<double>(s.min)), hi = V::broadcast(static_cast<double>(s.max));
-    fill(s.data, begin, end, [&](Reals index) {
+    fill(s.data, begin, end, [s, lo, hi](Reals index) {
       return sample<T>(s.amplitude * cos_turns(index * s.inverse_period + s.phi) + s.offset, lo, hi);
     });
   }
@@ -123,7 +124,7 @@ struct WaveformVectors {
   template <class T>
   static void asymmetric_cosine(const AsymmetricCosine<T>& s, uint64_t begin, uint64_t end) {
     const Reals lo = V::broadcast(static_cast<double>(s.min)), hi = V::broadcast(static_cast<double>(s.max));
-    fill(s.data, begin, end, [&](Reals index) {
+    fill(s.data, begin, end, [s, lo, hi](Reals index) {
       const Reals x = frac(index * s.inverse_period + s.phi);
       const Reals turns = V::select(s.falling > x, x * s.fall, x * s.rise + s.rise_base);
       return sample<T>(s.amplitude * cos_turns(turns) + s.offset, lo, hi);
@@ -133,19 +134,29 @@ struct WaveformVectors {
   template <class T>
   static void triangle(const Triangle<T>& s, uint64_t begin, uint64_t end) {
     const Reals lo = V::broadcast(static_cast<double>(s.min)), hi = V::broadcast(static_cast<double>(s.max));
-    fill(s.data, begin, end, [&](Reals index) {
+    fill(s.data, begin, end, [s, lo, hi](Reals index) {
       const Reals x = frac(index * s.inverse_period + s.start);
       return sample<T>(V::select(s.symmetry > x, x * s.rise + s.bottom, s.fall_base - x * s.fall), lo, hi);
     });
   }
 
-  // The levels are stored unchanged: doubles hold every code and float exactly.
+  // The levels are stored unchanged: integer codes are chosen as codes, the real levels as doubles,
+  // which hold every float exactly.
   template <class T>
   static void square(const Square<T>& s, uint64_t begin, uint64_t end) {
-    const Reals low = V::broadcast(static_cast<double>(s.low)), high = V::broadcast(static_cast<double>(s.high));
-    fill(s.data, begin, end, [&](Reals index) {
-      return V::template stored<T>(V::select(s.duty > frac(index * s.inverse_period + s.phi), high, low));
-    });
+    using Samples = typename V::template Samples<T>;
+    if constexpr (std::is_floating_point_v<T>) {
+      const Reals low = V::broadcast(static_cast<double>(s.low)), high = V::broadcast(static_cast<double>(s.high));
+      fill(s.data, begin, end, [s, low, high](Reals index) {
+        return V::template stored<T>(V::select(s.duty > frac(index * s.inverse_period + s.phi), high, low));
+      });
+    } else {
+      const Samples low = Samples{} + s.low, high = Samples{} + s.high;
+      fill(s.data, begin, end, [s, low, high](Reals index) {
+        const Samples on = __builtin_convertvector(s.duty > frac(index * s.inverse_period + s.phi), Samples);
+        return (high & on) | (low & ~on);
+      });
+    }
   }
 
   template <class T>
