@@ -31,12 +31,12 @@ template <class Shape>
 struct Cost;
 template <class T>
 struct Cost<SymmetricCosine<T>> {
-  static constexpr double kNanosecondsPerSample = 5;
+  static constexpr double kNanosecondsPerSample = 4;
   static constexpr auto kKernel = &ShapeKernels<T>::symmetric_cosine;
 };
 template <class T>
 struct Cost<AsymmetricCosine<T>> {
-  static constexpr double kNanosecondsPerSample = 5;
+  static constexpr double kNanosecondsPerSample = 4;
   static constexpr auto kKernel = &ShapeKernels<T>::asymmetric_cosine;
 };
 template <class T>
@@ -46,7 +46,7 @@ struct Cost<Triangle<T>> {
 };
 template <class T>
 struct Cost<Square<T>> {
-  static constexpr double kNanosecondsPerSample = 1.6;
+  static constexpr double kNanosecondsPerSample = 0.5;
   static constexpr auto kKernel = &ShapeKernels<T>::square;
 };
 
