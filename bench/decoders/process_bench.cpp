@@ -123,6 +123,13 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The median of a command's runs and their spread, as counters named after the command.
+void SetRunCounters(benchmark::State& state, const std::string& ACommand, const std::vector<double>& ASeconds) {
+  state.counters[ACommand + " s"] = Median(ASeconds);
+  state.counters[ACommand + " min s"] = *std::min_element(ASeconds.begin(), ASeconds.end());
+  state.counters[ACommand + " max s"] = *std::max_element(ASeconds.begin(), ASeconds.end());
+}
+
 void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
   const std::string path = (std::filesystem::temp_directory_path() / ("lumetra-process-bench-" + std::string(c.Name) +
                                                                       "-" + std::to_string(::getpid()) + ".bin"))
@@ -157,8 +164,8 @@ void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
   std::remove(path.c_str());
   const double ours = Median(lumetraSeconds), theirs = Median(sigrokSeconds);
   state.counters["samples"] = double(samples.size());
-  state.counters["lumetra-decode s"] = ours;
-  state.counters["sigrok-cli s"] = theirs;
+  SetRunCounters(state, "lumetra-decode", lumetraSeconds);
+  SetRunCounters(state, "sigrok-cli", sigrokSeconds);
   state.counters["x"] = theirs / ours;
 }
 
@@ -198,12 +205,8 @@ void BM_GigabyteBesideRead(benchmark::State& state) {
   }
   std::remove(path.c_str());
   const double ours = Median(lumetraSeconds), theirs = Median(ddSeconds);
-  state.counters["lumetra-decode s"] = ours;
-  state.counters["lumetra-decode min s"] = *std::min_element(lumetraSeconds.begin(), lumetraSeconds.end());
-  state.counters["lumetra-decode max s"] = *std::max_element(lumetraSeconds.begin(), lumetraSeconds.end());
-  state.counters["dd s"] = theirs;
-  state.counters["dd min s"] = *std::min_element(ddSeconds.begin(), ddSeconds.end());
-  state.counters["dd max s"] = *std::max_element(ddSeconds.begin(), ddSeconds.end());
+  SetRunCounters(state, "lumetra-decode", lumetraSeconds);
+  SetRunCounters(state, "dd", ddSeconds);
   state.counters["x dd"] = ours / theirs;
 }
 BENCHMARK(BM_GigabyteBesideRead)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
