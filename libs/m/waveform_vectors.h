@@ -10,6 +10,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <immintrin.h>
+
 #include "noise_vectors.h"
 #include "waveform_levels.h"
 
@@ -36,9 +38,27 @@ struct WaveformVectors {
     return v;
   }
 
-  // std::trunc, exactly: the whole part of the magnitude, taken down where
-  // rounding to nearest went up, with the sign put back.
+  // std::trunc, exactly: the level's instruction that rounds toward zero where
+  // it has one (SSE4.1 on), or the whole part of the magnitude, taken down
+  // where rounding to nearest went up, with the sign put back.
   static Reals trunc(Reals x) {
+#if defined(__SSE4_1__)
+    constexpr int kTowardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
+#if defined(__AVX512F__)
+    // Masked, every lane on: the unmasked form reads an undefined vector, which GCC 12 warns of.
+    if constexpr (Bytes == 64) {
+      const __m512d v = std::bit_cast<__m512d>(x);
+      return std::bit_cast<Reals>(_mm512_mask_roundscale_pd(v, static_cast<__mmask8>(0xFF), v, kTowardZero));
+    }
+#endif
+#if defined(__AVX__)
+    if constexpr (Bytes == 32) return std::bit_cast<Reals>(_mm256_round_pd(std::bit_cast<__m256d>(x), kTowardZero));
+#endif
+    if constexpr (Bytes == 16) return std::bit_cast<Reals>(_mm_round_pd(std::bit_cast<__m128d>(x), kTowardZero));
+#endif
+    return trunc_by_parts(x);
+  }
+  static Reals trunc_by_parts(Reals x) {
     const Masks sign = std::bit_cast<Masks>(x) & static_cast<int64_t>(kSignBit);
     const Reals magnitude = std::bit_cast<Reals>(std::bit_cast<Masks>(x) & ~static_cast<int64_t>(kSignBit));
     Reals whole = (magnitude + kTwoTo52) - kTwoTo52;
