@@ -3,7 +3,8 @@
 // commands then run three times each, in turns, and the benchmark reports the medians of their
 // wall times and how many times faster lumetra-decode was. The captures are those of the
 // in-process benchmarks, at about 10^7 samples each (CAN: 500 kbit/s at 10 MS/s; UART: sparse
-// 115200 Bd at 10 MS/s, lumetra-decode finding levels and baud rate itself).
+// 115200 Bd at 10 MS/s, lumetra-decode finding levels and baud rate itself). A gigabyte of logic
+// runs beside dd, which reads it and does nothing else.
 #include <benchmark/benchmark.h>
 
 #include "capture_generator.h"
@@ -32,12 +33,16 @@
 
 namespace {
 
-// Runs of each command per protocol; the build's check that every benchmark runs asks for one
-// through LUMETRA_PROCESS_BENCH_RUNS, as sigrok-cli takes minutes over all protocols.
-int ProcessRuns() {
+// Runs of each command per protocol, ADefault unless asked: the build's check that every benchmark
+// runs asks for one through LUMETRA_PROCESS_BENCH_RUNS, as sigrok-cli takes minutes over all
+// protocols.
+int Runs(int ADefault) {
   const char* runs = std::getenv("LUMETRA_PROCESS_BENCH_RUNS");
-  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 3;
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : ADefault;
 }
+constexpr int kProtocolRuns = 3;
+// The gigabyte's runs take seconds, not minutes.
+constexpr int kGigabyteRuns = 5;
 
 struct TProcessCase {
   const char* Name;
@@ -62,6 +67,10 @@ const TProcessCase kProcessCases[] = {
     {"I2C100kHz1MSs", 2, 1e6, "i2c:scl=0:sda=1",
      "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write",
      [] { return RandomI2CCapture(2026, 10'000'000, 10, false).Samples; }},
+    // A longer capture, 1.58e7 samples, where the process's start and the file's read weigh less.
+    {"I2C100kHz1MSsLong", 2, 1e6, "i2c:scl=0:sda=1",
+     "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write",
+     [] { return RandomI2CCapture(2026, 16'313'000, 10, false).Samples; }},
     {"SPIMode0", 2, 1e6, "spi:clk=0:data=1:mode=0:wordsize=8:bitorder=msb-first",
      "spi:clk=0:mosi=1:cpol=0:cpha=0:wordsize=8:bitorder=msb-first -A spi=mosi-data",
      [] { return RandomSpiCapture(88, 10'000'000, 5, TSpiFormat{}).Samples; }},
@@ -114,6 +123,13 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The median of a command's runs and their spread, as counters named after the command.
+void SetRunCounters(benchmark::State& state, const std::string& ACommand, const std::vector<double>& ASeconds) {
+  state.counters[ACommand + " s"] = Median(ASeconds);
+  state.counters[ACommand + " min s"] = *std::min_element(ASeconds.begin(), ASeconds.end());
+  state.counters[ACommand + " max s"] = *std::max_element(ASeconds.begin(), ASeconds.end());
+}
+
 void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
   const std::string path = (std::filesystem::temp_directory_path() / ("lumetra-process-bench-" + std::string(c.Name) +
                                                                       "-" + std::to_string(::getpid()) + ".bin"))
@@ -136,7 +152,7 @@ void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
   const std::vector<std::string> sigrok = command("sigrok-cli", c.SigrokDecoder);
   std::vector<double> lumetraSeconds, sigrokSeconds;
   for (auto _ : state) {
-    for (int run = 0; run < ProcessRuns(); ++run) {
+    for (int run = 0; run < Runs(kProtocolRuns); ++run) {
       double seconds = 0;
       if (!TimeCommand(lumetra, false, seconds)) state.SkipWithError("lumetra-decode failed");
       lumetraSeconds.push_back(seconds);
@@ -148,10 +164,52 @@ void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
   std::remove(path.c_str());
   const double ours = Median(lumetraSeconds), theirs = Median(sigrokSeconds);
   state.counters["samples"] = double(samples.size());
-  state.counters["lumetra-decode s"] = ours;
-  state.counters["sigrok-cli s"] = theirs;
+  SetRunCounters(state, "lumetra-decode", lumetraSeconds);
+  SetRunCounters(state, "sigrok-cli", sigrokSeconds);
   state.counters["x"] = theirs / ours;
 }
+
+// lumetra-decode on a gigabyte of logic beside dd reading the same file from the page cache: the
+// least a program that reads the whole capture spends. Dense UART words at 115200 Bd, 1 MS/s, about
+// ten million lines. The two run in turns, the file read once before so that both find it cached.
+void BM_GigabyteBesideRead(benchmark::State& state) {
+  // The build's check that the benchmark runs takes a hundredth of it.
+  const int64_t samples = std::getenv("LUMETRA_PROCESS_BENCH_RUNS") ? 10'000'000 : 1'000'000'000;
+  constexpr double kRate = 1e6;
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("lumetra-process-bench-gigabyte-" + std::to_string(::getpid()) + ".bin"))
+                               .string();
+  if (!WriteBinaryCapture(path, RandomUartCapture(2027, samples, kRate / 115200, {}, 3, false).Samples)) {
+    state.SkipWithError("the capture could not be written");
+    return;
+  }
+  const std::vector<std::string> lumetra{LUMETRA_DECODE_TOOL,
+                                         "-I",
+                                         "binary:numchannels=1:samplerate=" + std::to_string(int64_t(kRate)),
+                                         "-i",
+                                         path,
+                                         "-P",
+                                         "uart:rx=0:baudrate=115200"};
+  const std::vector<std::string> dd{"dd", "if=" + path, "of=/dev/null", "bs=1M"};
+  std::vector<double> lumetraSeconds, ddSeconds;
+  double seconds = 0;
+  if (!TimeCommand(dd, true, seconds)) state.SkipWithError("dd failed");
+  for (auto _ : state) {
+    for (int run = 0; run < Runs(kGigabyteRuns); ++run) {
+      if (!TimeCommand(lumetra, false, seconds)) state.SkipWithError("lumetra-decode failed");
+      lumetraSeconds.push_back(seconds);
+      if (!TimeCommand(dd, true, seconds)) state.SkipWithError("dd failed");
+      ddSeconds.push_back(seconds);
+    }
+    state.SetIterationTime(Median(lumetraSeconds));
+  }
+  std::remove(path.c_str());
+  const double ours = Median(lumetraSeconds), theirs = Median(ddSeconds);
+  SetRunCounters(state, "lumetra-decode", lumetraSeconds);
+  SetRunCounters(state, "dd", ddSeconds);
+  state.counters["x dd"] = ours / theirs;
+}
+BENCHMARK(BM_GigabyteBesideRead)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool kProcessBenchmarksRegistered = [] {
   if (std::system("command -v sigrok-cli > /dev/null 2>&1") != 0) {

@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -130,3 +131,107 @@ BENCHMARK(BM_waveform_triangle_f32_loop)->Apply(waveform_sizes);
 BENCHMARK(BM_window_hanning_f64_korvex)->Apply(waveform_sizes);
 BENCHMARK(BM_window_hanning_f64_korvex_one_cpu)->Apply(waveform_sizes);
 BENCHMARK(BM_window_hanning_f64_loop)->Apply(waveform_sizes);
+
+namespace {
+
+// The demo's samples, synthesized at each processor level on one processor: an 8-bit cosine,
+// triangle and square of a block of 2^20 samples, as the demo oscilloscope streams them. Beside
+// them the plain loop of one std::cos and one rounding per sample, and memset of the same bytes:
+// what writing them costs at least.
+constexpr int64_t kDemoBlock = 1 << 20;
+constexpr uint32_t kLevelOptions[] = {KORVEX_M_OPT_SSE42, KORVEX_M_OPT_AVX,     KORVEX_M_OPT_AVX2,
+                                      KORVEX_M_OPT_FMA3,  KORVEX_M_OPT_AVX512F, KORVEX_M_OPT_AVX512CD};
+const char* const kLevelNames[] = {"generic", "sse42", "avx2", "avx512"};
+
+// Level 0 is the generic form, 1 SSE4.2, 2 AVX2, 3 AVX-512, each with the levels below it; false
+// where this processor lacks it. The options go back to what the processor offers on leaving.
+class Level {
+ public:
+  explicit Level(int64_t level) {
+    for (uint32_t id : kLevelOptions) korvex_m_setopt(id, 0);
+    const std::vector<std::vector<uint32_t>> wanted = {{},
+                                                       {KORVEX_M_OPT_SSE42},
+                                                       {KORVEX_M_OPT_AVX, KORVEX_M_OPT_AVX2, KORVEX_M_OPT_FMA3},
+                                                       {KORVEX_M_OPT_AVX512F, KORVEX_M_OPT_AVX512CD}};
+    for (int64_t k = 0; k <= level; ++k)
+      for (uint32_t id : wanted[static_cast<size_t>(k)]) available_ = available_ && korvex_m_setopt(id, 1) == 0;
+  }
+  ~Level() {
+    for (uint32_t id : kLevelOptions) korvex_m_setopt(id, 1);
+  }
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
+  bool available() const { return available_; }
+
+ private:
+  bool available_ = true;
+};
+
+template <class Generate>
+void run_demo_block(benchmark::State& state, Generate generate) {
+  OneProcessor one;
+  const Level level(state.range(0));
+  if (!level.available()) {
+    state.SkipWithError("this processor lacks the level");
+    return;
+  }
+  state.SetLabel(kLevelNames[state.range(0)]);
+  std::vector<uint8_t> data(kDemoBlock);
+  double phase = 0;
+  for (auto _ : state) {
+    generate(data.data(), data.size(), &phase);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kDemoBlock);
+}
+
+void BM_demo_block_cosine_u8(benchmark::State& s) {
+  run_demo_block(s, [](uint8_t* d, uint64_t n, double* p) {
+    korvex_m_waveform_cosine_u8(d, n, kPeriod, 100, 128, p, 0.5, 0, 255);
+  });
+}
+void BM_demo_block_triangle_u8(benchmark::State& s) {
+  run_demo_block(s, [](uint8_t* d, uint64_t n, double* p) {
+    korvex_m_waveform_triangle_u8(d, n, kPeriod, 100, 128, p, 0.5, 0, 255);
+  });
+}
+void BM_demo_block_square_u8(benchmark::State& s) {
+  run_demo_block(
+      s, [](uint8_t* d, uint64_t n, double* p) { korvex_m_waveform_square_u8(d, n, kPeriod, 28, 228, p, 0.5); });
+}
+
+// The peer: one std::cos and one rounding per sample, as the synthesis was written before it
+// took vectors.
+void BM_demo_block_cosine_u8_loop(benchmark::State& state) {
+  OneProcessor one;
+  run_waveform<uint8_t>(state, [](uint8_t* data, uint64_t count, double* phase) {
+    const double step = 2 * std::numbers::pi / kPeriod, start = (*phase + *phase) * std::numbers::pi;
+    for (uint64_t i = 0; i < count; ++i) {
+      double v = 100 * std::cos(static_cast<double>(i) * step + start) + 128;
+      v = 0 > v ? 0 : (255 < v ? 255 : v);
+      data[i] = static_cast<uint8_t>(std::round(v));
+    }
+    *phase = std::fmod(static_cast<double>(count) / kPeriod + *phase, 1.0);
+  });
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// The limit: the same bytes written once.
+void BM_demo_block_memset_u8(benchmark::State& state) {
+  OneProcessor one;
+  run_waveform<uint8_t>(state, [](uint8_t* data, uint64_t count, double*) { std::memset(data, 128, count); });
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void demo_levels(benchmark::internal::Benchmark* b) {
+  for (int64_t level = 0; level < 4; ++level) b->Arg(level);
+  b->UseRealTime();
+}
+
+}  // namespace
+
+BENCHMARK(BM_demo_block_cosine_u8)->Apply(demo_levels);
+BENCHMARK(BM_demo_block_triangle_u8)->Apply(demo_levels);
+BENCHMARK(BM_demo_block_square_u8)->Apply(demo_levels);
+BENCHMARK(BM_demo_block_cosine_u8_loop)->Arg(kDemoBlock)->UseRealTime();
+BENCHMARK(BM_demo_block_memset_u8)->Arg(kDemoBlock)->UseRealTime();

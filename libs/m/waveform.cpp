@@ -1,119 +1,66 @@
 // Periodic waveforms. Every sample is evaluated from its own index and values
 // fixed once per call, with no recurrence between samples, so the buffer can be
-// cut into chunks on the thread pool and still equal a single-threaded run.
+// cut into chunks on the thread pool and still equal a single-threaded run. The
+// kernels of the processor's level fill each chunk a vector at a time.
 #include <cmath>
 
 #include "frame.h"
 #include "libkorvex-m.h"
-#include "math_constants.h"
-#include "waveform_codes.h"
+#include "waveform_levels.h"
+#include "waveform_vectors.h"
 
 namespace korvex::m {
+
+const WaveformKernels& waveform_kernels_generic() { return WaveformVectors<16>::kKernels; }
+
 namespace {
 
-// Fractional part toward zero: in [0, 1) for the non-negative positions that
-// a non-negative phase and a positive period give.
-double frac(double x) { return x - std::trunc(x); }
+// The waveforms need no init: before it every option is off and the generic
+// form runs.
+const WaveformKernels& waveform_kernels() {
+  if (level_avx512()) return waveform_kernels_avx512();
+  if (level_avx2()) return waveform_kernels_avx2();
+  if (level_sse42()) return waveform_kernels_sse42();
+  return waveform_kernels_generic();
+}
 
-// Each shape states what one sample costs on one processor (the one-processor
-// rows of the waveform benchmarks), from which the split sizes its tasks.
-
-// Cosine with symmetry 0.5: the angle grows linearly and is never reduced to
-// one cycle.
+// What one sample of each shape costs on one processor at the AVX2 level (the
+// demo block rows of the waveform benchmarks), from which the split sizes its
+// tasks.
+template <class Shape>
+struct Cost;
 template <class T>
-struct SymmetricCosine {
-  using Sample = T;
-  static constexpr double kNanosecondsPerSample = 20;
-  T* data;
-  double step, start, amplitude, offset;
-  T min, max;
-
-  SymmetricCosine(T* out, double period, double phi, double a, double o, T lo, T hi)
-      : data(out), step(2 * kPi / period), start((phi + phi) * kPi), amplitude(a), offset(o), min(lo), max(hi) {}
-
-  T at(uint64_t i) const {
-    const double theta = static_cast<double>(i) * step + start;
-    return limited_sample(amplitude * std::cos(theta) + offset, min, max);
-  }
+struct Cost<SymmetricCosine<T>> {
+  static constexpr double kNanosecondsPerSample = 4;
+  static constexpr auto kKernel = &ShapeKernels<T>::symmetric_cosine;
+};
+template <class T>
+struct Cost<AsymmetricCosine<T>> {
+  static constexpr double kNanosecondsPerSample = 4;
+  static constexpr auto kKernel = &ShapeKernels<T>::asymmetric_cosine;
+};
+template <class T>
+struct Cost<Triangle<T>> {
+  static constexpr double kNanosecondsPerSample = 2;
+  static constexpr auto kKernel = &ShapeKernels<T>::triangle;
+};
+template <class T>
+struct Cost<Square<T>> {
+  static constexpr double kNanosecondsPerSample = 0.5;
+  static constexpr auto kKernel = &ShapeKernels<T>::square;
 };
 
-// Falls along a half cosine during the first 1 - s of each cycle and rises
-// back during the remaining s.
-template <class T>
-struct AsymmetricCosine {
-  using Sample = T;
-  static constexpr double kNanosecondsPerSample = 20;
-  T* data;
-  double inverse_period, phi, amplitude, offset, falling, fall, rise, rise_base;
-  T min, max;
-
-  AsymmetricCosine(T* out, double period, double phi_, double a, double o, double s, T lo, T hi)
-      : data(out),
-        inverse_period(1 / period),
-        phi(phi_),
-        amplitude(a),
-        offset(o),
-        falling(1 - s),
-        fall(std::fabs(falling) < 1e-12 ? 0 : kPi / falling),
-        rise(std::fabs(s) < 1e-12 ? 0 : kPi / s),
-        rise_base(kPi - falling * rise),
-        min(lo),
-        max(hi) {}
-
-  T at(uint64_t i) const {
-    const double x = frac(static_cast<double>(i) * inverse_period + phi);
-    const double theta = falling > x ? x * fall : x * rise + rise_base;
-    return limited_sample(amplitude * std::cos(theta) + offset, min, max);
-  }
-};
-
-// Phase 0 sits on the offset in the middle of the rising edge, which is why
-// the start is shifted by half the rising part.
-template <class T>
-struct Triangle {
-  using Sample = T;
-  static constexpr double kNanosecondsPerSample = 7;
-  T* data;
-  double inverse_period, symmetry, rise, fall, bottom, fall_base, start;
-  T min, max;
-
-  Triangle(T* out, double period, double phi, double a, double o, double s, T lo, T hi)
-      : data(out),
-        inverse_period(1 / period),
-        symmetry(s),
-        rise(s > 0 ? (a + a) / s : 0),
-        fall(s < 1 ? (a + a) / (1 - s) : 0),
-        bottom(o - a),
-        fall_base((a + o) + s * fall),
-        start(0.5 * s + phi),
-        min(lo),
-        max(hi) {}
-
-  T at(uint64_t i) const {
-    const double x = frac(static_cast<double>(i) * inverse_period + start);
-    const double value = symmetry > x ? x * rise + bottom : fall_base - x * fall;
-    return limited_sample(value, min, max);
-  }
-};
-
-template <class T>
-struct Square {
-  using Sample = T;
-  static constexpr double kNanosecondsPerSample = 5;
-  T* data;
-  double inverse_period, phi, duty;
-  T low, high;
-
-  Square(T* out, double period, double phi_, T lo, T hi, double d)
-      : data(out), inverse_period(1 / period), phi(phi_), duty(d), low(lo), high(hi) {}
-
-  T at(uint64_t i) const { return duty > frac(static_cast<double>(i) * inverse_period + phi) ? high : low; }
+// A shape and the kernel of this call's level that fills it.
+template <class Shape>
+struct Job {
+  const Shape& shape;
+  void (*fill)(const Shape&, uint64_t, uint64_t);
 };
 
 template <class Shape>
 void fill_range(const void* params, uint64_t begin, uint64_t end) {
-  const Shape& shape = *static_cast<const Shape*>(params);
-  for (uint64_t i = begin; i < end; ++i) shape.data[i] = shape.at(i);
+  const Job<Shape>& job = *static_cast<const Job<Shape>*>(params);
+  job.fill(job.shape, begin, end);
 }
 
 // The phase advances only once every sample is written: a failed split leaves
@@ -124,7 +71,9 @@ int32_t generate(typename Shape::Sample* data, uint64_t count, double period, do
     require(phase != nullptr && (count == 0 || data != nullptr), kNullptr);
     const double phi = *phase;
     const Shape shape(data, period, phi, args...);
-    split_over_processors(count, &shape, fill_range<Shape>, least_indices_per_task(Shape::kNanosecondsPerSample));
+    using T = typename Shape::Sample;
+    const Job<Shape> job{shape, waveform_kernels().template of<T>().*Cost<Shape>::kKernel};
+    split_over_processors(count, &job, fill_range<Shape>, least_indices_per_task(Cost<Shape>::kNanosecondsPerSample));
     *phase = std::fmod(static_cast<double>(count) / period + phi, 1.0);
   });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "libkorvex-m.h"
@@ -251,6 +252,76 @@ TEST_F(Waveform, OutputDoesNotDependOnTheProcessorsAvailable) {
       mask.restore();
     }
   }
+}
+
+// The kernels of every level compute the same operations: their samples are
+// the generic form's bit for bit, at every length around their vector widths.
+TEST_F(Waveform, EveryLevelGivesTheSameSamples) {
+  std::vector<std::vector<std::vector<uint8_t>>> generic;
+  ASSERT_TRUE(select_level(Level::Generic));
+  for (uint64_t count : boundary_lengths()) generic.push_back(every_generator(count));
+  for_each_level([&](Level) {
+    size_t k = 0;
+    for (uint64_t count : boundary_lengths()) EXPECT_EQ(every_generator(count), generic[k++]) << count << " samples";
+  });
+}
+
+// The cosines against the cosine of the turn in long double, over many cycles
+// of periods that are not whole, from phases of either sign and at a phase far
+// from the first cycle; the codes may differ only where the value lies within
+// the tolerance of a half.
+TEST_F(Waveform, CosinesStayWithinTheirToleranceAtEveryLevel) {
+  constexpr uint64_t kCount = 20011;
+  constexpr double kTolerance = 1e-13;
+  for_each_level([&](Level) {
+    for (double period : {17.3, 1000.3, 2.0000001, 123456.7}) {
+      for (double start : {0.0, 0.37, -0.8, 1e6 + 0.25}) {
+        double phase = start, code_phase = start;
+        std::vector<double> real(kCount);
+        std::vector<uint16_t> codes(kCount);
+        ASSERT_EQ(korvex_m_waveform_cosine_f64(real.data(), kCount, period, 1, 0, &phase, 0.5, -2, 2), 0);
+        ASSERT_EQ(korvex_m_waveform_cosine_u16(codes.data(), kCount, period, 30000, 32768, &code_phase, 0.5, 0, 65535),
+                  0);
+        const double inverse = 1 / period;
+        int worst = 0;
+        for (uint64_t i = 0; i < kCount; ++i) {
+          const double turn = static_cast<double>(i) * inverse + start;
+          const long double expected = std::cos(2 * std::numbers::pi_v<long double> * (turn - std::trunc(turn)));
+          if (std::fabs(static_cast<long double>(real[i]) - expected) > kTolerance) {
+            ADD_FAILURE() << period << " from " << start << " at " << i << ": " << real[i] << " for "
+                          << double(expected);
+            if (++worst == 5) break;
+          }
+          const long double code = 30000 * expected + 32768;
+          const long double rest = code - std::floor(code);
+          if (std::fabs(rest - 0.5L) > 30000 * kTolerance) {
+            EXPECT_EQ(codes[i], static_cast<uint16_t>(std::lround(code))) << period << " from " << start << " at " << i;
+          }
+        }
+      }
+    }
+  });
+}
+
+// A NaN value has no code: every integer sample takes the lower limit, and the
+// real types keep the NaN.
+TEST_F(Waveform, NanValuesTakeTheLowerLimitAsCodes) {
+  const double nan = std::nan("");
+  for_each_level([&](Level) {
+    for (uint64_t count : {1, 9, 40}) {
+      double phase = 0;
+      std::vector<int16_t> codes(count, 5);
+      ASSERT_EQ(korvex_m_waveform_cosine_i16(codes.data(), count, 7.5, nan, 0, &phase, 0.5, -100, 100), 0);
+      EXPECT_EQ(codes, std::vector<int16_t>(count, -100));
+      ASSERT_EQ(korvex_m_waveform_cosine_i16(codes.data(), count, 7.5, 1, nan, &phase, 0.3, -100, 100), 0);
+      EXPECT_EQ(codes, std::vector<int16_t>(count, -100));
+      ASSERT_EQ(korvex_m_waveform_triangle_i16(codes.data(), count, 7.5, nan, 0, &phase, 0.5, -100, 100), 0);
+      EXPECT_EQ(codes, std::vector<int16_t>(count, -100));
+      std::vector<float> reals(count);
+      ASSERT_EQ(korvex_m_waveform_cosine_f32(reals.data(), count, 7.5, nan, 0, &phase, 0.5, -1, 1), 0);
+      for (float v : reals) EXPECT_TRUE(std::isnan(v));
+    }
+  });
 }
 
 // Without a thread pool no task can be created: a call that needs tasks
