@@ -187,6 +187,20 @@ TEST_F(LogindInhibitor, ALockThatCannotBeHadIsLoggedInOneLine) {
   }
 }
 
+// The fake answers on this thread, and only once Acquire has come back: an Acquire that waited
+// for the answer would wait out its whole limit, and the lock would never be held.
+TEST_F(LogindInhibitor, AcquireComesBackBeforeTheAnswerAndTheLockIsTakenWhenItComes) {
+  logind.mode = TFakeLogind::TMode::Hold;
+  TLogindSleepInhibitor inhibitor(address, std::chrono::milliseconds(10 * kHangLimitMs), Logger());
+  inhibitor.Acquire();
+  EXPECT_FALSE(inhibitor.Held());
+  ASSERT_TRUE(PumpUntil([&] { return !logind.held.empty(); }));
+  logind.Grant(logind.held.front(), QDBusConnection(kFakeName));
+  ASSERT_TRUE(PumpUntil([&] { return inhibitor.Held(); }));
+  EXPECT_FALSE(LetGo(logind.heldEnds.front()));
+  EXPECT_EQ(LoggedLines(), 0u);
+}
+
 TEST_F(LogindInhibitor, AReleaseBeforeTheAnswerLetsGoOfTheLockThatComesLater) {
   logind.mode = TFakeLogind::TMode::Hold;
   // Long enough that the answer below comes within it, however slow the machine.
