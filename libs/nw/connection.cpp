@@ -7,6 +7,9 @@
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <cmath>
+#include <string>
+
+#include <unistd.h>
 
 #include "receive_limits.h"
 #include "whole_transfer.h"
@@ -65,6 +68,31 @@ void ConnectionState::beginConnect(std::string host, std::string port) {
           if (error) return self->finishConnect(KORVEX_NW_ERROR_NAME_NOT_RESOLVED);
           self->connectResolved(endpoints);
         });
+  });
+}
+
+void ConnectionState::beginConnectOver(int descriptor, std::string host, std::string port) {
+  // Closed unless the socket takes it, also when the job never runs.
+  auto owned = std::shared_ptr<int>(new int(descriptor), [](int* fd) {
+    if (*fd >= 0) ::close(*fd);
+    delete fd;
+  });
+  onSocketThread([self = shared_from_this(), owned, host = std::move(host), port = std::move(port)] {
+    if (!self->socket_) return;
+    if (self->aborted_) return self->finishConnect(KORVEX_NW_ERROR_OPERATION_ABORTED);
+    if (*owned < 0) return self->finishConnect(KORVEX_NW_ERROR_CONNECTION_REFUSED);
+    boost::system::error_code failed;
+    self->socket_->assign(tcp::v4(), *owned, failed);
+    if (!failed) *owned = -1;
+    if (!failed) self->socket_->non_blocking(true, failed);
+    if (failed) return self->finishConnect(connectStatus(failed));
+    {
+      std::lock_guard lock(self->lock_);
+      self->open_ = true;
+      self->remoteAddress_ = host;
+      self->remotePort_ = uint16_t(std::stoul(port));
+    }
+    self->finishConnect(KORVEX_NW_OK);
   });
 }
 

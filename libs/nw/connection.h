@@ -39,6 +39,8 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   // Posts the attempt to the socket thread; its outcome goes to the connect
   // callback exactly once.
   void beginConnect(std::string host, std::string port);
+  // The same over a stream a test's dialer connected (-1: refused); the descriptor is ours.
+  void beginConnectOver(int descriptor, std::string host, std::string port);
   void setEventCallback(korvex_nw_connection_event_callback callback, void* user);
   // A message's frame as it goes out, its request id still to be set.
   static std::vector<uint8_t> frameOf(const korvex_nw_message& message);

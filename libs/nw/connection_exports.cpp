@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "connection.h"
+#include "dialer.h"
 #include "handle_registry.h"
 #include "message.h"
 #include "url.h"
@@ -65,7 +66,10 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_client_connect_legacy(const 
     auto* handle = new korvex_nw_connection{state};
     gConnections.add(handle);
     *connection = handle;
-    state->beginConnect(address->host, address->port);
+    if (const auto dialed = korvex::nw::dialForTesting(url))
+      state->beginConnectOver(*dialed, address->host, address->port);
+    else
+      state->beginConnect(address->host, address->port);
     return KORVEX_NW_OK;
   } catch (const std::exception&) {
     return KORVEX_NW_ERROR_UNSUCCESSFUL;

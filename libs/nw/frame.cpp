@@ -10,24 +10,36 @@
 namespace korvex::nw {
 namespace {
 
-// Guarded by the mutex, so an init racing the last fini sees either the
-// running library or the stopped one.
-std::mutex gLifecycle;
-uint64_t gUseCount = 0;
-// A library still running at exit is stopped by the exiting thread before its reference goes:
-// a socket or callback thread briefly holding the runtime must never be the one to destroy it,
-// since that thread cannot join itself. Made on first use, after the library's load-time
-// objects, so it is stopped before they go.
-struct RunningRuntime {
+// The use count and the running library. Never destroyed: the process's exit may run the
+// destructors of statics in any order, and one made before the first init (a device list that
+// ends its searchers) still calls fini after every static of this library has gone.
+struct Lifecycle {
+  // Guarded, so an init racing the last fini sees either the running library or the stopped one.
+  std::mutex lock;
+  uint64_t useCount = 0;
   std::shared_ptr<Runtime> runtime;
-  ~RunningRuntime() {
-    if (runtime) runtime->stop();
+  // Set once the process's exit stopped the library: no thread may start any more.
+  bool exited = false;
+};
+Lifecycle& lifecycle() {
+  static auto* state = new Lifecycle;
+  return *state;
+}
+
+// A library still running at exit is stopped by the exiting thread, whatever thread that is:
+// its sockets and callbacks must not outlive the statics they use. Later fini calls only count
+// down. Made by the first init, so that it runs before the library's load-time objects go.
+struct StopAtExit {
+  ~StopAtExit() {
+    std::shared_ptr<Runtime> stopping;
+    {
+      std::lock_guard lock(lifecycle().lock);
+      lifecycle().exited = true;
+      stopping = std::move(lifecycle().runtime);
+    }
+    if (stopping) stopping->stop();
   }
 };
-RunningRuntime& gRuntime() {
-  static RunningRuntime running;
-  return running;
-}
 
 }  // namespace
 
@@ -38,8 +50,8 @@ ReceiveLimits& receiveLimits() {
 }
 
 std::shared_ptr<Runtime> runtime() {
-  std::lock_guard lock(gLifecycle);
-  return gRuntime().runtime;
+  std::lock_guard lock(lifecycle().lock);
+  return lifecycle().runtime;
 }
 
 }  // namespace korvex::nw
@@ -47,37 +59,42 @@ std::shared_ptr<Runtime> runtime() {
 using namespace korvex::nw;
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_init(void) {
-  std::lock_guard lock(gLifecycle);
-  if (gUseCount == 0) {
+  Lifecycle& state = lifecycle();
+  std::lock_guard lock(state.lock);
+  if (state.exited) return KORVEX_NW_ERROR_UNSUCCESSFUL;
+  if (state.useCount == 0) {
     // Threads that cannot start (the process's thread limit, no memory for a stack) leave the
     // library stopped and take no use.
     try {
-      gRuntime().runtime = std::make_shared<Runtime>();
+      static StopAtExit stopAtExit;
+      state.runtime = std::make_shared<Runtime>();
     } catch (...) {
       return KORVEX_NW_ERROR_UNSUCCESSFUL;
     }
   }
-  ++gUseCount;
+  ++state.useCount;
   return KORVEX_NW_OK;
 }
 
 extern "C" KORVEX_EXPORT void korvex_nw_fini(void) {
   std::shared_ptr<Runtime> stopping;
   {
-    std::lock_guard lock(gLifecycle);
+    Lifecycle& state = lifecycle();
+    std::lock_guard lock(state.lock);
     // An unmatched fini would otherwise wrap the count and keep the library
     // "running" for good.
-    if (gUseCount == 0 || --gUseCount != 0) return;
-    stopping = std::move(gRuntime().runtime);
+    if (state.useCount == 0 || --state.useCount != 0) return;
+    stopping = std::move(state.runtime);
   }
   // Stopped outside the lock: callbacks that run during the stop may call
   // into the library, and a call in flight may still hold the runtime.
-  stopping->stop();
+  // Null when the process's exit stopped it already.
+  if (stopping) stopping->stop();
 }
 
 extern "C" KORVEX_EXPORT bool korvex_nw_is_initialized(void) {
-  std::lock_guard lock(gLifecycle);
-  return gUseCount != 0;
+  std::lock_guard lock(lifecycle().lock);
+  return lifecycle().useCount != 0;
 }
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_set_undelivered_limits(uint64_t bytes, uint32_t messages) {

@@ -41,6 +41,12 @@ void Runtime::stop() {
     stopping_ = true;
   }
   wake_.notify_all();
+  if (callbackThread_.get_id() == std::this_thread::get_id()) {
+    // Null in the destructor, which the callback thread never runs (it would hold this).
+    keptByCallbackThread_ = weak_from_this().lock();
+    callbackThread_.detach();
+    return;
+  }
   // Connect completions and close events posted by the aborts still reach
   // their callbacks: every attempt is answered exactly once.
   callbackThread_.join();
@@ -64,7 +70,12 @@ void Runtime::runCallbacks() {
   std::unique_lock lock(lock_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;
+    if (jobs_.empty()) {
+      // The last thing this thread does with the runtime: it may free it.
+      const std::shared_ptr<Runtime> last = std::move(keptByCallbackThread_);
+      lock.unlock();
+      return;
+    }
     auto job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();

@@ -26,7 +26,7 @@ class Closable {
   virtual void release() = 0;
 };
 
-class Runtime {
+class Runtime : public std::enable_shared_from_this<Runtime> {
  public:
   // Starts both threads; raises std::system_error when either cannot start, with neither left
   // running.
@@ -34,7 +34,9 @@ class Runtime {
   ~Runtime();
   Runtime(const Runtime&) = delete;
   // Closes every tracked object and ends both threads; the last fini calls
-  // it. Work posted afterwards is never run.
+  // it, and the process's exit. Work posted afterwards is never run. Called
+  // from a callback (a fini or an exit() there), the callback thread cannot
+  // wait for itself: it ends once that callback returns, if it ever does.
   void stop();
   Runtime& operator=(const Runtime&) = delete;
 
@@ -54,6 +56,9 @@ class Runtime {
   bool stopping_ = false;
   bool stopped_ = false;
   std::vector<std::weak_ptr<Closable>> tracked_;
+  // The runtime that a stop on the callback thread left to that thread: it
+  // goes when the thread ends, never under the thread's feet.
+  std::shared_ptr<Runtime> keptByCallbackThread_;
   std::thread ioThread_;
   std::thread callbackThread_;
 };

@@ -15,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +40,9 @@ class TFakeLogind : public QDBusVirtualObject {
     QByteArray outputAtRequest, outputAtRelease;
   };
 
+  // How the fake answers Inhibit: with a lock, with a refusal, or not until Answer().
+  enum class TMode { Grant, Refuse, Hold };
+
   QString introspect(const QString&) const override {
     return QStringLiteral(
         "<interface name=\"org.freedesktop.login1.Manager\"><method name=\"Inhibit\">"
@@ -45,6 +52,23 @@ class TFakeLogind : public QDBusVirtualObject {
   }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (message.member() != QLatin1String("Inhibit")) return false;
+    ++requests;
+    if (mode == TMode::Refuse) {
+      connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+                                               QStringLiteral("Permission denied")));
+      return true;
+    }
+    if (mode == TMode::Hold) {
+      held.push_back(message);
+      return true;
+    }
+    return Grant(message, connection);
+  }
+  // Grants the requests held so far.
+  void Answer(const QDBusConnection& connection) {
+    for (const QDBusMessage& message : std::exchange(held, {})) Grant(message, connection);
+  }
+  bool Grant(const QDBusMessage& message, const QDBusConnection& connection) {
     int ends[2];
     if (::pipe(ends) != 0) return false;
     TLock lock;
@@ -73,35 +97,46 @@ class TFakeLogind : public QDBusVirtualObject {
     }
   }
 
+  TMode mode = TMode::Grant;
+  int requests = 0;
+  std::vector<QDBusMessage> held;
   std::vector<TLock> locks;
   // The program's output so far; it reports each step before it takes it.
   std::function<QByteArray()> Output;
 };
 
-TEST(SleepInhibit, AMeasuringInstrumentKeepsTheSystemAwakeUntilItStops) {
+// What a run of the program that measures and stops showed.
+struct TMeasuredRun {
+  QByteArray output, errors;
+  int exitCode = -1;
+};
+
+// Runs the program that measures until a record is in and stops, with the test's login manager
+// on a bus of its own; `systemBus` replaces that bus's address for the program when given. The
+// fake's held requests are answered once the program stopped measuring.
+TMeasuredRun MeasureAndStop(TFakeLogind& logind, const QString& systemBus = {}) {
+  TMeasuredRun run;
   QProcess bus;
   bus.start(QStringLiteral("dbus-daemon"),
             {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-  if (!bus.waitForStarted()) GTEST_SKIP() << "no dbus-daemon";
-  ASSERT_TRUE(bus.waitForReadyRead(10000));
+  if (!bus.waitForStarted()) return run;
+  if (!bus.waitForReadyRead(10000)) return run;
   const QString address = QString::fromLatin1(bus.readLine().trimmed());
-  QByteArray output;
-  TFakeLogind logind;
   QProcess program;
   logind.Output = [&] {
     program.waitForReadyRead(100);
-    return output += program.readAllStandardOutput();
+    return run.output += program.readAllStandardOutput();
   };
   {
     QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("fake-logind"));
-    ASSERT_TRUE(connection.isConnected());
-    ASSERT_TRUE(connection.registerVirtualObject(kLogindPath, &logind));
-    ASSERT_TRUE(connection.registerService(kLogindService));
+    EXPECT_TRUE(connection.isConnected());
+    EXPECT_TRUE(connection.registerVirtualObject(kLogindPath, &logind));
+    EXPECT_TRUE(connection.registerService(kLogindService));
 
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(dir.isValid());
     QFile ini(dir.filePath(QStringLiteral("lumetra-session-probe.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(
         "[ApplicationGeneral]\nMultiple instances=1\n[CheckForUpdates]\nEnabled=0\n"
         "[UsageStatistics]\nEnabled=0\n[Instruments]\nDo not show instruments dialog at startup=1\n"
@@ -111,35 +146,43 @@ TEST(SleepInhibit, AMeasuringInstrumentKeepsTheSystemAwakeUntilItStops) {
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
       environment.insert(QString::fromLatin1(variable), dir.filePath(QString::fromLatin1(variable)));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus.isEmpty() ? address : systemBus);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(dir.path());
     program.start(QStringLiteral(LUMETRA_SESSION_PROBE), {QStringLiteral("measure")});
-    ASSERT_TRUE(program.waitForStarted());
+    EXPECT_TRUE(program.waitForStarted());
     QElapsedTimer clock;
     clock.start();
     // The bus calls arrive on this thread's event loop while the program runs.
     while (program.state() != QProcess::NotRunning && clock.elapsed() < kRunWithinMs) {
       program.waitForReadyRead(10);
-      output += program.readAllStandardOutput();
+      run.output += program.readAllStandardOutput();
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      if (run.output.contains("stopping")) logind.Answer(connection);
       logind.Poll();
     }
     if (program.state() != QProcess::NotRunning) {
       program.kill();
       program.waitForFinished();
     }
-    output += program.readAllStandardOutput();
+    run.output += program.readAllStandardOutput();
+    run.errors = program.readAllStandardError();
     logind.Poll();
-    EXPECT_EQ(program.exitCode(), 0) << output.constData() << program.readAllStandardError().constData();
+    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     connection.unregisterService(kLogindService);
     connection.unregisterObject(kLogindPath);
   }
   QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
   bus.kill();
   bus.waitForFinished();
+  return run;
+}
 
-  ASSERT_TRUE(output.contains("stopping")) << output.constData();
+TEST(SleepInhibit, AMeasuringInstrumentKeepsTheSystemAwakeUntilItStops) {
+  TFakeLogind logind;
+  const TMeasuredRun run = MeasureAndStop(logind);
+  EXPECT_EQ(run.exitCode, 0) << run.output.constData() << run.errors.constData();
+  ASSERT_TRUE(run.output.contains("stopping")) << run.output.constData();
   ASSERT_EQ(logind.locks.size(), 1u) << "one lock for the whole measurement";
   const TFakeLogind::TLock& lock = logind.locks.front();
   EXPECT_EQ(lock.arguments, (QStringList{"sleep:idle", "Lumetra", "An instrument is measuring", "block"}));
@@ -148,6 +191,52 @@ TEST(SleepInhibit, AMeasuringInstrumentKeepsTheSystemAwakeUntilItStops) {
   EXPECT_TRUE(lock.released) << "given back";
   EXPECT_TRUE(lock.outputAtRelease.contains("stopping")) << "given back once the instrument stops, not before";
   ::close(lock.heldEnd);
+}
+
+// A login manager that answers only once the instrument has measured and stopped: the
+// measurement never waited for it, it was asked once, and the lock that came after the stop is
+// given back.
+TEST(SleepInhibit, MeasuringDoesNotWaitForALoginManagerThatDoesNotAnswer) {
+  TFakeLogind logind;
+  logind.mode = TFakeLogind::TMode::Hold;
+  const TMeasuredRun run = MeasureAndStop(logind);
+  EXPECT_EQ(run.exitCode, 0) << run.output.constData() << run.errors.constData();
+  ASSERT_TRUE(run.output.contains("stopping")) << run.output.constData();
+  EXPECT_EQ(logind.requests, 1) << "asked once, not again with other flags";
+  for (const TFakeLogind::TLock& lock : logind.locks) {
+    EXPECT_TRUE(lock.outputAtRequest.contains("stopping")) << "answered after the stop";
+    EXPECT_TRUE(lock.released);
+    ::close(lock.heldEnd);
+  }
+}
+
+TEST(SleepInhibit, ARefusedLockIsLoggedAndMeasuringGoesOn) {
+  TFakeLogind logind;
+  logind.mode = TFakeLogind::TMode::Refuse;
+  const TMeasuredRun run = MeasureAndStop(logind);
+  EXPECT_EQ(run.exitCode, 0) << run.output.constData() << run.errors.constData();
+  EXPECT_TRUE(run.output.contains("stopping")) << run.output.constData();
+  EXPECT_EQ(logind.requests, 1) << "asked once, not again with other flags";
+  EXPECT_EQ(run.errors.count("no inhibitor lock"), 1) << run.errors.constData();
+}
+
+// A system bus whose socket takes the connection and never speaks.
+TEST(SleepInhibit, MeasuringDoesNotWaitForABusThatNeverSpeaks) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray path = dir.filePath(QStringLiteral("mute")).toLocal8Bit();
+  const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  ASSERT_LT(std::size_t(path.size()), sizeof(where.sun_path));
+  std::copy(path.begin(), path.end(), where.sun_path);
+  ASSERT_EQ(::bind(mute, reinterpret_cast<const sockaddr*>(&where), sizeof(where)), 0);
+  ASSERT_EQ(::listen(mute, 4), 0);
+  TFakeLogind logind;
+  const TMeasuredRun run = MeasureAndStop(logind, QStringLiteral("unix:path=") + QString::fromLocal8Bit(path));
+  ::close(mute);
+  EXPECT_EQ(run.exitCode, 0) << run.output.constData() << run.errors.constData();
+  EXPECT_TRUE(run.output.contains("stopping")) << run.output.constData();
 }
 
 }  // namespace

@@ -62,9 +62,14 @@ void TDevicesBusyPreventSleep::AllowSleep() { FSetExecutionState(ES_CONTINUOUS);
 
 TSetExecutionState TDevicesBusyPreventSleep::SystemExecutionState() {
   auto inhibitor = std::make_shared<TLogindSleepInhibitor>();
+  // The login manager answers later, or never: the request counts as made, so that no second
+  // one with other flags follows, and the inhibitor logs a lock that could not be had.
   return [inhibitor](uint32_t flags) -> uint32_t {
-    const bool keepAwake = (flags & ES_SYSTEM_REQUIRED) != 0;
-    return (keepAwake ? inhibitor->Acquire() : inhibitor->Release()) ? ES_CONTINUOUS : 0;
+    if ((flags & ES_SYSTEM_REQUIRED) != 0)
+      inhibitor->Acquire();
+    else
+      inhibitor->Release();
+    return ES_CONTINUOUS;
   };
 }
 

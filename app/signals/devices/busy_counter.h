@@ -60,8 +60,8 @@ class TDevicesBusyPreventSleep {
   ~TDevicesBusyPreventSleep();
 
   // The system's request: on Linux a systemd-logind sleep and idle inhibitor held over D-Bus
-  // while the system is to stay awake; where logind is not reachable it answers failure and
-  // nothing happens.
+  // while the system is to stay awake. It never waits for the bus: the lock is asked for and
+  // taken when logind answers; where logind cannot be had, one line goes to the debug log.
   static TSetExecutionState SystemExecutionState();
 
  private:

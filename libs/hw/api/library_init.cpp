@@ -23,14 +23,25 @@ constexpr uint8_t kConfig[KORVEX_HW_CONFIG_SIZE] = {'K', 'X', 'H', 'W', 1, 5, 6,
 // An export called from inside a callback can hold the last copy of a context
 // after the last shut-down; its loop cannot stop and join itself, so the
 // context goes on a thread of its own.
-// Those threads are joined when the process ends, before the statics they use go away.
+// Those threads are joined when the process ends, before the statics they use go away; all but
+// one that waits for the exiting thread itself (an exit() from inside a callback), which would
+// wait for good: that one is left to end with the process.
 struct TeardownThreads {
+  struct Teardown {
+    std::thread thread;
+    std::thread::id waitsFor;
+  };
   std::mutex mutex;
-  std::vector<std::thread> threads;
+  std::vector<Teardown> teardowns;
   ~TeardownThreads() {
     std::lock_guard guard(mutex);
-    for (std::thread& thread : threads)
-      if (thread.joinable()) thread.join();
+    for (Teardown& teardown : teardowns) {
+      if (!teardown.thread.joinable()) continue;
+      if (teardown.waitsFor == std::this_thread::get_id())
+        teardown.thread.detach();
+      else
+        teardown.thread.join();
+    }
   }
 };
 
@@ -42,7 +53,9 @@ void destroyContext(LibraryContext* context) {
   static TeardownThreads teardowns;
   try {
     std::lock_guard guard(teardowns.mutex);
-    teardowns.threads.emplace_back([context] { delete context; });
+    // Room first: a thread made and then not stored would end the process.
+    teardowns.teardowns.reserve(teardowns.teardowns.size() + 1);
+    teardowns.teardowns.push_back({std::thread([context] { delete context; }), std::this_thread::get_id()});
   } catch (...) {
     // Without a thread the context is left alive rather than half torn down.
   }

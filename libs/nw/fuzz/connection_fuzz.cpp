@@ -3,6 +3,8 @@
 // a frame) chosen by the input, while the caller sends, requests, replaces its
 // callback and deletes connections in between. After each input a fresh
 // connection must still be answered: nothing a peer does may stop the library.
+// The connections are socket pairs, so a run uses no port (a reset ends as a
+// close there).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -100,6 +102,8 @@ bool stillAnswers(const LoopbackServer& server) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool started = [] {
+    // A port per input would leave thousands of sockets waiting to close, until none is free.
+    korvex_nw_testing_set_dialer(LoopbackServer::usePortlessTransport(), nullptr);
     korvex_nw_init();
     return true;
   }();

@@ -1,5 +1,6 @@
 #include "loopback_server.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -8,9 +9,14 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "whole_transfer.h"
 
@@ -52,6 +58,8 @@ struct Session : std::enable_shared_from_this<Session> {
 
 struct LoopbackServer::Impl {
   asio::io_context io;
+  // Keeps the thread running while nothing is pending: a server on no port awaits no accept.
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   tcp::acceptor acceptor{io};
   std::thread thread;
   mutable std::mutex lock;
@@ -68,16 +76,21 @@ struct LoopbackServer::Impl {
       // small reply behind an unacknowledged one waits for the client's delayed ACK (40 ms).
       boost::system::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      auto session = std::make_shared<Session>(std::move(socket), *this);
-      {
-        std::lock_guard guard(lock);
-        sessions.push_back(session);
-        requests.emplace_back();
-      }
-      changed.notify_all();
-      if (reading) session->read();
+      adopt(std::move(socket));
       accept();
     });
+  }
+
+  // On the server's thread.
+  void adopt(tcp::socket socket) {
+    auto session = std::make_shared<Session>(std::move(socket), *this);
+    {
+      std::lock_guard guard(lock);
+      sessions.push_back(session);
+      requests.emplace_back();
+    }
+    changed.notify_all();
+    if (reading) session->read();
   }
 
   std::size_t indexOf(const Session* session) const {
@@ -161,17 +174,74 @@ void Session::writeNext() {
                     });
 }
 
+namespace {
+
+// The servers that listen on no port, by the number their url names.
+struct PortlessServers {
+  std::mutex lock;
+  bool inUse = false;
+  uint16_t lastNumber = 0;
+  std::map<uint16_t, LoopbackServer::Impl*> servers;
+};
+PortlessServers& portlessServers() {
+  static PortlessServers servers;
+  return servers;
+}
+constexpr const char* kPortlessHost = "portless";
+
+// The library's dialer: one end of a new socket pair to the library, the other to the server.
+int dialPortless(void*, const char* url) {
+  const std::string prefix = std::string(kPortlessHost) + ":";
+  if (std::strncmp(url, prefix.c_str(), prefix.size()) != 0) return -1;
+  const auto number = uint16_t(std::strtoul(url + prefix.size(), nullptr, 10));
+  PortlessServers& portless = portlessServers();
+  std::lock_guard guard(portless.lock);
+  const auto found = portless.servers.find(number);
+  if (found == portless.servers.end()) return -1;
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return -1;
+  LoopbackServer::Impl* impl = found->second;
+  asio::post(impl->io, [impl, end = ends[1]] {
+    tcp::socket socket(impl->io);
+    boost::system::error_code failed;
+    socket.assign(tcp::v4(), end, failed);
+    if (failed) return void(::close(end));
+    impl->adopt(std::move(socket));
+  });
+  return ends[0];
+}
+
+}  // namespace
+
 LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
-  const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-  impl_->acceptor.open(endpoint.protocol());
-  impl_->acceptor.bind(endpoint);
-  impl_->acceptor.listen();
-  port_ = impl_->acceptor.local_endpoint().port();
-  impl_->accept();
+  {
+    PortlessServers& portless = portlessServers();
+    std::lock_guard guard(portless.lock);
+    if (portless.inUse) {
+      // Numbers from 1, as a port's; one that is still taken after a wrap is skipped.
+      do port_ = ++portless.lastNumber;
+      while (port_ == 0 || portless.servers.count(port_) != 0);
+      portless.servers[port_] = impl_.get();
+      host_ = kPortlessHost;
+    }
+  }
+  if (host_ != kPortlessHost) {
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+    impl_->acceptor.open(endpoint.protocol());
+    impl_->acceptor.bind(endpoint);
+    impl_->acceptor.listen();
+    port_ = impl_->acceptor.local_endpoint().port();
+    impl_->accept();
+  }
   impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
 }
 
 LoopbackServer::~LoopbackServer() {
+  if (host_ == kPortlessHost) {
+    PortlessServers& portless = portlessServers();
+    std::lock_guard guard(portless.lock);
+    portless.servers.erase(port_);
+  }
   asio::post(impl_->io, [impl = impl_.get()] {
     boost::system::error_code ignored;
     impl->acceptor.close(ignored);
@@ -179,6 +249,13 @@ LoopbackServer::~LoopbackServer() {
   });
   impl_->io.stop();
   impl_->thread.join();
+}
+
+korvex_nw_testing_dialer LoopbackServer::usePortlessTransport(bool portless) {
+  PortlessServers& servers = portlessServers();
+  std::lock_guard guard(servers.lock);
+  servers.inUse = portless;
+  return dialPortless;
 }
 
 void LoopbackServer::on(uint32_t command, Reply reply) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "libkorvex-nw.h"
 #include "wire.h"
 
 namespace korvex::nw::sim {
@@ -47,14 +48,16 @@ class LoopbackServer {
  public:
   using Script = std::function<Reply(const Request&)>;
 
-  // Listens at once on a free port; stops and closes everything when destroyed.
+  // Listens at once on a free port, or on none after usePortlessTransport(); stops and closes
+  // everything when destroyed.
   LoopbackServer();
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   uint16_t port() const { return port_; }
-  std::string url() const { return "127.0.0.1:" + std::to_string(port_); }
+  // After usePortlessTransport() the port is only a number that the url names.
+  std::string url() const { return host_ + ":" + std::to_string(port_); }
 
   // Commands without a script get no reply.
   void on(uint32_t command, Reply reply);
@@ -91,12 +94,19 @@ class LoopbackServer {
   // so that tests running side by side do not hear each other. Call it before
   // a discovery client is made.
   static void useOwnDiscoveryPort();
+  // Moves this process's servers made from now on to socket pairs: they listen on no port, and
+  // the library's connections to their urls reach them through the dialer returned, once it is
+  // given to korvex_nw_testing_set_dialer (this library does not link the network library).
+  // A reset then ends the connection as a close does. For runs that would use up the ports.
+  // False moves the servers made from then on back to ports.
+  static korvex_nw_testing_dialer usePortlessTransport(bool portless = true);
 
   struct Impl;
 
  private:
   void post(std::size_t connection, Outgoing out);
   std::unique_ptr<Impl> impl_;
+  std::string host_ = "127.0.0.1";
   uint16_t port_ = 0;
 };
 

@@ -42,6 +42,8 @@ std::vector<uint8_t> payloadFrom(FuzzedDataProvider& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool started = [] {
+    // A port per input would leave thousands of sockets waiting to close, until none is free.
+    korvex_nw_testing_set_dialer(LoopbackServer::usePortlessTransport(), nullptr);
     korvex_nw_init();
     setRequestTimeoutOverrideForTesting(0.2);
     return true;
