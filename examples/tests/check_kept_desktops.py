@@ -4,7 +4,8 @@ examples/tests/data/desktops holds desktops of every kind a user keeps, as an ea
 demo.kxs (the demo oscilloscope measured, its record in a graph; lumetra_demo_desktop),
 every_sink_and_decoder.kxs and grid_with_lua_filter.kxs (lumetra_desktop_kinds). Each is opened
 without a window and saved again (`lumetra -console -d kept -SaveAll again`): the bytes must not
-change, so every stored class, GUID, translator and setting reads back as it was written.
+change, so every stored class, GUID, translator and setting reads back as it was written; only the
+version stamp of the program that saved it ("SVER") is this build's.
 
 The same holds for the desktops this build writes: lumetra_desktop_kinds writes them afresh, the
 program saves them once (its save adds what an in-process writer leaves out, its version stamps
@@ -45,7 +46,18 @@ def saved_again(source, target):
         return f.read()
 
 
+def program_stamp(data):
+    """The data of the root's "SVER" chunk: the version of the program that saved the file."""
+    at = data.find(b"SVER", 12)
+    return (at + 8, at + 16) if at >= 0 else None
+
+
 def expect_same(name, expected, got):
+    # A desktop saved by an earlier release carries that release's version, and its save by this
+    # build this build's: the rest must not change.
+    stamp = program_stamp(expected)
+    if stamp and stamp == program_stamp(got):
+        expected = expected[:stamp[0]] + got[stamp[0]:stamp[1]] + expected[stamp[1]:]
     if expected == got:
         return []
     at = next((k for k, (a, b) in enumerate(zip(expected, got)) if a != b), min(len(expected), len(got)))
