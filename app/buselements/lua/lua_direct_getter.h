@@ -11,6 +11,7 @@
 #include <functional>
 
 struct lua_State;
+struct TKxRecordField;
 struct TPublishedProperty;
 class TPublishedObject;
 
@@ -25,6 +26,11 @@ class TLuaDirectGetter {
   explicit TLuaDirectGetter(TTriStateRead read) : FKind(dkTriState), FTriState(std::move(read)) {}
   explicit TLuaDirectGetter(TFloatRead read) : FKind(dkFloat), FFloat(std::move(read)) {}
   explicit TLuaDirectGetter(TBooleanRead read) : FKind(dkBoolean), FBoolean(std::move(read)) {}
+  // An unsigned field of the record recordOf gives (none: 0), read where it lies: the read a
+  // filter makes on every row makes no call beyond recordOf.
+  using TRecordOf = const void* (*)(const TPublishedObject&);
+  TLuaDirectGetter(TRecordOf recordOf, const TKxRecordField& field)
+      : FKind(dkRecordUnsigned), FRecordOf(recordOf), FField(&field) {}
 
   // The property's variant, for every reader but Lua's.
   QVariant operator()(const TPublishedObject& object) const;
@@ -36,10 +42,14 @@ class TLuaDirectGetter {
   static const TLuaDirectGetter* Of(const TPublishedProperty& property);
 
  private:
-  enum TKind : uint8_t { dkUnsigned, dkTriState, dkFloat, dkBoolean };
+  enum TKind : uint8_t { dkUnsigned, dkTriState, dkFloat, dkBoolean, dkRecordUnsigned };
+  uint32_t RecordUnsigned(const TPublishedObject& object) const;
+
   TKind FKind;
   TUnsignedRead FUnsigned;
   TTriStateRead FTriState;
   TFloatRead FFloat;
   TBooleanRead FBoolean;
+  TRecordOf FRecordOf = nullptr;
+  const TKxRecordField* FField = nullptr;
 };

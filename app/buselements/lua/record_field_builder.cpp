@@ -51,10 +51,7 @@ void PublishRecordField(TPublishedClass& cls, const TKxRecordInfo& record, const
     case TKxFieldKind::UInt8:
     case TKxFieldKind::UInt16:
     case TKxFieldKind::UInt32:
-      return direct(UnsignedKind(field), TLuaDirectGetter::TUnsignedRead([&field, recordOf](const TPublishedObject& o) {
-                      const void* r = recordOf(o);
-                      return r ? uint32_t(field.UnsignedValue(r)) : 0u;
-                    }));
+      return cls.AddProperty({name, UnsignedKind(field), TLuaDirectGetter(recordOf, field), {}});
     case TKxFieldKind::VariantBool:
       return direct(TypeInfoTriState(), TLuaDirectGetter::TTriStateRead([&field, recordOf](const TPublishedObject& o) {
                       const void* r = recordOf(o);
