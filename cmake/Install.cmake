@@ -123,13 +123,15 @@ endforeach()
 add_custom_target(lumetra-manual-pages ALL DEPENDS ${manual_pages})
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The copyright and the changelog, in the doc folder (the Debian packages carry their own).
+# The copyright and the changelog, in the doc folder (the Debian packages carry their own), with
+# CHANGELOG.md, to which the changelog points for what changed.
 set(doc_folder ${CMAKE_INSTALL_DATADIR}/doc/lumetra)
 set(changelog ${PROJECT_BINARY_DIR}/doc/changelog)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in ${changelog} @ONLY)
 add_custom_command(OUTPUT ${changelog}.gz COMMAND gzip -9n -c ${changelog} > ${changelog}.gz DEPENDS ${changelog})
 add_custom_target(lumetra-doc-changelog ALL DEPENDS ${changelog}.gz)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${changelog}.gz DESTINATION ${doc_folder})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${changelog}.gz ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${doc_folder})
 
 # Everything the install step copies out of the build folder, built by one target; the install
 # step checks that it is all there before it copies anything (cmake/InstallLayout.cmake runs the
