@@ -17,17 +17,29 @@ endforeach()
 # as the current folder: so the installed targets are linked with the build tree's library
 # folders as their run path, and patchelf writes the installed one into the installed files.
 find_program(LUMETRA_PATCHELF patchelf)
-foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
-  get_target_property(library_folder ${library} BINARY_DIR)
-  list(APPEND build_library_folders ${library_folder})
-endforeach()
-set_target_properties(${LUMETRA_INSTALLED_PROGRAMS} ${LUMETRA_INSTALLED_LIBRARIES}
-                      PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${build_library_folders}")
 set(system_library_folders ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES})
 if(NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST system_library_folders)
   file(RELATIVE_PATH libraries_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
   set(lumetra_run_path_programs "$ORIGIN/${libraries_from_bin}")
   set(lumetra_run_path_libraries "$ORIGIN")
+endif()
+# The run path a file is linked with stays in its string table once rewritten or removed. A
+# package's build (packaging/debian/rules) links the installed files with their installed run
+# path alone, so that no packaged file names the build folder and two builds in two folders give
+# the same files; its programs then start from the build folder only with LD_LIBRARY_PATH.
+option(LUMETRA_LINK_INSTALLED_RUN_PATH "Link the installed files with their installed run path, naming no build folder" OFF)
+if(LUMETRA_LINK_INSTALLED_RUN_PATH)
+  set_target_properties(${LUMETRA_INSTALLED_PROGRAMS} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                        INSTALL_RPATH "${lumetra_run_path_programs}")
+  set_target_properties(${LUMETRA_INSTALLED_LIBRARIES} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                        INSTALL_RPATH "${lumetra_run_path_libraries}")
+else()
+  foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
+    get_target_property(library_folder ${library} BINARY_DIR)
+    list(APPEND build_library_folders ${library_folder})
+  endforeach()
+  set_target_properties(${LUMETRA_INSTALLED_PROGRAMS} ${LUMETRA_INSTALLED_LIBRARIES}
+                        PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${build_library_folders}")
 endif()
 function(lumetra_install_run_path target folder run_path)
   set(file "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/$<TARGET_FILE_NAME:${target}>")
