@@ -1,5 +1,7 @@
 // lumetra-unitcalc eval EXPR | format VALUE UNIT [digits] | simplify UNIT
 
+#include "core/routines/command_line_operands.h"
+#include "core/routines/standard_output.h"
 #include "core/routines/string_routines.h"
 #include "objectmodel/values/expression_evaluator.h"
 #include "objectmodel/values/expression_front_ends.h"
@@ -17,9 +19,9 @@ namespace {
 constexpr int kExitUsage = 2;
 
 void PrintUsage(QTextStream& to) {
-  to << "usage: lumetra-unitcalc eval EXPR\n"
-        "       lumetra-unitcalc format VALUE UNIT [digits]   (VALUE may also be inf or -inf)\n"
-        "       lumetra-unitcalc simplify UNIT\n"
+  to << "usage: lumetra-unitcalc [--] eval EXPR\n"
+        "       lumetra-unitcalc [--] format VALUE UNIT [digits]   (VALUE may also be inf or -inf)\n"
+        "       lumetra-unitcalc [--] simplify UNIT\n"
         "       lumetra-unitcalc --help|--version\n";
 }
 
@@ -52,32 +54,40 @@ double ValueOf(const QString& text) {
   return EvaluateToFloat(text);
 }
 
+// The program's own form of a value: a mantissa of at most `digits` digits, one to three of them
+// before the decimal separator (as the prefix leaves them) and digits - 3 after it, rounded, with
+// trailing zeros dropped. Fewer than three digits would still show three before the separator.
+constexpr int32_t kDefaultDigits = 6, kFewestDigits = 3, kMostDigits = 17, kIntegerPlaces = 3;
+
 int Format(const QStringList& args, QTextStream& out, QTextStream& err) {
-  int32_t digits = 6;
-  if (args.size() > 2 && (!TryEvaluateToInt(args[2], digits) || digits < 1 || digits > 17)) {
-    err << "digits must be a whole number from 1 to 17\n";
+  int32_t digits = kDefaultDigits;
+  if (args.size() > 2 && (!TryEvaluateToInt(args[2], digits) || digits < kFewestDigits || digits > kMostDigits)) {
+    err << "digits must be a whole number from " << kFewestDigits << " to " << kMostDigits << "\n";
     return kExitUsage;
   }
   const double value = ValueOf(args[0]);
-  out << JoinValueAndUnit(FloatToEngString(value, digits, std::max(digits - 3, 0), 0), args[1]) << '\n';
+  out << JoinValueAndUnit(FloatToEngString(value, digits, digits - kIntegerPlaces, 0), args[1]) << '\n';
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTextStream out(stdout), err(stderr);
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  if (args.isEmpty()) return Usage(err);
-  if (args == QStringList{QStringLiteral("--help")}) {
+int Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  const TCommandLine line = SplitCommandLine(arguments);
+  for (const QString& option : line.Switches) {
+    if (option != QLatin1String("--help") && option != QLatin1String("--version")) {
+      err << "lumetra-unitcalc: unknown switch \"" << option << "\"\n";
+      return Usage(err);
+    }
+  }
+  if (line.Switches.contains(QLatin1String("--help"))) {
     PrintUsage(out);
     return 0;
   }
-  if (args == QStringList{QStringLiteral("--version")}) {
+  if (line.Switches.contains(QLatin1String("--version"))) {
     out << "lumetra-unitcalc " << LUMETRA_VERSION << '\n';
     return 0;
   }
+  QStringList args = line.Operands;
+  if (args.isEmpty()) return Usage(err);
   const QString command = args.takeFirst();
   SuperscriptSupported = true;
   InitUnitTexts();
@@ -95,4 +105,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   return Usage(err);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTextStream out(stdout), err(stderr);
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const int status = Run(args, out, err);
+  err.flush();
+  return FinishStandardOutput("lumetra-unitcalc", "the output", status, out);
 }
