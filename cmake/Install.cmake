@@ -23,11 +23,8 @@ if(NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST system_library_folders)
   set(lumetra_run_path_programs "$ORIGIN/${libraries_from_bin}")
   set(lumetra_run_path_libraries "$ORIGIN")
 endif()
-# The run path a file is linked with stays in its string table once rewritten or removed. A
-# package's build (packaging/debian/rules) links the installed files with their installed run
-# path alone, so that no packaged file names the build folder and two builds in two folders give
-# the same files; its programs then start from the build folder only with LD_LIBRARY_PATH.
-option(LUMETRA_LINK_INSTALLED_RUN_PATH "Link the installed files with their installed run path, naming no build folder" OFF)
+# LUMETRA_LINK_INSTALLED_RUN_PATH (cmake/InstallLayout.cmake): the installed files are linked with
+# their installed run path alone.
 if(LUMETRA_LINK_INSTALLED_RUN_PATH)
   set_target_properties(${LUMETRA_INSTALLED_PROGRAMS} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
                         INSTALL_RPATH "${lumetra_run_path_programs}")
@@ -172,6 +169,19 @@ if(missing)
                       \"Build them first: cmake --build ${PROJECT_BINARY_DIR} --target lumetra-installed-files\")
 endif()
 ")
+
+# Each installed library exports the functions its headers declare, which its symbols file lists,
+# and nothing else, under every compiler.
+if(LUMETRA_BUILD_TESTS)
+  set(exported_libraries)
+  foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
+    string(REPLACE "korvex-" "" short_name ${library})
+    list(APPEND exported_libraries "${short_name}=$<TARGET_FILE:${library}>")
+  endforeach()
+  add_test(NAME korvex-exports COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/packaging/tests/check_exports.py
+           ${LUMETRA_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/packaging/debian ${exported_libraries})
+  set_tests_properties(korvex-exports PROPERTIES LABELS lib)
+endif()
 
 # The README's "Installing" followed by a newcomer and a Debian user (packaging/tests/check_install.py):
 # a fresh copy of the tree, scripts/run.sh and the install line, then the Debian packages built,

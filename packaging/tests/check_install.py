@@ -101,7 +101,8 @@ expected += [in_prefix("share", "lumetra", f) for f in DATA_FILES]
 expected += [in_prefix("share", f) for f in SHARED_FILES]
 expected += [in_prefix("include", "libkorvex-hw.h"), in_prefix("include", "libkorvex-hw", "oscilloscope.h"),
              in_prefix(libdir, "cmake", "Korvex", "KorvexConfig.cmake"),
-             in_prefix("lib", "udev", "rules.d", "70-lumetra-instruments.rules")]
+             in_prefix("lib", "udev", "rules.d", "70-lumetra-instruments.rules"),
+             in_prefix("share", "doc", "lumetra", "CHANGELOG.md")]
 expected += [in_prefix(libdir, "pkgconfig", f"libkorvex-{name}.pc") for name in LIBRARIES]
 for path in expected:
     check(os.path.isfile(path), f"{os.path.relpath(path, prefix)} was not installed")
@@ -244,7 +245,10 @@ run(["scripts/package.sh", packages_folder], cwd=clone, env=builder)
 debs = sorted(f for f in os.listdir(packages_folder) if f.endswith(".deb")) if os.path.isdir(packages_folder) else []
 names = sorted(f.split("_", 1)[0] for f in debs)
 sonames = [f"libkorvex-{name}{v}" for name, v in zip(LIBRARIES, ["0.17", "0.8", "0.38", "0.8", "1.0", "1.5"])]
-check(names == sorted(["lumetra", "libkorvex-dev"] + sonames), f"the packages are {names}")
+# Every package with programs or libraries has its debug information beside it.
+with_binaries = ["lumetra"] + sonames
+check(names == sorted(["libkorvex-dev"] + with_binaries + [f"{n}-dbgsym" for n in with_binaries]),
+      f"the packages are {names}")
 if shutil.which("lintian") and debs:
     linted = run(["lintian", "-EiIL", "+pedantic", "--tag-display-limit", "0",
                   *[os.path.join(packages_folder, d) for d in debs]], env=dict(user, LANG="C.UTF-8"))
@@ -254,7 +258,8 @@ for deb in debs:
     fields = run(["dpkg-deb", "-f", os.path.join(packages_folder, deb), "Package", "Section"]).stdout
     section = re.search(r"^Section: (\S+)", fields, re.M)
     package = deb.split("_", 1)[0]
-    wanted = "libdevel" if package == "libkorvex-dev" else "electronics" if package == "lumetra" else "libs"
+    wanted = ("debug" if package.endswith("-dbgsym") else "libdevel" if package == "libkorvex-dev"
+              else "electronics" if package == "lumetra" else "libs")
     check(section and section.group(1) == wanted, f"{package} is in section {section and section.group(1)}, not {wanted}")
 
 
@@ -266,7 +271,7 @@ def installed_packages():
 
 if os.geteuid() != 0:
     print("the packages were built and checked, but not installed: that needs root")
-elif len(debs) == 8:
+elif len(debs) == 2 * len(with_binaries) + 1:
     # One install at a time on the machine: other trees' tests install the same packages.
     with open("/var/lock/lumetra-install-test.lock", "w", encoding="ascii") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
@@ -277,7 +282,11 @@ elif len(debs) == 8:
                 owned = run(["dpkg", "-L", *names]).stdout.split("\n")
                 shipped = sorted(p for p in owned if p and (os.path.isfile(p) or os.path.islink(p)))
                 check("/usr/share/applications/com.korvex.lumetra.desktop" in shipped, "no desktop entry installed")
-                check("/usr/lib/udev/rules.d/70-lumetra-instruments.rules" in shipped, "no udev rule installed")
+                # The rule comes with the library that opens the devices, for programs built on it alone.
+                rule = "/usr/lib/udev/rules.d/70-lumetra-instruments.rules"
+                owner = run(["dpkg", "-S", rule]).stdout.split(":", 1)[0]
+                check(owner == "libkorvex-usb0.8", f"the udev rule belongs to {owner!r}, not libkorvex-usb0.8")
+                check("/usr/share/doc/lumetra/CHANGELOG.md.gz" in shipped, "no CHANGELOG.md installed")
                 for program in PROGRAMS:
                     check(f"/usr/share/man/man1/{program}.1.gz" in shipped, f"no manual page of {program}")
                 # Every program and library with the distribution's hardening: position-independent,
