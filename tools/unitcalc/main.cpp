@@ -3,6 +3,7 @@
 #include "core/routines/command_line_operands.h"
 #include "core/routines/standard_output.h"
 #include "core/routines/string_routines.h"
+#include "objectmodel/values/decimal_digits.h"
 #include "objectmodel/values/expression_evaluator.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/number_texts.h"
@@ -11,6 +12,8 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 
@@ -54,19 +57,39 @@ double ValueOf(const QString& text) {
   return EvaluateToFloat(text);
 }
 
-// The program's own form of a value: a mantissa of at most `digits` digits, one to three of them
-// before the decimal separator (as the prefix leaves them) and digits - 3 after it, rounded, with
-// trailing zeros dropped. Fewer than three digits would still show three before the separator.
-constexpr int32_t kDefaultDigits = 6, kFewestDigits = 3, kMostDigits = 17, kIntegerPlaces = 3;
+// Without digits a value is written in the program's own form: three decimals of the prefixed
+// value, trailing zeros dropped.
+constexpr int32_t kProgramDigits = 6, kProgramDecimals = 3;
+constexpr int32_t kFewestDigits = 1, kMostDigits = 17;
+
+int32_t FloorMod(int32_t a, int32_t b) { return ((a % b) + b) % b; }
+
+// x with `significant` significant digits, rounded half away from zero, trailing zeros dropped.
+// FloatToEngString fixes the decimals, not the digits: the decimals follow from the place of the
+// rounded value's leading digit in its group of three, and a value rounded to fewer digits than
+// the group holds before the separator (470 to one digit) is rounded here first.
+QString SignificantEngText(double x, int32_t significant) {
+  if (!std::isfinite(x) || x == 0) return FloatToEngString(x, significant, 0, 0);
+  const DecimalDigits rounded = RoundToSignificant(ToDecimalDigits(x), significant);
+  const int32_t integerDigits = FloorMod(rounded.exponent - 1, 3) + 1;
+  const QString text = (rounded.negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + rounded.digits + u'e' +
+                       QString::number(rounded.exponent);
+  return FloatToEngString(text.toDouble(), std::max(significant, integerDigits),
+                          std::max(significant - integerDigits, 0), 0);
+}
 
 int Format(const QStringList& args, QTextStream& out, QTextStream& err) {
-  int32_t digits = kDefaultDigits;
-  if (args.size() > 2 && (!TryEvaluateToInt(args[2], digits) || digits < kFewestDigits || digits > kMostDigits)) {
+  const double value = ValueOf(args[0]);
+  if (args.size() < 3) {
+    out << JoinValueAndUnit(FloatToEngString(value, kProgramDigits, kProgramDecimals, 0), args[1]) << '\n';
+    return 0;
+  }
+  int32_t digits = 0;
+  if (!TryEvaluateToInt(args[2], digits) || digits < kFewestDigits || digits > kMostDigits) {
     err << "digits must be a whole number from " << kFewestDigits << " to " << kMostDigits << "\n";
     return kExitUsage;
   }
-  const double value = ValueOf(args[0]);
-  out << JoinValueAndUnit(FloatToEngString(value, digits, digits - kIntegerPlaces, 0), args[1]) << '\n';
+  out << JoinValueAndUnit(SignificantEngText(value, digits), args[1]) << '\n';
   return 0;
 }
 
