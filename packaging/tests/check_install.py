@@ -210,7 +210,13 @@ if shutil.which("appstreamcli"):
     run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
 if os.path.isfile(metainfo):
     with open(metainfo, encoding="utf-8") as f:
-        check(f'<release version="{version}"' in f.read(), f"the metainfo names no release {version}")
+        text = f.read()
+    check(f'<release version="{version}"' in text, f"the metainfo names no release {version}")
+    # The software centres offer the program for a plugged-in instrument: the vendor the udev rule grants.
+    rule = in_prefix("lib", "udev", "rules.d", "70-lumetra-instruments.rules")
+    vendor = re.search(r'ATTR\{idVendor\}=="([0-9a-f]{4})"', open(rule, encoding="utf-8").read()) if os.path.isfile(rule) else None
+    check(vendor and f"<modalias>usb:v{vendor.group(1).upper()}p*</modalias>" in text,
+          f"the metainfo provides no modalias of the udev rule's vendor {vendor and vendor.group(1)}")
 if shutil.which("update-mime-database") and os.path.isdir(in_prefix("share", "mime")):
     run(["update-mime-database", in_prefix("share", "mime")])
     magic = in_prefix("share", "mime", "magic")
@@ -261,6 +267,20 @@ for deb in debs:
     wanted = ("debug" if package.endswith("-dbgsym") else "libdevel" if package == "libkorvex-dev"
               else "electronics" if package == "lumetra" else "libs")
     check(section and section.group(1) == wanted, f"{package} is in section {section and section.group(1)}, not {wanted}")
+
+# The debug information comes from the distribution's flags, -g and -O2, which the project's own
+# -O3 of a release build no longer follows: GCC records each unit's options as its producer.
+for deb in (d for d in debs if "-dbgsym_" in d):
+    unpacked = os.path.join(work, "dbgsym", deb)
+    run(["dpkg-deb", "-x", os.path.join(packages_folder, deb), unpacked])
+    producers = set()
+    for path in (os.path.join(unpacked, f) for f in files_below(unpacked) if f.endswith(".debug")):
+        info = run(["readelf", "--debug-dump=info", "--dwarf-depth=1", path]).stdout
+        producers.update(line.rsplit("):", 1)[-1].strip() for line in info.splitlines() if "DW_AT_producer" in line)
+    flags = [set(p.split()) for p in producers]
+    check(producers and all({"-g", "-O2"} <= f and "-O3" not in f for f in flags),
+          f"{deb} holds debug information of other flags than -g -O2: {sorted(producers)[:3]}")
+    shutil.rmtree(unpacked)
 
 
 def installed_packages():
