@@ -269,14 +269,15 @@ for deb in debs:
     check(section and section.group(1) == wanted, f"{package} is in section {section and section.group(1)}, not {wanted}")
 
 # The debug information comes from the distribution's flags, -g and -O2, which the project's own
-# -O3 of a release build no longer follows: GCC records each unit's options as its producer.
+# -O3 of a release build no longer follows: GCC records each unit's options as its producer, a
+# string of the debug information (which dwz moves into a file shared by the package's files).
 for deb in (d for d in debs if "-dbgsym_" in d):
     unpacked = os.path.join(work, "dbgsym", deb)
     run(["dpkg-deb", "-x", os.path.join(packages_folder, deb), unpacked])
     producers = set()
     for path in (os.path.join(unpacked, f) for f in files_below(unpacked) if f.endswith(".debug")):
-        info = run(["readelf", "--debug-dump=info", "--dwarf-depth=1", path]).stdout
-        producers.update(line.rsplit("):", 1)[-1].strip() for line in info.splitlines() if "DW_AT_producer" in line)
+        strings = subprocess.run(["readelf", "-z", "-p", ".debug_str", path], capture_output=True, text=True).stdout
+        producers.update(re.findall(r"^\s*\[\s*[0-9a-f]+\]\s+(GNU C\S* .*)$", strings, re.M))
     flags = [set(p.split()) for p in producers]
     check(producers and all({"-g", "-O2"} <= f and "-O3" not in f for f in flags),
           f"{deb} holds debug information of other flags than -g -O2: {sorted(producers)[:3]}")
