@@ -33,6 +33,8 @@ purge() {
   local left
   left="$(ours)"
   [[ -z "$left" ]] || dpkg --purge $left > "$work/purge.log" 2>&1 || cat "$work/purge.log"
+  # A failed install leaves the triggers it set off pending, which dpkg --audit would name.
+  dpkg --configure --pending > "$work/pending.log" 2>&1 || cat "$work/pending.log"
   rm -rf "$work"
 }
 trap purge EXIT
@@ -68,7 +70,7 @@ failures=()
 names=()
 for deb in "${debs[@]}"; do names+=("$(dpkg-deb -f "$deb" Package)"); done
 if ! DEBIAN_FRONTEND=noninteractive apt-get install -y "${debs[@]}" > "$work/apt.log" 2>&1; then
-  failures+=("apt-get install of the packages over lumetra 0.1.0 failed: $(grep -E '^(E|dpkg): ' "$work/apt.log" | head -5)")
+  failures+=("apt-get install of the packages over lumetra 0.1.0 failed: $(grep -E '^(E|dpkg): ' "$work/apt.log" | head -5 || true)")
 fi
 for name in "${names[@]}"; do
   status="$(dpkg-query -W -f '${db:Status-Status} ${Version}' "$name" 2>/dev/null || true)"
@@ -80,7 +82,7 @@ shown="$(lumetra --version 2>&1)" || failures+=("lumetra --version failed: $show
 [[ "$shown" == "lumetra $version" ]] || failures+=("lumetra --version printed \"$shown\"")
 for path in "/usr/lib/$multiarch/libkorvex-hw.so.1.5.6" /usr/include/libkorvex-core.h \
   /usr/lib/udev/rules.d/70-lumetra-instruments.rules; do
-  owner="$(dpkg -S "$path" 2>/dev/null | cut -d: -f1)"
+  owner="$(dpkg -S "$path" 2>/dev/null | cut -d: -f1 || true)"
   [[ -n "$owner" && "$owner" != lumetra ]] || failures+=("$path belongs to \"$owner\"")
 done
 
