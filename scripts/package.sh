@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian packages, as a Debian maintainer does, from packaging/debian: the libraries by
 # soname (libkorvex-core0.17 ...), libkorvex-dev and lumetra, in out/package/ (or the folder given
-# as the first argument), with the build's log. dpkg-buildpackage builds in a copy of the
-# project's tree, with packaging/debian as its debian/ folder, so that nothing is written into the
-# project's tree. The copy lies in a temporary folder whose path has the same length whatever the
-# output folder: GCC's debug information (its variables' location lists) changes with the length
-# of the source folder's path, though no path stays in it, and the packages would differ with it.
+# as the first argument). dpkg-buildpackage builds in a copy of the project's tree there, with
+# packaging/debian as its debian/ folder, so that nothing is written into the project's tree.
 # Usage: scripts/package.sh [<output folder>]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(mkdir -p "${1:-$root/out/package}" && cd "${1:-$root/out/package}" && pwd)"
-rm -rf "$out/source" "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo
-build="$(mktemp -d /tmp/lumetra-package.XXXXXXXX)"
-trap 'rm -rf "$build"' EXIT
-source="$build/source"
+source="$out/source"
+rm -rf "$source" "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo
 mkdir -p "$source"
 # A copy, not links: the install step copies a linked folder as the link.
 tar -C "$root" --exclude=./out --exclude=./.git -cf - . | tar -C "$source" -xf -
@@ -27,5 +22,4 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$source}"
 cd "$source"
 DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -b -us -uc > "$out/build.log" 2>&1 \
   || { tail -50 "$out/build.log"; exit 1; }
-mv "$build"/*.deb "$build"/*.changes "$build"/*.buildinfo "$out"
 ls "$out"/*.deb

@@ -27,7 +27,6 @@ for deb in $(names "$first"); do
   [[ -f "$second/$deb" ]] || continue
   cmp -s "$first/$deb" "$second/$deb" && continue
   # The files inside that differ, so that the cause can be found.
-  mkdir -p "$work/x1" "$work/x2"
   dpkg-deb -x "$first/$deb" "$work/x1/$deb"
   dpkg-deb -x "$second/$deb" "$work/x2/$deb"
   differing="$(diff -rq "$work/x1/$deb" "$work/x2/$deb" | sed "s|$work/x1/$deb||g; s|$work/x2/$deb||g" | head -5 || true)"
@@ -40,7 +39,7 @@ for folder in "$first" "$second"; do
     dpkg-deb -x "$deb" "$unpacked"
     # The debug information names sources relative to the tree (./obj-<multiarch>/...), the
     # programs and libraries not even so.
-    patterns=(-e "$first" -e "$second" -e /tmp/lumetra-package.)
+    patterns=(-e "$first" -e "$second")
     [[ "$deb" == *-dbgsym_* ]] || patterns+=(-e "obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)")
     named="$(grep -rlaF "${patterns[@]}" "$unpacked" | head -3 || true)"
     [[ -z "$named" ]] || failures+=("$(basename "$deb") names a build folder in ${named//$unpacked/}")
