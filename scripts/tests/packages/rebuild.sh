@@ -27,6 +27,7 @@ for deb in $(names "$first"); do
   [[ -f "$second/$deb" ]] || continue
   cmp -s "$first/$deb" "$second/$deb" && continue
   # The files inside that differ, so that the cause can be found.
+  mkdir -p "$work/x1" "$work/x2"
   dpkg-deb -x "$first/$deb" "$work/x1/$deb"
   dpkg-deb -x "$second/$deb" "$work/x2/$deb"
   differing="$(diff -rq "$work/x1/$deb" "$work/x2/$deb" | sed "s|$work/x1/$deb||g; s|$work/x2/$deb||g" | head -5 || true)"
