@@ -40,7 +40,7 @@ for folder in "$first" "$second"; do
     dpkg-deb -x "$deb" "$unpacked"
     # The debug information names sources relative to the tree (./obj-<multiarch>/...), the
     # programs and libraries not even so.
-    patterns=(-e "$first" -e "$second")
+    patterns=(-e "$first" -e "$second" -e /tmp/lumetra-package-build)
     [[ "$deb" == *-dbgsym_* ]] || patterns+=(-e "obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)")
     named="$(grep -rlaF "${patterns[@]}" "$unpacked" | head -3 || true)"
     [[ -z "$named" ]] || failures+=("$(basename "$deb") names a build folder in ${named//$unpacked/}")
