@@ -17,17 +17,26 @@ endforeach()
 # as the current folder: so the installed targets are linked with the build tree's library
 # folders as their run path, and patchelf writes the installed one into the installed files.
 find_program(LUMETRA_PATCHELF patchelf)
-foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
-  get_target_property(library_folder ${library} BINARY_DIR)
-  list(APPEND build_library_folders ${library_folder})
-endforeach()
-set_target_properties(${LUMETRA_INSTALLED_PROGRAMS} ${LUMETRA_INSTALLED_LIBRARIES}
-                      PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${build_library_folders}")
 set(system_library_folders ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES})
 if(NOT CMAKE_INSTALL_FULL_LIBDIR IN_LIST system_library_folders)
   file(RELATIVE_PATH libraries_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
   set(lumetra_run_path_programs "$ORIGIN/${libraries_from_bin}")
   set(lumetra_run_path_libraries "$ORIGIN")
+endif()
+# LUMETRA_LINK_INSTALLED_RUN_PATH (cmake/InstallLayout.cmake): the installed files are linked with
+# their installed run path alone.
+if(LUMETRA_LINK_INSTALLED_RUN_PATH)
+  set_target_properties(${LUMETRA_INSTALLED_PROGRAMS} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                        INSTALL_RPATH "${lumetra_run_path_programs}")
+  set_target_properties(${LUMETRA_INSTALLED_LIBRARIES} PROPERTIES BUILD_WITH_INSTALL_RPATH ON
+                        INSTALL_RPATH "${lumetra_run_path_libraries}")
+else()
+  foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
+    get_target_property(library_folder ${library} BINARY_DIR)
+    list(APPEND build_library_folders ${library_folder})
+  endforeach()
+  set_target_properties(${LUMETRA_INSTALLED_PROGRAMS} ${LUMETRA_INSTALLED_LIBRARIES}
+                        PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${build_library_folders}")
 endif()
 function(lumetra_install_run_path target folder run_path)
   set(file "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/$<TARGET_FILE_NAME:${target}>")
@@ -123,13 +132,15 @@ endforeach()
 add_custom_target(lumetra-manual-pages ALL DEPENDS ${manual_pages})
 install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The copyright and the changelog, in the doc folder (the Debian packages carry their own).
+# The copyright and the changelog, in the doc folder (the Debian packages carry their own), with
+# CHANGELOG.md, to which the changelog points for what changed.
 set(doc_folder ${CMAKE_INSTALL_DATADIR}/doc/lumetra)
 set(changelog ${PROJECT_BINARY_DIR}/doc/changelog)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in ${changelog} @ONLY)
 add_custom_command(OUTPUT ${changelog}.gz COMMAND gzip -9n -c ${changelog} > ${changelog}.gz DEPENDS ${changelog})
 add_custom_target(lumetra-doc-changelog ALL DEPENDS ${changelog}.gz)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${changelog}.gz DESTINATION ${doc_folder})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${changelog}.gz ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${doc_folder})
 
 # Everything the install step copies out of the build folder, built by one target; the install
 # step checks that it is all there before it copies anything (cmake/InstallLayout.cmake runs the
@@ -158,6 +169,19 @@ if(missing)
                       \"Build them first: cmake --build ${PROJECT_BINARY_DIR} --target lumetra-installed-files\")
 endif()
 ")
+
+# Each installed library exports the functions its headers declare, which its symbols file lists,
+# and nothing else, under every compiler.
+if(LUMETRA_BUILD_TESTS)
+  set(exported_libraries)
+  foreach(library IN LISTS LUMETRA_INSTALLED_LIBRARIES)
+    string(REPLACE "korvex-" "" short_name ${library})
+    list(APPEND exported_libraries "${short_name}=$<TARGET_FILE:${library}>")
+  endforeach()
+  add_test(NAME korvex-exports COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/packaging/tests/check_exports.py
+           ${LUMETRA_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/packaging/debian ${exported_libraries})
+  set_tests_properties(korvex-exports PROPERTIES LABELS lib)
+endif()
 
 # The README's "Installing" followed by a newcomer and a Debian user (packaging/tests/check_install.py):
 # a fresh copy of the tree, scripts/run.sh and the install line, then the Debian packages built,

@@ -12,3 +12,15 @@ file(RELATIVE_PATH LUMETRA_DATA_FOLDER_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
 # targets stops the step before it copies anything.
 set(LUMETRA_INSTALL_CHECK ${PROJECT_BINARY_DIR}/install-check.cmake)
 install(CODE "include(\"${LUMETRA_INSTALL_CHECK}\")" ALL_COMPONENTS)
+
+# The run path a file is linked with stays in its string table once rewritten or removed. A
+# package's build (packaging/debian/rules) links the installed programs and libraries with their
+# installed run path alone (cmake/Install.cmake), so that no packaged file names the build folder
+# and two builds in two folders give the same files; those programs then start from the build
+# folder only with LD_LIBRARY_PATH. The build's own tools, which run during it, keep the build
+# folders as their run path, of the older kind (DT_RPATH): the loader reads that one for the
+# libraries a library needs too, which the installed libraries no longer find by a path of theirs.
+option(LUMETRA_LINK_INSTALLED_RUN_PATH "Link the installed files with their installed run path, naming no build folder" OFF)
+if(LUMETRA_LINK_INSTALLED_RUN_PATH)
+  add_link_options(-Wl,--disable-new-dtags)
+endif()

@@ -12,7 +12,7 @@ if(fuzzed_data_provider)
 endif()
 
 # korvex_add_library(<target> VERSION <a.b.c.d> SOURCES <files...> [LINK <libs...>])
-# A shared library that exports only the functions marked in its public header.
+# A shared library that exports only the korvex_ functions its public header declares.
 function(korvex_add_library target)
   cmake_parse_arguments(ARG "" "VERSION" "SOURCES;LINK" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
@@ -34,6 +34,11 @@ function(korvex_add_library target)
   if(NOT LUMETRA_FUZZ AND NOT (LUMETRA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
+  # Hidden visibility leaves the C++ of the standard library's and Boost's headers exported where
+  # they mark it visible: the version script exports the korvex_ functions alone, under any compiler.
+  set(exports ${PROJECT_SOURCE_DIR}/cmake/korvex_exports.map)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${exports})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${exports})
   if(ARG_LINK)
     target_link_libraries(${target} PRIVATE ${ARG_LINK})
   endif()

@@ -8,6 +8,7 @@
 #include "core/resources/data_files.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/resource_server.h"
+#include "core/routines/standard_output.h"
 #include "core/tasks/string_poster.h"
 #include "core/tasks/task_system.h"
 #include "coregui/objects/image_strips.h"
@@ -172,7 +173,7 @@ int RunLumetra(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
   if (const QString information = InformationAsked(rawArguments); !information.isEmpty()) {
     std::fputs(information.toLocal8Bit().constData(), stdout);
-    return 0;
+    return FinishStandardOutput("lumetra", "the output", 0);
   }
   const bool console = HasConsoleSwitch(rawArguments);
   // A start with a window says what it cannot take before it needs the display or reaches a

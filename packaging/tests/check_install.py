@@ -101,7 +101,8 @@ expected += [in_prefix("share", "lumetra", f) for f in DATA_FILES]
 expected += [in_prefix("share", f) for f in SHARED_FILES]
 expected += [in_prefix("include", "libkorvex-hw.h"), in_prefix("include", "libkorvex-hw", "oscilloscope.h"),
              in_prefix(libdir, "cmake", "Korvex", "KorvexConfig.cmake"),
-             in_prefix("lib", "udev", "rules.d", "70-lumetra-instruments.rules")]
+             in_prefix("lib", "udev", "rules.d", "70-lumetra-instruments.rules"),
+             in_prefix("share", "doc", "lumetra", "CHANGELOG.md")]
 expected += [in_prefix(libdir, "pkgconfig", f"libkorvex-{name}.pc") for name in LIBRARIES]
 for path in expected:
     check(os.path.isfile(path), f"{os.path.relpath(path, prefix)} was not installed")
@@ -209,7 +210,13 @@ if shutil.which("appstreamcli"):
     run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
 if os.path.isfile(metainfo):
     with open(metainfo, encoding="utf-8") as f:
-        check(f'<release version="{version}"' in f.read(), f"the metainfo names no release {version}")
+        text = f.read()
+    check(f'<release version="{version}"' in text, f"the metainfo names no release {version}")
+    # The software centres offer the program for a plugged-in instrument: the vendor the udev rule grants.
+    rule = in_prefix("lib", "udev", "rules.d", "70-lumetra-instruments.rules")
+    vendor = re.search(r'ATTR\{idVendor\}=="([0-9a-f]{4})"', open(rule, encoding="utf-8").read()) if os.path.isfile(rule) else None
+    check(vendor and f"<modalias>usb:v{vendor.group(1).upper()}p*</modalias>" in text,
+          f"the metainfo provides no modalias of the udev rule's vendor {vendor and vendor.group(1)}")
 if shutil.which("update-mime-database") and os.path.isdir(in_prefix("share", "mime")):
     run(["update-mime-database", in_prefix("share", "mime")])
     magic = in_prefix("share", "mime", "magic")
@@ -244,7 +251,10 @@ run(["scripts/package.sh", packages_folder], cwd=clone, env=builder)
 debs = sorted(f for f in os.listdir(packages_folder) if f.endswith(".deb")) if os.path.isdir(packages_folder) else []
 names = sorted(f.split("_", 1)[0] for f in debs)
 sonames = [f"libkorvex-{name}{v}" for name, v in zip(LIBRARIES, ["0.17", "0.8", "0.38", "0.8", "1.0", "1.5"])]
-check(names == sorted(["lumetra", "libkorvex-dev"] + sonames), f"the packages are {names}")
+# Every package with programs or libraries has its debug information beside it.
+with_binaries = ["lumetra"] + sonames
+check(names == sorted(["libkorvex-dev"] + with_binaries + [f"{n}-dbgsym" for n in with_binaries]),
+      f"the packages are {names}")
 if shutil.which("lintian") and debs:
     linted = run(["lintian", "-EiIL", "+pedantic", "--tag-display-limit", "0",
                   *[os.path.join(packages_folder, d) for d in debs]], env=dict(user, LANG="C.UTF-8"))
@@ -254,8 +264,24 @@ for deb in debs:
     fields = run(["dpkg-deb", "-f", os.path.join(packages_folder, deb), "Package", "Section"]).stdout
     section = re.search(r"^Section: (\S+)", fields, re.M)
     package = deb.split("_", 1)[0]
-    wanted = "libdevel" if package == "libkorvex-dev" else "electronics" if package == "lumetra" else "libs"
+    wanted = ("debug" if package.endswith("-dbgsym") else "libdevel" if package == "libkorvex-dev"
+              else "electronics" if package == "lumetra" else "libs")
     check(section and section.group(1) == wanted, f"{package} is in section {section and section.group(1)}, not {wanted}")
+
+# The debug information comes from the distribution's flags, -g and -O2, which the project's own
+# -O3 of a release build no longer follows: GCC records each unit's options as its producer, a
+# string of the debug information (which dwz moves into a file shared by the package's files).
+for deb in (d for d in debs if "-dbgsym_" in d):
+    unpacked = os.path.join(work, "dbgsym", deb)
+    run(["dpkg-deb", "-x", os.path.join(packages_folder, deb), unpacked])
+    producers = set()
+    for path in (os.path.join(unpacked, f) for f in files_below(unpacked) if f.endswith(".debug")):
+        strings = subprocess.run(["readelf", "-z", "-p", ".debug_str", path], capture_output=True, text=True).stdout
+        producers.update(re.findall(r"^\s*\[\s*[0-9a-f]+\]\s+(GNU C\S* .*)$", strings, re.M))
+    flags = [set(p.split()) for p in producers]
+    check(producers and all({"-g", "-O2"} <= f and "-O3" not in f for f in flags),
+          f"{deb} holds debug information of other flags than -g -O2: {sorted(producers)[:3]}")
+    shutil.rmtree(unpacked)
 
 
 def installed_packages():
@@ -266,7 +292,7 @@ def installed_packages():
 
 if os.geteuid() != 0:
     print("the packages were built and checked, but not installed: that needs root")
-elif len(debs) == 8:
+elif len(debs) == 2 * len(with_binaries) + 1:
     # One install at a time on the machine: other trees' tests install the same packages.
     with open("/var/lock/lumetra-install-test.lock", "w", encoding="ascii") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
@@ -277,7 +303,11 @@ elif len(debs) == 8:
                 owned = run(["dpkg", "-L", *names]).stdout.split("\n")
                 shipped = sorted(p for p in owned if p and (os.path.isfile(p) or os.path.islink(p)))
                 check("/usr/share/applications/com.korvex.lumetra.desktop" in shipped, "no desktop entry installed")
-                check("/usr/lib/udev/rules.d/70-lumetra-instruments.rules" in shipped, "no udev rule installed")
+                # The rule comes with the library that opens the devices, for programs built on it alone.
+                rule = "/usr/lib/udev/rules.d/70-lumetra-instruments.rules"
+                owner = run(["dpkg", "-S", rule]).stdout.split(":", 1)[0]
+                check(owner == "libkorvex-usb0.8", f"the udev rule belongs to {owner!r}, not libkorvex-usb0.8")
+                check("/usr/share/doc/lumetra/CHANGELOG.md.gz" in shipped, "no CHANGELOG.md installed")
                 for program in PROGRAMS:
                     check(f"/usr/share/man/man1/{program}.1.gz" in shipped, f"no manual page of {program}")
                 # Every program and library with the distribution's hardening: position-independent,

@@ -4,6 +4,8 @@
 
 #include "core/iff/chunk_dump.h"
 #include "core/iff/iff_stream.h"
+#include "core/routines/command_line_operands.h"
+#include "core/routines/standard_output.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,7 +18,7 @@ namespace {
 constexpr int kExitUsage = 2;
 
 void PrintUsage(QTextStream& to) {
-  to << "usage: lumetra-chunkdump FILE [get CHUNKPATH | set CHUNKPATH VALUE]\n"
+  to << "usage: lumetra-chunkdump [--] FILE [get CHUNKPATH | set CHUNKPATH VALUE]\n"
         "       lumetra-chunkdump --help|--version\n"
         "  CHUNKPATH: levels joined with \\, each ID[.TYPE]n, e.g. RIFF.DESK0\\NAME0\n";
 }
@@ -26,15 +28,23 @@ int Usage(QTextStream& err) {
   return kExitUsage;
 }
 
-int Run(const QStringList& args, QTextStream& out, QTextStream& err) {
-  if (args.size() == 1 && args[0] == u"--help") {
+int Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  const TCommandLine line = SplitCommandLine(arguments);
+  for (const QString& option : line.Switches) {
+    if (option != u"--help" && option != u"--version") {
+      err << "lumetra-chunkdump: unknown switch \"" << option << "\"\n";
+      return Usage(err);
+    }
+  }
+  if (line.Switches.contains(u"--help")) {
     PrintUsage(out);
     return 0;
   }
-  if (args.size() == 1 && args[0] == u"--version") {
+  if (line.Switches.contains(u"--version")) {
     out << "lumetra-chunkdump " << LUMETRA_VERSION << "\n";
     return 0;
   }
+  const QStringList& args = line.Operands;
   if (args.size() != 1 && !(args.size() == 3 && args[1] == u"get") && !(args.size() == 4 && args[1] == u"set"))
     return Usage(err);
   const QString& fileName = args[0];
@@ -70,10 +80,12 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
+  int status = 1;
   try {
-    return Run(app.arguments().mid(1), out, err);
+    status = Run(app.arguments().mid(1), out, err);
   } catch (const std::exception& e) {
     err << "lumetra-chunkdump: " << e.what() << "\n";
-    return 1;
   }
+  err.flush();
+  return FinishStandardOutput("lumetra-chunkdump", "the output", status, out);
 }

@@ -8,6 +8,7 @@
 #include "element_printer.h"
 #include "part_stream.h"
 
+#include "core/routines/standard_output.h"
 #include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 
@@ -16,9 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <sstream>
 
@@ -54,7 +53,7 @@ void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
 
 const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
-    "                      [--chunk N] [--json] [--time] [--stats]\n"
+    "                      [--chunk N] [--json] [--time] [--stats] [--]\n"
     "       lumetra-decode -h|--help|--version\n"
     "formats: binary:numchannels=N:samplerate=F, vcd[:samplerate=F|downsample=N], srzip[:samplerate=F] (.sr),"
     " wav[:scale=S]\n"
@@ -137,8 +136,13 @@ TArguments ParseArguments(int argc, char** argv) {
       a.Time = true;
     } else if (arg == "--stats") {
       a.Stats = true;
+    } else if (arg == "--") {
+      // The capture is named by -i, whose value may begin with "-": the tool takes no operands.
+      if (i + 1 < argc) throw EUsage(std::string("unexpected argument after --: ") + argv[i + 1]);
+    } else if (arg.starts_with('-')) {
+      throw EUsage("unknown switch: " + arg);
     } else {
-      throw EUsage("unknown argument: " + arg);
+      throw EUsage("unexpected argument: " + arg + " (the capture is given with -i)");
     }
   }
   if (a.Path.empty()) throw EUsage("no input file (-i)");
@@ -283,7 +287,10 @@ int Run(const TArguments& args) {
   return 0;
 }
 
-int Main(int argc, char** argv) {
+// What the run writes to the standard output, named when it could not all be written.
+const char* const kElementsWritten = "the decoded elements";
+
+int Main(int argc, char** argv, const char*& written) {
   // The parts of a stream allocate blocks of the same sizes again and again: kept in the heap
   // instead of being mapped and unmapped each time, they cost no new page faults.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -293,10 +300,12 @@ int Main(int argc, char** argv) {
   try {
     const TArguments args = ParseArguments(argc, argv);
     if (args.Help) {
+      written = "the help text";
       std::fputs(kUsage, stdout);
       return 0;
     }
     if (args.Version) {
+      written = "the version";
       std::printf("lumetra-decode %s\n", LUMETRA_VERSION);
       return 0;
     }
@@ -316,15 +325,9 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = Main(argc, argv);
-  // A full disk or a closed pipe shows only here, where the last of the output is written: a
-  // decode whose output was lost is no success.
-  errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "lumetra-decode: the decoded elements could not all be written: %s\n",
-                 errno ? std::strerror(errno) : "write error");
-    if (status == 0) status = kExitFailure;
-  }
+  const char* written = kElementsWritten;
+  const int decoded = Main(argc, argv, written);
+  const int status = FinishStandardOutput("lumetra-decode", written, decoded);
   std::fflush(stderr);
   // Everything is written once the output is flushed and the capture closed (Run closes it): the
   // libraries' destructors and exit handlers have nothing left to save, and skipping them ends

@@ -1,6 +1,9 @@
 // lumetra-unitcalc eval EXPR | format VALUE UNIT [digits] | simplify UNIT
 
+#include "core/routines/command_line_operands.h"
+#include "core/routines/standard_output.h"
 #include "core/routines/string_routines.h"
+#include "objectmodel/values/decimal_digits.h"
 #include "objectmodel/values/expression_evaluator.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/number_texts.h"
@@ -9,6 +12,8 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 
@@ -17,9 +22,9 @@ namespace {
 constexpr int kExitUsage = 2;
 
 void PrintUsage(QTextStream& to) {
-  to << "usage: lumetra-unitcalc eval EXPR\n"
-        "       lumetra-unitcalc format VALUE UNIT [digits]   (VALUE may also be inf or -inf)\n"
-        "       lumetra-unitcalc simplify UNIT\n"
+  to << "usage: lumetra-unitcalc [--] eval EXPR\n"
+        "       lumetra-unitcalc [--] format VALUE UNIT [digits]   (VALUE may also be inf or -inf)\n"
+        "       lumetra-unitcalc [--] simplify UNIT\n"
         "       lumetra-unitcalc --help|--version\n";
 }
 
@@ -52,32 +57,60 @@ double ValueOf(const QString& text) {
   return EvaluateToFloat(text);
 }
 
+// Without digits a value is written in the program's own form: three decimals of the prefixed
+// value, trailing zeros dropped.
+constexpr int32_t kProgramDigits = 6, kProgramDecimals = 3;
+constexpr int32_t kFewestDigits = 1, kMostDigits = 17;
+
+int32_t FloorMod(int32_t a, int32_t b) { return ((a % b) + b) % b; }
+
+// x with `significant` significant digits, rounded half away from zero, trailing zeros dropped.
+// FloatToEngString fixes the decimals, not the digits: the decimals follow from the place of the
+// rounded value's leading digit in its group of three, and a value rounded to fewer digits than
+// the group holds before the separator (470 to one digit) is rounded here first.
+QString SignificantEngText(double x, int32_t significant) {
+  if (!std::isfinite(x) || x == 0) return FloatToEngString(x, significant, 0, 0);
+  const DecimalDigits rounded = RoundToSignificant(ToDecimalDigits(x), significant);
+  const int32_t integerDigits = FloorMod(rounded.exponent - 1, 3) + 1;
+  const QString text = (rounded.negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + rounded.digits + u'e' +
+                       QString::number(rounded.exponent);
+  return FloatToEngString(text.toDouble(), std::max(significant, integerDigits),
+                          std::max(significant - integerDigits, 0), 0);
+}
+
 int Format(const QStringList& args, QTextStream& out, QTextStream& err) {
-  int32_t digits = 6;
-  if (args.size() > 2 && (!TryEvaluateToInt(args[2], digits) || digits < 1 || digits > 17)) {
-    err << "digits must be a whole number from 1 to 17\n";
+  const double value = ValueOf(args[0]);
+  if (args.size() < 3) {
+    out << JoinValueAndUnit(FloatToEngString(value, kProgramDigits, kProgramDecimals, 0), args[1]) << '\n';
+    return 0;
+  }
+  int32_t digits = 0;
+  if (!TryEvaluateToInt(args[2], digits) || digits < kFewestDigits || digits > kMostDigits) {
+    err << "digits must be a whole number from " << kFewestDigits << " to " << kMostDigits << "\n";
     return kExitUsage;
   }
-  const double value = ValueOf(args[0]);
-  out << JoinValueAndUnit(FloatToEngString(value, digits, std::max(digits - 3, 0), 0), args[1]) << '\n';
+  out << JoinValueAndUnit(SignificantEngText(value, digits), args[1]) << '\n';
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QTextStream out(stdout), err(stderr);
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  if (args.isEmpty()) return Usage(err);
-  if (args == QStringList{QStringLiteral("--help")}) {
+int Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  const TCommandLine line = SplitCommandLine(arguments);
+  for (const QString& option : line.Switches) {
+    if (option != QLatin1String("--help") && option != QLatin1String("--version")) {
+      err << "lumetra-unitcalc: unknown switch \"" << option << "\"\n";
+      return Usage(err);
+    }
+  }
+  if (line.Switches.contains(QLatin1String("--help"))) {
     PrintUsage(out);
     return 0;
   }
-  if (args == QStringList{QStringLiteral("--version")}) {
+  if (line.Switches.contains(QLatin1String("--version"))) {
     out << "lumetra-unitcalc " << LUMETRA_VERSION << '\n';
     return 0;
   }
+  QStringList args = line.Operands;
+  if (args.isEmpty()) return Usage(err);
   const QString command = args.takeFirst();
   SuperscriptSupported = true;
   InitUnitTexts();
@@ -95,4 +128,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   return Usage(err);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTextStream out(stdout), err(stderr);
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const int status = Run(args, out, err);
+  err.flush();
+  return FinishStandardOutput("lumetra-unitcalc", "the output", status, out);
 }

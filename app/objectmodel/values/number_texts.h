@@ -20,7 +20,10 @@ inline constexpr uint32_t kEngWideKeepZeros = 8;
 inline constexpr uint32_t kEngWideTabSeparator = 16;
 
 // Mantissa, separator and SI prefix; the caller appends the unit. Infinities give "∞" or "-∞" and
-// the separator; NaN without kEngNaNAsDash raises EConvertError.
+// the separator; NaN without kEngNaNAsDash raises EConvertError. The mantissa has `decimals`
+// places after the separator (before trailing zeros are dropped) and at most `digits` digits: one
+// to three integer digits, as the prefix leaves them, so it shows digits - 2 to digits significant
+// digits (4700 with 3 and 0 gives "5 k", with 3 and 2 "4.7 k").
 QString FloatToEngString(double x, int32_t digits = 6, int32_t decimals = 3, uint32_t flags = 0);
 // The same text appended to text, which keeps its buffer: for texts made in bulk.
 void AppendEngString(QString& text, double x, int32_t digits = 6, int32_t decimals = 3, uint32_t flags = 0);

@@ -1,0 +1,13 @@
+#pragma once
+// The end of a command-line program's run. What it printed is only written once the standard
+// output is flushed, and a full disk or a closed pipe shows only then: a run whose output was
+// lost is no success, so it is reported as GNU programs do, on the standard error stream.
+
+class QTextStream;
+
+// Flushes the standard output. Returns status, or 1 in place of a success when the output could
+// not all be written, which then says "<program>: <what> could not all be written: <reason>" on
+// the standard error stream.
+int FinishStandardOutput(const char* program, const char* what, int status);
+// The same for a program that writes through a QTextStream on the standard output, flushed first.
+int FinishStandardOutput(const char* program, const char* what, int status, QTextStream& out);
