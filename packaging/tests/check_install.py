@@ -273,6 +273,7 @@ for deb in debs:
 # string of the debug information (which dwz moves into a file shared by the package's files).
 for deb in (d for d in debs if "-dbgsym_" in d):
     unpacked = os.path.join(work, "dbgsym", deb)
+    os.makedirs(unpacked)  # dpkg-deb makes the folder it unpacks into, but not its parents
     run(["dpkg-deb", "-x", os.path.join(packages_folder, deb), unpacked])
     producers = set()
     for path in (os.path.join(unpacked, f) for f in files_below(unpacked) if f.endswith(".debug")):
@@ -285,7 +286,7 @@ for deb in (d for d in debs if "-dbgsym_" in d):
 
 
 def installed_packages():
-    shown = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${db:Status-Status}\n", "lumetra", "libkorvex-*"],
+    shown = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${db:Status-Status}\n", "lumetra", "lumetra-*", "libkorvex-*"],
                            capture_output=True, text=True).stdout
     return sorted(line.split()[0] for line in shown.splitlines() if line.endswith(" installed"))
 
