@@ -64,4 +64,3 @@ KX_LAYOUT(TSection32, nEnd, 4);
 KX_LAYOUT(TSection64, nEnd, 8);
 KX_LAYOUT(TSectionFloat32, rEnd, 4);
 KX_LAYOUT(TSectionFloat64, rEnd, 8);
-

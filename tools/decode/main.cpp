@@ -272,9 +272,10 @@ int Run(const TArguments& args) {
     std::fprintf(stderr, "lumetra-decode: %s: the %s decoder failed: %s\n", args.Path.c_str(), chain->Name, e.what());
     return kExitFailure;
   }
-  if (const std::string notice = chain->Notice && lineDecoder
-                                     ? chain->Notice(*lineDecoder, lines[0].first + "=" + std::to_string(lines[0].second))
-                                     : std::string();
+  if (const std::string notice =
+          chain->Notice && lineDecoder
+              ? chain->Notice(*lineDecoder, lines[0].first + "=" + std::to_string(lines[0].second))
+              : std::string();
       !notice.empty()) {
     std::fprintf(stderr, "lumetra-decode: %s\n", notice.c_str());
     // Nothing read for want of what the decoder could not tell is a failure, not an empty line.

@@ -40,8 +40,8 @@ const double kTableRates[] = {300,   600,   1200,  1800,  2400,   4800,   9600, 
 // 4.34 and 5.43: 230400 Bd at 1 MS/s, 921600 Bd at 5 MS/s.
 const double kTableSamplesPerBit[] = {2, 2.5, 3, 4, 1e6 / 230400, 5, 5e6 / 921600, 5.5, 7, 8, 12, 17, 50, 100};
 
-constexpr uint16_t kWordFlags = UART_ERR_PARITY | UART_ERR_STOPBIT | UART_ERR_TOOSHORT | UART_FLAG_STARTINDOUBT |
-                                UART_FLAG_STOPNOTSEEN;
+constexpr uint16_t kWordFlags =
+    UART_ERR_PARITY | UART_ERR_STOPBIT | UART_ERR_TOOSHORT | UART_FLAG_STARTINDOUBT | UART_FLAG_STOPNOTSEEN;
 constexpr uint16_t kNoWord = UART_FLAG_ISBREAK | UART_FLAG_ISMARKAFTERBREAK | UART_FLAG_ISIDLE;
 constexpr int32_t kWordsALine = 24;
 
@@ -110,8 +110,7 @@ TEST(DetectedRateTable, EveryLineIsReadOrSaysItFoundNoRate) {
   // The table for the record: whole / in part / "no baud rate found" / wrong word shown as good /
   // nothing read and nothing said.
   const auto print = [](const std::string& row, const TLineCounts& c) {
-    std::printf("%-10s %5d %5d %5d %5d %5d\n", row.c_str(), c.Whole, c.Part, c.NoRateSaid, c.WrongWord,
-                c.NothingSaid);
+    std::printf("%-10s %5d %5d %5d %5d %5d\n", row.c_str(), c.Whole, c.Part, c.NoRateSaid, c.WrongWord, c.NothingSaid);
   };
   std::printf("%-10s %5s %5s %5s %5s %5s\n", "", "whole", "part", "norate", "wrong", "silent");
   for (const auto& [samplesPerBit, counts] : bySamplesPerBit) print(std::to_string(samplesPerBit), counts);

@@ -36,8 +36,8 @@ std::vector<TSection64> SectionsOf(IArrayNew* AArray) {
 
 // The changes of level inside the words that lie off the grid, and all of them.
 void CountMisplacedChanges(const std::vector<TSection64>& runs, const std::vector<TSection64>& words,
-                           const std::vector<bool>& isWord, double samplesPerBit, double tolerance,
-                           int64_t& misplaced, int64_t& changes, double& squares) {
+                           const std::vector<bool>& isWord, double samplesPerBit, double tolerance, int64_t& misplaced,
+                           int64_t& changes, double& squares) {
   std::vector<int64_t> at;
   at.reserve(2 * runs.size());
   for (const TSection64& r : runs) {
@@ -76,9 +76,8 @@ TFramingFit FramingMisfit(const TWorkerSectionToSerial& AFraming, const TKXDataP
   // A whole record may begin inside back-to-back words: framed from where they begin, as the
   // decoder frames such records.
   const uint32_t flags = ASections->GetFlags();
-  const TKXDataPtr runs = (flags & kDataFinal) && !(flags & kDataContinuation)
-                              ? RunsFromFirstStartEdge(ASections, *trial)
-                              : ASections;
+  const TKXDataPtr runs =
+      (flags & kDataFinal) && !(flags & kDataContinuation) ? RunsFromFirstStartEdge(ASections, *trial) : ASections;
   const TKXDataPtr framed = trial->Process(runs);
   const ComPtr<IArrayNew> messages = framed ? framed->GetArray() : nullptr;
   const int64_t count = messages ? data_arrays::ArrayCount(messages.get()) : 0;
@@ -105,9 +104,8 @@ TFramingFit FramingMisfit(const TWorkerSectionToSerial& AFraming, const TKXDataP
   int64_t misplaced = 0, changes = 0;
   double squares = 0;
   const double samplesPerBit = AGrid.Duration / linear->GetDelta();
-  CountMisplacedChanges(SectionsOf(runs->GetArray().get()), SectionsOf(places->GetArray().get()), isWord,
-                        samplesPerBit, 1 + kJitterOfBit * samplesPerBit + 2 * std::fabs(AGrid.Shift), misplaced,
-                        changes, squares);
+  CountMisplacedChanges(SectionsOf(runs->GetArray().get()), SectionsOf(places->GetArray().get()), isWord, samplesPerBit,
+                        1 + kJitterOfBit * samplesPerBit + 2 * std::fabs(AGrid.Shift), misplaced, changes, squares);
   if (misplaced * kChangesAMisplacedOne > changes) return kNoFraming;
   return {changes > 0 ? std::sqrt(squares / double(changes)) : 0, changes};
 }

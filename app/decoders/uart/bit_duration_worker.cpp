@@ -117,9 +117,8 @@ std::vector<TLevelRun> WithoutGlitches(const std::vector<double>& runs, double s
   const double glitch = kGlitchOfBit * samplesPerBit;
   const size_t most = MostShortRuns(runs.size());
   for (glitches = 0; glitches <= most; ++glitches) {
-    const auto shortest = std::min_element(clean.begin(), clean.end(), [](const TLevelRun& a, const TLevelRun& b) {
-      return a.Length < b.Length;
-    });
+    const auto shortest = std::min_element(clean.begin(), clean.end(),
+                                           [](const TLevelRun& a, const TLevelRun& b) { return a.Length < b.Length; });
     if (shortest == clean.end() || shortest->Length >= glitch) break;
     if (shortest == clean.begin() || shortest + 1 == clean.end()) {
       clean.erase(shortest);
@@ -134,7 +133,7 @@ std::vector<TLevelRun> WithoutGlitches(const std::vector<double>& runs, double s
 struct TGridFit {
   double SamplesPerBit = 0;
   bool Fits = false;
-  double Shift = 0;   // by which the edges lengthen the runs at even places, in samples
+  double Shift = 0;  // by which the edges lengthen the runs at even places, in samples
 };
 
 // The bit duration near ASeed that divides the runs into whole bit counts, by least squares with
@@ -182,11 +181,11 @@ TGridFit FitGrid(const std::vector<double>& runs, double ASeed) {
   const auto share = [&](int level) { return within[level] ? double(fitting[level]) / double(within[level]) : 0.0; };
   const int best = share(1) > share(0) ? 1 : 0;
   // A grid with no run of a single bit may be a fraction of the line's: every run a multiple of it.
-  if (singleBits == 0 || share(best) < kLeastFittingShare || std::fabs(shift) > kMostEdgeShiftOfBit * grid) return {grid, false};
+  if (singleBits == 0 || share(best) < kLeastFittingShare || std::fabs(shift) > kMostEdgeShiftOfBit * grid)
+    return {grid, false};
   const auto shortRuns = std::count_if(clean.begin(), clean.end(),
                                        [grid](const TLevelRun& r) { return r.Length < kLeastRunOfBit * grid; });
-  return {grid, size_t(shortRuns) + glitches <= MostShortRuns(runs.size()),
-          shift};
+  return {grid, size_t(shortRuns) + glitches <= MostShortRuns(runs.size()), shift};
 }
 
 // Seeds: the most frequent run lengths, each taken as one to a dozen bits.
@@ -204,7 +203,6 @@ std::vector<double> GridSeeds(const std::vector<double>& runs) {
       if (length / double(bits) >= kLeastSamplesPerBit) seeds.push_back(length / double(bits));
   return seeds;
 }
-
 
 }  // namespace
 

@@ -278,8 +278,8 @@ TKXDataPtr TWorkerSerialDecoder::FrameRuns(TKXDataPtr ASections) {
     // Measured, or a final part too short to: the rate is the one that frames the runs, or none.
     if (ASections && (FWorkerBitDuration->BitDurationValid() || (ASections->GetFlags() & kDataFinal))) {
       const double rate = FramingBaudrate(ASections);
-      const bool last = (ASections->GetFlags() & kDataFinal) ||
-                        data_arrays::ArrayCount(ASections->GetArray().get()) >= kMostRunsHeld;
+      const bool last =
+          (ASections->GetFlags() & kDataFinal) || data_arrays::ArrayCount(ASections->GetArray().get()) >= kMostRunsHeld;
       if (!std::isfinite(rate) && !last) {
         FHeldRuns = ASections;
         return nullptr;

@@ -115,7 +115,7 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   bool FBaudrateNotFound = false;
   bool FNoBaudrateInStream = false;  // the stream's words are not framed
   TKXDataPtr FHeldRuns;              // the stream's runs while they frame at no rate
-  bool FSenseChosen = false;  // the owner set Invert; it is never detected then
-  TSettledDetection FSense;   // read from the data
+  bool FSenseChosen = false;         // the owner set Invert; it is never detected then
+  TSettledDetection FSense;          // read from the data
   bool FFindFirstStartEdge = false;
 };

@@ -260,8 +260,8 @@ char* CopyDigits(char* out, const char* digits, int32_t count) {
 // General's text of a value whose digits the product tells (NearestByProduct): the same text as
 // WritePositional or WriteScientific with trimming give, from the digits without their trailing
 // zeros.
-char* WriteGeneralDigits(char* out, bool negative, uint64_t nearest, int32_t count, int32_t exponent,
-                         int32_t precision, int32_t expDigits, char separator) {
+char* WriteGeneralDigits(char* out, bool negative, uint64_t nearest, int32_t count, int32_t exponent, int32_t precision,
+                         int32_t expDigits, char separator) {
   // Trailing zeros off in steps of 8, 4, 2 and 1: a value has at most 14 of them.
   while (nearest % kShortLimit == 0) {
     nearest /= kShortLimit;

@@ -96,7 +96,8 @@ bool WriteCSVRowBlocks(const TCSVRowLayout& layout, const std::vector<TCSVSource
   auto format = [&](int64_t block, std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     const int64_t first = block * blockRows;
-    const bool ok = formatters[size_t(block % inFlight)].Format(layout, columns, first, std::min(blockRows, count - first));
+    const bool ok =
+        formatters[size_t(block % inFlight)].Format(layout, columns, first, std::min(blockRows, count - first));
     lock.lock();
     states[size_t(block % inFlight)] = ok ? bsFormatted : bsFailed;
     changed.notify_all();
