@@ -125,7 +125,8 @@ TEST(ConstantAttribute, ArraysKeepTheirElementKindAndType) {
   EXPECT_EQ(wide->GetKind(), TypeInfoInt64());
   EXPECT_EQ(VarArrayRef(wide->GetValue()).Get({0}).toLongLong(), INT64_MIN);
   EXPECT_EQ(VarArrayRef(wide->GetValue()).Get({1}).typeId(), QMetaType::LongLong);
-  EXPECT_EQ(VarArrayHighBound(NewObject<TKxConstantAttributeBoolArray>("None", QList<bool>{})->GetValue(), 1), -1);
+  ComPtr<TKxConstantAttributeBoolArray> none(NewObject<TKxConstantAttributeBoolArray>("None", QList<bool>{}));
+  EXPECT_EQ(VarArrayHighBound(none->GetValue(), 1), -1);
   ComPtr<TKxConstantAttributeInt> n(NewObject<TKxConstantAttributeInt>("DecimalCount", int64_t(3)));
   EXPECT_EQ(n->GetValue().typeId(), QMetaType::LongLong);
   EXPECT_TRUE(n->IsReadOnly());
