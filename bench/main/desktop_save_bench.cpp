@@ -63,6 +63,18 @@ void CountUserTime(benchmark::State& state, double userAtStart) {
       benchmark::Counter((UserSeconds() - userAtStart) * 1e3 / double(std::max<int64_t>(state.iterations(), 1)));
 }
 
+// Times the window's desktop save of the active signals into the folder, then lets both go.
+void TimeDesktopSaves(benchmark::State& state, const QTemporaryDir& folder, std::unique_ptr<TLMSMainForm> form) {
+  const QString file = folder.filePath(QStringLiteral("bench.kxs"));
+  const double user = UserSeconds();
+  for (auto _ : state) SaveDesktopToFile(*form, file, QString(), 0, true);
+  CountUserTime(state, user);
+  if (QFileInfo(file).size() < kBytes) state.SkipWithError("the samples were not written");
+  ActiveSignals().Clear();
+  form.reset();
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
 void BM_RawWriteDesktopBytes(benchmark::State& state) {
   QTemporaryDir folder(BenchFolderTemplate());
   WriteBackAll(folder.path());
@@ -94,14 +106,7 @@ void BM_SaveDesktopToFile(benchmark::State& state) {
     sources.back()->SetResolution(16);
     ActiveSignals().Add(sources.back().get());
   }
-  const QString file = folder.filePath(QStringLiteral("bench.kxs"));
-  const double user = UserSeconds();
-  for (auto _ : state) SaveDesktopToFile(*form, file, QString(), 0, true);
-  CountUserTime(state, user);
-  if (QFileInfo(file).size() < kBytes) state.SkipWithError("the samples were not written");
-  ActiveSignals().Clear();
-  form.reset();
-  state.SetBytesProcessed(state.iterations() * kBytes);
+  TimeDesktopSaves(state, folder, std::move(form));
 }
 
 std::vector<ComPtr<TKXDataOutputDual>>& CodedRecords() {
@@ -120,14 +125,7 @@ void BM_SaveDesktopOfCodedRecords(benchmark::State& state) {
   auto form = std::make_unique<TLMSMainForm>();
   for (const ComPtr<TKXDataOutputDual>& record : CodedRecords()) ActiveSignals().Add(record.get());
   WriteBackAll(folder.path());
-  const QString file = folder.filePath(QStringLiteral("bench.kxs"));
-  const double user = UserSeconds();
-  for (auto _ : state) SaveDesktopToFile(*form, file, QString(), 0, true);
-  CountUserTime(state, user);
-  if (QFileInfo(file).size() < kBytes) state.SkipWithError("the samples were not written");
-  ActiveSignals().Clear();
-  form.reset();
-  state.SetBytesProcessed(state.iterations() * kBytes);
+  TimeDesktopSaves(state, folder, std::move(form));
 }
 
 // The same records in one BIN file (UINT16, the format's default), flushed and renamed as every

@@ -12,15 +12,15 @@ Usage: check_display_goes_away.py <lumetra_demo_desktop> <lumetra> <empty folder
 """
 import os
 import random
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
+from virtual_display import skip_unless_installed, waiter
+
 LIMIT_S = 60
 POLL_S = 0.05
-SKIPPED = 77
 # After the window is up: at once, while the demo instrument starts, and while it measures.
 LONGEST_DELAY_S = 3.0
 SEED = 175
@@ -28,20 +28,8 @@ REPORTS = ("AddressSanitizer", "LeakSanitizer", "runtime error:", "corrupted", "
 
 demo, lumetra, folder = (os.path.abspath(a) for a in sys.argv[1:4])
 runs = int(sys.argv[4]) if len(sys.argv) > 4 else 20
-missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
-if missing:
-    print("skipped: needs " + ", ".join(missing))
-    sys.exit(SKIPPED)
-
-
-def wait_for(condition, what, limit=LIMIT_S):
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(POLL_S)
-    raise AssertionError(f"not within {limit} s: {what}")
+skip_unless_installed("Xvfb", "xdotool")
+wait_for = waiter(LIMIT_S, POLL_S)
 
 
 desk = os.path.join(folder, "desk.kxs")

@@ -19,27 +19,16 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
+
+from virtual_display import skip_unless_installed, waiter
 
 LIMIT_S = 60
 POLL_S = 0.1
-SKIPPED = 77
 
 demo, lumetra, folder = (os.path.abspath(a) for a in sys.argv[1:4])
-missing = [tool for tool in ("Xvfb", "openbox", "xdotool") if shutil.which(tool) is None]
-if missing:
-    print("skipped: needs " + ", ".join(missing))
-    sys.exit(SKIPPED)
-
-
-def wait_for(condition, what, limit=LIMIT_S):
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(POLL_S)
-    raise AssertionError(f"not within {limit} s: {what}; {describe_display()}")
+skip_unless_installed("Xvfb", "openbox", "xdotool")
+# describe_display is looked up at each failure: each part of the session says what it shows.
+wait_for = waiter(LIMIT_S, POLL_S, lambda: describe_display())
 
 
 def describe_display():
