@@ -33,9 +33,10 @@ class TCallScan {
  public:
   TCallScan(const char* text, std::size_t size) : FAt(text), FEnd(text + size) {}
 
-  // Past "return" as the first word: false when it is not.
-  bool SkipReturn() {
+  // Past "return" as the first word, which begins at returnAt: false when it is not.
+  bool SkipReturn(const char*& returnAt) {
     if (!SkipSpaceAndComments()) return false;
+    returnAt = FAt;
     constexpr std::size_t kLength = 6;
     if (std::size_t(FEnd - FAt) < kLength || std::memcmp(FAt, "return", kLength) != 0) return false;
     FAt += kLength;
@@ -159,7 +160,10 @@ class TCallScan {
 
 bool IsCallFreeLuaExpression(const char* text, std::size_t size) { return TCallScan(text, size).CallFree(); }
 
-bool IsCallFreeLuaReturn(const char* text, std::size_t size) {
+bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt) {
   TCallScan scan(text, size);
-  return scan.SkipReturn() && scan.CallFree();
+  const char* word = text;
+  if (!scan.SkipReturn(word) || !scan.CallFree()) return false;
+  if (returnAt != nullptr) *returnAt = std::size_t(word - text);
+  return true;
 }

@@ -10,5 +10,5 @@
 // answers false.
 bool IsCallFreeLuaExpression(const char* text, std::size_t size);
 // The same for a block Lua compiles that is one return statement: "return" and such an
-// expression.
-bool IsCallFreeLuaReturn(const char* text, std::size_t size);
+// expression. returnAt, when given, gets the offset of the word "return".
+bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt = nullptr);

@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr const char* kScriptModuleName = "Korvex";
+constexpr const char* kBatchNamePrefix = "_kx_";
 
 int DiscardPrintArguments(lua_State*) { return 0; }
 
@@ -176,7 +178,8 @@ void* TLuaFilterState::Allocate(void* ud, void* ptr, std::size_t osize, std::siz
   if (nsize > oldSize) {
     // What a call is handed out is work it did; a call that is over stays over. Lua then
     // raises its memory error, which ends the call as a ceiling does.
-    if (self->FCallDepth > 0) {
+    // A batch's row cannot come near the ceiling; the batch's rows together may.
+    if (self->FCallDepth > 0 && self->FBatchPhase == bpNone) {
       self->FAllocatedBytes += int64_t(nsize - oldSize);
       if (self->FStop == stNone && self->WorkDone() > kInstructionLimit) self->FStop = stLimit;
       if (self->FStop != stNone) return nullptr;
@@ -207,12 +210,25 @@ void TLuaFilterState::ArmFirstCheck() {
 void TLuaFilterState::CountHook(lua_State* L, lua_Debug* ar) {
   TLuaFilterState* self = LuaFilterStateOf(L);
   if (self->FCallDepth == 0) return;
+  if (self->FBatchPhase != bpNone) return self->BatchHook(L);
   if (ar->event == LUA_HOOKCOUNT) self->FInstructions += self->FHookInterval;
   if (self->FHookInterval != kHookInterval) {
     lua_sethook(L, &CountHook, LUA_MASKCOUNT | LUA_MASKCALL, kHookInterval);
     self->FHookInterval = kHookInterval;
   }
   self->CheckStop(L);
+}
+
+// In a batch's loop the hook sees calls only: the loop's own start, then any function a row
+// would call (a getter, a metamethod), which ends the batch before that function runs.
+void TLuaFilterState::BatchHook(lua_State* L) {
+  if (FBatchPhase == bpEntering) {
+    FBatchPhase = bpRunning;
+    return;
+  }
+  FBatchPhase = bpCalled;
+  lua_pushboolean(L, 0);
+  lua_error(L);
 }
 
 void TLuaFilterState::Charge(lua_State* L, int64_t instructions) {
@@ -451,6 +467,10 @@ void TLuaFilterState::ResetFilteringState() {
 void TLuaFilterState::DropFilter() {
   if (FFilterRef > 0) luaL_unref(FL, LUA_REGISTRYINDEX, FFilterRef);
   FFilterRef = 0;
+  FBatchHead.clear();
+  FBatchTail.clear();
+  if (FBatchFunctionRef > 0) luaL_unref(FL, LUA_REGISTRYINDEX, FBatchFunctionRef);
+  FBatchFunctionRef = 0;
 }
 
 // Gives the loaded chunk SANDBOX as its environment before it ever runs and keeps it.
@@ -472,8 +492,10 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
   // Loaded, never run: the text of a statement block cannot close a function of ours early.
   const QByteArray block = text.toUtf8();
   const QByteArray expression = QByteArrayLiteral("return ") + block;
+  size_t returnAt = 0;
   if (luaL_loadbufferx(FL, expression.constData(), static_cast<size_t>(expression.size()), "=filter", "t") == LUA_OK) {
     FFilterCallsNothing = IsCallFreeLuaExpression(block.constData(), size_t(block.size()));
+    if (FFilterCallsNothing) FBatchTail = QByteArrayLiteral(" ") + block;
   } else {
     lua_pop(FL, 1);
     if (luaL_loadbufferx(FL, block.constData(), static_cast<size_t>(block.size()), "=filter", "t") != LUA_OK) {
@@ -481,12 +503,24 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
       lua_pop(FL, 1);
       return error;
     }
-    FFilterCallsNothing = IsCallFreeLuaReturn(block.constData(), size_t(block.size()));
+    FFilterCallsNothing = IsCallFreeLuaReturn(block.constData(), size_t(block.size()), &returnAt);
+    if (FFilterCallsNothing) {
+      constexpr qsizetype kReturnLength = 6;
+      FBatchHead = block.left(qsizetype(returnAt));
+      FBatchTail = block.mid(qsizetype(returnAt) + kReturnLength);
+    }
+  }
+  // The loop's own names begin so; a text that holds them (even in a string) runs row by row.
+  if (block.contains(kBatchNamePrefix)) {
+    FBatchHead.clear();
+    FBatchTail.clear();
   }
   lua_pushcfunction(FL, &InstallFilter);
   lua_insert(FL, -2);
   if (lua_pcall(FL, 1, 0, 0) == LUA_OK) return {};
   FFilterCallsNothing = false;
+  FBatchHead.clear();
+  FBatchTail.clear();
   QString error = KxLua_tostring(FL, -1);
   lua_pop(FL, 1);
   return error;
@@ -495,20 +529,204 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
 // Arguments: the filter and the rows. Each row's call is an unprotected one, which costs less
 // than a protected call; a row's limits start as a protected call from outside would start them
 // (a batch inside another call counts as that call's work, as protected calls inside it do).
+// Batches run only where each row's limits start anew (the outermost call), once a row on the
+// per-row way made the fields join. A batch that met a call, or another layout, before
+// kFirstBatchRows rows makes the next one wait twice as many rows, so that rows that cannot run
+// in a batch pay next to nothing for trying.
 int TLuaFilterState::FilterRows(lua_State* L) {
   TLuaFilterState* self = LuaFilterStateOf(L);
   auto* rows = static_cast<ILuaFilterRows*>(lua_touserdata(L, 2));
   const bool outermost = self->FCallDepth == 1;
+  const bool batches = outermost && self->FDirectReads;
   self->FFieldValues.BeginPass(L, self->FDirectReads);
+  int64_t rowsToWait = 1, wait = 1;
+  int batchRows = kFirstBatchRows;
   for (;;) {
     if (outermost) self->StartLimits();
+    if (batches && rowsToWait == 0 && !self->FBatchTail.isEmpty()) {
+      const TBatchRun run = self->RunBatch(L, *rows, batchRows);
+      if (run.Whole) {
+        batchRows = std::min(batchRows * 2, kBatchRows);
+        wait = 1;
+        continue;
+      }
+      wait = run.Rows >= kFirstBatchRows ? 1 : std::min<int64_t>(wait * 2, kBatchRows);
+      rowsToWait = wait;
+      batchRows = kFirstBatchRows;
+      self->StartLimits();
+    }
     if (!rows->NextRow()) return 0;
     self->FFieldValues.RefreshInPass(L);
     lua_pushvalue(L, 1);
     lua_call(L, 0, 1);
     rows->RowResult(lua_toboolean(L, -1) != 0);
     lua_pop(L, 1);
+    if (rowsToWait > 0) --rowsToWait;
   }
+}
+
+// Argument: the number of fields. Makes the tables and the loop a batch of them needs.
+//
+// A row of the loop runs no loop and calls nothing (the hook ends the batch at a call), so it
+// runs each instruction of the loop's body at most once, and makes strings only by
+// concatenating the body's literals and numbers (at most 44 bytes each) and tables of at most
+// as many items as the body has instructions. The body's dump of kMaxBatchCodeBytes holds its
+// instructions (4 bytes each) and literals: at most 1024 instructions and 1024 concatenations
+// of under 50 MB together, with the strings table growing, under half the work ceiling, and no
+// row comes near the deadline. A loop beyond it runs row by row.
+int TLuaFilterState::MakeBatchFunction(lua_State* L) {
+  TLuaFilterState* self = LuaFilterStateOf(L);
+  const auto fields = size_t(lua_tointeger(L, 1));
+  if (self->FBatchBoxRef == 0) {
+    lua_createtable(L, 2, 0);
+    for (lua_Integer slot = 1; slot <= 2; ++slot) {
+      lua_pushinteger(L, 0);
+      lua_rawseti(L, -2, slot);
+    }
+    self->FBatchBoxRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  if (self->FBatchTablesRef == 0) {
+    lua_createtable(L, int(kMaxBatchFields) + 1, 0);
+    lua_createtable(L, kBatchRows, 0);
+    lua_rawseti(L, -2, 1);
+    self->FBatchTablesRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, self->FBatchTablesRef);
+  for (; self->FBatchArrays < fields; ++self->FBatchArrays) {
+    lua_createtable(L, kBatchRows, 0);
+    lua_rawseti(L, -2, lua_Integer(self->FBatchArrays) + 2);
+  }
+  lua_pop(L, 1);
+  if (self->FBatchFunctionRef > 0 && self->FBatchFunctionFields == fields) return 0;
+  // All before the filter's text on its first line: the text keeps its lines. The loop lists
+  // the rows that show, and counts them in box[2]; box[1] is the row it is on.
+  QByteArray text = QByteArrayLiteral("return function(_kx_n, _kx_box, _kx_shown");
+  for (size_t f = 1; f <= fields; ++f)
+    text += QByteArray(", _kx_t%1, _kx_k%1, _kx_a%1").replace("%1", QByteArray::number(f));
+  text += ") local _kx_c = 0 for _kx_i = 1, _kx_n do _kx_box[1] = _kx_i";
+  for (size_t f = 1; f <= fields; ++f)
+    text += QByteArray(" _kx_t%1[_kx_k%1] = _kx_a%1[_kx_i]").replace("%1", QByteArray::number(f));
+  text += " " + self->FBatchHead + "if" + self->FBatchTail +
+          "\nthen _kx_c = _kx_c + 1 _kx_shown[_kx_c] = _kx_i _kx_box[2] = _kx_c end end end";
+  if (luaL_loadbufferx(L, text.constData(), size_t(text.size()), "=filter", "t") != LUA_OK) return lua_error(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, self->FSandboxRef);
+  KxLua_setfunctionenvironment(L, -2, -1);
+  lua_pop(L, 1);
+  lua_call(L, 0, 1);
+  size_t codeBytes = 0;
+  lua_dump(
+      L,
+      [](lua_State*, const void*, size_t size, void* total) {
+        *static_cast<size_t*>(total) += size;
+        return 0;
+      },
+      &codeBytes, 1);
+  if (codeBytes > kMaxBatchCodeBytes) return luaL_error(L, "too long for a batch");
+  // Dropped first: luaL_ref may raise the memory error.
+  if (self->FBatchFunctionRef > 0) luaL_unref(L, LUA_REGISTRYINDEX, self->FBatchFunctionRef);
+  self->FBatchFunctionRef = 0;
+  self->FBatchFunctionRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  self->FBatchFunctionFields = fields;
+  return 0;
+}
+
+// A loop that cannot be made (too many registers, "...", no memory) leaves the filter to the
+// per-row way.
+bool TLuaFilterState::PrepareBatch(lua_State* L, size_t fields) {
+  if (FBatchFunctionRef > 0 && FBatchFunctionFields == fields && FBatchArrays >= fields) return true;
+  lua_pushcfunction(L, &MakeBatchFunction);
+  lua_pushinteger(L, lua_Integer(fields));
+  if (lua_pcall(L, 1, 0, 0) == LUA_OK) return true;
+  lua_pop(L, 1);
+  FBatchHead.clear();
+  FBatchTail.clear();
+  return false;
+}
+
+// No count: Lua 5.3 then steps into the hook's accounting at every instruction. A batch's row
+// needs none (see MakeBatchFunction); the hook sees the calls alone.
+void TLuaFilterState::StartBatchLimits() {
+  FInstructions = 0;
+  FAllocatedBytes = 0;
+  FMemoryRefused = false;
+  FStop = stNone;
+  FDeadline = 0;
+  FBatchPhase = bpEntering;
+  lua_sethook(FL, &CountHook, LUA_MASKCALL, 0);
+}
+
+TLuaFilterState::TBatchRun TLuaFilterState::RunBatch(lua_State* L, ILuaFilterRows& rows, int maxRows) {
+  const size_t fields = FFieldValues.PassFields();
+  constexpr int kBatchStackRoom = 8;
+  if (fields > kMaxBatchFields || !lua_checkstack(L, 4 * int(fields) + kBatchStackRoom) || !PrepareBatch(L, fields))
+    return {};
+  const int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchTablesRef);
+  const int tables = lua_gettop(L);
+  for (size_t f = 0; f < fields; ++f) lua_rawgeti(L, tables, lua_Integer(f) + 2);
+  const int64_t first = rows.NextPosition();
+  int count = 0;
+  while (count < maxRows && rows.NextRowOfLayout()) {
+    ++count;
+    for (size_t f = 0; f < fields; ++f) {
+      FFieldValues.PushPassValue(L, f);
+      lua_rawseti(L, tables + 1 + int(f), count);
+    }
+  }
+  if (count == 0) {
+    lua_settop(L, top);
+    return {};
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchBoxRef);
+  const int box = lua_gettop(L);
+  for (lua_Integer slot = 1; slot <= 2; ++slot) {
+    lua_pushinteger(L, 0);
+    lua_rawseti(L, box, slot);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchFunctionRef);
+  lua_pushinteger(L, count);
+  lua_pushvalue(L, box);
+  lua_rawgeti(L, tables, 1);
+  for (size_t f = 0; f < fields; ++f) {
+    FFieldValues.PushPassSlot(L, f);
+    lua_pushvalue(L, tables + 1 + int(f));
+  }
+  StartBatchLimits();
+  const int status = lua_pcall(L, 3 + 3 * int(fields), 0, 0);
+  const bool called = FBatchPhase == bpCalled;
+  FBatchPhase = bpNone;
+  int done = count;  // the rows with results
+  if (status != LUA_OK) {
+    lua_rawgeti(L, box, 1);
+    done = int(std::clamp<lua_Integer>(lua_tointeger(L, -1), 1, count)) - 1;
+    lua_pop(L, 1);
+  }
+  lua_rawgeti(L, box, 2);
+  const lua_Integer shownCount = lua_tointeger(L, -1);
+  lua_rawgeti(L, tables, 1);
+  lua_Integer listed = 0, nextShown = 0;
+  for (int row = 1; row <= done; ++row) {
+    if (nextShown < row && listed < shownCount) {
+      lua_rawgeti(L, -1, ++listed);
+      nextShown = lua_tointeger(L, -1);
+      lua_pop(L, 1);
+    }
+    rows.RowResultAt(first + row - 1, nextShown == row);
+  }
+  lua_pop(L, 2);
+  if (status == LUA_OK) {
+    lua_settop(L, top);
+    return {count, count == maxRows};
+  }
+  rows.Rewind(first + done);
+  if (called) {
+    lua_settop(L, top);
+    return {done, false};
+  }
+  // The row that failed is the one NextRow made last, as on the per-row way; its error goes on.
+  rows.NextRow();
+  lua_error(L);
+  return {};
 }
 
 TLuaCallResult TLuaFilterState::EvaluateFilterRows(ILuaFilterRows& rows) {

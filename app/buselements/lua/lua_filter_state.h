@@ -38,6 +38,14 @@ class ILuaFilterRows {
   virtual bool NextRow() = 0;
   // The filter's first result for the row NextRow made, by Lua's rules.
   virtual void RowResult(bool truthy) = 0;
+  // For runs of rows that one loop in Lua meets: the position of the row NextRow makes next;
+  // NextRow, but false instead when that row's layout differs from the row's before, which is
+  // then left for NextRow; the result of the row at a position NextRow made; and that NextRow
+  // makes the rows from a position it made again.
+  virtual int64_t NextPosition() const = 0;
+  virtual bool NextRowOfLayout() = 0;
+  virtual void RowResultAt(int64_t position, bool truthy) = 0;
+  virtual void Rewind(int64_t position) = 0;
 
  protected:
   ~ILuaFilterRows() = default;
@@ -77,7 +85,18 @@ class TLuaFilterState {
   // Calls it so for every row rows gives, each call within limits of its own as EvaluateFilter
   // sets them, inside one protected call for all rows: a filter that fails ends it, and its
   // result is what this returns (the failing row is the last NextRow made). Ok when rows ended.
+  // A call-free filter whose fields all read directly meets runs of up to kBatchRows rows of one
+  // layout in one loop in Lua, the filter's text its body (same chunk name and lines, so the
+  // same messages): the values come in arrays, the rows that show go out in one. A run's row
+  // cannot come near a ceiling (no loop, no call; the loop's code is at most
+  // kMaxBatchCodeBytes), so the hook sees only calls: one ends the run before the function
+  // runs, and the row goes the per-row way. A row that fails ends the run, rows before it keep
+  // their results, and it is the last NextRow made, as on the per-row way.
   TLuaCallResult EvaluateFilterRows(ILuaFilterRows& rows);
+  static constexpr int kFirstBatchRows = 16;
+  static constexpr int kBatchRows = 1024;
+  static constexpr size_t kMaxBatchFields = 32;
+  static constexpr size_t kMaxBatchCodeBytes = 4096;
   // SANDBOX.filter_reset, errors ignored.
   void ResetFilteringState();
   // Calls the global function of that name with no arguments, within the limits; absent: Ok,
@@ -115,7 +134,17 @@ class TLuaFilterState {
   // A call from outside Lua starts with its own limits.
   void StartLimits();
   static int FilterRows(lua_State* L);
+  // How a run of rows went: the rows it gave results for, and whether it met as many as asked.
+  struct TBatchRun {
+    int Rows = 0;
+    bool Whole = false;
+  };
+  TBatchRun RunBatch(lua_State* L, ILuaFilterRows& rows, int maxRows);
+  bool PrepareBatch(lua_State* L, size_t fields);
+  static int MakeBatchFunction(lua_State* L);
+  void StartBatchLimits();
   static void CountHook(lua_State* L, struct lua_Debug* ar);
+  void BatchHook(lua_State* L);
   friend void ChargeLuaWork(lua_State* L, int64_t instructions);
   void Charge(lua_State* L, int64_t instructions);
   enum TStop : uint8_t { stNone, stLimit, stStopRequest };
@@ -160,6 +189,16 @@ class TLuaFilterState {
   bool FFilterCallsNothing = false;  // the compiled filter: IsCallFreeLuaExpression
   bool FDirectReads = false;         // a pass of such a filter runs
   int FPassNamesRef = 0;             // the names the pass put in SANDBOX, a sequence
+  // The filter's text as the body of a batch's loop: before the word "return" (empty for an
+  // expression) and after it; empty when it cannot be one.
+  QByteArray FBatchHead, FBatchTail;
+  int FBatchFunctionRef = 0;  // the loop, made for FBatchFunctionFields fields
+  size_t FBatchFunctionFields = 0;
+  int FBatchBoxRef = 0;     // [1] the loop's present row, [2] how many rows it listed
+  int FBatchTablesRef = 0;  // the list of rows that show, then the value arrays of the fields
+  size_t FBatchArrays = 0;
+  enum TBatchPhase : uint8_t { bpNone, bpEntering, bpRunning, bpCalled };
+  TBatchPhase FBatchPhase = bpNone;
   size_t FPassNameCount = 0;
   QString FModuleError;
   TLuaObjectRegistry FObjects;

@@ -258,6 +258,16 @@ void TLuaFieldValues::RefreshInPass(lua_State* L) {
   if (FPassFields < FFields.size()) RefreshFrom(L, FPassFields);
 }
 
+void TLuaFieldValues::PushPassSlot(lua_State* L, size_t field) const {
+  const int values = FPassBase + kSlotsPerField * int(field);
+  lua_pushvalue(L, values + (field < FDirectFields ? kObjectSlot : kValuesSlot) - 1);
+  lua_pushvalue(L, values + kKeySlot - 1);
+}
+
+void TLuaFieldValues::PushPassValue(lua_State* L, size_t field) const {
+  FFields[field]->Getter->Push(L, PresentObject(*FPassObjects, *FFields[field]));
+}
+
 // The values go back to their values tables; their keys stay in the object tables with nil, so
 // that the next pass allocates nothing.
 void TLuaFieldValues::EndPass(lua_State* L) {

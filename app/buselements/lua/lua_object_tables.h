@@ -49,6 +49,13 @@ class TLuaFieldValues {
   void BeginPass(lua_State* L, bool direct);
   void RefreshInPass(lua_State* L);
   void EndPass(lua_State* L);
+  // For rows that a loop in Lua meets (TLuaFilterState's batches): the fields of the pass, when
+  // all that joined wait on the stack, else kFieldsElsewhere; the table that holds a field's
+  // value for reads in the pass with its key, and the field's present value.
+  static constexpr size_t kFieldsElsewhere = size_t(-1);
+  size_t PassFields() const { return FPassFields == FFields.size() ? FPassFields : kFieldsElsewhere; }
+  void PushPassSlot(lua_State* L, size_t field) const;
+  void PushPassValue(lua_State* L, size_t field) const;
 
  private:
   void JoinPass(lua_State* L);

@@ -198,6 +198,85 @@ TEST_F(DataGridFilterTest, AFilterThatCallsNothingMeetsTheRowsAsAnyOtherAndLeave
   }
 }
 
+// A filter that calls nothing meets runs of rows of one layout in one loop in Lua. Whatever it
+// reads and however a row ends, the rows it shows, its message and the row that failed are
+// those of the same filter met row by row (made so by a call in front of it). The runs begin at
+// the second row, 16 rows long and twice as long each time up to 1024: rows 1-16, 17-48, 49-112,
+// 113-240, 241-496, 497-1008, 1009-2032, 2033-2599.
+TEST(LuaFilterRunsTest, ARunOfRowsInLuaShowsWhatTheRowByRowWayShows) {
+  RegisterCANGridColumns();
+  RegisterProxyClassesInProgramOrder();
+  constexpr int kRows = 2600;
+  std::vector<TCANMessage> frames = FilterTestFrames(kRows);
+  for (int i = 0; i < kRows; ++i) frames[size_t(i)].wDLC = uint16_t(i % 9);
+  TDataGridFrame frame;
+  frame.Rows().SetSourceName(1, QStringLiteral("Motor"));
+  ASSERT_TRUE(frame.Add(CANGridTestData(frames), 1));
+  TDataGridFilter& filter = frame.RowFilter();
+  filter.SetEnabled(true);
+  filter.SetMode(fmLuaExpression);
+  struct TOutcome {
+    std::vector<bool> Shown;
+    bool Valid;
+    QString Error;
+  };
+  const auto run = [&](const QString& text) {
+    filter.SetText(text);
+    filter.UpdateFiltering();
+    TOutcome outcome{{}, filter.Valid(), filter.EvalError()};
+    for (int64_t p = 0; p < frame.Rows().RowCount(); ++p)
+      outcome.Shown.push_back(filter.IsRowVisible(frame.Rows().RowId(p)));
+    return outcome;
+  };
+  // A row's id is 0x100 + its position; the row that fails shows and the pass goes on.
+  const auto failingAt = [](int position) {
+    return QStringLiteral("CAN.ID == %1 and CAN.ID // 0 == 0 or CAN.ID % 7 == 0").arg(0x100 + position);
+  };
+  std::vector<QString> texts = {
+      QStringLiteral("CAN.ID % 2 == 0"),
+      QStringLiteral("nil"),
+      QStringLiteral("CAN.ID > 0x700 and nil or CAN.ID < 0x110 or false"),
+      QStringLiteral("CAN.ID"),
+      QStringLiteral("CAN.DLC == 3 or CAN.DataLength > 7"),
+      QStringLiteral("CAN._Valid and CAN.ID % 5 == 1"),
+      QStringLiteral("CAN.IDE == false and CAN.ID % 4 == 0"),
+      QStringLiteral("CAN.ID .. '' == '1000' or CAN.ID .. 'x' < '102'"),
+      QStringLiteral("CAN.Data ~= '\\0' and CAN.ID % 3 == 0"),
+      // Fields that join in the middle of the pass.
+      QStringLiteral("CAN.ID == 0x500 and CAN.DLC == 1 or CAN.ID == 0x900 and CAN.CRC == 0"),
+      QStringLiteral("Row.TimeStamp >= 0 and CAN.ID % 6 == 0"),
+      QStringLiteral("Nothing == nil and CAN.ID % 8 == 0"),
+      // Names the loop has for itself, and arguments it is not given.
+      QStringLiteral("_kx_i == 1 or CAN.ID % 9 == 0"),
+      QStringLiteral("... == nil and CAN.ID % 10 == 0"),
+      QStringLiteral("return CAN.ID % 11 == 0"),
+      QStringLiteral("--[[ one\n]] -- two\nreturn CAN.ID % 12 == 0 -- three"),
+      QStringLiteral("(CAN.ID == 0x358 or CAN.ID == 0x359) and CAN.ID // 0 == 0 or CAN.ID % 7 == 0"),
+      QStringLiteral("CAN.ID % 7 == 0 or\nCAN.ID == 0x400 and {} < 1"),
+      QStringLiteral("CAN.ID % 7 == 0 or\nCAN.ID == 0x400 and CAN.Nothing + 1 > 0"),
+      QStringLiteral("CAN.ID % 13 == 0 or CAN.ID == 0x400 and ") + QStringLiteral("CAN.ID + ").repeated(700) +
+          QStringLiteral("0 < 0"),
+  };
+  for (const int position : {0, 1, 2, 16, 17, 497, 700, 1008, 1009, 2032, 2033, 2599})
+    texts.push_back(failingAt(position));
+  for (const QString& text : texts) {
+    QString rowByRow = text;
+    rowByRow.replace(QStringLiteral("return "), QString()).prepend(QStringLiteral("tostring(1) and "));
+    const TOutcome inRuns = run(text), byRow = run(rowByRow);
+    EXPECT_TRUE(filter.SyntaxError().isEmpty()) << text.toStdString();
+    EXPECT_EQ(inRuns.Valid, byRow.Valid) << text.toStdString();
+    EXPECT_EQ(inRuns.Error.toStdString(), byRow.Error.toStdString()) << text.toStdString();
+    EXPECT_EQ(inRuns.Shown, byRow.Shown) << text.toStdString();
+  }
+  // What the row by row way gives for a failing row, for the record.
+  const TOutcome failed = run(failingAt(700));
+  EXPECT_TRUE(failed.Valid);
+  EXPECT_EQ(failed.Error.toStdString(), "filter:1: attempt to divide by zero");
+  EXPECT_TRUE(failed.Shown[700]);
+  EXPECT_FALSE(failed.Shown[699] || failed.Shown[701]);
+  EXPECT_TRUE(failed.Shown[696] && failed.Shown[703]);  // 0x100 + 696 = 7 * 136
+}
+
 TEST_F(DataGridFilterTest, LuaFiltersMeetTheRowsInTimeOrderOnAGridSortedByAnotherColumn) {
   TDataGridRows& rows = FFrame.Rows();
   int32_t idColumn = -1;

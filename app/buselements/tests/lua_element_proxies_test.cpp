@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -247,7 +248,14 @@ TEST_F(LuaElementProxies, APassOfAFilterThatCallsNothingLeavesTheTablesItReadAsT
       ++FNext;
       return true;
     }
-    void RowResult(bool truthy) override { Results.push_back(truthy); }
+    void RowResult(bool truthy) override { RowResultAt(int64_t(FNext) - 1, truthy); }
+    int64_t NextPosition() const override { return int64_t(FNext); }
+    bool NextRowOfLayout() override { return NextRow(); }
+    void RowResultAt(int64_t position, bool truthy) override {
+      Results.resize(std::max(Results.size(), size_t(position) + 1));
+      Results[size_t(position)] = truthy;
+    }
+    void Rewind(int64_t position) override { FNext = size_t(position); }
     std::vector<bool> Results;
 
    private:

@@ -162,32 +162,62 @@ class TDataGridFilter::TLuaPassRows final : public ILuaFilterRows {
     if (FFailure) std::rethrow_exception(FFailure);
   }
 
-  bool NextRow() override {
+  bool NextRow() override { return Prepare(false); }
+  bool NextRowOfLayout() override { return Prepare(true); }
+  int64_t NextPosition() const override { return FNext; }
+  void RowResultAt(int64_t position, bool truthy) override {
+    const auto met = size_t(position - FRunFirst);
+    FFilter.SetVisible(met < FRunIds.size() ? FRunIds[met] : FFilter.FRows.RowId(position), truthy);
+  }
+  void Rewind(int64_t position) override { FNext = position; }
+  void RowResult(bool truthy) override { FFilter.SetVisible(FRow, truthy); }
+
+ private:
+  // sameLayout: a row of another layout than the one before is left for the next call.
+  bool Prepare(bool sameLayout) {
     try {
       TDataGridFilter& f = FFilter;
-      if (FNext >= f.FRows.RowCount()) return false;
-      if (f.IsAbortRow(FFirst, FNext)) {
-        FStopped = true;
+      if (FStopped || FFailure || FNext >= f.FRows.RowCount()) return false;
+      // Escape is asked once a row, however often the row is met.
+      if (FNext > FAskedAt) {
+        FAskedAt = FNext;
+        if (f.IsAbortRow(FFirst, FNext)) {
+          FStopped = true;
+          return false;
+        }
+      }
+      const TRowElementsRead read = f.FRows.SourceElements(FNext, f.FLuaRow->PassElements(), f.FRowData);
+      if (sameLayout && read.LayoutChanged) {
+        // The list holds the row's elements, the row object the previous layout's bindings.
+        f.FLuaRow->ForgetLayout();
         return false;
       }
-      // Counted first: a row whose preparation fails is not met again.
-      const int64_t position = FNext++;
-      const TRowElementsRead read = f.FRows.SourceElements(position, f.FLuaRow->PassElements(), f.FRowData);
+      if (sameLayout) {
+        if (FRunFirst + int64_t(FRunIds.size()) != FNext) {
+          FRunFirst = FNext;
+          FRunIds.clear();
+        }
+        FRunIds.push_back(read.Id);
+      }
+      ++FNext;
       FRow = read.Id;
       f.FLuaRow->ElementsWritten(FRow, &f.FRowData, read.LayoutChanged);
       return true;
     } catch (...) {
+      // A row whose preparation fails is not met again: the pass ends with it.
       FFilter.FLuaRow->ForgetLayout();
       FFailure = std::current_exception();
       return false;
     }
   }
-  void RowResult(bool truthy) override { FFilter.SetVisible(FRow, truthy); }
 
- private:
   TDataGridFilter& FFilter;
   const int64_t FFirst;
   int64_t FNext;
+  int64_t FAskedAt = -1;
+  // The ids of the rows NextRowOfLayout made in a run from FRunFirst.
+  int64_t FRunFirst = 0;
+  std::vector<TRowId> FRunIds;
   TRowId FRow = 0;
   bool FStopped = false;
   std::exception_ptr FFailure;
