@@ -210,7 +210,7 @@ void TLuaFilterState::ArmFirstCheck() {
 void TLuaFilterState::CountHook(lua_State* L, lua_Debug* ar) {
   TLuaFilterState* self = LuaFilterStateOf(L);
   if (self->FCallDepth == 0) return;
-  if (self->FBatchPhase != bpNone) return self->BatchHook(L);
+  if (self->FBatchPhase != bpNone) return self->BatchHook(L, ar);
   if (ar->event == LUA_HOOKCOUNT) self->FInstructions += self->FHookInterval;
   if (self->FHookInterval != kHookInterval) {
     lua_sethook(L, &CountHook, LUA_MASKCOUNT | LUA_MASKCALL, kHookInterval);
@@ -219,14 +219,32 @@ void TLuaFilterState::CountHook(lua_State* L, lua_Debug* ar) {
   self->CheckStop(L);
 }
 
-// In a batch's loop the hook sees calls only: the loop's own start, then any function a row
-// would call (a getter, a metamethod), which ends the batch before that function runs.
-void TLuaFilterState::BatchHook(lua_State* L) {
+// A batch's error handler, called where a row failed: the message stays as it is.
+int TLuaFilterState::BatchErrorHandler(lua_State*) { return 1; }
+
+// In a batch's loop the hook sees calls only: the loop's own start, the error handler (a row
+// failed), or any function a row would call (a getter, a metamethod), which ends the batch
+// before that function runs. Either way the loop, one level up, is on the row it tells.
+void TLuaFilterState::BatchHook(lua_State* L, lua_Debug* ar) {
   if (FBatchPhase == bpEntering) {
     FBatchPhase = bpRunning;
     return;
   }
-  FBatchPhase = bpCalled;
+  if (FBatchPhase != bpRunning) return;
+  lua_getinfo(L, "f", ar);
+  const bool failed = lua_tocfunction(L, -1) == &BatchErrorHandler;
+  lua_pop(L, 1);
+  FBatchStopRow = 0;
+  lua_Debug loop;
+  if (lua_getstack(L, 1, &loop) != 0) {
+    const char* name = lua_getlocal(L, &loop, FBatchRowLocal);
+    if (name != nullptr) {
+      if (std::strcmp(name, "_kx_i") == 0) FBatchStopRow = lua_tointeger(L, -1);
+      lua_pop(L, 1);
+    }
+  }
+  FBatchPhase = failed ? bpFailed : bpCalled;
+  if (failed) return;
   lua_pushboolean(L, 0);
   lua_error(L);
 }
@@ -578,11 +596,9 @@ int TLuaFilterState::MakeBatchFunction(lua_State* L) {
   TLuaFilterState* self = LuaFilterStateOf(L);
   const auto fields = size_t(lua_tointeger(L, 1));
   if (self->FBatchBoxRef == 0) {
-    lua_createtable(L, 2, 0);
-    for (lua_Integer slot = 1; slot <= 2; ++slot) {
-      lua_pushinteger(L, 0);
-      lua_rawseti(L, -2, slot);
-    }
+    lua_createtable(L, 1, 0);
+    lua_pushinteger(L, 0);
+    lua_rawseti(L, -2, 1);
     self->FBatchBoxRef = luaL_ref(L, LUA_REGISTRYINDEX);
   }
   if (self->FBatchTablesRef == 0) {
@@ -599,15 +615,16 @@ int TLuaFilterState::MakeBatchFunction(lua_State* L) {
   lua_pop(L, 1);
   if (self->FBatchFunctionRef > 0 && self->FBatchFunctionFields == fields) return 0;
   // All before the filter's text on its first line: the text keeps its lines. The loop lists
-  // the rows that show, and counts them in box[2]; box[1] is the row it is on.
+  // the rows that show and counts them in box[1]; its row is the local FBatchRowLocal, after
+  // the arguments, the count and the three of the numeric for.
   QByteArray text = QByteArrayLiteral("return function(_kx_n, _kx_box, _kx_shown");
   for (size_t f = 1; f <= fields; ++f)
     text += QByteArray(", _kx_t%1, _kx_k%1, _kx_a%1").replace("%1", QByteArray::number(f));
-  text += ") local _kx_c = 0 for _kx_i = 1, _kx_n do _kx_box[1] = _kx_i";
+  text += ") local _kx_c = 0 for _kx_i = 1, _kx_n do";
   for (size_t f = 1; f <= fields; ++f)
     text += QByteArray(" _kx_t%1[_kx_k%1] = _kx_a%1[_kx_i]").replace("%1", QByteArray::number(f));
   text += " " + self->FBatchHead + "if" + self->FBatchTail +
-          "\nthen _kx_c = _kx_c + 1 _kx_shown[_kx_c] = _kx_i _kx_box[2] = _kx_c end end end";
+          "\nthen _kx_c = _kx_c + 1 _kx_shown[_kx_c] = _kx_i _kx_box[1] = _kx_c end end end";
   if (luaL_loadbufferx(L, text.constData(), size_t(text.size()), "=filter", "t") != LUA_OK) return lua_error(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, self->FSandboxRef);
   KxLua_setfunctionenvironment(L, -2, -1);
@@ -627,6 +644,7 @@ int TLuaFilterState::MakeBatchFunction(lua_State* L) {
   self->FBatchFunctionRef = 0;
   self->FBatchFunctionRef = luaL_ref(L, LUA_REGISTRYINDEX);
   self->FBatchFunctionFields = fields;
+  self->FBatchRowLocal = 3 * int(fields) + 8;
   return 0;
 }
 
@@ -679,10 +697,9 @@ TLuaFilterState::TBatchRun TLuaFilterState::RunBatch(lua_State* L, ILuaFilterRow
   }
   lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchBoxRef);
   const int box = lua_gettop(L);
-  for (lua_Integer slot = 1; slot <= 2; ++slot) {
-    lua_pushinteger(L, 0);
-    lua_rawseti(L, box, slot);
-  }
+  lua_pushinteger(L, 0);
+  lua_rawseti(L, box, 1);
+  lua_pushcfunction(L, &BatchErrorHandler);
   lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchFunctionRef);
   lua_pushinteger(L, count);
   lua_pushvalue(L, box);
@@ -692,16 +709,17 @@ TLuaFilterState::TBatchRun TLuaFilterState::RunBatch(lua_State* L, ILuaFilterRow
     lua_pushvalue(L, tables + 1 + int(f));
   }
   StartBatchLimits();
-  const int status = lua_pcall(L, 3 + 3 * int(fields), 0, 0);
-  const bool called = FBatchPhase == bpCalled;
+  const int status = lua_pcall(L, 3 + 3 * int(fields), 0, box + 1);
+  const TBatchPhase phase = FBatchPhase;
   FBatchPhase = bpNone;
-  int done = count;  // the rows with results
-  if (status != LUA_OK) {
-    lua_rawgeti(L, box, 1);
-    done = int(std::clamp<lua_Integer>(lua_tointeger(L, -1), 1, count)) - 1;
-    lua_pop(L, 1);
-  }
-  lua_rawgeti(L, box, 2);
+  // A ceiling ends the pass on any row.
+  if (status != LUA_OK && CeilingHit(status)) lua_error(L);
+  // The rows with results; a row that failed where the hook did not see it is met again by the
+  // per-row way, as all after it.
+  int done = count;
+  const bool stopRowKnown = (phase == bpCalled || phase == bpFailed) && FBatchStopRow >= 1 && FBatchStopRow <= count;
+  if (status != LUA_OK) done = stopRowKnown ? int(FBatchStopRow) - 1 : 0;
+  lua_rawgeti(L, box, 1);
   const lua_Integer shownCount = lua_tointeger(L, -1);
   lua_rawgeti(L, tables, 1);
   lua_Integer listed = 0, nextShown = 0;
@@ -719,7 +737,7 @@ TLuaFilterState::TBatchRun TLuaFilterState::RunBatch(lua_State* L, ILuaFilterRow
     return {count, count == maxRows};
   }
   rows.Rewind(first + done);
-  if (called) {
+  if (phase != bpFailed || !stopRowKnown) {
     lua_settop(L, top);
     return {done, false};
   }

@@ -144,7 +144,8 @@ class TLuaFilterState {
   static int MakeBatchFunction(lua_State* L);
   void StartBatchLimits();
   static void CountHook(lua_State* L, struct lua_Debug* ar);
-  void BatchHook(lua_State* L);
+  void BatchHook(lua_State* L, struct lua_Debug* ar);
+  static int BatchErrorHandler(lua_State* L);
   friend void ChargeLuaWork(lua_State* L, int64_t instructions);
   void Charge(lua_State* L, int64_t instructions);
   enum TStop : uint8_t { stNone, stLimit, stStopRequest };
@@ -194,11 +195,13 @@ class TLuaFilterState {
   QByteArray FBatchHead, FBatchTail;
   int FBatchFunctionRef = 0;  // the loop, made for FBatchFunctionFields fields
   size_t FBatchFunctionFields = 0;
-  int FBatchBoxRef = 0;     // [1] the loop's present row, [2] how many rows it listed
+  int FBatchBoxRef = 0;     // [1] how many rows the loop listed
   int FBatchTablesRef = 0;  // the list of rows that show, then the value arrays of the fields
   size_t FBatchArrays = 0;
-  enum TBatchPhase : uint8_t { bpNone, bpEntering, bpRunning, bpCalled };
+  int FBatchRowLocal = 0;  // the loop's local that is its row
+  enum TBatchPhase : uint8_t { bpNone, bpEntering, bpRunning, bpCalled, bpFailed };
   TBatchPhase FBatchPhase = bpNone;
+  int64_t FBatchStopRow = 0;  // of the loop, from 1, where a call or an error ended it; 0: unknown
   size_t FPassNameCount = 0;
   QString FModuleError;
   TLuaObjectRegistry FObjects;

@@ -208,7 +208,10 @@ TEST(LuaFilterRunsTest, ARunOfRowsInLuaShowsWhatTheRowByRowWayShows) {
   RegisterProxyClassesInProgramOrder();
   constexpr int kRows = 2600;
   std::vector<TCANMessage> frames = FilterTestFrames(kRows);
-  for (int i = 0; i < kRows; ++i) frames[size_t(i)].wDLC = uint16_t(i % 9);
+  for (int i = 0; i < kRows; ++i) {
+    frames[size_t(i)].wDLC = uint16_t(i % 9);
+    frames[size_t(i)].bIDE = uint8_t(i % 3 == 0);
+  }
   TDataGridFrame frame;
   frame.Rows().SetSourceName(1, QStringLiteral("Motor"));
   ASSERT_TRUE(frame.Add(CANGridTestData(frames), 1));
@@ -239,11 +242,13 @@ TEST(LuaFilterRunsTest, ARunOfRowsInLuaShowsWhatTheRowByRowWayShows) {
       QStringLiteral("CAN.ID"),
       QStringLiteral("CAN.DLC == 3 or CAN.DataLength > 7"),
       QStringLiteral("CAN._Valid and CAN.ID % 5 == 1"),
+      // Values read by a call, row by row.
       QStringLiteral("CAN.IDE == false and CAN.ID % 4 == 0"),
+      QStringLiteral("CAN.Data > '\\5' and CAN.ID % 3 == 0"),
+      QStringLiteral("Row.Sources.Motor.CAN.ID % 7 == 0"),
       QStringLiteral("CAN.ID .. '' == '1000' or CAN.ID .. 'x' < '102'"),
-      QStringLiteral("CAN.Data ~= '\\0' and CAN.ID % 3 == 0"),
       // Fields that join in the middle of the pass.
-      QStringLiteral("CAN.ID == 0x500 and CAN.DLC == 1 or CAN.ID == 0x900 and CAN.CRC == 0"),
+      QStringLiteral("CAN.ID >= 0x500 and CAN.DLC == 1 or CAN.ID >= 0x900 and CAN.CRC == 0 and CAN.DLC == 2"),
       QStringLiteral("Row.TimeStamp >= 0 and CAN.ID % 6 == 0"),
       QStringLiteral("Nothing == nil and CAN.ID % 8 == 0"),
       // Names the loop has for itself, and arguments it is not given.
