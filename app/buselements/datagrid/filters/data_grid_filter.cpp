@@ -193,7 +193,7 @@ class TDataGridFilter::TLuaPassRows final : public ILuaFilterRows {
         return false;
       }
       if (sameLayout) {
-        if (FRunFirst + int64_t(FRunIds.size()) != FNext) {
+        if (FRunFirst + int64_t(FRunIds.size()) != FNext || FRunIds.size() >= size_t(TLuaFilterState::kBatchRows)) {
           FRunFirst = FNext;
           FRunIds.clear();
         }
@@ -215,7 +215,7 @@ class TDataGridFilter::TLuaPassRows final : public ILuaFilterRows {
   const int64_t FFirst;
   int64_t FNext;
   int64_t FAskedAt = -1;
-  // The ids of the rows NextRowOfLayout made in a run from FRunFirst.
+  // The ids of the rows NextRowOfLayout made in a run from FRunFirst, up to a batch's rows.
   int64_t FRunFirst = 0;
   std::vector<TRowId> FRunIds;
   TRowId FRow = 0;
