@@ -26,6 +26,7 @@ namespace {
 
 constexpr const char* kScriptModuleName = "Korvex";
 constexpr const char* kBatchNamePrefix = "_kx_";
+constexpr int64_t kLongestBatchWait = int64_t(1) << 16;
 
 int DiscardPrintArguments(lua_State*) { return 0; }
 
@@ -549,8 +550,9 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
 // (a batch inside another call counts as that call's work, as protected calls inside it do).
 // Batches run only where each row's limits start anew (the outermost call), once a row on the
 // per-row way made the fields join. A batch that met a call, or another layout, before
-// kFirstBatchRows rows makes the next one wait twice as many rows, so that rows that cannot run
-// in a batch pay next to nothing for trying.
+// kFirstBatchRows rows makes the next one wait twice as many rows, up to kLongestBatchWait, so
+// that rows that cannot run in a batch pay next to nothing for trying (one try of 16 rows in
+// 65,536 rows).
 int TLuaFilterState::FilterRows(lua_State* L) {
   TLuaFilterState* self = LuaFilterStateOf(L);
   auto* rows = static_cast<ILuaFilterRows*>(lua_touserdata(L, 2));
@@ -568,7 +570,7 @@ int TLuaFilterState::FilterRows(lua_State* L) {
         wait = 1;
         continue;
       }
-      wait = run.Rows >= kFirstBatchRows ? 1 : std::min<int64_t>(wait * 2, kBatchRows);
+      wait = run.Rows >= kFirstBatchRows ? 1 : std::min(wait * 2, kLongestBatchWait);
       rowsToWait = wait;
       batchRows = kFirstBatchRows;
       self->StartLimits();
