@@ -9,7 +9,8 @@
 // that grows with its operands (concatenation, case changes, format, pack, concat, the stack of
 // unpack) is bounded by the ceiling; work that allocates nothing (comparing long strings,
 // utf8.len, sort) by the deadline, which a call that runs on checks at every call it makes and
-// every kHookInterval instructions, as it asks for the user's stop request.
+// every kHookInterval instructions, as it asks for the user's stop request. A row of a batch
+// (EvaluateFilterRows) is not counted: it cannot come near either.
 
 #include "buselements/lua/lua_object_tables.h"
 
