@@ -31,7 +31,8 @@ bool IsOtherKeyword(const char* name, std::size_t length) {
 // so does ":".
 class TCallScan {
  public:
-  TCallScan(const char* text, std::size_t size) : FAt(text), FEnd(text + size) {}
+  TCallScan(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals)
+      : FBegin(text), FAt(text), FEnd(text + size), FGlobals(globals) {}
 
   // Past "return" as the first word, which begins at returnAt: false when it is not.
   bool SkipReturn(const char*& returnAt) {
@@ -45,16 +46,26 @@ class TCallScan {
 
   bool CallFree() {
     bool afterPrefix = false;
+    bool afterDot = false;  // a name now is a field's
     for (;;) {
       if (!SkipSpaceAndComments()) return false;
       if (FAt == FEnd) return true;
       const char c = *FAt;
+      const bool field = afterDot;
+      afterDot = false;
       if (IsNameStart(c)) {
         const char* name = FAt;
         while (FAt < FEnd && IsNameChar(*FAt)) ++FAt;
         const auto length = std::size_t(FAt - name);
         if (IsOtherKeyword(name, length)) return false;
         afterPrefix = !IsExpressionKeyword(name, length);
+        if (afterPrefix && !field && FGlobals != nullptr) FGlobals->push_back({std::size_t(name - FBegin), length});
+      } else if (c == '.' && !(FAt + 1 < FEnd && IsDigit(FAt[1]))) {
+        // ".", or ".." and "..." as one token.
+        const char* dots = FAt;
+        while (FAt < FEnd && *FAt == '.') ++FAt;
+        afterPrefix = false;
+        afterDot = FAt - dots == 1;
       } else if (IsDigit(c) || (c == '.' && FAt + 1 < FEnd && IsDigit(FAt[1]))) {
         if (!SkipNumber()) return false;
         afterPrefix = false;
@@ -68,7 +79,7 @@ class TCallScan {
       } else if (c == ')' || c == ']') {
         afterPrefix = true;
         ++FAt;
-      } else if (std::strchr("[}.+-*/%^#&~|<>=,;", c) != nullptr) {
+      } else if (std::strchr("[}+-*/%^#&~|<>=,;", c) != nullptr) {
         afterPrefix = false;
         ++FAt;
       } else {
@@ -152,16 +163,21 @@ class TCallScan {
     return FAt == FEnd || !IsNameChar(*FAt);
   }
 
+  const char* FBegin;
   const char* FAt;
   const char* FEnd;
+  std::vector<TLuaNameSpan>* FGlobals;
 };
 
 }  // namespace
 
-bool IsCallFreeLuaExpression(const char* text, std::size_t size) { return TCallScan(text, size).CallFree(); }
+bool IsCallFreeLuaExpression(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals) {
+  return TCallScan(text, size, globals).CallFree();
+}
 
-bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt) {
-  TCallScan scan(text, size);
+bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt,
+                         std::vector<TLuaNameSpan>* globals) {
+  TCallScan scan(text, size, globals);
   const char* word = text;
   if (!scan.SkipReturn(word) || !scan.CallFree()) return false;
   if (returnAt != nullptr) *returnAt = std::size_t(word - text);

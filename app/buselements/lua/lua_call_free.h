@@ -5,10 +5,19 @@
 // for it.
 
 #include <cstddef>
+#include <vector>
+
+// Where a name lies in a text.
+struct TLuaNameSpan {
+  std::size_t At = 0;
+  std::size_t Size = 0;
+};
 
 // text must be an expression Lua compiles (after "return "); anything the scan does not know
-// answers false.
-bool IsCallFreeLuaExpression(const char* text, std::size_t size);
+// answers false. globals, when given, gets every name not read as a field after ".": the
+// globals the expression reads, and the keys of its table constructors.
+bool IsCallFreeLuaExpression(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals = nullptr);
 // The same for a block Lua compiles that is one return statement: "return" and such an
 // expression. returnAt, when given, gets the offset of the word "return".
-bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt = nullptr);
+bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt = nullptr,
+                         std::vector<TLuaNameSpan>* globals = nullptr);

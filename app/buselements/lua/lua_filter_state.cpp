@@ -512,8 +512,9 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
   const QByteArray block = text.toUtf8();
   const QByteArray expression = QByteArrayLiteral("return ") + block;
   size_t returnAt = 0;
+  std::vector<TLuaNameSpan> globals;
   if (luaL_loadbufferx(FL, expression.constData(), static_cast<size_t>(expression.size()), "=filter", "t") == LUA_OK) {
-    FFilterCallsNothing = IsCallFreeLuaExpression(block.constData(), size_t(block.size()));
+    FFilterCallsNothing = IsCallFreeLuaExpression(block.constData(), size_t(block.size()), &globals);
     if (FFilterCallsNothing) FBatchTail = QByteArrayLiteral(" ") + block;
   } else {
     lua_pop(FL, 1);
@@ -522,7 +523,7 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
       lua_pop(FL, 1);
       return error;
     }
-    FFilterCallsNothing = IsCallFreeLuaReturn(block.constData(), size_t(block.size()), &returnAt);
+    FFilterCallsNothing = IsCallFreeLuaReturn(block.constData(), size_t(block.size()), &returnAt, &globals);
     if (FFilterCallsNothing) {
       constexpr qsizetype kReturnLength = 6;
       FBatchHead = block.left(qsizetype(returnAt));
@@ -530,6 +531,8 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
     }
   }
   // The loop's own names begin so; a text that holds them (even in a string) runs row by row.
+  FBatchGlobals.clear();
+  for (const TLuaNameSpan& name : globals) FBatchGlobals.push_back(block.mid(qsizetype(name.At), qsizetype(name.Size)));
   if (block.contains(kBatchNamePrefix)) {
     FBatchHead.clear();
     FBatchTail.clear();
@@ -588,12 +591,13 @@ int TLuaFilterState::FilterRows(lua_State* L) {
 // Argument: the number of fields. Makes the tables and the loop a batch of them needs.
 //
 // A row of the loop runs no loop and calls nothing (the hook ends the batch at a call), so it
-// runs each instruction of the loop's body at most once, and makes strings only by
-// concatenating the body's literals and numbers (at most 44 bytes each) and tables of at most
-// as many items as the body has instructions. The body's dump of kMaxBatchCodeBytes holds its
-// instructions (4 bytes each) and literals: at most 1024 instructions and 1024 concatenations
-// of under 50 MB together, with the strings table growing, under half the work ceiling, and no
-// row comes near the deadline. A loop beyond it runs row by row.
+// runs each instruction of the loop's body at most once; it makes strings only by
+// concatenating the body's literals and numbers, at most 44 bytes each
+// (BatchGlobalsAreLayoutTables), and tables of at most as many items as the body has
+// instructions. The body's dump of at most kMaxBatchCodeBytes holds its instructions (4 bytes
+// each) and literals: at most 256 instructions, strings of at most 12 kB, so at most 3 MB
+// made or compared a row. That is 2 % of the work ceiling (with the strings table growing, as
+// on any row), and milliseconds against the deadline. A loop beyond it runs row by row.
 int TLuaFilterState::MakeBatchFunction(lua_State* L) {
   TLuaFilterState* self = LuaFilterStateOf(L);
   const auto fields = size_t(lua_tointeger(L, 1));
@@ -616,6 +620,15 @@ int TLuaFilterState::MakeBatchFunction(lua_State* L) {
   }
   lua_pop(L, 1);
   if (self->FBatchFunctionRef > 0 && self->FBatchFunctionFields == fields) return 0;
+  // The globals' names, to be looked up without making a string.
+  lua_createtable(L, int(self->FBatchGlobals.size()), 0);
+  for (size_t g = 0; g < self->FBatchGlobals.size(); ++g) {
+    lua_pushlstring(L, self->FBatchGlobals[g].constData(), size_t(self->FBatchGlobals[g].size()));
+    lua_rawseti(L, -2, lua_Integer(g) + 1);
+  }
+  if (self->FBatchGlobalsRef > 0) luaL_unref(L, LUA_REGISTRYINDEX, self->FBatchGlobalsRef);
+  self->FBatchGlobalsRef = 0;
+  self->FBatchGlobalsRef = luaL_ref(L, LUA_REGISTRYINDEX);
   // All before the filter's text on its first line: the text keeps its lines. The loop lists
   // the rows that show and counts them in box[1]; its row is the local FBatchRowLocal, after
   // the arguments, the count and the three of the numeric for.
@@ -675,10 +688,35 @@ void TLuaFilterState::StartBatchLimits() {
   lua_sethook(FL, &CountHook, LUA_MASKCALL, 0);
 }
 
+// Every global the filter reads must be a source's or a proxy's table of the present layout,
+// which SANDBOX holds for the pass or whose lookup it keeps: what such a table holds without a
+// call is numbers, Booleans and tables of the same kinds. So a row of a batch makes strings only
+// of the filter's literals and numbers. (SANDBOX's own values, as a string a filter stored, may
+// be of any size.)
+bool TLuaFilterState::BatchGlobalsAreLayoutTables(lua_State* L) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchGlobalsRef);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FSandboxRef);
+  const int names = lua_gettop(L) - 2;
+  bool layoutTables = true;
+  for (lua_Integer g = 1; layoutTables && g <= lua_Integer(FBatchGlobals.size()); ++g) {
+    lua_rawgeti(L, names, g);
+    lua_pushvalue(L, -1);
+    const bool cached = lua_rawget(L, names + 1) == LUA_TTABLE;
+    lua_insert(L, -2);
+    const int inSandbox = lua_rawget(L, names + 2);
+    layoutTables = cached && (inSandbox == LUA_TNIL || lua_rawequal(L, -1, -2));
+    lua_pop(L, 2);
+  }
+  lua_pop(L, 3);
+  return layoutTables;
+}
+
 TLuaFilterState::TBatchRun TLuaFilterState::RunBatch(lua_State* L, ILuaFilterRows& rows, int maxRows) {
   const size_t fields = FFieldValues.PassFields();
   constexpr int kBatchStackRoom = 8;
-  if (fields > kMaxBatchFields || !lua_checkstack(L, 4 * int(fields) + kBatchStackRoom) || !PrepareBatch(L, fields))
+  if (fields > kMaxBatchFields || !lua_checkstack(L, 4 * int(fields) + kBatchStackRoom) || !PrepareBatch(L, fields) ||
+      !BatchGlobalsAreLayoutTables(L))
     return {};
   const int top = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchTablesRef);

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct lua_State;
 class IKxLuaGridHost;
@@ -97,7 +98,7 @@ class TLuaFilterState {
   static constexpr int kFirstBatchRows = 16;
   static constexpr int kBatchRows = 1024;
   static constexpr size_t kMaxBatchFields = 32;
-  static constexpr size_t kMaxBatchCodeBytes = 4096;
+  static constexpr size_t kMaxBatchCodeBytes = 1024;
   // SANDBOX.filter_reset, errors ignored.
   void ResetFilteringState();
   // Calls the global function of that name with no arguments, within the limits; absent: Ok,
@@ -142,6 +143,7 @@ class TLuaFilterState {
   };
   TBatchRun RunBatch(lua_State* L, ILuaFilterRows& rows, int maxRows);
   bool PrepareBatch(lua_State* L, size_t fields);
+  bool BatchGlobalsAreLayoutTables(lua_State* L);
   static int MakeBatchFunction(lua_State* L);
   void StartBatchLimits();
   static void CountHook(lua_State* L, struct lua_Debug* ar);
@@ -194,7 +196,9 @@ class TLuaFilterState {
   // The filter's text as the body of a batch's loop: before the word "return" (empty for an
   // expression) and after it; empty when it cannot be one.
   QByteArray FBatchHead, FBatchTail;
-  int FBatchFunctionRef = 0;  // the loop, made for FBatchFunctionFields fields
+  std::vector<QByteArray> FBatchGlobals;  // the names the text reads as globals
+  int FBatchGlobalsRef = 0;               // a sequence of them
+  int FBatchFunctionRef = 0;              // the loop, made for FBatchFunctionFields fields
   size_t FBatchFunctionFields = 0;
   int FBatchBoxRef = 0;     // [1] how many rows the loop listed
   int FBatchTablesRef = 0;  // the list of rows that show, then the value arrays of the fields

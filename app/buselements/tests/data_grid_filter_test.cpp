@@ -251,6 +251,8 @@ TEST(LuaFilterRunsTest, ARunOfRowsInLuaShowsWhatTheRowByRowWayShows) {
       QStringLiteral("CAN.ID >= 0x500 and CAN.DLC == 1 or CAN.ID >= 0x900 and CAN.CRC == 0 and CAN.DLC == 2"),
       QStringLiteral("Row.TimeStamp >= 0 and CAN.ID % 6 == 0"),
       QStringLiteral("Nothing == nil and CAN.ID % 8 == 0"),
+      // A value a filter stored, which may be of any size.
+      QStringLiteral("stored .. CAN.ID == 'x1000' or CAN.ID % 14 == 0"),
       // Names the loop has for itself, and arguments it is not given.
       QStringLiteral("_kx_i == 1 or CAN.ID % 9 == 0"),
       QStringLiteral("... == nil and CAN.ID % 10 == 0"),
@@ -262,6 +264,7 @@ TEST(LuaFilterRunsTest, ARunOfRowsInLuaShowsWhatTheRowByRowWayShows) {
       QStringLiteral("CAN.ID % 13 == 0 or CAN.ID == 0x400 and ") + QStringLiteral("CAN.ID + ").repeated(700) +
           QStringLiteral("0 < 0"),
   };
+  run(QStringLiteral("stored = 'x' return true"));
   for (const int position : {0, 1, 2, 16, 17, 497, 700, 1008, 1009, 2032, 2033, 2599})
     texts.push_back(failingAt(position));
   for (const QString& text : texts) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,34 @@ TEST(LuaCallFree, AReturnStatementCallsNothingWhenItsExpressionDoesNot) {
       {"x = 1 return x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsCallFreeLuaReturn(c.text, std::strlen(c.text)), c.callFree) << c.text;
+}
+
+// The globals an expression reads: every name but a field's after a single ".", so that none
+// read after "..", in brackets or as a constructor's key is missed.
+TEST(LuaCallFree, TheGlobalsAnExpressionReadsAreListed) {
+  const struct {
+    const char* text;
+    std::vector<std::string> globals;
+  } cases[] = {
+      {"CAN.ID == 0x123 and not Motor . CAN.DLC", {"CAN", "Motor"}},
+      {"a .. b ... c..d", {"a", "b", "c", "d"}},
+      {"t[k].x + .5 + #s", {"t", "k", "s"}},
+      {"{x = 1, [y] = z} ~= nil and true or false", {"x", "y", "z"}},
+      {"'s.t' .. [[u.v]] -- w.x", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<TLuaNameSpan> spans;
+    ASSERT_TRUE(IsCallFreeLuaExpression(c.text, std::strlen(c.text), &spans)) << c.text;
+    std::vector<std::string> names;
+    for (const TLuaNameSpan& span : spans) names.emplace_back(c.text + span.At, span.Size);
+    EXPECT_EQ(names, c.globals) << c.text;
+  }
+  std::vector<TLuaNameSpan> spans;
+  std::size_t returnAt = 0;
+  const char* block = "--c\nreturn CAN.ID == x";
+  ASSERT_TRUE(IsCallFreeLuaReturn(block, std::strlen(block), &returnAt, &spans));
+  EXPECT_EQ(returnAt, 4U);
+  EXPECT_EQ(spans.size(), 2U);
 }
 
 }  // namespace
