@@ -47,12 +47,14 @@ bool TCSVBlockFormatter::Format(const TCSVRowLayout& layout, const std::vector<T
     // A sample number, and each number with its quotes and separator, and the line end.
     const int64_t rowBytes =
         int64_t(kSampleNumberBytes + (columns.size() + 1) * (kCSVNumberMaxBytes + kCellFrameBytes) + 2);
+    // Kept here while the rows are formatted, not in the member: a store per row to memory that
+    // other threads' formatters lie beside would cost more than the row.
+    int64_t size = 0;
     FTextSize = 0;
     for (int64_t r = 0; r < count; ++r) {
       const int64_t n = layout.FirstSampleNumber + first + r;
-      if (FTextSize + rowBytes > int64_t(FText.size()))
-        FText.resize(size_t(std::max(2 * FTextSize, FTextSize + rowBytes)));
-      char* const begin = FText.data() + FTextSize;
+      if (size + rowBytes > int64_t(FText.size())) FText.resize(size_t(std::max(2 * size, size + rowBytes)));
+      char* const begin = FText.data() + size;
       char* line = begin;
       if (layout.StoreSampleNumber) line = std::to_chars(line, line + kSampleNumberBytes, n).ptr;
       if (layout.StoreBase) {
@@ -65,8 +67,9 @@ bool TCSVBlockFormatter::Format(const TCSVRowLayout& layout, const std::vector<T
       }
       *line++ = '\r';
       *line++ = '\n';
-      FTextSize += line - begin;
+      size += line - begin;
     }
+    FTextSize = size;
     return true;
   } catch (...) {
     return false;

@@ -33,8 +33,12 @@ struct TCSVSourceColumn {
   double Min = 0, Max = 0;
 };
 
+// The bytes of a cache line: formatters side by side in memory, each written by its own thread,
+// share none, so that no thread's writes evict another's.
+constexpr size_t kCSVCacheLineBytes = 64;
+
 // One thread's work: the text of a block of rows, the buffers of which it keeps for the next.
-class TCSVBlockFormatter {
+class alignas(kCSVCacheLineBytes) TCSVBlockFormatter {
  public:
   // Rows from row first on, count of them, with their CR LF line ends; false when a source's
   // samples cannot be numbers. It raises nothing.
