@@ -3,6 +3,7 @@
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "signals/source_samples.h"
+#include "sinks/datafiles/csv_column_codes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,16 +26,20 @@ enum TBlockState : uint8_t { bsOpen, bsFormatted, bsFailed };
 }  // namespace
 
 bool TCSVBlockFormatter::Format(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns,
-                                int64_t first, int64_t count) noexcept {
+                                const std::vector<TCSVColumnCodes>& codes, int64_t first, int64_t count) noexcept {
   try {
     FValues.resize(columns.size());
     FRead.resize(columns.size());
+    FCodes.resize(columns.size());
+    std::vector<TCSVCodeTexts*> texts(columns.size());
     for (size_t k = 0; k < columns.size(); ++k) {
       const TCSVSourceColumn& c = columns[k];
       FValues[k].resize(size_t(count));
       if (!c.Samples->Buffer()) FRead[k].resize(size_t(count * DataTypeSize(c.Type)));
       const char* read = c.Samples->Read(layout.FirstSample + first, count, FRead[k].data());
       if (!ConvertSamples(read, FValues[k].data(), c.Type, dtFloat64, count, c.Min, c.Max)) return false;
+      FCodes[k].resize(size_t(count));
+      texts[k] = codes[k].Read(layout.FirstSample + first, count, FCodes[k].data());
     }
     const char sep = layout.Separator, point = layout.DecimalSeparator;
     const bool quote = sep == point;
@@ -44,6 +49,7 @@ bool TCSVBlockFormatter::Format(const TCSVRowLayout& layout, const std::vector<T
       if (quote) *out++ = '"';
       return out;
     };
+    auto cell = [&](char* out, double x) { return number(out, x, layout.Format, layout.Precision, layout.Digits); };
     // A sample number, and each number with its quotes and separator, and the line end.
     const int64_t rowBytes =
         int64_t(kSampleNumberBytes + (columns.size() + 1) * (kCSVNumberMaxBytes + kCellFrameBytes) + 2);
@@ -63,7 +69,8 @@ bool TCSVBlockFormatter::Format(const TCSVRowLayout& layout, const std::vector<T
       }
       for (size_t k = 0; k < columns.size(); ++k) {
         if (k > 0 || layout.StoreSampleNumber || layout.StoreBase) *line++ = sep;
-        line = number(line, FValues[k][size_t(r)], layout.Format, layout.Precision, layout.Digits);
+        const double x = FValues[k][size_t(r)];
+        line = texts[k] ? texts[k]->Write(line, FCodes[k][size_t(r)], x, cell) : cell(line, x);
       }
       *line++ = '\r';
       *line++ = '\n';
@@ -85,6 +92,9 @@ bool WriteCSVRowBlocks(const TCSVRowLayout& layout, const std::vector<TCSVSource
   threads = int(std::clamp<int64_t>(threads, 1, blocks));
   // Block b is formatted into slot b % inFlight once block b - inFlight was written.
   const int64_t inFlight = std::min(blocks, kSlotsPerThread * threads);
+  std::vector<TCSVColumnCodes> codes;
+  codes.reserve(columns.size());
+  for (const TCSVSourceColumn& c : columns) codes.emplace_back(*c.Samples, c.Type, layout.FirstSample, count);
   std::vector<TCSVBlockFormatter> formatters(static_cast<size_t>(inFlight));
   std::vector<TBlockState> states(static_cast<size_t>(inFlight), bsOpen);
   std::mutex mutex;
@@ -100,7 +110,7 @@ bool WriteCSVRowBlocks(const TCSVRowLayout& layout, const std::vector<TCSVSource
     lock.unlock();
     const int64_t first = block * blockRows;
     const bool ok =
-        formatters[size_t(block % inFlight)].Format(layout, columns, first, std::min(blockRows, count - first));
+        formatters[size_t(block % inFlight)].Format(layout, columns, codes, first, std::min(blockRows, count - first));
     lock.lock();
     states[size_t(block % inFlight)] = ok ? bsFormatted : bsFailed;
     changed.notify_all();

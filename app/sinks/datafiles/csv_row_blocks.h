@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class TCSVColumnCodes;
 class TSourceSamples;
 
 // The columns and the number options of the rows.
@@ -40,16 +41,18 @@ constexpr size_t kCSVCacheLineBytes = 64;
 // One thread's work: the text of a block of rows, the buffers of which it keeps for the next.
 class alignas(kCSVCacheLineBytes) TCSVBlockFormatter {
  public:
-  // Rows from row first on, count of them, with their CR LF line ends; false when a source's
-  // samples cannot be numbers. It raises nothing.
-  bool Format(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns, int64_t first,
-              int64_t count) noexcept;
+  // Rows from row first on, count of them, with their CR LF line ends, each column's cells from
+  // the texts of its codes where it has them; false when a source's samples cannot be numbers. It
+  // raises nothing.
+  bool Format(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns,
+              const std::vector<TCSVColumnCodes>& codes, int64_t first, int64_t count) noexcept;
   const char* Text() const { return FText.data(); }
   int64_t TextSize() const { return FTextSize; }
 
  private:
   std::vector<std::vector<double>> FValues;
   std::vector<std::vector<char>> FRead;  // a block's samples where they come from codes
+  std::vector<std::vector<uint16_t>> FCodes;
   // Grown as rows need, never shrunk: its bytes up to FTextSize are the text.
   std::vector<char> FText;
   int64_t FTextSize = 0;
