@@ -122,8 +122,9 @@ bool NearestByProduct(double value, int32_t significant, uint64_t& nearestDigits
     const int32_t k = significant - 1 - exponent;
     if (k < 0 || k >= kExactPowers) return false;
     const double product = magnitude * kPowersOfTen[k];
-    // Positive and far below 2^63: the truncation is the floor, without a call.
-    const double whole = double(uint64_t(product));
+    // Positive and far below 2^63: the truncation is the floor, without a call, and a signed
+    // conversion both ways is a single instruction each.
+    const double whole = double(int64_t(product));
     const double fraction = product - whole;
     double nearest = whole;
     if (fraction > 0.5) {
@@ -138,7 +139,7 @@ bool NearestByProduct(double value, int32_t significant, uint64_t& nearestDigits
     } else if (nearest < least) {
       --exponent;
     } else {
-      nearestDigits = uint64_t(nearest);
+      nearestDigits = uint64_t(int64_t(nearest));
       firstExponent = exponent;
       return true;
     }
@@ -251,15 +252,17 @@ char* WriteFixedBeyondPrecision(char* out, double value, int32_t digits, char se
   return out;
 }
 
-// The count digits of digits at out.
-char* CopyDigits(char* out, const char* digits, int32_t count) {
-  std::memcpy(out, digits, size_t(count));
-  return out + count;
-}
+// The bytes a fraction of General is moved by at once to make room for the point: it has at
+// most 14 digits.
+constexpr size_t kFractionMove = 16;
+// "0." and the zeros before the first digit of a General text below 1 (at most four), written
+// at once.
+constexpr char kZeroPoint[] = "0.000000";
 
 // General's text of a value whose digits the product tells (NearestByProduct): the same text as
 // WritePositional or WriteScientific with trimming give, from the digits without their trailing
-// zeros.
+// zeros. The digits are written where they go and moved by fixed sizes, which the room of a text
+// (kCSVNumberMaxBytes) allows.
 char* WriteGeneralDigits(char* out, bool negative, uint64_t nearest, int32_t count, int32_t exponent, int32_t precision,
                          int32_t expDigits, char separator) {
   // Trailing zeros off in steps of 8, 4, 2 and 1: a value has at most 14 of them.
@@ -272,26 +275,32 @@ char* WriteGeneralDigits(char* out, bool negative, uint64_t nearest, int32_t cou
       nearest /= power;
       count -= zeros;
     }
-  char digits[kMostDigits];
-  WriteDigits(digits, nearest, count);
   if (negative) *out++ = '-';
   if (exponent < precision && exponent >= -5) {
     if (exponent < 0) {
-      *out++ = '0';
-      *out++ = separator;
-      out = Zeros(out, -exponent - 1);
-      return CopyDigits(out, digits, count);
+      std::memcpy(out, kZeroPoint, sizeof kZeroPoint - 1);
+      out[1] = separator;
+      out += 1 - exponent;
+      WriteDigits(out, nearest, count);
+      return out + count;
     }
     const int32_t ones = exponent + 1;
-    if (count <= ones) return Zeros(CopyDigits(out, digits, count), ones - count);
-    out = CopyDigits(out, digits, ones);
-    *out++ = separator;
-    return CopyDigits(out, digits + ones, count - ones);
+    WriteDigits(out, nearest, count);
+    if (count <= ones) return Zeros(out + count, ones - count);
+    char fraction[kFractionMove];
+    std::memcpy(fraction, out + ones, kFractionMove);
+    out[ones] = separator;
+    std::memcpy(out + ones + 1, fraction, kFractionMove);
+    return out + count + 1;
   }
-  *out++ = digits[0];
+  // The digits one place on, their first moved before the point.
+  WriteDigits(out + 1, nearest, count);
+  out[0] = out[1];
   if (count > 1) {
-    *out++ = separator;
-    out = CopyDigits(out, digits + 1, count - 1);
+    out[1] = separator;
+    out += count + 1;
+  } else {
+    out += 1;
   }
   return WriteExponent(out, exponent, expDigits);
 }
