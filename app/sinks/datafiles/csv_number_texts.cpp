@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +68,15 @@ Decimal RoundExactly(double value, int32_t significant) {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int32_t kExactPowers = int32_t(std::size(kPowersOfTen));
+// 10^k as integers up to 10^15, the bound of an axis text's digits.
+constexpr auto kIntegerPowersOfTen = [] {
+  std::array<uint64_t, 16> powers{};
+  powers[0] = 1;
+  for (size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+  return powers;
+}();
+constexpr int32_t kAxisDigits = 15;
+constexpr uint64_t kAxisLimit = kIntegerPowersOfTen[kAxisDigits];
 constexpr int32_t kLog10Of2Times2To18 = 78913;
 
 // The two digits of each number below 100.
@@ -349,4 +359,36 @@ QString CSVNumberText(double value, TCSVFloatFormat format, int32_t precision, i
   QByteArray out;
   AppendCSVNumber(out, value, format, precision, digits, char(decimalSeparator.toLatin1()));
   return QString::fromLatin1(out);
+}
+
+TCSVAxisTexts::TCSVAxisTexts(double step, int64_t first, int64_t last) {
+  if (!(step > 0) || std::isinf(step) || first > last) return;
+  // The furthest value from 0, without overflow: both bounds are within 10^15 or nothing is served.
+  const uint64_t widest = std::max(first < 0 ? 0 - uint64_t(first) : uint64_t(first),
+                                   last < 0 ? 0 - uint64_t(last) : uint64_t(last));
+  if (widest >= kAxisLimit) return;
+  for (int32_t m = 0; m < kExactPowers; ++m) {
+    const double digits = std::nearbyint(step * kPowersOfTen[m]);
+    if (!(digits >= 1 && digits < double(kAxisLimit))) continue;
+    // Both exact, so the quotient is the double nearest to D x 10^-m.
+    if (digits / kPowersOfTen[m] != step) continue;
+    const auto d = uint64_t(digits);
+    if (widest > 0 && widest > (kAxisLimit - 1) / d) return;
+    FStepDigits = int64_t(d);
+    FStepExponent = m;
+    return;
+  }
+}
+
+char* TCSVAxisTexts::Write(char* out, int64_t n, char decimalSeparator) const {
+  if (n == 0) {
+    *out++ = '0';
+    return out;
+  }
+  const uint64_t magnitude = (n < 0 ? 0 - uint64_t(n) : uint64_t(n)) * uint64_t(FStepDigits);
+  // Its digit count: from its bit width, one less where it lies below the power that width reaches.
+  const int32_t estimate = (int32_t(std::bit_width(magnitude)) * 1233) >> 12;
+  const int32_t count = estimate + (magnitude >= kIntegerPowersOfTen[size_t(estimate)] ? 1 : 0);
+  return WriteGeneralDigits(out, n < 0, magnitude, count, count - 1 - FStepExponent, kAxisDigits, 0,
+                            decimalSeparator);
 }

@@ -45,13 +45,23 @@ bool TCSVBlockFormatter::Format(const TCSVRowLayout& layout, const std::vector<T
     }
     const char sep = layout.Separator, point = layout.DecimalSeparator;
     const bool quote = sep == point;
-    auto number = [&](char* out, double x, TCSVFloatFormat format, int32_t precision, int32_t digits) {
+    // A number's text as write makes it, in quotes where its point is the column separator.
+    auto quoted = [&](char* out, const auto& write) {
       if (quote) *out++ = '"';
-      out = WriteCSVNumber(out, x, format, precision, digits, point);
+      out = write(out);
       if (quote) *out++ = '"';
       return out;
     };
-    auto cell = [&](char* out, double x) { return number(out, x, layout.Format, layout.Precision, layout.Digits); };
+    auto cell = [&](char* out, double x) {
+      return quoted(out, [&](char* at) { return WriteCSVNumber(at, x, layout.Format, layout.Precision, layout.Digits, point); });
+    };
+    const int64_t firstNumber = layout.FirstSampleNumber + first;
+    // An axis from 0 with a decimal step has texts made from the sample numbers.
+    const TCSVAxisTexts axis(layout.BaseStart == 0 ? layout.BaseDelta : 0, firstNumber, firstNumber + count - 1);
+    auto base = [&](char* at, int64_t n) {
+      if (axis.Serves()) return axis.Write(at, n, point);
+      return WriteCSVNumber(at, layout.BaseStart + double(n) * layout.BaseDelta, ffmtGeneral, 15, 0, point);
+    };
     // A sample number, and each number with its quotes and separator, and the line end.
     const int64_t rowBytes =
         int64_t(kSampleNumberBytes + (columns.size() + 1) * (kCSVNumberMaxBytes + kCellFrameBytes) + 2);
@@ -60,14 +70,14 @@ bool TCSVBlockFormatter::Format(const TCSVRowLayout& layout, const std::vector<T
     int64_t size = 0;
     FTextSize = 0;
     for (int64_t r = 0; r < count; ++r) {
-      const int64_t n = layout.FirstSampleNumber + first + r;
+      const int64_t n = firstNumber + r;
       if (size + rowBytes > int64_t(FText.size())) FText.resize(size_t(std::max(2 * size, size + rowBytes)));
       char* const begin = FText.data() + size;
       char* line = begin;
       if (layout.StoreSampleNumber) line = std::to_chars(line, line + kSampleNumberBytes, n).ptr;
       if (layout.StoreBase) {
         if (layout.StoreSampleNumber) *line++ = sep;
-        line = number(line, layout.BaseStart + double(n) * layout.BaseDelta, ffmtGeneral, 15, 0);
+        line = quoted(line, [&](char* at) { return base(at, n); });
       }
       for (size_t k = 0; k < columns.size(); ++k) {
         if (k > 0 || layout.StoreSampleNumber || layout.StoreBase) *line++ = sep;
