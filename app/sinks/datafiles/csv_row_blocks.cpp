@@ -19,9 +19,10 @@ constexpr int kCellFrameBytes = 3;
 constexpr int kMaxFormattingThreads = 8;
 // Blocks formatted ahead of the one written, for each thread: a thread that finished one finds
 // the next free while the writes wait for a slower one. On a busy machine the writing thread
-// loses its processor for a scheduler's slice (milliseconds) at a time; the formatters go on
-// through about that much work before the ring is full and they sleep, to be woken late.
-constexpr int64_t kSlotsPerThread = 8;
+// loses its processor for a scheduler's slice (milliseconds) at a time; with the writer's blocks
+// (about 700 KB of text) the formatters go on through about that much work before the ring is
+// full and they sleep, to be woken late.
+constexpr int64_t kSlotsPerThread = 2;
 
 enum TBlockState : uint8_t { bsOpen, bsFormatted, bsFailed };
 
