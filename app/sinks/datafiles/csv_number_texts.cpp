@@ -364,8 +364,8 @@ QString CSVNumberText(double value, TCSVFloatFormat format, int32_t precision, i
 TCSVAxisTexts::TCSVAxisTexts(double step, int64_t first, int64_t last) {
   if (!(step > 0) || std::isinf(step) || first > last) return;
   // The furthest value from 0, without overflow: both bounds are within 10^15 or nothing is served.
-  const uint64_t widest = std::max(first < 0 ? 0 - uint64_t(first) : uint64_t(first),
-                                   last < 0 ? 0 - uint64_t(last) : uint64_t(last));
+  const uint64_t widest =
+      std::max(first < 0 ? 0 - uint64_t(first) : uint64_t(first), last < 0 ? 0 - uint64_t(last) : uint64_t(last));
   if (widest >= kAxisLimit) return;
   for (int32_t m = 0; m < kExactPowers; ++m) {
     const double digits = std::nearbyint(step * kPowersOfTen[m]);
@@ -389,6 +389,5 @@ char* TCSVAxisTexts::Write(char* out, int64_t n, char decimalSeparator) const {
   // Its digit count: from its bit width, one less where it lies below the power that width reaches.
   const int32_t estimate = (int32_t(std::bit_width(magnitude)) * 1233) >> 12;
   const int32_t count = estimate + (magnitude >= kIntegerPowersOfTen[size_t(estimate)] ? 1 : 0);
-  return WriteGeneralDigits(out, n < 0, magnitude, count, count - 1 - FStepExponent, kAxisDigits, 0,
-                            decimalSeparator);
+  return WriteGeneralDigits(out, n < 0, magnitude, count, count - 1 - FStepExponent, kAxisDigits, 0, decimalSeparator);
 }

@@ -42,6 +42,8 @@ class TCSVAxisTexts {
   char* Write(char* out, int64_t n, char decimalSeparator) const;
 
  private:
-  int64_t FStepDigits = 0;  // D
-  int32_t FStepExponent = 0;  // m
+  // The step is the double nearest FStepDigits x 10^-FStepExponent; no digits where nothing is
+  // served.
+  int64_t FStepDigits = 0;
+  int32_t FStepExponent = 0;
 };

@@ -54,7 +54,8 @@ bool TCSVBlockFormatter::Format(const TCSVRowLayout& layout, const std::vector<T
       return out;
     };
     auto cell = [&](char* out, double x) {
-      return quoted(out, [&](char* at) { return WriteCSVNumber(at, x, layout.Format, layout.Precision, layout.Digits, point); });
+      return quoted(
+          out, [&](char* at) { return WriteCSVNumber(at, x, layout.Format, layout.Precision, layout.Digits, point); });
     };
     const int64_t firstNumber = layout.FirstSampleNumber + first;
     // An axis from 0 with a decimal step has texts made from the sample numbers.

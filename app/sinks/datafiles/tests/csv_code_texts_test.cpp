@@ -37,9 +37,8 @@ struct TCodedColumn {
 // codes' products and sums are exact, so their doubles are the same at every processor level and
 // wherever a code lies in a block.
 const TCodedColumn kCodedColumns[] = {
-    {vtInt16, 1.0 / 32768, 0},      {vtInt16, 0.0999999996, 0}, {vtUInt16, 3.0 / 1024, -1.5},
-    {vtInt16, -1.0 / 128, 0.03125}, {vtInt8, -1.0 / 128, 0},    {vtUInt8, 1.0 / 64, -2},
-    {vtInt8, 0.0999999996, 0},
+    {vtInt16, 1.0 / 32768, 0}, {vtInt16, 0.0999999996, 0}, {vtUInt16, 3.0 / 1024, -1.5}, {vtInt16, -1.0 / 128, 0.03125},
+    {vtInt8, -1.0 / 128, 0},   {vtUInt8, 1.0 / 64, -2},    {vtInt8, 0.0999999996, 0},
 };
 
 // Every code of each column's type, and more rows than a 16-bit code has values.
@@ -156,8 +155,8 @@ TEST(CSVColumnCodes, TextsWhereTheSaveHasMoreSamplesThanCodes) {
   EXPECT_EQ(TCSVColumnCodes(samples, dtFloat64, 0, 65535).Read(0, 4, codes.data()), nullptr);
   const TCSVColumnCodes column(samples, dtFloat64, 1, 65536);
   ASSERT_NE(column.Read(5, 4, codes.data()), nullptr);
-  EXPECT_EQ(codes, (std::vector<uint16_t>{uint16_t(5 * 7919), uint16_t(6 * 7919), uint16_t(7 * 7919),
-                                           uint16_t(8 * 7919)}));
+  EXPECT_EQ(codes,
+            (std::vector<uint16_t>{uint16_t(5 * 7919), uint16_t(6 * 7919), uint16_t(7 * 7919), uint16_t(8 * 7919)}));
   // Samples of an 8-bit buffer are their codes; those of a float buffer have none.
   std::vector<int8_t> small(300);
   for (size_t i = 0; i < small.size(); ++i) small[i] = int8_t(i);
