@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +68,15 @@ Decimal RoundExactly(double value, int32_t significant) {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int32_t kExactPowers = int32_t(std::size(kPowersOfTen));
+// 10^k as integers up to 10^15, the bound of an axis text's digits.
+constexpr auto kIntegerPowersOfTen = [] {
+  std::array<uint64_t, 16> powers{};
+  powers[0] = 1;
+  for (size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+  return powers;
+}();
+constexpr int32_t kAxisDigits = 15;
+constexpr uint64_t kAxisLimit = kIntegerPowersOfTen[kAxisDigits];
 constexpr int32_t kLog10Of2Times2To18 = 78913;
 
 // The two digits of each number below 100.
@@ -122,8 +132,9 @@ bool NearestByProduct(double value, int32_t significant, uint64_t& nearestDigits
     const int32_t k = significant - 1 - exponent;
     if (k < 0 || k >= kExactPowers) return false;
     const double product = magnitude * kPowersOfTen[k];
-    // Positive and far below 2^63: the truncation is the floor, without a call.
-    const double whole = double(uint64_t(product));
+    // Positive and far below 2^63: the truncation is the floor, without a call, and a signed
+    // conversion both ways is a single instruction each.
+    const double whole = double(int64_t(product));
     const double fraction = product - whole;
     double nearest = whole;
     if (fraction > 0.5) {
@@ -138,7 +149,7 @@ bool NearestByProduct(double value, int32_t significant, uint64_t& nearestDigits
     } else if (nearest < least) {
       --exponent;
     } else {
-      nearestDigits = uint64_t(nearest);
+      nearestDigits = uint64_t(int64_t(nearest));
       firstExponent = exponent;
       return true;
     }
@@ -251,15 +262,17 @@ char* WriteFixedBeyondPrecision(char* out, double value, int32_t digits, char se
   return out;
 }
 
-// The count digits of digits at out.
-char* CopyDigits(char* out, const char* digits, int32_t count) {
-  std::memcpy(out, digits, size_t(count));
-  return out + count;
-}
+// The bytes a fraction of General is moved by at once to make room for the point: it has at
+// most 14 digits.
+constexpr size_t kFractionMove = 16;
+// "0." and the zeros before the first digit of a General text below 1 (at most four), written
+// at once.
+constexpr char kZeroPoint[] = "0.000000";
 
 // General's text of a value whose digits the product tells (NearestByProduct): the same text as
 // WritePositional or WriteScientific with trimming give, from the digits without their trailing
-// zeros.
+// zeros. The digits are written where they go and moved by fixed sizes, which the room of a text
+// (kCSVNumberMaxBytes) allows.
 char* WriteGeneralDigits(char* out, bool negative, uint64_t nearest, int32_t count, int32_t exponent, int32_t precision,
                          int32_t expDigits, char separator) {
   // Trailing zeros off in steps of 8, 4, 2 and 1: a value has at most 14 of them.
@@ -272,26 +285,32 @@ char* WriteGeneralDigits(char* out, bool negative, uint64_t nearest, int32_t cou
       nearest /= power;
       count -= zeros;
     }
-  char digits[kMostDigits];
-  WriteDigits(digits, nearest, count);
   if (negative) *out++ = '-';
   if (exponent < precision && exponent >= -5) {
     if (exponent < 0) {
-      *out++ = '0';
-      *out++ = separator;
-      out = Zeros(out, -exponent - 1);
-      return CopyDigits(out, digits, count);
+      std::memcpy(out, kZeroPoint, sizeof kZeroPoint - 1);
+      out[1] = separator;
+      out += 1 - exponent;
+      WriteDigits(out, nearest, count);
+      return out + count;
     }
     const int32_t ones = exponent + 1;
-    if (count <= ones) return Zeros(CopyDigits(out, digits, count), ones - count);
-    out = CopyDigits(out, digits, ones);
-    *out++ = separator;
-    return CopyDigits(out, digits + ones, count - ones);
+    WriteDigits(out, nearest, count);
+    if (count <= ones) return Zeros(out + count, ones - count);
+    char fraction[kFractionMove];
+    std::memcpy(fraction, out + ones, kFractionMove);
+    out[ones] = separator;
+    std::memcpy(out + ones + 1, fraction, kFractionMove);
+    return out + count + 1;
   }
-  *out++ = digits[0];
+  // The digits one place on, their first moved before the point.
+  WriteDigits(out + 1, nearest, count);
+  out[0] = out[1];
   if (count > 1) {
-    *out++ = separator;
-    out = CopyDigits(out, digits + 1, count - 1);
+    out[1] = separator;
+    out += count + 1;
+  } else {
+    out += 1;
   }
   return WriteExponent(out, exponent, expDigits);
 }
@@ -340,4 +359,35 @@ QString CSVNumberText(double value, TCSVFloatFormat format, int32_t precision, i
   QByteArray out;
   AppendCSVNumber(out, value, format, precision, digits, char(decimalSeparator.toLatin1()));
   return QString::fromLatin1(out);
+}
+
+TCSVAxisTexts::TCSVAxisTexts(double step, int64_t first, int64_t last) {
+  if (!(step > 0) || std::isinf(step) || first > last) return;
+  // The furthest value from 0, without overflow: both bounds are within 10^15 or nothing is served.
+  const uint64_t widest =
+      std::max(first < 0 ? 0 - uint64_t(first) : uint64_t(first), last < 0 ? 0 - uint64_t(last) : uint64_t(last));
+  if (widest >= kAxisLimit) return;
+  for (int32_t m = 0; m < kExactPowers; ++m) {
+    const double digits = std::nearbyint(step * kPowersOfTen[m]);
+    if (!(digits >= 1 && digits < double(kAxisLimit))) continue;
+    // Both exact, so the quotient is the double nearest to D x 10^-m.
+    if (digits / kPowersOfTen[m] != step) continue;
+    const auto d = uint64_t(digits);
+    if (widest > 0 && widest > (kAxisLimit - 1) / d) return;
+    FStepDigits = int64_t(d);
+    FStepExponent = m;
+    return;
+  }
+}
+
+char* TCSVAxisTexts::Write(char* out, int64_t n, char decimalSeparator) const {
+  if (n == 0) {
+    *out++ = '0';
+    return out;
+  }
+  const uint64_t magnitude = (n < 0 ? 0 - uint64_t(n) : uint64_t(n)) * uint64_t(FStepDigits);
+  // Its digit count: from its bit width, one less where it lies below the power that width reaches.
+  const int32_t estimate = (int32_t(std::bit_width(magnitude)) * 1233) >> 12;
+  const int32_t count = estimate + (magnitude >= kIntegerPowersOfTen[size_t(estimate)] ? 1 : 0);
+  return WriteGeneralDigits(out, n < 0, magnitude, count, count - 1 - FStepExponent, kAxisDigits, 0, decimalSeparator);
 }

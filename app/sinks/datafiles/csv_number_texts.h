@@ -26,3 +26,24 @@ char* WriteCSVNumber(char* out, double value, TCSVFloatFormat format, int32_t pr
 // The same text appended to out.
 void AppendCSVNumber(QByteArray& out, double value, TCSVFloatFormat format, int32_t precision, int32_t digits,
                      char decimalSeparator);
+
+// The General texts at 15 digits of the values n x step of an axis from 0 whose step is the
+// double nearest to a whole number D times 10^-m (1e-6, 8e-10, 0.25): that double times n is the
+// decimal N x 10^-m (N = n x D) within two units of its last place, less than half a unit of
+// the 15th digit while N has at most 15 digits, so its text is that decimal's, made from the
+// integer N without any floating-point step.
+class TCSVAxisTexts {
+ public:
+  // For the values of n from first to last.
+  TCSVAxisTexts(double step, int64_t first, int64_t last);
+  // Whether the step and the values are such; otherwise Write must not be called.
+  bool Serves() const { return FStepDigits > 0; }
+  // What WriteCSVNumber writes of double(n) * step as ffmtGeneral with precision 15, digits 0.
+  char* Write(char* out, int64_t n, char decimalSeparator) const;
+
+ private:
+  // The step is the double nearest FStepDigits x 10^-FStepExponent; no digits where nothing is
+  // served.
+  int64_t FStepDigits = 0;
+  int32_t FStepExponent = 0;
+};

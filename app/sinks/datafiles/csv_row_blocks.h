@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class TCSVColumnCodes;
 class TSourceSamples;
 
 // The columns and the number options of the rows.
@@ -33,19 +34,25 @@ struct TCSVSourceColumn {
   double Min = 0, Max = 0;
 };
 
+// The bytes of a cache line: formatters side by side in memory, each written by its own thread,
+// share none, so that no thread's writes evict another's.
+constexpr size_t kCSVCacheLineBytes = 64;
+
 // One thread's work: the text of a block of rows, the buffers of which it keeps for the next.
-class TCSVBlockFormatter {
+class alignas(kCSVCacheLineBytes) TCSVBlockFormatter {
  public:
-  // Rows from row first on, count of them, with their CR LF line ends; false when a source's
-  // samples cannot be numbers. It raises nothing.
-  bool Format(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns, int64_t first,
-              int64_t count) noexcept;
+  // Rows from row first on, count of them, with their CR LF line ends, each column's cells from
+  // the texts of its codes where it has them; false when a source's samples cannot be numbers. It
+  // raises nothing.
+  bool Format(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns,
+              const std::vector<TCSVColumnCodes>& codes, int64_t first, int64_t count) noexcept;
   const char* Text() const { return FText.data(); }
   int64_t TextSize() const { return FTextSize; }
 
  private:
   std::vector<std::vector<double>> FValues;
   std::vector<std::vector<char>> FRead;  // a block's samples where they come from codes
+  std::vector<std::vector<uint16_t>> FCodes;
   // Grown as rows need, never shrunk: its bytes up to FTextSize are the text.
   std::vector<char> FText;
   int64_t FTextSize = 0;

@@ -9,6 +9,7 @@
 #include "sinks/datafiles/json_save_options_frame.h"
 #include "sinks/datafiles/json_setting_keys.h"
 #include "sinks/datafiles/json_text_writer.h"
+#include "sinks/datafiles/source_lists.h"
 
 #include <QCheckBox>
 
@@ -21,11 +22,6 @@ namespace {
 
 constexpr qsizetype kJsonFlushBytes = 1 << 20;
 constexpr int64_t kJsonBlockSamples = 65536;
-
-QString NameOf(IInterface* object, TNameFlags options) {
-  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
-  return named ? named->GetName(0, options) : QString();
-}
 
 class TJSONDocument {
  public:
@@ -40,7 +36,7 @@ class TJSONDocument {
         FJson.BeginObject();
         const ComPtr<IInstrument> owner = channel->GetInstrument();
         FJson.String("name",
-                     NameOf(owner.get(), 0) + QStringLiteral(".Ch") + QString::number(channel->GetChannelNr() + 1));
+                     ObjectName(owner.get(), 0) + QStringLiteral(".Ch") + QString::number(channel->GetChannelNr() + 1));
         ChannelBody(channel.get());
         FJson.EndObject();
       } else if (const auto container = QueryAs<ISourceContainer>(object.get())) {
@@ -66,7 +62,7 @@ class TJSONDocument {
   }
 
   void Name(IInterface* object) {
-    if (QueryAs<IKXObject>(object)) FJson.String("name", NameOf(object, 0));
+    if (QueryAs<IKXObject>(object)) FJson.String("name", ObjectName(object, 0));
   }
 
   void SettingItems(IInterface* object) {
@@ -75,7 +71,7 @@ class TJSONDocument {
 
   void Instrument(IInstrument* instrument) {
     FJson.BeginObject();
-    FJson.String("name", NameOf(instrument, nfNoNumber));
+    FJson.String("name", ObjectName(instrument, nfNoNumber));
     FJson.Integer("serialnumber", instrument->GetNumber());
     if (FSettings) WriteInstrumentSettingKeys(FJson, instrument);
     FJson.BeginArray("channels");

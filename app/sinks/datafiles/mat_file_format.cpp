@@ -24,11 +24,6 @@ const QList<QByteArray> kFrequencyFields = {"Name",      "DateTime",   "RangeMin
 
 const QList<QByteArray>& FieldsOf(ISource* s) { return s->GetDomain() == dmTime ? kTimeFields : kFrequencyFields; }
 
-QString NameOf(IInterface* object, TNameFlags options) {
-  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
-  return named ? named->GetName(0, options) : QString();
-}
-
 TMatResolution ResolutionOf(const std::vector<ComPtr<ISource>>& sources) {
   uint32_t bits = 0;
   for (const auto& s : sources) bits = std::max(bits, s->GetResolution());
@@ -131,7 +126,7 @@ class TMATFileWriter {
       if (!own.contains(field)) {
         Empty(parent);
       } else if (field == "Name") {
-        CharArray(parent, NameOf(s, nfAliasIfAvailable | nfShort));
+        CharArray(parent, ObjectName(s, nfAliasIfAvailable | nfShort));
       } else if (field == "DateTime") {
         Doubles(parent, {s->GetDateTime() + mat::kDateOffset});
       } else if (field == "RangeMin") {
@@ -175,14 +170,14 @@ class TMATFileWriter {
     std::vector<QString> names, units;
     std::vector<double> mins, maxs;
     for (const auto& s : sources) {
-      names.push_back(NameOf(s.get(), nfAliasIfAvailable | nfShort));
+      names.push_back(ObjectName(s.get(), nfAliasIfAvailable | nfShort));
       units.push_back(s->GetUnit());
       mins.push_back(s->GetMinVal());
       maxs.push_back(s->GetMaxVal());
     }
     for (const QByteArray& field : fields) {
       if (field == "Name")
-        CharArray(st, NameOf(container, nfAliasIfAvailable | nfShort | nfNoPrefix));
+        CharArray(st, ObjectName(container, nfAliasIfAvailable | nfShort | nfNoPrefix));
       else if (field == "SrcNames")
         CellArray(st, names);
       else if (field == "DateTime")
@@ -212,7 +207,7 @@ class TMATFileWriter {
     if (sources.empty()) return false;
     PMATItem st = Struct(name, nullptr);
     FMat.AddFieldNames(st, {"Name", "DateTime", "Srcs"});
-    CharArray(st, NameOf(container, nfAliasIfAvailable | nfShort));
+    CharArray(st, ObjectName(container, nfAliasIfAvailable | nfShort));
     Doubles(st, {NowDateValue() + mat::kDateOffset});
     const QList<QByteArray>& fields = FieldsOf(sources.front().get());
     PMATItem array = Struct(QByteArray(), st, {int32_t(sources.size()), 1});

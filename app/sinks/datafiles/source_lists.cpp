@@ -29,3 +29,8 @@ QString WhyNotAlignedSourcesWithData(const TInterfaceList& objects, int32_t maxS
 ComPtr<ISource> SourceAt(const TInterfaceList& sources, qsizetype index) {
   return index >= 0 && index < sources.size() ? QueryAs<ISource>(sources[index].get()) : ComPtr<ISource>();
 }
+
+QString ObjectName(IInterface* object, TNameFlags options) {
+  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
+  return named ? named->GetName(0, options) : QString();
+}

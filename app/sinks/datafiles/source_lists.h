@@ -12,3 +12,5 @@ bool AlignedSourcesWithData(const TInterfaceList& objects, int32_t maxSources);
 // Why the objects are not such sources, for the user; empty when they are.
 QString WhyNotAlignedSourcesWithData(const TInterfaceList& objects, int32_t maxSources);
 ComPtr<ISource> SourceAt(const TInterfaceList& sources, qsizetype index);
+// The object's name with those options; empty for an object that has none.
+QString ObjectName(IInterface* object, TNameFlags options);

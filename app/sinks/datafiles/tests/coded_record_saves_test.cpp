@@ -150,7 +150,7 @@ TEST_F(CodedRecordSaves, CSVRowsAreWhatTheFloatBufferGives) {
   columns.StoreSampleNumber = true;
   TCSVNumbers numbers;
   for (const TRecordKind& kind : {kKinds[0], kKinds[2], kKinds[5]})
-    for (int64_t n : {int64_t(1), int64_t(8193)}) {
+    for (int64_t n : {int64_t(1), int64_t(32769)}) {
       const TInterfaceList channels = Channels(kind, n);
       const std::vector<ComPtr<TBufferSource>> buffers = Buffers(n);
       TMemoryStream fromCodes, fromBuffers;

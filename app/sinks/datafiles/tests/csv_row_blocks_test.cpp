@@ -1,5 +1,6 @@
 // Blocks of rows formatted by several threads reach the writer whole and in the order of the rows,
-// whatever thread formatted them and however many wait; a writer's failure stops them all.
+// whatever thread formatted them (or kept the texts of the codes they copy) and however many
+// wait; a writer's failure stops them all.
 
 #include "sinks/datafiles/csv_row_blocks.h"
 
@@ -26,7 +27,15 @@ struct TRowsFixture {
   }();
   ComPtr<TBufferSource> source = BufferSource(codes, dtInt16, -1, 1);
   TSourceSamples samples{source.get()};
-  std::vector<TCSVSourceColumn> columns{{&samples, dtInt16, -1, 1}};
+  // More rows than 8-bit codes: its cells copy the texts the threads keep of its codes.
+  std::vector<int8_t> smallCodes = [] {
+    std::vector<int8_t> values(static_cast<size_t>(kRows));
+    for (int64_t i = 0; i < kRows; ++i) values[size_t(i)] = int8_t(i * 37);
+    return values;
+  }();
+  ComPtr<TBufferSource> smallSource = BufferSource(smallCodes, dtInt8, -2, 2);
+  TSourceSamples smallSamples{smallSource.get()};
+  std::vector<TCSVSourceColumn> columns{{&samples, dtInt16, -1, 1}, {&smallSamples, dtInt8, -2, 2}};
   TCSVRowLayout layout = [] {
     TCSVRowLayout l;
     l.StoreSampleNumber = true;

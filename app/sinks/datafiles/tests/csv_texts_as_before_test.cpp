@@ -242,7 +242,7 @@ TEST(CSVTextsAsBefore, TheDigitsOfManyValuesAtEveryPrecision) {
 TEST(CSVTextsAsBefore, EveryRowOfEveryLayout) {
   const std::vector<double> spread = CSVValueSpread();
   // More rows than a block of the writer holds, so that rows of several blocks are compared.
-  constexpr size_t kRows = 8200;
+  constexpr size_t kRows = 32800;
   std::vector<std::vector<double>> columns(3, std::vector<double>(kRows));
   for (size_t r = 0; r < kRows; ++r)
     for (size_t k = 0; k < columns.size(); ++k) {
