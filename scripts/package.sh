@@ -26,8 +26,14 @@ cp -r "$root/packaging/debian" "$source/debian"
 sed "s/@PROJECT_VERSION@/$version/" "$root/packaging/debian/changelog.in" > "$source/debian/changelog"
 rm "$source/debian/changelog.in"
 jobs="${LUMETRA_JOBS:-$(nproc)}"
-# The compiler cache shares its results between package builds in other folders.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$source}"
+# debhelper gives the build a HOME of its own, and with it an empty compiler cache: the build uses
+# the machine's cache and its size, so that it compiles again only what changed since the last
+# package build. No base folder: the cache would hand the compiler relative paths, and the debug
+# information would differ from a build without the cache.
+if command -v ccache > /dev/null; then
+  CCACHE_DIR="$(ccache -k cache_dir)" CCACHE_MAXSIZE="$(ccache -k max_size)"
+  export CCACHE_DIR CCACHE_MAXSIZE CCACHE_BASEDIR=
+fi
 cd "$source"
 DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -b -us -uc > "$out/build.log" 2>&1 \
   || { tail -50 "$out/build.log"; exit 1; }
