@@ -131,6 +131,12 @@ std::string UartNotice(TKXDataWorkerSISO& ADecoder, const std::string& ALine) {
   return w && w->BaudrateNotFound() ? "no baud rate found on " + ALine + "; give baudrate=" : std::string();
 }
 
+// At a given rate and fixed levels the framing measures nothing from the stream's first parts.
+bool UartDecodesAlikeInAnyParts(TKXDataWorkerSISO& ADecoder) {
+  const auto* w = dynamic_cast<const TWorkerSerialDecoder*>(&ADecoder);
+  return w && !w->AutoDetectBaudrate() && !w->AutoDetectLevels();
+}
+
 const TDecoderChain kChains[] = {
     {.Name = "can",
      .OptionNames = {"bitrate", "level", "hysteresis", "auto_levels"},
@@ -147,7 +153,8 @@ const TDecoderChain kChains[] = {
      .Create = CreateUartChain,
      .Fields = UartFields,
      .Record = TypeInfoOf<TUARTMessage>(),
-     .Notice = UartNotice},
+     .Notice = UartNotice,
+     .DecodesAlikeInAnyParts = UartDecodesAlikeInAnyParts},
     {.Name = "i2c",
      .OptionNames = {"level", "hysteresis", "auto_levels"},
      .ChannelOption = "scl",

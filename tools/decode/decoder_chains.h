@@ -54,6 +54,9 @@ struct TDecoderChain {
   // What the decoder could not tell once the capture is decoded, for standard error, of the line
   // ALine ("rx=3"); empty when it told everything.
   std::function<std::string(TKXDataWorkerSISO& ADecoder, const std::string& ALine)> Notice = nullptr;
+  // Whether the single line's decoder gives the same elements in parts of any size, measuring
+  // nothing from its first parts (a rate, levels): it may then stream in larger parts. None: no.
+  std::function<bool(TKXDataWorkerSISO& ADecoder)> DecodesAlikeInAnyParts = nullptr;
   // Decoders of two lines: the option of the second line's channel and the worker, which takes
   // both lines and replaces Create.
   const char* SecondChannelOption = nullptr;

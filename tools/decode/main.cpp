@@ -32,6 +32,9 @@ constexpr int64_t kLongestPart = int64_t(1) << 30;
 // Every part costs its handoffs between the stages' threads; a logic sample takes a byte, an
 // analog one four, so logic parts take twice the samples of analog ones at half their bytes.
 constexpr int64_t kAnalogStreamPart = int64_t(1) << 17, kLogicStreamPart = int64_t(1) << 18;
+// A decoder lent threads splits each part among them: larger parts, where its elements do not
+// depend on their size, cost it fewer handoffs, which weigh most on a busy machine.
+constexpr int64_t kLogicSideBySidePart = int64_t(1) << 21;
 constexpr int kReadersWithProcessorsToSpare = 3;
 // Where the processors outnumber the stages' threads and these: threads lent to the decoding
 // thread and to the first stage's for a decoder that splits a part's work, and threads that format
@@ -280,7 +283,9 @@ int Run(const TArguments& args) {
     stages.Formatters = kFormatters;
   }
   const int64_t total = capture->SampleCount;
-  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : kLogicStreamPart;
+  const bool anyParts = sideBySide && !capture->Analog && lineDecoder && chain->DecodesAlikeInAnyParts &&
+                        chain->DecodesAlikeInAnyParts(*lineDecoder);
+  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : anyParts ? kLogicSideBySidePart : kLogicStreamPart;
   const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : streamPart, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {
