@@ -36,11 +36,11 @@ constexpr int64_t kAnalogStreamPart = int64_t(1) << 17, kLogicStreamPart = int64
 // depend on their size, cost it fewer handoffs, which weigh most on a busy machine.
 constexpr int64_t kLogicSideBySidePart = int64_t(1) << 21;
 constexpr int kReadersWithProcessorsToSpare = 3;
-// Where the processors outnumber the stages' threads and these: threads lent to the decoding
-// thread and to the first stage's for a decoder that splits a part's work, and threads that format
-// the parts' lines side by side. Ten million lines take one thread longer than reading and
-// scanning a gigabyte.
-constexpr int kSideBySideThreads = 3, kScanSideBySideThreads = 2, kFormatters = 3, kProcessorsForSideBySide = 12;
+// Where the processors are as many as the stages' threads and these, thirteen: threads lent to
+// the decoding thread and to the first stage's for a decoder that splits a part's work, and
+// threads that format the parts' lines side by side. Ten million lines take one thread longer
+// than reading and scanning a gigabyte. With fewer processors the stream runs as it did.
+constexpr int kSideBySideThreads = 3, kScanSideBySideThreads = 2, kFormatters = 3, kProcessorsForSideBySide = 13;
 
 // The processors this process may run on.
 int ProcessorsToRunOn() {
