@@ -1,23 +1,16 @@
 #pragma once
 // The lines of lumetra-decode: one per decoded element, its sample range (and times), the
-// decoder's name and the element's fields, as text or as JSON objects, gathered in one buffer that
-// goes to stdout in large writes.
+// decoder's name and the element's fields, as text or as JSON objects, gathered in buffers that go
+// to stdout in large writes: one as they are printed, or one for each part formatted side by side.
 
 #include "decoder_chains.h"
+#include "part_stream.h"
 
 #include "data/kx_data.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-
-// Lines formatted and not yet written, and the count of their elements.
-struct TPrintedLines {
-  std::unique_ptr<char[]> Text;
-  size_t Used = 0, Size = 0;
-  int64_t Elements = 0;
-};
 
 class TElementPrinter {
  public:

@@ -2,8 +2,6 @@
 
 #include "pause_processor.h"
 
-#include "element_printer.h"
-
 #include "data/data_flags.h"
 
 #include <algorithm>

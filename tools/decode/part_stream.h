@@ -10,9 +10,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
-struct TPrintedLines;
+// Lines formatted and not yet written, and the count of their elements.
+struct TPrintedLines {
+  std::unique_ptr<char[]> Text;
+  size_t Used = 0, Size = 0;
+  int64_t Elements = 0;
+};
 
 using TPartSets = std::vector<TKXDataPtr>;
 // The lines of samples AFrom .. AFrom + ACount - 1 with the part flags AFlags.

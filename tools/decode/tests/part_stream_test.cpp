@@ -1,7 +1,5 @@
 #include "part_stream.h"
 
-#include "element_printer.h"
-
 #include "data/data_flags.h"
 #include "data/kx_data.h"
 
