@@ -56,6 +56,16 @@ void CanFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   AddFlagWords(f, kCANFlags, m.dwFlags, kWholeFrame);
 }
 
+// The fewest level segments (about a quarter as many words) that a piece of the UART framing is
+// worth its handoff to another thread: tens of microseconds of framing. A piece framed ahead
+// starts its lead of segments early, from an idle line: a framing begun inside a word falls into
+// step with the line's at a mark as long as a word or a gap between words that no word's bits
+// could show, which dense words at short gaps may not show for a hundred words (at 128 segments
+// one piece in 65 of a gigabyte of them was framed again, at 256 none).
+constexpr int64_t kUartFramingPieceSegments = 2048, kUartFramingLead = 384;
+// The fewest samples a piece of the scan for runs takes: about ten microseconds of scanning.
+constexpr int64_t kUartScanPieceSamples = int64_t(1) << 16;
+
 ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
   const ComPtr<TWorkerSerialDecoder> w = NewData<TWorkerSerialDecoder>();
   const TDecoderOptions& o = ASetup.Options;
@@ -91,6 +101,10 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
       o, "stop_bits", sbOne, {{"0", sbNone}, {"1", sbOne}, {"1.5", sbOneAndHalf}, {"2", sbTwo}}));
   w->SetBitOrder(
       OptionChoice<TBitOrder>(o, "bit_order", boLSBFirst, {{"lsb-first", boLSBFirst}, {"msb-first", boMSBFirst}}));
+  if (ASetup.SideBySideThreads > 1)
+    w->SetFramingPieces(kUartFramingPieceSegments, kUartFramingLead, ASetup.SideBySideThreads, ASetup.SideBySide);
+  if (ASetup.ScanSideBySideThreads > 1)
+    w->SetScanPieces(kUartScanPieceSamples, ASetup.ScanSideBySideThreads, ASetup.ScanSideBySide);
   return w;
 }
 
@@ -117,6 +131,12 @@ std::string UartNotice(TKXDataWorkerSISO& ADecoder, const std::string& ALine) {
   return w && w->BaudrateNotFound() ? "no baud rate found on " + ALine + "; give baudrate=" : std::string();
 }
 
+// At a given rate and fixed levels the framing measures nothing from the stream's first parts.
+bool UartDecodesAlikeInAnyParts(TKXDataWorkerSISO& ADecoder) {
+  const auto* w = dynamic_cast<const TWorkerSerialDecoder*>(&ADecoder);
+  return w && !w->AutoDetectBaudrate() && !w->AutoDetectLevels();
+}
+
 const TDecoderChain kChains[] = {
     {.Name = "can",
      .OptionNames = {"bitrate", "level", "hysteresis", "auto_levels"},
@@ -133,7 +153,8 @@ const TDecoderChain kChains[] = {
      .Create = CreateUartChain,
      .Fields = UartFields,
      .Record = TypeInfoOf<TUARTMessage>(),
-     .Notice = UartNotice},
+     .Notice = UartNotice,
+     .DecodesAlikeInAnyParts = UartDecodesAlikeInAnyParts},
     {.Name = "i2c",
      .OptionNames = {"level", "hysteresis", "auto_levels"},
      .ChannelOption = "scl",

@@ -4,6 +4,7 @@
 
 #include "element_fields.h"
 
+#include "workers/side_by_side.h"
 #include "workers/worker_base.h"
 
 #include <functional>
@@ -26,6 +27,11 @@ struct TChainSetup {
   // samples need none (logic). The tool hands it the workers it creates; a chain that keeps its
   // worker inside a line decoder hands it that one.
   std::function<void(ILeadingSamples&)> GiveLeadingSamples;
+  // Threads lent for work side by side within a part, where a decoder can split it, and their
+  // runners: for the decoding stage (the UART framing) and for the first stage (the UART scan of
+  // the samples for their runs); 1: none.
+  int32_t SideBySideThreads = 1, ScanSideBySideThreads = 1;
+  TSideBySide SideBySide, ScanSideBySide;
 };
 
 // One part of each line in, one result set per output out.
@@ -48,6 +54,9 @@ struct TDecoderChain {
   // What the decoder could not tell once the capture is decoded, for standard error, of the line
   // ALine ("rx=3"); empty when it told everything.
   std::function<std::string(TKXDataWorkerSISO& ADecoder, const std::string& ALine)> Notice = nullptr;
+  // Whether the single line's decoder gives the same elements in parts of any size, measuring
+  // nothing from its first parts (a rate, levels): it may then stream in larger parts. None: no.
+  std::function<bool(TKXDataWorkerSISO& ADecoder)> DecodesAlikeInAnyParts = nullptr;
   // Decoders of two lines: the option of the second line's channel and the worker, which takes
   // both lines and replaces Create.
   const char* SecondChannelOption = nullptr;

@@ -7,6 +7,7 @@
 #include "data/array_services.h"
 #include "data/data_flags.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -43,12 +44,60 @@ class TRangeReader {
 
 }  // namespace
 
+// The text of lines as they are formatted: most pieces are a few bytes long, copied here, not
+// through a library call.
+class TElementPrinter::TLines {
+ public:
+  TLines(const TElementPrinter& APrinter, TPrintedLines& ALines) : P(APrinter), L(ALines) {}
+
+  void Line(int64_t AFirst, int64_t ALast, const TElementFields& AFields);
+
+ private:
+  char* Room(size_t ALength) {
+    if (L.Used + ALength > L.Size) Grow(ALength);
+    return L.Text.get() + L.Used;
+  }
+  void Grow(size_t ALength) {
+    const size_t size = std::max({L.Size * 2, L.Used + ALength, kFirstSize});
+    std::unique_ptr<char[]> text(new char[size]);
+    if (L.Used) std::memcpy(text.get(), L.Text.get(), L.Used);
+    L.Text = std::move(text);
+    L.Size = size;
+  }
+  void Put(const char* AText, size_t ALength) {
+    char* to = Room(ALength);
+    if (ALength > 16) {
+      std::memcpy(to, AText, ALength);
+    } else {
+      for (size_t k = 0; k < ALength; ++k) to[k] = AText[k];
+    }
+    L.Used += ALength;
+  }
+  void Put(std::string_view AText) { Put(AText.data(), AText.size()); }
+  void Put(char c) {
+    *Room(1) = c;
+    ++L.Used;
+  }
+  void PutInteger(int64_t v) {
+    constexpr size_t kLongest = 20;
+    char* to = Room(kLongest);
+    L.Used += size_t(std::to_chars(to, to + kLongest, v).ptr - to);
+  }
+  void PutTime(int64_t ASample) { Put(NumberText(double(ASample) / P.FRate, std::chars_format::general, 9)); }
+  void PutJsonText(std::string_view AText);
+
+  static constexpr size_t kFirstSize = 1 << 16;
+  const TElementPrinter& P;
+  TPrintedLines& L;
+};
+
 TElementPrinter::TElementPrinter(const TDecoderChain& AChain, double ASampleRate, bool AJson, bool ATime)
     : FChain(AChain), FRate(ASampleRate), FJson(AJson), FTime(ATime), FInteractive(isatty(STDOUT_FILENO)) {}
 
 TElementPrinter::~TElementPrinter() { Flush(); }
 
-void TElementPrinter::Print(const TKXDataPtr& AResult) {
+template <class TEachLine>
+void TElementPrinter::FormatLines(const TKXDataPtr& AResult, TPrintedLines& ALines, TEachLine AEachLine) const {
   const ComPtr<IArrayNew> elements = AResult ? AResult->GetArray() : nullptr;
   if (!elements) return;
   const TKXDataPtr base = AResult->GetBase();
@@ -56,18 +105,29 @@ void TElementPrinter::Print(const TKXDataPtr& AResult) {
   const int64_t low = elements->GetLow(), high = elements->GetHigh();
   const int64_t rangeLow = ranges ? ranges->GetLow() : 0, rangeHigh = ranges ? ranges->GetHigh() : -1;
   const TRangeReader read(ranges.get());
+  TLines lines(*this, ALines);
+  TElementFields fields;
   for (int64_t i = low; i <= high; ++i) {
     TSection64 range{-1, -1};
     if (i >= rangeLow && i <= rangeHigh) range = read(i - rangeLow, i);
-    FFields.clear();
+    fields.clear();
     if (FChain.Fields)
-      FChain.Fields(elements.get(), i, FFields);
+      FChain.Fields(elements.get(), i, fields);
     else
-      RecordFields(elements.get(), i, FFields);
-    if (FRate == 0) FFields.erase_named(FChain.FieldsInHertz);
-    Line(range.nBegin, range.nEnd, FFields);
-    ++FElements;
+      RecordFields(elements.get(), i, fields);
+    if (FRate == 0) fields.erase_named(FChain.FieldsInHertz);
+    lines.Line(range.nBegin, range.nEnd, fields);
+    ++ALines.Elements;
+    AEachLine(ALines);
   }
+}
+
+void TElementPrinter::Print(const TKXDataPtr& AResult) {
+  // Written in blocks of the buffer's first size, as they fill.
+  constexpr size_t kWriteAt = 1 << 16;
+  FormatLines(AResult, FLines, [this](TPrintedLines& lines) {
+    if (lines.Used >= kWriteAt) WriteOut(lines);
+  });
   // Someone watching sees each part's lines as they come.
   if (FInteractive) {
     Flush();
@@ -75,34 +135,26 @@ void TElementPrinter::Print(const TKXDataPtr& AResult) {
   }
 }
 
-void TElementPrinter::Flush() {
-  if (FUsed) std::fwrite(FBuffer, 1, FUsed, stdout);
-  FUsed = 0;
+void TElementPrinter::Format(const TKXDataPtr& AResult, TPrintedLines& ALines) const {
+  FormatLines(AResult, ALines, [](TPrintedLines&) {});
 }
 
-void TElementPrinter::PutLong(const char* AText, size_t ALength) {
-  if (FUsed + ALength > sizeof FBuffer) {
-    Flush();
-    if (ALength > sizeof FBuffer) {
-      std::fwrite(AText, 1, ALength, stdout);
-      return;
-    }
-  }
-  std::memcpy(FBuffer + FUsed, AText, ALength);
-  FUsed += ALength;
+void TElementPrinter::Write(TPrintedLines& ALines) {
+  Flush();
+  WriteOut(ALines);
+  if (FInteractive) std::fflush(stdout);
 }
 
-void TElementPrinter::PutInteger(int64_t v) {
-  constexpr size_t kLongest = 20;
-  if (FUsed + kLongest > sizeof FBuffer) Flush();
-  FUsed = size_t(std::to_chars(FBuffer + FUsed, FBuffer + FUsed + kLongest, v).ptr - FBuffer);
+void TElementPrinter::WriteOut(TPrintedLines& ALines) {
+  if (ALines.Used) std::fwrite(ALines.Text.get(), 1, ALines.Used, stdout);
+  FElements += ALines.Elements;
+  ALines.Used = 0;
+  ALines.Elements = 0;
 }
 
-void TElementPrinter::PutTime(int64_t ASample) {
-  Put(NumberText(double(ASample) / FRate, std::chars_format::general, 9));
-}
+void TElementPrinter::Flush() { WriteOut(FLines); }
 
-void TElementPrinter::PutJsonText(std::string_view AText) {
+void TElementPrinter::TLines::PutJsonText(std::string_view AText) {
   Put('"');
   for (char c : AText) {
     if (c == '"' || c == '\\') Put('\\');
@@ -111,20 +163,20 @@ void TElementPrinter::PutJsonText(std::string_view AText) {
   Put('"');
 }
 
-void TElementPrinter::Line(int64_t AFirst, int64_t ALast, const TElementFields& AFields) {
-  if (FJson) {
+void TElementPrinter::TLines::Line(int64_t AFirst, int64_t ALast, const TElementFields& AFields) {
+  if (P.FJson) {
     Put("{\"first\": ", 10);
     PutInteger(AFirst);
     Put(", \"last\": ", 10);
     PutInteger(ALast);
-    if (FTime) {
+    if (P.FTime) {
       Put(", \"time_first\": ", 16);
       PutTime(AFirst);
       Put(", \"time_last\": ", 15);
       PutTime(ALast);
     }
     Put(", \"decoder\": ", 13);
-    PutJsonText(FChain.Name);
+    PutJsonText(P.FChain.Name);
     for (const auto& [name, value] : AFields)
       if (!value.empty()) {
         Put(", ", 2);
@@ -147,13 +199,13 @@ void TElementPrinter::Line(int64_t AFirst, int64_t ALast, const TElementFields& 
   Put(' ');
   PutInteger(ALast);
   Put(' ');
-  if (FTime) {
+  if (P.FTime) {
     PutTime(AFirst);
     Put(' ');
     PutTime(ALast);
     Put(' ');
   }
-  Put(FChain.Name, std::strlen(FChain.Name));
+  Put(P.FChain.Name, std::strlen(P.FChain.Name));
   for (const auto& [name, value] : AFields) {
     Put(' ');
     Put(name);

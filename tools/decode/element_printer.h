@@ -1,9 +1,10 @@
 #pragma once
 // The lines of lumetra-decode: one per decoded element, its sample range (and times), the
-// decoder's name and the element's fields, as text or as JSON objects, gathered in one buffer that
-// goes to stdout in large writes.
+// decoder's name and the element's fields, as text or as JSON objects, gathered in buffers that go
+// to stdout in large writes: one as they are printed, or one for each part formatted side by side.
 
 #include "decoder_chains.h"
+#include "part_stream.h"
 
 #include "data/kx_data.h"
 
@@ -21,32 +22,24 @@ class TElementPrinter {
 
   // The lines of every element of a chain's result.
   void Print(const TKXDataPtr& AResult);
+  // The lines of AResult added to ALines, nothing written: several threads may format the results
+  // of parts side by side; Write then writes them in the stream's order.
+  void Format(const TKXDataPtr& AResult, TPrintedLines& ALines) const;
+  void Write(TPrintedLines& ALines);
   void Flush();
-  int64_t Elements() const { return FElements; }
+  // Of the lines written and those waiting in Print's buffer.
+  int64_t Elements() const { return FElements + FLines.Elements; }
 
  private:
-  void Line(int64_t AFirst, int64_t ALast, const TElementFields& AFields);
-  // Most pieces are a few bytes long: copied here, not through a library call.
-  void Put(const char* AText, size_t ALength) {
-    if (ALength > 16 || FUsed + ALength > sizeof FBuffer) return PutLong(AText, ALength);
-    for (size_t k = 0; k < ALength; ++k) FBuffer[FUsed + k] = AText[k];
-    FUsed += ALength;
-  }
-  void PutLong(const char* AText, size_t ALength);
-  void Put(std::string_view AText) { Put(AText.data(), AText.size()); }
-  void Put(char c) {
-    if (FUsed == sizeof FBuffer) Flush();
-    FBuffer[FUsed++] = c;
-  }
-  void PutInteger(int64_t v);
-  void PutTime(int64_t ASample);
-  void PutJsonText(std::string_view AText);
+  class TLines;
+  // AEachLine(ALines) after each element's line.
+  template <class TEachLine>
+  void FormatLines(const TKXDataPtr& AResult, TPrintedLines& ALines, TEachLine AEachLine) const;
+  void WriteOut(TPrintedLines& ALines);
 
   const TDecoderChain& FChain;
   double FRate;
   bool FJson, FTime, FInteractive;
   int64_t FElements = 0;
-  TElementFields FFields;  // of the element being printed
-  size_t FUsed = 0;
-  char FBuffer[1 << 16];
+  TPrintedLines FLines;  // of Print
 };

@@ -7,6 +7,7 @@
 #include "decoder_chains.h"
 #include "element_printer.h"
 #include "part_stream.h"
+#include "side_by_side_threads.h"
 
 #include "core/routines/standard_output.h"
 #include "workers/leading_samples.h"
@@ -31,7 +32,15 @@ constexpr int64_t kLongestPart = int64_t(1) << 30;
 // Every part costs its handoffs between the stages' threads; a logic sample takes a byte, an
 // analog one four, so logic parts take twice the samples of analog ones at half their bytes.
 constexpr int64_t kAnalogStreamPart = int64_t(1) << 17, kLogicStreamPart = int64_t(1) << 18;
+// A decoder lent threads splits each part among them: larger parts, where its elements do not
+// depend on their size, cost it fewer handoffs, which weigh most on a busy machine.
+constexpr int64_t kLogicSideBySidePart = int64_t(1) << 21;
 constexpr int kReadersWithProcessorsToSpare = 3;
+// Where the processors are as many as the stages' threads and these, thirteen: threads lent to
+// the decoding thread and to the first stage's for a decoder that splits a part's work, and
+// threads that format the parts' lines side by side. Ten million lines take one thread longer
+// than reading and scanning a gigabyte. With fewer processors the stream runs as it did.
+constexpr int kSideBySideThreads = 3, kScanSideBySideThreads = 2, kFormatters = 3, kProcessorsForSideBySide = 13;
 
 // The processors this process may run on.
 int ProcessorsToRunOn() {
@@ -217,6 +226,16 @@ int Run(const TArguments& args) {
       GiveLeadingSamples(ADecoder, *capture, channels, invertLines, timeAxis);
     };
   TPartStages stages;
+  stages.Processors = ProcessorsToRunOn();
+  const bool sideBySide = stages.Processors >= kProcessorsForSideBySide;
+  TSideBySideThreads lent(sideBySide ? kSideBySideThreads : 0, sideBySide);
+  TSideBySideThreads lentToScan(sideBySide ? kScanSideBySideThreads : 0, sideBySide);
+  if (sideBySide) {
+    setup.SideBySideThreads = kSideBySideThreads + 1;
+    setup.SideBySide = lent.Runner();
+    setup.ScanSideBySideThreads = kScanSideBySideThreads + 1;
+    setup.ScanSideBySide = lentToScan.Runner();
+  }
   ComPtr<TKXDataWorkerSISO> lineDecoder;  // of a single line's chain
   try {
     if (chain->CreateLines) {
@@ -249,7 +268,6 @@ int Run(const TArguments& args) {
   // either stage of most chains spends on it: with processors to spare, three readers keep the
   // chain from waiting for parts.
   std::vector<std::unique_ptr<TCapture>> otherReaders;
-  stages.Processors = ProcessorsToRunOn();
   const int readers = stages.Processors >= 4 ? kReadersWithProcessorsToSpare : 1;
   for (int k = 1; k < readers; ++k) {
     std::unique_ptr<TCapture> other = capture->AnotherReader();
@@ -259,8 +277,15 @@ int Run(const TArguments& args) {
   }
   TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
   stages.Print = [&printer](const TKXDataPtr& result) { printer.Print(result); };
+  if (sideBySide) {
+    stages.Format = [&printer](const TKXDataPtr& result, TPrintedLines& lines) { printer.Format(result, lines); };
+    stages.Write = [&printer](TPrintedLines& lines) { printer.Write(lines); };
+    stages.Formatters = kFormatters;
+  }
   const int64_t total = capture->SampleCount;
-  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : kLogicStreamPart;
+  const bool anyParts = sideBySide && !capture->Analog && lineDecoder && chain->DecodesAlikeInAnyParts &&
+                        chain->DecodesAlikeInAnyParts(*lineDecoder);
+  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : anyParts ? kLogicSideBySidePart : kLogicStreamPart;
   const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : streamPart, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {

@@ -1,5 +1,7 @@
 #include "part_stream.h"
 
+#include "pause_processor.h"
+
 #include "data/data_flags.h"
 
 #include <algorithm>
@@ -23,14 +25,6 @@ constexpr size_t kReadAhead = 2, kPrintBehind = 4;
 // thread of the stream has a processor of its own: a sleep and its wake-up cost tens of
 // microseconds on a busy or virtual machine, about what a stage spends on a part.
 constexpr auto kSpinBeforeSleeping = std::chrono::microseconds(50);
-
-void PauseProcessor() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
 
 // Items handed from one stage to the next, at most a depth of them waiting. The producer ends it
 // when it has no more; the consumer closes it when it stops early, which lets a waiting producer go.
@@ -165,6 +159,58 @@ void PrintParts(const TPartStages& AStages, THandoff<TPartSets>& AIn, TSpentResu
   }
 }
 
+// Formats the results handed over on several threads, each part into a text of its own, and writes
+// the texts in stream order: a thread that has formatted its part waits for its turn. A failure
+// closes the handoff and ends every thread's turn.
+class TFormatParts {
+ public:
+  TFormatParts(const TPartStages& AStages, THandoff<TPartSets>& AIn, TSpentResults& ASpent)
+      : FStages(AStages), FIn(AIn), FSpent(ASpent) {}
+
+  void Run() {
+    try {
+      TPrintedLines lines;
+      for (;;) {
+        TPartSets results;
+        int64_t part = 0;
+        {
+          // Taken under the turn's lock, so that the parts' numbers follow their order.
+          const std::lock_guard lock(FTakeMutex);
+          if (!FIn.Take(results)) return;
+          part = FTaken++;
+        }
+        for (const TKXDataPtr& result : results) FStages.Format(result, lines);
+        std::unique_lock lock(FTurnMutex);
+        FTurn.wait(lock, [&] { return FWritten == part || FFailure; });
+        if (FFailure) return;
+        lock.unlock();
+        FStages.Write(lines);
+        FSpent.Add(std::move(results));
+        lock.lock();
+        ++FWritten;
+        FTurn.notify_all();
+      }
+    } catch (...) {
+      {
+        const std::lock_guard lock(FTurnMutex);
+        if (!FFailure) FFailure = std::current_exception();
+        FTurn.notify_all();
+      }
+      FIn.Close();
+    }
+  }
+  std::exception_ptr Failure() const { return FFailure; }
+
+ private:
+  const TPartStages& FStages;
+  THandoff<TPartSets>& FIn;
+  TSpentResults& FSpent;
+  std::mutex FTakeMutex, FTurnMutex;
+  std::condition_variable FTurn;
+  int64_t FTaken = 0, FWritten = 0;
+  std::exception_ptr FFailure;
+};
+
 // The parts of the readers' handoffs in stream order: part i comes from reader i mod n. A reader
 // ends its handoff after its last part or its failure, which comes first in the stream.
 class TReadParts {
@@ -216,14 +262,16 @@ void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
   }
   const int64_t parts = (ATotal + APart - 1) / APart;
   const size_t readers = size_t(std::min<int64_t>(int64_t(AStages.Reads.size()), parts));
-  // The readers, the first stage's steps, the printer and this thread, which decodes.
-  const size_t stageThreads = readers + AStages.Prepare.size() + 2;
+  const size_t formatters = AStages.Format && AStages.Formatters > 1 ? size_t(AStages.Formatters) : 0;
+  // The readers, the first stage's steps, the printer or formatters and this thread, which decodes.
+  const size_t stageThreads = readers + AStages.Prepare.size() + std::max<size_t>(formatters, 1) + 1;
   const bool spin = stageThreads <= size_t(std::max(AStages.Processors, 1));
   TReadParts read(readers, spin);
   std::deque<THandoff<TReadPart>> prepared;
   for (size_t k = 0; k < AStages.Prepare.size(); ++k) prepared.emplace_back(kReadAhead, spin);
-  THandoff<TPartSets> toPrint(kPrintBehind, spin);
+  THandoff<TPartSets> toPrint(kPrintBehind + formatters, spin);
   TSpentResults spent;
+  TFormatParts format(AStages, toPrint, spent);
   std::exception_ptr decodeFailure, printFailure;
   std::vector<std::thread> threads;
   const auto stopAndJoin = [&] {
@@ -243,7 +291,10 @@ void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
         else
           PrepareParts(AStages.Prepare[k], prepared[k - 1], prepared[k]);
       });
-    threads.emplace_back([&] { PrintParts(AStages, toPrint, spent, printFailure); });
+    if (formatters)
+      for (size_t k = 0; k < formatters; ++k) threads.emplace_back([&] { format.Run(); });
+    else
+      threads.emplace_back([&] { PrintParts(AStages, toPrint, spent, printFailure); });
   } catch (...) {
     stopAndJoin();
     throw;
@@ -268,6 +319,7 @@ void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
   part = {};
   stopAndJoin();
   // The printer fails only on parts before the one decoding then: its failure came first.
+  if (!printFailure) printFailure = format.Failure();
   if (printFailure) std::rethrow_exception(printFailure);
   if (decodeFailure) std::rethrow_exception(decodeFailure);
 }

@@ -10,7 +10,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+// Lines formatted and not yet written, and the count of their elements.
+struct TPrintedLines {
+  std::unique_ptr<char[]> Text;
+  size_t Used = 0, Size = 0;
+  int64_t Elements = 0;
+};
 
 using TPartSets = std::vector<TKXDataPtr>;
 // The lines of samples AFrom .. AFrom + ACount - 1 with the part flags AFlags.
@@ -26,6 +34,12 @@ struct TPartStages {
   // The chain's results of one part's lines (after Prepare).
   std::function<TPartSets(const TPartSets& ALines)> Decode;
   std::function<void(const TKXDataPtr& AResult)> Print;
+  // Optional, with Formatters above 1: printing in two steps, the parts' results formatted by that
+  // many threads side by side, each part into its own text, which Write then writes in stream
+  // order. Print prints a capture of one part.
+  std::function<void(const TKXDataPtr& AResult, TPrintedLines& ALines)> Format;
+  std::function<void(TPrintedLines& ALines)> Write;
+  int32_t Formatters = 1;
   // The processors the stream may run on.
   int32_t Processors = 1;
 };

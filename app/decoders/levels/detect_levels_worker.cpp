@@ -10,6 +10,7 @@
 #include "data/data_queries.h"
 #include "data/empty_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,6 +36,12 @@ void TWorkerDetectLevels::SetLevelsAround(double middle, double hysteresis, bool
   if (!std::isfinite(active) || !std::isfinite(inactive)) throw Exception(QStringLiteral("Invalid property value!"));
   SetActiveLevel(active);
   SetInactiveLevel(inactive);
+}
+
+void TWorkerDetectLevels::SetScanPieces(int64_t APieceSamples, int32_t AThreads, TSideBySide ARun) {
+  FRunPieces.PieceSamples = std::max<int64_t>(APieceSamples, 0);
+  FRunPieces.Threads = std::max(AThreads, 1);
+  FRunPieces.Run = std::move(ARun);
 }
 
 void TWorkerDetectLevels::SetActiveLevel(double value) {
@@ -114,7 +121,7 @@ void TWorkerDetectLevels::DoProcess() {
   {
     const data_arrays::TArrayData raw(count > 0 ? samples.get() : nullptr);
     if (count > 0 && !raw.Pointer()) throw EKXDUnsupportedInputData();
-    ScanRuns(samples->GetElementType(), TRunScan{raw.Pointer(), count, low, a, b}, FRuns, FCache);
+    ScanRunsInPieces(samples->GetElementType(), TRunScan{raw.Pointer(), count, low, a, b}, FRuns, FCache, FRunPieces);
   }
   if (FCache.bValid) {
     FCache.bStreamFlag = true;

@@ -36,6 +36,10 @@ class TWorkerDetectLevels : public TKXDataWorkerSISO {
   // opposite. Both change or, for a level that is not finite, neither: "Invalid property value!".
   void SetLevelsAround(double middle, double hysteresis, bool inverted);
 
+  // A part's samples scanned in pieces of at least APieceSamples, as many as AThreads, side by
+  // side through ARun (TRunPieces); the runs are those of one scan. APieceSamples 0: one scan.
+  void SetScanPieces(int64_t APieceSamples, int32_t AThreads, TSideBySide ARun);
+
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
 
@@ -47,6 +51,7 @@ class TWorkerDetectLevels : public TKXDataWorkerSISO {
 
   TCacheDetectLevels FCache{};
   TRunBuffers FRuns;
+  TRunPieces FRunPieces;
   TKXDataPtr FRootBase;
   double FActiveLevel = 0;
   double FInactiveLevel = 0;

@@ -5,6 +5,7 @@
 #include "arrays/data_exceptions.h"
 #include "processing/pulse/byte_reach_mask.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -137,6 +138,22 @@ void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TL
   }
 }
 
+// The farthest a piece's first sample is looked for past its share of the part: a line that shows
+// no end of a run for that long is idle, and its piece joins the one before.
+constexpr int64_t kPieceStartReach = 4096;
+
+// The first index in [AFrom, ATo) (AFrom above 0) whose sample before it ends any run; -1 if none.
+template <class T>
+int64_t AfterARunsEnd(const TRunScan& s, int64_t AFrom, int64_t ATo) {
+  using W = typename TLevelCompare<T>::Wide;
+  const W b = TLevelCompare<T>::Convert(s.InactiveLevel);
+  const bool high = s.ActiveLevel >= s.InactiveLevel;
+  const T* x = static_cast<const T*>(s.Samples);
+  for (int64_t i = AFrom; i < ATo; ++i)
+    if (high ? W(x[i - 1]) < b : W(x[i - 1]) >= b) return i;
+  return -1;
+}
+
 template <class T>
 void ScanAs(const TRunScan& s, TRunBuffers& runs, TCacheDetectLevels& cache) {
   const auto a = TLevelCompare<T>::Convert(s.ActiveLevel);
@@ -155,19 +172,68 @@ void ScanAs(const TRunScan& s, TRunBuffers& runs, TCacheDetectLevels& cache) {
   }
 }
 
+template <class T>
+void ScanAsInPieces(const TRunScan& s, TRunBuffers& runs, TCacheDetectLevels& cache, TRunPieces& pieces) {
+  const int64_t most = pieces.PieceSamples > 0 ? std::min<int64_t>(pieces.Threads, s.Count / pieces.PieceSamples) : 1;
+  std::vector<int64_t> starts{0};
+  for (int64_t k = 1; k < most; ++k) {
+    const int64_t share = k * s.Count / most;
+    const int64_t start = AfterARunsEnd<T>(s, std::max(share, starts.back() + 1),
+                                           std::min(share + kPieceStartReach, (k + 1) * s.Count / most));
+    if (start > 0) starts.push_back(start);
+  }
+  if (starts.size() < 2) return ScanAs<T>(s, runs, cache);
+  starts.push_back(s.Count);
+  const size_t count = starts.size() - 1;
+  if (pieces.Buffers.size() < count - 1) pieces.Buffers.resize(count - 1);
+  TCacheDetectLevels closed = cache, last{};
+  closed.bValid = false;
+  const auto piece = [&](int32_t k) {
+    const int64_t from = starts[size_t(k)], to = starts[size_t(k) + 1];
+    const TRunScan part{static_cast<const T*>(s.Samples) + from, to - from, s.Low + from, s.ActiveLevel,
+                        s.InactiveLevel};
+    if (k == 0) return ScanAs<T>(part, runs, cache);
+    TRunBuffers& out = pieces.Buffers[size_t(k) - 1];
+    out.Wide = runs.Wide;
+    out.Runs32.clear();
+    out.Runs64.clear();
+    // No run is open where the piece begins; only the last one may leave one open.
+    TCacheDetectLevels open = closed;
+    ScanAs<T>(part, out, open);
+    if (size_t(k) == count - 1) last = open;
+  };
+  if (pieces.Run)
+    pieces.Run(int32_t(count), piece);
+  else
+    for (int32_t k = 0; k < int32_t(count); ++k) piece(k);
+  for (size_t k = 0; k + 1 < count; ++k) {
+    const TRunBuffers& out = pieces.Buffers[k];
+    runs.Runs32.insert(runs.Runs32.end(), out.Runs32.begin(), out.Runs32.end());
+    runs.Runs64.insert(runs.Runs64.end(), out.Runs64.begin(), out.Runs64.end());
+  }
+  cache.bValid = last.bValid;
+  cache.nLastBegin = last.nLastBegin;
+}
+
 }  // namespace
 
-void ScanRuns(TKXVarType AElementType, const TRunScan& AScan, TRunBuffers& ARuns, TCacheDetectLevels& ACache) {
+void ScanRunsInPieces(TKXVarType AElementType, const TRunScan& AScan, TRunBuffers& ARuns, TCacheDetectLevels& ACache,
+                      TRunPieces& APieces) {
   switch (AElementType) {
-    case vtInt8: return ScanAs<int8_t>(AScan, ARuns, ACache);
-    case vtInt16: return ScanAs<int16_t>(AScan, ARuns, ACache);
-    case vtInt32: return ScanAs<int32_t>(AScan, ARuns, ACache);
-    case vtInt64: return ScanAs<int64_t>(AScan, ARuns, ACache);
-    case vtUInt8: return ScanAs<uint8_t>(AScan, ARuns, ACache);
-    case vtUInt16: return ScanAs<uint16_t>(AScan, ARuns, ACache);
-    case vtUInt32: return ScanAs<uint32_t>(AScan, ARuns, ACache);
-    case vtFloat32: return ScanAs<float>(AScan, ARuns, ACache);
-    case vtFloat64: return ScanAs<double>(AScan, ARuns, ACache);
+    case vtInt8: return ScanAsInPieces<int8_t>(AScan, ARuns, ACache, APieces);
+    case vtInt16: return ScanAsInPieces<int16_t>(AScan, ARuns, ACache, APieces);
+    case vtInt32: return ScanAsInPieces<int32_t>(AScan, ARuns, ACache, APieces);
+    case vtInt64: return ScanAsInPieces<int64_t>(AScan, ARuns, ACache, APieces);
+    case vtUInt8: return ScanAsInPieces<uint8_t>(AScan, ARuns, ACache, APieces);
+    case vtUInt16: return ScanAsInPieces<uint16_t>(AScan, ARuns, ACache, APieces);
+    case vtUInt32: return ScanAsInPieces<uint32_t>(AScan, ARuns, ACache, APieces);
+    case vtFloat32: return ScanAsInPieces<float>(AScan, ARuns, ACache, APieces);
+    case vtFloat64: return ScanAsInPieces<double>(AScan, ARuns, ACache, APieces);
     default: throw EKXDUnsupportedInputDataType(AElementType, nullptr);
   }
+}
+
+void ScanRuns(TKXVarType AElementType, const TRunScan& AScan, TRunBuffers& ARuns, TCacheDetectLevels& ACache) {
+  TRunPieces one;
+  ScanRunsInPieces(AElementType, AScan, ARuns, ACache, one);
 }

@@ -178,3 +178,53 @@ TEST(DetectLevels, RefusesInputItCannotScan) {
 }
 
 }  // namespace
+
+// A part scanned in pieces side by side gives the runs of one scan, wherever the pieces begin:
+// inside a run, inside a gap, between the two levels of the hysteresis, at NaN samples; and the
+// run left open at a part's end goes on in the next part, in pieces too.
+TEST(DetectLevels, APartScannedInPiecesGivesTheRunsOfOneScan) {
+  std::mt19937 random(178);
+  std::vector<double> samples;
+  for (int i = 0; i < 3000; ++i) {
+    // Runs and gaps of 1 to 40 samples, some of them between the levels or NaN.
+    const double level = (i % 2) ? 2 : 0;
+    const int length = 1 + int(random() % 40);
+    for (int k = 0; k < length; ++k) samples.push_back(random() % 9 == 0 ? 1 : random() % 97 == 0 ? NAN : level);
+  }
+  // A long stretch between the levels, where no piece can begin.
+  samples.insert(samples.begin() + 20000, 9000, 1.0);
+  const int64_t n = int64_t(samples.size());
+  for (TKXVarType type : {vtUInt8, vtInt16, vtFloat32, vtFloat64}) {
+    const TKXDataPtr whole = TypedSignal(type, samples, 0);
+    for (const auto& [active, inactive] : {std::pair{1.7, 0.7}, std::pair{0.7, 1.7}, std::pair{1.5, 1.5}}) {
+      for (const std::vector<int64_t>& cuts : {std::vector<int64_t>{}, std::vector<int64_t>{n / 3, n / 3 + 1, n / 2}}) {
+        const auto scan = [&](int64_t APieceSamples, int32_t AThreads, bool AReversed) {
+          const auto worker = NewData<TWorkerDetectLevels>();
+          worker->SetActiveLevel(active);
+          worker->SetInactiveLevel(inactive);
+          TSideBySide reversed = [](int32_t tasks, const std::function<void(int32_t)>& run) {
+            for (int32_t t = tasks - 1; t >= 0; --t) run(t);
+          };
+          worker->SetScanPieces(APieceSamples, AThreads, AReversed ? reversed : TSideBySide());
+          std::vector<TSection64> runs;
+          std::vector<int64_t> lows;
+          for (const TKXDataPtr& part : CutRecord(whole, cuts)) {
+            const TKXDataPtr out = worker->Process(part);
+            if (!out) continue;
+            lows.push_back(out->GetArray()->GetLow());
+            for (const TSection64& r : RunsOf(out)) runs.push_back(r);
+          }
+          return std::pair{runs, lows};
+        };
+        const auto expected = scan(0, 1, false);
+        ASSERT_GT(expected.first.size(), 1000u);
+        for (const auto& [pieceSamples, threads, reversed] :
+             {std::tuple{1, 1 << 20, false}, std::tuple{1, 1 << 20, true}, std::tuple{7, 1000, true},
+              std::tuple{500, 9, false}}) {
+          SCOPED_TRACE(testing::Message() << int(type) << " " << active << " " << cuts.size() << " " << pieceSamples);
+          EXPECT_EQ(scan(pieceSamples, threads, reversed), expected);
+        }
+      }
+    }
+  }
+}

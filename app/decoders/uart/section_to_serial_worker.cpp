@@ -52,24 +52,32 @@ bool ParityPasses(TSerialParityKind kind, uint16_t data, int32_t bits, bool bit)
   }
 }
 
-// The segments between the section edges, in order. A section holds the samples of its run, so the
-// line changes at its begin and one sample after its end: the bit grid counts between those
-// changes, and a part's end is the change after its last sample. The segment that reaches the end
-// of a part that the stream continues is held back: the line keeps its level past the cut, so the
-// segment is decoded with the part in which it ends, as it would be in the whole record.
-template <class TSegment, class TSection, class TCarry, class TOnSegment>
+// The segment between section edges i and i + 1 of a part.
+template <class TSegment, class TSection>
+TSegment InnerSegment(const TSection* sections, int64_t i, bool invert) {
+  const auto edge = [sections](int64_t e) { return int64_t(e & 1 ? sections[e >> 1].nEnd : sections[e >> 1].nBegin); };
+  const auto change = [&edge](int64_t e) { return e & 1 ? edge(e) + 1 : edge(e); };
+  return TSegment{edge(i), edge(i + 1), change(i), change(i + 1), (i & 1) ? !invert : invert};
+}
+
+// The segments between the section edges, in order: the one before the first edge to ASegment,
+// then the count of those between two edges to AInner, which frames them (InnerSegment), then the
+// one after the last edge to ASegment. A section holds the samples of its run, so the line changes
+// at its begin and one sample after its end: the bit grid counts between those changes, and a
+// part's end is the change after its last sample. The segment that reaches the end of a part that
+// the stream continues is held back: the line keeps its level past the cut, so the segment is
+// decoded with the part in which it ends, as it would be in the whole record.
+template <class TSegment, class TSection, class TCarry, class TOnSegment, class TOnInner>
 void ForEachSegment(const TSection* sections, int64_t n, int64_t baseLow, int64_t baseHigh, bool invert,
-                    bool holdTrailing, TCarry& carry, TOnSegment&& segment) {
+                    bool holdTrailing, TCarry& carry, TOnSegment&& segment, TOnInner&& inner) {
   const auto edge = [sections](int64_t i) { return int64_t(i & 1 ? sections[i >> 1].nEnd : sections[i >> 1].nBegin); };
-  const auto change = [&edge](int64_t i) { return i & 1 ? edge(i) + 1 : edge(i); };
   const bool carried = carry.Held;
   int64_t from = carried ? carry.Begin : baseLow, enter = carried ? carry.Enter : baseLow;
   bool level = carried ? carry.Level : !invert;
   carry.Held = false;
   const int64_t edges = 2 * n;
   if (edges > 0 && (carried || edge(0) != baseLow)) segment(TSegment{from, edge(0), enter, edge(0), level});
-  for (int64_t i = 0; i + 1 < edges; ++i)
-    segment(TSegment{edge(i), edge(i + 1), change(i), change(i + 1), (i & 1) ? !invert : invert});
+  if (edges > 1) inner(edges - 1);
   if (edges > 0) {
     from = edge(edges - 1);
     enter = from + 1;
@@ -111,6 +119,9 @@ struct TWorkerSectionToSerial::TLineSegment {
   bool EndsTheRecord = false;  // the line goes on past Leave, unseen
 };
 
+TWorkerSectionToSerial::TWorkerSectionToSerial() = default;
+TWorkerSectionToSerial::~TWorkerSectionToSerial() = default;
+
 TKXDataPtr TWorkerSectionToSerial::Perform(const TKXDataPtr& AInput, double dBaudRate, uint8_t byDataBitCount,
                                            uint32_t dwBreakWidthMin, uint32_t dwMarkAfterBreakWidthMin,
                                            TSerialParityKind AParity, TSerialStopBitKind AStopBits, bool bInvert) {
@@ -143,6 +154,14 @@ SERIAL_SETTER(BitOrder, TBitOrder, FBitOrder)
 SERIAL_SETTER(Multidrop, bool, FMultidrop)
 SERIAL_SETTER(CheckParity, bool, FCheckParity)
 #undef SERIAL_SETTER
+
+void TWorkerSectionToSerial::SetFramingPieces(int64_t APieceSegments, int64_t ALead, int32_t AThreads,
+                                              TSideBySide ARun) {
+  FPieceSegments = std::max<int64_t>(APieceSegments, 0);
+  FPieceLead = std::max<int64_t>(ALead, 0);
+  FPieceThreads = std::max(AThreads, 1);
+  FRunSideBySide = std::move(ARun);
+}
 
 void TWorkerSectionToSerial::SetBaudrate(double value) {
   // NaN and infinity would reach the bit grid as integers.
@@ -193,32 +212,33 @@ void TWorkerSectionToSerial::InvalidateCache() {
   FLastHigh = -1;
 }
 
-void TWorkerSectionToSerial::AddElement(int64_t begin, int64_t end, uint16_t data, uint16_t flags) {
-  FElementSections.push_back(TSection64{begin, end});
-  FElements.push_back(TUARTMessage{data, flags});
+void TWorkerSectionToSerial::AddElement(const TFraming& f, int64_t begin, int64_t end, uint16_t data, uint16_t flags) {
+  f.Out.Sections.push_back(TSection64{begin, end});
+  f.Out.Elements.push_back(TUARTMessage{data, flags});
 }
 
-void TWorkerSectionToSerial::OpenWord() {
-  FCache.data = 0;
-  FCache.flags = 0;
-  FCache.bParityChecked = FParityKind == spNone;
-  FCache.multidropChecked = !FMultidrop;
-  FCache.nBitCount = 0;
+void TWorkerSectionToSerial::OpenWord(const TFraming& f) const {
+  f.Cache.data = 0;
+  f.Cache.flags = 0;
+  f.Cache.bParityChecked = FParityKind == spNone;
+  f.Cache.multidropChecked = !FMultidrop;
+  f.Cache.nBitCount = 0;
 }
 
-void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags) {
-  uint16_t data = FCache.data;
+void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags, const TFraming& f) const {
+  uint16_t data = f.Cache.data;
   if (FBitOrder == boMSBFirst) data = ReversedBits(data, FDataBitCount);
   TUARTMessage m{0, flags};
   UARTMessageSetData(m, data, FDataBitCount);
   // Readers show parity validity only for words that carried a parity bit.
   if (FParityKind != spNone && FCheckParity) m.flags |= UART_FLAG_HASPARITY;
-  AddElement(FElementBegin, end, m.Data, m.flags);
-  FCache.State = ssIdle;
+  AddElement(f, f.ElementBegin, end, m.Data, m.flags);
+  f.Cache.State = ssIdle;
 }
 
-void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, int64_t bits, const TFrameGrid& grid) {
-  TCacheSectionToSerial& c = FCache;
+void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, int64_t bits, const TFrameGrid& grid,
+                                       const TFraming& f) const {
+  TCacheSectionToSerial& c = f.Cache;
   const int64_t breakMin = FMarkAfterBreakWidthMin != 0 ? int64_t(FBreakWidthMin) : int64_t(FBreakWidthMin) + 1;
   const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (bits < breakMin ? uint32_t(UART_ERR_TOOSHORT) : 0u));
   // The falling edge after a break is a start edge, wherever the record began.
@@ -228,20 +248,20 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
   c.dPosition = 0;
   c.nPositionStart = seg.Leave;
   if (FMarkAfterBreakWidthMin != 0) {
-    AddElement(begin, seg.P1, 0, flags);
+    AddElement(f, begin, seg.P1, 0, flags);
     c.State = ssBreaked;
     return;
   }
   // The break's last bit period is the start bit of the word that follows it.
   const int64_t q = seg.Leave - SaturatedBitCount(std::floor(grid.SamplesPerBit));
-  AddElement(begin, q - 1, 0, flags);
-  FElementBegin = q;
+  AddElement(f, begin, q - 1, 0, flags);
+  f.ElementBegin = q;
   c.State = ssStarted;
-  OpenWord();
+  OpenWord(f);
 }
 
-void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid) {
-  TCacheSectionToSerial& c = FCache;
+void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid, const TFraming& f) const {
+  TCacheSectionToSerial& c = f.Cache;
   const bool level = seg.Level;
   if (c.State == ssIdle) {
     c.dPosition = 0;
@@ -254,7 +274,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
 
   if (c.State == ssIdle) {
     if (level) {
-      if (FIdleWidthMin != 0 && k > int64_t(FIdleWidthMin)) AddElement(seg.P0, seg.P1, 0, UART_FLAG_ISIDLE);
+      if (FIdleWidthMin != 0 && k > int64_t(FIdleWidthMin)) AddElement(f, seg.P0, seg.P1, 0, UART_FLAG_ISIDLE);
       if (k >= grid.MarkBeforeStartEdge) {
         c.bAwaitingMark = false;
         c.bFramingUnconfirmed = false;
@@ -268,23 +288,23 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
     // Space longer than a whole frame with its stop bits and the margin: 0x00 is a bit short of the
     // frame, which a bit of one or two samples may show a whole or half a bit longer.
     if (x > grid.BreakBits) {
-      TakeBreak(seg.P0, seg, k, grid);
+      TakeBreak(seg.P0, seg, k, grid, f);
       return;
     }
     // Space of half a bit or less is no start bit, nor is a falling edge that may lie inside a word
     // the record began in: both leave the line idle.
     if (k == 0 || c.bAwaitingMark) return;
-    FElementBegin = seg.P0;
+    f.ElementBegin = seg.P0;
     k -= 1;
     c.State = ssStarted;
-    OpenWord();
+    OpenWord(f);
     if (c.bNextWordInDoubt) c.flags |= UART_FLAG_STARTINDOUBT;
     c.bNextWordInDoubt = false;
     x -= 1;
   } else if (c.State == ssBreaked) {
     c.State = ssIdle;
     const uint32_t tooShort = k < int64_t(FMarkAfterBreakWidthMin) ? uint32_t(UART_ERR_TOOSHORT) : 0u;
-    AddElement(seg.P0, seg.P1, 0, uint16_t(UART_FLAG_ISMARKAFTERBREAK | tooShort));
+    AddElement(f, seg.P0, seg.P1, 0, uint16_t(UART_FLAG_ISMARKAFTERBREAK | tooShort));
     return;
   }
   if (k <= 0) return;
@@ -324,13 +344,70 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   const bool stopCut = seg.EndsTheRecord && level;
   if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength && !stopCut)) flags |= UART_ERR_STOPBIT;
   const int64_t end = std::min(seg.P1, seg.Leave - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
-  CloseWord(end, flags);
+  CloseWord(end, flags, f);
   if (!level && c.bFramingUnconfirmed) c.bNextWordInDoubt = true;
   const int64_t restBits = k - grid.WholeStopBits;
   if (level && FIdleWidthMin != 0 && restBits > int64_t(FIdleWidthMin))
-    AddElement(end + 1, seg.P1, 0, UART_FLAG_ISIDLE);
+    AddElement(f, end + 1, seg.P1, 0, UART_FLAG_ISIDLE);
   // Space that goes on for a frame past a word's stop position is a break, however the word began.
-  if (!level && restBits >= grid.FrameBits) TakeBreak(end + 1, seg, restBits, grid);
+  if (!level && restBits >= grid.FrameBits) TakeBreak(end + 1, seg, restBits, grid, f);
+}
+
+// A piece of a part's segments framed ahead: where its framing stood at its first segment, and where
+// it stands after its last.
+struct TWorkerSectionToSerial::TPiece {
+  TCacheSectionToSerial From, Cache;
+  int64_t FromElementBegin = 0, ElementBegin = 0;
+  TFramedElements Out;
+};
+
+template <class TSection>
+void TWorkerSectionToSerial::FrameInnerSegments(const TSection* sections, int64_t count, const TFrameGrid& grid) {
+  const TFraming framing{FCache, FElementBegin, FFramed};
+  const auto frameRange = [&](const TFraming& f, int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; ++i) DecodeSegment(InnerSegment<TLineSegment>(sections, i, FInvert), grid, f);
+  };
+  // Each piece longer than its lead, so that no piece is empty.
+  const int64_t pieces =
+      FPieceSegments > 0 ? std::min<int64_t>(FPieceThreads, count / std::max(FPieceSegments, FPieceLead + 1)) : 1;
+  if (pieces < 2) return frameRange(framing, 0, count);
+  // Every thread frames as many segments: the first its piece, each other its lead and its piece.
+  const int64_t share = (count + (pieces - 1) * FPieceLead) / pieces;
+  const auto bound = [&](int64_t piece) { return piece == pieces ? count : piece * share - (piece - 1) * FPieceLead; };
+  FPieces.resize(size_t(pieces));
+  // The guess: an idle line that is in step, as it is between the words of a running line.
+  TCacheSectionToSerial idle = FCache;
+  idle.State = ssIdle;
+  idle.bAwaitingMark = idle.bFramingUnconfirmed = idle.bNextWordInDoubt = false;
+  const auto frameAhead = [&](int32_t task) {
+    if (task == 0) return frameRange(framing, 0, bound(1));
+    TPiece& p = FPieces[size_t(task)];
+    p.Cache = idle;
+    p.ElementBegin = 0;
+    const TFraming f{p.Cache, p.ElementBegin, p.Out};
+    frameRange(f, std::max<int64_t>(0, bound(task) - FPieceLead), bound(task));
+    p.Out.Sections.clear();
+    p.Out.Elements.clear();
+    p.From = p.Cache;
+    p.FromElementBegin = p.ElementBegin;
+    frameRange(f, bound(task), bound(task + 1));
+  };
+  if (FRunSideBySide)
+    FRunSideBySide(int32_t(pieces), frameAhead);
+  else
+    for (int32_t task = 0; task < int32_t(pieces); ++task) frameAhead(task);
+  for (int64_t piece = 1; piece < pieces; ++piece) {
+    TPiece& p = FPieces[size_t(piece)];
+    if (p.From == FCache && p.FromElementBegin == FElementBegin) {
+      FFramed.Sections.insert(FFramed.Sections.end(), p.Out.Sections.begin(), p.Out.Sections.end());
+      FFramed.Elements.insert(FFramed.Elements.end(), p.Out.Elements.begin(), p.Out.Elements.end());
+      FCache = p.Cache;
+      FElementBegin = p.ElementBegin;
+    } else {
+      ++FPiecesFramedAgain;
+      frameRange(framing, bound(piece), bound(piece + 1));
+    }
+  }
 }
 
 // A word whose stop bits lie past the record's end is kept, as every bit of it was read; a word
@@ -338,7 +415,7 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
 void TWorkerSectionToSerial::KeepWordCutBeforeItsStop(int64_t end) {
   const TCacheSectionToSerial& c = FCache;
   if (c.State != ssStarted || c.nBitCount < FDataBitCount || !c.bParityChecked || !c.multidropChecked) return;
-  CloseWord(end, uint16_t(c.flags | UART_FLAG_STOPNOTSEEN));
+  CloseWord(end, uint16_t(c.flags | UART_FLAG_STOPNOTSEEN), TFraming{FCache, FElementBegin, FFramed});
 }
 
 void TWorkerSectionToSerial::DoProcess() {
@@ -367,8 +444,8 @@ void TWorkerSectionToSerial::DoProcess() {
       FRootBase = joined;
     }
   }
-  FElementSections.clear();
-  FElements.clear();
+  FFramed.Sections.clear();
+  FFramed.Elements.clear();
   const uint32_t outFlags = (!FCache.bValid || FCache.bStreamFlag) ? inFlags : (inFlags & ~kDataContinuation);
   FCache.bValid = FCache.bValid && (inFlags & kDataContinuation);
   if (!FCache.bValid) {
@@ -399,14 +476,18 @@ void TWorkerSectionToSerial::DoProcess() {
   const double breakBits = double(frameBits - 1) + syncMark + std::min(bitsPerSample, 1.0);
   const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample,   frameBits, stopLength,
                         wholeStopBits, markBeforeStartEdge, syncMark,  breakBits};
-  const auto segment = [this, &grid](const TLineSegment& seg) { DecodeSegment(seg, grid); };
+  const TFraming framing{FCache, FElementBegin, FFramed};
+  const auto segment = [this, &grid, &framing](const TLineSegment& seg) { DecodeSegment(seg, grid, framing); };
+  const auto frame = [&](const auto* edges) {
+    ForEachSegment<TLineSegment>(edges, n, baseLow, baseHigh, FInvert, !(inFlags & kDataFinal), FCarry, segment,
+                                 [&](int64_t inner) { FrameInnerSegments(edges, inner, grid); });
+  };
   {
     const data_arrays::TArrayData raw(n > 0 ? sections.get() : nullptr);
-    const bool holdTrailing = !(inFlags & kDataFinal);
     if (is32)
-      ForEachSegment<TLineSegment>(raw.As<TSection32>(), n, baseLow, baseHigh, FInvert, holdTrailing, FCarry, segment);
+      frame(raw.As<TSection32>());
     else
-      ForEachSegment<TLineSegment>(raw.As<TSection64>(), n, baseLow, baseHigh, FInvert, holdTrailing, FCarry, segment);
+      frame(raw.As<TSection64>());
   }
 
   if (inFlags & kDataFinal) KeepWordCutBeforeItsStop(baseHigh);
@@ -420,8 +501,8 @@ void TWorkerSectionToSerial::DoProcess() {
   }
   const uint32_t partFlags = outFlags & (kDataContinuation | kDataFinal);
   const int64_t low = FLastHigh + 1;
-  const int32_t count = data_arrays::CheckedCount(int64_t(FElements.size()));
-  const ComPtr<IArrayNew> ranges = ElementSectionsArray(FElementSections, low, is32);
+  const int32_t count = data_arrays::CheckedCount(int64_t(FFramed.Elements.size()));
+  const ComPtr<IArrayNew> ranges = ElementSectionsArray(FFramed.Sections, low, is32);
   const auto elementSections = NewData<TKXCustomData>();
   elementSections->SetArray(ranges);
   elementSections->SetFlags(partFlags);
@@ -436,7 +517,7 @@ void TWorkerSectionToSerial::DoProcess() {
       TKXArray::CreateEx(vtRecord, GetBusMessageRecordInfo(TypeInfoOf<TUARTMessage>()), count, low);
   if (count > 0) {
     const data_arrays::TArrayData raw(messages.get());
-    std::memcpy(raw.Pointer(), FElements.data(), FElements.size() * sizeof(TUARTMessage));
+    std::memcpy(raw.Pointer(), FFramed.Elements.data(), FFramed.Elements.size() * sizeof(TUARTMessage));
   }
   const auto result = NewData<TKXCustomData>();
   result->SetArray(messages);

@@ -7,6 +7,7 @@
 #include "decoders/serial/serial_types.h"
 
 #include "arrays/records.h"
+#include "workers/side_by_side.h"
 #include "workers/worker_base.h"
 
 #include <vector>
@@ -39,11 +40,14 @@ struct TCacheSectionToSerial {
   // word read from it is kept and flagged as one whose start is in doubt; its own stop bits decide
   // whether it has a framing error.
   bool bNextWordInDoubt = false;
+
+  bool operator==(const TCacheSectionToSerial&) const = default;
 };
 
 class TWorkerSectionToSerial : public TKXDataWorkerSISO {
  public:
-  TWorkerSectionToSerial() = default;
+  TWorkerSectionToSerial();
+  ~TWorkerSectionToSerial() override;
 
   // Decodes AInput once with a new worker; null on any error.
   static TKXDataPtr Perform(const TKXDataPtr& AInput, double dBaudRate, uint8_t byDataBitCount,
@@ -77,6 +81,15 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   void SetMultidrop(bool value);
   void SetCheckParity(bool value);
 
+  // The runs of a part framed in pieces of at least APieceSegments level segments, as many as
+  // AThreads, side by side through ARun (none: one after the other): each piece but the first is
+  // framed ahead from the state that framing its ALead segments before it gives from an idle
+  // line, and kept where that state is the one the pieces before it end in; framed again
+  // otherwise. The words are those of one framing in order. APieceSegments 0: one framing.
+  void SetFramingPieces(int64_t APieceSegments, int64_t ALead, int32_t AThreads, TSideBySide ARun);
+  // Pieces framed ahead whose state was not the one before them, since the worker was made.
+  int64_t PiecesFramedAgain() const { return FPiecesFramedAgain; }
+
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
 
@@ -92,20 +105,37 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
     int64_t Enter = 0;
     bool Level = false;
   };
-  void DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid);
-  void TakeBreak(int64_t begin, const TLineSegment& seg, int64_t bits, const TFrameGrid& grid);
-  void AddElement(int64_t begin, int64_t end, uint16_t data, uint16_t flags);
-  void OpenWord();
-  void CloseWord(int64_t end, uint16_t flags);
+  struct TFramedElements {
+    std::vector<TSection64> Sections;
+    std::vector<TUARTMessage> Elements;
+  };
+  // Where a framing stands (everything the next segment's framing reads) and where its elements go.
+  struct TFraming {
+    TCacheSectionToSerial& Cache;
+    int64_t& ElementBegin;  // of the open word
+    TFramedElements& Out;
+  };
+  struct TPiece;
+  void DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid, const TFraming& f) const;
+  void TakeBreak(int64_t begin, const TLineSegment& seg, int64_t bits, const TFrameGrid& grid, const TFraming& f) const;
+  static void AddElement(const TFraming& f, int64_t begin, int64_t end, uint16_t data, uint16_t flags);
+  void OpenWord(const TFraming& f) const;
+  void CloseWord(int64_t end, uint16_t flags, const TFraming& f) const;
   void KeepWordCutBeforeItsStop(int64_t end);
+  template <class TSection>
+  void FrameInnerSegments(const TSection* sections, int64_t count, const TFrameGrid& grid);
 
   TCacheSectionToSerial FCache;
   TSegmentCarry FCarry;
   int64_t FLastHigh = -1;
   TKXDataPtr FRootBase;
   int64_t FElementBegin = 0;
-  std::vector<TSection64> FElementSections;
-  std::vector<TUARTMessage> FElements;
+  TFramedElements FFramed;
+  int64_t FPieceSegments = 0, FPieceLead = 0;
+  int32_t FPieceThreads = 1;
+  TSideBySide FRunSideBySide;
+  std::vector<TPiece> FPieces;
+  int64_t FPiecesFramedAgain = 0;
 
   bool FInvert = false;
   double FBaudrate = 9600;

@@ -170,6 +170,12 @@ void TWorkerSerialDecoder::SetDataBitCount(uint8_t value) { FWorkerSectionToSeri
 void TWorkerSerialDecoder::SetParityKind(TSerialParityKind value) { FWorkerSectionToSerial->SetParityKind(value); }
 void TWorkerSerialDecoder::SetCheckParity(bool value) { FWorkerSectionToSerial->SetCheckParity(value); }
 void TWorkerSerialDecoder::SetStopBitKind(TSerialStopBitKind value) { FWorkerSectionToSerial->SetStopBitKind(value); }
+void TWorkerSerialDecoder::SetFramingPieces(int64_t APieceSegments, int64_t ALead, int32_t AThreads, TSideBySide ARun) {
+  FWorkerSectionToSerial->SetFramingPieces(APieceSegments, ALead, AThreads, std::move(ARun));
+}
+void TWorkerSerialDecoder::SetScanPieces(int64_t APieceSamples, int32_t AThreads, TSideBySide ARun) {
+  FWorkerDetectLevels->SetScanPieces(APieceSamples, AThreads, std::move(ARun));
+}
 void TWorkerSerialDecoder::SetBitOrder(TBitOrder value) { FWorkerSectionToSerial->SetBitOrder(value); }
 void TWorkerSerialDecoder::SetMultidrop(bool value) { FWorkerSectionToSerial->SetMultidrop(value); }
 

@@ -11,6 +11,7 @@
 
 #include "objectmodel/items/published_class.h"
 #include "workers/leading_samples.h"
+#include "workers/side_by_side.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
@@ -71,6 +72,10 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   // Whole records (not the parts of a stream) are framed from the start edge at which their words
   // frame best rather than from their first falling edge: for records cut from a running line.
   void SetFindFirstStartEdge(bool value) { FFindFirstStartEdge = value; }
+  // The framing of a part's runs in pieces side by side (TWorkerSectionToSerial::SetFramingPieces).
+  void SetFramingPieces(int64_t APieceSegments, int64_t ALead, int32_t AThreads, TSideBySide ARun);
+  // The scan of a part's samples for their runs in pieces side by side (TWorkerDetectLevels).
+  void SetScanPieces(int64_t APieceSamples, int32_t AThreads, TSideBySide ARun);
   // Detection was asked for and the last stream gave no rate that frames its edges: nothing was
   // framed, and the owner should ask for the rate. It holds until detection runs again.
   bool BaudrateNotFound() const { return FBaudrateNotFound; }

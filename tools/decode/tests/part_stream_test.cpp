@@ -13,14 +13,31 @@
 
 namespace {
 
-// How a stream is run: by how many readers, in how many steps of a preparing stage, and on how
-// many processors (with one for each thread, a stage that waits spins before it sleeps).
+// How a stream is run: by how many readers, in how many steps of a preparing stage, on how many
+// processors (with one for each thread, a stage that waits spins before it sleeps), and printed by
+// Print or by so many threads formatting side by side.
 struct TStreamShape {
   size_t Readers = 1;
   size_t PrepareSteps = 0;
   int32_t Processors = 1;
+  int32_t Formatters = 0;
 };
-const TStreamShape kShapes[] = {{1, 0}, {2, 0}, {3, 1}, {1, 1}, {3, 2}, {1, 3}, {2, 0, 64}, {3, 1, 64}, {1, 3, 64}};
+const TStreamShape kShapes[] = {{1, 0},       {2, 0},        {3, 1},       {1, 1},     {3, 2},
+                                {1, 3},       {2, 0, 64},    {3, 1, 64},   {1, 3, 64}, {1, 0, 1, 2},
+                                {3, 1, 1, 3}, {2, 0, 64, 3}, {3, 1, 64, 8}};
+
+// A part's result as the text a formatter gives: the address of its set.
+void PutAddress(const TKXDataPtr& AResult, TPrintedLines& ALines) {
+  IKXDataSet* const set = AResult.get();
+  if (ALines.Used + sizeof set > ALines.Size) {
+    std::unique_ptr<char[]> text(new char[2 * ALines.Size + sizeof set]);
+    std::copy_n(ALines.Text.get(), ALines.Used, text.get());
+    ALines.Text = std::move(text);
+    ALines.Size = 2 * ALines.Size + sizeof set;
+  }
+  std::copy_n(reinterpret_cast<const char*>(&set), sizeof set, ALines.Text.get() + ALines.Used);
+  ALines.Used += sizeof set;
+}
 
 // A stream whose parts are data sets made by the reading stage and passed on by the others; it
 // records each part's samples and flags as read, the order in which each step prepared the parts
@@ -88,6 +105,21 @@ struct TRecordedStream {
         throw std::runtime_error("unwritable part");
       Printed.push_back(result.get());
     };
+    if (Shape.Formatters > 0) {
+      s.Formatters = Shape.Formatters;
+      s.Format = PutAddress;
+      s.Write = [this](TPrintedLines& lines) {
+        const std::lock_guard lock(Mutex);
+        for (size_t at = 0; at < lines.Used; at += sizeof(IKXDataSet*)) {
+          if (FailingStage == EStage::Print && int64_t(Printed.size()) == FailAt)
+            throw std::runtime_error("unwritable part");
+          IKXDataSet* set = nullptr;
+          std::copy_n(lines.Text.get() + at, sizeof set, reinterpret_cast<char*>(&set));
+          Printed.push_back(set);
+        }
+        lines.Used = 0;
+      };
+    }
     return s;
   }
 
@@ -111,7 +143,7 @@ struct TRecordedStream {
 
 std::string ShapeText(const TStreamShape& AShape) {
   return std::to_string(AShape.Readers) + " readers, " + std::to_string(AShape.PrepareSteps) + " preparing steps, " +
-         std::to_string(AShape.Processors) + " processors";
+         std::to_string(AShape.Processors) + " processors, " + std::to_string(AShape.Formatters) + " formatters";
 }
 
 TEST(PartStream, PrintsEveryPartInOrderWithItsRangeAndFlags) {
