@@ -457,12 +457,16 @@ TLuaCallResult TLuaFilterState::ProtectedCall(int nargs, int nresults) {
   return result;
 }
 
-void TLuaFilterState::StartLimits() {
+void TLuaFilterState::ClearLimitCounts() {
   FInstructions = 0;
   FAllocatedBytes = 0;
   FMemoryRefused = false;
   FStop = stNone;
   FDeadline = 0;
+}
+
+void TLuaFilterState::StartLimits() {
+  ClearLimitCounts();
   ArmFirstCheck();  // its count starts anew
 }
 
@@ -679,11 +683,7 @@ bool TLuaFilterState::PrepareBatch(lua_State* L, size_t fields) {
 // No count: Lua 5.3 then steps into the hook's accounting at every instruction. A batch's row
 // needs none (see MakeBatchFunction); the hook sees the calls alone.
 void TLuaFilterState::StartBatchLimits() {
-  FInstructions = 0;
-  FAllocatedBytes = 0;
-  FMemoryRefused = false;
-  FStop = stNone;
-  FDeadline = 0;
+  ClearLimitCounts();
   FBatchPhase = bpEntering;
   lua_sethook(FL, &CountHook, LUA_MASKCALL, 0);
 }

@@ -133,6 +133,8 @@ class TLuaFilterState {
  private:
   static void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
   void ArmFirstCheck();
+  // No work, memory or deadline counted yet, and no stop.
+  void ClearLimitCounts();
   // A call from outside Lua starts with its own limits.
   void StartLimits();
   static int FilterRows(lua_State* L);

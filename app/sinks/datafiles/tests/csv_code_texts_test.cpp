@@ -96,11 +96,7 @@ TEST(CSVCodeTexts, RowsOfCodesAreTheRowsOfTheirDoubles) {
         for (const int digits : {0, 3}) {
           TCSVColumns cells;
           cells.ColumnSeparator = QLatin1Char(layout.separator);
-          TCSVNumbers numbers;
-          numbers.DecimalSeparator = QLatin1Char(layout.point);
-          numbers.Format = format;
-          numbers.Precision = precision;
-          numbers.Digits = digits;
+          const TCSVNumbers numbers{QLatin1Char(layout.point), format, precision, digits};
           TMemoryStream fromCodes, fromFloats;
           ASSERT_TRUE(WriteASCIIData(fromCodes, coded, 0, kCodedRows, 0, 0, 1e-6, cells, numbers));
           ASSERT_TRUE(WriteASCIIData(fromFloats, floats, 0, kCodedRows, 0, 0, 1e-6, cells, numbers));

@@ -267,11 +267,7 @@ TEST(CSVTextsAsBefore, EveryRowOfEveryLayout) {
           cells.StoreSampleNumber = layout.number;
           cells.StoreBase = layout.base;
           cells.ColumnSeparator = QLatin1Char(layout.separator);
-          TCSVNumbers numbers;
-          numbers.DecimalSeparator = QLatin1Char(layout.point);
-          numbers.Format = format;
-          numbers.Precision = precision;
-          numbers.Digits = digits;
+          const TCSVNumbers numbers{QLatin1Char(layout.point), format, precision, digits};
           TMemoryStream stream;
           stream.WriteBuffer("x", 1);  // not at the start: no byte order mark
           ASSERT_TRUE(WriteASCIIData(stream, ListOf(a, b, c), 0, int64_t(kRows), -5, 0.25, 1e-3, cells, numbers));
