@@ -119,6 +119,14 @@ struct TWorkerSectionToSerial::TLineSegment {
   bool EndsTheRecord = false;  // the line goes on past Leave, unseen
 };
 
+// A piece of a part's segments framed ahead: where its framing stood at its first segment, and where
+// it stands after its last.
+struct TWorkerSectionToSerial::TPiece {
+  TCacheSectionToSerial From, Cache;
+  int64_t FromElementBegin = 0, ElementBegin = 0;
+  TFramedElements Out;
+};
+
 TWorkerSectionToSerial::TWorkerSectionToSerial() = default;
 TWorkerSectionToSerial::~TWorkerSectionToSerial() = default;
 
@@ -352,14 +360,6 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   // Space that goes on for a frame past a word's stop position is a break, however the word began.
   if (!level && restBits >= grid.FrameBits) TakeBreak(end + 1, seg, restBits, grid, f);
 }
-
-// A piece of a part's segments framed ahead: where its framing stood at its first segment, and where
-// it stands after its last.
-struct TWorkerSectionToSerial::TPiece {
-  TCacheSectionToSerial From, Cache;
-  int64_t FromElementBegin = 0, ElementBegin = 0;
-  TFramedElements Out;
-};
 
 template <class TSection>
 void TWorkerSectionToSerial::FrameInnerSegments(const TSection* sections, int64_t count, const TFrameGrid& grid) {
