@@ -196,7 +196,8 @@ TEST(DetectLevels, APartScannedInPiecesGivesTheRunsOfOneScan) {
   const int64_t n = int64_t(samples.size());
   for (TKXVarType type : {vtUInt8, vtInt16, vtFloat32, vtFloat64}) {
     const TKXDataPtr whole = TypedSignal(type, samples, 0);
-    for (const auto& [active, inactive] : {std::pair{1.7, 0.7}, std::pair{0.7, 1.7}, std::pair{1.5, 1.5}}) {
+    for (const auto& levels : {std::pair{1.7, 0.7}, std::pair{0.7, 1.7}, std::pair{1.5, 1.5}}) {
+      const double active = levels.first, inactive = levels.second;  // a lambda captures no binding
       for (const std::vector<int64_t>& cuts : {std::vector<int64_t>{}, std::vector<int64_t>{n / 3, n / 3 + 1, n / 2}}) {
         const auto scan = [&](int64_t APieceSamples, int32_t AThreads, bool AReversed) {
           const auto worker = NewData<TWorkerDetectLevels>();
