@@ -636,15 +636,20 @@ int TLuaFilterState::MakeBatchFunction(lua_State* L) {
   // All before the filter's text on its first line: the text keeps its lines. The loop lists
   // the rows that show and counts them in box[1]; its row is the local FBatchRowLocal, after
   // the arguments, the count and the three of the numeric for.
-  QByteArray text = QByteArrayLiteral("return function(_kx_n, _kx_box, _kx_shown");
-  for (size_t f = 1; f <= fields; ++f)
-    text += QByteArray(", _kx_t%1, _kx_k%1, _kx_a%1").replace("%1", QByteArray::number(f));
-  text += ") local _kx_c = 0 for _kx_i = 1, _kx_n do";
-  for (size_t f = 1; f <= fields; ++f)
-    text += QByteArray(" _kx_t%1[_kx_k%1] = _kx_a%1[_kx_i]").replace("%1", QByteArray::number(f));
-  text += " " + self->FBatchHead + "if" + self->FBatchTail +
-          "\nthen _kx_c = _kx_c + 1 _kx_shown[_kx_c] = _kx_i _kx_box[1] = _kx_c end end end";
-  if (luaL_loadbufferx(L, text.constData(), size_t(text.size()), "=filter", "t") != LUA_OK) return lua_error(L);
+  // Raised only once the text is gone: a Lua error leaves the function without its destructors.
+  int loaded = LUA_OK;
+  {
+    QByteArray text = QByteArrayLiteral("return function(_kx_n, _kx_box, _kx_shown");
+    for (size_t f = 1; f <= fields; ++f)
+      text += QByteArray(", _kx_t%1, _kx_k%1, _kx_a%1").replace("%1", QByteArray::number(f));
+    text += ") local _kx_c = 0 for _kx_i = 1, _kx_n do";
+    for (size_t f = 1; f <= fields; ++f)
+      text += QByteArray(" _kx_t%1[_kx_k%1] = _kx_a%1[_kx_i]").replace("%1", QByteArray::number(f));
+    text += " " + self->FBatchHead + "if" + self->FBatchTail +
+            "\nthen _kx_c = _kx_c + 1 _kx_shown[_kx_c] = _kx_i _kx_box[1] = _kx_c end end end";
+    loaded = luaL_loadbufferx(L, text.constData(), size_t(text.size()), "=filter", "t");
+  }
+  if (loaded != LUA_OK) return lua_error(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, self->FSandboxRef);
   KxLua_setfunctionenvironment(L, -2, -1);
   lua_pop(L, 1);

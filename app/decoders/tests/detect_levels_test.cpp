@@ -195,7 +195,11 @@ TEST(DetectLevels, APartScannedInPiecesGivesTheRunsOfOneScan) {
   samples.insert(samples.begin() + 20000, 9000, 1.0);
   const int64_t n = int64_t(samples.size());
   for (TKXVarType type : {vtUInt8, vtInt16, vtFloat32, vtFloat64}) {
-    const TKXDataPtr whole = TypedSignal(type, samples, 0);
+    // An integer record holds no NaN: there its samples lie between the levels.
+    std::vector<double> values = samples;
+    if (type != vtFloat32 && type != vtFloat64)
+      for (double& x : values) x = std::isnan(x) ? 1.0 : x;
+    const TKXDataPtr whole = TypedSignal(type, values, 0);
     for (const auto& levels : {std::pair{1.7, 0.7}, std::pair{0.7, 1.7}, std::pair{1.5, 1.5}}) {
       const double active = levels.first, inactive = levels.second;  // a lambda captures no binding
       for (const std::vector<int64_t>& cuts : {std::vector<int64_t>{}, std::vector<int64_t>{n / 3, n / 3 + 1, n / 2}}) {
