@@ -22,12 +22,10 @@ namespace {
 // Invert is the reverse, true for a line that idles low.
 void SetBusLineLevels(TWorkerUARTBusDecoder& w, const TChainSetup& ASetup) {
   const TDecoderOptions& o = ASetup.Options;
-  const double level = OptionNumber(o, "level", ASetup.LogicInput ? kLogicLevel : w.Level());
-  const double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w.Hysteresis());
-  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  const TLevelOptions l = ReadLevelOptions(ASetup, kLogicLevels, {w.Level(), w.Hysteresis()}, TThresholds::Runs);
   const bool invert = ASetup.LogicInput || !OptionFlag(o, "invert", !w.Invert());
   const bool autoLevels = AutoLevelsOption(o, !ASetup.LogicInput && w.AutoDetectLevels());
-  w.SetLevels(level, hysteresis, invert);
+  w.SetLevels(l.Level, l.Hysteresis, invert);
   w.SetAutoDetectLevels(autoLevels);
 }
 
@@ -81,7 +79,10 @@ void Dmx512Fields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TKxElementRefs<TDMX512Message>::Release(&m, 1);
 }
 
-// Logic samples of the receive pin (1 idle and 1 bits) as the bus voltage: 0 V and -1 V.
+// Logic samples of the receive pin (1 idle and 1 bits) as the bus voltage: 0 V and -1 V, the
+// code less 1.
+constexpr double kLogicPinVoltsOffset = -1;
+
 class TWorkerLogicFlexRay : public TKXDataWorkerSISO {
  public:
   explicit TWorkerLogicFlexRay(ComPtr<TWorkerFlexRayDecoder> ADecoder) : FDecoder(std::move(ADecoder)) {}
@@ -92,7 +93,9 @@ class TWorkerLogicFlexRay : public TKXDataWorkerSISO {
   }
 
  protected:
-  void DoProcess() override { GetOutput(0) = FDecoder->Process(ScaleData(GetInput(0), 1, -1, QStringLiteral("V"))); }
+  void DoProcess() override {
+    GetOutput(0) = FDecoder->Process(ScaleData(GetInput(0), 1, kLogicPinVoltsOffset, QStringLiteral("V")));
+  }
 
  private:
   ComPtr<TWorkerFlexRayDecoder> FDecoder;
@@ -101,10 +104,12 @@ class TWorkerLogicFlexRay : public TKXDataWorkerSISO {
 ComPtr<TKXDataWorkerSISO> CreateFlexRayChain(const TChainSetup& ASetup) {
   const TDecoderOptions& o = ASetup.Options;
   const ComPtr<TWorkerFlexRayDecoder> w = NewData<TWorkerFlexRayDecoder>();
-  const double level = OptionNumber(o, "level", w->Level());
-  const double hysteresis = OptionNumber(o, "hysteresis", w->Hysteresis());
-  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
-  w->SetLevels(level, hysteresis, !ASetup.LogicInput && OptionFlag(o, "invert", false));
+  // On a logic capture the level is a code of the pin, as on every chain: the decoder takes it as
+  // the voltage that code becomes.
+  const double toVolts = ASetup.LogicInput ? kLogicPinVoltsOffset : 0;
+  const TLevelOptions l = ReadLevelOptions(ASetup, {w->Level() - kLogicPinVoltsOffset, w->Hysteresis()},
+                                           {w->Level(), w->Hysteresis()}, TThresholds::Runs);
+  w->SetLevels(l.Level + toVolts, l.Hysteresis, !ASetup.LogicInput && OptionFlag(o, "invert", false));
   if (o.count("bitrate")) {
     const double rate = OptionNumber(o, "bitrate", 10000000);
     if (!(rate >= 1)) throw std::invalid_argument("option bitrate must be at least 1");

@@ -32,6 +32,29 @@ bool AutoLevelsOption(const TDecoderOptions& AOptions, bool ADefault) {
   return OptionFlag(AOptions, "auto_levels", ADefault && !levelsGiven);
 }
 
+TLevelOptions ReadLevelOptions(const TChainSetup& ASetup, TLevelOptions ALogic, TLevelOptions AAnalog,
+                               TThresholds AKind) {
+  const TLevelOptions& defaults = ASetup.LogicInput ? ALogic : AAnalog;
+  const TLevelOptions l{OptionNumber(ASetup.Options, "level", defaults.Level),
+                        OptionNumber(ASetup.Options, "hysteresis", defaults.Hysteresis)};
+  if (l.Hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  if (!ASetup.LogicInput) return l;
+  // Logic samples are the codes 0 and 1: the lower threshold must have a 0 on its lower side
+  // (below it for runs, at or below for edges), the upper one a 1 at or above it.
+  const double lower = l.Level - l.Hysteresis / 2, upper = l.Level + l.Hysteresis / 2;
+  const bool lowerSplits = AKind == TThresholds::Runs ? lower > 0 : lower >= 0;
+  if (lowerSplits && upper <= 1) return l;
+  const auto text = [](double v) { return NumberText(v, std::chars_format::general, 6); };
+  const std::string lowerBound = AKind == TThresholds::Runs ? "above 0" : "at least 0";
+  throw std::invalid_argument(
+      "level " + text(l.Level) + " and hysteresis " + text(l.Hysteresis) +
+      (lowerSplits
+           ? " put the upper threshold at " + text(upper) + ", which no sample of a logic capture (0 or 1) reaches"
+           : " put the lower threshold at " + text(lower) + ", which no sample of a logic capture (0 or 1) falls " +
+                 (AKind == TThresholds::Runs ? "below" : "to")) +
+      ": level - hysteresis/2 must be " + lowerBound + " and level + hysteresis/2 at most 1");
+}
+
 std::string Hex(uint32_t v, int digits) {
   char text[12] = {'0', 'x'};
   int n = 0;

@@ -11,10 +11,20 @@
 #include <utility>
 #include <vector>
 
-// On samples of 0 and 1 the detector rounds its levels to whole numbers: both must become 1 so
-// that a 1 begins a run and a 0 ends it (or, thresholds swapped, a 0 begins one and a 1 ends it);
-// 0.5 and 0.2 would round the lower level to 0, which no sample falls below.
-inline constexpr double kLogicLevel = 0.75, kLogicHysteresis = 0.2;
+// How a chain's detector compares the samples with its two thresholds, the level less and plus
+// half the hysteresis: a state begins at or above the upper one and ends below the lower one
+// (runs) or at or below it (edges); the other way round on a line active low.
+enum class TThresholds { Runs, Edges };
+struct TLevelOptions {
+  double Level, Hysteresis;
+};
+// Logic samples of 0 and 1 switch at 0.85 and 0.65.
+inline constexpr TLevelOptions kLogicLevels{0.75, 0.2};
+// The options level and hysteresis, where absent ALogic's on a logic capture and AAnalog's on an
+// analog one. Raises std::invalid_argument for a negative hysteresis and, on a logic capture, for
+// thresholds that leave no sample (0 or 1) on one side of them: the decoder would read nothing.
+TLevelOptions ReadLevelOptions(const TChainSetup& ASetup, TLevelOptions ALogic, TLevelOptions AAnalog,
+                               TThresholds AKind);
 
 // Raise std::invalid_argument for a value they cannot read; an absent option gives ADefault.
 double OptionNumber(const TDecoderOptions& AOptions, const std::string& AName, double ADefault);

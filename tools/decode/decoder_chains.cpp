@@ -28,11 +28,8 @@ ComPtr<TKXDataWorkerSISO> CreateCanChain(const TChainSetup& ASetup) {
   if (!(bitRate >= 0.001)) throw std::invalid_argument("option bitrate must be at least 0.001");
   w->SetBitRate(bitRate);
   const bool autoLevels = AutoLevelsOption(ASetup.Options, !ASetup.LogicInput);
-  const double level = OptionNumber(ASetup.Options, "level", ASetup.LogicInput ? kLogicLevel : w->Level());
-  const double hysteresis =
-      OptionNumber(ASetup.Options, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w->Hysteresis());
-  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
-  w->SetLevels(level, hysteresis);
+  const TLevelOptions l = ReadLevelOptions(ASetup, kLogicLevels, {w->Level(), w->Hysteresis()}, TThresholds::Runs);
+  w->SetLevels(l.Level, l.Hysteresis);
   w->SetAutoDetectLevels(autoLevels);
   return w;
 }
@@ -70,14 +67,12 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
   const ComPtr<TWorkerSerialDecoder> w = NewData<TWorkerSerialDecoder>();
   const TDecoderOptions& o = ASetup.Options;
   w->SetAutoBaudrateSnapValues(StandardBaudrates());
-  const double level = OptionNumber(o, "level", ASetup.LogicInput ? kLogicLevel : w->Level());
-  const double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w->Hysteresis());
-  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  const TLevelOptions l = ReadLevelOptions(ASetup, kLogicLevels, {w->Level(), w->Hysteresis()}, TThresholds::Runs);
   // Lines are idle high unless invert=no, as the receive pin gives them. Logic samples come
   // inverted by the tool (option invert), so that a 1 is a logical 0 there; an analog line's low
   // runs are its logical 0 runs.
   const bool invert = OptionFlag(o, "invert", true);
-  w->SetLevels(level, hysteresis, !ASetup.LogicInput && invert);
+  w->SetLevels(l.Level, l.Hysteresis, !ASetup.LogicInput && invert);
   w->SetAutoDetectLevels(AutoLevelsOption(o, !ASetup.LogicInput));
   if (o.count("baudrate")) {
     const double rate = OptionNumber(o, "baudrate", 9600);

@@ -27,19 +27,16 @@
 namespace {
 
 // Logic samples of 0 and 1 switch at 0.6 and 0.4.
-constexpr double kPulseLogicHigh = 0.6, kPulseLogicLow = 0.4;
+constexpr TLevelOptions kPulseLogicLevels{0.5, 0.2};
 
 // The thresholds of an edge detector from the options level and hysteresis, or fixed for logic.
 void SetDetectorLevels(TWorkerDetectEdges& ADetector, const TChainSetup& ASetup) {
-  const TDecoderOptions& o = ASetup.Options;
-  const double defaultLevel = (ADetector.HighLevel() + ADetector.LowLevel()) / 2;
-  const double defaultHysteresis = ADetector.HighLevel() - ADetector.LowLevel();
-  double level = OptionNumber(o, "level", ASetup.LogicInput ? 0.5 : defaultLevel);
-  double hysteresis =
-      OptionNumber(o, "hysteresis", ASetup.LogicInput ? kPulseLogicHigh - kPulseLogicLow : defaultHysteresis);
-  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
-  ADetector.SetHighLevel(level + hysteresis / 2);
-  ADetector.SetLowLevel(level - hysteresis / 2);
+  const TLevelOptions l = ReadLevelOptions(
+      ASetup, kPulseLogicLevels,
+      {(ADetector.HighLevel() + ADetector.LowLevel()) / 2, ADetector.HighLevel() - ADetector.LowLevel()},
+      TThresholds::Edges);
+  ADetector.SetHighLevel(l.Level + l.Hysteresis / 2);
+  ADetector.SetLowLevel(l.Level - l.Hysteresis / 2);
 }
 
 // --- SENT ---
@@ -195,13 +192,11 @@ TKXDataPtr CountChanges(const TKXDataPtr& ACounts, std::optional<double>& ALast)
 TLineDecoder CreateEncoderChain(const TChainSetup& ASetup) {
   const ComPtr<TWorkerPulseDecoder> w = NewData<TWorkerPulseDecoder>();
   const TDecoderOptions& o = ASetup.Options;
-  const double level = OptionNumber(o, "level", ASetup.LogicInput ? 0.5 : w->Level(0));
-  const double hysteresis =
-      OptionNumber(o, "hysteresis", ASetup.LogicInput ? kPulseLogicHigh - kPulseLogicLow : w->Hysteresis(0));
-  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  const TLevelOptions l =
+      ReadLevelOptions(ASetup, kPulseLogicLevels, {w->Level(0), w->Hysteresis(0)}, TThresholds::Edges);
   for (int32_t i = 0; i < TWorkerPulseDecoder::kInputCount; ++i) {
-    w->SetLevel(i, level);
-    w->SetHysteresis(i, hysteresis);
+    w->SetLevel(i, l.Level);
+    w->SetHysteresis(i, l.Hysteresis);
   }
   w->SetAutoDetectLevels(AutoLevelsOption(o, !ASetup.LogicInput));
   w->SetZeroMode(OptionChoice<TWorkerEdgesToCountZeroMode>(o, "zero_mode", wetczmZero,

@@ -18,7 +18,7 @@
 namespace {
 
 // Logic samples of 0 and 1 switch at 0.6 and 0.4.
-constexpr double kTwoLineLogicLevel = 0.5, kTwoLineLogicHysteresis = 0.2;
+constexpr TLevelOptions kTwoLineLogicLevels{0.5, 0.2};
 
 struct TLineLevels {
   double Level, Hysteresis;
@@ -27,12 +27,8 @@ struct TLineLevels {
 
 // The options level, hysteresis and auto_levels, for both lines alike.
 TLineLevels ReadLineLevels(const TChainSetup& ASetup, double ALevel, double AHysteresis) {
-  const TDecoderOptions& o = ASetup.Options;
-  TLineLevels l{OptionNumber(o, "level", ASetup.LogicInput ? kTwoLineLogicLevel : ALevel),
-                OptionNumber(o, "hysteresis", ASetup.LogicInput ? kTwoLineLogicHysteresis : AHysteresis),
-                AutoLevelsOption(o, !ASetup.LogicInput)};
-  if (l.Hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
-  return l;
+  const TLevelOptions l = ReadLevelOptions(ASetup, kTwoLineLogicLevels, {ALevel, AHysteresis}, TThresholds::Edges);
+  return {l.Level, l.Hysteresis, AutoLevelsOption(ASetup.Options, !ASetup.LogicInput)};
 }
 
 std::string ClockRate(double hertz) {

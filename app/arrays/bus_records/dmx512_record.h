@@ -21,6 +21,8 @@ enum TDMX512Flags : uint32_t {
   DMX512_ERR_UART_TOOSHORT = 0x4,
   DMX512_ERR_TOOMANY = 0x8,
   DMX512_ERR_NOSTARTCODE = 0x10,
+  // No error: the record ended after the last slot's data bits, before its stop bits.
+  DMX512_FLAG_STOPNOTSEEN = 0x20,
 };
 
 inline constexpr const char* kDMX512FlagPrefixes[] = {"DMX512_"};
@@ -29,6 +31,7 @@ inline constexpr TBusFlagName kDMX512FlagNames[] = {
     KX_BUS_FLAG(DMX512_ERR_UART_TOOSHORT, "UARTTooShortError", "too-short"),
     KX_BUS_FLAG(DMX512_ERR_TOOMANY, "TooMany"),
     KX_BUS_FLAG(DMX512_ERR_NOSTARTCODE, "NoStartCode"),
+    KX_BUS_FLAG(DMX512_FLAG_STOPNOTSEEN, "StopNotSeen", "stop-bits-not-seen"),
 };
 inline constexpr TBusFlagSet kDMX512Flags{kDMX512FlagNames, kDMX512FlagPrefixes};
 

@@ -17,6 +17,7 @@
 #include "data/data_queries.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,6 +29,36 @@ constexpr double kCanMinBitRate = 0.001;
 // runs longer than this many bits (a stuck bus, or a bit rate far above the signal's) is decoded
 // from its first bits, so that its size never sets what is allocated.
 constexpr int64_t kCanLongestGroupBits = int64_t(1) << 12;
+
+// The faults of a reading whose bits do not check: its CRC, CRC delimiter or length, or a CAN FD
+// frame, which has no check here.
+constexpr uint32_t kCanUnchecked = CAN_ERR_CRC | CAN_ERR_CRCDELIM | CAN_ERR_SIZE | CAN_ERR_INVALID | CAN_FLAG_FDFRAME;
+
+// The readings of a frame whose sample points fell on edges, after the grid's: the ends of its
+// acknowledge slot turned (the receivers send it on their own grid), then the sender's bits turned
+// with each of those.
+constexpr TTiedBits kGrid = TTiedBits::AsTheGrid, kTurned = TTiedBits::Turned;
+constexpr TFrameTies kTurnedReadings[] = {
+    {kGrid, kGrid, kTurned},   {kGrid, kTurned, kGrid},   {kGrid, kTurned, kTurned},  {kTurned, kGrid, kGrid},
+    {kTurned, kGrid, kTurned}, {kTurned, kTurned, kGrid}, {kTurned, kTurned, kTurned}};
+
+// Of a frame whose grid reading AGrid has a fault and whose sample points fell on edges: the first
+// reading without a fault, else the first whose bits check, else AGrid. It reads as a CAN FD frame
+// only where every reading says so: then its bits do, else it reads as the first classic one.
+template <class TRead>
+TCANMessage BestReading(const TCANMessage& AGrid, TRead&& ARead) {
+  const TCANMessage* checked = AGrid.dwFlags & kCanUnchecked ? nullptr : &AGrid;
+  std::optional<TCANMessage> firstChecked, firstClassic;
+  for (const TFrameTies& ties : kTurnedReadings) {
+    const TCANMessage m = ARead(ties);
+    if (m.dwFlags == 0) return m;
+    if (!(m.dwFlags & kCanUnchecked) && !firstChecked) firstChecked = m;
+    if (!(m.dwFlags & CAN_FLAG_FDFRAME) && !firstClassic) firstClassic = m;
+  }
+  if (checked) return *checked;
+  if (firstChecked) return *firstChecked;
+  return AGrid.dwFlags & CAN_FLAG_FDFRAME && firstClassic ? *firstClassic : AGrid;
+}
 
 // The sections of the frames at ALow, over the range of the time axis they cover.
 TKXDataPtr FrameSections(const std::vector<TSection64>& ranges, int64_t low, const TKXDataPtr& base, uint32_t flags) {
@@ -152,7 +183,8 @@ void TWorkerCANDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALea
 
 // The stages after splitting run on each frame's runs in plain memory: a frame is a complete
 // record of its own for them, so their kernels give what the stages give as workers on one data
-// set per frame, without building those sets. The records lie on the sections of their frames.
+// set per frame, without building those sets; a frame with a fault whose sample points fell on
+// edges is read again (BestReading). The records lie on the sections of their frames.
 TKXDataPtr TWorkerCANDecoder::FramesOf(const TKXDataPtr& runs) {
   if (!runs) return nullptr;
   const TSectionGroups split = FWorkerSplitSections->SplitRuns(runs);
@@ -182,12 +214,17 @@ TKXDataPtr TWorkerCANDecoder::FramesOf(const TKXDataPtr& runs) {
       const TRunGroup& g = split.Groups[size_t(k)];
       const TSection64 range =
           base ? TSection64{g.RangeBegin, g.RangeEnd} : TSection64{r.Begin(g.First), r.End(g.Last)};
-      FWorkerSectionToBits->FrameBits(held.As<uint8_t>() + g.First * size, is32, g.Last - g.First + 1, range,
-                                      samplesPerBit, bits, kCanLongestGroupBits);
-      destuffed.resize(bits.size());
-      const int64_t n = DestuffBits(bits.data(), int64_t(bits.size()), destuffed.data(),
-                                    FWorkerDestuffBits->MaxConsecutiveBitCount(), FWorkerDestuffBits->Strict());
-      out.As<TCANMessage>()[k] = DecodeCanFrame(destuffed.data(), n);
+      bool tied = false;
+      const auto read = [&](TFrameTies ties) {
+        tied = FWorkerSectionToBits->FrameBits(held.As<uint8_t>() + g.First * size, is32, g.Last - g.First + 1, range,
+                                               samplesPerBit, bits, kCanLongestGroupBits, ties);
+        destuffed.resize(bits.size());
+        const int64_t n = DestuffBits(bits.data(), int64_t(bits.size()), destuffed.data(),
+                                      FWorkerDestuffBits->MaxConsecutiveBitCount(), FWorkerDestuffBits->Strict());
+        return DecodeCanFrame(destuffed.data(), n);
+      };
+      const TCANMessage grid = read({});
+      out.As<TCANMessage>()[k] = tied && grid.dwFlags ? BestReading(grid, read) : grid;
       ranges.push_back(range);
     }
     if (base) result->SetBase(FrameSections(ranges, split.Low, base, split.Flags));

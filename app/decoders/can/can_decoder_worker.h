@@ -1,8 +1,9 @@
 #pragma once
 // The CAN decoder chain: level detection with hysteresis, splitting into frames at idle gaps of
 // more than eight bit times, bit sampling with resynchronisation on every edge, destuffing and
-// frame decoding into TCANMessage records. High is dominant. The threshold and hysteresis can be
-// found from the first data of every stream.
+// frame decoding into TCANMessage records; a bit in doubt (a sample point on an edge) is read
+// where its frame checks. High is dominant. The threshold and hysteresis can be found from the
+// first data of every stream.
 
 #include "objectmodel/items/published_class.h"
 #include "workers/leading_samples.h"

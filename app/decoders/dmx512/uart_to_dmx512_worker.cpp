@@ -80,7 +80,9 @@ bool TWorkerUARTToDMX512::TakeWord(const TUARTMessage& AWord, const TSection64& 
       return true;
     case dmxWaitingOnStartCode:
     case dmxWaitingOnSlots:
-      if (flags == 0) {
+      // A word the record's end cut after its data bits is read as a whole one; the packet says so.
+      if ((flags & ~kUARTWordStopNotSeen) == 0) {
+        if (flags) c.dwFlags |= DMX512_FLAG_STOPNOTSEEN;
         if (c.State == dmxWaitingOnStartCode) {
           c.byStartCode = uint8_t(AWord.Data & 0xFF);
           takeEnd();

@@ -12,16 +12,18 @@
 
 namespace {
 
-// The levels are compared with the samples in a type that holds both the rounded level and every
-// sample, so that a level beyond the sample type's range is never reached (above) or always
-// reached (below) instead of wrapping around.
+// The levels are compared with the samples in a type that holds both the level and every sample,
+// so that a level beyond the sample type's range is never reached (above) or always reached
+// (below) instead of wrapping around. On whole-number samples every comparison is x >= level or
+// x < level, which the smallest whole number at or above the level decides alike: a level between
+// two codes is a threshold between them (0.45 and 0.55 on codes 0 and 1 both become 1).
 template <class T>
 struct TLevelCompare {
   using Wide = int64_t;
   static Wide Convert(double level) {
     constexpr Wide kAbove = Wide(std::numeric_limits<T>::max()) + 1;
     constexpr Wide kBelow = Wide(std::numeric_limits<T>::min()) - 1;
-    const double r = std::nearbyint(level);    // halves to even
+    const double r = std::ceil(level);
     if (!(r < double(kAbove))) return kAbove;  // NaN too
     if (r <= double(kBelow)) return kBelow;
     return Wide(r);
@@ -31,7 +33,7 @@ template <>
 struct TLevelCompare<int64_t> {
   using Wide = __int128;
   static Wide Convert(double level) {
-    const double r = std::nearbyint(level);
+    const double r = std::ceil(level);
     if (!(r < 0x1p63)) return Wide(std::numeric_limits<int64_t>::max()) + 1;
     if (r < -0x1p63) return Wide(std::numeric_limits<int64_t>::min()) - 1;
     return Wide(int64_t(r));
@@ -158,7 +160,7 @@ template <class T>
 void ScanAs(const TRunScan& s, TRunBuffers& runs, TCacheDetectLevels& cache) {
   const auto a = TLevelCompare<T>::Convert(s.ActiveLevel);
   const auto b = TLevelCompare<T>::Convert(s.InactiveLevel);
-  // Two levels close together may round to one code: the direction is the one asked for.
+  // Two levels between the same two codes compare alike: the direction is the one asked for.
   const bool high = s.ActiveLevel >= s.InactiveLevel;
   if (runs.Wide) {
     if (high)

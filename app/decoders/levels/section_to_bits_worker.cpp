@@ -24,6 +24,41 @@ int64_t FloorCount(double x) {
   return f < -0x1p62 ? -int64_t(0x1p62) : int64_t(f);
 }
 
+// A count of bits within this share of a bit of a whole number puts a sample point on an edge.
+constexpr double kTieTolerance = 1e-9;
+
+// APoints, the points of a run's grid at or before x bits from its start (floor(x) + 1), read
+// as AReading has it where one lies on the edge at x. ATied is set there.
+int64_t TiedPoints(double x, int64_t APoints, TTiedBits AReading, bool& ATied) {
+  const double whole = std::nearbyint(x);
+  if (!(std::fabs(x - whole) <= kTieTolerance * std::max(1.0, std::fabs(whole)))) return APoints;
+  ATied = true;
+  if (AReading == TTiedBits::AsTheGrid) return APoints;
+  // The grid counted the point on the edge for the run before it (whole + 1 points) or after it.
+  const int64_t withThePoint = FloorCount(whole) + 1;
+  return APoints == withThePoint ? withThePoint - 1 : withThePoint;
+}
+
+// The bits of a run x bits from its first sample to its end: the grid's points before the end, a
+// point on the end read as AEnd has it. A run that the grid gives a bit keeps one.
+int64_t ActiveBits(double x, TTiedBits AEnd, bool& ATied) {
+  const int64_t points = FloorCount(x) + 1;
+  return std::max(TiedPoints(x, points, AEnd, ATied), std::min<int64_t>(points, 1));
+}
+
+struct TRunBits {
+  int64_t Active, Idle;
+};
+
+// The bits of a run and of the gap after it, x bits from the run's first sample to its end and y
+// to the next run's first sample, a point on the next run's start read as ANext has it. A gap that
+// the grid gives a bit keeps one.
+TRunBits RunBits(double x, double y, TTiedBits AEnd, TTiedBits ANext, bool& ATied) {
+  const int64_t run = ActiveBits(x, AEnd, ATied), all = FloorCount(y) + 1;
+  const int64_t gridIdle = all - (FloorCount(x) + 1);
+  return {run, std::max(TiedPoints(y, all, ANext, ATied) - run, std::min<int64_t>(gridIdle, 1))};
+}
+
 // Writes runs of equal bits; a negative count takes bits back. Nothing lands before the first
 // element or past the capacity.
 class TBitWriter {
@@ -54,14 +89,19 @@ int64_t BitCapacity(int64_t runs, const TSection64& range, double t, int64_t ALi
 
 }  // namespace
 
-void TCustomWorkerSectionToBits::FrameBits(const void* pSections, bool AIs32, int64_t nLength, const TSection64& ARange,
-                                           double ASamplesPerBit, std::vector<int16_t>& ABits, int64_t AMaxBits) {
+bool TCustomWorkerSectionToBits::FrameBits(const void* pSections, bool AIs32, int64_t nLength, const TSection64& ARange,
+                                           double ASamplesPerBit, std::vector<int16_t>& ABits, int64_t AMaxBits,
+                                           TFrameTies ATies) {
   if (!(ASamplesPerBit > 0) || !std::isfinite(ASamplesPerBit)) throw EKXDUnsupportedInputData();
   FPosition = FSamplePosition * ASamplesPerBit;
   FPositionOffset = ARange.nBegin;
+  FTies = ATies;
+  FTied = false;
   ABits.resize(size_t(BitCapacity(nLength, ARange, ASamplesPerBit, std::max<int64_t>(AMaxBits, 0))));
   ABits.resize(size_t(
       WorkSpecificMethod(pSections, AIs32, nLength, ARange.nEnd, ASamplesPerBit, ABits.data(), int64_t(ABits.size()))));
+  FTies = {};
+  return FTied;
 }
 
 void TCustomWorkerSectionToBits::SetBitDuration(double value) {
@@ -149,14 +189,16 @@ int64_t TWorkerSectionToBitsReSync::WorkSpecificMethod(const void* pSections, bo
     return bits.Written();
   }
   bits.Write(FloorCount((double(r.Begin(0) - FPositionOffset) - FPosition) * rate) + 1, idle);
-  for (int64_t j = 0; j + 1 < nLength; ++j) {
+  const int64_t last = nLength - 1;
+  for (int64_t j = 0; j < last; ++j) {
     const int64_t b = r.Begin(j), e = r.End(j), next = r.Begin(j + 1);
-    const int64_t a = FloorCount((double(e + 1 - b) - s) * rate) + 1;
-    bits.Write(a, active);
-    bits.Write(FloorCount((double(next - b) - s) * rate) - a + 1, idle);
+    const TRunBits runBits = RunBits((double(e + 1 - b) - s) * rate, (double(next - b) - s) * rate, FTies.Runs,
+                                     j + 1 == last ? FTies.LastRunStart : FTies.Runs, FTied);
+    bits.Write(runBits.Active, active);
+    bits.Write(runBits.Idle, idle);
   }
-  const int64_t b = r.Begin(nLength - 1), e = r.End(nLength - 1);
-  const int64_t a = FloorCount((double(e + 1 - b) - s) * rate) + 1;
+  const int64_t b = r.Begin(last), e = r.End(last);
+  const int64_t a = ActiveBits((double(e + 1 - b) - s) * rate, FTies.LastRunEnd, FTied);
   FPositionOffset = b;
   FPosition = s + double(a) * t;
   bits.Write(a, active);

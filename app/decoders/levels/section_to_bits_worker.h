@@ -13,6 +13,16 @@
 
 class IKXDataFactory;
 
+// A sample point that falls on an edge: at an even number of samples a bit, a run of a whole
+// number of bits and a half (an edge that moved by half a bit) ends exactly on one. The grid
+// counts that bit for the run before the edge; the bit is in doubt, and a reader that checks its
+// frames may read it the other way (Turned). The edges of a frame's last run take readings of their
+// own: they may lie on other grids (a CAN frame's acknowledge slot, which the receivers send).
+enum class TTiedBits : uint8_t { AsTheGrid, Turned };
+struct TFrameTies {
+  TTiedBits Runs = TTiedBits::AsTheGrid, LastRunStart = TTiedBits::AsTheGrid, LastRunEnd = TTiedBits::AsTheGrid;
+};
+
 class TCustomWorkerSectionToBits : public TKXDataWorkerSISO {
  public:
   // In the unit of the input's time base; values not above 0 are ignored.
@@ -28,10 +38,11 @@ class TCustomWorkerSectionToBits : public TKXDataWorkerSISO {
   void InvalidateCache() override;
 
   // The bits of one frame that is a whole record of its own, its grid starting at ARange's
-  // begin, as DoProcess gives them for such a set; ASamplesPerBit is the bit duration in samples.
-  // Only the first AMaxBits are made: a caller that needs no more allocates no more.
-  void FrameBits(const void* pSections, bool AIs32, int64_t nLength, const TSection64& ARange, double ASamplesPerBit,
-                 std::vector<int16_t>& ABits, int64_t AMaxBits = INT32_MAX);
+  // begin, as DoProcess gives them for such a set, bits on edges read as ATies says;
+  // ASamplesPerBit is the bit duration in samples. Only the first AMaxBits are made: a caller that
+  // needs no more allocates no more. Returns whether a sample point fell on an edge (TFrameTies).
+  bool FrameBits(const void* pSections, bool AIs32, int64_t nLength, const TSection64& ARange, double ASamplesPerBit,
+                 std::vector<int16_t>& ABits, int64_t AMaxBits = INT32_MAX, TFrameTies ATies = {});
 
  protected:
   TCustomWorkerSectionToBits() = default;
@@ -45,6 +56,9 @@ class TCustomWorkerSectionToBits : public TKXDataWorkerSISO {
                                  const TSection64& AInputRange) {}
 
   int64_t FLastHigh = -1;
+  // Of the frame FrameBits reads; DoProcess reads as the grid.
+  TFrameTies FTies;
+  bool FTied = false;
   double FPosition = 0;
   int64_t FPositionOffset = 0;
   double FBitDuration = 1.0;

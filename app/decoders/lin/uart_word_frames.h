@@ -28,4 +28,6 @@ TKXDataPtr EmptyFramePart(const ComPtr<IArrayNew>& AFrames);
 // UART flags the assemblers tell apart.
 inline constexpr uint16_t kUARTWordBreak = 0x8000, kUARTWordIdle = 0x0800, kUARTWordMarkAfterBreak = 0x4000;
 inline constexpr uint16_t kUARTWordLineErrors = 0x0006;  // stop-bit error, too short
+// No error: the record ended after the word's data bits, before its stop bits.
+inline constexpr uint16_t kUARTWordStopNotSeen = 0x0010;
 inline constexpr bool UARTWordEndsFrame(uint16_t flags) { return flags & (kUARTWordBreak | kUARTWordIdle); }

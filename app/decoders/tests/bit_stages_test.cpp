@@ -155,6 +155,41 @@ TEST(SectionToBits, AStreamCarriesTheGridIntoTheNextPart) {
   EXPECT_GE(expected.size(), kBurstSamples.size() / 2);
 }
 
+TEST(SectionToBits, ASamplePointOnAnEdgeIsReadForTheRunBeforeItOrTurned) {
+  // At two samples a bit, runs of 3 samples (1.5 bits) end on a sample point: the grid gives the
+  // point to the run, the turned reading to the gap after it, which keeps at least one bit. The
+  // last run's edges are read on their own. At 2.5 samples a bit no point lies on an edge.
+  const TTiedBits grid = TTiedBits::AsTheGrid, turned = TTiedBits::Turned;
+  const struct {
+    std::vector<TSection32> runs;
+    int64_t rangeEnd;
+    double samplesPerBit;
+    TFrameTies ties;
+    bool tied;
+    std::vector<int16_t> bits;
+  } cases[] = {
+      {{{0, 2}, {4, 5}}, 9, 2, {}, true, {1, 1, 1, 0, 0}},
+      {{{0, 2}, {4, 5}}, 9, 2, {turned, grid, grid}, true, {1, 0, 1, 0, 0}},
+      {{{0, 1}, {3, 5}}, 9, 2, {}, true, {1, 0, 1, 1, 0}},
+      {{{0, 1}, {3, 5}}, 9, 2, {grid, grid, turned}, true, {1, 0, 1, 0, 0}},
+      // 5 samples from one run's start to the next: the point on the last run's first sample.
+      {{{0, 1}, {5, 6}}, 10, 2, {}, true, {1, 0, 0, 1, 0, 0}},
+      {{{0, 1}, {5, 6}}, 10, 2, {grid, turned, grid}, true, {1, 0, 1, 0, 0}},
+      {{{0, 1}, {5, 6}}, 10, 2, {turned, grid, turned}, true, {1, 0, 0, 1, 0, 0}},
+      {{{0, 4}, {8, 10}}, 12, 2.5, {turned, turned, turned}, false, {1, 1, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    const ComPtr<TWorkerSectionToBitsReSync> worker = NewData<TWorkerSectionToBitsReSync>();
+    std::vector<int16_t> bits;
+    EXPECT_EQ(worker->FrameBits(c.runs.data(), true, int64_t(c.runs.size()), {c.runs.front().nBegin, c.rangeEnd},
+                                c.samplesPerBit, bits, INT32_MAX, c.ties),
+              c.tied);
+    for (int16_t& b : bits) b = b ? 1 : 0;
+    EXPECT_EQ(bits, c.bits) << c.runs.front().nEnd << " " << c.runs.back().nBegin << " " << int(c.ties.Runs)
+                            << int(c.ties.LastRunStart) << int(c.ties.LastRunEnd);
+  }
+}
+
 TEST(SectionToBits, BitsShorterThanASampleAreRefusedBeforeAnythingIsAllocated) {
   const TKXDataPtr frame = FrameRuns({{0, 1000}}, 100000000);
   EXPECT_THROW(TWorkerSectionToBitsReSync::Perform(frame, 1e-3, true), EKXDUnsupportedInputData);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -299,6 +300,76 @@ TEST(CanDecoder, TheChainGivesWhatItsStagesGiveOneAfterTheOther) {
       }
     }
   }
+}
+
+// A frame at two samples a bit (250 kbit/s at 500 kS/s) on an idle bus, 1 recessive: every edge
+// lies on a sample, and a dominant run one sample longer or shorter is a whole number of bits and a
+// half. AChange(samples, runs) moves edges; runs are the dominant runs' first and last samples.
+template <class TChange>
+TKXDataPtr TwoSamplesABit(const TCanFrameSpec& spec, TChange AChange) {
+  constexpr int kSamplesPerBit = 2, kIdleSamples = 40;
+  std::vector<uint8_t> samples(kIdleSamples, 1);
+  for (uint8_t bit : CanWireBits(spec)) samples.insert(samples.end(), kSamplesPerBit, bit);
+  samples.insert(samples.end(), kIdleSamples, 1);
+  std::vector<std::pair<size_t, size_t>> runs;
+  for (size_t i = 1; i < samples.size(); ++i)
+    if (!samples[i] && samples[i - 1])
+      runs.push_back({i, i});
+    else if (!samples[i])
+      runs.back().second = i;
+  AChange(samples, runs);
+  std::vector<double> volts;
+  for (uint8_t s : samples) volts.push_back(s ? 0.0 : 1.0);
+  return SignalOf(vtFloat64, volts, 2e-6);
+}
+
+TEST(CanDecoder, AtTwoSamplesABitAnEdgeMovedByHalfABitIsReadWhereTheFrameChecks) {
+  // The frame that a second sender in the arbitration made an FD frame of another identifier:
+  // its first three dominant runs one sample longer.
+  TCanFrameSpec arbitrated{
+      .Id = 0x1DFF1601, .Extended = true, .Dlc = 8, .Data = {0x81, 0x7C, 0x7C, 0xF9, 0x63, 0xFF, 0xFF, 0xFF}};
+  std::mt19937 random(11);
+  std::vector<TCanFrameSpec> specs = RandomCanFrames(random, 12);
+  specs.insert(specs.begin(), arbitrated);
+  using TRuns = std::vector<std::pair<size_t, size_t>>;
+  const auto longer = [](std::vector<uint8_t>& s, size_t end) { s[end + 1] = 0; };
+  const auto shorter = [](std::vector<uint8_t>& s, size_t end) { s[end] = 1; };
+  const struct {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&, const TRuns&)> change;
+  } changes[] = {
+      {"as sent", [](std::vector<uint8_t>&, const TRuns&) {}},
+      // The receivers' acknowledge reaches half a bit into its delimiter.
+      {"acknowledge longer", [&](std::vector<uint8_t>& s, const TRuns& r) { longer(s, r.back().second); }},
+      {"acknowledge later",
+       [&](std::vector<uint8_t>& s, const TRuns& r) { s[r.back().first] = 1, longer(s, r.back().second); }},
+      {"arbitration longer",
+       [&](std::vector<uint8_t>& s, const TRuns& r) {
+         for (size_t k = 0; k < 3; ++k) longer(s, r[k].second);
+       }},
+      {"arbitration and acknowledge longer",
+       [&](std::vector<uint8_t>& s, const TRuns& r) {
+         for (size_t k = 0; k < 3; ++k) longer(s, r[k].second);
+         longer(s, r.back().second);
+       }},
+      {"sender's runs shorter",
+       [&](std::vector<uint8_t>& s, const TRuns& r) {
+         for (size_t k = 0; k + 1 < r.size(); k += 2)
+           if (r[k].second > r[k].first) shorter(s, r[k].second);
+       }},
+  };
+  for (const auto& change : changes)
+    for (const TCanFrameSpec& spec : specs) {
+      const ComPtr<TWorkerCANDecoder> worker = NewData<TWorkerCANDecoder>();
+      worker->SetBitRate(250000);
+      const std::vector<TCANMessage> frames = MessagesOf(worker->Process(TwoSamplesABit(spec, change.change)));
+      ASSERT_EQ(frames.size(), 1u) << change.name << " " << std::hex << spec.Id;
+      const TCANMessage& m = frames[0];
+      EXPECT_EQ(m.dwFlags, 0u) << change.name << " " << std::hex << spec.Id;
+      EXPECT_EQ(m.dwID, spec.Id) << change.name << " " << std::hex << spec.Id;
+      EXPECT_EQ(m.wDLC, spec.Dlc) << change.name << " " << std::hex << spec.Id;
+      EXPECT_EQ(std::memcmp(m.byarData, spec.Data, 8), 0) << change.name << " " << std::hex << spec.Id;
+    }
 }
 
 TEST(CanDecoder, AFrameCloseToTheEndOfASingleRecordIsNotLost) {

@@ -38,8 +38,7 @@ std::vector<TSection64> Shifted(std::vector<TSection64> runs, int64_t by) {
   return runs;
 }
 
-// 2 begins a run at level 1.7 and only a 0 ends it (hysteresis down to 0.7): 1 keeps a run. No
-// level lies on a half, where integer kernels round to even.
+// 2 begins a run at level 1.7 and only a 0 ends it (hysteresis down to 0.7): 1 keeps a run.
 const std::vector<double> kHysteresisSamples = {0, 2, 1, 2, 0, 1, 2, 2, 0, 2};
 
 TEST(DetectLevels, EveryKernelFindsTheSameRunsInBothModes) {
@@ -63,13 +62,35 @@ TEST(DetectLevels, LevelsBeyondTheElementTypeNeitherWrapNorClamp) {
   EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(Typed<uint8_t>(vtUInt8, {0, 255, 3}), -10, -20)),
             (std::vector<TSection64>{{0, 2}}));
   EXPECT_TRUE(RunsOf(TWorkerDetectLevels::Perform(Typed<uint16_t>(vtUInt16, {65535, 0}), 70000, NAN)).empty());
-  // Halves round to even: 2.5 becomes 2, so a 2 is active.
-  EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(Typed<int16_t>(vtInt16, {1, 2, 1}), 2.5, NAN)),
-            (std::vector<TSection64>{{1, 1}}));
 }
 
-TEST(DetectLevels, LevelsRoundingToOneCodeKeepTheirDirection) {
-  // 0.65 and 0.85 both round to 1 on integer codes: an active-low pair still finds the 0 runs.
+TEST(DetectLevels, ALevelBetweenTwoCodesIsAThresholdBetweenThem) {
+  // Logic codes of 0 and 1 give the runs the same values as floating point give, at every level
+  // between them with every hysteresis that leaves a code on each side, in both modes: a level is
+  // never rounded onto a code (0.55 and 0.45 rounded would be 1 and 0, which no sample falls below).
+  const std::vector<double> codes = {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0};
+  const std::vector<TSection64> ones = {{1, 2}, {4, 4}, {7, 9}}, zeros = {{0, 0}, {3, 3}, {5, 6}, {10, 10}};
+  for (TKXVarType type : {vtInt8, vtInt16, vtInt32, vtInt64, vtUInt8, vtUInt16, vtUInt32, vtFloat32, vtFloat64})
+    for (int tenths = 1; tenths <= 9; ++tenths)
+      for (const double hysteresis : {0.0, 0.1, 0.2}) {
+        const double level = tenths / 10.0, upper = level + hysteresis / 2, lower = level - hysteresis / 2;
+        if (!(lower > 0 && upper <= 1)) continue;
+        const TKXDataPtr signal = TypedSignal(type, codes, 0);
+        EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(signal, upper, lower)), ones)
+            << int(type) << " " << level << " " << hysteresis;
+        // Equal levels are the high mode.
+        if (hysteresis > 0) {
+          EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(signal, lower, upper)), zeros)
+              << int(type) << " " << level << " " << hysteresis;
+        }
+      }
+  // A level between 2 and 3 is reached by 3 alone.
+  EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(Typed<int16_t>(vtInt16, {1, 2, 3, 2}), 2.5, NAN)),
+            (std::vector<TSection64>{{2, 2}}));
+}
+
+TEST(DetectLevels, LevelsBetweenTheSameTwoCodesKeepTheirDirection) {
+  // 0.65 and 0.85 lie between the codes 0 and 1: an active-low pair still finds the 0 runs.
   const std::vector<double> codes = {1, 0, 0, 1, 1, 0, 1};
   for (TKXVarType type : {vtInt8, vtInt16, vtInt32, vtInt64, vtUInt8, vtUInt16, vtUInt32, vtFloat32, vtFloat64}) {
     EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(TypedSignal(type, codes, 0), 0.65, 0.85)),

@@ -106,6 +106,13 @@ TEST(DMX512Packets, AssemblyOfTheWordSequences) {
        {FlagWord(kWordBreak), FlagWord(kWordMark)},
        {{0, {}, DMX512_ERR_NOSTARTCODE}}},
       {"last break without mark", DMX512Words(0, {1}, {FlagWord(kWordBreak)}), {{0, {1}, 0}}},
+      // The record's end cut the last word after its data bits: it is kept, and the packet says so.
+      {"last slot cut before its stop bits",
+       DMX512Words(0, {1, 2}, {TUARTMessage{DataWord(3).Data, UART_FLAG_STOPNOTSEEN}}),
+       {{0, {1, 2, 3}, DMX512_FLAG_STOPNOTSEEN}}},
+      {"start code cut before its stop bits",
+       {FlagWord(kWordBreak), FlagWord(kWordMark), TUARTMessage{DataWord(0xCC).Data, UART_FLAG_STOPNOTSEEN}},
+       {{0xCC, {}, DMX512_FLAG_STOPNOTSEEN}}},
   };
   for (const Case& c : cases) {
     const auto worker = NewData<TWorkerUARTToDMX512>();
@@ -168,6 +175,36 @@ TEST(DMX512Decoder, TwoSamplesABitAtFiveHundredKilohertz) {
   const auto worker = NewData<TWorkerDMX512Decoder>();
   const std::vector<TDMX512Packet> expected{{0, values, 0}, {0x17, {0x55, 0x00}, 0}};
   EXPECT_EQ(DMX512PacketsOf(worker->Process(SignalOf(vtFloat64, volts, 2e-6))), expected);
+}
+
+TEST(DMX512Decoder, ARecordEndingInTheLastSlotsStopBitsKeepsThatSlot) {
+  // 251 slots at 1 MHz (4 samples a bit), the record cut 9 to 10 bits into the last slot: after
+  // its data bits, inside its first stop bit. A cut before the end of its data loses the slot, as
+  // on a UART line; a cut after its first stop bit leaves a whole slot.
+  const std::vector<uint8_t> values = CountingSlots(251);
+  std::vector<TUartEvent> events{{0, true, 25, 4}, {0x00, false, 0, 3}};
+  for (uint8_t v : values) events.push_back({v});
+  TUartFormat format;
+  format.StopBits = 2;
+  constexpr int64_t kSamplesPerBit = 4;
+  const TUartCapture capture = GenerateUartCapture(events, format, kSamplesPerBit, 0, 4);
+  const int64_t lastSlot = capture.Words.back().FirstSample;
+  std::vector<uint8_t> allButTheLast(values.begin(), values.end() - 1);
+  const std::vector<TDMX512Packet> kept{{0, values, DMX512_FLAG_STOPNOTSEEN}}, whole{{0, values, 0}},
+      lost{{0, allButTheLast, 0}};
+  const struct {
+    int64_t samples;
+    const std::vector<TDMX512Packet>& packets;
+  } cuts[] = {{7 * kSamplesPerBit + 2, lost},
+              {9 * kSamplesPerBit, kept},
+              {9 * kSamplesPerBit + 2, kept},
+              {10 * kSamplesPerBit + 2, whole}};
+  for (const auto& cut : cuts) {
+    std::vector<double> volts;
+    for (int64_t i = 0; i < lastSlot + cut.samples; ++i) volts.push_back(capture.Samples[size_t(i)] ? 2.0 : -2.0);
+    const auto worker = NewData<TWorkerDMX512Decoder>();
+    EXPECT_EQ(DMX512PacketsOf(worker->Process(SignalOf(vtFloat64, volts, 1e-6))), cut.packets) << cut.samples;
+  }
 }
 
 TEST(DMX512Decoder, SlotsOf0x00StretchedByTheSamplingAtTwoSamplesABitStayWords) {

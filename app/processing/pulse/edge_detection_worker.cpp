@@ -21,18 +21,21 @@ namespace {
 
 constexpr uint32_t kPartFlags = kDataContinuation | kDataFinal;
 
-// A level in the raw type of the samples: integers clamped to the type's range and rounded to
-// the nearest, ties to even.
+// A level in the raw type of the samples: integers clamped to the type's range. A sample reaches
+// the upper level at or above it and the lower one at or below it: on whole-number samples those
+// are the codes from the upper level rounded up and to the lower one rounded down, so that a level
+// between two codes is a threshold between them.
 template <class T>
-T RawLevel(double level) {
+T RawLevel(double level, bool upper) {
   if constexpr (std::is_floating_point_v<T>) {
     return T(level);
   } else {
     constexpr double lo = double(std::numeric_limits<T>::min());
     constexpr double hi = double(std::numeric_limits<T>::max());  // 2^63 or 2^64 for the wide types
-    if (level <= lo) return std::numeric_limits<T>::min();
-    if (level >= hi) return std::numeric_limits<T>::max();
-    return T(std::nearbyint(level));
+    const double code = upper ? std::ceil(level) : std::floor(level);
+    if (code <= lo) return std::numeric_limits<T>::min();
+    if (code >= hi) return std::numeric_limits<T>::max();
+    return T(code);
   }
 }
 
@@ -73,7 +76,9 @@ TEdgeSearchResult SearchTyped(const void* samples, int64_t n, double rawLow, dou
     // An integer sample cannot be compared with a level that is no number: nothing is decisive.
     if (std::isnan(rawLow) || std::isnan(rawHigh)) return {};
   }
-  const T low = RawLevel<T>(rawLow), high = RawLevel<T>(rawHigh);
+  // A negative gain swaps the raw levels: the higher one is the upper level all the same.
+  const bool swapped = rawLow > rawHigh;
+  const T low = RawLevel<T>(rawLow, swapped), high = RawLevel<T>(rawHigh, !swapped);
   return use32 ? SearchParts<T, int32_t>(x, n, low, high, state, start, positions32)
                : SearchParts<T, int64_t>(x, n, low, high, state, start, positions64);
 }

@@ -82,16 +82,37 @@ TEST(DetectEdges, SwappedLevelsAndNegativeGainInvertThePolarity) {
   EXPECT_EQ(e.rising, (std::vector<bool>{false, true, false}));
 }
 
+TEST(DetectEdges, ALevelBetweenTwoCodesIsAThresholdBetweenThem) {
+  // Logic codes of 0 and 1 give the edges floating point give at every level between them with
+  // every hysteresis that leaves a code on each side, swapped levels too: a level is never rounded
+  // onto a code (0.3 and 0.1 rounded would both be 0, which every sample reaches).
+  const std::vector<uint8_t> codes = {0, 1, 1, 0, 1, 0, 0, 1};
+  const std::vector<double> values(codes.begin(), codes.end());
+  for (int tenths = 1; tenths <= 9; ++tenths)
+    for (const double hysteresis : {0.0, 0.1, 0.2}) {
+      const double level = tenths / 10.0, upper = level + hysteresis / 2, lower = level - hysteresis / 2;
+      if (!(lower >= 0 && upper <= 1)) continue;
+      for (const bool swapped : {false, true}) {
+        const auto logic = swapped ? Detector(lower, upper) : Detector(upper, lower);
+        const TEdges e = EdgesOf(logic->Process(Part<uint8_t>(vtUInt8, codes, 0, kDataFinal)));
+        EXPECT_EQ(e.positions, (std::vector<int64_t>{0, 1, 3, 4, 5, 7})) << level << " " << hysteresis;
+        const auto floats = swapped ? Detector(lower, upper) : Detector(upper, lower);
+        EXPECT_EQ(e.rising, EdgesOf(floats->Process(Part<double>(vtFloat64, values, 0, kDataFinal))).rising)
+            << level << " " << hysteresis;
+      }
+    }
+}
+
 TEST(DetectEdges, EqualLevelsGiveAnEdgeAtEverySampleOnTheLevel) {
   const auto w = Detector(1, 1);
   EXPECT_EQ(EdgesOf(w->Process(Part<double>(vtFloat64, {1, 1, 1}, 0, kDataFinal))).positions,
             (std::vector<int64_t>{0, 1, 2}));
 }
 
-TEST(DetectEdges, IntegerLevelsAreClampedAndRoundedHalfToEven) {
-  // 2.5 rounds to 2: the sample 2 reaches it. A level above the maximum is reached only by 127.
-  EXPECT_EQ(EdgesOf(Detector(2.5, 0.5)->Process(Part<int8_t>(vtInt8, {0, 2, 0}, 0, kDataFinal))).positions,
-            (std::vector<int64_t>{0, 1, 2}));
+TEST(DetectEdges, IntegerLevelsAreClampedAndLieBetweenCodes) {
+  // Only a 3 reaches 2.5 and only a 0 falls to 0.5. A level above the maximum is reached only by 127.
+  EXPECT_EQ(EdgesOf(Detector(2.5, 0.5)->Process(Part<int8_t>(vtInt8, {0, 2, 3, 1, 0}, 0, kDataFinal))).positions,
+            (std::vector<int64_t>{0, 2, 4}));
   EXPECT_EQ(EdgesOf(Detector(1000, 0)->Process(Part<int8_t>(vtInt8, {0, 126, 127}, 0, kDataFinal))).positions,
             (std::vector<int64_t>{0, 2}));
   EXPECT_EQ(EdgesOf(Detector(3.5, -1e30)->Process(Part<uint16_t>(vtUInt16, {0, 3, 4}, 0, kDataFinal))).positions,
