@@ -19,6 +19,12 @@ bool IsExpressionKeyword(const char* name, std::size_t length) {
   return false;
 }
 
+bool IsPureStringMethod(const char* name, std::size_t length) {
+  for (const char* method : {"byte", "sub", "len", "find", "format"})
+    if (std::strlen(method) == length && std::memcmp(method, name, length) == 0) return true;
+  return false;
+}
+
 bool IsOtherKeyword(const char* name, std::size_t length) {
   for (const char* keyword : {"break", "do", "else", "elseif", "end", "for", "function", "goto", "if", "in", "local",
                               "repeat", "return", "then", "until", "while"})
@@ -28,11 +34,13 @@ bool IsOtherKeyword(const char* name, std::size_t length) {
 
 // The tokens as Lua's own lexer reads them, told apart only as far as a call needs: one of "(",
 // "{" or a string right after what ends a prefix expression (a name, ")" or "]") calls it, and
-// so does ":".
+// so does ":", a method call, which the scan lets through for the pure string methods when asked.
 class TCallScan {
  public:
-  TCallScan(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals)
-      : FBegin(text), FAt(text), FEnd(text + size), FGlobals(globals) {}
+  TCallScan(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals, bool* methods)
+      : FBegin(text), FAt(text), FEnd(text + size), FGlobals(globals), FMethods(methods) {
+    if (FMethods) *FMethods = false;
+  }
 
   // Past "return" as the first word, which begins at returnAt: false when it is not.
   bool SkipReturn(const char*& returnAt) {
@@ -59,7 +67,8 @@ class TCallScan {
         const auto length = std::size_t(FAt - name);
         if (IsOtherKeyword(name, length)) return false;
         afterPrefix = !IsExpressionKeyword(name, length);
-        if (afterPrefix && !field && FGlobals != nullptr) FGlobals->push_back({std::size_t(name - FBegin), length});
+        if (afterPrefix && !field && FGlobals != nullptr)
+          FGlobals->push_back({std::size_t(name - FBegin), length, FieldSizeAt(FAt)});
       } else if (c == '.' && !(FAt + 1 < FEnd && IsDigit(FAt[1]))) {
         // ".", or ".." and "..." as one token.
         const char* dots = FAt;
@@ -82,8 +91,17 @@ class TCallScan {
       } else if (std::strchr("[}+-*/%^#&~|<>=,;", c) != nullptr) {
         afterPrefix = false;
         ++FAt;
+      } else if (c == ':' && afterPrefix && FMethods != nullptr) {
+        // The method's name, then its arguments, which Lua's syntax puts right after it.
+        ++FAt;
+        if (!SkipSpaceAndComments() || FAt == FEnd || !IsNameStart(*FAt)) return false;
+        const char* name = FAt;
+        while (FAt < FEnd && IsNameChar(*FAt)) ++FAt;
+        if (!IsPureStringMethod(name, std::size_t(FAt - name))) return false;
+        *FMethods = true;
+        afterPrefix = false;
       } else {
-        return false;  // ":" and whatever Lua would not take in an expression
+        return false;  // other method calls and whatever Lua would not take in an expression
       }
     }
   }
@@ -100,6 +118,14 @@ class TCallScan {
         while (FAt < FEnd && !IsNewline(*FAt)) ++FAt;
       }
     }
+  }
+
+  // The length of the name of a field read at p: "." and a name.
+  std::size_t FieldSizeAt(const char* p) const {
+    if (FEnd - p < 2 || p[0] != '.' || !IsNameStart(p[1])) return 0;
+    const char* name = ++p;
+    while (p < FEnd && IsNameChar(*p)) ++p;
+    return std::size_t(p - name);
   }
 
   // At "[": the number of "=" of a long bracket's opening, else -1.
@@ -167,17 +193,18 @@ class TCallScan {
   const char* FAt;
   const char* FEnd;
   std::vector<TLuaNameSpan>* FGlobals;
+  bool* FMethods;
 };
 
 }  // namespace
 
-bool IsCallFreeLuaExpression(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals) {
-  return TCallScan(text, size, globals).CallFree();
+bool IsCallFreeLuaExpression(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals, bool* methods) {
+  return TCallScan(text, size, globals, methods).CallFree();
 }
 
-bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt,
-                         std::vector<TLuaNameSpan>* globals) {
-  TCallScan scan(text, size, globals);
+bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt, std::vector<TLuaNameSpan>* globals,
+                         bool* methods) {
+  TCallScan scan(text, size, globals, methods);
   const char* word = text;
   if (!scan.SkipReturn(word) || !scan.CallFree()) return false;
   if (returnAt != nullptr) *returnAt = std::size_t(word - text);
