@@ -37,9 +37,10 @@ bool IsOtherKeyword(const char* name, std::size_t length) {
 // so does ":", a method call, which the scan lets through for the pure string methods when asked.
 class TCallScan {
  public:
-  TCallScan(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals, bool* methods)
-      : FBegin(text), FAt(text), FEnd(text + size), FGlobals(globals), FMethods(methods) {
+  TCallScan(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals, bool* methods, bool* indexes)
+      : FBegin(text), FAt(text), FEnd(text + size), FGlobals(globals), FMethods(methods), FIndexes(indexes) {
     if (FMethods) *FMethods = false;
+    if (FIndexes) *FIndexes = false;
   }
 
   // Past "return" as the first word, which begins at returnAt: false when it is not.
@@ -54,27 +55,32 @@ class TCallScan {
 
   bool CallFree() {
     bool afterPrefix = false;
-    bool afterDot = false;  // a name now is a field's
+    bool afterDot = false;     // a name now is a field's
+    bool afterGlobal = false;  // a "." now reads the field a global's span names
     for (;;) {
       if (!SkipSpaceAndComments()) return false;
       if (FAt == FEnd) return true;
       const char c = *FAt;
-      const bool field = afterDot;
-      afterDot = false;
+      const bool field = afterDot, globalsField = afterGlobal;
+      afterDot = afterGlobal = false;
       if (IsNameStart(c)) {
         const char* name = FAt;
         while (FAt < FEnd && IsNameChar(*FAt)) ++FAt;
         const auto length = std::size_t(FAt - name);
         if (IsOtherKeyword(name, length)) return false;
         afterPrefix = !IsExpressionKeyword(name, length);
-        if (afterPrefix && !field && FGlobals != nullptr)
-          FGlobals->push_back({std::size_t(name - FBegin), length, FieldSizeAt(FAt)});
+        if (afterPrefix && !field) {
+          const std::size_t fieldSize = FieldSizeAt(FAt);
+          afterGlobal = fieldSize > 0;
+          if (FGlobals != nullptr) FGlobals->push_back({std::size_t(name - FBegin), length, fieldSize});
+        }
       } else if (c == '.' && !(FAt + 1 < FEnd && IsDigit(FAt[1]))) {
         // ".", or ".." and "..." as one token.
         const char* dots = FAt;
         while (FAt < FEnd && *FAt == '.') ++FAt;
         afterPrefix = false;
         afterDot = FAt - dots == 1;
+        if (afterDot && !globalsField) Indexes();
       } else if (IsDigit(c) || (c == '.' && FAt + 1 < FEnd && IsDigit(FAt[1]))) {
         if (!SkipNumber()) return false;
         afterPrefix = false;
@@ -89,6 +95,7 @@ class TCallScan {
         afterPrefix = true;
         ++FAt;
       } else if (std::strchr("[}+-*/%^#&~|<>=,;", c) != nullptr) {
+        if (c == '[' && afterPrefix) Indexes();
         afterPrefix = false;
         ++FAt;
       } else if (c == ':' && afterPrefix && FMethods != nullptr) {
@@ -107,6 +114,10 @@ class TCallScan {
   }
 
  private:
+  void Indexes() {
+    if (FIndexes) *FIndexes = true;
+  }
+
   bool SkipSpaceAndComments() {
     for (;;) {
       while (FAt < FEnd && IsSpace(*FAt)) ++FAt;
@@ -194,17 +205,19 @@ class TCallScan {
   const char* FEnd;
   std::vector<TLuaNameSpan>* FGlobals;
   bool* FMethods;
+  bool* FIndexes;
 };
 
 }  // namespace
 
-bool IsCallFreeLuaExpression(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals, bool* methods) {
-  return TCallScan(text, size, globals, methods).CallFree();
+bool IsCallFreeLuaExpression(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals, bool* methods,
+                             bool* indexes) {
+  return TCallScan(text, size, globals, methods, indexes).CallFree();
 }
 
 bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt, std::vector<TLuaNameSpan>* globals,
-                         bool* methods) {
-  TCallScan scan(text, size, globals, methods);
+                         bool* methods, bool* indexes) {
+  TCallScan scan(text, size, globals, methods, indexes);
   const char* word = text;
   if (!scan.SkipReturn(word) || !scan.CallFree()) return false;
   if (returnAt != nullptr) *returnAt = std::size_t(word - text);

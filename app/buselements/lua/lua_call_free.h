@@ -20,10 +20,13 @@ struct TLuaNameSpan {
 // globals the expression reads, and the keys of its table constructors. methods, when given,
 // lets method calls of the names of the string library's pure functions through (s:byte(1),
 // s:sub(2), s:len(), s:find(p), s:format(x), whatever s is: what they call is known only when
-// they run) and tells whether the text makes one.
+// they run) and tells whether the text makes one. indexes, when given, tells whether the text
+// reads a field or an index of any value but a global's field right after it (G.F): only such
+// a read can reach a function value (s.rep, t[k]).
 bool IsCallFreeLuaExpression(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals = nullptr,
-                             bool* methods = nullptr);
+                             bool* methods = nullptr, bool* indexes = nullptr);
 // The same for a block Lua compiles that is one return statement: "return" and such an
 // expression. returnAt, when given, gets the offset of the word "return".
 bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt = nullptr,
-                         std::vector<TLuaNameSpan>* globals = nullptr, bool* methods = nullptr);
+                         std::vector<TLuaNameSpan>* globals = nullptr, bool* methods = nullptr,
+                         bool* indexes = nullptr);

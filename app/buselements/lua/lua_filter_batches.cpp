@@ -245,8 +245,9 @@ bool TLuaFilterState::PrepareBatch(lua_State* L, size_t fields) {
 
 // No count: Lua 5.3 then steps into the hook's accounting at every instruction. A batch's row
 // needs none (see MakeBatchFunction); the hook sees the calls alone, and the string calls
-// charge the batch. A loop that reads no table but its own arrays and constructors, and whose
-// strings' methods are pure, can call nothing else: it runs without a hook.
+// charge the batch. A loop that reads no table but its own arrays, no field or index of any value
+// (by which a function could be reached), and whose strings' methods are pure, can call nothing
+// else: it runs without a hook.
 void TLuaFilterState::StartBatchLimits(bool hooked) {
   ClearLimitCounts();
   FBatchWork = 0;
@@ -370,7 +371,8 @@ TLuaFilterState::TBatchRun TLuaFilterState::RunBatch(lua_State* L, ILuaFilterRow
     FFieldValues.PushPassSlot(L, f);
     lua_rawgeti(L, tables, lua_Integer(f) + 2);
   }
-  StartBatchLimits(std::find(FBatchFieldOf.begin(), FBatchFieldOf.end(), -1) != FBatchFieldOf.end() ||
+  StartBatchLimits(FBatchIndexesOtherwise ||
+                   std::find(FBatchFieldOf.begin(), FBatchFieldOf.end(), -1) != FBatchFieldOf.end() ||
                    !StringMethodsArePure(L));
   const int status = lua_pcall(L, 3 + 3 * int(fields), 0, box + 1);
   const TBatchPhase phase = FBatchPhase;

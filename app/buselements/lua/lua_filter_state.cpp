@@ -492,12 +492,13 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
   const QByteArray expression = QByteArrayLiteral("return ") + block;
   size_t returnAt = 0;
   std::vector<TLuaNameSpan> globals;
-  // Whether it calls string methods (and so may meet runs, but reads its fields as any filter).
-  bool methods = false;
+  // Whether it calls string methods (and so may meet runs, but reads its fields as any filter),
+  // and reads fields otherwise than right after a global (and so may reach any function).
+  bool methods = false, indexes = false;
   // Where FBatchTail's text begins in block.
   qsizetype tailFrom = -1;
   if (luaL_loadbufferx(FL, expression.constData(), static_cast<size_t>(expression.size()), "=filter", "t") == LUA_OK) {
-    if (IsCallFreeLuaExpression(block.constData(), size_t(block.size()), &globals, &methods))
+    if (IsCallFreeLuaExpression(block.constData(), size_t(block.size()), &globals, &methods, &indexes))
       FBatchTail = QByteArrayLiteral(" ") + block;
   } else {
     lua_pop(FL, 1);
@@ -506,7 +507,7 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
       lua_pop(FL, 1);
       return error;
     }
-    if (IsCallFreeLuaReturn(block.constData(), size_t(block.size()), &returnAt, &globals, &methods)) {
+    if (IsCallFreeLuaReturn(block.constData(), size_t(block.size()), &returnAt, &globals, &methods, &indexes)) {
       constexpr qsizetype kReturnLength = 6;
       tailFrom = qsizetype(returnAt) + kReturnLength;
       FBatchHead = block.left(qsizetype(returnAt));
@@ -514,6 +515,7 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
     }
   }
   FFilterCallsNothing = !FBatchTail.isEmpty() && !methods;
+  FBatchIndexesOtherwise = indexes;
   for (const TLuaNameSpan& name : globals)
     FBatchNames.push_back({block.mid(qsizetype(name.At), qsizetype(name.Size)),
                            block.mid(qsizetype(name.At + name.Size + 1), qsizetype(name.FieldSize)),

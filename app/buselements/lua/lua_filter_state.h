@@ -241,7 +241,8 @@ class TLuaFilterState {
     qsizetype TailAt = 0;
   };
   std::vector<TBatchName> FBatchNames;
-  int FBatchNamesRef = 0;  // the global and the field (or false) of each, in turn
+  bool FBatchIndexesOtherwise = false;  // the text reads a field or index not right after a global
+  int FBatchNamesRef = 0;               // the global and the field (or false) of each, in turn
   // Per name, the field of the pass it reads (-1: none); per field, whether its table is read
   // otherwise. Those the loop was made for, with its fields.
   std::vector<int> FBatchFieldOf, FBatchFunctionFieldOf;

@@ -373,6 +373,23 @@ TEST_F(LuaFilterRunsTest, TheLimitsOfARowHoldForRunsWithStringCalls) {
     ExpectAsRowByRow(c.text, inRuns);
   }
 
+  // A function the module added to the strings' library, reached through a field of a string,
+  // runs where its work is counted: row by row, where this one meets the ceiling.
+  lua_State* L = Filter().Lua().L();
+  ASSERT_EQ(luaL_loadstring(L, "string.spin = function() local n = 0 while n < 20000000 do n = n + 1 end return 1 end"),
+            LUA_OK);
+  ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK);
+  const QString spin = QStringLiteral(
+      "#CAN.Data >= 0 and (CAN.ID == 0x400 and ({['byte'] = CAN.Data.spin}):byte() == 1 or CAN.ID % 7 == 0)");
+  const TOutcome spun = Run(spin);
+  EXPECT_FALSE(spun.Valid);
+  EXPECT_EQ(spun.Error, UIString(KXID_LUA_CALL_STOPPED));
+  ExpectAsRowByRow(spin, spun);
+  lua_getglobal(L, "string");
+  lua_pushnil(L);
+  lua_setfield(L, -2, "spin");
+  lua_pop(L, 1);
+
   // Time stands still until Escape is first asked (at row 1024), then each reading of the clock
   // is a quarter of a call's deadline later: a row of more than a few instructions then stops.
   bool timeRuns = false;
@@ -406,7 +423,6 @@ TEST_F(LuaFilterRunsTest, TheLimitsOfARowHoldForRunsWithStringCalls) {
 
   // The state's memory held by a string a filter keeps, but for a few bytes, once the filter
   // compiled: its pass ends at the memory ceiling.
-  lua_State* L = Filter().Lua().L();
   const auto keep = [L](const char* bytes, size_t size) {
     lua_getglobal(L, "SANDBOX");
     lua_pushlstring(L, bytes, size);

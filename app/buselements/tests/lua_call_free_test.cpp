@@ -98,6 +98,24 @@ TEST(LuaCallFree, MethodCallsOfThePureStringFunctionsPassWhenAsked) {
     }
     EXPECT_EQ(IsCallFreeLuaExpression(c.text, std::strlen(c.text)), c.callFree && !c.methods) << c.text;
   }
+  // What reads a field or an index of a value other than a global's field right after it.
+  const struct {
+    const char* text;
+    bool indexes;
+  } reads[] = {
+      {"CAN.ID == 1 and UART.Data:byte(1) and {[1] = 2, x = 3} and a .. b", false},
+      {"CAN.Data.rep", true},
+      {"CAN.ID.x", true},
+      {"CAN .ID", true},
+      {"t[1]", true},
+      {"(s).len", true},
+      {"s:sub(1).x", true},
+  };
+  for (const auto& c : reads) {
+    bool methods = false, indexes = !c.indexes;
+    ASSERT_TRUE(IsCallFreeLuaExpression(c.text, std::strlen(c.text), nullptr, &methods, &indexes)) << c.text;
+    EXPECT_EQ(indexes, c.indexes) << c.text;
+  }
   bool methods = false;
   const char* block = "return s:byte(1) == 2";
   EXPECT_TRUE(IsCallFreeLuaReturn(block, std::strlen(block), nullptr, nullptr, &methods));
