@@ -222,6 +222,8 @@ class LuaFilterRunsTest : public ::testing::Test {
     ASSERT_TRUE(FFrame.Add(CANGridTestData(frames), 1));
     Filter().SetEnabled(true);
     Filter().SetMode(fmLuaExpression);
+    // No run ends for the time it took, however slow the machine.
+    Filter().Lua().Clock = StoppedLuaClock;
   }
   struct TOutcome {
     std::vector<bool> Shown;
