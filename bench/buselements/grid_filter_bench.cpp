@@ -22,8 +22,16 @@
 #include "buselements/element_classes.h"
 #include "buselements/lua/data_grid_lua_row.h"
 #include "buselements/lua/lua_filter_state.h"
+#include "bench_processors.h"
 #include "data/data_factory.h"
 #include "grid_bench_registry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -35,6 +43,9 @@ std::vector<TCANMessage>& CANFrames() {
     for (int32_t i = 0; i < kFilterRows; ++i) {
       f[size_t(i)].dwID = uint32_t(0x100 + i % 0x100);
       f[size_t(i)].wDLC = 8;
+      // A counter in the first two data bytes, as many frames carry one.
+      f[size_t(i)].byarData[0] = uint8_t(i);
+      f[size_t(i)].byarData[1] = uint8_t(i >> 8);
     }
     return f;
   }();
@@ -138,9 +149,69 @@ void BM_LuaBareCallPerRow(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaBareCallPerRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The filter as the user switches it on in a frame of a million CAN rows: the pass, the frame's
+// The filters a user waits for: one that calls nothing and one that calls a string method, as
+// the grid reads them and as lua5.3's own loop calls them with each row's table, and the same in
+// C++ for the rows that must show (every 256th).
+struct TWaitedFilter {
+  const char* Text;
+  const char* Predicate;  // the body of a Lua function of CAN
+  bool (*Shows)(const TCANMessage&);
+};
+constexpr TWaitedFilter kWaitedFilters[] = {
+    {"CAN.ID == 0x123", "return CAN.ID == 0x123", [](const TCANMessage& m) { return m.dwID == 0x123; }},
+    {"CAN.Data:byte(1) == 0x55", "return CAN.Data:byte(1) == 0x55",
+     [](const TCANMessage& m) { return m.byarData[0] == 0x55; }},
+};
+constexpr int kWaitedFilterCount = int(std::size(kWaitedFilters));
+
+int64_t ShownRowsOf(const TWaitedFilter& filter) { return std::ranges::count_if(CANFrames(), filter.Shows); }
+
+// lua5.3 itself, without limits, calling the predicate once per row from a loop of its own over
+// the same rows held as tables, keeping each result as the grid keeps it.
+class TLua53Loop {
+ public:
+  explicit TLua53Loop(const TWaitedFilter& filter) : FL(luaL_newstate()) {
+    luaL_openlibs(FL);
+    lua_createtable(FL, kFilterRows, 0);
+    for (int32_t i = 0; i < kFilterRows; ++i) {
+      const TCANMessage& frame = CANFrames()[size_t(i)];
+      lua_createtable(FL, 0, 2);
+      lua_pushinteger(FL, frame.dwID);
+      lua_setfield(FL, -2, "ID");
+      lua_pushlstring(FL, reinterpret_cast<const char*>(frame.byarData), std::min<size_t>(frame.wDLC, 8));
+      lua_setfield(FL, -2, "Data");
+      lua_rawseti(FL, -2, i + 1);
+    }
+    lua_setglobal(FL, "rows");
+    const std::string loop = std::string("local rows, shown = rows, {}\nlocal function filter(CAN) ") +
+                             filter.Predicate +
+                             " end\n"
+                             "pass = function() for i = 1, #rows do shown[i] = filter(rows[i]) end end";
+    FOk = luaL_dostring(FL, loop.c_str()) == LUA_OK;
+  }
+  ~TLua53Loop() { lua_close(FL); }
+  TLua53Loop(const TLua53Loop&) = delete;
+  TLua53Loop& operator=(const TLua53Loop&) = delete;
+
+  bool Pass() {
+    lua_getglobal(FL, "pass");
+    FOk = FOk && lua_pcall(FL, 0, 0, 0) == LUA_OK;
+    return FOk;
+  }
+  static TLua53Loop& Of(int filter) {
+    static std::unique_ptr<TLua53Loop> loops[kWaitedFilterCount];
+    if (!loops[filter]) loops[filter] = std::make_unique<TLua53Loop>(kWaitedFilters[filter]);
+    return *loops[filter];
+  }
+
+ private:
+  lua_State* FL;
+  bool FOk = false;
+};
+
+// A frame of a million CAN rows whose Lua filter the user switches on: the pass, the frame's
 // bracket around it and the model's rebuild of its visible rows.
-void BM_LuaFilterAsTheUserWaits(benchmark::State& state) {
+TDataGridFrame& WaitedFrame() {
   static auto* frame = [] {
     RegisterGridBenchProxies();
     auto* f = new TDataGridFrame;
@@ -150,43 +221,63 @@ void BM_LuaFilterAsTheUserWaits(benchmark::State& state) {
     f->Add(RecordRows(CANFrames()), 1);
     f->RowFilter().SetEnabled(true);
     f->RowFilter().SetMode(fmLuaExpression);
-    f->RowFilter().SetText(QStringLiteral("CAN.ID == 0x123"));
     return f;
   }();
-  TDataGridFilter& filter = frame->RowFilter();
-  for (auto _ : state) filter.UpdateFiltering();
-  if (!filter.Valid() || frame->Rows().RowCount() != kFilterRows ||
-      frame->Model()->rowCount() != kFilterRows / 0x100 + 1)
-    state.SkipWithError("the filter, the rows or the shown rows are not there");
-  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+  return *frame;
 }
-BENCHMARK(BM_LuaFilterAsTheUserWaits)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The peer: lua5.3 itself, without limits, calling the same predicate once per row from a loop
-// of its own over the same rows held as tables, keeping each result as the grid keeps it.
-void BM_Lua53LoopCallingThePredicate(benchmark::State& state) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  lua_createtable(L, kFilterRows, 0);
-  for (int32_t i = 0; i < kFilterRows; ++i) {
-    lua_createtable(L, 0, 1);
-    lua_pushinteger(L, CANFrames()[size_t(i)].dwID);
-    lua_setfield(L, -2, "ID");
-    lua_rawseti(L, -2, i + 1);
-  }
-  lua_setglobal(L, "rows");
-  luaL_dostring(L,
-                "local rows, shown = rows, {}\n"
-                "local function filter(CAN) return CAN.ID == 0x123 end\n"
-                "pass = function() for i = 1, #rows do shown[i] = filter(rows[i]) end end");
+double SecondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Arguments: the filter (kWaitedFilters) and the processors. Each iteration times the filter's
+// update as the user waits for it, then lua5.3's loop beside it (counters lua53_ms and x_lua53,
+// the ratio of the two), so that both meet the same load.
+void BM_LuaFilterAsTheUserWaits(benchmark::State& state) {
+  const int filterIndex = int(state.range(0));
+  const TBenchProcessors processors(state, int(state.range(1)));
+  if (!processors.Ok()) return;
+  TDataGridFrame& frame = WaitedFrame();
+  TDataGridFilter& filter = frame.RowFilter();
+  filter.SetText(QString::fromLatin1(kWaitedFilters[filterIndex].Text));
+  TLua53Loop& peer = TLua53Loop::Of(filterIndex);
+  double grid = 0, lua53 = 0;
+  bool peerOk = true;
   for (auto _ : state) {
-    lua_getglobal(L, "pass");
-    if (lua_pcall(L, 0, 0, 0) != LUA_OK) state.SkipWithError("the loop failed");
+    const double seconds = SecondsOf([&] { filter.UpdateFiltering(); });
+    state.SetIterationTime(seconds);
+    grid += seconds;
+    lua53 += SecondsOf([&] { peerOk = peer.Pass() && peerOk; });
   }
-  lua_close(L);
+  if (!filter.Valid() || !filter.EvalError().isEmpty() || frame.Rows().RowCount() != kFilterRows ||
+      frame.Model()->rowCount() != ShownRowsOf(kWaitedFilters[filterIndex]) || !peerOk)
+    state.SkipWithError("the filter, the rows, the shown rows or the peer's loop are not there");
+  state.counters["lua53_ms"] = lua53 * 1e3 / double(state.iterations());
+  state.counters["x_lua53"] = lua53 > 0 ? grid / lua53 : 0;
+  state.counters["load"] = TBenchProcessors::Load();
   state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Lua53LoopCallingThePredicate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void WaitedFilterArguments(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"filter", "processors"});
+  for (int filter = 0; filter < kWaitedFilterCount; ++filter)
+    for (int processors : {1, 2, 4, 8}) b->Args({filter, processors});
+}
+BENCHMARK(BM_LuaFilterAsTheUserWaits)->Apply(WaitedFilterArguments)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The peer alone, with the same arguments.
+void BM_Lua53LoopCallingThePredicate(benchmark::State& state) {
+  const TBenchProcessors processors(state, int(state.range(1)));
+  if (!processors.Ok()) return;
+  TLua53Loop& peer = TLua53Loop::Of(int(state.range(0)));
+  for (auto _ : state)
+    if (!peer.Pass()) state.SkipWithError("the loop failed");
+  state.counters["load"] = TBenchProcessors::Load();
+  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Lua53LoopCallingThePredicate)->Apply(WaitedFilterArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CppPredicatePerRow(benchmark::State& state) {
   const std::vector<TCANMessage>& frames = CANFrames();

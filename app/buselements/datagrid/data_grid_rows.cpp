@@ -784,6 +784,40 @@ TRowElementsRead TDataGridRows::SourceElements(int64_t position, std::vector<TGr
   return read;
 }
 
+int64_t TDataGridRows::ReadRunOfLayout(int64_t position, int64_t count,
+                                       const std::vector<TGridRowSourceElement>& layout, const std::vector<int>& wanted,
+                                       size_t stride, TRowId* ids, const void** addresses) const {
+  const size_t width = layout.size();
+  int64_t read = 0;
+  for (; read < count; ++read) {
+    const TRow& row = FRows[FOrder[size_t(position + read)]];
+    const size_t r = size_t(read);
+    // The row's listed entries, in order, against the layout's; each wanted one is written.
+    size_t entry = 0;
+    bool same = true;
+    const auto meet = [&](const TDataSlot& slot, uint32_t element) {
+      if (entry >= width || layout[entry].SourceId != slot.SourceId || layout[entry].ElementTypeInfo != slot.TypeInfo) {
+        same = false;
+        return;
+      }
+      for (size_t k = 0; k < wanted.size(); ++k)
+        if (wanted[k] == int(entry)) addresses[k * stride + r] = ElementAt(slot, element);
+      ++entry;
+    };
+    if (row.Flags & rfHasFirst) {
+      if (row.Flags & rfFirstListed) meet(FSlots[row.FirstSlot], row.FirstElement);
+      if (row.More != kNoMoreEntries)
+        for (const TRowEntry& more : FMoreEntries[row.More])
+          if (same && more.Listed) meet(FSlots[more.Slot], more.Element);
+    }
+    if (!same || entry != width) break;
+    for (size_t k = 0; k < wanted.size(); ++k)
+      if (wanted[k] < 0) addresses[k * stride + r] = nullptr;
+    ids[r] = row.Id;
+  }
+  return read;
+}
+
 void TDataGridRows::SetOrder(std::vector<uint32_t> order) {
   if (order.size() != FOrder.size()) return;
   if (Notices.RowsAboutToChange) Notices.RowsAboutToChange();

@@ -181,6 +181,13 @@ class TDataGridRows {
   // over rows of one layout, writes only the elements' addresses; the row's data with them.
   TRowElementsRead SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements,
                                   TGridRowData& data) const;
+  // For a run of rows that a loop in Lua meets: from position on, up to count rows whose layout
+  // is that of layout (the sources and element types of a list SourceElements wrote), each
+  // row's id and, for every element index k of wanted (of the layout; -1: none), that element of
+  // row r at addresses[k * stride + r] (null for none). The rows read, up to the first of another
+  // layout; it writes no list, so a pass's list stays the row's before.
+  int64_t ReadRunOfLayout(int64_t position, int64_t count, const std::vector<TGridRowSourceElement>& layout,
+                          const std::vector<int>& wanted, size_t stride, TRowId* ids, const void** addresses) const;
   // The present order: row store indexes. A new order must be a permutation of it.
   const std::vector<uint32_t>& Order() const { return FOrder; }
   void SetOrder(std::vector<uint32_t> order);

@@ -44,7 +44,7 @@ local categories = {
   { "KXID_EXPRESSIONS", {
       { "CAN.ID == 0x123", "one identifier" },
       { "Row.Sources ", "the sources of the row" },
-      { "Data:byte(1) == 0x10", "first data byte" },
+      { "CAN.Data:byte(1) == 0x10", "first data byte" },
     } },
   { "KXID_RELATIONALOPERATORS", {
       { "== ", "equal" }, { "~= ", "not equal" }, { "< ", "less" }, { "<= ", "less or equal" },
@@ -68,27 +68,53 @@ local categories = {
   { "KXID_LIBRARIES", {
       { "string.format(\"%X\", )", "formatted text" }, { "string.sub(, 1, 2)", "part of a string" },
       { "math.abs()", "absolute value" }, { "math.floor()", "rounded down" },
-      { "utf8.len()", "characters of a text" }, { "bytes_to_utf8(Data)", "bytes as text" },
+      { "utf8.len()", "characters of a text" }, { "bytes_to_utf8(CAN.Data)", "bytes as text" },
     } },
 }
 
--- The fields of the current row's sources and of their elements' proxies, by source name.
+local keywords = {}
+for word in ("and break do else elseif end false for function goto if in local nil not or repeat return then true "
+  .. "until while"):gmatch("%a+") do keywords[word] = true end
+
+-- How a filter names a source: bare when its name is a Lua name, else through Row.Sources.
+local function source_name(name)
+  if name:match("^[%a_][%w_]*$") and not keywords[name] then return name end
+  return "Row.Sources[" .. string.format("%q", name) .. "]"
+end
+
+-- Every field of an object table as a snippet prefix .. field, its present kind the comment;
+-- a table among them (a proxy's flags) gets a node of its own.
 local function add_fields(parent, prefix, object)
   for field, value in pairs(object) do
+    local name = prefix .. tostring(field)
     if type(value) == "table" then
-      add_fields(add(parent, tostring(field)), prefix .. tostring(field) .. ".", value)
+      add_fields(add(parent, tostring(field)), name .. ".", value)
     elseif type(value) ~= "function" then
-      add(parent, tostring(field), prefix .. tostring(field) .. " ", nil, type(value))
+      add(parent, "", name .. " ", nil, type(value))
     end
   end
 end
 
+-- The row's own data, then each of its sources with the values and elements a filter reads: an
+-- element by its bare name (CAN.ID) where that name reaches it, else through its source.
 local function add_row_variables(parent)
   local row = SANDBOX.Row
-  local sources = type(row) == "table" and row.Sources
-  if type(sources) ~= "table" then return end
-  for name, source in pairs(sources) do
-    if type(source) == "table" then add_fields(add(parent, tostring(name)), "Row.Sources." .. tostring(name) .. ".", source) end
+  if type(row) ~= "table" then return end
+  local own = add(parent, "Row")
+  for field, value in pairs(row) do
+    if type(value) ~= "table" then add(own, "", "Row." .. tostring(field) .. " ", nil, type(value)) end
+  end
+  for name, source in pairs(row.Sources) do
+    local node = add(parent, tostring(name))
+    local prefix = source_name(tostring(name))
+    for field, value in pairs(source) do
+      if type(value) == "table" then
+        local bare = rawequal(SANDBOX[field], value)
+        add_fields(add(node, tostring(field)), (bare and "" or prefix .. ".") .. tostring(field) .. ".", value)
+      else
+        add(node, "", prefix .. "." .. tostring(field) .. " ", nil, type(value))
+      end
+    end
   end
 end
 

@@ -42,11 +42,13 @@ const TPublishedClass& TCustomElementProxy::BaseClass() {
   static const TPublishedClass cls = [] {
     TPublishedClass c(QStringLiteral("TCustomElementProxy"));
     c.Publish<TCustomElementProxy>().Property(QStringLiteral("Alias"), &TCustomElementProxy::Alias);
-    c.AddProperty({QStringLiteral("_Valid"),
-                   TypeInfoBoolean(),
-                   TLuaDirectGetter(TLuaDirectGetter::TBooleanRead(
-                       [](const TPublishedObject& o) { return static_cast<const TCustomElementProxy&>(o).Valid(); })),
-                   {}});
+    c.AddProperty(
+        {QStringLiteral("_Valid"),
+         TypeInfoBoolean(),
+         TLuaDirectGetter(
+             [](const TPublishedObject& o) { return static_cast<const TCustomElementProxy&>(o).GetElement(); },
+             TLuaDirectGetter::TBooleanRead([](const void* element) { return element != nullptr; })),
+         {}});
     return c;
   }();
   return cls;

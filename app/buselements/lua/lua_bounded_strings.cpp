@@ -5,7 +5,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,11 +50,15 @@ int FindOrMatch(lua_State* L, bool find) {
   const char* p = luaL_checklstring(L, 2, &lp);
   const lua_Integer init = RelativePosition(luaL_optinteger(L, 3, 1), ls);
   lua_Integer start = init < 1 ? 1 : init;
+  const bool plain = find && (lua_toboolean(L, 4) || HasNoSpecials(p, lp));
+  // A pattern may backtrack far: it runs only where every step is counted.
+  if (!plain && LuaBatchRunning(L)) EndLuaBatchHere(L);
+  ChargeLuaBatchCall(L, static_cast<int64_t>(ls + lp) / kLuaBytesPerInstruction);
   if (start > static_cast<lua_Integer>(ls) + 1) {
     lua_pushnil(L);
     return 1;
   }
-  if (find && (lua_toboolean(L, 4) || HasNoSpecials(p, lp))) {
+  if (plain) {
     if (const char* found = FindPlain(L, s + start - 1, ls - static_cast<size_t>(start) + 1, p, lp)) {
       lua_pushinteger(L, static_cast<lua_Integer>(found - s) + 1);
       lua_pushinteger(L, static_cast<lua_Integer>(found - s + lp));
@@ -246,14 +252,124 @@ int BoundedRep(lua_State* L) {
   return 1;
 }
 
+// Lua's own pure string functions, which the forms below run once they charged a run.
+struct TStockStringFunctions {
+  lua_CFunction Byte, Sub, Len, Format;
+};
+
+lua_CFunction StockFunction(lua_State* L, const char* name) {
+  lua_getfield(L, -1, name);
+  const lua_CFunction function = lua_tocfunction(L, -1);
+  lua_pop(L, 1);
+  return function;
+}
+
+// Read from the first string library installed; every state has the same.
+const TStockStringFunctions& Stock(lua_State* L = nullptr) {
+  static const TStockStringFunctions stock{StockFunction(L, "byte"), StockFunction(L, "sub"), StockFunction(L, "len"),
+                                           StockFunction(L, "format")};
+  return stock;
+}
+
+// The length of the string argument, or that of a number's text.
+int64_t TextLength(lua_State* L, int index) {
+  constexpr int64_t kLongestNumberText = 44;
+  return lua_type(L, index) == LUA_TSTRING ? int64_t(lua_rawlen(L, index)) : kLongestNumberText;
+}
+
+// At most what string.format makes: the format's own text, and for each conversion its
+// argument's text four times (%q's escapes) with the widest number or padding Lua writes.
+int64_t FormatBytes(lua_State* L) {
+  constexpr int64_t kWidestItem = 512;
+  constexpr int kBytesPerQuotedByte = 4;
+  if (lua_type(L, 1) != LUA_TSTRING) return TextLength(L, 1);
+  size_t length = 0;
+  const char* format = lua_tolstring(L, 1, &length);
+  int64_t bytes = int64_t(length);
+  int argument = 2;
+  for (size_t at = 0; at < length; ++at) {
+    if (format[at] != '%') continue;
+    if (at + 1 < length && format[at + 1] == '%') {
+      ++at;
+      continue;
+    }
+    bytes += kWidestItem;
+    if (lua_type(L, argument) == LUA_TSTRING) bytes += kBytesPerQuotedByte * int64_t(lua_rawlen(L, argument));
+    ++argument;
+  }
+  return bytes;
+}
+
+// An optional integer argument as luaL_optinteger reads it; false for what it would refuse.
+bool OptionalInteger(lua_State* L, int index, lua_Integer absent, lua_Integer& value) {
+  if (lua_isnoneornil(L, index)) {
+    value = absent;
+    return true;
+  }
+  int isInteger = 0;
+  value = lua_tointegerx(L, index, &isInteger);
+  return isInteger != 0;
+}
+
+// string.byte as Lua's own, charged by the values it gives; arguments it would refuse go to it.
+int BatchByte(lua_State* L) {
+  size_t length = 0;
+  const char* s = lua_type(L, 1) == LUA_TSTRING ? lua_tolstring(L, 1, &length) : nullptr;
+  lua_Integer from = 1, to = 0;
+  if (s == nullptr || !OptionalInteger(L, 2, 1, from)) {
+    ChargeLuaBatchCall(L, TextLength(L, 1));
+    return Stock().Byte(L);
+  }
+  from = RelativePosition(from, length);
+  if (!OptionalInteger(L, 3, from, to)) {
+    ChargeLuaBatchCall(L, TextLength(L, 1));
+    return Stock().Byte(L);
+  }
+  to = std::min(RelativePosition(to, length), static_cast<lua_Integer>(length));
+  from = std::max<lua_Integer>(from, 1);
+  if (from > to) {
+    ChargeLuaBatchCall(L, 0);
+    return 0;
+  }
+  if (to - from >= INT_MAX) return luaL_error(L, "string slice too long");
+  const int count = static_cast<int>(to - from) + 1;
+  ChargeLuaBatchCall(L, count);
+  // A C function has LUA_MINSTACK slots beyond its arguments.
+  if (count > LUA_MINSTACK) luaL_checkstack(L, count, "string slice too long");
+  for (int i = 0; i < count; ++i) lua_pushinteger(L, static_cast<unsigned char>(s[from + i - 1]));
+  return count;
+}
+
+int BatchSub(lua_State* L) {
+  ChargeLuaBatchCall(L, TextLength(L, 1) / kLuaBytesPerInstruction);
+  return Stock().Sub(L);
+}
+
+int BatchLen(lua_State* L) {
+  ChargeLuaBatchCall(L, 0);
+  return Stock().Len(L);
+}
+
+int BatchFormat(lua_State* L) {
+  ChargeLuaBatchCall(L, FormatBytes(L) / kLuaBytesPerInstruction);
+  return Stock().Format(L);
+}
+
 }  // namespace
+
+bool IsBatchStringFunction(lua_CFunction function) {
+  return function == &BatchByte || function == &BatchSub || function == &BatchLen || function == &BoundedFind ||
+         function == &BatchFormat;
+}
 
 void InstallBoundedStringFunctions(lua_State* L) {
   static const luaL_Reg functions[] = {
-      {"rep", BoundedRep},       {"find", BoundedFind}, {"match", BoundedMatch},
-      {"gmatch", BoundedGmatch}, {"gsub", BoundedGsub}, {nullptr, nullptr},
+      {"rep", BoundedRep},     {"find", BoundedFind}, {"match", BoundedMatch}, {"gmatch", BoundedGmatch},
+      {"gsub", BoundedGsub},   {"byte", BatchByte},   {"sub", BatchSub},       {"len", BatchLen},
+      {"format", BatchFormat}, {nullptr, nullptr},
   };
   lua_getglobal(L, LUA_STRLIBNAME);
+  Stock(L);
   luaL_setfuncs(L, functions, 0);
   lua_pop(L, 1);
 }

@@ -19,6 +19,12 @@ bool IsExpressionKeyword(const char* name, std::size_t length) {
   return false;
 }
 
+bool IsPureStringMethod(const char* name, std::size_t length) {
+  for (const char* method : {"byte", "sub", "len", "find", "format"})
+    if (std::strlen(method) == length && std::memcmp(method, name, length) == 0) return true;
+  return false;
+}
+
 bool IsOtherKeyword(const char* name, std::size_t length) {
   for (const char* keyword : {"break", "do", "else", "elseif", "end", "for", "function", "goto", "if", "in", "local",
                               "repeat", "return", "then", "until", "while"})
@@ -28,11 +34,14 @@ bool IsOtherKeyword(const char* name, std::size_t length) {
 
 // The tokens as Lua's own lexer reads them, told apart only as far as a call needs: one of "(",
 // "{" or a string right after what ends a prefix expression (a name, ")" or "]") calls it, and
-// so does ":".
+// so does ":", a method call, which the scan lets through for the pure string methods when asked.
 class TCallScan {
  public:
-  TCallScan(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals)
-      : FBegin(text), FAt(text), FEnd(text + size), FGlobals(globals) {}
+  TCallScan(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals, bool* methods, bool* indexes)
+      : FBegin(text), FAt(text), FEnd(text + size), FGlobals(globals), FMethods(methods), FIndexes(indexes) {
+    if (FMethods) *FMethods = false;
+    if (FIndexes) *FIndexes = false;
+  }
 
   // Past "return" as the first word, which begins at returnAt: false when it is not.
   bool SkipReturn(const char*& returnAt) {
@@ -46,26 +55,32 @@ class TCallScan {
 
   bool CallFree() {
     bool afterPrefix = false;
-    bool afterDot = false;  // a name now is a field's
+    bool afterDot = false;     // a name now is a field's
+    bool afterGlobal = false;  // a "." now reads the field a global's span names
     for (;;) {
       if (!SkipSpaceAndComments()) return false;
       if (FAt == FEnd) return true;
       const char c = *FAt;
-      const bool field = afterDot;
-      afterDot = false;
+      const bool field = afterDot, globalsField = afterGlobal;
+      afterDot = afterGlobal = false;
       if (IsNameStart(c)) {
         const char* name = FAt;
         while (FAt < FEnd && IsNameChar(*FAt)) ++FAt;
         const auto length = std::size_t(FAt - name);
         if (IsOtherKeyword(name, length)) return false;
         afterPrefix = !IsExpressionKeyword(name, length);
-        if (afterPrefix && !field && FGlobals != nullptr) FGlobals->push_back({std::size_t(name - FBegin), length});
+        if (afterPrefix && !field) {
+          const std::size_t fieldSize = FieldSizeAt(FAt);
+          afterGlobal = fieldSize > 0;
+          if (FGlobals != nullptr) FGlobals->push_back({std::size_t(name - FBegin), length, fieldSize});
+        }
       } else if (c == '.' && !(FAt + 1 < FEnd && IsDigit(FAt[1]))) {
         // ".", or ".." and "..." as one token.
         const char* dots = FAt;
         while (FAt < FEnd && *FAt == '.') ++FAt;
         afterPrefix = false;
         afterDot = FAt - dots == 1;
+        if (afterDot && !globalsField) Indexes();
       } else if (IsDigit(c) || (c == '.' && FAt + 1 < FEnd && IsDigit(FAt[1]))) {
         if (!SkipNumber()) return false;
         afterPrefix = false;
@@ -80,15 +95,29 @@ class TCallScan {
         afterPrefix = true;
         ++FAt;
       } else if (std::strchr("[}+-*/%^#&~|<>=,;", c) != nullptr) {
+        if (c == '[' && afterPrefix) Indexes();
         afterPrefix = false;
         ++FAt;
+      } else if (c == ':' && afterPrefix && FMethods != nullptr) {
+        // The method's name, then its arguments, which Lua's syntax puts right after it.
+        ++FAt;
+        if (!SkipSpaceAndComments() || FAt == FEnd || !IsNameStart(*FAt)) return false;
+        const char* name = FAt;
+        while (FAt < FEnd && IsNameChar(*FAt)) ++FAt;
+        if (!IsPureStringMethod(name, std::size_t(FAt - name))) return false;
+        *FMethods = true;
+        afterPrefix = false;
       } else {
-        return false;  // ":" and whatever Lua would not take in an expression
+        return false;  // other method calls and whatever Lua would not take in an expression
       }
     }
   }
 
  private:
+  void Indexes() {
+    if (FIndexes) *FIndexes = true;
+  }
+
   bool SkipSpaceAndComments() {
     for (;;) {
       while (FAt < FEnd && IsSpace(*FAt)) ++FAt;
@@ -100,6 +129,14 @@ class TCallScan {
         while (FAt < FEnd && !IsNewline(*FAt)) ++FAt;
       }
     }
+  }
+
+  // The length of the name of a field read at p: "." and a name.
+  std::size_t FieldSizeAt(const char* p) const {
+    if (FEnd - p < 2 || p[0] != '.' || !IsNameStart(p[1])) return 0;
+    const char* name = ++p;
+    while (p < FEnd && IsNameChar(*p)) ++p;
+    return std::size_t(p - name);
   }
 
   // At "[": the number of "=" of a long bracket's opening, else -1.
@@ -167,17 +204,20 @@ class TCallScan {
   const char* FAt;
   const char* FEnd;
   std::vector<TLuaNameSpan>* FGlobals;
+  bool* FMethods;
+  bool* FIndexes;
 };
 
 }  // namespace
 
-bool IsCallFreeLuaExpression(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals) {
-  return TCallScan(text, size, globals).CallFree();
+bool IsCallFreeLuaExpression(const char* text, std::size_t size, std::vector<TLuaNameSpan>* globals, bool* methods,
+                             bool* indexes) {
+  return TCallScan(text, size, globals, methods, indexes).CallFree();
 }
 
-bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt,
-                         std::vector<TLuaNameSpan>* globals) {
-  TCallScan scan(text, size, globals);
+bool IsCallFreeLuaReturn(const char* text, std::size_t size, std::size_t* returnAt, std::vector<TLuaNameSpan>* globals,
+                         bool* methods, bool* indexes) {
+  TCallScan scan(text, size, globals, methods, indexes);
   const char* word = text;
   if (!scan.SkipReturn(word) || !scan.CallFree()) return false;
   if (returnAt != nullptr) *returnAt = std::size_t(word - text);

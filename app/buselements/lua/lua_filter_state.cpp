@@ -220,37 +220,9 @@ void TLuaFilterState::CountHook(lua_State* L, lua_Debug* ar) {
   self->CheckStop(L);
 }
 
-// A batch's error handler, called where a row failed: the message stays as it is.
-int TLuaFilterState::BatchErrorHandler(lua_State*) { return 1; }
-
-// In a batch's loop the hook sees calls only: the loop's own start, the error handler (a row
-// failed), or any function a row would call (a getter, a metamethod), which ends the batch
-// before that function runs. Either way the loop, one level up, is on the row it tells.
-void TLuaFilterState::BatchHook(lua_State* L, lua_Debug* ar) {
-  if (FBatchPhase == bpEntering) {
-    FBatchPhase = bpRunning;
-    return;
-  }
-  if (FBatchPhase != bpRunning) return;
-  lua_getinfo(L, "f", ar);
-  const bool failed = lua_tocfunction(L, -1) == &BatchErrorHandler;
-  lua_pop(L, 1);
-  FBatchStopRow = 0;
-  lua_Debug loop;
-  if (lua_getstack(L, 1, &loop) != 0) {
-    const char* name = lua_getlocal(L, &loop, FBatchRowLocal);
-    if (name != nullptr) {
-      if (std::strcmp(name, "_kx_i") == 0) FBatchStopRow = lua_tointeger(L, -1);
-      lua_pop(L, 1);
-    }
-  }
-  FBatchPhase = failed ? bpFailed : bpCalled;
-  if (failed) return;
-  lua_pushboolean(L, 0);
-  lua_error(L);
-}
-
+// A batch's calls charged it before they ran (ChargeLuaBatchCall).
 void TLuaFilterState::Charge(lua_State* L, int64_t instructions) {
+  if (FBatchPhase != bpNone) return;
   FInstructions += instructions;
   if (FCallDepth > 0) CheckStop(L);
 }
@@ -492,8 +464,11 @@ void TLuaFilterState::DropFilter() {
   FFilterRef = 0;
   FBatchHead.clear();
   FBatchTail.clear();
-  if (FBatchFunctionRef > 0) luaL_unref(FL, LUA_REGISTRYINDEX, FBatchFunctionRef);
-  FBatchFunctionRef = 0;
+  FBatchNames.clear();
+  for (int* ref : {&FBatchFunctionRef, &FBatchNamesRef}) {
+    if (*ref > 0) luaL_unref(FL, LUA_REGISTRYINDEX, *ref);
+    *ref = 0;
+  }
 }
 
 // Gives the loaded chunk SANDBOX as its environment before it ever runs and keeps it.
@@ -517,9 +492,14 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
   const QByteArray expression = QByteArrayLiteral("return ") + block;
   size_t returnAt = 0;
   std::vector<TLuaNameSpan> globals;
+  // Whether it calls string methods (and so may meet runs, but reads its fields as any filter),
+  // and reads fields otherwise than right after a global (and so may reach any function).
+  bool methods = false, indexes = false;
+  // Where FBatchTail's text begins in block.
+  qsizetype tailFrom = -1;
   if (luaL_loadbufferx(FL, expression.constData(), static_cast<size_t>(expression.size()), "=filter", "t") == LUA_OK) {
-    FFilterCallsNothing = IsCallFreeLuaExpression(block.constData(), size_t(block.size()), &globals);
-    if (FFilterCallsNothing) FBatchTail = QByteArrayLiteral(" ") + block;
+    if (IsCallFreeLuaExpression(block.constData(), size_t(block.size()), &globals, &methods, &indexes))
+      FBatchTail = QByteArrayLiteral(" ") + block;
   } else {
     lua_pop(FL, 1);
     if (luaL_loadbufferx(FL, block.constData(), static_cast<size_t>(block.size()), "=filter", "t") != LUA_OK) {
@@ -527,19 +507,30 @@ QString TLuaFilterState::CompileFilter(const QString& text) {
       lua_pop(FL, 1);
       return error;
     }
-    FFilterCallsNothing = IsCallFreeLuaReturn(block.constData(), size_t(block.size()), &returnAt, &globals);
-    if (FFilterCallsNothing) {
+    if (IsCallFreeLuaReturn(block.constData(), size_t(block.size()), &returnAt, &globals, &methods, &indexes)) {
       constexpr qsizetype kReturnLength = 6;
+      tailFrom = qsizetype(returnAt) + kReturnLength;
       FBatchHead = block.left(qsizetype(returnAt));
-      FBatchTail = block.mid(qsizetype(returnAt) + kReturnLength);
+      FBatchTail = block.mid(tailFrom);
     }
   }
+  FFilterCallsNothing = !FBatchTail.isEmpty() && !methods;
+  FBatchIndexesOtherwise = indexes;
+  for (const TLuaNameSpan& name : globals)
+    FBatchNames.push_back({block.mid(qsizetype(name.At), qsizetype(name.Size)),
+                           block.mid(qsizetype(name.At + name.Size + 1), qsizetype(name.FieldSize)),
+                           qsizetype(name.At) - tailFrom});
+  FBatchFieldOf.assign(FBatchNames.size(), -1);
+  FBatchFunctionFieldOf.assign(FBatchNames.size(), -1);
   // The loop's own names begin so; a text that holds them (even in a string) runs row by row.
-  FBatchGlobals.clear();
-  for (const TLuaNameSpan& name : globals) FBatchGlobals.push_back(block.mid(qsizetype(name.At), qsizetype(name.Size)));
   if (block.contains(kBatchNamePrefix)) {
     FBatchHead.clear();
     FBatchTail.clear();
+  }
+  if (!FBatchTail.isEmpty() && FBatchRecords.empty()) {
+    FBatchRecordsNow.resize(kMaxBatchFields);
+    FBatchRecords.resize(kMaxBatchFields * size_t(kBatchRows));
+    FBatchShown.reserve(size_t(kBatchRows));
   }
   lua_pushcfunction(FL, &InstallFilter);
   lua_insert(FL, -2);
@@ -564,7 +555,7 @@ int TLuaFilterState::FilterRows(lua_State* L) {
   TLuaFilterState* self = LuaFilterStateOf(L);
   auto* rows = static_cast<ILuaFilterRows*>(lua_touserdata(L, 2));
   const bool outermost = self->FCallDepth == 1;
-  const bool batches = outermost && self->FDirectReads;
+  const bool batches = outermost && self->FPassBatches;
   self->FFieldValues.BeginPass(L, self->FDirectReads);
   int64_t rowsToWait = 1, wait = 1;
   int batchRows = kFirstBatchRows;
@@ -592,206 +583,6 @@ int TLuaFilterState::FilterRows(lua_State* L) {
   }
 }
 
-// Argument: the number of fields. Makes the tables and the loop a batch of them needs.
-//
-// A row of the loop runs no loop and calls nothing (the hook ends the batch at a call), so it
-// runs each instruction of the loop's body at most once; it makes strings only by
-// concatenating the body's literals and numbers, at most 44 bytes each
-// (BatchGlobalsAreLayoutTables), and tables of at most as many items as the body has
-// instructions. The body's dump of at most kMaxBatchCodeBytes holds its instructions (4 bytes
-// each) and literals: at most 256 instructions, strings of at most 12 kB, so at most 3 MB
-// made or compared a row. That is 2 % of the work ceiling (with the strings table growing, as
-// on any row), and milliseconds against the deadline. A loop beyond it runs row by row.
-int TLuaFilterState::MakeBatchFunction(lua_State* L) {
-  TLuaFilterState* self = LuaFilterStateOf(L);
-  const auto fields = size_t(lua_tointeger(L, 1));
-  if (self->FBatchBoxRef == 0) {
-    lua_createtable(L, 1, 0);
-    lua_pushinteger(L, 0);
-    lua_rawseti(L, -2, 1);
-    self->FBatchBoxRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  }
-  if (self->FBatchTablesRef == 0) {
-    lua_createtable(L, int(kMaxBatchFields) + 1, 0);
-    lua_createtable(L, kBatchRows, 0);
-    lua_rawseti(L, -2, 1);
-    self->FBatchTablesRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, self->FBatchTablesRef);
-  for (; self->FBatchArrays < fields; ++self->FBatchArrays) {
-    lua_createtable(L, kBatchRows, 0);
-    lua_rawseti(L, -2, lua_Integer(self->FBatchArrays) + 2);
-  }
-  lua_pop(L, 1);
-  if (self->FBatchFunctionRef > 0 && self->FBatchFunctionFields == fields) return 0;
-  // The globals' names, to be looked up without making a string.
-  lua_createtable(L, int(self->FBatchGlobals.size()), 0);
-  for (size_t g = 0; g < self->FBatchGlobals.size(); ++g) {
-    lua_pushlstring(L, self->FBatchGlobals[g].constData(), size_t(self->FBatchGlobals[g].size()));
-    lua_rawseti(L, -2, lua_Integer(g) + 1);
-  }
-  if (self->FBatchGlobalsRef > 0) luaL_unref(L, LUA_REGISTRYINDEX, self->FBatchGlobalsRef);
-  self->FBatchGlobalsRef = 0;
-  self->FBatchGlobalsRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  // All before the filter's text on its first line: the text keeps its lines. The loop lists
-  // the rows that show and counts them in box[1]; its row is the local FBatchRowLocal, after
-  // the arguments, the count and the three of the numeric for.
-  // Raised only once the text is gone: a Lua error leaves the function without its destructors.
-  int loaded = LUA_OK;
-  {
-    QByteArray text = QByteArrayLiteral("return function(_kx_n, _kx_box, _kx_shown");
-    for (size_t f = 1; f <= fields; ++f)
-      text += QByteArray(", _kx_t%1, _kx_k%1, _kx_a%1").replace("%1", QByteArray::number(f));
-    text += ") local _kx_c = 0 for _kx_i = 1, _kx_n do";
-    for (size_t f = 1; f <= fields; ++f)
-      text += QByteArray(" _kx_t%1[_kx_k%1] = _kx_a%1[_kx_i]").replace("%1", QByteArray::number(f));
-    text += " " + self->FBatchHead + "if" + self->FBatchTail +
-            "\nthen _kx_c = _kx_c + 1 _kx_shown[_kx_c] = _kx_i _kx_box[1] = _kx_c end end end";
-    loaded = luaL_loadbufferx(L, text.constData(), size_t(text.size()), "=filter", "t");
-  }
-  if (loaded != LUA_OK) return lua_error(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, self->FSandboxRef);
-  KxLua_setfunctionenvironment(L, -2, -1);
-  lua_pop(L, 1);
-  lua_call(L, 0, 1);
-  size_t codeBytes = 0;
-  lua_dump(
-      L,
-      [](lua_State*, const void*, size_t size, void* total) {
-        *static_cast<size_t*>(total) += size;
-        return 0;
-      },
-      &codeBytes, 1);
-  if (codeBytes > kMaxBatchCodeBytes) return luaL_error(L, "too long for a batch");
-  // Dropped first: luaL_ref may raise the memory error.
-  if (self->FBatchFunctionRef > 0) luaL_unref(L, LUA_REGISTRYINDEX, self->FBatchFunctionRef);
-  self->FBatchFunctionRef = 0;
-  self->FBatchFunctionRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  self->FBatchFunctionFields = fields;
-  self->FBatchRowLocal = 3 * int(fields) + 8;
-  return 0;
-}
-
-// A loop that cannot be made (too many registers, "...", no memory) leaves the filter to the
-// per-row way.
-bool TLuaFilterState::PrepareBatch(lua_State* L, size_t fields) {
-  if (FBatchFunctionRef > 0 && FBatchFunctionFields == fields && FBatchArrays >= fields) return true;
-  lua_pushcfunction(L, &MakeBatchFunction);
-  lua_pushinteger(L, lua_Integer(fields));
-  if (lua_pcall(L, 1, 0, 0) == LUA_OK) return true;
-  lua_pop(L, 1);
-  FBatchHead.clear();
-  FBatchTail.clear();
-  return false;
-}
-
-// No count: Lua 5.3 then steps into the hook's accounting at every instruction. A batch's row
-// needs none (see MakeBatchFunction); the hook sees the calls alone.
-void TLuaFilterState::StartBatchLimits() {
-  ClearLimitCounts();
-  FBatchPhase = bpEntering;
-  lua_sethook(FL, &CountHook, LUA_MASKCALL, 0);
-}
-
-// Every global the filter reads must be a source's or a proxy's table of the present layout,
-// which SANDBOX holds for the pass or whose lookup it keeps: what such a table holds without a
-// call is numbers, Booleans and tables of the same kinds. So a row of a batch makes strings only
-// of the filter's literals and numbers. (SANDBOX's own values, as a string a filter stored, may
-// be of any size.)
-bool TLuaFilterState::BatchGlobalsAreLayoutTables(lua_State* L) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchGlobalsRef);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FSandboxRef);
-  const int names = lua_gettop(L) - 2;
-  bool layoutTables = true;
-  for (lua_Integer g = 1; layoutTables && g <= lua_Integer(FBatchGlobals.size()); ++g) {
-    lua_rawgeti(L, names, g);
-    lua_pushvalue(L, -1);
-    const bool cached = lua_rawget(L, names + 1) == LUA_TTABLE;
-    lua_insert(L, -2);
-    const int inSandbox = lua_rawget(L, names + 2);
-    layoutTables = cached && (inSandbox == LUA_TNIL || lua_rawequal(L, -1, -2));
-    lua_pop(L, 2);
-  }
-  lua_pop(L, 3);
-  return layoutTables;
-}
-
-TLuaFilterState::TBatchRun TLuaFilterState::RunBatch(lua_State* L, ILuaFilterRows& rows, int maxRows) {
-  const size_t fields = FFieldValues.PassFields();
-  constexpr int kBatchStackRoom = 8;
-  if (fields > kMaxBatchFields || !lua_checkstack(L, 4 * int(fields) + kBatchStackRoom) || !PrepareBatch(L, fields) ||
-      !BatchGlobalsAreLayoutTables(L))
-    return {};
-  const int top = lua_gettop(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchTablesRef);
-  const int tables = lua_gettop(L);
-  for (size_t f = 0; f < fields; ++f) lua_rawgeti(L, tables, lua_Integer(f) + 2);
-  const int64_t first = rows.NextPosition();
-  int count = 0;
-  while (count < maxRows && rows.NextRowOfLayout()) {
-    ++count;
-    for (size_t f = 0; f < fields; ++f) {
-      FFieldValues.PushPassValue(L, f);
-      lua_rawseti(L, tables + 1 + int(f), count);
-    }
-  }
-  if (count == 0) {
-    lua_settop(L, top);
-    return {};
-  }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchBoxRef);
-  const int box = lua_gettop(L);
-  lua_pushinteger(L, 0);
-  lua_rawseti(L, box, 1);
-  lua_pushcfunction(L, &BatchErrorHandler);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FBatchFunctionRef);
-  lua_pushinteger(L, count);
-  lua_pushvalue(L, box);
-  lua_rawgeti(L, tables, 1);
-  for (size_t f = 0; f < fields; ++f) {
-    FFieldValues.PushPassSlot(L, f);
-    lua_pushvalue(L, tables + 1 + int(f));
-  }
-  StartBatchLimits();
-  const int status = lua_pcall(L, 3 + 3 * int(fields), 0, box + 1);
-  const TBatchPhase phase = FBatchPhase;
-  FBatchPhase = bpNone;
-  // A ceiling ends the pass on any row.
-  if (status != LUA_OK && CeilingHit(status)) lua_error(L);
-  // The rows with results; a row that failed where the hook did not see it is met again by the
-  // per-row way, as all after it.
-  int done = count;
-  const bool stopRowKnown = (phase == bpCalled || phase == bpFailed) && FBatchStopRow >= 1 && FBatchStopRow <= count;
-  if (status != LUA_OK) done = stopRowKnown ? int(FBatchStopRow) - 1 : 0;
-  lua_rawgeti(L, box, 1);
-  const lua_Integer shownCount = lua_tointeger(L, -1);
-  lua_rawgeti(L, tables, 1);
-  lua_Integer listed = 0, nextShown = 0;
-  for (int row = 1; row <= done; ++row) {
-    if (nextShown < row && listed < shownCount) {
-      lua_rawgeti(L, -1, ++listed);
-      nextShown = lua_tointeger(L, -1);
-      lua_pop(L, 1);
-    }
-    rows.RowResultAt(first + row - 1, nextShown == row);
-  }
-  lua_pop(L, 2);
-  if (status == LUA_OK) {
-    lua_settop(L, top);
-    return {count, count == maxRows};
-  }
-  rows.Rewind(first + done);
-  if (phase != bpFailed || !stopRowKnown) {
-    lua_settop(L, top);
-    return {done, false};
-  }
-  // The row that failed is the one NextRow made last, as on the per-row way; its error goes on.
-  rows.NextRow();
-  lua_error(L);
-  return {};
-}
-
 TLuaCallResult TLuaFilterState::EvaluateFilterRows(ILuaFilterRows& rows) {
   if (FFilterRef <= 0) return {};
   lua_pushcfunction(FL, &FilterRows);
@@ -800,8 +591,10 @@ TLuaCallResult TLuaFilterState::EvaluateFilterRows(ILuaFilterRows& rows) {
   // Nothing but the filter runs until the call returned, and the filter of a call-free
   // expression sees no table's layout: the values it reads may sit where it reads them.
   FDirectReads = FFilterCallsNothing && FSandboxRef != 0;
+  FPassBatches = !FBatchTail.isEmpty() && FSandboxRef != 0;
   const TLuaCallResult result = ProtectedCall(2, 0);
   FDirectReads = false;
+  FPassBatches = false;
   FFieldValues.EndPass(FL);
   RemovePassNames();
   return result;

@@ -10,12 +10,15 @@
 // unpack) is bounded by the ceiling; work that allocates nothing (comparing long strings,
 // utf8.len, sort) by the deadline, which a call that runs on checks at every call it makes and
 // every kHookInterval instructions, as it asks for the user's stop request. A row of a batch
-// (EvaluateFilterRows) is not counted: it cannot come near either.
+// (EvaluateFilterRows) is not counted: it cannot come near either, and the string calls it may
+// make charge the batch before they run.
 
 #include "buselements/lua/lua_object_tables.h"
+#include "buselements/lua/lua_work_budget.h"
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,13 +43,21 @@ class ILuaFilterRows {
   virtual bool NextRow() = 0;
   // The filter's first result for the row NextRow made, by Lua's rules.
   virtual void RowResult(bool truthy) = 0;
-  // For runs of rows that one loop in Lua meets: the position of the row NextRow makes next;
-  // NextRow, but false instead when that row's layout differs from the row's before, which is
-  // then left for NextRow; the result of the row at a position NextRow made; and that NextRow
-  // makes the rows from a position it made again.
+  // For runs of rows that one loop in Lua meets: the position of the row NextRow makes next.
   virtual int64_t NextPosition() const = 0;
-  virtual bool NextRowOfLayout() = 0;
-  virtual void RowResultAt(int64_t position, bool truthy) = 0;
+  // The rows NextRow would make from there on, up to count, while their layout is that of the
+  // row NextRow made last, whose elements the objects of a filter's fields still read: for each
+  // row r and each k below currentCount, the record at records[k * TLuaFilterState::kBatchRows +
+  // r] that stands in
+  // row r where current[k] stands in the row NextRow made last (none: null). No object is moved
+  // to them, and the row NextRow made last stays the one filters read. The rows made; a row of
+  // another layout is left for NextRow.
+  virtual int NextRowsOfLayout(const void* const* current, std::size_t currentCount, int count,
+                               const void** records) = 0;
+  // The results of count rows that NextRowsOfLayout made from position first on: the rows of
+  // shown (from 0, ascending) show, the others not.
+  virtual void RowResultsAt(int64_t first, int count, const std::vector<int>& shown) = 0;
+  // NextRow makes the rows from a position NextRowsOfLayout or NextRow made again.
   virtual void Rewind(int64_t position) = 0;
 
  protected:
@@ -87,18 +98,29 @@ class TLuaFilterState {
   // Calls it so for every row rows gives, each call within limits of its own as EvaluateFilter
   // sets them, inside one protected call for all rows: a filter that fails ends it, and its
   // result is what this returns (the failing row is the last NextRow made). Ok when rows ended.
-  // A call-free filter whose fields all read directly meets runs of up to kBatchRows rows of one
-  // layout in one loop in Lua, the filter's text its body (same chunk name and lines, so the
-  // same messages): the values come in arrays, the rows that show go out in one. A run's row
-  // cannot come near a ceiling (no loop, no call; the loop's code is at most
-  // kMaxBatchCodeBytes), so the hook sees only calls: one ends the run before the function
-  // runs, and the row goes the per-row way. A row that fails ends the run, rows before it keep
-  // their results, and it is the last NextRow made, as on the per-row way.
+  // A filter that calls nothing, or only the string methods byte, sub, len, find and format,
+  // and whose fields all read directly meets runs of up to kBatchRows rows of one layout in one
+  // loop in Lua, the filter's text its body (same chunk name and lines, so the same messages):
+  // the values come in arrays, filled field after field from the rows' records, the rows that
+  // show go out in one. A run's row cannot come near a ceiling (no loop; the loop's code is at
+  // most kMaxBatchCodeBytes; the string calls charge their work, counted before they run, and
+  // one beyond kBatchCallWork, past kBatchWork for the run or after the run took kStopPollNs
+  // ends it), so the hook sees only calls: any call but those ends the run before the function
+  // runs, and the row goes the per-row way, with the limits of its own. A row that fails ends
+  // the run, rows before it keep their results, and it goes the per-row way, which gives its
+  // message and makes it the last NextRow made. A run that meets the memory ceiling leaves all
+  // its rows to the per-row way.
   TLuaCallResult EvaluateFilterRows(ILuaFilterRows& rows);
   static constexpr int kFirstBatchRows = 16;
   static constexpr int kBatchRows = 1024;
   static constexpr size_t kMaxBatchFields = 32;
   static constexpr size_t kMaxBatchCodeBytes = 1024;
+  // In instructions: 16 kB made or scanned by one string call, 1 MB by all of a run's.
+  static constexpr int64_t kBatchCallWork = 1024;
+  static constexpr int64_t kBatchWork = int64_t(1) << 16;
+  static constexpr int64_t kBatchClockCalls = 16;
+  // The rows of passes that runs met, since the state was made.
+  int64_t RowsMetInBatches() const { return FRowsMetInBatches; }
   // SANDBOX.filter_reset, errors ignored.
   void ResetFilteringState();
   // Calls the global function of that name with no arguments, within the limits; absent: Ok,
@@ -118,6 +140,9 @@ class TLuaFilterState {
   std::function<int64_t()> Clock;
 
   friend TLuaFilterState* LuaFilterStateOf(lua_State* L);
+  friend void ChargeLuaBatchCall(lua_State* L, int64_t instructions);
+  friend bool LuaBatchRunning(lua_State* L);
+  friend void EndLuaBatchHere(lua_State* L);
   // The program objects scripts read, by id.
   TLuaObjectRegistry& Objects() { return FObjects; }
   // The record fields the present filter has read; each compiled filter starts anew.
@@ -145,12 +170,22 @@ class TLuaFilterState {
   };
   TBatchRun RunBatch(lua_State* L, ILuaFilterRows& rows, int maxRows);
   bool PrepareBatch(lua_State* L, size_t fields);
-  bool BatchGlobalsAreLayoutTables(lua_State* L);
+  bool ReadBatchLayout(lua_State* L, size_t fields);
+  bool CallBatchMaker(lua_State* L, int (*maker)(lua_State*), size_t fields);
+  static int MakeBatchTables(lua_State* L);
   static int MakeBatchFunction(lua_State* L);
-  void StartBatchLimits();
+  static int FillBatchArrays(lua_State* L);
+  void DropBatchStrings(lua_State* L, int count);
+  void StartBatchLimits(bool hooked);
+  static bool StringMethodsArePure(lua_State* L);
   static void CountHook(lua_State* L, struct lua_Debug* ar);
   void BatchHook(lua_State* L, struct lua_Debug* ar);
   static int BatchErrorHandler(lua_State* L);
+  // The loop's row, from 1, in the nearest frame up from the caller that is the loop's; 0: none.
+  int64_t BatchRowOfCaller(lua_State* L) const;
+  // Ends the batch before the row's call runs; the row goes the per-row way.
+  [[noreturn]] void EndBatchHere(lua_State* L);
+  void ChargeBatchCall(lua_State* L, int64_t instructions);
   friend void ChargeLuaWork(lua_State* L, int64_t instructions);
   void Charge(lua_State* L, int64_t instructions);
   enum TStop : uint8_t { stNone, stLimit, stStopRequest };
@@ -194,21 +229,42 @@ class TLuaFilterState {
   int FSandboxRef = 0;
   bool FFilterCallsNothing = false;  // the compiled filter: IsCallFreeLuaExpression
   bool FDirectReads = false;         // a pass of such a filter runs
+  bool FPassBatches = false;         // a pass that may meet runs of rows in a loop runs
   int FPassNamesRef = 0;             // the names the pass put in SANDBOX, a sequence
   // The filter's text as the body of a batch's loop: before the word "return" (empty for an
   // expression) and after it; empty when it cannot be one.
   QByteArray FBatchHead, FBatchTail;
-  std::vector<QByteArray> FBatchGlobals;  // the names the text reads as globals
-  int FBatchGlobalsRef = 0;               // a sequence of them
-  int FBatchFunctionRef = 0;              // the loop, made for FBatchFunctionFields fields
+  // Each name the text reads as a global, with the field read right after it (G.F), where it
+  // lies in FBatchTail.
+  struct TBatchName {
+    QByteArray Global, Field;
+    qsizetype TailAt = 0;
+  };
+  std::vector<TBatchName> FBatchNames;
+  bool FBatchIndexesOtherwise = false;  // the text reads a field or index not right after a global
+  int FBatchNamesRef = 0;               // the global and the field (or false) of each, in turn
+  // Per name, the field of the pass it reads (-1: none); per field, whether its table is read
+  // otherwise. Those the loop was made for, with its fields.
+  std::vector<int> FBatchFieldOf, FBatchFunctionFieldOf;
+  std::array<bool, kMaxBatchFields> FBatchCopies{}, FBatchFunctionCopies{};
+  int FBatchFunctionRef = 0;
   size_t FBatchFunctionFields = 0;
   int FBatchBoxRef = 0;     // [1] how many rows the loop listed
   int FBatchTablesRef = 0;  // the list of rows that show, then the value arrays of the fields
   size_t FBatchArrays = 0;
   int FBatchRowLocal = 0;  // the loop's local that is its row
-  enum TBatchPhase : uint8_t { bpNone, bpEntering, bpRunning, bpCalled, bpFailed };
+  // A batch ends where a row calls what may not run in it, or fails.
+  enum TBatchPhase : uint8_t { bpNone, bpEntering, bpRunning, bpEnded };
   TBatchPhase FBatchPhase = bpNone;
   int64_t FBatchStopRow = 0;  // of the loop, from 1, where a call or an error ended it; 0: unknown
+  int64_t FBatchWork = 0;     // what the string calls of the running batch charged
+  int64_t FBatchCalls = 0;    // and how many they were
+  int64_t FBatchStarted = 0;  // on Clock
+  // Made with the first filter that may meet runs: the record each field reads now, the rows'
+  // records field after field, the rows of a run that show.
+  std::vector<const void*> FBatchRecordsNow, FBatchRecords;
+  std::vector<int> FBatchShown;
+  int64_t FRowsMetInBatches = 0;
   size_t FPassNameCount = 0;
   QString FModuleError;
   TLuaObjectRegistry FObjects;

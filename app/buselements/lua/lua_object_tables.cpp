@@ -8,6 +8,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -198,7 +199,21 @@ void TLuaFieldValues::Add(lua_State* L, TDirectFieldOfObject& field, int valuesI
   field.HasValue = true;
 }
 
-void TLuaFieldValues::Refresh(lua_State* L) const { RefreshFrom(L, 0); }
+int TLuaFieldValues::RefreshProtected(lua_State* L) {
+  static_cast<const TLuaFieldValues*>(lua_touserdata(L, 1))->RefreshFrom(L, 0);
+  return 0;
+}
+
+void TLuaFieldValues::Refresh(lua_State* L) {
+  if (std::none_of(FFields.begin(), FFields.end(),
+                   [](const TDirectFieldOfObject* f) { return f->Getter->MakesString(); }))
+    return RefreshFrom(L, 0);
+  lua_pushcfunction(L, &RefreshProtected);
+  lua_pushlightuserdata(L, this);
+  if (lua_pcall(L, 1, 0, 0) == LUA_OK) return;
+  lua_pop(L, 1);
+  Clear(L);
+}
 
 void TLuaFieldValues::RefreshFrom(lua_State* L, size_t first) const {
   if (first >= FFields.size()) return;
@@ -264,8 +279,33 @@ void TLuaFieldValues::PushPassSlot(lua_State* L, size_t field) const {
   lua_pushvalue(L, values + kKeySlot - 1);
 }
 
-void TLuaFieldValues::PushPassValue(lua_State* L, size_t field) const {
-  FFields[field]->Getter->Push(L, PresentObject(*FPassObjects, *FFields[field]));
+bool TLuaFieldValues::PassFieldReads(lua_State* L, size_t field, int tableIndex, int keyIndex) const {
+  const int values = FPassBase + kSlotsPerField * int(field);
+  return lua_rawequal(L, values + kObjectSlot - 1, tableIndex) &&
+         (keyIndex == 0 || lua_rawequal(L, values + kKeySlot - 1, keyIndex));
+}
+
+const void* TLuaFieldValues::PassRecord(size_t field) const {
+  const TPublishedObject* object = PresentObject(*FPassObjects, *FFields[field]);
+  return object ? FFields[field]->Getter->RecordOf(*object) : nullptr;
+}
+
+void TLuaFieldValues::FillPassArray(lua_State* L, size_t field, const void* const* records, int count,
+                                    int arrayIndex) const {
+  arrayIndex = lua_absindex(L, arrayIndex);
+  const TLuaDirectGetter& getter = *FFields[field]->Getter;
+  for (int row = 0; row < count; ++row) {
+    getter.PushOf(L, records[row]);
+    lua_rawseti(L, arrayIndex, row + 1);
+  }
+}
+
+bool TLuaFieldValues::PassFieldMakesStrings(size_t field) const { return FFields[field]->Getter->MakesString(); }
+
+bool TLuaFieldValues::PassMakesStrings() const {
+  for (size_t f = 0; f < FPassFields; ++f)
+    if (PassFieldMakesStrings(f)) return true;
+  return false;
 }
 
 // The values go back to their values tables; their keys stay in the object tables with nil, so
@@ -353,6 +393,14 @@ void KxLua_pushgetters(lua_State* L, int tableIndex) {
   lua_remove(L, -2);
 }
 
+void KxLua_setbytesmetatable(lua_State* L, int index) {
+  index = lua_absindex(L, index);
+  if (lua_getglobal(L, "data_metatable") == LUA_TTABLE)
+    lua_setmetatable(L, index);
+  else
+    lua_pop(L, 1);
+}
+
 void KxLua_pushproperty(lua_State* L, const TPublishedProperty& property, const TPublishedObject* object) {
   const QVariant value = object != nullptr ? property.Get(*object) : QVariant();
   const PTypeInfo kind = property.Kind;
@@ -389,11 +437,7 @@ void KxLua_pushproperty(lua_State* L, const TPublishedProperty& property, const 
     case TTypeKind::tkLString: {
       const QByteArray bytes = value.toByteArray();
       lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
-      // Byte strings answer the module's methods; in Lua that is the metatable of all strings.
-      if (lua_getglobal(L, "data_metatable") == LUA_TTABLE)
-        lua_setmetatable(L, -2);
-      else
-        lua_pop(L, 1);
+      KxLua_setbytesmetatable(L, -1);
       return;
     }
     case TTypeKind::tkUString:

@@ -4,6 +4,7 @@
 // of the state's object registry, never by address, so a table kept after its object went reads
 // 0, nil or "".
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,16 +27,18 @@ class TLuaObjectRegistry {
 
 struct TDirectFieldOfObject;
 
-// The integer, float and Boolean fields read since the last filter was compiled, kept as plain
-// values of their tables: a read is then a table lookup without a call, and every row sets
-// them anew. Such a value is never nil, so setting it again never allocates or raises.
+// The integer, float, Boolean and byte-string fields read since the last filter was compiled,
+// kept as plain values of their tables: a read is then a table lookup without a call, and every
+// row sets them anew. Such a value is never nil, so setting it again never adds a key; a byte
+// string may allocate.
 class TLuaFieldValues {
  public:
   // Inside a call into Lua: the field of the values table at valuesIndex, under the key at
   // keyIndex, of the object table at objectIndex joins, with its present value.
   void Add(lua_State* L, TDirectFieldOfObject& field, int valuesIndex, int keyIndex, int objectIndex);
-  // Sets every value from the objects' present elements; 0 for an object that went.
-  void Refresh(lua_State* L) const;
+  // Sets every value from the objects' present elements; 0 for an object that went. Outside a
+  // call into Lua too: a string that does not fit under the memory ceiling clears the fields.
+  void Refresh(lua_State* L);
   // Reads go through the getters again until they join anew.
   void Clear(lua_State* L);
 
@@ -51,15 +54,23 @@ class TLuaFieldValues {
   void EndPass(lua_State* L);
   // For rows that a loop in Lua meets (TLuaFilterState's batches): the fields of the pass, when
   // all that joined wait on the stack, else kFieldsElsewhere; the table that holds a field's
-  // value for reads in the pass with its key, and the field's present value.
+  // value for reads in the pass with its key; the record the field reads now (none: null); and
+  // the field's values for records, from 1 on in the table at arrayIndex, leaving the strings'
+  // metatable as it is (TLuaDirectGetter::PushOf).
   static constexpr size_t kFieldsElsewhere = size_t(-1);
   size_t PassFields() const { return FPassFields == FFields.size() ? FPassFields : kFieldsElsewhere; }
   void PushPassSlot(lua_State* L, size_t field) const;
-  void PushPassValue(lua_State* L, size_t field) const;
+  // Whether the field is of the object table at tableIndex, and of the key at keyIndex (0: any).
+  bool PassFieldReads(lua_State* L, size_t field, int tableIndex, int keyIndex) const;
+  const void* PassRecord(size_t field) const;
+  void FillPassArray(lua_State* L, size_t field, const void* const* records, int count, int arrayIndex) const;
+  bool PassFieldMakesStrings(size_t field) const;
+  bool PassMakesStrings() const;
 
  private:
   void JoinPass(lua_State* L);
   void RefreshFrom(lua_State* L, size_t first) const;
+  static int RefreshProtected(lua_State* L);
   // Pushes the registry's list of the fields' tables and keys.
   void PushTables(lua_State* L) const;
 
@@ -78,6 +89,9 @@ class TLuaFieldValues {
 void KxLua_pushobject(lua_State* L, uint64_t objectId, const TPublishedProperty* subObject = nullptr);
 // The Getters cache of a table made by KxLua_pushobject, on top of the stack.
 void KxLua_pushgetters(lua_State* L, int tableIndex);
+// Byte strings answer the module's methods: the strings, of which the one at index is one, get
+// the module's data_metatable when it has one (in Lua one metatable serves all strings).
+void KxLua_setbytesmetatable(lua_State* L, int index);
 // Pushes the property's present value of the object as Lua reads it; none gives the property's
 // empty value.
 void KxLua_pushproperty(lua_State* L, const TPublishedProperty& property, const TPublishedObject* object);

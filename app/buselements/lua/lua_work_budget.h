@@ -13,3 +13,13 @@ void ChargeLuaWork(lua_State* L, int64_t instructions);
 
 // Copying or scanning this many bytes costs about one Lua instruction.
 constexpr int64_t kLuaBytesPerInstruction = 16;
+
+// For the string functions a run of rows in one loop may call (TLuaFilterState's batches): while
+// one runs, charges the work a call will do, counted before it does it; a call beyond
+// TLuaFilterState::kBatchCallWork, or one that takes the run past kBatchWork, ends the run there
+// instead, and its row goes the per-row way, where the call's own limits hold. Outside a run it
+// does nothing: the call is counted as any other.
+void ChargeLuaBatchCall(lua_State* L, int64_t instructions);
+bool LuaBatchRunning(lua_State* L);
+// Ends the running run of rows before its row's call runs, as a call the run does not let run.
+[[noreturn]] void EndLuaBatchHere(lua_State* L);

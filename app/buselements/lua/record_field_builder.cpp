@@ -22,12 +22,6 @@ PTypeInfo UnsignedKind(const TKxRecordField& field) {
   return field.width == 1 ? TypeInfoByte() : field.width == 2 ? TypeInfoWord() : TypeInfoCardinal();
 }
 
-QByteArray CountedBytes(const TKxRecordInfo& record, const TKxRecordField& field, const void* r) {
-  const TKxRecordField* count = field.countedBy ? record.FindField(QLatin1String(field.countedBy)) : nullptr;
-  const uint64_t length = std::min<uint64_t>(count ? count->UnsignedValue(r) : uint64_t(field.width), field.width);
-  return QByteArray(static_cast<const char*>(r) + field.offset, qsizetype(length));
-}
-
 QByteArray ArrayBytes(IInterface* field) {
   const auto bytes = TypedArray<uint8_t>(QueryAs<IArrayNew>(field));
   QByteArray result;
@@ -42,7 +36,7 @@ void PublishRecordField(TPublishedClass& cls, const TKxRecordInfo& record, const
                         TRecordOf recordOf) {
   const QString name = field.PublicName();
   const auto direct = [&](PTypeInfo kind, auto read) {
-    cls.AddProperty({name, kind, TLuaDirectGetter(std::move(read)), {}});
+    cls.AddProperty({name, kind, TLuaDirectGetter(recordOf, std::move(read)), {}});
   };
   const auto variant = [&](PTypeInfo kind, auto read) {
     cls.AddProperty({name, kind, [read, recordOf](const TPublishedObject& o) { return read(recordOf(o)); }, {}});
@@ -53,29 +47,27 @@ void PublishRecordField(TPublishedClass& cls, const TKxRecordInfo& record, const
     case TKxFieldKind::UInt32:
       return cls.AddProperty({name, UnsignedKind(field), TLuaDirectGetter(recordOf, field), {}});
     case TKxFieldKind::VariantBool:
-      return direct(TypeInfoTriState(), TLuaDirectGetter::TTriStateRead([&field, recordOf](const TPublishedObject& o) {
-                      const void* r = recordOf(o);
+      return direct(TypeInfoTriState(), TLuaDirectGetter::TTriStateRead([&field](const void* r) {
                       return r ? (field.UnsignedValue(r) ? tsTrue : tsFalse) : tsUndefined;
                     }));
     case TKxFieldKind::Float32:
-      return direct(TypeInfoSingle(), TLuaDirectGetter::TFloatRead([&field, recordOf](const TPublishedObject& o) {
-                      const void* r = recordOf(o);
-                      return r ? double(Load<float>(r, field)) : 0.0;
-                    }));
+      return direct(TypeInfoSingle(), TLuaDirectGetter::TFloatRead(
+                                          [&field](const void* r) { return r ? double(Load<float>(r, field)) : 0.0; }));
     case TKxFieldKind::Float64:
-      return direct(TypeInfoDouble(), TLuaDirectGetter::TFloatRead([&field, recordOf](const TPublishedObject& o) {
-                      const void* r = recordOf(o);
-                      return r ? Load<double>(r, field) : 0.0;
-                    }));
+      return direct(TypeInfoDouble(),
+                    TLuaDirectGetter::TFloatRead([&field](const void* r) { return r ? Load<double>(r, field) : 0.0; }));
     case TKxFieldKind::Int32:
       return variant(TypeInfoInteger(),
                      [&field](const void* r) { return QVariant(r ? Load<int32_t>(r, field) : int32_t(0)); });
     case TKxFieldKind::Int64:
       return variant(TypeInfoInt64(), [&field](const void* r) { return QVariant(r ? Load<qint64>(r, field) : 0); });
     case TKxFieldKind::ByteArray8:
-      return variant(TypeInfoByteString(), [&record, &field](const void* r) {
-        return QVariant(r ? CountedBytes(record, field, r) : QByteArray());
-      });
+      return cls.AddProperty(
+          {name,
+           TypeInfoByteString(),
+           TLuaDirectGetter(recordOf, field,
+                            field.countedBy ? record.FindField(QLatin1String(field.countedBy)) : nullptr),
+           {}});
     case TKxFieldKind::Interface:
       return variant(TypeInfoByteString(), [&field](const void* r) {
         return QVariant(r ? ArrayBytes(Load<IInterface*>(r, field)) : QByteArray());
@@ -90,13 +82,11 @@ void PublishRecordFlags(TPublishedClass& cls, const TKxRecordInfo& record, TReco
     const auto& own = cls.OwnProperties();
     if (std::ranges::any_of(own, [&](const TPublishedProperty& p) { return p.Name == name; })) continue;
     const uint32_t bit = flag.Bit;
-    cls.AddProperty(
-        {name,
-         TypeInfoTriState(),
-         TLuaDirectGetter(TLuaDirectGetter::TTriStateRead([&record, bit, recordOf](const TPublishedObject& o) {
-           const void* r = recordOf(o);
-           return r ? ((record.FlagWord(r) & bit) ? tsTrue : tsFalse) : tsUndefined;
-         })),
-         {}});
+    cls.AddProperty({name,
+                     TypeInfoTriState(),
+                     TLuaDirectGetter(recordOf, TLuaDirectGetter::TTriStateRead([&record, bit](const void* r) {
+                                        return r ? ((record.FlagWord(r) & bit) ? tsTrue : tsFalse) : tsUndefined;
+                                      })),
+                     {}});
   }
 }

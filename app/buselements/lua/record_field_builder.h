@@ -78,35 +78,30 @@ class TRecordFieldBuilder {
   }
 
   TRecordFieldBuilder& Unsigned(const char* name, PTypeInfo kind, uint32_t (*read)(const Record&)) {
-    return Direct(name, kind, TLuaDirectGetter::TUnsignedRead([read](const TPublishedObject& o) {
-                    const Record* r = RecordOf(o);
-                    return r ? read(*r) : 0u;
+    return Direct(name, kind, TLuaDirectGetter::TUnsignedRead([read](const void* r) {
+                    return r ? read(*static_cast<const Record*>(r)) : 0u;
                   }));
   }
   // A field that exists for some records only: 0 where it does not.
   TRecordFieldBuilder& Available(const char* name, PTypeInfo kind, bool (*read)(const Record&, uint32_t&)) {
-    return Direct(name, kind, TLuaDirectGetter::TUnsignedRead([read](const TPublishedObject& o) {
-                    const Record* r = RecordOf(o);
+    return Direct(name, kind, TLuaDirectGetter::TUnsignedRead([read](const void* r) {
                     uint32_t value = 0;
-                    return r && read(*r, value) ? value : 0u;
+                    return r && read(*static_cast<const Record*>(r), value) ? value : 0u;
                   }));
   }
   TRecordFieldBuilder& Flag(const char* name, bool (*read)(const Record&)) {
-    return Direct(name, TypeInfoTriState(), TLuaDirectGetter::TTriStateRead([read](const TPublishedObject& o) {
-                    const Record* r = RecordOf(o);
-                    return r ? (read(*r) ? tsTrue : tsFalse) : tsUndefined;
+    return Direct(name, TypeInfoTriState(), TLuaDirectGetter::TTriStateRead([read](const void* r) {
+                    return r ? (read(*static_cast<const Record*>(r)) ? tsTrue : tsFalse) : tsUndefined;
                   }));
   }
   TRecordFieldBuilder& Tri(const char* name, TTriState (*read)(const Record&)) {
-    return Direct(name, TypeInfoTriState(), TLuaDirectGetter::TTriStateRead([read](const TPublishedObject& o) {
-                    const Record* r = RecordOf(o);
-                    return r ? read(*r) : tsUndefined;
+    return Direct(name, TypeInfoTriState(), TLuaDirectGetter::TTriStateRead([read](const void* r) {
+                    return r ? read(*static_cast<const Record*>(r)) : tsUndefined;
                   }));
   }
   TRecordFieldBuilder& Float(const char* name, float (*read)(const Record&)) {
-    return Direct(name, TypeInfoSingle(), TLuaDirectGetter::TFloatRead([read](const TPublishedObject& o) {
-                    const Record* r = RecordOf(o);
-                    return r ? double(read(*r)) : 0.0;
+    return Direct(name, TypeInfoSingle(), TLuaDirectGetter::TFloatRead([read](const void* r) {
+                    return r ? double(read(*static_cast<const Record*>(r))) : 0.0;
                   }));
   }
   TRecordFieldBuilder& Bytes(const char* name, QByteArray (*read)(const Record&)) {
@@ -139,7 +134,7 @@ class TRecordFieldBuilder {
   }
   template <class Read>
   TRecordFieldBuilder& Direct(const char* name, PTypeInfo kind, Read read) {
-    FClass.AddProperty({QString::fromLatin1(name), kind, TLuaDirectGetter(std::move(read)), {}});
+    FClass.AddProperty({QString::fromLatin1(name), kind, TLuaDirectGetter(&RecordAddressOf, std::move(read)), {}});
     return *this;
   }
   TPublishedClass& FClass;

@@ -1,6 +1,6 @@
 #pragma once
-// CAN frames as a CAN decoder's output, and the CAN columns of the grid registered as the program
-// registers them.
+// Records as a decoder's output (CAN frames above all), and the CAN columns of the grid registered
+// as the program registers them.
 
 #include "arrays/kx_array.h"
 #include "buselements/tests/bus_translator_test_support.h"
@@ -53,13 +53,30 @@ inline std::vector<TCANMessage> CANFramesOf(std::initializer_list<TCANFrameCase>
   return frames;
 }
 
-// CAN frames over sections of a sampled time base, as a CAN decoder's output.
-inline TKXDataPtr CANGridTestData(std::vector<TCANMessage> frames = {}, int64_t timeStamp = 0) {
+// Records over sections of a sampled time base, as a decoder's output.
+template <class Record>
+TKXDataPtr RecordGridTestData(const std::vector<Record>& records, int64_t timeStamp) {
   const auto factory = CreateDataFactory(nullptr);
   factory->SetTimeStamp(timeStamp);
   factory->SetDelta(1e-6);
   factory->SetUnit(QStringLiteral("s"));
   factory->SetFlags(kDataContinuous);
+  const int32_t count = int32_t(records.size());
+  std::vector<TSection64> sections;
+  for (int32_t i = 0; i < count; ++i) sections.push_back({i * 200, i * 200 + 100});
+  const auto sectionData = NewData<TKXCustomData>();
+  sectionData->SetArray(TKXArray::CreateOfRaw(vtSection64, sections.data(), count, 0));
+  sectionData->SetBase(factory->Build());
+  ComPtr<IArrayNew> array = TKXArray::CreateEx(vtRecord, TypeInfoOf<Record>()->record, count, 0);
+  std::memcpy(array->GetDataPointer(), records.data(), records.size() * sizeof(Record));
+  const auto data = NewData<TKXCustomData>();
+  data->SetArray(array);
+  data->SetBase(sectionData);
+  return data;
+}
+
+// CAN frames as a CAN decoder's output; none: a standard and an extended frame.
+inline TKXDataPtr CANGridTestData(std::vector<TCANMessage> frames = {}, int64_t timeStamp = 0) {
   if (frames.empty()) {
     frames.resize(2, TCANMessage{});
     frames[0].dwID = 0x123;
@@ -68,16 +85,5 @@ inline TKXDataPtr CANGridTestData(std::vector<TCANMessage> frames = {}, int64_t 
     frames[1].dwID = 0x18FEF100;
     frames[1].bIDE = 1;
   }
-  const int32_t count = int32_t(frames.size());
-  std::vector<TSection64> sections;
-  for (int32_t i = 0; i < count; ++i) sections.push_back({i * 200, i * 200 + 100});
-  const auto sectionData = NewData<TKXCustomData>();
-  sectionData->SetArray(TKXArray::CreateOfRaw(vtSection64, sections.data(), count, 0));
-  sectionData->SetBase(factory->Build());
-  ComPtr<IArrayNew> array = TKXArray::CreateEx(vtRecord, TypeInfoOf<TCANMessage>()->record, count, 0);
-  std::memcpy(array->GetDataPointer(), frames.data(), frames.size() * sizeof(TCANMessage));
-  const auto data = NewData<TKXCustomData>();
-  data->SetArray(array);
-  data->SetBase(sectionData);
-  return data;
+  return RecordGridTestData(frames, timeStamp);
 }

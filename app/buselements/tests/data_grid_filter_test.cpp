@@ -14,6 +14,10 @@
 
 #include <QCoreApplication>
 
+#include <lua.hpp>
+
+#include <string>
+
 namespace {
 
 std::vector<TCANMessage> FilterTestFrames(int count) {
@@ -198,39 +202,64 @@ TEST_F(DataGridFilterTest, AFilterThatCallsNothingMeetsTheRowsAsAnyOtherAndLeave
   }
 }
 
-// A filter that calls nothing meets runs of rows of one layout in one loop in Lua. Whatever it
-// reads and however a row ends, the rows it shows, its message and the row that failed are
-// those of the same filter met row by row (made so by a call in front of it). The runs begin at
-// the second row, 16 rows long and twice as long each time up to 1024: rows 1-16, 17-48, 49-112,
-// 113-240, 241-496, 497-1008, 1009-2032, 2033-2599.
-TEST(LuaFilterRunsTest, ARunOfRowsInLuaShowsWhatTheRowByRowWayShows) {
-  RegisterCANGridColumns();
-  RegisterProxyClassesInProgramOrder();
-  constexpr int kRows = 2600;
-  std::vector<TCANMessage> frames = FilterTestFrames(kRows);
-  for (int i = 0; i < kRows; ++i) {
-    frames[size_t(i)].wDLC = uint16_t(i % 9);
-    frames[size_t(i)].bIDE = uint8_t(i % 3 == 0);
+// A frame of 2600 CAN rows whose length, kind and data bytes vary from row to row, and what a
+// Lua filter shows of them. The runs of rows one loop in Lua meets begin at the second row, 16
+// rows long and twice as long each time up to 1024: rows 1-16, 17-48, 49-112, 113-240, 241-496,
+// 497-1008, 1009-2032, 2033-2599.
+class LuaFilterRunsTest : public ::testing::Test {
+ protected:
+  static constexpr int kRows = 2600;
+  void SetUp() override {
+    RegisterCANGridColumns();
+    RegisterProxyClassesInProgramOrder();
+    std::vector<TCANMessage> frames = FilterTestFrames(kRows);
+    for (int i = 0; i < kRows; ++i) {
+      frames[size_t(i)].wDLC = uint16_t(i % 9);
+      frames[size_t(i)].bIDE = uint8_t(i % 3 == 0);
+      for (int k = 1; k < 8; ++k) frames[size_t(i)].byarData[k] = uint8_t(i + k);
+    }
+    FFrame.Rows().SetSourceName(1, QStringLiteral("Motor"));
+    ASSERT_TRUE(FFrame.Add(CANGridTestData(frames), 1));
+    Filter().SetEnabled(true);
+    Filter().SetMode(fmLuaExpression);
+    // No run ends for the time it took, however slow the machine.
+    Filter().Lua().Clock = StoppedLuaClock;
   }
-  TDataGridFrame frame;
-  frame.Rows().SetSourceName(1, QStringLiteral("Motor"));
-  ASSERT_TRUE(frame.Add(CANGridTestData(frames), 1));
-  TDataGridFilter& filter = frame.RowFilter();
-  filter.SetEnabled(true);
-  filter.SetMode(fmLuaExpression);
   struct TOutcome {
     std::vector<bool> Shown;
     bool Valid;
     QString Error;
+    int64_t RowsInRuns;  // the rows the pass met in loops in Lua
   };
-  const auto run = [&](const QString& text) {
-    filter.SetText(text);
-    filter.UpdateFiltering();
-    TOutcome outcome{{}, filter.Valid(), filter.EvalError()};
-    for (int64_t p = 0; p < frame.Rows().RowCount(); ++p)
-      outcome.Shown.push_back(filter.IsRowVisible(frame.Rows().RowId(p)));
+  TOutcome Run(const QString& text) {
+    const int64_t before = Filter().Lua().RowsMetInBatches();
+    Filter().SetText(text);
+    Filter().UpdateFiltering();
+    TOutcome outcome{{}, Filter().Valid(), Filter().EvalError(), Filter().Lua().RowsMetInBatches() - before};
+    for (int64_t p = 0; p < FFrame.Rows().RowCount(); ++p)
+      outcome.Shown.push_back(Filter().IsRowVisible(FFrame.Rows().RowId(p)));
     return outcome;
-  };
+  }
+  // The same filter met row by row: a call in front of it keeps it out of runs.
+  static QString RowByRow(const QString& text) {
+    QString rowByRow = text;
+    return rowByRow.replace(QStringLiteral("return "), QString()).prepend(QStringLiteral("tostring(1) and "));
+  }
+  void ExpectAsRowByRow(const QString& text, const TOutcome& inRuns) {
+    const TOutcome byRow = Run(RowByRow(text));
+    EXPECT_EQ(byRow.RowsInRuns, 0) << text.toStdString();
+    EXPECT_EQ(inRuns.Valid, byRow.Valid) << text.toStdString();
+    EXPECT_EQ(inRuns.Error.toStdString(), byRow.Error.toStdString()) << text.toStdString();
+    EXPECT_EQ(inRuns.Shown, byRow.Shown) << text.toStdString();
+  }
+  TDataGridFilter& Filter() { return FFrame.RowFilter(); }
+  TDataGridFrame FFrame;
+};
+
+// A filter that calls nothing meets runs of rows of one layout in one loop in Lua. Whatever it
+// reads and however a row ends, the rows it shows, its message and the row that failed are
+// those of the same filter met row by row.
+TEST_F(LuaFilterRunsTest, ARunOfRowsInLuaShowsWhatTheRowByRowWayShows) {
   // A row's id is 0x100 + its position; the row that fails shows and the pass goes on.
   const auto failingAt = [](int position) {
     return QStringLiteral("CAN.ID == %1 and CAN.ID // 0 == 0 or CAN.ID % 7 == 0").arg(0x100 + position);
@@ -251,6 +280,9 @@ TEST(LuaFilterRunsTest, ARunOfRowsInLuaShowsWhatTheRowByRowWayShows) {
       QStringLiteral("CAN.ID >= 0x500 and CAN.DLC == 1 or CAN.ID >= 0x900 and CAN.CRC == 0 and CAN.DLC == 2"),
       QStringLiteral("Row.TimeStamp >= 0 and CAN.ID % 6 == 0"),
       QStringLiteral("Nothing == nil and CAN.ID % 8 == 0"),
+      // A global's fields read otherwise than by a name after it.
+      QStringLiteral("CAN['DLC'] == 2 and CAN.ID % 3 == 0 or CAN . ID == 0x105"),
+      QStringLiteral("CAN.ID.x == nil"),
       // A value a filter stored, which may be of any size.
       QStringLiteral("stored .. CAN.ID == 'x1000' or CAN.ID % 14 == 0"),
       // Names the loop has for itself, and arguments it is not given.
@@ -261,28 +293,158 @@ TEST(LuaFilterRunsTest, ARunOfRowsInLuaShowsWhatTheRowByRowWayShows) {
       QStringLiteral("(CAN.ID == 0x358 or CAN.ID == 0x359) and CAN.ID // 0 == 0 or CAN.ID % 7 == 0"),
       QStringLiteral("CAN.ID % 7 == 0 or\nCAN.ID == 0x400 and {} < 1"),
       QStringLiteral("CAN.ID % 7 == 0 or\nCAN.ID == 0x400 and CAN.Nothing + 1 > 0"),
+      QStringLiteral("CAN.ID % 7 == 0 or CAN.ID == 0x400 and -CAN.Data"),
       QStringLiteral("CAN.ID % 13 == 0 or CAN.ID == 0x400 and ") + QStringLiteral("CAN.ID + ").repeated(700) +
           QStringLiteral("0 < 0"),
   };
-  run(QStringLiteral("stored = 'x' return true"));
+  Run(QStringLiteral("stored = 'x' return true"));
   for (const int position : {0, 1, 2, 16, 17, 497, 700, 1008, 1009, 2032, 2033, 2599})
     texts.push_back(failingAt(position));
   for (const QString& text : texts) {
-    QString rowByRow = text;
-    rowByRow.replace(QStringLiteral("return "), QString()).prepend(QStringLiteral("tostring(1) and "));
-    const TOutcome inRuns = run(text), byRow = run(rowByRow);
-    EXPECT_TRUE(filter.SyntaxError().isEmpty()) << text.toStdString();
-    EXPECT_EQ(inRuns.Valid, byRow.Valid) << text.toStdString();
-    EXPECT_EQ(inRuns.Error.toStdString(), byRow.Error.toStdString()) << text.toStdString();
-    EXPECT_EQ(inRuns.Shown, byRow.Shown) << text.toStdString();
+    const TOutcome inRuns = Run(text);
+    EXPECT_TRUE(Filter().SyntaxError().isEmpty()) << text.toStdString();
+    ExpectAsRowByRow(text, inRuns);
   }
   // What the row by row way gives for a failing row, for the record.
-  const TOutcome failed = run(failingAt(700));
+  const TOutcome failed = Run(failingAt(700));
   EXPECT_TRUE(failed.Valid);
   EXPECT_EQ(failed.Error.toStdString(), "filter:1: attempt to divide by zero");
   EXPECT_TRUE(failed.Shown[700]);
   EXPECT_FALSE(failed.Shown[699] || failed.Shown[701]);
   EXPECT_TRUE(failed.Shown[696] && failed.Shown[703]);  // 0x100 + 696 = 7 * 136
+  EXPECT_GT(failed.RowsInRuns, kRows * 9 / 10);
+}
+
+// A filter that calls the string methods byte, sub, len, find (with a plain pattern) or format
+// meets runs too, and shows what it shows row by row; any other call, a pattern or a value read
+// by a call sends the row the per-row way.
+TEST_F(LuaFilterRunsTest, AFilterWithStringMethodsMeetsRunsAndShowsWhatTheRowByRowWayShows) {
+  const struct {
+    const char* text;
+    bool runs;
+  } cases[] = {
+      {"(CAN.Data:byte(1) or 0) % 3 == 0", true},
+      {"CAN.Data:byte(1, 2) == 5 or CAN.Data:byte(-1) == 9 or CAN.Data:byte(0) ~= nil", true},
+      {"CAN.Data:sub(2, 3) == '\\4\\5' or CAN.Data:len() == 8 and CAN.ID % 5 == 0", true},
+      {"CAN.Data:find('\\7', 1, true) == 3 or CAN.Data:find('\\9') == 2", true},
+      {"('%02X'):format(CAN.ID):sub(-1) == 'F' or ('%q'):format(CAN.Data):len() > 20", true},
+      {"CAN.Data .. CAN.Data:sub(1, 1) < '\\3' or #CAN.Data == 1", true},
+      {"CAN.ID == 0x400 and CAN.Data:byte({}) or CAN.ID % 7 == 0", true},
+      {"CAN.ID >= 0x900 and CAN.Data:byte(2) == 3 or CAN.ID % 11 == 0", true},
+      {"CAN['DLC'] == 2 and CAN.Data:len() == 2", true},
+      {"CAN.Data:byte(1) == 1 and nil", true},
+      {"CAN.Data:find('[\\1-\\3]') ~= nil", false},
+      {"CAN.Data:upper() ~= ''", false},
+      {"CAN.IDE ~= nil and CAN.Data:byte(1) == 3", false},
+      {"Motor.CAN.Data:byte(1) == 2", false},
+      {"CAN.ID:byte(1) == 1", false},
+      {"('%100d'):format(CAN.ID) == ''", false},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromLatin1(c.text);
+    const TOutcome inRuns = Run(text);
+    EXPECT_TRUE(Filter().SyntaxError().isEmpty()) << c.text;
+    EXPECT_EQ(inRuns.RowsInRuns > kRows * 9 / 10, c.runs) << c.text << ": " << inRuns.RowsInRuns;
+    EXPECT_TRUE(c.runs || inRuns.RowsInRuns == 0) << c.text;
+    ExpectAsRowByRow(text, inRuns);
+  }
+}
+
+// A run's string calls charge what they will do before they do it: one call beyond a row's share
+// of a run sends its row the per-row way; calls that together pass a run's share end runs sooner;
+// a run that has run a tenth of a second does too, so that the rows' deadline holds; Escape is
+// asked at every 1024th row; a full memory ends the pass as row by row.
+TEST_F(LuaFilterRunsTest, TheLimitsOfARowHoldForRunsWithStringCalls) {
+  // 50 times 400 bytes: scanning it is beyond a call's share in a run, its length is not.
+  const QString longText = QStringLiteral("(") +
+                           (QStringLiteral("'") + QString(400, u'x') + QStringLiteral("'..")).repeated(50) +
+                           QStringLiteral("'')");
+  const struct {
+    QString text;
+    bool runs;
+  } work[] = {
+      {longText + QStringLiteral(":find('y', 1, true) == nil and CAN.Data:byte(1) == 3"), false},
+      {longText + QStringLiteral(":len() > 0 and CAN.Data:byte(1) == 3"), true},
+      {QStringLiteral("('%d %d %d %d %d %d %d %d'):format(CAN.ID, 1, 2, 3, 4, 5, 6, CAN.DLC):len() > 20"), true},
+  };
+  for (const auto& c : work) {
+    const TOutcome inRuns = Run(c.text);
+    EXPECT_TRUE(inRuns.Valid) << inRuns.Error.toStdString();
+    EXPECT_EQ(inRuns.RowsInRuns > kRows * 9 / 10, c.runs) << c.text.left(40).toStdString() << ": " << inRuns.RowsInRuns;
+    EXPECT_TRUE(c.runs || inRuns.RowsInRuns == 0) << c.text.left(40).toStdString();
+    ExpectAsRowByRow(c.text, inRuns);
+  }
+
+  // A function the module added to the strings' library, reached through a field of a string,
+  // runs where its work is counted: row by row, where this one meets the ceiling.
+  lua_State* L = Filter().Lua().L();
+  ASSERT_EQ(luaL_loadstring(L, "string.spin = function() local n = 0 while n < 20000000 do n = n + 1 end return 1 end"),
+            LUA_OK);
+  ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK);
+  const QString spin = QStringLiteral(
+      "#CAN.Data >= 0 and (CAN.ID == 0x400 and ({['byte'] = CAN.Data.spin}):byte() == 1 or CAN.ID % 7 == 0)");
+  const TOutcome spun = Run(spin);
+  EXPECT_FALSE(spun.Valid);
+  EXPECT_EQ(spun.Error, UIString(KXID_LUA_CALL_STOPPED));
+  ExpectAsRowByRow(spin, spun);
+  lua_getglobal(L, "string");
+  lua_pushnil(L);
+  lua_setfield(L, -2, "spin");
+  lua_pop(L, 1);
+
+  // Time stands still until Escape is first asked (at row 1024), then each reading of the clock
+  // is a quarter of a call's deadline later: a row of more than a few instructions then stops.
+  bool timeRuns = false;
+  int64_t now = 0;
+  Filter().Lua().Clock = [&] { return timeRuns ? now += TLuaFilterState::kTimeLimitNs / 4 : now; };
+  Filter().AbortCheck = [&] {
+    timeRuns = true;
+    return false;
+  };
+  const QString lengths = QStringLiteral("CAN.Data:len() * 8 == ") + QStringLiteral("CAN.Data:len() + ").repeated(7) +
+                          QStringLiteral("CAN.Data:len()");
+  for (const QString& text : {lengths, RowByRow(lengths)}) {
+    timeRuns = false;
+    const TOutcome outcome = Run(text);
+    EXPECT_FALSE(outcome.Valid) << text.toStdString();
+    EXPECT_EQ(outcome.Error, UIString(KXID_LUA_CALL_STOPPED)) << text.toStdString();
+    EXPECT_EQ(outcome.Shown, std::vector<bool>(kRows, true)) << text.toStdString();
+  }
+  Filter().Lua().Clock = StoppedLuaClock;
+
+  const QString dataByte = QStringLiteral("CAN.Data:byte(1) == 3");
+  for (const QString& text : {dataByte, RowByRow(dataByte)}) {
+    int asked = 0;
+    Filter().AbortCheck = [&asked] { return ++asked == 2; };
+    const TOutcome outcome = Run(text);
+    EXPECT_EQ(asked, 2) << text.toStdString();
+    EXPECT_FALSE(outcome.Valid) << text.toStdString();
+    EXPECT_EQ(outcome.Error, UIString(KXID_FILTER_STOPPED_BY_ESCAPE)) << text.toStdString();
+  }
+  Filter().AbortCheck = nullptr;
+
+  // The state's memory held by a string a filter keeps, but for a few bytes, once the filter
+  // compiled: its pass ends at the memory ceiling.
+  const auto keep = [L](const char* bytes, size_t size) {
+    lua_getglobal(L, "SANDBOX");
+    lua_pushlstring(L, bytes, size);
+    lua_setfield(L, -2, "kept");
+    lua_pop(L, 1);
+  };
+  for (const QString& text : {dataByte, RowByRow(dataByte)}) {
+    Run(text);
+    keep("", 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    constexpr size_t kFreeBytes = 64;
+    const std::string kept(TLuaFilterState::kDefaultMemoryLimit - Filter().Lua().MemoryInUse() - kFreeBytes, 'x');
+    keep(kept.data(), kept.size());
+    Filter().FilterNodes();
+    EXPECT_FALSE(Filter().Valid()) << text.toStdString();
+    EXPECT_EQ(Filter().EvalError(), UIString(KXID_LUA_CALL_STOPPED)) << text.toStdString();
+    EXPECT_EQ(FFrame.Model()->rowCount(), kRows) << text.toStdString();
+    keep("", 0);
+  }
+  EXPECT_GT(Run(dataByte).RowsInRuns, kRows * 9 / 10);
 }
 
 TEST_F(DataGridFilterTest, LuaFiltersMeetTheRowsInTimeOrderOnAGridSortedByAnotherColumn) {

@@ -69,6 +69,59 @@ TEST(LuaCallFree, AReturnStatementCallsNothingWhenItsExpressionDoesNot) {
   for (const auto& c : cases) EXPECT_EQ(IsCallFreeLuaReturn(c.text, std::strlen(c.text)), c.callFree) << c.text;
 }
 
+// Asked to, the scan lets method calls of the string library's pure functions through, in every
+// form Lua's syntax gives them, and nothing else: what they call is known only when they run.
+TEST(LuaCallFree, MethodCallsOfThePureStringFunctionsPassWhenAsked) {
+  const struct {
+    const char* text;
+    bool callFree;
+    bool methods;
+  } cases[] = {
+      {"CAN.Data:byte(1) == 0x55", true, true},
+      {"s:sub(1, 2):byte(1) + s:len() > 0 and s:find('x', 1, true)", true, true},
+      {"('%02X'):format(CAN.ID) == '1A'", true, true},
+      {"s : byte --[[ a comment ]] (1)", true, true},
+      {"s:byte'x' and s:len{}", true, true},
+      {"t[1]:len() > 0", true, true},
+      {"CAN.ID == 1", true, false},
+      {"s:upper() == 'A'", false, false},
+      {"s:byte(f(1))", false, false},
+      {"s:byte(1)(2)", false, false},
+      {"s:bytes(1)", false, false},
+      {"string.byte(s, 1)", false, false},
+  };
+  for (const auto& c : cases) {
+    bool methods = !c.methods;
+    EXPECT_EQ(IsCallFreeLuaExpression(c.text, std::strlen(c.text), nullptr, &methods), c.callFree) << c.text;
+    if (c.callFree) {
+      EXPECT_EQ(methods, c.methods) << c.text;
+    }
+    EXPECT_EQ(IsCallFreeLuaExpression(c.text, std::strlen(c.text)), c.callFree && !c.methods) << c.text;
+  }
+  // What reads a field or an index of a value other than a global's field right after it.
+  const struct {
+    const char* text;
+    bool indexes;
+  } reads[] = {
+      {"CAN.ID == 1 and UART.Data:byte(1) and {[1] = 2, x = 3} and a .. b", false},
+      {"CAN.Data.rep", true},
+      {"CAN.ID.x", true},
+      {"CAN .ID", true},
+      {"t[1]", true},
+      {"(s).len", true},
+      {"s:sub(1).x", true},
+  };
+  for (const auto& c : reads) {
+    bool methods = false, indexes = !c.indexes;
+    ASSERT_TRUE(IsCallFreeLuaExpression(c.text, std::strlen(c.text), nullptr, &methods, &indexes)) << c.text;
+    EXPECT_EQ(indexes, c.indexes) << c.text;
+  }
+  bool methods = false;
+  const char* block = "return s:byte(1) == 2";
+  EXPECT_TRUE(IsCallFreeLuaReturn(block, std::strlen(block), nullptr, nullptr, &methods));
+  EXPECT_TRUE(methods);
+}
+
 // The globals an expression reads: every name but a field's after a single ".", so that none
 // read after "..", in brackets or as a constructor's key is missed.
 TEST(LuaCallFree, TheGlobalsAnExpressionReadsAreListed) {
@@ -88,6 +141,22 @@ TEST(LuaCallFree, TheGlobalsAnExpressionReadsAreListed) {
     std::vector<std::string> names;
     for (const TLuaNameSpan& span : spans) names.emplace_back(c.text + span.At, span.Size);
     EXPECT_EQ(names, c.globals) << c.text;
+  }
+  // The field read right after a global, without a space: where a run of rows reads its value.
+  const struct {
+    const char* text;
+    std::vector<std::string> fields;
+  } fieldCases[] = {
+      {"CAN.ID == 1 and CAN .DLC and CAN. IDE and Motor.CAN.ID", {"ID", "", "", "CAN"}},
+      {"a..b + c.d.e + f[g].h + i:len()", {"", "", "d", "", "", ""}},
+  };
+  for (const auto& c : fieldCases) {
+    std::vector<TLuaNameSpan> spans;
+    bool methods = false;
+    ASSERT_TRUE(IsCallFreeLuaExpression(c.text, std::strlen(c.text), &spans, &methods)) << c.text;
+    std::vector<std::string> fields;
+    for (const TLuaNameSpan& span : spans) fields.emplace_back(c.text + span.At + span.Size + 1, span.FieldSize);
+    EXPECT_EQ(fields, c.fields) << c.text;
   }
   std::vector<TLuaNameSpan> spans;
   std::size_t returnAt = 0;

@@ -248,17 +248,28 @@ TEST_F(LuaElementProxies, APassOfAFilterThatCallsNothingLeavesTheTablesItReadAsT
       ++FNext;
       return true;
     }
-    void RowResult(bool truthy) override { RowResultAt(int64_t(FNext) - 1, truthy); }
+    void RowResult(bool truthy) override { ResultAt(int64_t(FNext) - 1, truthy); }
     int64_t NextPosition() const override { return int64_t(FNext); }
-    bool NextRowOfLayout() override { return NextRow(); }
-    void RowResultAt(int64_t position, bool truthy) override {
-      Results.resize(std::max(Results.size(), size_t(position) + 1));
-      Results[size_t(position)] = truthy;
+    // One source's rows: what the objects read now is the last row's record.
+    int NextRowsOfLayout(const void* const* current, std::size_t currentCount, int count,
+                         const void** records) override {
+      int made = 0;
+      for (; made < count && FNext < FRecords.size(); ++made, ++FNext)
+        for (std::size_t k = 0; k < currentCount; ++k)
+          records[k * TLuaFilterState::kBatchRows + size_t(made)] = current[k] ? &FRecords[FNext] : nullptr;
+      return made;
+    }
+    void RowResultsAt(int64_t first, int count, const std::vector<int>& shown) override {
+      for (int r = 0; r < count; ++r) ResultAt(first + r, std::find(shown.begin(), shown.end(), r) != shown.end());
     }
     void Rewind(int64_t position) override { FNext = size_t(position); }
     std::vector<bool> Results;
 
    private:
+    void ResultAt(int64_t position, bool truthy) {
+      Results.resize(std::max(Results.size(), size_t(position) + 1));
+      Results[size_t(position)] = truthy;
+    }
     LuaRowFixture& FFixture;
     const std::vector<TCANMessage>& FRecords;
     size_t FNext = 0;

@@ -104,6 +104,58 @@ const char* const kOracleFilters[] = {
 
 QString OracleHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
+// The rows each filter shows in the frame, against those the stock interpreter's model shows for
+// the rows' raw records.
+void ExpectTheOraclesRows(const QString& lua, TDataGridFrame& frame, const std::vector<const char*>& filters) {
+  TDataGridRows& rows = frame.Rows();
+  const QTemporaryDir folder;
+  const QString dumpPath = folder.filePath(QStringLiteral("rows.txt"));
+  QFile dump(dumpPath);
+  ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+  for (const char* text : filters) dump.write(("F\t" + OracleHex(QByteArray(text)) + "\n").toLatin1());
+  for (int64_t p = 0; p < rows.RowCount(); ++p) {
+    const std::vector<TGridRowSourceElement> elements = rows.SourceElements(p);
+    ASSERT_EQ(elements.size(), 1u);
+    const TGridRowSourceElement& e = elements.front();
+    const char* kind = e.ElementTypeInfo == TypeInfoOf<TCANMessage>()    ? "CAN"
+                       : e.ElementTypeInfo == TypeInfoOf<TUARTMessage>() ? "UART"
+                       : e.ElementTypeInfo == TypeInfoOf<TSPIMessage>()  ? "SPI"
+                       : e.ElementTypeInfo == TypeInfoOf<TLINMessage>()  ? "LIN"
+                       : e.ElementTypeInfo == TypeInfoOf<TSENTMessage>() ? "SENT"
+                                                                         : "ValueFloat64";
+    const int size = std::strcmp(kind, "CAN") == 0    ? 32
+                     : std::strcmp(kind, "UART") == 0 ? 4
+                     : std::strcmp(kind, "LIN") == 0  ? 20
+                     : std::strcmp(kind, "SENT") == 0 ? 16
+                                                      : 8;
+    dump.write(QStringLiteral("R\t%1\t%2\t%3\n")
+                   .arg(rows.GetSourceName(e.SourceId), QLatin1String(kind),
+                        OracleHex(QByteArray(static_cast<const char*>(e.Element), size)))
+                   .toLatin1());
+  }
+  dump.close();
+
+  QProcess process;
+  process.start(lua, {QStringLiteral(GRID_TEST_SOURCE_DIR "/tests/lua_oracle/filter_oracle.lua"), dumpPath});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QStringList expected = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+  ASSERT_GE(expected.size(), int(filters.size()));
+
+  TDataGridFilter& filter = frame.RowFilter();
+  filter.SetEnabled(true);
+  filter.SetMode(fmLuaExpression);
+  for (size_t f = 0; f < filters.size(); ++f) {
+    filter.SetText(QString::fromUtf8(filters[f]));
+    filter.UpdateFiltering();
+    ASSERT_TRUE(filter.Valid()) << filters[f] << ": " << filter.SyntaxError().toStdString();
+    QStringList shown;
+    for (int64_t p = 0; p < rows.RowCount(); ++p)
+      if (filter.IsRowVisible(rows.RowId(p))) shown << QString::number(p + 1);
+    EXPECT_EQ(shown.join(u' ').toStdString(), expected[int(f)].toStdString()) << filters[f];
+  }
+}
+
 TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows) {
   const QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.3"));
   if (lua.isEmpty()) GTEST_SKIP() << "lua5.3 is not installed";
@@ -155,52 +207,31 @@ TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows
   ASSERT_TRUE(frame.Add(OracleRecords(lin, 30), 5));
   ASSERT_TRUE(frame.Add(OracleRecords(sent, 40), 6));
 
-  const QTemporaryDir folder;
-  const QString dumpPath = folder.filePath(QStringLiteral("rows.txt"));
-  QFile dump(dumpPath);
-  ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
-  for (const char* text : kOracleFilters) dump.write(("F\t" + OracleHex(QByteArray(text)) + "\n").toLatin1());
-  for (int64_t p = 0; p < rows.RowCount(); ++p) {
-    const std::vector<TGridRowSourceElement> elements = rows.SourceElements(p);
-    ASSERT_EQ(elements.size(), 1u);
-    const TGridRowSourceElement& e = elements.front();
-    const char* kind = e.ElementTypeInfo == TypeInfoOf<TCANMessage>()    ? "CAN"
-                       : e.ElementTypeInfo == TypeInfoOf<TUARTMessage>() ? "UART"
-                       : e.ElementTypeInfo == TypeInfoOf<TSPIMessage>()  ? "SPI"
-                       : e.ElementTypeInfo == TypeInfoOf<TLINMessage>()  ? "LIN"
-                       : e.ElementTypeInfo == TypeInfoOf<TSENTMessage>() ? "SENT"
-                                                                         : "ValueFloat64";
-    const int size = std::strcmp(kind, "CAN") == 0    ? 32
-                     : std::strcmp(kind, "UART") == 0 ? 4
-                     : std::strcmp(kind, "LIN") == 0  ? 20
-                     : std::strcmp(kind, "SENT") == 0 ? 16
-                                                      : 8;
-    dump.write(QStringLiteral("R\t%1\t%2\t%3\n")
-                   .arg(rows.GetSourceName(e.SourceId), QLatin1String(kind),
-                        OracleHex(QByteArray(static_cast<const char*>(e.Element), size)))
-                   .toLatin1());
-  }
-  dump.close();
+  ExpectTheOraclesRows(lua, frame, std::vector<const char*>(std::begin(kOracleFilters), std::end(kOracleFilters)));
+}
 
-  QProcess process;
-  process.start(lua, {QStringLiteral(GRID_TEST_SOURCE_DIR "/tests/lua_oracle/filter_oracle.lua"), dumpPath});
-  ASSERT_TRUE(process.waitForFinished(30000));
-  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  const QStringList expected = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
-  ASSERT_GE(expected.size(), int(std::size(kOracleFilters)));
-
-  TDataGridFilter& filter = frame.RowFilter();
-  filter.SetEnabled(true);
-  filter.SetMode(fmLuaExpression);
-  for (size_t f = 0; f < std::size(kOracleFilters); ++f) {
-    filter.SetText(QString::fromUtf8(kOracleFilters[f]));
-    filter.UpdateFiltering();
-    ASSERT_TRUE(filter.Valid()) << kOracleFilters[f] << ": " << filter.SyntaxError().toStdString();
-    QStringList shown;
-    for (int64_t p = 0; p < rows.RowCount(); ++p)
-      if (filter.IsRowVisible(rows.RowId(p))) shown << QString::number(p + 1);
-    EXPECT_EQ(shown.join(u' ').toStdString(), expected[int(f)].toStdString()) << kOracleFilters[f];
+// Runs of rows met in one loop in Lua, the filters' string methods among them, over a few
+// thousand frames of one source whose lengths and bytes vary.
+TEST(LuaFilterOracle, RunsOfRowsShowWhatTheStockInterpreterShows) {
+  const QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.3"));
+  if (lua.isEmpty()) GTEST_SKIP() << "lua5.3 is not installed";
+  const TOracleColumns columns;
+  TDataGridFrame frame;
+  frame.Rows().SetSourceName(1, QStringLiteral("Bus"));
+  std::vector<TCANMessage> can(3000, TCANMessage{});
+  for (size_t i = 0; i < can.size(); ++i) {
+    can[i].dwID = uint32_t(0x100 + i % 0x300);
+    can[i].wDLC = uint16_t(i % 11);
+    can[i].bIDE = i % 5 == 0 ? 1 : 0;
+    for (size_t b = 0; b < 8; ++b) can[i].byarData[b] = uint8_t(i * (b + 3) + b);
   }
+  ASSERT_TRUE(frame.Add(OracleRecords(can, 0), 1));
+  ExpectTheOraclesRows(
+      lua, frame,
+      {"CAN.ID % 7 == 3", "CAN.Data:byte(1) == 0x55 or CAN.Data:byte(-1) == 3",
+       "(CAN.Data:byte(2) or 0) > 0x80 and CAN.DLC < 9", "CAN.Data:sub(2, 3) < '\\20' and #CAN.Data > 2",
+       "CAN.Data:find('\\x33', 1, true) ~= nil", "('%04X'):format(CAN.ID):sub(-2) == 'FF'",
+       "CAN.Data:len() == 8 and CAN.ID & 0xF == 1", "CAN.ID == 0x1FF and CAN.Data:byte({}) or CAN.ID < 0x110"});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The snippets window: filled once by the script module for the current row's sources, node ids
-// of its own, its marks and toggles, and the insertion of a snippet at the filter editor's caret.
+// The snippets window: filled once by the script module for the current row's sources with the
+// names filters read, node ids of its own, its marks and toggles, and the insertion of a snippet
+// at the filter editor's caret, as the user types, clicks and double-clicks.
 
 #include "buselements/datagrid/data_grid_frame.h"
+#include "buselements/datagrid/data_grid_model.h"
 #include "buselements/datagrid/filters/data_grid_filter.h"
 #include "buselements/datagrid/filters/filter_panel.h"
 #include "buselements/datagrid/filters/snippets_form.h"
@@ -15,6 +17,9 @@
 
 #include <lua.hpp>
 
+#include <functional>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,10 +27,41 @@
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
 
+// The first node whose caption begins so, depth first, below node (null: in the whole tree).
+QTreeWidgetItem* FindNode(const QTreeWidget& tree, const QString& caption, const QTreeWidgetItem* node = nullptr) {
+  const int count = node ? node->childCount() : tree.topLevelItemCount();
+  for (int i = 0; i < count; ++i) {
+    QTreeWidgetItem* child = node ? node->child(i) : tree.topLevelItem(i);
+    if (child->text(0).startsWith(caption)) return child;
+    if (QTreeWidgetItem* found = FindNode(tree, caption, child)) return found;
+  }
+  return nullptr;
+}
+
+QStringList Children(const QTreeWidgetItem* node) {
+  QStringList captions;
+  for (int i = 0; node && i < node->childCount(); ++i) captions << node->child(i)->text(0);
+  return captions;
+}
+
+// A double click of the mouse on the node's caption as it reaches the view: a press and a
+// release, then the second press as a double click and its release.
+void DoubleClick(QTreeWidget& tree, QTreeWidgetItem* node) {
+  ASSERT_NE(node, nullptr);
+  tree.scrollToItem(node);
+  const QPoint at = tree.visualRect(tree.indexFromItem(node)).center();
+  QTest::mousePress(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(tree.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A grid of CAN frames shown with its filter panel in Lua mode.
 class SnippetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,39 +70,112 @@ class SnippetsTest : public ::testing::Test {
     FFrame.Rows().SetSourceName(1, QStringLiteral("Motor"));
     ASSERT_TRUE(FFrame.Add(CANGridTestData(), 1));
     FFrame.SetFilter(true);
-    FFrame.FilterPanel()->ExpressionBox()->click();
+    FFrame.resize(900, 400);
+    FFrame.show();
+    QTest::mouseClick(Panel().ExpressionBox(), Qt::LeftButton);
+    ASSERT_TRUE(Panel().ExpressionBox()->isChecked());
   }
   static QStringList TopLevel(const QTreeWidget& tree) {
     QStringList captions;
     for (int i = 0; i < tree.topLevelItemCount(); ++i) captions << tree.topLevelItem(i)->text(0);
     return captions;
   }
+  TDataGridFilterPanel& Panel() { return *FFrame.FilterPanel(); }
+  // The snippets button clicked: the window, filled at its first opening.
+  QTreeWidget& OpenSnippets() {
+    QTest::mouseClick(Panel().SnippetsButton(), Qt::LeftButton);
+    EXPECT_NE(FFrame.SnippetsForm(), nullptr);
+    return *FFrame.SnippetsForm()->Tree();
+  }
   TDataGridFrame FFrame;
 };
 
 TEST_F(SnippetsTest, TheModuleFillsEveryCategoryAndTheRowsSourcesOnce) {
-  FFrame.ShowSnippets();
-  TSnippetsForm* form = FFrame.SnippetsForm();
-  ASSERT_NE(form, nullptr);
-  const QStringList top = TopLevel(*form->Tree());
+  QTreeWidget& tree = OpenSnippets();
+  const QStringList top = TopLevel(tree);
   for (uint32_t id = KXID_LUA_VARIABLES; id <= KXID_LUA_LIBRARIES; ++id) EXPECT_TRUE(top.contains(UIString(id))) << id;
-  QTreeWidgetItem* variables = form->Tree()->topLevelItem(0);
+  QTreeWidgetItem* variables = tree.topLevelItem(0);
   ASSERT_EQ(variables->text(0), UIString(KXID_LUA_VARIABLES));
-  ASSERT_GT(variables->childCount(), 0);
-  QTreeWidgetItem* motor = variables->child(0);
-  EXPECT_EQ(motor->text(0), QStringLiteral("Motor"));
-  QStringList proxies;
-  for (int i = 0; i < motor->childCount(); ++i) proxies << motor->child(i)->text(0);
-  EXPECT_TRUE(proxies.contains(QStringLiteral("CAN")) && proxies.contains(QStringLiteral("J1939")))
-      << proxies.join(u',').toStdString();
+  EXPECT_EQ(Children(variables), QStringList({"Row", "Motor"}));
+  EXPECT_TRUE(Children(variables->child(0)).contains(QStringLiteral("Row.TimeStamp ")))
+      << Children(variables->child(0)).join(u',').toStdString();
+  const QStringList motor = Children(variables->child(1));
+  for (const char* name : {"Motor.Color ", "Motor._Valid ", "CAN", "J1939", "CANopen"})
+    EXPECT_TRUE(motor.contains(QString::fromLatin1(name))) << name << ": " << motor.join(u',').toStdString();
   EXPECT_TRUE(variables->isExpanded());
   if (qEnvironmentVariableIsSet("LUMETRA_SNIPPETS_SHOT")) {
-    form->resize(640, 480);
-    form->grab().save(qEnvironmentVariable("LUMETRA_SNIPPETS_SHOT"));
+    FFrame.SnippetsForm()->resize(640, 480);
+    FFrame.SnippetsForm()->grab().save(qEnvironmentVariable("LUMETRA_SNIPPETS_SHOT"));
   }
-  const int count = form->Tree()->topLevelItemCount();
-  FFrame.ShowSnippets();
-  EXPECT_EQ(form->Tree()->topLevelItemCount(), count) << "filled only once";
+  const int count = tree.topLevelItemCount();
+  OpenSnippets();
+  EXPECT_EQ(tree.topLevelItemCount(), count) << "filled only once";
+}
+
+// The names the window offers are those a filter reads: an element by its bare name where that
+// reaches it (CAN.ID), the second source's through its own name, a word's fields (UART.Data); and
+// each of them, inserted and committed, filters without an error.
+TEST(SnippetsNames, EachSourceOfTheRowIsListedWithTheFieldsAFilterReads) {
+  RegisterCANGridColumns();
+  RegisterProxyClassesInProgramOrder();
+  TDataGridFrame frame;
+  frame.SetMode(dgmCommonRows);
+  frame.Rows().SetSourceName(1, QStringLiteral("Motor"));
+  frame.Rows().SetSourceName(2, QStringLiteral("Gear box"));
+  ASSERT_TRUE(frame.Add(CANGridTestData(CANFramesOf({{0x123, false, 2, 0xAB}})), 1));
+  ASSERT_TRUE(frame.Add(CANGridTestData(CANFramesOf({{0x456, false, 1, 0xCD}})), 2));
+  ASSERT_EQ(frame.Rows().RowCount(), 1);
+  frame.SetFilter(true);
+  frame.FilterPanel()->ExpressionBox()->click();
+  frame.ShowSnippets();
+  const QTreeWidget& tree = *frame.SnippetsForm()->Tree();
+  const auto fields = [&](const char* source, const char* proxy) {
+    return Children(FindNode(tree, QString::fromLatin1(proxy), FindNode(tree, QString::fromLatin1(source))));
+  };
+  EXPECT_TRUE(fields("Motor", "CAN").contains(QStringLiteral("CAN.ID ")))
+      << fields("Motor", "CAN").join(u',').toStdString();
+  EXPECT_TRUE(fields("Motor", "CAN").contains(QStringLiteral("CAN.Data ")));
+  EXPECT_TRUE(fields("Gear box", "CAN").contains(QStringLiteral("Row.Sources[\"Gear box\"].CAN.ID ")))
+      << fields("Gear box", "CAN").join(u',').toStdString();
+  EXPECT_TRUE(Children(FindNode(tree, QStringLiteral("Flags"), FindNode(tree, QStringLiteral("CAN"))))
+                  .contains(QStringLiteral("CAN.Flags.ErrorAck ")));
+  // Every offered name, as a filter: the two sources' identifiers where they are the names'.
+  // Each offered name, with the kind of value it had when the window was filled (its comment).
+  QList<QPair<QString, QString>> names;
+  const std::function<void(const QTreeWidgetItem*)> collect = [&](const QTreeWidgetItem* node) {
+    for (int i = 0; i < node->childCount(); ++i)
+      if (node->child(i)->childCount() == 0)
+        names.append({node->child(i)->text(0).trimmed(), node->child(i)->text(1)});
+      else
+        collect(node->child(i));
+  };
+  collect(tree.topLevelItem(0));
+  EXPECT_GT(names.size(), 20);
+  TDataGridLuaGridRow& row = frame.RowFilter().LuaRow();
+  const TGridRowData data = frame.Rows().RowData(0);
+  row.SetRow(frame.Rows().RowId(0), &data, frame.Rows().SourceElements(0));
+  for (const auto& [name, kind] : names) {
+    const TLuaCallResult result =
+        RunLuaFilter(frame.RowFilter().Lua(), QStringLiteral("return type(%1) == '%2'").arg(name, kind));
+    EXPECT_TRUE(result.Ok && result.Truthy) << name.toStdString() << ": " << result.Error.toStdString();
+  }
+  row.SetRow(0, nullptr, {});
+  frame.RowFilter().SetText(QStringLiteral("CAN.ID == 0x123 and Row.Sources[\"Gear box\"].CAN.ID == 0x456"));
+  frame.RowFilter().UpdateFiltering();
+  EXPECT_TRUE(frame.RowFilter().Valid() && frame.RowFilter().EvalError().isEmpty());
+  EXPECT_EQ(frame.Model()->rowCount(), 1);
+
+  TDataGridFrame serial;
+  serial.Rows().SetSourceName(3, QStringLiteral("Serial"));
+  std::vector<TUARTMessage> words(2, TUARTMessage{});
+  words[0].Data = uint16_t(0x8000 | 0x55);
+  ASSERT_TRUE(serial.Add(RecordGridTestData(words, 0), 3));
+  serial.SetFilter(true);
+  serial.FilterPanel()->ExpressionBox()->click();
+  serial.ShowSnippets();
+  const QStringList uart = Children(FindNode(*serial.SnippetsForm()->Tree(), QStringLiteral("UART"),
+                                             FindNode(*serial.SnippetsForm()->Tree(), QStringLiteral("Serial"))));
+  EXPECT_TRUE(uart.contains(QStringLiteral("UART.Data "))) << uart.join(u',').toStdString();
 }
 
 // Node integers used to be tree addresses: any number a script passed was taken for a node.
@@ -150,50 +259,81 @@ TEST(SnippetsForm, NodesShowTheirCaptionsMarksAndToggle) {
   EXPECT_EQ(joined + 1, link);
   QStringList inserted;
   form.OnSnippetClick = [&](const QString& s) { inserted << s; };
-  form.DoubleClickNode(node, 0);
+  form.show();
+  // The view expands a node on a double click of its own, which undid the window's toggle.
+  DoubleClick(*form.Tree(), node);
   EXPECT_TRUE(node->isExpanded());
-  form.DoubleClickNode(node, 0);
+  DoubleClick(*form.Tree(), node);
   EXPECT_FALSE(node->isExpanded());
-  form.DoubleClickNode(node->child(1), 0);
+  DoubleClick(*form.Tree(), node);
+  DoubleClick(*form.Tree(), node->child(1));
   EXPECT_EQ(inserted, QStringList{QStringLiteral("x")});
 }
 
+// Text typed into the filter field, the caret perhaps moved with the keys, then a snippet of the
+// shipped module double-clicked: it lands at the caret with its marked blank, a blank before it
+// after a letter, and, when it has several lines, in the multi-line field with the line's indent.
 TEST_F(SnippetsTest, ASnippetGoesToTheCaretWithItsMarkedBlankAndTheLinesIndent) {
-  TDataGridFilterPanel& panel = *FFrame.FilterPanel();
+  const QString statement = QStringLiteral("if  then");
   const struct {
-    const char* before;
-    int caret;
-    const char* snippet;
+    const char* typed;
+    int left;  // presses of the left arrow after typing
+    QString snippet;
     const char* after;
     int caretAfter;
     bool multiLine;
   } cases[] = {
-      {"CAN", 3, "and ", "CAN and ", 8, false},
-      {"CAN.", 4, "ID ", "CAN.ID ", 7, false},
-      {"x ", 2, "== ", "x == ", 5, false},
-      {"", 0, "a b c", "a b c", 2, false},
-      {"  x", 3, "if  then\nend", "  xif  then\n  end", 6, true},
+      {"CAN", 0, QStringLiteral("and "), "CAN and ", 8, false},
+      {"x  y", 3, QStringLiteral("and "), "x and   y", 6, false},
+      {"x ", 0, QStringLiteral("== "), "x == ", 5, false},
+      {"CAN.ID == 5 and ", 0, statement, "CAN.ID == 5 and if  then\n  return true\nend\nreturn false", 19, true},
+      {"  CAN.ID == 5 and ", 0, statement, "  CAN.ID == 5 and if  then\n    return true\n  end\n  return false", 21,
+       true},
+      {"not  == 1", 5, QStringLiteral("CAN.ID "), "not CAN.ID  == 1", 11, false},
   };
+  QTreeWidget& tree = OpenSnippets();
   for (const auto& c : cases) {
-    if (panel.MultiLineBox()->isChecked()) panel.MultiLineBox()->click();
-    panel.FilterText()->setText(QString::fromUtf8(c.before));
-    panel.FilterText()->setCursorPosition(c.caret);
+    if (Panel().MultiLineBox()->isChecked()) QTest::mouseClick(Panel().MultiLineBox(), Qt::LeftButton);
+    Panel().FilterText()->clear();
+    QTest::keyClicks(Panel().FilterText(), QString::fromUtf8(c.typed));
+    for (int i = 0; i < c.left; ++i) QTest::keyClick(Panel().FilterText(), Qt::Key_Left);
+    DoubleClick(tree, FindNode(tree, c.snippet));
+    EXPECT_EQ(Panel().MultiLineBox()->isChecked(), c.multiLine) << c.typed;
     if (c.multiLine) {
-      panel.MultiLineBox()->click();
-      QTextCursor cursor = panel.MultiLineText()->textCursor();
-      cursor.setPosition(c.caret);
-      panel.MultiLineText()->setTextCursor(cursor);
-    }
-    panel.InsertSnippet(QString::fromUtf8(c.snippet));
-    EXPECT_EQ(panel.MultiLineBox()->isChecked(), c.multiLine) << c.snippet;
-    if (c.multiLine) {
-      EXPECT_EQ(panel.MultiLineText()->toPlainText().toStdString(), c.after);
-      EXPECT_EQ(panel.MultiLineText()->textCursor().position(), c.caretAfter) << c.snippet;
+      EXPECT_EQ(Panel().MultiLineText()->toPlainText().toStdString(), c.after);
+      EXPECT_EQ(Panel().MultiLineText()->textCursor().position(), c.caretAfter) << c.typed;
     } else {
-      EXPECT_EQ(panel.FilterText()->text().toStdString(), c.after);
-      EXPECT_EQ(panel.FilterText()->cursorPosition(), c.caretAfter) << c.snippet;
+      EXPECT_EQ(Panel().FilterText()->text().toStdString(), c.after);
+      EXPECT_EQ(Panel().FilterText()->cursorPosition(), c.caretAfter) << c.typed;
     }
   }
+  // A name inserted, the rest typed where the keyboard now is, Enter: the filter shows the one
+  // row of that identifier.
+  ASSERT_FALSE(Panel().MultiLineBox()->isChecked());
+  Panel().FilterText()->clear();
+  tree.window()->activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), tree.window());
+  DoubleClick(tree, FindNode(tree, QStringLiteral("CAN.ID ")));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), Panel().FilterText());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("== 0x123"));
+  QTest::keyClick(Panel().FilterText(), Qt::Key_Return);
+  EXPECT_EQ(Panel().FilterText()->text(), QStringLiteral("CAN.ID == 0x123"));
+  EXPECT_EQ(FFrame.Model()->rowCount(), 1);
+}
+
+// A category double-clicked with the mouse closes, and opens again; nothing is inserted.
+TEST_F(SnippetsTest, ADoubleClickOnACategoryExpandsOrCollapsesIt) {
+  QTreeWidget& tree = OpenSnippets();
+  QTreeWidgetItem* category = FindNode(tree, UIString(KXID_LUA_LOGICAL_OPERATORS));
+  ASSERT_NE(category, nullptr);
+  ASSERT_TRUE(category->isExpanded());
+  DoubleClick(tree, category);
+  EXPECT_FALSE(category->isExpanded());
+  DoubleClick(tree, category);
+  EXPECT_TRUE(category->isExpanded());
+  EXPECT_TRUE(Panel().FilterText()->text().isEmpty());
 }
 
 }  // namespace

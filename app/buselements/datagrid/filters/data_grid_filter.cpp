@@ -153,7 +153,10 @@ bool TDataGridFilter::FilterNode(int64_t position) {
 // The rows as the filter reads them, and its results, inside the state's calls.
 class TDataGridFilter::TLuaPassRows final : public ILuaFilterRows {
  public:
-  TLuaPassRows(TDataGridFilter& filter, int64_t first) : FFilter(filter), FFirst(first), FNext(first) {}
+  TLuaPassRows(TDataGridFilter& filter, int64_t first) : FFilter(filter), FFirst(first), FNext(first) {
+    FRunIds.reserve(size_t(TLuaFilterState::kBatchRows));
+    FWanted.reserve(TLuaFilterState::kMaxBatchFields);
+  }
   TRowId Row() const { return FRow; }
   int64_t Next() const { return FNext; }
   bool Stopped() const { return FStopped; }
@@ -162,62 +165,88 @@ class TDataGridFilter::TLuaPassRows final : public ILuaFilterRows {
     if (FFailure) std::rethrow_exception(FFailure);
   }
 
-  bool NextRow() override { return Prepare(false); }
-  bool NextRowOfLayout() override { return Prepare(true); }
-  int64_t NextPosition() const override { return FNext; }
-  void RowResultAt(int64_t position, bool truthy) override {
-    const auto met = size_t(position - FRunFirst);
-    FFilter.SetVisible(met < FRunIds.size() ? FRunIds[met] : FFilter.FRows.RowId(position), truthy);
-  }
-  void Rewind(int64_t position) override { FNext = position; }
-  void RowResult(bool truthy) override { FFilter.SetVisible(FRow, truthy); }
-
- private:
-  // sameLayout: a row of another layout than the one before is left for the next call.
-  bool Prepare(bool sameLayout) {
+  bool NextRow() override {
     try {
       TDataGridFilter& f = FFilter;
-      if (FStopped || FFailure || FNext >= f.FRows.RowCount()) return false;
-      // Escape is asked once a row, however often the row is met.
-      if (FNext > FAskedAt) {
-        FAskedAt = FNext;
-        if (f.IsAbortRow(FFirst, FNext)) {
-          FStopped = true;
-          return false;
-        }
-      }
+      if (FStopped || FFailure || FNext >= f.FRows.RowCount() || EscapeAt(FNext)) return false;
       const TRowElementsRead read = f.FRows.SourceElements(FNext, f.FLuaRow->PassElements(), f.FRowData);
-      if (sameLayout && read.LayoutChanged) {
-        // The list holds the row's elements, the row object the previous layout's bindings.
-        f.FLuaRow->ForgetLayout();
-        return false;
-      }
-      if (sameLayout) {
-        if (FRunFirst + int64_t(FRunIds.size()) != FNext || FRunIds.size() >= size_t(TLuaFilterState::kBatchRows)) {
-          FRunFirst = FNext;
-          FRunIds.clear();
-        }
-        FRunIds.push_back(read.Id);
-      }
       ++FNext;
       FRow = read.Id;
       f.FLuaRow->ElementsWritten(FRow, &f.FRowData, read.LayoutChanged);
       return true;
     } catch (...) {
       // A row whose preparation fails is not met again: the pass ends with it.
-      FFilter.FLuaRow->ForgetLayout();
-      FFailure = std::current_exception();
+      Fail();
       return false;
     }
+  }
+  int64_t NextPosition() const override { return FNext; }
+  int NextRowsOfLayout(const void* const* current, std::size_t currentCount, int count, const void** records) override {
+    try {
+      TDataGridFilter& f = FFilter;
+      if (FStopped || FFailure) return 0;
+      // Each record read now by the element of the row's list that holds it.
+      const std::vector<TGridRowSourceElement>& layout = f.FLuaRow->PassElements();
+      FWanted.clear();
+      for (size_t k = 0; k < currentCount; ++k) {
+        int element = -1;
+        for (size_t e = 0; e < layout.size() && current[k] != nullptr && element < 0; ++e)
+          if (layout[e].Element == current[k]) element = int(e);
+        if (element < 0 && current[k] != nullptr) return 0;
+        FWanted.push_back(element);
+      }
+      FRunFirst = FNext;
+      FRunIds.resize(size_t(count));
+      int made = 0;
+      while (made < count && FNext < f.FRows.RowCount() && !EscapeAt(FNext)) {
+        // Up to the next row Escape is asked at.
+        const int64_t asked = FFirst + ((FNext - FFirst) / kFilterAbortCheckInterval + 1) * kFilterAbortCheckInterval;
+        const int64_t want = std::min({int64_t(count - made), asked - FNext, f.FRows.RowCount() - FNext});
+        const int64_t got = f.FRows.ReadRunOfLayout(FNext, want, layout, FWanted, size_t(TLuaFilterState::kBatchRows),
+                                                    FRunIds.data() + made, records + made);
+        FNext += got;
+        made += int(got);
+        if (got < want) break;
+      }
+      return made;
+    } catch (...) {
+      Fail();
+      return 0;
+    }
+  }
+  void RowResultsAt(int64_t first, int count, const std::vector<int>& shown) override {
+    const size_t from = size_t(first - FRunFirst);
+    size_t next = 0;
+    for (int r = 0; r < count; ++r) {
+      const bool visible = next < shown.size() && shown[next] == r;
+      if (visible) ++next;
+      FFilter.SetVisible(FRunIds[from + size_t(r)], visible);
+    }
+  }
+  void Rewind(int64_t position) override { FNext = position; }
+  void RowResult(bool truthy) override { FFilter.SetVisible(FRow, truthy); }
+
+ private:
+  // Escape is asked once a row, however often the row is met.
+  bool EscapeAt(int64_t position) {
+    if (position <= FAskedAt) return false;
+    FAskedAt = position;
+    if (FFilter.IsAbortRow(FFirst, position)) FStopped = true;
+    return FStopped;
+  }
+  void Fail() {
+    FFilter.FLuaRow->ForgetLayout();
+    FFailure = std::current_exception();
   }
 
   TDataGridFilter& FFilter;
   const int64_t FFirst;
   int64_t FNext;
   int64_t FAskedAt = -1;
-  // The ids of the rows NextRowOfLayout made in a run from FRunFirst, up to a batch's rows.
+  // The ids of the rows NextRowsOfLayout made from FRunFirst on.
   int64_t FRunFirst = 0;
   std::vector<TRowId> FRunIds;
+  std::vector<int> FWanted;  // the element of the row's list of each record asked for
   TRowId FRow = 0;
   bool FStopped = false;
   std::exception_ptr FFailure;

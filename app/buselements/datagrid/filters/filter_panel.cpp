@@ -115,12 +115,7 @@ TDataGridFilterPanel::TDataGridFilterPanel(TDataGridFilter& filter, TDataGridRow
     FHistoryMenu->popup(FHistoryButton->mapToGlobal(QPoint(0, FHistoryButton->height())));
   });
   connect(FLua, &QCheckBox::clicked, this, [this] {
-    if (FMultiLine->isChecked()) {
-      if (FLua->isChecked())
-        FMemo->setPlainText(FEdit->text());
-      else
-        FEdit->setText(FMemo->toPlainText());
-    }
+    if (FMultiLine->isChecked()) MoveText(FLua->isChecked());
     UpdateFilterControls();
     if (TryUpdateFilterMode()) TryUpdateFilterHistory();
   });
@@ -129,10 +124,7 @@ TDataGridFilterPanel::TDataGridFilterPanel(TDataGridFilter& filter, TDataGridRow
     if (TryUpdateFilterMode()) TryUpdateFilterHistory();
   });
   connect(FMultiLine, &QCheckBox::clicked, this, [this] {
-    if (FMultiLine->isChecked())
-      FMemo->setPlainText(FEdit->text());
-    else
-      FEdit->setText(FMemo->toPlainText());
+    MoveText(FMultiLine->isChecked());
     FFilter.SetMultiLine(FMultiLine->isChecked());
     UpdateFilterControls();
     TryUpdateFilterHistory();
@@ -163,6 +155,26 @@ void TDataGridFilterPanel::FillColumns() {
     if (FRows.GetColumnVisible(column)) FColumn->addItem(FRows.ColumnState(column).Caption, column);
   const int index = FColumn->findData(FFilter.ColumnIndex());
   FColumn->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+// The caret and the selection go with the text: what is typed or inserted next lands where it
+// would have landed in the other field.
+void TDataGridFilterPanel::MoveText(bool toMemo) {
+  if (toMemo) {
+    const int position = FEdit->cursorPosition();
+    const int anchor = !FEdit->hasSelectedText()             ? position
+                       : position == FEdit->selectionStart() ? FEdit->selectionEnd()
+                                                             : FEdit->selectionStart();
+    FMemo->setPlainText(FEdit->text());
+    QTextCursor cursor = FMemo->textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    FMemo->setTextCursor(cursor);
+  } else {
+    const QTextCursor cursor = FMemo->textCursor();
+    FEdit->setText(FMemo->toPlainText());
+    FEdit->setSelection(cursor.anchor(), cursor.position() - cursor.anchor());
+  }
 }
 
 QString TDataGridFilterPanel::VisibleText() const {
@@ -431,10 +443,12 @@ void TDataGridFilterPanel::InsertSnippet(const QString& snippet) {
     cursor.insertText(text);
     if (caret >= 0) cursor.setPosition(selectionStart + int(caret) + 1);
     FMemo->setTextCursor(cursor);
-    FMemo->setFocus();
   } else {
     FEdit->insert(text);
     if (caret >= 0) FEdit->setCursorPosition(selectionStart + int(caret) + 1);
-    FEdit->setFocus();
   }
+  // The snippets window had the keyboard: what the user types next goes to the caret.
+  QWidget* target = memo ? static_cast<QWidget*>(FMemo) : FEdit;
+  target->activateWindow();
+  target->setFocus();
 }

@@ -62,6 +62,8 @@ class TDataGridFilterPanel : public QWidget {
   std::function<void()> OnSnippets;
 
  private:
+  // The text from the single-line field to the multi-line one, or back.
+  void MoveText(bool toMemo);
   bool TryUpdateFilterText();
   bool TryUpdateFilterMode();
   void TryUpdateFilterHistory();

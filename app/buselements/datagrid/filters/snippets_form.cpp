@@ -41,6 +41,8 @@ TSnippetsForm::TSnippetsForm(QWidget* owner) : TOwnForm(owner) {
   FTree->setMinimumWidth(530);
   connect(FTree, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item, int column) { ClickNode(item, column); });
+  // A category's double click toggles it (DoubleClickNode); the view's own toggle would undo it.
+  FTree->setExpandsOnDoubleClick(false);
   connect(FTree, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item, int column) { DoubleClickNode(item, column); });
 
