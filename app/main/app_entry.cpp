@@ -69,7 +69,7 @@ void LoadTexts() {
   try {
     InitializeKXStrings();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Warning: %s\n", e.what());
+    std::fprintf(stderr, "%s\n", qPrintable(ConsoleMessageLine(TMessageKind::Warning, QString::fromUtf8(e.what()))));
     UIStrings = std::make_unique<TKXIDWideStrings>();
     EnglishStrings = std::make_unique<TKXIDWideStrings>();
     AddBuiltInStrings(*UIStrings, *EnglishStrings);
@@ -83,7 +83,7 @@ void LoadTexts() {
 bool TextFilePresent(bool console) {
   if (!FindDataFile(QLatin1String(kResourceFileName)).isEmpty()) return true;
   const QString message = MissingDataFileMessage(QLatin1String(kResourceFileName));
-  std::fprintf(stderr, "Error: %s\n", qPrintable(message));
+  std::fprintf(stderr, "%s\n", qPrintable(ConsoleMessageLine(TMessageKind::Error, message)));
   if (!console) QMessageBox::critical(nullptr, QStringLiteral("Lumetra"), message);
   return false;
 }
@@ -169,6 +169,7 @@ void ServeLaterStarts(TInstanceServer& server, TLMSMainForm*& form) {
 }  // namespace
 
 int RunLumetra(int argc, char** argv) {
+  HoldClosedStandardStreams();
   QStringList rawArguments;
   for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
   if (const QString information = InformationAsked(rawArguments); !information.isEmpty()) {
@@ -225,7 +226,7 @@ int RunLumetra(int argc, char** argv) {
       const TGuardResult guard = CheckPreviousInstance(name, GetAppParamStrings().Items().mid(1), server);
       if (guard != TGuardResult::Primary) {
         if (guard == TGuardResult::NoAnswer)
-          std::fprintf(stderr, "Lumetra: the running instance did not answer within %d s.\n", kAnswerWaitMs / 1000);
+          std::fprintf(stderr, "lumetra: the running instance did not answer within %d s.\n", kAnswerWaitMs / 1000);
         FinalizeModules();
         SetDialogPresenter(nullptr);
         return guard == TGuardResult::HandedOver ? 0 : 1;
@@ -239,7 +240,7 @@ int RunLumetra(int argc, char** argv) {
     form->ApplicationClosing();
   } catch (const std::exception& e) {
     if (console) {
-      std::fprintf(stderr, "Error: %s\n", e.what());
+      std::fprintf(stderr, "%s\n", qPrintable(ConsoleMessageLine(TMessageKind::Error, QString::fromUtf8(e.what()))));
       MarkConsoleRunFailed();
     } else {
       ShowExceptionMessage(e);
