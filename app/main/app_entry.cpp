@@ -222,7 +222,7 @@ int RunLumetra(int argc, char** argv) {
     InitializeModules();
     // A start that hands over to a running instance ends before any window exists.
     if (!console && !AllowMultipleInstances()) {
-      const QString name = InstanceServerName(QApplication::applicationFilePath());
+      const QString name = InstanceServerName(QApplication::applicationFilePath(), StartSession());
       const TGuardResult guard = CheckPreviousInstance(name, GetAppParamStrings().Items().mid(1), server);
       if (guard != TGuardResult::Primary) {
         if (guard == TGuardResult::NoAnswer)
