@@ -40,6 +40,7 @@
 #include "main/startup_registrations.h"
 #include "main/stored_devices.h"
 #include "main/stray_params.h"
+#include "main/termination_signals.h"
 #include "objectmodel/values/unit_constants.h"
 #include "services/app_settings.h"
 #include "services/appearance_scheme_loading.h"
@@ -63,6 +64,8 @@
 #include <optional>
 
 namespace {
+
+constexpr int kExitBySignal = 128;
 
 // The texts of the resource file, or the built-in English ones without it.
 void LoadTexts() {
@@ -216,6 +219,11 @@ int RunLumetra(int argc, char** argv) {
   TLMSMainForm* form = nullptr;
   TInstanceServer server;
   ServeLaterStarts(server, form);
+  // A logout, a shutdown or Ctrl+C ends the program as File > Exit does, which asks nothing; one
+  // that comes before the window exists closes it as soon as it does.
+  const TTerminationSignals termination([&form] {
+    if (form) form->close();
+  });
   int exitCode = 0;
   try {
     libraries.HandOver();
@@ -236,6 +244,7 @@ int RunLumetra(int argc, char** argv) {
     form = new TLMSMainForm;
     form->OnClosed = [] { QCoreApplication::exit(0); };
     if (!console) form->show();
+    if (termination.Received() != 0) form->close();
     exitCode = app.exec();
     form->ApplicationClosing();
   } catch (const std::exception& e) {
@@ -254,6 +263,8 @@ int RunLumetra(int argc, char** argv) {
   // The instruments and objects that the modules let go leave from the queue too.
   SendQueuedFrees();
   SetDialogPresenter(nullptr);
+  // Ended by a signal, as a shell counts it: 128 and the signal's number.
+  if (termination.Received() != 0) return kExitBySignal + termination.Received();
   if (console && ConsoleRunFailed()) return 1;
   return exitCode;
 }

@@ -1,0 +1,31 @@
+#pragma once
+// SIGTERM and SIGINT (a logout, a shutdown, Ctrl+C in a terminal) end the program in the order of
+// File > Exit. The handler does only what a signal handler may: it writes the signal's number
+// into a pipe that the main thread's event loop watches, and gives both signals their default
+// action back, so that a second one while the program ends ends it at once.
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+class TTerminationSignals : public QObject {
+ public:
+  // onSignal runs on the main thread, once, for the first of the signals. One object at a time.
+  explicit TTerminationSignals(std::function<void()> onSignal, QObject* parent = nullptr);
+  // Gives the signals their default action back.
+  ~TTerminationSignals() override;
+  TTerminationSignals(const TTerminationSignals&) = delete;
+  TTerminationSignals& operator=(const TTerminationSignals&) = delete;
+
+  // The number of the signal that came first; 0 while none came.
+  int Received() const { return FReceived; }
+
+ private:
+  void Take();
+
+  std::function<void()> FOnSignal;
+  QSocketNotifier* FNotifier = nullptr;
+  int FReceived = 0;
+};
