@@ -98,12 +98,14 @@ TAnswer AskForLock(const QString& address, std::chrono::milliseconds within, int
       const char* const who = sd_bus_is_ready(bus.get()) > 0 ? "the login manager" : "the bus";
       return QStringLiteral("%1 did not answer within %2 ms").arg(QLatin1String(who)).arg(within.count());
     }
-    // The bus's own time-outs come no later than ours; it handles them when processed.
+    // The library's own time-outs are handled when it processes the bus.
     int64_t until = deadline;
     uint64_t busTimeout = 0;
     if (sd_bus_get_timeout(bus.get(), &busTimeout) > 0 && busTimeout != UINT64_MAX)
       until = std::min(until, int64_t(busTimeout));
-    pollfd waits[] = {{sd_bus_get_fd(bus.get()), short(sd_bus_get_events(bus.get())), 0}, {wake, POLLIN, 0}};
+    const int events = sd_bus_get_events(bus.get());
+    if (events < 0) return QStringLiteral("the bus failed: ") + ErrorText(events);
+    pollfd waits[] = {{sd_bus_get_fd(bus.get()), short(events), 0}, {wake, POLLIN, 0}};
     const int64_t waitMs =
         std::max<int64_t>(0, (until - now + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond);
     if (::poll(waits, 2, int(waitMs)) < 0 && errno != EINTR) return ErrorText(-errno);
