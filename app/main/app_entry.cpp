@@ -221,7 +221,7 @@ int RunLumetra(int argc, char** argv) {
   ServeLaterStarts(server, form);
   // A logout, a shutdown or Ctrl+C ends the program as File > Exit does, which asks nothing; one
   // that comes before the window exists closes it as soon as it does.
-  const TTerminationSignals termination([&form] {
+  TTerminationSignals termination([&form] {
     if (form) form->close();
   });
   int exitCode = 0;
@@ -257,6 +257,7 @@ int RunLumetra(int argc, char** argv) {
     exitCode = 1;
   }
   delete form;
+  form = nullptr;
   SendQueuedFrees();
   server.Close();
   FinalizeModules();

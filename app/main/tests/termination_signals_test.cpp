@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <iterator>
 #include <functional>
 
 namespace {
@@ -32,12 +34,29 @@ bool HasDefaultSignalAction(int signal) {
   return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
 }
 
+// The test's own process may have been started with SIGINT ignored (a script's background job):
+// the signals do by default what a user's shell has them do, and get back what they did.
+class TDefaultSignalActions {
+ public:
+  TDefaultSignalActions() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) FPrevious[i] = std::signal(kSignals[i], SIG_DFL);
+  }
+  ~TDefaultSignalActions() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) std::signal(kSignals[i], FPrevious[i]);
+  }
+
+ private:
+  static constexpr int kSignals[] = {SIGTERM, SIGINT};
+  void (*FPrevious[2])(int) = {};
+};
+
 TEST(TerminationSignals, TheFirstSignalReachesTheMainThreadAndLeavesTheNextItsDefaultAction) {
+  const TDefaultSignalActions defaults;
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     int calls = 0;
     {
-      const TTerminationSignals termination([&calls] { ++calls; });
+      TTerminationSignals termination([&calls] { ++calls; });
       EXPECT_FALSE(HasDefaultSignalAction(SIGTERM));
       EXPECT_FALSE(HasDefaultSignalAction(SIGINT));
       EXPECT_EQ(termination.Received(), 0);
@@ -51,10 +70,27 @@ TEST(TerminationSignals, TheFirstSignalReachesTheMainThreadAndLeavesTheNextItsDe
     }
     EXPECT_EQ(calls, 1);
   }
+  // A signal ignored before (a script's background job, nohup) stays ignored.
+  std::signal(SIGINT, SIG_IGN);
+  {
+    const TTerminationSignals ignoring([] {});
+    struct sigaction action {};
+    EXPECT_TRUE(sigaction(SIGINT, nullptr, &action) == 0 && action.sa_handler == SIG_IGN);
+    EXPECT_FALSE(HasDefaultSignalAction(SIGTERM));
+  }
+  std::signal(SIGINT, SIG_DFL);
+  // One that comes after the loop's last turn still counts for the exit code; nothing runs for it.
+  int calls = 0;
+  TTerminationSignals termination([&calls] { ++calls; });
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  EXPECT_EQ(termination.Received(), SIGTERM);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 0);
 }
 
-// The program whose end hangs: the first SIGTERM begins the orderly end, and SIGINT during it
-// ends the program at once.
+// The program whose end hangs: the first SIGTERM begins the orderly end, and a second one during
+// it ends the program at once. (SIGTERM twice: a SIGINT that the test's process ignores, as a
+// script's background job does, stays ignored in the program it starts.)
 TEST(TerminationSignals, ASecondSignalEndsAnEndThatHangs) {
   // Settings that start the window without a question.
   QTemporaryDir home;
@@ -89,7 +125,7 @@ TEST(TerminationSignals, ASecondSignalEndsAnEndThatHangs) {
   ASSERT_TRUE(said("started")) << output.constData() << program.readAllStandardError().constData();
   ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
   ASSERT_TRUE(said("ending")) << "the program did not begin its orderly end: " << output.constData();
-  ASSERT_EQ(::kill(pid_t(program.processId()), SIGINT), 0);
+  ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
   ASSERT_TRUE(program.waitForFinished(kEndWithinMs));
   EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "ended by the second signal";
 }
