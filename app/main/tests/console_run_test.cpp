@@ -130,13 +130,15 @@ TEST_F(ConsoleRunTest, ADoubleDashEndsTheSwitches) {
   const QString desk = WriteDemoDesktop(dir.filePath("bench.kxs"));
   const ConsoleRun ended = Run({"-d", desk, "--"});
   EXPECT_EQ(ended.exitCode, 0) << ended.errors.constData();
-  const ConsoleRun operands = Run({"--", "-SaveAll", "run"});
-  EXPECT_EQ(operands.exitCode, 1);
-  const QByteArrayList errors = ErrorLines(operands.errors);
-  ASSERT_EQ(errors.size(), 2) << operands.errors.constData();
-  EXPECT_TRUE(errors[0].contains("\"-SaveAll\" follows no switch")) << operands.errors.constData();
-  EXPECT_TRUE(errors[1].contains("\"run\" follows no switch")) << operands.errors.constData();
-  EXPECT_FALSE(QFileInfo::exists(dir.filePath("run.kxs")));
+  for (const char* const sw : {"-SaveAll", "-d"}) {
+    const ConsoleRun operands = Run({"--", sw, "run.kxs"});
+    EXPECT_EQ(operands.exitCode, 1);
+    const QByteArrayList errors = ErrorLines(operands.errors);
+    ASSERT_EQ(errors.size(), 2) << operands.errors.constData();
+    EXPECT_TRUE(errors[0].contains("\"" + QByteArray(sw) + "\" follows no switch")) << operands.errors.constData();
+    EXPECT_TRUE(errors[1].contains("\"run.kxs\" follows no switch")) << operands.errors.constData();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("run.kxs")));
+  }
 }
 
 TEST_F(ConsoleRunTest, ADesktopThatCannotBeLoadedFailsTheRun) {
