@@ -1,14 +1,19 @@
 # One run of a program from its command line, as a user types it: cmake -DPROGRAM=<file>
-# -DARGS=<arguments joined with |> [-DFULL_OUTPUT=ON] -DEXIT=<code> [-DERROR=<regex>] [-DOUTPUT=<regex>] -P this file.
-# FULL_OUTPUT sends the standard output to /dev/full, a disk with no room left.
+# -DARGS=<arguments joined with |> [-DFULL_OUTPUT=ON|-DCLOSED_OUTPUT=ON] -DEXIT=<code> [-DERROR=<regex>]
+# [-DOUTPUT=<regex>] -P this file.
+# FULL_OUTPUT sends the standard output to /dev/full, a disk with no room left; CLOSED_OUTPUT
+# starts the program with its standard output closed, as a shell's ">&-" does.
 string(REPLACE "|" ";" ARGS "${ARGS}")
 set(output_file)
-if(FULL_OUTPUT)
+set(launcher)
+if(CLOSED_OUTPUT)
+  set(launcher sh -c "exec \"$0\" \"$@\" >&-")
+elseif(FULL_OUTPUT)
   set(output_file OUTPUT_FILE /dev/full)
 else()
   set(output_file OUTPUT_VARIABLE output)
 endif()
-execute_process(COMMAND ${PROGRAM} ${ARGS} ${output_file} ERROR_VARIABLE error RESULT_VARIABLE result)
+execute_process(COMMAND ${launcher} ${PROGRAM} ${ARGS} ${output_file} ERROR_VARIABLE error RESULT_VARIABLE result)
 set(shown "${PROGRAM} ${ARGS}: exit ${result}\nstandard output: ${output}\nstandard error: ${error}")
 if(NOT result STREQUAL EXIT)
   message(FATAL_ERROR "exit ${result}, not ${EXIT}\n${shown}")

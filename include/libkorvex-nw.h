@@ -127,15 +127,6 @@ KORVEX_EXPORT korvex_nw_status korvex_nw_set_undelivered_limits(uint64_t bytes, 
 /* A static text for any status, also for unknown ones. */
 KORVEX_EXPORT const char* korvex_nw_get_status_str(korvex_nw_status status);
 
-/* For tests and fuzz targets, which would otherwise use up the machine's
- * ports: while a dialer is set, a connect attempt asks it for a connected
- * stream socket for its url instead of resolving and connecting the url.
- * The library owns the descriptor it is given; -1 refuses the attempt
- * (KORVEX_NW_ERROR_CONNECTION_REFUSED). The url's host and port stand as the
- * remote address. Null restores the network. Needs no init. */
-typedef int (*korvex_nw_testing_dialer)(void* user_data, const char* url);
-KORVEX_EXPORT void korvex_nw_testing_set_dialer(korvex_nw_testing_dialer dial, void* user_data);
-
 /* One attempt to connect to "host:port" ("[v6address]:port" for IPv6). On
  * success the new handle is stored at once and the callback follows exactly
  * once on the callback thread, within the connect time limit, also when the

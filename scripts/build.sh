@@ -23,6 +23,8 @@ if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then generat
 # so that a folder once built by CI builds as the user asks the next time.
 werror=OFF
 [[ "${LUMETRA_WARNINGS_AS_ERRORS:-0}" == 1 ]] && werror=ON
+# The configure log lies beside the build folder: on a fresh clone nothing has made out/ yet.
+mkdir -p "$(dirname "$dir")"
 cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="${LUMETRA_BUILD_TYPE:-Release}" \
   -DLUMETRA_WARNINGS_AS_ERRORS="$werror" "${options[@]}" \
   > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }

@@ -40,6 +40,7 @@
 #include "main/startup_registrations.h"
 #include "main/stored_devices.h"
 #include "main/stray_params.h"
+#include "main/termination_signals.h"
 #include "objectmodel/values/unit_constants.h"
 #include "services/app_settings.h"
 #include "services/appearance_scheme_loading.h"
@@ -64,12 +65,14 @@
 
 namespace {
 
+constexpr int kExitBySignal = 128;
+
 // The texts of the resource file, or the built-in English ones without it.
 void LoadTexts() {
   try {
     InitializeKXStrings();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Warning: %s\n", e.what());
+    std::fprintf(stderr, "%s\n", qPrintable(ConsoleMessageLine(TMessageKind::Warning, QString::fromUtf8(e.what()))));
     UIStrings = std::make_unique<TKXIDWideStrings>();
     EnglishStrings = std::make_unique<TKXIDWideStrings>();
     AddBuiltInStrings(*UIStrings, *EnglishStrings);
@@ -83,7 +86,7 @@ void LoadTexts() {
 bool TextFilePresent(bool console) {
   if (!FindDataFile(QLatin1String(kResourceFileName)).isEmpty()) return true;
   const QString message = MissingDataFileMessage(QLatin1String(kResourceFileName));
-  std::fprintf(stderr, "Error: %s\n", qPrintable(message));
+  std::fprintf(stderr, "%s\n", qPrintable(ConsoleMessageLine(TMessageKind::Error, message)));
   if (!console) QMessageBox::critical(nullptr, QStringLiteral("Lumetra"), message);
   return false;
 }
@@ -169,6 +172,7 @@ void ServeLaterStarts(TInstanceServer& server, TLMSMainForm*& form) {
 }  // namespace
 
 int RunLumetra(int argc, char** argv) {
+  HoldClosedStandardStreams();
   QStringList rawArguments;
   for (int i = 0; i < argc; ++i) rawArguments << QString::fromLocal8Bit(argv[i]);
   if (const QString information = InformationAsked(rawArguments); !information.isEmpty()) {
@@ -215,17 +219,22 @@ int RunLumetra(int argc, char** argv) {
   TLMSMainForm* form = nullptr;
   TInstanceServer server;
   ServeLaterStarts(server, form);
+  // A logout, a shutdown or Ctrl+C ends the program as File > Exit does, which asks nothing; one
+  // that comes before the window exists closes it as soon as it does.
+  TTerminationSignals termination([&form] {
+    if (form) form->close();
+  });
   int exitCode = 0;
   try {
     libraries.HandOver();
     InitializeModules();
     // A start that hands over to a running instance ends before any window exists.
     if (!console && !AllowMultipleInstances()) {
-      const QString name = InstanceServerName(QApplication::applicationFilePath());
+      const QString name = InstanceServerName(QApplication::applicationFilePath(), StartSession());
       const TGuardResult guard = CheckPreviousInstance(name, GetAppParamStrings().Items().mid(1), server);
       if (guard != TGuardResult::Primary) {
         if (guard == TGuardResult::NoAnswer)
-          std::fprintf(stderr, "Lumetra: the running instance did not answer within %d s.\n", kAnswerWaitMs / 1000);
+          std::fprintf(stderr, "lumetra: the running instance did not answer within %d s.\n", kAnswerWaitMs / 1000);
         FinalizeModules();
         SetDialogPresenter(nullptr);
         return guard == TGuardResult::HandedOver ? 0 : 1;
@@ -235,11 +244,12 @@ int RunLumetra(int argc, char** argv) {
     form = new TLMSMainForm;
     form->OnClosed = [] { QCoreApplication::exit(0); };
     if (!console) form->show();
+    if (termination.Received() != 0) form->close();
     exitCode = app.exec();
     form->ApplicationClosing();
   } catch (const std::exception& e) {
     if (console) {
-      std::fprintf(stderr, "Error: %s\n", e.what());
+      std::fprintf(stderr, "%s\n", qPrintable(ConsoleMessageLine(TMessageKind::Error, QString::fromUtf8(e.what()))));
       MarkConsoleRunFailed();
     } else {
       ShowExceptionMessage(e);
@@ -247,12 +257,15 @@ int RunLumetra(int argc, char** argv) {
     exitCode = 1;
   }
   delete form;
+  form = nullptr;
   SendQueuedFrees();
   server.Close();
   FinalizeModules();
   // The instruments and objects that the modules let go leave from the queue too.
   SendQueuedFrees();
   SetDialogPresenter(nullptr);
+  // Ended by a signal, as a shell counts it: 128 and the signal's number.
+  if (termination.Received() != 0) return kExitBySignal + termination.Received();
   if (console && ConsoleRunFailed()) return 1;
   return exitCode;
 }

@@ -11,10 +11,10 @@ bool runFailed = false;
 
 const char* KindLabel(TMessageKind kind) {
   switch (kind) {
-    case TMessageKind::Error: return "Error";
-    case TMessageKind::Warning: return "Warning";
-    case TMessageKind::Confirmation: return "Question";
-    default: return "Information";
+    case TMessageKind::Error: return "";
+    case TMessageKind::Warning: return "warning: ";
+    case TMessageKind::Confirmation: return "question: ";
+    default: return "note: ";
   }
 }
 
@@ -34,11 +34,15 @@ int32_t Answer(TMsgDlgButtons buttons) {
 
 }  // namespace
 
+QString ConsoleMessageLine(TMessageKind kind, const QString& text) {
+  return QStringLiteral("lumetra: ") + QLatin1String(KindLabel(kind)) + text;
+}
+
 int32_t TConsolePresenter::ShowMessage(TMessageRequest& request) {
   const int32_t answer = Answer(request.Buttons);
   // A script's reader learns what was decided in the user's place.
   const bool choice = HasButton(request.Buttons, mbNo) || HasButton(request.Buttons, mbCancel);
-  std::fprintf(stderr, "%s: %s%s%s\n", KindLabel(request.Kind), qPrintable(request.Text),
+  std::fprintf(stderr, "%s%s%s\n", qPrintable(ConsoleMessageLine(request.Kind, request.Text)),
                choice ? "\nAnswered without a user: " : "", choice ? AnswerLabel(answer) : "");
   std::fflush(stderr);
   if (request.Kind == TMessageKind::Error) MarkConsoleRunFailed();

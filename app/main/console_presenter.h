@@ -7,6 +7,11 @@
 
 #include "coregui/uibase/dialog_presenter.h"
 
+// A message as a line of the standard error stream, in the form of GNU programs: "lumetra: TEXT"
+// for an error, "lumetra: warning: TEXT", "lumetra: question: TEXT" and "lumetra: note: TEXT"
+// for the other kinds.
+QString ConsoleMessageLine(TMessageKind kind, const QString& text);
+
 class TConsolePresenter : public TDialogPresenter {
  public:
   int32_t ShowMessage(TMessageRequest& request) override;

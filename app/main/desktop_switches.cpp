@@ -45,9 +45,10 @@ QString NoFileMessage(const QString& switchItem, const QString& item, const QFil
 
 }  // namespace
 
+// Switches and their values stand before a "--"; what follows it is no switch's.
 QStringList CheckDesktopSwitches(TParamStrings& params) {
   int32_t desktopSwitches = 0;
-  for (int32_t i = 1; i < params.Count() - 1; ++i) {
+  for (int32_t i = 1; i < params.SwitchesEnd() - 1; ++i) {
     if (!IsDesktopSwitch(params[i])) continue;
     if (++desktopSwitches > 1) {
       params.DeleteItems({i, i + 1});
@@ -55,7 +56,7 @@ QStringList CheckDesktopSwitches(TParamStrings& params) {
     }
   }
   QStringList missing, noFiles;
-  for (int32_t i = 1; i < params.Count() - 1; ++i) {
+  for (int32_t i = 1; i < params.SwitchesEnd() - 1; ++i) {
     const QFileInfo file(params[i + 1]);
     if (!TakesFile(params[i]) || file.isFile()) continue;
     // A folder or a device exists: calling it missing would send its user looking for a typo.

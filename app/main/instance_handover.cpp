@@ -100,10 +100,18 @@ TPeerUidReader SetPeerUidReader(TPeerUidReader reader) {
   return std::exchange(PeerUidReader(), reader ? reader : KernelPeerUid);
 }
 
-QString InstanceServerName(const QString& exePath) {
+QString StartSession() {
+  for (const char* variable : {"XDG_SESSION_ID", "WAYLAND_DISPLAY", "DISPLAY"})
+    if (QString value = qEnvironmentVariable(variable); !value.isEmpty()) return value;
+  return {};
+}
+
+QString InstanceServerName(const QString& exePath, const QString& session) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
-  const QByteArray hash = QCryptographicHash::hash(exePath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  // A line break ends the path: no path holds one, so no two pairs give the same text.
+  const QByteArray key = exePath.toUtf8() + '\n' + session.toUtf8();
+  const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16);
   return folder + QStringLiteral("/lumetra-") + QString::fromLatin1(hash);
 }
 

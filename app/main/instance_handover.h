@@ -1,7 +1,9 @@
 #pragma once
 // The hand-over between two starts of the program. The running instance listens on a local
-// socket named after its executable's path, in the user's runtime folder and open to the user
-// alone; both ends refuse a peer that runs as another user. A message carries a data kind and
+// socket named after its executable's path and its session, in the user's runtime folder and
+// open to the user alone; both ends refuse a peer that runs as another user. The runtime folder
+// is the same for every session of the user, so a start in another session (another display)
+// finds no instance there and opens a window of its own. A message carries a data kind and
 // its bytes (kind 0: the parameters as UTF-16 text, one per line) and is answered with a
 // 64-bit result, which the sender waits for at most kAnswerWaitMs. A lock file beside the socket
 // makes deciding which start listens, and giving the name back, one step at a time.
@@ -35,8 +37,11 @@ constexpr int kHandOverIdleMs = 3000;
 using TPeerUidReader = bool (*)(int fd, uid_t& uid);
 TPeerUidReader SetPeerUidReader(TPeerUidReader reader);
 
-// The socket path of the instance started from exePath.
-QString InstanceServerName(const QString& exePath);
+// The session this start belongs to: the login manager's session id where it is set
+// ($XDG_SESSION_ID), else the display's name ($WAYLAND_DISPLAY, else $DISPLAY); empty when none is.
+QString StartSession();
+// The socket path of the instance started from exePath in session.
+QString InstanceServerName(const QString& exePath, const QString& session);
 // The parameters a kind 0 message carries; false for a text that is no whole UTF-16 text.
 bool DecodeParamsText(const QByteArray& data, QString& text);
 

@@ -168,7 +168,7 @@ void TLMSMainForm::DeferredStartup() {
     FInitializing = false;
     EndParamsStartupUpdate();
     if (IsConsoleMode()) {
-      std::fprintf(stderr, "Error: %s\n", e.what());
+      std::fprintf(stderr, "%s\n", qPrintable(ConsoleMessageLine(TMessageKind::Error, QString::fromUtf8(e.what()))));
       MarkConsoleRunFailed();
       close();
     } else {

@@ -15,6 +15,8 @@ bool IsSwitchText(const QString& item) {
   return item[0] == u'/' && IsProgramSwitch(item.mid(1));
 }
 
+const QLatin1String kSwitchesEnd("--");
+
 bool IsSwitchFor(const QString& item, const QString& s, bool caseSensitive) {
   if (item.size() != s.size() + 1 || !IsSwitchText(item)) return false;
   return QStringView(item).mid(1).compare(s, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
@@ -58,6 +60,11 @@ void TParamStrings::UpdateEnded() {
   DoNewParams();
 }
 
+int32_t TParamStrings::SwitchesEnd() const {
+  const qsizetype end = FItems.indexOf(kSwitchesEnd, 1);
+  return end < 0 ? Count() : int32_t(end);
+}
+
 int32_t TParamStrings::IndexOfNoCase(const QString& s) const {
   const int32_t exact = int32_t(FItems.indexOf(s));
   if (exact >= 0) return exact;
@@ -67,14 +74,14 @@ int32_t TParamStrings::IndexOfNoCase(const QString& s) const {
 }
 
 int32_t TParamStrings::IndexOfSwitch(const QString& s, bool caseSensitive, int32_t fromIndex) const {
-  for (int32_t i = std::max(fromIndex, 0); i < Count(); ++i)
+  for (int32_t i = std::max(fromIndex, 0); i < SwitchesEnd(); ++i)
     if (IsSwitchFor(FItems[i], s, caseSensitive)) return i;
   return -1;
 }
 
 bool TParamStrings::ReadSwitchedParam(const QString& sSwitch, QString& sParam, bool removeParams, bool caseSensitive) {
   const int32_t index = IndexOfSwitch(sSwitch, caseSensitive, 0);
-  if (index < 0 || index + 1 >= Count()) return false;
+  if (index < 0 || index + 1 >= SwitchesEnd()) return false;
   sParam = FItems[index + 1];
   if (removeParams) {
     FItems.removeAt(index + 1);
@@ -88,7 +95,7 @@ bool TParamStrings::ReadSwitchedParams(const QString& sSwitch, int32_t paramCoun
                                        bool removeParams, bool caseSensitive) {
   params.clear();
   const int32_t index = IndexOfSwitch(sSwitch, caseSensitive, 0);
-  if (index < 0 || index + paramCount >= Count()) return false;
+  if (index < 0 || index + paramCount >= SwitchesEnd()) return false;
   params = FItems.mid(index + 1, paramCount);
   if (removeParams) {
     FItems.remove(index, paramCount + 1);
@@ -97,16 +104,19 @@ bool TParamStrings::ReadSwitchedParams(const QString& sSwitch, int32_t paramCoun
   return true;
 }
 
+// The "--" itself is found as a switch, so that a switch before it has no value.
 int32_t TParamStrings::FindSwitch(int32_t fromIndex) const {
-  for (int32_t i = std::max(fromIndex, 0); i < Count(); ++i)
+  const int32_t end = SwitchesEnd();
+  for (int32_t i = std::max(fromIndex, 0); i < std::min(end + 1, Count()); ++i)
     if (IsSwitchText(FItems[i])) return i;
   return -1;
 }
 
 int32_t TParamStrings::FindSwitchLess(int32_t fromIndex) const {
+  const int32_t end = SwitchesEnd();
   for (int32_t i = std::max(fromIndex, 0); i < Count(); ++i) {
-    if (IsSwitchText(FItems[i])) continue;
-    if (i > 0 && IsSwitchText(FItems[i - 1])) continue;
+    if (i <= end && IsSwitchText(FItems[i])) continue;
+    if (i > 0 && i < end && IsSwitchText(FItems[i - 1])) continue;
     return i;
   }
   return -1;
@@ -161,7 +171,7 @@ TAppParamStrings& GetAppParamStrings() {
 void InitAppParamStrings(const QStringList& arguments) { Instance() = std::make_unique<TAppParamStrings>(arguments); }
 
 bool HasConsoleSwitch(const QStringList& arguments) {
-  for (int32_t i = 1; i < arguments.size(); ++i)
+  for (int32_t i = 1; i < arguments.size() && arguments[i] != kSwitchesEnd; ++i)
     if (arguments[i].compare(QStringLiteral("-console"), Qt::CaseInsensitive) == 0) return true;
   return false;
 }

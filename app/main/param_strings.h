@@ -2,9 +2,10 @@
 // The program's parameters as one process-wide list. Item 0 is the program's own path, the
 // rest are the parameters; switches begin with "-" or "/" (a "/" item that names none of the
 // program's switches is a path, a "-" followed by a digit a number) and mostly take the item
-// after them as their value. A second start of the program replaces the list through the
-// hand-over; sets that arrive while the list is in update wait in a buffer and are applied one at
-// a time, each after the previous one has been handled.
+// after them as their value. A "--" ends the switches, as in other programs: it is a switch that
+// takes no value, and every item after it is an operand, whatever it begins with. A second start of the program
+// replaces the list through the hand-over; sets that arrive while the list is in update wait in a buffer and are
+// applied one at a time, each after the previous one has been handled.
 
 #include <QList>
 #include <QStringList>
@@ -40,6 +41,11 @@ class TParamStrings {
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
   bool InUpdate() const { return FUpdateCount > 0; }
+
+  // The index of the "--" that ends the switches, or Count() when there is none.
+  int32_t SwitchesEnd() const;
+  // Whether the item at index is the "--" that ends the switches.
+  bool IsSwitchesEnd(int32_t index) const { return index > 0 && index == SwitchesEnd(); }
 
   // Exact match first, then without regard to case; -1 when absent.
   int32_t IndexOfNoCase(const QString& s) const;
@@ -94,5 +100,5 @@ class TAppParamStrings : public TParamStrings {
 TAppParamStrings& GetAppParamStrings();
 void InitAppParamStrings(const QStringList& arguments);
 
-// "-console" given among the program's own arguments (only with "-", any case).
+// "-console" given among the program's own arguments (only with "-", any case, before any "--").
 bool HasConsoleSwitch(const QStringList& arguments);

@@ -100,5 +100,7 @@ QString CommandLineHelp() {
     }
     help += u'\n';
   }
-  return help;
+  return help + QStringLiteral(
+                    "  --\n"
+                    "      end the switches: what follows is no switch, whatever it begins with\n");
 }

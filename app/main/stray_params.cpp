@@ -16,6 +16,7 @@ struct TUntakenParams {
 TUntakenParams UntakenParams(const TParamStrings& params) {
   TUntakenParams untaken;
   for (int32_t i = 1; i < params.Count(); ++i) {
+    if (params.IsSwitchesEnd(i)) continue;
     if (params.FindSwitch(i) != i) {
       untaken.stray << params[i];
       continue;
@@ -139,7 +140,8 @@ void ReportIgnoredParams(const QStringList& messages) {
 QStringList RefusedArguments(const QStringList& arguments) {
   TParamStrings params;
   for (int32_t i = 0; i < arguments.size(); ++i) {
-    const int layerItems = i > 0 ? LayerSwitchItems(arguments[i]) : 0;
+    const bool isOperand = i == 0 || params.SwitchesEnd() < params.Count();
+    const int layerItems = isOperand ? 0 : LayerSwitchItems(arguments[i]);
     if (layerItems == 0) params.Append(arguments[i]);
     i += std::max(layerItems - 1, 0);
   }

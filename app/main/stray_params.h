@@ -10,7 +10,8 @@
 
 class TParamStrings;
 
-// The stray parameters after the program's path, in order. Switches are those of
+// The stray parameters after the program's path, in order; the operands after a "--" among them,
+// since the program takes none. Switches are those of
 // TParamStrings::FindSwitch; which of the program's take a value, program_switches.h says, and a
 // switch that is not the program's takes one.
 QStringList StrayParams(const TParamStrings& params);

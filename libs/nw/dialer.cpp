@@ -2,35 +2,40 @@
 
 #include <mutex>
 
-#include "libkorvex-nw.h"
-
 namespace korvex::nw {
 namespace {
 
-struct Dialer {
+struct DialerSlot {
   std::mutex lock;
-  korvex_nw_testing_dialer dial = nullptr;
+  Dialer dial = nullptr;
   void* user = nullptr;
 };
 
 // Never destroyed: a fuzz target's last connect may come while the process exits.
-Dialer& dialer() {
-  static auto* set = new Dialer;
+DialerSlot& slot() {
+  static auto* set = new DialerSlot;
   return *set;
 }
 
 }  // namespace
 
 std::optional<int> dialForTesting(const char* url) {
-  std::lock_guard guard(dialer().lock);
-  if (dialer().dial == nullptr) return std::nullopt;
-  return dialer().dial(dialer().user, url);
+  Dialer dial = nullptr;
+  void* user = nullptr;
+  {
+    std::lock_guard guard(slot().lock);
+    dial = slot().dial;
+    user = slot().user;
+  }
+  if (dial == nullptr) return std::nullopt;
+  // Outside the lock: a dialer that sets the dialer would otherwise wait for itself.
+  return dial(user, url);
+}
+
+void setDialerForTesting(Dialer dial, void* user) {
+  std::lock_guard guard(slot().lock);
+  slot().dial = dial;
+  slot().user = user;
 }
 
 }  // namespace korvex::nw
-
-extern "C" KORVEX_EXPORT void korvex_nw_testing_set_dialer(korvex_nw_testing_dialer dial, void* user_data) {
-  std::lock_guard guard(korvex::nw::dialer().lock);
-  korvex::nw::dialer().dial = dial;
-  korvex::nw::dialer().user = user_data;
-}

@@ -351,6 +351,7 @@ int Main(int argc, char** argv, const char*& written) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStandardStreams();
   const char* written = kElementsWritten;
   const int decoded = Main(argc, argv, written);
   const int status = FinishStandardOutput("lumetra-decode", written, decoded);

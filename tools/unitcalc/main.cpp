@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -31,6 +33,32 @@ void PrintUsage(QTextStream& to) {
 int Usage(QTextStream& err) {
   PrintUsage(err);
   return kExitUsage;
+}
+
+// Each command's operands as the usage names them; those in brackets may be left out.
+struct TCommand {
+  const char* name;
+  std::initializer_list<const char*> operands;
+};
+const TCommand kCommands[] = {
+    {"eval", {"EXPR"}},
+    {"format", {"VALUE", "UNIT", "[digits]"}},
+    {"simplify", {"UNIT"}},
+};
+
+// What is wrong with the command and its operands, in the words of the message; empty when
+// nothing is.
+QString OperandFault(const QStringList& operands) {
+  if (operands.isEmpty()) return QStringLiteral("missing command (eval, format or simplify)");
+  const auto known = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                  [&](const TCommand& c) { return operands[0] == QLatin1String(c.name); });
+  if (known == std::end(kCommands)) return QStringLiteral("unknown command \"%1\"").arg(operands[0]);
+  const qsizetype given = operands.size() - 1, most = qsizetype(known->operands.size());
+  if (given > most) return QStringLiteral("extra operand \"%1\"").arg(operands[most + 1]);
+  if (given == most) return {};
+  const char* next = known->operands.begin()[given];
+  if (next[0] == '[') return {};
+  return QStringLiteral("missing %1 after \"%2\"").arg(QLatin1String(next), operands.join(u' '));
 }
 
 QString ResultText(const QVariant& value) {
@@ -110,29 +138,30 @@ int Run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     return 0;
   }
   QStringList args = line.Operands;
-  if (args.isEmpty()) return Usage(err);
+  if (const QString fault = OperandFault(args); !fault.isEmpty()) {
+    err << "lumetra-unitcalc: " << fault << '\n';
+    return Usage(err);
+  }
   const QString command = args.takeFirst();
   SuperscriptSupported = true;
   InitUnitTexts();
   try {
-    if (command == QLatin1String("eval") && args.size() == 1) return Eval(args[0], out);
-    if (command == QLatin1String("format") && (args.size() == 2 || args.size() == 3)) return Format(args, out, err);
-    if (command == QLatin1String("simplify") && args.size() == 1) {
-      CheckUnit(args[0]);
-      out << SimplifyUnit(args[0]) << '\n';
-      return 0;
-    }
+    if (command == QLatin1String("eval")) return Eval(args[0], out);
+    if (command == QLatin1String("format")) return Format(args, out, err);
+    CheckUnit(args[0]);
+    out << SimplifyUnit(args[0]) << '\n';
+    return 0;
   } catch (const std::exception& e) {
     err << "error: " << QString::fromUtf8(e.what()) << '\n';
     if (command != QLatin1String("simplify")) err << "       " << ExpressionErrorText(args[0], e) << '\n';
     return 1;
   }
-  return Usage(err);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStandardStreams();
   QTextStream out(stdout), err(stderr);
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // earlierReason: the error of a write before this flush, which left the stream's flag set.
@@ -21,6 +24,13 @@ int Finish(const char* program, const char* what, int status, int earlierReason)
 }
 
 }  // namespace
+
+void HoldClosedStandardStreams() {
+  // open() takes the lowest free number, which is the stream's while those below it are open.
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    if (::fcntl(stream, F_GETFD) == -1 && errno == EBADF)
+      ::open("/dev/null", (stream == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+}
 
 int FinishStandardOutput(const char* program, const char* what, int status) { return Finish(program, what, status, 0); }
 

@@ -5,6 +5,12 @@
 
 class QTextStream;
 
+// Call first in main. A program started with a standard stream closed would hand that number to
+// the next file it opens (the event loop's wake-up descriptor): its output would go there, and
+// fail with that file's error. A closed stream is held by /dev/null opened the other way round,
+// so that writing to it fails as writing to a closed stream does.
+void HoldClosedStandardStreams();
+
 // Flushes the standard output. Returns status, or 1 in place of a success when the output could
 // not all be written, which then says "<program>: <what> could not all be written: <reason>" on
 // the standard error stream.

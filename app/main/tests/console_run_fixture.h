@@ -3,6 +3,7 @@
 // temporary folder that holds its settings and is its working folder; what it wrote to the
 // standard error stream, its exit code and how long it took come back.
 
+#include <QByteArrayList>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +15,18 @@ struct ConsoleRun {
   QByteArray errors;
   qint64 milliseconds = 0;
 };
+
+// The error lines of a run's standard error stream: those that begin with the program's name and
+// no label of another kind ("warning: ", "question: ", "note: ").
+inline QByteArrayList ErrorLines(const QByteArray& errors) {
+  QByteArrayList lines;
+  for (const QByteArray& line : errors.split('\n')) {
+    if (!line.startsWith("lumetra: ")) continue;
+    const QByteArray rest = line.mid(9);
+    if (!rest.startsWith("warning: ") && !rest.startsWith("question: ") && !rest.startsWith("note: ")) lines << line;
+  }
+  return lines;
+}
 
 // A run that has not ended after waitMs is killed and fails the test.
 inline ConsoleRun RunConsole(const QTemporaryDir& dir, const QStringList& arguments, int waitMs = 120000) {

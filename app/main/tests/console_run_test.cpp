@@ -37,6 +37,19 @@ TEST(ConsolePresenter, AnswersWithoutAUserAndFailsTheRunOnErrors) {
   ResetConsoleRunFailed();
 }
 
+TEST(ConsolePresenter, MessagesBeginWithTheProgramsNameAndAreToldApartByTheirLabel) {
+  const struct {
+    TMessageKind kind;
+    const char* line;
+  } cases[] = {
+      {TMessageKind::Error, "lumetra: Cannot open"},
+      {TMessageKind::Warning, "lumetra: warning: Cannot open"},
+      {TMessageKind::Confirmation, "lumetra: question: Cannot open"},
+      {TMessageKind::Information, "lumetra: note: Cannot open"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConsoleMessageLine(c.kind, QStringLiteral("Cannot open")), c.line);
+}
+
 TEST(ConsoleMessages, QtsNoticesAboutTheMissingDisplayAreToldApart) {
   const struct {
     const char* text;
@@ -104,10 +117,28 @@ TEST_F(ConsoleRunTest, ADesktopLoadsWithDemoInstrumentsStandingInForTheStoredOne
   const ConsoleRun run = Run({"-d", WriteDemoDesktop(dir.filePath("bench.kxs"))});
   EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
   // The run tells about the stand-ins, and nothing in it reads like a failure.
-  EXPECT_TRUE(run.errors.contains("Information: ")) << run.errors.constData();
+  EXPECT_TRUE(run.errors.contains("lumetra: note: ")) << run.errors.constData();
   EXPECT_TRUE(run.errors.contains("demo instrument")) << run.errors.constData();
-  for (const char* failure : {"Error", "Warning", "lost", "again"})
+  EXPECT_EQ(ErrorLines(run.errors), QByteArrayList()) << run.errors.constData();
+  for (const char* failure : {"warning: ", "lost", "again"})
     EXPECT_FALSE(run.errors.contains(failure)) << failure << " in " << run.errors.constData();
+}
+
+// After "--" nothing is a switch: the items are operands, which the program takes none of, and
+// "--" itself is no unknown switch.
+TEST_F(ConsoleRunTest, ADoubleDashEndsTheSwitches) {
+  const QString desk = WriteDemoDesktop(dir.filePath("bench.kxs"));
+  const ConsoleRun ended = Run({"-d", desk, "--"});
+  EXPECT_EQ(ended.exitCode, 0) << ended.errors.constData();
+  for (const char* const sw : {"-SaveAll", "-d"}) {
+    const ConsoleRun operands = Run({"--", sw, "run.kxs"});
+    EXPECT_EQ(operands.exitCode, 1);
+    const QByteArrayList errors = ErrorLines(operands.errors);
+    ASSERT_EQ(errors.size(), 2) << operands.errors.constData();
+    EXPECT_TRUE(errors[0].contains("\"" + QByteArray(sw) + "\" follows no switch")) << operands.errors.constData();
+    EXPECT_TRUE(errors[1].contains("\"run.kxs\" follows no switch")) << operands.errors.constData();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("run.kxs")));
+  }
 }
 
 TEST_F(ConsoleRunTest, ADesktopThatCannotBeLoadedFailsTheRun) {
@@ -119,7 +150,11 @@ TEST_F(ConsoleRunTest, ADesktopThatCannotBeLoadedFailsTheRun) {
   }
   const ConsoleRun run = Run({"-d", name});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_TRUE(run.errors.contains("settings.kxs")) << run.errors.constData();
+  // Said as GNU programs say their errors: the program's name first.
+  const QByteArrayList errors = ErrorLines(run.errors);
+  ASSERT_EQ(errors.size(), 1) << run.errors.constData();
+  EXPECT_TRUE(errors.front().contains("settings.kxs")) << run.errors.constData();
+  EXPECT_FALSE(run.errors.contains("Error")) << run.errors.constData();
 }
 
 TEST_F(ConsoleRunTest, SettingsFilesForInstrumentsLoadWithoutADesktop) {
@@ -134,7 +169,7 @@ TEST_F(ConsoleRunTest, SettingsFilesForInstrumentsLoadWithoutADesktop) {
   for (const char* sw : {"-s0", "-sa", "-s", "-l"}) {
     const ConsoleRun run = Run({QString::fromLatin1(sw), name});
     EXPECT_EQ(run.exitCode, 0) << sw << ": " << run.errors.constData();
-    EXPECT_FALSE(run.errors.contains("Error")) << sw << ": " << run.errors.constData();
+    EXPECT_EQ(ErrorLines(run.errors), QByteArrayList()) << sw << ": " << run.errors.constData();
   }
 }
 

@@ -13,9 +13,15 @@
 #include "sinks/diskwriter/csv_stream_format.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 
 #include <functional>
+
+#include <signal.h>
 
 namespace {
 
@@ -129,6 +135,59 @@ TEST_F(DiskWriterDesktopTest, AConsoleRunWritesOnlyItsOwnMessagesWhereItsWindows
   for (const char* notice : {"This plugin does not support", "QPainter", "QWidget::"})
     EXPECT_FALSE(conversion.errors.contains(notice)) << conversion.errors.constData();
   EXPECT_TRUE(conversion.errors.contains("demo instrument")) << conversion.errors.constData();
+}
+
+// A logout or a shutdown (SIGTERM) ends a window that records as File > Exit does: the writer's
+// file is closed as its format needs (its last chunk written, moved from its temporary name),
+// and a reader of its own reads it whole.
+TEST_F(DiskWriterDesktopTest, AFileBeingWrittenIsWholeAfterSIGTERM) {
+  constexpr int kHangLimitMs = 120000;
+  QTemporaryDir records, home;
+  const QString desk =
+      WriteDesktop(QStringLiteral("recording.kxs"), records.filePath(QStringLiteral("rec")), [](TSinkDiskWriter& w) {
+        w.SetUseTemporaryFile(true);
+        TCSVColumns columns;
+        columns.ColumnSeparator = u',';
+        dynamic_cast<TCSVStreamFormat&>(*w.StreamFormat()).SetColumns(columns);
+      });
+  ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("XDG_CONFIG_HOME/Lumetra"))));
+  QFile ini(home.filePath(QStringLiteral("XDG_CONFIG_HOME/Lumetra/lumetra.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(
+      "[ApplicationGeneral]\nMultiple instances=1\n[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
+      "[Instruments]\nDo not show instruments dialog at startup=1\n[Instrument]\nStart after load=always\n");
+  ini.close();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
+    environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(variable)));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(home.path());
+  program.start(QStringLiteral(LUMETRA_EXECUTABLE), {QStringLiteral("-d"), desk});
+  ASSERT_TRUE(program.waitForStarted());
+  // Recording: the file grows past its header.
+  auto recorded = [&] {
+    for (const QFileInfo& file : QDir(records.path()).entryInfoList(QDir::Files))
+      if (file.size() > 4096) return true;
+    return false;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (!recorded() && program.state() == QProcess::Running && clock.elapsed() < kHangLimitMs) QThread::msleep(20);
+  ASSERT_TRUE(recorded()) << program.readAllStandardError().constData();
+  ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.waitForFinished(kHangLimitMs));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "killed by the signal, not ended by it";
+  EXPECT_EQ(program.exitCode(), 128 + SIGTERM) << program.readAllStandardError().constData();
+  const QStringList left = QDir(records.path()).entryList(QDir::Files);
+  ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+  ASSERT_TRUE(left.front().endsWith(QLatin1String(".csv"))) << left.front().toStdString();
+  QProcess reader;
+  reader.start(QStringLiteral("python3"), {QStringLiteral(LUMETRA_MAIN_TEST_DATA "/check_csv.py"),
+                                           records.filePath(left.front()), QStringLiteral(",")});
+  ASSERT_TRUE(reader.waitForFinished(kHangLimitMs));
+  EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
 }
 
 }  // namespace

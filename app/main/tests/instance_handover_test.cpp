@@ -22,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +56,52 @@ struct HandOverTest : ::testing::Test {
     server.OnRestoreAndRaise = [this] { ++raised; };
   }
 };
+
+// The user's runtime folder is shared by all the user's sessions: one copy of the program has one
+// instance per session or display, and starts of one copy in one session find the same one.
+TEST(InstanceName, IsOneForEachCopyOfTheProgramAndEachSession) {
+  const QString program = QStringLiteral("/usr/bin/lumetra");
+  const QString name = InstanceServerName(program, QStringLiteral("3"));
+  EXPECT_EQ(name, InstanceServerName(program, QStringLiteral("3")));
+  for (const auto& [exe, session] : {std::pair{"/usr/bin/lumetra", "4"}, std::pair{"/usr/bin/lumetra", ""},
+                                     std::pair{"/opt/lumetra/lumetra", "3"}, std::pair{"/usr/bin/lumetra\n3", ""}})
+    EXPECT_NE(name, InstanceServerName(QString::fromLatin1(exe), QString::fromLatin1(session)))
+        << exe << " " << session;
+  EXPECT_NE(InstanceServerName(program, QStringLiteral(":71")), InstanceServerName(program, QStringLiteral(":72")));
+}
+
+// The login manager's session where it names one, else the display the start shows on.
+TEST(InstanceName, TheSessionIsTheLoginSessionElseTheDisplay) {
+  const char* const variables[] = {"XDG_SESSION_ID", "WAYLAND_DISPLAY", "DISPLAY"};
+  std::vector<std::pair<bool, QByteArray>> kept;
+  for (const char* variable : variables) kept.emplace_back(qEnvironmentVariableIsSet(variable), qgetenv(variable));
+  struct Case {
+    const char* session;
+    const char* wayland;
+    const char* display;
+    const char* expected;
+  };
+  const Case cases[] = {{"c7", "wayland-0", ":71", "c7"},
+                        {"", "wayland-1", ":71", "wayland-1"},
+                        {"", "", ":72", ":72"},
+                        {"", "", "", ""}};
+  for (const Case& c : cases) {
+    const char* values[] = {c.session, c.wayland, c.display};
+    for (std::size_t i = 0; i < std::size(variables); ++i) {
+      if (*values[i])
+        qputenv(variables[i], values[i]);
+      else
+        qunsetenv(variables[i]);
+    }
+    EXPECT_EQ(StartSession(), QLatin1String(c.expected));
+  }
+  for (std::size_t i = 0; i < std::size(variables); ++i) {
+    if (kept[i].first)
+      qputenv(variables[i], kept[i].second);
+    else
+      qunsetenv(variables[i]);
+  }
+}
 
 TEST_F(HandOverTest, ParametersArriveAsUtf16LinesAndTheSenderGetsTheAnswer) {
   ASSERT_TRUE(server.Listen(name));
@@ -336,7 +383,7 @@ TEST_F(HandOverTest, SecondStartsHandTheirParametersToTheRunningInstance) {
   });
   int raisedHere = 0;
   instance.OnRestoreAndRaise = [&] { ++raisedHere; };
-  ASSERT_TRUE(instance.Listen(InstanceServerName(exe)));
+  ASSERT_TRUE(instance.Listen(InstanceServerName(exe, StartSession())));
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})

@@ -1,4 +1,5 @@
 #include "core/tasks/string_poster.h"
+#include "main/command_line_help.h"
 #include "main/param_strings.h"
 #include "main/program_switches.h"
 #include "main/stray_params.h"
@@ -179,6 +180,41 @@ TEST(ParamStrings, ConsoleSwitchCountsOnlyWithDashAmongTheProgramsOwnArguments) 
   EXPECT_TRUE(HasConsoleSwitch({"lumetra", "-CONSOLE"}));
   EXPECT_FALSE(HasConsoleSwitch({"lumetra", "/console"}));
   EXPECT_FALSE(HasConsoleSwitch({"-console"}));  // item 0 is the program
+  EXPECT_FALSE(HasConsoleSwitch({"lumetra", "--", "-console"}));
+}
+
+// "--" ends the switches: it takes no value, and what follows it is an operand whatever it begins
+// with (the program takes none, so each is stray).
+TEST(ParamStrings, ADoubleDashEndsTheSwitches) {
+  struct Case {
+    QStringList items;
+    QStringList stray, unknown;
+    QStringList keptAfterTakingOut;
+  };
+  const Case cases[] = {
+      {{"--"}, {}, {}, {"--"}},
+      {{"-d", "desk.kxs", "--", "-l", "x.kxs"}, {"-l", "x.kxs"}, {}, {"-d", "desk.kxs", "--", "-l", "x.kxs"}},
+      {{"--", "--", "/SaveAll", "-bogus"}, {"--", "/SaveAll", "-bogus"}, {}, {"--", "--", "/SaveAll", "-bogus"}},
+      // A switch just before "--" has no value.
+      {{"-SaveScp", "--", "a.csv"}, {"a.csv"}, {}, {"--", "a.csv"}},
+      {{"-bogus", "--", "-bogus"}, {"-bogus"}, {"-bogus"}, {"-bogus", "--", "-bogus"}},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.items.join(u' ').toStdString();
+    TAppParamStrings params = Params(c.items);
+    EXPECT_EQ(StrayParams(params), c.stray) << shown;
+    EXPECT_EQ(UnknownSwitches(params), c.unknown) << shown;
+    TakeOutUnusableParams(params);
+    EXPECT_EQ(params.Items().mid(1), c.keptAfterTakingOut) << shown;
+  }
+  TAppParamStrings params = Params({"-title", "--", "-l", "x.kxs"});
+  QString value;
+  EXPECT_FALSE(params.ReadSwitchedParam("title", value, false));
+  EXPECT_FALSE(params.ReadSwitchedParam("l", value, false));
+  EXPECT_EQ(params.FindSwitchLess(1), 3);
+  EXPECT_TRUE(InformationAsked({"lumetra", "--", "--help"}).isEmpty());
+  EXPECT_FALSE(InformationAsked({"lumetra", "--version", "--"}).isEmpty());
+  EXPECT_EQ(RefusedArguments({"lumetra", "--", "-bogus", "-platform"}), QStringList());
 }
 
 TEST(AppParamStrings, AReceivedSetReplacesTheParametersBehindTheProgramPath) {

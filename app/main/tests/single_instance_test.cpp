@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -20,6 +21,48 @@
 #include <vector>
 
 namespace {
+
+// An X server of the test's own on a display number it chose free.
+class TVirtualDisplay {
+ public:
+  TVirtualDisplay() {
+    FServer.start(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")});
+    if (!FServer.waitForStarted(10000)) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!FServer.canReadLine() && FServer.state() == QProcess::Running && clock.elapsed() < 30000)
+      FServer.waitForReadyRead(100);
+    const QByteArray number = FServer.readLine().trimmed();
+    if (!number.isEmpty()) FName = QStringLiteral(":") + QString::fromLatin1(number);
+  }
+  ~TVirtualDisplay() {
+    FServer.kill();
+    FServer.waitForFinished(10000);
+  }
+  // Empty when the server could not be started.
+  const QString& Name() const { return FName; }
+
+ private:
+  QProcess FServer;
+  QString FName;
+};
+
+// Whether a window whose title holds text shows on display, waiting for it at most 30 s.
+bool ShowsWindowTitled(const QString& display, const QByteArray& text) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"),
+               {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (tree.waitForFinished(10000) && tree.readAllStandardOutput().contains(text)) return true;
+    QThread::msleep(200);
+  } while (clock.elapsed() < 30000);
+  return false;
+}
 
 struct Ended {
   bool finished = false;
@@ -70,9 +113,9 @@ class SingleInstance : public ::testing::Test {
     ended.errors = process->readAllStandardError();
     return ended;
   }
-  // Whether an instance of program takes connections, waiting for it at most ms.
-  static bool Listens(const QString& program, int ms = 30000) {
-    const QString name = InstanceServerName(program);
+  // Whether an instance of program in session takes connections, waiting for it at most ms.
+  static bool Listens(const QString& program, int ms = 30000, const QString& session = StartSession()) {
+    const QString name = InstanceServerName(program, session);
     QElapsedTimer clock;
     clock.start();
     do {
@@ -159,12 +202,50 @@ TEST_F(SingleInstance, WithMultipleInstancesAllowedEveryStartRunsOnItsOwn) {
   EXPECT_FALSE(Listens(exe, 1000)) << "nobody guards";
 }
 
+// Two displays, as two sessions of the user have, with one runtime folder: a start on the second
+// display opens its own window there, and a later start on the first still hands over to the
+// instance shown there.
+TEST_F(SingleInstance, AStartOnAnotherDisplayOpensAWindowOfItsOwn) {
+  TVirtualDisplay first, second;
+  if (first.Name().isEmpty() || second.Name().isEmpty()) GTEST_SKIP() << "no X server (Xvfb) to start";
+  for (const char* variable : {"XDG_SESSION_ID", "WAYLAND_DISPLAY"}) environment.remove(QString::fromLatin1(variable));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("DISPLAY"), first.Name());
+  QProcess* onFirst = Start({});
+  ASSERT_TRUE(Listens(exe, 30000, first.Name())) << onFirst->readAllStandardError().constData();
+  environment.insert(QStringLiteral("DISPLAY"), second.Name());
+  QProcess* onSecond = Start({QStringLiteral("-title"), QStringLiteral("second")});
+  EXPECT_TRUE(Listens(exe, 30000, second.Name())) << onSecond->readAllStandardError().constData();
+  EXPECT_FALSE(onSecond->waitForFinished(1000)) << "handed over to the other display's instance";
+  if (!QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
+    EXPECT_TRUE(ShowsWindowTitled(second.Name(), "second")) << "no window on " << second.Name().toStdString();
+  }
+  environment.insert(QStringLiteral("DISPLAY"), first.Name());
+  const Ended later = WaitForEnd(Start({QStringLiteral("-title"), QStringLiteral("again")}), 30000);
+  EXPECT_TRUE(later.finished);
+  EXPECT_EQ(later.exitCode, 0) << later.errors.constData();
+  EXPECT_EQ(onFirst->state(), QProcess::Running);
+  EXPECT_EQ(onSecond->state(), QProcess::Running);
+}
+
+// Two sessions on one display (a login manager's session id each) have an instance each.
+TEST_F(SingleInstance, EachLoginSessionHasAnInstanceOfItsOwn) {
+  environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("lumetra-test-1"));
+  QProcess* inFirst = Start({});
+  ASSERT_TRUE(Listens(exe, 30000, QStringLiteral("lumetra-test-1")));
+  environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("lumetra-test-2"));
+  QProcess* inSecond = Start({});
+  EXPECT_TRUE(Listens(exe, 30000, QStringLiteral("lumetra-test-2")));
+  EXPECT_FALSE(inSecond->waitForFinished(1000));
+  EXPECT_EQ(inFirst->state(), QProcess::Running);
+}
+
 // An instance killed without closing leaves its socket behind; the next start takes its place.
 TEST_F(SingleInstance, AStartAfterTheInstanceDiedBecomesTheNewInstance) {
   QProcess* primary = StartPrimary();
   primary->kill();
   primary->waitForFinished(10000);
-  ASSERT_TRUE(QFileInfo::exists(InstanceServerName(exe)));
+  ASSERT_TRUE(QFileInfo::exists(InstanceServerName(exe, StartSession())));
   QProcess* next = Start({"-title", "next"});
   EXPECT_TRUE(Listens(exe));
   EXPECT_FALSE(next->waitForFinished(1000));

@@ -2,6 +2,8 @@
 // manager, and gives it back when the instrument stops. The program runs as a user starts it,
 // against a login manager of the test's own on a bus of its own.
 
+#include "signals/devices/tests/stalling_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -15,12 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -220,23 +219,22 @@ TEST(SleepInhibit, ARefusedLockIsLoggedAndMeasuringGoesOn) {
   EXPECT_EQ(run.errors.count("no inhibitor lock"), 1) << run.errors.constData();
 }
 
-// A system bus whose socket takes the connection and never speaks.
-TEST(SleepInhibit, MeasuringDoesNotWaitForABusThatNeverSpeaks) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QByteArray path = dir.filePath(QStringLiteral("mute")).toLocal8Bit();
-  const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un where{};
-  where.sun_family = AF_UNIX;
-  ASSERT_LT(std::size_t(path.size()), sizeof(where.sun_path));
-  std::copy(path.begin(), path.end(), where.sun_path);
-  ASSERT_EQ(::bind(mute, reinterpret_cast<const sockaddr*>(&where), sizeof(where)), 0);
-  ASSERT_EQ(::listen(mute, 4), 0);
-  TFakeLogind logind;
-  const TMeasuredRun run = MeasureAndStop(logind, QStringLiteral("unix:path=") + QString::fromLocal8Bit(path));
-  ::close(mute);
-  EXPECT_EQ(run.exitCode, 0) << run.output.constData() << run.errors.constData();
-  EXPECT_TRUE(run.output.contains("stopping")) << run.output.constData();
+// A system bus that takes the connection and stalls: it never speaks, answers the greeting's
+// first line alone, or completes the greeting and never answers Hello. The program measures,
+// stops and ends on its own, whether or not its answer time for the bus ran out meanwhile: its
+// end waits for nothing of the bus.
+TEST(SleepInhibit, NeitherMeasuringNorTheEndWaitsForABusThatStalls) {
+  for (const TStallingBus::TStep step :
+       {TStallingBus::TStep::Silent, TStallingBus::TStep::FirstLine, TStallingBus::TStep::Greeting}) {
+    SCOPED_TRACE(int(step));
+    TStallingBus stalling(step);
+    TFakeLogind logind;
+    const TMeasuredRun run = MeasureAndStop(logind, stalling.Address());
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData() << run.errors.constData();
+    EXPECT_TRUE(run.output.contains("stopping")) << run.output.constData();
+    EXPECT_FALSE(run.errors.contains("last reference")) << run.errors.constData();
+    EXPECT_TRUE(stalling.ClientsClosedAll(std::chrono::milliseconds(kRunWithinMs)));
+  }
 }
 
 }  // namespace

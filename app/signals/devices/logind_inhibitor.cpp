@@ -1,12 +1,13 @@
 #include "signals/devices/logind_inhibitor.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusUnixFileDescriptor>
+#include <QByteArray>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -16,80 +17,100 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kSystemBusDefaultAddress = QStringLiteral("unix:path=/var/run/dbus/system_bus_socket");
+constexpr int64_t kMicrosecondsPerMillisecond = 1000;
+constexpr uint64_t kBackstopMicroseconds = 1000000;
 
 QString SystemBusAddress() {
   const QString fromEnvironment = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
   return fromEnvironment.isEmpty() ? kSystemBusDefaultAddress : fromEnvironment;
 }
 
-// The socket of the bus address's first local entry; none for other transports.
-std::optional<sockaddr_un> LocalSocketOf(const QString& address) {
-  const QString first = address.section(u';', 0, 0);
-  if (!first.startsWith(QLatin1String("unix:"))) return std::nullopt;
-  for (const QString& pair : first.mid(5).split(u',')) {
-    const QString key = pair.section(u'=', 0, 0);
-    if (key != QLatin1String("path") && key != QLatin1String("abstract")) continue;
-    const QByteArray path = QByteArray::fromPercentEncoding(pair.section(u'=', 1).toUtf8());
-    sockaddr_un socket{};
-    socket.sun_family = AF_UNIX;
-    const std::size_t offset = key == QLatin1String("abstract") ? 1 : 0;
-    if (path.isEmpty() || offset + std::size_t(path.size()) >= sizeof(socket.sun_path)) return std::nullopt;
-    std::copy(path.begin(), path.end(), socket.sun_path + offset);
-    return socket;
-  }
-  return std::nullopt;
-}
+QString ErrorText(int negativeErrno) { return QString::fromLocal8Bit(strerror(-negativeErrno)); }
 
-// The bus library waits for good for a bus that takes the connection and never speaks, and it
-// waits on the thread all of Qt's buses share: a bus is only handed to it once it answered the
-// first line of its greeting. Transports other than local sockets are handed over untried.
-std::optional<QString> BusSilence(const QString& address, std::chrono::milliseconds within) {
-  const std::optional<sockaddr_un> target = LocalSocketOf(address);
-  if (!target) return std::nullopt;
-  const int bus = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (bus < 0) return QStringLiteral("no socket: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-  std::optional<QString> silence;
-  const QByteArray greeting = QByteArray(1, '\0') + "AUTH EXTERNAL " + QByteArray::number(::getuid()).toHex() + "\r\n";
-  pollfd answer{bus, POLLIN, 0};
-  char byte = 0;
-  if (::connect(bus, reinterpret_cast<const sockaddr*>(&*target), sizeof(*target)) != 0)
-    silence = QStringLiteral("the bus cannot be reached: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-  else if (::send(bus, greeting.constData(), std::size_t(greeting.size()), MSG_NOSIGNAL) != greeting.size())
-    silence = QStringLiteral("the bus takes no greeting");
-  else if (::poll(&answer, 1, int(within.count())) != 1 || ::recv(bus, &byte, 1, 0) != 1)
-    silence = QStringLiteral("the bus did not answer within %1 ms").arg(within.count());
-  ::close(bus);
-  return silence;
+int64_t MonotonicMicroseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 // The lock's descriptor, or why there is none.
-std::variant<int, QString> AskForLock(const QString& address, std::chrono::milliseconds within) {
-  if (const std::optional<QString> silence = BusSilence(address, within)) return *silence;
-  QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("lumetra-sleep-inhibitor ") + address);
-  if (!bus.isConnected()) return bus.lastError().message();
-  QDBusMessage inhibit = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-      QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-  inhibit << QStringLiteral("sleep:idle") << QStringLiteral("Lumetra") << QStringLiteral("An instrument is measuring")
-          << QStringLiteral("block");
-  const QDBusMessage reply = bus.call(inhibit, QDBus::Block, int(within.count()));
-  if (reply.type() == QDBusMessage::ErrorMessage)
-    return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
-  const QDBusUnixFileDescriptor lock = reply.arguments().isEmpty()
-                                           ? QDBusUnixFileDescriptor()
-                                           : qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().front());
-  if (!lock.isValid()) return QStringLiteral("the answer holds no lock");
+using TAnswer = std::variant<int, QString>;
+
+struct TBusClose {
+  void operator()(sd_bus* bus) const { sd_bus_close_unref(bus); }
+};
+
+int TakeAnswer(sd_bus_message* reply, void* answer, sd_bus_error*) {
+  auto& taken = *static_cast<std::optional<TAnswer>*>(answer);
+  if (const sd_bus_error* error = sd_bus_message_get_error(reply)) {
+    taken = QString::fromUtf8(error->name) + QStringLiteral(": ") + QString::fromUtf8(error->message);
+    return 0;
+  }
+  int lock = -1;
+  if (sd_bus_message_read(reply, "h", &lock) <= 0) {
+    taken = QStringLiteral("the answer holds no lock");
+    return 0;
+  }
   // The reply's descriptor closes with the reply; keep our own copy.
-  const int descriptor = ::fcntl(lock.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
-  if (descriptor < 0) return QString::fromLocal8Bit(strerror(errno));
-  return descriptor;
+  const int descriptor = ::fcntl(lock, F_DUPFD_CLOEXEC, 0);
+  taken = descriptor < 0 ? TAnswer(ErrorText(-errno)) : TAnswer(descriptor);
+  return 0;
+}
+
+// Asks for the lock on a connection of its own, which is closed whatever happens, and waits for
+// no step of the conversation (connecting, the greeting, Hello, Inhibit) longer than within all
+// told: a bus that takes the connection and then stalls anywhere is given up at the limit. A
+// byte on wake gives up at once.
+TAnswer AskForLock(const QString& address, std::chrono::milliseconds within, int wake) {
+  std::optional<TAnswer> answer;
+  sd_bus* opened = nullptr;
+  if (const int failed = sd_bus_new(&opened); failed < 0) return ErrorText(failed);
+  const std::unique_ptr<sd_bus, TBusClose> bus(opened);
+  const QByteArray where = address.toUtf8();
+  const uint64_t limit = uint64_t(within.count() * kMicrosecondsPerMillisecond);
+  int step = sd_bus_set_address(bus.get(), where.constData());
+  if (step >= 0) step = sd_bus_set_bus_client(bus.get(), 1);
+  if (step >= 0) step = sd_bus_negotiate_fds(bus.get(), 1);
+  // The library's own limit for Hello and Inhibit backs the conversation's deadline, which ends
+  // it first and says where it stalled.
+  if (step >= 0) step = sd_bus_set_method_call_timeout(bus.get(), limit + kBackstopMicroseconds);
+  if (step >= 0) step = sd_bus_start(bus.get());
+  // Queued behind the greeting and Hello, which go first.
+  if (step >= 0)
+    step = sd_bus_call_method_async(bus.get(), nullptr, "org.freedesktop.login1", "/org/freedesktop/login1",
+                                    "org.freedesktop.login1.Manager", "Inhibit", TakeAnswer, &answer, "ssss",
+                                    "sleep:idle", "Lumetra", "An instrument is measuring", "block");
+  if (step < 0) return QStringLiteral("the bus cannot be reached: ") + ErrorText(step);
+  const int64_t deadline = MonotonicMicroseconds() + int64_t(limit);
+  for (;;) {
+    const int processed = sd_bus_process(bus.get(), nullptr);
+    if (answer) return *answer;
+    if (processed < 0) return QStringLiteral("the bus failed: ") + ErrorText(processed);
+    if (processed > 0) continue;
+    const int64_t now = MonotonicMicroseconds();
+    if (now >= deadline) {
+      const char* const who = sd_bus_is_ready(bus.get()) > 0 ? "the login manager" : "the bus";
+      return QStringLiteral("%1 did not answer within %2 ms").arg(QLatin1String(who)).arg(within.count());
+    }
+    // The library's own time-outs are handled when it processes the bus.
+    int64_t until = deadline;
+    uint64_t busTimeout = 0;
+    if (sd_bus_get_timeout(bus.get(), &busTimeout) > 0 && busTimeout != UINT64_MAX)
+      until = std::min(until, int64_t(busTimeout));
+    const int events = sd_bus_get_events(bus.get());
+    if (events < 0) return QStringLiteral("the bus failed: ") + ErrorText(events);
+    pollfd waits[] = {{sd_bus_get_fd(bus.get()), short(events), 0}, {wake, POLLIN, 0}};
+    const int64_t waitMs =
+        std::max<int64_t>(0, (until - now + kMicrosecondsPerMillisecond - 1) / kMicrosecondsPerMillisecond);
+    if (::poll(waits, 2, int(waitMs)) < 0 && errno != EINTR) return ErrorText(-errno);
+    if ((waits[1].revents & POLLIN) != 0) return QStringLiteral("given up");
+  }
 }
 
 }  // namespace
@@ -102,6 +123,13 @@ struct TLogindSleepInhibitor::TState {
   bool wanted = false;
   bool asking = false;
   int descriptor = -1;
+  // A byte in it tells the asking thread that nobody wants its answer any more.
+  int wake[2] = {-1, -1};
+
+  ~TState() {
+    for (const int end : wake)
+      if (end >= 0) ::close(end);
+  }
 
   void Log(const QString& reason) const {
     const QString line = QStringLiteral("Sleep prevention: no inhibitor lock from the login manager: ") + reason;
@@ -113,7 +141,7 @@ struct TLogindSleepInhibitor::TState {
 
   // On the asking thread, which holds the state for as long as it runs.
   static void Ask(const std::shared_ptr<TState>& state) {
-    std::variant<int, QString> answer = AskForLock(state->address, state->answerWithin);
+    const TAnswer answer = AskForLock(state->address, state->answerWithin, state->wake[0]);
     std::unique_lock guard(state->lock);
     state->asking = false;
     if (const int* descriptor = std::get_if<int>(&answer)) {
@@ -135,6 +163,16 @@ TLogindSleepInhibitor::TLogindSleepInhibitor(QString busAddress, std::chrono::mi
   FState->address = busAddress.isEmpty() ? SystemBusAddress() : std::move(busAddress);
   FState->answerWithin = answerWithin;
   FState->log = std::move(log);
+  if (::pipe2(FState->wake, O_CLOEXEC | O_NONBLOCK) != 0) FState->wake[0] = FState->wake[1] = -1;
+}
+
+TLogindSleepInhibitor::~TLogindSleepInhibitor() {
+  Release();
+  if (FState->wake[1] < 0) return;
+  // The asking thread gives up and closes its connection; nothing here waits for it. A full pipe
+  // has told it already.
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t told = ::write(FState->wake[1], &byte, 1);
 }
 
 void TLogindSleepInhibitor::Acquire() {

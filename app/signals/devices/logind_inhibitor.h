@@ -1,8 +1,11 @@
 #pragma once
 // A systemd-logind inhibitor lock that keeps the system from sleeping on idle: logind holds it
 // for as long as we keep the file descriptor it handed out. The bus is asked on a thread of its
-// own, so a login manager that is wedged, slow or behind a socket that never speaks holds up
-// nobody: the caller goes on at once, and the lock is taken when the answer comes.
+// own, over a connection of that thread's own (never the application's shared bus thread), so a
+// login manager that is wedged, slow or behind a bus that stalls at any step holds up nobody:
+// the caller goes on at once, the lock is taken when the answer comes, and the whole conversation
+// is given up after the answer time, its connection closed. Nothing waits for the thread, neither
+// the destructor nor the program's end.
 
 #include <QString>
 
@@ -13,8 +16,8 @@
 class TLogindSleepInhibitor {
  public:
   using TLog = std::function<void(const QString& line)>;
-  // Long enough for a loaded login manager, short enough that a wedged one is reported while
-  // the user still looks.
+  // For the whole conversation (connecting, the greeting, Hello, Inhibit): long enough for a
+  // loaded login manager, short enough that a wedged one is reported while the user still looks.
   static constexpr std::chrono::milliseconds kAnswerWithin{5000};
 
   // An empty address is the system bus's. Failures go to `log` (by default the debug log), one
@@ -23,8 +26,8 @@ class TLogindSleepInhibitor {
                                  TLog log = {});
   TLogindSleepInhibitor(const TLogindSleepInhibitor&) = delete;
   TLogindSleepInhibitor& operator=(const TLogindSleepInhibitor&) = delete;
-  // Releases the lock; an answer still on its way is released when it comes.
-  ~TLogindSleepInhibitor() { Release(); }
+  // Releases the lock, and the asking thread gives up at once.
+  ~TLogindSleepInhibitor();
 
   // Asks for the lock and returns at once, without waiting for the bus. Asking while the lock is
   // held or on its way asks nothing more.

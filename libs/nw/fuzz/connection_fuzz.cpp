@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "korvex_nw_testing.h"
 #include "libkorvex-nw.h"
 #include "loopback_server.h"
 #include "wire.h"

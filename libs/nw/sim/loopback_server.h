@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "korvex_nw_testing.h"
 #include "libkorvex-nw.h"
 #include "wire.h"
 

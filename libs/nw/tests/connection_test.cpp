@@ -466,10 +466,11 @@ TEST_F(Connection, APlacedReplyNeverWritesAfterItsCallReturned) {
     LoopbackServer server;
     server.on(0x31, Reply::none());
     server.on(0x32, Reply::data({6}));
+    // The log outlives the connection, whose loss event may still be on its way to it.
+    EventLog log;
     korvex_nw_connection* connection = connectTo(server.url());
     ASSERT_NE(connection, nullptr) << what;
     const ConnectionGuard guard{connection};
-    EventLog log;
     korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
     std::vector<uint8_t> memory(kPayload, 0);
     HeadRunTail placement{0, kPayload, memory.data(), 1, {}};

@@ -3,6 +3,11 @@
 // refused, answered once like any failed attempt.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "korvex_nw_testing.h"
 #include "loopback_server.h"
 #include "nw_test_support.h"
 
@@ -54,6 +59,34 @@ TEST_F(PortlessTransport, RequestsRepliesAndTheEndGoOverASocketPair) {
   // The server's end reaches the caller as a closed connection.
   server.close(0);
   ASSERT_TRUE(events.waitFor(1));
+}
+
+// A dialer that gives itself up after one use sets the dialer while the library asks it: the
+// attempt it answers still connects.
+TEST_F(PortlessTransport, ADialerMaySetTheDialerWhileItDials) {
+  LoopbackServer server;
+  static korvex_nw_testing_dialer portless = nullptr;
+  portless = LoopbackServer::usePortlessTransport();
+  static int dials = 0;
+  dials = 0;
+  korvex_nw_testing_set_dialer(
+      [](void*, const char* url) {
+        ++dials;
+        korvex_nw_testing_set_dialer(nullptr, nullptr);
+        return portless(nullptr, url);
+      },
+      nullptr);
+  // An attempt whose dialer waited for the library's lock would never come back: it runs apart,
+  // and only such a hang waits out the limit.
+  auto connected = std::make_shared<std::promise<korvex_nw_connection*>>();
+  std::future<korvex_nw_connection*> outcome = connected->get_future();
+  std::thread([connected, url = server.url()] { connected->set_value(connectTo(url)); }).detach();
+  ASSERT_EQ(outcome.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the dialer waited for itself";
+  korvex_nw_connection* connection = outcome.get();
+  ASSERT_NE(connection, nullptr);
+  ConnectionGuard guard{connection};
+  EXPECT_EQ(server.connectionCount(), 1u);
+  EXPECT_EQ(dials, 1);
 }
 
 TEST_F(PortlessTransport, AnUrlWithoutAServerIsRefused) {

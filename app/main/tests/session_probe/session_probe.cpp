@@ -13,6 +13,8 @@
 //   records        counts the records that the open instruments measure within 3 s
 //   measure        lets a demo instrument measure until a record is in, stops it and ends a
 //                  second later
+//   stuck-end      says "started" and waits for the user; once the program's loop has ended,
+//                  it says "ending" and never ends on its own (an end that hangs)
 
 #include "coregui/resources/small_controls.h"
 #include "main/generator_arrival.h"
@@ -37,6 +39,8 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -191,7 +195,13 @@ void RunScenarioOnceStarted() {
     QTimer::singleShot(kPollMs, RunScenarioOnceStarted);
     return;
   }
-  if (SessionScenario() == QLatin1String("records"))
+  if (SessionScenario() == QLatin1String("stuck-end")) {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+      Report(QStringLiteral("ending"));
+      for (;;) ::pause();
+    });
+    Report(QStringLiteral("started"));
+  } else if (SessionScenario() == QLatin1String("records"))
     CountRecordsAndExit(*form);
   else if (SessionScenario() == QLatin1String("measure"))
     MeasureStopAndExit(*form);
@@ -207,9 +217,9 @@ Q_COREAPP_STARTUP_FUNCTION(ScheduleSessionScenario)
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(
-        stderr,
-        "Usage: lumetra-session-probe meter|graph-windows|everything|records|measure [program parameters...]\n");
+    std::fprintf(stderr,
+                 "Usage: lumetra-session-probe meter|graph-windows|everything|records|measure|stuck-end "
+                 "[program parameters...]\n");
     return 2;
   }
   SessionScenario() = QString::fromLocal8Bit(argv[1]);

@@ -1,10 +1,12 @@
 // The sleep inhibitor against login managers of the test's own on a private bus: one that grants
-// the lock, one that refuses it, one that holds the request until the test lets it answer, and
-// a socket that takes the connection and never speaks. Acquire returns before any of them has
+// the lock, one that refuses it, one that holds the request until the test lets it answer; and
+// buses that take the connection and stall: one never speaks, one answers the greeting's first
+// line alone, one completes the greeting and never answers Hello. Acquire returns before any of them has
 // answered; the verdicts wait for events (a request seen, a line logged, a lock let go), with a
 // limit only against a hang.
 
 #include "signals/devices/logind_inhibitor.h"
+#include "signals/devices/tests/stalling_bus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -13,17 +15,15 @@
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <vector>
 
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -137,54 +137,69 @@ TEST_F(LogindInhibitor, AGrantedLockIsHeldUntilReleased) {
   ASSERT_EQ(logind.heldEnds.size(), 1u);
   EXPECT_FALSE(LetGo(logind.heldEnds.front()));
   inhibitor.Release();
-  EXPECT_TRUE(LetGo(logind.heldEnds.front()));
+  // The bus's own copies of the descriptor, on its way, may close a moment later than ours.
+  EXPECT_TRUE(PumpUntil([&] { return LetGo(logind.heldEnds.front()); }));
   EXPECT_EQ(LoggedLines(), 0u);
 }
 
-// Each refusal or silence is one line in the log, and no lock.
+// Each refusal or silence is one line in the log, and no lock; a bus that stalls at any step of
+// the conversation is given up at the answer time, and its connection closed.
 TEST_F(LogindInhibitor, ALockThatCannotBeHadIsLoggedInOneLine) {
   struct TCase {
     const char* name;
     TFakeLogind::TMode mode;
-    bool muteSocket;
+    std::optional<TStallingBus::TStep> stall;
     const char* reason;
   };
   const TCase cases[] = {
-      {"refuses", TFakeLogind::TMode::Refuse, false, "AccessDenied"},
-      {"never answers", TFakeLogind::TMode::Hold, false, ""},
-      {"a socket that never speaks", TFakeLogind::TMode::Grant, true, "did not answer"},
+      {"refuses", TFakeLogind::TMode::Refuse, std::nullopt, "AccessDenied"},
+      {"never answers", TFakeLogind::TMode::Hold, std::nullopt, "the login manager did not answer within 300 ms"},
+      {"a bus that never speaks", TFakeLogind::TMode::Grant, TStallingBus::TStep::Silent, "did not answer within"},
+      {"a bus that answers one line", TFakeLogind::TMode::Grant, TStallingBus::TStep::FirstLine,
+       "did not answer within"},
+      {"a bus that does not answer Hello", TFakeLogind::TMode::Grant, TStallingBus::TStep::Greeting,
+       "did not answer within"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     logind.mode = c.mode;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray path = dir.filePath(QStringLiteral("mute")).toLocal8Bit();
-    // Listening, so that connecting succeeds, but nothing ever reads or writes.
-    const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un where{};
-    where.sun_family = AF_UNIX;
-    std::copy(path.begin(), path.end(), where.sun_path);
-    ASSERT_EQ(::bind(mute, reinterpret_cast<const sockaddr*>(&where), sizeof(where)), 0);
-    ASSERT_EQ(::listen(mute, 4), 0);
+    std::optional<TStallingBus> stalling;
+    if (c.stall) stalling.emplace(*c.stall);
     {
       std::lock_guard guard(logLock);
       log.clear();
     }
     const int requestsBefore = logind.requests;
-    TLogindSleepInhibitor inhibitor(
-        c.muteSocket ? QStringLiteral("unix:path=") + QString::fromLocal8Bit(path) : address, kAnswerWithin, Logger());
+    TLogindSleepInhibitor inhibitor(stalling ? stalling->Address() : address, kAnswerWithin, Logger());
     inhibitor.Acquire();
     // Acquire came back with nothing answered yet: the silent ones never answer.
     ASSERT_TRUE(PumpUntil([&] { return LoggedLines() > 0; }));
     EXPECT_FALSE(inhibitor.Held());
-    EXPECT_EQ(logind.requests - requestsBefore, c.muteSocket ? 0 : 1);
+    EXPECT_EQ(logind.requests - requestsBefore, stalling ? 0 : 1);
+    if (stalling) {
+      EXPECT_TRUE(stalling->ClientsClosedAll(std::chrono::milliseconds(kHangLimitMs))) << "a connection left open";
+    }
     std::lock_guard guard(logLock);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_FALSE(log.front().contains(u'\n'));
     EXPECT_TRUE(log.front().contains(QLatin1String(c.reason))) << log.front().toStdString();
-    ::close(mute);
   }
+}
+
+// An inhibitor that goes while its bus stalls lets its asking thread give up at once: the thread
+// closes its connection long before the answer time is out.
+TEST_F(LogindInhibitor, AnInhibitorThatGoesLetsItsConnectionGoAtOnce) {
+  for (const TStallingBus::TStep step : {TStallingBus::TStep::FirstLine, TStallingBus::TStep::Greeting}) {
+    TStallingBus stalling(step);
+    {
+      TLogindSleepInhibitor inhibitor(stalling.Address(), std::chrono::hours(1), Logger());
+      inhibitor.Acquire();
+      // The connection is taken, and the greeting stalls as far as the bus goes.
+      ASSERT_FALSE(stalling.ClientsClosedAll(std::chrono::milliseconds(200)));
+    }
+    EXPECT_TRUE(stalling.ClientsClosedAll(std::chrono::milliseconds(kHangLimitMs)));
+  }
+  EXPECT_EQ(LoggedLines(), 0u);
 }
 
 // The fake answers on this thread, and only once Acquire has come back: an Acquire that waited

@@ -17,6 +17,7 @@
 #include "../tests/kxiss_server_script.h"
 #include "api/event_loop.h"
 #include "devicemodel/device_list.h"
+#include "korvex_nw_testing.h"
 #include "libkorvex-nw.h"
 #include "network/kxiss_server.h"
 #include "network/request_cycle.h"
