@@ -72,6 +72,9 @@ class TKxPropertyObject : public TKxPropertyObjectNoAttributes {
   void AddAttributeDefault();  // the current value
   void AddAttributeDefault(const QVariant& value);
   void AddAttributeIsStored(bool isStored);
+  // In place of AddAttributeIsStored(true) for a property added to objects that files already
+  // keep: stored only while it is not defaultValue (NewIsStoredUnlessDefaultAttribute).
+  void AddAttributeIsStoredUnlessDefault(const QVariant& defaultValue);
   void AddAttributeUserReadOnly(bool userReadOnly);
   void AddAttributeIsPassword(bool isPassword);
   void AddAttributeIsPath(bool isPath);
