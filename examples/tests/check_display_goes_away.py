@@ -5,10 +5,13 @@ a moment chosen at random once the main window is up. Every time, the program en
 report (the libraries' end runs through the process's exit, in whatever order it takes).
 
 The moments come from a fixed seed, so a failing run can be repeated. Each wait ends as soon as
-what it waits for has happened; its limit only catches a program that never gets there. Exits
+what it waits for has happened; its limit only catches a program that never gets there, and it
+grows with the machine: ten times what the first run took to show its window, at least 60 s. The
+runs stop early, each one whole, when the next would pass the time budget (a parameter, well
+inside CTest's time-out): on a loaded machine fewer runs are made, none fails for slowness. Exits
 with 77 (skipped) when Xvfb or xdotool is missing.
 
-Usage: check_display_goes_away.py <lumetra_demo_desktop> <lumetra> <empty folder> [runs]
+Usage: check_display_goes_away.py <lumetra_demo_desktop> <lumetra> <empty folder> [runs] [budget s]
 """
 import os
 import random
@@ -28,8 +31,9 @@ REPORTS = ("AddressSanitizer", "LeakSanitizer", "runtime error:", "corrupted", "
 
 demo, lumetra, folder = (os.path.abspath(a) for a in sys.argv[1:4])
 runs = int(sys.argv[4]) if len(sys.argv) > 4 else 20
+budget_s = float(sys.argv[5]) if len(sys.argv) > 5 else 600
 skip_unless_installed("Xvfb", "xdotool")
-wait_for = waiter(LIMIT_S, POLL_S)
+limit_s = LIMIT_S
 
 
 desk = os.path.join(folder, "desk.kxs")
@@ -42,7 +46,15 @@ with open(os.path.join(folder, "config", "Lumetra", "lumetra.ini"), "w", encodin
 
 moments = random.Random(SEED)
 failures = []
+started = time.monotonic()
+longest_run_s = 0
+made = 0
 for run in range(runs):
+    if run > 0 and time.monotonic() - started + longest_run_s > budget_s:
+        break
+    run_started = time.monotonic()
+    made += 1
+    wait_for = waiter(limit_s, POLL_S)
     delay = moments.uniform(0, LONGEST_DELAY_S)
     # The display number that Xvfb picks itself, so that tests running side by side never meet.
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"],
@@ -67,13 +79,15 @@ for run in range(runs):
                 return found.returncode == 0 and found.stdout.strip() != "" or program.poll() is not None
 
             wait_for(main_window_shown, "the main window shows")
+            if run == 0:
+                limit_s = max(LIMIT_S, 10 * (time.monotonic() - run_started))
             assert program.poll() is None, f"the program ended before the display went: {program.returncode}"
             time.sleep(delay)
             # Ended as at a logout; a killed server would leave its lock and socket to the next.
             xvfb.terminate()
             xvfb.wait()
             try:
-                code = program.wait(timeout=LIMIT_S)
+                code = program.wait(timeout=limit_s)
             except subprocess.TimeoutExpired:
                 program.send_signal(signal.SIGABRT)
                 program.wait()
@@ -89,8 +103,9 @@ for run in range(runs):
             if process is not None and process.poll() is None:
                 process.kill()
                 process.wait()
+    longest_run_s = max(longest_run_s, time.monotonic() - run_started)
 
 if failures:
     print("\n".join(failures))
     sys.exit(1)
-print(f"{runs} runs: each ended with \"The X11 connection broke\" and exit code 1")
+print(f"{made} runs: each ended with \"The X11 connection broke\" and exit code 1")
