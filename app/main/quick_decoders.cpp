@@ -194,10 +194,11 @@ void SwitchSerialOn(IInstrument* instrument, TObjectReferences& references) {
     if (analyzer) analyzers.push_back(analyzer);
   }
   // The analyzers have read the rate of the records at hand; records too short for their words
-  // are lengthened when the user agrees.
+  // are lengthened when the user agrees. The grid the user asked for then has the keyboard again.
   const TSerialWordRecords records = SerialWordRecords(instrument, analyzers);
-  if (records.TooShort && UserLengthensRecords(instrument, records))
-    LengthenRecordsForSerialWords(instrument, analyzers);
+  if (!records.TooShort) return;
+  if (UserLengthensRecords(instrument, records)) LengthenRecordsForSerialWords(instrument, analyzers);
+  ExecuteObjectAction(kFormToFront, grid.get());
 }
 
 void DisconnectSourcesOf(ISink* sink) {
