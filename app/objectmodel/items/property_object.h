@@ -48,6 +48,7 @@ class TKxPropertyObjectNoAttributes : public TKxInterfaceItemObject, public virt
   // Fires the changed event, or marks the change while held.
   void Changed();
   // Shaped as a notification handler, so a property can follow another object's event.
+  // Interface of this area; no caller in the program yet.
   void ChangedWithSender(void* sender);
 
  protected:
@@ -80,7 +81,9 @@ class TKxPropertyObject : public TKxPropertyObjectNoAttributes {
   void AddAttributeIsPath(bool isPath);
   void AddAttributeIntMin(int64_t value);
   void AddAttributeIntMax(int64_t value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeIntNativeMin(int64_t value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeIntNativeMax(int64_t value);
   void AddAttributeIntDecimalCount(int64_t value, bool replaceIfPresent = false);
   void AddAttributeFloatMin(double value, bool replaceIfPresent = false);
@@ -110,11 +113,14 @@ class TKxPropertyObject : public TKxPropertyObjectNoAttributes {
   void AddAttributeKxUnit(const QString& unit, bool replaceIfPresent = false);
   void AddAttributeUnitPrefixAllowed(bool value, bool replaceIfPresent = false);
   void AddAttributeUserDefinedAllowed(bool value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributePresetImageIndexes(const QList<int32_t>& values);
   void AddAttributeControlButtonsPerRow(int64_t value);
   void AddAttributeControlId(TControlID value);
   void AddAttributeControlIsSub(bool value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeControlRangeSymmetrical(bool value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeControlRangeIsLowHigh(bool value);
   void AddAttributeControlStepInt(int64_t value);
   void AddAttributeControlStepFloat(double value);
