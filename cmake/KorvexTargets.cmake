@@ -75,6 +75,9 @@ endif()
 set(LUMETRA_TEST_PROCESSES case CACHE STRING "One test process per GoogleTest case or per suite")
 set_property(CACHE LUMETRA_TEST_PROCESSES PROPERTY STRINGS case suite)
 
+# The printers of the application's texts for GoogleTest.
+set(LUMETRA_QT_TEST_PRINTERS ${PROJECT_SOURCE_DIR}/app/core/tests/qt_test_printers.h)
+
 # lumetra_add_test(<target> SOURCES <files...> LINK <libs...> [LABELS <label>])
 # A GoogleTest executable whose cases, or suites, are listed in CTest one by one. One label only:
 # the cases take their properties as one flat list, in which a second label would be read as a
@@ -87,6 +90,16 @@ function(lumetra_add_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${LUMETRA_TEST_COMPILE_OPTIONS})
+  # A test that sees Qt shows texts as texts: its precompiled header holds the printers, or, where
+  # it has none, each unit includes them first.
+  lumetra_link_closure(${target} closure)
+  if(Qt6::Core IN_LIST closure AND TARGET lumetra-qt-test-printers)
+    target_link_libraries(${target} PRIVATE lumetra-qt-test-printers)
+    set_target_properties(${target} PROPERTIES LUMETRA_QT_TEST_PRINTERS ON)
+    if(NOT LUMETRA_PRECOMPILED_HEADERS)
+      target_compile_options(${target} PRIVATE -include ${LUMETRA_QT_TEST_PRINTERS})
+    endif()
+  endif()
   if(LUMETRA_TEST_PROCESSES STREQUAL "suite")
     lumetra_list_test_suites(${target} "${ARG_LABELS}")
     return()

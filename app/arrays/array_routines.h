@@ -14,6 +14,7 @@
 bool SameArrays(IArrayNew* A, IArrayNew* B);
 // Negative, 0 or positive; content is compared only for equal element types, then lengths.
 int32_t CompareArrays(IArrayNew* A, IArrayNew* B);
+// Interface of this area; no caller in the program yet.
 ComPtr<IArrayNew> AppendArrays(IArrayNew* A, IArrayNew* B);
 
 // A new array of AElementType holding A's items * AGain + AOffset, AExtra zero items longer; A
@@ -33,7 +34,9 @@ void CopyArrayElements(IArrayNew* ASource, int32_t ASourceIndex, IArrayNew* ADes
 // means to the end): interfaces, interface fields of records and texts.
 void AddRefArrayElements(IArrayNew* A, int32_t AStart, int32_t ACount);
 
+// Interface of this area; no caller in the program yet.
 void FillArray(IArrayNew* A, double AValue);
+// Interface of this area; no caller in the program yet.
 int64_t ArrayMaxInt64(IArrayNew* A);
 void ArrayMinMaxInt64(IArrayNew* A, int64_t& AMin, int64_t& AMax);
 void ArrayMinMaxFloat(IArrayNew* A, double& AMin, double& AMax);
@@ -42,9 +45,11 @@ void ArrayMinMaxFloat(IArrayNew* A, double& AMin, double& AMax);
 QString ArrayToHexText(IArrayNew* A);
 QString ArrayToDecimalText(IArrayNew* A);
 QString ArrayToAsciiText(IArrayNew* A);
+// Interface of this area; no caller in the program yet.
 QByteArray ArrayToAnsiString(IArrayNew* A);
 
 // The integer type that holds both arrays' scaled ranges; Float64 where that cannot be integral.
+// Interface of this area; no caller in the program yet.
 TKXVarType IntTypeForScaledRanges(IArrayNew* A, double AGainA, double AOffsetA, IArrayNew* B, double AGainB,
                                   double AOffsetB);
 // The item at index AIndex (Low..High) as a variant; empty outside the range and for element
@@ -56,7 +61,9 @@ ComPtr<IArrayNew> TrimLeadingRepeats(IArrayNew* A);
 ComPtr<IArrayNew> TrimTrailingRepeats(IArrayNew* A);
 
 // Element type tests; none gives false and leaves the out value alone.
+// Interface of this area; no caller in the program yet.
 bool IsIndexArray(IArrayNew* A);
 bool IsIndexIntArray(IArrayNew* A, bool& AIs32);
+// Interface of this area; no caller in the program yet.
 bool IsSectionArray(IArrayNew* A, TKXVarType& AType);
 bool IsSectionIntArray(IArrayNew* A, bool& AIs32);

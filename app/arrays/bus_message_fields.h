@@ -12,17 +12,25 @@
 
 inline constexpr bool I2CMessageIsRead(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_READ; }
 inline constexpr bool I2CMessageIsTenBitAddress(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_TENBITADDRESS; }
+// Interface of this area; no caller in the program yet.
 inline constexpr bool I2CMessageHasStop(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_STOP; }
+// Interface of this area; no caller in the program yet.
 inline constexpr bool I2CMessageIsReservedAddress(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_RESERVEDADDRESS; }
+// Interface of this area; no caller in the program yet.
 inline constexpr bool I2CMessageIsGeneralCallAddress(const TI2CMessage& m) {
   return m.dwFlags & I2C_FLAG_GENERALCALLADDRESS;
 }
+// Interface of this area; no caller in the program yet.
 inline constexpr bool I2CMessageIsStartByte(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_STARTBYTE; }
+// Interface of this area; no caller in the program yet.
 inline constexpr bool I2CMessageIsCBusAddress(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_CBUSADDRESS; }
+// Interface of this area; no caller in the program yet.
 inline constexpr bool I2CMessageIsDeviceID(const TI2CMessage& m) { return m.dwFlags & I2C_FLAG_DEVICEID; }
+// Interface of this area; no caller in the program yet.
 inline constexpr bool I2CMessageIsHSModeMasterCode(const TI2CMessage& m) {
   return m.dwFlags & I2C_FLAG_HSMODEMASTERCODE;
 }
+// Interface of this area; no caller in the program yet.
 inline constexpr bool I2CMessageIsReservedForFuturePurposes(const TI2CMessage& m) {
   return m.dwFlags & I2C_FLAG_RESERVEDFORFUTUREPURPOSES;
 }

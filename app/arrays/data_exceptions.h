@@ -96,9 +96,12 @@ class EKXDUnsupportedInputOutputDataTypeCombination : public EKXDUnsupportedData
   EKXDUnsupportedInputOutputDataTypeCombination(const TKxElementTypeInfo* inputTypeInfo,
                                                 const TKxElementTypeInfo* outputTypeInfo);
 
+  // Interface of this area; no caller in the program yet.
   TKXVarType InputDataType() const { return DataType(); }
+  // Interface of this area; no caller in the program yet.
   TKXVarType OutputDataType() const { return FOutputDataType; }
   const TKxRecordInfo* OutputRecordInfo() const { return FOutputRecordInfo; }
+  // Interface of this area; no caller in the program yet.
   const TKxElementTypeInfo* OutputTypeInfo() const { return FOutputTypeInfo; }
 
  private:

@@ -90,4 +90,5 @@ TKXVarType FloatTypeForBits(uint8_t bits);
 
 // COM Automation VARIANT type codes (VT_EMPTY = 0 for no mapping).
 TKXVarType VariantTypeToVarType(uint16_t variantType);
+// Interface of this area; no caller in the program yet.
 uint16_t VarTypeToVariantType(TKXVarType t);

@@ -24,7 +24,9 @@ class TArrayNew : public TCustomArrayNewT<T> {
   QString ClassName() const override;
   T GetItem(int64_t nIndex) override;
   void SetItem(int64_t nIndex, const T& value);
+  // Interface of this area; no caller in the program yet.
   void SetFirst(const T& value) { SetItem(this->FLow, value); }
+  // Interface of this area; no caller in the program yet.
   void SetLast(const T& value) { SetItem(this->FHigh, value); }
   void SetLength(int64_t count) override;
   ComPtr<IArrayNewAccessor> GetAccessor() override;

@@ -18,9 +18,11 @@ class IKxMultiReadExclusiveWriteSynchronizer : public virtual IInterface {
  public:
   static constexpr QUuid IID = KxGuid("{1C3B3B12-7D49-47B6-BD88-36FD2D0CF8BA}");
   virtual void BeginRead() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool TryBeginRead() = 0;
   virtual void EndRead() = 0;
   virtual void BeginWrite() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool TryBeginWrite() = 0;
   virtual bool TryBeginWriteWithReadLock(int32_t nReadLockCount) = 0;
   virtual void EndWrite() = 0;

@@ -47,6 +47,7 @@ class TAutoSetup : public TKxObjectEx {
   void SetMode(TSetupMode value);
   TSetupKinds SetupKinds() const { return FSetupKinds; }
   void SetSetupKinds(TSetupKinds value);
+  // Interface of this area; no caller in the program yet.
   TSetupStrategy SetupStrategy() const { return FSetupStrategy; }
   void SetSetupStrategy(TSetupStrategy value) { FSetupStrategy = value; }
   double MeasureTimeMaxOnce() const { return FMeasureTimeMaxOnce; }
@@ -106,10 +107,13 @@ class TAutoSetup : public TKxObjectEx {
 };
 
 // The unit-wide defaults every new setup takes; the setters apply them to every live setup.
+// Interface of this area; no caller in the program yet.
 TSetupKinds GetAutoSetupDefaultSetupKinds();
 void SetAutoSetupDefaultSetupKinds(TSetupKinds value);
+// Interface of this area; no caller in the program yet.
 double GetAutoSetupDefaultMeasureTimeMaxOnce();
 void SetAutoSetupDefaultMeasureTimeMaxOnce(double value);
+// Interface of this area; no caller in the program yet.
 double GetAutoSetupDefaultMeasureTimeMaxContinuous();
 void SetAutoSetupDefaultMeasureTimeMaxContinuous(double value);
 // Writes the defaults to the settings file's section "AutoSetup"; the reading is the inverse.

@@ -51,6 +51,7 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument, publi
   void HideNotify() override;
 
   TCombiType CombiType() const { return FType; }
+  // Interface of this area; no caller in the program yet.
   TCooperationMode CooperationMode() const { return FCooperationMode; }
   void SetCooperationMode(TCooperationMode value);
   int32_t ClockMaster() const { return FClockMaster; }

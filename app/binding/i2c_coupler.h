@@ -29,6 +29,7 @@ class TI2CCoupler {
   void Reset();
   bool DeviceDetect(int32_t index);
   void SetDeviceDetect(int32_t index, bool value);
+  // Interface of this area; no caller in the program yet.
   bool DeviceDetectIsOutput(int32_t index) const;
   void SetDeviceDetectIsOutput(int32_t index, bool value);
   // Active low on the board.
@@ -36,10 +37,13 @@ class TI2CCoupler {
   bool LED(int32_t index) const;
   void SetLED(int32_t index, bool value);
   int32_t LEDCount() const { return FLEDCount; }
+  // Interface of this area; no caller in the program yet.
   bool ClockOutputEnabled() const { return FOutValue & kClockOutput; }
   void SetClockOutputEnabled(bool value);
+  // Interface of this area; no caller in the program yet.
   bool BusResistorEnabled() const { return FOutValue & kBusResistor; }
   void SetBusResistorEnabled(bool value);
+  // Interface of this area; no caller in the program yet.
   bool PullUpsEnabled() const { return (FOutValue & kPullUpsDisabled) == 0; }
   void SetPullUpsEnabled(bool value);
 

@@ -25,6 +25,7 @@ int64_t GetBaseIndexRecursive(const TKXDataPtr& ALevel, int64_t AValue, bool AIs
 int64_t BaseIndexToDataIndex(const TKXDataPtr& AData, int64_t ABaseIndex, const TKXDataPtr& ASubBase, bool AIsLow);
 
 TKXDataPtr MakeRangeSection(const TKXDataPtr& AData, int64_t ABegin, int64_t AEnd, int64_t ALow, uint32_t AFlags);
+// Interface of this area; no caller in the program yet.
 TKXDataPtr CropDataWithBase(const TKXDataPtr& AData, int64_t AIndex, int64_t ACount, int64_t ABaseBegin,
                             int64_t ABaseEnd);
 TKXDataPtr CropBaseForData(const TKXDataPtr& ABase, int64_t AIndex, int64_t ACount, int64_t ABaseBegin,
@@ -32,7 +33,9 @@ TKXDataPtr CropBaseForData(const TKXDataPtr& ABase, int64_t AIndex, int64_t ACou
 
 // Raise a general Exception for null or non-numeric data.
 bool IsSomeOutOfRange(const TKXDataPtr& AData, double AMin, double AMax);
+// Interface of this area; no caller in the program yet.
 bool IsAllInRange(const TKXDataPtr& AData, double AMin, double AMax);
 TKXDataPtr StripConstantEnds(const TKXDataPtr& AData);
 ComPtr<IArrayNew> ArrayAsFloat64(IArrayNew* AArray);
+// Interface of this area; no caller in the program yet.
 bool CheckIndexBases(const TKXDataPtr& AData);

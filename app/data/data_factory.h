@@ -15,15 +15,19 @@ class IKXDataFactory : public virtual IInterface {
   virtual bool GetImplicit() = 0;
   virtual bool GetExplicit() = 0;
   virtual ComPtr<IArrayNew> GetArray() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool GetNumeric() = 0;
   virtual QString GetUnit() = 0;
   virtual double GetResolution() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool GetLinear() = 0;
   virtual double GetStart() = 0;
   virtual double GetDelta() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool GetRanged() = 0;
   virtual double GetMin() = 0;
   virtual double GetMax() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool GetIsScaled() = 0;
   virtual double GetGain() = 0;
   virtual double GetOffset() = 0;

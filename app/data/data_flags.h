@@ -19,6 +19,7 @@ uint32_t PartKindToFlags(TDataBlockType AKind);
 // 1 Index32, 2 Index64, 3 IndexFloat32, 4 IndexFloat64, 5 Section32, 6 Section64,
 // 7 SectionFloat32, 8 SectionFloat64, 0 anything else.
 uint8_t ArrayIndexKind(IArrayNew* AArray);
+// Interface of this area; no caller in the program yet.
 bool TryGetArrayIndexKind(IArrayNew* AArray, uint8_t& AKind);
 uint8_t GetDataIndexKind(const TKXDataPtr& AData);
 
@@ -31,6 +32,7 @@ TSection64 MakeSection64(int64_t ABegin, int64_t AEnd);
 TSection64 Section32To64(const TSection32& ASection);
 // The low 32 bits of each bound.
 TSection32 Section64To32(const TSection64& ASection);
+// Interface of this area; no caller in the program yet.
 TSection64 IntersectSections(std::initializer_list<TSection64> ARanges);
 inline constexpr TSection64 kEmptyRange{0, -1};
 
@@ -43,5 +45,6 @@ bool TryGetArraySection(IArrayNew* AArray, TSection64& ASection);
 bool TryGetDataSection(const TKXDataPtr& AData, TSection64& ASection);
 bool TryGetRangeSection(const TKXDataPtr& AData, TSection64& ASection);
 bool IsRangeSection(const TKXDataPtr& AData);
+// Interface of this area; no caller in the program yet.
 bool IsPlainOrRangeSection(const TKXDataPtr& AData);
 TKXDataPtr StripRangeSection(const TKXDataPtr& AData);

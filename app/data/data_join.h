@@ -25,4 +25,5 @@ TKXDataPtr CatData(const TKXDataPtr& A, const TKXDataPtr& B);
 TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuffer, uint8_t AMode,
                      int32_t ABufferLength);
 // A and B joined, with one range section over both when both are one-element section sets.
+// Interface of this area; no caller in the program yet.
 TKXDataPtr JoinSectionData(const TKXDataPtr& A, const TKXDataPtr& B);

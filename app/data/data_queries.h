@@ -38,13 +38,16 @@ TKXDataPtr GetLeafLinearBase(const TKXDataPtr& AData);
 TKXDataPtr GetRootBase(const TKXDataPtr& AData, bool AUnscale);
 
 // Typing tests: all false for null.
+// Interface of this area; no caller in the program yet.
 bool IsDataAssigned(const TKXDataPtr& AData);
 bool IsNumericData(const TKXDataPtr& AData);
 bool IsNestedData(const TKXDataPtr& AData);
 int32_t GetNestingDepth(const TKXDataPtr& AData);
 bool IsIndexIntData(const TKXDataPtr& AData, bool& AIs32);
+// Interface of this area; no caller in the program yet.
 bool IsIndexData(const TKXDataPtr& AData);
 bool IsSectionIntData(const TKXDataPtr& AData, bool& AIs32);
+// Interface of this area; no caller in the program yet.
 bool IsSectionData(const TKXDataPtr& AData, TKXVarType& AType);
 
 // Access.
@@ -62,6 +65,7 @@ bool TryGetDataUnit(const TKXDataPtr& AData, QString& AUnit);
 bool DataUnitsEqual(const TKXDataPtr& A, const TKXDataPtr& B);
 TKXDataPtr SetDataUnit(const TKXDataPtr& AData, const QString& AUnit);
 QString GetBaseUnit(const TKXDataPtr& AData);
+// Interface of this area; no caller in the program yet.
 QString GetLeafBaseUnit(const TKXDataPtr& AData);
 
 // Value ranges, resolution, scaling, base, copies.
@@ -76,6 +80,7 @@ TKXDataPtr GetPlainDataGainOffset(const TKXDataPtr& AData, ComPtr<IKXDataScaled>
                                   double& AOffset);
 TKXDataPtr GetPlainDataScaling(const TKXDataPtr& AData, ComPtr<IKXDataScaled>& AScaled, double& AGain, double& AOffset,
                                QString& AUnit);
+// Interface of this area; no caller in the program yet.
 bool UnscaleData(TKXDataPtr& AData, double& AGain, double& AOffset);
 TKXDataPtr ScaleData(const TKXDataPtr& AData, double AGain, double AOffset, const QString& AUnit);
 TKXDataPtr ScaleDataAs(const TKXDataPtr& AData, const ComPtr<IKXDataScaled>& AScaled);

@@ -13,6 +13,7 @@ TKXDataPtr CreateEmptyData();
 TKXDataPtr CreateEmptyNumeric(const QString& AUnit);
 TKXDataPtr CreateEmptyNumericTyped(TKXVarType AElementType, const QString& AUnit, int64_t nLow);
 TKXDataPtr CreateEmptyRanged(TKXVarType AElementType, double AMin, double AMax, const QString& AUnit, int64_t nLow);
+// Interface of this area; no caller in the program yet.
 TKXDataPtr CreateSingleRanged(TKXVarType AElementType, double AMin, double AMax, const QString& AUnit, int64_t nLow,
                               const TKXDataPtr& ABase);
 // A linear time axis (Start 0, Delta 1, unit of time) cropped to no samples at index 0.

@@ -10,7 +10,9 @@
 class IKXDataIterator : public virtual IInterface {
  public:
   static constexpr QUuid IID = KxGuid("{902A6FD1-C2CC-4F23-BB13-D8070626CE5D}");
+  // Interface of this area; no caller in the program yet.
   virtual bool GetBeforeFirst() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool GetAfterLast() = 0;
   virtual TKXDataPtr GetCurrent() = 0;
   // The position of the current element in each level, outermost first (empty for plain data).
@@ -18,9 +20,11 @@ class IKXDataIterator : public virtual IInterface {
   virtual void SetData(const TKXDataPtr& AData) = 0;
   virtual TKXDataPtr GetData() = 0;
   virtual void Rewind() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual void Wind() = 0;
   // True when the iterator stands on a leaf afterwards.
   virtual bool Next() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool Prior() = 0;
 
  protected:

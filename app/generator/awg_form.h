@@ -43,6 +43,7 @@ class TAWGForm : public TOwnForm {
   IFunctionGenerator* Generator() const { return FGenerator.get(); }
   // Binds the window once; it is never bound to another generator.
   void SetGenerator(IFunctionGenerator* generator);
+  // Interface of this area; no caller in the program yet.
   TRect DefaultBoundsRect() const { return FIniBoundsRect; }
   void SetDefaultBoundsRect(const TRect& value) { FIniBoundsRect = value; }
   // "AWG control window for <number>".

@@ -13,6 +13,7 @@ class TDemoFG : public TValidFGKXData {
   // The model whose short name the path names best; its names are marked as a demo's.
   explicit TDemoFG(QString path);
   QUuid ClassGUID() const override { return kClassGUID; }
+  // Interface of this area; no caller in the program yet.
   ComPtr<IEnumDevice> GetEnumDevice();
 
  protected:

@@ -59,6 +59,7 @@ class TCustomGeneratorExtension : public TPublishedObject {
 
   TCustomFG* Generator() const { return FGenerator; }
   // The settings the extension drives.
+  // Interface of this area; no caller in the program yet.
   TSettingMask SettingsAffected() const { return FSettingsAffected; }
   bool ForceImmediateUpdate() const { return FForceImmediateUpdate; }
   void SetForceImmediateUpdate(bool value) { FForceImmediateUpdate = value; }

@@ -24,6 +24,7 @@ class TGeneratorPropertyRow : public QWidget {
   // A unit that is the same unit as the present one changes nothing.
   const QString& Unit() const { return FUnit; }
   void SetUnit(const QString& value);
+  // Interface of this area; no caller in the program yet.
   const QString& UnitPrefix() const { return FUnitPrefix; }
   void SetUnitPrefix(const QString& value);
   // Always true while there is a prefix.
@@ -31,6 +32,7 @@ class TGeneratorPropertyRow : public QWidget {
   void SetUnitPrefixPossible(bool value);
   // The width the unit label needs: room for a prefix where one is possible.
   int UnitWidth() const { return FUnitWidth; }
+  // Interface of this area; no caller in the program yet.
   int UnitWidthMin() const { return FUnitWidthMin; }
   void SetUnitWidthMin(int value);
   QString Description() const;

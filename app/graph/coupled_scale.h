@@ -57,6 +57,7 @@ class TCoupledScale : public TSourceSinkScale {
   // The axis sources' names, one a line, and the unit in brackets; "|" then the long hint.
   const QString& Hint() const { return FHint; }
   bool NiceRange() const { return FNiceRange; }
+  // Interface of this area; no caller in the program yet.
   void SetNiceRange(bool value);
   // Decibels: the scale's plain sources reach their lines through logarithmic converters the
   // graph makes; sources in decibels by themselves stay as they are. With the mode unchanged, a

@@ -31,6 +31,7 @@ class TCursorWindow : public TOwnForm {
   TValueCollection* ValueCollection() const { return FValueCollection; }
   bool ShowBaseInfo() const { return FShowBaseInfo; }
   void SetShowBaseInfo(bool value);
+  // Interface of this area; no caller in the program yet.
   TKXAction* ShowBaseInfoAction() const { return FAcShowBaseInfo; }
   QToolBar* ActionToolbar() const { return FActionToolbar; }
   QToolBar* CursorMeasurementsToolbar() const { return FCursorMeasurementsToolbar; }

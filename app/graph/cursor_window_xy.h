@@ -46,8 +46,10 @@ class TCursorWindowXY : public TOwnForm {
   void ScaleChanged(QObject* Sender);
   void UpdateSourceNames();
 
+  // Interface of this area; no caller in the program yet.
   bool HorizontalCursorEnabled() const { return FHorizontalCursorEnabled; }
   void SetHorizontalCursorEnabled(bool Value);
+  // Interface of this area; no caller in the program yet.
   bool VerticalCursorEnabled() const { return FVerticalCursorEnabled; }
   void SetVerticalCursorEnabled(bool Value);
   TStdMeasurements StdMeasurements() const { return FStdMeasurements; }

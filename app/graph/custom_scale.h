@@ -46,6 +46,7 @@ class TCustomScale : public TCustomMinMax {
   void SetMinMaxVisible(double dMin, double dMax);
   double ValueAtPos(double dPosition) const;
   bool GetPosAtPx(int APx, double& APos) const;
+  // Interface of this area; no caller in the program yet.
   bool GetValueAtPx(int APx, double& AValue) const;
   double ScaleValueUncertainty() const;
   int ScaleLength() const;
@@ -68,6 +69,7 @@ class TCustomScale : public TCustomMinMax {
   const QList<double>& LabelPos() const { return FLabelPos; }
   // The grid owns the array; the scale only reads it.
   void SetGridPos(const QList<double>* value) { FGridPos = value; }
+  // Interface of this area; no caller in the program yet.
   const QList<double>* GridPos() const { return FGridPos; }
   // The grid moved its divisions: the scale changes as after a new range, labels included.
   void GridChanged() { Change(); }
@@ -122,7 +124,9 @@ class TCustomScale : public TCustomMinMax {
   virtual int RequiredEndSpace(const QFontMetrics& metrics) const { return RequiredBeginSpace(metrics); }
   int32_t BeginSpace() const { return FBeginSpace; }
   int32_t EndSpace() const { return FEndSpace; }
+  // Interface of this area; no caller in the program yet.
   void SetBeginSpace(int32_t value);
+  // Interface of this area; no caller in the program yet.
   void SetEndSpace(int32_t value);
   void SetSpaces(int32_t nBeginSpace, int32_t nEndSpace);
   // The client area less the spaces at its ends.

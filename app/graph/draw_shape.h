@@ -41,7 +41,9 @@ inline void TextOutRotated(QPainter* ACanvas, const TPoint& P, const QString& AT
   TextOutRotated(ACanvas, P.X, P.Y, AText, AAngle);
 }
 
+// Interface of this area; no caller in the program yet.
 inline TPoint RectTopRight(const TRect& R) { return {R.Right, R.Top}; }
+// Interface of this area; no caller in the program yet.
 inline TPoint RectBottomLeft(const TRect& R) { return {R.Left, R.Bottom}; }
 // Top-left, top-right, bottom-right, bottom-left.
 TPointArray RectToPolygon(const TRect& R);
@@ -52,4 +54,5 @@ inline TPointArray TransformRect(const TRect& R, const D2D_MATRIX_3X2_F& AMatrix
 }
 TPointArray OffsetPoints(const TPointArray& APoints, int DX, int DY);
 // Moves the region by the painter's translation, so that it is in device coordinates.
+// Interface of this area; no caller in the program yet.
 void OffsetRgnToViewport(const QPainter& ACanvas, QRegion& ARegion);

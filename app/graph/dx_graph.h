@@ -172,6 +172,7 @@ class TDXGraph : public TDXViewChild {
   TScaleContainer& RightScales() const { return *FRightScales; }
   TScaleContainer& BottomScales() const { return *FBottomScales; }
   TMinMaxScrollBar& ScrollBar() const { return *FScrollBar; }
+  // Interface of this area; no caller in the program yet.
   TTopPanel& TopPanel() const { return *FTopPanel; }
   TGraphHeader& Header() const { return *FHeader; }
   // A value scale in the container of the alignment (left, right or bottom); without a parent
@@ -281,6 +282,7 @@ class TDXGraph : public TDXViewChild {
   // Every trace that is no reference, counted at the start.
   void CreateRefAll();
   // The reference at the index counted among references only; false when there is none.
+  // Interface of this area; no caller in the program yet.
   bool DeleteReference(int32_t nReferenceIndex);
   bool ReferencesVisible() const;
   void SetReferencesVisible(bool Value);
@@ -291,6 +293,7 @@ class TDXGraph : public TDXViewChild {
   void LineSourceChanged(TSinkLine* Line);
   // Renews what shows the trace's name: its references-menu entry, the legend, the XY value window.
   void LineNameChanged(TSinkLine* Line);
+  // Interface of this area; no caller in the program yet.
   TOwnActionManager& ActionManager() const { return *FActionManager; }
   const TGraphActions& Actions() const { return FActions; }
   QMenu& Popup() const { return *FPopup; }
@@ -334,6 +337,7 @@ class TDXGraph : public TDXViewChild {
   // Toggles: the traces the sources feed (directly or through blocks) go, or else the sources
   // come in (an XY graph pairs the two channels of a two-channel instrument). Offered while every
   // source fits the graph.
+  // Interface of this area; no caller in the program yet.
   bool CanAddRemove(ISource* ASource) const;
   bool CanAddRemoveMultiple(const TInterfaceList& SrcList) const;
   void AddRemove(ISource* ASource);
@@ -361,8 +365,10 @@ class TDXGraph : public TDXViewChild {
 
   // Display options: the controls around the plot, and the zero line at the base axis's 0
   // (time graphs only; at 1 without a base scale).
+  // Interface of this area; no caller in the program yet.
   bool ShowControls() const { return FShowControls; }
   void SetShowControls(bool value);
+  // Interface of this area; no caller in the program yet.
   bool ShowZeroH() const { return FShowZeroH; }
   void SetShowZeroH(bool value);
   double ZeroLinePosition() const;
@@ -374,6 +380,7 @@ class TDXGraph : public TDXViewChild {
   void SetShowHCursors(bool value);
   bool ShowVCursors() const { return FShowVCursors; }
   void SetShowVCursors(bool value);
+  // Interface of this area; no caller in the program yet.
   bool ShowPhaseCursors() const { return FShowPhaseCursors; }
   void SetShowPhaseCursors(bool value);
   bool SnapVCursors() const { return FSnapVCursors; }
@@ -384,6 +391,7 @@ class TDXGraph : public TDXViewChild {
   TCustomGraphCursor* GetVCursor(int32_t index) const;
   int32_t VCursorCount() const { return FShowVCursors ? 2 : 0; }
   void SetVerticalCursorPositions(double dMin, double dMax);
+  // Interface of this area; no caller in the program yet.
   void SetPhaseCursorPositions(double dMin, double dMax);
   // Default places: horizontal at 20 and 80 % of the visible vertical range, vertical at 25 and
   // 75 % of the visible base range, phase (time graphs only) at 20 and 80 %.
@@ -420,6 +428,7 @@ class TDXGraph : public TDXViewChild {
   // embedded in the plot instead of a window while EmbeddedCursorView is set.
   TCursorWindowXY* CursorWindowXY() const;
   TCursorView* CursorView() const { return FCursorView; }
+  // Interface of this area; no caller in the program yet.
   bool EmbeddedCursorView() const { return FEmbeddedCursorView; }
   void SetEmbeddedCursorView(bool value);
   // Floating value windows belong to the graph's own window while the graph lives in one.
@@ -439,6 +448,7 @@ class TDXGraph : public TDXViewChild {
   void UpdateHint();
   static QString NewGraphInstruction();
   // The hint of the hit region under the mouse; writing it renews the hint.
+  // Interface of this area; no caller in the program yet.
   const QString& RegionHint() const { return FRegionHint; }
   void SetRegionHint(const QString& hint);
   // The logarithmic base axis command: checked and pictured by the base scale's axis type,

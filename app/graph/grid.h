@@ -61,7 +61,9 @@ class TGrid {
 
   const QList<int32_t>& nX() const { return FnX; }
   const QList<int32_t>& nY() const { return FnY; }
+  // Interface of this area; no caller in the program yet.
   const QList<int32_t>& nXLabel() const { return FnXLabel; }
+  // Interface of this area; no caller in the program yet.
   const QList<int32_t>& nYLabel() const { return FnYLabel; }
   const QList<double>& rX() const { return FrX; }
   const QList<double>& rY() const { return FrY; }

@@ -27,6 +27,7 @@ class TMinMaxScrollBar : public TCustomMinMax {
   explicit TMinMaxScrollBar(QWidget* AOwner = nullptr);
   ~TMinMaxScrollBar() override;
 
+  // Interface of this area; no caller in the program yet.
   TPreTrigger* PreTrigger() const { return FPreTrigger; }
   // Creates the marker when the instrument's next trigger settings can set the pre-samples.
   void ConnectPreTrigger(IInstrument* AInstrument);
@@ -42,15 +43,19 @@ class TMinMaxScrollBar : public TCustomMinMax {
   void MoveLeftEdge(double rStep);
   void MoveRightEdge(double rStep);
 
+  // Interface of this area; no caller in the program yet.
   double GetCursorPosition(int n) const { return FCursorPositions[n & 1]; }
   void SetCursorPosition(int n, double r);
   double GetPhaseCursorPosition(int n) const { return FPhaseCursorPositions[n & 1]; }
   void SetPhaseCursorPosition(int n, double r);
   bool ShowVCursors() const { return FShowVCursors; }
   void SetShowVCursors(bool value);
+  // Interface of this area; no caller in the program yet.
   bool ShowPhaseCursors() const { return FShowPhaseCursors; }
   void SetShowPhaseCursors(bool value);
+  // Interface of this area; no caller in the program yet.
   bool EndButtons() const { return FEndButtons; }
+  // Interface of this area; no caller in the program yet.
   void SetEndButtons(bool value);
   bool Vertical() const { return FVertical; }
   void SetVertical(bool value) { FVertical = value; }

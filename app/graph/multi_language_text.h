@@ -27,6 +27,7 @@ class TMultiLanguageText {
   // Empty while the active language has no text; writing appends one for it.
   QString Active() const { return FActiveIndex < 0 ? QString() : FTexts[FActiveIndex].Text; }
   void SetActive(const QString& Value);
+  // Interface of this area; no caller in the program yet.
   uint32_t ActiveLanguageID() const { return FActiveLanguageID; }
   void SetActiveLanguageID(uint32_t Value);
   virtual void Save() {}

@@ -38,6 +38,7 @@ class TScaleContainer : public QWidget {
   int TabSize() const { return FTabSize; }
   TTabPosSet TabPosition() const { return FTabPos; }
   void SetTabPosition(TTabPosSet value);
+  // Interface of this area; no caller in the program yet.
   bool Tabbed() const { return FTabbed; }
   // Refused while the tab position is none.
   void SetTabbed(bool value);
@@ -45,7 +46,9 @@ class TScaleContainer : public QWidget {
   int Pressed() const { return FPressed; }
   int32_t BeginSpace() const { return FBeginSpace; }
   int32_t EndSpace() const { return FEndSpace; }
+  // Interface of this area; no caller in the program yet.
   void SetBeginSpace(int32_t value);
+  // Interface of this area; no caller in the program yet.
   void SetEndSpace(int32_t value);
   void SetSpaces(int32_t nBeginSpace, int32_t nEndSpace);
 

@@ -47,6 +47,7 @@ class TSinkLine : public TCustomSink {
   void Disconnect(TCoupledScale* AScale);
   // 1 + the index among the graph's traces.
   uint32_t GetNumber() override;
+  // Interface of this area; no caller in the program yet.
   QUuid PersistentID() const { return FPersistentID; }
 
   TColor Color() const { return FColor; }

@@ -15,4 +15,5 @@ QString GetSinkCaption(ISink* ASink);
 // "first versus second", as captions name one signal shown against another.
 QString JoinedByVersus(const QString& first, const QString& second);
 // The source's unit; empty for none.
+// Interface of this area; no caller in the program yet.
 QString GetSourceUnit(ISource* ASource);

@@ -71,6 +71,7 @@ class TSourceScale : public TSourceSinkScale {
   ISource* PositionSource() const { return FPositionSource.get(); }
   // A source outside the list or without a current position counts as none.
   void SetPositionSource(ISource* ASource);
+  // Interface of this area; no caller in the program yet.
   bool AutoFollowSource() const { return FAutoFollowSource; }
   void SetAutoFollowSource(bool value);
   double SampleStepCount() const { return FSampleStepCount; }

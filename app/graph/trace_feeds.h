@@ -15,6 +15,7 @@ class IDataCollector;
 bool IsMemHoldSource(ISource* ASource);
 // Whether the sink's first source is such a source; false without sources.
 bool IsFedByMemHold(ISink* ASink);
+// Interface of this area; no caller in the program yet.
 bool IsNotFedByMemHold(ISink* ASink);
 // The preset of the logarithmic converter that feeds the sink; none for any other source.
 TIOLogPreset GetLineLogPreset(ISink* ALine);

@@ -15,6 +15,7 @@ class IControlSettings : public virtual ISettings {
   virtual uint32_t GetInterval() = 0;
   virtual uint32_t GetBufferCount() = 0;
   virtual uint32_t GetUserCount() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual uint32_t GetMaxUserCount() = 0;
   virtual void Initialize(uint32_t value) = 0;
   virtual void SetInterval(uint32_t value) = 0;

@@ -165,12 +165,15 @@ void TCustomChannel::CreateObjects() {
   auto property = [items](const char* name) {
     return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name));
   };
-  for (const TSettingsItem& item : kChannelSettingsItems)
-    if (settable & SettingBit(item.setting))
-      items->RegisterInterfaceItem(FNextSettings, item.name, item.textId, kCategoryChannel);
-  if (settable & SettingBit(ss::AutoRanging)) {
-    items->RegisterInterfaceItem(this, "AutoRangeMax", KXID_MAXIMUM_AUTO_RANGE, kCategoryChannel);
-    items->RegisterInterfaceItem(this, "AutoRangeMin", KXID_MINIMUM_AUTO_RANGE, kCategoryChannel);
+  // The rows follow the table; the auto-ranging slider's follow "AutoRanging", so that an entry
+  // after it in the table lands after the slider.
+  for (const TSettingsItem& item : kChannelSettingsItems) {
+    if (!(settable & SettingBit(item.setting))) continue;
+    items->RegisterInterfaceItem(FNextSettings, item.name, item.textId, kCategoryChannel);
+    if (item.setting == ss::AutoRanging) {
+      items->RegisterInterfaceItem(this, "AutoRangeMax", KXID_MAXIMUM_AUTO_RANGE, kCategoryChannel);
+      items->RegisterInterfaceItem(this, "AutoRangeMin", KXID_MINIMUM_AUTO_RANGE, kCategoryChannel);
+    }
   }
   if (auto* p = property("Coupling")) p->AddAttributeControlId(cidButtonGroup);
   if (auto* p = property("Range")) {

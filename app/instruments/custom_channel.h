@@ -63,6 +63,7 @@ class TCustomChannel : public TCustomSource,
   // resistance ranges start at 0.
   bool GetRangeBounds(int32_t curNext, double& min, double& max);
   void SetConnectorKind(TConnectorKind value);
+  // Interface of this area; no caller in the program yet.
   bool ShowProbeGain() const { return FShowProbeGain; }
   void SetShowProbeGain(bool value) { FShowProbeGain = value; }
   // -1 takes the colour of the channel number from the instrument's pool; the icon follows.

@@ -145,6 +145,7 @@ class TCustomHW : public TCustomDevice,
   // Brings the items in step with the changed next settings.
   virtual void NextSettingsChanged(TSettingMask flags);
   // The enumerator of the devices of the class; null where there is none.
+  // Interface of this area; no caller in the program yet.
   virtual ComPtr<IEnumDevice> GetEnumDevice() = 0;
   // Every channel's data, and the last measurement time.
   virtual void ClearData();

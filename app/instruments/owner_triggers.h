@@ -28,6 +28,7 @@ class TChannelTrigger : public TTrigger, public virtual IChannelTrigger {
   ComPtr<IChannelTriggerSettings> GetNextSettings() override { return GetTriggerSettings(sgNext); }
   ComPtr<IChannelTriggerSettings> GetTriggerSettings(TSettingsGroup level);
   TChannelTriggerSettings* SettingsObject(TSettingsGroup level) const;
+  // Interface of this area; no caller in the program yet.
   const TNotifySettingMask& OnCurrentChangedCalled() const;
   void SetOnCurrentChangedCalled(const TNotifySettingMask& handler);
 

@@ -9,13 +9,16 @@ namespace ts = trigger_setting;
 namespace {
 
 // Settings whose change never travels: the masks, and the measurement count and its change.
-constexpr TSettingMask kNeverTravels[2] = {0x1B, kMasks};
+constexpr TSettingMask kNeverTravels[2] = {kMasks | kCountSettings, kMasks};
 // Settings that are not copied between the current and next levels: the masks and the read-only
 // list entries (ranges, sample frequencies, resolutions).
-constexpr TSettingMask kNotCopied[2] = {0x42203, kMasks};
+constexpr TSettingMask kNotCopied[2] = {kMasks | SettingBits({ss::Ranges, ss::SampleFrequencies, ss::Resolutions}),
+                                        kMasks};
 // What a channel that is not enabled still sends: sample frequency, record length, resolution
 // and Earthlock; an input or channel that is not used: pre-samples, resolution, hold-off, kinds.
-constexpr TSettingMask kSentWhenIdle[2] = {0x29000 | 0x60000000, 0x4018 | 0x400};
+constexpr TSettingMask kSentWhenIdle[2] = {
+    SettingBits({ss::SampleFrequency, ss::DataSize, ss::Resolution, ss::EarthlockEnabled, ss::EarthlockThreshold}),
+    SettingBits({ts::PreSamples, ts::Resolution, ts::HoldOff, ts::Kinds})};
 constexpr TSettingIndex kParticipation[2] = {ss::Enabled, ts::Used};
 
 constexpr THWTR kKinds[] = {htHW, htTR};

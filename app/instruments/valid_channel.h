@@ -24,6 +24,7 @@ class TValidChannel : public TCustomTriggerChannel {
   TValidHW* OwnerHW() const { return FOwnerHW; }
   // Null without a connection test.
   TConTestChanIndependent* ConnectionTestObject() const { return FConnectionTest; }
+  // Interface of this area; no caller in the program yet.
   ComPtr<IChannelConnectionTest> GetConnectionTest();
 
   // Keeps the record length of the table's current level in step with the source's.

@@ -53,6 +53,7 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
 
   // IControl
   ComPtr<IControlSettings> GetControlSettings() override;
+  // Interface of this area; no caller in the program yet.
   ComPtr<IInstrumentConnectionTest> GetConnectionTest();
   ComPtr<IEnumDevice> GetEnumDevice() override { return nullptr; }
   // A demo instrument of the model's short name followed by the current description.

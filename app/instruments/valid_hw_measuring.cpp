@@ -160,14 +160,15 @@ void TValidHW::RestartIfActive() {
 }
 
 void TValidHW::Triggered() {
-  if (Trigger()) Trigger()->Changed(sgNext, 0x2000);
+  if (Trigger()) Trigger()->Changed(sgNext, SettingBit(ts::ForceTrigger));
 }
 
 // ---- the driver's settings ----
 
 HRESULT TValidHW::ApplyChangedSettings() {
   TSettingsTable& t = *FTable;
-  constexpr TSettingMask kFirst = 0x60000040;  // Enabled and Earthlock
+  // Enabled and Earthlock go first, each channel's on its own.
+  constexpr TSettingMask kFirst = SettingBits({ss::Enabled, ss::EarthlockEnabled, ss::EarthlockThreshold});
   HRESULT result = S_OK;
   for (int32_t i = 0; i < t.ChannelCount(); ++i) {
     const TSettingMask pending = t.Changed(i, htHW, sgDevice) & kFirst;

@@ -6,10 +6,12 @@
 
 bool IsLegacyFile(const QString& name);
 bool IsRecordingIndexFile(const QString& name);
+// Interface of this area; no caller in the program yet.
 bool IsObjectFile(const QString& name);
 bool IsDesktopFile(const QString& name);
 bool IsInstrumentSettingsFile(const QString& name);
 bool IsGeneratorSettingsFile(const QString& name);
+// Interface of this area; no caller in the program yet.
 bool IsLoadableFile(const QString& name);
 
 // A file named on the command line: as given when it exists; else, without an extension, with

@@ -83,6 +83,7 @@ TReply SendCopyData(const QString& name, uint64_t kind, const QByteArray& data, 
 inline bool Answered(TReply reply) { return reply == TReply::Answered; }
 // The parameters (without the program path) joined, each followed by CR LF, as kind 0; with no
 // parameters nothing is sent and the result is 1.
+// Interface of this area; no caller in the program yet.
 TReply SendParamsToInstance(const QString& name, const QStringList& params, int64_t& result);
 
 enum class TGuardResult : uint8_t {

@@ -9,6 +9,7 @@ class TLMSMainForm;
 // Shows the manager window, or brings the open one to the front.
 void ShowInstrumentsDialog(TLMSMainForm& form);
 // The open manager window, or none.
+// Interface of this area; no caller in the program yet.
 TInstrumentsDialog* InstrumentsDialog(TLMSMainForm& form);
 // Lets the user choose the language of the texts; the choice applies from the next start.
 void SelectLanguage();

@@ -48,16 +48,19 @@ class TParamStrings {
   bool IsSwitchesEnd(int32_t index) const { return index > 0 && index == SwitchesEnd(); }
 
   // Exact match first, then without regard to case; -1 when absent.
+  // Interface of this area; no caller in the program yet.
   int32_t IndexOfNoCase(const QString& s) const;
   // The first index from fromIndex whose item is "-" + s or "/" + s; -1 when none.
   int32_t IndexOfSwitch(const QString& s, bool caseSensitive = false, int32_t fromIndex = 0) const;
   // Succeeds only when an item follows the switch; with removeParams the value and the switch go.
   bool ReadSwitchedParam(const QString& sSwitch, QString& sParam, bool removeParams, bool caseSensitive = false);
+  // Interface of this area; no caller in the program yet.
   bool ReadSwitchedParams(const QString& sSwitch, int32_t paramCount, QStringList& params, bool removeParams,
                           bool caseSensitive = false);
   // The first item from fromIndex that is a switch, as the list tells them (above); -1 when none.
   int32_t FindSwitch(int32_t fromIndex) const;
   // The first item from fromIndex that is neither a switch nor a switch's value; -1 when none.
+  // Interface of this area; no caller in the program yet.
   int32_t FindSwitchLess(int32_t fromIndex) const;
   // Deletes the items at ascending indexes, the last first.
   void DeleteItems(const QList<int32_t>& indices);

@@ -8,6 +8,9 @@
 #include "main/quick_functions.h"
 #include "main/quick_objects.h"
 #include "main/quick_serial_records.h"
+#include "objectmodel/values/number_texts.h"
+#include "objectmodel/values/unit_constants.h"
+#include "objectmodel/values/units.h"
 #include "processing/workerblocks/custom_worker_io.h"
 #include "services/object_tree.h"
 #include "signals/active_signals.h"
@@ -160,6 +163,21 @@ void SwitchI2COn(IInstrument* instrument, TObjectReferences& references) {
   if (analyzer) ShowInDataGrid(analyzer.get(), references);
 }
 
+// "50 µs", "20.83 ms": up to four digits, two of them after the separator.
+QString SecondsText(double seconds) { return FloatToEngString(seconds, 4, 2) + UnitToUIString(UnitSecond); }
+
+// Asked as the CAN decoder's difference is, the answer rememberable.
+bool UserLengthensRecords(IInstrument* instrument, const TSerialWordRecords& records) {
+  QString name;
+  if (const auto device = QueryAs<IKXObject>(instrument)) name = device->GetName(0, TNameFlags(nfAliasIfAvailable));
+  const QList<uint32_t> ids =
+      records.LowerFrequency
+          ? QList<uint32_t>{KXID_SERIAL_WORDS_LONGER_THAN_RECORDS, KXID_LENGTHEN_RECORDS_AND_LOWER_FREQUENCY}
+          : QList<uint32_t>{KXID_SERIAL_WORDS_LONGER_THAN_RECORDS, KXID_LENGTHEN_RECORDS_FOR_SERIAL_WORDS};
+  return MessageDlgIDs(ids, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0,
+                       {name, SecondsText(records.RecordSeconds), SecondsText(records.WordsSeconds)}, true) == mrYes;
+}
+
 // One grid lists what the analyzers of all considered channels decode.
 void SwitchSerialOn(IInstrument* instrument, TObjectReferences& references) {
   TQuickChannelOptions options = ReadQuickChannelOptions();
@@ -175,8 +193,12 @@ void SwitchSerialOn(IInstrument* instrument, TObjectReferences& references) {
     if (const ComPtr<ISource> output = OutputForGrid(analyzer.get())) grid->ConnectSource(output.get());
     if (analyzer) analyzers.push_back(analyzer);
   }
-  // The analyzers have read the rate of the records at hand.
-  LengthenRecordsForSerialWords(instrument, analyzers);
+  // The analyzers have read the rate of the records at hand; records too short for their words
+  // are lengthened when the user agrees. The grid the user asked for then has the keyboard again.
+  const TSerialWordRecords records = SerialWordRecords(instrument, analyzers);
+  if (!records.TooShort) return;
+  if (UserLengthensRecords(instrument, records)) LengthenRecordsForSerialWords(instrument, analyzers);
+  ExecuteObjectAction(kFormToFront, grid.get());
 }
 
 void DisconnectSourcesOf(ISink* sink) {

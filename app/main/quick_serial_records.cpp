@@ -36,26 +36,55 @@ bool DecodesATriggerChannel(IInstrument* instrument, TIOSerialAnalyzer& analyzer
   return false;
 }
 
-}  // namespace
+// The longest word and the fastest rate of the analyzers that count. The trigger's lines cut the
+// records; the other channels may carry no serial line at all, and the rate their analyzers read
+// says nothing. Without an analyzer on a trigger channel, every analyzer counts.
+struct TCountedWords {
+  double LongestWord = 0, FastestRate = 0;
+  double SamplesAt(double frequency) const { return std::ceil(kQuickSerialRecordWords * LongestWord * frequency); }
+};
 
-void LengthenRecordsForSerialWords(IInstrument* instrument, const std::vector<ComPtr<ISink>>& analyzers) {
-  const ComPtr<IInstrumentSettings> next = instrument ? instrument->GetNextInstrumentSettings() : nullptr;
-  if (!next || next->GetMode() != mmBlock) return;
-  // The trigger's lines cut the records; the other channels may carry no serial line at all,
-  // and the rate their analyzers read says nothing. Without an analyzer on a trigger channel,
-  // every analyzer counts.
+TCountedWords CountedWords(IInstrument* instrument, const std::vector<ComPtr<ISink>>& analyzers) {
   std::vector<TIOSerialAnalyzer*> lines, triggering;
   for (const ComPtr<ISink>& sink : analyzers)
     if (auto* analyzer = dynamic_cast<TIOSerialAnalyzer*>(sink.get())) {
       lines.push_back(analyzer);
       if (DecodesATriggerChannel(instrument, *analyzer)) triggering.push_back(analyzer);
     }
-  double longestWord = 0, fastestRate = 0;
+  TCountedWords words;
   for (const TIOSerialAnalyzer* analyzer : triggering.empty() ? lines : triggering) {
-    longestWord = std::max(longestWord, WordDuration(*analyzer->SerialWorker()));
-    fastestRate = std::max(fastestRate, analyzer->SerialWorker()->Baudrate());
+    words.LongestWord = std::max(words.LongestWord, WordDuration(*analyzer->SerialWorker()));
+    words.FastestRate = std::max(words.FastestRate, analyzer->SerialWorker()->Baudrate());
   }
-  const auto samplesAt = [&](double f) { return std::ceil(kQuickSerialRecordWords * longestWord * f); };
+  return words;
+}
+
+ComPtr<IInstrumentSettings> BlockSettings(IInstrument* instrument) {
+  const ComPtr<IInstrumentSettings> next = instrument ? instrument->GetNextInstrumentSettings() : nullptr;
+  return next && next->GetMode() == mmBlock ? next : nullptr;
+}
+
+}  // namespace
+
+TSerialWordRecords SerialWordRecords(IInstrument* instrument, const std::vector<ComPtr<ISink>>& analyzers) {
+  const ComPtr<IInstrumentSettings> next = BlockSettings(instrument);
+  if (!next) return {};
+  const TCountedWords words = CountedWords(instrument, analyzers);
+  const double frequency = next->GetSampleFrequency();
+  TSerialWordRecords records;
+  records.TooShort = words.SamplesAt(frequency) > double(next->GetDataSize());
+  records.RecordSeconds = frequency > 0 ? double(next->GetDataSize()) / frequency : 0;
+  records.WordsSeconds = kQuickSerialRecordWords * words.LongestWord;
+  records.LowerFrequency = words.SamplesAt(frequency) > double(next->GetDataSizeMax());
+  return records;
+}
+
+void LengthenRecordsForSerialWords(IInstrument* instrument, const std::vector<ComPtr<ISink>>& analyzers) {
+  const ComPtr<IInstrumentSettings> next = BlockSettings(instrument);
+  if (!next) return;
+  const TCountedWords words = CountedWords(instrument, analyzers);
+  const double fastestRate = words.FastestRate;
+  const auto samplesAt = [&](double f) { return words.SamplesAt(f); };
   const double frequency = next->GetSampleFrequency();
   if (!(samplesAt(frequency) > double(next->GetDataSize()))) return;
   // Where the longest record is too short, the highest lower frequency that still resolves the

@@ -12,6 +12,8 @@
 #include "objectmodel/items/set_text.h"
 #include "persistence/stored_variants.h"
 
+#include <QSet>
+
 namespace {
 
 constexpr TFourChars kPROP{"PROP"};
@@ -209,14 +211,26 @@ void SavePublishedProperties(TIFFStream* AIFF, PChunkItem AChunk, IKxInterfaceIt
 }
 
 void LoadPublishedProperties(TIFFStream* AIFF, PChunkItem AChunk, IKxInterfaceItemList* AItems) {
+  QSet<QString> withValue;
   ForEachContainer(AChunk, kPROP, [&](PChunkItem container) {
     QString name;
     if (!TIFFHelper(AIFF, container).TryReadWS(iffid::NAME, name)) return;
     const auto property = StoredPropertyOf(AItems, name);
     if (!property) return;
+    if (ReadTypeCode(AIFF, container, -1) >= 0) withValue.insert(name);
     QVariant value = property->GetValue();
     if (ReadPropertyValue(AIFF, container, property->GetKind(), value) && !property->IsReadOnly())
       property->SetValue(value);
     if (const auto attributes = QueryAs<IKxAttributeList>(property)) ReadAttributes(AIFF, container, attributes.get());
   });
+  // A property stored only away from its default was at its default where the file holds no value.
+  for (int32_t i = 0; i < AItems->GetCount(); ++i) {
+    const auto property = QueryAs<IKxProperty>(AItems->GetInterfaceItem(i).get());
+    QVariant defaultValue;
+    if (!property || !TryGetPropertyStoredDefault(property.get(), defaultValue) || property->IsReadOnly() ||
+        !PropertyIsStored(property.get()))
+      continue;
+    const QString name = property->GetItemName();
+    if (!withValue.contains(name) && StoredPropertyOf(AItems, name) == property) property->SetValue(defaultValue);
+  }
 }

@@ -26,7 +26,9 @@ enum TStoredTypeCode : int32_t {
 void SavePublishedProperties(TIFFStream* AIFF, PChunkItem AChunk, IKxInterfaceItemList* AItems);
 // Applies every "PROP" container directly below AChunk, in file order, to the property of that
 // exact item name; names the object no longer has are ignored. A set element the set type does
-// not have raises "Invalid property element: <name>", which ends the load.
+// not have raises "Invalid property element: <name>", which ends the load. A property stored only
+// away from its default (AddAttributeIsStoredUnlessDefault) that the chunk gives no value of
+// takes its default.
 void LoadPublishedProperties(TIFFStream* AIFF, PChunkItem AChunk, IKxInterfaceItemList* AItems);
 
 // Writes "TYPE" and the value by the declared kind; kinds without a stored form write nothing.

@@ -50,7 +50,9 @@ class TIODataCollector : public TCustomMIMO,
   void SetFillMode(TDataCollectorFillMode mode);
   void SetFullOption(TDataCollectorFullOption option);
   int64_t DataSizeMax() const;
+  // Interface of this area; no caller in the program yet.
   const std::vector<int32_t>& DataSizes();
+  // Interface of this area; no caller in the program yet.
   TDataCollectorFullOptions FullOptions() const { return FFullOptions; }
   bool Empty() const { return FEmpty; }
   bool AcceptsData() const { return FAcceptData; }

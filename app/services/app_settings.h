@@ -15,6 +15,7 @@ bool IsConsoleMode();
 void SetConsoleMode(bool value);
 
 // "ApplicationGeneral"/"AdvancedMode", default true: the one the objects' settings windows read.
+// Interface of this area; no caller in the program yet.
 bool AdvancedModeEnabled();
 // "ApplicationGeneral"/"Multiple instances", default false.
 bool AllowMultipleInstances();
@@ -52,6 +53,7 @@ bool GetAutoCreateCombiInstruments();
 // "Instrument"/"Start after opening", default true.
 bool InstrumentStartAfterOpening();
 // The settings file a newly opened instrument loads first; empty when "Init with file" is off.
+// Interface of this area; no caller in the program yet.
 QString GetInstrumentInitFile();
 // "Instrument"/"Start after load", default dlsLoadState.
 TDeviceLoadStart InstrumentStartAfterLoad();

@@ -29,6 +29,7 @@ class TButtonPanel : public QWidget {
   QColor BarColor() const { return FBarColor; }
   void SetBarColor(const QColor& value);
   QColor ArrowColor() const { return FArrowColor; }
+  // Interface of this area; no caller in the program yet.
   TArrowDirection ArrowDirection() const { return FArrowDirection; }
   void SetArrowDirection(TArrowDirection value);
   // The background behind arrow and grip.

@@ -13,6 +13,7 @@ class TKorvexLogo : public QWidget {
   int32_t LogoMargin() const { return FLogoMargin; }
   // The picture's height: the largest of 16, 24, .. 56, 96 not above the value, above 96 the
   // value down to a multiple of 8 (the 96 picture scaled), below 16 no logo.
+  // Interface of this area; no caller in the program yet.
   int32_t LogoHeight() const { return FLogoHeight; }
   void SetLogoHeight(int32_t value);
   int32_t LogoWidth() const { return FLogoWidth; }

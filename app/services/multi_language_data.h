@@ -45,6 +45,7 @@ class TMultiLanguageData {
   uint16_t LCID(int32_t index) const { return index >= 0 && index < Count() ? FLCIDs[index] : uint16_t(0); }
   const TObject* Object(int32_t index) const { return ObjectAt(index); }
 
+  // Interface of this area; no caller in the program yet.
   uint16_t CurrentLCID() const { return FCurrentLCID; }
   void SetCurrentLCID(uint16_t lcid) {
     if (lcid == FCurrentLCID) return;

@@ -67,6 +67,7 @@ class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
   QString GetUnit() override { return FUnit; }
   void SetUnit(const QString& unit) override { SetUnitEx(unit, false); }
   virtual void SetUnitEx(const QString& unit, bool force);
+  // Interface of this area; no caller in the program yet.
   QString GetUnitDefault() const { return FUnitDefault; }
   void SetUnitDefault(const QString& unit);
   bool GetUnitLocked() override { return FUnitLocked; }
@@ -79,7 +80,9 @@ class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
   double GetMinVal() override { return FBounds.rLow; }
   double GetMaxVal() override { return FBounds.rHigh; }
   TBounds GetBounds() const { return FBounds; }
+  // Interface of this area; no caller in the program yet.
   void SetMinVal(double value) { SetMinMaxVal(value, FBounds.rHigh, false); }
+  // Interface of this area; no caller in the program yet.
   void SetMaxVal(double value) { SetMinMaxVal(FBounds.rLow, value, false); }
   // Ignored while the range is fixed, unless forced.
   virtual void SetMinMaxVal(double low, double high, bool force);

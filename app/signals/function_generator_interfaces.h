@@ -99,6 +99,7 @@ class IFGSettings : public virtual ISettings {
 class IFunctionGenerator : public virtual IKXObject {
  public:
   static constexpr QUuid IID = KxGuid("{AC09E47D-796C-4B21-846E-2D29BA2B18B5}");
+  // Interface of this area; no caller in the program yet.
   virtual uint32_t GetProductID() = 0;
   virtual ComPtr<IFGSettings> GetCurrent() = 0;
   // Takes the data as the arbitrary waveform; false when the generator refuses it.

@@ -16,6 +16,7 @@ class TObjectDrag {
   void Clear() { FObjects.clear(); }
   // Nothing is not added.
   void AddObject(IInterface* object);
+  // Interface of this area; no caller in the program yet.
   void AddObjects(const TInterfaceList& objects);
   // Nothing when index is out of range.
   ComPtr<IInterface> GetObject(int32_t index) const;

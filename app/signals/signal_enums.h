@@ -63,7 +63,9 @@ PTypeInfo TypeInfoBurstMode();
 
 // The hardware library's masks hold bit n for ordinal n. The index of the lowest set bit, -1 for
 // an empty mask.
+// Interface of this area; no caller in the program yet.
 int32_t GeneratorSignalTypeIndex(uint64_t mask);
+// Interface of this area; no caller in the program yet.
 int32_t GeneratorModeIndex(uint64_t mask);
 int32_t GeneratorBurstModeIndex(uint64_t mask);
 // 1 shl (n and 63).

@@ -68,9 +68,13 @@ class ISignalGenerator : public virtual IInterface {
 class IClipper : public virtual IInterface {
  public:
   static constexpr QUuid IID = KxGuid("{C9F9539C-2C81-470B-8C81-AF2A8659461B}");
+  // Interface of this area; no caller in the program yet.
   virtual double GetMinLimit() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual void SetMinLimit(double AValue) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual double GetMaxLimit() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual void SetMaxLimit(double AValue) = 0;
   virtual void SetClipBounds(double rMin, double rMax) = 0;
 
@@ -195,6 +199,7 @@ class IValueCollection : public virtual IInterface {
   virtual double GetMaxPhaseCursorVal() = 0;
   virtual double GetMinPhaseCursorVal() = 0;
   virtual void SetPhaseValUnit(const QString& value) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual QString GetPhaseValUnit() = 0;
   virtual bool GetUseSubRange() = 0;
   virtual void SetUseSubRange(bool value) = 0;
@@ -382,12 +387,16 @@ class IIOFilterIIR : public virtual IInterface {
   using TChangedHandler = TMethodEvent<IIOFilterIIR*>;
 
   virtual TFilterIIRResponse GetResponse() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual TFilterIIRAlgorithm GetAlgorithm() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual uint8_t GetOrder() = 0;
   virtual double GetCutoffFrequency() = 0;
   virtual double GetCenterFrequency() = 0;
   virtual double GetBandwidth() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual double GetPassbandRipple() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual double GetStopbandAttenuation() = 0;
   // The response at nCount frequencies up to half the sample rate; false when there is none.
   virtual bool GetFreqZ(int32_t nCount, bool bLogarithmic, bool bDegrees, TIOFilterIIR_FreqZ& FreqZ) = 0;

@@ -22,6 +22,7 @@ bool IsSourceConnectedTo(ISource* source, ISink* sink, bool anyCount);
 
 // Each is false for an empty list.
 bool AllAreSources(const TInterfaceList& list);
+// Interface of this area; no caller in the program yet.
 bool AllHaveSources(const TInterfaceList& list);
 bool AllSameSignalClass(const TInterfaceList& list);
 // Signals without container that are no proxies of the graph view.

@@ -130,6 +130,7 @@ class IMIMO : public virtual ISink, public virtual ISourceContainer {
   virtual QString GetOutputName(ISource* output, int32_t nDepth, TNameFlags options) = 0;
   virtual bool GetIsOutputCountVariable() = 0;
   virtual bool GetHaveOutputsOwnName() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool GetDisconnectOnNoSources() = 0;
   virtual void SetDisconnectOnNoSources(bool value) = 0;
   virtual bool GetDisconnectOnNoSink() = 0;

@@ -39,6 +39,7 @@ class TSegmentDisplay : public QWidget {
 
   TColor OnColor() const { return FOnColor; }
   void SetOnColor(TColor value);
+  // Interface of this area; no caller in the program yet.
   TColor OffColor() const { return FOffColor; }
   void SetOffColor(TColor value);
   TColor HalfColor() const { return FHalfColor; }

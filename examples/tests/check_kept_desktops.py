@@ -12,11 +12,19 @@ program saves them once (its save adds what an in-process writer leaves out, its
 and window companions, and puts the graph's proxy behind the instrument in the object scheme),
 and from then on a load and a save give the bytes back.
 
+A difference is named by the path of the first chunk that differs, as the containers' types and
+names lead to it (DESK/INST "Demo instrument"/SRC  "Channel"[1]/PROP "HighImpedance": only in the
+saved file). A setting added later is stored only away from its default, so that these files keep
+their bytes (docs/recipes.md, "Which of the three ways a setting is saved").
+
 Usage: check_kept_desktops.py <lumetra> <lumetra_desktop_kinds> <kept folder> <empty folder>
 """
 import os
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../app/main/tests/readers"))
+from walk_desktop import chunks  # noqa: E402  (the reader that shares no code with the writer)
 
 lumetra, kinds, kept, folder = (os.path.abspath(a) for a in sys.argv[1:5])
 
@@ -60,8 +68,51 @@ def expect_same(name, expected, got):
         expected = expected[:stamp[0]] + got[stamp[0]:stamp[1]] + expected[stamp[1]:]
     if expected == got:
         return []
-    at = next((k for k, (a, b) in enumerate(zip(expected, got)) if a != b), min(len(expected), len(got)))
-    return [f"{name}: {len(got)} bytes saved for {len(expected)} loaded, the first difference at byte {at}"]
+    where = first_difference(expected, (0, len(expected)), got, (0, len(got)), "")
+    return [f"{name}: {len(got)} bytes saved for {len(expected)} loaded; first difference: {where}"]
+
+
+def labels(data, found):
+    """Each chunk's name in a path: a plain chunk's ID, a container's type and "NAME", and its
+    number among the chunks of the same name beside it when there are several."""
+    names = []
+    for cid, form, body, stop in found:
+        if form is None:
+            names.append(cid.decode("latin-1"))
+            continue
+        named = [data[s:e] for c, f, s, e in chunks(data, body + 4, stop, "NAME") if c == b"NAME"]
+        text = form.decode("latin-1") + (f' "{named[0].decode("utf-16-le", "replace")}"' if named else "")
+        names.append(text)
+    counted = []
+    for k, text in enumerate(names):
+        counted.append(f"{text}[{names[:k].count(text)}]" if names.count(text) > 1 else text)
+    return counted
+
+
+def inside(path, name):
+    return f"{path}/{name}" if path else name
+
+
+def first_difference(loaded, loaded_span, saved, saved_span, path):
+    """The path of the first chunk in which the saved file differs from the loaded one, and how."""
+    old = chunks(loaded, *loaded_span, path or "file")
+    new = chunks(saved, *saved_span, path or "file")
+    old_names, new_names = labels(loaded, old), labels(saved, new)
+    for k in range(max(len(old), len(new))):
+        if k >= len(old) or (k < len(new) and new_names[k] not in old_names):
+            return f"{inside(path, new_names[k])}: only in the saved file"
+        if k >= len(new) or old_names[k] not in new_names:
+            return f"{inside(path, old_names[k])}: only in the loaded file"
+        (_, form, old_body, old_stop), (_, _, new_body, new_stop) = old[k], new[k]
+        if old_names[k] != new_names[k]:
+            return f"{path}: {new_names[k]} saved where the loaded file has {old_names[k]}"
+        if loaded[old_body:old_stop] == saved[new_body:new_stop]:
+            continue
+        here = inside(path, old_names[k])
+        if form is None:
+            return f"{here}: {new_stop - new_body} bytes saved for {old_stop - old_body} loaded, other values"
+        return first_difference(loaded, (old_body + 4, old_stop), saved, (new_body + 4, new_stop), here)
+    return f"{path or 'file'}: the same chunks, other padding bytes"
 
 
 failures = []

@@ -4,6 +4,8 @@ which window has the keyboard, as on a desktop.
 
 - A window the user opens (Quick functions > Meter, > Serial analyzer, Instrument > Edit) has the
   keyboard: the window manager reports it active, and Alt+F4 closes it while the program runs on.
+  A question the entry asks first (Serial analyzer: whether the records are to be lengthened) has
+  the keyboard before it and is answered with Return.
 - A desktop handed over by a second start waits while a modal window of the program is open (the
   start's information box, the Settings window) and is loaded once it closes.
 - The print preview shows where the keyboard is: every Tab changes what the screen shows.
@@ -132,11 +134,15 @@ try:
     # Windows the user opens from the menus take the keyboard, and Alt+F4 closes them: Quick
     # functions > Meter, > Serial analyzer (its data grid), and Instrument > Edit (the demo
     # instrument's settings window; the entry third from the end).
-    for entry, menu_keys, title in (("Meter", ["alt+q", *["Down"] * 6], "Meter"),
-                                    ("Serial analyzer", ["alt+q", *["Down"] * 9], "Data grid"),
-                                    ("Instrument > Edit", ["alt+i", "Up", "Up", "Up"], "Demo")):
+    for entry, menu_keys, question, title in (
+            ("Meter", ["alt+q", *["Down"] * 6], None, "Meter"),
+            ("Serial analyzer", ["alt+q", *["Down"] * 9], "Confirmation", "Data grid"),
+            ("Instrument > Edit", ["alt+i", "Up", "Up", "Up"], None, "Demo")):
         wait_for(lambda: active_window().startswith("Lumetra"), "the main window has the keyboard")
         keys(*menu_keys, "Return")
+        if question:
+            wait_for(lambda: active_window().startswith(question), f"{entry}: its question has the keyboard")
+            keys("Return")
         wait_for(lambda: any(name.startswith(title) for name in shown_windows()), f"{entry}: its window opens")
         wait_for(lambda: active_window().startswith(title), f"{entry}: its window has the keyboard")
         keys("alt+F4")

@@ -16,6 +16,7 @@ class IFilterCoefficients : public virtual IInterface {
   // give no filter.
   virtual ComPtr<IArrayNew> GetNumerators() = 0;
   virtual ComPtr<IArrayNew> GetDenominators() = 0;
+  // Interface of this area; no caller in the program yet.
   virtual double GetSampleDuration() = 0;
   virtual void SetSampleDuration(double AValue) = 0;
 

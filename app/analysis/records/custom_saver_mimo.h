@@ -19,6 +19,7 @@ class TCustomSaverMIMO : public TBufferedMIMO {
   void SetCurrentCount(uint32_t value);
   bool StopAfterCount() const { return FStopAfterCount; }
   void SetStopAfterCount(bool value);
+  // Interface of this area; no caller in the program yet.
   bool OnlyExpand() const { return FOnlyExpand; }
   void SetOnlyExpand(bool value);
   bool AcceptsData() const { return FAcceptData; }

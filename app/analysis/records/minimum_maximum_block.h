@@ -23,6 +23,7 @@ class TIOMinimumMaximum : public TCustomSaverMIMO {
   TMinimumMaximum Mode() const { return FMode; }
   // A new mode clears the held values, except while loading.
   void SetMode(TMinimumMaximum value);
+  // Interface of this area; no caller in the program yet.
   double FallOffFactor() const { return FFallOffFactor; }
   // Clamped to 0 .. 1; a NaN changes nothing. The held values stay.
   void SetFallOffFactor(double value);

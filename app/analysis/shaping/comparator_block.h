@@ -17,6 +17,7 @@ class TIOComparator : public TBufferedMIMO {
 
   TComparatorMode Mode() const { return FMode; }
   void SetMode(TComparatorMode value);
+  // Interface of this area; no caller in the program yet.
   TComparatorComparison Comparison() const { return FComparison; }
   void SetComparison(TComparatorComparison value);
   double Reference() const { return FReference; }

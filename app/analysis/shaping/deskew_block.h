@@ -18,6 +18,7 @@ class TIODeskew : public TBufferedMIMO {
   TIODeskewMode Mode() const { return FMode; }
   // With a source that has a sample rate, the skew is converted so that the shift stays.
   void SetMode(TIODeskewMode value);
+  // Interface of this area; no caller in the program yet.
   double Skew() const { return FSkew; }
   void SetSkew(double value);
   QString SkewUnit() const;

@@ -7,6 +7,7 @@
 
 class TCustomWorkerMinMaxDetector : public TCustomWorkerSaverSISO {
  public:
+  // Interface of this area; no caller in the program yet.
   double FallOffFactor() const { return FFallOffFactor; }
   // Clamped to 0 .. 1; NaN is ignored.
   void SetFallOffFactor(double AValue);

@@ -18,6 +18,7 @@ class TCustomWorkerSaverSISO : public TKXDataWorkerSISO {
   void SetCount(int64_t AValue);
   bool StopAfterCount() const { return FStopAfterCount; }
   void SetStopAfterCount(bool AValue);
+  // Interface of this area; no caller in the program yet.
   bool OnlyExpand() const { return FOnlyExpand; }
   void SetOnlyExpand(bool AValue);
   uint32_t CurrentCount() const { return FCurrentCount; }

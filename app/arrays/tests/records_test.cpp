@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,7 +38,17 @@ TEST(Records, DescriptionsMatchTheElementLayouts) {
       {TypeInfoOf<TSENTMessage>(), 16, true, "{3E92EBF6-7CD5-4527-B66D-58D35CE2BA88}"},
       {TypeInfoOf<TFlexRayMessage>(), 20, true, "{D4744888-5EB8-4708-B650-176024BB42EB}"},
   };
-  EXPECT_EQ(AllRecordInfos().size(), std::size(kRows));
+  // Each record described has its row here, and each row a record described.
+  std::set<std::string> described, listed;
+  for (const TKxRecordInfo* info : AllRecordInfos()) described.insert(info->GetName().toStdString());
+  for (const RecordRow& r : kRows) listed.insert(r.type->name);
+  const auto without = [](const std::set<std::string>& all, const std::set<std::string>& these) {
+    std::set<std::string> rest;
+    std::ranges::set_difference(all, these, std::inserter(rest, rest.end()));
+    return rest;
+  };
+  EXPECT_EQ(without(described, listed), std::set<std::string>{}) << "records without their size and GUID here";
+  EXPECT_EQ(without(listed, described), std::set<std::string>{}) << "rows of records that are not described";
   for (const RecordRow& r : kRows) {
     const TKxRecordInfo* info = r.type->record;
     ASSERT_NE(info, nullptr) << r.type->name;

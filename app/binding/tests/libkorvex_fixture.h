@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 class TLibKorvexDemos {
@@ -21,6 +23,25 @@ class TLibKorvexDemos {
     EXPECT_NE(serial, 0u) << "demo model " << productId;
     demos_.push_back(serial);
     return serial;
+  }
+
+  // A new demo instrument of the model under the serial number of one that was removed, as if
+  // plugged in again. The number is free only once the library has let go of the removed item,
+  // which a job on its event-loop thread may still hold when the removal returns, later the more
+  // loaded the machine is: the demos made meanwhile hold the numbers handed out instead, until
+  // the test ends, so that the next one made gets the removed one as soon as it is free.
+  uint32_t CreateDemoAgain(uint32_t productId, uint32_t serial) {
+    uint32_t made = 0;
+    while ((made = korvex_hw_devicelist_create_demo_device(productId)) != serial) {
+      if (made == 0) {
+        ADD_FAILURE() << "demo model " << productId;
+        return 0;
+      }
+      demos_.push_back(made);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    demos_.push_back(made);
+    return made;
   }
 
   // The oscilloscope of a new demo instrument of the model.

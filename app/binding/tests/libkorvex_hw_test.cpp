@@ -167,7 +167,7 @@ TEST_F(LibKorvexEventsTest, ARemovalWithAutoReconnectDisconnectsAndReconnectRest
   EXPECT_EQ(scope->Value(htHW, sgNext, 1, 0), 0);
   EXPECT_EQ(scope->Value(htTR, sgCur, 1, -1), 0);
   // The device list lost the device with the removal; plugged in again it returns.
-  ASSERT_EQ(CreateDemo(kDemoQV3), scope->GetNumber());
+  ASSERT_EQ(CreateDemoAgain(kDemoQV3, scope->GetNumber()), scope->GetNumber());
   scope->Reconnect();
   EXPECT_TRUE(scope->GetIsConnected());
   EXPECT_EQ(scope->Value(htHW, sgNext, 1, 0), settable);

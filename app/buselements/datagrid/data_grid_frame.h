@@ -43,6 +43,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   QTableView* Tree() const { return FTree; }
   QToolBar* DefToolBar() const { return FDefToolBar; }
   TKxSpTBXComboBox* ModeSelector() const { return FCbMode; }
+  // Interface of this area; no caller in the program yet.
   QMenu* HeaderPopup() const { return FHeaderPopup; }
   TDataGridModel* Model() const { return FModel; }
   TDataGridFilter& RowFilter() const { return *FFilter; }

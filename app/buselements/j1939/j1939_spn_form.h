@@ -18,6 +18,7 @@ class TJ1939SPNForm : public QDialog {
 
   static bool DatabasePresent();
 
+  // Interface of this area; no caller in the program yet.
   bool MultiSelect() const;
   void SetMultiSelect(bool value);
   const std::vector<TJ1939Pair>& SelectedPairs() const { return FSelectedPairs; }

@@ -19,6 +19,7 @@ class TWorkerJ1939 : public TKXDataWorkerSIMO {
   ~TWorkerJ1939() override;
 
   void SetFullCheck(bool value);
+  // Interface of this area; no caller in the program yet.
   int32_t PGNCount() const { return int32_t(FPGNs.size()); }
   int32_t SPNCount() const;
 
@@ -29,6 +30,7 @@ class TWorkerJ1939 : public TKXDataWorkerSIMO {
   void Clear();
   // EListError for an index outside the outputs.
   void GetOutputPGNAndSPN(int32_t AOutputIndex, uint32_t& dwPGN, uint32_t& dwSPN) const;
+  // Interface of this area; no caller in the program yet.
   uint32_t GetPGN(int32_t nIndex) const;
 
   void InvalidateCache() override;

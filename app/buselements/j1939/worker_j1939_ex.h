@@ -18,6 +18,7 @@ class TWorkerJ1939Ex : public TKXDataWorkerSIMO {
   TWorkerJ1939Ex();
   ~TWorkerJ1939Ex() override;
 
+  // Interface of this area; no caller in the program yet.
   int32_t PGNCount() const;
   int32_t SPNCount() const;
   // Counts per group number of the last computation: position k counts the frames of group k.

@@ -31,8 +31,10 @@ class TIFFHelper {
   bool Read(const TFourChars& AID, void* OutBuf, uint32_t dwSize);
   uint32_t ReadN(const TFourChars& AID, void* OutBuf, uint32_t dwSize);
   // nSize -1: the rest of AStream from its position.
+  // Interface of this area; no caller in the program yet.
   PChunkItem WriteStream(const TFourChars& AID, TStream& AStream, int64_t nSize, bool bReplaceIfPresent = true);
   // -1 when the value is missing; otherwise the count copied (nSize 0: the whole data).
+  // Interface of this area; no caller in the program yet.
   int64_t ReadStream(const TFourChars& AID, TStream& AStream, int64_t nSize);
   int64_t ReadStream(const TFourChars& AID, std::span<const uint16_t> LanguageIDs, TStream& AStream, int64_t nSize);
 
@@ -43,6 +45,7 @@ class TIFFHelper {
   PChunkItem WriteLongInt(const TFourChars& AID, int32_t Value, bool bReplaceIfPresent = true);
   PChunkItem WriteInt64(const TFourChars& AID, int64_t Value, bool bReplaceIfPresent = true);
   PChunkItem WriteUInt64(const TFourChars& AID, uint64_t Value, bool bReplaceIfPresent = true);
+  // Interface of this area; no caller in the program yet.
   PChunkItem WriteSingle(const TFourChars& AID, float Value, bool bReplaceIfPresent = true);
   PChunkItem WriteDouble(const TFourChars& AID, double Value, bool bReplaceIfPresent = true);
   PChunkItem WriteGUID(const TFourChars& AID, const QUuid& Value, bool bReplaceIfPresent = true);
@@ -56,6 +59,7 @@ class TIFFHelper {
   int32_t ReadLongInt(const TFourChars& AID, int32_t Default);
   int64_t ReadInt64(const TFourChars& AID, int64_t Default);
   uint64_t ReadUInt64(const TFourChars& AID, uint64_t Default);
+  // Interface of this area; no caller in the program yet.
   float ReadSingle(const TFourChars& AID, float Default);
   double ReadDouble(const TFourChars& AID, double Default);
   QUuid ReadGUID(const TFourChars& AID, const QUuid& Default);
@@ -65,6 +69,7 @@ class TIFFHelper {
   QByteArray ReadAnsiString(const TFourChars& AID, const QByteArray& Default);
   // Seconds since 1970-01-01 00:00:00 UTC of an ISO 8601 text (a text without offset counts
   // as UTC); raises EConvertError for a text that is no date and time.
+  // Interface of this area; no caller in the program yet.
   int64_t ReadTimeStamp(const TFourChars& AID, int64_t Default);
 
   static PChunkItem WriteWord(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars& AID, uint16_t Value,

@@ -41,6 +41,7 @@ class IIFFChunk : public virtual IInterface {
   virtual uint32_t GetSize() = 0;
   virtual ComPtr<IIFFChunk> Next() = 0;
   virtual ComPtr<IIFFAttribute> NextAttribute(TFourCharsList AIDs) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual ComPtr<IIFFNode> NextNode(TFourCharsList AIDs) = 0;
   virtual void Remove() = 0;
 
@@ -59,13 +60,16 @@ class IIFFNode : public virtual IIFFChunk {
   virtual ComPtr<IIFFNode> AddNode(const TFourChars& AID, const TFourChars& ATypeID) = 0;
   virtual bool RemoveChunk(int32_t nIndex) = 0;
   virtual bool RemoveAttribute(const TFourChars& AID) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool RemoveNode(const TFourChars& AID, const TFourChars& ATypeID) = 0;
   // Raise EIFFChunkNotFound when nothing matches.
   virtual ComPtr<IIFFAttribute> FindAttribute(TFourCharsList AIDs) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual ComPtr<IIFFNode> FindNode(TFourCharsList AIDs) = 0;
   virtual bool TryFindAttribute(TFourCharsList AIDs, ComPtr<IIFFAttribute>& AAttribute) = 0;
   virtual bool TryFindNode(TFourCharsList AIDs, ComPtr<IIFFNode>& ANode) = 0;
   virtual ComPtr<IIFFAttribute> FindOrAddAttribute(const TFourChars& AID) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual ComPtr<IIFFNode> FindOrAddNode(const TFourChars& AID, const TFourChars& ATypeID) = 0;
   virtual bool ReadAttribute(const TFourChars& AID, void* Buffer, uint32_t dwSize, uint32_t dwOffset) = 0;
   virtual bool WriteAttribute(const TFourChars& AID, const void* Buffer, uint32_t dwSize, uint32_t dwOffset) = 0;
@@ -92,7 +96,9 @@ class IIFFAttribute : public virtual IIFFChunk {
   virtual bool Read(void* Buffer, uint32_t dwSize, uint32_t dwOffset) = 0;
   // Sets the size to dwSize first; with dwOffset above 0 only the bytes that fit are written.
   virtual bool Write(const void* Buffer, uint32_t dwSize, uint32_t dwOffset) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool ReadStream(TStream& AStream) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool WriteStream(TStream& AStream) = 0;
 
   // Read<T> raises EIFFReadError when the attribute is empty or too short.

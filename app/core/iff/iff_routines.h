@@ -13,4 +13,5 @@ ComPtr<IIFFNode> IFFVirtualRootNode(IIFFStream* AIFF);
 ComPtr<IIFFNode> IFFRootNode(TIFFStream* AIFF);
 // The texts of all "WTXT" attributes of the node, in order; an empty one raises EIFFReadError.
 QStringList ReadIFFTextList(IIFFNode* ANode);
+// Interface of this area; no caller in the program yet.
 PChunkItem WriteIFFWideString(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars& AID, const QString& Value);

@@ -40,6 +40,7 @@ class IIFFStream : public virtual IInterface {
   virtual void SetChunkSize(PChunkItem AChunkItem, uint32_t dwSize) = 0;
   virtual PChunkItem AddChunkIn(PChunkItem AChunkItem, const TFourChars& sNewID, uint32_t dwSize) = 0;
   virtual PChunkItem AddStdChunkIn(PChunkItem AChunkItem, const TFourChars& sGroupID, const TFourChars& sTypeID) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual PChunkItem AddStdChunkBelow(PChunkItem AChunkItem, const TFourChars& sGroupID, const TFourChars& sTypeID) = 0;
   virtual PChunkItem WriteChunkIn(PChunkItem AChunkItem, const TFourChars& sID, const void* Buffer, uint32_t dwSize,
                                   bool bReplace) = 0;
@@ -50,6 +51,7 @@ class IIFFStream : public virtual IInterface {
   virtual bool ReadChunkFrom(PChunkItem AChunkItem, const TFourChars& sID, void* Buffer, uint32_t dwSize) = 0;
   virtual PChunkItem AddChunkBelow(PChunkItem AChunkItem, const TFourChars& sNewID, uint32_t dwSize) = 0;
   virtual void RemoveChunk(PChunkItem& AChunkItem) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual void ReplaceChunk(PChunkItem AChunkItem, const TFourChars& sNewID, uint32_t dwSize) = 0;
   virtual void ChangeChunkID(PChunkItem AChunkItem, const TFourChars& sNewID) = 0;
   virtual void ChangeChunkTypeID(PChunkItem AChunkItem, const TFourChars& sNewID) = 0;
@@ -75,6 +77,7 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
 
   PChunkItem Root() const override { return FRoot; }
   TStream* Stream() const override { return FStream; }
+  // Interface of this area; no caller in the program yet.
   bool FinalizingAllowed() const { return FFinalizingAllowed; }
   void SetFinalizingAllowed(bool value) { FFinalizingAllowed = value; }
   bool ClearJunkBeforeClosing() const { return FClearJunkBeforeClosing; }
@@ -131,6 +134,7 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
   uint32_t ReadChunkDataN(PChunkItem AChunkItem, void* Buffer, uint32_t dwSize, uint32_t dwOffset = 0);
   bool ReadChunkDataWS(PChunkItem AChunkItem, QString& WS);
   bool ReadChunkFrom(PChunkItem AChunkItem, const TFourChars& sID, void* Buffer, uint32_t dwSize) override;
+  // Interface of this area; no caller in the program yet.
   uint32_t ReadChunkFromN(PChunkItem AChunkItem, const TFourChars& sID, void* Buffer, uint32_t dwSize);
   void Extract(PChunkItem AChunkItem, TStream& AStream) override;
 
@@ -140,6 +144,7 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
   void RemoveChunk(PChunkItem& AChunkItem) override;
   void RecycleChunk(PChunkItem& AChunkItem);
   void RemoveChunkFrom(PChunkItem AChunkItem, const TFourChars& sID);
+  // Interface of this area; no caller in the program yet.
   void RecycleChunkFrom(PChunkItem AChunkItem, const TFourChars& sID);
 
   PChunkItem Resolve(const TChunkRef& ref) const override;

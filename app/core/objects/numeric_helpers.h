@@ -19,6 +19,7 @@ void SortPair(double& a, double& b);
 
 // Values must hold at least one element.
 void MinMaxOf(std::span<const double> values, double& min, double& max);
+// Interface of this area; no caller in the program yet.
 int32_t IndexOfValue(double value, std::span<const double> values, double tolerance);
 
 // Both ends included, whichever limit is larger.
@@ -43,9 +44,11 @@ void AssignClamped(double x, double& dest);
 uint16_t BitCount(int64_t x);
 bool IsPowerOfTwo(int32_t x);
 bool IsPowerOfTwo(uint64_t x);
+// Interface of this area; no caller in the program yet.
 bool HasSeveralBits(uint64_t x);
 int32_t LowestSetBit(uint64_t x);
 inline int32_t MaskToIndex(uint64_t x) { return LowestSetBit(x); }
+// Interface of this area; no caller in the program yet.
 int64_t BitCountOfBuffer(const void* buffer, int64_t count);
 
 int32_t SignificantDigits(double x);

@@ -24,6 +24,7 @@ class TGUIDList {
   bool IsInList(const QString& guidText) const { return IndexOf(guidText) >= 0; }
   const QUuid& Item(int32_t index) const { return FGUIDList[index]; }
   // The 38-character braced form, upper-case hexadecimal.
+  // Interface of this area; no caller in the program yet.
   QString ItemString(int32_t index) const;
   void SetItemString(int32_t index, const QString& guidText);
 

@@ -60,6 +60,7 @@ class TKXIDItems : public TKXItems, public virtual IIDItems, public virtual IFro
 
   int32_t IndexOfID(uint32_t id) const { return int32_t(FList.indexOf(id)); }
   // Removes the item of an ID when present.
+  // Interface of this area; no caller in the program yet.
   void RemoveByID(uint32_t id);
 
  protected:

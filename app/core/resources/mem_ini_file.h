@@ -27,6 +27,7 @@ class TMemIniFile {
   int32_t ReadInteger(const QString& section, const QString& key, int32_t defaultValue) const;
   void WriteInteger(const QString& section, const QString& key, int32_t value);
   // The bytes in decimal, ";"-separated ("1;2;255").
+  // Interface of this area; no caller in the program yet.
   void WriteBytes(const QString& section, const QString& key, const QByteArray& bytes);
   // An integer other than 0 is true; written as "1" or "0".
   bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;

@@ -15,6 +15,7 @@ class TOwnWideStrings {
   void Delete(int32_t index);
   int32_t IndexOf(const QString& s) const;
   // Folds only the ASCII letters A-Z, independent of any locale.
+  // Interface of this area; no caller in the program yet.
   int32_t IndexOfIgnoreCase(const QString& s) const;
   // Overwrites at 0..Count-1, appends at Count, ignores any other index.
   void Insert(int32_t index, const QString& s);

@@ -28,6 +28,7 @@ class IKorvexServerInternal : public virtual IDispatch {
  public:
   static constexpr QUuid IID = KxGuid("{55500041-7E47-4C53-BE0F-2DFB89AC8283}");
   // Creates an empty resource file when there is none.
+  // Interface of this area; no caller in the program yet.
   virtual HRESULT CreateResourceFile() = 0;
 
  protected:

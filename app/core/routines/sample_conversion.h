@@ -31,6 +31,7 @@ bool ConvertAndResample(const void* Source, void* Dest, uint32_t SourceType, uin
 // pass unchecked.
 bool SamplesFitResolution(const void* Samples, uint32_t Type, int64_t Count, double Min, double Max, int32_t Bits);
 bool SamplesInRange(const void* Samples, uint32_t Type, int64_t Count, double Min, double Max, int32_t Bits);
+// Interface of this area; no caller in the program yet.
 void ClampSamplesToRange(void* Samples, uint32_t Type, int64_t Count, double Min, double Max, int32_t Bits);
 
 // Scales 32-bit floats so the largest magnitude becomes 1 (one step below it when Bits > 0).

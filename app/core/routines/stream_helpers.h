@@ -5,12 +5,18 @@
 
 #include <cstdint>
 
+// Interface of this area; no caller in the program yet.
 void StreamWriteInt64(TStream& stream, int64_t value);
+// Interface of this area; no caller in the program yet.
 void StreamWriteWord(TStream& stream, uint16_t value);
+// Interface of this area; no caller in the program yet.
 void StreamWriteLongWord(TStream& stream, uint32_t value);
 // Plain reads: a short read leaves the missing bytes zero and is not reported.
+// Interface of this area; no caller in the program yet.
 int64_t StreamReadInt64(TStream& stream);
+// Interface of this area; no caller in the program yet.
 uint16_t StreamReadWord(TStream& stream);
+// Interface of this area; no caller in the program yet.
 uint32_t StreamReadLongWord(TStream& stream);
 
 // Moves count bytes that begin at position by offset bytes (negative: toward the start),

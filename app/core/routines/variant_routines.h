@@ -22,4 +22,5 @@ bool VarSupportsInterface(const QVariant& v, ComPtr<I>& intf) {
   intf = QueryAs<I>(VarToInterface(v).get());
   return bool(intf);
 }
+// Interface of this area; no caller in the program yet.
 QVariant IfThenVariant(bool condition, const QVariant& a, const QVariant& b);

@@ -26,6 +26,7 @@ class TKxCustomTask {
   // Queues the task behind (or, for StartFirst, ahead of) every waiting task. Any thread, also
   // a worker inside OnReadyDirect. A completed task that was kept alive runs again.
   void Start() { StartOn(nullptr, false); }
+  // Interface of this area; no caller in the program yet.
   void StartFirst() { StartOn(nullptr, true); }
   // The same on a scheduler of another pool.
   void StartOn(TKxTaskScheduler* AScheduler, bool bFirst);
@@ -42,6 +43,7 @@ class TKxCustomTask {
   bool AllowForcedCancelling() const { return FAllowForcedCancelling.load(); }
   void SetAllowForcedCancelling(bool AValue) { FAllowForcedCancelling.store(AValue); }
   bool Cancelled() const { return FCancelled.load() != 0; }
+  // Interface of this area; no caller in the program yet.
   bool Ready() const { return FReady.load(); }
   // Counts from the start of the body until completion; a sub-task lowers its parent's count
   // when its own body ends.

@@ -48,6 +48,7 @@ class TIFFTree : public QTreeView {
   void Remove(TIFFStream* AIFF);
   void Delete(int32_t nIndex);
   void Clear();
+  // Interface of this area; no caller in the program yet.
   TIFFStream* GetIFF(int32_t nIndex) const;
   QString GetIFFName(int32_t nIndex) const;
   int32_t IFFCount() const { return int32_t(FIFFs.size()); }
@@ -63,9 +64,12 @@ class TIFFTree : public QTreeView {
   void AddShowFilter(const TFourChars& AGroupID, const TFourChars& ATypeID);
   void AddSelectionFilter(const TFourChars& AGroupID, const TFourChars& ATypeID);
   // Consecutive pairs; an array with an odd number of IDs is ignored entirely.
+  // Interface of this area; no caller in the program yet.
   void AddShowFilters(const TChunkIDArray& AFilterArray);
   void AddSelectionFilters(const TChunkIDArray& AFilterArray);
+  // Interface of this area; no caller in the program yet.
   void ClearShowFilters();
+  // Interface of this area; no caller in the program yet.
   void ClearSelectionFilters();
   const TChunkIDArray& ShowFilters() const { return FShowFilters; }
   const TChunkIDArray& SelectionFilters() const { return FSelectFilters; }

@@ -29,6 +29,7 @@ std::optional<QPoint> CanvasLineLastPixel(QPoint From, QPoint To);
 void DrawPointSymbol(const TPointSymbol& Symbol, QPainter& Canvas, QPoint Centre, int32_t Size);
 // A shape with an almost straight left edge and a rounded point at the middle of the right edge,
 // stroked and filled with the painter's pen and brush.
+// Interface of this area; no caller in the program yet.
 void DrawPointerShape(QPainter& Canvas, const QRect& R);
 // An OR gate fitted into R (right and bottom edges at left + width and top + height): inputs
 // on the inward-curved left edge, the output at the middle of the right edge; one path filled
@@ -40,4 +41,5 @@ void DrawArrowLine(QPainter& Canvas, QPoint From, QPoint To, int32_t HeadSize, b
 
 // Every pixel of OldColor becomes NewColor.
 void ReplaceBitmapColor(QImage& Bitmap, TColor OldColor, TColor NewColor);
+// Interface of this area; no caller in the program yet.
 void ReplaceBitmapHandleColor(QPixmap& Bitmap, TColor OldColor, TColor NewColor);

@@ -14,6 +14,7 @@ class TCheckSaveDialog : public QFileDialog {
   explicit TCheckSaveDialog(QWidget* parent = nullptr);
 
   // Read and written on the controls themselves.
+  // Interface of this area; no caller in the program yet.
   QString CheckText() const;
   void SetCheckText(const QString& value);
   bool Checked() const;

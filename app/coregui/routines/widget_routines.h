@@ -29,10 +29,12 @@ class TActionLeaveMenuItem : public QAction {
 
 // A menu item without parent bound to action; QMenu::addAction does not take it over, so give
 // it a parent (the menu) when it should go with the menu.
+// Interface of this area; no caller in the program yet.
 QAction* NewActionMenuItem(QAction* action);
 TActionLeaveMenuItem* NewActionLeaveMenuItem(QAction* action, bool radioItem);
 // The first action of the menu whose text equals caption, hot-key marks ("&") ignored and
 // without regard to case.
+// Interface of this area; no caller in the program yet.
 bool FindMenuItemByCaption(const QMenu* menu, const QString& caption, QAction*& item);
 
 // An object's writable stored properties (those of its class and its ancestors) as hexadecimal
@@ -55,6 +57,7 @@ using TObjectEvent = std::function<void(QObject* sender)>;
 // Sets handler as the one handler of the signal named eventName on component and on every
 // object below it (owned objects and child widgets) that has such a signal; a later call
 // replaces it, an empty handler removes it.
+// Interface of this area; no caller in the program yet.
 void SetEventRecursive(QObject* component, const QByteArray& eventName, const TObjectEvent& handler);
 
 // True when container is among control's parents below the first window; a window is never met.
@@ -62,18 +65,23 @@ bool IsControlInside(const QWidget* control, const QWidget* container);
 
 // Both corners converted between control's client coordinates and the screen's; a null
 // control leaves the rectangle as it is.
+// Interface of this area; no caller in the program yet.
 TRect ClientRectToScreen(const QWidget* control, const TRect& r);
+// Interface of this area; no caller in the program yet.
 TRect ScreenRectToClient(const QWidget* control, const TRect& r);
 
 // The implementing object behind an interface reference as T; null for none, or when the
 // object is no T.
+// Interface of this area; no caller in the program yet.
 template <class T>
 T* IntfToObject(IInterface* reference) {
   return dynamic_cast<T*>(reference);
 }
 
 // True when cls is ancestor or descends from it; false when either is null.
+// Interface of this area; no caller in the program yet.
 bool ClassInheritsFrom(const QMetaObject* cls, const QMetaObject* ancestor);
 
 using TInterfaceList = QList<ComPtr<IInterface>>;
+// Interface of this area; no caller in the program yet.
 TInterfaceList SingleInterfaceList(IInterface* item);

@@ -22,6 +22,7 @@ class TEditFormDbl : public TEditForm {
 
   // Index 0 is the first value's label, 1 the second's; other indexes read empty and write
   // nothing. Writing aligns both edits after the wider label.
+  // Interface of this area; no caller in the program yet.
   QString GetLabelText(int Index) const;
   void SetLabelText(int Index, const QString& Text);
 

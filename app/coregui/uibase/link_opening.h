@@ -29,4 +29,5 @@ struct TLinkLabelRoutines {
 
 // The line height of a link label in the font and its half leading, measured on a hidden label
 // of the main window; both 0 without one.
+// Interface of this area; no caller in the program yet.
 std::pair<int32_t, int32_t> MeasureLinkLabelSize(const QFont& font);

@@ -46,6 +46,7 @@ class TOwnActionManagers {
   // Asks the registered managers in registration order; true when one ran an action.
   bool IsShortCut(const QKeySequence& key);
   // A key-down handler for windows: accepts the event when a manager took the key.
+  // Interface of this area; no caller in the program yet.
   bool FormKeyDown(QKeyEvent* event);
 
   void Register(TOwnActionManager* manager);

@@ -31,6 +31,7 @@ class TOwnForm : public QWidget {
   void SetPopupParent(QWidget* value);
   TKXAction* ActionHelp() const { return FAcHelp; }
   // Whether the window has its own task-bar button (a tool window has none).
+  // Interface of this area; no caller in the program yet.
   bool ShowOnTaskBar() const { return FShowOnTaskBar; }
   void SetShowOnTaskBar(bool value);
   // Opens the help topic of GetHelpContext.

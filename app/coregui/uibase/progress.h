@@ -17,6 +17,7 @@ class IProgress : public virtual IInterface {
   static constexpr QUuid IID = KxGuid("{4E0F2C61-93B7-4C1A-8D52-6A1E0B7F3C94}");
   virtual void StepIt() = 0;
   virtual void StepBy(double ADelta) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual ComPtr<IProgress> GetParent() = 0;
   virtual void SetParent(IProgress* AParent) = 0;
   virtual QString GetCaption() = 0;
@@ -83,10 +84,12 @@ void EndThreadProgress();
 ComPtr<IProgressStack> GetThreadProgressStack();
 // With an open stack: a new child of its top (a root when it is empty), pushed; else none.
 ComPtr<IProgress> PushNewChildProgress();
+// Interface of this area; no caller in the program yet.
 bool TryPushProgress(ComPtr<IProgress>& AProgress);
 
 // These do nothing for none, so code that may run without an open stack can call them.
 void StepProgress(IProgress* AProgress);
+// Interface of this area; no caller in the program yet.
 void SetProgressCaption(IProgress* AProgress, const QString& ACaption);
 void SetProgressMax(IProgress* AProgress, double AMax);
 

@@ -31,6 +31,7 @@ class TKxPropertyPopupMenu : public QMenu {
   // entries are built.
   void SetKxProperty(IKxProperty* property);
   QList<TKxPropertyPopupMenuItem*> ValueItems() const { return FValueItems; }
+  // Interface of this area; no caller in the program yet.
   void Popup(int X, int Y) { popup(QPoint(X, Y)); }
 
  protected:

@@ -36,6 +36,7 @@ class TKxPropertyTBItem : public TKxInterfaceItemTBItem {
   void SetSeperateLines(bool value);
   // Replaces the property's display name in caption and hint when not empty.
   QString DisplayName;
+  // Interface of this area; no caller in the program yet.
   bool UseSubItemImages() const { return FUseSubItemImages; }
 
  protected:

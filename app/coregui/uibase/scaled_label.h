@@ -27,6 +27,7 @@ class TKxSpTBXLabel : public QLabel {
 
   // What a control scales unless its owner says otherwise: position, size and font.
   static TScalingFlags DefaultScalingFlags();
+  // Interface of this area; no caller in the program yet.
   TScalingFlags ScaleFlags() const { return FScaleFlags; }
   void SetScaleFlags(TScalingFlags value) { FScaleFlags = value; }
 

@@ -27,6 +27,7 @@ class TSettingsFrame : public QScrollArea {
   int32_t HelpContext() const { return FHelpContext; }
   void SetHelpContext(int32_t value) { FHelpContext = value; }
 
+  // Interface of this area; no caller in the program yet.
   bool Modified() const { return FModified; }
   bool Valid() const { return FValid; }
   bool CanApply() const { return FCanApply; }

@@ -19,6 +19,7 @@ class TTBOwnMenuItem : public TToolbarItem {
   ~TTBOwnMenuItem() override;
 
   // A new item owned by this one that stands for action, appended to the sub-items.
+  // Interface of this area; no caller in the program yet.
   TTBOwnMenuItem* AddSubAction(QAction* action);
   // The sub-items' menu, made on first use; adding to or removing from it updates the item.
   QMenu* SubMenu();

@@ -26,6 +26,7 @@ class TPLL {
   // from the estimate lowesNBits; none when no interval was measured or the result is not finite.
   std::optional<double> getFrequency(double lowesNBits);
 
+  // Interface of this area; no caller in the program yet.
   const TDCO& DCOProperties() const { return FDCOProperties; }
 
  private:

@@ -20,6 +20,7 @@ class TSinkI2CAnalyzer : public TCustomSink {
   bool Compatible(ISource* source) override;
   void Changed(uint32_t dwSetting) override;
 
+  // Interface of this area; no caller in the program yet.
   double Voltage() const { return FVoltage; }
   void SetVoltage(double value);
   bool CollectData() const { return FCollectData; }

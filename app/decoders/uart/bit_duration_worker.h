@@ -13,6 +13,7 @@
 // each section in turn) as a ranged set: UInt32 for 32-bit sections, Int64 for 64-bit ones. For
 // distance 1 its base places distance i at edge i. Null for other input and distances outside
 // 1..2n-1.
+// Interface of this area; no caller in the program yet.
 TKXDataPtr SectionEdgeDistances(const TKXDataPtr& AData, int32_t ADistance);
 // The histogram of AData in ADataSize bins over its own extent.
 TKXDataPtr FixedSizeHistogram(const TKXDataPtr& AData, int32_t ADataSize);

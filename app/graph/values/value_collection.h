@@ -141,6 +141,7 @@ class TValueCollection : public TCustomSink, public virtual IValueCollection {
   void SetSourceListView(QTreeWidget* value);
   TKxImageList* MeasurementImages() const { return FMeasurementImages; }
   TKxImageList* ActionImages() const { return FActionImages; }
+  // Interface of this area; no caller in the program yet.
   TKXAction* AddMeasurementsAction() const { return acAddMeasurements; }
   TKXAction* SelectMeasurementsAction() const { return acSelectMeasurements; }
   TKXAction* CopyToClipboardAction() const { return acCopyToClipboard; }
@@ -153,6 +154,7 @@ class TValueCollection : public TCustomSink, public virtual IValueCollection {
   static TStdMeasurements GetDefaultStdMeasurements();
   static void SetDefaultStdMeasurements(TStdMeasurements value);
   // The live tables.
+  // Interface of this area; no caller in the program yet.
   static const std::vector<TValueCollection*>& ValueCollectionList();
 
   using TSenderEvent = std::function<void(TValueCollection* Sender)>;

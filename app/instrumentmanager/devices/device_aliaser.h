@@ -33,6 +33,7 @@ class TDeviceAliaser {
   void UpdateAlias(IInterface* device);
   void SetAliasAs(IInterface* device, const QString& deviceName, const QString& prefix);
   // The lender's name of a borrowing device, empty when it borrows none.
+  // Interface of this area; no caller in the program yet.
   QString GetAliasAs(IInterface* device) const;
 
   // Lists that show GetAlias of names (rather than a registered device's own alias) hear here

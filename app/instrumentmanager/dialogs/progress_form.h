@@ -42,6 +42,7 @@ class TProgressForm : public QDialog {
   QProgressBar* pbProgressBar;
   QPushButton* btnCancel;
 
+  // Interface of this area; no caller in the program yet.
   bool Aborting() const { return FAborting; }
   void SetProgress(IProgress* value);
   TProgressDlgBtn ButtonType() const { return FButtonType; }

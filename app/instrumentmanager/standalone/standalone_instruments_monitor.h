@@ -75,6 +75,7 @@ class TStandaloneInstrumentsMonitor : public TKxObjectEx,
   void SetMeasurementsPath(const QString& value);
   QString MeasurementsFullPathOf(const QString& path) const;
 
+  // Interface of this area; no caller in the program yet.
   bool IsValidInstrumentName(const QString& name) const;
   bool IsUniqueInstrumentName(TStandaloneInstrument* instrument, const QString& name);
   bool CanFireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event) const;

@@ -216,6 +216,18 @@ TEST_F(DemoHWTest, EveryWritableSettingIsAnItemOfItsObject) {
             QStringList{});
 }
 
+// The settings window shows a channel's rows in the order of its items: the auto-ranging slider
+// right under "Auto ranging", whatever rows the model has after it.
+TEST_F(DemoHWTest, TheAutoRangingSliderFollowsAutoRanging) {
+  auto hw = MakeDemo(ScopeTypeDescription(stZRM610004DW));
+  const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(hw->GetChannel(0).get());
+  QStringList names;
+  for (int32_t i = 0; items && i < items->GetCount(); ++i) names << items->GetInterfaceItem(i)->GetItemName();
+  const qsizetype autoRanging = names.indexOf("AutoRanging");
+  ASSERT_GE(autoRanging, 0) << names.join(' ').toStdString();
+  EXPECT_EQ(names.mid(autoRanging, 3), QStringList({"AutoRanging", "AutoRangeMax", "AutoRangeMin"}));
+}
+
 TEST_F(DemoHWTest, TheTimerWaitsForTheTriggerAndTheRecordWithTheInjectedClock) {
   double now = 100;
   auto hw = MakeDemo(kTwoChannels, [&] { return now; });

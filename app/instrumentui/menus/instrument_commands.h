@@ -12,10 +12,15 @@ bool ChooseSpecialHEX(ISpecialHW* special);
 
 // Lets the user tick members of a combined instrument and makes them separate instruments; a
 // combined instrument left without members closes.
+// Interface of this area; no caller in the program yet.
 void ExtractInstrument(TIMenuItem* sender);
 // Sends the instrument's hide notification.
+// Interface of this area; no caller in the program yet.
 void CloseInstrument(TIMenuItem* sender);
 // Chooses the HEX image of a special instrument.
+// Interface of this area; no caller in the program yet.
 void InstrumentSetHEX(TIMenuItem* sender);
+// Interface of this area; no caller in the program yet.
 void InstrumentSegmentCount(TIMenuItem* sender);
+// Interface of this area; no caller in the program yet.
 void InstrumentSegmentSize(TIMenuItem* sender);

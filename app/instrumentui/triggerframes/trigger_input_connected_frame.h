@@ -22,6 +22,7 @@ class TTriggerInputConnectedFrame : public QWidget {
   explicit TTriggerInputConnectedFrame(QWidget* AOwner = nullptr);
   ~TTriggerInputConnectedFrame() override;
 
+  // Interface of this area; no caller in the program yet.
   ComPtr<IInstrumentTrigger> InstrumentTrigger() const { return FInstrumentTrigger; }
   // Binds, or with null unbinds.
   void SetInstrumentTrigger(IInstrumentTrigger* Value);

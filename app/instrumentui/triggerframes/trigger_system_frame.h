@@ -28,6 +28,7 @@ class TTriggerSystemConnectedFrame : public QWidget {
   explicit TTriggerSystemConnectedFrame(QWidget* AOwner = nullptr);
   ~TTriggerSystemConnectedFrame() override;
 
+  // Interface of this area; no caller in the program yet.
   const ComPtr<IInstrumentTrigger>& InstrumentTrigger() const { return FInstrumentTrigger; }
   void SetInstrumentTrigger(IInstrumentTrigger* Value);
 

@@ -142,8 +142,24 @@ TElement ElementOf(const T& record) {
   return element;
 }
 
-// Typical elements of each record, which between them use every field; other records are
-// read as a zeroed element.
+// An element made from the record's description alone: each counted byte array holds a byte less
+// than it can, its count saying so, so that its bytes are read and a changed count is seen;
+// every other field 0.
+TElement DescribedElement(const TKxRecordInfo& record) {
+  TElement element(size_t(record.GetSize()));
+  for (const TKxRecordField& field : record.Fields()) {
+    const TKxRecordField* count = field.countedBy ? record.FindField(QLatin1String(field.countedBy)) : nullptr;
+    if (!count) continue;
+    for (int32_t b = 0; b < field.width; ++b) element[size_t(field.offset + b)] = char(b + 1);
+    const uint64_t bytes = uint64_t(field.width - 1);
+    std::memcpy(element.data() + count->offset, &bytes, size_t(std::min<int32_t>(count->width, sizeof bytes)));
+  }
+  return element;
+}
+
+// Typical elements of the records whose fields mean more together than the description tells
+// (an extended CAN identifier, a SENT serial message), which between them use every field; the
+// other records are read as their described element.
 std::vector<TElement> TypicalElements(const TKxRecordInfo& record, TArrays& arrays) {
   const QString name = record.GetName();
   if (name == QLatin1String("TCANMessage")) {
@@ -168,11 +184,6 @@ std::vector<TElement> TypicalElements(const TKxRecordInfo& record, TArrays& arra
     withParity.flags = UART_FLAG_HASPARITY;
     return {ElementOf(word), ElementOf(withParity)};
   }
-  if (name == QLatin1String("TLINMessage")) {
-    TLINMessage m{};
-    m.byPID = 0xC5, m.wDataLength = 2, m.byarData[0] = 0x10, m.byarData[1] = 0x20, m.byChecksum = 0x55;
-    return {ElementOf(m)};
-  }
   if (name == QLatin1String("TDMX512Message")) {
     TDMX512Message m{};
     m.Slots = arrays.Make(vtUInt8, {1, 2, 3}).get();
@@ -193,7 +204,7 @@ std::vector<TElement> TypicalElements(const TKxRecordInfo& record, TArrays& arra
     return {ElementOf(m)};
   }
   if (name == QLatin1String("TSPIMessage")) return {ElementOf(TSPIMessage{0xABCD, 16})};
-  return {TElement(size_t(record.GetSize()))};
+  return {DescribedElement(record)};
 }
 
 template <class T>

@@ -522,6 +522,49 @@ TEST_F(QuickFunctions, SerialAnalyzersOfTheConsideredChannelsShareOneGrid) {
   EXPECT_FALSE(Action(kQuickSerialEntry)->isChecked());
 }
 
+// A record too short for the words of the serial analyzers is lengthened only when the user
+// agrees, asked as the CAN decoder asks about the difference: 50 µs at 100 MHz hold no word of
+// 9600 Bd, twenty of which last 20.83 ms.
+TEST_F(QuickFunctions, SerialAnalyzersAskBeforeTheyLengthenTheRecords) {
+  InitUnitTexts();  // as the program's start-up does: the question gives its durations in seconds
+  AvailableSignals().AddLocalSignal(SignalClassOf<TIOSerialAnalyzer>(), "Serial analyzer", signal_kind::InputOutput,
+                                    369);
+  AvailableSignals().AddLocalSignal(SignalClassOf<TSinkDataGrid>(), "Data grid", signal_kind::Sink, 365);
+  for (const int32_t answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer == mrYes ? "yes" : "no");
+    IInstrument* scope = Instrument(Demo(1));
+    SetActiveInstrument(*form, scope);
+    const ComPtr<IInstrumentSettings> next = scope->GetNextInstrumentSettings();
+    next->SetMode(mmBlock);
+    next->SetSampleFrequency(1e8);
+    next->SetDataSize(5000);
+    ASSERT_EQ(next->GetSampleFrequency(), 1e8);
+    ASSERT_EQ(next->GetDataSize(), 5000);
+    const auto presenter = Answer(answer);
+    Action(kQuickSerialEntry)->trigger();
+
+    ASSERT_TRUE(QueryAs<IIOSerialAnalyzer>(OnlySinkOf(QueryAs<ISource>(scope->GetChannel(0).get()).get()).get()));
+    EXPECT_EQ(presenter->asked, 1);
+    for (const char* said : {"lasts 50 µs", "last 20.83 ms", "Lengthen the records"})
+      EXPECT_TRUE(presenter->lastText.contains(QString::fromUtf8(said)))
+          << said << " in " << presenter->lastText.toStdString();
+    const double seconds = double(next->GetDataSize()) / next->GetSampleFrequency();
+    if (answer == mrYes) {
+      EXPECT_GE(seconds, 20 * 10 / 9600.0);
+    } else {
+      EXPECT_EQ(next->GetSampleFrequency(), 1e8);
+      EXPECT_EQ(next->GetDataSize(), 5000);
+    }
+    // Records that hold the words ask nothing.
+    Action(kQuickSerialEntry)->trigger();
+    next->SetSampleFrequency(1e6);
+    next->SetDataSize(100000);
+    Action(kQuickSerialEntry)->trigger();
+    EXPECT_EQ(presenter->asked, 1);
+    Action(kQuickSerialEntry)->trigger();
+  }
+}
+
 // A quick entry's object may go while the window frees its children (a grid's window among them,
 // freed before the entries' references): the window then is one no longer, and the entry's check
 // mark is left alone.

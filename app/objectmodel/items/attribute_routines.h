@@ -18,6 +18,7 @@ ComPtr<IKxAttribute> FindAttribute(IKxAttributeList* list, const QString& name);
 int32_t IndexOfAttribute(IKxAttributeList* list, const QString& name);
 // Sets the attribute found by name; adds a variant attribute of that name first when none is
 // found. A found constant attribute raises "Readonly".
+// Interface of this area; no caller in the program yet.
 void SetAttributeValue(IKxAttributeListWritable* list, const QString& name, const QVariant& value);
 // True when an attribute of this name may be missing because the kind supplies its value.
 bool AttributeHasTypeDefault(PTypeInfo kind, const QString& name);

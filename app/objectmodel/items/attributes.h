@@ -150,6 +150,7 @@ class TKxAttributeList {
 // A snapshot of another list's attributes, holding references.
 class TKxAttributeReferenceList : public TInterfacedObject, public virtual IKxAttributeList {
  public:
+  // Interface of this area; no caller in the program yet.
   static TKxAttributeReferenceList* CreateAsClone(IKxAttributeList* source);
   int32_t GetCount() override { return int32_t(FItems.size()); }
   ComPtr<IKxAttribute> GetAttribute(int32_t index) override;

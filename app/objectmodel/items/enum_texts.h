@@ -52,6 +52,7 @@ class TEnumItemOrderInfo {
   uint32_t GetValue(PTypeInfo info, uint32_t index) const;
   // The display position of a value: the value itself for an unregistered type, 0 when the
   // order does not hold it.
+  // Interface of this area; no caller in the program yet.
   uint32_t GetIndex(PTypeInfo info, uint32_t value) const;
 
  private:
@@ -70,4 +71,5 @@ void AddEnumItemsUIOrder(PTypeInfo info, const QList<uint32_t>& order);
 uint32_t EnumItemsUIOrderValue(PTypeInfo info, uint32_t index);
 // The registered text (English or user-interface language), else the alias, else the identifier.
 QString EnumValueToUIString(PTypeInfo info, uint32_t value, bool english = false);
+// Interface of this area; no caller in the program yet.
 QStringList WideStringArrayOf(std::initializer_list<QString> texts);

@@ -34,6 +34,7 @@ class TCustomKxInterfaceItem : public TCustomKxPublishedItem,
   void SetEnabled(bool value);
   void SetVisible(bool value);
   void SetAdvanced(bool value) { FAdvanced = value; }
+  // Interface of this area; no caller in the program yet.
   bool ShowsDialog() const { return FShowsDialog; }
   void SetShowsDialog(bool value) { FShowsDialog = value; }
   const TKxAttributeList& Attributes() const { return FAttributeList; }
@@ -51,8 +52,10 @@ class TCustomKxInterfaceItem : public TCustomKxPublishedItem,
   void AddAttributeVariant(const QString& name, const QVariant& value);
   void AddAttributeWideString(const QString& name, const QString& value);
   void AddAttributeInterface(const QString& name, IInterface* value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeBoolArray(const QString& name, const QList<bool>& values);
   void AddAttributeIntArray(const QString& name, const QList<int32_t>& values);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeInt64Array(const QString& name, const QList<int64_t>& values);
   void AddAttributeCardinalArray(const QString& name, const QList<uint32_t>& values);
   void AddAttributeDoubleArray(const QString& name, const QList<double>& values);

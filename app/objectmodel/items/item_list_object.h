@@ -53,6 +53,7 @@ class TKxInterfaceItemListObject : public TInterfacedHideObject, public virtual 
   ComPtr<IKxInterfaceItem> InterfaceItemOf(const QString& itemName);
   TKxInterfaceItemObject* InterfaceItemObjectOf(const QString& itemName) const;
   // The items of the given names that exist, in the order of the names.
+  // Interface of this area; no caller in the program yet.
   ComPtr<IKxInterfaceItemList> InterfaceItemsOf(const QStringList& itemNames);
 
   int32_t Count() { return GetCount(); }
@@ -116,8 +117,10 @@ class TKxInterfaceItemListObjectForward : public TKxInterfaceItemListObject {
   explicit TKxInterfaceItemListObjectForward(IInterface* controller);
   ~TKxInterfaceItemListObjectForward() override;
 
+  // Interface of this area; no caller in the program yet.
   void RegisterForwardInterfaceItems(IKxInterfaceItemList* items);
   void RegisterForwardInterfaceItem(IKxInterfaceItem* item);
+  // Interface of this area; no caller in the program yet.
   void UnRegisterForwardInterfaceItems(IKxInterfaceItemList* items);
   void UnRegisterForwardInterfaceItem(IKxInterfaceItem* item);
 

@@ -9,7 +9,9 @@
 #include <QVariantList>
 
 // Attribute lookups on any item (null or false without an attribute list).
+// Interface of this area; no caller in the program yet.
 ComPtr<IKxAttribute> FindItemAttribute(IInterface* item, const QString& name);
+// Interface of this area; no caller in the program yet.
 bool TryGetInterfaceItemAttributeValue(IInterface* item, const QString& name, QVariant& value);
 // "ControlId" as an integer; 0 when absent.
 int32_t InterfaceItemControlId(IInterface* item);
@@ -19,6 +21,7 @@ ComPtr<IKxInterfaceItemList> InterfaceItemListAppend(IKxInterfaceItemList* list,
 // Items below the path prefix (whole elements only); an empty path keeps none.
 ComPtr<IKxInterfaceItemList> InterfaceItemListByPath(IKxInterfaceItemList* list, const QVariantList& path);
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutPath(IKxInterfaceItemList* list, const QVariantList& path);
+// Interface of this area; no caller in the program yet.
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithoutItemsOf(IKxInterfaceItemList* list, IKxInterfaceItemList* other);
 ComPtr<IKxInterfaceItemList> InterfaceItemListWithout(IKxInterfaceItemList* list, const QString& name);
 // Drops properties that are read only or user-read-only.

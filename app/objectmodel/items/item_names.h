@@ -13,6 +13,7 @@ QString ItemPathToString(const QString& source, const QVariantList& path);
 QString PropertyNameOfItemName(const QString& itemName);
 // The element at index when it is not the last one; otherwise empty.
 QString ItemPathElement(const QString& itemName, int32_t index);
+// Interface of this area; no caller in the program yet.
 QString ItemDisplayNameOf(IKxInterfaceItem* item);
 
 // The first item of that exact name: its index (-1 when none) or the item (null when none).

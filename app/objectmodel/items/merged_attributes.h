@@ -58,6 +58,7 @@ class TKxAttributeListWritableMerged : public TKxAttributeListWritable {
   // After adding, every sub-list holds an attribute for every merged name.
   void AddList(IKxAttributeListWritable* list);
   // Merged attributes keep the sub-attributes they have.
+  // Interface of this area; no caller in the program yet.
   void RemoveList(IKxAttributeListWritable* list);
 
  private:

@@ -4,6 +4,7 @@
 #include "core/routines/variant_array.h"
 #include "objectmodel/items/item_exceptions.h"
 #include "objectmodel/items/item_names.h"
+#include "objectmodel/items/property_values.h"
 
 #include <limits>
 
@@ -139,6 +140,10 @@ void TKxPropertyObject::AddAttributeDefault(const QVariant& value) {
   AddAttributeVariant(QStringLiteral("Default"), value);
 }
 void TKxPropertyObject::AddAttributeIsStored(bool v) { AddAttributeBool(QStringLiteral("IsStored"), v); }
+void TKxPropertyObject::AddAttributeIsStoredUnlessDefault(const QVariant& defaultValue) {
+  TKxCustomAttribute* attribute = NewIsStoredUnlessDefaultAttribute(this, defaultValue, OwnUnknown());
+  if (!AddAttribute(attribute)) attribute->Free();
+}
 void TKxPropertyObject::AddAttributeUserReadOnly(bool v) { AddAttributeBool(QStringLiteral("UserReadOnly"), v); }
 void TKxPropertyObject::AddAttributeIsPassword(bool v) { AddAttributeBool(QStringLiteral("IsPassword"), v); }
 void TKxPropertyObject::AddAttributeIsPath(bool v) { AddAttributeBool(QStringLiteral("IsPath"), v); }

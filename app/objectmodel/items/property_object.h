@@ -48,6 +48,7 @@ class TKxPropertyObjectNoAttributes : public TKxInterfaceItemObject, public virt
   // Fires the changed event, or marks the change while held.
   void Changed();
   // Shaped as a notification handler, so a property can follow another object's event.
+  // Interface of this area; no caller in the program yet.
   void ChangedWithSender(void* sender);
 
  protected:
@@ -72,12 +73,17 @@ class TKxPropertyObject : public TKxPropertyObjectNoAttributes {
   void AddAttributeDefault();  // the current value
   void AddAttributeDefault(const QVariant& value);
   void AddAttributeIsStored(bool isStored);
+  // In place of AddAttributeIsStored(true) for a property added to objects that files already
+  // keep: stored only while it is not defaultValue (NewIsStoredUnlessDefaultAttribute).
+  void AddAttributeIsStoredUnlessDefault(const QVariant& defaultValue);
   void AddAttributeUserReadOnly(bool userReadOnly);
   void AddAttributeIsPassword(bool isPassword);
   void AddAttributeIsPath(bool isPath);
   void AddAttributeIntMin(int64_t value);
   void AddAttributeIntMax(int64_t value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeIntNativeMin(int64_t value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeIntNativeMax(int64_t value);
   void AddAttributeIntDecimalCount(int64_t value, bool replaceIfPresent = false);
   void AddAttributeFloatMin(double value, bool replaceIfPresent = false);
@@ -107,11 +113,14 @@ class TKxPropertyObject : public TKxPropertyObjectNoAttributes {
   void AddAttributeKxUnit(const QString& unit, bool replaceIfPresent = false);
   void AddAttributeUnitPrefixAllowed(bool value, bool replaceIfPresent = false);
   void AddAttributeUserDefinedAllowed(bool value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributePresetImageIndexes(const QList<int32_t>& values);
   void AddAttributeControlButtonsPerRow(int64_t value);
   void AddAttributeControlId(TControlID value);
   void AddAttributeControlIsSub(bool value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeControlRangeSymmetrical(bool value);
+  // Interface of this area; no caller in the program yet.
   void AddAttributeControlRangeIsLowHigh(bool value);
   void AddAttributeControlStepInt(int64_t value);
   void AddAttributeControlStepFloat(double value);

@@ -22,6 +22,7 @@ QVariant PropertyNativeMax(IKxProperty* property);
 QVariant PropertyMinScaled(IKxProperty* property);
 QVariant PropertyMaxScaled(IKxProperty* property);
 
+// Interface of this area; no caller in the program yet.
 void PropertyRange(IKxProperty* property, double& min, double& max);
 void PropertyRangeScaled(IKxProperty* property, double& min, double& max);
 void PropertyNativeRangeScaled(IKxProperty* property, double& min, double& max);

@@ -1,6 +1,8 @@
 #include "objectmodel/items/property_values.h"
 
 #include "core/routines/variant_array.h"
+#include "objectmodel/items/attribute_routines.h"
+#include "objectmodel/items/attributes.h"
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/range_variant.h"
 
@@ -13,7 +15,38 @@ bool SameValue(const QVariant& a, const QVariant& b) {
   if (VarIsRange(a) || VarIsRange(b)) return VarIsRange(a) && VarIsRange(b) && VarAsRange(a).IsEqualTo(VarAsRange(b));
   return VarEquals(a, b);
 }
+
+const QString kIsStored = QStringLiteral("IsStored");
+
+class TKxAttributeIsStoredUnlessDefault : public TKxCustomAttribute {
+ public:
+  TKxAttributeIsStoredUnlessDefault(IKxProperty* property, QVariant defaultValue, IInterface* controller)
+      : TKxCustomAttribute(controller), FProperty(property), FDefault(std::move(defaultValue)) {
+    SetItemName(kIsStored);
+  }
+  QVariant GetValue() override { return !SameValue(FProperty->GetValue(), FDefault); }
+  PTypeInfo GetKind() override { return TypeInfoBoolean(); }
+  const QVariant& DefaultValue() const { return FDefault; }
+
+ private:
+  IKxProperty* FProperty;  // not counted: the property owns its attributes
+  QVariant FDefault;
+};
+
 }  // namespace
+
+TKxCustomAttribute* NewIsStoredUnlessDefaultAttribute(IKxProperty* property, const QVariant& defaultValue,
+                                                      IInterface* controller) {
+  return NewObject<TKxAttributeIsStoredUnlessDefault>(property, defaultValue, controller);
+}
+
+bool TryGetPropertyStoredDefault(IKxProperty* property, QVariant& defaultValue) {
+  const ComPtr<IKxAttribute> attribute = FindAttribute(QueryAs<IKxAttributeList>(property).get(), kIsStored);
+  const auto* unlessDefault = dynamic_cast<const TKxAttributeIsStoredUnlessDefault*>(attribute.get());
+  if (!unlessDefault) return false;
+  defaultValue = unlessDefault->DefaultValue();
+  return true;
+}
 
 bool PropertyHasDefault(IKxProperty* property) {
   QVariant v;
@@ -45,7 +78,7 @@ bool PropertyCanReset(IKxProperty* property) {
 
 bool PropertyIsStored(IKxProperty* property) {
   QVariant v;
-  return TryGetItemAttributeValue(property, QStringLiteral("IsStored"), v) && !VarIsEmpty(v) && AttributeValueToBool(v);
+  return TryGetItemAttributeValue(property, kIsStored, v) && !VarIsEmpty(v) && AttributeValueToBool(v);
 }
 
 double StepValue(double value, bool up, double step) {

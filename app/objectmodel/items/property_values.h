@@ -13,6 +13,16 @@ bool PropertyCanReset(IKxProperty* property);
 // Only a present, non-empty and true "IsStored" attribute stores the value.
 bool PropertyIsStored(IKxProperty* property);
 
+// The "IsStored" attribute of a property that is stored only while its value is not
+// defaultValue: a setting added to objects that files already keep. Files saved before it
+// existed, and those saved with it at its default, keep their bytes; a load that finds no value
+// of it sets defaultValue. Read only, so that it is never written itself.
+class TKxCustomAttribute;
+TKxCustomAttribute* NewIsStoredUnlessDefaultAttribute(IKxProperty* property, const QVariant& defaultValue,
+                                                      IInterface* controller);
+// The default of a property whose "IsStored" attribute is such an attribute.
+bool TryGetPropertyStoredDefault(IKxProperty* property, QVariant& defaultValue);
+
 // The next multiple of the step above (up) or below the value; the step grows to the decade of
 // the value, and a value within 0.001 steps of a multiple counts as on it.
 double StepValue(double value, bool up, double step);

@@ -37,6 +37,7 @@ class TRangeData : public TPublishedObject {
   void DoAdd(double x);
   void DoInvAdd(double x) { DoAdd(x); }
   void DoSubtract(double x);
+  // Interface of this area; no caller in the program yet.
   void DoInvSubtract(double x);
   void DoMultiply(double x);
   void DoInvMultiply(double x) { DoMultiply(x); }

@@ -28,6 +28,7 @@ void SetCtrlDownOverride(int state);
 uint32_t ModifierKeysDown();
 // Escape as the application last saw it; tracked from the first call on.
 bool IsEscapeDown();
+// Interface of this area; no caller in the program yet.
 void AbortOnEscape();
 
 // The shortcut with the modifier prefix of index (0 none ... 7 "Alt+Ctrl+Shift+") in front;

@@ -21,19 +21,24 @@ inline constexpr uint32_t kRectBelow = 4;
 inline constexpr uint32_t kRectLeft = 8;
 inline constexpr uint32_t kRectRight = 16;
 
+// Interface of this area; no caller in the program yet.
 bool PointInRect(const TPoint& point, const TRect& rect);
 bool PointInRectXY(int32_t x, int32_t y, const TRect& rect);
 int32_t ManhattanDistance(const TPoint& p, const TPoint& q);
 bool RectsOverlap(const TRect& a, const TRect& b);
 bool RectContainsRect(const TRect& outer, const TRect& inner);
+// Interface of this area; no caller in the program yet.
 void CenterRectIn(TRect& r, const TRect& bounds);
 bool IntersectRectInPlace(TRect& r, const TRect& clip);
 void NormalizeRect(TRect& r);
 // Moves r, size kept, so that it lies inside bounds; a larger r ends on the left or top edge.
 void MoveRectInside(TRect& r, const TRect& bounds);
+// Interface of this area; no caller in the program yet.
 uint32_t RectPositionIn(const TRect& outer, const TRect& inner);
 TRect OffsetRectBy(const TRect& r, const TPoint& p);
+// Interface of this area; no caller in the program yet.
 TRect RectOfSize(const TPoint& size);
+// Interface of this area; no caller in the program yet.
 TRect RectAtOrigin(const TRect& r);
 int32_t RectWidthIncl(const TRect& r);
 int32_t RectHeightIncl(const TRect& r);

@@ -20,6 +20,7 @@ double RoundTo125(double x, double min = -DBL_MAX, double max = DBL_MAX);
 double RoundToSeries(double x, const TSeriesTable& table, double min = -DBL_MAX, double max = DBL_MAX);
 double Ceil125(double x);
 void Range125(double min, double max, double& newMin, double& newMax);
+// Interface of this area; no caller in the program yet.
 QList<double> Series125Between(double a, double b);
 // The 1-2-5 values from low, rounded up onto the sequence, to high inclusive, each the Step125
 // successor of the one before; none for a low that is not positive and finite.

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+// Interface of this area; no caller in the program yet.
 QString BoolArrayToString(const QList<bool>& values, const QString& separator);
+// Interface of this area; no caller in the program yet.
 QString ByteArrayToString(const QList<uint8_t>& values, const QString& separator);
 
 // "True"/"False" in any case or a number, 0 meaning false; other texts raise EConvertError.

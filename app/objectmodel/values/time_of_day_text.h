@@ -11,4 +11,5 @@
 // anything lower gives the hours alone.
 QString DurationToClockString(int64_t ANanoseconds, int32_t ADecimals);
 // "yyyy-MM-dd hh:mm:ss.fffffffff" of nanoseconds since 1970-01-01 00:00 UTC; "-" for 0.
+// Interface of this area; no caller in the program yet.
 QString UnixNanosecondsToString(int64_t ANanoseconds);

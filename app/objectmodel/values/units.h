@@ -49,6 +49,7 @@ QString UnitElementsToText(const TUnitElementDynArray& elements);
 void CheckUnit(const QString& text);
 QString CheckedUnit(const QString& text);
 QString CheckedUnitDef(const QString& text, const QString& defaultUnit);
+// Interface of this area; no caller in the program yet.
 QString UnitText(const QString& text);
 // The simplified text, or text unchanged when it cannot be parsed.
 QString SimplifyUnit(const QString& text);
@@ -74,6 +75,7 @@ bool HasExponentOrFunction(const QString& a);
 bool IsFullyParenthesized(const QString& a);
 bool UnitsEqual(const QString& a, const QString& b);
 bool UnitsDiffer(const QString& a, const QString& b);
+// Interface of this area; no caller in the program yet.
 bool UnitsEqualIgnoringSuffix(const QString& a, const QString& b);
 bool IsEmptyUnit(const QString& a);
 bool IsUnknownUnit(const QString& a);

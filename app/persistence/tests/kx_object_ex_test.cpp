@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <string>
+
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/tests/chunk_bytes.h"
@@ -198,4 +200,62 @@ TEST(StoredProperties, DestructionRemovesTheItemsBeforeTellingTheObjectsHolders)
   EXPECT_EQ(events, QStringList({"item", "object, 0 items"}));
   EXPECT_FALSE(objectRef.HasRef());
   EXPECT_FALSE(itemRef.HasRef());
+}
+
+namespace {
+
+// A scope of a later version: its setting "Offset", which the files of the earlier version lack,
+// is stored only while it is not 0.
+class TLaterScope : public TStoredScope {
+ public:
+  const TPublishedClass* PublishedClass() const override {
+    static const TPublishedClass cls = [this] {
+      TPublishedClass c(QStringLiteral("TLaterScope"), TStoredScope::PublishedClass());
+      c.Publish<TLaterScope>().Property(
+          "Offset", [](const TLaterScope& s) { return s.offset; }, [](TLaterScope& s, double v) { s.offset = v; });
+      return c;
+    }();
+    return &cls;
+  }
+  double offset = 0;
+
+ protected:
+  void CreateObjects() override {
+    TStoredScope::CreateObjects();
+    dynamic_cast<TKxPropertyObject*>(InterfaceItems()->RegisterInterfaceItem(this, "Offset", QString(), -1))
+        ->AddAttributeIsStoredUnlessDefault(0.0);
+  }
+};
+
+// The object's chunk in hexadecimal, without its header and type.
+std::string SavedBytes(TKxPersistent* object) {
+  TMemoryChunkFile file;
+  return file.Bytes(file.Save(object)).mid(12).toHex().toStdString();
+}
+
+}  // namespace
+
+TEST(StoredProperties, ASettingStoredUnlessDefaultLeavesTheFilesOfTheEarlierVersionAsTheyWere) {
+  auto earlier = MakeScope();
+  earlier->gain = 2.5;
+  auto later = ComPtr<TLaterScope>(NewObject<TLaterScope>());
+  later->gain = 2.5;
+  // At its default the later object saves the bytes of the earlier one.
+  EXPECT_EQ(SavedBytes(later.get()), SavedBytes(earlier.get()));
+
+  // Away from it, it is stored and read back.
+  later->offset = -0.5;
+  TMemoryChunkFile file;
+  const PChunkItem chunk = file.Save(later.get());
+  ASSERT_NE(PropertyContainer(file.iff.get(), chunk, "Offset"), nullptr);
+  auto loaded = ComPtr<TLaterScope>(NewObject<TLaterScope>());
+  loaded->LoadFromIFFStream(file.iff.get(), chunk, 0);
+  EXPECT_EQ(loaded->offset, -0.5);
+
+  // A file without it, an earlier one, means the default, whatever the object held.
+  TMemoryChunkFile earlierFile;
+  const PChunkItem earlierChunk = earlierFile.Save(earlier.get());
+  loaded->LoadFromIFFStream(earlierFile.iff.get(), earlierChunk, 0);
+  EXPECT_EQ(loaded->offset, 0);
+  EXPECT_EQ(loaded->gain, 2.5);
 }

@@ -37,6 +37,7 @@ class TFourierTransformer {
   void SetDestComplex(TComplex* value);
   int32_t Count() const { return FCount; }
   void SetCount(int32_t value);
+  // Interface of this area; no caller in the program yet.
   TFourierMethod FourierMethod() const { return FFourierMethod; }
   // Only efmInternal and efmIPP are taken; other values are ignored.
   void SetFourierMethod(TFourierMethod value);

@@ -35,12 +35,15 @@ struct TFactorPlan {
 
 // Dst[k] := (Src[k], 0), from the last sample down so that Src may be Dst.
 void RealToComplex(const double* Src, TComplex* Dst, int32_t N);
+// Interface of this area; no caller in the program yet.
 void BitReversePermute(TComplex* X, int32_t N);
 // In place on bit-reversed input of a power-of-two length (other lengths are left as they are);
 // the twiddle turns in the positive sense, so real input gives the complex conjugate of the
 // forward transform.
+// Interface of this area; no caller in the program yet.
 void Radix2FFT(TComplex* X, int32_t N);
 // The forward transform's bins 0 .. N div 2 - 1; bin N div 2 is not written. Src may be Dst.
+// Interface of this area; no caller in the program yet.
 void DirectRealDFT(const double* Src, TComplex* Dst, int32_t N);
 // Factor[1..Count], the largest factor outside the radix table first.
 void FactorizeLength(int32_t N, int32_t& Count, std::array<int32_t, kMaxFactorCount + 1>& Factor);
@@ -51,4 +54,5 @@ TFactorPlan FullFactorPlan(int32_t N);
 // The plan of the given factors in this order.
 TFactorPlan FactorPlanOf(const std::vector<int32_t>& Factors);
 // The forward transform of N complex values; Input may be Output.
+// Interface of this area; no caller in the program yet.
 void MixedRadixFFT(const TComplex* Input, TComplex* Output, int32_t N, const TFactorPlan& Plan);

@@ -41,6 +41,7 @@ class TWorkerCrankshaftAngle : public TKXDataWorkerMISO, public TPublishedObject
   double MinPeakLevel() const { return FMinPeakLevel; }
   double MinLowLevel() const { return FMinLowLevel; }
   int32_t SkipPeaks() const { return FSkipPeaks; }
+  // Interface of this area; no caller in the program yet.
   bool SyncInputsEnabled() const { return FSyncInputs; }
   const TWorkerDetectEdges& EdgeDetector() const { return *FWorkerDetectEdges; }
 

@@ -31,6 +31,7 @@ class TIOGainOffset : public TBufferedMIMO, public virtual IGainOffset {
   TAutoGainSetting AutoGain() const { return FAutoGain; }
   // A value the output's domain does not allow becomes agOff.
   void SetAutoGain(TAutoGainSetting AValue);
+  // Interface of this area; no caller in the program yet.
   uint32_t AutoNeutralizeInputOffsetCount() const { return FAutoNeutralizeInputOffsetCount; }
   void SetAutoNeutralizeInputOffsetCount(uint32_t AValue);
   void SetAutoNeutralizeInputOffset(bool AValue);

@@ -24,6 +24,7 @@ class TIOLog : public TBufferedMIMO, public virtual ILog {
   void SetBase(double value);
   double Offset() const { return FOffset; }
   void SetOffset(double value);
+  // Interface of this area; no caller in the program yet.
   double Impedance() const { return FImpedance; }
   void SetImpedance(double value);
 

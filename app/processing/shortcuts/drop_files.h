@@ -25,6 +25,7 @@ class TDropFiles : public QObject {
   bool ResolveLinks() const { return FResolveLinks; }
   void SetResolveLinks(bool value) { FResolveLinks = value; }
   // The previous target stops taking drops; a target that goes away leaves none.
+  // Interface of this area; no caller in the program yet.
   QWidget* Target() const { return FTarget; }
   void SetTarget(QWidget* target);
 

@@ -19,6 +19,7 @@ class TAnswersFrame : public TSettingsFrame {
  public:
   explicit TAnswersFrame(QWidget* parent = nullptr);
 
+  // Interface of this area; no caller in the program yet.
   QTreeWidget* AnswerTree() const { return FAnswerTree; }
   QToolButton* RemoveButton() const { return btRemove; }
   // Drops the checked rows.

@@ -55,6 +55,7 @@ class TGeneratorAppearanceFrame : public TAppearanceSchemesFrame {
   explicit TGeneratorAppearanceFrame(QWidget* parent = nullptr);
 
   // The preview: a simulated generator's display in the selected scheme's colours.
+  // Interface of this area; no caller in the program yet.
   TGeneratorDisplayFrame* GeneratorDisplay() const { return FGeneratorDisplay; }
 
   void SetModified(bool value) override;

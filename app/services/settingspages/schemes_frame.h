@@ -20,6 +20,7 @@ class TSchemesFrame : public TSettingsFrame {
  public:
   explicit TSchemesFrame(QWidget* parent = nullptr);
 
+  // Interface of this area; no caller in the program yet.
   const QString& IniModifiedSchemeName() const { return FIniModifiedSchemeName; }
   const QString& DefaultSchemeName() const { return FDefaultSchemeName; }
   void SetDefaultSchemeName(const QString& name) { FDefaultSchemeName = name; }

@@ -50,6 +50,7 @@ class TSettingsWindow : public QDialog {
   void SetTransferSettings(bool value) { FTransferSettings = value; }
 
   // The page of the focused node; null while the root page's frame is shown.
+  // Interface of this area; no caller in the program yet.
   TSettingsPage* ActivePage() const;
   // Selects the page's node, at the first show when the window is not shown yet; a page not in
   // the tree does nothing.

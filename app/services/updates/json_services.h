@@ -40,4 +40,5 @@ TProcessorLevel ReadProcessorLevel(const QByteArray& cpuinfo);
 // True when the member at the dotted path exists and is a text, number or Boolean.
 bool TryGetJSONString(const nlohmann::json& value, const QString& path, QString& text);
 // True when the member at the dotted path is an integer that fits 64 signed bits.
+// Interface of this area; no caller in the program yet.
 bool TryGetJSONInt64(const nlohmann::json& value, const QString& path, int64_t& number);

@@ -42,6 +42,7 @@ QByteArray GzipCompress(const QByteArray& data);
 // answer is JSON but no object. Parameters other than an object or array raise Exception
 // "Value must be object or array". The service must prove itself against the system's trust
 // store, or against the certificate file "CheckForUpdates"/"Service CA file" names.
+// Interface of this area; no caller in the program yet.
 bool JSONRPCRequest(const QString& method, const nlohmann::ordered_json* params, nlohmann::json& response);
 // Starts one request, its body gzip-compressed; the handler may be empty. It runs on the main
 // thread once per request, with false and null where the call raised.

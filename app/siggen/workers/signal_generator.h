@@ -35,6 +35,7 @@ class TWorkerSignalGenerator : public TKXDataWorkerSISO {
   void SetAmplitude(double AValue) { FAmplitude = AValue; }
   double Offset() const { return FOffset; }
   void SetOffset(double AValue) { FOffset = AValue; }
+  // Interface of this area; no caller in the program yet.
   double NoiseAmplitude() const { return FNoiseAmplitude; }
   void SetNoiseAmplitude(double AValue) { FNoiseAmplitude = AValue; }
 

@@ -55,6 +55,7 @@ class TWorkerSignalGeneratorRaw : public TKXDataWorkerSISO {
   void SetOffset(double AValue) { FOffset = AValue; }
   double Symmetry() const { return FSymmetry; }
   void SetSymmetry(double AValue) { FSymmetry = AValue; }
+  // Interface of this area; no caller in the program yet.
   double NoiseAmplitude() const { return FNoiseAmplitude; }
   void SetNoiseAmplitude(double AValue) { FNoiseAmplitude = AValue; }
 

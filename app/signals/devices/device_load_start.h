@@ -21,6 +21,7 @@ bool GetDeviceStartAfterOpening(const QString& ASection, bool ADefault);
 // "Start after load", ADefault when the key is missing.
 TDeviceLoadStart GetDeviceLoadStart(const QString& ASection, TDeviceLoadStart ADefault);
 
+// Interface of this area; no caller in the program yet.
 QString GetGeneratorInitFile();
 bool GetGeneratorStartAfterOpening();
 TDeviceLoadStart GetGeneratorLoadStart();

@@ -24,4 +24,5 @@ bool IsLightColor(TColor color);
 // Darker for a light colour, lighter for a dark one: a variant that stays distinguishable.
 TColor ContrastShiftColor(TColor color, float x);
 // (1 - x) * colour1 + x * colour2 per component, system colours taken at their current values.
+// Interface of this area; no caller in the program yet.
 TColor BlendColors(TColor color1, TColor color2, float x);

@@ -5,4 +5,5 @@
 
 // True unless the object is a processing block with at most one output and a fixed number of
 // outputs, which is shown as a single node.
+// Interface of this area; no caller in the program yet.
 bool ListOutputsSeparately(ISourceContainer* container);

@@ -14,6 +14,8 @@ QString CouplingMaskUnitText(int64_t couplingMask);
 QString CouplingUnitUIText(int32_t coupling);
 QString CouplingMaskUnitUIText(int64_t couplingMask);
 // 0 voltage, 1 current, 2 resistance.
+// Interface of this area; no caller in the program yet.
 int32_t CouplingMaskUnitKind(int64_t couplingMask);
+// Interface of this area; no caller in the program yet.
 inline bool CouplingMaskIsNotOhm(int64_t couplingMask) { return couplingMask != 16; }
 inline bool CouplingIsNotOhm(int32_t coupling) { return coupling != 4; }

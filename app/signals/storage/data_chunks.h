@@ -46,6 +46,7 @@ bool WriteEncodedSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChar
                              const QString& key);
 
 // The same, enciphered with Blowfish under the key text; an empty key stores plain data.
+// Interface of this area; no caller in the program yet.
 bool WriteCipherDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
                           uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key);
 bool ReadCipherDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, void* buffer, int64_t& count,

@@ -11,6 +11,7 @@ class TBINStreamFormat : public TCustomStreamFormat {
   static constexpr uint32_t kFileTypeID = 3;
   static constexpr uint32_t kDefaultOutputType = 0x8000;
 
+  // Interface of this area; no caller in the program yet.
   uint32_t OutputDataType() const { return FOutputDataType; }
   // A type outside the ten sample types becomes the default; a change closes the files first.
   void SetOutputDataType(uint32_t value);

@@ -58,6 +58,7 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   int64_t MaxFileSize() const { return FMaxFileSize; }
   void SetMaxFileSize(int64_t value);
   int64_t FileSizeLimit() const { return FFileSizeLimit; }
+  // Interface of this area; no caller in the program yet.
   const std::vector<uint32_t>& UserFileSizeLimits() const { return FStdUserFileSizeLimits; }
 
   TFileNameOptions FileNameOptions() const { return FFileNameOptions; }

@@ -71,6 +71,7 @@ class TCustomStreamFormat {
 
   bool GetUseTemporaryFile() const;
   QString TemporaryFileName(const QString& wsFileName) const;
+  // Interface of this area; no caller in the program yet.
   QString FinalFileName(const QString& wsFileName) const;
 
  protected:

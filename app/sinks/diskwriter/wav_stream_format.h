@@ -15,6 +15,7 @@ class TWAVStreamFormat : public TCustomStreamFormat {
   static QString Format();
   static constexpr uint32_t kFileTypeID = 2;
 
+  // Interface of this area; no caller in the program yet.
   uint32_t OutputDataType() const { return FOutputDataType; }
   // A change finishes the chunks and closes the files first.
   void SetOutputDataType(uint32_t value);
@@ -22,6 +23,7 @@ class TWAVStreamFormat : public TCustomStreamFormat {
   // Clamped into 1..64.
   void SetMaxResolution(int32_t value);
   // Above 0 the rate itself; -1 the first source's rate rounded; else the nearest standard rate.
+  // Interface of this area; no caller in the program yet.
   int32_t FrequencySetting() const { return FFrequencySetting; }
   void SetFrequencySetting(int32_t value) { FFrequencySetting = value; }
   using TCustomStreamFormat::SetMaxSourcesPerFile;

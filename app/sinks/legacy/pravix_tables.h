@@ -41,4 +41,5 @@ TStdMeasurements PravixMeasurementMask(const QString& AName);
 
 // Lengthens AValues by one and puts AValue at AIndex, moving the later ones up; a negative
 // index appends. Raises std::out_of_range for an index beyond the old length.
+// Interface of this area; no caller in the program yet.
 void InsertCardinal(std::vector<uint32_t>& AValues, uint32_t AValue, int32_t AIndex);

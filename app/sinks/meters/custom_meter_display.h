@@ -32,6 +32,7 @@ class TCustomMeterDisplay : public QWidget {
 
   virtual double GetValue() const = 0;
   virtual void SetValue(double value);
+  // Interface of this area; no caller in the program yet.
   virtual QString GetDisplayStr() const { return {}; }
   // The base shows no text: the value becomes NaN.
   virtual void SetDisplayStr(const QString& value);
@@ -48,6 +49,7 @@ class TCustomMeterDisplay : public QWidget {
   virtual void SetAutoPrefix(bool value);
   bool AutoRange() const { return FAutoRange; }
   virtual void SetAutoRange(bool value);
+  // Interface of this area; no caller in the program yet.
   TColor SourceColor() const { return FSourceColor; }
   virtual void SetSourceColor(TColor value);
   // The display's own colour of the value; kNoColor follows the source, then the default.
@@ -70,6 +72,7 @@ class TCustomMeterDisplay : public QWidget {
   // Minimum size of the display, kept apart from the widget's so it is our own arithmetic.
   int32_t MinWidth() const { return FMinWidth; }
   int32_t MinHeight() const { return FMinHeight; }
+  // Interface of this area; no caller in the program yet.
   int32_t MaxHeight() const { return FMaxHeight; }
   // A minimum above the maximum raises the maximum; 0 means no maximum.
   void SetMinSize(int32_t width, int32_t height);

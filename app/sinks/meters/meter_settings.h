@@ -92,8 +92,10 @@ class TMeterSettings : public QObject {
   const TMeterCaptionSettings& CaptionSettings() const { return FCaptionSettings; }
   TMeterDisplaySegmentSettings& SegmentDisplaySettings() { return FSegmentDisplaySettings; }
   const TMeterDisplaySegmentSettings& SegmentDisplaySettings() const { return FSegmentDisplaySettings; }
+  // Interface of this area; no caller in the program yet.
   TMeterDisplayGaugeSettings& GaugeDisplaySettings() { return FGaugeDisplaySettings; }
   const TMeterDisplayGaugeSettings& GaugeDisplaySettings() const { return FGaugeDisplaySettings; }
+  // Interface of this area; no caller in the program yet.
   TMeterDisplayTextSettings& TextDisplaySettings() { return FTextDisplaySettings; }
   const TMeterDisplayTextSettings& TextDisplaySettings() const { return FTextDisplaySettings; }
   // The display settings of a display type (segment for an unknown one).

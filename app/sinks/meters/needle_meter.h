@@ -41,7 +41,9 @@ class TAnameter : public QWidget {
   void SetMinMaxValue(double dMin, double dMax);
   bool AutoPrefix() const { return FAutoPrefix; }
   void SetAutoPrefix(bool b);
+  // Interface of this area; no caller in the program yet.
   bool AutoPrefixUnit() const { return FAutoPrefixUnit; }
+  // Interface of this area; no caller in the program yet.
   void SetAutoPrefixUnit(bool b);
   double StartAngle() const { return FStartAngle; }
   double MeterAngle() const { return FMeterAngle; }
@@ -54,9 +56,12 @@ class TAnameter : public QWidget {
   const QString& ValueUnit() const { return FValueUnit; }
   void SetValueUnit(const QString& u);
   const QString& ValueUnitPrefix() const { return FValueUnitPrefix; }
+  // Interface of this area; no caller in the program yet.
   double ValueUnitPlace() const { return FValueUnitPlace; }
   // Outside 0 to 2 pi (or NaN) the unit stands in the middle of the arc.
+  // Interface of this area; no caller in the program yet.
   void SetValueUnitPlace(double x);
+  // Interface of this area; no caller in the program yet.
   TColor LineColor() const { return FLineColor; }
   void SetLineColor(TColor c);
   TColor BackgroundColor() const { return FBackgroundColor; }

@@ -26,6 +26,7 @@ class TSinkCompressionTest : public TCustomSink {
   bool Compatible(ISource* source) override;
   void Changed(uint32_t dwSetting) override;
 
+  // Interface of this area; no caller in the program yet.
   uint32_t CylinderCount() const { return FCylinderCount; }
   // Clamped to 2 .. 24; a new count recomputes.
   void SetCylinderCount(uint32_t AValue);

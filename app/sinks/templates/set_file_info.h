@@ -84,6 +84,7 @@ bool ReadDirectorySortDescending(const QString& wsPath);
 // type ID, else the node's plain chunk of ID.
 bool ReadMultiLanguageAttribute(IIFFNode* ANode, const char (&AID)[5], ComPtr<IIFFAttribute>& AAttribute);
 QString ReadMultiLanguageText(IIFFNode* ANode, const char (&AID)[5], const QString& ADefault);
+// Interface of this area; no caller in the program yet.
 QImage ReadMultiLanguagePNG(IIFFNode* ANode, const char (&AID)[5]);
 // A null image when the chunk holds no readable PNG.
 QImage ReadPNGFromAttribute(IIFFAttribute* AAttribute);

@@ -65,6 +65,7 @@ class TKxPropertyEditRowFrameButtonGroupColor : public TKxPropertyEditRowFrameBu
   int GetRightWidthNeeded() override;
   bool GetHasAdvancedMode() override;
   void SetAdvanced(bool value) override;
+  // Interface of this area; no caller in the program yet.
   TColorTray* ColorTray() const { return FColorTray; }
 
  protected:

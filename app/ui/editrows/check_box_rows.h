@@ -13,6 +13,7 @@ class TKxPropertyEditRowFrameCheckBox : public TCustomKxPropertyEditRowFrameLabe
   static TKxPropertyEditRowFrameCheckBox* CreateControl(IKxInterfaceItem* item, QWidget* parent, bool isSub);
   void SetLeftWidth(int value) override;
   void SetCaption(const QString& text) override;
+  // Interface of this area; no caller in the program yet.
   bool IsSub() const { return FIsSub; }
   // A sub row shows its caption in the check box, for options under another row.
   void SetIsSub(bool value);

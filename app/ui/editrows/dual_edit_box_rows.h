@@ -13,6 +13,7 @@ class TKxPropertyEditRowFrameEditBoxDual : public TCustomKxPropertyEditRowFrameL
  public:
   explicit TKxPropertyEditRowFrameEditBoxDual(QWidget* owner);
   void SetLeftWidth(int value) override;
+  // Interface of this area; no caller in the program yet.
   bool IsHighLow() const { return FIsHighLow; }
   void SetIsHighLow(bool value);
 

@@ -40,9 +40,13 @@ class TRangeSlider : public QWidget {
   // Sets both without letting them cross on the way.
   void SetLowHigh(int32_t ALow, int32_t AHigh);
 
+  // Interface of this area; no caller in the program yet.
   QString CaptionMin() const { return FCaptionMin; }
+  // Interface of this area; no caller in the program yet.
   QString CaptionLow() const { return FCaptionLow; }
+  // Interface of this area; no caller in the program yet.
   QString CaptionHigh() const { return FCaptionHigh; }
+  // Interface of this area; no caller in the program yet.
   QString CaptionMax() const { return FCaptionMax; }
   void SetCaptionMin(const QString& value) { SetCaption(FCaptionMin, value); }
   void SetCaptionLow(const QString& value) { SetCaption(FCaptionLow, value); }

@@ -25,6 +25,7 @@ class TSourceDataBaseCache {
   // while building gives none.
   TKXDataPtr GetSourceData(ISource* ASource, bool bStream, bool bEndStream, const TKXDataPtr& ABase, bool bForceUseOld);
   // The axis that the source's data has or will have.
+  // Interface of this area; no caller in the program yet.
   TKXDataPtr GetSourceBase(ISource* ASource);
   // The flags of the source's current data set; false when there are none.
   bool GetSourceFlags(ISource* ASource, uint32_t& AFlags);

@@ -23,6 +23,7 @@ TBounds GetRangedBounds(const TKXDataPtr& AData);
 // The full scale of AData (through its scaling) and its detected level range.
 void GetDataRanges(const TKXDataPtr& AData, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod, int32_t ABinCount);
 // The level range of AData's own array over a full scale given by the caller; no scaling.
+// Interface of this area; no caller in the program yet.
 void GetDataLevels(const TKXDataPtr& AData, const TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
                    int32_t ABinCount, bool* ARestsLow = nullptr);
 // The same for a source's Float64 buffer over (MinVal, MaxVal); no levels for other buffers.

@@ -13,6 +13,7 @@ class IWorkerLoadIFFData : public virtual IKXDataWorkerSO {
   static constexpr QUuid IID = KxGuid("{19B1C58A-9874-4B66-B4B7-565A8E2238B1}");
   virtual TKXDataPtr GetBase() = 0;
   virtual void SetBase(const TKXDataPtr& Value) = 0;
+  // Interface of this area; no caller in the program yet.
   virtual bool GetAutoCreateBase() = 0;
   virtual void SetAutoCreateBase(bool Value) = 0;
   virtual bool GetRememberCreatedBase() = 0;

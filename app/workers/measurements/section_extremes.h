@@ -39,8 +39,12 @@ class TPieceExtremesMemo {
 
 // The raw extreme of the iterator's current piece (before gain and offset); pieces without raw
 // samples are read through their data set.
+// Interface of this area; no caller in the program yet.
 double PieceRawMin(TDataInSectionIterator& ADataIterator);
+// Interface of this area; no caller in the program yet.
 double PieceRawMax(TDataInSectionIterator& ADataIterator);
 // Over ALow..AHigh read one by one; 0 when AHigh < ALow. A NaN never replaces the running value.
+// Interface of this area; no caller in the program yet.
 double NumericRangeMin(IKXDataNumeric* AData, int64_t ALow, int64_t AHigh);
+// Interface of this area; no caller in the program yet.
 double NumericRangeMax(IKXDataNumeric* AData, int64_t ALow, int64_t AHigh);

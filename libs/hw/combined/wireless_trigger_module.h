@@ -29,12 +29,16 @@ class WirelessTriggerModule {
   // Seconds; 0.0 unless the module measured the delay.
   double getTriggerDelay();
 
+  // Interface of this area; no caller in the program yet.
   uint32_t getModuleType();
+  // Interface of this area; no caller in the program yet.
   uint32_t readModuleType();
 
   void setFrequencyChannel(uint32_t channel);
   void setFrequency(uint32_t hertz);
+  // Interface of this area; no caller in the program yet.
   void setPhy(uint8_t phy);
+  // Interface of this area; no caller in the program yet.
   uint32_t getPhy();
   void setNetworkId(uint32_t number);
   void setAddress(uint32_t value);
@@ -43,6 +47,7 @@ class WirelessTriggerModule {
   void sendStartCommand();
   void sendLinkSyncCommand();
   void strobeLatch(bool onMainMcu);
+  // Interface of this area; no caller in the program yet.
   void setRegister12(uint32_t value);
   int32_t readSignalStrength();
 

@@ -39,6 +39,10 @@ void DeviceList::add(const Item& item) {
     changedFlag_ = true;
   }
   finishUpdate();
+  int32_t pending = pendingAdditions_.load();
+  while (pending > 0 && !pendingAdditions_.compare_exchange_weak(pending, pending - 1)) {
+  }
+  if (pending == 1) additions_.set();
 }
 
 DeviceList::Item DeviceList::eraseAt(size_t position) {
@@ -118,6 +122,13 @@ DeviceList::Item DeviceList::getItemBySerialNumber(uint32_t serialNumber) const 
 DeviceList::Item DeviceList::getItemByProductId(uint32_t productId) const {
   if (productId == 0) return nullptr;
   return findItem([=](const AbstractDeviceListItem& item) { return item.getProductId() == productId; });
+}
+
+void DeviceList::waitForAdditions(uint32_t count, double timeout) {
+  if (count == 0) return;
+  additions_.reset();
+  pendingAdditions_ = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
+  additions_.wait(timeout);
 }
 
 void DeviceList::canOpenChanged(const AbstractDeviceListItem& item, DeviceType type) {

@@ -12,6 +12,7 @@
 
 #include "devicemodel/device_list_item.h"
 #include "devicemodel/signal.h"
+#include "devicemodel/windows_event.h"
 
 namespace korvex::hw {
 
@@ -52,6 +53,11 @@ class DeviceList {
   // Returns the previous setting.
   bool setUsbHotPlugDetectEnabled(bool enabled) { return usbHotPlugDetect_.exchange(enabled ? 1 : 0) != 0; }
 
+  // Waits until count more items were added, or timeout seconds passed; count 0 returns at once.
+  // A rescan waits in the USB scanner instead (UsbHotPlugMonitor::waitForReturns).
+  // Interface of this area; no caller in the program yet.
+  void waitForAdditions(uint32_t count, double timeout);
+
   // For whoever walks the items itself to erase one (eraseAt).
   std::mutex& getLock() { return lock_; }
   const std::vector<Item>& getItemsLocked() const { return items_; }
@@ -91,6 +97,8 @@ class DeviceList {
   Signal<void(const std::shared_ptr<const AbstractDeviceListItem>&)> deviceAdded_;
   Signal<void(uint32_t, uint32_t, uint32_t)> deviceRemoved_;
   Signal<void(uint32_t, DeviceType)> deviceCanOpenChanged_;
+  std::atomic<int32_t> pendingAdditions_{0};
+  WindowsEvent additions_{false};
   std::atomic<int32_t> usbHotPlugDetect_{0};
 };
 

@@ -45,6 +45,7 @@ class AbstractDeviceListItem : public AbstractRefCountObject {
   uint32_t getCalibrationDate() const { return calibrationDate_; }
   const Version& getFirmwareVersion() const { return firmwareVersion_; }
   uint32_t getProductId() const { return productId_; }
+  // Interface of this area; no caller in the program yet.
   uint32_t getInfoWord() const { return infoWord_; }
   uint32_t getSerialNumber() const { return serialNumber_; }
   OpenError getOpenError() const { return openError_; }
@@ -68,6 +69,7 @@ class AbstractDeviceListItem : public AbstractRefCountObject {
   void acquireDevice(DeviceType type, const std::string& openedBy);
   void releaseDevice(DeviceType type);
   void releaseOscilloscope() { releaseDevice(DeviceType::Oscilloscope); }
+  // Interface of this area; no caller in the program yet.
   void releaseGenerator() { releaseDevice(DeviceType::Generator); }
 
   // The hardware of an offered type that is not in use (with force, also

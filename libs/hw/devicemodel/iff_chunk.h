@@ -50,6 +50,7 @@ class IffChunk {
   uint32_t getChildCount() const { return static_cast<uint32_t>(children_.size()); }
   IffChunk* getChild(uint32_t index);
   const IffChunk* getChild(uint32_t index) const;
+  // Interface of this area; no caller in the program yet.
   IffChunk* getNext() { return next_; }
   const IffChunk* getNext() const { return next_; }
 
@@ -64,6 +65,7 @@ class IffChunk {
   IffChunk& getList(uint32_t type, uint32_t id);
   const IffChunk& getList(uint32_t type, uint32_t id) const;
   // Lookups among the following siblings; the first form ignores the type.
+  // Interface of this area; no caller in the program yet.
   IffChunk* findNext(uint32_t id);
   const IffChunk* findNext(uint32_t id) const;
   IffChunk* findNext(uint32_t type, uint32_t id);
@@ -73,13 +75,16 @@ class IffChunk {
   void addChild(std::unique_ptr<IffChunk> node);
   IffChunk& addList(uint32_t type, uint32_t id);
   IffChunk& addChunk(uint32_t id);
+  // Interface of this area; no caller in the program yet.
   IffChunk& getOrAddList(uint32_t type, uint32_t id);
   IffChunk& getOrAddChunk(uint32_t id);
   // A null data zero-fills the payload.
   void setData(const void* data, uint32_t size);
   void setChunkData(uint32_t id, const void* data, uint32_t size);
   // An empty byte string removes the plain child instead.
+  // Interface of this area; no caller in the program yet.
   void setChunkBytes(uint32_t id, std::span<const uint8_t> bytes);
+  // Interface of this area; no caller in the program yet.
   void setChunkByte(uint32_t id, uint8_t value);
   bool removeChild(const IffChunk* node);
   bool removeChunk(uint32_t id);

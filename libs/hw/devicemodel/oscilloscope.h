@@ -60,6 +60,7 @@ class Oscilloscope : public AbstractDevice, public TriggerInputs, public Trigger
   int32_t getAutoResolutionMode() const { return autoResolutionMode_; }
   uint32_t getClockSources() const { return info_.clockSources; }
   int32_t getClockSource() const { return settings_.clockSource; }
+  // Interface of this area; no caller in the program yet.
   std::vector<double> getClockSourceFrequencies() const { return getClockSourceFrequenciesEx(settings_.clockSource); }
   std::vector<double> getClockSourceFrequenciesEx(int32_t source) const;
   double getClockSourceFrequency() const;

@@ -32,8 +32,10 @@ class CombiDetectCMIQV5 final : public AbstractCombiDetect {
   // Bit 8, 16 or 32 for index 0, 1 or 2; a larger index does nothing.
   void setIndexedBit(uint8_t index, bool clear);
   // Bit 8, 16 or 32 of the cached output word; false for another index.
+  // Interface of this area; no caller in the program yet.
   bool isOutputBitHigh(uint8_t index) const;
   // Input bit 0x400 or 0x800 as read now; false for another index or a bus error.
+  // Interface of this area; no caller in the program yet.
   bool readInputBit(uint8_t index);
 
   uint16_t getOutputWord() const;

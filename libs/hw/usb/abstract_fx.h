@@ -79,9 +79,12 @@ class AbstractFX {
   void writeRegister8(uint16_t address, uint8_t value);
   void writeRegister16(uint16_t address, uint16_t value);
   void writeRegister32(uint16_t address, uint32_t value);
+  // Interface of this area; no caller in the program yet.
   uint8_t i2cRead8(uint16_t bus);
   uint16_t i2cRead16BigEndian(uint16_t bus);
+  // Interface of this area; no caller in the program yet.
   uint16_t i2cRead16(uint16_t bus);
+  // Interface of this area; no caller in the program yet.
   void i2cWrite1(uint16_t bus, uint8_t value);
   void i2cWrite2(uint16_t bus, uint8_t first, uint8_t second);
   void i2cWrite16BigEndian(uint16_t bus, uint16_t value);
@@ -89,10 +92,12 @@ class AbstractFX {
   void i2cWrite3(uint16_t bus, uint8_t first, uint16_t value);
   void i2cWrite3BigEndian(uint16_t bus, uint8_t first, uint16_t value);
   void i2cWrite5(uint16_t bus, uint8_t first, uint32_t value);
+  // Interface of this area; no caller in the program yet.
   void i2cWrite5BigEndian(uint16_t bus, uint8_t first, uint32_t value);
   uint8_t i2cReadRegister8(uint16_t bus, uint8_t reg);
   uint16_t i2cReadRegister16BigEndian(uint16_t bus, uint8_t reg);
   uint16_t i2cReadRegister16(uint16_t bus, uint8_t reg);
+  // Interface of this area; no caller in the program yet.
   uint32_t i2cReadRegister32(uint16_t bus, uint8_t reg);
 
  protected:

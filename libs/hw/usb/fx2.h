@@ -32,7 +32,9 @@ class FX2 : public AbstractFX {
   // Taken when 1 to 32; other sizes are ignored.
   void setEepromPageSize(uint16_t size);
   // The controller's boot header of the "C0" EEPROM format at address 0.
+  // Interface of this area; no caller in the program yet.
   bool writeBootHeader(uint16_t vendorId, uint16_t productId);
+  // Interface of this area; no caller in the program yet.
   bool eraseBootHeader();
 
   // True when the device runs the maker's firmware: maker's vendor id and device class 0.

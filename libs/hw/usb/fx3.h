@@ -74,7 +74,9 @@ class FX3 : public AbstractFX {
   // Writes a whole 64 KB image's data block and layout header, then reads them
   // back; refuses an image whose data block is not where the layout puts it.
   bool writeImage(const uint8_t* image, size_t size);
+  // Interface of this area; no caller in the program yet.
   bool writeBootHeader(uint16_t vendorId, uint16_t productId);
+  // Interface of this area; no caller in the program yet.
   bool eraseBootHeader();
 
   // True when the device runs the maker's firmware: maker's vendor id and device release 0.

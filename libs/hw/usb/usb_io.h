@@ -39,6 +39,7 @@ class USBIO : public std::enable_shared_from_this<USBIO> {
                        uint16_t index, void* data, uint32_t length);
   void controlReadVendor(uint8_t request, uint16_t value, uint16_t index, void* buffer, uint32_t length);
   void controlWriteVendor(uint8_t request, uint16_t value, uint16_t index, const void* data, uint32_t length);
+  // Interface of this area; no caller in the program yet.
   void controlReadClass(uint8_t request, uint16_t value, uint16_t index, void* buffer, uint32_t length);
   void controlWriteClass(uint8_t request, uint16_t value, uint16_t index, const void* data, uint32_t length);
   void controlReadStandard(uint8_t request, uint16_t value, uint16_t index, void* buffer, uint32_t length);

@@ -1,8 +1,9 @@
 # Writes the text IDs header of each area: the table's constants that the area's own files name,
-# and those that any header of the application names (headers travel across areas). Run by the
-# build as
+# and those that any header of the application names (headers travel across areas); and the same
+# for each target that keeps a header of its own, from the files <OUTPUT>/<target>.files lists.
+# Run by the build as
 #   cmake -DTABLE=<english_texts.txt> -DSOURCES=<app folder> -DOUTPUT=<folder> -DAREAS=<a;b;...>
-#         -DSTAMP=<file> -P area_text_ids.cmake
+#         -DTARGETS=<t;...> -DSTAMP=<file> -P area_text_ids.cmake
 # Each header is rewritten only when its constants change, so that a new text recompiles the
 # files of the areas that name it and nothing else.
 
@@ -26,9 +27,10 @@ endforeach()
 file(GLOB_RECURSE headers ${SOURCES}/*.h)
 named_ids(shared_ids ${headers})
 
-foreach(area ${AREAS})
-  file(GLOB_RECURSE files ${SOURCES}/${area}/*.cpp ${SOURCES}/${area}/*.h)
-  named_ids(ids ${files})
+# Writes <folder>/core/resources/text_ids.h with the constants the files name, for the area or
+# target (kind) of that name, where its content changes.
+function(write_text_ids folder kind name)
+  named_ids(ids ${ARGN})
   list(APPEND ids ${shared_ids})
   list(REMOVE_DUPLICATES ids)
   list(SORT ids)
@@ -40,8 +42,8 @@ foreach(area ${AREAS})
       string(APPEND constants "inline constexpr uint32_t ${id} = ${value_of_${id}};\n")
     endif()
   endforeach()
-  set(header ${OUTPUT}/${area}/core/resources/text_ids.h)
-  set(content "#pragma once\n// The text IDs that the area ${area} names, as the table of texts (english_texts.txt) gives\n// them; the build writes this header from the table and the area's files.\n\n#include <cstdint>\n\n${constants}")
+  set(header ${folder}/core/resources/text_ids.h)
+  set(content "#pragma once\n// The text IDs that the ${kind} ${name} names, as the table of texts (english_texts.txt) gives\n// them; the build writes this header from the table and the ${kind}'s files.\n\n#include <cstdint>\n\n${constants}")
   set(old "")
   if(EXISTS ${header})
     file(READ ${header} old)
@@ -49,5 +51,14 @@ foreach(area ${AREAS})
   if(NOT old STREQUAL content)
     file(WRITE ${header} "${content}")
   endif()
+endfunction()
+
+foreach(area ${AREAS})
+  file(GLOB_RECURSE files ${SOURCES}/${area}/*.cpp ${SOURCES}/${area}/*.h)
+  write_text_ids(${OUTPUT}/${area} area ${area} ${files})
+endforeach()
+foreach(target ${TARGETS})
+  file(STRINGS ${OUTPUT}/${target}.files files)
+  write_text_ids(${OUTPUT}/${target} target ${target} ${files})
 endforeach()
 file(TOUCH ${STAMP})

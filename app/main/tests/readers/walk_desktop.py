@@ -63,25 +63,30 @@ def walk(data, start, end, where):
             walk(data, body + 4, stop, f"{where}/{form.decode('latin-1')}")
 
 
-with open(sys.argv[1], "rb") as f:
-    data = f.read()
-top = chunks(data, 0, len(data), "file")
-assert len(top) == 1 and top[0][0] == b"RIFF" and top[0][1] == b"DESK", top
-_, _, body, stop = top[0]
-walk(data, body + 4, stop, "DESK")
-inside = chunks(data, body + 4, stop, "DESK")
-assert [c[0] for c in inside[:4]] == [b"TREE", b"TREW", b"SCHW", b"OVMO"], inside[:4]
-count = {}
-for cid, form, _, _ in inside:
-    if form is not None:
-        count[form] = count.get(form, 0) + 1
-values = {cid: data[s:e] for cid, form, s, e in inside if form is None}
-description = values[b"DESC"].decode("utf-16-le")
-assert struct.unpack("<I", values[b"SAVO"])[0] in (0, 0x1000)
-kinds = [(b"INST", "INST"), (b"MIMO", "MIMO"), (b"SINK", "SINK"), (b"GRPH", "GRPH")]
-summary = [f"{name} {count.get(form, 0)}" for form, name in kinds]
-summary.append("CLST " + ("yes" if b"CLST" in values else "no"))
-summary.append("DESC " + description)
-print("; ".join(summary))
-for line in grids(data, body + 4, stop):
-    print(line)
+def main(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    top = chunks(data, 0, len(data), "file")
+    assert len(top) == 1 and top[0][0] == b"RIFF" and top[0][1] == b"DESK", top
+    _, _, body, stop = top[0]
+    walk(data, body + 4, stop, "DESK")
+    inside = chunks(data, body + 4, stop, "DESK")
+    assert [c[0] for c in inside[:4]] == [b"TREE", b"TREW", b"SCHW", b"OVMO"], inside[:4]
+    count = {}
+    for cid, form, _, _ in inside:
+        if form is not None:
+            count[form] = count.get(form, 0) + 1
+    values = {cid: data[s:e] for cid, form, s, e in inside if form is None}
+    description = values[b"DESC"].decode("utf-16-le")
+    assert struct.unpack("<I", values[b"SAVO"])[0] in (0, 0x1000)
+    kinds = [(b"INST", "INST"), (b"MIMO", "MIMO"), (b"SINK", "SINK"), (b"GRPH", "GRPH")]
+    summary = [f"{name} {count.get(form, 0)}" for form, name in kinds]
+    summary.append("CLST " + ("yes" if b"CLST" in values else "no"))
+    summary.append("DESC " + description)
+    print("; ".join(summary))
+    for line in grids(data, body + 4, stop):
+        print(line)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

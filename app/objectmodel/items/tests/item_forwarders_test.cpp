@@ -3,7 +3,6 @@
 #include "core/objects/object_references.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/tests/item_test_objects.h"
-#include "objectmodel/values/tests/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 // use and seen as IKxProperty.
 
 #include "objectmodel/items/tests/item_test_objects.h"
-#include "objectmodel/values/tests/qstring_printer.h"
 #include "objectmodel/values/unit_constants.h"
 
 #include <gtest/gtest.h>

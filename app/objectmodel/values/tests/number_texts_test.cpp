@@ -3,7 +3,6 @@
 #include "core/objects/exception.h"
 #include "objectmodel/values/number_format.h"
 
-#include "objectmodel/values/tests/qstring_printer.h"
 #include "objectmodel/values/tests/utf8_text.h"
 
 #include <gtest/gtest.h>

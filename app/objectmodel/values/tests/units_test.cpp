@@ -5,7 +5,6 @@
 #include "core/routines/string_routines.h"
 #include "objectmodel/values/unit_constants.h"
 
-#include "objectmodel/values/tests/qstring_printer.h"
 #include "objectmodel/values/tests/utf8_text.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/event_loop.h"
@@ -11,6 +13,9 @@
 
 namespace korvex::hw {
 namespace {
+
+// A time-out that only a wait that never ends reaches.
+constexpr double kNeverSeconds = 3600;
 
 class DeviceListTest : public ::testing::Test {
  protected:
@@ -134,6 +139,28 @@ TEST_F(DeviceListTest, OpeningAndClosingIsToldAsCanOpenChanged) {
   drain();
   item->releaseGenerator();
   EXPECT_EQ(drain(), Log{});
+}
+
+// The wait ends once the items it waits for were added, whenever that is: the adder goes on until
+// it has, so that no speed of either thread decides the verdict.
+TEST_F(DeviceListTest, WaitForAdditionsReturnsOnceAllArrived) {
+  std::atomic<bool> waited{false};
+  std::thread adder([&] {
+    for (uint32_t serial = 1; !waited; ++serial) {
+      list.add(makeItem(serial));
+      std::this_thread::yield();
+    }
+  });
+  list.waitForAdditions(2, kNeverSeconds);
+  waited = true;
+  adder.join();
+  EXPECT_GE(list.getCount(), 2u);
+  drain();
+  // Nothing to wait for returns at once; a time-out of 0 ends the wait with nothing added.
+  list.waitForAdditions(0, kNeverSeconds);
+  const uint32_t count = list.getCount();
+  list.waitForAdditions(1, 0);
+  EXPECT_EQ(list.getCount(), count);
 }
 
 TEST_F(DeviceListTest, UsbHotPlugFlagIsExchanged) {

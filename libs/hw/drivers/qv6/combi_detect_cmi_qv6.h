@@ -30,8 +30,10 @@ class CombiDetectCMIQV6 final : public AbstractCombiDetect {
   // Bit 0x800 of register 0x16, cleared for the set role.
   void setLinkOutput(bool role);
   // Bit 0x80 or 0x40 of register 0x16 as read now; false for another index or a bus error.
+  // Interface of this area; no caller in the program yet.
   bool readInputBit(uint8_t index);
   // Bit 0x2000 or 0x1000 of the cached register 0x16; false for another index.
+  // Interface of this area; no caller in the program yet.
   bool isOutputBitHigh(uint8_t index) const;
 
   uint16_t getLineWord() const;

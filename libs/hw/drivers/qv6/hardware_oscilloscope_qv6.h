@@ -102,6 +102,7 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   void pollEarthlock();
   // 0 and nothing written without ohm calibration.
   uint16_t setOhmCurrent(uint16_t channel, double value);
+  // Interface of this area; no caller in the program yet.
   void writeOhmCurrentCode(uint16_t channel, uint16_t code);
   float readTemperature();
   void initAdc();
