@@ -6,6 +6,7 @@
 // time is that of writing the codes as stored.
 
 #include "../sinks/coded_output.h"
+#include "bench_folder.h"
 
 #include "core/routines/raw_data_types.h"
 #include "main/desktop_writer.h"
@@ -19,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -36,20 +36,6 @@ namespace {
 constexpr int kSources = 5;
 constexpr int64_t kSamples = 10000000;
 constexpr int64_t kBytes = kSources * kSamples * 2;
-
-// The folder of both the writer and its peer: LUMETRA_BENCH_DIR, else the temporary folder.
-QString BenchFolderTemplate() {
-  const QString root =
-      qEnvironmentVariableIsEmpty("LUMETRA_BENCH_DIR") ? QDir::tempPath() : qEnvironmentVariable("LUMETRA_BENCH_DIR");
-  return root + QStringLiteral("/lumetra-bench-XXXXXX");
-}
-
-void WriteBackAll(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::syncfs(fd);
-  ::close(fd);
-}
 
 double UserSeconds() {
   rusage usage{};
@@ -76,7 +62,7 @@ void TimeDesktopSaves(benchmark::State& state, const QTemporaryDir& folder, std:
 }
 
 void BM_RawWriteDesktopBytes(benchmark::State& state) {
-  QTemporaryDir folder(BenchFolderTemplate());
+  QTemporaryDir folder(BenchFolderTemplate("lumetra-bench"));
   WriteBackAll(folder.path());
   std::vector<char> block(size_t(kSamples * 2), 1);
   const QByteArray name = QFile::encodeName(folder.filePath(QStringLiteral("raw.bin")));
@@ -93,7 +79,7 @@ void BM_RawWriteDesktopBytes(benchmark::State& state) {
 }
 
 void BM_SaveDesktopToFile(benchmark::State& state) {
-  QTemporaryDir folder(BenchFolderTemplate());
+  QTemporaryDir folder(BenchFolderTemplate("lumetra-bench"));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
   InitAppParamStrings({folder.filePath(QStringLiteral("lumetra"))});
   WriteBackAll(folder.path());
@@ -119,7 +105,7 @@ std::vector<ComPtr<TKXDataOutputDual>>& CodedRecords() {
 }
 
 void BM_SaveDesktopOfCodedRecords(benchmark::State& state) {
-  QTemporaryDir folder(BenchFolderTemplate());
+  QTemporaryDir folder(BenchFolderTemplate("lumetra-bench"));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
   InitAppParamStrings({folder.filePath(QStringLiteral("lumetra"))});
   auto form = std::make_unique<TLMSMainForm>();
@@ -132,7 +118,7 @@ void BM_SaveDesktopOfCodedRecords(benchmark::State& state) {
 // save is.
 void BM_SaveCodedRecordsAsBin(benchmark::State& state) {
   RegisterDataFileFormats();
-  QTemporaryDir folder(BenchFolderTemplate());
+  QTemporaryDir folder(BenchFolderTemplate("lumetra-bench"));
   TInterfaceList list;
   for (const ComPtr<TKXDataOutputDual>& record : CodedRecords())
     list.append(ComPtr<IInterface>(QueryAs<IInterface>(static_cast<ISource*>(record.get()))));

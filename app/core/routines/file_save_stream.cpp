@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,11 @@
 namespace {
 
 constexpr int kTagDigits = 8;
+// The program's own temporary files are "<target>.~lumetra-<tag>": a name no user's file is
+// likely to have, so that a save may remove one that a save killed in its folder left behind.
+// Earlier versions named them "<target>.~<tag>".
+const QLatin1String kTemporaryMark(".~lumetra-");
+const QLatin1String kEarlierTemporaryMark(".~");
 
 QString SystemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -31,38 +37,62 @@ QString ResolvedTarget(const QString& fileName) {
 QByteArray Encoded(const QString& fileName) { return QFile::encodeName(fileName); }
 
 QString TemporaryNameFor(const QString& target) {
-  return target + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), kTagDigits, 16, QLatin1Char('0'));
+  return target + kTemporaryMark +
+         QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), kTagDigits, 16, QLatin1Char('0'));
 }
 
-bool IsTemporaryNameOf(const QString& entry, const QString& targetName) {
-  const qsizetype prefix = targetName.size() + 2;
-  if (entry.size() != prefix + kTagDigits || !entry.startsWith(targetName + QStringLiteral(".~"))) return false;
-  for (qsizetype i = prefix; i < entry.size(); ++i)
-    if (!entry[i].isDigit() && !(entry[i] >= u'a' && entry[i] <= u'f')) return false;
-  return true;
+bool IsTag(QStringView tag) {
+  return tag.size() == kTagDigits &&
+         std::all_of(tag.begin(), tag.end(), [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'f'); });
 }
 
-// Temporary files of earlier saves of the target that were killed before they finished: every
-// live save holds a lock on its file, so one that can be locked belongs to nobody.
+// A temporary file of a save into the folder: of the program's pattern whatever its target, or of
+// the earlier pattern for the target about to be saved.
+bool IsTemporaryName(const QString& entry, const QString& targetName) {
+  const qsizetype mark = entry.lastIndexOf(kTemporaryMark);
+  if (mark > 0 && IsTag(QStringView(entry).mid(mark + kTemporaryMark.size()))) return true;
+  const QString earlier = targetName + kEarlierTemporaryMark;
+  return entry.startsWith(earlier) && IsTag(QStringView(entry).mid(earlier.size()));
+}
+
+// Temporary files of saves into the folder that were killed before they finished. Every live save
+// holds a lock on its file, so one that can be locked belongs to nobody; a file of another user,
+// or one that is not a plain file, is never touched.
 void RemoveStaleTemporaries(const QString& target) {
   const QFileInfo info(target);
   const QDir folder = info.absoluteDir();
-  for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (!IsTemporaryNameOf(entry, info.fileName())) continue;
+  const QStringList entries =
+      folder.entryList({QStringLiteral("*.~*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+  for (const QString& entry : entries) {
+    if (!IsTemporaryName(entry, info.fileName())) continue;
     const QByteArray path = Encoded(folder.filePath(entry));
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.constData());
+    struct stat held {};
+    struct stat named {};
+    // Locked, the name must still be that file: it may have been renamed meanwhile.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+      ::unlink(path.constData());
     ::close(fd);
   }
 }
 
 // A named temporary file is locked at once; one that a stale-file sweep removed in between is
-// no longer linked and is made again.
-bool LockedAndLinked(int fd) {
+// no longer linked and is made again. Where the file system has no locks it stays unlocked, and
+// a sweep, which cannot lock it either, leaves it alone.
+bool StillLinkedOnceLocked(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
   struct stat st {};
-  return ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+  return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+// Why something that is no plain file is not replaced by one (a device's node, a folder).
+QString NotAFile(mode_t mode) {
+  return S_ISDIR(mode) ? QStringLiteral("It is a folder, not a file.")
+                       : QStringLiteral("It is a device or other special file, not a file.");
 }
 
 // Makes the rename itself durable. The new file is in place already, so a failure here is
@@ -90,9 +120,11 @@ TFileSaveStream::TFileSaveStream(QString target, TemporaryFile temporary, OnDrop
 // Created exclusively with the default permissions (the umask applies), or those of the file it
 // is to replace, so that saving does not change who may read the file.
 TFileSaveStream::TemporaryFile TFileSaveStream::CreateTemporaryBeside(const QString& target) {
-  RemoveStaleTemporaries(target);
   struct stat old {};
   const bool replaces = ::stat(Encoded(target).constData(), &old) == 0;
+  if (replaces && !S_ISREG(old.st_mode))
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, NotAFile(old.st_mode)));
+  RemoveStaleTemporaries(target);
   const auto created = [&](int fd) {
     if (replaces) ::fchmod(fd, old.st_mode & 07777);
     return fd;
@@ -107,7 +139,7 @@ TFileSaveStream::TemporaryFile TFileSaveStream::CreateTemporaryBeside(const QStr
     const QString name = TemporaryNameFor(target);
     const int fd = ::open(Encoded(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      if (LockedAndLinked(fd)) return {name, created(fd)};
+      if (StillLinkedOnceLocked(fd)) return {name, created(fd)};
       ::close(fd);
       continue;
     }
@@ -175,15 +207,18 @@ void TFileSaveStream::Commit() {
   if (FFinished) return;
   try {
     if (FFailed) throw EWriteError(FFailure);
-    // Named before the close flushes: one flush makes the bytes and the name durable together.
+    // The bytes go to the disk while an unnamed file still has no name, so that it has one only
+    // from the link to the rename: a save killed while its file is flushed leaves nothing behind.
+    // The rename is made durable by the folder's flush.
+    Flush();
     if (FTemporary.isEmpty()) NameTemporary();
-    // The lock goes with the last descriptor: held on until the rename, so that a save of the
-    // target starting meanwhile does not take the finished file for a stale one.
+    // The lock goes with the last descriptor: held on until the rename, so that a save into the
+    // folder starting meanwhile does not take the finished file for a stale one.
     const int lock = ::dup(FDescriptor);
     const auto unlock = qScopeGuard([lock] {
       if (lock >= 0) ::close(lock);
     });
-    Close();
+    CloseFlushed();
     if (std::rename(Encoded(FTemporary).constData(), Encoded(FTarget).constData()) != 0)
       RaiseWriteError(SystemMessage(errno));
     FFinished = true;

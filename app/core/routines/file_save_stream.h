@@ -2,9 +2,11 @@
 // The one way to save a whole file: the bytes go to a temporary file in the target's folder,
 // which replaces the target only when everything was written and flushed (Commit). Until then
 // the old file stays as it was; a stream dropped without a commit removes its temporary file.
-// Where the file system allows, the temporary file has no name until Commit, so a process that
-// is killed while saving leaves nothing behind; elsewhere it is "<target>.~xxxxxxxx", locked
-// while a stream holds it, and the next save of the same target removes one that nobody holds.
+// Where the file system allows, the temporary file has no name until Commit has made its bytes
+// durable, so a process that is killed while saving leaves nothing behind but for the moment
+// between naming the file and renaming it; elsewhere it is "<target>.~lumetra-xxxxxxxx"
+// throughout. A named one is locked while a stream holds it, and the next save into the folder
+// removes one that nobody holds.
 //
 //   TFileSaveStream file(fileName);
 //   file.WriteBuffer(data, size);   // EWriteError when the medium refuses
@@ -21,7 +23,8 @@ class TFileSaveStream : public TFileStream {
   // write failed or an exception is unwinding; a failing commit then keeps the old file quietly.
   enum class OnDrop { Discard, Commit };
 
-  // Raises EFCreateError when no temporary file can be made beside the target.
+  // Raises EFCreateError when no temporary file can be made beside the target, or when the target
+  // is a folder or a device.
   explicit TFileSaveStream(const QString& fileName, OnDrop onDrop = OnDrop::Discard);
   ~TFileSaveStream() override;
   TFileSaveStream(const TFileSaveStream&) = delete;

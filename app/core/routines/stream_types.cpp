@@ -160,6 +160,11 @@ void TFileStream::Flush() {
 void TFileStream::Close() {
   if (!FFile.isOpen()) return;
   Flush();
+  CloseFlushed();
+}
+
+void TFileStream::CloseFlushed() {
+  if (!FFile.isOpen()) return;
   FFile.close();  // leaves an error only when the system's close failed
   if (FFile.error() != QFileDevice::NoError) RaiseWriteError(FFile.errorString());
 }

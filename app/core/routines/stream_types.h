@@ -95,6 +95,8 @@ class TFileStream : public TStream {
  protected:
   // Over a descriptor the stream takes over, opened for reading and writing.
   TFileStream(const QString& fileName, int fileDescriptor);
+  // Close for a stream whose bytes a Flush has just put on the disk; raises EWriteError.
+  void CloseFlushed();
   // EWriteError naming the file the stream was made for.
   [[noreturn]] void RaiseWriteError(const QString& systemMessage) const;
 

@@ -22,3 +22,12 @@ void TCSVCodeTexts::Keep(TEntry& entry, const char* text, int64_t size, double v
   std::memcpy(entry.Text, text, size_t(size));
   state.store(kKept, std::memory_order_release);
 }
+
+TCSVCodeTexts* TCSVCodeTextsPool::Texts(const TKind& kind) {
+  for (const auto& [held, texts] : FTexts)
+    if (held == kind) return texts.get();
+  const int64_t bytes = TCSVCodeTexts::Bytes(kind.CodeBytes);
+  if (bytes > FRoom) return nullptr;
+  FRoom -= bytes;
+  return FTexts.emplace_back(kind, std::make_unique<TCSVCodeTexts>(kind.CodeBytes)).second.get();
+}

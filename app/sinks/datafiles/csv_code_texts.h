@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 class TCSVCodeTexts {
  public:
@@ -35,6 +36,8 @@ class TCSVCodeTexts {
 
   // The longest cell kept; a longer one is formatted each time.
   static constexpr int32_t kTextBytes = 22;
+  // The memory the texts of every code of codeBytes bytes take once all are met.
+  static constexpr int64_t Bytes(int32_t codeBytes) { return int64_t(sizeof(TEntry)) << (8 * codeBytes); }
 
  private:
   enum TState : uint8_t { kEmpty, kTaking, kKept, kTooLong };
@@ -53,4 +56,28 @@ class TCSVCodeTexts {
   };
   // Zeroed pages from the system: a code never met costs no memory.
   std::unique_ptr<TEntry[], TFree> FEntries;
+};
+
+// The code texts of one save: one set for each kind of codes, shared by the columns whose codes
+// are of that kind, as long as the sets held take no more than the memory given (a 16-bit kind's
+// set takes 2 MB once its codes are met). A column whose kind finds no room has its cells
+// formatted one by one: slower, the same bytes.
+class TCSVCodeTextsPool {
+ public:
+  explicit TCSVCodeTextsPool(int64_t bytes) : FRoom(bytes) {}
+
+  // A kind of codes: their size, and what tells the values they stand for (the gain and offset of
+  // stored codes, or the range of a buffer's integer samples, with a tag that keeps the two apart).
+  struct TKind {
+    uint32_t Tag;
+    int32_t CodeBytes;
+    double A, B;
+    bool operator==(const TKind&) const = default;
+  };
+  // The texts of the kind, made at its first call; null when they do not fit.
+  TCSVCodeTexts* Texts(const TKind& kind);
+
+ private:
+  int64_t FRoom;
+  std::vector<std::pair<TKind, std::unique_ptr<TCSVCodeTexts>>> FTexts;
 };

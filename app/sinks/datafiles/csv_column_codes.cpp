@@ -10,6 +10,8 @@ namespace {
 // The kinds of codes told apart in one column: a record made of more kinds is rare, and the
 // samples of the others are formatted one by one.
 constexpr size_t kMostCodeKinds = 8;
+// What tells a pool's kinds of stored codes from those of buffers' integer samples.
+enum TCodeOrigin : uint32_t { coStored, coBuffer };
 
 bool IsSmallCode(int32_t bytes) { return bytes == 1 || bytes == 2; }
 int64_t CodeCount(int32_t bytes) { return int64_t(1) << (8 * bytes); }
@@ -29,9 +31,10 @@ bool TCSVColumnCodes::TKind::Gives(const TSampleCodeRun& run) const {
   return run.Codes != nullptr && run.CodeType == Type && run.Gain == Gain && run.Offset == Offset;
 }
 
-TCSVColumnCodes::TCSVColumnCodes(const TSourceSamples& samples, uint32_t type, int64_t first, int64_t count)
-    : FSamples(samples) {
-  if (const TSampleCodeRuns* runs = samples.Codes()) {
+TCSVColumnCodes::TCSVColumnCodes(TCSVCodeTextsPool& pool, const TCSVSourceColumn& column, int64_t first, int64_t count)
+    : FSamples(*column.Samples) {
+  const int32_t bufferCodeBytes = DataTypeSize(column.Type);
+  if (const TSampleCodeRuns* runs = FSamples.Codes()) {
     for (const TSampleCodeRun& run : runs->Runs()) {
       const int64_t inSave = std::min(run.First + run.Count, first + count) - std::max(run.First, first);
       if (inSave <= 0 || run.Codes == nullptr || !IsSmallCode(VarTypeSize(run.CodeType))) continue;
@@ -42,12 +45,14 @@ TCSVColumnCodes::TCSVColumnCodes(const TSourceSamples& samples, uint32_t type, i
       }
       kind->Samples += inSave;
     }
-    std::erase_if(FKinds, [](const TKind& k) { return k.Samples < CodeCount(VarTypeSize(k.Type)); });
-    for (TKind& k : FKinds) k.Texts = std::make_unique<TCSVCodeTexts>(VarTypeSize(k.Type));
-  } else if (samples.Buffer() && (type & dtIntegerMask) && IsSmallCode(DataTypeSize(type)) &&
-             count >= CodeCount(DataTypeSize(type))) {
-    FBufferCodeBytes = DataTypeSize(type);
-    FBufferTexts = std::make_unique<TCSVCodeTexts>(FBufferCodeBytes);
+    for (TKind& k : FKinds)
+      if (k.Samples >= CodeCount(VarTypeSize(k.Type)))
+        k.Texts = pool.Texts({coStored | uint32_t(k.Type) << 1, VarTypeSize(k.Type), k.Gain, k.Offset});
+    std::erase_if(FKinds, [](const TKind& k) { return k.Texts == nullptr; });
+  } else if (FSamples.Buffer() && (column.Type & dtIntegerMask) && IsSmallCode(bufferCodeBytes) &&
+             count >= CodeCount(bufferCodeBytes)) {
+    FBufferCodeBytes = bufferCodeBytes;
+    FBufferTexts = pool.Texts({coBuffer | column.Type << 1, bufferCodeBytes, column.Min, column.Max});
   }
 }
 
@@ -60,7 +65,7 @@ TCSVCodeTexts* TCSVColumnCodes::Read(int64_t first, int64_t count, uint16_t* cod
   if (count <= 0) return nullptr;
   if (FBufferTexts) {
     WidenCodes(FSamples.Buffer() + first * FBufferCodeBytes, FBufferCodeBytes, count, codes);
-    return FBufferTexts.get();
+    return FBufferTexts;
   }
   if (FKinds.empty()) return nullptr;
   const TSampleCodeRun* run = &FSamples.Codes()->RunAt(first);
@@ -75,5 +80,5 @@ TCSVCodeTexts* TCSVColumnCodes::Read(int64_t first, int64_t count, uint16_t* cod
     WidenCodes(static_cast<const char*>(run->Codes) + skip * bytes, bytes, n, codes + done);
     done += n;
   }
-  return kind->Texts.get();
+  return kind->Texts;
 }

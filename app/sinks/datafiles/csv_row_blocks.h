@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class TCSVBlockText;
 class TCSVColumnCodes;
 class TSourceSamples;
 
@@ -38,28 +39,31 @@ struct TCSVSourceColumn {
 // share none, so that no thread's writes evict another's.
 constexpr size_t kCSVCacheLineBytes = 64;
 
-// One thread's work: the text of a block of rows, the buffers of which it keeps for the next.
+// One thread's work: the text of a block of rows at a time, with the samples of the block it
+// keeps for the next one.
 class alignas(kCSVCacheLineBytes) TCSVBlockFormatter {
  public:
-  // Rows from row first on, count of them, with their CR LF line ends, each column's cells from
-  // the texts of its codes where it has them; false when a source's samples cannot be numbers. It
-  // raises nothing.
+  // Rows from row first on, count of them, with their CR LF line ends, into text, each column's
+  // cells from the texts of its codes where it has them; false when a source's samples cannot be
+  // numbers. It raises nothing.
   bool Format(const TCSVRowLayout& layout, const std::vector<TCSVSourceColumn>& columns,
-              const std::vector<TCSVColumnCodes>& codes, int64_t first, int64_t count) noexcept;
-  const char* Text() const { return FText.data(); }
-  int64_t TextSize() const { return FTextSize; }
+              const std::vector<TCSVColumnCodes>& codes, int64_t first, int64_t count, TCSVBlockText& text) noexcept;
 
  private:
+  // The count values of column k from sample first on: the source's own doubles where it holds
+  // them, else read into FValues; null when they cannot be numbers.
+  const double* Values(size_t k, const TCSVSourceColumn& column, int64_t first, int64_t count);
+
   std::vector<std::vector<double>> FValues;
-  std::vector<std::vector<char>> FRead;  // a block's samples where they come from codes
-  std::vector<std::vector<uint16_t>> FCodes;
-  // Grown as rows need, never shrunk: its bytes up to FTextSize are the text.
-  std::vector<char> FText;
-  int64_t FTextSize = 0;
+  std::vector<std::vector<uint16_t>> FCodes;  // where a column has the texts of its codes
 };
 
-// The threads that format blocks side by side: the processors, at most eight, so that a save
-// leaves the machine to others as it runs near the disk.
+// The rows of a block for the layout of that many columns of numbers: a power of two, as many as
+// make about 1.5 MB of text and samples.
+int64_t CSVBlockRows(const TCSVRowLayout& layout, size_t columns);
+
+// The threads that format blocks side by side: the processors this process may run on, at most
+// eight, so that a save leaves the machine to others as it runs near the disk.
 int CSVFormattingThreads();
 
 // The count rows in blocks of blockRows, formatted by threads threads (the calling one among

@@ -15,9 +15,6 @@
 
 namespace {
 
-// About 700 KB of text for a time and a value: the system copies a file's bytes in fewer, larger
-// writes faster (80 MB in blocks of 8192 rows took it 40 ms, in blocks of 32768 rows 30 ms).
-constexpr int64_t kBlockRows = 32768;
 constexpr qsizetype kFlushBytes = 65536;
 
 // Lines collected as UTF-8 and handed to the stream in large pieces.
@@ -151,7 +148,7 @@ bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t Firs
   layout.BaseDelta = BaseDelta;
   try {
     TLineWriter out(stream);
-    if (!WriteCSVRowBlocks(layout, cells, Count, kBlockRows, CSVFormattingThreads(),
+    if (!WriteCSVRowBlocks(layout, cells, Count, CSVBlockRows(layout, cells.size()), CSVFormattingThreads(),
                            [&out](const char* text, int64_t size) { out.Block(text, size); }))
       return false;
     out.Flush();

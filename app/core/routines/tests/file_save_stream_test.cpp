@@ -8,28 +8,28 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
+#include <linux/capability.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <functional>
 #include <future>
 #include <iterator>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 #include "core/routines/tests/file_size_limit.h"
+#include "core/routines/tests/system_call_filter.h"
 
 namespace {
 
@@ -226,49 +226,78 @@ TEST_F(FileSave, AKilledSaveLeavesNothingWhereTheFileSystemHasUnnamedFiles) {
   EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
 }
 
-// What a killed save of the named kind leaves, and what a save in progress elsewhere holds.
-TEST_F(FileSave, TheNextSaveRemovesStaleTemporariesOfItsTargetThatNobodyHolds) {
-  const QStringList kept = {"other.dat.~0123abcd", "saved.dat.~0123abc", "saved.dat.~0123abcg", "saved.dat.~feed0123"};
-  for (const QString& name : kept + QStringList{"saved.dat.~0badc0de", "saved.dat.~deadbeef"})
-    WriteFile(dir_.filePath(name), "x");
-  const int held = ::open(QFile::encodeName(dir_.filePath("saved.dat.~feed0123")).constData(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+// What killed saves into the folder left, of any file in it, and what a save in progress holds:
+// the program's temporary files, of the earlier pattern those of the file saved only.
+TEST_F(FileSave, TheNextSaveRemovesStaleTemporariesOfTheFolderThatNobodyHolds) {
+  const QStringList kept = {"other.dat.~0123abcd",         "saved.dat.~0123abc",          "saved.dat.~0123abcg",
+                            "saved.dat.~lumetra-0123abc",  "saved.dat.~lumetra-0123ABCD", ".~lumetra-0123abcd",
+                            "saved.dat.~lumetra-feed0123", "saved.dat.~feed0123"};
+  const QStringList stale = {"saved.dat.~0badc0de", "saved.dat.~deadbeef", "saved.dat.~lumetra-0badc0de",
+                             "other.dat.~lumetra-deadbeef"};
+  for (const QString& name : kept + stale) WriteFile(dir_.filePath(name), "x");
+  // Neither a link nor a folder of the pattern is touched.
+  ASSERT_TRUE(QFile::link(dir_.filePath("other.dat.~0123abcd"), dir_.filePath("link.dat.~lumetra-00000000")));
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.~lumetra-11111111"));
+  std::vector<int> held;
+  for (const char* live : {"saved.dat.~lumetra-feed0123", "saved.dat.~feed0123"}) {
+    held.push_back(::open(QFile::encodeName(dir_.filePath(live)).constData(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+  }
   TFileSaveStream file(target_);
   file.WriteBuffer("new", 3);
   file.Commit();
-  ::close(held);
+  for (const int fd : held) ::close(fd);
   QStringList expected = kept;
-  expected << "saved.dat";
+  expected << "saved.dat"
+           << "link.dat.~lumetra-00000000";
   expected.sort();
-  EXPECT_EQ(FolderEntries(), expected);
+  QStringList entries = FolderEntries();
+  entries.sort();
+  EXPECT_EQ(entries.join(u' ').toStdString(), expected.join(u' ').toStdString());
+  EXPECT_TRUE(QFileInfo(dir_.filePath("folder.~lumetra-11111111")).isDir());
   EXPECT_EQ(Contents(target_), "new");
 }
 
-// Makes the kernel refuse unnamed temporary files to this process as a file system without them
-// does, so that saves take their named fallback. False where the kernel takes no such filter.
-bool RefuseUnnamedTemporaryFiles() {
-  constexpr uint32_t kUnnamedFlag = O_TMPFILE & ~O_DIRECTORY;
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags' low half
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedFlag, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+TEST_F(FileSave, AnotherUsersTemporaryFileIsNeverRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's file takes root";
+  constexpr uid_t kNobody = 65534;
+  const QString theirs = dir_.filePath("theirs.dat.~lumetra-0badc0de");
+  WriteFile(theirs, "x");
+  ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kNobody, kNobody), 0);
+  TFileSaveStream file(target_);
+  file.Commit();
+  EXPECT_TRUE(QFileInfo::exists(theirs));
+}
+
+TEST_F(FileSave, AFolderOrADeviceIsNeverReplaced) {
+  const QString pipe = dir_.filePath("pipe.dat"), folder = dir_.filePath("folder.dat");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.dat"));
+  for (const auto& [path, why] : {std::pair{pipe, "device or other special file"}, std::pair{folder, "a folder"}}) {
+    try {
+      TFileSaveStream file(path);
+      file.Commit();
+      ADD_FAILURE() << path.toStdString() << " was replaced";
+    } catch (const EFCreateError& e) {
+      EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+    }
+  }
+  struct stat st {};
+  EXPECT_TRUE(::stat(QFile::encodeName(pipe).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 constexpr int kNoFilter = 77;
 
-// Runs ABody in a child process whose file systems have no unnamed temporary files: its exit
-// code (0 when ABody returned true, kNoFilter without the filter), or 128 + the signal that ended it.
-int SavedWithoutUnnamedFiles(const QString& folder, const std::function<bool()>& ABody) {
+// Runs ABody in a child process whose calls the rules filter, and whose file systems have no
+// unnamed temporary files where refuseUnnamed: its exit code (0 when ABody returned true,
+// kNoFilter without the filter), or 128 + the signal that ended it.
+int InFilteredProcess(const QString& folder, const std::vector<TCallRule>& rules, bool refuseUnnamed,
+                      const std::function<bool()>& ABody) {
   const pid_t pid = fork();
   if (pid == 0) {
-    if (!RefuseUnnamedTemporaryFiles() || UnnamedTemporariesWorkIn(folder)) _exit(kNoFilter);
+    if (FilterSystemCalls(rules, refuseUnnamed) < 0 || (refuseUnnamed && UnnamedTemporariesWorkIn(folder)))
+      _exit(kNoFilter);
     bool done = false;
     try {
       done = ABody();
@@ -279,6 +308,10 @@ int SavedWithoutUnnamedFiles(const QString& folder, const std::function<bool()>&
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int SavedWithoutUnnamedFiles(const QString& folder, const std::function<bool()>& ABody) {
+  return InFilteredProcess(folder, {}, true, ABody);
 }
 
 // Where unnamed files are refused, a save goes through a named temporary file: one killed while
@@ -323,27 +356,6 @@ TEST_F(FileSave, TheNamedFallbackLeavesNoTemporaryThatTheNextSaveKeeps) {
   EXPECT_EQ(Contents(target_), "new");
 }
 
-// Refuses unnamed temporary files to the calling thread, as RefuseUnnamedTemporaryFiles does,
-// and stops it at each rename until the listener it answers lets the rename go on.
-int RefuseUnnamedFilesAndStopAtRenames() {
-  constexpr uint32_t kUnnamedFlag = O_TMPFILE & ~O_DIRECTORY;
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rename, 7, 0),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 6, 0),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 5, 0),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
-      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedFlag, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
-  };
-  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
-  return int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
-}
-
 // A second save of the target starts while the first is between its last write and its rename:
 // the one that commits keeps its temporary file and replaces the target.
 TEST_F(FileSave, ASaveStartingWhileAnotherCommitsLeavesTheCommittingOnesTemporaryAlone) {
@@ -353,19 +365,16 @@ TEST_F(FileSave, ASaveStartingWhileAnotherCommitsLeavesTheCommittingOnesTemporar
     // Started before the filter, so that it is not filtered itself: its save has an unnamed file.
     std::thread second([&, future = listener.get_future()]() mutable {
       const int fd = future.get();
-      seccomp_notif stop{};
-      if (fd < 0 || ::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, &stop) != 0) return;
+      seccomp_notif stop;
+      if (fd < 0 || !NextStop(fd, stop)) return;
       try {
         TFileSaveStream started(target_);
       } catch (...) {
       }
-      seccomp_notif_resp goOn{};
-      goOn.id = stop.id;
-      goOn.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-      ::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, &goOn);
+      LetGoOn(fd, stop);
       ::close(fd);
     });
-    const int fd = RefuseUnnamedFilesAndStopAtRenames();
+    const int fd = FilterSystemCalls({{__NR_rename, kStops}, {__NR_renameat, kStops}, {__NR_renameat2, kStops}}, true);
     listener.set_value(fd);
     bool committed = false;
     if (fd >= 0) {
@@ -389,6 +398,159 @@ TEST_F(FileSave, ASaveStartingWhileAnotherCommitsLeavesTheCommittingOnesTemporar
   if (WEXITSTATUS(status) == kNoFilter) GTEST_SKIP() << "the kernel takes no system call filter here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the commit failed";
   EXPECT_EQ(Contents(target_), "new");
+  EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
+}
+
+const QByteArrayList kNewBlocks = {QByteArray(4096, '1'), QByteArray(4096, '2'), QByteArray(100, '3'), "end"};
+
+QByteArray NewContents() { return kNewBlocks.join(); }
+
+// Saves the new blocks into the target, calling each after writing a block: whether the stream
+// took them all and committed.
+bool SaveNewBlocks(
+    const QString& target, const std::function<void()>& written = [] {}) {
+  TFileSaveStream file(target);
+  for (const QByteArray& block : kNewBlocks) {
+    file.WriteBuffer(block.constData(), block.size());
+    written();
+  }
+  file.Commit();
+  return true;
+}
+
+// The steps of the commit a test stops it at: its flushes, the link and the rename. (Writes are
+// not stopped there: the sanitizers' runtimes write to a pipe of their own when they look at
+// memory.)
+const std::vector<TCallRule> kCommitSteps = {{__NR_fsync, kStops},  {__NR_fdatasync, kStops}, {__NR_linkat, kStops},
+                                             {__NR_rename, kStops}, {__NR_renameat, kStops},  {__NR_renameat2, kStops}};
+constexpr int kKilled = -1;
+
+// Saves the new blocks in a child process that is killed at the step numbered kill: after the
+// write of a block, or stopped at a step of the commit. kKilled, or, where the save took fewer
+// steps, their count (kNoFilter where the kernel takes no such filter).
+int SaveKilledAtStep(const QString& target, int kill, bool refuseUnnamed) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::promise<int> listener;
+    std::atomic<int> steps{0};
+    const auto step = [&] {
+      if (steps == kill) ::kill(::getpid(), SIGKILL);
+      ++steps;
+    };
+    // Started before the filter, so that it is not stopped itself.
+    std::thread stopper([&, future = listener.get_future()]() mutable {
+      const int fd = future.get();
+      seccomp_notif stop;
+      while (fd > 0 && NextStop(fd, stop)) {
+        step();
+        LetGoOn(fd, stop);
+      }
+    });
+    const int fd = FilterSystemCalls(kCommitSteps, refuseUnnamed);
+    listener.set_value(fd);
+    if (fd < 0) {
+      stopper.join();
+      _exit(kNoFilter);
+    }
+    bool saved = false;
+    try {
+      saved = SaveNewBlocks(target, step);
+    } catch (...) {
+    }
+    // Leaves with the stopper waiting: the process's end takes it.
+    _exit(saved ? steps.load() : kNoFilter + 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return kKilled;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : kNoFilter + 1;
+}
+
+// A save killed at each of its steps, with unnamed temporary files and without: the target is
+// the old file or the new one, whole; an unnamed file has a name only between its link and its
+// rename; and whatever a killed save left, the next save into the folder, of another file, removes.
+TEST_F(FileSave, ASaveKilledAtAnyStepLeavesAWholeFileAndNothingTheNextSaveKeeps) {
+  const QString other = dir_.filePath("other.dat");
+  for (const bool unnamed : {true, false}) {
+    if (unnamed && !UnnamedTemporariesWorkIn(dir_.path())) continue;
+    const int steps = SaveKilledAtStep(target_, kKilled, !unnamed);
+    if (steps == kNoFilter) GTEST_SKIP() << "the kernel takes no system call filter here";
+    ASSERT_GT(steps, int(kNewBlocks.size())) << "unnamed " << unnamed;
+    ASSERT_EQ(Contents(target_), NewContents());
+    int leftBehind = 0;
+    for (int step = 0; step < steps; ++step) {
+      WriteFile(target_, "old contents");
+      ASSERT_EQ(SaveKilledAtStep(target_, step, !unnamed), kKilled) << "step " << step;
+      const QByteArray contents = Contents(target_);
+      EXPECT_TRUE(contents == "old contents" || contents == NewContents()) << "step " << step;
+      if (FolderEntries() != QStringList{"saved.dat"}) ++leftBehind;
+      SaveNewBlocks(other);
+      EXPECT_EQ(FolderEntries(), (QStringList{"other.dat", "saved.dat"})) << "unnamed " << unnamed << ", step " << step;
+      QFile::remove(other);
+    }
+    if (unnamed) {
+      EXPECT_LE(leftBehind, 1);
+    }
+  }
+}
+
+// A medium that is found full, or failing, when the file is flushed (a file system that allocates
+// late finds it then; a write that fails is the file size limit's case above).
+TEST_F(FileSave, AFailingMediumRaisesWithItsReasonAndKeepsTheOldFile) {
+  for (const int error : {ENOSPC, EIO})
+    for (const bool unnamed : {true, false}) {
+      const int result = InFilteredProcess(dir_.path(), {{__NR_fsync, Fails(error)}}, !unnamed, [&] {
+        try {
+          SaveNewBlocks(target_);
+        } catch (const EWriteError& e) {
+          const std::string text = e.what();
+          return text.find(target_.toStdString()) != std::string::npos &&
+                 text.find(std::strerror(error)) != std::string::npos;
+        }
+        return false;
+      });
+      if (result == kNoFilter) GTEST_SKIP() << "the kernel takes no system call filter here";
+      EXPECT_EQ(result, 0) << std::strerror(error) << ", unnamed " << unnamed;
+      EXPECT_EQ(Contents(target_), "old contents");
+      EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
+    }
+}
+
+// Where the file system has no locks, the named temporary file stays unlocked: the save goes on.
+TEST_F(FileSave, AFileSystemWithoutLocksSavesThroughOneTemporaryFile) {
+  const int result =
+      InFilteredProcess(dir_.path(), {{__NR_flock, Fails(ENOLCK)}}, true, [&] { return SaveNewBlocks(target_); });
+  if (result == kNoFilter) GTEST_SKIP() << "the kernel takes no system call filter here";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Contents(target_), NewContents());
+  EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
+}
+
+// Gives up every capability of the process, so that even root obeys a folder's access rights.
+bool DropCapabilities() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+TEST_F(FileSave, AFolderThatTakesNoNewFileRaisesAtCreationAndKeepsTheOldFile) {
+  const QByteArray folder = QFile::encodeName(dir_.path());
+  ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+  const int result = InFilteredProcess(dir_.path(), {}, false, [&] {
+    if (!DropCapabilities()) return false;
+    try {
+      SaveNewBlocks(target_);
+    } catch (const EFCreateError& e) {
+      const std::string text = e.what();
+      return text.find(target_.toStdString()) != std::string::npos &&
+             text.find(std::strerror(EACCES)) != std::string::npos;
+    }
+    return false;
+  });
+  ::chmod(folder.constData(), 0755);
+  if (result == kNoFilter) GTEST_SKIP() << "the kernel takes no system call filter here";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Contents(target_), "old contents");
   EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
 }
 

@@ -1,13 +1,16 @@
 // Saving an instrument channel's record, which it holds as codes: the sample writers read the
 // codes a block at a time and write the bytes that the channel's Float64 buffer gives, in every
-// output type, at sizes around the blocks, for 8- to 16-bit records of several channels; and the
-// channel keeps no Float64 copy of the record after a save.
+// output type, at sizes around the blocks, for 8- to 16-bit records of several channels; the
+// channel keeps no Float64 copy of the record after a save, and the CSV rows' threads hold
+// little memory beside the records.
+#include "sinks/datafiles/csv_row_blocks.h"
 #include "sinks/datafiles/csv_writer.h"
 #include "sinks/datafiles/data_file_format.h"
 #include "sinks/datafiles/data_file_formats.h"
 #include "sinks/datafiles/data_file_registration.h"
 #include "sinks/datafiles/interleaved_samples.h"
 #include "sinks/datafiles/json_file_format.h"
+#include "sinks/datafiles/source_lists.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include "arrays/kx_array.h"
@@ -21,6 +24,7 @@
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
 #include "signals/settings/scope_settings.h"
+#include "signals/source_samples.h"
 #include "signals/tests/buffer_source.h"
 #include "workers/bridges/data_outputs.h"
 
@@ -30,7 +34,16 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -221,6 +234,63 @@ TEST_F(CodedRecordSaves, JSONDataIsWhatTheFloatBufferGives) {
     EXPECT_EQ(fromCodes.count(',') + 1, n);
     EXPECT_EQ(fromCodes, JSONData(target.Read("buffer.json"))) << n;
   }
+}
+
+// The sanitizers' runtimes keep memory of their own beside each allocation and each freed one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CODED_RECORD_SAVES_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CODED_RECORD_SAVES_SANITIZED 1
+#endif
+#endif
+
+// A line of the process's status ("VmHWM", "VmRSS") in MB.
+double StatusMB(const char* key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0 && line[std::strlen(key)] == ':')
+      return double(std::strtoll(line.c_str() + std::strlen(key) + 1, nullptr, 10)) / 1024;
+  return 0;
+}
+
+constexpr int kNoPeakReset = 254;
+
+// Eight threads writing the CSV rows of three long 16-bit records, each of another kind of codes,
+// hold a few blocks of text and the texts of two kinds of codes at a time, not blocks and texts
+// for each thread and kind: the rows add less than 16 MB to the process's peak.
+TEST_F(CodedRecordSaves, CSVRowsOfEightThreadsTakeLittleMemory) {
+#ifdef CODED_RECORD_SAVES_SANITIZED
+  GTEST_SKIP() << "the sanitizers' own memory hides the rows'";
+#endif
+  constexpr int64_t kSamples = 1000000;
+  constexpr int kThreads = 8;
+  constexpr int kMostMB = 16;
+  const TInterfaceList channels = Channels(kKinds[5], kSamples);
+  std::vector<std::unique_ptr<TSourceSamples>> samples;
+  std::vector<TCSVSourceColumn> columns;
+  for (qsizetype i = 0; i < channels.size(); ++i) {
+    const ComPtr<ISource> source = SourceAt(channels, i);
+    samples.push_back(std::make_unique<TSourceSamples>(source.get()));
+    columns.push_back({samples.back().get(), source->GetDataTypeSI(), source->GetMinVal(), source->GetMaxVal()});
+  }
+  TCSVRowLayout layout;
+  layout.BaseDelta = 1e-6;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The peak starts again from what the process holds now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = StatusMB("VmHWM");
+    if (before > StatusMB("VmRSS") + 1) _exit(kNoPeakReset);
+    const bool written = WriteCSVRowBlocks(layout, columns, kSamples, CSVBlockRows(layout, columns.size()), kThreads,
+                                           [](const char*, int64_t) {});
+    _exit(written ? std::min(kNoPeakReset - 1, int(std::ceil(StatusMB("VmHWM") - before))) : 255);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoPeakReset) GTEST_SKIP() << "the system keeps the process's peak";
+  EXPECT_LT(WEXITSTATUS(status), kMostMB) << "MB more than the records";
 }
 
 }  // namespace

@@ -77,34 +77,44 @@ ComPtr<TBufferSource> FloatCopyOf(ISource* coded) {
   return BufferSource(values, dtFloat64, -1e4, 1e4);
 }
 
+// Saves of several columns each: a save keeps the texts of two kinds of 16-bit codes, so the first
+// formats the cells of its third kind one by one, and the second keeps the texts of that kind and
+// of the fourth.
+const std::vector<std::vector<size_t>> kSavedTogether = {{0, 1, 2, 4, 5, 6}, {2, 3}};
+
 TEST(CSVCodeTexts, RowsOfCodesAreTheRowsOfTheirDoubles) {
   std::vector<ComPtr<TKXDataOutputDual>> outputs;
-  TInterfaceList coded, floats;
+  std::vector<ComPtr<TBufferSource>> copies;
   for (const TCodedColumn& column : kCodedColumns) {
     outputs.push_back(CodedColumnOutput(column));
-    coded.append(ComPtr<IInterface>(QueryAs<IInterface>(static_cast<ISource*>(outputs.back().get()))));
-    const ComPtr<TBufferSource> copy = FloatCopyOf(outputs.back().get());
-    floats.append(ComPtr<IInterface>(QueryAs<IInterface>(copy.get())));
+    copies.push_back(FloatCopyOf(outputs.back().get()));
   }
   struct TSeparators {
     char separator, point;
   };
   bool metNegativeZero = false;
-  for (const TSeparators layout : {TSeparators{';', '.'}, TSeparators{',', ','}})
-    for (const TCSVFloatFormat format : {ffmtGeneral, ffmtFixed, ffmtExponent})
-      for (const int precision : {1, 2, 5, 8, 10, 12, 15})
-        for (const int digits : {0, 3}) {
-          TCSVColumns cells;
-          cells.ColumnSeparator = QLatin1Char(layout.separator);
-          const TCSVNumbers numbers{QLatin1Char(layout.point), format, precision, digits};
-          TMemoryStream fromCodes, fromFloats;
-          ASSERT_TRUE(WriteASCIIData(fromCodes, coded, 0, kCodedRows, 0, 0, 1e-6, cells, numbers));
-          ASSERT_TRUE(WriteASCIIData(fromFloats, floats, 0, kCodedRows, 0, 0, 1e-6, cells, numbers));
-          ASSERT_EQ(fromCodes.Data(), fromFloats.Data())
-              << "separator " << layout.separator << " point " << layout.point << " format " << int(format)
-              << " precision " << precision << " digits " << digits;
-          if (format == ffmtExponent && fromFloats.Data().contains(";-0.0")) metNegativeZero = true;
-        }
+  for (const std::vector<size_t>& together : kSavedTogether) {
+    TInterfaceList coded, floats;
+    for (const size_t k : together) {
+      coded.append(ComPtr<IInterface>(QueryAs<IInterface>(static_cast<ISource*>(outputs[k].get()))));
+      floats.append(ComPtr<IInterface>(QueryAs<IInterface>(copies[k].get())));
+    }
+    for (const TSeparators layout : {TSeparators{';', '.'}, TSeparators{',', ','}})
+      for (const TCSVFloatFormat format : {ffmtGeneral, ffmtFixed, ffmtExponent})
+        for (const int precision : {1, 2, 5, 8, 10, 12, 15})
+          for (const int digits : {0, 3}) {
+            TCSVColumns cells;
+            cells.ColumnSeparator = QLatin1Char(layout.separator);
+            const TCSVNumbers numbers{QLatin1Char(layout.point), format, precision, digits};
+            TMemoryStream fromCodes, fromFloats;
+            ASSERT_TRUE(WriteASCIIData(fromCodes, coded, 0, kCodedRows, 0, 0, 1e-6, cells, numbers));
+            ASSERT_TRUE(WriteASCIIData(fromFloats, floats, 0, kCodedRows, 0, 0, 1e-6, cells, numbers));
+            ASSERT_EQ(fromCodes.Data(), fromFloats.Data())
+                << "separator " << layout.separator << " point " << layout.point << " format " << int(format)
+                << " precision " << precision << " digits " << digits;
+            if (format == ffmtExponent && fromFloats.Data().contains(";-0.0")) metNegativeZero = true;
+          }
+  }
   EXPECT_TRUE(metNegativeZero);
 }
 
@@ -144,12 +154,40 @@ TEST(CSVCodeTexts, ACodesTextServesOnlyTheValueItWasMadeOf) {
   EXPECT_EQ(calls, 6);
 }
 
+TEST(CSVCodeTextsPool, KindsShareTheirTextsAsLongAsThereIsRoom) {
+  TCSVCodeTextsPool pool(TCSVCodeTexts::Bytes(2) + TCSVCodeTexts::Bytes(1));
+  const TCSVCodeTextsPool::TKind volts{0, 2, 1.0 / 32768, 0}, otherGain{0, 2, 1.0 / 16384, 0},
+      otherTag{1, 2, 1.0 / 32768, 0}, small{0, 1, 1.0 / 128, 0};
+  TCSVCodeTexts* texts = pool.Texts(volts);
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(pool.Texts(volts), texts);
+  EXPECT_EQ(pool.Texts(otherGain), nullptr);
+  EXPECT_EQ(pool.Texts(otherTag), nullptr);
+  EXPECT_NE(pool.Texts(small), nullptr);
+  EXPECT_EQ(pool.Texts(small), pool.Texts(small));
+  EXPECT_EQ(pool.Texts(volts), texts);
+}
+
+TEST(CSVColumnCodes, ColumnsOfOneKindShareTheirTexts) {
+  const ComPtr<TKXDataOutputDual> first = CodedColumnOutput({vtInt16, 1.0 / 32768, 0});
+  const ComPtr<TKXDataOutputDual> second = CodedColumnOutput({vtInt16, 1.0 / 32768, 0});
+  const ComPtr<TKXDataOutputDual> other = CodedColumnOutput({vtInt16, 1.0 / 16384, 0});
+  const TSourceSamples a(first.get()), b(second.get()), c(other.get());
+  TCSVCodeTextsPool pool(int64_t(1) << 30);
+  std::vector<uint16_t> codes(4);
+  TCSVCodeTexts* texts = TCSVColumnCodes(pool, {&a, dtFloat64}, 0, kCodedRows).Read(0, 4, codes.data());
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(TCSVColumnCodes(pool, {&b, dtFloat64}, 0, kCodedRows).Read(0, 4, codes.data()), texts);
+  EXPECT_NE(TCSVColumnCodes(pool, {&c, dtFloat64}, 0, kCodedRows).Read(0, 4, codes.data()), texts);
+}
+
 TEST(CSVColumnCodes, TextsWhereTheSaveHasMoreSamplesThanCodes) {
   const ComPtr<TKXDataOutputDual> output = CodedColumnOutput({vtInt16, 1.0 / 32768, 0});
   const TSourceSamples samples(output.get());
   std::vector<uint16_t> codes(4);
-  EXPECT_EQ(TCSVColumnCodes(samples, dtFloat64, 0, 65535).Read(0, 4, codes.data()), nullptr);
-  const TCSVColumnCodes column(samples, dtFloat64, 1, 65536);
+  TCSVCodeTextsPool pool(int64_t(1) << 30);
+  EXPECT_EQ(TCSVColumnCodes(pool, {&samples, dtFloat64}, 0, 65535).Read(0, 4, codes.data()), nullptr);
+  const TCSVColumnCodes column(pool, {&samples, dtFloat64}, 1, 65536);
   ASSERT_NE(column.Read(5, 4, codes.data()), nullptr);
   EXPECT_EQ(codes,
             (std::vector<uint16_t>{uint16_t(5 * 7919), uint16_t(6 * 7919), uint16_t(7 * 7919), uint16_t(8 * 7919)}));
@@ -158,12 +196,12 @@ TEST(CSVColumnCodes, TextsWhereTheSaveHasMoreSamplesThanCodes) {
   for (size_t i = 0; i < small.size(); ++i) small[i] = int8_t(i);
   const auto buffer = BufferSource(small, dtInt8);
   const TSourceSamples bufferSamples(buffer.get());
-  ASSERT_NE(TCSVColumnCodes(bufferSamples, dtInt8, 0, 300).Read(254, 3, codes.data()), nullptr);
+  ASSERT_NE(TCSVColumnCodes(pool, {&bufferSamples, dtInt8}, 0, 300).Read(254, 3, codes.data()), nullptr);
   EXPECT_EQ(codes[0], 254);
   EXPECT_EQ(codes[2], 0);
   const auto floats = BufferSource(std::vector<double>(70000), dtFloat64);
   const TSourceSamples floatSamples(floats.get());
-  EXPECT_EQ(TCSVColumnCodes(floatSamples, dtFloat64, 0, 70000).Read(0, 4, codes.data()), nullptr);
+  EXPECT_EQ(TCSVColumnCodes(pool, {&floatSamples, dtFloat64}, 0, 70000).Read(0, 4, codes.data()), nullptr);
 }
 
 }  // namespace
