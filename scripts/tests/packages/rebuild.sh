@@ -30,18 +30,9 @@ done
 
 failures=()
 names() { (cd "$1" && ls ./*.deb | sed 's|^\./||'); }
-[[ "$(names "$first")" == "$(names "$second")" ]] ||
-  failures+=("the builds made other packages: $(names "$first" | tr '\n' ' ')/ $(names "$second" | tr '\n' ' ')")
-for deb in $(names "$first"); do
-  [[ -f "$second/$deb" ]] || continue
-  cmp -s "$first/$deb" "$second/$deb" && continue
-  # The files inside that differ, so that the cause can be found.
-  mkdir -p "$work/x1" "$work/x2"
-  dpkg-deb -x "$first/$deb" "$work/x1/$deb"
-  dpkg-deb -x "$second/$deb" "$work/x2/$deb"
-  differing="$(diff -rq "$work/x1/$deb" "$work/x2/$deb" | sed "s|$work/x1/$deb||g; s|$work/x2/$deb||g" | head -5 || true)"
-  failures+=("$deb differs between the two builds: ${differing:-in its control data}")
-done
+# shellcheck source=same-packages.sh
+source "$root/scripts/tests/packages/same-packages.sh"
+while IFS= read -r difference; do failures+=("$difference"); done < <(same_packages "$first" "$second" "$work" || true)
 contents="$work/contents"
 for folder in "$first" "$second"; do
   for deb in "$folder"/*.deb; do

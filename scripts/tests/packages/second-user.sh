@@ -6,12 +6,13 @@
 # end with its packages while the first still stands, and the first build's folder must be its
 # own alone (mode 700). Given a folder of packages built from this tree, the second user's must be
 # byte-identical to them.
-# Usage: scripts/tests/packages/second-user.sh [<folder of packages to compare with>]; as root,
-# with LUMETRA_JOBS jobs. Exit 77 when not root or when the machine has neither runuser nor
-# setpriv.
+# Usage: scripts/tests/packages/second-user.sh [<folder of packages to compare with> [<folder to
+# keep the second user's packages in>]]; as root, with LUMETRA_JOBS jobs. Exit 77 when not root
+# or when the machine has neither runuser nor setpriv.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 reference="${1:+$(cd "$1" && pwd)}"
+kept="${2:-}"
 skip() { echo "second-user.sh: skipped: $1"; exit 77; }
 [[ $(id -u) -eq 0 ]] || skip "making a second user needs root"
 if command -v runuser > /dev/null; then
@@ -75,10 +76,16 @@ kill -0 "$first" 2> /dev/null || failures+=("the first build ended before the se
 shopt -s nullglob
 built=("$work/user/packages"/*.deb)
 ((${#built[@]})) || failures+=("the second user's build left no packages")
-if [[ -n "$reference" ]]; then
-  for deb in "${built[@]}"; do
-    cmp -s "$deb" "$reference/$(basename "$deb")" || failures+=("$(basename "$deb") differs from the one in $reference")
-  done
+if [[ -n "$kept" ]] && ((${#built[@]})); then
+  mkdir -p "$kept"
+  cp "${built[@]}" "$kept"
+fi
+if [[ -n "$reference" ]] && ((${#built[@]})); then
+  # shellcheck source=same-packages.sh
+  source "$root/scripts/tests/packages/same-packages.sh"
+  while IFS= read -r difference; do
+    failures+=("against $reference: $difference")
+  done < <(same_packages "$reference" "$work/user/packages" "$work/compared" || true)
 fi
 
 if ((${#failures[@]})); then
