@@ -125,10 +125,14 @@ report() {
 old_package lumetra 0.1.0 "$here/lumetra-0.1.0.files"
 dpkg -i "$work/lumetra_0.1.0_$architecture.deb" > "$work/old.log" 2>&1 || { cat "$work/old.log"; exit 1; }
 when="over lumetra 0.1.0"
-for name in user developer debug; do
-  line="${name}_line"
-  run_apt "$name" "$when" "${!line}"
-done
+# The user's line installs the program, its libraries and the udev rule, and nothing else.
+run_apt user "$when" "$user_line"
+for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Package; done | grep -v -e '-dbgsym$' -e '^libkorvex-dev$' | sort > "$work/wanted"
+ours | sort > "$work/user-installed"
+cmp -s "$work/wanted" "$work/user-installed" ||
+  failures+=("$when: the README's user line installed $(tr '\n' ' ' < "$work/user-installed")rather than $(tr '\n' ' ' < "$work/wanted")")
+run_apt developer "$when" "$developer_line"
+run_apt debug "$when" "$debug_line"
 for deb in "${debs[@]}"; do installed "$(dpkg-deb -f "$deb" Package)" "$version" "$when"; done
 audited "$when"
 shown="$(lumetra --version 2>&1)" || failures+=("$when: lumetra --version failed: $shown")
