@@ -28,6 +28,12 @@ if(LUMETRA_FAST_LINKER)
     endif()
   endforeach()
 endif()
+# The build id that GNU ld writes, 20 bytes of SHA-1, whatever the linker: lld's own default is 8
+# bytes, which Debian's debug-symbol tools and debuginfod do not expect.
+check_linker_flag(CXX "LINKER:--build-id=sha1" LUMETRA_HAVE_LINKER_BUILD_ID_SHA1)
+if(LUMETRA_HAVE_LINKER_BUILD_ID_SHA1)
+  add_link_options(LINKER:--build-id=sha1)
+endif()
 
 # Precompiled headers: every C++ target precompiles the standard, Qt, Boost.Signals2 and
 # GoogleTest headers that it can see, chosen from what it links. Sources with compile options

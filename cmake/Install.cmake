@@ -136,8 +136,9 @@ install(FILES ${manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # CHANGELOG.md, to which the changelog points for what changed.
 set(doc_folder ${CMAKE_INSTALL_DATADIR}/doc/lumetra)
 set(changelog ${PROJECT_BINARY_DIR}/doc/changelog)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in ${changelog} @ONLY)
-add_custom_command(OUTPUT ${changelog}.gz COMMAND gzip -9n -c ${changelog} > ${changelog}.gz DEPENDS ${changelog})
+add_custom_command(OUTPUT ${changelog}.gz COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+                   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/debian/changelog > ${changelog}.gz
+                   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
 add_custom_target(lumetra-doc-changelog ALL DEPENDS ${changelog}.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${changelog}.gz ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION ${doc_folder})
@@ -181,6 +182,15 @@ if(LUMETRA_BUILD_TESTS)
   add_test(NAME korvex-exports COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/packaging/tests/check_exports.py
            ${LUMETRA_INCLUDE_DIR} ${PROJECT_SOURCE_DIR}/packaging/debian ${exported_libraries})
   set_tests_properties(korvex-exports PROPERTIES LABELS lib)
+endif()
+
+# The packages' version is the top entry of packaging/debian/changelog, which a maintainer's
+# dpkg-buildpackage reads: it must be the project's.
+if(LUMETRA_BUILD_TESTS)
+  set(debian_changelog ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+  add_test(NAME lumetra-package-version
+           COMMAND sh -c "head -1 '${debian_changelog}' | grep -F 'lumetra (${PROJECT_VERSION}) ' || { echo 'packaging/debian/changelog has no entry for ${PROJECT_VERSION} at its top'; exit 1; }")
+  set_tests_properties(lumetra-package-version PROPERTIES LABELS docs)
 endif()
 
 # The README's "Installing" followed by a newcomer and a Debian user (packaging/tests/check_install.py):

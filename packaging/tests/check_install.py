@@ -253,13 +253,19 @@ names = sorted(f.split("_", 1)[0] for f in debs)
 sonames = [f"libkorvex-{name}{v}" for name, v in zip(LIBRARIES, ["0.17", "0.8", "0.38", "0.8", "1.0", "1.5"])]
 # Every package with programs or libraries has its debug information beside it.
 with_binaries = ["lumetra"] + sonames
-check(names == sorted(["libkorvex-dev"] + with_binaries + [f"{n}-dbgsym" for n in with_binaries]),
+check(names == sorted(["libkorvex-dev", "libkorvex-usb-udev"] + with_binaries + [f"{n}-dbgsym" for n in with_binaries]),
       f"the packages are {names}")
 if shutil.which("lintian") and debs:
     linted = run(["lintian", "-EiIL", "+pedantic", "--tag-display-limit", "0",
                   *[os.path.join(packages_folder, d) for d in debs]], env=dict(user, LANG="C.UTF-8"))
     tags = [line for line in linted.stdout.splitlines() if re.match(r"[EW]: ", line)]
     check(not tags, "lintian warns:\n" + "\n".join(tags))
+# Crypto++ is the distribution's shared library, named in the packages' dependencies.
+for package in ["libkorvex-hw1.5", "lumetra"]:
+    deb = next((d for d in debs if d.startswith(f"{package}_")), None)
+    if check(deb, f"no {package} package was built"):
+        depends = run(["dpkg-deb", "-f", os.path.join(packages_folder, deb), "Depends"]).stdout
+        check(re.search(r"\blibcrypto\+\+\d", depends), f"{package} does not depend on Crypto++'s library: {depends}")
 for deb in debs:
     fields = run(["dpkg-deb", "-f", os.path.join(packages_folder, deb), "Package", "Section"]).stdout
     section = re.search(r"^Section: (\S+)", fields, re.M)
@@ -293,7 +299,7 @@ def installed_packages():
 
 if os.geteuid() != 0:
     print("the packages were built and checked, but not installed: that needs root")
-elif len(debs) == 2 * len(with_binaries) + 1:
+elif len(debs) == 2 * len(with_binaries) + 2:
     # One install at a time on the machine: other trees' tests install the same packages.
     with open("/var/lock/lumetra-install-test.lock", "w", encoding="ascii") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
@@ -304,10 +310,13 @@ elif len(debs) == 2 * len(with_binaries) + 1:
                 owned = run(["dpkg", "-L", *names]).stdout.split("\n")
                 shipped = sorted(p for p in owned if p and (os.path.isfile(p) or os.path.islink(p)))
                 check("/usr/share/applications/com.korvex.lumetra.desktop" in shipped, "no desktop entry installed")
-                # The rule comes with the library that opens the devices, for programs built on it alone.
+                # The rule comes with a package of its own, which the library that opens the devices
+                # recommends, for programs built on it alone.
                 rule = "/usr/lib/udev/rules.d/70-lumetra-instruments.rules"
                 owner = run(["dpkg", "-S", rule]).stdout.split(":", 1)[0]
-                check(owner == "libkorvex-usb0.8", f"the udev rule belongs to {owner!r}, not libkorvex-usb0.8")
+                check(owner == "libkorvex-usb-udev", f"the udev rule belongs to {owner!r}, not libkorvex-usb-udev")
+                recommended = run(["dpkg-query", "-W", "-f", "${Recommends}", "libkorvex-usb0.8"]).stdout
+                check("libkorvex-usb-udev" in recommended, f"libkorvex-usb0.8 recommends {recommended!r}")
                 check("/usr/share/doc/lumetra/CHANGELOG.md.gz" in shipped, "no CHANGELOG.md installed")
                 for program in PROGRAMS:
                     check(f"/usr/share/man/man1/{program}.1.gz" in shipped, f"no manual page of {program}")
@@ -315,8 +324,10 @@ elif len(debs) == 2 * len(with_binaries) + 1:
                 # bound at once, its relocations read-only.
                 for binary in [f"/usr/bin/{p}" for p in PROGRAMS] + [
                         os.path.realpath(f"/usr/lib/{multiarch}/libkorvex-{n}.so") for n in LIBRARIES]:
-                    header = run(["readelf", "-h", "-d", "-l", binary]).stdout
+                    header = run(["readelf", "-h", "-d", "-l", "-n", binary]).stdout
                     check("Type:                              DYN" in header, f"{binary} is not position-independent")
+                    # The build id that Debian's debug tools expect: 20 bytes of SHA-1, as GNU ld writes it.
+                    check(re.search(r"Build ID: [0-9a-f]{40}$", header, re.M), f"{binary} has no 20-byte build id")
                     check(re.search(r"\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW", header), f"{binary} is not bound at once")
                     check("GNU_RELRO" in header, f"{binary} has no read-only relocations")
                 pkg_config = run(["pkg-config", "--variable=prefix", "libkorvex-hw"], env=user).stdout.strip()
