@@ -6,7 +6,8 @@
 # written into the project's tree. The copy lies in the output folder (build/lumetra-<version>),
 # which is the caller's own: any user can build, and builds into two output folders run side by
 # side. The folder's path stays out of the packages: the distribution's flags map it to "." in
-# the debug information (dpkg-buildflags' -ffile-prefix-map), and nothing else names it.
+# the debug information (dpkg-buildflags' -ffile-prefix-map), and nothing else names it. Nor does
+# its length change them: debian/rules keeps GCC's garbage collector, whose runs moved with it, off.
 # Usage: scripts/package.sh [<output folder>]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

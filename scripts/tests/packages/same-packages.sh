@@ -17,7 +17,10 @@ same_packages() {
     mkdir -p "$work/x1" "$work/x2"
     dpkg-deb -x "$first/$deb" "$work/x1/$deb"
     dpkg-deb -x "$second/$deb" "$work/x2/$deb"
-    differing="$(diff -rq "$work/x1/$deb" "$work/x2/$deb" | sed "s|$work/x1/$deb||g; s|$work/x2/$deb||g" | head -5 || true)"
+    # On one line, so that each difference stays one line; links compared as links (a -dbgsym
+    # package's documentation folder is a link into another package).
+    differing="$(diff -rq --no-dereference "$work/x1/$deb" "$work/x2/$deb" |
+                   sed "s|$work/x1/$deb||g; s|$work/x2/$deb||g" | head -5 | paste -sd ';' | sed 's/;/; /g' || true)"
     echo "$deb differs between the two builds: ${differing:-in its control data}"
     found=1
   done

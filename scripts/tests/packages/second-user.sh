@@ -4,14 +4,19 @@
 # the build holds, folders and locks, stays held), a throwaway account builds the packages from a
 # copy of the tree of its own into a folder of its own, with runuser (or setpriv). Its build must
 # end with its packages while the first still stands, and the first build's folder must be its
-# own alone (mode 700). Given a folder of packages built from this tree, the second user's must be
-# byte-identical to them.
-# Usage: scripts/tests/packages/second-user.sh [<folder of packages to compare with> [<folder to
-# keep the second user's packages in>]]; as root, with LUMETRA_JOBS jobs. Exit 77 when not root
+# own alone (mode 700). The second user's packages must be byte-identical to those of a folder
+# built from this tree by this user, in another folder.
+# Usage: scripts/tests/packages/second-user.sh <folder of packages built from this tree> [<folder
+# to keep the second user's packages in>]; as root, with LUMETRA_JOBS jobs. Exit 77 when not root
 # or when the machine has neither runuser nor setpriv.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
-reference="${1:+$(cd "$1" && pwd)}"
+if [[ $# -lt 1 || $# -gt 2 ]] || ! compgen -G "$1/*.deb" > /dev/null; then
+  echo "usage: second-user.sh <folder of packages built from this tree, as scripts/package.sh <folder>" \
+    "leaves them> [<folder to keep the second user's packages in>]" >&2
+  exit 2
+fi
+reference="$(cd "$1" && pwd)"
 kept="${2:-}"
 skip() { echo "second-user.sh: skipped: $1"; exit 77; }
 [[ $(id -u) -eq 0 ]] || skip "making a second user needs root"
@@ -80,7 +85,7 @@ if [[ -n "$kept" ]] && ((${#built[@]})); then
   mkdir -p "$kept"
   cp "${built[@]}" "$kept"
 fi
-if [[ -n "$reference" ]] && ((${#built[@]})); then
+if ((${#built[@]})); then
   # shellcheck source=same-packages.sh
   source "$root/scripts/tests/packages/same-packages.sh"
   while IFS= read -r difference; do
@@ -92,4 +97,4 @@ if ((${#failures[@]})); then
   printf '%s\n' "${failures[@]}"
   exit 1
 fi
-echo "second-user.sh: ${#built[@]} packages built by $user beside a build of root${reference:+, byte-identical to $reference}"
+echo "second-user.sh: ${#built[@]} packages built by $user beside a build of root, byte-identical to $reference"
