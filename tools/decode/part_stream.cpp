@@ -265,7 +265,7 @@ void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
   const size_t formatters = AStages.Format && AStages.Formatters > 1 ? size_t(AStages.Formatters) : 0;
   // The readers, the first stage's steps, the printer or formatters and this thread, which decodes.
   const size_t stageThreads = readers + AStages.Prepare.size() + std::max<size_t>(formatters, 1) + 1;
-  const bool spin = stageThreads <= size_t(std::max(AStages.Processors, 1));
+  const bool spin = stageThreads + size_t(std::max(AStages.LentThreads, 0)) <= size_t(std::max(AStages.Processors, 1));
   TReadParts read(readers, spin);
   std::deque<THandoff<TReadPart>> prepared;
   for (size_t k = 0; k < AStages.Prepare.size(); ++k) prepared.emplace_back(kReadAhead, spin);

@@ -68,6 +68,7 @@ void AddFlagWord(TElementFields& AFields, const TBusFlagSet& ASet, uint32_t AFla
 }
 
 void AddFlagWords(TElementFields& AFields, const TBusFlagSet& ASet, uint32_t AFlags, uint32_t AShown) {
+  if (!(AFlags & ~AShown)) return;  // most elements: no flag to name
   for (const TBusFlagName& flag : ASet.Flags)
     if (AFlags & flag.Bit & ~AShown) AFields.emplace_back(ToolFlagWord(flag), "");
 }
@@ -85,7 +86,7 @@ void RecordFields(IArrayNew* AElements, int64_t i, TElementFields& AFields) {
       case TKxFieldKind::UInt8:
       case TKxFieldKind::UInt16:
       case TKxFieldKind::UInt32:
-        AFields.emplace_back(name, Hex(uint32_t(field.UnsignedValue(element.data())), 2 * field.width));
+        AFields.AddHex(name, uint32_t(field.UnsignedValue(element.data())), 2 * field.width);
         break;
       case TKxFieldKind::VariantBool:
         if (field.UnsignedValue(element.data())) AFields.emplace_back(name, "");
@@ -93,13 +94,13 @@ void RecordFields(IArrayNew* AElements, int64_t i, TElementFields& AFields) {
       case TKxFieldKind::Int32: {
         int32_t v;
         std::memcpy(&v, at, sizeof v);
-        AFields.emplace_back(name, std::to_string(v));
+        AFields.AddDecimal(name, v);
         break;
       }
       case TKxFieldKind::Int64: {
         int64_t v;
         std::memcpy(&v, at, sizeof v);
-        AFields.emplace_back(name, std::to_string(v));
+        AFields.AddDecimal(name, v);
         break;
       }
       case TKxFieldKind::Float32: {
@@ -117,7 +118,7 @@ void RecordFields(IArrayNew* AElements, int64_t i, TElementFields& AFields) {
       case TKxFieldKind::ByteArray8: {
         const TKxRecordField* count = field.countedBy ? record->FindField(QLatin1String(field.countedBy)) : nullptr;
         const int64_t bytes = int64_t(std::min<uint64_t>(count ? count->UnsignedValue(element.data()) : 8, 8));
-        if (bytes > 0) AFields.emplace_back(name, HexBytes(reinterpret_cast<const uint8_t*>(at), bytes));
+        if (bytes > 0) AFields.AddHexBytes(name, reinterpret_cast<const uint8_t*>(at), bytes);
         break;
       }
       case TKxFieldKind::Interface: {

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The fewest SCL-high positions, about one a clock, that a piece of the I2C messages' reading is
+// worth its handoff to another thread: tens of microseconds of reading.
+constexpr int64_t kI2CPieceClocks = 8192;
 // Logic samples of 0 and 1 switch at 0.6 and 0.4.
 constexpr double kTwoLineLogicLevel = 0.5, kTwoLineLogicHysteresis = 0.2;
 
@@ -72,6 +75,7 @@ ComPtr<TKXDataWorkerMISO> CreateI2CChain(const TChainSetup& ASetup) {
   w->SetLevelSCL(l.Level), w->SetLevelSDA(l.Level);
   w->SetHysteresisSCL(l.Hysteresis), w->SetHysteresisSDA(l.Hysteresis);
   w->SetAutoDetectLevels(l.Auto);
+  if (ASetup.SideBySideThreads > 1) w->SetMessagePieces(kI2CPieceClocks, ASetup.SideBySideThreads, ASetup.SideBySide);
   return w;
 }
 
@@ -99,7 +103,7 @@ ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup) {
 void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TI2CMessage m{};
   AElements->GetItemRaw(i, &m);
-  f.emplace_back("addr", Hex(m.wAddress, m.dwFlags & I2C_FLAG_TENBITADDRESS ? 3 : 2));
+  f.AddHex("addr", m.wAddress, m.dwFlags & I2C_FLAG_TENBITADDRESS ? 3 : 2);
   if (m.dwFlags & I2C_FLAG_READ)
     AddFlagWord(f, kI2CFlags, m.dwFlags, I2C_FLAG_READ);
   else
@@ -112,9 +116,7 @@ void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TKxElementRefs<TI2CMessage>::Release(&m, 1);  // the copy holds references of its own
 }
 
-void SpiFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
-  TSPIMessage m{};
-  AElements->GetItemRaw(i, &m);
-  f.emplace_back("value", Hex(m.dwValue, (m.byValueSize + 3) / 4));
-  f.emplace_back("bits", std::to_string(m.byValueSize));
+void SpiFields(const TSPIMessage& m, TElementFields& f) {
+  f.AddHex("value", m.dwValue, (m.byValueSize + 3) / 4);
+  f.AddDecimal("bits", m.byValueSize);
 }
