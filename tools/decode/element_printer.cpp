@@ -96,7 +96,12 @@ class TElementPrinter::TLines {
 };
 
 TElementPrinter::TElementPrinter(const TDecoderChain& AChain, double ASampleRate, bool AJson, bool ATime)
-    : FChain(AChain), FRate(ASampleRate), FJson(AJson), FTime(ATime), FInteractive(isatty(STDOUT_FILENO)) {}
+    : FChain(AChain),
+      FName(AChain.Name),
+      FRate(ASampleRate),
+      FJson(AJson),
+      FTime(ATime),
+      FInteractive(isatty(STDOUT_FILENO)) {}
 
 TElementPrinter::~TElementPrinter() { Flush(); }
 
@@ -187,7 +192,7 @@ void TElementPrinter::TLines::Line(int64_t AFirst, int64_t ALast, const TElement
       PutTime(ALast);
     }
     Put(", \"decoder\": ", 13);
-    PutJsonText(P.FChain.Name);
+    PutJsonText(P.FName);
     for (const auto& [name, value] : AFields)
       if (!value.empty()) {
         Put(", ", 2);
@@ -216,7 +221,7 @@ void TElementPrinter::TLines::Line(int64_t AFirst, int64_t ALast, const TElement
     PutTime(ALast);
     Put(' ');
   }
-  Put(P.FChain.Name, std::strlen(P.FChain.Name));
+  Put(P.FName);
   Put(AFields.LineText());
   Put('\n');
 }

@@ -33,9 +33,10 @@ constexpr int64_t kLongestPart = int64_t(1) << 30;
 // Every part costs its handoffs between the stages' threads; a logic sample takes a byte, an
 // analog one four, so logic parts take twice the samples of analog ones at half their bytes.
 constexpr int64_t kAnalogStreamPart = int64_t(1) << 17, kLogicStreamPart = int64_t(1) << 18;
-// A decoder lent threads splits each part among them: larger parts, where its elements do not
-// depend on their size, cost it fewer handoffs, which weigh most on a busy machine.
-constexpr int64_t kLogicSideBySidePart = int64_t(1) << 21;
+// Where a decoder's elements do not depend on the parts' size, larger parts cost fewer handoffs,
+// which weigh most on a busy machine or on one processor that switches between the stages, and
+// give a decoder lent threads more to split.
+constexpr int64_t kLogicAnyPart = int64_t(1) << 21;
 constexpr int kReadersWithProcessorsToSpare = 3, kProcessorsForReaders = 4;
 // Sets the processors the threads are sized for in place of those the process may run on: the
 // output is the same at any count, which the tests check at counts the machine need not have.
@@ -262,7 +263,6 @@ int Run(const TArguments& args) {
   stages.Processors = ProcessorsToRunOn();
   const int processors = ProcessorsToSizeFor(stages.Processors);
   const TSideBySidePlan plan = SideBySidePlan(processors);
-  const bool sideBySide = processors >= 2;
   // Lent threads spin for their next task only where each has a processor of its own.
   const int lentThreads = plan.Framers - 1 + plan.Scanners - 1;
   const int readers = processors >= kProcessorsForReaders ? kReadersWithProcessorsToSpare : 1;
@@ -324,9 +324,9 @@ int Run(const TArguments& args) {
     stages.Formatters = plan.Formatters;
   }
   const int64_t total = capture->SampleCount;
-  const bool anyParts = sideBySide && !capture->Analog && lineDecoder && chain->DecodesAlikeInAnyParts &&
-                        chain->DecodesAlikeInAnyParts(*lineDecoder);
-  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : anyParts ? kLogicSideBySidePart : kLogicStreamPart;
+  const bool anyParts =
+      !capture->Analog && lineDecoder && chain->DecodesAlikeInAnyParts && chain->DecodesAlikeInAnyParts(*lineDecoder);
+  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : anyParts ? kLogicAnyPart : kLogicStreamPart;
   const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : streamPart, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {
