@@ -18,10 +18,11 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Made once per flag or field: a line costs no allocation for its words.
+// Made once per flag or field and thread: a line costs no allocation for its words, and threads
+// that format lines side by side share no map that one of them could be adding to.
 template <class TName>
 std::string_view CachedDashedWords(const void* AKey, TName AName) {
-  static std::map<const void*, std::string> words;
+  thread_local std::map<const void*, std::string> words;
   auto it = words.find(AKey);
   if (it == words.end()) it = words.emplace(AKey, DashedWords(AName())).first;
   return it->second;
