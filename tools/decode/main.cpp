@@ -62,12 +62,12 @@ int ProcessorsToSizeFor(int AProcessorsToRunOn) {
 }
 
 // The threads of the work side by side on a number of processors, from two on: the decoding
-// thread and those lent to it frame a UART part's runs (or read an I2C part's messages) in
-// pieces; the first stage's thread and those lent to it scan a UART part's samples for their runs
-// in pieces; the formatters format the parts' lines. A gigabyte of UART words takes about half
-// its time framing, a sixth scanning and a fifth formatting. The caller of a split takes the
-// pieces that no lent thread has started, so a framer for every processor, up to four, costs
-// little where the others keep them busy, and takes up what they leave.
+// thread and those lent to it frame a UART part's runs in pieces; the first stage's thread and
+// those lent to it scan a UART part's samples for their runs in pieces; the formatters format the
+// parts' lines. A gigabyte of UART words takes about half its time framing, a sixth scanning and a
+// fifth formatting. The caller of a split takes the pieces that no lent thread has started, so a
+// framer for every processor, up to four, costs little where the others keep them busy, and
+// takes up what they leave.
 struct TSideBySidePlan {
   int Framers = 1, Scanners = 1, Formatters = 1;
 };

@@ -17,9 +17,6 @@
 
 namespace {
 
-// The fewest SCL-high positions, about one a clock, that a piece of the I2C messages' reading is
-// worth its handoff to another thread: tens of microseconds of reading.
-constexpr int64_t kI2CPieceClocks = 8192;
 // Logic samples of 0 and 1 switch at 0.6 and 0.4.
 constexpr double kTwoLineLogicLevel = 0.5, kTwoLineLogicHysteresis = 0.2;
 
@@ -75,7 +72,6 @@ ComPtr<TKXDataWorkerMISO> CreateI2CChain(const TChainSetup& ASetup) {
   w->SetLevelSCL(l.Level), w->SetLevelSDA(l.Level);
   w->SetHysteresisSCL(l.Hysteresis), w->SetHysteresisSDA(l.Hysteresis);
   w->SetAutoDetectLevels(l.Auto);
-  if (ASetup.SideBySideThreads > 1) w->SetMessagePieces(kI2CPieceClocks, ASetup.SideBySideThreads, ASetup.SideBySide);
   return w;
 }
 

@@ -4,7 +4,6 @@
 // section base giving each message's first and last sample position. A message still open at
 // the end of a part is output complete by the call that sees its end.
 
-#include "workers/side_by_side.h"
 #include "workers/worker_base.h"
 
 #include <cstdint>
@@ -41,21 +40,10 @@ struct TCacheEdgesToI2C {
 
 class TWorkerEdgesToI2C : public TKXDataWorkerMISO {
  public:
-  TWorkerEdgesToI2C();
-  ~TWorkerEdgesToI2C() override;
+  TWorkerEdgesToI2C() { FInputCount = 2; }
 
   bool IgnoreTenBitAddressing() const { return FIgnoreTenBitAddressing; }
   void SetIgnoreTenBitAddressing(bool value);
-
-  // The positions of a part with SCL high read in pieces of at least APieceClocks of them, as many
-  // as AThreads, side by side through ARun (none: one after the other): each piece but the first
-  // begins at a START and is read ahead as if the bus were idle before it, and kept where that
-  // START leaves the state it guessed, which it does unless a ten-bit slave stays addressed
-  // across it; read again otherwise. The messages are those of one reading in order.
-  // APieceClocks 0: one reading.
-  void SetMessagePieces(int64_t APieceClocks, int32_t AThreads, TSideBySide ARun);
-  // Pieces read ahead whose guessed state was not the one before them, since the worker was made.
-  int64_t PiecesReadAgain() const { return FPiecesReadAgain; }
 
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult() override;
@@ -64,30 +52,13 @@ class TWorkerEdgesToI2C : public TKXDataWorkerMISO {
   void DoProcess() override;
 
  private:
-  struct TFoundMessages;
-  template <class TPosition>
-  struct TClockHighs;
-  struct TPiece;
-  void OpenMessage(TCacheEdgesToI2C& c, int64_t nPosition) const;
+  void OpenMessage(int64_t nPosition);
   // The byte clocked in, with its acknowledge bit or (TakeByte) without one.
-  void CompleteByte(TCacheEdgesToI2C& c, bool bSda) const;
-  void TakeByte(TCacheEdgesToI2C& c) const;
-  // Ends the open message at AEnd, by a STOP or a START, and adds it to AFound where it holds a byte.
-  static void FinishMessage(TCacheEdgesToI2C& c, int64_t AEnd, bool AStop, double ADelta, TFoundMessages& AFound);
-  // Reads the positions AFrom .. ATo - 1 of the part's SCL-high positions.
-  template <class TPosition>
-  void ReadClockHighs(TCacheEdgesToI2C& c, const TClockHighs<TPosition>& AHighs, size_t AFrom, size_t ATo,
-                      TFoundMessages& AFound) const;
-  template <class TPosition>
-  void ReadInPieces(const TClockHighs<TPosition>& AHighs, TFoundMessages& AFound);
+  void CompleteByte(bool bSda);
+  void TakeByte();
 
   TCacheEdgesToI2C FCache;
   std::vector<int32_t> FClockHigh;  // the positions of a part with SCL high
   int64_t FLastHigh = -1;
   bool FIgnoreTenBitAddressing = false;
-  int64_t FPieceClocks = 0;
-  int32_t FPieceThreads = 1;
-  TSideBySide FRunSideBySide;
-  std::vector<TPiece> FPieces;
-  int64_t FPiecesReadAgain = 0;
 };

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <stdexcept>
-#include <utility>
 
 namespace {
 
@@ -88,10 +87,6 @@ void TWorkerI2CDecoder::SetAutoDetectLevels(bool value) {
 bool TWorkerI2CDecoder::IgnoreTenBitAddressing() const { return FWorkerEdgesToI2C->IgnoreTenBitAddressing(); }
 
 void TWorkerI2CDecoder::SetIgnoreTenBitAddressing(bool value) { FWorkerEdgesToI2C->SetIgnoreTenBitAddressing(value); }
-
-void TWorkerI2CDecoder::SetMessagePieces(int64_t APieceClocks, int32_t AThreads, TSideBySide ARun) {
-  FWorkerEdgesToI2C->SetMessagePieces(APieceClocks, AThreads, std::move(ARun));
-}
 
 void TWorkerI2CDecoder::InvalidateCache() {
   TKXDataWorkerMISO::InvalidateCache();

@@ -4,7 +4,6 @@
 // the I2C engine. Noise is rejected only by the hysteresis.
 
 #include "objectmodel/items/published_class.h"
-#include "workers/side_by_side.h"
 #include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
@@ -34,8 +33,6 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO,
   void SetAutoDetectLevels(bool value);
   bool IgnoreTenBitAddressing() const;
   void SetIgnoreTenBitAddressing(bool value);
-  // The messages of a part read in pieces side by side (TWorkerEdgesToI2C::SetMessagePieces).
-  void SetMessagePieces(int64_t APieceClocks, int32_t AThreads, TSideBySide ARun);
 
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult() override;

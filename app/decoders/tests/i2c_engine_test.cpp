@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <random>
-
 namespace {
 
 // Two logic lines at 0 V and 3.3 V as a bus master drives them, h samples per clock half.
@@ -85,26 +82,13 @@ std::vector<TI2CResult> I2CMessagesOf(const TKXDataPtr& out) {
   return result;
 }
 
-// How a part's messages are read in pieces: none, or of at least Clocks SCL-high positions, as
-// many as Threads, the tasks run last first where Reversed.
-struct TI2CPieces {
-  int64_t Clocks = 0;
-  int32_t Threads = 1;
-  bool Reversed = false;
-};
-
-// The engine behind edge detection and the common index base, fed the record in parts; AAgain
-// gets the count of pieces read again.
+// The engine behind edge detection and the common index base, fed the record in parts.
 std::vector<TI2CResult> DecodeI2C(const TI2CLines& lines, const std::vector<int64_t>& cuts = {},
-                                  bool ignoreTenBit = false, const TI2CPieces& pieces = {}, int64_t* again = nullptr) {
+                                  bool ignoreTenBit = false) {
   const ComPtr<TWorkerDetectEdges> sclEdges = NewData<TWorkerDetectEdges>(), sdaEdges = NewData<TWorkerDetectEdges>();
   const ComPtr<TWorkerSameIndexBase> common = NewData<TWorkerSameIndexBase>();
   const ComPtr<TWorkerEdgesToI2C> engine = NewData<TWorkerEdgesToI2C>();
   engine->SetIgnoreTenBitAddressing(ignoreTenBit);
-  const TSideBySide reversed = [](int32_t tasks, const std::function<void(int32_t)>& run) {
-    for (int32_t t = tasks - 1; t >= 0; --t) run(t);
-  };
-  engine->SetMessagePieces(pieces.Clocks, pieces.Threads, pieces.Reversed ? reversed : TSideBySide());
   const std::vector<TKXDataPtr> scl = CutRecord(SignalOf(vtFloat64, lines.Scl, 1e-6), cuts);
   const std::vector<TKXDataPtr> sda = CutRecord(SignalOf(vtFloat64, lines.Sda, 1e-6), cuts);
   std::vector<TI2CResult> all;
@@ -114,7 +98,6 @@ std::vector<TI2CResult> DecodeI2C(const TI2CLines& lines, const std::vector<int6
     if (!a) continue;
     for (const TI2CResult& m : I2CMessagesOf(engine->Process({a, b}))) all.push_back(m);
   }
-  if (again) *again = engine->PiecesReadAgain();
   return all;
 }
 
@@ -383,53 +366,6 @@ TEST(I2CEngine, DataSetUpInTheSampleInWhichTheClockRisesIsNoCondition) {
   EXPECT_EQ(m[0].Flags, uint32_t(I2C_FLAG_STOP));
   EXPECT_EQ(m[0].Data, (std::vector<uint8_t>{0x00, 0x0F, 0x55}));
   EXPECT_EQ(m[0].Ack, Acks({true, true, true, true}));
-}
-
-// Reading a part in pieces gives the messages of one reading wherever a piece begins: at a START
-// on an idle bus, at a repeated one, inside a ten-bit read, after a START that addressed no one.
-TEST(I2CEngine, PiecesReadSideBySideGiveTheMessagesOfOneReading) {
-  std::mt19937 random(184);
-  TI2CLines lines;
-  lines.Hold(10);
-  bool busy = false;
-  const auto start = [&] { lines.Start(), busy = true; };
-  const auto stop = [&] { lines.Stop(), busy = false; };
-  for (int transfer = 0; transfer < 120; ++transfer) {
-    switch (random() % 6) {
-      case 0:  // a ten-bit write, then a read of the same slave after a repeated START
-        start(), lines.Byte(0xF2, true), lines.Byte(uint8_t(random()), true), lines.Byte(uint8_t(random()), true);
-        start(), lines.Byte(0xF3, true), lines.Byte(uint8_t(random()), false);
-        break;
-      case 1:  // a START and a STOP around five bits: no one addressed
-        start();
-        for (int k = 0; k < 5; ++k) lines.Bit(random() & 1);
-        stop();
-        break;
-      default:  // a seven-bit transfer of a few bytes
-        start(), lines.Byte(uint8_t(random()), true);
-        for (uint32_t k = random() % 4; k > 0; --k) lines.Byte(uint8_t(random()), random() % 4 != 0);
-    }
-    if (busy && random() % 3 == 0) stop(), lines.Hold(int64_t(random() % 9));
-  }
-  stop();
-  const int64_t n = int64_t(lines.Sda.size());
-  const std::vector<TI2CPieces> pieceTable{{1, 1 << 20}, {1, 1 << 20, true}, {3, 7, true}, {16, 4}, {64, 3}};
-  int64_t readAgain = 0, kept = 0;
-  for (const std::vector<int64_t>& cuts : std::vector<std::vector<int64_t>>{{}, {n / 3, n / 3 + 5, 2 * n / 3}}) {
-    const auto expected = DecodeI2C(lines, cuts);
-    ASSERT_GT(expected.size(), 100u);
-    for (const TI2CPieces& pieces : pieceTable) {
-      SCOPED_TRACE(testing::Message() << cuts.size() << " cuts, pieces of " << pieces.Clocks);
-      int64_t again = 0;
-      EXPECT_EQ(DecodeI2C(lines, cuts, false, pieces, &again), expected);
-      EXPECT_EQ(DecodeI2C(lines, cuts, true, pieces), DecodeI2C(lines, cuts, true));
-      readAgain += again;
-      kept += again == 0;
-    }
-  }
-  // Both ways were taken: pieces whose guessed state held, and pieces read again.
-  EXPECT_GT(readAgain, 0);
-  EXPECT_GT(kept, 0);
 }
 
 }  // namespace
