@@ -245,12 +245,11 @@ void TWorkerEdgesToI2C::DoProcess() {
       for (size_t j = 0; j < highCount; ++j) {
         const int64_t p = clockHigh[j];
         const bool d = sdaLevels[p] != 0;
-        const bool wasS = p > 0 ? scl[p - 1] != 0 : prevS, wasD = p > 0 ? sdaLevels[p - 1] != 0 : prevD;
-        // A condition is an SDA change while SCL stays high: one in the sample in which SCL rises
-        // is a data bit's set-up, seen late at few samples per clock.
-        const bool start = wasS && wasD && !d, stop = wasS && !wasD && d, rising = !wasS;
+        const bool wasS = p > 0 ? scl[p - 1] != 0 : prevS;
         const int64_t at = int64_t(positionAt[p]);
-        if (rising) {
+        // Whether SCL rises is the one test before a bit is taken: SDA carries the data, and a
+        // test of its level first would mispredict at about every second clock.
+        if (!wasS) {
           if (previousBit != kNoPreviousBit) {
             const float period = float(at - previousBit);
             clockMin = std::max(clockMin, period);
@@ -259,15 +258,7 @@ void TWorkerEdgesToI2C::DoProcess() {
             ++periods;
           }
           previousBit = at;
-        }
-        if (stop || start) {
-          store();
-          // A STOP or repeated START only ends an open message: while idle it is a glitch.
-          if (!idle) finishMessage(at, stop);
-          if (start) OpenMessage(at);
-          load();
-        }
-        if (rising && !idle) {
+          if (idle) continue;
           if (++bits <= kDataBits) {
             shift = uint8_t((shift << 1) | (d ? 1 : 0));
           } else {
@@ -275,7 +266,19 @@ void TWorkerEdgesToI2C::DoProcess() {
             CompleteByte(d);
             load();
           }
+          continue;
         }
+        // A condition is an SDA change while SCL stays high: one in the sample in which SCL rises
+        // is a data bit's set-up, seen late at few samples per clock. SDA rising is a STOP,
+        // falling a START.
+        const bool wasD = p > 0 ? sdaLevels[p - 1] != 0 : prevD;
+        if (wasD == d) continue;
+        const bool stop = d;
+        store();
+        // A STOP or repeated START only ends an open message: while idle it is a glitch.
+        if (!idle) finishMessage(at, stop);
+        if (!stop) OpenMessage(at);
+        load();
       }
       store();
     };
