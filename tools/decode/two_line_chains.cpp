@@ -72,6 +72,8 @@ ComPtr<TKXDataWorkerMISO> CreateI2CChain(const TChainSetup& ASetup) {
   w->SetLevelSCL(l.Level), w->SetLevelSDA(l.Level);
   w->SetHysteresisSCL(l.Hysteresis), w->SetHysteresisSDA(l.Hysteresis);
   w->SetAutoDetectLevels(l.Auto);
+  // A logic capture gives both lines' bytes in every part, over the same samples.
+  w->SetPairedByteLines(ASetup.LogicInput);
   return w;
 }
 

@@ -21,21 +21,6 @@ namespace {
 
 constexpr uint32_t kPartFlags = kDataContinuation | kDataFinal;
 
-// A level in the raw type of the samples: integers clamped to the type's range and rounded to
-// the nearest, ties to even.
-template <class T>
-T RawLevel(double level) {
-  if constexpr (std::is_floating_point_v<T>) {
-    return T(level);
-  } else {
-    constexpr double lo = double(std::numeric_limits<T>::min());
-    constexpr double hi = double(std::numeric_limits<T>::max());  // 2^63 or 2^64 for the wide types
-    if (level <= lo) return std::numeric_limits<T>::min();
-    if (level >= hi) return std::numeric_limits<T>::max();
-    return T(std::nearbyint(level));
-  }
-}
-
 // Positions are searched part by part into room for the part's edges, so a long input with few
 // edges needs no position memory of its own length; the room is never zero-filled.
 constexpr int64_t kSearchPart = 65536;

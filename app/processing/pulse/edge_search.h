@@ -7,9 +7,26 @@
 
 #include "core/objects/shared_records.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <utility>
+
+// A level in the raw type of the samples: integers clamped to the type's range and rounded to
+// the nearest, ties to even.
+template <class T>
+T RawLevel(double level) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return T(level);
+  } else {
+    constexpr double lo = double(std::numeric_limits<T>::min());
+    constexpr double hi = double(std::numeric_limits<T>::max());  // 2^63 or 2^64 for the wide types
+    if (level <= lo) return std::numeric_limits<T>::min();
+    if (level >= hi) return std::numeric_limits<T>::max();
+    return T(std::nearbyint(level));
+  }
+}
 
 // The first index from i on whose sample reaches the level (at or above it when upward, at or
 // below it otherwise), or n. Blocks without a hit are passed with a branch-free test that the
