@@ -114,7 +114,7 @@ void TElementPrinter::FormatLines(const TKXDataPtr& AResult, TPrintedLines& ALin
   const int64_t low = elements->GetLow(), high = elements->GetHigh();
   const int64_t rangeLow = ranges ? ranges->GetLow() : 0, rangeHigh = ranges ? ranges->GetHigh() : -1;
   const TRangeReader read(ranges.get());
-  // Plain records are read in place where the array holds them in its memory.
+  // Records are read in place where the array holds them in its memory.
   const TPlainFields plain = FChain.Plain;
   const TKxRecordInfo* record = plain.Fields ? elements->GetRecordInfo() : nullptr;
   const data_arrays::TArrayData held(record && size_t(record->GetSize()) == plain.Size ? elements.get() : nullptr);

@@ -98,9 +98,7 @@ ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup) {
   return w;
 }
 
-void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
-  TI2CMessage m{};
-  AElements->GetItemRaw(i, &m);
+void I2CFields(const TI2CMessage& m, TElementFields& f) {
   f.AddHex("addr", m.wAddress, m.dwFlags & I2C_FLAG_TENBITADDRESS ? 3 : 2);
   if (m.dwFlags & I2C_FLAG_READ)
     AddFlagWord(f, kI2CFlags, m.dwFlags, I2C_FLAG_READ);
@@ -111,7 +109,6 @@ void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   if (const std::string acks = ArrayWords(m.Ack, false); !acks.empty()) f.emplace_back("ack", acks);
   AddFlagWords(f, kI2CFlags, m.dwFlags, I2C_FLAG_READ | I2C_FLAG_TENBITADDRESS);
   f.emplace_back("scl", ClockRate(m.rClockSpeedAverage));
-  TKxElementRefs<TI2CMessage>::Release(&m, 1);  // the copy holds references of its own
 }
 
 void SpiFields(const TSPIMessage& m, TElementFields& f) {
