@@ -9,6 +9,8 @@
 #include "part_stream.h"
 #include "side_by_side_threads.h"
 
+#include "arrays/host_types.h"
+#include "arrays/record_info.h"
 #include "core/routines/standard_output.h"
 #include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
@@ -317,6 +319,7 @@ int Run(const TArguments& args) {
     otherReaders.push_back(std::move(other));
   }
   TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
+  stages.ReleasePrinted = chain->Record && chain->Record->record && !chain->Record->record->InterfaceOffsets().empty();
   stages.Print = [&printer](const TKXDataPtr& result) { printer.Print(result); };
   if (plan.Formatters > 1) {
     stages.Format = [&printer](const TKXDataPtr& result, TPrintedLines& lines) { printer.Format(result, lines); };
