@@ -267,7 +267,12 @@ int Run(const TArguments& args) {
   const TSideBySidePlan plan = SideBySidePlan(processors);
   // Lent threads spin for their next task only where each has a processor of its own.
   const int lentThreads = plan.Framers - 1 + plan.Scanners - 1;
-  const int readers = processors >= kProcessorsForReaders ? kReadersWithProcessorsToSpare : 1;
+  // Reading a part of an analog capture, the file's bytes copied and each line's samples converted
+  // out of them, takes longer than either stage of most chains spends on it: with processors to
+  // spare, three readers keep the chain from waiting for parts. A logic capture's part is a copy of
+  // its bytes and a pass over them for each line's levels, which one reader keeps up with: more
+  // only hold more parts' memory and cost their wake-ups.
+  const int readers = capture->Analog && processors >= kProcessorsForReaders ? kReadersWithProcessorsToSpare : 1;
   const bool spin = readers + plan.Scanners + plan.Framers + plan.Formatters <= stages.Processors;
   stages.LentThreads = lentThreads;
   TSideBySideThreads lent(plan.Framers - 1, spin);
@@ -308,9 +313,6 @@ int Run(const TArguments& args) {
     };
   };
   stages.Reads.push_back(reader(capture.get()));
-  // Reading a part, the file's bytes copied and its channel taken out of them, takes longer than
-  // either stage of most chains spends on it: with processors to spare, three readers keep the
-  // chain from waiting for parts.
   std::vector<std::unique_ptr<TCapture>> otherReaders;
   for (int k = 1; k < readers; ++k) {
     std::unique_ptr<TCapture> other = capture->AnotherReader();
