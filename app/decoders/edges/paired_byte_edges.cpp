@@ -306,7 +306,7 @@ TKXDataList TPairedByteEdges::CommonEdges(const TKXDataList& AWords) {
   const int64_t low = FLastHigh + 1;
   const bool wide =
       plain[0].Samples->GetHigh() > std::numeric_limits<int32_t>::max() || start < std::numeric_limits<int32_t>::min();
-  for (std::vector<int16_t>& levels : FLevels) levels.resize(size_t(count));
+  for (TScratch<int16_t>& levels : FLevels) levels.resize(size_t(count));
   ComPtr<IArrayNew> common;
   int32_t produced = 0;
   const auto writeAs = [&](auto& APositions, TKXVarType AType) {

@@ -7,6 +7,7 @@
 // merged, a merge that branches on which line changes next and so mispredicts at about every
 // change of a data line.
 
+#include "arrays/element_block.h"
 #include "core/objects/shared_records.h"
 #include "data/kx_data.h"
 
@@ -46,8 +47,11 @@ class TPairedByteEdges {
   bool FInStream = false;
   int64_t FLastHigh = -1;
   TKXDataPtr FRootBase;
-  // Where CommonEdges writes a part's positions and levels before they become arrays.
-  std::vector<int32_t> FPositions32;
-  std::vector<int64_t> FPositions64;
-  std::vector<int16_t> FLevels[2];
+  // Where CommonEdges writes a part's positions and levels before they become arrays; never
+  // zero-filled, as it writes what it reads.
+  template <class T>
+  using TScratch = std::vector<T, TKxDefaultInitAllocator<T>>;
+  TScratch<int32_t> FPositions32;
+  TScratch<int64_t> FPositions64;
+  TScratch<int16_t> FLevels[2];
 };
