@@ -78,16 +78,17 @@ passed sanitizer sanitize
 
 # Locking under ThreadSanitizer: only the test binaries of the arrays, the task system, the
 # decoder tool, the math library and the hardware and USB libraries are built; of the first four
-# only the threaded tests run (the tool's with captures streamed through its reading, decoding and
-# printing threads, the math library's one-shot transforms sharing their kept plans), of the
-# hardware and USB libraries' all (label "lib-threads": nearly every one drives a simulated
-# instrument through the libraries' event, stream and timer threads).
+# only the threaded tests run (the arrays' slabs let go of on other threads, the tool's with
+# captures streamed through its reading, decoding and printing threads, its threads lent side by
+# side and its flag words met by formatters together, the math library's one-shot transforms
+# sharing their kept plans), of the hardware and USB libraries' all (label "lib-threads": nearly
+# every one drives a simulated instrument through the libraries' event, stream and timer threads).
 pass_started=$SECONDS
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
   -DLUMETRA_BUILD_EXAMPLES=OFF -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_TEST_PROCESSES=suite \
   -- lumetra-arrays-tests lumetra-tasks-tests korvex-m-tests korvex-hw-tests korvex-usb-tests \
   lumetra-decode lumetra-decode-tests lumetra-capture-gen
 ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure \
-  -R ':(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest|PartStream|DftKeptPlans)$|^lumetra-decode\.(chunked|errors|streamed)$'
+  -R ':(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest|ArraySlab|PartStream|SideBySideThreads|ToolFlagWords|DftKeptPlans)$|^lumetra-decode\.(chunked|errors|streamed)$'
 ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure -L "^lib-threads$"
 passed thread-checker tsan

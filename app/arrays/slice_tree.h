@@ -47,6 +47,9 @@ class TKxSliceTreeItem : public virtual IInterface {
   // A new root with a lock of its own, or, with a relative, a further node of its tree.
   explicit TKxSliceTreeItem(const TKxSliceTreeItem* relative);
   virtual ~TKxSliceTreeItem() = default;
+  // Counts the one reference of the maker of a node no other thread can reach yet, without the
+  // cost of a counted increment: the maker takes it over (ComPtr::Adopt).
+  void CountForItsMaker() { FRefCount.store(1, std::memory_order_relaxed); }
 
   // The node of this tree with exactly nLow..nHigh, which must lie within this node's range;
   // counted for the caller. An empty range (nLow = nHigh + 1) is allowed.

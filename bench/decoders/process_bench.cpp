@@ -4,7 +4,10 @@
 // wall times and how many times faster lumetra-decode was. The captures are those of the
 // in-process benchmarks, at about 10^7 samples each (CAN: 500 kbit/s at 10 MS/s; UART: sparse
 // 115200 Bd at 10 MS/s, lumetra-decode finding levels and baud rate itself). A gigabyte of logic
-// runs beside dd, which reads it and does nothing else.
+// runs beside cat, which reads it and does nothing else. The gigabyte and the longer I2C capture
+// also run pinned to 1, 2, 4 and 8 of the processors the benchmark may use, both commands alike;
+// where it may use fewer, the benchmark says so instead of a figure. Each figure comes with the
+// machine's load average over the last minute ("load").
 #include <benchmark/benchmark.h>
 
 #include "capture_generator.h"
@@ -22,11 +25,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,8 +46,57 @@ int Runs(int ADefault) {
   return runs && std::atoi(runs) > 0 ? std::atoi(runs) : ADefault;
 }
 constexpr int kProtocolRuns = 3;
-// The gigabyte's runs take seconds, not minutes.
-constexpr int kGigabyteRuns = 5;
+// The gigabyte's runs take seconds, not minutes; the pinned ones give medians of five as well.
+constexpr int kGigabyteRuns = 5, kPinnedRuns = 5;
+// The processor counts the pinned comparisons run on.
+constexpr int kPinnedProcessors[] = {1, 2, 4, 8};
+
+// Pins the benchmark, and so the commands it starts, to the first processors of those it may use
+// while it lives, and gives the others back at its end.
+class TPinnedProcessors {
+ public:
+  explicit TPinnedProcessors(int ACount) {
+    CPU_ZERO(&FBefore);
+    if (sched_getaffinity(0, sizeof FBefore, &FBefore) != 0) return;
+    FFree = CPU_COUNT(&FBefore);
+    if (FFree < ACount) return;
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < ACount; ++cpu)
+      if (CPU_ISSET(cpu, &FBefore)) CPU_SET(cpu, &pinned), ++taken;
+    FPinned = sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+  }
+  ~TPinnedProcessors() {
+    if (FPinned) sched_setaffinity(0, sizeof FBefore, &FBefore);
+  }
+  TPinnedProcessors(const TPinnedProcessors&) = delete;
+  TPinnedProcessors& operator=(const TPinnedProcessors&) = delete;
+  bool Pinned() const { return FPinned; }
+  int Free() const { return FFree; }
+
+ private:
+  cpu_set_t FBefore;
+  int FFree = 0;
+  bool FPinned = false;
+};
+
+// Pins the benchmark to AProcessors (0: as it is). Where it has fewer, the benchmark says so in its
+// label, with no figure, and false: not as an error, as on a machine of two processors (CI's) it
+// is none.
+bool Pin(benchmark::State& state, int AProcessors, std::optional<TPinnedProcessors>& APinned) {
+  if (AProcessors == 0) return true;
+  APinned.emplace(AProcessors);
+  if (APinned->Pinned()) return true;
+  state.SetLabel(std::to_string(AProcessors) + " processors asked, " + std::to_string(APinned->Free()) +
+                 " free: no figure");
+  for (auto _ : state) state.SetIterationTime(0);
+  return false;
+}
+
+void SetLoadCounter(benchmark::State& state) {
+  double load = 0;
+  if (getloadavg(&load, 1) == 1) state.counters["load"] = load;
+}
 
 struct TProcessCase {
   const char* Name;
@@ -53,6 +107,8 @@ struct TProcessCase {
   std::function<std::vector<uint8_t>()> Make;
   // sigrok-cli 0.7.2 aborts after printing when its graycode decoder ends.
   bool SigrokExitsNonZero = false;
+  // Also run pinned to each of kPinnedProcessors.
+  bool Pinned = false;
 };
 
 std::vector<uint8_t> EncoderSamples() { return BackAndForthQuadratureSamples(10'000'000); }
@@ -70,7 +126,7 @@ const TProcessCase kProcessCases[] = {
     // A longer capture, 1.58e7 samples, where the process's start and the file's read weigh less.
     {"I2C100kHz1MSsLong", 2, 1e6, "i2c:scl=0:sda=1",
      "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write",
-     [] { return RandomI2CCapture(2026, 16'313'000, 10, false).Samples; }},
+     [] { return RandomI2CCapture(2026, 16'313'000, 10, false).Samples; }, false, true},
     {"SPIMode0", 2, 1e6, "spi:clk=0:data=1:mode=0:wordsize=8:bitorder=msb-first",
      "spi:clk=0:mosi=1:cpol=0:cpha=0:wordsize=8:bitorder=msb-first -A spi=mosi-data",
      [] { return RandomSpiCapture(88, 10'000'000, 5, TSpiFormat{}).Samples; }},
@@ -130,7 +186,10 @@ void SetRunCounters(benchmark::State& state, const std::string& ACommand, const 
   state.counters[ACommand + " max s"] = *std::max_element(ASeconds.begin(), ASeconds.end());
 }
 
-void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
+void BM_WholeProcess(benchmark::State& state, const TProcessCase& c, int AProcessors = 0) {
+  std::optional<TPinnedProcessors> pinned;
+  if (!Pin(state, AProcessors, pinned)) return;
+  const int runs = Runs(AProcessors ? kPinnedRuns : kProtocolRuns);
   const std::string path = (std::filesystem::temp_directory_path() / ("lumetra-process-bench-" + std::string(c.Name) +
                                                                       "-" + std::to_string(::getpid()) + ".bin"))
                                .string();
@@ -152,7 +211,7 @@ void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
   const std::vector<std::string> sigrok = command("sigrok-cli", c.SigrokDecoder);
   std::vector<double> lumetraSeconds, sigrokSeconds;
   for (auto _ : state) {
-    for (int run = 0; run < Runs(kProtocolRuns); ++run) {
+    for (int run = 0; run < runs; ++run) {
       double seconds = 0;
       if (!TimeCommand(lumetra, false, seconds)) state.SkipWithError("lumetra-decode failed");
       lumetraSeconds.push_back(seconds);
@@ -167,12 +226,16 @@ void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
   SetRunCounters(state, "lumetra-decode", lumetraSeconds);
   SetRunCounters(state, "sigrok-cli", sigrokSeconds);
   state.counters["x"] = theirs / ours;
+  SetLoadCounter(state);
 }
 
-// lumetra-decode on a gigabyte of logic beside dd reading the same file from the page cache: the
+// lumetra-decode on a gigabyte of logic beside cat reading the same file from the page cache: the
 // least a program that reads the whole capture spends. Dense UART words at 115200 Bd, 1 MS/s, about
-// ten million lines. The two run in turns, the file read once before so that both find it cached.
+// ten million lines. The two run in turns, the file read once before so that both find it cached;
+// state.range(0) processors (0: those the benchmark may use).
 void BM_GigabyteBesideRead(benchmark::State& state) {
+  std::optional<TPinnedProcessors> pinned;
+  if (!Pin(state, int(state.range(0)), pinned)) return;
   // The build's check that the benchmark runs takes a hundredth of it.
   const int64_t samples = std::getenv("LUMETRA_PROCESS_BENCH_RUNS") ? 10'000'000 : 1'000'000'000;
   constexpr double kRate = 1e6;
@@ -190,38 +253,54 @@ void BM_GigabyteBesideRead(benchmark::State& state) {
                                          path,
                                          "-P",
                                          "uart:rx=0:baudrate=115200"};
-  const std::vector<std::string> dd{"dd", "if=" + path, "of=/dev/null", "bs=1M"};
-  std::vector<double> lumetraSeconds, ddSeconds;
+  const std::vector<std::string> cat{"cat", path};
+  std::vector<double> lumetraSeconds, catSeconds;
   double seconds = 0;
-  if (!TimeCommand(dd, true, seconds)) state.SkipWithError("dd failed");
+  if (!TimeCommand(cat, true, seconds)) state.SkipWithError("cat failed");
   for (auto _ : state) {
     for (int run = 0; run < Runs(kGigabyteRuns); ++run) {
       if (!TimeCommand(lumetra, false, seconds)) state.SkipWithError("lumetra-decode failed");
       lumetraSeconds.push_back(seconds);
-      if (!TimeCommand(dd, true, seconds)) state.SkipWithError("dd failed");
-      ddSeconds.push_back(seconds);
+      if (!TimeCommand(cat, true, seconds)) state.SkipWithError("cat failed");
+      catSeconds.push_back(seconds);
     }
     state.SetIterationTime(Median(lumetraSeconds));
   }
   std::remove(path.c_str());
-  const double ours = Median(lumetraSeconds), theirs = Median(ddSeconds);
+  const double ours = Median(lumetraSeconds), theirs = Median(catSeconds);
   SetRunCounters(state, "lumetra-decode", lumetraSeconds);
-  SetRunCounters(state, "dd", ddSeconds);
-  state.counters["x dd"] = ours / theirs;
+  SetRunCounters(state, "cat", catSeconds);
+  state.counters["x cat"] = ours / theirs;
+  SetLoadCounter(state);
 }
-BENCHMARK(BM_GigabyteBesideRead)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GigabyteBesideRead)
+    ->ArgName("processors")
+    ->Arg(0)
+    ->Arg(kPinnedProcessors[0])
+    ->Arg(kPinnedProcessors[1])
+    ->Arg(kPinnedProcessors[2])
+    ->Arg(kPinnedProcessors[3])
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 const bool kProcessBenchmarksRegistered = [] {
   if (std::system("command -v sigrok-cli > /dev/null 2>&1") != 0) {
     std::fprintf(stderr, "sigrok-cli is not installed: the whole-process comparison is skipped\n");
     return false;
   }
-  for (const TProcessCase& c : kProcessCases)
-    benchmark::RegisterBenchmark((std::string("BM_WholeProcess/") + c.Name).c_str(),
-                                 [&c](benchmark::State& s) { BM_WholeProcess(s, c); })
+  const auto add = [](const std::string& name, const TProcessCase& c, int processors) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&c, processors](benchmark::State& s) { BM_WholeProcess(s, c, processors); })
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+  };
+  for (const TProcessCase& c : kProcessCases) add(std::string("BM_WholeProcess/") + c.Name, c, 0);
+  for (const TProcessCase& c : kProcessCases)
+    if (c.Pinned)
+      for (const int processors : kPinnedProcessors)
+        add(std::string("BM_WholeProcess/") + c.Name + "/processors:" + std::to_string(processors), c, processors);
   return true;
 }();
 

@@ -4,7 +4,8 @@
 // lumetra-decode runs them, as one record and as parts of 2^20 samples; sigrok-cli decodes the
 // same file as a child process, timed from start to exit, and reports how many times faster each
 // way of the chain was. Beside them, the common index base of the I2C capture's two edge streams
-// against std::merge of the same positions.
+// against std::merge of the same positions, and the two lines read together from their samples
+// against an edge detector per line and that common base.
 #include <benchmark/benchmark.h>
 
 #include "capture_data.h"
@@ -14,6 +15,7 @@
 #include "i2c_capture_generator.h"
 #include "spi_capture_generator.h"
 
+#include "decoders/edges/paired_byte_edges.h"
 #include "decoders/edges/same_index_base_worker.h"
 #include "processing/pulse/edge_detection_worker.h"
 
@@ -167,16 +169,16 @@ void TwoLineSigrokCli(benchmark::State& state, const TTwoLineBench& bench) {
 void BM_I2CSigrokCli(benchmark::State& state) { TwoLineSigrokCli(state, I2CBench()); }
 void BM_SpiSigrokCli(benchmark::State& state) { TwoLineSigrokCli(state, SpiBench()); }
 
-// The edge streams of the I2C capture's two lines, and their positions.
+// The I2C capture's two lines, their edge streams, and their positions.
 struct TI2CEdgeStreams {
-  TKXDataPtr Streams[2];
+  TKXDataPtr Lines[2], Streams[2];
   std::vector<int64_t> Positions[2];
   TI2CEdgeStreams() {
     const std::unique_ptr<TCapture> capture = ReadTwoLineCapture(I2CBench());
     const TKXDataPtr axis = CaptureTimeAxis(*capture);
     for (int32_t line = 0; line < 2; ++line) {
-      Streams[line] = TWorkerDetectEdges::Perform(
-          CapturePart(*capture, line, false, axis, 0, I2CBench().Samples, kDataFinal), 0.6, 0.4);
+      Lines[line] = CapturePart(*capture, line, false, axis, 0, I2CBench().Samples, kDataFinal);
+      Streams[line] = TWorkerDetectEdges::Perform(Lines[line], 0.6, 0.4);
       const ComPtr<IArrayNew> positions = Streams[line]->GetBase()->GetArray();
       const data_arrays::TArrayData raw(positions.get());
       const int64_t n = data_arrays::ArrayCount(positions.get());
@@ -197,6 +199,36 @@ void BM_CommonIndexBase(benchmark::State& state) {
     const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
     TKXDataPtr outputs[2];
     worker->Process({e.Streams[0], e.Streams[1]}, {&outputs[0], &outputs[1]});
+    benchmark::DoNotOptimize(outputs[0].get());
+  }
+  state.counters["positions/s"] = benchmark::Counter(double(e.Positions[0].size() + e.Positions[1].size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The peer of the lines read together: an edge detector per line and the common base of their
+// edges, from the samples.
+void BM_EdgesAndCommonIndexBase(benchmark::State& state) {
+  const TI2CEdgeStreams& e = I2CEdgeStreams();
+  for (auto _ : state) {
+    const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
+    TKXDataPtr outputs[2];
+    worker->Process(
+        {TWorkerDetectEdges::Perform(e.Lines[0], 0.6, 0.4), TWorkerDetectEdges::Perform(e.Lines[1], 0.6, 0.4)},
+        {&outputs[0], &outputs[1]});
+    benchmark::DoNotOptimize(outputs[0].get());
+  }
+  state.counters["positions/s"] = benchmark::Counter(double(e.Positions[0].size() + e.Positions[1].size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The same lines read together, from their samples: both lines' edges and their common base.
+void BM_PairedByteEdgesOfTheSameLines(benchmark::State& state) {
+  const TI2CEdgeStreams& e = I2CEdgeStreams();
+  const double high[2] = {0.6, 0.6}, low[2] = {0.4, 0.4};
+  // A stream ends with its final part: the next iteration starts another, in the memory kept.
+  TPairedByteEdges paired;
+  for (auto _ : state) {
+    const TKXDataList outputs = paired.Process(e.Lines, high, low);
     benchmark::DoNotOptimize(outputs[0].get());
   }
   state.counters["positions/s"] = benchmark::Counter(double(e.Positions[0].size() + e.Positions[1].size()),
@@ -236,6 +268,9 @@ const bool kTwoLineBenchmarksRegistered = [] {
   else
     std::fprintf(stderr, "sigrok-cli is not installed: its I2C and SPI benchmarks are skipped\n");
   benchmark::RegisterBenchmark("BM_CommonIndexBase", BM_CommonIndexBase)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_EdgesAndCommonIndexBase", BM_EdgesAndCommonIndexBase)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_PairedByteEdgesOfTheSameLines", BM_PairedByteEdgesOfTheSameLines)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_StdMergeOfTheSamePositions", BM_StdMergeOfTheSamePositions)
       ->Unit(benchmark::kMillisecond);
   return true;

@@ -1,6 +1,7 @@
 #include "bus_chains.h"
 
 #include "chain_options.h"
+#include "plain_fields.h"
 #include "record_fields.h"
 
 #include "decoders/dmx512/dmx512_decoder_worker.h"
@@ -53,13 +54,11 @@ ComPtr<TKXDataWorkerSISO> CreateLinChain(const TChainSetup& ASetup) {
   return w;
 }
 
-void LinFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
-  TLINMessage m{};
-  AElements->GetItemRaw(i, &m);
-  f.emplace_back("pid", Hex(m.byPID, 2));
-  f.emplace_back("id", Hex(m.byPID & 0x3F, 2));
-  if (m.wDataLength > 0) f.emplace_back("data", HexBytes(m.byarData, std::min<int>(m.wDataLength, 8)));
-  f.emplace_back("checksum", Hex(m.byChecksum, 2));
+void LinFields(const TLINMessage& m, TElementFields& f) {
+  f.AddHex("pid", m.byPID, 2);
+  f.AddHex("id", m.byPID & 0x3F, 2);
+  if (m.wDataLength > 0) f.AddHexBytes("data", m.byarData, std::min<int>(m.wDataLength, 8));
+  f.AddHex("checksum", m.byChecksum, 2);
   AddFlagWords(f, kLINFlags, m.dwFlags);
 }
 
@@ -72,7 +71,7 @@ ComPtr<TKXDataWorkerSISO> CreateDmx512Chain(const TChainSetup& ASetup) {
 void Dmx512Fields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TDMX512Message m{};
   AElements->GetItemRaw(i, &m);
-  f.emplace_back("start", Hex(m.byStartCode, 2));
+  f.AddHex("start", m.byStartCode, 2);
   const std::string slotText = HexBytesOf(m.Slots);
   if (!slotText.empty()) f.emplace_back("slots", slotText);
   AddFlagWords(f, kDMX512Flags, m.dwFlags);
@@ -125,12 +124,12 @@ ComPtr<TKXDataWorkerSISO> CreateFlexRayChain(const TChainSetup& ASetup) {
 void FlexRayFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TFlexRayMessage m{};
   AElements->GetItemRaw(i, &m);
-  f.emplace_back("id", Hex(m.wFrameID, 3));
-  f.emplace_back("cycle", std::to_string(m.byCycleCount));
+  f.AddHex("id", m.wFrameID, 3);
+  f.AddDecimal("cycle", m.byCycleCount);
   const std::string data = HexBytesOf(m.Data);
   if (!data.empty()) f.emplace_back("data", data);
-  f.emplace_back("hcrc", Hex(m.wHeaderCRC, 3));
-  f.emplace_back("fcrc", Hex(m.dwDataCRC, 6));
+  f.AddHex("hcrc", m.wHeaderCRC, 3);
+  f.AddHex("fcrc", m.dwDataCRC, 6);
   AddFlagWords(f, kFlexRayFlags, m.wFlags);
   TKxElementRefs<TFlexRayMessage>::Release(&m, 1);
 }
@@ -144,7 +143,8 @@ const TDecoderChain& LinDecoderChain() {
       .ChannelOption = "rx",
       .InvertLogicByDefault = true,
       .Create = CreateLinChain,
-      .Fields = LinFields,
+      .Fields = ReadPlainFields<TLINMessage, LinFields>,
+      .Plain = PlainFieldsOf<TLINMessage, LinFields>(),
       .Record = TypeInfoOf<TLINMessage>()};
   return chain;
 }

@@ -55,15 +55,6 @@ TLevelOptions ReadLevelOptions(const TChainSetup& ASetup, TLevelOptions ALogic, 
       ": level - hysteresis/2 must be " + lowerBound + " and level + hysteresis/2 at most 1");
 }
 
-std::string Hex(uint32_t v, int digits) {
-  char text[12] = {'0', 'x'};
-  int n = 0;
-  for (uint32_t rest = v; rest; rest >>= 4) ++n;
-  n = std::clamp(std::max(n, digits), 1, 8);
-  for (int k = 0; k < n; ++k) text[2 + k] = "0123456789ABCDEF"[(v >> (4 * (n - 1 - k))) & 0xF];
-  return std::string(text, size_t(2 + n));
-}
-
 std::string HexBytes(const uint8_t* ABytes, int64_t ACount) {
   std::string text(size_t(std::max<int64_t>(ACount * 3 - 1, 0)), ' ');
   for (int64_t k = 0; k < ACount; ++k) {

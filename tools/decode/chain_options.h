@@ -42,8 +42,6 @@ T OptionChoice(const TDecoderOptions& AOptions, const std::string& AName, T ADef
     if (it->second == text) return value;
   throw std::invalid_argument("option " + AName + " cannot be " + it->second);
 }
-// "0x" and the value in at least digits upper-case hexadecimal digits.
-std::string Hex(uint32_t v, int digits);
 // The bytes as two upper-case hexadecimal digits each, separated by spaces.
 std::string HexBytes(const uint8_t* ABytes, int64_t ACount);
 // v as printf's %.<precision>f (fixed) or %.<precision>g (general) writes it, faster.

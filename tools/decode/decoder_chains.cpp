@@ -2,6 +2,7 @@
 
 #include "bus_chains.h"
 #include "chain_options.h"
+#include "plain_fields.h"
 #include "pulse_chains.h"
 #include "record_fields.h"
 #include "two_line_chains.h"
@@ -34,18 +35,16 @@ ComPtr<TKXDataWorkerSISO> CreateCanChain(const TChainSetup& ASetup) {
   return w;
 }
 
-void CanFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
-  TCANMessage m{};
-  AElements->GetItemRaw(i, &m);
-  f.emplace_back("id", Hex(m.dwID, m.bIDE ? 8 : 3));
+void CanFields(const TCANMessage& m, TElementFields& f) {
+  f.AddHex("id", m.dwID, m.bIDE ? 8 : 3);
   f.emplace_back(m.bIDE ? "ext" : "std", "");
   // An FD frame's fields after its identifier were not read: none is shown as if they were.
   if (m.dwFlags & CAN_FLAG_FDFRAME) return AddFlagWords(f, kCANFlags, m.dwFlags, 0);
   if (m.bRTR) f.emplace_back("rtr", "");
-  f.emplace_back("dlc", std::to_string(m.wDLC));
+  f.AddDecimal("dlc", m.wDLC);
   const int bytes = m.bRTR ? 0 : std::min<int>(m.wDLC, 8);
-  if (bytes > 0) f.emplace_back("data", HexBytes(m.byarData, bytes));
-  f.emplace_back("crc", Hex(m.wCRC, 4));
+  if (bytes > 0) f.AddHexBytes("data", m.byarData, bytes);
+  f.AddHex("crc", m.wCRC, 4);
   // A frame cut off or of a wrong length says so before what its fields got wrong.
   constexpr uint32_t kWholeFrame = CAN_ERR_INVALID | CAN_ERR_SIZE;
   AddFlagWord(f, kCANFlags, m.dwFlags, CAN_ERR_INVALID);
@@ -103,9 +102,7 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
   return w;
 }
 
-void UartFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
-  TUARTMessage m{};
-  AElements->GetItemRaw(i, &m);
+void UartFields(const TUARTMessage& m, TElementFields& f) {
   // An element of no word gives its kind in place of the word, the first of break, mark after break
   // and idle; every word of a line with parity would say so, and none does.
   constexpr uint32_t kNotWords = UART_FLAG_ISBREAK | UART_FLAG_ISMARKAFTERBREAK | UART_FLAG_ISIDLE;
@@ -115,8 +112,8 @@ void UartFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
                 : UARTMessageIsMarkAfterBreak(m) ? UART_FLAG_ISMARKAFTERBREAK
                                                  : kinds);
   } else {
-    f.emplace_back("data", Hex(UARTMessageData(m), UARTMessageDataSize(m) > 8 ? 3 : 2));
-    f.emplace_back("bits", std::to_string(UARTMessageDataSize(m)));
+    f.AddHex("data", UARTMessageData(m), UARTMessageDataSize(m) > 8 ? 3 : 2);
+    f.AddDecimal("bits", UARTMessageDataSize(m));
   }
   AddFlagWords(f, kUARTFlags, m.flags, kNotWords | UART_FLAG_HASPARITY);
 }
@@ -138,7 +135,8 @@ const TDecoderChain kChains[] = {
      .ChannelOption = "can_rx",
      .InvertLogicByDefault = true,
      .Create = CreateCanChain,
-     .Fields = CanFields,
+     .Fields = ReadPlainFields<TCANMessage, CanFields>,
+     .Plain = PlainFieldsOf<TCANMessage, CanFields>(),
      .Record = TypeInfoOf<TCANMessage>()},
     {.Name = "uart",
      .OptionNames = {"baudrate", "data_bits", "parity", "stop_bits", "bit_order", "invert", "auto_baud", "level",
@@ -146,7 +144,8 @@ const TDecoderChain kChains[] = {
      .ChannelOption = "rx",
      .InvertLogicByDefault = true,
      .Create = CreateUartChain,
-     .Fields = UartFields,
+     .Fields = ReadPlainFields<TUARTMessage, UartFields>,
+     .Plain = PlainFieldsOf<TUARTMessage, UartFields>(),
      .Record = TypeInfoOf<TUARTMessage>(),
      .Notice = UartNotice,
      .DecodesAlikeInAnyParts = UartDecodesAlikeInAnyParts},
@@ -154,7 +153,8 @@ const TDecoderChain kChains[] = {
      .OptionNames = {"level", "hysteresis", "auto_levels"},
      .ChannelOption = "scl",
      .InvertLogicByDefault = false,
-     .Fields = I2CFields,
+     .Fields = ReadPlainFields<TI2CMessage, I2CFields>,
+     .Plain = PlainFieldsOf<TI2CMessage, I2CFields>(),
      .Record = TypeInfoOf<TI2CMessage>(),
      .SecondChannelOption = "sda",
      .CreateTwoLines = CreateI2CChain,
@@ -164,7 +164,8 @@ const TDecoderChain kChains[] = {
      .OptionNames = {"mode", "cpol", "cpha", "wordsize", "bitorder", "level", "hysteresis", "auto_levels"},
      .ChannelOption = "clk",
      .InvertLogicByDefault = false,
-     .Fields = SpiFields,
+     .Fields = ReadPlainFields<TSPIMessage, SpiFields>,
+     .Plain = PlainFieldsOf<TSPIMessage, SpiFields>(),
      .Record = TypeInfoOf<TSPIMessage>(),
      .SecondChannelOption = "data",
      .CreateTwoLines = CreateSpiChain,

@@ -34,6 +34,12 @@ struct TChainSetup {
   TSideBySide SideBySide, ScanSideBySide;
 };
 
+// The fields of a record of Size bytes read in place (plain_fields.h).
+struct TPlainFields {
+  void (*Fields)(const void* ARecord, TElementFields& AFields) = nullptr;
+  size_t Size = 0;
+};
+
 // One part of each line in, one result set per output out.
 using TLineDecoder = std::function<TKXDataList(const TKXDataList& ALines)>;
 
@@ -49,6 +55,8 @@ struct TDecoderChain {
   // The fields of element i of a result array, into AFields (cleared); none: a bus record's fields
   // as its description gives them (RecordFields).
   std::function<void(IArrayNew* AElements, int64_t i, TElementFields& AFields)> Fields;
+  // Where the elements are records of one type: Fields of one read in place from the array's memory.
+  TPlainFields Plain = {};
   // The bus record of the elements, when they are one.
   const TKxElementTypeInfo* Record = nullptr;
   // What the decoder could not tell once the capture is decoded, for standard error, of the line

@@ -4,6 +4,7 @@
 #include "record_fields.h"
 
 #include "arrays/array_interfaces.h"
+#include "arrays/record_info.h"
 #include "data/array_services.h"
 #include "data/data_flags.h"
 
@@ -81,7 +82,10 @@ class TElementPrinter::TLines {
   void PutInteger(int64_t v) {
     constexpr size_t kLongest = 20;
     char* to = Room(kLongest);
-    L.Used += size_t(std::to_chars(to, to + kLongest, v).ptr - to);
+    // Sample numbers mostly fit 32 bits, whose digits take cheaper arithmetic.
+    const auto written = v >= 0 && v <= int64_t(UINT32_MAX) ? std::to_chars(to, to + kLongest, uint32_t(v))
+                                                            : std::to_chars(to, to + kLongest, v);
+    L.Used += size_t(written.ptr - to);
   }
   void PutTime(int64_t ASample) { Put(NumberText(double(ASample) / P.FRate, std::chars_format::general, 9)); }
   void PutJsonText(std::string_view AText);
@@ -92,7 +96,12 @@ class TElementPrinter::TLines {
 };
 
 TElementPrinter::TElementPrinter(const TDecoderChain& AChain, double ASampleRate, bool AJson, bool ATime)
-    : FChain(AChain), FRate(ASampleRate), FJson(AJson), FTime(ATime), FInteractive(isatty(STDOUT_FILENO)) {}
+    : FChain(AChain),
+      FName(AChain.Name),
+      FRate(ASampleRate),
+      FJson(AJson),
+      FTime(ATime),
+      FInteractive(isatty(STDOUT_FILENO)) {}
 
 TElementPrinter::~TElementPrinter() { Flush(); }
 
@@ -105,13 +114,20 @@ void TElementPrinter::FormatLines(const TKXDataPtr& AResult, TPrintedLines& ALin
   const int64_t low = elements->GetLow(), high = elements->GetHigh();
   const int64_t rangeLow = ranges ? ranges->GetLow() : 0, rangeHigh = ranges ? ranges->GetHigh() : -1;
   const TRangeReader read(ranges.get());
+  // Records are read in place where the array holds them in its memory.
+  const TPlainFields plain = FChain.Plain;
+  const TKxRecordInfo* record = plain.Fields ? elements->GetRecordInfo() : nullptr;
+  const data_arrays::TArrayData held(record && size_t(record->GetSize()) == plain.Size ? elements.get() : nullptr);
+  const char* const records = static_cast<const char*>(held.Pointer());
   TLines lines(*this, ALines);
   TElementFields fields;
   for (int64_t i = low; i <= high; ++i) {
     TSection64 range{-1, -1};
     if (i >= rangeLow && i <= rangeHigh) range = read(i - rangeLow, i);
     fields.clear();
-    if (FChain.Fields)
+    if (records)
+      plain.Fields(records + size_t(i - low) * plain.Size, fields);
+    else if (FChain.Fields)
       FChain.Fields(elements.get(), i, fields);
     else
       RecordFields(elements.get(), i, fields);
@@ -176,7 +192,7 @@ void TElementPrinter::TLines::Line(int64_t AFirst, int64_t ALast, const TElement
       PutTime(ALast);
     }
     Put(", \"decoder\": ", 13);
-    PutJsonText(P.FChain.Name);
+    PutJsonText(P.FName);
     for (const auto& [name, value] : AFields)
       if (!value.empty()) {
         Put(", ", 2);
@@ -205,14 +221,7 @@ void TElementPrinter::TLines::Line(int64_t AFirst, int64_t ALast, const TElement
     PutTime(ALast);
     Put(' ');
   }
-  Put(P.FChain.Name, std::strlen(P.FChain.Name));
-  for (const auto& [name, value] : AFields) {
-    Put(' ');
-    Put(name);
-    if (!value.empty()) {
-      Put('=');
-      Put(value);
-    }
-  }
+  Put(P.FName);
+  Put(AFields.LineText());
   Put('\n');
 }

@@ -38,6 +38,7 @@ class TElementPrinter {
   void WriteOut(TPrintedLines& ALines);
 
   const TDecoderChain& FChain;
+  const std::string_view FName;  // the chain's
   double FRate;
   bool FJson, FTime, FInteractive;
   int64_t FElements = 0;

@@ -9,6 +9,8 @@
 #include "part_stream.h"
 #include "side_by_side_threads.h"
 
+#include "arrays/host_types.h"
+#include "arrays/record_info.h"
 #include "core/routines/standard_output.h"
 #include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -32,21 +35,54 @@ constexpr int64_t kLongestPart = int64_t(1) << 30;
 // Every part costs its handoffs between the stages' threads; a logic sample takes a byte, an
 // analog one four, so logic parts take twice the samples of analog ones at half their bytes.
 constexpr int64_t kAnalogStreamPart = int64_t(1) << 17, kLogicStreamPart = int64_t(1) << 18;
-// A decoder lent threads splits each part among them: larger parts, where its elements do not
-// depend on their size, cost it fewer handoffs, which weigh most on a busy machine.
-constexpr int64_t kLogicSideBySidePart = int64_t(1) << 21;
-constexpr int kReadersWithProcessorsToSpare = 3;
-// Where the processors are as many as the stages' threads and these, thirteen: threads lent to
-// the decoding thread and to the first stage's for a decoder that splits a part's work, and
-// threads that format the parts' lines side by side. Ten million lines take one thread longer
-// than reading and scanning a gigabyte. With fewer processors the stream runs as it did.
-constexpr int kSideBySideThreads = 3, kScanSideBySideThreads = 2, kFormatters = 3, kProcessorsForSideBySide = 13;
+// Where a decoder's elements do not depend on the parts' size, larger parts cost fewer handoffs,
+// which weigh most on a busy machine or on one processor that switches between the stages, and
+// give a decoder lent threads more to split.
+constexpr int64_t kLogicAnyPart = int64_t(1) << 21;
+constexpr int kReadersWithProcessorsToSpare = 3, kProcessorsForReaders = 4;
+// Sets the processors the threads are sized for in place of those the process may run on: the
+// output is the same at any count, which the tests check at counts the machine need not have.
+const char* const kProcessorsVariable = "LUMETRA_DECODE_PROCESSORS";
+constexpr int kMostProcessors = 1024;
 
 // The processors this process may run on.
 int ProcessorsToRunOn() {
   cpu_set_t set;
   CPU_ZERO(&set);
   return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+int ProcessorsToSizeFor(int AProcessorsToRunOn) {
+  const char* given = std::getenv(kProcessorsVariable);
+  if (!given || !*given) return AProcessorsToRunOn;
+  char* end = nullptr;
+  const long count = std::strtol(given, &end, 10);
+  if (*end || count < 1 || count > kMostProcessors)
+    throw std::runtime_error(std::string(kProcessorsVariable) + " needs a processor count of 1 to " +
+                             std::to_string(kMostProcessors) + ", not " + given);
+  return int(count);
+}
+
+// The threads of the work side by side on a number of processors, from two on: the decoding
+// thread and those lent to it frame a UART part's runs in pieces; the first stage's thread and
+// those lent to it scan a UART part's samples for their runs in pieces; the formatters format the
+// parts' lines. A gigabyte of UART words takes about half its time framing, a sixth scanning and a
+// fifth formatting. The caller of a split takes the pieces that no lent thread has started, so a
+// framer for every processor, up to four, costs little where the others keep them busy, and
+// takes up what they leave.
+struct TSideBySidePlan {
+  int Framers = 1, Scanners = 1, Formatters = 1;
+};
+
+TSideBySidePlan SideBySidePlan(int AProcessors) {
+  if (AProcessors < 2) return {};
+  constexpr int kFramersOneEach = 4, kProcessorsPerFurtherFramer = 4, kProcessorsPerScanner = 6,
+                kProcessorsPerFormatter = 4;
+  const int framers = AProcessors <= kFramersOneEach
+                          ? AProcessors
+                          : kFramersOneEach + (AProcessors - kFramersOneEach) / kProcessorsPerFurtherFramer;
+  const int formatters = AProcessors < kProcessorsPerFormatter ? 1 : std::max(2, AProcessors / kProcessorsPerFormatter);
+  return {framers, std::max(1, AProcessors / kProcessorsPerScanner), formatters};
 }
 
 // A decoder in two stages finds its lines' edges a part ahead, on a thread of its own (a thread
@@ -227,13 +263,26 @@ int Run(const TArguments& args) {
     };
   TPartStages stages;
   stages.Processors = ProcessorsToRunOn();
-  const bool sideBySide = stages.Processors >= kProcessorsForSideBySide;
-  TSideBySideThreads lent(sideBySide ? kSideBySideThreads : 0, sideBySide);
-  TSideBySideThreads lentToScan(sideBySide ? kScanSideBySideThreads : 0, sideBySide);
-  if (sideBySide) {
-    setup.SideBySideThreads = kSideBySideThreads + 1;
+  const int processors = ProcessorsToSizeFor(stages.Processors);
+  const TSideBySidePlan plan = SideBySidePlan(processors);
+  // Lent threads spin for their next task only where each has a processor of its own.
+  const int lentThreads = plan.Framers - 1 + plan.Scanners - 1;
+  // Reading a part of an analog capture, the file's bytes copied and each line's samples converted
+  // out of them, takes longer than either stage of most chains spends on it: with processors to
+  // spare, three readers keep the chain from waiting for parts. A logic capture's part is a copy of
+  // its bytes and a pass over them for each line's levels, which one reader keeps up with: more
+  // only hold more parts' memory and cost their wake-ups.
+  const int readers = capture->Analog && processors >= kProcessorsForReaders ? kReadersWithProcessorsToSpare : 1;
+  const bool spin = readers + plan.Scanners + plan.Framers + plan.Formatters <= stages.Processors;
+  stages.LentThreads = lentThreads;
+  TSideBySideThreads lent(plan.Framers - 1, spin);
+  TSideBySideThreads lentToScan(plan.Scanners - 1, spin);
+  if (plan.Framers > 1) {
+    setup.SideBySideThreads = plan.Framers;
     setup.SideBySide = lent.Runner();
-    setup.ScanSideBySideThreads = kScanSideBySideThreads + 1;
+  }
+  if (plan.Scanners > 1) {
+    setup.ScanSideBySideThreads = plan.Scanners;
     setup.ScanSideBySide = lentToScan.Runner();
   }
   ComPtr<TKXDataWorkerSISO> lineDecoder;  // of a single line's chain
@@ -264,11 +313,7 @@ int Run(const TArguments& args) {
     };
   };
   stages.Reads.push_back(reader(capture.get()));
-  // Reading a part, the file's bytes copied and its channel taken out of them, takes longer than
-  // either stage of most chains spends on it: with processors to spare, three readers keep the
-  // chain from waiting for parts.
   std::vector<std::unique_ptr<TCapture>> otherReaders;
-  const int readers = stages.Processors >= 4 ? kReadersWithProcessorsToSpare : 1;
   for (int k = 1; k < readers; ++k) {
     std::unique_ptr<TCapture> other = capture->AnotherReader();
     if (!other) break;
@@ -276,16 +321,17 @@ int Run(const TArguments& args) {
     otherReaders.push_back(std::move(other));
   }
   TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
+  stages.ReleasePrinted = chain->Record && chain->Record->record && !chain->Record->record->InterfaceOffsets().empty();
   stages.Print = [&printer](const TKXDataPtr& result) { printer.Print(result); };
-  if (sideBySide) {
+  if (plan.Formatters > 1) {
     stages.Format = [&printer](const TKXDataPtr& result, TPrintedLines& lines) { printer.Format(result, lines); };
     stages.Write = [&printer](TPrintedLines& lines) { printer.Write(lines); };
-    stages.Formatters = kFormatters;
+    stages.Formatters = plan.Formatters;
   }
   const int64_t total = capture->SampleCount;
-  const bool anyParts = sideBySide && !capture->Analog && lineDecoder && chain->DecodesAlikeInAnyParts &&
-                        chain->DecodesAlikeInAnyParts(*lineDecoder);
-  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : anyParts ? kLogicSideBySidePart : kLogicStreamPart;
+  const bool anyParts =
+      !capture->Analog && lineDecoder && chain->DecodesAlikeInAnyParts && chain->DecodesAlikeInAnyParts(*lineDecoder);
+  const int64_t streamPart = capture->Analog ? kAnalogStreamPart : anyParts ? kLogicAnyPart : kLogicStreamPart;
   const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : streamPart, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {

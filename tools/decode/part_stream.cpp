@@ -123,11 +123,16 @@ void ReadParts(int64_t ATotal, int64_t APart, int64_t AFirst, int64_t AStep, con
   AOut.End();
 }
 
-// Results printed, handed back to be let go of on the decoding thread: the memory of their many
-// small blocks goes back to the heap that gave it, without the two threads contending for it.
+// Results printed, handed back to be let go of on the decoding thread, which reuses their memory
+// at once; or let go of where they were printed (TPartStages::ReleasePrinted).
 class TSpentResults {
  public:
+  explicit TSpentResults(bool AReleasePrinted) : FReleasePrinted(AReleasePrinted) {}
   void Add(TPartSets&& AResults) {
+    if (FReleasePrinted) {
+      AResults.clear();
+      return;
+    }
     const std::lock_guard lock(FMutex);
     FResults.insert(FResults.end(), std::make_move_iterator(AResults.begin()), std::make_move_iterator(AResults.end()));
   }
@@ -140,6 +145,7 @@ class TSpentResults {
   }
 
  private:
+  const bool FReleasePrinted;
   std::mutex FMutex;
   TPartSets FResults;
 };
@@ -180,12 +186,13 @@ class TFormatParts {
           part = FTaken++;
         }
         for (const TKXDataPtr& result : results) FStages.Format(result, lines);
+        // The lines hold what they need of the results.
+        FSpent.Add(std::move(results));
         std::unique_lock lock(FTurnMutex);
         FTurn.wait(lock, [&] { return FWritten == part || FFailure; });
         if (FFailure) return;
         lock.unlock();
         FStages.Write(lines);
-        FSpent.Add(std::move(results));
         lock.lock();
         ++FWritten;
         FTurn.notify_all();
@@ -265,12 +272,12 @@ void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
   const size_t formatters = AStages.Format && AStages.Formatters > 1 ? size_t(AStages.Formatters) : 0;
   // The readers, the first stage's steps, the printer or formatters and this thread, which decodes.
   const size_t stageThreads = readers + AStages.Prepare.size() + std::max<size_t>(formatters, 1) + 1;
-  const bool spin = stageThreads <= size_t(std::max(AStages.Processors, 1));
+  const bool spin = stageThreads + size_t(std::max(AStages.LentThreads, 0)) <= size_t(std::max(AStages.Processors, 1));
   TReadParts read(readers, spin);
   std::deque<THandoff<TReadPart>> prepared;
   for (size_t k = 0; k < AStages.Prepare.size(); ++k) prepared.emplace_back(kReadAhead, spin);
   THandoff<TPartSets> toPrint(kPrintBehind + formatters, spin);
-  TSpentResults spent;
+  TSpentResults spent(AStages.ReleasePrinted);
   TFormatParts format(AStages, toPrint, spent);
   std::exception_ptr decodeFailure, printFailure;
   std::vector<std::thread> threads;

@@ -40,8 +40,14 @@ struct TPartStages {
   std::function<void(const TKXDataPtr& AResult, TPrintedLines& ALines)> Format;
   std::function<void(TPrintedLines& ALines)> Write;
   int32_t Formatters = 1;
-  // The processors the stream may run on.
-  int32_t Processors = 1;
+  // Where a part's results are let go of once printed: on the decoding thread, which reuses their
+  // memory for the next parts at once; or, for results of many objects of their own (records that
+  // hold arrays), by the threads that printed them, where those objects are in the caches, sparing
+  // the decoding thread, which has the most work, their thousands of destructions.
+  bool ReleasePrinted = false;
+  // The processors the stream may run on, and the threads its stages lend their workers beside
+  // its own: a stage spins for its handoff only where every thread has a processor.
+  int32_t Processors = 1, LentThreads = 0;
 };
 
 // Streams ATotal samples in parts of APart (above 0) through the stages. A failure of any stage

@@ -68,19 +68,19 @@ void SentFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
     f.emplace_back("serial", ToolFlagWord(kSENTFlags, enhanced ? SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE
                                                                : SENT_FLAG_IS_SHORT_SERIAL_MESSAGE));
     AddFlagWord(f, kSENTFlags, m.dwFlags, SENT_FLAG_SERIAL_ENHANCED_CONFIG1);
-    f.emplace_back("id", Hex(m.byID, 1));
+    f.AddHex("id", m.byID, 1);
     const uint32_t value = enhanced ? uint32_t(m.byarData[0] | m.byarData[1] << 8) : m.byarData[0];
-    f.emplace_back("value", Hex(value, 1));
-    f.emplace_back("crc", Hex(m.byChecksum, 1));
+    f.AddHex("value", value, 1);
+    f.AddHex("crc", m.byChecksum, 1);
   } else {
-    f.emplace_back("status", Hex(m.byStatus, 1));
+    f.AddHex("status", m.byStatus, 1);
     std::string data;
     for (int k = 0; k < std::min<int>(m.byDataLength, 8); ++k) {
       if (k) data += ' ';
       data += std::to_string(m.byarData[k]);
     }
     f.emplace_back("data", data);
-    f.emplace_back("crc", Hex(m.byChecksum, 1));
+    f.AddHex("crc", m.byChecksum, 1);
   }
   AddFlagWords(
       f, kSENTFlags, m.dwFlags,

@@ -18,10 +18,11 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Made once per flag or field: a line costs no allocation for its words.
+// Made once per flag or field and thread: a line costs no allocation for its words, and threads
+// that format lines side by side share no map that one of them could be adding to.
 template <class TName>
 std::string_view CachedDashedWords(const void* AKey, TName AName) {
-  static std::map<const void*, std::string> words;
+  thread_local std::map<const void*, std::string> words;
   auto it = words.find(AKey);
   if (it == words.end()) it = words.emplace(AKey, DashedWords(AName())).first;
   return it->second;
@@ -68,6 +69,7 @@ void AddFlagWord(TElementFields& AFields, const TBusFlagSet& ASet, uint32_t AFla
 }
 
 void AddFlagWords(TElementFields& AFields, const TBusFlagSet& ASet, uint32_t AFlags, uint32_t AShown) {
+  if (!(AFlags & ~AShown)) return;  // most elements: no flag to name
   for (const TBusFlagName& flag : ASet.Flags)
     if (AFlags & flag.Bit & ~AShown) AFields.emplace_back(ToolFlagWord(flag), "");
 }
@@ -85,7 +87,7 @@ void RecordFields(IArrayNew* AElements, int64_t i, TElementFields& AFields) {
       case TKxFieldKind::UInt8:
       case TKxFieldKind::UInt16:
       case TKxFieldKind::UInt32:
-        AFields.emplace_back(name, Hex(uint32_t(field.UnsignedValue(element.data())), 2 * field.width));
+        AFields.AddHex(name, uint32_t(field.UnsignedValue(element.data())), 2 * field.width);
         break;
       case TKxFieldKind::VariantBool:
         if (field.UnsignedValue(element.data())) AFields.emplace_back(name, "");
@@ -93,13 +95,13 @@ void RecordFields(IArrayNew* AElements, int64_t i, TElementFields& AFields) {
       case TKxFieldKind::Int32: {
         int32_t v;
         std::memcpy(&v, at, sizeof v);
-        AFields.emplace_back(name, std::to_string(v));
+        AFields.AddDecimal(name, v);
         break;
       }
       case TKxFieldKind::Int64: {
         int64_t v;
         std::memcpy(&v, at, sizeof v);
-        AFields.emplace_back(name, std::to_string(v));
+        AFields.AddDecimal(name, v);
         break;
       }
       case TKxFieldKind::Float32: {
@@ -117,7 +119,7 @@ void RecordFields(IArrayNew* AElements, int64_t i, TElementFields& AFields) {
       case TKxFieldKind::ByteArray8: {
         const TKxRecordField* count = field.countedBy ? record->FindField(QLatin1String(field.countedBy)) : nullptr;
         const int64_t bytes = int64_t(std::min<uint64_t>(count ? count->UnsignedValue(element.data()) : 8, 8));
-        if (bytes > 0) AFields.emplace_back(name, HexBytes(reinterpret_cast<const uint8_t*>(at), bytes));
+        if (bytes > 0) AFields.AddHexBytes(name, reinterpret_cast<const uint8_t*>(at), bytes);
         break;
       }
       case TKxFieldKind::Interface: {

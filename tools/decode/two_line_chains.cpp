@@ -68,6 +68,8 @@ ComPtr<TKXDataWorkerMISO> CreateI2CChain(const TChainSetup& ASetup) {
   w->SetLevelSCL(l.Level), w->SetLevelSDA(l.Level);
   w->SetHysteresisSCL(l.Hysteresis), w->SetHysteresisSDA(l.Hysteresis);
   w->SetAutoDetectLevels(l.Auto);
+  // A logic capture gives both lines' bytes in every part, over the same samples.
+  w->SetPairedByteLines(ASetup.LogicInput);
   return w;
 }
 
@@ -92,10 +94,8 @@ ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup) {
   return w;
 }
 
-void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
-  TI2CMessage m{};
-  AElements->GetItemRaw(i, &m);
-  f.emplace_back("addr", Hex(m.wAddress, m.dwFlags & I2C_FLAG_TENBITADDRESS ? 3 : 2));
+void I2CFields(const TI2CMessage& m, TElementFields& f) {
+  f.AddHex("addr", m.wAddress, m.dwFlags & I2C_FLAG_TENBITADDRESS ? 3 : 2);
   if (m.dwFlags & I2C_FLAG_READ)
     AddFlagWord(f, kI2CFlags, m.dwFlags, I2C_FLAG_READ);
   else
@@ -105,12 +105,9 @@ void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   if (const std::string acks = ArrayWords(m.Ack, false); !acks.empty()) f.emplace_back("ack", acks);
   AddFlagWords(f, kI2CFlags, m.dwFlags, I2C_FLAG_READ | I2C_FLAG_TENBITADDRESS);
   f.emplace_back("scl", ClockRate(m.rClockSpeedAverage));
-  TKxElementRefs<TI2CMessage>::Release(&m, 1);  // the copy holds references of its own
 }
 
-void SpiFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
-  TSPIMessage m{};
-  AElements->GetItemRaw(i, &m);
-  f.emplace_back("value", Hex(m.dwValue, (m.byValueSize + 3) / 4));
-  f.emplace_back("bits", std::to_string(m.byValueSize));
+void SpiFields(const TSPIMessage& m, TElementFields& f) {
+  f.AddHex("value", m.dwValue, (m.byValueSize + 3) / 4);
+  f.AddDecimal("bits", m.byValueSize);
 }

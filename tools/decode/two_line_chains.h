@@ -4,8 +4,11 @@
 
 #include "decoder_chains.h"
 
+struct TI2CMessage;
+struct TSPIMessage;
+
 // Raise std::invalid_argument for option values they cannot use.
 ComPtr<TKXDataWorkerMISO> CreateI2CChain(const TChainSetup& ASetup);
 ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup);
-void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f);
-void SpiFields(IArrayNew* AElements, int64_t i, TElementFields& f);
+void I2CFields(const TI2CMessage& m, TElementFields& f);
+void SpiFields(const TSPIMessage& m, TElementFields& f);

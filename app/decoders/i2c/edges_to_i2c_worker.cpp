@@ -2,7 +2,7 @@
 
 #include "decoders/edges/time_base_parts.h"
 
-#include "arrays/explicit_array.h"
+#include "arrays/array_slab.h"
 #include "arrays/kx_array.h"
 #include "arrays/record_arrays.h"
 #include "arrays/bus_flags.h"
@@ -43,13 +43,6 @@ TKxValues<T> BlockOf(const std::vector<S>& AItems) {
   TKxValues<T> block = TKxValues<T>::Unset(int64_t(AItems.size()));
   if (!AItems.empty()) std::memcpy(static_cast<void*>(block.Data()), AItems.data(), AItems.size() * sizeof(S));
   return block;
-}
-
-// An array over ACount elements of ABlock from AFirst on; an empty one holds no block.
-template <class T>
-ComPtr<IArrayNew> RangeOf(const TKxValues<T>& ABlock, int64_t AFirst, int64_t ACount) {
-  if (ACount == 0) return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(TKxValues<T>(), 0)));
-  return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(ABlock, AFirst, ACount, 0)));
 }
 
 }  // namespace
@@ -245,12 +238,11 @@ void TWorkerEdgesToI2C::DoProcess() {
       for (size_t j = 0; j < highCount; ++j) {
         const int64_t p = clockHigh[j];
         const bool d = sdaLevels[p] != 0;
-        const bool wasS = p > 0 ? scl[p - 1] != 0 : prevS, wasD = p > 0 ? sdaLevels[p - 1] != 0 : prevD;
-        // A condition is an SDA change while SCL stays high: one in the sample in which SCL rises
-        // is a data bit's set-up, seen late at few samples per clock.
-        const bool start = wasS && wasD && !d, stop = wasS && !wasD && d, rising = !wasS;
+        const bool wasS = p > 0 ? scl[p - 1] != 0 : prevS;
         const int64_t at = int64_t(positionAt[p]);
-        if (rising) {
+        // Whether SCL rises is the one test before a bit is taken: SDA carries the data, and a
+        // test of its level first would mispredict at about every second clock.
+        if (!wasS) {
           if (previousBit != kNoPreviousBit) {
             const float period = float(at - previousBit);
             clockMin = std::max(clockMin, period);
@@ -259,15 +251,7 @@ void TWorkerEdgesToI2C::DoProcess() {
             ++periods;
           }
           previousBit = at;
-        }
-        if (stop || start) {
-          store();
-          // A STOP or repeated START only ends an open message: while idle it is a glitch.
-          if (!idle) finishMessage(at, stop);
-          if (start) OpenMessage(at);
-          load();
-        }
-        if (rising && !idle) {
+          if (idle) continue;
           if (++bits <= kDataBits) {
             shift = uint8_t((shift << 1) | (d ? 1 : 0));
           } else {
@@ -275,7 +259,19 @@ void TWorkerEdgesToI2C::DoProcess() {
             CompleteByte(d);
             load();
           }
+          continue;
         }
+        // A condition is an SDA change while SCL stays high: one in the sample in which SCL rises
+        // is a data bit's set-up, seen late at few samples per clock. SDA rising is a STOP,
+        // falling a START.
+        const bool wasD = p > 0 ? sdaLevels[p - 1] != 0 : prevD;
+        if (wasD == d) continue;
+        const bool stop = d;
+        store();
+        // A STOP or repeated START only ends an open message: while idle it is a glitch.
+        if (!idle) finishMessage(at, stop);
+        if (!stop) OpenMessage(at);
+        load();
       }
       store();
     };
@@ -318,20 +314,25 @@ void TWorkerEdgesToI2C::DoProcess() {
   c.LineairBase = c.nBegin <= axis->GetHigh() ? CropDataFromTo(joined, c.nBegin, axis->GetHigh(), 1, 0, 0) : nullptr;
 
   const int64_t count = int64_t(ranges.size());
-  const ComPtr<IArrayNew> sections = TKXArray::Create(is32 ? vtSection32 : vtSection64, int32_t(count + 1), low);
-  const ComPtr<TKXArrayI2CMessage> messages(new TKXArrayI2CMessage(count + 1, low));
+  // Made as long as the messages found: an array cut from a longer one would outlive it as a
+  // slice, which takes a copy of its records, and a reference to each message's arrays, when the
+  // longer one goes.
+  const ComPtr<IArrayNew> sections = TKXArray::Create(is32 ? vtSection32 : vtSection64, int32_t(count), low);
+  const ComPtr<TKXArrayI2CMessage> messages(new TKXArrayI2CMessage(count, low));
   if (count > 0) {
-    // One allocation per message array instead of a block of its own each: a message holds a
-    // few bytes, and its arrays are made and freed by the thousand.
+    // One block of elements for all message arrays instead of one of their own each, and the
+    // arrays themselves side by side in one slab: a message holds a few bytes, and its arrays
+    // are made and freed by the thousand.
     const TKxValues<uint8_t> dataBlock = BlockOf<uint8_t>(partData);
     const TKxValues<TWordBool> ackBlock = BlockOf<TWordBool>(partAck);
+    TArraySlab slab(2 * found.size());
     std::vector<ComPtr<IArrayNew>> bytes;  // each message's data and acknowledge arrays
     bytes.reserve(2 * found.size());
     int64_t dataAt = 0, ackAt = 0;
     for (size_t k = 0; k < found.size(); ++k) {
       const auto [dataCount, ackCount] = byteCounts[k];
-      bytes.push_back(RangeOf(dataBlock, dataAt, dataCount));
-      bytes.push_back(RangeOf(ackBlock, ackAt, ackCount));
+      bytes.push_back(slab.Range(dataBlock, dataAt, dataCount));
+      bytes.push_back(slab.Range(ackBlock, ackAt, ackCount));
       found[k].Data = bytes[2 * k].get();
       found[k].Ack = bytes[2 * k + 1].get();
       dataAt += dataCount;
@@ -342,7 +343,7 @@ void TWorkerEdgesToI2C::DoProcess() {
     std::copy(found.begin(), found.end(), out.As<TI2CMessage>());
     for (ComPtr<IArrayNew>& array : bytes) array.detach();
   }
-  {
+  if (count > 0) {
     const data_arrays::TArrayData out(sections.get());
     for (int64_t k = 0; k < count; ++k) {
       if (is32)
@@ -353,11 +354,11 @@ void TWorkerEdgesToI2C::DoProcess() {
   }
   const uint32_t parts = kDataContinuous | (continuation ? kDataContinuation : 0) | (final ? kDataFinal : 0);
   const ComPtr<TKXCustomData> sectionData = NewData<TKXCustomData>();
-  sectionData->SetArray(sections->Slice(low, int32_t(count)));
+  sectionData->SetArray(sections);
   sectionData->SetBase(outputAxis);
   sectionData->SetFlags(parts);
   const ComPtr<TKXCustomData> result = NewData<TKXCustomData>();
-  result->SetArray(messages->Slice(low, int32_t(count)));
+  result->SetArray(ComPtr<IArrayNew>(messages.get()));
   result->SetBase(sectionData);
   result->SetFlags(parts);
   GetOutput(0) = result;

@@ -88,8 +88,15 @@ bool TWorkerI2CDecoder::IgnoreTenBitAddressing() const { return FWorkerEdgesToI2
 
 void TWorkerI2CDecoder::SetIgnoreTenBitAddressing(bool value) { FWorkerEdgesToI2C->SetIgnoreTenBitAddressing(value); }
 
+void TWorkerI2CDecoder::SetPairedByteLines(bool value) {
+  if (value == FPairedByteLines) return;
+  FPairedByteLines = value;
+  InvalidateCache();
+}
+
 void TWorkerI2CDecoder::InvalidateCache() {
   TKXDataWorkerMISO::InvalidateCache();
+  FPairedEdges.Reset();
   for (TLine& line : FLines) {
     line.Levels.ResetCache();
     line.Detector->InvalidateCache();
@@ -131,11 +138,28 @@ TKXDataList TWorkerI2CDecoder::CommonEdges(const TKXDataPtr& AScl, const TKXData
   return edges;
 }
 
+TKXDataList TWorkerI2CDecoder::PairedWords(const TKXDataPtr& AScl, const TKXDataPtr& ASda) {
+  if (!TPairedByteEdges::Reads(AScl, ASda)) throw EKXDUnsupportedInputData();
+  const TKXDataPtr lines[2] = {AScl, ASda};
+  double high[2], low[2];
+  for (int32_t i = 0; i < 2; ++i) {
+    DetectLevels(i, lines[i]);
+    high[i] = FLines[i].Detector->HighLevel();
+    low[i] = FLines[i].Detector->LowLevel();
+  }
+  return FPairedEdges.ReadWords(lines, high, low);
+}
+
 TKXDataPtr TWorkerI2CDecoder::DecodeEdges(const TKXDataList& AEdges) {
   return AEdges[0] || AEdges[1] ? FWorkerEdgesToI2C->Process(AEdges) : nullptr;
 }
 
 void TWorkerI2CDecoder::DoProcess() {
+  if (FPairedByteLines) {
+    GetOutput(0) = DecodeEdges(FPairedEdges.CommonEdges(
+        PairedWords(InputCount() > 0 ? GetInput(0) : nullptr, InputCount() > 1 ? GetInput(1) : nullptr)));
+    return;
+  }
   TKXDataPtr edges[2];
   for (int32_t i = 0; i < 2 && i < InputCount(); ++i) edges[i] = FindEdges(i, GetInput(i));
   GetOutput(0) = DecodeEdges(CommonEdges(edges[0], edges[1]));
@@ -147,8 +171,9 @@ TKXDataList TWorkerI2CDecoder::PrepareLines(const TKXDataList& ALines) {
 
 TKXDataList TWorkerI2CDecoder::PrepareStep(int32_t AStep, const TKXDataList& AIn) {
   const auto line = [&](size_t i) { return i < AIn.size() ? AIn[i] : nullptr; };
-  if (AStep == 0) return {FindEdges(0, line(0)), FindEdges(1, line(1))};
-  if (AStep == 1) return CommonEdges(line(0), line(1));
+  if (AStep == 0)
+    return FPairedByteLines ? PairedWords(line(0), line(1)) : TKXDataList{FindEdges(0, line(0)), FindEdges(1, line(1))};
+  if (AStep == 1) return FPairedByteLines ? FPairedEdges.CommonEdges(AIn) : CommonEdges(line(0), line(1));
   throw std::out_of_range("the I2C decoder's first stage has two steps");
 }
 

@@ -3,6 +3,7 @@
 // switching level and hysteresis (found from the data when asked), the common index base and
 // the I2C engine. Noise is rejected only by the hysteresis.
 
+#include "decoders/edges/paired_byte_edges.h"
 #include "objectmodel/items/published_class.h"
 #include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
@@ -33,6 +34,13 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO,
   void SetAutoDetectLevels(bool value);
   bool IgnoreTenBitAddressing() const;
   void SetIgnoreTenBitAddressing(bool value);
+  // Whether both lines come in every call, of byte samples and each over the same samples, as
+  // the channels of a logic capture do: their edges and common base are then found in one pass
+  // (TPairedByteEdges), in the first stage's two steps. Lines given otherwise raise
+  // EKXDUnsupportedInputData. Off by default: the graph's blocks give the decoder one line at a
+  // time. Switching it starts a new stream.
+  bool PairedByteLines() const { return FPairedByteLines; }
+  void SetPairedByteLines(bool value);
 
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult() override;
@@ -68,9 +76,13 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO,
   // Both lines' edges at the positions of either.
   TKXDataList CommonEdges(const TKXDataPtr& AScl, const TKXDataPtr& ASda);
   TKXDataPtr DecodeEdges(const TKXDataList& AEdges);
+  // Both lines' words of levels and edges (PairedByteLines), levels found as FindEdges finds them.
+  TKXDataList PairedWords(const TKXDataPtr& AScl, const TKXDataPtr& ASda);
 
   TLine FLines[2];
   ComPtr<TWorkerSameIndexBase> FWorkerSameIndexBase;
   ComPtr<TWorkerEdgesToI2C> FWorkerEdgesToI2C;
+  TPairedByteEdges FPairedEdges;
   bool FAutoDetectLevels = true;
+  bool FPairedByteLines = false;
 };

@@ -10,12 +10,15 @@
 #include "decoders/uart/serial_decoder_worker.h"
 
 #include "decoders/tests/decoded_records.h"
+#include "decoders/tests/decoder_test_data.h"
 #include "decoders/tests/probed_line_data.h"
 
 #include "i2c_capture_generator.h"
 #include "spi_capture_generator.h"
 #include "uart_bus_capture_generator.h"
 #include "uart_capture_generator.h"
+
+#include "arrays/data_exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,54 @@ TEST(StagedDecoders, LINFramesOfAStreamCutAnywhere) {
 TEST(StagedDecoders, I2CMessagesOfAStreamCutAnywhere) {
   const TI2CCapture capture = RandomI2CCapture(3, 60000, 40, false);
   ExpectTheStagesGiveWhatProcessGives<TI2CMessage, TWorkerI2CDecoder>(capture.Samples, 2, NoisyProbe(), 1e-6);
+}
+
+// The levels the decoder tool gives logic lines, of each line's edges or of both lines read
+// together.
+void LogicLevels(TWorkerI2CDecoder& w) {
+  w.SetLevelSCL(0.5), w.SetLevelSDA(0.5);
+  w.SetHysteresisSCL(0.2), w.SetHysteresisSDA(0.2);
+}
+void PairedLogicLevels(TWorkerI2CDecoder& w) {
+  LogicLevels(w);
+  w.SetPairedByteLines(true);
+}
+
+// A logic capture's lines as bytes of 0 and 1, read together, decode as each line's edges do: by
+// Process and through the stages, for every cut.
+TEST(StagedDecoders, I2CMessagesOfPairedByteLinesAreThoseOfEachLinesEdges) {
+  const TI2CCapture capture = RandomI2CCapture(4, 60000, 10, true);
+  TKXDataList lines;
+  for (int32_t bit = 0; bit < 2; ++bit) {
+    std::vector<uint8_t> levels;
+    for (uint8_t s : capture.Samples) levels.push_back(uint8_t((s >> bit) & 1));
+    lines.push_back(SignalOf(vtUInt8, levels, 1e-6));
+  }
+  const int64_t total = int64_t(capture.Samples.size());
+  for (const auto& [first, step] : kCutsEvery) {
+    SCOPED_TRACE(testing::Message() << "cuts from " << first << " every " << step);
+    const std::vector<TKXDataList> parts = PartsOf(lines, Cuts(total, first, step));
+    const ComPtr<TWorkerI2CDecoder> each = NewData<TWorkerI2CDecoder>(), paired = NewData<TWorkerI2CDecoder>();
+    LogicLevels(*each);
+    PairedLogicLevels(*paired);
+    size_t elements = 0;
+    for (const TKXDataList& part : parts) {
+      const std::vector<std::string> expected = ElementsOf<TI2CMessage>(each->Process(part));
+      EXPECT_EQ(ElementsOf<TI2CMessage>(paired->Process(part)), expected);
+      elements += expected.size();
+    }
+    EXPECT_GT(elements, 100u);
+    ExpectTheStagesGiveWhatProcessGives<TI2CMessage, TWorkerI2CDecoder>(parts, PairedLogicLevels);
+  }
+}
+
+// Paired lines come together or not at all: one alone is refused, not taken for a silent line.
+TEST(StagedDecoders, PairedByteLinesRefuseALineAlone) {
+  const ComPtr<TWorkerI2CDecoder> decoder = NewData<TWorkerI2CDecoder>();
+  decoder->SetPairedByteLines(true);
+  const TKXDataPtr line = SignalOf(vtUInt8, std::vector<uint8_t>(100, 1), 1e-6);
+  EXPECT_THROW(decoder->Process({line, nullptr}), EKXDUnsupportedInputData);
+  EXPECT_THROW(decoder->PrepareStep(0, {nullptr, line}), EKXDUnsupportedInputData);
 }
 
 // Frames run on across the parts.

@@ -21,24 +21,6 @@ namespace {
 
 constexpr uint32_t kPartFlags = kDataContinuation | kDataFinal;
 
-// A level in the raw type of the samples: integers clamped to the type's range. A sample reaches
-// the upper level at or above it and the lower one at or below it: on whole-number samples those
-// are the codes from the upper level rounded up and to the lower one rounded down, so that a level
-// between two codes is a threshold between them.
-template <class T>
-T RawLevel(double level, bool upper) {
-  if constexpr (std::is_floating_point_v<T>) {
-    return T(level);
-  } else {
-    constexpr double lo = double(std::numeric_limits<T>::min());
-    constexpr double hi = double(std::numeric_limits<T>::max());  // 2^63 or 2^64 for the wide types
-    const double code = upper ? std::ceil(level) : std::floor(level);
-    if (code <= lo) return std::numeric_limits<T>::min();
-    if (code >= hi) return std::numeric_limits<T>::max();
-    return T(code);
-  }
-}
-
 // Positions are searched part by part into room for the part's edges, so a long input with few
 // edges needs no position memory of its own length; the room is never zero-filled.
 constexpr int64_t kSearchPart = 65536;

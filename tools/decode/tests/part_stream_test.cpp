@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -236,6 +237,45 @@ TEST(PartStream, AFailureOfTheOnlyPartComesOut) {
     EXPECT_THROW(s.Run(5, 10), std::invalid_argument);
     EXPECT_TRUE(s.Printed.empty());
   }
+}
+
+// A result that counts whether it was let go of on the decoding thread or on another.
+class TWatchedResult : public TKXDataRanged {
+ public:
+  TWatchedResult(std::thread::id ADecoding, std::atomic<int>& AOnDecoding, std::atomic<int>& AElsewhere)
+      : FDecoding(ADecoding), FOnDecoding(AOnDecoding), FElsewhere(AElsewhere) {}
+  ~TWatchedResult() override { ++(std::this_thread::get_id() == FDecoding ? FOnDecoding : FElsewhere); }
+
+ private:
+  const std::thread::id FDecoding;
+  std::atomic<int>&FOnDecoding, &FElsewhere;
+};
+
+// Printed results are let go of on the decoding thread or, where the stages ask, by the threads
+// that printed them, with Print or formatting side by side.
+TEST(PartStream, PrintedResultsAreLetGoOfWhereTheStagesSay) {
+  for (const bool releasePrinted : {false, true})
+    for (const TStreamShape& shape : {TStreamShape{1, 0}, TStreamShape{3, 1, 64}, TStreamShape{2, 1, 1, 3}}) {
+      SCOPED_TRACE(testing::Message() << ShapeText(shape) << (releasePrinted ? ", let go of where printed" : ""));
+      std::atomic<int> onDecoding{0}, elsewhere{0};
+      {
+        TRecordedStream s;
+        s.Shape = shape;
+        s.DecodingThread = std::this_thread::get_id();
+        s.Part = 1;
+        TPartStages stages = s.Stages();
+        stages.ReleasePrinted = releasePrinted;
+        const auto decode = stages.Decode;
+        stages.Decode = [&](const TPartSets& lines) {
+          decode(lines);
+          return TPartSets{NewData<TWatchedResult>(s.DecodingThread, onDecoding, elsewhere)};
+        };
+        StreamParts(300, 1, stages);
+        EXPECT_EQ(s.Printed.size(), 300u);
+      }
+      EXPECT_EQ(onDecoding + elsewhere, 300);
+      EXPECT_EQ(elsewhere, releasePrinted ? 300 : 0);
+    }
 }
 
 TEST(PartStream, AStreamWithoutAReaderIsRefused) {

@@ -23,12 +23,19 @@ from decode_tests import write_vcd, write_wav_pcm16
 
 # Longer than any one part, so that every capture here streams in several.
 WHOLE = ["--chunk", str(1 << 30)]
+# The tool splits its work by the processors it may use, from two on; the output is the same.
+PROCESSOR_COUNTS = (1, 2, 4, 8, 13)
 RESIDENT_LIMIT_KB = 64 * 1024
 SKIP = 77
 
 
-def run(args, expect=0):
-    done = subprocess.run(args, capture_output=True, text=True)
+def run(args, expect=0, processors=None):
+    """The tool's output; with processors, its threads sized for that many processors, whatever
+    the machine has."""
+    env = None
+    if processors is not None:
+        env = dict(os.environ, LUMETRA_DECODE_PROCESSORS=str(processors))
+    done = subprocess.run(args, capture_output=True, text=True, env=env)
     if done.returncode != expect:
         raise AssertionError(f"{' '.join(args)}: exit {done.returncode}, expected {expect}\n{done.stderr}")
     return done.stdout
@@ -96,6 +103,9 @@ def streamed(tool, gen, work, sizes):
         ("can", ["can", "10000000", "500000", "5", "2200"], 1, 10000000, "can:can_rx=0:bitrate=500000"),
         ("uart", ["uart", "10000000", "115200", "6", "4000000", "8", "none", "1", "lsb-first", "0", "20"], 1,
          10000000, "uart:rx=0:auto_baud=yes:auto_levels=yes"),
+        # At a given rate and fixed levels: in larger parts, whose runs are framed in pieces.
+        ("uart-given", ["uart", "1000000", "115200", "12", "7000000", "8", "none", "1", "lsb-first", "0", "3",
+                        "breaks"], 1, 1000000, "uart:rx=0:baudrate=115200"),
         ("i2c", ["i2c", "1000000", "100000", "7", "3000000"], 2, 1000000, "i2c:scl=0:sda=1"),
         ("spi", ["spi", "5", "0", "8", "msb-first", "8", "3000000"], 2, 1000000, "spi:clk=0:data=1:mode=0"),
         ("lin", ["lin", "1000000", "19200", "9", "400", "2"], 1, 1000000, "lin:rx=0:baudrate=19200"),
@@ -110,9 +120,13 @@ def streamed(tool, gen, work, sizes):
         if os.path.getsize(capture) // ((channels + 7) // 8) <= 2 << 20:
             raise AssertionError(f"{name}: the capture is too short to stream in parts")
         args = [tool, "-I", binary(channels, rate), "-i", capture, "-P", decoder]
-        parts, whole = run(args), run(args + WHOLE)
-        if not whole or parts != whole:
-            raise AssertionError(f"{name}: the streamed decode differs from the whole record's")
+        whole = run(args + WHOLE)
+        if not whole:
+            raise AssertionError(f"{name}: nothing decoded")
+        for processors in (None, *PROCESSOR_COUNTS):
+            if run(args, processors=processors) != whole:
+                raise AssertionError(f"{name}: the streamed decode sized for {processors or 'the'} processors "
+                                     "differs from the whole record's")
 
     # The other formats stream from their own readers: a session whose capture lies in members
     # of odd sizes, a value change dump and a WAV give what the raw capture gives.
@@ -137,6 +151,11 @@ def streamed(tool, gen, work, sizes):
     if parts != whole or parts.count("\n") != reference.count("\n"):
         raise AssertionError("can.wav: the streamed decode differs from the whole record's")
     probed(tool, gen, path)
+    for wrong in ("0", "two", "-3"):
+        done = subprocess.run([tool, "-I", binary(1, 10000000), "-i", path("can.bin"), *can], capture_output=True,
+                              text=True, env=dict(os.environ, LUMETRA_DECODE_PROCESSORS=wrong))
+        if done.returncode != 1 or "LUMETRA_DECODE_PROCESSORS" not in done.stderr or done.stdout:
+            raise AssertionError(f"LUMETRA_DECODE_PROCESSORS={wrong}: exit {done.returncode}, {done.stderr!r}")
     return 0
 
 
