@@ -311,8 +311,8 @@ void ReadWrittenTable(size_t AFramingsEach, bool ARateGiven) {
     if (ARateGiven && impairment != TImpairment::Clean) continue;
     for (const double rate : kTableRates)
       for (const double samplesPerBit : kWrittenSamplesPerBit)
-        for (size_t f = 0; f < AFramingsEach; ++f) {
-          const TWrittenFraming& framing = kWrittenFramings[(turn++ + f) % kWrittenFramingCount];
+        for (size_t f = 0, first = turn++; f < AFramingsEach; ++f) {
+          const TWrittenFraming& framing = kWrittenFramings[(first + f) % kWrittenFramingCount];
           const TWrittenCase c{rate, samplesPerBit, &framing, impairment, seed++};
           const TReadLine read = ReadWrittenLine(c, ARateGiven);
           const TLineRead expectedAtWorst = ARateGiven ? TLineRead::Whole : TLineRead::WrongWord;

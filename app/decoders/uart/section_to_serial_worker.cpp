@@ -29,8 +29,8 @@ int64_t RoundToEven(double x) { return SaturatedBitCount(std::nearbyint(x)); }
 // A change of level lies within a sample of its bit boundary, as the sampling places it; slow
 // edges lengthen a long run of space by a sample more. One further off than that, and within that
 // reach of the middle between two boundaries, may end either bit; so may a run about half a bit
-// long and shorter than any bit the sampling and the edges leave. A glitch far shorter than a bit
-// ends none.
+// long and shorter than any bit the sampling and the edges leave (a glitch far shorter than a bit
+// is judged by its changes alone).
 constexpr double kSamplingReach = 1;
 constexpr double kEdgeStretch = 1;
 constexpr double kGlitchOfBit = 0.25;
@@ -389,21 +389,14 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
 void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid, const TFraming& f) const {
   TCacheSectionToSerial& c = f.Cache;
   const bool level = seg.Level;
-  const bool glitch = double(seg.Leave - seg.Enter) < kGlitchOfBit * grid.SamplesPerBit;
-  // A glitch inside a word joins the run it lies in: the run goes on after it, counted from where
-  // it began. The run before a change is judged whole, with the change that ends it.
-  if (c.State == ssStarted && glitch) {
-    c.bLastSegmentGlitch = true;
-    return;
-  }
-  if (c.State == ssStarted && !c.bLastSegmentGlitch &&
+  // The change that begins the segment, and the run it ends.
+  if (c.State == ssStarted &&
       (ChangeInDoubt(double(seg.Enter - c.nPositionStart) - c.dPosition,
                      level && c.nBitCount == FDataBitCount && c.bParityChecked && c.multidropChecked,
                      grid.SamplesPerBit) ||
        RunInDoubt(double(seg.Enter - c.nRunEnter), grid.SamplesPerBit)))
     c.flags |= UART_FLAG_BITSINDOUBT;
-  if (!c.bLastSegmentGlitch) c.nRunEnter = seg.Enter;
-  c.bLastSegmentGlitch = glitch;
+  c.nRunEnter = seg.Enter;
   if (c.State == ssIdle) {
     c.dPosition = 0;
     c.nPositionStart = seg.Enter;

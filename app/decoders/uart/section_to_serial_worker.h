@@ -40,9 +40,7 @@ struct TCacheSectionToSerial {
   // The word read from it is kept and flagged as one whose start is in doubt; its own stop bits
   // decide whether it has a framing error.
   bool bNextWordInDoubt = false;
-  // The last segment was far shorter than a bit: a glitch, whose changes place no bit. The run it
-  // lay in began at nRunEnter.
-  bool bLastSegmentGlitch = false;
+  // Where the last segment began: the run that the next change ends.
   int64_t nRunEnter = 0;
 
   bool operator==(const TCacheSectionToSerial&) const = default;
