@@ -27,6 +27,7 @@ inline constexpr bool UARTMessageHasStopBit(TUARTMessage m) {
 }
 inline constexpr bool UARTMessageParityValid(TUARTMessage m) { return !(m.flags & UART_ERR_PARITY); }
 inline constexpr bool UARTMessageStopBitValid(TUARTMessage m) { return !(m.flags & UART_ERR_STOPBIT); }
+// A word whose bits the sampling could not tell apart is no more valid than one with an error.
 inline constexpr bool UARTMessageValid(TUARTMessage m) {
-  return !(m.flags & (UART_ERR_PARITY | UART_ERR_STOPBIT | UART_ERR_TOOSHORT));
+  return !(m.flags & (UART_ERR_PARITY | UART_ERR_STOPBIT | UART_ERR_TOOSHORT | UART_FLAG_BITSINDOUBT));
 }

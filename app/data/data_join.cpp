@@ -209,16 +209,18 @@ ComPtr<TKXCustomData> CopyWithArray(const TKXDataPtr& data, const ComPtr<IArrayN
   return copy;
 }
 
+}  // namespace
+
 // The linear base of two joined parts. Equal linear bases are one axis even as separate objects,
 // whose arrays are no slices of one root: the joined part takes A's axis over both ranges. Null
 // when the axes differ or their ranges leave a gap.
-TKXDataPtr JoinLinearBases(const TKXDataPtr& A, const TKXDataPtr& B) {
+TKXDataPtr JoinLinearBases(const TKXDataPtr& A, const TKXDataPtr& B, bool AAcrossGap) {
   TKXDataPtr joined;
   if (TryAppendDataSlices(A, B, joined)) return joined;
   const ComPtr<IArrayNew> a = A->GetArray();
   const ComPtr<IArrayNew> b = B->GetArray();
   const auto linear = QueryAs<IKXDataLinear>(A);
-  if (!linear || !a || !b || !SameBase(A, B) || b->GetLow() > a->GetHigh() + 1) return {};
+  if (!linear || !a || !b || !SameBase(A, B) || (b->GetLow() > a->GetHigh() + 1 && !AAcrossGap)) return {};
   const auto whole = CreateDataFactory(A);
   whole->SetArray(nullptr);  // a fresh axis over every index, to be cut to both ranges
   whole->SetStart(linear->GetStart());
@@ -229,8 +231,6 @@ TKXDataPtr JoinLinearBases(const TKXDataPtr& A, const TKXDataPtr& B) {
   factory->SetFlags(A->GetFlags() | (B->GetFlags() & kDataFinal));
   return factory->Build();
 }
-
-}  // namespace
 
 TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuffer, uint8_t AMode,
                      int32_t ABufferLength) {

@@ -24,6 +24,10 @@ ComPtr<IArrayNew> CatArrayRanges(IArrayNew* A, IArrayNew* B, int64_t AFrom, int6
 TKXDataPtr CatData(const TKXDataPtr& A, const TKXDataPtr& B);
 TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuffer, uint8_t AMode,
                      int32_t ABufferLength);
+// The linear base of two consecutive parts: slices of one axis appended, or equal axes as separate
+// objects taken as one over both ranges. Null when the axes differ or, unless AAcrossGap, their
+// ranges leave a gap (of samples lost between the parts: the axis covers it all the same).
+TKXDataPtr JoinLinearBases(const TKXDataPtr& A, const TKXDataPtr& B, bool AAcrossGap = false);
 // A and B joined, with one range section over both when both are one-element section sets.
 // Interface of this area; no caller in the program yet.
 TKXDataPtr JoinSectionData(const TKXDataPtr& A, const TKXDataPtr& B);

@@ -7,6 +7,7 @@
 #include "decoders/dmx512/dmx512_decoder_worker.h"
 #include "decoders/flexray/flexray_decoder_worker.h"
 #include "decoders/lin/lin_decoder_worker.h"
+#include "decoders/uart/serial_decoder_worker.h"
 
 #include "arrays/array_interfaces.h"
 #include "arrays/bus_flags.h"
@@ -52,6 +53,11 @@ ComPtr<TKXDataWorkerSISO> CreateLinChain(const TChainSetup& ASetup) {
   }
   w->SetAutoDetectBaudrate(OptionFlag(ASetup.Options, "auto_baud", w->AutoDetectBaudrate()));
   return w;
+}
+
+std::string LinNotice(TKXDataWorkerSISO& ADecoder, const std::string& ALine) {
+  const auto* w = dynamic_cast<const TWorkerUARTBusDecoder*>(&ADecoder);
+  return w ? SerialRateNotice(*w->SerialDecoder(), ALine) : std::string();
 }
 
 void LinFields(const TLINMessage& m, TElementFields& f) {
@@ -145,7 +151,8 @@ const TDecoderChain& LinDecoderChain() {
       .Create = CreateLinChain,
       .Fields = ReadPlainFields<TLINMessage, LinFields>,
       .Plain = PlainFieldsOf<TLINMessage, LinFields>(),
-      .Record = TypeInfoOf<TLINMessage>()};
+      .Record = TypeInfoOf<TLINMessage>(),
+      .Notice = LinNotice};
   return chain;
 }
 

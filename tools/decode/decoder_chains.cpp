@@ -19,6 +19,7 @@
 #include "workers/leading_samples.h"
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -120,7 +121,7 @@ void UartFields(const TUARTMessage& m, TElementFields& f) {
 
 std::string UartNotice(TKXDataWorkerSISO& ADecoder, const std::string& ALine) {
   const auto* w = dynamic_cast<const TWorkerSerialDecoder*>(&ADecoder);
-  return w && w->BaudrateNotFound() ? "no baud rate found on " + ALine + "; give baudrate=" : std::string();
+  return w ? SerialRateNotice(*w, ALine) : std::string();
 }
 
 // At a given rate and fixed levels the framing measures nothing from the stream's first parts.
@@ -179,7 +180,29 @@ const TDecoderChain kChains[] = {
     EncoderDecoderChain(),
 };
 
+std::string BaudText(double ARate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", ARate);
+  return text;
+}
+
 }  // namespace
+
+std::string SerialRateNotice(const TWorkerSerialDecoder& ADecoder, const std::string& ALine) {
+  if (ADecoder.BaudrateNotFound()) return "no baud rate found on " + ALine + "; give baudrate=";
+  if (const std::vector<double>& alike = ADecoder.AmbiguousBaudrates(); alike.size() >= 2)
+    return "the rate is ambiguous on " + ALine + ": " + BaudText(alike[0]) + " or " + BaudText(alike[1]) +
+           " Bd; give baudrate=";
+  // Each change where the words stopped fitting the rate, with the rate found from there on.
+  std::string notice;
+  for (const TBaudrateChange& change : ADecoder.BaudrateChanges()) {
+    notice += notice.empty() ? "the rate changed on " + ALine + " at sample " : ", at sample ";
+    notice += std::to_string(change.Sample) + (std::isnan(change.Baudrate)
+                                                   ? ": no rate found from there; give baudrate="
+                                                   : ": " + BaudText(change.Baudrate) + " Bd from there");
+  }
+  return notice;
+}
 
 std::span<const TDecoderChain> DecoderChains() { return kChains; }
 

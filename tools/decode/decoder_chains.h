@@ -19,6 +19,7 @@ struct TKxElementTypeInfo;
 using TDecoderOptions = std::map<std::string, std::string>;
 
 class ILeadingSamples;
+class TWorkerSerialDecoder;
 
 struct TChainSetup {
   bool LogicInput = false;  // 0/1 samples: fixed levels unless the options give others
@@ -86,3 +87,7 @@ std::span<const TDecoderChain> DecoderChains();
 // Hands a worker the leading samples of its lines where it finds its levels from them and the
 // set-up gives them.
 void GiveLeadingSamplesTo(IInterface* AWorker, const TChainSetup& ASetup);
+
+// What the UART decoder of the line ALine ("rx=3") could not tell of its rate, or found changed
+// in the record, for standard error; empty when it told everything. The UART and LIN chains say it.
+std::string SerialRateNotice(const TWorkerSerialDecoder& ADecoder, const std::string& ALine);

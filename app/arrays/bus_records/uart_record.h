@@ -23,6 +23,10 @@ enum TUARTFlags : uint32_t {
   UART_FLAG_STARTINDOUBT = 0x8,
   // No error: the record ended after the word's data, parity and address bits, before its stop bits.
   UART_FLAG_STOPNOTSEEN = 0x10,
+  // A change of level inside the word lies so far off its bit boundary that the sampling cannot
+  // tell which bit it ends: a sample's glitch at a few samples a bit, edges moved by noise, a rate
+  // a little off. The word's bits may be read wrong.
+  UART_FLAG_BITSINDOUBT = 0x20,
   UART_FLAG_ISBREAK = 0x8000,
   UART_FLAG_ISMARKAFTERBREAK = 0x4000,
   UART_FLAG_ISADDRESS = 0x2000,
@@ -37,6 +41,7 @@ inline constexpr TBusFlagName kUARTFlagNames[] = {
     KX_BUS_FLAG(UART_ERR_TOOSHORT, "TooShort"),
     KX_BUS_FLAG(UART_FLAG_STARTINDOUBT, "StartInDoubt"),
     KX_BUS_FLAG(UART_FLAG_STOPNOTSEEN, "StopNotSeen", "stop-bits-not-seen"),
+    KX_BUS_FLAG(UART_FLAG_BITSINDOUBT, "BitsInDoubt"),
     KX_BUS_FLAG(UART_FLAG_ISIDLE, "IsIdle", "idle"),
     KX_BUS_FLAG(UART_FLAG_HASPARITY, "HasParity"),
     KX_BUS_FLAG(UART_FLAG_ISADDRESS, "IsAddress", "address"),

@@ -27,6 +27,7 @@ TEST(UARTMessageHelpers, ReadTheWordAndItsFlags) {
       {0, UART_FLAG_ISMARKAFTERBREAK, 0, 0, false, false, true},
       {0x8055, UART_ERR_PARITY | UART_FLAG_HASPARITY, 0x55, 8, true, true, false},
       {0x8055, UART_ERR_STOPBIT, 0x55, 8, true, true, false},
+      {0x8055, UART_FLAG_BITSINDOUBT, 0x55, 8, true, true, false},
   };
   for (const Case& c : cases) {
     const TUARTMessage m = UartWord(c.data, c.flags);

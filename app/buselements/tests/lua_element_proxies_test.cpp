@@ -106,7 +106,8 @@ TEST_F(LuaElementProxies, EveryFlagAndFieldOfTheRecordsDescriptionReads) {
   ExpectTrue(
       "(function() local names = {} for name in pairs(UART.Flags) do names[#names + 1] = name end "
       "return table.concat(names, ',') == 'IsBreak,IsData,IsMarkAfterBreak,IsAddress,HasParity,ParityValid,"
-      "HasStopBit,StopBitValid,Valid,ParityError,StopBitError,TooShort,StartInDoubt,StopNotSeen,IsIdle' end)()",
+      "HasStopBit,StopBitValid,Valid,ParityError,StopBitError,TooShort,StartInDoubt,StopNotSeen,BitsInDoubt,IsIdle' "
+      "end)()",
       {Element('A', doubtful)});
   TProfibusMessage profibus{};
   profibus.bySD = 0x68, profibus.byFCS = 0x12, profibus.dwFlags = PROFIBUS_ERR_FCS;

@@ -3,6 +3,7 @@
 #include "decoders/uart/serial_decoder_worker.h"
 #include "decoders/uart/standard_baudrates.h"
 
+#include "decoders/tests/uart_line_writer.h"
 #include "decoders/tests/uart_test_data.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "processing/tests/worker_block_test_helpers.h"
@@ -13,12 +14,14 @@
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
 #include "objectmodel/items/property_attributes.h"
+#include "objectmodel/values/text_format.h"
 #include "signals/signal_registry.h"
 #include "workers/bridges/source2.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -360,4 +363,35 @@ TEST(SerialAnalyzerBlock, ALineOfNoRateIsNotDecodedAndItsStatusSaysSo) {
   ASSERT_EQ(words().size(), 1u);
   EXPECT_EQ(words()[0].Data, 0x8048);
   EXPECT_EQ(ReadSerialItem(block.get(), "Status").toString(), QString());
+}
+
+TEST(SerialAnalyzerBlock, ItsStatusSaysWhereTheRateChangedOrThatTwoRatesFrameAlike) {
+  // A boot log at 9600 Bd and then 115200 Bd, and one byte over and over that frames at its rate
+  // and at twice it, both sampled at 1 MS/s.
+  const TLineFraming framing{8, 0, 1, false};
+  std::mt19937 random(7);
+  TUartLineWriter changing(framing, 1e6 / 9600, 7);
+  changing.Idle(20);
+  for (int i = 0; i < 40; ++i) changing.Word(uint16_t(random() % 256)), changing.Idle(2);
+  changing.Idle(15);
+  changing.ChangeRate(1e6 / 115200);
+  for (int i = 0; i < 80; ++i) changing.Word(uint16_t(random() % 256)), changing.Idle(2);
+  changing.Idle(20);
+  TUartLineWriter oneByte(framing, 1e6 / 9600, 7);
+  oneByte.Idle(12);
+  for (int i = 0; i < 32; ++i) oneByte.Word(0xFF);
+  oneByte.Idle(12);
+  const auto statusOf = [](TUartLineWriter& ALine, ComPtr<TIOSerialAnalyzer>& ABlock) {
+    ABlock = SerialBlock();
+    const auto feeder = Feeder(UartLineSignal({ALine.Written().Samples, {}}, 1e-6));
+    EXPECT_EQ(ABlock->ConnectSource(feeder->Source()), connect_result::Done);
+    return ReadSerialItem(ABlock.get(), "Status").toString();
+  };
+  ComPtr<TIOSerialAnalyzer> block;
+  const QString changed = statusOf(changing, block);
+  ASSERT_EQ(block->SerialWorker()->BaudrateChanges().size(), 1u);
+  EXPECT_EQ(changed, FormatText(UIString(KXID_SERIAL_BAUDRATE_CHANGED),
+                                {QString::number(block->SerialWorker()->BaudrateChanges()[0].Sample), "115200"}));
+  EXPECT_EQ(statusOf(oneByte, block), FormatText(UIString(KXID_SERIAL_BAUDRATE_AMBIGUOUS), {"9600", "19200"}));
+  EXPECT_TRUE(UartElements(QueryAs<ISource2>(block->GetOutput(0))->GetData()).empty());
 }

@@ -11,10 +11,13 @@ const std::vector<double> kChainStandardRates{75,     110,     150,     300,    
                                               57600,  62500,   76800,   115200,      128000, 230400, 250000, 460800,
                                               921600, 1000000, 1500000, 2000000,     3000000};
 
-// 0x55 words: an edge on every bit, at ABaud on a 10 MS/s axis.
-TUartCapture AlternatingWords(double baud, int32_t words = 20) {
+// Words of several values, 0x55 (an edge on every bit) among them, at ABaud on a 10 MS/s axis. One
+// byte over and over would not tell its rate.
+constexpr uint16_t kWordValues[] = {0x55, 0x41, 0x0D, 0x5A, 0xC3};
+TUartCapture VariedWords(double baud, int32_t words = 20) {
   std::vector<TUartEvent> events;
-  for (int32_t i = 0; i < words; ++i) events.push_back(TUartEvent{0x55, false, 0, 2, false});
+  for (int32_t i = 0; i < words; ++i)
+    events.push_back(TUartEvent{kWordValues[size_t(i) % std::size(kWordValues)], false, 0, 2, false});
   return GenerateUartCapture(events, {}, 1e7 / baud);
 }
 
@@ -29,14 +32,15 @@ ComPtr<TWorkerSerialDecoder> LogicLineDecoder() {
 
 TEST(SerialDecoder, ALogicLineFindsItsLevelsAndItsStandardRate) {
   const auto worker = LogicLineDecoder();
-  const TUartCapture capture = AlternatingWords(115200);
+  const TUartCapture capture = VariedWords(115200);
   const std::vector<TUartElement> elements = UartElements(worker->Process(UartLineSignal(capture, 1e-7)));
   EXPECT_NEAR(worker->Level(), 1.65, 0.011);
   EXPECT_NEAR(worker->Hysteresis(), 0.165, 0.011);
   EXPECT_EQ(worker->Baudrate(), 115200);
   EXPECT_TRUE(worker->AutoDetectBaudrate());
   ASSERT_EQ(elements.size(), capture.Words.size());
-  for (const TUartElement& e : elements) EXPECT_EQ(e.Data, 0x8055);
+  for (size_t i = 0; i < elements.size(); ++i)
+    EXPECT_EQ(elements[i].Data, 0x8000 | kWordValues[i % std::size(kWordValues)]);
 }
 
 TEST(SerialDecoder, MeasuredRatesSnapOnlyWithinOnePercent) {
@@ -52,16 +56,16 @@ TEST(SerialDecoder, MeasuredRatesSnapOnlyWithinOnePercent) {
     SCOPED_TRACE(c.sent);
     const auto worker = LogicLineDecoder();
     worker->SetAutoBaudrateSnapValues(c.snapList);
-    worker->Process(UartLineSignal(AlternatingWords(c.sent), 1e-7));
+    worker->Process(UartLineSignal(VariedWords(c.sent), 1e-7));
     EXPECT_NEAR(worker->Baudrate(), c.expected, c.tolerance);
   }
 }
 
 TEST(SerialDecoder, EveryNewBlockDetectsAgain) {
   const auto worker = LogicLineDecoder();
-  worker->Process(UartLineSignal(AlternatingWords(9600), 1e-7));
+  worker->Process(UartLineSignal(VariedWords(9600), 1e-7));
   EXPECT_EQ(worker->Baudrate(), 9600);
-  worker->Process(UartLineSignal(AlternatingWords(57600), 1e-7, 5.0));
+  worker->Process(UartLineSignal(VariedWords(57600), 1e-7, 5.0));
   EXPECT_EQ(worker->Baudrate(), 57600);
   EXPECT_NEAR(worker->Level(), 2.5, 0.011);
 }

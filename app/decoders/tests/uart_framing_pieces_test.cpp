@@ -1,13 +1,18 @@
 // The framing of a part in pieces side by side gives the words of one framing: wherever a piece
 // begins (inside a word, on a frame's edge, inside a glitch, a break or a short gap) and whether
-// the state it was framed ahead from holds or not.
+// the state it was framed ahead from holds or not; with the rate detected, so does what the
+// decoder says of it.
 #include "decoders/uart/section_to_serial_worker.h"
+#include "decoders/uart/serial_decoder_worker.h"
+#include "decoders/uart/standard_baudrates.h"
 
+#include "decoders/tests/uart_line_writer.h"
 #include "decoders/tests/uart_test_data.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -135,4 +140,78 @@ TEST(UartFramingPieces, EveryPieceGivesTheWordsOfOneFraming) {
   // Both ways were taken: pieces whose guessed state held, and pieces framed again.
   EXPECT_GT(framedAgain, 0);
   EXPECT_GT(kept, 0);
+}
+
+namespace {
+
+// The line decoded with its rate detected, in parts cut at ACuts, its framing in the pieces asked
+// for: the words, and what the decoder said of the rate.
+struct TDetectedInPieces {
+  std::vector<TUartElement> Elements;
+  std::vector<double> Alike;
+  std::vector<std::pair<int64_t, double>> Changes;
+  bool operator==(const TDetectedInPieces&) const = default;
+};
+
+TDetectedInPieces DetectInPieces(const TKXDataPtr& ASignal, const std::vector<int64_t>& ACuts, const TPieces& APieces) {
+  const auto decoder = NewData<TWorkerSerialDecoder>();
+  decoder->SetLevels(1.4, 1.2, true);
+  decoder->SetAutoBaudrateSnapValues(StandardBaudrates());
+  TSideBySide reversed = [](int32_t tasks, const std::function<void(int32_t)>& run) {
+    for (int32_t t = tasks - 1; t >= 0; --t) run(t);
+  };
+  decoder->SetFramingPieces(APieces.Segments, APieces.Lead, APieces.Threads,
+                            APieces.Reversed ? reversed : TSideBySide());
+  TDetectedInPieces detected;
+  for (const TKXDataPtr& part : CutRecord(ASignal, ACuts))
+    for (const TUartElement& e : UartElements(decoder->Process(part))) detected.Elements.push_back(e);
+  detected.Alike = decoder->AmbiguousBaudrates();
+  // No rate found from a change is told as none (NaN is unequal to itself).
+  for (const TBaudrateChange& c : decoder->BaudrateChanges())
+    detected.Changes.emplace_back(c.Sample, std::isnan(c.Baudrate) ? 0 : c.Baudrate);
+  return detected;
+}
+
+}  // namespace
+
+TEST(UartFramingPieces, TheDetectedRateWatchedInPiecesSaysWhatOneFramingSays) {
+  // A boot log whose rate changes (found again, or lost to one byte over and over), and one byte
+  // over and over from the start: the words and what the decoder says of the rate are those of one
+  // framing, wherever the parts and the pieces begin.
+  std::mt19937 random(17);
+  const auto words = [&](TUartLineWriter& line, int count) {
+    for (int i = 0; i < count; ++i) {
+      line.Word(uint16_t(random() & 0xFF));
+      line.Idle(std::uniform_real_distribution<double>(0, 2)(random));
+    }
+  };
+  TUartLineWriter changing({8, 0, 1, false}, 1e6 / 9600, 1);
+  changing.Idle(20);
+  words(changing, 40);
+  changing.ChangeRate(kPieceBitSamples);
+  words(changing, 600);
+  TUartLineWriter lost({8, 0, 1, false}, kPieceBitSamples, 2);
+  lost.Idle(20);
+  words(lost, 300);
+  lost.ChangeRate(2 * kPieceBitSamples);
+  for (int i = 0; i < 200; ++i) lost.Word(0xFF);
+  TUartLineWriter repeated({8, 0, 1, false}, kPieceBitSamples, 3);
+  repeated.Idle(20);
+  for (int i = 0; i < 400; ++i) repeated.Word(0xFF);
+  for (TUartLineWriter* line : {&changing, &lost, &repeated}) {
+    line->Idle(20);
+    const TWrittenLine written = line->Written();
+    const TKXDataPtr signal = UartLineSignal(TUartCapture{written.Samples, {}});
+    const int64_t n = int64_t(written.Samples.size()),
+                  at = written.RateChanges.empty() ? n / 2 : written.RateChanges[0];
+    for (const std::vector<int64_t>& cuts :
+         {std::vector<int64_t>{}, std::vector<int64_t>{at / 2, at + 40, (at + n) / 2}}) {
+      SCOPED_TRACE(testing::Message() << n << " samples, " << cuts.size() << " cuts");
+      const TDetectedInPieces expected = DetectInPieces(signal, cuts, {});
+      ASSERT_TRUE(!expected.Changes.empty() || !expected.Alike.empty());
+      for (const TPieces& pieces : {TPieces{1, 0, 1 << 20}, TPieces{5, 8, 1 << 20, true}, TPieces{64, 384, 4}})
+        EXPECT_EQ(DetectInPieces(signal, cuts, pieces), expected)
+            << pieces.Segments << " segments, lead " << pieces.Lead;
+    }
+  }
 }

@@ -276,6 +276,28 @@ TEST(UartFraming, ARunOfSpaceCountsEveryOneOfItsSamples) {
   EXPECT_EQ(elements[0].Begin, 48);
 }
 
+TEST(UartFraming, ABitTheSamplingCannotSeparateCastsDoubtOnItsWord) {
+  // 0x2C in 6N1 at exactly three samples a bit, bit 4 (space) split by a sample's glitch: its
+  // three samples read space, mark, space, which at three samples a bit may be that bit or a mark
+  // bit with its edges moved. Read as 0x3C either way, the word says its bits are in doubt; the
+  // line without the glitch reads 0x2C clean. A glitch far shorter than a bit in its middle, at 17
+  // samples a bit, is what a receiver sampling there reads, and casts doubt on the word too.
+  const auto sixBits = [](TWorkerSectionToSerial& w) { w.SetDataBitCount(6); };
+  const std::vector<std::pair<int, int>> clean{{1, 30}, {0, 9}, {1, 6}, {0, 3}, {1, 30}};
+  const std::vector<TUartElement> read = FramedLine(LineOfRuns(clean), 1e6 / 3, {}, sixBits);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].Data, 0x602C);
+  EXPECT_EQ(read[0].Flags, 0);
+  const std::vector<TUartElement> split =
+      FramedLine(LineOfRuns({{1, 30}, {0, 9}, {1, 6}, {0, 1}, {1, 1}, {0, 1}, {1, 30}}), 1e6 / 3, {}, sixBits);
+  ASSERT_EQ(split.size(), 1u);
+  EXPECT_EQ(split[0].Flags & UART_FLAG_BITSINDOUBT, UART_FLAG_BITSINDOUBT);
+  const std::vector<TUartElement> glitch =
+      FramedLine(LineOfRuns({{1, 170}, {0, 51}, {1, 34}, {0, 8}, {1, 1}, {0, 8}, {1, 170}}), 1e6 / 17, {}, sixBits);
+  ASSERT_EQ(glitch.size(), 1u);
+  EXPECT_EQ(glitch[0].Flags, UART_FLAG_BITSINDOUBT);
+}
+
 TEST(UartFraming, TwoToFourSamplesABitAtEveryPhase) {
   const std::vector<uint16_t> values{0x00, 0x55, 0xFF, 0xAA, 0x01, 0x80, 0x7E, 0xC3, 0x0F, 0xF0};
   // Gaps of fractions of a bit put every word at another phase of the samples.

@@ -6,6 +6,7 @@
 #include "decoders/tests/decoder_test_data.h"
 
 #include "arrays/uart_message.h"
+#include "data/data_factory.h"
 
 #include "uart_capture_generator.h"
 
@@ -29,6 +30,29 @@ inline TKXDataPtr UartLineSignal(const TUartCapture& capture, double delta = 1e-
   volts.reserve(capture.Samples.size());
   for (uint8_t s : capture.Samples) volts.push_back(s ? high : 0.0);
   return SignalOf(vtFloat64, volts, delta);
+}
+
+// The capture as the parts of a stream cut at ACuts, as a capture tool streams one: slices of one
+// time axis (at 1 MS/s unless given), each a continuation of the one before it.
+inline std::vector<TKXDataPtr> UartLineParts(const TUartCapture& capture, const std::vector<int64_t>& ACuts,
+                                             double delta = 1e-6, double high = 3.3) {
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetStart(0);
+  factory->SetDelta(delta);
+  const TKXDataPtr axis = factory->Build();
+  std::vector<TKXDataPtr> parts;
+  const int64_t n = int64_t(capture.Samples.size());
+  for (size_t i = 0; i <= ACuts.size(); ++i) {
+    const int64_t from = i == 0 ? 0 : ACuts[i - 1], to = i < ACuts.size() ? ACuts[i] - 1 : n - 1;
+    std::vector<double> volts;
+    for (int64_t k = from; k <= to; ++k) volts.push_back(capture.Samples[size_t(k)] ? high : 0.0);
+    const auto part = NewData<TKXDataNumeric>();
+    part->SetArray(ArrayOf(vtFloat64, volts, from));
+    part->SetBase(CropDataFromTo(axis, from, to, 1, 0, 0));
+    part->SetFlags(kDataContinuous | (i > 0 ? kDataContinuation : 0) | (i == ACuts.size() ? kDataFinal : 0));
+    parts.push_back(part);
+  }
+  return parts;
 }
 
 // The low runs of a logic line: the logical 0 runs of the framing.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -62,17 +63,22 @@ void LeaveOutRecordBorders(const TKXDataPtr& AData, const TSection* sections, in
 }
 
 // Of a bit duration: a run's edges move by the hysteresis on slow edges, by a sample at few
-// samples a bit, never by half a bit. A run shorter than half a bit is a glitch.
+// samples a bit, never by half a bit. A run shorter than half a bit is a glitch; one far shorter
+// than a bit (a sample's spike on a slow line) is no bit of any grid that long, however many
+// there are.
 constexpr double kLeastRunOfBit = 0.6;
 constexpr double kGlitchOfBit = 0.5;
-// Below this many samples a bit no bit grid is told from the sampling's own.
-constexpr double kLeastSamplesPerBit = 1.5;
+constexpr double kFarShorterOfBit = 0.25;
+// Below two samples a bit (a few percent less for a clock off its rate) a run of one sample may
+// be a bit or a glitch: no bit grid is told from the sampling's own.
+constexpr double kLeastSamplesPerBit = 1.9;
 // Runs of more bits than a frame's are breaks or idle line, whose length is no whole number of bits.
 constexpr int64_t kMostBitsARun = 13;
 // A run fits a bit grid within a sample of rounding and a twentieth of a bit of jitter.
 constexpr double kRunJitterOfBit = 0.05;
 // Every run of space lies inside a word and fits the grid but where the line was damaged; the
-// runs of mark before start bits are of any length. The level that fits best is space.
+// runs of mark before start bits are of any length. The level that fits best is space. The share
+// is of the time the runs cover: a glitch weighs a sample, a bit its length.
 constexpr double kLeastFittingShare = 0.9;
 // Slow or unequal edges lengthen the runs of one level by what they shorten the other's.
 constexpr double kMostEdgeShiftOfBit = 0.3;
@@ -87,33 +93,47 @@ constexpr int64_t kMostBitsASeedRun = 12;
 // Grids closer than this are one.
 constexpr double kSameGrid = 0.005;
 
-// The lengths in samples of the line's runs between the changes of level, record borders left out.
-template <class TSection>
-std::vector<double> RunLengthsOf(const TKXDataPtr& AData, const TSection* sections, int64_t edges) {
-  int64_t first = 0;
-  LeaveOutRecordBorders(AData, sections, first, edges);
-  // A run's own last sample is its end; the line changes one sample later.
-  const auto change = [sections, first](int64_t i) { return EdgeAt(sections, first + i) + ((first + i) & 1); };
-  std::vector<double> runs;
-  for (int64_t i = 0; i + 1 < edges && runs.size() < kMostRunsMeasured; ++i)
-    runs.push_back(double(change(i + 1) - change(i)));
-  return runs;
-}
-
 struct TLevelRun {
   double Length;
-  bool Odd;  // the level of the runs at odd places
+  bool Mark;
 };
+
+// The runs of the line between the changes of level, record borders left out, with their levels:
+// the sections are the runs of space. A run's own last sample is its end; the line changes one
+// sample later.
+template <class TSection>
+std::vector<TLevelRun> RunLengthsOf(const TKXDataPtr& AData, const TSection* sections, int64_t edges) {
+  int64_t first = 0;
+  LeaveOutRecordBorders(AData, sections, first, edges);
+  const auto change = [sections, first](int64_t i) { return EdgeAt(sections, first + i) + ((first + i) & 1); };
+  std::vector<TLevelRun> runs;
+  for (int64_t i = 0; i + 1 < edges && runs.size() < kMostRunsMeasured; ++i)
+    runs.push_back({double(change(i + 1) - change(i)), ((first + i) & 1) != 0});
+  return runs;
+}
 
 // One glitch is allowed in a short line.
 size_t MostShortRuns(size_t runs) { return std::max<size_t>(1, size_t(kMostShortRunShare * double(runs))); }
 
-// A glitch splits the run it lies in: the pieces and the glitch are one run again. The shortest
-// goes first, as the pieces beside it may be short too.
-std::vector<TLevelRun> WithoutGlitches(const std::vector<double>& runs, double samplesPerBit, size_t& glitches) {
+// A glitch splits the run it lies in: the pieces and the glitch are one run again. Glitches far
+// shorter than a bit go first, all of them; then the shortest of the others, as the pieces beside
+// it may be short too, as many as a damaged line shows.
+std::vector<TLevelRun> WithoutGlitches(const std::vector<TLevelRun>& runs, double samplesPerBit, size_t& glitches) {
   std::vector<TLevelRun> clean;
   clean.reserve(runs.size());
-  for (size_t i = 0; i < runs.size(); ++i) clean.push_back({runs[i], (i & 1) != 0});
+  const double farShorter = kFarShorterOfBit * samplesPerBit;
+  bool rejoin = false;  // the run after a glitch continues the one before it
+  for (const TLevelRun& run : runs) {
+    if (rejoin) {
+      clean.back().Length += run.Length;
+      rejoin = false;
+    } else if (run.Length < farShorter && !clean.empty()) {
+      clean.back().Length += run.Length;
+      rejoin = true;
+    } else {
+      clean.push_back(run);
+    }
+  }
   const double glitch = kGlitchOfBit * samplesPerBit;
   const size_t most = MostShortRuns(runs.size());
   for (glitches = 0; glitches <= most; ++glitches) {
@@ -133,33 +153,44 @@ std::vector<TLevelRun> WithoutGlitches(const std::vector<double>& runs, double s
 struct TGridFit {
   double SamplesPerBit = 0;
   bool Fits = false;
-  double Shift = 0;  // by which the edges lengthen the runs at even places, in samples
+  double Shift = 0;  // by which the edges lengthen the runs of space, in samples
+  int64_t CommonBits = 0;
 };
+
+// The bit count of a run on a grid: whole, or for a run of mark that ends in stop bits of a half
+// bit more, whole and that half.
+double BitsOnGrid(const TLevelRun& run, double grid, double shift, double markHalf, double tolerance) {
+  const double sign = run.Mark ? -1 : 1;
+  const double bits = std::nearbyint((run.Length - sign * shift) / grid);
+  if (markHalf == 0 || !run.Mark || std::fabs(run.Length - bits * grid - sign * shift) <= tolerance) return bits;
+  const double halves = std::nearbyint((run.Length - sign * shift) / grid - markHalf) + markHalf;
+  return std::fabs(run.Length - halves * grid - sign * shift) <= tolerance ? halves : bits;
+}
 
 // The bit duration near ASeed that divides the runs into whole bit counts, by least squares with
 // the shift of the edges, which lengthens the runs of one level and shortens the other's; it fits
 // when the runs of one level all lie on it and no more than a few runs are shorter than a bit.
-TGridFit FitGrid(const std::vector<double>& runs, double ASeed) {
+TGridFit FitGrid(const std::vector<TLevelRun>& runs, double ASeed, double AMarkHalf) {
   size_t glitches = 0;
   const std::vector<TLevelRun> clean = WithoutGlitches(runs, ASeed, glitches);
   if (clean.empty() || glitches > MostShortRuns(runs.size())) return {};
   double grid = ASeed, shift = 0;
-  std::array<size_t, 2> fitting{}, within{};
-  size_t singleBits = 0;
+  std::array<double, 2> fitting{}, within{};
+  int64_t common = 0;
   for (int pass = 0; pass < kGridFitPasses; ++pass) {
     // Normal equations of length = bits * grid + sign * shift.
     double nn = 0, ns = 0, n1 = 0, nr = 0, sr = 0;
     fitting = within = {};
-    singleBits = 0;
+    common = 0;
     const double tolerance = 1 + kRunJitterOfBit * grid;
     for (const TLevelRun& run : clean) {
-      const double sign = run.Odd ? -1 : 1;
-      const double bits = std::nearbyint((run.Length - sign * shift) / grid);
+      const double sign = run.Mark ? -1 : 1;
+      const double bits = BitsOnGrid(run, grid, shift, AMarkHalf, tolerance);
       if (bits < 1 || bits > kMostBitsARun) continue;
-      ++within[run.Odd];
+      within[run.Mark] += run.Length;
       if (pass > 0 && std::fabs(run.Length - bits * grid - sign * shift) > tolerance) continue;
-      ++fitting[run.Odd];
-      if (bits == 1) ++singleBits;
+      fitting[run.Mark] += run.Length;
+      if (bits == std::floor(bits)) common = std::gcd(common, int64_t(bits));
       nn += bits * bits;
       ns += bits * sign;
       n1 += 1;
@@ -178,27 +209,25 @@ TGridFit FitGrid(const std::vector<double>& runs, double ASeed) {
     }
     if (!(grid >= kLeastSamplesPerBit)) return {};
   }
-  const auto share = [&](int level) { return within[level] ? double(fitting[level]) / double(within[level]) : 0.0; };
+  const auto share = [&](int level) { return within[level] > 0 ? fitting[level] / within[level] : 0.0; };
   const int best = share(1) > share(0) ? 1 : 0;
-  // A grid with no run of a single bit may be a fraction of the line's: every run a multiple of it.
-  if (singleBits == 0 || share(best) < kLeastFittingShare || std::fabs(shift) > kMostEdgeShiftOfBit * grid)
-    return {grid, false};
+  if (share(best) < kLeastFittingShare || std::fabs(shift) > kMostEdgeShiftOfBit * grid) return {grid, false};
   const auto shortRuns = std::count_if(clean.begin(), clean.end(),
                                        [grid](const TLevelRun& r) { return r.Length < kLeastRunOfBit * grid; });
-  return {grid, size_t(shortRuns) + glitches <= MostShortRuns(runs.size()), shift};
+  return {grid, size_t(shortRuns) + glitches <= MostShortRuns(runs.size()), shift, common};
 }
 
-// Seeds: the most frequent run lengths, each taken as one to a dozen bits.
-std::vector<double> GridSeeds(const std::vector<double>& runs) {
-  std::map<double, int64_t> counts;
-  for (const double r : runs)
-    if (r >= kLeastSamplesPerBit) ++counts[r];
-  std::vector<std::pair<int64_t, double>> frequent;
-  for (const auto& [length, count] : counts) frequent.emplace_back(count, length);
-  std::sort(frequent.begin(), frequent.end(), std::greater<>());
-  if (frequent.size() > kSeedRunLengths) frequent.resize(kSeedRunLengths);
+// Seeds: the run lengths that cover the most time, each taken as one to a dozen bits.
+std::vector<double> GridSeeds(const std::vector<TLevelRun>& runs) {
+  std::map<double, double> time;
+  for (const TLevelRun& r : runs)
+    if (r.Length >= kLeastSamplesPerBit) time[r.Length] += r.Length;
+  std::vector<std::pair<double, double>> covering;
+  for (const auto& [length, covered] : time) covering.emplace_back(covered, length);
+  std::sort(covering.begin(), covering.end(), std::greater<>());
+  if (covering.size() > kSeedRunLengths) covering.resize(kSeedRunLengths);
   std::vector<double> seeds;
-  for (const auto& [count, length] : frequent)
+  for (const auto& [covered, length] : covering)
     for (int64_t bits = 1; bits <= kMostBitsASeedRun; ++bits)
       if (length / double(bits) >= kLeastSamplesPerBit) seeds.push_back(length / double(bits));
   return seeds;
@@ -265,37 +294,43 @@ TKXDataPtr FixedSizeHistogram(const TKXDataPtr& AData, int32_t ADataSize) {
   return worker->Process(AData);
 }
 
-std::vector<TBitDurationCandidate> BitDurationCandidates(const TKXDataPtr& ASections, int32_t AEdgeDistance) {
+std::vector<TBitDurationCandidate> BitDurationCandidates(const TKXDataPtr& ASections, int32_t AEdgeDistance,
+                                                         double AStopBits) {
   const ComPtr<IArrayNew> array = ASections ? ASections->GetArray() : nullptr;
   const auto root = QueryAs<IKXDataLinear>(GetRootBase(ASections, true));
   if (!array || !root || AEdgeDistance < 1) return {};
   const TKXVarType type = array->GetElementType();
   if (type != vtSection32 && type != vtSection64) return {};
   const int64_t edges = 2 * data_arrays::ArrayCount(array.get());
-  std::vector<double> runs;
+  std::vector<TLevelRun> runs;
   {
     const data_arrays::TArrayData raw(edges > 0 ? array.get() : nullptr);
     runs = type == vtSection32 ? RunLengthsOf(ASections, raw.As<TSection32>(), edges)
                                : RunLengthsOf(ASections, raw.As<TSection64>(), edges);
   }
+  const double markHalf = AStopBits - std::floor(AStopBits);
   std::vector<TGridFit> grids;
   for (const double seed : GridSeeds(runs))
-    if (const TGridFit fit = FitGrid(runs, seed); fit.Fits) grids.push_back(fit);
+    if (const TGridFit fit = FitGrid(runs, seed, markHalf); fit.Fits) grids.push_back(fit);
   std::sort(grids.begin(), grids.end(),
             [](const TGridFit& a, const TGridFit& b) { return a.SamplesPerBit > b.SamplesPerBit; });
   std::vector<TBitDurationCandidate> result;
   double last = 0;
   for (const TGridFit& grid : grids)
     if (result.empty() || std::fabs(grid.SamplesPerBit / last - 1) > kSameGrid) {
-      result.push_back({grid.SamplesPerBit * root->GetDelta(), grid.Shift});
+      result.push_back({grid.SamplesPerBit * root->GetDelta(), grid.Shift, grid.CommonBits});
       last = grid.SamplesPerBit;
+    } else {
+      result.back().CommonBits = std::gcd(result.back().CommonBits, grid.CommonBits);
     }
   return result;
 }
 
 double EstimateBitDuration(const TKXDataPtr& ASections, int32_t AEdgeDistance) {
-  const std::vector<TBitDurationCandidate> candidates = BitDurationCandidates(ASections, AEdgeDistance);
-  return candidates.empty() ? std::numeric_limits<double>::quiet_NaN() : candidates.front().Duration;
+  // A grid whose runs are all multiples of several of its bits may be a fraction of the line's.
+  for (const TBitDurationCandidate& c : BitDurationCandidates(ASections, AEdgeDistance))
+    if (c.CommonBits == 1) return c.Duration;
+  return std::numeric_limits<double>::quiet_NaN();
 }
 
 TKXDataPtr TWorkerBitDuration::GetEmptyResult() { return CreateEmptyData(); }

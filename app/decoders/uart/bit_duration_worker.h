@@ -20,11 +20,17 @@ TKXDataPtr FixedSizeHistogram(const TKXDataPtr& AData, int32_t ADataSize);
 struct TBitDurationCandidate {
   double Duration;  // in the unit of the sections' time base
   double Shift;     // by which unequal edges lengthen the runs of one level, in samples
+  // The greatest common divisor of the runs' whole bit counts: 1 where some run is a single bit
+  // long, or runs of 9 and 2 bits. Runs all multiples of several bits may be a line's whose bit is
+  // that many times as long: a line of one byte over and over does not tell which.
+  int64_t CommonBits;
 };
 // The bit durations that divide the runs into whole bit counts, longest first: half of one fits
-// too, and a decoder that knows its framing picks among them.
-std::vector<TBitDurationCandidate> BitDurationCandidates(const TKXDataPtr& ASections, int32_t AEdgeDistance);
-// The longest of them; NaN when none fits.
+// too, and a decoder that knows its framing picks among them. A run of mark that ends in stop bits
+// of a half bit more (AStopBits 1.5) fits with that half.
+std::vector<TBitDurationCandidate> BitDurationCandidates(const TKXDataPtr& ASections, int32_t AEdgeDistance,
+                                                         double AStopBits = 1);
+// The longest of them whose runs are no multiples of several bits; NaN when none fits.
 double EstimateBitDuration(const TKXDataPtr& ASections, int32_t AEdgeDistance);
 
 class TWorkerBitDuration : public TKXDataWorkerSISO {

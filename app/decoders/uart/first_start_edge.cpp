@@ -2,6 +2,7 @@
 
 #include "decoders/levels/element_sections.h"
 #include "decoders/serial/bit_count.h"
+#include "decoders/uart/run_sections.h"
 #include "decoders/uart/section_to_serial_worker.h"
 
 #include "arrays/kx_array.h"
@@ -24,19 +25,6 @@ struct TFramingScore {
   bool BetterThan(const TFramingScore& other) const { return Valid - Errors > other.Valid - other.Errors; }
 };
 
-std::vector<TSection64> ReadRuns(const TKXDataPtr& ARuns, bool is32) {
-  const ComPtr<IArrayNew> array = ARuns->GetArray();
-  const int64_t n = data_arrays::ArrayCount(array.get());
-  std::vector<TSection64> runs;
-  runs.reserve(size_t(n));
-  if (n == 0) return runs;
-  const data_arrays::TArrayData raw(array.get());
-  for (int64_t i = 0; i < n; ++i)
-    runs.push_back(is32 ? TSection64{raw.As<TSection32>()[i].nBegin, raw.As<TSection32>()[i].nEnd}
-                        : raw.As<TSection64>()[i]);
-  return runs;
-}
-
 // The runs from `from` to `until`: runs before it dropped, one it falls in cut there.
 TKXDataPtr RunsBetween(const TKXDataPtr& ARuns, const std::vector<TSection64>& runs, int64_t from, int64_t until,
                        bool is32) {
@@ -54,14 +42,7 @@ TKXDataPtr RunsBetween(const TKXDataPtr& ARuns, const std::vector<TSection64>& r
 }
 
 TFramingScore Score(const TKXDataPtr& ARuns, const TWorkerSectionToSerial& AFraming) {
-  const auto trial = NewData<TWorkerSectionToSerial>();
-  trial->SetBaudrate(AFraming.Baudrate());
-  trial->SetDataBitCount(AFraming.DataBitCount());
-  trial->SetParityKind(AFraming.ParityKind());
-  trial->SetStopBitKind(AFraming.StopBitKind());
-  trial->SetBreakWidthMin(AFraming.BreakWidthMin());
-  trial->SetMarkAfterBreakWidthMin(AFraming.MarkAfterBreakWidthMin());
-  trial->SetMultidrop(AFraming.Multidrop());
+  const ComPtr<TWorkerSectionToSerial> trial = AFraming.FramingLike(AFraming.Baudrate());
   const TKXDataPtr words = trial->Process(ARuns);
   const ComPtr<IArrayNew> messages = words ? words->GetArray() : nullptr;
   const int64_t count = messages ? data_arrays::ArrayCount(messages.get()) : 0;
@@ -72,7 +53,8 @@ TFramingScore Score(const TKXDataPtr& ARuns, const TWorkerSectionToSerial& AFram
   for (int64_t i = 0; i < count; ++i) {
     const TUARTMessage m = raw.As<TUARTMessage>()[i];
     if (m.flags & kNoWord) continue;
-    ++(UARTMessageValid(m) ? score.Valid : score.Errors);
+    // Bits in doubt are the sampling's, the same from any start edge: errors tell the edge.
+    ++(UARTMessageValid(TUARTMessage{m.Data, uint16_t(m.flags & ~UART_FLAG_BITSINDOUBT)}) ? score.Valid : score.Errors);
   }
   return score;
 }
@@ -86,7 +68,7 @@ TKXDataPtr RunsFromFirstStartEdge(const TKXDataPtr& ARuns, const TWorkerSectionT
   const auto linear = QueryAs<IKXDataLinear>(base);
   const ComPtr<IArrayNew> baseArray = base ? base->GetArray() : nullptr;
   if (!linear || !baseArray || !(linear->GetDelta() > 0)) return ARuns;
-  const std::vector<TSection64> runs = ReadRuns(ARuns, is32);
+  const std::vector<TSection64> runs = SectionsOf(ARuns->GetArray().get());
   if (runs.size() < 2) return ARuns;
   const double samplesPerBit = 1 / (linear->GetDelta() * AFraming.Baudrate());
   if (!std::isfinite(samplesPerBit)) return ARuns;

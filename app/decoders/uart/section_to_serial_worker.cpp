@@ -2,6 +2,7 @@
 
 #include "decoders/levels/element_sections.h"
 #include "decoders/serial/bit_count.h"
+#include "decoders/uart/run_sections.h"
 
 #include "arrays/host_types.h"
 #include "arrays/kx_array.h"
@@ -17,12 +18,36 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
 void RefuseSerialSetting() { throw Exception(QStringLiteral("Invalid property value!")); }
 
 int64_t RoundToEven(double x) { return SaturatedBitCount(std::nearbyint(x)); }
+
+// A change of level lies within a sample of its bit boundary, as the sampling places it; slow
+// edges lengthen a long run of space by a sample more. One further off than that, and within that
+// reach of the middle between two boundaries, may end either bit; so may a run about half a bit
+// long and shorter than any bit the sampling and the edges leave (a glitch far shorter than a bit
+// is judged by its changes alone).
+constexpr double kSamplingReach = 1;
+constexpr double kEdgeStretch = 1;
+constexpr double kJudgedGlitchOfBit = 0.25;
+// Space this long on an idle line is no start bit, and yet a start bit the sampling shortened.
+constexpr double kShortenedStartOfBit = 0.4;
+
+// AOffset: in samples from the grid; AStretched: of a change at the stop position out of space
+// that slow edges may have lengthened (0x00 shows as nine and a half bits at two samples a bit).
+bool ChangeInDoubt(double AOffset, bool AStretched, double ASamplesPerBit) {
+  const double off = std::fabs(AStretched && AOffset > 0 ? std::max(0.0, AOffset - kEdgeStretch) : AOffset);
+  return off >= kSamplingReach && off + kSamplingReach > ASamplesPerBit / 2;
+}
+
+bool RunInDoubt(double ASamples, double ASamplesPerBit) {
+  return ASamples >= kJudgedGlitchOfBit * ASamplesPerBit &&
+         ASamples <= std::min(ASamplesPerBit - kSamplingReach - kEdgeStretch, ASamplesPerBit / 2 + kSamplingReach);
+}
 
 // The bit cells whose middles lie in a run of space x bits long on the grid: a half bit more counts
 // no cell, as a receiver sampling mid-bit reads the cell beyond it at mark. (At two samples a bit,
@@ -66,29 +91,35 @@ TSegment InnerSegment(const TSection* sections, int64_t i, bool invert) {
 // at its begin and one sample after its end: the bit grid counts between those changes, and a
 // part's end is the change after its last sample. The segment that reaches the end of a part that
 // the stream continues is held back: the line keeps its level past the cut, so the segment is
-// decoded with the part in which it ends, as it would be in the whole record.
+// decoded with the part in which it ends, as it would be in the whole record, and marked as the
+// one held (its carried).
 template <class TSegment, class TSection, class TCarry, class TOnSegment, class TOnInner>
 void ForEachSegment(const TSection* sections, int64_t n, int64_t baseLow, int64_t baseHigh, bool invert,
                     bool holdTrailing, TCarry& carry, TOnSegment&& segment, TOnInner&& inner) {
   const auto edge = [sections](int64_t i) { return int64_t(i & 1 ? sections[i >> 1].nEnd : sections[i >> 1].nBegin); };
-  const bool carried = carry.Held;
+  bool carried = carry.Held;
   int64_t from = carried ? carry.Begin : baseLow, enter = carried ? carry.Enter : baseLow;
   bool level = carried ? carry.Level : !invert;
   carry.Held = false;
   const int64_t edges = 2 * n;
-  if (edges > 0 && (carried || edge(0) != baseLow)) segment(TSegment{from, edge(0), enter, edge(0), level});
+  if (edges > 0 && (carried || edge(0) != baseLow))
+    segment(TSegment{from, edge(0), enter, edge(0), level, false, carried});
   if (edges > 1) inner(edges - 1);
   if (edges > 0) {
     from = edge(edges - 1);
     enter = from + 1;
     level = !invert;
+    carried = false;
     if (from == baseHigh) return;
   }
   if (holdTrailing) {
-    carry = TCarry{true, from, enter, level};
+    carry.Held = true;
+    carry.Begin = from;
+    carry.Enter = enter;
+    carry.Level = level;
     return;
   }
-  segment(TSegment{from, baseHigh, enter, baseHigh + 1, level, true});
+  segment(TSegment{from, baseHigh, enter, baseHigh + 1, level, true, carried});
 }
 
 }  // namespace
@@ -117,6 +148,7 @@ struct TWorkerSectionToSerial::TLineSegment {
   int64_t P0, P1, Enter, Leave;
   bool Level;
   bool EndsTheRecord = false;  // the line goes on past Leave, unseen
+  bool Carried = false;        // held from the last part: its bits are that part's
 };
 
 // A piece of a part's segments framed ahead: where its framing stood at its first segment, and where
@@ -146,6 +178,22 @@ TKXDataPtr TWorkerSectionToSerial::Perform(const TKXDataPtr& AInput, double dBau
   } catch (const std::exception&) {
     return nullptr;
   }
+}
+
+ComPtr<TWorkerSectionToSerial> TWorkerSectionToSerial::FramingLike(double ABaudrate) const {
+  const auto trial = NewData<TWorkerSectionToSerial>();
+  trial->SetInvert(FInvert);
+  trial->SetBaudrate(ABaudrate);
+  trial->SetBreakWidthMin(FBreakWidthMin);
+  trial->SetIdleWidthMin(FIdleWidthMin);
+  trial->SetMarkAfterBreakWidthMin(FMarkAfterBreakWidthMin);
+  trial->SetDataBitCount(FDataBitCount);
+  trial->SetParityKind(FParityKind);
+  trial->SetCheckParity(FCheckParity);
+  trial->SetStopBitKind(FStopBitKind);
+  trial->SetBitOrder(FBitOrder);
+  trial->SetMultidrop(FMultidrop);
+  return trial;
 }
 
 #define SERIAL_SETTER(Name, Type, Field)               \
@@ -220,6 +268,76 @@ void TWorkerSectionToSerial::InvalidateCache() {
   FLastHigh = -1;
 }
 
+TWorkerSectionToSerial::TFramingPlace TWorkerSectionToSerial::Place() const {
+  TFramingPlace p;
+  std::tie(p.Cache, p.Carry, p.LastHigh, p.RootBase, p.ElementBegin) =
+      std::tie(FCache, FCarry, FLastHigh, FRootBase, FElementBegin);
+  return p;
+}
+
+void TWorkerSectionToSerial::ReturnTo(const TFramingPlace& APlace) {
+  std::tie(FCache, FCarry, FLastHigh, FRootBase, FElementBegin) =
+      std::tie(APlace.Cache, APlace.Carry, APlace.LastHigh, APlace.RootBase, APlace.ElementBegin);
+}
+
+TWorkerSectionToSerial::TFrameGrid TWorkerSectionToSerial::GridAt(double ABitsPerSample) const {
+  const int64_t markBeforeStartEdge = int64_t(FDataBitCount) + (FParityKind != spNone ? 1 : 0) + (FMultidrop ? 1 : 0);
+  const double stopLength = kSerialStopBitLengths[FStopBitKind];
+  const int64_t frameBits = markBeforeStartEdge + 2, wholeStopBits = int64_t(std::ceil(stopLength));
+  const double syncMark = std::max(1.0, stopLength);
+  // A sample's margin, at most a bit's: at fewer samples a bit than one nothing is read reliably.
+  const double breakBits = double(frameBits - 1) + syncMark + std::min(ABitsPerSample, 1.0);
+  return TFrameGrid{ABitsPerSample, 1 / ABitsPerSample,  frameBits, stopLength,
+                    wholeStopBits,  markBeforeStartEdge, syncMark,  breakBits};
+}
+
+TKXDataPtr TWorkerSectionToSerial::WordsOf(const TFramedElements& AFramed, int64_t ALow, bool AIs32,
+                                           const TKXDataPtr& ATimeBase, uint32_t AFlags, int64_t ATimeStamp) {
+  const ComPtr<IArrayNew> ranges = ElementSectionsArray(AFramed.Sections, ALow, AIs32);
+  const auto elementSections = NewData<TKXCustomData>();
+  elementSections->SetArray(ranges);
+  elementSections->SetFlags(AFlags & (kDataContinuation | kDataFinal));
+  elementSections->SetBase(ATimeBase);
+  const int32_t count = data_arrays::CheckedCount(int64_t(AFramed.Elements.size()));
+  ComPtr<IArrayNew> messages =
+      TKXArray::CreateEx(vtRecord, GetBusMessageRecordInfo(TypeInfoOf<TUARTMessage>()), count, ALow);
+  if (count > 0) {
+    const data_arrays::TArrayData raw(messages.get());
+    std::memcpy(raw.Pointer(), AFramed.Elements.data(), AFramed.Elements.size() * sizeof(TUARTMessage));
+  }
+  const auto result = NewData<TKXCustomData>();
+  result->SetArray(messages);
+  result->SetBase(elementSections);
+  result->SetFlags(AFlags);
+  result->SetTimeStamp(ATimeStamp);
+  return result;
+}
+
+TKXDataPtr TWorkerSectionToSerial::JoinedWords(const TKXDataPtr& A, const TKXDataPtr& B) {
+  if (!A || !B) return A ? A : B;
+  const TKXDataPtr placesA = A->GetBase(), placesB = B->GetBase();
+  const ComPtr<IArrayNew> messagesA = A->GetArray(), messagesB = B->GetArray();
+  if (!placesA || !placesB || !messagesA || !messagesB || messagesB->GetLow() != messagesA->GetHigh() + 1)
+    return nullptr;
+  // Samples lost between the parts leave a gap that the words' time axis covers all the same.
+  const TKXDataPtr timeBase = JoinLinearBases(placesA->GetBase(), placesB->GetBase(), true);
+  if (!timeBase) return nullptr;
+  TFramedElements framed;
+  for (const TKXDataPtr& words : {A, B}) {
+    const ComPtr<IArrayNew> messages = words->GetArray();
+    const int64_t count = data_arrays::ArrayCount(messages.get());
+    const std::vector<TSection64> sections = SectionsOf(words->GetBase()->GetArray().get());
+    if (int64_t(sections.size()) != count) return nullptr;
+    framed.Sections.insert(framed.Sections.end(), sections.begin(), sections.end());
+    if (count == 0) continue;
+    const data_arrays::TArrayData raw(messages.get());
+    framed.Elements.insert(framed.Elements.end(), raw.As<TUARTMessage>(), raw.As<TUARTMessage>() + count);
+  }
+  const uint32_t flags = (A->GetFlags() & ~kDataFinal) | (B->GetFlags() & kDataFinal);
+  return WordsOf(framed, messagesA->GetLow(), placesA->GetArray()->GetElementType() == vtSection32,
+                 SetDataFlagsMasked(timeBase, kDataContinuation | kDataFinal, flags, false), flags, A->GetTimeStamp());
+}
+
 void TWorkerSectionToSerial::AddElement(const TFraming& f, int64_t begin, int64_t end, uint16_t data, uint16_t flags) {
   f.Out.Sections.push_back(TSection64{begin, end});
   f.Out.Elements.push_back(TUARTMessage{data, flags});
@@ -271,6 +389,14 @@ void TWorkerSectionToSerial::TakeBreak(int64_t begin, const TLineSegment& seg, i
 void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid, const TFraming& f) const {
   TCacheSectionToSerial& c = f.Cache;
   const bool level = seg.Level;
+  // The change that begins the segment, and the run it ends.
+  if (c.State == ssStarted &&
+      (ChangeInDoubt(double(seg.Enter - c.nPositionStart) - c.dPosition,
+                     level && c.nBitCount == FDataBitCount && c.bParityChecked && c.multidropChecked,
+                     grid.SamplesPerBit) ||
+       RunInDoubt(double(seg.Enter - c.nRunEnter), grid.SamplesPerBit)))
+    c.flags |= UART_FLAG_BITSINDOUBT;
+  c.nRunEnter = seg.Enter;
   if (c.State == ssIdle) {
     c.dPosition = 0;
     c.nPositionStart = seg.Enter;
@@ -300,7 +426,9 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
       return;
     }
     // Space of half a bit or less is no start bit, nor is a falling edge that may lie inside a word
-    // the record began in: both leave the line idle.
+    // the record began in: both leave the line idle. Space of about half a bit may have been a
+    // start bit the sampling shortened: the next falling edge may lie inside its word.
+    if (k == 0 && x >= kShortenedStartOfBit) c.bNextWordInDoubt = true;
     if (k == 0 || c.bAwaitingMark) return;
     f.ElementBegin = seg.P0;
     k -= 1;
@@ -353,7 +481,10 @@ void TWorkerSectionToSerial::DecodeSegment(const TLineSegment& seg, const TFrame
   if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength && !stopCut)) flags |= UART_ERR_STOPBIT;
   const int64_t end = std::min(seg.P1, seg.Leave - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
   CloseWord(end, flags, f);
-  if (!level && c.bFramingUnconfirmed) c.bNextWordInDoubt = true;
+  // A stop bit that read space may have been a data bit's, and bits in doubt may have ended the
+  // word early or late: the word was out of step, and the next falling edge may lie inside a word
+  // too, unless a mark as long as a word's data bits comes first.
+  if ((!level && c.bFramingUnconfirmed) || (flags & UART_FLAG_BITSINDOUBT)) c.bNextWordInDoubt = true;
   const int64_t restBits = k - grid.WholeStopBits;
   if (level && FIdleWidthMin != 0 && restBits > int64_t(FIdleWidthMin))
     AddElement(f, end + 1, seg.P1, 0, UART_FLAG_ISIDLE);
@@ -436,9 +567,17 @@ void TWorkerSectionToSerial::DoProcess() {
   if (!FRootBase) {
     FRootBase = base;
   } else {
+    // A part continues the stream where its time base joins the one in hand: as a slice of the
+    // same axis, or as an axis of its own that goes on where the last one ends.
     TKXDataPtr joined;
-    if (!FCache.bValid || !TryJoinData(FRootBase, base, joined)) {
+    const bool continues =
+        FCache.bValid && (TryJoinData(FRootBase, base, joined) ||
+                          ((inFlags & kDataContinuation) && (joined = JoinLinearBases(FRootBase, base))));
+    if (!continues) {
+      // Samples were lost: the framing starts again, and the stream's words go on numbered.
+      const int64_t lastHigh = FLastHigh;
       InvalidateCache();
+      if (inFlags & kDataContinuation) FLastHigh = lastHigh;
       FRootBase = base;
     } else {
       FRootBase = joined;
@@ -468,16 +607,14 @@ void TWorkerSectionToSerial::DoProcess() {
     FCache.nBegin = FCarry.Held ? std::min(FCarry.Begin, baseLow) : baseLow;
 
   const double bitsPerSample = linear->GetDelta() * FBaudrate;
-  const int64_t markBeforeStartEdge = int64_t(FDataBitCount) + (FParityKind != spNone ? 1 : 0) + (FMultidrop ? 1 : 0);
-  const double stopLength = kSerialStopBitLengths[FStopBitKind];
-  const int64_t frameBits = markBeforeStartEdge + 2, wholeStopBits = int64_t(std::ceil(stopLength));
-  const double syncMark = std::max(1.0, stopLength);
-  // A sample's margin, at most a bit's: at fewer samples a bit than one nothing is read reliably.
-  const double breakBits = double(frameBits - 1) + syncMark + std::min(bitsPerSample, 1.0);
-  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample,   frameBits, stopLength,
-                        wholeStopBits, markBeforeStartEdge, syncMark,  breakBits};
+  const TFrameGrid grid = GridAt(bitsPerSample);
+  // A segment held from the last part is that part's: at the rate it was framed at, where the rate
+  // changed between the parts.
+  const TFrameGrid carriedGrid = FCarry.Held && FCarry.BitsPerSample > 0 ? GridAt(FCarry.BitsPerSample) : grid;
   const TFraming framing{FCache, FElementBegin, FFramed};
-  const auto segment = [this, &grid, &framing](const TLineSegment& seg) { DecodeSegment(seg, grid, framing); };
+  const auto segment = [this, &grid, &carriedGrid, &framing](const TLineSegment& seg) {
+    DecodeSegment(seg, seg.Carried ? carriedGrid : grid, framing);
+  };
   const auto frame = [&](const auto* edges) {
     ForEachSegment<TLineSegment>(edges, n, baseLow, baseHigh, FInvert, !(inFlags & kDataFinal), FCarry, segment,
                                  [&](int64_t inner) { FrameInnerSegments(edges, inner, grid); });
@@ -490,6 +627,7 @@ void TWorkerSectionToSerial::DoProcess() {
       frame(raw.As<TSection64>());
   }
 
+  if (FCarry.Held) FCarry.BitsPerSample = bitsPerSample;
   if (inFlags & kDataFinal) KeepWordCutBeforeItsStop(baseHigh);
   FCache.bValid = !(inFlags & kDataFinal);
   int64_t lastEnd = (FCache.State == ssStarted && FCache.bValid) ? FElementBegin - 1 : baseHigh;
@@ -501,29 +639,13 @@ void TWorkerSectionToSerial::DoProcess() {
   }
   const uint32_t partFlags = outFlags & (kDataContinuation | kDataFinal);
   const int64_t low = FLastHigh + 1;
-  const int32_t count = data_arrays::CheckedCount(int64_t(FFramed.Elements.size()));
-  const ComPtr<IArrayNew> ranges = ElementSectionsArray(FFramed.Sections, low, is32);
-  const auto elementSections = NewData<TKXCustomData>();
-  elementSections->SetArray(ranges);
-  elementSections->SetFlags(partFlags);
-  elementSections->SetBase(SetDataFlagsMasked(CropDataFromTo(FRootBase, FCache.nBegin, lastEnd, 1, 0, 0),
-                                              kDataContinuation | kDataFinal, partFlags, false));
+  const TKXDataPtr timeBase = SetDataFlagsMasked(CropDataFromTo(FRootBase, FCache.nBegin, lastEnd, 1, 0, 0),
+                                                 kDataContinuation | kDataFinal, partFlags, false);
   const ComPtr<IArrayNew> root = FRootBase->GetArray();
   FRootBase =
       FCache.bValid ? CropDataFromTo(FRootBase, std::max(root->GetLow(), lastEnd), root->GetHigh(), 1, 0, 0) : nullptr;
   FCache.nBegin = lastEnd + 1;
-
-  ComPtr<IArrayNew> messages =
-      TKXArray::CreateEx(vtRecord, GetBusMessageRecordInfo(TypeInfoOf<TUARTMessage>()), count, low);
-  if (count > 0) {
-    const data_arrays::TArrayData raw(messages.get());
-    std::memcpy(raw.Pointer(), FFramed.Elements.data(), FFramed.Elements.size() * sizeof(TUARTMessage));
-  }
-  const auto result = NewData<TKXCustomData>();
-  result->SetArray(messages);
-  result->SetBase(elementSections);
-  result->SetFlags(outFlags);
-  result->SetTimeStamp(input->GetTimeStamp());
-  output = result;
-  FLastHigh = ranges->GetHigh();
+  output = WordsOf(FFramed, low, is32, timeBase, outFlags, input->GetTimeStamp());
+  const int64_t high = output->GetArray()->GetHigh();
+  FLastHigh = high;
 }

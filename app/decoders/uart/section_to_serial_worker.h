@@ -36,10 +36,12 @@ struct TCacheSectionToSerial {
   // nor a break: its words may be out of step.
   bool bFramingUnconfirmed = false;
   // The next start edge may lie inside a word: it follows a mark shorter than a word's data bits
-  // while the framing is unconfirmed, after the record's start or a stop bit that read space. The
-  // word read from it is kept and flagged as one whose start is in doubt; its own stop bits decide
-  // whether it has a framing error.
+  // after a stop bit that read space, or while the framing is unconfirmed after the record's start.
+  // The word read from it is kept and flagged as one whose start is in doubt; its own stop bits
+  // decide whether it has a framing error.
   bool bNextWordInDoubt = false;
+  // Where the last segment began: the run that the next change ends.
+  int64_t nRunEnter = 0;
 
   bool operator==(const TCacheSectionToSerial&) const = default;
 };
@@ -53,6 +55,9 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   static TKXDataPtr Perform(const TKXDataPtr& AInput, double dBaudRate, uint8_t byDataBitCount,
                             uint32_t dwBreakWidthMin, uint32_t dwMarkAfterBreakWidthMin, TSerialParityKind AParity,
                             TSerialStopBitKind AStopBits, bool bInvert);
+
+  // A new framing with this one's settings at ABaudrate, to try the rate on a line's runs.
+  ComPtr<TWorkerSectionToSerial> FramingLike(double ABaudrate) const;
 
   bool Invert() const { return FInvert; }
   double Baudrate() const { return FBaudrate; }
@@ -90,6 +95,33 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
   // Pieces framed ahead whose state was not the one before them, since the worker was made.
   int64_t PiecesFramedAgain() const { return FPiecesFramedAgain; }
 
+ private:
+  struct TSegmentCarry {
+    bool Held = false;  // the segment that reached the end of the last part
+    int64_t Begin = 0;
+    int64_t Enter = 0;
+    bool Level = false;
+    double BitsPerSample = 0;  // of the part it was held in
+  };
+
+ public:
+  // Where the framing of a stream stands between two of its parts: returned to, the parts after
+  // it are framed again, at another rate from one of their samples, as if they came first then.
+  class TFramingPlace {
+    friend class TWorkerSectionToSerial;
+    TCacheSectionToSerial Cache;
+    TSegmentCarry Carry;
+    int64_t LastHigh = -1;
+    TKXDataPtr RootBase;
+    int64_t ElementBegin = 0;
+  };
+  TFramingPlace Place() const;
+  void ReturnTo(const TFramingPlace& APlace);
+
+  // The words of two consecutive parts of a stream, as the framing gives them, as one; null when
+  // they are not consecutive.
+  static TKXDataPtr JoinedWords(const TKXDataPtr& A, const TKXDataPtr& B);
+
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
 
@@ -99,12 +131,6 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
  private:
   struct TFrameGrid;
   struct TLineSegment;
-  struct TSegmentCarry {
-    bool Held = false;  // the segment that reached the end of the last part
-    int64_t Begin = 0;
-    int64_t Enter = 0;
-    bool Level = false;
-  };
   struct TFramedElements {
     std::vector<TSection64> Sections;
     std::vector<TUARTMessage> Elements;
@@ -116,6 +142,9 @@ class TWorkerSectionToSerial : public TKXDataWorkerSISO {
     TFramedElements& Out;
   };
   struct TPiece;
+  TFrameGrid GridAt(double ABitsPerSample) const;
+  static TKXDataPtr WordsOf(const TFramedElements& AFramed, int64_t ALow, bool AIs32, const TKXDataPtr& ATimeBase,
+                            uint32_t AFlags, int64_t ATimeStamp);
   void DecodeSegment(const TLineSegment& seg, const TFrameGrid& grid, const TFraming& f) const;
   void TakeBreak(int64_t begin, const TLineSegment& seg, int64_t bits, const TFrameGrid& grid, const TFraming& f) const;
   static void AddElement(const TFraming& f, int64_t begin, int64_t end, uint16_t data, uint16_t flags);

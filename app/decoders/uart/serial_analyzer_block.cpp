@@ -9,6 +9,7 @@
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/ui_categories.h"
+#include "objectmodel/values/text_format.h"
 #include "signals/save_options.h"
 
 #include <cmath>
@@ -257,9 +258,26 @@ void TIOSerialAnalyzer::SetResult(const TKXDataPtr& AData) {
   UpdateStatus();
 }
 
-void TIOSerialAnalyzer::UpdateStatus() {
+QString TIOSerialAnalyzer::RateStatus() const {
   // Words framed at a guessed rate would be shown as good data: none are, and the window says why.
-  const QString status = FWorkerSerialDecoder->BaudrateNotFound() ? UIString(KXID_SERIAL_NO_BAUDRATE_FOUND) : QString();
+  const TWorkerSerialDecoder* w = FWorkerSerialDecoder;
+  if (w->BaudrateNotFound()) return UIString(KXID_SERIAL_NO_BAUDRATE_FOUND);
+  const std::vector<double>& alike = w->AmbiguousBaudrates();
+  if (alike.size() >= 2)
+    return FormatText(UIString(KXID_SERIAL_BAUDRATE_AMBIGUOUS),
+                      {QString::number(alike[0], 'g', 10), QString::number(alike[1], 'g', 10)});
+  // Where the words stopped fitting the rate: found from there on, or the words in doubt.
+  QStringList changes;
+  for (const TBaudrateChange& change : w->BaudrateChanges())
+    changes.append(std::isnan(change.Baudrate)
+                       ? FormatText(UIString(KXID_SERIAL_BAUDRATE_LOST), {QString::number(change.Sample)})
+                       : FormatText(UIString(KXID_SERIAL_BAUDRATE_CHANGED),
+                                    {QString::number(change.Sample), QString::number(change.Baudrate, 'g', 10)}));
+  return changes.join(QLatin1Char(' '));
+}
+
+void TIOSerialAnalyzer::UpdateStatus() {
+  const QString status = RateStatus();
   if (status == FStatus) return;
   FStatus = status;
   InterfaceItems()->Changed(QStringLiteral("Status"));

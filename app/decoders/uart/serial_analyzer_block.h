@@ -40,7 +40,8 @@ class TIOSerialAnalyzer : public TCustomWorkerSISO, public virtual IIOSerialAnal
   void SetPreset(TIOSerialAnalyzerPreset value);
   // The unit of the first connected source, else the empty unit.
   QString LevelUnit();
-  // What the last decoding could not tell (no baud rate found), else empty.
+  // What the last decoding could not tell of the rate (none found, several alike) or found changed
+  // in the record, else empty.
   const QString& Status() const { return FStatus; }
 
  protected:
@@ -58,6 +59,7 @@ class TIOSerialAnalyzer : public TCustomWorkerSISO, public virtual IIOSerialAnal
   template <class V>
   void WriteSetting(void (TWorkerSerialDecoder::*set)(V), V value);
   void UnitsChanged();
+  QString RateStatus() const;
   void UpdateStatus();
 
   TWorkerSerialDecoder* FWorkerSerialDecoder;  // the block's worker, kept alive by it

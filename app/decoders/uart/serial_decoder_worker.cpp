@@ -4,30 +4,28 @@
 #include "decoders/levels/detect_levels_worker.h"
 #include "decoders/levels/two_level_search.h"
 #include "decoders/uart/baud_rate_framing.h"
+#include "decoders/uart/baud_rate_watch.h"
 #include "decoders/uart/bit_duration_worker.h"
 #include "decoders/uart/first_start_edge.h"
+#include "decoders/uart/framing_baudrate.h"
+#include "decoders/uart/run_sections.h"
 #include "decoders/uart/section_to_serial_worker.h"
 
 #include "data/array_services.h"
 #include "data/data_join.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
 constexpr double kSnapTolerance = 0.01;
 // Runs of a stream held while they frame at no rate; a line that frames at none by then has none.
 constexpr int64_t kMostRunsHeld = 4096;
+// The fewest runs from which a rate is found: half a dozen words.
+constexpr int64_t kLeastRunsOfARate = 24;
 
 bool NearRate(double rate, double reference) { return std::fabs(rate / reference - 1) <= kSnapTolerance; }
-
-// Rates whose framings differ by less than this, in samples, frame a line alike.
-constexpr double kSameFramingMisfit = 0.1;
-// Every change of level inside the words lies on the grid of twice the rate too; at twice the rate
-// a line would place each at an odd half bit as often as at an even one. So many of them all at
-// whole bits tell the rate from twice it.
-constexpr int64_t kLeastChangesToTellTwice = 16;
 
 // Both levels at or above ground, within this share of the swing, are a logic-level line's: its
 // mark is the high level (inverted). A line that swings to both sides of ground is an RS-232 or a
@@ -44,7 +42,9 @@ bool IsLogicLevelLine(const TTwoLevels& levels) {
 TWorkerSerialDecoder::TWorkerSerialDecoder()
     : FWorkerDetectLevels(NewData<TWorkerDetectLevels>()),
       FWorkerBitDuration(NewData<TWorkerBitDuration>()),
-      FWorkerSectionToSerial(NewData<TWorkerSectionToSerial>()) {
+      FWorkerSectionToSerial(NewData<TWorkerSectionToSerial>()),
+      FBaudrateWatch(std::make_unique<TBaudrateWatch>(
+          *FWorkerSectionToSerial, [this](const TKXDataPtr& ARuns) { return FindBaudrate(ARuns); })) {
   FWorkerBitDuration->SetEdgeDistance(2);
   FWorkerSectionToSerial->SetOnPropertyChanged([this](TKXDataWorker*, const QString& name) { PropertyChanged(name); });
   SetLevel(0);
@@ -140,6 +140,8 @@ void TWorkerSerialDecoder::SetAutoDetectBaudrate(bool value) {
   FAutoDetectBaudrate = value;
   FBaudrateAutoDetected = false;
   FBaudrateNotFound = false;
+  FAmbiguousBaudrates.clear();
+  FBaudrateChanges.clear();
   PropertyChanged(QStringLiteral("AutoDetectBaudrate"));
 }
 
@@ -148,6 +150,8 @@ void TWorkerSerialDecoder::SetAutoDetectBaudrateSnap(bool value) {
   FAutoDetectBaudrateSnap = value;
   FBaudrateAutoDetected = false;
   FBaudrateNotFound = false;
+  FAmbiguousBaudrates.clear();
+  FBaudrateChanges.clear();
   PropertyChanged(QStringLiteral("AutoDetectBaudrateSnap"));
 }
 
@@ -187,6 +191,7 @@ void TWorkerSerialDecoder::InvalidateCache() {
   FBaudrateAutoDetected = false;
   FNoBaudrateInStream = false;
   FHeldRuns.reset();
+  FBaudrateWatch->Reset();
   FSense.ResetCache();
   FWorkerDetectLevels->InvalidateCache();
   FWorkerBitDuration->InvalidateCache();
@@ -222,33 +227,23 @@ double TWorkerSerialDecoder::SnappedBaudrate(double rate) const {
   return rate;
 }
 
-double TWorkerSerialDecoder::FramingBaudrate(const TKXDataPtr& ASections) const {
-  // Of the bits that divide the runs and frame them, the one they fit best: half of a bit divides
-  // them too, and frames the stop bits in the middle of the words; at few samples a bit a rate a
-  // few percent off frames them too, and fits them worse.
-  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-  double best = kNone;
-  TFramingFit bestFit{0, 0};
-  TBitDurationCandidate bestGrid{};
-  for (const TBitDurationCandidate& c : BitDurationCandidates(ASections, FWorkerBitDuration->EdgeDistance())) {
-    const double rate = SnappedBaudrate(1 / c.Duration);
-    // A time base of no usable spacing measures no rate the framing takes.
-    if (!(rate >= kLeastSerialBaudrate) || !std::isfinite(rate)) continue;
-    const TFramingFit fit = FramingMisfit(*FWorkerSectionToSerial, ASections, rate, c);
-    if (fit.Misfit < bestFit.Misfit || (std::isnan(best) && !std::isnan(fit.Misfit))) {
-      best = rate;
-      bestFit = fit;
-      bestGrid = c;
-    }
+TFramingBaudrate TWorkerSerialDecoder::FindBaudrate(const TKXDataPtr& ASections) const {
+  static const std::vector<double> kNoSnapRates;
+  const auto find = [&](const TKXDataPtr& ARuns) {
+    return FramingBaudrate(
+        *FWorkerSectionToSerial, ARuns, FWorkerBitDuration->EdgeDistance(),
+        [this](double rate) { return SnappedBaudrate(rate); },
+        FAutoDetectBaudrateSnap ? FAutoBaudrateSnapValues : kNoSnapRates);
+  };
+  TFramingBaudrate found = find(ASections);
+  // A line that changes its rate frames at none over both: its first runs tell the first rate,
+  // and the watch over it finds the next.
+  const int64_t runs = ASections ? data_arrays::ArrayCount(ASections->GetArray().get()) : 0;
+  for (int64_t first = std::min(runs, kMostRunsHeld) / 2; first >= kLeastRunsOfARate; first /= 2) {
+    if (std::isfinite(found.Baudrate) || !found.Alike.empty() || found.TooFewSamples) break;
+    found = find(FirstRuns(ASections, first));
   }
-  if (std::isnan(best) || bestFit.Changes >= kLeastChangesToTellTwice) return best;
-  // A few words (0xFF alone, or a short record's) may frame as well at twice the rate, 0xFE then:
-  // such a line does not tell its rate.
-  const TBitDurationCandidate half{bestGrid.Duration / 2, bestGrid.Shift};
-  const double twice = SnappedBaudrate(2 / bestGrid.Duration);
-  if (FramingMisfit(*FWorkerSectionToSerial, ASections, twice, half).Misfit <= bestFit.Misfit + kSameFramingMisfit)
-    return kNone;
-  return best;
+  return found;
 }
 
 bool TWorkerSerialDecoder::AwaitsLeadingSamples(int32_t ALine) const {
@@ -283,16 +278,19 @@ TKXDataPtr TWorkerSerialDecoder::FrameRuns(TKXDataPtr ASections) {
     }
     // Measured, or a final part too short to: the rate is the one that frames the runs, or none.
     if (ASections && (FWorkerBitDuration->BitDurationValid() || (ASections->GetFlags() & kDataFinal))) {
-      const double rate = FramingBaudrate(ASections);
+      const TFramingBaudrate found = FindBaudrate(ASections);
       const bool last =
           (ASections->GetFlags() & kDataFinal) || data_arrays::ArrayCount(ASections->GetArray().get()) >= kMostRunsHeld;
-      if (!std::isfinite(rate) && !last) {
+      if (!std::isfinite(found.Baudrate) && !last) {
         FHeldRuns = ASections;
         return nullptr;
       }
       FBaudrateAutoDetected = true;
-      FBaudrateNotFound = FNoBaudrateInStream = !std::isfinite(rate);
-      if (!FBaudrateNotFound) SetBaudrateInternal(rate);
+      FBaudrateChanges.clear();
+      FNoBaudrateInStream = !std::isfinite(found.Baudrate);
+      FAmbiguousBaudrates = found.Alike;
+      FBaudrateNotFound = FNoBaudrateInStream && found.Alike.empty();
+      if (!FNoBaudrateInStream) SetBaudrateInternal(found.Baudrate);
     }
   }
   // No word is framed at a rate that was not found: it would show guesses as good data.
@@ -300,7 +298,12 @@ TKXDataPtr TWorkerSerialDecoder::FrameRuns(TKXDataPtr ASections) {
   const uint32_t flags = ASections ? ASections->GetFlags() : 0;
   if (FFindFirstStartEdge && (flags & kDataFinal) && !(flags & kDataContinuation))
     ASections = RunsFromFirstStartEdge(ASections, *FWorkerSectionToSerial);
-  return ASections ? FWorkerSectionToSerial->Process(ASections) : nullptr;
+  if (!ASections) return nullptr;
+  if (!FAutoDetectBaudrate) return FWorkerSectionToSerial->Process(ASections);
+  // A rate found may stop framing the words further on: watched, and found again there.
+  const TKXDataPtr words = FBaudrateWatch->Frame(ASections);
+  FBaudrateChanges = FBaudrateWatch->Changes();
+  return words;
 }
 
 void TWorkerSerialDecoder::DoProcess() { GetOutput(0) = FrameRuns(FindRuns(GetInput(0))); }

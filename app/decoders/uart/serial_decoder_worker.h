@@ -8,6 +8,7 @@
 // line between ground and a positive level is a logic-level line.
 
 #include "decoders/serial/serial_types.h"
+#include "decoders/uart/baud_rate_change.h"
 
 #include "objectmodel/items/published_class.h"
 #include "workers/leading_samples.h"
@@ -15,12 +16,15 @@
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
+#include <memory>
 #include <vector>
 
+class TBaudrateWatch;
 class TWorkerDetectLevels;
 struct TTwoLevels;
 class TWorkerBitDuration;
 class TWorkerSectionToSerial;
+struct TFramingBaudrate;
 
 class TWorkerSerialDecoder : public TKXDataWorkerSISO,
                              public TPublishedObject,
@@ -79,6 +83,13 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   // Detection was asked for and the last stream gave no rate that frames its edges: nothing was
   // framed, and the owner should ask for the rate. It holds until detection runs again.
   bool BaudrateNotFound() const { return FBaudrateNotFound; }
+  // Detection was asked for and the last stream framed alike at these rates (two or more, lowest
+  // first): nothing was framed, as for a rate not found. Empty otherwise.
+  const std::vector<double>& AmbiguousBaudrates() const { return FAmbiguousBaudrates; }
+  // Detection was asked for, and the rate found stopped framing the last stream's words: where, and
+  // the rate found from there on, in order. Where none was found, the words from there on are
+  // flagged as in doubt. Empty otherwise; it holds until detection runs again.
+  const std::vector<TBaudrateChange>& BaudrateChanges() const { return FBaudrateChanges; }
 
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
@@ -106,11 +117,12 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   bool AwaitsLevelsOnly() const { return FAutoDetectLevels && !FLevels.Settled(); }
   bool AwaitsSense() const { return !FSenseChosen && !FSense.Settled(); }
   double SnappedBaudrate(double rate) const;
-  double FramingBaudrate(const TKXDataPtr& ASections) const;
+  TFramingBaudrate FindBaudrate(const TKXDataPtr& ASections) const;
 
   ComPtr<TWorkerDetectLevels> FWorkerDetectLevels;
   ComPtr<TWorkerBitDuration> FWorkerBitDuration;
   ComPtr<TWorkerSectionToSerial> FWorkerSectionToSerial;
+  std::unique_ptr<TBaudrateWatch> FBaudrateWatch;  // over the rate found
   bool FAutoDetectLevels = false;
   bool FAutoDetectBaudrate = false;
   bool FAutoDetectBaudrateSnap = false;
@@ -118,6 +130,8 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   std::vector<double> FAutoBaudrateSnapValues;
   bool FBaudrateAutoDetected = false;
   bool FBaudrateNotFound = false;
+  std::vector<double> FAmbiguousBaudrates;
+  std::vector<TBaudrateChange> FBaudrateChanges;
   bool FNoBaudrateInStream = false;  // the stream's words are not framed
   TKXDataPtr FHeldRuns;              // the stream's runs while they frame at no rate
   bool FSenseChosen = false;         // the owner set Invert; it is never detected then

@@ -474,6 +474,7 @@ def uart(tool, gen, work):
         if n in (0, 4):
             uart_wav(tool, base, rate, uart_options(baud, bits, parity, stop, order))
     uart_lines(tool, gen, work)
+    uart_rate_notes(tool, work)
     return 0
 
 
@@ -483,6 +484,54 @@ def uart_line(work, name, runs):
     with open(path, "wb") as f:
         f.write(b"".join(bytes([level]) * count for level, count in runs))
     return path
+
+
+def uart_words_line(work, name, stretches, idle=200):
+    # A transmitter's 8N1 words at (samples a bit, values) stretches, the line changing at bit
+    # times and sampled at whole samples: the samples, and each word's first sample and value.
+    edges, words, t = [], [], float(idle)
+    for spb, values in stretches:
+        for value in values:
+            bits = [0] + [(value >> i) & 1 for i in range(8)] + [1]
+            words.append((math.ceil(t), value))
+            for k, bit in enumerate(bits):
+                edges.append((t + k * spb, bit))
+            t += (len(bits) + 1) * spb
+    levels, level, e = bytearray(), 1, 0
+    for i in range(int(t) + idle):
+        while e < len(edges) and edges[e][0] <= i:
+            level = edges[e][1]
+            e += 1
+        levels.append(level)
+    path = os.path.join(work, name + ".bin")
+    with open(path, "wb") as f:
+        f.write(bytes(levels))
+    return path, words
+
+
+def uart_rate_notes(tool, work):
+    # A boot log at 9600 Bd and then 115200 Bd, sampled at 1 MS/s: with the rate detected, every
+    # word it shows as good is the one sent, the change is found, and standard error says where.
+    stretches = [(1e6 / 9600, [(37 * k + 11) & 0xFF for k in range(40)]),
+                 (1e6 / 115200, [(91 * k + 5) & 0xFF for k in range(400)])]
+    path, sent = uart_words_line(work, "uart-boot-log", stretches)
+    change = sent[40][0]
+    for extra in ((), ("--chunk", "100000")):
+        done = run([tool, "-I", "binary:numchannels=1:samplerate=1000000", "-i", path, "-P", "uart:rx=0", "--json",
+                    *extra])
+        good = [(o["first"], int(o["data"], 16)) for o in map(json.loads, done.stdout.splitlines()) if not o["flags"]]
+        wrong = [w for w in good if not any(abs(w[0] - s[0]) <= 2 and w[1] == s[1] for s in sent)]
+        note = re.search(r"the rate changed on rx=0 at sample (\d+): 115200 Bd from there", done.stderr)
+        if wrong or len(good) < len(sent) - 12 or not note or abs(int(note.group(1)) - change) > 2000:
+            raise AssertionError(f"a boot log {extra}: {len(good)} good of {len(sent)}, {wrong[:3]}, {done.stderr!r}")
+    done = run([tool, "-I", "binary:numchannels=1:samplerate=1000000", "-i", path, "-P", "uart:rx=0:baudrate=9600"])
+    if done.stderr:
+        raise AssertionError(f"a boot log at the rate given notes {done.stderr!r}")
+    # One byte over and over frames at its rate and at twice it: the rates are named, nothing read.
+    path, _ = uart_words_line(work, "uart-0xff", [(1e6 / 9600, [0xFF] * 40)])
+    done = run([tool, "-I", "binary:numchannels=1:samplerate=1000000", "-i", path, "-P", "uart:rx=0"], expect=1)
+    if done.stdout or "the rate is ambiguous on rx=0: 9600 or 19200 Bd; give baudrate=" not in done.stderr:
+        raise AssertionError(f"0xFF over and over: {done.stdout!r}, {done.stderr!r}")
 
 
 def uart_lines(tool, gen, work):

@@ -20,11 +20,12 @@ RATE = 1000000
 def run(args):
     done = subprocess.run(args, capture_output=True)
     # A detection that found nothing says so and reads nothing: that is its reading.
-    if done.returncode == 1 and not done.stdout and b"no baud rate found" in done.stderr:
+    if done.returncode == 1 and not done.stdout and b"give baudrate=" in done.stderr:
         return done.stderr.decode()
     if done.returncode != 0:
         raise AssertionError(f"{' '.join(args)}: exit {done.returncode}\n{done.stderr.decode(errors='replace')}")
-    return done.stdout.decode()
+    # What the detection noted (a rate changed mid-record) is part of the reading.
+    return done.stdout.decode() + done.stderr.decode()
 
 
 def uart_bits(text, baud, rate=RATE):
@@ -39,8 +40,8 @@ def uart_bits(text, baud, rate=RATE):
 
 
 # A burst of pulses of five samples of space and three of mark, longer than the line after it: read
-# at face value, the bit is four samples long, and the line's 9600 Bd message after it is lost (or
-# no rate is found). At 80 MS/s, pulses of two samples and four mislead a FlexRay bit rate as much.
+# at face value, the bit is four samples long, and the line's 9600 Bd message after it is lost, or
+# read from a change of rate the detection notes. At 80 MS/s, pulses of two samples and four mislead a FlexRay bit rate as much.
 # A few such pulses are glitches, which the detections see through.
 GLITCHES = ([0] * 5 + [1] * 3) * 400
 FLEXRAY_GLITCHES = ([0] * 2 + [1] * 4) * 400
