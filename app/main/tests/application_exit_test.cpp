@@ -3,6 +3,8 @@
 // instrument and generator with its generator window. Each run is a program of its own, timed
 // from the test; the sanitizer build also checks that nothing freed is touched on the way out.
 
+#include "main/tests/quiet_start_settings.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -24,11 +26,7 @@ class ApplicationExit : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     // Nothing is asked at start: the first-run settings are there and no Instruments dialog opens.
-    QFile ini(dir.filePath(QStringLiteral("lumetra-session-probe.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(
-        "[ApplicationGeneral]\nMultiple instances=1\n[CheckForUpdates]\nEnabled=0\n"
-        "[UsageStatistics]\nEnabled=0\n[Instruments]\nDo not show instruments dialog at startup=1\n");
+    ASSERT_TRUE(WriteQuietStartSettings(dir.filePath(QStringLiteral("lumetra-session-probe.ini"))));
   }
   QTemporaryDir dir;
 };

@@ -5,6 +5,7 @@
 
 #include "main/tests/console_run_fixture.h"
 #include "main/tests/loading_fixture.h"
+#include "main/tests/quiet_start_settings.h"
 
 #include "core/iff/iff_stream.h"
 #include "main/desktop_writer.h"
@@ -150,13 +151,8 @@ TEST_F(DiskWriterDesktopTest, AFileBeingWrittenIsWholeAfterSIGTERM) {
         columns.ColumnSeparator = u',';
         dynamic_cast<TCSVStreamFormat&>(*w.StreamFormat()).SetColumns(columns);
       });
-  ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("XDG_CONFIG_HOME/Lumetra"))));
-  QFile ini(home.filePath(QStringLiteral("XDG_CONFIG_HOME/Lumetra/lumetra.ini")));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write(
-      "[ApplicationGeneral]\nMultiple instances=1\n[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
-      "[Instruments]\nDo not show instruments dialog at startup=1\n[Instrument]\nStart after load=always\n");
-  ini.close();
+  ASSERT_TRUE(WriteQuietStartSettings(home.filePath(QStringLiteral("XDG_CONFIG_HOME/Lumetra/lumetra.ini")),
+                                      "[Instrument]\nStart after load=always\n"));
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
     environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(variable)));

@@ -2,6 +2,7 @@
 // manager, and gives it back when the instrument stops. The program runs as a user starts it,
 // against a login manager of the test's own on a bus of its own.
 
+#include "main/tests/quiet_start_settings.h"
 #include "signals/devices/tests/stalling_bus.h"
 
 #include <QDBusConnection>
@@ -134,13 +135,8 @@ TMeasuredRun MeasureAndStop(TFakeLogind& logind, const QString& systemBus = {}) 
 
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
-    QFile ini(dir.filePath(QStringLiteral("lumetra-session-probe.ini")));
-    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(
-        "[ApplicationGeneral]\nMultiple instances=1\n[CheckForUpdates]\nEnabled=0\n"
-        "[UsageStatistics]\nEnabled=0\n[Instruments]\nDo not show instruments dialog at startup=1\n"
-        "[Instrument]\nStart after opening=0\n");
-    ini.close();
+    EXPECT_TRUE(WriteQuietStartSettings(dir.filePath(QStringLiteral("lumetra-session-probe.ini")),
+                                        "[Instrument]\nStart after opening=0\n"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
       environment.insert(QString::fromLatin1(variable), dir.filePath(QString::fromLatin1(variable)));

@@ -4,6 +4,8 @@
 
 #include "main/termination_signals.h"
 
+#include "main/tests/quiet_start_settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -94,13 +96,7 @@ TEST(TerminationSignals, TheFirstSignalReachesTheMainThreadAndLeavesTheNextItsDe
 TEST(TerminationSignals, ASecondSignalEndsAnEndThatHangs) {
   // Settings that start the window without a question.
   QTemporaryDir home;
-  ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Lumetra"))));
-  QFile ini(home.filePath(QStringLiteral("Lumetra/lumetra-session-probe.ini")));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write(
-      "[ApplicationGeneral]\nMultiple instances=1\n[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
-      "[Instruments]\nDo not show instruments dialog at startup=1\n");
-  ini.close();
+  ASSERT_TRUE(WriteQuietStartSettings(home.filePath(QStringLiteral("Lumetra/lumetra-session-probe.ini"))));
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
