@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -99,6 +100,46 @@ TEST(DetectedRate, ALineThatChangesItsRateIsReadAtEachRate) {
       EXPECT_EQ(worker->BaudrateChanges()[0].Baudrate, c.Then);
       // Where the words at the new rate begin, within a few frames: those about it are flagged.
       EXPECT_NEAR(double(worker->BaudrateChanges()[0].Sample), double(change), 30 * 1e6 / c.First);
+    }
+  }
+}
+
+TEST(DetectedRate, WordsBackToBackAcrossAChangeAreNeverWrongAndUnflagged) {
+  // Words that follow each other at once across the change (a word's last sample is the next one's
+  // start edge), rates two thirds or twice the first with and without parity, at 2 to 100 samples a
+  // bit: each word is read right or flagged, where the rate found again fits or where it does not.
+  struct Case {
+    TLineFraming Framing;
+    double SamplesPerBit, Ratio;
+  };
+  const Case cases[] = {{{8, 0, 1, false}, 25, 0.5},  {{8, 1, 1, false}, 100, 1.5},   {{7, 0, 1, false}, 100, 1.5},
+                        {{8, 0, 1.5, false}, 2, 0.5}, {{9, 0, 2, false}, 2, 0.5},     {{8, 0, 1, false}, 13.7, 1.5},
+                        {{8, 1, 1, false}, 2, 0.5},   {{5, 0, 1.5, false}, 13.7, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Framing.DataBits << " bits, parity " << c.Framing.Parity << ", "
+                                    << c.Framing.StopBits << " stop bits, " << c.SamplesPerBit << " samples a bit, "
+                                    << c.Ratio << " times the rate");
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(seed);
+      std::mt19937 random(seed);
+      TUartLineWriter line(c.Framing, c.SamplesPerBit, seed);
+      line.Idle(30);
+      WriteRandomWords(line, random, 48, c.Framing.DataBits, 0);
+      line.ChangeRate(c.SamplesPerBit / c.Ratio);
+      WriteRandomWords(line, random, 48, c.Framing.DataBits, 0);
+      line.Idle(30);
+      const TWrittenLine written = line.Written();
+      const auto worker = DetectingDecoder(c.Framing);
+      const std::vector<TUartElement> read = UartElements(worker->Process(UartLineSignal({written.Samples, {}})));
+      int32_t wrong = 0;
+      for (const TUartElement& e : read) {
+        if (e.Flags & (kNoWordElement | kWordInDoubt | UART_ERR_PARITY)) continue;
+        const auto sent = std::find_if(written.Words.begin(), written.Words.end(), [&](const TWrittenWord& w) {
+          return std::fabs(double(e.Begin - w.StartSample)) <= w.SamplesPerBit / 2 + 1;
+        });
+        if (sent == written.Words.end() || (e.Data & 0x1FF) != sent->Value) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
     }
   }
 }

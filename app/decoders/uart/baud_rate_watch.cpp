@@ -42,6 +42,12 @@ constexpr int64_t kMostRunsToFindARate = 4096;
 // So many runs inside the watched words, all multiples of several bits, show a rate a fraction of
 // the one in force: words at it show runs of a single bit about every other word.
 constexpr int64_t kLeastRunsToTell = 16;
+// A run inside a word so far off a whole number of bits, and further than the sampling and slow
+// edges move it (a sample each), lies off the grid: a rate a fraction such as two thirds of the one
+// in force frames most of its words without a fault, but its runs are not whole bits at it. A clock
+// 2 % off moves a run of nine bits by a fifth of a bit.
+constexpr double kOffTheGridOfBit = 0.3;
+constexpr double kOffTheGridSamples = 2;
 
 constexpr uint16_t kMisfitFlags = UART_ERR_STOPBIT | UART_FLAG_BITSINDOUBT;
 
@@ -86,6 +92,7 @@ void TBaudrateWatch::Reset() {
   FReleasedWords = false;
   FChanges.clear();
   FFramedAgainFrom = std::numeric_limits<int64_t>::min();
+  FLastChangeSeenFrom = std::numeric_limits<int64_t>::max();
 }
 
 void TBaudrateWatch::Collect() {
@@ -118,8 +125,10 @@ void TBaudrateWatch::Collect() {
       // stop bits, of any length with the idle line after them.
       for (size_t k = next;
            k + 1 < changes.size() && changes[k + 1] < s.nEnd && samplesPerBit > 0 && !UARTMessageIsBreak(m); ++k) {
-        w.CommonBits = std::gcd(w.CommonBits,
-                                SaturatedBitCount(std::nearbyint(double(changes[k + 1] - changes[k]) / samplesPerBit)));
+        const double bits = double(changes[k + 1] - changes[k]) / samplesPerBit;
+        const double off = std::fabs(bits - std::nearbyint(bits)) * samplesPerBit;
+        if (off > kOffTheGridSamples && off > kOffTheGridOfBit * samplesPerBit) w.Misfit = true;
+        w.CommonBits = std::gcd(w.CommonBits, SaturatedBitCount(std::nearbyint(bits)));
         ++w.Runs;
       }
       FWords.push_back(w);
@@ -256,7 +265,9 @@ TBaudrateWatch::TOutcome TBaudrateWatch::FollowChange(size_t AAt, bool AFinal) {
   if (!rate || boundary <= FFramedAgainFrom) {
     FLostFrom = first;
     FChanges.push_back({first, std::nan("")});
-    FlagFrom(first, std::numeric_limits<int64_t>::max());
+    // The words framed at the old rate up to the last change were placed by a rate the line does
+    // not show after all: those still held are as much in doubt.
+    FlagFrom(std::min(first, FLastChangeSeenFrom), std::numeric_limits<int64_t>::max());
     FWatched = FWords.size();
     return TOutcome::Followed;
   }
@@ -266,6 +277,7 @@ TBaudrateWatch::TOutcome TBaudrateWatch::FollowChange(size_t AAt, bool AFinal) {
                                       [boundary](const TWatchedWord& w) { return w.Framed && w.Begin < boundary; });
   FrameAgainFrom(boundary, found.Baudrate);
   FFramedAgainFrom = boundary;
+  FLastChangeSeenFrom = first;
   // Words that frame as well at either rate may be either's.
   FlagFrom(placed.DoubtFrom, placed.DoubtUntil + 1);
   Collect();
@@ -288,7 +300,8 @@ TBaudrateWatch::TBoundary TBaudrateWatch::BoundaryOf(size_t AFrom, size_t AAt, d
   const std::vector<TSection64> runs = SectionsOf(watched ? watched->GetArray().get() : nullptr);
   size_t word = AFrom;
   for (const TSection64& run : runs) {
-    while (word <= last && FWords[word].End < run.nBegin) ++word;
+    // A word's last sample may be the next one's start edge, as words follow each other at once.
+    while (word <= last && FWords[word].End <= run.nBegin) ++word;
     if (word > last) break;
     if (run.nBegin <= FWords[word].Begin) edges.push_back(run.nBegin);
   }

@@ -77,4 +77,6 @@ class TBaudrateWatch {
   std::vector<TBaudrateChange> FChanges;
   // Where the words were last framed again at a rate found: the rate's first words, kept.
   int64_t FFramedAgainFrom = std::numeric_limits<int64_t>::min();
+  // The first word of those among which that change was looked for.
+  int64_t FLastChangeSeenFrom = std::numeric_limits<int64_t>::max();
 };
