@@ -226,6 +226,11 @@ TEST(DetectedRate, OneByteOverAndOverNamesTheRatesItFramesAt) {
     EXPECT_EQ(judged.Wrong, 0);
     const bool refused = read.empty() && (worker->BaudrateNotFound() || worker->AmbiguousBaudrates().size() == 2);
     EXPECT_TRUE(judged.Right == 32 || judged.Flagged == 32 || refused) << judged.Right << " right";
+    // The rates named are those a user tries next: the line's own is one of them.
+    const std::vector<double>& named = worker->AmbiguousBaudrates();
+    if (!named.empty()) {
+      EXPECT_NE(std::find(named.begin(), named.end(), 9600.0), named.end());
+    }
   }
   // The two rates 0xFF frames at: its own and twice it.
   TUartLineWriter line({8, 0, 1, false}, 17, 11);

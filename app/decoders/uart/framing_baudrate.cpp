@@ -42,6 +42,12 @@ constexpr double kParityErrorShareAlike = 0.125;
 
 bool SameRate(double a, double b, double share) { return std::fabs(a / b - 1) <= share; }
 
+// How many times ACoarse AFine is, where that is a whole number; 0 otherwise.
+double WholeTimes(double AFine, double ACoarse) {
+  const double times = std::nearbyint(AFine / ACoarse);
+  return times >= 1 && SameRate(AFine, times * ACoarse, kNearSnapShare) ? times : 0;
+}
+
 }  // namespace
 
 TFramingBaudrate FramingBaudrate(const TWorkerSectionToSerial& AFraming, const TKXDataPtr& ASections,
@@ -100,9 +106,7 @@ TFramingBaudrate FramingBaudrate(const TWorkerSectionToSerial& AFraming, const T
   // place their changes between the other's bit boundaries about as often as on them. A line of
   // one byte over and over reads one value at each, and does not tell.
   const auto multipleOf = [&](const TRateTrial& fine, const TRateTrial& coarse) {
-    const double times = std::nearbyint(fine.Baudrate / coarse.Baudrate);
-    if (times < 2 || !SameRate(fine.Baudrate, times * coarse.Baudrate, kNearSnapShare) ||
-        DistinctValues(fine.Fit.Read) < kLeastValuesToTell)
+    if (WholeTimes(fine.Baudrate, coarse.Baudrate) < 2 || DistinctValues(fine.Fit.Read) < kLeastValuesToTell)
       return false;
     return !std::isnan(FramingMisfit(AFraming, ASections, fine.Baudrate, coarse.Grid).Misfit);
   };
@@ -125,19 +129,29 @@ TFramingBaudrate FramingBaudrate(const TWorkerSectionToSerial& AFraming, const T
   };
   // Named are two of the rates that frame alike, whichever of them the closest grid happened to be:
   // those that frame the most words, of them the lowest (0xFF at its rate and 0xFE at twice it,
-  // not at three times).
+  // not at three times). A multiple of the line's rate may frame more words than the line's own
+  // (0x15 in 5N1.5 as two words at twice its rate): the lowest whole fraction of that rate that
+  // frames alike comes first, and then the lowest whole multiple of it that reads other words.
   std::vector<const TRateTrial*> alike{&chosen};
   for (const TRateTrial& t : readings)
     if (readsOtherWords(t)) alike.push_back(&t);
   std::sort(alike.begin(), alike.end(), [](const TRateTrial* a, const TRateTrial* b) {
     return a->Fit.Words != b->Fit.Words ? a->Fit.Words > b->Fit.Words : a->Baudrate < b->Baudrate;
   });
-  const auto next = std::find_if(alike.begin(), alike.end(),
-                                 [&](const TRateTrial* t) { return t->Fit.Read != alike.front()->Fit.Read; });
-  if (next != alike.end())
-    return {
-        kNone,
-        {std::min(alike.front()->Baudrate, (*next)->Baudrate), std::max(alike.front()->Baudrate, (*next)->Baudrate)}};
+  const TRateTrial* lowest = alike.front();
+  for (const TRateTrial* t : alike)
+    if (t->Baudrate < lowest->Baudrate && WholeTimes(alike.front()->Baudrate, t->Baudrate) >= 2) lowest = t;
+  const TRateTrial* next = nullptr;
+  for (const TRateTrial* t : alike)
+    if (t->Fit.Read != lowest->Fit.Read && WholeTimes(t->Baudrate, lowest->Baudrate) >= 2 &&
+        (!next || t->Baudrate < next->Baudrate))
+      next = t;
+  if (!next) {
+    const auto other =
+        std::find_if(alike.begin(), alike.end(), [&](const TRateTrial* t) { return t->Fit.Read != lowest->Fit.Read; });
+    if (other != alike.end()) next = *other;
+  }
+  if (next) return {kNone, {std::min(lowest->Baudrate, next->Baudrate), std::max(lowest->Baudrate, next->Baudrate)}};
   // Noise or a clock off the rate at so few samples a bit.
   const bool faultAtTheLimit = chosen.Fit.SamplesPerBit < kFewestSamplesPerBitToForgive && chosen.Fit.StopErrors > 0;
   return {chosen.Grid.CommonBits == 1 && !faultAtTheLimit ? chosen.Baudrate : kNone, {}, faultAtTheLimit};
