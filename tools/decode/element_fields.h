@@ -2,7 +2,10 @@
 // One decoded element as text fields in a fixed order: (name, value) pairs; a flag word has an
 // empty value. The printer fills one set for every element: cleared, it keeps its memory, so a
 // line costs no allocation. The fields are kept as a text line gives them, " name=value" and
-// " flag" one after the other, numbers written there in place: that line copies them at once.
+// " flag" one after the other, numbers written there in place; the printer of text lines lends
+// the set its lines, so that the fields are written where the line takes them.
+
+#include "printed_lines.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +18,16 @@ class TElementFields {
   using TField = std::pair<std::string_view, std::string_view>;
 
   void clear() {
-    FText.clear();
+    FOwn.Used = 0;
+    FOut = nullptr;
+    FStart = 0;
+    FFields.clear();
+  }
+  // Clears the set, whose fields then go to the end of ALines, after what it holds, until the
+  // next clear or Into.
+  void Into(TPrintedLines& ALines) {
+    FOut = &ALines;
+    FStart = ALines.Used;
     FFields.clear();
   }
   void emplace_back(std::string_view AName, std::string_view AValue) {
@@ -60,21 +72,23 @@ class TElementFields {
   size_t size() const { return FFields.size(); }
   TField operator[](size_t i) const { return Field(FFields[i]); }
   // The fields as a text line gives them: " name=value" or " name" each.
-  std::string_view LineText() const { return FText; }
+  std::string_view LineText() const { return {Out().Text.get() + FStart, Out().Used - FStart}; }
   // Leaves out the fields named ANames.
   void erase_named(const std::vector<const char*>& ANames) {
-    std::string text;
-    std::vector<TPlace> kept;
+    char* const text = Out().Text.get() + FStart;
+    size_t to = 0, kept = 0;
     for (const TPlace& p : FFields) {
-      const std::string_view name = Field(p).first;
+      const std::string_view name(text + p.At + 1, p.NameLength);
       bool named = false;
       for (const char* n : ANames) named = named || name == n;
       if (named) continue;
-      kept.push_back({uint32_t(text.size()), p.NameLength, p.ValueLength});
-      text.append(FText, p.At, Length(p));
+      // Kept fields move down over those left out, never over one still to come.
+      std::memmove(text + to, text + p.At, Length(p));
+      FFields[kept++] = {uint32_t(to), p.NameLength, p.ValueLength};
+      to += Length(p);
     }
-    FText.swap(text);
-    FFields.swap(kept);
+    FFields.resize(kept);
+    Out().Used = FStart + to;
   }
 
   class TIterator {
@@ -101,12 +115,15 @@ class TElementFields {
     uint32_t At, NameLength, ValueLength;
   };
   static size_t Length(const TPlace& p) { return 1 + p.NameLength + (p.ValueLength ? 1 + p.ValueLength : 0); }
+  TPrintedLines& Out() { return FOut ? *FOut : FOwn; }
+  const TPrintedLines& Out() const { return FOut ? *FOut : FOwn; }
   // Writes the field's space, name and "=", and returns where its value of ALength goes.
   char* Open(std::string_view AName, size_t ALength) {
-    const TPlace p{uint32_t(FText.size()), uint32_t(AName.size()), uint32_t(ALength)};
+    TPrintedLines& out = Out();
+    const TPlace p{uint32_t(out.Used - FStart), uint32_t(AName.size()), uint32_t(ALength)};
     FFields.push_back(p);
-    FText.resize(FText.size() + Length(p));
-    char* to = FText.data() + p.At;
+    char* to = out.Room(Length(p));
+    out.Used += Length(p);
     *to++ = ' ';
     AName.copy(to, AName.size());
     to += AName.size();
@@ -114,10 +131,13 @@ class TElementFields {
     return to;
   }
   TField Field(const TPlace& p) const {
-    const std::string_view text(FText);
+    const std::string_view text = LineText();
     const std::string_view name = text.substr(p.At + 1, p.NameLength);
     return {name, p.ValueLength ? text.substr(p.At + 2 + p.NameLength, p.ValueLength) : std::string_view()};
   }
-  std::string FText;  // the fields as the text line gives them
+  // The fields as the text line gives them: in FOwn, or in lines lent, from FStart on.
+  TPrintedLines FOwn;
+  TPrintedLines* FOut = nullptr;
+  size_t FStart = 0;
   std::vector<TPlace> FFields;
 };

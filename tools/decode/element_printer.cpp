@@ -9,6 +9,7 @@
 #include "data/data_flags.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -51,20 +52,15 @@ class TElementPrinter::TLines {
  public:
   TLines(const TElementPrinter& APrinter, TPrintedLines& ALines) : P(APrinter), L(ALines) {}
 
-  void Line(int64_t AFirst, int64_t ALast, const TElementFields& AFields);
+  // A JSON object's line, of the fields filled.
+  void JsonLine(int64_t AFirst, int64_t ALast, const TElementFields& AFields);
+  // A text line in two steps: its sample range and the decoder's name, after which the fields are
+  // written in place (TElementFields::Into); then its end.
+  void TextLineHead(int64_t AFirst, int64_t ALast);
+  void TextLineEnd() { Put('\n'); }
 
  private:
-  char* Room(size_t ALength) {
-    if (L.Used + ALength > L.Size) Grow(ALength);
-    return L.Text.get() + L.Used;
-  }
-  void Grow(size_t ALength) {
-    const size_t size = std::max({L.Size * 2, L.Used + ALength, kFirstSize});
-    std::unique_ptr<char[]> text(new char[size]);
-    if (L.Used) std::memcpy(text.get(), L.Text.get(), L.Used);
-    L.Text = std::move(text);
-    L.Size = size;
-  }
+  char* Room(size_t ALength) { return L.Room(ALength); }
   void Put(const char* AText, size_t ALength) {
     char* to = Room(ALength);
     if (ALength > 16) {
@@ -82,15 +78,38 @@ class TElementPrinter::TLines {
   void PutInteger(int64_t v) {
     constexpr size_t kLongest = 20;
     char* to = Room(kLongest);
-    // Sample numbers mostly fit 32 bits, whose digits take cheaper arithmetic.
-    const auto written = v >= 0 && v <= int64_t(UINT32_MAX) ? std::to_chars(to, to + kLongest, uint32_t(v))
-                                                            : std::to_chars(to, to + kLongest, v);
-    L.Used += size_t(written.ptr - to);
+    if (v < kEightDigits || v >= kTenDigits) {
+      L.Used += size_t(std::to_chars(to, to + kLongest, v).ptr - to);
+      return;
+    }
+    // Sample numbers of a long capture take eight to ten digits: written as pairs of digits,
+    // from the last, that do not wait for one another.
+    const uint64_t u = uint64_t(v);
+    const uint32_t high = uint32_t(u / 100'000'000), low = uint32_t(u % 100'000'000);
+    const uint32_t lowHigh = low / 10'000, lowLow = low % 10'000;
+    const size_t length = high >= 10 ? 10 : high > 0 ? 9 : 8;
+    char* const end = to + length;
+    PutPair(end - 2, lowLow % 100);
+    PutPair(end - 4, lowLow / 100);
+    PutPair(end - 6, lowHigh % 100);
+    PutPair(end - 8, lowHigh / 100);
+    if (length == 10)
+      PutPair(to, high);
+    else if (length == 9)
+      to[0] = char('0' + high);
+    L.Used += length;
   }
+  static void PutPair(char* ATo, uint32_t ATwoDigits) { std::memcpy(ATo, kDigitPairs.data() + 2 * ATwoDigits, 2); }
   void PutTime(int64_t ASample) { Put(NumberText(double(ASample) / P.FRate, std::chars_format::general, 9)); }
   void PutJsonText(std::string_view AText);
 
-  static constexpr size_t kFirstSize = 1 << 16;
+  static constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int k = 0; k < 100; ++k)
+      pairs[size_t(2 * k)] = char('0' + k / 10), pairs[size_t(2 * k + 1)] = char('0' + k % 10);
+    return pairs;
+  }();
+  static constexpr int64_t kEightDigits = 10'000'000, kTenDigits = 10'000'000'000;
   const TElementPrinter& P;
   TPrintedLines& L;
 };
@@ -121,10 +140,7 @@ void TElementPrinter::FormatLines(const TKXDataPtr& AResult, TPrintedLines& ALin
   const char* const records = static_cast<const char*>(held.Pointer());
   TLines lines(*this, ALines);
   TElementFields fields;
-  for (int64_t i = low; i <= high; ++i) {
-    TSection64 range{-1, -1};
-    if (i >= rangeLow && i <= rangeHigh) range = read(i - rangeLow, i);
-    fields.clear();
+  const auto fill = [&](int64_t i) {
     if (records)
       plain.Fields(records + size_t(i - low) * plain.Size, fields);
     else if (FChain.Fields)
@@ -132,7 +148,27 @@ void TElementPrinter::FormatLines(const TKXDataPtr& AResult, TPrintedLines& ALin
     else
       RecordFields(elements.get(), i, fields);
     if (FRate == 0) fields.erase_named(FChain.FieldsInHertz);
-    lines.Line(range.nBegin, range.nEnd, fields);
+  };
+  for (int64_t i = low; i <= high; ++i) {
+    TSection64 range{-1, -1};
+    if (i >= rangeLow && i <= rangeHigh) range = read(i - rangeLow, i);
+    if (FJson) {
+      fields.clear();
+      fill(i);
+      lines.JsonLine(range.nBegin, range.nEnd, fields);
+    } else {
+      // A line cut off by a failure to read its fields is no line.
+      const size_t lineStart = ALines.Used;
+      try {
+        lines.TextLineHead(range.nBegin, range.nEnd);
+        fields.Into(ALines);
+        fill(i);
+      } catch (...) {
+        ALines.Used = lineStart;
+        throw;
+      }
+      lines.TextLineEnd();
+    }
     ++ALines.Elements;
     AEachLine(ALines);
   }
@@ -179,38 +215,38 @@ void TElementPrinter::TLines::PutJsonText(std::string_view AText) {
   Put('"');
 }
 
-void TElementPrinter::TLines::Line(int64_t AFirst, int64_t ALast, const TElementFields& AFields) {
-  if (P.FJson) {
-    Put("{\"first\": ", 10);
-    PutInteger(AFirst);
-    Put(", \"last\": ", 10);
-    PutInteger(ALast);
-    if (P.FTime) {
-      Put(", \"time_first\": ", 16);
-      PutTime(AFirst);
-      Put(", \"time_last\": ", 15);
-      PutTime(ALast);
-    }
-    Put(", \"decoder\": ", 13);
-    PutJsonText(P.FName);
-    for (const auto& [name, value] : AFields)
-      if (!value.empty()) {
-        Put(", ", 2);
-        PutJsonText(name);
-        Put(": ", 2);
-        PutJsonText(value);
-      }
-    Put(", \"flags\": [", 12);
-    bool first = true;
-    for (const auto& [name, value] : AFields)
-      if (value.empty()) {
-        if (!first) Put(", ", 2);
-        first = false;
-        PutJsonText(name);
-      }
-    Put("]}\n", 3);
-    return;
+void TElementPrinter::TLines::JsonLine(int64_t AFirst, int64_t ALast, const TElementFields& AFields) {
+  Put("{\"first\": ", 10);
+  PutInteger(AFirst);
+  Put(", \"last\": ", 10);
+  PutInteger(ALast);
+  if (P.FTime) {
+    Put(", \"time_first\": ", 16);
+    PutTime(AFirst);
+    Put(", \"time_last\": ", 15);
+    PutTime(ALast);
   }
+  Put(", \"decoder\": ", 13);
+  PutJsonText(P.FName);
+  for (const auto& [name, value] : AFields)
+    if (!value.empty()) {
+      Put(", ", 2);
+      PutJsonText(name);
+      Put(": ", 2);
+      PutJsonText(value);
+    }
+  Put(", \"flags\": [", 12);
+  bool first = true;
+  for (const auto& [name, value] : AFields)
+    if (value.empty()) {
+      if (!first) Put(", ", 2);
+      first = false;
+      PutJsonText(name);
+    }
+  Put("]}\n", 3);
+}
+
+void TElementPrinter::TLines::TextLineHead(int64_t AFirst, int64_t ALast) {
   PutInteger(AFirst);
   Put(' ');
   PutInteger(ALast);
@@ -222,6 +258,4 @@ void TElementPrinter::TLines::Line(int64_t AFirst, int64_t ALast, const TElement
     Put(' ');
   }
   Put(P.FName);
-  Put(AFields.LineText());
-  Put('\n');
 }

@@ -6,19 +6,14 @@
 // the calling thread, so a chain sees the stream as it would in one loop, and the output is the
 // same.
 
+#include "printed_lines.h"
+
 #include "data/kx_data.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Lines formatted and not yet written, and the count of their elements.
-struct TPrintedLines {
-  std::unique_ptr<char[]> Text;
-  size_t Used = 0, Size = 0;
-  int64_t Elements = 0;
-};
 
 using TPartSets = std::vector<TKXDataPtr>;
 // The lines of samples AFrom .. AFrom + ACount - 1 with the part flags AFlags.
