@@ -6,8 +6,9 @@
 // 115200 Bd at 10 MS/s, lumetra-decode finding levels and baud rate itself). A gigabyte of logic
 // runs beside cat, which reads it and does nothing else. The gigabyte and the longer I2C capture
 // also run pinned to 1, 2, 4 and 8 of the processors the benchmark may use, both commands alike;
-// where it may use fewer, the benchmark says so instead of a figure. Each figure comes with the
-// machine's load average over the last minute ("load").
+// where fewer of them are free (mostly idle just before, as other work on a shared machine leaves
+// them), the benchmark says so instead of a figure. Each figure comes with the machine's load
+// average over the last minute ("load").
 #include <benchmark/benchmark.h>
 
 #include "capture_generator.h"
@@ -24,10 +25,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -51,19 +55,69 @@ constexpr int kGigabyteRuns = 5, kPinnedRuns = 5;
 // The processor counts the pinned comparisons run on.
 constexpr int kPinnedProcessors[] = {1, 2, 4, 8};
 
-// Pins the benchmark, and so the commands it starts, to the first processors of those it may use
-// while it lives, and gives the others back at its end.
+// A processor counts as free where other work left it idle at least this share of a short look
+// before a pinned comparison: on a shared machine a processor busy with another's build gives a
+// figure of that build's, not of the commands'.
+constexpr double kFreeIdleShare = 0.5;
+constexpr auto kIdleLook = std::chrono::milliseconds(300);
+
+// Each processor's idle and total time so far, from the system's counters (none where it cannot
+// be read).
+std::vector<std::pair<uint64_t, uint64_t>> ProcessorTimes() {
+  std::vector<std::pair<uint64_t, uint64_t>> times;
+  std::ifstream stat("/proc/stat");
+  for (std::string line; std::getline(stat, line);) {
+    std::istringstream in(line);
+    std::string name;
+    in >> name;
+    if (name.size() <= 3 || name.compare(0, 3, "cpu") != 0) continue;
+    const int cpu = std::atoi(name.c_str() + 3);
+    uint64_t value = 0, total = 0, idle = 0;
+    for (int field = 0; in >> value; ++field) {
+      total += value;
+      if (field == 3 || field == 4) idle += value;  // idle and waiting for input or output
+    }
+    if (cpu >= 0 && cpu < CPU_SETSIZE) {
+      if (times.size() <= size_t(cpu)) times.resize(size_t(cpu) + 1);
+      times[size_t(cpu)] = {idle, total};
+    }
+  }
+  return times;
+}
+
+// The processors of ASet with the idle share of each over a short look, most idle first.
+std::vector<std::pair<double, int>> IdleShares(const cpu_set_t& ASet) {
+  const auto before = ProcessorTimes();
+  std::this_thread::sleep_for(kIdleLook);
+  const auto after = ProcessorTimes();
+  std::vector<std::pair<double, int>> shares;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &ASet)) continue;
+    const bool counted = size_t(cpu) < before.size() && size_t(cpu) < after.size() &&
+                         after[size_t(cpu)].second > before[size_t(cpu)].second;
+    // Without the counters a processor counts as free, as it did before they were read.
+    const double idle = counted ? double(after[size_t(cpu)].first - before[size_t(cpu)].first) /
+                                      double(after[size_t(cpu)].second - before[size_t(cpu)].second)
+                                : 1.0;
+    shares.emplace_back(idle, cpu);
+  }
+  std::stable_sort(shares.begin(), shares.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  return shares;
+}
+
+// Pins the benchmark, and so the commands it starts, to the most idle of the processors it may
+// use while it lives, where enough of them are free, and gives the others back at its end.
 class TPinnedProcessors {
  public:
   explicit TPinnedProcessors(int ACount) {
     CPU_ZERO(&FBefore);
     if (sched_getaffinity(0, sizeof FBefore, &FBefore) != 0) return;
-    FFree = CPU_COUNT(&FBefore);
+    const std::vector<std::pair<double, int>> shares = IdleShares(FBefore);
+    FFree = int(std::count_if(shares.begin(), shares.end(), [](const auto& s) { return s.first >= kFreeIdleShare; }));
     if (FFree < ACount) return;
     cpu_set_t pinned;
     CPU_ZERO(&pinned);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < ACount; ++cpu)
-      if (CPU_ISSET(cpu, &FBefore)) CPU_SET(cpu, &pinned), ++taken;
+    for (int k = 0; k < ACount; ++k) CPU_SET(shares[size_t(k)].second, &pinned);
     FPinned = sched_setaffinity(0, sizeof pinned, &pinned) == 0;
   }
   ~TPinnedProcessors() {

@@ -152,6 +152,12 @@ def sessions(tool, base, swapped):
     got = [json.loads(line) for line in run([tool, "-i", no_rate, "-P", "i2c:scl=1:sda=0", "--json"]).stdout.splitlines()]
     if got != without_hertz:
         raise AssertionError(f"i2c of a session without a sample rate: {got[:2]} for {without_hertz[:2]}")
+    # Its text lines are those of the rate given, the field in hertz left out where it stood (the
+    # lines as generated, which give messages).
+    text = run([tool, "-i", no_rate, "-P", "i2c:scl=0:sda=1"]).stdout
+    with_rate = run([tool, "-I", "srzip:samplerate=1e6", "-i", no_rate, "-P", "i2c:scl=0:sda=1"]).stdout
+    if " scl=" not in with_rate or text != re.sub(r" scl=\S+", "", with_rate):
+        raise AssertionError(f"i2c text of a session without a sample rate: {text[:200]!r}")
     for args in (["-P", "uart:rx=0"], ["-P", "i2c:scl=1:sda=0", "--time"]):
         done = run([tool, "-i", no_rate, *args], expect=1)
         if "no sample rate" not in done.stderr or "srzip:samplerate=" not in done.stderr:
