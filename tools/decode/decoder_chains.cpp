@@ -60,6 +60,11 @@ void CanFields(const TCANMessage& m, TElementFields& f) {
 // could show, which dense words at short gaps may not show for a hundred words (at 128 segments
 // one piece in 65 of a gigabyte of them was framed again, at 256 none).
 constexpr int64_t kUartFramingPieceSegments = 2048, kUartFramingLead = 384;
+// Pieces for each thread of the framing: a thread that the system sets aside a while holds up a
+// part only for its share of a piece, as the others take up the pieces it has not started. Three
+// cost their leads a few percent more framing and, on 2 to 8 processors shared with other work,
+// took 5 to 12 % less time for a gigabyte of UART words than one.
+constexpr int32_t kUartFramingPiecesPerThread = 3;
 // The fewest samples a piece of the scan for runs takes: about ten microseconds of scanning.
 constexpr int64_t kUartScanPieceSamples = int64_t(1) << 16;
 
@@ -97,7 +102,8 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
   w->SetBitOrder(
       OptionChoice<TBitOrder>(o, "bit_order", boLSBFirst, {{"lsb-first", boLSBFirst}, {"msb-first", boMSBFirst}}));
   if (ASetup.SideBySideThreads > 1)
-    w->SetFramingPieces(kUartFramingPieceSegments, kUartFramingLead, ASetup.SideBySideThreads, ASetup.SideBySide);
+    w->SetFramingPieces(kUartFramingPieceSegments, kUartFramingLead,
+                        ASetup.SideBySideThreads * kUartFramingPiecesPerThread, ASetup.SideBySide);
   if (ASetup.ScanSideBySideThreads > 1)
     w->SetScanPieces(kUartScanPieceSamples, ASetup.ScanSideBySideThreads, ASetup.ScanSideBySide);
   return w;
